@@ -1,0 +1,48 @@
+#pragma once
+// A database session: the embedded engine, or a real server through a Qt SQL driver
+// with the SQL passed unchanged.
+#include "platform/db/sqlite/Engine.h"
+
+#include <QString>
+#include <memory>
+
+namespace db {
+
+using sqlite::Binds;
+using sqlite::Column;
+using sqlite::ColumnType;
+using sqlite::Result;
+
+class Session
+{
+public:
+    // Opens (creating when new) an embedded database file; ":memory:" for a private one.
+    static std::shared_ptr<Session> Embedded(const QString& path);
+    // Connects through a Qt SQL driver (QOCI, QODBC ...); throws DatabaseError when refused.
+    static std::shared_ptr<Session> Driver(const QString& driver, const QString& dsn,
+                                           const QString& user, const QString& password);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Result Execute(const QString& sql, Binds& binds);
+    Result Execute(const QString& sql);
+
+    // Outside a transaction every statement commits at once ("SHARED AUTOCOMMIT").
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    bool IsEmbedded() const { return m_engine != nullptr; }
+    sqlite::Engine* engine() const { return m_engine.get(); }
+    QString Description() const;  // file or data source, for messages
+
+private:
+    Session() = default;
+    struct Remote;
+    std::unique_ptr<sqlite::Engine> m_engine;
+    std::unique_ptr<Remote> m_remote;
+};
+
+} // namespace db

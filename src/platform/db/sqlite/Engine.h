@@ -1,0 +1,96 @@
+#pragma once
+// The embedded database: SQLite speaking the Oracle SQL the module writes.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <QHash>
+#include <memory>
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+enum class ColumnType { Unknown, Number, Text, Date, Blob };
+
+struct Column
+{
+    QString name;  // as Oracle names it: unquoted names upper-case, quoted aliases as written
+    ColumnType type = ColumnType::Unknown;
+};
+
+// Named bind values of one statement; names without the colon, matched case-insensitively.
+// Values: null (invalid QVariant), number (double or qint64), text (QString, "" binds as NULL),
+// date-time (QDateTime), blob (QByteArray). Blocks write OUT and IN OUT binds back here.
+class Binds
+{
+public:
+    void set(const QString& name, const QVariant& value) { m_values[name.toUpper()] = value; }
+    QVariant value(const QString& name) const { return m_values.value(name.toUpper()); }
+    bool contains(const QString& name) const { return m_values.contains(name.toUpper()); }
+    const QHash<QString, QVariant>& values() const { return m_values; }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+// The rows of a query, read whole: cells row after row.
+struct Result
+{
+    QVector<Column> columns;
+    QVector<QVariant> cells;
+    qint64 rowsAffected = 0;  // DML: rows inserted, updated or deleted
+
+    int columnCount() const { return columns.size(); }
+    int rowCount() const { return columns.isEmpty() ? 0 : int(cells.size() / columns.size()); }
+    const QVariant& at(int row, int column) const { return cells[row * columns.size() + column]; }
+    int indexOf(const QString& name) const;  // case-insensitive; -1 when absent
+};
+
+class PackageRegistry;
+
+// One embedded database session on one SQLite file (or ":memory:").
+// Every statement is Oracle SQL: a query, DML, DDL, "SET ROLE ...", or an anonymous block.
+// Outside a transaction each statement commits at once.
+class Engine
+{
+public:
+    explicit Engine(const QString& path);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Result execute(const QString& oracleSql, Binds& binds);
+    Result execute(const QString& oracleSql);
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Who the session is: USER, UID and the roles it may enable.
+    QString user() const;
+    void setUser(const QString& user, int uid);
+    int uid() const;
+    void setRolePassword(const QString& role, const QString& password);
+
+    // Users of the embedded database (ALL_USERS), passwords kept only as salted hashes.
+    void createUser(const QString& user, const QString& password);
+    // Logs this session in as that user: false (and nothing changes) when the password is wrong.
+    bool login(const QString& user, const QString& password);
+
+    // Package variables live per session, named SCHEMA.PACKAGE.VARIABLE (upper-case).
+    QVariant packageVariable(const QString& name) const;
+    void setPackageVariable(const QString& name, const QVariant& value);
+
+    // The SQLite text a statement becomes (for diagnostics and tests).
+    QString translate(const QString& oracleSql);
+
+    sqlite3* handle() const;
+    const QString& path() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db::sqlite

@@ -1,0 +1,46 @@
+#pragma once
+// The stored procedures, package functions and functions of the embedded database.
+// database/packages/ registers them once at start; every Engine then sees them.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace db::sqlite {
+
+class Engine;
+
+enum class ParamMode { In, Out, InOut };
+
+// A procedure receives its arguments by position and writes OUT / IN OUT ones back.
+using Procedure = std::function<void(Engine&, QVector<QVariant>& args)>;
+// A function (callable in SQL and in blocks) returns one value.
+using Function = std::function<QVariant(Engine&, const QVector<QVariant>& args)>;
+
+struct Routine
+{
+    QString name;               // SCHEMA.PACKAGE.NAME or SCHEMA.NAME, upper-case
+    QVector<ParamMode> modes;   // one per argument; an argument beyond them is In
+    int minArgs = 0;
+    int maxArgs = -1;           // -1: as many as modes
+    Procedure procedure;        // set for procedures
+    Function function;          // set for functions
+    bool deterministic = false; // a pure function of its arguments
+};
+
+class PackageRegistry
+{
+public:
+    static PackageRegistry& global();
+
+    void addProcedure(const QString& name, QVector<ParamMode> modes, Procedure body);
+    void addFunction(const QString& name, int minArgs, int maxArgs, Function body,
+                     bool deterministic = false);
+    const Routine* find(const QString& name) const;  // case-insensitive
+    QVector<const Routine*> functions() const;
+
+private:
+    QVector<Routine> m_routines;
+};
+
+} // namespace db::sqlite
