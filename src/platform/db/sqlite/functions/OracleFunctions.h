@@ -1,0 +1,57 @@
+#pragma once
+// Oracle's built-in functions as SQLite application-defined functions (ORA_ prefix).
+// Dates are REAL days since 1899-12-30 00:00; the fraction is the time of day.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+namespace db::sqlite::functions {
+
+// Registers every ORA_ function (and the ORA_LISTAGG aggregate) on the connection.
+// Besides ORA_<NAME> for the names isOracleFunction accepts, the translator may emit:
+//   ORA_CONCAT(a, b, ...)      for a || b || ...  (NULL operands ignored)
+//   ORA_DIV(a, b)              for a / b          (real division, error on zero)
+//   ORA_TRIM_EX(mode, ch, s)   for TRIM(LEADING|TRAILING|BOTH ch FROM s), mode 'L', 'T', 'B'
+//   ORA_EXTRACT(part, d)       for EXTRACT(part FROM d), part as text ('YEAR', 'MONTH', ...)
+//   ORA_TO_CHAR_DATE(d)        for TO_CHAR(d) when d is known to be a date ("DD/MM/YYYY")
+//   ORA_SYSDATE(), ORA_SYSTIMESTAMP()
+//   ORA_LISTAGG(value, separator [, orderkey ...])  aggregate, ordered by the keys
+void registerAll(sqlite3* db);
+
+// True when the Oracle function NAME (upper case) has an ORA_NAME implementation.
+bool isOracleFunction(const QString& upperName);
+
+// Calendar arithmetic without time zones; fromDays rounds to the nearest second.
+double toDays(const QDateTime& dateTime);
+QDateTime fromDays(double days);
+
+// Rounds to 15 significant digits, as Oracle's NUMBER keeps arithmetic results.
+double round15(double value);
+
+// TO_CHAR(number) without a format: ".5", "-.5", "3", "1.5E+20".
+QString numberToText(double value);
+
+// TO_CHAR(number, format) with the Brazilian separators (G = ".", D = ",").
+QString formatNumber(double value, const QString& format);
+
+// TO_NUMBER(text [, format]); false when the text is not a number.
+bool textToNumber(const QString& text, const QString& format, double* value);
+
+// ROUND and TRUNC of a number to `decimals` places (may be negative), decimal-correct.
+double roundNumber(double value, int decimals);
+double truncNumber(double value, int decimals);
+
+// TO_CHAR(date, format); Portuguese month and day names.
+QString dateToText(double days, const QString& format);
+
+// TO_DATE(text, format); on failure returns false and, when asked, the Oracle error text.
+bool textToDate(const QString& text, const QString& format, double* days, QString* error = nullptr);
+
+// The clock behind SYSDATE and SYSTIMESTAMP (local time, to the second).
+QDateTime currentDateTime();
+// Replaces that clock; an empty function restores the real one.
+void setClockForTests(std::function<QDateTime()> clock);
+
+}  // namespace db::sqlite::functions
