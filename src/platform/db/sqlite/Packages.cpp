@@ -1,0 +1,66 @@
+#include "platform/db/sqlite/Packages.h"
+
+namespace db::sqlite {
+
+PackageRegistry& PackageRegistry::global()
+{
+    static PackageRegistry registry;
+    return registry;
+}
+
+void PackageRegistry::addProcedure(const QString& name, QVector<ParamMode> modes, Procedure body)
+{
+    Routine r;
+    r.name = name.trimmed().toUpper();
+    r.minArgs = 0;
+    r.maxArgs = int(modes.size());
+    r.modes = std::move(modes);
+    r.procedure = std::move(body);
+    for (Routine& existing : m_routines) {
+        if (existing.name == r.name) {
+            existing = std::move(r);
+            return;
+        }
+    }
+    m_routines.push_back(std::move(r));
+}
+
+void PackageRegistry::addFunction(const QString& name, int minArgs, int maxArgs, Function body,
+                                  bool deterministic)
+{
+    Routine r;
+    r.name = name.trimmed().toUpper();
+    r.minArgs = minArgs;
+    r.maxArgs = maxArgs;
+    r.function = std::move(body);
+    r.deterministic = deterministic;
+    for (Routine& existing : m_routines) {
+        if (existing.name == r.name) {
+            existing = std::move(r);
+            return;
+        }
+    }
+    m_routines.push_back(std::move(r));
+}
+
+const Routine* PackageRegistry::find(const QString& name) const
+{
+    const QString upper = name.trimmed().toUpper();
+    for (const Routine& r : m_routines) {
+        if (r.name == upper)
+            return &r;
+    }
+    return nullptr;
+}
+
+QVector<const Routine*> PackageRegistry::functions() const
+{
+    QVector<const Routine*> result;
+    for (const Routine& r : m_routines) {
+        if (r.function)
+            result.push_back(&r);
+    }
+    return result;
+}
+
+} // namespace db::sqlite
