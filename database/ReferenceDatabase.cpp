@@ -1,0 +1,101 @@
+#include "database/ReferenceDatabase.h"
+
+#include "database/packages/Packages.h"
+#include "platform/Errors.h"
+#include "platform/db/Script.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <mutex>
+
+namespace database {
+
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::Exception(QStringLiteral("Script do banco não encontrado: %1").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+void runScripts(db::Session& session, const QString& folder)
+{
+    QDir dir(QStringLiteral(":/database/") + folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        const QStringList statements = db::SplitScript(readResource(dir.filePath(name)));
+        for (const QString& statement : statements) {
+            try {
+                session.Execute(statement);
+            } catch (const platform::DatabaseError& e) {
+                throw platform::DatabaseError(
+                    QStringLiteral("%1/%2: %3\n%4").arg(folder, name, e.message(), statement.left(200)),
+                    e.code());
+            }
+        }
+    }
+}
+
+} // namespace
+
+void RegisterPackages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { packages::RegisterAll(db::sqlite::PackageRegistry::global()); });
+}
+
+void CreateSchema(db::Session& session)
+{
+    session.StartTransaction();
+    try {
+        runScripts(session, QStringLiteral("schema"));
+        session.Commit();
+    } catch (...) {
+        session.Rollback();
+        throw;
+    }
+}
+
+void LoadDemo(db::Session& session)
+{
+    session.StartTransaction();
+    try {
+        runScripts(session, QStringLiteral("demo"));
+        session.Commit();
+    } catch (...) {
+        session.Rollback();
+        throw;
+    }
+}
+
+QString RolePassword()
+{
+    // Without the setting no password is known: a random one makes SET ROLE fail closed.
+    static const QString password = [] {
+        const QByteArray fromEnvironment = qgetenv("TARVO_ROLE_PASSWORD");
+        if (!fromEnvironment.isEmpty())
+            return QString::fromUtf8(fromEnvironment);
+        return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+    }();
+    return password;
+}
+
+std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo)
+{
+    RegisterPackages();
+    const bool isNew = path == QLatin1String(":memory:") || !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+    auto session = db::Session::Embedded(path);
+    if (isNew) {
+        CreateSchema(*session);
+        if (withDemo)
+            LoadDemo(*session);
+    }
+    session->engine()->setRolePassword(QStringLiteral("TARVO_USER"), RolePassword());
+    return session;
+}
+
+} // namespace database

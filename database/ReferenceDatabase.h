@@ -1,0 +1,26 @@
+#pragma once
+// The embedded reference database: the suite's tables, views and sequences, the C++ bodies of
+// its stored packages, and the demo rows.
+#include "platform/db/Session.h"
+
+#include <memory>
+
+namespace database {
+
+// Registers the stored packages with the embedded engine; idempotent, call before opening.
+void RegisterPackages();
+
+// Runs every schema script (one per Oracle schema) on a new embedded database.
+void CreateSchema(db::Session& session);
+
+// Fills the demo companies, producers, orders ... (only into an empty database).
+void LoadDemo(db::Session& session);
+
+// Opens an embedded database file, creating its schema (and demo rows when asked) when the
+// file is new. The session user is the schema owner's application user "TARVO_APP".
+std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo);
+
+// The installation setting that holds the application role's password (never in source).
+QString RolePassword();
+
+} // namespace database

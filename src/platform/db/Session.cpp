@@ -1,0 +1,170 @@
+#include "platform/db/Session.h"
+
+#include "platform/Errors.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace db {
+
+// A real server reached through a Qt SQL driver; the SQL goes as written.
+struct Session::Remote
+{
+    QString connectionName;
+    QString description;
+    bool inTransaction = false;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
+
+    ~Remote()
+    {
+        {
+            QSqlDatabase db = database();
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+};
+
+std::shared_ptr<Session> Session::Embedded(const QString& path)
+{
+    std::shared_ptr<Session> session(new Session);
+    session->m_engine = std::make_unique<sqlite::Engine>(path);
+    return session;
+}
+
+std::shared_ptr<Session> Session::Driver(const QString& driver, const QString& dsn, const QString& user,
+                                         const QString& password)
+{
+    std::shared_ptr<Session> session(new Session);
+    session->m_remote = std::make_unique<Remote>();
+    session->m_remote->connectionName = QStringLiteral("tarvo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    session->m_remote->description = dsn;
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, session->m_remote->connectionName);
+    if (!db.isValid())
+        throw platform::DatabaseError(QStringLiteral("Driver de banco de dados não disponível: %1").arg(driver));
+    db.setDatabaseName(dsn);
+    db.setUserName(user);
+    db.setPassword(password);
+    if (!db.open())
+        throw platform::DatabaseError(db.lastError().text());
+    return session;
+}
+
+Session::~Session() = default;
+
+namespace {
+
+QVariant toDriverValue(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant(QMetaType(QMetaType::QString));  // Oracle: an empty text is NULL
+    return value;
+}
+
+ColumnType columnTypeOf(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return ColumnType::Number;
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime:
+        return ColumnType::Date;
+    case QMetaType::QByteArray:
+        return ColumnType::Blob;
+    case QMetaType::QString:
+        return ColumnType::Text;
+    default:
+        return ColumnType::Unknown;
+    }
+}
+
+} // namespace
+
+Result Session::Execute(const QString& sql, Binds& binds)
+{
+    if (m_engine)
+        return m_engine->execute(sql, binds);
+
+    QSqlQuery query(m_remote->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw platform::DatabaseError(query.lastError().text());
+    for (auto it = binds.values().cbegin(); it != binds.values().cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), toDriverValue(it.value()));
+    if (!query.exec())
+        throw platform::DatabaseError(query.lastError().text());
+
+    Result result;
+    if (query.isSelect()) {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            result.columns.append({record.fieldName(i), columnTypeOf(record.field(i).metaType())});
+        while (query.next())
+            for (int i = 0; i < record.count(); ++i) {
+                QVariant v = query.value(i);
+                if (v.metaType().id() == QMetaType::QDate)
+                    v = QDateTime(v.toDate(), QTime(0, 0));
+                result.cells.append(v.isNull() ? QVariant() : v);
+            }
+    } else {
+        result.rowsAffected = query.numRowsAffected();
+    }
+    // OUT binds of blocks come back through the driver's bound values.
+    for (auto it = binds.values().cbegin(); it != binds.values().cend(); ++it) {
+        const QVariant out = query.boundValue(QLatin1Char(':') + it.key());
+        if (out.isValid())
+            binds.set(it.key(), out);
+    }
+    return result;
+}
+
+Result Session::Execute(const QString& sql)
+{
+    Binds none;
+    return Execute(sql, none);
+}
+
+void Session::StartTransaction()
+{
+    if (m_engine)
+        return m_engine->startTransaction();
+    if (!m_remote->database().transaction())
+        throw platform::DatabaseError(m_remote->database().lastError().text());
+    m_remote->inTransaction = true;
+}
+
+void Session::Commit()
+{
+    if (m_engine)
+        return m_engine->commit();
+    m_remote->inTransaction = false;
+    if (!m_remote->database().commit())
+        throw platform::DatabaseError(m_remote->database().lastError().text());
+}
+
+void Session::Rollback()
+{
+    if (m_engine)
+        return m_engine->rollback();
+    m_remote->inTransaction = false;
+    if (!m_remote->database().rollback())
+        throw platform::DatabaseError(m_remote->database().lastError().text());
+}
+
+bool Session::InTransaction() const
+{
+    return m_engine ? m_engine->inTransaction() : m_remote->inTransaction;
+}
+
+QString Session::Description() const
+{
+    return m_engine ? m_engine->path() : m_remote->description;
+}
+
+} // namespace db

@@ -1,0 +1,51 @@
+#include "TestDb.h"
+
+#include "database/ReferenceDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <mutex>
+
+namespace {
+// The schema is built once per test program; each test gets a copy of the file.
+QString templatePath()
+{
+    static QTemporaryDir dir;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString path = dir.filePath(QStringLiteral("template.db"));
+        database::OpenEmbedded(path, false);  // closed again at once: the file is complete
+    });
+    return dir.filePath(QStringLiteral("template.db"));
+}
+} // namespace
+
+TestDb::TestDb()
+{
+    database::RegisterPackages();
+    QFile::copy(templatePath(), path());
+    m_session = database::OpenEmbedded(path(), false);
+    m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    m_database->Adopt(m_session);
+}
+
+TestDb::~TestDb() = default;
+
+QString TestDb::path() const
+{
+    return m_dir.filePath(QStringLiteral("test.db"));
+}
+
+db::Result TestDb::exec(const QString& sql, const QVariantMap& binds) const
+{
+    db::Binds b;
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        b.set(it.key(), it.value());
+    return m_session->Execute(sql, b);
+}
+
+QVariant TestDb::value(const QString& sql, const QVariantMap& binds) const
+{
+    const db::Result result = exec(sql, binds);
+    return result.rowCount() ? result.at(0, 0) : QVariant();
+}
