@@ -1,0 +1,52 @@
+#pragma once
+// The link between a dataset and the controls (and detail datasets) that show it.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace db {
+
+class Field;
+class Query;
+enum class DataSetState;
+
+class DataSource : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSource(QObject* parent = nullptr);
+    ~DataSource() override;
+
+    Query* DataSet() const { return m_dataSet.data(); }
+    void SetDataSet(Query* dataSet);
+
+    // Controls start editing through here: with AutoEdit a browse dataset goes into Edit.
+    bool AutoEdit = true;
+    bool Enabled = true;
+    DataSetState State() const;
+    void Edit();
+
+    // Events windows handle (field null: the whole record changed).
+    std::function<void(DataSource&, Field* field)> OnDataChange;
+    std::function<void(DataSource&)> OnStateChange;
+
+    // Called by the dataset; muted while its controls are disabled.
+    void NotifyActiveChanged();
+    void NotifyRowsChanged();
+    void NotifyRecordChanged();
+    void NotifyFieldChanged(Field* field);
+    void NotifyStateChanged();
+
+Q_SIGNALS:
+    void ActiveChanged();             // opened or closed: fields and rows laid out anew
+    void RowsChanged();               // rows added, removed, refiltered or reread
+    void RecordChanged();             // the current record moved or was reread
+    void FieldChanged(db::Field* field);  // a value of the current record changed
+    void StateChanged();              // browse / edit / insert
+    void DataSetChanged();            // SetDataSet gave another dataset
+
+private:
+    QPointer<Query> m_dataSet;
+};
+
+} // namespace db

@@ -1,0 +1,108 @@
+#pragma once
+// One column of a dataset, read and written on the dataset's current record.
+#include "platform/db/Property.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace db {
+
+class Query;
+
+enum class FieldType { Unknown, String, Float, Integer, DateTime, Blob, Boolean };
+enum class FieldKind { Data, Calculated, Lookup };
+
+class Field
+{
+public:
+    Field(Query* dataset, const QString& name, FieldType type, FieldKind kind);
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    Query* DataSet() const { return m_dataset; }
+    const QString& FieldName() const { return m_name; }
+    FieldType DataType() const { return m_type; }
+    FieldKind Kind() const { return m_kind; }
+    int Index() const { return m_index; }  // position in the dataset's Fields
+
+private:
+    QVariant getValue() const;
+    void setValue(const QVariant& value);
+    QString getAsString() const;
+    void setAsString(const QString& value);
+    double getAsFloat() const;
+    void setAsFloat(const double& value);
+    int getAsInteger() const;
+    void setAsInteger(const int& value);
+    qint64 getAsLargeInt() const;
+    void setAsLargeInt(const qint64& value);
+    QDateTime getAsDateTime() const;
+    void setAsDateTime(const QDateTime& value);
+    bool getAsBoolean() const;
+    void setAsBoolean(const bool& value);
+    QByteArray getAsBlob() const;
+    void setAsBlob(const QByteArray& value);
+    QString getText() const;
+    void setText(const QString& value);
+
+public:
+    // Values of the current record (the edit buffer while editing or inserting).
+    // Null reads as "", 0, an invalid date-time and false.
+    Property<Field, QVariant, &Field::getValue, &Field::setValue> Value{this};
+    Property<Field, QString, &Field::getAsString, &Field::setAsString> AsString{this};
+    Property<Field, double, &Field::getAsFloat, &Field::setAsFloat> AsFloat{this};
+    Property<Field, int, &Field::getAsInteger, &Field::setAsInteger> AsInteger{this};
+    Property<Field, qint64, &Field::getAsLargeInt, &Field::setAsLargeInt> AsLargeInt{this};
+    Property<Field, QDateTime, &Field::getAsDateTime, &Field::setAsDateTime> AsDateTime{this};
+    Property<Field, bool, &Field::getAsBoolean, &Field::setAsBoolean> AsBoolean{this};
+    Property<Field, QByteArray, &Field::getAsBlob, &Field::setAsBlob> AsBlob{this};
+    // The text an edit control shows and types: OnGetText/OnSetText when set, else the value
+    // without display format (dates as "dd/mm/yyyy").
+    Property<Field, QString, &Field::getText, &Field::setText> Text{this};
+
+    bool IsNull() const;
+    void Clear();  // sets null
+    // The value read from the database, before any cached change (the current value when
+    // the record has none).
+    QVariant OldValue() const;
+    // The value formatted for display: OnGetText, else DisplayFormat, else the plain text.
+    QString DisplayText() const;
+    // Formats a value of this field for display without moving the dataset (grids).
+    QString DisplayTextOf(const QVariant& value) const;
+
+    QString DisplayLabel;   // defaults to the field name
+    QString DisplayFormat;  // ",0.00", "##,###,##0.000", "dd/mm/yyyy" ...
+    QString EditFormat;
+    int Size = 0;           // characters of a text field (0: not known)
+    int DisplayWidth = 0;
+    bool Visible = true;
+    bool ReadOnly = false;
+    bool Required = false;
+
+    // A lookup field shows LookupResultField of the LookupDataSet row whose LookupKeyFields
+    // equal this dataset's KeyFields (names separated by ';').
+    Query* LookupDataSet = nullptr;
+    QString LookupKeyFields;
+    QString LookupResultField;
+    QString KeyFields;
+
+    std::function<void(Field&)> OnChange;    // after a new value is stored
+    std::function<void(Field&)> OnValidate;  // before it is stored; may throw to refuse it
+    std::function<void(Field&, QString& text, bool displayText)> OnGetText;
+    std::function<void(Field&, const QString& text)> OnSetText;
+
+private:
+    friend class Query;
+    Query* m_dataset;
+    QString m_name;
+    FieldType m_type;
+    FieldKind m_kind;
+    int m_index = -1;
+    int m_column = -1;  // cell of the row buffer (data) or of the calculated buffer (others)
+    bool m_persistent = false;  // added by the code, survives reopening
+};
+
+} // namespace db
