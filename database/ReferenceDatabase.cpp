@@ -45,7 +45,12 @@ void runScripts(db::Session& session, const QString& folder)
 void RegisterPackages()
 {
     static std::once_flag once;
-    std::call_once(once, [] { packages::RegisterAll(db::sqlite::PackageRegistry::global()); });
+    std::call_once(once, [] {
+        packages::RegisterAll(db::sqlite::PackageRegistry::global());
+        db::Session::SetEmbeddedInitializer([](db::Session& session) {
+            session.engine()->setRolePassword(QStringLiteral("TARVO_USER"), RolePassword());
+        });
+    });
 }
 
 void CreateSchema(db::Session& session)
@@ -94,7 +99,6 @@ std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo)
         if (withDemo)
             LoadDemo(*session);
     }
-    session->engine()->setRolePassword(QStringLiteral("TARVO_USER"), RolePassword());
     return session;
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QLibrary>
+#include <QWidget>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
@@ -62,34 +64,142 @@ int runSql(db::Session& session)
     return status;
 }
 
+// The session rows the suite's host writes for a module: "*BDE*" names in parameter order.
+void escreveSessao(db::Session& session, const QList<QPair<QString, QString>>& parametros)
+{
+    session.Execute(QStringLiteral("DELETE TARVO.TARVO_SESSION WHERE NAME LIKE '*BDE*%'"));
+    int ordem = 0;
+    for (const auto& [nome, valor] : parametros) {
+        db::Binds binds;
+        binds.set(QStringLiteral("NAME"), QStringLiteral("*BDE*") + nome);
+        binds.set(QStringLiteral("C_VALUE"), valor);
+        binds.set(QStringLiteral("N_VALUE"), ++ordem);
+        session.Execute(QStringLiteral("INSERT INTO TARVO.TARVO_SESSION (NAME, C_VALUE, N_VALUE) "
+                                       "VALUES (:NAME, :C_VALUE, :N_VALUE)"),
+                        binds);
+    }
+}
+
+QWidget* janelaPrincipal()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->isVisible() && janela->windowTitle() == QStringLiteral("Faturamento de Entrada"))
+            return janela;
+    return nullptr;
+}
+
+struct Modulo
+{
+    using DBSync = void (*)(void*, void*);
+    using ExFFaturamento = void (*)(void*, unsigned char);
+    using LibExit = void (*)();
+    DBSync dbSync = nullptr;
+    ExFFaturamento exFFaturamento = nullptr;
+    LibExit libExit = nullptr;
+};
+
+// Loads the module beside this program, as the suite loads a module.
+Modulo carregaModulo(QLibrary& biblioteca)
+{
+    biblioteca.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/faturamento_entrada"));
+    if (!biblioteca.load())
+        throw platform::Exception(biblioteca.errorString());
+    Modulo modulo;
+    modulo.dbSync = reinterpret_cast<Modulo::DBSync>(biblioteca.resolve("DBSync"));
+    modulo.exFFaturamento = reinterpret_cast<Modulo::ExFFaturamento>(biblioteca.resolve("Ex_F_Faturamento"));
+    modulo.libExit = reinterpret_cast<Modulo::LibExit>(biblioteca.resolve("LibExit"));
+    if (!modulo.dbSync || !modulo.exFFaturamento || !modulo.libExit)
+        throw platform::Exception(QStringLiteral("O módulo não exporta DBSync, Ex_F_Faturamento e LibExit."));
+    return modulo;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Statements from standard input need no screen.
+    // Statements from standard input need no screen; a screenshot needs no display.
     bool sqlOnly = false;
-    for (int i = 1; i < argc; ++i)
+    bool screenshot = false;
+    for (int i = 1; i < argc; ++i) {
         sqlOnly = sqlOnly || QByteArray(argv[i]) == "--sql";
+        screenshot = screenshot || QByteArray(argv[i]) == "--screenshot";
+    }
+    if (screenshot)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application(sqlOnly ? new QCoreApplication(argc, argv)
                                                          : new QApplication(argc, argv));
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("faturamento-host"));
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Faturamento de Entrada"));
     parser.addHelpOption();
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Embedded database file."), QStringLiteral("FILE"),
-                                QStringLiteral("faturamento-demo.db"));
+    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Embedded database file (created with demo rows)."),
+                                QStringLiteral("FILE"), QStringLiteral("faturamento-demo.db"));
     QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Run Oracle statements from standard input."));
-    parser.addOption(dbOption);
-    parser.addOption(sqlOption);
+    QCommandLineOption driverOption(QStringLiteral("driver"), QStringLiteral("Qt SQL driver of a real Oracle (QOCI, QODBC); "
+                                    "user and password from TARVO_USER_NAME and TARVO_PASSWORD."),
+                                    QStringLiteral("DRIVER"));
+    QCommandLineOption dsnOption(QStringLiteral("dsn"), QStringLiteral("Data source of the real Oracle."),
+                                 QStringLiteral("DSN"));
+    QCommandLineOption modelessOption(QStringLiteral("modeless"), QStringLiteral("Open the main window modeless."));
+    QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+                                      QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Default company."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render the main window offscreen to a PNG file and exit."),
+                                        QStringLiteral("FILE"));
+    parser.addOptions({dbOption, sqlOption, driverOption, dsnOption, modelessOption, languageOption, companyOption,
+                       screenshotOption});
     parser.process(app);
 
     try {
-        auto session = database::OpenEmbedded(parser.value(dbOption), !parser.isSet(sqlOption));
+        std::shared_ptr<db::Session> session;
+        QString servidor;
+        const QString usuario = QString::fromLocal8Bit(qgetenv("TARVO_USER_NAME"));
+        const QString senha = QString::fromLocal8Bit(qgetenv("TARVO_PASSWORD"));
+        if (parser.isSet(driverOption)) {
+            servidor = parser.value(dsnOption);
+            session = db::Session::Driver(parser.value(driverOption), servidor, usuario, senha);
+        } else {
+            servidor = parser.value(dbOption);
+            session = database::OpenEmbedded(servidor, !parser.isSet(sqlOption));
+        }
         if (parser.isSet(sqlOption))
             return runSql(*session);
-        std::fprintf(stderr, "faturamento-host: nothing to do yet (use --sql)\n");
-        return 2;
+
+        QList<QPair<QString, QString>> parametros = {
+            {QStringLiteral("SERVER NAME"), servidor},
+            {QStringLiteral("USER NAME"), usuario},
+            {QStringLiteral("LANGUAGE"), parser.value(languageOption)},
+            {QStringLiteral("DEFAULT COMPANY"), parser.value(companyOption)},
+        };
+        if (!senha.isEmpty())
+            parametros.append({QStringLiteral("PASSWORD"), senha});
+        escreveSessao(*session, parametros);
+
+        QLibrary biblioteca;
+        const Modulo modulo = carregaModulo(biblioteca);
+        modulo.dbSync(nullptr, &session);
+        int status = 0;
+        if (parser.isSet(screenshotOption)) {
+            modulo.exFFaturamento(nullptr, 0);
+            QWidget* janela = janelaPrincipal();
+            if (!janela || !janela->grab().save(parser.value(screenshotOption), "PNG")) {
+                std::fprintf(stderr, "ERROR: a janela principal não pôde ser salva.\n");
+                status = 1;
+            }
+            if (janela)
+                janela->close();
+        } else if (parser.isSet(modelessOption)) {
+            modulo.exFFaturamento(nullptr, 0);
+            status = app.exec();
+        } else {
+            modulo.exFFaturamento(nullptr, 1);
+        }
+        modulo.libExit();
+        return status;
     } catch (const platform::Exception& e) {
         std::fprintf(stderr, "ERROR: %s\n", e.message().toUtf8().constData());
         return 1;

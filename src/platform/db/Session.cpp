@@ -16,6 +16,7 @@ namespace db {
 struct Session::Remote
 {
     QString connectionName;
+    QString driver;
     QString description;
     bool inTransaction = false;
 
@@ -32,11 +33,36 @@ struct Session::Remote
     }
 };
 
+namespace {
+std::function<void(Session&)>& embeddedInitializer()
+{
+    static std::function<void(Session&)> initializer;
+    return initializer;
+}
+} // namespace
+
+void Session::SetEmbeddedInitializer(std::function<void(Session&)> initializer)
+{
+    embeddedInitializer() = std::move(initializer);
+}
+
 std::shared_ptr<Session> Session::Embedded(const QString& path)
 {
     std::shared_ptr<Session> session(new Session);
     session->m_engine = std::make_unique<sqlite::Engine>(path);
+    if (embeddedInitializer())
+        embeddedInitializer()(*session);
     return session;
+}
+
+std::shared_ptr<Session> Session::OpenSibling(const QString& user, const QString& password) const
+{
+    if (m_engine) {
+        auto sibling = Embedded(m_engine->path());
+        sibling->m_engine->setUser(m_engine->user(), m_engine->uid());
+        return sibling;
+    }
+    return Driver(m_remote->driver, m_remote->description, user, password);
 }
 
 std::shared_ptr<Session> Session::Driver(const QString& driver, const QString& dsn, const QString& user,
@@ -46,6 +72,7 @@ std::shared_ptr<Session> Session::Driver(const QString& driver, const QString& d
     session->m_remote = std::make_unique<Remote>();
     session->m_remote->connectionName = QStringLiteral("tarvo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     session->m_remote->description = dsn;
+    session->m_remote->driver = driver;
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, session->m_remote->connectionName);
     if (!db.isValid())
         throw platform::DatabaseError(QStringLiteral("Driver de banco de dados não disponível: %1").arg(driver));

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/Engine.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -33,6 +34,14 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+
+    // A new session on the same database as the same user (the second connections of the
+    // web hooks, the audit log ...). A real server needs the credentials again.
+    std::shared_ptr<Session> OpenSibling(const QString& user = QString(), const QString& password = QString()) const;
+
+    // Runs on every embedded session when it opens (the database layer sets the server-side
+    // settings there, such as the role password).
+    static void SetEmbeddedInitializer(std::function<void(Session&)> initializer);
 
     bool IsEmbedded() const { return m_engine != nullptr; }
     sqlite::Engine* engine() const { return m_engine.get(); }

@@ -1,0 +1,92 @@
+// A cached Oracle statement through the embedded engine against the same work done by
+// QSqlQuery directly on the same file.
+#include "platform/db/sqlite/Engine.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bench.db"));
+    std::unique_ptr<db::sqlite::Engine> engine;
+
+    Fixture()
+    {
+        engine = std::make_unique<db::sqlite::Engine>(path);
+        engine->execute(QStringLiteral("CREATE TABLE TARVO_PEC.LOTE (ID NUMBER PRIMARY KEY, NOME VARCHAR2(40), "
+                                       "PESO NUMBER(15,3), DATA DATE)"));
+        engine->startTransaction();
+        db::sqlite::Binds binds;
+        for (int i = 1; i <= 2000; ++i) {
+            binds.set(QStringLiteral("ID"), i);
+            binds.set(QStringLiteral("NOME"), QStringLiteral("Lote %1").arg(i));
+            binds.set(QStringLiteral("PESO"), i * 1.5);
+            engine->execute(QStringLiteral("INSERT INTO TARVO_PEC.LOTE (ID, NOME, PESO, DATA) "
+                                           "VALUES (:ID, :NOME, :PESO, SYSDATE)"),
+                            binds);
+        }
+        engine->commit();
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void EngineCachedStatement(benchmark::State& state)
+{
+    auto& engine = *fixture().engine;
+    db::sqlite::Binds binds;
+    int id = 0;
+    for (auto _ : state) {
+        binds.set(QStringLiteral("ID"), id++ % 2000 + 1);
+        const auto result =
+            engine.execute(QStringLiteral("SELECT ID, NOME, PESO FROM TARVO_PEC.LOTE WHERE ID = :ID"), binds);
+        benchmark::DoNotOptimize(result.cells.data());
+    }
+}
+BENCHMARK(EngineCachedStatement);
+
+void QSqlQueryDirect(benchmark::State& state)
+{
+    fixture();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
+    db.setDatabaseName(fixture().path);
+    db.open();
+    {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT ID, NOME, PESO FROM \"TARVO_PEC.LOTE\" WHERE ID = ?"));
+        int id = 0;
+        for (auto _ : state) {
+            query.bindValue(0, id++ % 2000 + 1);
+            query.exec();
+            QVector<QVariant> cells;
+            while (query.next())
+                for (int c = 0; c < 3; ++c)
+                    cells.append(query.value(c));
+            benchmark::DoNotOptimize(cells.data());
+        }
+    }
+    db.close();
+}
+BENCHMARK(QSqlQueryDirect);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Global routines on the shared connection "Data_Base": keyed lookups, configuration values,
+// sequences, who and where the session is, SQL text edits and the audit log.
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+class Params;
+class Query;
+}
+
+// The first column of the row whose campoChave equals valor (bound as text); null when none.
+// Table and key column must be identifiers; campos and condicao come from the code only.
+QVariant BuscaCampo(const QString& tabela, const QString& campos, const QString& campoChave,
+                    const QString& condicao, const QVariant& valor);
+// Every column of that row as text ("" for null), or null when there is no row.
+std::unique_ptr<db::Params> BuscaCampos(const QString& tabela, const QString& campos, const QString& campoChave,
+                                        const QString& condicao, const QVariant& valor);
+// A column of TARVO.CONFIG_TARVO; null when the table is empty.
+QVariant BuscaValorConfig(const QString& coluna);
+
+// Next value of a qualified sequence; any failure is "Sequence <name> não existe!".
+double ProximoSequencial(const QString& nomeSequence);
+
+QString RetornaUsuario();
+int RetornaCodigoUsuario();
+QVariant RetornaEmpresa();
+QString RetornaNomeEmpresa(double codigoEmpresa);
+QImage RetornaLogotipoEmpresa();  // a null image when there is none or it cannot be read
+QDateTime RetornaDataHoraServidor();
+QString RetornaNomeInstalacao();
+QString RetornaNomeEstacao();
+QString RetornaMensagemErroPkg(const QString& mensagemTecnica);
+
+// The workstation rule on its own, for the environment the caller read.
+QString NomeEstacao(const QString& clientName, const QString& computerName);
+
+db::Query* AbreConsulta(std::unique_ptr<db::Query>& consulta, const QString& sql);
+void SubstituiNoSQL(db::Query& consulta, const QString& antigo, const QString& novo);
+void AtivaSecaoSQL(db::Query& consulta, const QStringList& secoes, bool ativa);
+// The section switch on a text, as AtivaSecaoSQL applies it.
+QString AtivaSecaoTexto(const QString& sql, const QStringList& secoes, bool ativa);
+bool RegistroAlterado(const db::Query* consulta);
+
+// Set once a browse window has been created; the audit log writes only after that.
+void MarcaLogAuditoria();
+bool LogAuditoriaAtivo();
+void GravaLogAuditoria(const QString& texto, const QString& acao, const QString& formulario);

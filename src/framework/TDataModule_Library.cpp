@@ -1,0 +1,150 @@
+#include "framework/TDataModule_Library.h"
+
+#include "platform/Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+TDataModule_Library* g_instance = nullptr;
+int g_language = 1;
+
+// A setting of the installation: the environment variable TARVO_<NAME>.
+QString configuracao(const char* nome)
+{
+    return QString::fromLocal8Bit(qgetenv(QByteArray("TARVO_") + nome));
+}
+
+// The parameters the connection is delivered with, before DBSync replaces them.
+QStringList parametrosIniciais()
+{
+    return {
+        QStringLiteral("SERVER NAME=") + configuracao("SERVER_NAME"),
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("USER NAME=") + configuracao("USER_NAME"),
+        QStringLiteral("PASSWORD=") + configuracao("PASSWORD"),
+        QStringLiteral("DEFAULT COMPANY=1"),
+    };
+}
+
+} // namespace
+
+QString SenhaPapelAplicacao()
+{
+    return configuracao("ROLE_PASSWORD");
+}
+
+QString PastaExecutavelHost()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+TDataModule_Library* DataModule_Library()
+{
+    return g_instance;
+}
+
+void SetDataModule_Library(TDataModule_Library* instance)
+{
+    g_instance = instance;
+}
+
+TDataModule_Library::TDataModule_Library()
+    : Database1(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
+{
+    Database1->Params = parametrosIniciais();
+    Database1->AfterConnect = [this] { Database1AfterConnect(); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+int TDataModule_Library::Language() const
+{
+    return g_language;
+}
+
+void TDataModule_Library::SetLanguage(int language)
+{
+    g_language = language;
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    const QString arquivo = QDir(PastaExecutavelHost()).filePath(QStringLiteral("traducaodevexpress.ini"));
+    if (!QFileInfo::exists(arquivo))
+        return;  // the grids keep their own texts
+    QFile leitura(arquivo);
+    if (!leitura.open(QIODevice::ReadOnly))
+        throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, leitura.errorString()));
+    leitura.close();
+    QSettings ini(arquivo, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        throw platform::Exception(QStringLiteral("Arquivo de tradução inválido: %1").arg(arquivo));
+    // The file's language with index 1: its second language section.
+    const QStringList idiomas = ini.childGroups();
+    if (idiomas.size() > 1) {
+        ini.beginGroup(idiomas.at(1));
+        for (const QString& chave : ini.childKeys())
+            m_localizer.insert(chave, ini.value(chave).toString());
+        ini.endGroup();
+    }
+    m_localizerActive = true;
+}
+
+QString TDataModule_Library::LocalizedText(const QString& key, const QString& fallback) const
+{
+    return m_localizerActive ? m_localizer.value(key, fallback) : fallback;
+}
+
+void TDataModule_Library::Database1AfterConnect()
+{
+    db::Session& sessao = Database1->session();
+    // SET ROLE takes no bind: the password goes into the text, so it must be a plain word.
+    const QString senha = SenhaPapelAplicacao();
+    static const QRegularExpression palavra(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!palavra.match(senha).hasMatch())
+        throw platform::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role 'TARVO_USER'"),
+                                      1979);
+    sessao.Execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + senha);
+    sessao.Execute(QStringLiteral("BEGIN TARVO.SET_NLS_PARAMETERS; END;"));
+    bool ok = false;
+    double empresa = Database1->Param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    if (!ok)
+        empresa = 1;
+    db::Binds binds;
+    binds.set(QStringLiteral("empresa"), empresa);
+    sessao.Execute(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(:empresa); END;"), binds);
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
+    db::Binds binds;
+    binds.set(QStringLiteral("empresa"), codigo_empresa);
+    Database1->session().Execute(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(:empresa); END;"), binds);
+}

@@ -1,0 +1,186 @@
+#include "TestDb.h"
+
+#include "framework/ClausulaIn.h"
+#include "framework/RotinasBanco.h"
+#include "platform/Errors.h"
+#include "platform/db/Param.h"
+#include "platform/db/Query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString mensagemDe(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+void empresas(TestDb& db)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) "
+                           "VALUES (1, 'Frigorífico Vale Verde', 'Campo Grande')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial Norte')"));
+}
+} // namespace
+
+TEST(RotinasBanco, BuscaCampoFindsTheFirstColumnOrNull)
+{
+    TestDb db;
+    empresas(db);
+    EXPECT_EQ(BuscaCampo("TARVO_FIS.EMPRESA", "RAZAO_SOCIAL, CIDADE", "CODIGO_EMPRESA", "", 1).toString(),
+              QStringLiteral("Frigorífico Vale Verde"));
+    EXPECT_EQ(BuscaCampo("TARVO_FIS.EMPRESA", "CODIGO_EMPRESA", "RAZAO_SOCIAL", "CIDADE IS NULL", "Filial Norte").toInt(),
+              2);
+    EXPECT_TRUE(BuscaCampo("TARVO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 9).isNull());
+    EXPECT_TRUE(BuscaCampo("TARVO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "CIDADE IS NULL", 1).isNull());
+    // Names are code; anything else is refused before it reaches the database.
+    EXPECT_THROW(BuscaCampo("TARVO_FIS.EMPRESA; DROP TABLE X", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 1),
+                 platform::Exception);
+    EXPECT_THROW(BuscaCampo("TARVO_FIS.EMPRESA", "(SELECT USER FROM DUAL)", "CODIGO_EMPRESA", "", 1),
+                 platform::Exception);
+    EXPECT_THROW(BuscaCampo("TARVO_FIS.NAO_EXISTE", "X", "Y", "", 1), platform::DatabaseError);
+}
+
+TEST(RotinasBanco, BuscaCamposGivesEveryColumnAsText)
+{
+    TestDb db;
+    empresas(db);
+    auto lista = BuscaCampos("TARVO_FIS.EMPRESA", "RAZAO_SOCIAL, CIDADE", "CODIGO_EMPRESA", "", 2);
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->Count(), 2);
+    EXPECT_EQ((*lista)[0]->Name(), QStringLiteral("RAZAO_SOCIAL"));
+    EXPECT_EQ((*lista)[0]->AsString(), QStringLiteral("Filial Norte"));
+    EXPECT_EQ((*lista)[1]->AsString(), QString());
+    EXPECT_FALSE(BuscaCampos("TARVO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 7));
+}
+
+TEST(RotinasBanco, ConfigurationAndSequences)
+{
+    TestDb db;
+    EXPECT_TRUE(BuscaValorConfig("ativa_log_auditoria").isNull());  // no configuration row
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA, LAYOUT_PESAGEM_CARCACA) "
+                           "VALUES (0, 'LAYOUT_B')"));
+    EXPECT_EQ(BuscaValorConfig("layout_pesagem_carcaca").toString(), QStringLiteral("LAYOUT_B"));
+    EXPECT_THROW(BuscaValorConfig("nao_existe"), platform::DatabaseError);
+
+    const double primeiro = ProximoSequencial("  TARVO.SQ_NOTIFICACAO ");
+    EXPECT_EQ(ProximoSequencial("TARVO.SQ_NOTIFICACAO"), primeiro + 1);
+    EXPECT_EQ(mensagemDe([] { ProximoSequencial(" TARVO.SQ_NAO_EXISTE "); }),
+              QStringLiteral("Sequence TARVO.SQ_NAO_EXISTE não existe!"));
+}
+
+TEST(RotinasBanco, SessionFacts)
+{
+    TestDb db;
+    empresas(db);
+    EXPECT_FALSE(RetornaUsuario().isEmpty());
+    EXPECT_TRUE(RetornaEmpresa().isNull());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(2); END;"));
+    EXPECT_EQ(RetornaEmpresa().toInt(), 2);
+    EXPECT_EQ(RetornaNomeEmpresa(1), QStringLiteral("FRIGORÍFICO VALE VERDE"));
+    EXPECT_EQ(RetornaNomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(RetornaNomeEmpresa(-3), QStringLiteral("<Todas>"));
+    EXPECT_EQ(RetornaNomeEmpresa(99), QString());
+    EXPECT_TRUE(RetornaLogotipoEmpresa().isNull());
+    EXPECT_LT(qAbs(RetornaDataHoraServidor().secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(RetornaNomeInstalacao(), QString());
+    EXPECT_EQ(RetornaMensagemErroPkg(QStringLiteral("ORA-20001: Lote fechado.")), QStringLiteral("Lote fechado."));
+}
+
+TEST(RotinasBanco, WorkstationName)
+{
+    struct Case { const char* client; const char* expected; };
+    const Case cases[] = {
+        {"", "MAQUINA01"}, {"Console", "MAQUINA01"}, {"ab", "MAQUINA01"}, {"MS Sans Serif", "MAQUINA01"},
+        {"est?01", "MAQUINA01"}, {"estacao07", "ESTACAO07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        EXPECT_EQ(NomeEstacao(QString::fromUtf8(c.client), QStringLiteral("maquina01")), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(RotinasBanco, OptionalSectionsSwitchAndRestore)
+{
+    const QString desligado = QStringLiteral("SELECT * FROM T WHERE 1 = 1\n"
+                                             "/*CRITERIO-00(R) AND X = ::VALOR CRITERIO-00(R)*/\n"
+                                             "/*CRITERIO-00(R) AND Y = ::OUTRO CRITERIO-00(R)*/");
+    const QString ligado = AtivaSecaoTexto(desligado, {QStringLiteral("CRITERIO-00")}, true);
+    EXPECT_EQ(ligado, QStringLiteral("SELECT * FROM T WHERE 1 = 1\n"
+                                     "/*CRITERIO-00(I)*/ AND X = :VALOR /*CRITERIO-00(F)*/\n"
+                                     "/*CRITERIO-00(I)*/ AND Y = :OUTRO /*CRITERIO-00(F)*/"));
+    EXPECT_EQ(AtivaSecaoTexto(ligado, {QStringLiteral("CRITERIO-00")}, false), desligado);
+    EXPECT_EQ(AtivaSecaoTexto(ligado, {QStringLiteral("CRITERIO-00")}, true), ligado);
+    EXPECT_EQ(AtivaSecaoTexto(desligado, {QStringLiteral("OUTRA")}, true), desligado);
+}
+
+TEST(RotinasBanco, SqlTextEditsAndRecordChanges)
+{
+    TestDb db;
+    empresas(db);
+    std::unique_ptr<db::Query> consulta;
+    AbreConsulta(consulta, QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE FROM TARVO_FIS.EMPRESA\n"
+                                          "WHERE CODIGO_EMPRESA = 1 /*FILTRO*/"));
+    ASSERT_TRUE(consulta->Active());
+    EXPECT_FALSE(RegistroAlterado(consulta.get()));
+    consulta->Edit();
+    consulta->FieldByName(QStringLiteral("CIDADE"))->AsString = QStringLiteral("Campo Grande");
+    EXPECT_FALSE(RegistroAlterado(consulta.get()));  // same text
+    consulta->FieldByName(QStringLiteral("CIDADE"))->AsString = QStringLiteral("Dourados");
+    EXPECT_TRUE(RegistroAlterado(consulta.get()));
+    consulta->Cancel();
+
+    SubstituiNoSQL(*consulta, QStringLiteral("/*FILTRO*/"), QStringLiteral("OR CODIGO_EMPRESA = 2"));
+    consulta->Open();
+    EXPECT_EQ(consulta->RecordCount(), 2);
+    EXPECT_FALSE(RegistroAlterado(nullptr));
+}
+
+TEST(RotinasBanco, AuditLogWritesOnlyWhenActiveAndKeepsTheCallersWork)
+{
+    TestDb db;
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO");
+    if (!LogAuditoriaAtivo()) {
+        GravaLogAuditoria(QStringLiteral("antes"), QStringLiteral("insert"), QStringLiteral("F_Teste"));
+        EXPECT_EQ(db.value(contagem).toInt(), 0);
+        MarcaLogAuditoria();
+    }
+    GravaLogAuditoria(QStringLiteral("texto"), QStringLiteral("update"), QStringLiteral("F_OrdemCompraItens"));
+    EXPECT_EQ(db.value(contagem).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT FORM || '/' || ACTION || '/' || OBSERVACAO FROM TARVO.LOG_TARVO")).toString(),
+              QStringLiteral("F_OrdemCompraItens/update/texto"));
+
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 1"));
+    GravaLogAuditoria(QStringLiteral("x"), QStringLiteral("delete"), QStringLiteral("F_X"));
+    EXPECT_EQ(db.value(contagem).toInt(), 1);
+}
+
+TEST(ClausulaIn, ValuesGoToTheColumnOfTheirType)
+{
+    TestDb db;
+    InsereClausulaIn(1, 10);
+    InsereClausulaIn(1, 10.5);
+    InsereClausulaIn(1, QVariant::fromValue<uchar>(3));
+    InsereClausulaIn(1, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    InsereClausulaIn(1, QStringLiteral("ABC"));
+    InsereClausulaIn(25, 7);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1")).toDouble(), 23.5);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT DATA FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1 AND DATA IS NOT NULL"))
+                  .toDateTime()
+                  .date(),
+              QDate(2024, 2, 29));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT CARACTER FROM TARVO.CLAUSULA_IN WHERE CARACTER IS NOT NULL")).toString(),
+              QStringLiteral("ABC"));
+
+    EXPECT_EQ(mensagemDe([] { InsereClausulaIn(1, QVariant()); }), QStringLiteral("Tipo de dado inválido!"));
+    EXPECT_EQ(mensagemDe([] { InsereClausulaIn(1, true); }), QStringLiteral("Tipo de dado inválido!"));
+
+    LimpaClausulaIn(1);
+    LimpaClausulaIn(26);  // no rows: nothing happens
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).toInt(), 1);
+}
