@@ -1,0 +1,102 @@
+#pragma once
+// Blocking HTTP client on libcurl. The windows wait for each call, so a call returns only when
+// the reply or the failure is known. The server certificate is always verified.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+namespace net {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+enum class HttpMethod { Get, Post, Put, Delete, Patch };
+
+// How a call failed before a complete reply arrived. An HTTP error status is not a failure
+// here: the reply carries it and the caller reads its body.
+enum class HttpError {
+    None,
+    ConnectionRefused,
+    Timeout,
+    Tls,        // handshake or certificate
+    Dns,        // host name not resolved
+    Protocol,   // the peer answered something that is not HTTP
+    Network,    // any other transport failure (reset, send or receive error)
+    Other
+};
+
+struct HttpReply
+{
+    int status = 0;   // 0 when the server gave no reply
+    HttpHeaders headers;
+    QByteArray body;
+
+    HttpError error = HttpError::None;
+    int curlCode = 0;       // libcurl's CURLcode
+    int socketError = 0;    // the socket layer's number where one maps (10061 refused ...), else 0
+    QString errorText;      // libcurl's own description
+
+    bool failed() const { return error != HttpError::None; }
+    bool isHttpError() const { return !failed() && status >= 400; }
+    // Case-insensitive; the first header of that name, empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    // The failure as the integration log records it: "Socket Error # 10061\r\nConnection refused."
+    // where a socket number maps, libcurl's text otherwise; empty when nothing failed.
+    QString errorMessage() const;
+};
+
+class Http
+{
+public:
+    Http();
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // Headers sent with every request; a later value replaces an earlier one of the same name.
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    void removeHeader(const QByteArray& name);
+    void clearHeaders();
+    const HttpHeaders& headers() const { return m_headers; }
+
+    // Basic authentication sent with the first request (not negotiated); an empty user sends none.
+    void setBasicAuth(const QString& user, const QString& password);
+    // "Authorization: Bearer <token>"; empty clears it.
+    void setBearerToken(const QString& token);
+
+    void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }  // whole call
+    std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
+    // Extra trusted roots (a PEM file) for installations with a private authority; the system
+    // store is used otherwise. Verification itself cannot be switched off.
+    void setCaFile(const QString& path) { m_caFile = path; }
+
+    HttpReply send(HttpMethod method, const QString& url, const QByteArray& body = {});
+    HttpReply get(const QString& url) { return send(HttpMethod::Get, url); }
+    HttpReply post(const QString& url, const QByteArray& body) { return send(HttpMethod::Post, url, body); }
+    HttpReply put(const QString& url, const QByteArray& body) { return send(HttpMethod::Put, url, body); }
+    HttpReply del(const QString& url, const QByteArray& body = {}) { return send(HttpMethod::Delete, url, body); }
+    HttpReply patch(const QString& url, const QByteArray& body) { return send(HttpMethod::Patch, url, body); }
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;  // one libcurl handle, so connections are reused
+    HttpHeaders m_headers;
+    QString m_user;
+    QString m_password;
+    QString m_bearer;
+    QString m_caFile;
+    std::chrono::milliseconds m_connectTimeout{std::chrono::seconds(15)};
+    std::chrono::milliseconds m_timeout{std::chrono::seconds(120)};
+};
+
+QByteArray HttpMethodName(HttpMethod method);
+
+// libcurl needs one process-wide start before any handle; both Http and Smtp call this.
+void EnsureCurlReady();
+
+} // namespace net
