@@ -1,87 +1,1069 @@
+// The SQLite side of the Oracle function library: argument conversion, NULL rules and
+// registration. Oracle has no empty string, so '' reads as NULL and an empty result is NULL.
 #include "OracleFunctions.h"
+
+#include "Detail.h"
 
 #include <sqlite3.h>
 
-#include <QDate>
-#include <QTime>
+#include <QByteArray>
+#include <QSet>
+#include <QVector>
+#include <algorithm>
+#include <climits>
 #include <cmath>
-#include <mutex>
 
 namespace db::sqlite::functions {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
 
-std::mutex& clockMutex()
+using detail::Nls;
+
+bool isNull(sqlite3_value* v)
 {
-    static std::mutex m;
-    return m;
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
 }
-std::function<QDateTime()>& clockOverride()
+
+bool isNumber(sqlite3_value* v)
 {
-    static std::function<QDateTime()> f;
-    return f;
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
+
+bool anyNull(int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(argv[i]))
+            return true;
+    return false;
+}
+
+QString textOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return numberToText(sqlite3_value_double(v));
+    default: {
+        const char* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(data, sqlite3_value_bytes(v));
+    }
+    }
+}
+
+void resultError(sqlite3_context* ctx, const QString& message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
+}
+
+void resultText(sqlite3_context* ctx, const QString& text)
+{
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Whole values come back as INTEGER so that SQLite prints and compares them as Oracle would.
+// Arithmetic keeps the double's full precision, so 1 / 3 * 3 is still 1; whoever reads the
+// value rounds it to 15 digits.
+void resultNumber(sqlite3_context* ctx, double value)
+{
+    if (!std::isfinite(value)) {
+        resultError(ctx, QStringLiteral("ORA-01426: numeric overflow"));
+        return;
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        sqlite3_result_int64(ctx, sqlite3_int64(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+void resultValue(sqlite3_context* ctx, sqlite3_value* v)
+{
+    if (isNull(v))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_value(ctx, v);
+}
+
+QString invalidNumber() { return QStringLiteral("ORA-01722: invalid number"); }
+
+bool numberOf(sqlite3_context* ctx, sqlite3_value* v, double* out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: *out = double(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: *out = sqlite3_value_double(v); return true;
+    default:
+        if (detail::parseNumber(textOf(v), QString(), Nls(), out))
+            return true;
+        resultError(ctx, invalidNumber());
+        return false;
+    }
+}
+
+// Oracle truncates fractional counts and positions.
+bool integerOf(sqlite3_context* ctx, sqlite3_value* v, qint64* out)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        *out = sqlite3_value_int64(v);
+        return true;
+    }
+    double d = 0;
+    if (!numberOf(ctx, v, &d))
+        return false;
+    d = std::trunc(d);
+    *out = d >= 9.0e18 ? LLONG_MAX : d <= -9.0e18 ? LLONG_MIN : qint64(d);
+    return true;
+}
+
+int clampInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2)); }
+
+void outOfRange(sqlite3_context* ctx, sqlite3_value* v)
+{
+    resultError(ctx, QStringLiteral("ORA-01428: argument '%1' is out of range").arg(textOf(v)));
+}
+
+void badArgumentCount(sqlite3_context* ctx) { resultError(ctx, QStringLiteral("ORA-00909: invalid number of arguments")); }
+
+// --- NULL handling and comparison -------------------------------------------------------
+
+void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    QString text;
+    for (int i = 0; i < argc; ++i)
+        if (!isNull(argv[i]))
+            text += textOf(argv[i]);
+    resultText(ctx, text);
+}
+
+void oraDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double a = 0, b = 0;
+    if (anyNull(2, argv) || !numberOf(ctx, argv[0], &a) || !numberOf(ctx, argv[1], &b)) {
+        if (anyNull(2, argv))
+            sqlite3_result_null(ctx);
+        return;
+    }
+    if (b == 0) {
+        resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
+        return;
+    }
+    resultNumber(ctx, a / b);
+}
+
+void oraNvl(sqlite3_context* ctx, int, sqlite3_value** argv) { resultValue(ctx, isNull(argv[0]) ? argv[1] : argv[0]); }
+
+void oraNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) { resultValue(ctx, isNull(argv[0]) ? argv[2] : argv[1]); }
+
+void oraCoalesce(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (!isNull(argv[i])) {
+            sqlite3_result_value(ctx, argv[i]);
+            return;
+        }
+    sqlite3_result_null(ctx);
+}
+
+// NULL matches NULL (as DECODE has it); numbers compare by value, text exactly.
+bool sameValue(sqlite3_value* a, sqlite3_value* b)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    if (isNumber(a) || isNumber(b)) {
+        double x = 0, y = 0;
+        const bool ok = (isNumber(a) ? (x = sqlite3_value_double(a), true)
+                                     : detail::parseNumber(textOf(a), QString(), Nls(), &x)) &&
+                        (isNumber(b) ? (y = sqlite3_value_double(b), true)
+                                     : detail::parseNumber(textOf(b), QString(), Nls(), &y));
+        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+        return ok && round15(x) == round15(y);
+    }
+    return textOf(a) == textOf(b);
+}
+
+void oraNullif(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || sameValue(argv[0], argv[1]))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_value(ctx, argv[0]);
+}
+
+void oraDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 3) {
+        badArgumentCount(ctx);
+        return;
+    }
+    int i = 1;
+    for (; i + 1 < argc; i += 2)
+        if (sameValue(argv[0], argv[i])) {
+            resultValue(ctx, argv[i + 1]);
+            return;
+        }
+    if (i < argc)
+        resultValue(ctx, argv[i]);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void extremum(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest)
+{
+    if (argc < 1) {
+        badArgumentCount(ctx);
+        return;
+    }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumber(argv[0])) {
+        int best = 0;
+        double bestValue = 0;
+        for (int i = 0; i < argc; ++i) {
+            double v = 0;
+            if (!numberOf(ctx, argv[i], &v))
+                return;
+            if (i == 0 || (greatest ? v > bestValue : v < bestValue)) {
+                best = i;
+                bestValue = v;
+            }
+        }
+        if (isNumber(argv[best]))
+            sqlite3_result_value(ctx, argv[best]);
+        else
+            resultNumber(ctx, bestValue);
+        return;
+    }
+    QString best = textOf(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const QString v = textOf(argv[i]);
+        if (greatest ? v > best : v < best)
+            best = v;
+    }
+    resultText(ctx, best);
+}
+
+void oraGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extremum(ctx, argc, argv, true); }
+void oraLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extremum(ctx, argc, argv, false); }
+
+// --- numbers ------------------------------------------------------------------------------
+
+// Second argument of TRUNC/ROUND: a date unit when it is text that is not a number.
+bool isDateUnit(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    double ignored = 0;
+    return !detail::parseNumber(textOf(v), QString(), Nls(), &ignored);
+}
+
+void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool round)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double x = 0;
+    if (!numberOf(ctx, argv[0], &x))
+        return;
+    if (argc == 2 && isDateUnit(argv[1])) {
+        double out = 0;
+        QString error;
+        if (!detail::truncDate(x, textOf(argv[1]), round, &out, &error))
+            resultError(ctx, error);
+        else
+            resultNumber(ctx, out);
+        return;
+    }
+    qint64 places = 0;
+    if (argc == 2 && !integerOf(ctx, argv[1], &places))
+        return;
+    const int n = int(std::clamp<qint64>(places, -400, 400));
+    resultNumber(ctx, round ? roundNumber(x, n) : truncNumber(x, n));
+}
+
+void oraRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrTrunc(ctx, argc, argv, true); }
+void oraTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrTrunc(ctx, argc, argv, false); }
+
+void oraRound15(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double x = 0;
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (numberOf(ctx, argv[0], &x))
+        resultNumber(ctx, round15(x));
+}
+
+// Applies a one-argument numeric function; NULL in, NULL out.
+template <typename F>
+void unary(sqlite3_context* ctx, sqlite3_value** argv, F f)
+{
+    double x = 0;
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else if (numberOf(ctx, argv[0], &x))
+        f(x);
+}
+
+void oraAbs(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) != LLONG_MIN) {
+        sqlite3_result_int64(ctx, std::llabs(sqlite3_value_int64(argv[0])));
+        return;
+    }
+    unary(ctx, argv, [&](double x) { resultNumber(ctx, std::fabs(x)); });
+}
+
+void oraSign(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double x) { sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0); });
+}
+
+void oraFloor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double x) { resultNumber(ctx, std::floor(round15(x))); });
+}
+
+void oraCeil(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double x) { resultNumber(ctx, std::ceil(round15(x))); });
+}
+
+void oraSqrt(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double x) {
+        if (x < 0)
+            outOfRange(ctx, argv[0]);
+        else
+            resultNumber(ctx, round15(std::sqrt(x)));
+    });
+}
+
+void oraExp(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double x) { resultNumber(ctx, round15(std::exp(x))); });
+}
+
+void oraLn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double x) {
+        if (x <= 0)
+            outOfRange(ctx, argv[0]);
+        else
+            resultNumber(ctx, round15(std::log(x)));
+    });
+}
+
+// Decimal places of a value as a user reads it (15 significant digits).
+int decimalPlaces(double x)
+{
+    const QString text = numberToText(std::fabs(x));
+    const int point = text.indexOf(u'.');
+    return (point < 0 || text.contains(u'E')) ? 0 : int(text.size()) - point - 1;
+}
+
+void oraMod(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const qint64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        sqlite3_result_int64(ctx, b == 0 ? a : b == -1 ? 0 : a % b);
+        return;
+    }
+    double a = 0, b = 0;
+    if (!numberOf(ctx, argv[0], &a) || !numberOf(ctx, argv[1], &b))
+        return;
+    if (b == 0) {
+        resultNumber(ctx, a);
+        return;
+    }
+    // Decimal remainder: 5.3 mod 0.1 is 0, not the binary 0.0999...
+    const double quotient = truncNumber(round15(a / b), 0);
+    resultNumber(ctx, roundNumber(a - b * quotient, std::max(decimalPlaces(a), decimalPlaces(b))));
+}
+
+void oraPower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double x = 0, y = 0;
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!numberOf(ctx, argv[0], &x) || !numberOf(ctx, argv[1], &y))
+        return;
+    if (x < 0 && y != std::trunc(y)) {
+        outOfRange(ctx, argv[0]);
+        return;
+    }
+    resultNumber(ctx, round15(std::pow(x, y)));
+}
+
+void oraLog(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double base = 0, x = 0;
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!numberOf(ctx, argv[0], &base) || !numberOf(ctx, argv[1], &x))
+        return;
+    if (base <= 0 || base == 1)
+        outOfRange(ctx, argv[0]);
+    else if (x <= 0)
+        outOfRange(ctx, argv[1]);
+    else
+        resultNumber(ctx, round15(std::log(x) / std::log(base)));
+}
+
+void oraBitand(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    qint64 a = 0, b = 0;
+    if (anyNull(2, argv))
+        sqlite3_result_null(ctx);
+    else if (integerOf(ctx, argv[0], &a) && integerOf(ctx, argv[1], &b))
+        sqlite3_result_int64(ctx, a & b);
+}
+
+// --- conversion ---------------------------------------------------------------------------
+
+Nls nlsOf(int argc, sqlite3_value** argv, int index)
+{
+    return argc > index && !isNull(argv[index]) ? detail::parseNls(textOf(argv[index])) : Nls();
+}
+
+// A picture with 9 or 0 outside quotes was meant as a number model.
+bool hasDigitElement(const QString& format)
+{
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u'9' || c == u'0'))
+            return true;
+    }
+    return false;
+}
+
+void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || (argc >= 2 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (argc == 1) {
+        resultText(ctx, textOf(argv[0]));
+        return;
+    }
+    const QString format = textOf(argv[1]);
+    const Nls nls = nlsOf(argc, argv, 2);
+    double x = 0;
+    if (!numberOf(ctx, argv[0], &x))
+        return;
+    QString out, error;
+    bool ok = false;
+    if (detail::isNumberFormat(format))
+        ok = detail::formatNumber(x, format, nls, &out, &error);
+    else if (hasDigitElement(format))
+        error = QStringLiteral("ORA-01481: invalid number format model");
+    else
+        ok = detail::formatDate(x, format, nls, &out, &error);
+    if (ok)
+        resultText(ctx, out);
+    else
+        resultError(ctx, error);
+}
+
+void oraToCharDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double days) { resultText(ctx, dateToText(days, QStringLiteral("DD/MM/YYYY"))); });
+}
+
+void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || (argc >= 2 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString format = argc >= 2 ? textOf(argv[1]) : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    const Nls nls = nlsOf(argc, argv, 2);
+    double days = 0;
+    QString error;
+    if (isNumber(argv[0])) {
+        // A date goes through the session's DD/MM/YYYY text, so its time is lost; a number
+        // such as 20240131 is read through the picture.
+        if (argc >= 2 && detail::parseDate(textOf(argv[0]), format, nls, &days, &error))
+            resultNumber(ctx, days);
+        else
+            resultNumber(ctx, std::floor(sqlite3_value_double(argv[0])));
+        return;
+    }
+    if (detail::parseDate(textOf(argv[0]), format, nls, &days, &error))
+        resultNumber(ctx, days);
+    else
+        resultError(ctx, error);
+}
+
+void oraToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || (argc >= 2 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumber(argv[0])) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    double value = 0;
+    if (detail::parseNumber(textOf(argv[0]), argc >= 2 ? textOf(argv[1]) : QString(), nlsOf(argc, argv, 2), &value))
+        resultNumber(ctx, value);
+    else
+        resultError(ctx, invalidNumber());
+}
+
+// --- dates --------------------------------------------------------------------------------
+
+void oraAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double days = 0;
+    qint64 months = 0;
+    if (anyNull(2, argv))
+        sqlite3_result_null(ctx);
+    else if (numberOf(ctx, argv[0], &days) && integerOf(ctx, argv[1], &months))
+        resultNumber(ctx, detail::addMonths(days, std::clamp<qint64>(months, -120000, 120000)));
+}
+
+void oraLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    unary(ctx, argv, [&](double days) { resultNumber(ctx, detail::lastDay(days)); });
+}
+
+void oraMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double a = 0, b = 0;
+    if (anyNull(2, argv))
+        sqlite3_result_null(ctx);
+    else if (numberOf(ctx, argv[0], &a) && numberOf(ctx, argv[1], &b))
+        resultNumber(ctx, detail::monthsBetween(a, b));
+}
+
+void oraNextDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double days = 0, out = 0;
+    QString error;
+    if (anyNull(2, argv))
+        sqlite3_result_null(ctx);
+    else if (numberOf(ctx, argv[0], &days)) {
+        if (detail::nextDay(days, textOf(argv[1]), &out, &error))
+            resultNumber(ctx, out);
+        else
+            resultError(ctx, error);
+    }
+}
+
+void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double days = 0, out = 0;
+    if (anyNull(2, argv))
+        sqlite3_result_null(ctx);
+    else if (numberOf(ctx, argv[1], &days)) {
+        if (detail::extractPart(days, textOf(argv[0]), &out))
+            resultNumber(ctx, out);
+        else
+            resultError(ctx, QStringLiteral("ORA-30076: invalid extract field for extract source"));
+    }
+}
+
+void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_double(ctx, toDays(currentDateTime()));
+}
+
+// --- text ---------------------------------------------------------------------------------
+
+void oraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    qint64 position = 1, occurrence = 1;
+    if ((argc >= 3 && !integerOf(ctx, argv[2], &position)) || (argc >= 4 && !integerOf(ctx, argv[3], &occurrence)))
+        return;
+    if (occurrence < 1) {
+        outOfRange(ctx, argv[3]);
+        return;
+    }
+    const QString s = textOf(argv[0]), sub = textOf(argv[1]);
+    qint64 found = 0;
+    if (position > 0) {
+        qint64 from = position - 1;
+        for (qint64 n = 0; n < occurrence && from <= s.size(); ++n) {
+            const qsizetype at = s.indexOf(sub, from);
+            if (at < 0)
+                break;
+            if (n + 1 == occurrence)
+                found = at + 1;
+            from = at + 1;
+        }
+    } else if (position < 0) {
+        // Backwards from the position counted from the end.
+        qint64 from = s.size() + position;
+        for (qint64 n = 0; n < occurrence && from >= 0; ++n) {
+            const qsizetype at = s.lastIndexOf(sub, from);
+            if (at < 0)
+                break;
+            if (n + 1 == occurrence)
+                found = at + 1;
+            from = at - 1;
+        }
+    }
+    sqlite3_result_int64(ctx, found);
+}
+
+void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    qint64 position = 0, length = -1;
+    if (!integerOf(ctx, argv[1], &position) || (argc == 3 && !integerOf(ctx, argv[2], &length)))
+        return;
+    const QString s = textOf(argv[0]);
+    const qint64 size = s.size();
+    if (position == 0)
+        position = 1;
+    else if (position < 0)
+        position = size + position + 1;
+    if (position < 1 || position > size || (argc == 3 && length < 1)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, s.mid(qsizetype(position - 1), argc == 3 ? qsizetype(std::min(length, size)) : -1));
+}
+
+void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
+{
+    qint64 width = 0;
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!integerOf(ctx, argv[1], &width))
+        return;
+    if (width < 1) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textOf(argv[0]);
+    const QString filler = argc == 3 ? textOf(argv[2]) : QStringLiteral(" ");
+    const int n = clampInt(width);
+    if (s.size() >= n) {
+        resultText(ctx, s.left(n));
+        return;
+    }
+    QString fill;
+    const int missing = n - int(s.size());
+    fill.reserve(missing);
+    while (fill.size() < missing)
+        fill += filler;
+    fill.truncate(missing);
+    resultText(ctx, left ? fill + s : s + fill);
+}
+
+void oraLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
+void oraRpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, false); }
+
+QString trimmed(const QString& s, const QString& set, bool leading, bool trailing)
+{
+    int begin = 0, end = int(s.size());
+    if (leading)
+        while (begin < end && set.contains(s.at(begin)))
+            ++begin;
+    if (trailing)
+        while (end > begin && set.contains(s.at(end - 1)))
+            --end;
+    return s.mid(begin, end - begin);
+}
+
+void oraLtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, trimmed(textOf(argv[0]), argc == 2 ? textOf(argv[1]) : QStringLiteral(" "), true, false));
+}
+
+void oraRtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, trimmed(textOf(argv[0]), argc == 2 ? textOf(argv[1]) : QStringLiteral(" "), false, true));
+}
+
+void oraTrim(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, trimmed(textOf(argv[0]), QStringLiteral(" "), true, true));
+}
+
+// TRIM(LEADING|TRAILING|BOTH ch FROM s), mode 'L', 'T' or 'B'.
+void oraTrimEx(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (anyNull(3, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString mode = textOf(argv[0]).toUpper(), set = textOf(argv[1]);
+    if (set.size() != 1) {
+        resultError(ctx, QStringLiteral("ORA-30001: trim set should have only one character"));
+        return;
+    }
+    const bool leading = mode != u"T", trailing = mode != u"L";
+    resultText(ctx, trimmed(textOf(argv[2]), set, leading, trailing));
+}
+
+void oraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = textOf(argv[0]);
+    if (!isNull(argv[1]))
+        s.replace(textOf(argv[1]), argc == 3 ? textOf(argv[2]) : QString());
+    resultText(ctx, s);
+}
+
+void oraTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (anyNull(3, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textOf(argv[0]), from = textOf(argv[1]), to = textOf(argv[2]);
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const qsizetype at = from.indexOf(c);
+        if (at < 0)
+            out.append(c);
+        else if (at < to.size())
+            out.append(to.at(at));
+    }
+    resultText(ctx, out);
+}
+
+void oraUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, textOf(argv[0]).toUpper());
+}
+
+void oraLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, textOf(argv[0]).toLower());
+}
+
+void oraInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = textOf(argv[0]);
+    bool wordStart = true;
+    for (QChar& c : s) {
+        c = wordStart ? c.toUpper() : c.toLower();
+        wordStart = !c.isLetterOrNumber();
+    }
+    resultText(ctx, s);
+}
+
+void oraLength(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, textOf(argv[0]).size());
+}
+
+// Codes above 255 are UTF-8 byte sequences, as CHR gives them in a Unicode database.
+void oraChr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    qint64 code = 0;
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!integerOf(ctx, argv[0], &code))
+        return;
+    if (code < 0 || code > 0xFFFFFFFFLL) {
+        outOfRange(ctx, argv[0]);
+        return;
+    }
+    QString s;
+    if (code < 256) {
+        s = QString(QChar(char16_t(code)));
+    } else {
+        QByteArray bytes;
+        for (qint64 c = code; c > 0; c >>= 8)
+            bytes.prepend(char(c & 0xFF));
+        s = QString::fromUtf8(bytes);
+        if (s.contains(QChar::ReplacementCharacter) || s.size() > 2) {
+            const char32_t point = char32_t(code);
+            s = QString::fromUcs4(&point, 1);
+        }
+    }
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void oraAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    // The bytes of the first character, as one number.
+    qint64 code = text[0];
+    int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+    for (int i = 1; i <= extra && text[i]; ++i)
+        code = code * 256 + text[i];
+    sqlite3_result_int64(ctx, code);
+}
+
+// --- LISTAGG ------------------------------------------------------------------------------
+
+struct SortKey
+{
+    int type = SQLITE_NULL;
+    double number = 0;
+    QString text;
+};
+
+struct ListAgg
+{
+    struct Row
+    {
+        QString value;
+        QVector<SortKey> keys;
+    };
+    QString separator;
+    QString directions;  // 'A' or 'D' per key
+    QVector<Row> rows;
+};
+
+SortKey keyOf(sqlite3_value* v)
+{
+    SortKey k;
+    if (isNull(v))
+        return k;
+    if (isNumber(v)) {
+        k.type = SQLITE_FLOAT;
+        k.number = sqlite3_value_double(v);
+    } else {
+        k.type = SQLITE_TEXT;
+        k.text = textOf(v);
+    }
+    return k;
+}
+
+// Ascending puts NULLs last and descending puts them first, as Oracle's ORDER BY does.
+int compareKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL)
+        return (a.type == SQLITE_NULL) - (b.type == SQLITE_NULL);
+    if (a.type != b.type)
+        return a.type == SQLITE_FLOAT ? -1 : 1;
+    if (a.type == SQLITE_FLOAT)
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    return a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
+}
+
+void listAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool withDirections)
+{
+    if (argc < 1) {
+        badArgumentCount(ctx);
+        return;
+    }
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, sizeof(ListAgg*)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*slot) {
+        *slot = new ListAgg;
+        if (argc >= 2 && !isNull(argv[1]))
+            (*slot)->separator = textOf(argv[1]);
+        if (withDirections && argc >= 3 && !isNull(argv[2]))
+            (*slot)->directions = textOf(argv[2]).toUpper();
+    }
+    if (isNull(argv[0]))
+        return;
+    ListAgg::Row row{textOf(argv[0]), {}};
+    for (int i = withDirections ? 3 : 2; i < argc; ++i)
+        row.keys.append(keyOf(argv[i]));
+    (*slot)->rows.append(std::move(row));
+}
+
+void oraListAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) { listAggStep(ctx, argc, argv, false); }
+void oraListAggExStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) { listAggStep(ctx, argc, argv, true); }
+
+void oraListAggFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ListAgg* agg = *slot;
+    *slot = nullptr;
+    std::stable_sort(agg->rows.begin(), agg->rows.end(), [agg](const ListAgg::Row& a, const ListAgg::Row& b) {
+        for (int i = 0; i < a.keys.size() && i < b.keys.size(); ++i) {
+            const bool descending = i < agg->directions.size() && agg->directions.at(i) == u'D';
+            const int c = descending ? compareKeys(b.keys[i], a.keys[i]) : compareKeys(a.keys[i], b.keys[i]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    QString text;
+    for (int i = 0; i < agg->rows.size(); ++i) {
+        if (i > 0)
+            text += agg->separator;
+        text += agg->rows[i].value;
+    }
+    delete agg;
+    resultText(ctx, text);
+}
+
+// --- registration -------------------------------------------------------------------------
+
+using Scalar = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+struct Definition
+{
+    const char* name;  // without the ORA_ prefix
+    int minArgs;
+    int maxArgs;  // -1: any number
+    Scalar function;
+    bool oracleName;  // Oracle spells it NAME(args); the others are emitted by the translator
+};
+
+const Definition kFunctions[] = {
+    {"NVL", 2, 2, oraNvl, true},
+    {"NVL2", 3, 3, oraNvl2, true},
+    {"COALESCE", 1, -1, oraCoalesce, true},
+    {"NULLIF", 2, 2, oraNullif, true},
+    {"DECODE", 3, -1, oraDecode, true},
+    {"GREATEST", 1, -1, oraGreatest, true},
+    {"LEAST", 1, -1, oraLeast, true},
+    {"CONCAT", 0, -1, oraConcat, true},
+    {"DIV", 2, 2, oraDiv, false},
+    {"ROUND", 1, 2, oraRound, true},
+    {"TRUNC", 1, 2, oraTrunc, true},
+    {"ROUND15", 1, 1, oraRound15, false},
+    {"ABS", 1, 1, oraAbs, true},
+    {"SIGN", 1, 1, oraSign, true},
+    {"MOD", 2, 2, oraMod, true},
+    {"FLOOR", 1, 1, oraFloor, true},
+    {"CEIL", 1, 1, oraCeil, true},
+    {"POWER", 2, 2, oraPower, true},
+    {"SQRT", 1, 1, oraSqrt, true},
+    {"EXP", 1, 1, oraExp, true},
+    {"LN", 1, 1, oraLn, true},
+    {"LOG", 2, 2, oraLog, true},
+    {"BITAND", 2, 2, oraBitand, true},
+    {"TO_CHAR", 1, 3, oraToChar, true},
+    {"TO_CHAR_DATE", 1, 1, oraToCharDate, false},
+    {"TO_DATE", 1, 3, oraToDate, true},
+    {"TO_NUMBER", 1, 3, oraToNumber, true},
+    {"ADD_MONTHS", 2, 2, oraAddMonths, true},
+    {"LAST_DAY", 1, 1, oraLastDay, true},
+    {"MONTHS_BETWEEN", 2, 2, oraMonthsBetween, true},
+    {"NEXT_DAY", 2, 2, oraNextDay, true},
+    {"EXTRACT", 2, 2, oraExtract, false},
+    {"INSTR", 2, 4, oraInstr, true},
+    {"SUBSTR", 2, 3, oraSubstr, true},
+    {"LPAD", 2, 3, oraLpad, true},
+    {"RPAD", 2, 3, oraRpad, true},
+    {"LTRIM", 1, 2, oraLtrim, true},
+    {"RTRIM", 1, 2, oraRtrim, true},
+    {"TRIM", 1, 1, oraTrim, true},
+    {"TRIM_EX", 3, 3, oraTrimEx, false},
+    {"REPLACE", 2, 3, oraReplace, true},
+    {"TRANSLATE", 3, 3, oraTranslate, true},
+    {"UPPER", 1, 1, oraUpper, true},
+    {"LOWER", 1, 1, oraLower, true},
+    {"INITCAP", 1, 1, oraInitcap, true},
+    {"LENGTH", 1, 1, oraLength, true},
+    {"CHR", 1, 1, oraChr, true},
+    {"ASCII", 1, 1, oraAscii, true},
+};
+
+void define(sqlite3* db, const QByteArray& name, int nArg, int flags, Scalar function, Scalar step = nullptr,
+            void (*final)(sqlite3_context*) = nullptr)
+{
+    const int rc = sqlite3_create_function_v2(db, name.constData(), nArg, flags, nullptr, function, step, final, nullptr);
+    Q_ASSERT(rc == SQLITE_OK);
+    Q_UNUSED(rc);
+}
+
 }  // namespace
 
-void registerAll(sqlite3*) {}
-
-bool isOracleFunction(const QString&) { return false; }
-
-double toDays(const QDateTime& dateTime)
+void registerAll(sqlite3* db)
 {
-    const qint64 day = kEpoch.daysTo(dateTime.date());
-    const int secs = dateTime.time().msecsSinceStartOfDay() / 1000;
-    return double(day) + secs / 86400.0;
-}
-
-QDateTime fromDays(double days)
-{
-    const double whole = std::floor(days);
-    qint64 secs = std::llround((days - whole) * 86400.0);
-    qint64 day = qint64(whole);
-    if (secs >= 86400) {
-        ++day;
-        secs -= 86400;
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (const Definition& d : kFunctions) {
+        const QByteArray name = QByteArray("ORA_") + d.name;
+        if (d.maxArgs < 0) {
+            define(db, name, -1, pure, d.function);
+        } else {
+            for (int n = d.minArgs; n <= d.maxArgs; ++n)
+                define(db, name, n, pure, d.function);
+        }
     }
-    return QDateTime(kEpoch.addDays(day), QTime(0, 0).addSecs(int(secs)));
+    // The clock changes between calls, so SQLite must not fold these.
+    define(db, "ORA_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, oraSysdate);
+    define(db, "ORA_SYSTIMESTAMP", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, oraSysdate);
+    define(db, "ORA_LISTAGG", -1, pure, nullptr, oraListAggStep, oraListAggFinal);
+    define(db, "ORA_LISTAGG_EX", -1, pure, nullptr, oraListAggExStep, oraListAggFinal);
 }
 
-double round15(double value)
+bool isOracleFunction(const QString& upperName)
 {
-    if (!std::isfinite(value) || value == 0)
-        return value;
-    return std::strtod(QByteArray::number(value, 'g', 15).constData(), nullptr);
-}
-
-QString numberToText(double value) { return QString::number(round15(value), 'g', 15); }
-QString formatNumber(double value, const QString&) { return numberToText(value); }
-bool textToNumber(const QString& text, const QString&, double* value)
-{
-    bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    return ok;
-}
-double roundNumber(double value, int) { return value; }
-double truncNumber(double value, int) { return value; }
-QString dateToText(double days, const QString&) { return fromDays(days).toString(QStringLiteral("dd/MM/yyyy")); }
-bool textToDate(const QString&, const QString&, double*, QString*) { return false; }
-
-QDateTime currentDateTime()
-{
-    {
-        std::lock_guard lock(clockMutex());
-        if (clockOverride())
-            return clockOverride()();
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-}
-
-void setClockForTests(std::function<QDateTime()> clock)
-{
-    std::lock_guard lock(clockMutex());
-    clockOverride() = std::move(clock);
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const Definition& d : kFunctions)
+            if (d.oracleName)
+                set.insert(QString::fromLatin1(d.name));
+        set.insert(QStringLiteral("LISTAGG"));
+        return set;
+    }();
+    return names.contains(upperName);
 }
 
 }  // namespace db::sqlite::functions

@@ -17,7 +17,12 @@ namespace db::sqlite::functions {
 //   ORA_EXTRACT(part, d)       for EXTRACT(part FROM d), part as text ('YEAR', 'MONTH', ...)
 //   ORA_TO_CHAR_DATE(d)        for TO_CHAR(d) when d is known to be a date ("DD/MM/YYYY")
 //   ORA_SYSDATE(), ORA_SYSTIMESTAMP()
-//   ORA_LISTAGG(value, separator [, orderkey ...])  aggregate, ordered by the keys
+//   ORA_ROUND15(x)             a value exact to 15 significant digits, as NUMBER arithmetic gives
+//   ORA_LISTAGG(value, separator [, orderkey ...])  aggregate, ordered by the keys ascending
+//   ORA_LISTAGG_EX(value, separator, directions, orderkey ...)  directions: 'A'/'D' per key
+// TO_CHAR, TO_DATE and TO_NUMBER also take Oracle's third NLS argument
+// ('NLS_NUMERIC_CHARACTERS = '',.''', 'NLS_DATE_LANGUAGE = AMERICAN').
+// Errors are raised with Oracle's text ("ORA-01476: divisor is equal to zero").
 void registerAll(sqlite3* db);
 
 // True when the Oracle function NAME (upper case) has an ORA_NAME implementation.

@@ -1,0 +1,411 @@
+// Oracle NUMBER semantics on doubles: every value is read as its decimal text at 15
+// significant digits, so rounding and text conversion work on the digits a user sees.
+#include "Detail.h"
+#include "OracleFunctions.h"
+
+#include <QRegularExpression>
+#include <QVector>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace db::sqlite::functions {
+
+namespace {
+
+// value = 0.digits x 10^exponent; digits carry no trailing zeros, zero has none.
+struct Decimal
+{
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    if (value == 0 || !std::isfinite(value))
+        return d;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d = Decimal();
+    return d;
+}
+
+double fromMantissa(bool negative, const std::string& mantissa, int exponent)
+{
+    if (mantissa.empty() || mantissa.find_first_not_of('0') == std::string::npos)
+        return 0.0;
+    const std::string text = (negative ? "-" : "") + mantissa + "e" + std::to_string(exponent);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// Digits before and after the decimal point of |value| rounded (or cut) to `decimals` places.
+struct Fixed
+{
+    std::string integer;   // no leading zeros; empty when the integer part is zero
+    std::string fraction;  // exactly `decimals` digits (decimals >= 0)
+    bool negative = false;
+    bool zero = true;
+};
+
+double roundOrTrunc(double value, int decimals, bool round)
+{
+    const Decimal d = toDecimal(value);
+    if (d.digits.empty())
+        return 0.0;
+    const long keep = long(d.exponent) + decimals;
+    if (keep >= long(d.digits.size()))
+        return fromMantissa(d.negative, d.digits, d.exponent - int(d.digits.size()));
+    if (keep < 0)
+        return 0.0;
+    std::string mantissa = d.digits.substr(0, size_t(keep));
+    if (round && d.digits[size_t(keep)] >= '5') {
+        int i = int(mantissa.size()) - 1;
+        while (i >= 0 && mantissa[size_t(i)] == '9')
+            mantissa[size_t(i--)] = '0';
+        if (i < 0)
+            mantissa.insert(mantissa.begin(), '1');
+        else
+            ++mantissa[size_t(i)];
+    }
+    return fromMantissa(d.negative, mantissa, d.exponent - int(keep));
+}
+
+Fixed toFixed(double value, int decimals)
+{
+    Fixed f;
+    const Decimal d = toDecimal(roundOrTrunc(value, decimals, true));
+    f.fraction.assign(size_t(decimals), '0');
+    if (d.digits.empty())
+        return f;
+    f.zero = false;
+    f.negative = d.negative;
+    for (size_t i = 0; i < d.digits.size(); ++i) {
+        const long place = long(d.exponent) - 1 - long(i);  // power of ten of this digit
+        if (place >= 0) {
+            if (f.integer.empty())
+                f.integer.assign(size_t(place) + 1, '0');
+            f.integer[f.integer.size() - 1 - size_t(place)] = d.digits[i];
+        } else if (-place <= decimals) {
+            f.fraction[size_t(-place - 1)] = d.digits[i];
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+double round15(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? 0.0 : value;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    return std::strtod(buf, nullptr);
+}
+
+double roundNumber(double value, int decimals) { return roundOrTrunc(value, decimals, true); }
+double truncNumber(double value, int decimals) { return roundOrTrunc(value, decimals, false); }
+
+QString numberToText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("Nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("~") : QStringLiteral("-~");
+    const Decimal d = toDecimal(value);
+    if (d.digits.empty())
+        return QStringLiteral("0");
+    std::string out = d.negative ? "-" : "";
+    const int n = int(d.digits.size());
+    if (d.exponent > 40 || d.exponent < -38) {
+        // Too long for the 40 characters Oracle prints plainly.
+        out += d.digits.substr(0, 1);
+        if (n > 1)
+            out += "." + d.digits.substr(1);
+        const int e = d.exponent - 1;
+        out += (e < 0 ? "E-" : "E+");
+        const std::string digits = std::to_string(std::abs(e));
+        out += (digits.size() < 2 ? "0" : "") + digits;
+    } else if (d.exponent <= 0) {
+        out += "." + std::string(size_t(-d.exponent), '0') + d.digits;
+    } else if (d.exponent >= n) {
+        out += d.digits + std::string(size_t(d.exponent - n), '0');
+    } else {
+        out += d.digits.substr(0, size_t(d.exponent)) + "." + d.digits.substr(size_t(d.exponent));
+    }
+    return QString::fromLatin1(out.c_str());
+}
+
+namespace detail {
+
+Nls parseNls(const QString& parameters)
+{
+    Nls nls;
+    static const QRegularExpression numeric(
+        QStringLiteral(R"(NLS_NUMERIC_CHARACTERS\s*=\s*'?(.)(.)'?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression language(QStringLiteral(R"(NLS_DATE_LANGUAGE\s*=\s*'?([A-Z ]+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = numeric.match(parameters); m.hasMatch()) {
+        nls.decimal = m.captured(1).at(0);
+        nls.group = m.captured(2).at(0);
+    }
+    if (const auto m = language.match(parameters); m.hasMatch()) {
+        const QString lang = m.captured(1).trimmed().toUpper();
+        nls.english = lang == u"AMERICAN" || lang == u"ENGLISH";
+    }
+    return nls;
+}
+
+namespace {
+
+enum class NumElem { Nine, Zero, Group, Comma, Decimal, Period };
+
+struct NumberModel
+{
+    bool fm = false;
+    bool leadingS = false, trailingS = false, trailingMI = false, pr = false, dollar = false;
+    bool blankZero = false;
+    QVector<NumElem> body;
+};
+
+bool parseNumberModel(const QString& format, NumberModel* model)
+{
+    const QString f = format.toUpper();
+    int i = 0;
+    bool seenDigit = false;
+    int decimals = 0;
+    while (i < f.size()) {
+        const QStringView rest = QStringView(f).mid(i);
+        if (rest.startsWith(u"FM")) {
+            model->fm = true;
+            i += 2;
+        } else if (rest.startsWith(u"MI")) {
+            if (i + 2 != f.size())
+                return false;
+            model->trailingMI = true;
+            i += 2;
+        } else if (rest.startsWith(u"PR")) {
+            if (i + 2 != f.size())
+                return false;
+            model->pr = true;
+            i += 2;
+        } else {
+            const QChar c = f.at(i++);
+            switch (c.unicode()) {
+            case u'9': model->body.append(NumElem::Nine); seenDigit = true; break;
+            case u'0': model->body.append(NumElem::Zero); seenDigit = true; break;
+            case u'G': model->body.append(NumElem::Group); break;
+            case u',': model->body.append(NumElem::Comma); break;
+            case u'D': model->body.append(NumElem::Decimal); ++decimals; break;
+            case u'.': model->body.append(NumElem::Period); ++decimals; break;
+            case u'$': model->dollar = true; break;
+            case u'B': model->blankZero = true; break;
+            case u'S':
+                if (model->body.isEmpty() && !model->dollar)
+                    model->leadingS = true;
+                else if (i == f.size())
+                    model->trailingS = true;
+                else
+                    return false;
+                break;
+            default: return false;
+            }
+        }
+    }
+    const int signs = int(model->leadingS) + int(model->trailingS) + int(model->trailingMI) + int(model->pr);
+    return seenDigit && decimals <= 1 && signs <= 1;
+}
+
+}  // namespace
+
+bool isNumberFormat(const QString& format)
+{
+    NumberModel model;
+    return parseNumberModel(format, &model);
+}
+
+bool formatNumber(double value, const QString& format, const Nls& nls, QString* out, QString* error)
+{
+    NumberModel m;
+    if (!parseNumberModel(format, &m)) {
+        *error = QStringLiteral("ORA-01481: invalid number format model");
+        return false;
+    }
+    int point = -1, intDigits = 0, fracDigits = 0;
+    for (int i = 0; i < m.body.size(); ++i) {
+        const NumElem e = m.body[i];
+        if (e == NumElem::Decimal || e == NumElem::Period)
+            point = i;
+        else if (e == NumElem::Nine || e == NumElem::Zero)
+            (point < 0 ? intDigits : fracDigits)++;
+    }
+    const int intEnd = point < 0 ? int(m.body.size()) : point;
+
+    const int width = int(m.body.size()) + (m.dollar ? 1 : 0) + (m.pr ? 2 : 1);
+
+    Fixed fx = toFixed(value, fracDigits);
+    if (int(fx.integer.size()) > intDigits) {
+        *out = QString(width, u'#');
+        return true;
+    }
+    if (m.blankZero && fx.zero) {
+        *out = m.fm ? QString() : QString(width, u' ');
+        return true;
+    }
+    // A value that is exactly zero still shows its integer zero.
+    if (fx.integer.empty() && value == 0 && intDigits > 0)
+        fx.integer = "0";
+
+    // Which integer positions print: the value's own digits and every position from the
+    // leftmost '0' element on.
+    int firstZero = intEnd;
+    for (int i = 0; i < intEnd; ++i)
+        if (m.body[i] == NumElem::Zero) {
+            firstZero = i;
+            break;
+        }
+    QVector<QChar> intChars(intEnd, u' ');
+    int digitIndex = int(fx.integer.size()) - 1;
+    int firstShown = intEnd;
+    for (int i = intEnd - 1; i >= 0; --i) {
+        const NumElem e = m.body[i];
+        if (e != NumElem::Nine && e != NumElem::Zero)
+            continue;
+        if (digitIndex >= 0) {
+            intChars[i] = QChar::fromLatin1(fx.integer[size_t(digitIndex--)]);
+            firstShown = i;
+        } else if (i >= firstZero) {
+            intChars[i] = u'0';
+            firstShown = i;
+        }
+    }
+    for (int i = firstShown + 1; i < intEnd; ++i) {
+        if (m.body[i] == NumElem::Group)
+            intChars[i] = nls.group;
+        else if (m.body[i] == NumElem::Comma)
+            intChars[i] = u',';
+    }
+
+    QString number;
+    for (int i = firstShown; i < intEnd; ++i)
+        number.append(intChars[i]);
+    if (point >= 0) {
+        number.append(m.body[point] == NumElem::Decimal ? nls.decimal : QChar(u'.'));
+        QString fraction;
+        size_t f = 0;
+        int lastForced = -1;  // trailing zeros under '9' go away with FM, under '0' they stay
+        for (int i = point + 1; i < m.body.size(); ++i) {
+            const NumElem e = m.body[i];
+            if (e == NumElem::Nine || e == NumElem::Zero) {
+                fraction.append(QChar::fromLatin1(fx.fraction[f++]));
+                if (e == NumElem::Zero)
+                    lastForced = int(fraction.size()) - 1;
+            }
+        }
+        if (m.fm) {
+            int end = int(fraction.size());
+            while (end > lastForced + 1 && end > 0 && fraction.at(end - 1) == u'0')
+                --end;
+            fraction.truncate(end);
+        }
+        number.append(fraction);
+    }
+    if (m.dollar)
+        number.prepend(u'$');
+
+    const bool negative = fx.negative;
+    QString text;
+    if (m.leadingS)
+        text = (negative ? u'-' : u'+') + number;
+    else if (m.trailingS)
+        text = number + (negative ? u'-' : u'+');
+    else if (m.trailingMI)
+        text = number + (negative ? u'-' : u' ');
+    else if (m.pr)
+        text = negative ? u'<' + number + u'>' : u' ' + number + u' ';
+    else
+        text = (negative ? u'-' : u' ') + number;
+
+    if (m.fm) {
+        text = text.trimmed();
+    } else {
+        const int pad = width - int(text.size());
+        if (pad > 0)
+            text.prepend(QString(pad, u' '));
+    }
+    *out = text;
+    return true;
+}
+
+bool parseNumber(const QString& input, const QString& format, const Nls& nls, double* value)
+{
+    QString text = input.trimmed();
+    bool negative = false;
+    if (!format.isEmpty()) {
+        NumberModel m;
+        if (!parseNumberModel(format, &m))
+            return false;
+        bool nlsSeparators = false, literalSeparators = false;
+        for (NumElem e : m.body) {
+            nlsSeparators |= e == NumElem::Group || e == NumElem::Decimal;
+            literalSeparators |= e == NumElem::Comma || e == NumElem::Period;
+        }
+        if (m.pr && text.startsWith(u'<') && text.endsWith(u'>')) {
+            negative = true;
+            text = text.mid(1, text.size() - 2).trimmed();
+        }
+        if ((m.trailingMI || m.trailingS) && (text.endsWith(u'-') || text.endsWith(u'+'))) {
+            negative = text.endsWith(u'-');
+            text.chop(1);
+        }
+        if (m.dollar)
+            text.remove(u'$');
+        if (nlsSeparators && !literalSeparators) {
+            text.remove(nls.group);
+            text.replace(nls.decimal, u'.');
+        } else {
+            text.remove(u',');
+        }
+    }
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = round15(negative ? -v : v);
+    return true;
+}
+
+}  // namespace detail
+
+QString formatNumber(double value, const QString& format)
+{
+    QString out, error;
+    return detail::formatNumber(value, format, detail::Nls(), &out, &error) ? out : QString();
+}
+
+bool textToNumber(const QString& text, const QString& format, double* value)
+{
+    return detail::parseNumber(text, format, detail::Nls(), value);
+}
+
+}  // namespace db::sqlite::functions
