@@ -1,0 +1,87 @@
+#include "platform/db/DataSource.h"
+
+#include "platform/db/Query.h"
+
+namespace db {
+
+DataSource::DataSource(QObject* parent) : QObject(parent) {}
+
+DataSource::~DataSource()
+{
+    if (m_dataSet)
+        m_dataSet->DetachSource(this);
+}
+
+void DataSource::SetDataSet(Query* dataSet)
+{
+    if (m_dataSet == dataSet)
+        return;
+    if (m_dataSet)
+        m_dataSet->DetachSource(this);
+    m_dataSet = dataSet;
+    if (dataSet)
+        dataSet->AttachSource(this);
+    Q_EMIT DataSetChanged();
+    if (OnDataChange)
+        OnDataChange(*this, nullptr);
+}
+
+DataSetState DataSource::State() const
+{
+    return m_dataSet ? m_dataSet->State() : DataSetState::Inactive;
+}
+
+void DataSource::Edit()
+{
+    if (AutoEdit && m_dataSet && m_dataSet->State() == DataSetState::Browse)
+        m_dataSet->Edit();
+}
+
+void DataSource::NotifyActiveChanged()
+{
+    if (!Enabled)
+        return;
+    Q_EMIT ActiveChanged();
+    if (OnDataChange)
+        OnDataChange(*this, nullptr);
+    if (OnStateChange)
+        OnStateChange(*this);
+}
+
+void DataSource::NotifyRowsChanged()
+{
+    if (!Enabled)
+        return;
+    Q_EMIT RowsChanged();
+    if (OnDataChange)
+        OnDataChange(*this, nullptr);
+}
+
+void DataSource::NotifyRecordChanged()
+{
+    if (!Enabled)
+        return;
+    Q_EMIT RecordChanged();
+    if (OnDataChange)
+        OnDataChange(*this, nullptr);
+}
+
+void DataSource::NotifyFieldChanged(Field* field)
+{
+    if (!Enabled)
+        return;
+    Q_EMIT FieldChanged(field);
+    if (OnDataChange)
+        OnDataChange(*this, field);
+}
+
+void DataSource::NotifyStateChanged()
+{
+    if (!Enabled)
+        return;
+    Q_EMIT StateChanged();
+    if (OnStateChange)
+        OnStateChange(*this);
+}
+
+} // namespace db

@@ -1,0 +1,130 @@
+#pragma once
+// The inside of a Query, shared with Field and UpdateSql.
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class FilterExpression;
+
+struct Query::Impl
+{
+    explicit Impl(Query* owner) : q(owner) {}
+
+    Query* q;
+    db::Params params;
+    bool paramsDirty = false;
+
+    std::vector<std::unique_ptr<Field>> fields;
+    QHash<QString, Field*> byName;  // upper-case names
+
+    // Rows: `width` cells per physical row, in one buffer. `order` lists the visible rows
+    // (filtered, deleted ones gone) by physical index; a bookmark is a physical index.
+    QVector<QVariant> cells;
+    int width = 0;
+    int physRows = 0;
+    QVector<int> order;
+    int cur = -1;  // index into order
+    bool bof = true;
+    bool eof = true;
+    QVector<bool> dead;  // physical rows gone for good (sized on first use)
+
+    // Calculated and lookup fields: `calcWidth` cells per physical row.
+    QVector<QVariant> calc;
+    int calcWidth = 0;
+
+    DataSetState state = DataSetState::Inactive;
+    bool active = false;
+    QVector<QVariant> edit;  // width + calcWidth cells of the record being edited
+    int editPhys = -1;
+    int insertReturnPhys = -1;  // the record to go back to when an insert is cancelled
+    bool modified = false;
+
+    // Cached changes by physical row; the original values of changed rows in `oldCells`.
+    struct Change
+    {
+        db::UpdateStatus status;
+        int old;  // offset in oldCells, -1 when the row holds its original values
+        qint64 seq;
+    };
+    QHash<int, Change> changes;
+    QVector<QVariant> oldCells;
+    qint64 seq = 0;
+
+    // While set, fields read this row (calculating, filtering, a grid cell) or these
+    // values (applying an update).
+    int ctxPhys = -1;
+    bool ctxApply = false;
+    const QVariant* ctxNew = nullptr;
+    const QVariant* ctxOld = nullptr;
+
+    QString filterText;
+    bool filtered = false;
+    std::shared_ptr<FilterExpression> filter;
+
+    QPointer<DataSource> master;
+    QVector<QPointer<DataSource>> sources;
+    int disabled = 0;
+    int pendingLevel = 0;  // 1 record, 2 rows, 3 active
+    bool pendingState = false;
+    bool refreshingFromMaster = false;
+
+    qint64 rowsAffected = 0;
+    Database* database = nullptr;
+
+    // Field values.
+    QVariant valueOf(const Field& field) const;
+    QVariant oldValueOf(const Field& field) const;
+    void setValueOf(Field& field, const QVariant& value);
+
+    int currentPhys() const { return cur >= 0 && cur < order.size() ? order[cur] : -1; }
+    bool editing() const { return state == DataSetState::Edit || state == DataSetState::Insert; }
+    bool isDead(int phys) const { return phys < dead.size() && dead[phys]; }
+    void setDead(int phys);
+
+    // Notifications to linked sources.
+    void notify(int level);
+    void notifyState();
+    void notifyField(Field* field);
+
+    void calcRow(int phys);
+    void calcEdit();
+    bool hasCalc() const;
+    void rebuildOrder(int keepPhys);
+    bool accepts(int phys);
+    int appendPhysRow();
+    void dropPhysRow(int phys);
+    void ensureParams();
+    Binds binds();
+    void readBack(const Binds& binds);
+    void takeMasterParams();
+    void checkActive() const;
+    void checkCanModify() const;
+    void checkRequired();
+    void writeEditToRow(int phys);
+    void applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues);
+    void load(Result&& result);
+    void beginInsert(bool atEnd);
+
+    // Sets a reading context for the fields and puts the previous one back.
+    class RowContext
+    {
+    public:
+        RowContext(Impl* d, int phys) : m_d(d), m_phys(d->ctxPhys) { d->ctxPhys = phys; }
+        ~RowContext() { m_d->ctxPhys = m_phys; }
+        RowContext(const RowContext&) = delete;
+        RowContext& operator=(const RowContext&) = delete;
+
+    private:
+        Impl* m_d;
+        int m_phys;
+    };
+};
+
+} // namespace db
