@@ -52,6 +52,8 @@ double toDays(const QDateTime& dateTime)
 
 QDateTime fromDays(double days)
 {
+    if (!std::isfinite(days) || std::fabs(days) > 1e8)
+        return QDateTime();
     const double whole = std::floor(days);
     qint64 day = qint64(whole);
     qint64 seconds = std::llround((days - whole) * 86400.0);
@@ -642,6 +644,8 @@ double addMonths(double days, qint64 months)
     const qint64 index = qint64(d.year()) * 12 + (d.month() - 1) + months;
     const int y = int(index >= 0 ? index / 12 : (index - 11) / 12);
     const int m = int(index - qint64(y) * 12) + 1;
+    if (y < 1 || y > 9999)
+        return std::nan("");  // no DATE holds it; the caller reports the year
     const int length = QDate(y, m, 1).daysInMonth();
     const int day = (d.day() == d.daysInMonth() || d.day() > length) ? length : d.day();
     return join(QDate(y, m, day), s.seconds);

@@ -121,6 +121,27 @@ bool integerOf(sqlite3_context* ctx, sqlite3_value* v, qint64* out)
     return true;
 }
 
+// Days of 01/01/0001 and 31/12/9999: the years a DATE holds.
+constexpr double kFirstDay = -693593, kLastDay = 2958465;
+
+bool dateOf(sqlite3_context* ctx, sqlite3_value* v, double* days)
+{
+    if (!numberOf(ctx, v, days))
+        return false;
+    if (*days >= kFirstDay && *days < kLastDay + 1)
+        return true;
+    resultError(ctx, QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+    return false;
+}
+
+void resultDate(sqlite3_context* ctx, double days)
+{
+    if (days >= kFirstDay && days < kLastDay + 1)
+        sqlite3_result_double(ctx, days);
+    else
+        resultError(ctx, QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+}
+
 int clampInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2)); }
 
 void outOfRange(sqlite3_context* ctx, sqlite3_value* v)
@@ -203,15 +224,24 @@ void oraDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     int i = 1;
-    for (; i + 1 < argc; i += 2)
-        if (sameValue(argv[0], argv[i])) {
-            resultValue(ctx, argv[i + 1]);
-            return;
-        }
-    if (i < argc)
-        resultValue(ctx, argv[i]);
-    else
+    while (i + 1 < argc && !sameValue(argv[0], argv[i]))
+        i += 2;
+    sqlite3_value* chosen = i + 1 < argc ? argv[i + 1] : i < argc ? argv[i] : nullptr;
+    if (!chosen || isNull(chosen)) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    // The result takes the type of the first result: DECODE(x, 1, 'A', 2) gives '2'.
+    sqlite3_value* first = argv[2];
+    double number = 0;
+    if (isNumber(first) && !isNumber(chosen)) {
+        if (numberOf(ctx, chosen, &number))
+            resultNumber(ctx, number);
+    } else if (sqlite3_value_type(first) == SQLITE_TEXT && !isNull(first) && isNumber(chosen)) {
+        resultText(ctx, textOf(chosen));
+    } else {
+        sqlite3_result_value(ctx, chosen);
+    }
 }
 
 void extremum(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest)
@@ -272,17 +302,19 @@ void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rou
         return;
     }
     double x = 0;
-    if (!numberOf(ctx, argv[0], &x))
-        return;
     if (argc == 2 && isDateUnit(argv[1])) {
         double out = 0;
         QString error;
+        if (!dateOf(ctx, argv[0], &x))
+            return;
         if (!detail::truncDate(x, textOf(argv[1]), round, &out, &error))
             resultError(ctx, error);
         else
-            resultNumber(ctx, out);
+            resultDate(ctx, out);
         return;
     }
+    if (!numberOf(ctx, argv[0], &x))
+        return;
     qint64 places = 0;
     if (argc == 2 && !integerOf(ctx, argv[1], &places))
         return;
@@ -470,25 +502,31 @@ void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const QString format = textOf(argv[1]);
     const Nls nls = nlsOf(argc, argv, 2);
     double x = 0;
-    if (!numberOf(ctx, argv[0], &x))
-        return;
     QString out, error;
-    bool ok = false;
-    if (detail::isNumberFormat(format))
-        ok = detail::formatNumber(x, format, nls, &out, &error);
-    else if (hasDigitElement(format))
-        error = QStringLiteral("ORA-01481: invalid number format model");
-    else
-        ok = detail::formatDate(x, format, nls, &out, &error);
-    if (ok)
-        resultText(ctx, out);
-    else
-        resultError(ctx, error);
+    if (detail::isNumberFormat(format)) {
+        if (!numberOf(ctx, argv[0], &x))
+            return;
+        if (detail::formatNumber(x, format, nls, &out, &error))
+            resultText(ctx, out);
+        else
+            resultError(ctx, error);
+    } else if (hasDigitElement(format)) {
+        resultError(ctx, QStringLiteral("ORA-01481: invalid number format model"));
+    } else if (dateOf(ctx, argv[0], &x)) {
+        if (detail::formatDate(x, format, nls, &out, &error))
+            resultText(ctx, out);
+        else
+            resultError(ctx, error);
+    }
 }
 
 void oraToCharDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    unary(ctx, argv, [&](double days) { resultText(ctx, dateToText(days, QStringLiteral("DD/MM/YYYY"))); });
+    double days = 0;
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else if (dateOf(ctx, argv[0], &days))
+        resultText(ctx, dateToText(days, QStringLiteral("DD/MM/YYYY")));
 }
 
 void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -505,13 +543,13 @@ void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         // A date goes through the session's DD/MM/YYYY text, so its time is lost; a number
         // such as 20240131 is read through the picture.
         if (argc >= 2 && detail::parseDate(textOf(argv[0]), format, nls, &days, &error))
-            resultNumber(ctx, days);
+            resultDate(ctx, days);
         else
-            resultNumber(ctx, std::floor(sqlite3_value_double(argv[0])));
+            resultDate(ctx, std::floor(sqlite3_value_double(argv[0])));
         return;
     }
     if (detail::parseDate(textOf(argv[0]), format, nls, &days, &error))
-        resultNumber(ctx, days);
+        resultDate(ctx, days);
     else
         resultError(ctx, error);
 }
@@ -541,13 +579,17 @@ void oraAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
     qint64 months = 0;
     if (anyNull(2, argv))
         sqlite3_result_null(ctx);
-    else if (numberOf(ctx, argv[0], &days) && integerOf(ctx, argv[1], &months))
-        resultNumber(ctx, detail::addMonths(days, std::clamp<qint64>(months, -120000, 120000)));
+    else if (dateOf(ctx, argv[0], &days) && integerOf(ctx, argv[1], &months))
+        resultDate(ctx, detail::addMonths(days, std::clamp<qint64>(months, -120000, 120000)));
 }
 
 void oraLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    unary(ctx, argv, [&](double days) { resultNumber(ctx, detail::lastDay(days)); });
+    double days = 0;
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else if (dateOf(ctx, argv[0], &days))
+        resultDate(ctx, detail::lastDay(days));
 }
 
 void oraMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -555,7 +597,7 @@ void oraMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
     double a = 0, b = 0;
     if (anyNull(2, argv))
         sqlite3_result_null(ctx);
-    else if (numberOf(ctx, argv[0], &a) && numberOf(ctx, argv[1], &b))
+    else if (dateOf(ctx, argv[0], &a) && dateOf(ctx, argv[1], &b))
         resultNumber(ctx, detail::monthsBetween(a, b));
 }
 
@@ -565,9 +607,9 @@ void oraNextDay(sqlite3_context* ctx, int, sqlite3_value** argv)
     QString error;
     if (anyNull(2, argv))
         sqlite3_result_null(ctx);
-    else if (numberOf(ctx, argv[0], &days)) {
+    else if (dateOf(ctx, argv[0], &days)) {
         if (detail::nextDay(days, textOf(argv[1]), &out, &error))
-            resultNumber(ctx, out);
+            resultDate(ctx, out);
         else
             resultError(ctx, error);
     }
@@ -578,7 +620,7 @@ void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
     double days = 0, out = 0;
     if (anyNull(2, argv))
         sqlite3_result_null(ctx);
-    else if (numberOf(ctx, argv[1], &days)) {
+    else if (dateOf(ctx, argv[1], &days)) {
         if (detail::extractPart(days, textOf(argv[0]), &out))
             resultNumber(ctx, out);
         else
@@ -730,7 +772,7 @@ void oraTrimEx(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString mode = textOf(argv[0]).toUpper(), set = textOf(argv[1]);
+    const QString mode = textOf(argv[0]).left(1).toUpper(), set = textOf(argv[1]);
     if (set.size() != 1) {
         resultError(ctx, QStringLiteral("ORA-30001: trim set should have only one character"));
         return;

@@ -96,6 +96,10 @@ TEST_F(OracleFunctions, NullsEmptyTextAndComparisons)
         {"ORA_DECODE('A', 'a', 1, 'A', 2, 3)", "2"},
         {"ORA_DECODE('Z', 'a', 1, 'A', 2, 3)", "3"},
         {"ORA_DECODE('Z', 'a', 1)", "NULL"},
+        {"ORA_DECODE(2, 1, 'one', 2, 22)", "'22'"},
+        {"ORA_DECODE(2, 1, 0, 2, '22')", "22"},
+        {"ORA_DECODE(2, 1, 0, 2, 'x')", "error: ORA-01722: invalid number"},
+        {"ORA_DECODE(3, 1, NULL, 45366.5)", "45366.5"},
         {"ORA_GREATEST(1, 3, 2)", "3"},
         {"ORA_GREATEST(1, '10', 2)", "10"},
         {"ORA_GREATEST('1', '10', '2')", "'2'"},
@@ -317,6 +321,10 @@ TEST_F(OracleFunctions, DateUnitsAndMonthArithmetic)
     }
     check({
         {"ORA_TRUNC(45366.5, 'XX')", "error: ORA-01821: date format not recognized"},
+        {"ORA_ADD_MONTHS(ORA_TO_DATE('15/03/9999'), 12)",
+         "error: ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"ORA_TO_CHAR(1e9, 'DD/MM/YYYY')",
+         "error: ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
         {"ORA_NEXT_DAY(45366, 'FUNDAY')", "error: ORA-01846: not a valid day of the week"},
         {"ORA_MONTHS_BETWEEN(ORA_TO_DATE('15/03/2024'), ORA_TO_DATE('15/01/2024'))", "2"},
         {"ORA_MONTHS_BETWEEN(ORA_TO_DATE('29/02/2024'), ORA_TO_DATE('31/01/2024'))", "1"},
