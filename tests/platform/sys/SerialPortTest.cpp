@@ -1,0 +1,87 @@
+#include "platform/sys/SerialPort.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// The master side of a pseudo-terminal plays the reader; the port opens the slave side.
+class Pty
+{
+public:
+    Pty()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_slave = QString::fromLocal8Bit(ptsname(m_master));
+    }
+    ~Pty()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QString slave() const { return m_slave; }
+    void send(const QByteArray& bytes) const { ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+} // namespace
+
+TEST(SerialPort, ReadsCodesEndedByCrLf)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave().isEmpty());
+    sys::SerialPort port;
+    QList<bool> lights;
+    port.OnOpenChange = [&](bool open) { lights << open; };
+    sys::SerialSettings settings;
+    settings.portName = pty.slave();
+    settings.baudRate = 19200;
+    settings.stopBits = QSerialPort::TwoStop;  // a pty takes no parity nor 7 data bits
+    port.setSettings(settings);
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    EXPECT_TRUE(port.isOpen());
+
+    // Two codes in one transmission, then one split across writes, with blanks kept.
+    pty.send("23790000000000000000000000000000000000000000\r\n  8360000\r\n 12");
+    EXPECT_EQ(port.readPacket(2000), QString("23790000000000000000000000000000000000000000"));
+    EXPECT_EQ(port.readPacket(2000), QString("  8360000"));
+    EXPECT_EQ(port.readPacket(100), std::nullopt);
+    pty.send("34\r");
+    EXPECT_EQ(port.readPacket(100), std::nullopt);  // CR alone does not end a packet
+    pty.send("\n");
+    EXPECT_EQ(port.readPacket(2000), QString(" 1234"));
+
+    // As events, the way a window receives them.
+    QStringList packets;
+    port.OnPacket = [&](const QString& packet) { packets << packet; };
+    pty.send("111\r\n222\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return packets.size() == 2; }, 3000));
+    EXPECT_EQ(packets, QStringList({"111", "222"}));
+
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(lights, QList<bool>({true, false}));
+}
+
+TEST(SerialPort, MissingPortDoesNotOpen)
+{
+    sys::SerialPort port;
+    bool lit = false;
+    port.OnOpenChange = [&](bool open) { lit = open; };
+    sys::SerialSettings settings;
+    settings.portName = "/dev/ttyNaoExiste99";
+    port.setSettings(settings);
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(lit);
+    EXPECT_FALSE(port.errorString().isEmpty());
+    EXPECT_EQ(port.readPacket(50), std::nullopt);
+}
