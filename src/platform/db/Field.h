@@ -73,6 +73,10 @@ public:
     // Formats a value of this field for display without moving the dataset (grids).
     QString DisplayTextOf(const QVariant& value) const;
 
+    // A value was assigned since the record was loaded; kept after Post until the dataset
+    // moves to another record, cancels or reloads (large objects count as changed by it).
+    bool Modified() const { return m_modified; }
+
     QString DisplayLabel;   // defaults to the field name
     QString DisplayFormat;  // ",0.00", "##,###,##0.000", "dd/mm/yyyy" ...
     QString EditFormat;
@@ -103,6 +107,7 @@ private:
     int m_index = -1;
     int m_column = -1;  // cell of the row buffer (data) or of the calculated buffer (others)
     bool m_persistent = false;  // added by the code, survives reopening
+    bool m_modified = false;
 };
 
 } // namespace db

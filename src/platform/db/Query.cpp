@@ -156,6 +156,7 @@ void Query::Impl::setValueOf(Field& field, const QVariant& value)
         }
     }
     modified = true;
+    field.m_modified = true;
     calcEdit();
     if (field.OnChange)
         field.OnChange(field);
@@ -330,6 +331,12 @@ void Query::Impl::dropPhysRow(int phys)
     } else {
         setDead(phys);
     }
+}
+
+void Query::Impl::recordLoaded()
+{
+    for (const auto& f : fields)
+        f->m_modified = false;
 }
 
 void Query::Impl::writeEditToRow(int phys)
@@ -576,6 +583,7 @@ void Query::Open()
     d->cur = d->order.isEmpty() ? -1 : 0;
     d->bof = true;
     d->eof = d->order.isEmpty();
+    d->recordLoaded();
     d->notify(3);
     fire(AfterOpen, *this);
     fire(AfterScroll, *this);
@@ -708,6 +716,7 @@ void Query::First()
     d->cur = d->order.isEmpty() ? -1 : 0;
     d->bof = true;
     d->eof = d->order.isEmpty();
+    d->recordLoaded();
     d->notify(1);
     fire(AfterScroll, *this);
 }
@@ -720,6 +729,7 @@ void Query::Last()
     d->cur = int(d->order.size()) - 1;
     d->eof = true;
     d->bof = d->order.isEmpty();
+    d->recordLoaded();
     d->notify(1);
     fire(AfterScroll, *this);
 }
@@ -751,6 +761,7 @@ int Query::MoveBy(int distance)
     d->cur = to;
     const int moved = to - from;
     if (moved != 0) {
+        d->recordLoaded();
         d->notify(1);
         fire(AfterScroll, *this);
     }
@@ -802,6 +813,7 @@ bool Query::Locate(const QString& fields, const QVariant& values, LocateOptions 
         fire(BeforeScroll, *this);
         d->cur = row;
         d->bof = d->eof = false;
+        d->recordLoaded();
         d->notify(1);
         fire(AfterScroll, *this);
         return true;
@@ -856,6 +868,7 @@ void Query::GotoBookmark(Bookmark bookmark)
     fire(BeforeScroll, *this);
     d->cur = row;
     d->bof = d->eof = false;
+    d->recordLoaded();
     d->notify(1);
     fire(AfterScroll, *this);
 }
@@ -956,6 +969,7 @@ void Query::Impl::beginInsert(bool atEnd)
     std::fill(d.edit.begin(), d.edit.end(), QVariant());
     d.editPhys = phys;
     d.state = DataSetState::Insert;
+    d.recordLoaded();
     try {
         fire(q.OnNewRecord, q);
     } catch (...) {
@@ -1018,6 +1032,7 @@ void Query::Cancel()
     d->state = DataSetState::Browse;
     d->editPhys = -1;
     d->modified = false;
+    d->recordLoaded();
     if (inserting) {
         d->order.removeAll(phys);
         d->dropPhysRow(phys);
@@ -1226,6 +1241,7 @@ void Query::CancelUpdates()
     }
     d->changes.clear();
     d->oldCells.clear();
+    d->recordLoaded();
     d->rebuildOrder(keep);
     d->notify(2);
 }
@@ -1248,6 +1264,7 @@ void Query::RevertRecord()
             d->calcRow(phys);
     }
     d->changes.remove(phys);
+    d->recordLoaded();
     d->rebuildOrder(phys);
     d->notify(2);
 }

@@ -111,6 +111,7 @@ struct Query::Impl
     void applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues);
     void load(Result&& result);
     void beginInsert(bool atEnd);
+    void recordLoaded();  // a record came into the buffer: no field is modified
 
     // Sets a reading context for the fields and puts the previous one back.
     class RowContext
