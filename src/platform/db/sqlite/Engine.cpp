@@ -1,0 +1,1246 @@
+#include "platform/db/sqlite/Engine.h"
+
+#include "platform/Errors.h"
+#include "platform/db/sqlite/Catalog.h"
+#include "platform/db/sqlite/Packages.h"
+#include "platform/db/sqlite/Translator.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+#include <cmath>
+#include <exception>
+
+namespace db::sqlite {
+
+namespace {
+
+// Engine-owned objects of the database; none of them is visible to the module as Oracle would show it,
+// except through DUAL and ALL_USERS.
+const char* const kSystemSchema[] = {
+    "CREATE TABLE IF NOT EXISTS ORA_SYS_SEQUENCES (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
+    " INCREMENT_BY INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS ORA_SYS_USERS (USER_ID INTEGER PRIMARY KEY, USERNAME TEXT NOT NULL UNIQUE,"
+    " SALT BLOB NOT NULL, PASSWORD_HASH BLOB NOT NULL, CREATED DATE)",
+    "CREATE VIEW IF NOT EXISTS ALL_USERS AS SELECT USERNAME, USER_ID, CREATED FROM ORA_SYS_USERS",
+    "CREATE TABLE IF NOT EXISTS ORA_SYS_TEMP_TABLES (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL,"
+    " DELETE_ON_COMMIT INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS ORA_SYS_COLUMN_TYPES (OBJECT TEXT NOT NULL, COLUMN_NAME TEXT NOT NULL,"
+    " TYPE INTEGER NOT NULL, PRIMARY KEY (OBJECT, COLUMN_NAME))",
+    "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
+    "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
+};
+
+int oraCode(const QString& message)
+{
+    if (message.startsWith(QLatin1String("ORA-")) || message.startsWith(QLatin1String("PLS-")))
+        return message.mid(4, 5).toInt();
+    return 0;
+}
+
+[[noreturn]] void raise(const QString& message)
+{
+    throw platform::DatabaseError(message, oraCode(message));
+}
+
+// Oracle's wording for what SQLite reports.
+QString oracleMessage(const QString& sqliteMessage, const QString& sql)
+{
+    const QString& m = sqliteMessage;
+    if (m.startsWith(QLatin1String("ORA-")) || m.startsWith(QLatin1String("PLS-")))
+        return m;
+    auto after = [&](const char* prefix) { return m.mid(int(qstrlen(prefix))).trimmed(); };
+    auto qualified = [](const QString& dotted) {
+        QStringList parts = dotted.split(QLatin1Char('.'));
+        for (QString& p : parts)
+            p = QLatin1Char('"') + p + QLatin1Char('"');
+        return parts.join(QLatin1Char('.'));
+    };
+    if (m.startsWith(QLatin1String("no such table:")))
+        return QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(after("no such table:"));
+    if (m.startsWith(QLatin1String("no such column:")))
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(after("no such column:"));
+    if (m.startsWith(QLatin1String("no such function:")))
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(after("no such function:"));
+    if (m.startsWith(QLatin1String("NOT NULL constraint failed:")))
+        return QStringLiteral("ORA-01400: cannot insert NULL into (%1)").arg(qualified(after("NOT NULL constraint failed:")));
+    if (m.startsWith(QLatin1String("UNIQUE constraint failed:")))
+        return QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(after("UNIQUE constraint failed:"));
+    if (m.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
+        if (sql.startsWith(QLatin1String("DELETE")))
+            return QStringLiteral("ORA-02292: integrity constraint violated - child record found");
+        return QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
+    }
+    if (m.startsWith(QLatin1String("CHECK constraint failed")))
+        return QStringLiteral("ORA-02290: check constraint (%1) violated").arg(after("CHECK constraint failed:"));
+    if (m.contains(QLatin1String("already exists")))
+        return QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(m);
+    if (m.startsWith(QLatin1String("ambiguous column name:")))
+        return QStringLiteral("ORA-00918: column ambiguously defined (%1)").arg(after("ambiguous column name:"));
+    if (m.contains(QLatin1String("database is locked")))
+        return QStringLiteral("ORA-00054: resource busy (%1)").arg(m);
+    return QStringLiteral("ORA-00600: %1").arg(m);
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        // An integral number binds as an integer so that text columns compare as Oracle does.
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            sqlite3_bind_int64(stmt, index, qint64(d));
+        else
+            sqlite3_bind_double(stmt, index, d);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime:
+        sqlite3_bind_double(stmt, index, functions::toDays(v.toDateTime()));
+        return;
+    case QMetaType::QDate:
+        sqlite3_bind_double(stmt, index, functions::toDays(QDateTime(v.toDate(), QTime(0, 0))));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        if (b.isEmpty())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void resultValue(sqlite3_context* ctx, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_result_int(ctx, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_result_int64(ctx, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, v.toDouble());
+        return;
+    case QMetaType::QDateTime:
+        sqlite3_result_double(ctx, functions::toDays(v.toDateTime()));
+        return;
+    case QMetaType::QDate:
+        sqlite3_result_double(ctx, functions::toDays(QDateTime(v.toDate(), QTime(0, 0))));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_result_blob64(ctx, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text16(ctx, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant argumentValue(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+QDateTime textToDateTime(const QString& s)
+{
+    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
+                                          "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"};
+    for (const char* f : formats) {
+        QDateTime dt = QDateTime::fromString(s.trimmed(), QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime();
+}
+
+QByteArray passwordHash(const QByteArray& salt, const QString& password)
+{
+    return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+struct ReturnSignal
+{
+};
+
+} // namespace
+
+// A prepared SQLite statement with what its result columns are.
+struct Prepared
+{
+    sqlite3_stmt* stmt = nullptr;
+    QVector<Column> columns;  // type Unknown: decided by the values
+    ~Prepared() { sqlite3_finalize(stmt); }
+};
+
+// Where parameter values come from and OUT values go.
+class ValueSource
+{
+public:
+    virtual ~ValueSource() = default;
+    virtual QVariant value(const Param& p) = 0;
+    virtual void assign(const Param& p, const QVariant& v) = 0;
+};
+
+struct EngineState
+{
+    Engine* self = nullptr;
+    QString path;
+    QString connectionName;
+    sqlite3* db = nullptr;
+    QString user = QStringLiteral("TARVO");
+    int uid = 0;
+    QHash<QString, QString> rolePasswords;
+    QHash<QString, QVariant> packageVariables;
+    Catalog catalog;
+    QHash<QString, std::shared_ptr<const Statement>> translations;
+    QHash<QString, std::shared_ptr<Prepared>> prepared;
+    QHash<QString, qint64> sequenceValues;  // the last value handed out per sequence, never going back
+    QHash<QString, qint64> currentValues;   // CURRVAL of this session
+    QSet<QString> registeredRoutines;
+    QStringList deleteOnCommit;
+    bool inTransaction = false;
+    int savepoints = 0;
+    TranslationContext context;
+
+    void exec(const char* sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : "erro");
+            sqlite3_free(error);
+            raise(oracleMessage(message, QString::fromUtf8(sql)));
+        }
+    }
+    void exec(const QString& sql) { exec(sql.toUtf8().constData()); }
+
+    std::shared_ptr<Prepared> prepare(const QString& sql, const QHash<QString, ColumnType>& inferred);
+    Result run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared = nullptr);
+    std::shared_ptr<const Statement> translation(const QString& oracleSql);
+    void loadCatalog(const QString& onlyObject = QString());
+    void registerRoutine(const Routine& r);
+    QString routineSqlName(const Routine& r) const
+    {
+        QString n = r.name;
+        n.replace(QLatin1Char('.'), QLatin1String("__"));
+        n.replace(QLatin1Char('$'), QLatin1String("_S_"));
+        n.replace(QLatin1Char('#'), QLatin1String("_H_"));
+        return QStringLiteral("ORA_PKG_") + n;
+    }
+    qint64 nextValue(const QString& sequence);
+    void clearCaches()
+    {
+        translations.clear();
+        prepared.clear();
+    }
+    void commit();
+    void rollback();
+    void runBlock(const plsql::Block& block, Binds& binds);
+};
+
+struct Engine::Impl : EngineState
+{
+};
+
+// ---------------------------------------------------------------- SQL functions of the engine
+
+namespace {
+
+EngineState* implOf(sqlite3_context* ctx) { return static_cast<EngineState*>(sqlite3_user_data(ctx)); }
+
+void sqlUser(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray u = implOf(ctx)->user.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void sqlUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, implOf(ctx)->uid); }
+
+void sqlNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    try {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        sqlite3_result_int64(ctx, implOf(ctx)->nextValue(name));
+    } catch (const platform::Exception& e) {
+        const QByteArray m = e.message().toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    }
+}
+
+void sqlCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    EngineState* d = implOf(ctx);
+    auto it = d->currentValues.constFind(name);
+    if (it == d->currentValues.constEnd()) {
+        const QByteArray m = QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
+                                 .arg(name)
+                                 .toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+        return;
+    }
+    sqlite3_result_int64(ctx, it.value());
+}
+
+struct RoutineCall
+{
+    EngineState* engine;
+    QString name;
+};
+
+void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* call = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    try {
+        const Routine* r = PackageRegistry::global().find(call->name);
+        if (!r || !r->function)
+            raise(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(call->name));
+        if (argc < r->minArgs || (r->maxArgs >= 0 && argc > r->maxArgs))
+            raise(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(call->name));
+        QVector<QVariant> args;
+        args.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argumentValue(argv[i]));
+        resultValue(ctx, r->function(*call->engine->self, args));
+    } catch (const platform::Exception& e) {
+        const QByteArray m = e.message().toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+} // namespace
+
+void EngineState::registerRoutine(const Routine& r)
+{
+    if (registeredRoutines.contains(r.name))
+        return;
+    registeredRoutines.insert(r.name);
+    const QByteArray name = routineSqlName(r).toUtf8();
+    auto* call = new RoutineCall{this, r.name};
+    const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(db, name.constData(), -1, flags, call, sqlRoutine, nullptr, nullptr,
+                               [](void* p) { delete static_cast<RoutineCall*>(p); });
+}
+
+qint64 EngineState::nextValue(const QString& sequence)
+{
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1", -1, &read, nullptr);
+    const QByteArray n = sequence.toUtf8();
+    sqlite3_bind_text(read, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(read) != SQLITE_ROW) {
+        sqlite3_finalize(read);
+        raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(sequence));
+    }
+    const qint64 stored = sqlite3_column_int64(read, 0);
+    const qint64 increment = sqlite3_column_int64(read, 1);
+    sqlite3_finalize(read);
+    // The session's counter wins over a value a rollback took back, and another session's over ours.
+    qint64 last = stored;
+    auto it = sequenceValues.constFind(sequence);
+    if (it != sequenceValues.constEnd())
+        last = increment > 0 ? std::max(last, it.value()) : std::min(last, it.value());
+    const qint64 value = last + increment;
+    sequenceValues.insert(sequence, value);
+    currentValues.insert(sequence, value);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE ORA_SYS_SEQUENCES SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &write, nullptr);
+    sqlite3_bind_int64(write, 1, value);
+    sqlite3_bind_text(write, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    sqlite3_step(write);
+    sqlite3_finalize(write);
+    return value;
+}
+
+void EngineState::loadCatalog(const QString& onlyObject)
+{
+    QStringList objects;
+    if (onlyObject.isEmpty()) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type IN ('table','view') UNION "
+                           "SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')",
+                           -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            objects << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    } else {
+        objects << onlyObject.toUpper();
+    }
+    QHash<QString, QHash<QString, ColumnType>> recorded;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT OBJECT, COLUMN_NAME, TYPE FROM ORA_SYS_COLUMN_TYPES", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            recorded[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))].insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+                ColumnType(sqlite3_column_int(s, 2)));
+        }
+        sqlite3_finalize(s);
+    }
+    for (const QString& object : objects) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = "SELECT name, type FROM pragma_table_info(?1)";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        const QByteArray n = object.toUtf8();
+        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        Catalog::Table table;
+        const QHash<QString, ColumnType> extra = recorded.value(object.toUpper());
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toUpper();
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            ColumnType kind = typeOfDeclaration(type);
+            if (kind == ColumnType::Unknown)
+                kind = extra.value(column, ColumnType::Unknown);
+            table.columns << column;
+            table.types.insert(column, kind);
+        }
+        sqlite3_finalize(s);
+        if (table.columns.isEmpty())
+            catalog.removeTable(object);
+        else
+            catalog.setTable(object, table);
+    }
+}
+
+std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<QString, ColumnType>& inferred)
+{
+    auto it = prepared.constFind(sql);
+    if (it != prepared.constEnd() && !sqlite3_stmt_busy(it.value()->stmt))
+        return it.value();
+    auto p = std::make_shared<Prepared>();
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &p->stmt, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        raise(oracleMessage(message, sql));
+    }
+    const int n = sqlite3_column_count(p->stmt);
+    p->columns.resize(n);
+    for (int i = 0; i < n; ++i) {
+        Column& c = p->columns[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(p->stmt, i));
+        const char* decl = sqlite3_column_decltype(p->stmt, i);
+        c.type = decl ? typeOfDeclaration(QString::fromUtf8(decl)) : ColumnType::Unknown;
+        if (c.type == ColumnType::Unknown)
+            c.type = inferred.value(c.name, ColumnType::Unknown);
+    }
+    if (it == prepared.constEnd())
+        prepared.insert(sql, p);
+    return p;
+}
+
+Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> p)
+{
+    if (!p || sqlite3_stmt_busy(p->stmt))
+        p = prepare(text.sql, text.inferred);
+    sqlite3_stmt* stmt = p->stmt;
+    sqlite3_reset(stmt);
+    for (int i = 0; i < text.params.size(); ++i)
+        bindValue(stmt, i + 1, values.value(text.params[i]));
+    Result result;
+    result.columns = p->columns;
+    const int n = int(p->columns.size());
+    QVector<bool> decided(n);
+    for (int i = 0; i < n; ++i)
+        decided[i] = result.columns[i].type != ColumnType::Unknown;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            const ColumnType type = result.columns[i].type;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(stmt, i);
+                if (type == ColumnType::Date)
+                    result.cells.push_back(functions::fromDays(double(v)));
+                else
+                    result.cells.push_back(QVariant(qlonglong(v)));
+                if (!decided[i]) {
+                    result.columns[i].type = ColumnType::Number;
+                    decided[i] = true;
+                }
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(stmt, i);
+                if (type == ColumnType::Date)
+                    result.cells.push_back(functions::fromDays(v));
+                else
+                    result.cells.push_back(QVariant(functions::round15(v)));
+                if (!decided[i]) {
+                    result.columns[i].type = ColumnType::Number;
+                    decided[i] = true;
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                              sqlite3_column_bytes(stmt, i));
+                if (type == ColumnType::Date) {
+                    const QDateTime dt = textToDateTime(s);
+                    result.cells.push_back(dt.isValid() ? QVariant(dt) : QVariant(s));
+                } else {
+                    result.cells.push_back(std::move(s));
+                }
+                if (!decided[i]) {
+                    result.columns[i].type = ColumnType::Text;
+                    decided[i] = true;
+                }
+                break;
+            }
+            case SQLITE_BLOB:
+                result.cells.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                                  sqlite3_column_bytes(stmt, i)));
+                if (!decided[i]) {
+                    result.columns[i].type = ColumnType::Blob;
+                    decided[i] = true;
+                }
+                break;
+            default:
+                result.cells.push_back(QVariant());
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(stmt);
+        raise(oracleMessage(message, text.sql));
+    }
+    if (n == 0 || !text.into.isEmpty())
+        result.rowsAffected = sqlite3_changes64(db);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+std::shared_ptr<const Statement> EngineState::translation(const QString& oracleSql)
+{
+    auto it = translations.constFind(oracleSql);
+    if (it != translations.constEnd())
+        return it.value();
+    auto st = std::make_shared<const Statement>(translateStatement(oracleSql, context));
+    if (st->kind == StatementKind::SetRole)
+        return st;  // never kept: it carries a password
+    if (translations.size() > 4000)
+        translations.clear();
+    translations.insert(oracleSql, st);
+    return st;
+}
+
+void EngineState::commit()
+{
+    if (!sqlite3_get_autocommit(db))
+        exec("COMMIT");
+    inTransaction = false;
+    for (const QString& t : deleteOnCommit)
+        exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+}
+
+void EngineState::rollback()
+{
+    if (!sqlite3_get_autocommit(db))
+        exec("ROLLBACK");
+    inTransaction = false;
+    for (const QString& t : deleteOnCommit)
+        exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+}
+
+// ---------------------------------------------------------------- binds of a plain statement
+
+namespace {
+
+class BindSource : public ValueSource
+{
+public:
+    BindSource(Binds& binds, EngineState& engine) : m_binds(binds), m_engine(engine) {}
+    QVariant value(const Param& p) override
+    {
+        if (p.source == Param::Source::Package)
+            return m_engine.packageVariables.value(p.name);
+        return m_binds.value(p.name);
+    }
+    void assign(const Param& p, const QVariant& v) override
+    {
+        if (p.source == Param::Source::Package)
+            m_engine.packageVariables.insert(p.name, v);
+        else
+            m_binds.set(p.name, v);
+    }
+
+private:
+    Binds& m_binds;
+    EngineState& m_engine;
+};
+
+// ---------------------------------------------------------------- the PL/SQL interpreter
+
+class BlockRunner : public ValueSource
+{
+public:
+    BlockRunner(EngineState& engine, Binds& binds) : m_engine(engine), m_binds(binds) {}
+
+    QVariant value(const Param& p) override
+    {
+        switch (p.source) {
+        case Param::Source::Bind:
+            return m_binds.value(p.name);
+        case Param::Source::Package:
+            return m_engine.packageVariables.value(p.name);
+        case Param::Source::Special:
+            if (p.name == QLatin1String("SQLCODE"))
+                return QVariant(qlonglong(m_errorCode));
+            return m_errorMessage;
+        case Param::Source::Local:
+            for (int i = int(m_scopes.size()) - 1; i >= 0; --i) {
+                auto it = m_scopes[i].constFind(p.name);
+                if (it != m_scopes[i].constEnd())
+                    return it.value();
+            }
+            return QVariant();
+        }
+        return QVariant();
+    }
+
+    void assign(const Param& p, const QVariant& v) override
+    {
+        switch (p.source) {
+        case Param::Source::Bind:
+            m_binds.set(p.name, v);
+            return;
+        case Param::Source::Package:
+            m_engine.packageVariables.insert(p.name, v);
+            return;
+        case Param::Source::Special:
+            return;
+        case Param::Source::Local:
+            for (int i = int(m_scopes.size()) - 1; i >= 0; --i) {
+                auto it = m_scopes[i].find(p.name);
+                if (it != m_scopes[i].end()) {
+                    it.value() = v;
+                    return;
+                }
+            }
+        }
+    }
+
+    QVariant evaluate(const SqlText& e)
+    {
+        if (e.direct)
+            return e.directIsParam ? value(e.params.first()) : e.literal;
+        const Result r = m_engine.run(e, *this);
+        return r.rowCount() > 0 ? r.at(0, 0) : QVariant();
+    }
+
+    bool condition(const SqlText& e)
+    {
+        const QVariant v = evaluate(e);
+        return v.isValid() && !v.isNull() && v.toDouble() != 0;
+    }
+
+    void run(const plsql::Block& block)
+    {
+        m_scopes.push_back({});
+        struct Pop
+        {
+            QVector<QHash<QString, QVariant>>& s;
+            ~Pop() { s.pop_back(); }
+        } pop{m_scopes};
+        for (const plsql::Variable& v : block.variables)
+            m_scopes.last().insert(v.name, v.hasInitial ? evaluate(v.initial) : QVariant());
+        if (block.handlers.isEmpty()) {
+            runList(block.body);
+            return;
+        }
+        try {
+            runList(block.body);
+        } catch (const platform::DatabaseError& e) {
+            const int code = e.code();
+            for (const plsql::Handler& h : block.handlers) {
+                if (!handles(h, code))
+                    continue;
+                const QString savedMessage = m_errorMessage;
+                const int savedCode = m_errorCode;
+                const std::exception_ptr savedCurrent = m_current;
+                m_errorMessage = e.message();
+                m_errorCode = code ? -code : -1;
+                if (code == 100 || code == 1403)
+                    m_errorCode = 100;
+                m_current = std::current_exception();
+                runList(h.body);
+                m_errorMessage = savedMessage;
+                m_errorCode = savedCode;
+                m_current = savedCurrent;
+                return;
+            }
+            throw;
+        }
+    }
+
+private:
+    static bool handles(const plsql::Handler& h, int code)
+    {
+        for (const QString& n : h.names) {
+            if (n == QLatin1String("OTHERS"))
+                return true;
+            if (n == QLatin1String("NO_DATA_FOUND") && code == 1403)
+                return true;
+            if (n == QLatin1String("TOO_MANY_ROWS") && code == 1422)
+                return true;
+            if (n == QLatin1String("DUP_VAL_ON_INDEX") && code == 1)
+                return true;
+            if (n == QLatin1String("ZERO_DIVIDE") && code == 1476)
+                return true;
+            if (n == QLatin1String("VALUE_ERROR") && code == 6502)
+                return true;
+            if (n == QLatin1String("INVALID_NUMBER") && code == 1722)
+                return true;
+        }
+        return false;
+    }
+
+    void runList(const plsql::StmtList& list)
+    {
+        for (const plsql::Stmt& s : list)
+            runOne(s);
+    }
+
+    void runOne(const plsql::Stmt& s)
+    {
+        using Kind = plsql::Stmt::Kind;
+        switch (s.kind) {
+        case Kind::Null:
+            return;
+        case Kind::Assign:
+            assign(s.target, evaluate(s.value));
+            return;
+        case Kind::If:
+            for (int i = 0; i < s.conditions.size(); ++i) {
+                if (condition(s.conditions[i])) {
+                    runList(s.branches[i]);
+                    return;
+                }
+            }
+            if (s.branches.size() > s.conditions.size())
+                runList(s.branches.last());
+            return;
+        case Kind::Block:
+            run(*s.block);
+            return;
+        case Kind::Commit:
+            m_engine.commit();
+            // the rest of the block is again one unit of its own
+            m_engine.exec("BEGIN");
+            m_ownTransaction = true;
+            return;
+        case Kind::Rollback:
+            m_engine.rollback();
+            m_engine.exec("BEGIN");
+            m_ownTransaction = true;
+            return;
+        case Kind::Raise:
+            if (s.exception.isEmpty()) {
+                if (m_current)
+                    std::rethrow_exception(m_current);
+                raise(QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception"));
+            }
+            if (s.exception == QLatin1String("NO_DATA_FOUND"))
+                raise(QStringLiteral("ORA-01403: no data found"));
+            if (s.exception == QLatin1String("TOO_MANY_ROWS"))
+                raise(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+            raise(QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception (%1)").arg(s.exception));
+        case Kind::RaiseApplicationError: {
+            const qint64 code = evaluate(s.code).toLongLong();
+            const QString message = evaluate(s.value).toString();
+            if (code > -20000 || code < -20999)
+                raise(QStringLiteral("ORA-21000: error number argument to raise_application_error of %1 is out of range")
+                          .arg(code));
+            throw platform::DatabaseError(QStringLiteral("ORA-%1: %2").arg(-code).arg(message), int(-code));
+        }
+        case Kind::Return:
+            throw ReturnSignal{};
+        case Kind::Sql: {
+            const Result r = m_engine.run(s.value, *this);
+            if (s.value.into.isEmpty())
+                return;
+            const bool isQuery = s.value.sql.startsWith(QLatin1String("SELECT")) || s.value.sql.startsWith(QLatin1String("WITH"));
+            if (r.rowCount() == 0) {
+                if (isQuery)
+                    raise(QStringLiteral("ORA-01403: no data found"));
+                return;
+            }
+            if (r.rowCount() > 1)
+                raise(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+            if (r.columnCount() < s.value.into.size())
+                raise(QStringLiteral("ORA-00947: not enough values"));
+            for (int i = 0; i < s.value.into.size(); ++i)
+                assign(s.value.into[i], r.at(0, i));
+            return;
+        }
+        case Kind::Call: {
+            const Routine* r = PackageRegistry::global().find(s.routine);
+            if (!r || !r->procedure)
+                raise(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.routine));
+            QVector<QVariant> args;
+            args.reserve(s.args.size());
+            for (int i = 0; i < s.args.size(); ++i) {
+                const ParamMode mode = i < r->modes.size() ? r->modes[i] : ParamMode::In;
+                args.push_back(mode == ParamMode::Out ? QVariant() : evaluate(s.args[i].value));
+            }
+            const Procedure body = r->procedure;
+            const QVector<ParamMode> modes = r->modes;
+            body(*m_engine.self, args);
+            for (int i = 0; i < s.args.size() && i < modes.size(); ++i) {
+                if (modes[i] != ParamMode::In)
+                    assign(s.args[i].target, args.value(i));
+            }
+            return;
+        }
+        }
+    }
+
+public:
+    bool m_ownTransaction = false;
+
+private:
+    EngineState& m_engine;
+    Binds& m_binds;
+    QVector<QHash<QString, QVariant>> m_scopes;
+    QString m_errorMessage;
+    int m_errorCode = 0;
+    std::exception_ptr m_current;
+};
+
+} // namespace
+
+void EngineState::runBlock(const plsql::Block& block, Binds& binds)
+{
+    // A block is one statement: when it fails, its own work is undone.
+    BlockRunner runner(*this, binds);
+    const bool autocommit = sqlite3_get_autocommit(db) != 0;
+    QString savepoint;
+    if (autocommit) {
+        exec("BEGIN");
+        runner.m_ownTransaction = true;
+    } else {
+        savepoint = QStringLiteral("ORA_BLOCK_%1").arg(++savepoints);
+        exec(QStringLiteral("SAVEPOINT ") + savepoint);
+    }
+    try {
+        try {
+            runner.run(block);
+        } catch (const ReturnSignal&) {
+        }
+    } catch (...) {
+        if (runner.m_ownTransaction) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            inTransaction = false;
+        } else if (!savepoint.isEmpty()) {
+            const QByteArray sp = savepoint.toUtf8();
+            sqlite3_exec(db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    if (runner.m_ownTransaction) {
+        // begun here, or begun again after a COMMIT inside the block
+        if (!sqlite3_get_autocommit(db))
+            exec("COMMIT");
+        inTransaction = false;
+    } else if (!savepoint.isEmpty()) {
+        exec(QStringLiteral("RELEASE ") + savepoint);
+    }
+}
+
+// ---------------------------------------------------------------- Engine
+
+int Result::indexOf(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
+{
+    d->self = this;
+    d->path = path;
+    d->connectionName = QStringLiteral("tarvo-engine-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
+        database.setDatabaseName(path);
+        if (!database.open()) {
+            const QString message = database.lastError().text();
+            database = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d->connectionName);
+            throw platform::DatabaseError(QStringLiteral("ORA-12154: não foi possível abrir %1: %2").arg(path, message));
+        }
+        const QVariant handle = database.driver()->handle();
+        d->db = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    sqlite3* db = d->db;
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    d->exec("PRAGMA journal_mode=WAL");
+    d->exec("PRAGMA case_sensitive_like=ON");
+    d->exec("PRAGMA foreign_keys=ON");
+    functions::registerAll(db);
+    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, d.get(), sqlUser, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, d.get(), sqlUid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, d.get(), sqlNextval, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, d.get(), sqlCurrval, nullptr, nullptr, nullptr);
+    for (const char* ddl : kSystemSchema)
+        d->exec(ddl);
+    // Session-private tables: each session has its own copy of every temporary table.
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM ORA_SYS_TEMP_TABLES", -1, &s, nullptr);
+        QStringList ddls;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ddls << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            if (sqlite3_column_int(s, 2))
+                d->deleteOnCommit << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        for (const QString& ddl : ddls)
+            d->exec(ddl);
+    }
+    for (const Routine* r : PackageRegistry::global().functions())
+        d->registerRoutine(*r);
+    d->loadCatalog();
+    Impl* impl = d.get();
+    d->context.catalog = &d->catalog;
+    d->context.routine = [impl](const QString& name) -> const Routine* {
+        const Routine* r = PackageRegistry::global().find(name);
+        if (r && r->function)
+            impl->registerRoutine(*r);
+        return r;
+    };
+    d->context.sqlName = [impl](const Routine& r) { return impl->routineSqlName(r); };
+}
+
+Engine::~Engine()
+{
+    d->translations.clear();
+    d->prepared.clear();
+    {
+        QSqlDatabase database = QSqlDatabase::database(d->connectionName, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(d->connectionName);
+}
+
+Result Engine::execute(const QString& oracleSql)
+{
+    Binds none;
+    return execute(oracleSql, none);
+}
+
+Result Engine::execute(const QString& oracleSql, Binds& binds)
+{
+    const std::shared_ptr<const Statement> st = d->translation(oracleSql);
+    switch (st->kind) {
+    case StatementKind::Sql: {
+        BindSource source(binds, *d);
+        if (st->sql.size() == 1) {
+            Result r = d->run(st->sql[0], source);
+            const SqlText& t = st->sql[0];
+            if (!t.into.isEmpty() && r.rowCount() > 0) {
+                for (int i = 0; i < t.into.size() && i < r.columnCount(); ++i)
+                    source.assign(t.into[i], r.at(0, i));
+            }
+            if (!t.into.isEmpty()) {
+                r.columns.clear();
+                r.cells.clear();
+            }
+            return r;
+        }
+        // several SQLite statements for one Oracle statement: all or nothing
+        const QString savepoint = QStringLiteral("ORA_STMT_%1").arg(++d->savepoints);
+        d->exec(QStringLiteral("SAVEPOINT ") + savepoint);
+        Result total;
+        try {
+            for (const SqlText& t : st->sql)
+                total.rowsAffected += d->run(t, source).rowsAffected;
+        } catch (...) {
+            const QByteArray sp = savepoint.toUtf8();
+            sqlite3_exec(d->db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(d->db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+            throw;
+        }
+        d->exec(QStringLiteral("RELEASE ") + savepoint);
+        return total;
+    }
+    case StatementKind::Ddl:
+    case StatementKind::DropTable: {
+        BindSource source(binds, *d);
+        for (const SqlText& t : st->sql) {
+            d->prepared.clear();
+            d->run(t, source);
+        }
+        if (st->kind == StatementKind::DropTable) {
+            d->deleteOnCommit.removeAll(st->object.toUpper());
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_TEMP_TABLES WHERE NAME = ?1", -1, &s, nullptr);
+            const QByteArray n = st->object.toUpper().toUtf8();
+            sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+        }
+        if (!st->object.isEmpty()) {
+            // types the translator inferred for a view's expressions outlive the session
+            const QString object = st->object.toUpper();
+            sqlite3_stmt* del = nullptr;
+            sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_COLUMN_TYPES WHERE OBJECT = ?1", -1, &del, nullptr);
+            const QByteArray n = object.toUtf8();
+            sqlite3_bind_text(del, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            sqlite3_step(del);
+            sqlite3_finalize(del);
+            const QHash<QString, ColumnType>& inferred = st->sql.isEmpty() ? QHash<QString, ColumnType>() : st->sql.last().inferred;
+            for (auto it = inferred.cbegin(); it != inferred.cend(); ++it) {
+                if (it.value() == ColumnType::Unknown)
+                    continue;
+                sqlite3_stmt* ins = nullptr;
+                sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_COLUMN_TYPES VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
+                const QByteArray c = it.key().toUtf8();
+                sqlite3_bind_text(ins, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(ins, 3, int(it.value()));
+                sqlite3_step(ins);
+                sqlite3_finalize(ins);
+            }
+            d->loadCatalog(object);
+        }
+        d->clearCaches();
+        return Result();
+    }
+    case StatementKind::CreateTempTable: {
+        d->exec(st->tempDdl);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_TEMP_TABLES VALUES (?1, ?2, ?3)", -1, &s, nullptr);
+        const QByteArray n = st->object.toUpper().toUtf8();
+        const QByteArray ddl = st->tempDdl.toUtf8();
+        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, ddl.constData(), int(ddl.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 3, st->deleteOnCommit ? 1 : 0);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (st->deleteOnCommit)
+            d->deleteOnCommit << st->object.toUpper();
+        d->loadCatalog(st->object);
+        d->clearCaches();
+        return Result();
+    }
+    case StatementKind::CreateSequence: {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(d->db, "INSERT INTO ORA_SYS_SEQUENCES VALUES (?1, ?2, ?3)", -1, &s, nullptr);
+        const QByteArray n = st->object.toUtf8();
+        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, st->start - st->increment);
+        sqlite3_bind_int64(s, 3, st->increment);
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE)
+            raise(QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(st->object));
+        d->sequenceValues.remove(st->object);
+        return Result();
+    }
+    case StatementKind::DropSequence: {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_SEQUENCES WHERE NAME = ?1", -1, &s, nullptr);
+        const QByteArray n = st->object.toUtf8();
+        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (sqlite3_changes(d->db) == 0)
+            raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(st->object));
+        d->sequenceValues.remove(st->object);
+        d->currentValues.remove(st->object);
+        return Result();
+    }
+    case StatementKind::SetRole: {
+        auto it = d->rolePasswords.constFind(st->role);
+        if (it == d->rolePasswords.constEnd() || it.value() != st->password)
+            raise(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(st->role));
+        return Result();
+    }
+    case StatementKind::Block:
+        d->runBlock(*st->block, binds);
+        return Result();
+    case StatementKind::Commit:
+        d->commit();
+        return Result();
+    case StatementKind::Rollback:
+        d->rollback();
+        return Result();
+    case StatementKind::Nothing:
+        return Result();
+    }
+    return Result();
+}
+
+void Engine::startTransaction()
+{
+    if (d->inTransaction)
+        raise(QStringLiteral("ORA-01453: SET TRANSACTION must be first statement of transaction"));
+    d->exec("BEGIN");
+    d->inTransaction = true;
+}
+
+void Engine::commit() { d->commit(); }
+
+void Engine::rollback() { d->rollback(); }
+
+bool Engine::inTransaction() const { return d->inTransaction; }
+
+QString Engine::user() const { return d->user; }
+
+void Engine::setUser(const QString& user, int uid)
+{
+    d->user = user.toUpper();
+    d->uid = uid;
+}
+
+int Engine::uid() const { return d->uid; }
+
+void Engine::setRolePassword(const QString& role, const QString& password)
+{
+    d->rolePasswords.insert(role.toUpper(), password);
+}
+
+void Engine::createUser(const QString& user, const QString& password)
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
+    const QByteArray hash = passwordHash(salt, password);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(d->db, "INSERT INTO ORA_SYS_USERS (USERNAME, SALT, PASSWORD_HASH, CREATED) VALUES (?1, ?2, ?3, ?4)",
+                       -1, &s, nullptr);
+    const QByteArray name = user.toUpper().toUtf8();
+    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 2, salt.constData(), int(salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 3, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 4, functions::toDays(functions::currentDateTime()));
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("ORA-01920: user name '%1' conflicts with another user or role name").arg(user.toUpper()));
+}
+
+bool Engine::login(const QString& user, const QString& password)
+{
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(d->db, "SELECT USER_ID, SALT, PASSWORD_HASH FROM ORA_SYS_USERS WHERE USERNAME = ?1", -1, &s, nullptr);
+    const QByteArray name = user.toUpper().toUtf8();
+    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    bool ok = false;
+    int id = 0;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        id = sqlite3_column_int(s, 0);
+        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1));
+        const QByteArray hash(static_cast<const char*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
+        ok = passwordHash(salt, password) == hash;
+    }
+    sqlite3_finalize(s);
+    if (ok)
+        setUser(user, id);
+    return ok;
+}
+
+QVariant Engine::packageVariable(const QString& name) const { return d->packageVariables.value(name.toUpper()); }
+
+void Engine::setPackageVariable(const QString& name, const QVariant& value)
+{
+    d->packageVariables.insert(name.toUpper(), value);
+}
+
+QString Engine::translate(const QString& oracleSql)
+{
+    const std::shared_ptr<const Statement> st = d->translation(oracleSql);
+    QStringList parts;
+    for (const SqlText& t : st->sql)
+        parts << t.sql;
+    if (!st->tempDdl.isEmpty())
+        parts << st->tempDdl;
+    return parts.join(QStringLiteral(";\n"));
+}
+
+sqlite3* Engine::handle() const { return d->db; }
+
+const QString& Engine::path() const { return d->path; }
+
+} // namespace db::sqlite

@@ -1,0 +1,31 @@
+#pragma once
+// A fresh embedded database per test, on a file of its own.
+#include "platform/db/sqlite/Engine.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        engine = std::make_unique<db::sqlite::Engine>(m_dir.filePath(QStringLiteral("test.db")));
+    }
+
+    db::sqlite::Result run(const QString& sql) { return engine->execute(sql); }
+    db::sqlite::Result run(const QString& sql, db::sqlite::Binds& binds) { return engine->execute(sql, binds); }
+    QVariant scalar(const QString& sql)
+    {
+        const db::sqlite::Result r = engine->execute(sql);
+        return r.rowCount() > 0 ? r.at(0, 0) : QVariant();
+    }
+    QString databasePath() const { return m_dir.filePath(QStringLiteral("test.db")); }
+
+    std::unique_ptr<db::sqlite::Engine> engine;
+
+private:
+    QTemporaryDir m_dir;
+};
