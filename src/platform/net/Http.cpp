@@ -60,6 +60,8 @@ SocketFailure classify(CURLcode code, long osErrno)
     case CURLE_HTTP2:
     case CURLE_BAD_CONTENT_ENCODING:
         return {HttpError::Protocol, 0};
+    case CURLE_LOGIN_DENIED:
+        return {HttpError::Authentication, 0};
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
         return {HttpError::Network, 0};
@@ -143,13 +145,24 @@ QByteArray HttpReply::header(const QByteArray& name) const
     return {};
 }
 
+HttpError CurlFailureKind(int curlCode, long osErrno, int* socketError)
+{
+    const SocketFailure failure = classify(CURLcode(curlCode), osErrno);
+    if (socketError)
+        *socketError = failure.number;
+    return failure.kind;
+}
+
+QString SocketErrorMessage(int socketError, const QString& fallback)
+{
+    if (socketError == 0)
+        return fallback;
+    return QStringLiteral("Socket Error # %1\r\n%2").arg(socketError).arg(QLatin1String(socketText(socketError)));
+}
+
 QString HttpReply::errorMessage() const
 {
-    if (!failed())
-        return {};
-    if (socketError != 0)
-        return QStringLiteral("Socket Error # %1\r\n%2").arg(socketError).arg(QLatin1String(socketText(socketError)));
-    return errorText;
+    return failed() ? SocketErrorMessage(socketError, errorText) : QString();
 }
 
 Http::Http() : m_handle(std::make_unique<Handle>()) {}

@@ -24,6 +24,8 @@ enum class HttpError {
     Dns,        // host name not resolved
     Protocol,   // the peer answered something that is not HTTP
     Network,    // any other transport failure (reset, send or receive error)
+    Authentication,  // the server refused the credentials (SMTP)
+    Rejected,   // the server refused the message or a recipient (SMTP)
     Other
 };
 
@@ -98,5 +100,10 @@ QByteArray HttpMethodName(HttpMethod method);
 
 // libcurl needs one process-wide start before any handle; both Http and Smtp call this.
 void EnsureCurlReady();
+
+// The kind of a libcurl failure and the socket layer's number where one maps (else 0).
+HttpError CurlFailureKind(int curlCode, long osErrno, int* socketError);
+// "Socket Error # 10061\r\nConnection refused." for a mapped number, else `fallback`.
+QString SocketErrorMessage(int socketError, const QString& fallback);
 
 } // namespace net
