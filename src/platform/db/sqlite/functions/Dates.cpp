@@ -4,6 +4,7 @@
 #include "OracleFunctions.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
@@ -15,7 +16,8 @@ namespace db::sqlite::functions {
 
 namespace {
 
-QDate epoch() { return QDate(1899, 12, 30); }
+// Julian day of 30/12/1899, day 0 of a DATE.
+constexpr qint64 kEpochJulian = 2415019;
 
 struct Stamp
 {
@@ -23,13 +25,20 @@ struct Stamp
     int seconds = 0;  // of the day
 };
 
+// Plain arithmetic: no QDateTime, so no time-zone work on every row.
 Stamp split(double days)
 {
-    const QDateTime dt = fromDays(days);
-    return {dt.date(), dt.time().msecsSinceStartOfDay() / 1000};
+    const double whole = std::floor(days);
+    qint64 day = qint64(whole);
+    qint64 seconds = std::llround((days - whole) * 86400.0);
+    if (seconds >= 86400) {
+        ++day;
+        seconds -= 86400;
+    }
+    return {QDate::fromJulianDay(kEpochJulian + day), int(seconds)};
 }
 
-double join(const QDate& date, int seconds) { return double(epoch().daysTo(date)) + seconds / 86400.0; }
+double join(const QDate& date, int seconds) { return double(date.toJulianDay() - kEpochJulian) + seconds / 86400.0; }
 
 std::mutex& clockMutex()
 {
@@ -54,14 +63,8 @@ QDateTime fromDays(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 1e8)
         return QDateTime();
-    const double whole = std::floor(days);
-    qint64 day = qint64(whole);
-    qint64 seconds = std::llround((days - whole) * 86400.0);
-    if (seconds >= 86400) {
-        ++day;
-        seconds -= 86400;
-    }
-    return QDateTime(epoch().addDays(day), QTime(0, 0).addSecs(int(seconds)));
+    const Stamp s = split(days);
+    return QDateTime(s.date, QTime::fromMSecsSinceStartOfDay(s.seconds * 1000));
 }
 
 QDateTime currentDateTime()
@@ -158,7 +161,7 @@ struct Token
     QString text;  // the picture as written (its case picks the case of names), or the literal
 };
 
-bool tokenize(const QString& format, QVector<Token>* tokens)
+bool tokenizeOnce(const QString& format, QVector<Token>* tokens)
 {
     static const struct {
         const char16_t* word;
@@ -205,6 +208,22 @@ bool tokenize(const QString& format, QVector<Token>* tokens)
     return true;
 }
 
+// A statement applies one picture to many rows; parse each picture once per thread.
+bool tokenize(const QString& format, QVector<Token>* tokens)
+{
+    thread_local QHash<QString, QVector<Token>> cache;
+    if (const auto it = cache.constFind(format); it != cache.constEnd()) {
+        *tokens = *it;
+        return true;
+    }
+    if (!tokenizeOnce(format, tokens))
+        return false;
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(format, *tokens);
+    return true;
+}
+
 // "MONTH" -> JANEIRO, "Month" -> Janeiro, "month" -> janeiro.
 QString styled(const QString& upperName, const QString& picture)
 {
@@ -222,7 +241,10 @@ QString padded(const QString& text, int width, bool fm)
 
 QString digits(qint64 value, int width, bool fm)
 {
-    return fm ? QString::number(value) : QStringLiteral("%1").arg(value, width, 10, QChar(u'0'));
+    QString text = QString::number(value);
+    if (!fm && text.size() < width)
+        text.prepend(QString(width - text.size(), u'0'));
+    return text;
 }
 
 }  // namespace
@@ -236,7 +258,8 @@ bool formatDate(double days, const QString& format, const Nls& nls, QString* out
     }
     const Stamp s = split(days);
     const QDate& d = s.date;
-    const int year = d.year(), month = d.month(), day = d.day();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
     const int hour = s.seconds / 3600, minute = s.seconds / 60 % 60, second = s.seconds % 60;
     const auto& months = nls.english ? kMonthsEn : kMonthsPt;
     const auto& monAbbr = nls.english ? kMonAbbrEn : kMonAbbrPt;
@@ -717,6 +740,18 @@ bool extractPart(double days, const QString& part, double* out)
 
 QString dateToText(double days, const QString& format)
 {
+    if (format == u"DD/MM/YYYY") {
+        // The module's own date format, written for every date shown as text.
+        int year = 0, month = 0, day = 0;
+        split(days).date.getDate(&year, &month, &day);
+        if (year < 1 || year > 9999)
+            return QString();
+        const char16_t text[] = {char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
+                                 char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+                                 char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     QString out, error;
     return detail::formatDate(days, format, detail::Nls(), &out, &error) ? out : QString();
 }

@@ -3,8 +3,10 @@
 #include "Detail.h"
 #include "OracleFunctions.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QVector>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,16 +30,19 @@ Decimal toDecimal(double value)
     if (value == 0 || !std::isfinite(value))
         return d;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
     const char* p = buf;
     if (*p == '-') {
         d.negative = true;
         ++p;
     }
-    for (; *p && *p != 'e'; ++p)
+    for (; p < end && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits.push_back(*p);
-    d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    int exponent = 0;
+    if (p < end)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+    d.exponent = exponent + 1;
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
     if (d.digits.empty())
@@ -49,8 +54,10 @@ double fromMantissa(bool negative, const std::string& mantissa, int exponent)
 {
     if (mantissa.empty() || mantissa.find_first_not_of('0') == std::string::npos)
         return 0.0;
-    const std::string text = (negative ? "-" : "") + mantissa + "e" + std::to_string(exponent);
-    return std::strtod(text.c_str(), nullptr);
+    const std::string text = mantissa + "e" + std::to_string(exponent);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return negative ? -value : value;
 }
 
 // Digits before and after the decimal point of |value| rounded (or cut) to `decimals` places.
@@ -114,8 +121,10 @@ double round15(double value)
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? 0.0 : value;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    return std::strtod(buf, nullptr);
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    double rounded = value;
+    std::from_chars(buf, end, rounded);
+    return rounded;
 }
 
 double roundNumber(double value, int decimals) { return roundOrTrunc(value, decimals, true); }
@@ -184,7 +193,7 @@ struct NumberModel
     QVector<NumElem> body;
 };
 
-bool parseNumberModel(const QString& format, NumberModel* model)
+bool parseNumberModelOnce(const QString& format, NumberModel* model)
 {
     const QString f = format.toUpper();
     int i = 0;
@@ -230,6 +239,51 @@ bool parseNumberModel(const QString& format, NumberModel* model)
     }
     const int signs = int(model->leadingS) + int(model->trailingS) + int(model->trailingMI) + int(model->pr);
     return seenDigit && decimals <= 1 && signs <= 1;
+}
+
+// Parsed once per thread and picture, as a statement formats many rows alike.
+bool parseNumberModel(const QString& format, NumberModel* model)
+{
+    thread_local QHash<QString, std::pair<bool, NumberModel>> cache;
+    if (const auto it = cache.constFind(format); it != cache.constEnd()) {
+        *model = it->second;
+        return it->first;
+    }
+    const bool ok = parseNumberModelOnce(format, model);
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(format, {ok, *model});
+    return ok;
+}
+
+// Oracle's plain number text: [+-] digits [. digits] [E [+-] digits], or [+-] . digits ...
+bool isPlainNumber(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    auto digitsFrom = [&] {
+        const int start = i;
+        while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9')
+            ++i;
+        return i - start;
+    };
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    int mantissa = digitsFrom();
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        mantissa += digitsFrom();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        ++i;
+        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+            ++i;
+        if (digitsFrom() == 0)
+            return false;
+    }
+    return i == n;
 }
 
 }  // namespace
@@ -383,9 +437,7 @@ bool parseNumber(const QString& input, const QString& format, const Nls& nls, do
             text.remove(u',');
         }
     }
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!pattern.match(text).hasMatch())
+    if (!isPlainNumber(text))
         return false;
     bool ok = false;
     double v = text.toDouble(&ok);

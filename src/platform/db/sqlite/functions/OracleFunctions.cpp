@@ -142,8 +142,6 @@ void resultDate(sqlite3_context* ctx, double days)
         resultError(ctx, QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
 }
 
-int clampInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN / 2, INT_MAX / 2)); }
-
 void outOfRange(sqlite3_context* ctx, sqlite3_value* v)
 {
     resultError(ctx, QStringLiteral("ORA-01428: argument '%1' is out of range").arg(textOf(v)));
@@ -153,13 +151,26 @@ void badArgumentCount(sqlite3_context* ctx) { resultError(ctx, QStringLiteral("O
 
 // --- NULL handling and comparison -------------------------------------------------------
 
+// Works on the UTF-8 bytes: || runs on every row of many queries.
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    QString text;
-    for (int i = 0; i < argc; ++i)
-        if (!isNull(argv[i]))
-            text += textOf(argv[i]);
-    resultText(ctx, text);
+    QByteArray text;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: text += QByteArray::number(sqlite3_value_int64(v)); break;
+        case SQLITE_FLOAT: text += numberToText(sqlite3_value_double(v)).toLatin1(); break;
+        default: {
+            const char* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            text.append(data, sqlite3_value_bytes(v));
+        }
+        }
+    }
+    if (text.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 void oraDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -712,7 +723,7 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
     }
     const QString s = textOf(argv[0]);
     const QString filler = argc == 3 ? textOf(argv[2]) : QStringLiteral(" ");
-    const int n = clampInt(width);
+    const int n = int(std::min<qint64>(width, 32767));  // the longest VARCHAR2
     if (s.size() >= n) {
         resultText(ctx, s.left(n));
         return;
