@@ -37,7 +37,7 @@ const QSet<QString>& reservedWords()
         QStringLiteral("END"),       QStringLiteral("AS"),        QStringLiteral("RETURNING"),
         QStringLiteral("RETURN"),    QStringLiteral("SET"),       QStringLiteral("VALUES"),
         QStringLiteral("PIVOT"),     QStringLiteral("UNPIVOT"),   QStringLiteral("MODEL"),
-        QStringLiteral("LOG"),       QStringLiteral("IS"),        QStringLiteral("NOT"),
+        QStringLiteral("IS"),        QStringLiteral("NOT"),
         QStringLiteral("LIKE"),      QStringLiteral("BETWEEN"),   QStringLiteral("IN"),
         QStringLiteral("SELECT"),    QStringLiteral("WINDOW"),    QStringLiteral("PARTITION"),
         QStringLiteral("SAMPLE"),    QStringLiteral("LOOP"),      QStringLiteral("DEFAULT"),
@@ -328,7 +328,7 @@ private:
     Statement createStatement();
     Statement dropStatement();
     QString columnDefinition(const QString& table, Catalog::Table* catalogTable);
-    QString tableConstraint();
+    QString tableConstraint(QStringList* keyColumns);
     QString declaredType(ColumnType* kind);
     void skipPhysicalClauses();
     void endOfStatement();
@@ -624,6 +624,8 @@ ExprPtr Parser::primary()
 
     if (t.kind == TokenKind::Identifier) {
         const QString w = t.text;
+        if (reservedWords().contains(w) && !op("(", 1))
+            syntax(QStringLiteral("ORA-00936: missing expression"));
         if (w == QLatin1String("NULL")) {
             next();
             return make(ExprKind::Null, begin);
@@ -1784,8 +1786,10 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
             for (const QString& n : *nm)
                 outerItems << quoted(n);
         Scope outerScope;
-        s += QStringLiteral("SELECT ") + outerItems.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner
-             + QStringLiteral(" LIMIT ") + limit + u')';
+        // Materialised, so that SQLite cannot fold the limited rows into the sort.
+        s += QStringLiteral("SELECT ") + outerItems.join(QStringLiteral(", "))
+             + QStringLiteral(" FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + inner + QStringLiteral(" LIMIT ") + limit
+             + QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
         if (!outerOrder.isEmpty())
             s += QStringLiteral(" ORDER BY ") + emitOrder(outerOrder, outerScope);
         s += limitClause;
@@ -1809,7 +1813,8 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
             }
         }
         if (lim)
-            core = QStringLiteral("SELECT * FROM (") + core + QStringLiteral(" LIMIT ") + emit(lim, Scope()) + u')';
+            core = QStringLiteral("SELECT * FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + core + QStringLiteral(" LIMIT ")
+                   + emit(lim, Scope()) + QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
         if (i > 0)
             arms << sel.ops[i - 1];
         arms << core;
@@ -2170,7 +2175,8 @@ QString Parser::columnDefinition(const QString& table, Catalog::Table* catalogTa
         } else if (word("PRIMARY")) {
             next();
             expectWord("KEY");
-            def += QStringLiteral(" PRIMARY KEY");
+            // SQLite would let NULL into a key that is not an INTEGER PRIMARY KEY
+            def += QStringLiteral(" NOT NULL PRIMARY KEY");
         } else if (acceptWord("UNIQUE")) {
             def += QStringLiteral(" UNIQUE");
         } else if (acceptWord("REFERENCES")) {
@@ -2205,7 +2211,7 @@ QString Parser::columnDefinition(const QString& table, Catalog::Table* catalogTa
     return def;
 }
 
-QString Parser::tableConstraint()
+QString Parser::tableConstraint(QStringList* keyColumns)
 {
     QString def;
     if (acceptWord("CONSTRAINT"))
@@ -2221,7 +2227,12 @@ QString Parser::tableConstraint()
     };
     if (acceptWord("PRIMARY")) {
         expectWord("KEY");
+        const int first = m_pos + 1;
         def += QStringLiteral("PRIMARY KEY ") + columnList();
+        for (int i = first; i < m_pos; ++i) {
+            if (m_tokens[i].kind == TokenKind::Identifier || m_tokens[i].kind == TokenKind::QuotedIdentifier)
+                keyColumns->push_back(m_tokens[i].text);
+        }
     } else if (acceptWord("UNIQUE")) {
         def += QStringLiteral("UNIQUE ") + columnList();
     } else if (acceptWord("FOREIGN")) {
@@ -2318,13 +2329,22 @@ Statement Parser::createStatement()
         expectOp("(");
         QStringList defs;
         Catalog::Table catalogTable;
+        QStringList keyColumns;
         do {
             if (word("CONSTRAINT") || word("PRIMARY") || word("UNIQUE") || word("FOREIGN") || word("CHECK"))
-                defs << tableConstraint();
+                defs << tableConstraint(&keyColumns);
             else
                 defs << columnDefinition(st.object, &catalogTable);
         } while (acceptOp(","));
         expectOp(")");
+        for (const QString& key : keyColumns) {
+            const int at = int(catalogTable.columns.indexOf(key.toUpper()));
+            // columns come first in defs, in order, before or among constraints
+            for (QString& def : defs) {
+                if (at >= 0 && def.startsWith(quoted(catalogTable.columns[at]) + u' ') && !def.contains(QLatin1String(" NOT NULL")))
+                    def += QStringLiteral(" NOT NULL");
+            }
+        }
         skipPhysicalClauses();
         if (acceptWord("ON")) {
             expectWord("COMMIT");

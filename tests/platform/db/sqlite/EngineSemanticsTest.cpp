@@ -1,0 +1,338 @@
+// Oracle's answers to Oracle statements, one table of cases per area.
+#include "EngineFixture.h"
+
+#include "platform/Errors.h"
+
+#include <QDateTime>
+
+using db::sqlite::Binds;
+using db::sqlite::ColumnType;
+using db::sqlite::Result;
+
+namespace {
+
+QVariant dateTime(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
+}
+
+// Compares numbers by value whatever their C++ type, everything else exactly.
+bool sameValue(const QVariant& actual, const QVariant& expected)
+{
+    if (!expected.isValid())
+        return !actual.isValid() || actual.isNull();
+    const bool numbers = expected.typeId() == QMetaType::Int || expected.typeId() == QMetaType::Double
+                         || expected.typeId() == QMetaType::LongLong;
+    if (numbers) {
+        const bool actualNumber = actual.typeId() == QMetaType::LongLong || actual.typeId() == QMetaType::Double;
+        return actualNumber && actual.toDouble() == expected.toDouble();
+    }
+    return actual == expected;
+}
+
+QString show(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    return QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
+}
+
+} // namespace
+
+class OracleSemantics : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        run(QStringLiteral("CREATE TABLE TARVO_PEC.LOTE (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30), "
+                           "PESO NUMBER(12,3), DATA_ABATE DATE, CODIGO VARCHAR2(10))"));
+        run(QStringLiteral("INSERT INTO TARVO_PEC.LOTE VALUES (3, 'Charlie', 10.5, DATE '2024-01-31', '10')"));
+        run(QStringLiteral("INSERT INTO TARVO_PEC.LOTE VALUES (1, 'alpha', NULL, DATE '2024-02-29', '2')"));
+        run(QStringLiteral("INSERT INTO TARVO_PEC.LOTE VALUES (2, 'Bravo', 7, NULL, NULL)"));
+        run(QStringLiteral("CREATE TABLE TARVO_PEC.ITEM (ID_LOTE NUMBER(10), QTD NUMBER)"));
+        run(QStringLiteral("INSERT INTO TARVO_PEC.ITEM VALUES (1, 5)"));
+        run(QStringLiteral("INSERT INTO TARVO_PEC.ITEM VALUES (1, 7)"));
+        run(QStringLiteral("INSERT INTO TARVO_PEC.ITEM VALUES (9, 1)"));
+    }
+};
+
+TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
+{
+    struct Case
+    {
+        const char* sql;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"select nvl(null, 5/2) from dual", 2.5},
+        {"select 'a'||null||'b' from dual", QStringLiteral("ab")},
+        {"select 'n' || 1 || 'x' || 2.5 from dual", QStringLiteral("n1x2.5")},
+        {"select nvl('', 'vazio') from dual", QStringLiteral("vazio")},
+        {"select count(*) from dual where '' is null", 1},
+        {"select count(*) from dual where '' = ''", 0},
+        {"select 0.1 + 0.2 from dual", 0.3},
+        {"select 7 / 2 from dual", 3.5},
+        {"select 10 / 4 * 2 from dual", 5},
+        {"select 2 - 3 - 4 from dual", -5},
+        {"select 2 * (3 + 4) from dual", 14},
+        {"select count(*) from dual where 'abc' like 'A%'", 0},
+        {"select count(*) from dual where 'abc' like 'a_c'", 1},
+        {"select count(*) from dual where 'a%c' like 'a\\%c' escape '\\'", 1},
+        {"select decode(null, null, 'nulo', 'outro') from dual", QStringLiteral("nulo")},
+        {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", QStringLiteral("dois")},
+        {"select case when 1 = 2 then 'a' when 2 = 2 then 'b' else 'c' end from dual", QStringLiteral("b")},
+        {"select case 3 when 1 then 'a' else 'z' end from dual", QStringLiteral("z")},
+        {"select count(*) from tarvo_pec.lote where id between 2 and 3", 2},
+        {"select count(*) from tarvo_pec.lote where id not in (select id_lote from tarvo_pec.item)", 2},
+        {"select count(*) from tarvo_pec.lote l where exists (select 1 from tarvo_pec.item i where i.id_lote = l.id)", 1},
+        {"select (select sum(qtd) from tarvo_pec.item where id_lote = 1) from dual", 12},
+        {"select date '2024-01-31' + 1 from dual", dateTime(2024, 2, 1)},
+        {"select date '2024-03-01' - date '2024-02-01' from dual", 29},
+        {"select timestamp '2024-05-06 07:08:09' from dual", dateTime(2024, 5, 6, 7, 8, 9)},
+        {"select extract(year from date '2024-05-06') from dual", 2024},
+        {"select trim(leading '0' from '0012') from dual", QStringLiteral("12")},
+        {"select trim('  x  ') from dual", QStringLiteral("x")},
+        {"select listagg(nome, ',') within group (order by id) from tarvo_pec.lote", QStringLiteral("alpha,Bravo,Charlie")},
+        {"select max(data_abate) from tarvo_pec.lote", dateTime(2024, 2, 29)},
+        {"select to_char(data_abate) from tarvo_pec.lote where id = 3", QStringLiteral("31/01/2024")},
+        {"select 'dia ' || data_abate from tarvo_pec.lote where id = 3", QStringLiteral("dia 31/01/2024")},
+        {"select nvl(peso, 0) from tarvo_pec.lote where id = 1", 0},
+        {"select tarvo_pec.lote.nome from tarvo_pec.lote where tarvo_pec.lote.id = 2", QStringLiteral("Bravo")},
+        {"select lote.nome from tarvo_pec.lote where lote.id = 2", QStringLiteral("Bravo")},
+        {"select count(*) from (select id from tarvo_pec.lote minus select id_lote from tarvo_pec.item)", 2},
+        {"select count(*) from (select id from tarvo_pec.lote intersect select id_lote from tarvo_pec.item)", 1},
+        {"select count(*) from (select id from tarvo_pec.lote union select id_lote from tarvo_pec.item)", 4},
+        {"select count(*) from (select id from tarvo_pec.lote union all select id_lote from tarvo_pec.item)", 6},
+        {"with x as (select id * 10 v from tarvo_pec.lote) select sum(v) from x", 60},
+        {"select count(*) from tarvo_pec.lote l left join tarvo_pec.item i on i.id_lote = l.id", 4},
+        {"select count(*) from tarvo_pec.lote l full outer join tarvo_pec.item i on i.id_lote = l.id", 5},
+        {"select count(*) from tarvo_pec.lote l inner join tarvo_pec.item i on i.id_lote = l.id", 2},
+        {"select sum(qtd) from tarvo_pec.item group by id_lote having count(*) > 1", 12},
+        {"select rn from (select id, row_number() over (order by peso) rn from tarvo_pec.lote) where id = 1", 3},
+        {"select v.total from (select sum(qtd) total from tarvo_pec.item) v", 13},
+        {"select user from dual", QStringLiteral("TARVO")},
+        {"select count(*) from tarvo_pec.lote where codigo = 10", 1},
+        {"select count(*) from tarvo_pec.lote where (id, nome) in (select 2, 'Bravo' from dual)", 1},
+        {"select count(*) from tarvo_pec.lote where id = any (1, 2)", 2},
+        {"select cast('12' as number) + 1 from dual", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            const QVariant v = scalar(QString::fromUtf8(c.sql));
+            EXPECT_TRUE(sameValue(v, c.expected)) << qPrintable(show(v)) << " <> " << qPrintable(show(c.expected));
+        } catch (const platform::Exception& e) {
+            ADD_FAILURE() << qPrintable(e.message()) << "\n" << qPrintable(engine->translate(QString::fromUtf8(c.sql)));
+        }
+    }
+}
+
+TEST_F(OracleSemantics, ErrorsCarryOraclesCodes)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"select 1/0 from dual", "ORA-01476"},
+        {"select * from tarvo_pec.nao_existe", "ORA-00942"},
+        {"select coluna_errada from tarvo_pec.lote", "ORA-00904"},
+        {"insert into tarvo_pec.lote (id, nome) values (1, 'dup')", "ORA-00001"},
+        {"insert into tarvo_pec.lote (nome) values ('sem chave')", "ORA-01400"},
+        {"select tarvo_pec.nao_existe.f(1) from dual", "ORA-00904"},
+        {"select from dual", "ORA-00936"},
+        {"select 1 from dual dual2 dual3", "ORA-00933"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            run(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no error";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String(c.messageStart))) << qPrintable(e.message());
+        }
+    }
+}
+
+TEST_F(OracleSemantics, UnsupportedConstructsAreNamedNeverMistranslated)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* construct;
+    };
+    const Case cases[] = {
+        {"select id from tarvo_pec.lote start with id = 1 connect by prior id = id", "CONNECT BY"},
+        {"select l.id from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = l.id", "(+)"},
+        {"select * from tarvo_pec.lote pivot (sum(peso) for id in (1, 2))", "PIVOT"},
+        {"select interval '1' day from dual", "INTERVAL"},
+        {"select * from tarvo_pec.lote@remoto", "database link"},
+        {"select id from tarvo_pec.lote fetch first 10 percent rows only", "PERCENT"},
+        {"begin for r in (select 1 from dual) loop null; end loop; end;", "FOR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            run(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("construção não suportada: "))) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.construct))) << qPrintable(e.message());
+        }
+    }
+}
+
+TEST_F(OracleSemantics, OutputColumnsAreNamedAndTypedAsOracleDoes)
+{
+    struct Case
+    {
+        const char* sql;
+        QStringList names;
+        QVector<ColumnType> types;
+    };
+    const ColumnType N = ColumnType::Number, T = ColumnType::Text, D = ColumnType::Date;
+    const Case cases[] = {
+        {"select id, nome apelido, \"Data do Abate\" from (select id, nome, data_abate \"Data do Abate\" from tarvo_pec.lote)",
+         {"ID", "APELIDO", "Data do Abate"}, {N, T, D}},
+        {"select count(*), sum( peso ), l.nome from tarvo_pec.lote l group by l.nome",
+         {"COUNT(*)", "SUM(PESO)", "NOME"}, {N, N, T}},
+        {"select t.* from tarvo_pec.lote t", {"ID", "NOME", "PESO", "DATA_ABATE", "CODIGO"}, {N, T, N, D, T}},
+        {"select sysdate agora, trunc(sysdate) hoje, data_abate + 1 amanha, nvl(data_abate, sysdate) d, "
+         "add_months(data_abate, 1) m, greatest(data_abate, sysdate) g, case when id = 1 then data_abate end c, "
+         "to_date('01/02/2024', 'DD/MM/YYYY') td, last_day(data_abate) ld from tarvo_pec.lote",
+         {"AGORA", "HOJE", "AMANHA", "D", "M", "G", "C", "TD", "LD"}, {D, D, D, D, D, D, D, D, D}},
+        {"select data_abate - data_abate dias, to_char(data_abate) texto, decode(id, 1, data_abate) dec from tarvo_pec.lote",
+         {"DIAS", "TEXTO", "DEC"}, {N, T, D}},
+        {"select (select max(data_abate) from tarvo_pec.lote) ultima from dual", {"ULTIMA"}, {D}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            const Result r = run(QString::fromUtf8(c.sql));
+            ASSERT_EQ(r.columnCount(), c.names.size());
+            for (int i = 0; i < r.columnCount(); ++i) {
+                EXPECT_EQ(r.columns[i].name, c.names[i]);
+                EXPECT_EQ(int(r.columns[i].type), int(c.types[i])) << qPrintable(c.names[i]);
+            }
+        } catch (const platform::Exception& e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+    }
+}
+
+TEST_F(OracleSemantics, RownumLimitsBeforeOrderByAndFetchFirstAfter)
+{
+    struct Case
+    {
+        const char* sql;
+        QVector<qint64> ids;
+    };
+    // ITEM has no index: rows come in the order they were inserted, QTD 5, 7, 1
+    const Case cases[] = {
+        {"select qtd from tarvo_pec.item where rownum <= 2 order by qtd", {5, 7}},
+        {"select qtd from tarvo_pec.item where rownum < 3 order by qtd desc", {7, 5}},
+        {"select qtd from tarvo_pec.item where 2 >= rownum and qtd > 0 order by id_lote desc, qtd", {5, 7}},
+        {"select qtd from tarvo_pec.item where rownum = 1", {5}},
+        {"select qtd from tarvo_pec.item order by qtd fetch first 2 rows only", {1, 5}},
+        {"select qtd from tarvo_pec.item order by qtd offset 1 rows fetch next 1 rows only", {5}},
+        {"select qtd, rownum from tarvo_pec.item where rownum <= 2 order by qtd desc", {7, 5}},
+        {"select * from (select id from tarvo_pec.lote order by id desc) where rownum <= 2", {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Result r = run(QString::fromUtf8(c.sql));
+        QVector<qint64> ids;
+        for (int i = 0; i < r.rowCount(); ++i)
+            ids << r.at(i, 0).toLongLong();
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(OracleSemantics, NullsSortLastGoingUpAndFirstGoingDown)
+{
+    struct Case
+    {
+        const char* sql;
+        QVector<qint64> ids;
+    };
+    // PESO: id 3 = 10.5, id 1 = NULL, id 2 = 7
+    const Case cases[] = {
+        {"select id from tarvo_pec.lote order by peso", {2, 3, 1}},
+        {"select id from tarvo_pec.lote order by peso desc", {1, 3, 2}},
+        {"select id from tarvo_pec.lote order by peso nulls first", {1, 2, 3}},
+        {"select id from tarvo_pec.lote order by peso desc nulls last", {3, 2, 1}},
+        {"select id, peso from tarvo_pec.lote union all select 9, null from dual order by 2, 1", {2, 3, 1, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Result r = run(QString::fromUtf8(c.sql));
+        QVector<qint64> ids;
+        for (int i = 0; i < r.rowCount(); ++i)
+            ids << r.at(i, 0).toLongLong();
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(OracleSemantics, BindsFollowOraclesRules)
+{
+    Binds b;
+    b.set(QStringLiteral("id"), 1);
+    // one name used twice has one value; a name the binds lack is NULL
+    Result r = run(QStringLiteral("select :id + :ID, nvl(:ausente, 'nulo') from dual"), b);
+    EXPECT_EQ(r.at(0, 0).toLongLong(), 2);
+    EXPECT_EQ(r.at(0, 1).toString(), QStringLiteral("nulo"));
+
+    Binds empty;
+    empty.set(QStringLiteral("t"), QString());
+    EXPECT_EQ(run(QStringLiteral("select count(*) from dual where :t is null"), empty).at(0, 0).toLongLong(), 1);
+
+    // an integral double matches a text column as Oracle's number-to-text comparison does
+    Binds code;
+    code.set(QStringLiteral("c"), 10.0);
+    EXPECT_EQ(run(QStringLiteral("select id from tarvo_pec.lote where codigo = :c"), code).at(0, 0).toLongLong(), 3);
+
+    Binds when;
+    when.set(QStringLiteral("d"), QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(run(QStringLiteral("select id from tarvo_pec.lote where data_abate = :d"), when).at(0, 0).toLongLong(), 3);
+    Binds day;
+    day.set(QStringLiteral("d"), QDate(2024, 2, 29));
+    EXPECT_EQ(run(QStringLiteral("select :d + 1 from dual"), day).at(0, 0).toDouble(),
+              run(QStringLiteral("select date '2024-03-01' - date '1899-12-30' from dual")).at(0, 0).toDouble());
+
+    Binds flag;
+    flag.set(QStringLiteral("f"), true);
+    EXPECT_EQ(run(QStringLiteral("select :f from dual"), flag).at(0, 0).toLongLong(), 1);
+}
+
+TEST_F(OracleSemantics, DmlInOracleForm)
+{
+    EXPECT_EQ(run(QStringLiteral("update tarvo_pec.lote l set l.peso = l.peso * 2 where l.id in (2, 3)")).rowsAffected, 2);
+    EXPECT_EQ(scalar(QStringLiteral("select sum(peso) from tarvo_pec.lote")).toDouble(), 35.0);
+    EXPECT_EQ(run(QStringLiteral("delete tarvo_pec.item where id_lote = 9")).rowsAffected, 1);
+    run(QStringLiteral("update tarvo_pec.lote set (nome, peso) = (select 'Novo', 1 from dual) where id = 1"));
+    EXPECT_EQ(scalar(QStringLiteral("select nome || peso from tarvo_pec.lote where id = 1")).toString(), QStringLiteral("Novo1"));
+    run(QStringLiteral("insert into tarvo_pec.item (id_lote, qtd) select id, 0 from tarvo_pec.lote where id > 1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_pec.item")).toLongLong(), 4);
+    run(QStringLiteral("truncate table tarvo_pec.item"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_pec.item")).toLongLong(), 0);
+
+    Binds b;
+    run(QStringLiteral("insert into tarvo_pec.lote (id, nome) values (40, 'ret') returning id * 2 into :dobro"), b);
+    EXPECT_EQ(b.value(QStringLiteral("DOBRO")).toLongLong(), 80);
+}
+
+TEST_F(OracleSemantics, MergeUpdatesMatchedRowsAndInsertsTheOthers)
+{
+    const QString merge = QStringLiteral(
+        "MERGE INTO TARVO_PEC.LOTE L USING (SELECT 2 ID, 'Novo B' NOME FROM DUAL UNION ALL SELECT 50, 'Cinquenta' FROM DUAL) S "
+        "ON (L.ID = S.ID) WHEN MATCHED THEN UPDATE SET L.NOME = S.NOME "
+        "WHEN NOT MATCHED THEN INSERT (ID, NOME) VALUES (S.ID, S.NOME)");
+    run(merge);
+    const Result r = run(QStringLiteral("select id, nome from tarvo_pec.lote where id in (2, 50) order by id"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.at(0, 1).toString(), QStringLiteral("Novo B"));
+    EXPECT_EQ(r.at(1, 1).toString(), QStringLiteral("Cinquenta"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_pec.lote")).toLongLong(), 4);
+}
