@@ -56,6 +56,8 @@ std::function<QDateTime()>& clockOverride()
 
 double toDays(const QDateTime& dateTime)
 {
+    if (!dateTime.isValid())
+        return std::nan("");
     return join(dateTime.date(), dateTime.time().msecsSinceStartOfDay() / 1000);
 }
 
@@ -618,7 +620,7 @@ bool truncDate(double days, const QString& format, bool round, double* out, QStr
     };
 
     if (unit == u"DD" || unit == u"DDD" || unit == u"J") {
-        *out = std::floor(days) + (round && s.seconds >= 43200 ? 1 : 0);
+        *out = join(d, 0) + (round && s.seconds >= 43200 ? 1 : 0);
     } else if (unit == u"HH" || unit == u"HH12" || unit == u"HH24") {
         *out = bySeconds(3600);
     } else if (unit == u"MI") {

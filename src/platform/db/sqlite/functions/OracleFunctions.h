@@ -29,6 +29,7 @@ void registerAll(sqlite3* db);
 bool isOracleFunction(const QString& upperName);
 
 // Calendar arithmetic without time zones; fromDays rounds to the nearest second.
+// An invalid QDateTime gives NaN (binds as NULL); a non-finite day count gives an invalid one.
 double toDays(const QDateTime& dateTime);
 QDateTime fromDays(double days);
 
