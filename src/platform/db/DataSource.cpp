@@ -4,7 +4,11 @@
 
 namespace db {
 
-DataSource::DataSource(QObject* parent) : QObject(parent) {}
+DataSource::DataSource(QObject* parent) : QObject(parent)
+{
+    // Queued connections and signal spies carry the field pointer.
+    qRegisterMetaType<db::Field*>("db::Field*");
+}
 
 DataSource::~DataSource()
 {

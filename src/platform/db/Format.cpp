@@ -138,6 +138,8 @@ QString formatSection(const Section& s, const QString& intDigits, const QString&
     QString frac = fracDigits;
     while (frac.size() > s.required && frac.endsWith(QLatin1Char('0')))
         frac.chop(1);
+    while (frac.size() < s.required)
+        frac += QLatin1Char('0');
     QString out;
     if (minus)
         out += QLatin1Char('-');
