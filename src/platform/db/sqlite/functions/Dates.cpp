@@ -374,6 +374,19 @@ bool parseDate(const QString& text, const QString& format, const Nls& nls, doubl
         }
         return *count > 0;
     };
+    // A month written out, in full or abbreviated.
+    auto monthName = [&] {
+        int length = 0;
+        const QString rest = input.mid(pos);
+        int found = matchName(rest, nls.english ? kMonthsEn : kMonthsPt, &length);
+        if (found < 0)
+            found = matchName(rest, nls.english ? kMonAbbrEn : kMonAbbrPt, &length);
+        if (found < 0)
+            return false;
+        month = found + 1;
+        pos += length;
+        return true;
+    };
     auto rrYear = [&](int twoDigits) {
         const int current = now.date().year();
         int century = current / 100 * 100;
@@ -424,9 +437,16 @@ bool parseDate(const QString& text, const QString& format, const Nls& nls, doubl
         case K::YYY:
         case K::YY:
         case K::Y: {
-            const int width = t.kind == K::YYY ? 3 : t.kind == K::YY ? 2 : 1;
+            // YY also reads a four-digit year, as Oracle lets it.
+            const int width = t.kind == K::YYY ? 3 : t.kind == K::YY ? 4 : 1;
             if (!number(width, &v, &count))
                 return fail("ORA-01858: a non-numeric character was found where a numeric was expected");
+            if (t.kind == K::YY && count > 2) {
+                year = int(v);
+                if (year == 0)
+                    return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+                break;
+            }
             int unit = 10;
             for (int i = 1; i < width; ++i)
                 unit *= 10;
@@ -434,6 +454,11 @@ bool parseDate(const QString& text, const QString& format, const Nls& nls, doubl
             break;
         }
         case K::MM:
+            if (input.at(pos).isLetter()) {  // MM also reads a month name, as Oracle lets it
+                if (!monthName())
+                    return fail("ORA-01843: not a valid month");
+                break;
+            }
             if (!number(2, &v, &count))
                 return fail("ORA-01858: a non-numeric character was found where a numeric was expected");
             if (v < 1 || v > 12)
@@ -442,17 +467,12 @@ bool parseDate(const QString& text, const QString& format, const Nls& nls, doubl
             break;
         case K::MONTH:
         case K::MON:
+            if (!monthName())
+                return fail("ORA-01843: not a valid month");
+            break;
         case K::RM: {
             int length = 0;
-            const QString rest = input.mid(pos);
-            int found = -1;
-            if (t.kind == K::RM) {
-                found = matchName(rest, kRoman, &length);
-            } else {
-                found = matchName(rest, nls.english ? kMonthsEn : kMonthsPt, &length);
-                if (found < 0)
-                    found = matchName(rest, nls.english ? kMonAbbrEn : kMonAbbrPt, &length);
-            }
+            const int found = matchName(input.mid(pos), kRoman, &length);
             if (found < 0)
                 return fail("ORA-01843: not a valid month");
             month = found + 1;
