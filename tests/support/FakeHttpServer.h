@@ -20,12 +20,15 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;  // path and query as sent
+        QByteArray target; // path and query as sent
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
 
-        QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
-        QByteArray header(const QByteArray& name) const;  // case-insensitive, empty when absent
+        QByteArray path() const
+        {
+            return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+        }
+        QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
     };
 
     struct Reply
@@ -34,9 +37,9 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
-        int delayMs = 0;      // wait this long before answering (client time-outs)
-        QByteArray raw;       // when set, sent as it is instead of an HTTP reply
-        bool hangUp = false;  // close the connection without answering
+        int delayMs = 0;     // wait this long before answering (client time-outs)
+        QByteArray raw;      // when set, sent as it is instead of an HTTP reply
+        bool hangUp = false; // close the connection without answering
     };
 
     FakeHttpServer();

@@ -61,7 +61,8 @@ QString pathOf(const QByteArray& argument)
 {
     const qsizetype open = argument.indexOf('<');
     const qsizetype close = argument.indexOf('>', open);
-    return open >= 0 && close > open ? QString::fromUtf8(argument.mid(open + 1, close - open - 1)) : QString();
+    return open >= 0 && close > open ? QString::fromUtf8(argument.mid(open + 1, close - open - 1))
+                                     : QString();
 }
 
 } // namespace
@@ -74,7 +75,8 @@ FakeSmtpServer::FakeSmtpServer()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::listen(m_listen, 8) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { serve(); });

@@ -15,11 +15,11 @@ class FakeSmtpServer
 public:
     struct Delivery
     {
-        QString user;  // the login used, empty without one
+        QString user; // the login used, empty without one
         QString password;
         QString from;
         QStringList recipients;
-        QByteArray data;  // the message, dot-stuffing undone, without the final "."
+        QByteArray data; // the message, dot-stuffing undone, without the final "."
     };
 
     FakeSmtpServer();

@@ -100,7 +100,7 @@ size_t appendHeader(char* data, size_t size, size_t count, void* target)
     auto* headers = static_cast<HttpHeaders*>(target);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
-        headers->clear();  // a new status line: an interim reply (100 Continue) came first
+        headers->clear(); // a new status line: an interim reply (100 Continue) came first
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
@@ -157,7 +157,9 @@ QString SocketErrorMessage(int socketError, const QString& fallback)
 {
     if (socketError == 0)
         return fallback;
-    return QStringLiteral("Socket Error # %1\r\n%2").arg(socketError).arg(QLatin1String(socketText(socketError)));
+    return QStringLiteral("Socket Error # %1\r\n%2")
+        .arg(socketError)
+        .arg(QLatin1String(socketText(socketError)));
 }
 
 QString HttpReply::errorMessage() const
@@ -270,7 +272,7 @@ HttpReply Http::send(HttpMethod method, const QString& url, const QByteArray& bo
         list = curl_slist_append(list, ("Authorization: Bearer " + m_bearer.toUtf8()).constData());
     if (!hasContentType && !body.isEmpty())
         list = curl_slist_append(list, "Content-Type: application/octet-stream");
-    list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
+    list = curl_slist_append(list, "Expect:"); // no 100-continue round trip
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
 
     const CURLcode code = curl_easy_perform(curl);
@@ -286,7 +288,8 @@ HttpReply Http::send(HttpMethod method, const QString& url, const QByteArray& bo
         reply.error = failure.kind;
         reply.socketError = failure.number;
         reply.curlCode = int(code);
-        reply.errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
+        reply.errorText =
+            QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
         reply.status = 0;
         reply.headers.clear();
         reply.body.clear();

@@ -20,25 +20,25 @@ enum class HttpError {
     None,
     ConnectionRefused,
     Timeout,
-    Tls,        // handshake or certificate
-    Dns,        // host name not resolved
-    Protocol,   // the peer answered something that is not HTTP
-    Network,    // any other transport failure (reset, send or receive error)
-    Authentication,  // the server refused the credentials (SMTP)
-    Rejected,   // the server refused the message or a recipient (SMTP)
+    Tls,            // handshake or certificate
+    Dns,            // host name not resolved
+    Protocol,       // the peer answered something that is not HTTP
+    Network,        // any other transport failure (reset, send or receive error)
+    Authentication, // the server refused the credentials (SMTP)
+    Rejected,       // the server refused the message or a recipient (SMTP)
     Other
 };
 
 struct HttpReply
 {
-    int status = 0;   // 0 when the server gave no reply
+    int status = 0; // 0 when the server gave no reply
     HttpHeaders headers;
     QByteArray body;
 
     HttpError error = HttpError::None;
-    int curlCode = 0;       // libcurl's CURLcode
-    int socketError = 0;    // the socket layer's number where one maps (10061 refused ...), else 0
-    QString errorText;      // libcurl's own description
+    int curlCode = 0;    // libcurl's CURLcode
+    int socketError = 0; // the socket layer's number where one maps (10061 refused ...), else 0
+    QString errorText;   // libcurl's own description
 
     bool failed() const { return error != HttpError::None; }
     bool isHttpError() const { return !failed() && status >= 400; }
@@ -69,7 +69,7 @@ public:
     void setBearerToken(const QString& token);
 
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
-    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }  // whole call
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; } // whole call
     std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
@@ -81,12 +81,15 @@ public:
     HttpReply get(const QString& url) { return send(HttpMethod::Get, url); }
     HttpReply post(const QString& url, const QByteArray& body) { return send(HttpMethod::Post, url, body); }
     HttpReply put(const QString& url, const QByteArray& body) { return send(HttpMethod::Put, url, body); }
-    HttpReply del(const QString& url, const QByteArray& body = {}) { return send(HttpMethod::Delete, url, body); }
+    HttpReply del(const QString& url, const QByteArray& body = {})
+    {
+        return send(HttpMethod::Delete, url, body);
+    }
     HttpReply patch(const QString& url, const QByteArray& body) { return send(HttpMethod::Patch, url, body); }
 
 private:
     struct Handle;
-    std::unique_ptr<Handle> m_handle;  // one libcurl handle, so connections are reused
+    std::unique_ptr<Handle> m_handle; // one libcurl handle, so connections are reused
     HttpHeaders m_headers;
     QString m_user;
     QString m_password;

@@ -13,7 +13,8 @@ namespace {
 
 bool isAscii(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
 // RFC 2047 encoded words, each within the 75 characters a header word may take.
@@ -146,9 +147,11 @@ QByteArray BuildMime(const MailMessage& message, const QDateTime& date)
 
     for (const MailAttachment& attachment : message.attachments) {
         out += "--" + boundary + "\r\n";
-        out += "Content-Type: " + attachment.contentType + ";\r\n name=" + quotedParameter(attachment.fileName) + "\r\n";
+        out += "Content-Type: " + attachment.contentType +
+               ";\r\n name=" + quotedParameter(attachment.fileName) + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment;\r\n filename=" + quotedParameter(attachment.fileName) + "\r\n\r\n";
+        out += "Content-Disposition: attachment;\r\n filename=" + quotedParameter(attachment.fileName) +
+               "\r\n\r\n";
         out += base64Lines(attachment.data);
     }
     out += "--" + boundary + "--\r\n";
@@ -169,11 +172,12 @@ SmtpResult Smtp::send(const MailMessage& message)
     const QByteArray mime = BuildMime(message);
     Upload upload{&mime};
 
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(m_security == Security::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp"))
-                               .arg(m_host)
-                               .arg(m_port)
-                               .toUtf8();
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3")
+            .arg(m_security == Security::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp"))
+            .arg(m_host)
+            .arg(m_port)
+            .toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -228,7 +232,8 @@ SmtpResult Smtp::send(const MailMessage& message)
             result.error = HttpError::Rejected;
             result.socketError = 0;
         }
-        result.errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
+        result.errorText =
+            QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
     }
     return result;
 }

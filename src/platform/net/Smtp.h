@@ -20,10 +20,10 @@ struct MailAttachment
 
 struct MailMessage
 {
-    QString from;  // "address" or "Name <address>"
+    QString from; // "address" or "Name <address>"
     QStringList to;
     QStringList cc;
-    QStringList bcc;  // envelope only, never in the headers
+    QStringList bcc; // envelope only, never in the headers
     QString replyTo;
     QString subject;
     QString body;
@@ -41,7 +41,7 @@ struct SmtpResult
     HttpError error = HttpError::None;
     int curlCode = 0;
     int socketError = 0;
-    int responseCode = 0;  // the server's last reply code (550 for a refused recipient ...)
+    int responseCode = 0; // the server's last reply code (550 for a refused recipient ...)
     QString errorText;
 
     bool failed() const { return error != HttpError::None; }

@@ -121,8 +121,9 @@ QByteArray SoapEnvelope(const std::function<void(QXmlStreamWriter&)>& writeBody,
     writer.writeEndElement();
     writer.writeEndDocument();
     // The writer declares no encoding when it writes to a string.
-    const QString declaration = encoding == SoapEncoding::Utf8 ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-                                                               : QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    const QString declaration = encoding == SoapEncoding::Utf8
+                                    ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+                                    : QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     xml.replace(0, xml.indexOf(QLatin1String("?>")) + 2, declaration);
     return encode(xml, encoding);
 }
@@ -196,7 +197,9 @@ SoapReply ParseSoapReply(const QByteArray& xml)
     while (!reader.atEnd())
         reader.readNext();
     if (reader.hasError()) {
-        reply.error = QStringLiteral("Resposta SOAP inválida (linha %1): %2").arg(reader.lineNumber()).arg(reader.errorString());
+        reply.error = QStringLiteral("Resposta SOAP inválida (linha %1): %2")
+                          .arg(reader.lineNumber())
+                          .arg(reader.errorString());
         return reply;
     }
     if (!found) {
@@ -206,7 +209,7 @@ SoapReply ParseSoapReply(const QByteArray& xml)
     const bool faultNs = reply.body.namespaceUri == envelopeNs || reply.body.namespaceUri == envelope12Ns;
     if (faultNs && reply.body.name == QLatin1String("Fault")) {
         reply.fault = true;
-        if (const XmlElement* code = reply.body.child(QStringLiteral("Code"))) {  // SOAP 1.2
+        if (const XmlElement* code = reply.body.child(QStringLiteral("Code"))) { // SOAP 1.2
             reply.faultCode = code->childText(QStringLiteral("Value")).trimmed();
             if (const XmlElement* reason = reply.body.child(QStringLiteral("Reason")))
                 reply.faultString = reason->childText(QStringLiteral("Text")).trimmed();
@@ -216,7 +219,8 @@ SoapReply ParseSoapReply(const QByteArray& xml)
             reply.faultCode = reply.body.childText(QStringLiteral("faultcode")).trimmed();
             reply.faultString = reply.body.childText(QStringLiteral("faultstring")).trimmed();
             if (const XmlElement* detail = reply.body.child(QStringLiteral("detail")))
-                reply.faultDetail = detail->children.empty() ? detail->text.trimmed() : detail->children.front().text.trimmed();
+                reply.faultDetail = detail->children.empty() ? detail->text.trimmed()
+                                                             : detail->children.front().text.trimmed();
         }
     }
     return reply;
@@ -226,7 +230,7 @@ SoapReply SoapCall(Http& http, const QString& url, const QString& soapAction, co
                    SoapEncoding encoding)
 {
     http.setHeader("Content-Type", encoding == SoapEncoding::Utf8 ? "text/xml; charset=utf-8"
-                                                                 : "text/xml; charset=ISO-8859-1");
+                                                                  : "text/xml; charset=ISO-8859-1");
     http.setHeader("SOAPAction", "\"" + soapAction.toUtf8() + "\"");
     const HttpReply answer = http.post(url, envelope);
     if (answer.failed()) {
@@ -237,7 +241,8 @@ SoapReply SoapCall(Http& http, const QString& url, const QString& soapAction, co
     SoapReply reply = ParseSoapReply(answer.body);
     reply.status = answer.status;
     if (answer.isHttpError() && !reply.fault)
-        reply.error = QStringLiteral("HTTP %1: %2").arg(answer.status).arg(QString::fromUtf8(answer.body.left(500)));
+        reply.error =
+            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(QString::fromUtf8(answer.body.left(500)));
     return reply;
 }
 

@@ -20,9 +20,9 @@ namespace net {
 struct XmlElement
 {
     QString namespaceUri;
-    QString name;  // local name
-    QList<QPair<QString, QString>> attributes;  // local name, value
-    QString text;  // the element's own text, entities resolved
+    QString name;                              // local name
+    QList<QPair<QString, QString>> attributes; // local name, value
+    QString text;                              // the element's own text, entities resolved
     std::vector<XmlElement> children;
 
     // The first child with this local name, or null.
@@ -45,13 +45,13 @@ QByteArray SoapEnvelope(const std::function<void(QXmlStreamWriter&)>& writeBody,
 
 struct SoapReply
 {
-    QString error;   // transport failure, HTTP error without a fault, or unreadable XML
-    int status = 0;  // HTTP status
+    QString error;  // transport failure, HTTP error without a fault, or unreadable XML
+    int status = 0; // HTTP status
     bool fault = false;
     QString faultCode;
     QString faultString;
     QString faultDetail;
-    XmlElement body;  // the first element inside Body: the response or the fault
+    XmlElement body; // the first element inside Body: the response or the fault
 
     bool ok() const { return error.isEmpty() && !fault; }
     // The text of the response element's first child: the return value of an RPC call.

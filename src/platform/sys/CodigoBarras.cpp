@@ -48,14 +48,14 @@ QImage RenderBarcode(BarcodeType type, const QString& data, int modulePixels, in
     symbol->output_options = BARCODE_NO_QUIET_ZONES;
 
     const QByteArray bytes = type == BarcodeType::Interleaved2of5 ? data.toLatin1() : data.toUtf8();
-    const int result = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                  int(bytes.size()), 0);
+    const int result = ZBarcode_Encode_and_Buffer(
+        symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0);
     if (result >= ZINT_ERROR || !symbol->bitmap)
         throw platform::Exception(QStringLiteral("Não foi possível gerar o código de barras \"%1\": %2")
                                       .arg(data, QString::fromLatin1(symbol->errtxt)));
     const QImage view(symbol->bitmap, symbol->bitmap_width, symbol->bitmap_height, symbol->bitmap_width * 3,
                       QImage::Format_RGB888);
-    return view.copy();  // the symbol owns the pixels
+    return view.copy(); // the symbol owns the pixels
 }
 
 } // namespace sys

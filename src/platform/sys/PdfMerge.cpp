@@ -22,7 +22,8 @@ namespace {
 std::unique_ptr<QPDF> openPdf(const QString& file)
 {
     if (!QFileInfo::exists(file))
-        throw platform::Exception(QStringLiteral("Arquivo PDF não encontrado: %1").arg(QDir::toNativeSeparators(file)));
+        throw platform::Exception(
+            QStringLiteral("Arquivo PDF não encontrado: %1").arg(QDir::toNativeSeparators(file)));
     auto pdf = std::make_unique<QPDF>();
     try {
         pdf->setSuppressWarnings(true);
@@ -52,23 +53,25 @@ void MergePdfs(const QStringList& inputs, const QString& output)
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
                 target.addPage(page, false);
         } catch (const std::exception& error) {
-            throw platform::Exception(QStringLiteral("Arquivo PDF inválido: %1\r%2")
-                                          .arg(QDir::toNativeSeparators(input), QString::fromUtf8(error.what())));
+            throw platform::Exception(
+                QStringLiteral("Arquivo PDF inválido: %1\r%2")
+                    .arg(QDir::toNativeSeparators(input), QString::fromUtf8(error.what())));
         }
     }
 
     // Written beside the target first, so an input may also be the output and a failure
     // leaves no half-written file.
     const QString partial = output + QStringLiteral(".part");
-    const QByteArray partialName = QFile::encodeName(partial);  // the writer keeps the pointer
+    const QByteArray partialName = QFile::encodeName(partial); // the writer keeps the pointer
     try {
         QPDFWriter writer(merged, partialName.constData());
         writer.setStaticID(false);
         writer.write();
     } catch (const std::exception& error) {
         QFile::remove(partial);
-        throw platform::Exception(QStringLiteral("Não foi possível gravar o PDF %1\r%2")
-                                      .arg(QDir::toNativeSeparators(output), QString::fromUtf8(error.what())));
+        throw platform::Exception(
+            QStringLiteral("Não foi possível gravar o PDF %1\r%2")
+                .arg(QDir::toNativeSeparators(output), QString::fromUtf8(error.what())));
     }
     sources.clear();
     QFile::remove(output);

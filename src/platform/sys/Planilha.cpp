@@ -27,7 +27,8 @@ Planilha::Planilha(const QString& path) : m_path(path)
 {
     m_workbook = workbook_new(QFile::encodeName(path).constData());
     if (!m_workbook)
-        throw platform::Exception(QStringLiteral("Não foi possível criar a planilha %1").arg(QDir::toNativeSeparators(path)));
+        throw platform::Exception(
+            QStringLiteral("Não foi possível criar a planilha %1").arg(QDir::toNativeSeparators(path)));
 }
 
 Planilha::~Planilha()
@@ -41,8 +42,8 @@ Planilha::Sheet Planilha::addSheet(const QString& name)
     const QByteArray utf8 = name.toUtf8();
     const lxw_error invalid = workbook_validate_sheet_name(m_workbook, utf8.constData());
     if (invalid != LXW_NO_ERROR)
-        throw platform::Exception(
-            QStringLiteral("Nome de planilha inválido \"%1\": %2").arg(name, QString::fromUtf8(lxw_strerror(invalid))));
+        throw platform::Exception(QStringLiteral("Nome de planilha inválido \"%1\": %2")
+                                      .arg(name, QString::fromUtf8(lxw_strerror(invalid))));
     lxw_worksheet* sheet = workbook_add_worksheet(m_workbook, utf8.constData());
     if (!sheet)
         throw platform::Exception(QStringLiteral("Não foi possível criar a planilha \"%1\"").arg(name));
@@ -52,13 +53,15 @@ Planilha::Sheet Planilha::addSheet(const QString& name)
 void Planilha::save()
 {
     if (!m_workbook)
-        throw platform::Exception(QStringLiteral("A planilha %1 já foi gravada.").arg(QDir::toNativeSeparators(m_path)));
-    const lxw_error error = workbook_close(m_workbook);  // frees the workbook in every case
+        throw platform::Exception(
+            QStringLiteral("A planilha %1 já foi gravada.").arg(QDir::toNativeSeparators(m_path)));
+    const lxw_error error = workbook_close(m_workbook); // frees the workbook in every case
     m_workbook = nullptr;
     m_formats.clear();
     if (error != LXW_NO_ERROR)
-        throw platform::Exception(QStringLiteral("Não foi possível gravar a planilha %1: %2")
-                                      .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(lxw_strerror(error))));
+        throw platform::Exception(
+            QStringLiteral("Não foi possível gravar a planilha %1: %2")
+                .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(lxw_strerror(error))));
 }
 
 lxw_format* Planilha::format(const CellFormat& cell)
@@ -85,22 +88,24 @@ void Planilha::Sheet::setText(int row, int column, const QString& text, const Ce
 
 void Planilha::Sheet::setNumber(int row, int column, double value, const CellFormat& format)
 {
-    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, m_owner->format(format)), row,
-          column);
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, m_owner->format(format)),
+          row, column);
 }
 
 void Planilha::Sheet::setDateTime(int row, int column, const QDateTime& value, const CellFormat& format)
 {
     if (!value.isValid()) {
-        check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(column), m_owner->format(format)), row, column);
+        check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(column), m_owner->format(format)), row,
+              column);
         return;
     }
     const QDate date = value.date();
     const QTime time = value.time();
-    lxw_datetime when{date.year(), date.month(), date.day(), time.hour(), time.minute(),
-                      time.second() + time.msec() / 1000.0};
-    check(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &when, m_owner->format(format)), row,
-          column);
+    lxw_datetime when{date.year(), date.month(),  date.day(),
+                      time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+    check(
+        worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &when, m_owner->format(format)),
+        row, column);
 }
 
 void Planilha::Sheet::setHeader(int row, const QStringList& titles)

@@ -16,7 +16,7 @@ namespace sys {
 
 struct CellFormat
 {
-    QString numberFormat;  // Excel's codes: "#,##0.00", "dd/mm/yyyy", "0"
+    QString numberFormat; // Excel's codes: "#,##0.00", "dd/mm/yyyy", "0"
     bool bold = false;
 };
 

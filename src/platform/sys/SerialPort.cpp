@@ -19,7 +19,7 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent)
 
 SerialPort::~SerialPort()
 {
-    OnOpenChange = nullptr;  // the owner may already be half destroyed
+    OnOpenChange = nullptr; // the owner may already be half destroyed
     m_port.close();
 }
 
@@ -34,8 +34,9 @@ bool SerialPort::open()
         m_error = m_port.errorString();
         return false;
     }
-    const bool configured = m_port.setBaudRate(m_settings.baudRate) && m_port.setDataBits(m_settings.dataBits) &&
-                            m_port.setParity(m_settings.parity) && m_port.setStopBits(m_settings.stopBits) &&
+    const bool configured = m_port.setBaudRate(m_settings.baudRate) &&
+                            m_port.setDataBits(m_settings.dataBits) && m_port.setParity(m_settings.parity) &&
+                            m_port.setStopBits(m_settings.stopBits) &&
                             m_port.setFlowControl(m_settings.flowControl);
     if (!configured) {
         m_error = m_port.errorString();

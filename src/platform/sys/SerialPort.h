@@ -15,7 +15,7 @@ namespace sys {
 
 struct SerialSettings
 {
-    QString portName;  // "ttyS1", "/dev/ttyUSB0" ...
+    QString portName; // "ttyS1", "/dev/ttyUSB0" ...
     qint32 baudRate = 9600;
     QSerialPort::DataBits dataBits = QSerialPort::Data8;
     QSerialPort::Parity parity = QSerialPort::NoParity;

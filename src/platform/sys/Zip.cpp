@@ -46,7 +46,8 @@ void ZipWriter::add(const QString& name, zip_source_t* source, bool compress)
     if (!source)
         fail(QStringLiteral("Não foi possível incluir no arquivo compactado"), name,
              QString::fromUtf8(zip_strerror(m_zip)));
-    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index =
+        zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         fail(QStringLiteral("Não foi possível incluir no arquivo compactado"), name,
@@ -120,7 +121,8 @@ QByteArray ZipReader::read(const QString& name) const
         fail(QStringLiteral("Entrada não encontrada no arquivo compactado"), m_path, name);
     zip_file_t* file = zip_fopen_index(m_zip, stat.index, 0);
     if (!file)
-        fail(QStringLiteral("Não foi possível ler o arquivo compactado"), m_path, QString::fromUtf8(zip_strerror(m_zip)));
+        fail(QStringLiteral("Não foi possível ler o arquivo compactado"), m_path,
+             QString::fromUtf8(zip_strerror(m_zip)));
     QByteArray data;
     data.resize(qsizetype(stat.size));
     const zip_int64_t read = zip_fread(file, data.data(), stat.size);

@@ -16,7 +16,7 @@ class ZipWriter
 public:
     // Creates `path`, replacing a file of that name; the archive is complete after close().
     explicit ZipWriter(const QString& path);
-    ~ZipWriter();  // without close() the archive is discarded
+    ~ZipWriter(); // without close() the archive is discarded
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
@@ -29,20 +29,20 @@ private:
 
     QString m_path;
     struct zip* m_zip = nullptr;
-    std::list<QByteArray> m_buffers;  // libzip reads the bytes only when the archive closes
+    std::list<QByteArray> m_buffers; // libzip reads the bytes only when the archive closes
 };
 
 class ZipReader
 {
 public:
-    explicit ZipReader(const QString& path);  // raises platform::Exception when unreadable
+    explicit ZipReader(const QString& path); // raises platform::Exception when unreadable
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    QStringList entries() const;  // in archive order
+    QStringList entries() const; // in archive order
     bool contains(const QString& name) const;
-    QByteArray read(const QString& name) const;  // raises when there is no such entry
+    QByteArray read(const QString& name) const; // raises when there is no such entry
 
 private:
     QString m_path;

@@ -86,7 +86,7 @@ TEST(Http, ErrorStatusesAreRepliesWithTheirBody)
         {403, ""},
         {404, "não encontrado"},
         {500, R"({"status":"Erro","message":"falhou"})"},
-        {503, "{"},  // a malformed body comes back as it was sent
+        {503, "{"}, // a malformed body comes back as it was sent
     };
     Http http;
     for (const Case& c : cases) {
@@ -110,7 +110,8 @@ TEST(Http, ErrorStatusesAreRepliesWithTheirBody)
 TEST(Http, RefusedConnectionCarriesTheSocketErrorNumber)
 {
     Http http;
-    const auto reply = http.post(QStringLiteral("http://127.0.0.1:%1/x").arg(FakeHttpServer::closedPort()), "{}");
+    const auto reply =
+        http.post(QStringLiteral("http://127.0.0.1:%1/x").arg(FakeHttpServer::closedPort()), "{}");
     EXPECT_EQ(reply.error, HttpError::ConnectionRefused);
     EXPECT_EQ(reply.socketError, 10061);
     EXPECT_EQ(reply.status, 0);
@@ -177,9 +178,10 @@ TEST(Http, ServerCertificateIsVerifiedAgainstTheTrustedRoots)
     QTemporaryDir dir;
     const QString key = dir.filePath("key.pem");
     const QString cert = dir.filePath("cert.pem");
-    ASSERT_EQ(QProcess::execute(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                          "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj",
-                                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}),
+    ASSERT_EQ(QProcess::execute(openssl,
+                                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj",
+                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}),
               0);
     const quint16 port = FakeHttpServer::closedPort();
     QProcess server;

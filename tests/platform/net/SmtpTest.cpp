@@ -39,7 +39,7 @@ QByteArray headerOf(const QByteArray& message, const QByteArray& name)
 struct Part
 {
     QByteArray head;
-    QByteArray body;  // decoded
+    QByteArray body; // decoded
 };
 
 QList<Part> partsOf(const QByteArray& message)
@@ -112,7 +112,8 @@ TEST(Smtp, DeliversTheMessageWithAttachmentsAndLogin)
     const QList<Part> parts = partsOf(data);
     ASSERT_EQ(parts.size(), 3);
     EXPECT_TRUE(parts[0].head.contains("text/plain; charset=UTF-8"));
-    EXPECT_EQ(QString::fromUtf8(parts[0].body), "Segue o boleto.\r\n.linha que começa com ponto\r\nAtenciosamente");
+    EXPECT_EQ(QString::fromUtf8(parts[0].body),
+              "Segue o boleto.\r\n.linha que começa com ponto\r\nAtenciosamente");
     EXPECT_TRUE(parts[1].head.contains("application/pdf"));
     EXPECT_TRUE(parts[1].head.contains("attachment"));
     EXPECT_EQ(parts[1].body, pdf);
@@ -136,9 +137,19 @@ TEST(Smtp, FailuresAreNamed)
     };
     const Case cases[] = {
         {"wrong password", server.port(), "errada", {"a@cliente.com.br"}, HttpError::Authentication, 535},
-        {"refused recipient", server.port(), "segredo", {"inexistente@cliente.com.br"}, HttpError::Rejected, 550},
+        {"refused recipient",
+         server.port(),
+         "segredo",
+         {"inexistente@cliente.com.br"},
+         HttpError::Rejected,
+         550},
         {"no recipient", server.port(), "segredo", {}, HttpError::Rejected, 0},
-        {"server off", FakeHttpServer::closedPort(), "segredo", {"a@cliente.com.br"}, HttpError::ConnectionRefused, 0},
+        {"server off",
+         FakeHttpServer::closedPort(),
+         "segredo",
+         {"a@cliente.com.br"},
+         HttpError::ConnectionRefused,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

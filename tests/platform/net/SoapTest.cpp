@@ -31,8 +31,10 @@ TEST(Soap, RpcEnvelopeCarriesTypedParameters)
         EXPECT_EQ(read.body.namespaceUri, "urn:ATMWebSvr");
         EXPECT_EQ(read.body.name, "averbaCTe20");
         ASSERT_EQ(read.body.children.size(), parameters.size());
-        const char* types[] = {"xsd:string", "xsd:string", "xsd:int", "xsd:double", "xsd:boolean", "xsd:string"};
-        const char* texts[] = {"averbação", "<cteProc versao=\"3.00\">R$ 10 & €</cteProc>", "20", "1234.56", "true", ""};
+        const char* types[] = {"xsd:string", "xsd:string",  "xsd:int",
+                               "xsd:double", "xsd:boolean", "xsd:string"};
+        const char* texts[] = {
+            "averbação", "<cteProc versao=\"3.00\">R$ 10 & €</cteProc>", "20", "1234.56", "true", ""};
         for (int i = 0; i < parameters.size(); ++i) {
             SCOPED_TRACE(parameters[i].first.toStdString());
             EXPECT_EQ(read.body.children[i].name, parameters[i].first);
@@ -52,23 +54,32 @@ TEST(Soap, ReplyReaderFindsResponseFaultOrError)
         const char* what;
         QByteArray xml;
         bool fault;
-        QString error;  // start of the error, empty when none
+        QString error; // start of the error, empty when none
         QString code;
-        QString text;  // return text or fault string
+        QString text; // return text or fault string
     };
     const Case cases[] = {
-        {"RPC response", R"(<?xml version="1.0"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"><SOAP-ENV:Header><x/></SOAP-ENV:Header><SOAP-ENV:Body><NS1:averbaCTe20Response xmlns:NS1="urn:ATMWebSvr"><return>&lt;Averbado&gt;ok&lt;/Averbado&gt;</return></NS1:averbaCTe20Response></SOAP-ENV:Body></SOAP-ENV:Envelope>)",
+        {"RPC response",
+         R"(<?xml version="1.0"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"><SOAP-ENV:Header><x/></SOAP-ENV:Header><SOAP-ENV:Body><NS1:averbaCTe20Response xmlns:NS1="urn:ATMWebSvr"><return>&lt;Averbado&gt;ok&lt;/Averbado&gt;</return></NS1:averbaCTe20Response></SOAP-ENV:Body></SOAP-ENV:Envelope>)",
          false, "", "", "<Averbado>ok</Averbado>"},
-        {"Latin-1 response", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><r><return>S\xe3o Paulo</return></r></s:Body></s:Envelope>",
+        {"Latin-1 response",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s:Envelope "
+         "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><r><return>S\xe3o "
+         "Paulo</return></r></s:Body></s:Envelope>",
          false, "", "", "São Paulo"},
-        {"SOAP 1.1 fault", R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>Usuário inválido</faultstring><detail><e>001</e></detail></soap:Fault></soap:Body></soap:Envelope>)",
+        {"SOAP 1.1 fault",
+         R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>Usuário inválido</faultstring><detail><e>001</e></detail></soap:Fault></soap:Body></soap:Envelope>)",
          true, "", "soap:Server", "Usuário inválido"},
-        {"SOAP 1.2 fault", R"(<env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"><env:Body><env:Fault><env:Code><env:Value>env:Sender</env:Value></env:Code><env:Reason><env:Text xml:lang="pt">CEP inválido</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>)",
+        {"SOAP 1.2 fault",
+         R"(<env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"><env:Body><env:Fault><env:Code><env:Value>env:Sender</env:Value></env:Code><env:Reason><env:Text xml:lang="pt">CEP inválido</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>)",
          true, "", "env:Sender", "CEP inválido"},
-        {"truncated", R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><r><return>ok</return></r>)",
+        {"truncated",
+         R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><r><return>ok</return></r>)",
          false, "Resposta SOAP inválida (linha", "", ""},
-        {"not SOAP", "<html><body>502 Bad Gateway</body></html>", false, "Resposta SOAP inválida: falta o elemento Envelope.", "", ""},
-        {"empty body", R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body></soap:Body></soap:Envelope>)",
+        {"not SOAP", "<html><body>502 Bad Gateway</body></html>", false,
+         "Resposta SOAP inválida: falta o elemento Envelope.", "", ""},
+        {"empty body",
+         R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body></soap:Body></soap:Envelope>)",
          false, "Resposta SOAP sem conteúdo no Body.", "", ""},
     };
     for (const Case& c : cases) {
@@ -91,11 +102,13 @@ TEST(Soap, CallPostsTheEnvelopeWithItsActionAndReadsFaultsFromErrorStatuses)
     FakeHttpServer server;
     FakeHttpServer::Reply answer;
     answer.contentType = "text/xml; charset=utf-8";
-    answer.body = R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><r><return>001</return></r></soap:Body></soap:Envelope>)";
+    answer.body =
+        R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><r><return>001</return></r></soap:Body></soap:Envelope>)";
     server.enqueue(answer);
     FakeHttpServer::Reply fault = answer;
     fault.status = 500;
-    fault.body = R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><soap:Fault><faultcode>soap:Client</faultcode><faultstring>XML inválido</faultstring></soap:Fault></soap:Body></soap:Envelope>)";
+    fault.body =
+        R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><soap:Fault><faultcode>soap:Client</faultcode><faultstring>XML inválido</faultstring></soap:Fault></soap:Body></soap:Envelope>)";
     server.enqueue(fault);
     FakeHttpServer::Reply gateway;
     gateway.status = 502;
@@ -104,7 +117,8 @@ TEST(Soap, CallPostsTheEnvelopeWithItsActionAndReadsFaultsFromErrorStatuses)
     server.enqueue(gateway);
 
     net::Http http;
-    const QByteArray envelope = net::SoapRpcEnvelope("urn:ATMWebSvr", "averbaCTe20", {{"usuario", QString("u")}});
+    const QByteArray envelope =
+        net::SoapRpcEnvelope("urn:ATMWebSvr", "averbaCTe20", {{"usuario", QString("u")}});
     const auto ok = net::SoapCall(http, server.url("/index.soap"), "urn:ATMWebSvr#averbaCTe20", envelope);
     EXPECT_TRUE(ok.ok());
     EXPECT_EQ(ok.returnText(), "001");
@@ -114,7 +128,8 @@ TEST(Soap, CallPostsTheEnvelopeWithItsActionAndReadsFaultsFromErrorStatuses)
     EXPECT_EQ(request.header("Content-Type"), "text/xml; charset=utf-8");
     EXPECT_EQ(request.body, envelope);
 
-    const auto faulted = net::SoapCall(http, server.url("/index.soap"), "urn:ATMWebSvr#averbaCTe20", envelope);
+    const auto faulted =
+        net::SoapCall(http, server.url("/index.soap"), "urn:ATMWebSvr#averbaCTe20", envelope);
     EXPECT_TRUE(faulted.fault);
     EXPECT_TRUE(faulted.error.isEmpty());
     EXPECT_EQ(faulted.status, 500);
@@ -124,7 +139,7 @@ TEST(Soap, CallPostsTheEnvelopeWithItsActionAndReadsFaultsFromErrorStatuses)
     EXPECT_FALSE(failed.ok());
     EXPECT_FALSE(failed.error.isEmpty());
 
-    const auto refused = net::SoapCall(http, QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort()),
-                                       "urn:x#y", envelope);
+    const auto refused = net::SoapCall(
+        http, QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort()), "urn:x#y", envelope);
     EXPECT_TRUE(refused.error.startsWith("Socket Error # 10061"));
 }

@@ -30,7 +30,7 @@ TEST(Arquivos, MissingFileStartsNothing)
     QDir(dir.path()).mkdir("destino");
     const QString command = QStringLiteral("cp -t \"%1\"").arg(dir.filePath("destino"));
     EXPECT_FALSE(sys::RunWithFile(command, dir.filePath("falta.pdf")));
-    EXPECT_FALSE(sys::RunWithFile(command, dir.filePath("destino")));  // a folder is not a file
+    EXPECT_FALSE(sys::RunWithFile(command, dir.filePath("destino"))); // a folder is not a file
     EXPECT_FALSE(sys::OpenFile(dir.filePath("falta.pdf")));
     EXPECT_FALSE(sys::PrintFile(dir.filePath("falta.pdf")));
 }

@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/sys/CodigoBarras.h"
+#include "platform/Errors.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ QList<int> runs(const QImage& image)
 TEST(CodigoBarras, SlipCodeIsInterleaved2of5WithWideBarsThreeTimesTheNarrow)
 {
     const QString slip = "23793381286000782713695000063305975520000370000";
-    const QString code = slip.left(44);  // 44 digits: 22 pairs
+    const QString code = slip.left(44); // 44 digits: 22 pairs
     for (int module : {1, 2, 3}) {
         SCOPED_TRACE(module);
         const QImage image = sys::RenderBarcode(BarcodeType::Interleaved2of5, code, module, 60);
@@ -43,7 +43,7 @@ TEST(CodigoBarras, SlipCodeIsInterleaved2of5WithWideBarsThreeTimesTheNarrow)
         EXPECT_EQ(image.width(), (4 + 22 * 18 + 5) * module);
         const QList<int> widths = runs(image);
         EXPECT_EQ(QSet<int>(widths.begin(), widths.end()), QSet<int>({module, 3 * module}));
-        EXPECT_EQ(widths.size(), 4 + 44 * 5 + 3);  // bars and spaces, first and last dark
+        EXPECT_EQ(widths.size(), 4 + 44 * 5 + 3); // bars and spaces, first and last dark
         EXPECT_LT(qGray(image.pixel(0, 30)), 128);
     }
 }
@@ -57,11 +57,12 @@ TEST(CodigoBarras, Code128AndQrCode)
     // Code C packs two digits per 11-module symbol: start, 22, check, stop (13).
     EXPECT_EQ(code128.width(), 11 + 22 * 11 + 11 + 13);
 
-    const QImage qr = sys::RenderBarcode(BarcodeType::QrCode, "00020126580014br.gov.bcb.pix0136chave-aleatória", 4);
+    const QImage qr =
+        sys::RenderBarcode(BarcodeType::QrCode, "00020126580014br.gov.bcb.pix0136chave-aleatória", 4);
     ASSERT_FALSE(qr.isNull());
     EXPECT_EQ(qr.width(), qr.height());
     EXPECT_EQ(qr.width() % 4, 0);
-    EXPECT_LT(qGray(qr.pixel(0, 0)), 128);  // a finder pattern's corner
+    EXPECT_LT(qGray(qr.pixel(0, 0)), 128); // a finder pattern's corner
 }
 
 TEST(CodigoBarras, RefusesDataTheCodeCannotCarry)

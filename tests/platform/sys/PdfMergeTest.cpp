@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/sys/PdfMerge.h"
+#include "platform/Errors.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -63,7 +63,8 @@ TEST(PdfMerge, PagesFollowTheOrderOfTheList)
     EXPECT_EQ(pageCount(merged), 3);
     if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
         const QString text = pdfText(merged);
-        const auto b1 = text.indexOf("B página 1"), a1 = text.indexOf("A página 1"), a2 = text.indexOf("A página 2");
+        const auto b1 = text.indexOf("B página 1"), a1 = text.indexOf("A página 1"),
+                   a2 = text.indexOf("A página 2");
         EXPECT_GE(b1, 0);
         EXPECT_LT(b1, a1);
         EXPECT_LT(a1, a2);
@@ -100,10 +101,16 @@ TEST(PdfMerge, FailuresNameTheFileAndLeaveTheOutputAlone)
         QString message;
     };
     const Case cases[] = {
-        {"missing input", {good, dir.filePath("falta.pdf")}, output, "Arquivo PDF não encontrado: " + dir.filePath("falta.pdf")},
+        {"missing input",
+         {good, dir.filePath("falta.pdf")},
+         output,
+         "Arquivo PDF não encontrado: " + dir.filePath("falta.pdf")},
         {"not a PDF", {good, notPdf}, output, "Arquivo PDF inválido: " + notPdf},
         {"no input", {}, output, "Nenhum arquivo PDF para mesclar."},
-        {"unwritable output", {good}, dir.filePath("nao/existe.pdf"), "Não foi possível gravar o PDF " + dir.filePath("nao/existe.pdf")},
+        {"unwritable output",
+         {good},
+         dir.filePath("nao/existe.pdf"),
+         "Não foi possível gravar o PDF " + dir.filePath("nao/existe.pdf")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

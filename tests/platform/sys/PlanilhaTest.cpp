@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/sys/Planilha.h"
+#include "platform/Errors.h"
 #include "platform/sys/Zip.h"
 
 #include <QDate>
@@ -69,6 +69,7 @@ TEST(Planilha, RefusesWhatTheFormatCannotHold)
         elsewhere.save();
         ADD_FAILURE() << "saved into a missing folder";
     } catch (const platform::Exception& error) {
-        EXPECT_TRUE(error.message().startsWith("Não foi possível gravar a planilha " + dir.filePath("sem/pasta.xlsx")));
+        EXPECT_TRUE(error.message().startsWith("Não foi possível gravar a planilha " +
+                                               dir.filePath("sem/pasta.xlsx")));
     }
 }

@@ -25,7 +25,10 @@ public:
             ::close(m_master);
     }
     QString slave() const { return m_slave; }
-    void send(const QByteArray& bytes) const { ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+    void send(const QByteArray& bytes) const
+    {
+        ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
 
 private:
     int m_master = -1;
@@ -44,7 +47,7 @@ TEST(SerialPort, ReadsCodesEndedByCrLf)
     sys::SerialSettings settings;
     settings.portName = pty.slave();
     settings.baudRate = 19200;
-    settings.stopBits = QSerialPort::TwoStop;  // a pty takes no parity nor 7 data bits
+    settings.stopBits = QSerialPort::TwoStop; // a pty takes no parity nor 7 data bits
     port.setSettings(settings);
     ASSERT_TRUE(port.open()) << port.errorString().toStdString();
     EXPECT_TRUE(port.isOpen());
@@ -55,7 +58,7 @@ TEST(SerialPort, ReadsCodesEndedByCrLf)
     EXPECT_EQ(port.readPacket(2000), QString("  8360000"));
     EXPECT_EQ(port.readPacket(100), std::nullopt);
     pty.send("34\r");
-    EXPECT_EQ(port.readPacket(100), std::nullopt);  // CR alone does not end a packet
+    EXPECT_EQ(port.readPacket(100), std::nullopt); // CR alone does not end a packet
     pty.send("\n");
     EXPECT_EQ(port.readPacket(2000), QString(" 1234"));
 

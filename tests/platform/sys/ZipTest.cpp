@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/sys/Zip.h"
+#include "platform/Errors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
