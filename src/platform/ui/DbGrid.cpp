@@ -1,0 +1,649 @@
+#include "platform/ui/DbGrid.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/db/Format.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPainter>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+bool IsNumber(const db::Field* f)
+{
+    return f && (f->DataType() == db::FieldType::Float || f->DataType() == db::FieldType::Integer);
+}
+
+bool MatchesChecked(const db::Field* f, const QVariant& value, const QString& checked)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    for (const QString& v : checked.split(QLatin1Char(';'))) {
+        double number = 0;
+        if (IsNumber(f) && db::ParseNumber(v, number)) {
+            if (value.toDouble() == number)
+                return true;
+        } else if (value.toString().compare(v, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// --- model --------------------------------------------------------------------------------
+
+class GridModel : public QAbstractTableModel
+{
+public:
+    explicit GridModel(DbGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        db::Query* q = m_grid->DataSet();
+        return parent.isValid() || !q || !q->Active() ? 0 : q->RecordCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_grid->ColumnCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        QVariant result;
+        // A display handler's error must not reach the painting code.
+        Guard([&] { result = Data(index, role); });
+        return result;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal) {
+            Column* c = m_grid->Columns(section);
+            return c ? c->Title() : QVariant();
+        }
+        db::Query* q = m_grid->DataSet();
+        if (!q || section != q->CurrentRow())
+            return QString();
+        return q->State() == db::DataSetState::Insert ? QStringLiteral("*")
+               : q->State() == db::DataSetState::Edit ? QStringLiteral("I")
+                                                      : QStringLiteral("▶");
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        Column* c = m_grid->Columns(index.column());
+        db::Query* q = m_grid->DataSet();
+        db::Field* field = c ? c->Field() : nullptr;
+        const bool writable = field && !m_grid->m_readOnly && !c->ReadOnly && !field->ReadOnly &&
+                              field->Kind() != db::FieldKind::Calculated && q->CanModify();
+        if (writable)
+            f |= c->CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        bool done = false;
+        Guard([&] {
+            Column* c = m_grid->Columns(index.column());
+            db::Query* q = m_grid->DataSet();
+            db::Field* field = c ? c->Field() : nullptr;
+            if (!field)
+                return;
+            if (q->CurrentRow() != index.row()) {
+                q->SetRecNo(index.row() + 1);
+                if (q->CurrentRow() != index.row())
+                    return;
+            }
+            m_grid->m_source->Edit();
+            if (c->CheckBox && role == Qt::CheckStateRole) {
+                const bool checked = value.toInt() == Qt::Checked;
+                field->Text = (checked ? c->ValueChecked : c->ValueUnchecked).section(QLatin1Char(';'), 0, 0);
+            } else if (role == Qt::EditRole) {
+                field->Text = value.toString();
+            } else {
+                return;
+            }
+            done = true;
+        });
+        return done;
+    }
+
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowChanged(int row)
+    {
+        if (row >= 0 && row < rowCount())
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
+    }
+
+private:
+    QVariant Data(const QModelIndex& index, int role) const
+    {
+        Column* c = m_grid->Columns(index.column());
+        db::Query* q = m_grid->DataSet();
+        db::Field* field = c ? c->Field() : nullptr;
+        if (!field)
+            return {};
+        const int row = index.row();
+        switch (role) {
+        case Qt::DisplayRole: {
+            if (c->CheckBox)
+                return {};
+            if (!c->DisplayFormat.isEmpty()) {
+                const QVariant v = q->ValueAt(row, field->Index());
+                if (!v.isValid() || v.isNull())
+                    return QString();
+                if (IsNumber(field))
+                    return db::FormatFloat(c->DisplayFormat, v.toDouble());
+                if (field->DataType() == db::FieldType::DateTime)
+                    return db::FormatDateTime(c->DisplayFormat, v.toDateTime());
+            }
+            return q->DisplayTextAt(row, field->Index());
+        }
+        case Qt::EditRole:
+            return row == q->CurrentRow() ? QVariant(field->Text()) : QVariant(q->DisplayTextAt(row, field->Index()));
+        case Qt::CheckStateRole:
+            if (!c->CheckBox)
+                return {};
+            return MatchesChecked(field, q->ValueAt(row, field->Index()), c->ValueChecked) ? Qt::Checked
+                                                                                            : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            if (c->Alignment)
+                return int(c->Alignment | Qt::AlignVCenter);
+            return int((IsNumber(field) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: {
+            if (!m_grid->OnDrawCell)
+                return {};
+            CellStyle style;
+            m_grid->OnDrawCell(GridRow(q, row), *c, style);
+            if (role == Qt::BackgroundRole)
+                return style.Background.isValid() ? QVariant(style.Background) : QVariant();
+            if (role == Qt::ForegroundRole)
+                return style.Foreground.isValid() ? QVariant(style.Foreground) : QVariant();
+            if (!style.Bold && !style.Italic && !style.StrikeOut)
+                return {};
+            QFont font = m_grid->font();
+            font.setBold(style.Bold);
+            font.setItalic(style.Italic);
+            font.setStrikeOut(style.StrikeOut);
+            return font;
+        }
+        default: return {};
+        }
+    }
+
+    DbGrid* m_grid;
+};
+
+// --- footer -------------------------------------------------------------------------------
+
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(DbGrid* grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xD4, 0xD0, 0xC8));
+        QHeaderView* header = m_grid->horizontalHeader();
+        const int offset = m_grid->viewport()->x() - x();
+        for (int i = 0; i < m_grid->ColumnCount(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            const QString text = m_grid->FooterText(i);
+            if (text.isEmpty())
+                continue;
+            const QRect cell(header->sectionViewportPosition(i) + offset, 0, header->sectionSize(i), height());
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    DbGrid* m_grid;
+};
+
+// --- Column -------------------------------------------------------------------------------
+
+Column::Column(DbGrid* grid, const QString& fieldName) : FieldName(fieldName), m_grid(grid), m_title(fieldName) {}
+
+void Column::SetTitle(const QString& title)
+{
+    m_title = title;
+    m_grid->ColumnsChanged();
+}
+
+void Column::SetWidth(int width)
+{
+    m_width = width;
+    m_grid->ApplyColumnLayout();
+}
+
+void Column::SetVisible(bool visible)
+{
+    m_visible = visible;
+    m_grid->ApplyColumnLayout();
+}
+
+int Column::Index() const
+{
+    for (int i = 0; i < m_grid->ColumnCount(); ++i)
+        if (m_grid->Columns(i) == this)
+            return i;
+    return -1;
+}
+
+db::Field* Column::Field() const
+{
+    db::Query* q = m_grid->DataSet();
+    return q && q->Active() ? q->FindField(FieldName) : nullptr;
+}
+
+bool GridRow::IsCurrent() const
+{
+    return m_query->CurrentRow() == m_row;
+}
+
+QVariant GridRow::Value(const QString& field) const
+{
+    db::Field* f = m_query->FindField(field);
+    return f ? m_query->ValueAt(m_row, f->Index()) : QVariant();
+}
+
+QString GridRow::Text(const QString& field) const
+{
+    db::Field* f = m_query->FindField(field);
+    return f ? m_query->DisplayTextAt(m_row, f->Index()) : QString();
+}
+
+// --- DbGrid -------------------------------------------------------------------------------
+
+DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
+    : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)), m_footer(new GridFooter(this))
+{
+    setModel(m_model);
+    resize(320, 120);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setFixedWidth(16);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    m_footer->hide();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (OnTitleClick && Columns(section))
+            Guard([&] { OnTitleClick(*Columns(section)); });
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (Column* c = Columns(section); c && size > 0)
+            c->m_width = size;
+        m_footer->update();
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (OnCellClick && Columns(index.column()))
+            Guard([&] { OnCellClick(*Columns(index.column())); });
+    });
+    SetDataSource(source);
+}
+
+DbGrid::~DbGrid() = default;
+
+db::Query* DbGrid::DataSet() const
+{
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+void DbGrid::SetDataSource(db::DataSource* source)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    if (source) {
+        m_connections << connect(source, &db::DataSource::ActiveChanged, this, [this] { OnActive(); })
+                      << connect(source, &db::DataSource::DataSetChanged, this, [this] { OnActive(); })
+                      << connect(source, &db::DataSource::RowsChanged, this, [this] { Reload(); })
+                      << connect(source, &db::DataSource::RecordChanged, this, [this] { OnRecord(); })
+                      << connect(source, &db::DataSource::FieldChanged, this,
+                                 [this](db::Field* f) { OnField(f); })
+                      << connect(source, &db::DataSource::StateChanged, this, [this] { OnRecord(); });
+    }
+    OnActive();
+}
+
+Column* DbGrid::AddColumn(const QString& fieldName, const QString& title, int width)
+{
+    if (m_defaultColumns) {
+        m_columns.clear();
+        m_defaultColumns = false;
+    }
+    auto column = std::make_unique<Column>(this, fieldName);
+    if (!title.isEmpty())
+        column->m_title = title;
+    column->m_width = width;
+    m_columns.push_back(std::move(column));
+    ColumnsChanged();
+    return m_columns.back().get();
+}
+
+Column* DbGrid::Columns(int index) const
+{
+    return index >= 0 && index < ColumnCount() ? m_columns[index].get() : nullptr;
+}
+
+Column* DbGrid::ColumnByField(const QString& fieldName) const
+{
+    for (const auto& c : m_columns)
+        if (c->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+void DbGrid::ClearColumns()
+{
+    m_columns.clear();
+    m_defaultColumns = false;
+    ColumnsChanged();
+}
+
+void DbGrid::ColumnsChanged()
+{
+    m_model->Reset();
+    ApplyColumnLayout();
+    RecomputeFooters();
+    SyncFromDataSet();
+}
+
+void DbGrid::ApplyColumnLayout()
+{
+    for (int i = 0; i < ColumnCount(); ++i) {
+        setColumnHidden(i, !m_columns[i]->Visible());
+        if (m_columns[i]->Visible())
+            setColumnWidth(i, m_columns[i]->Width());
+    }
+    m_footer->update();
+}
+
+void DbGrid::OnActive()
+{
+    db::Query* q = DataSet();
+    // Without columns of its own the grid shows the dataset's visible fields.
+    if ((m_columns.empty() || m_defaultColumns) && q && q->Active()) {
+        m_columns.clear();
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            db::Field* f = q->Fields(i);
+            if (!f->Visible)
+                continue;
+            auto column = std::make_unique<Column>(this, f->FieldName());
+            column->m_title = f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel;
+            if (f->DisplayWidth > 0)
+                column->m_width = qBound(30, f->DisplayWidth * 7, 400);
+            m_columns.push_back(std::move(column));
+        }
+        m_defaultColumns = true;
+    }
+    ColumnsChanged();
+}
+
+void DbGrid::Reload()
+{
+    const int column = SelectedIndex();
+    m_model->Reset();
+    ApplyColumnLayout();
+    RecomputeFooters();
+    SyncFromDataSet();
+    if (column >= 0)
+        SetSelectedIndex(column);
+}
+
+void DbGrid::OnRecord()
+{
+    db::Query* q = DataSet();
+    if (q && q->Active() && m_model->rowCount() != q->RecordCount()) {
+        Reload();
+        return;
+    }
+    SyncFromDataSet();
+    if (q)
+        m_model->RowChanged(q->CurrentRow());
+}
+
+void DbGrid::OnField(db::Field*)
+{
+    db::Query* q = DataSet();
+    if (!q || !q->Active())
+        return;
+    m_model->RowChanged(q->CurrentRow());
+    RecomputeFooters();
+}
+
+void DbGrid::SyncFromDataSet()
+{
+    db::Query* q = DataSet();
+    if (!q || !q->Active() || q->RecordCount() == 0)
+        return;
+    const int row = q->CurrentRow();
+    if (row < 0)
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0 || isColumnHidden(column))
+        for (column = 0; column < ColumnCount() && isColumnHidden(column); ++column) {
+        }
+    if (column >= ColumnCount())
+        return;
+    m_syncing = true;
+    const QModelIndex target = m_model->index(row, column);
+    if (currentIndex() != target) {
+        if (m_multiSelect)
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        else
+            setCurrentIndex(target);
+    }
+    m_syncing = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid())
+        return;
+    db::Query* q = DataSet();
+    if (!q || !q->Active() || current.row() == q->CurrentRow())
+        return;
+    // The user moved to another row: the dataset follows, and may refuse (a failed post).
+    Guard([&] { q->SetRecNo(current.row() + 1); });
+    if (q->Active() && q->CurrentRow() != current.row()) {
+        QMetaObject::invokeMethod(this, [this] { SyncFromDataSet(); }, Qt::QueuedConnection);
+    }
+}
+
+void DbGrid::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_model->Reset();
+    SyncFromDataSet();
+}
+
+void DbGrid::SetMultiSelect(bool multiSelect)
+{
+    m_multiSelect = multiSelect;
+    setSelectionBehavior(multiSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DbGrid::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DbGrid::SelectAll()
+{
+    selectAll();
+}
+
+void DbGrid::ClearSelection()
+{
+    clearSelection();
+}
+
+int DbGrid::SelectedIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void DbGrid::SetSelectedIndex(int index)
+{
+    db::Query* q = DataSet();
+    if (!q || !q->Active() || index < 0 || index >= ColumnCount() || q->RecordCount() == 0)
+        return;
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(m_model->index(qMax(0, q->CurrentRow()), index),
+                                      m_multiSelect ? QItemSelectionModel::NoUpdate
+                                                    : QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+db::Field* DbGrid::SelectedField() const
+{
+    Column* c = Columns(SelectedIndex());
+    return c ? c->Field() : nullptr;
+}
+
+void DbGrid::SelectNextColumn()
+{
+    if (ColumnCount() == 0)
+        return;
+    const int current = SelectedIndex();
+    for (int step = 1; step <= ColumnCount(); ++step) {
+        const int candidate = (qMax(current, -1) + step) % ColumnCount();
+        if (!isColumnHidden(candidate)) {
+            SetSelectedIndex(candidate);
+            return;
+        }
+    }
+}
+
+void DbGrid::SetShowFooter(bool show)
+{
+    m_showFooter = show;
+    m_footer->setVisible(show);
+    RecomputeFooters();
+    updateGeometries();
+}
+
+void DbGrid::updateGeometries()
+{
+    const int footerHeight = m_showFooter ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
+                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight);
+    QTableView::updateGeometries();
+    if (m_showFooter) {
+        const QRect vp = viewport()->geometry();
+        m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight);
+        m_footer->update();
+    }
+}
+
+void DbGrid::RecomputeFooters()
+{
+    m_footerValues = QVector<QVariant>(ColumnCount());
+    db::Query* q = DataSet();
+    if (!q || !q->Active())
+        return;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        Column* c = Columns(i);
+        db::Field* f = c->Field();
+        if (c->Footer == SummaryKind::None || !f)
+            continue;
+        double total = 0, low = 0, high = 0;
+        int count = 0;
+        for (int row = 0; row < q->RecordCount(); ++row) {
+            const QVariant v = q->ValueAt(row, f->Index());
+            if (!v.isValid() || v.isNull())
+                continue;
+            const double x = v.toDouble();
+            low = count == 0 ? x : qMin(low, x);
+            high = count == 0 ? x : qMax(high, x);
+            total += x;
+            ++count;
+        }
+        switch (c->Footer) {
+        case SummaryKind::Sum: m_footerValues[i] = total; break;
+        case SummaryKind::Count: m_footerValues[i] = count; break;
+        case SummaryKind::Min: m_footerValues[i] = count ? QVariant(low) : QVariant(); break;
+        case SummaryKind::Max: m_footerValues[i] = count ? QVariant(high) : QVariant(); break;
+        case SummaryKind::Average: m_footerValues[i] = count ? QVariant(total / count) : QVariant(); break;
+        case SummaryKind::None: break;
+        }
+    }
+    m_footer->update();
+}
+
+QVariant DbGrid::FooterValue(int column) const
+{
+    return m_footerValues.value(column);
+}
+
+QString DbGrid::FooterText(int column) const
+{
+    Column* c = Columns(column);
+    const QVariant v = FooterValue(column);
+    if (!c || !v.isValid())
+        return {};
+    const QString format = !c->FooterFormat.isEmpty()           ? c->FooterFormat
+                           : c->Footer == SummaryKind::Count    ? QStringLiteral("0")
+                                                                : QStringLiteral(",0.00");
+    return db::FormatFloat(format, v.toDouble());
+}
+
+// --- Enter --------------------------------------------------------------------------------
+
+bool MoveOnEnter(Form& form, QChar& key, EnterInMemo memo)
+{
+    if (key != QChar(13))
+        return false;
+    QWidget* focus = form.ActiveControl();
+    // A cell editor sits inside its grid: the grid is the control.
+    for (QWidget* w = focus; w && w != &form; w = w->parentWidget())
+        if (auto* grid = dynamic_cast<DbGrid*>(w)) {
+            grid->SelectNextColumn();
+            return true;
+        }
+    if (dynamic_cast<Memo*>(focus) && memo == EnterInMemo::LineBreak)
+        return true;
+    key = QChar();
+    form.SelectNext();
+    return true;
+}
+
+} // namespace ui
