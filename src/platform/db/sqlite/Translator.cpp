@@ -1174,13 +1174,14 @@ QString Parser::emitColumn(const Expr& e, const Scope& scope, ColumnType* type)
             *type = localType;
             return paramRef({Param::Source::Local, last});
         }
-        if (p.size() >= 2 && isSchemaName(p[0]) && !(m_ctx.catalog && m_ctx.catalog->hasTable(p[0] + u'.' + p[1]))
-            && !findItem(scope, p[0] + u'.' + p[1])) {
+        if (p.size() >= 2 && (isSchemaName(p[0]) || p.size() >= 3) && !findItem(scope, p[0])
+            && !(m_ctx.catalog && m_ctx.catalog->hasTable(p[0] + u'.' + p[1])) && !findItem(scope, p[0] + u'.' + p[1])
+            && !(m_ctx.routine && m_ctx.routine(p.join(QLatin1Char('.'))))) {
             return paramRef({Param::Source::Package, p.join(QLatin1Char('.')).toUpper()});
         }
     }
     // A package function called without parentheses.
-    if (p.size() >= 2 && isSchemaName(p[0]) && m_ctx.routine) {
+    if (p.size() >= 2 && m_ctx.routine && !findItem(scope, p[0])) {
         if (const Routine* r = m_ctx.routine(p.join(QLatin1Char('.')))) {
             if (r->function) {
                 Expr call = e;
@@ -2890,18 +2891,28 @@ Statement Parser::statement()
         return st;
     }
     if (word("SET") && word("ROLE", 1)) {
-        next();
-        next();
+        // Errors here never quote the text: it holds a password.
         st.kind = StatementKind::SetRole;
-        st.role = identifier().toUpper();
-        expectWord("IDENTIFIED");
-        expectWord("BY");
-        const Token& t = next();
-        if (t.kind != TokenKind::Identifier && t.kind != TokenKind::QuotedIdentifier && t.kind != TokenKind::Number)
-            syntax(QStringLiteral("ORA-01979: missing or invalid password for role"));
-        // An unquoted password is not case-folded here: the tokenizer upper-cased it, as Oracle does.
-        st.password = t.text;
-        endOfStatement();
+        const auto invalid = [] {
+            return platform::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"), 1979);
+        };
+        next();
+        next();
+        if (!isIdentifier())
+            throw invalid();
+        st.role = next().text.toUpper();
+        if (!acceptWord("IDENTIFIED") || !acceptWord("BY") || atEnd())
+            throw invalid();
+        int last = int(m_tokens.size()) - 2;  // before End
+        while (last > m_pos && (m_tokens[last].isOp(";") || m_tokens[last].isOp("/")))
+            --last;
+        const Token& first = peek();
+        if (first.kind == TokenKind::QuotedIdentifier && last == m_pos)
+            st.password = first.text;
+        else
+            st.password = m_sql.mid(first.begin, m_tokens[last].end - first.begin);
+        if (st.password.contains(QLatin1Char(' ')))
+            throw invalid();
         return st;
     }
     if (word("BEGIN") || word("DECLARE")) {

@@ -1,0 +1,343 @@
+// DDL, sequences, blocks, transactions and the session's identity.
+#include "EngineFixture.h"
+
+#include "platform/Errors.h"
+#include "platform/db/sqlite/Packages.h"
+
+#include <QDateTime>
+
+using db::sqlite::Binds;
+using db::sqlite::ColumnType;
+using db::sqlite::Engine;
+using db::sqlite::PackageRegistry;
+using db::sqlite::ParamMode;
+using db::sqlite::Result;
+
+namespace {
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// Routines of a test-only schema, registered once for every engine.
+void registerTestRoutines()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto& r = PackageRegistry::global();
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.SOMA"), {ParamMode::In, ParamMode::In, ParamMode::Out},
+                   [](Engine&, QVector<QVariant>& a) { a[2] = a[0].toDouble() + a[1].toDouble(); });
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.DOBRA"), {ParamMode::InOut},
+                   [](Engine&, QVector<QVariant>& a) { a[0] = a[0].toLongLong() * 2; });
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.GRAVA"), {ParamMode::In},
+                   [](Engine& e, QVector<QVariant>& a) {
+                       Binds b;
+                       b.set(QStringLiteral("v"), a[0]);
+                       e.execute(QStringLiteral("insert into tarvo_teste.log (texto) values (:v)"), b);
+                   });
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.FALHA"), {},
+                   [](Engine&, QVector<QVariant>&) { throw platform::DatabaseError(QStringLiteral("ORA-20050: falhou"), 20050); });
+    r.addFunction(QStringLiteral("TARVO_TESTE.PKG_CALC.MULT"), 2, 2,
+                  [](Engine&, const QVector<QVariant>& a) { return QVariant(a[0].toDouble() * a[1].toDouble()); }, true);
+    r.addFunction(QStringLiteral("TARVO_TESTE.EMPRESA_ATUAL"), 0, 0, [](Engine& e, const QVector<QVariant>&) {
+        return e.packageVariable(QStringLiteral("TARVO_TESTE.PKG_CALC.EMPRESA"));
+    });
+    r.addFunction(QStringLiteral("TARVO_TESTE.CONTA_LOG"), 0, 0, [](Engine& e, const QVector<QVariant>&) {
+        return e.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0);
+    });
+}
+
+} // namespace
+
+class EngineSession : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        registerTestRoutines();
+        EngineTest::SetUp();
+        run(QStringLiteral("CREATE TABLE TARVO_TESTE.LOG (ID NUMBER, TEXTO VARCHAR2(100))"));
+    }
+    qint64 count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toLongLong(); }
+};
+
+TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
+{
+    run(QStringLiteral(R"(
+        CREATE TABLE TARVO_PEC.PAI (
+            ID NUMBER(10) CONSTRAINT PK_PAI PRIMARY KEY,
+            NOME VARCHAR2(40 BYTE) NOT NULL,
+            SIGLA CHAR(2) DEFAULT 'SP',
+            VALOR NUMBER(15,2) DEFAULT 0,
+            QTD INTEGER,
+            CRIADO DATE DEFAULT SYSDATE NOT NULL,
+            MOMENTO TIMESTAMP(6),
+            OBS CLOB, FOTO BLOB, ANTIGO LONG, NOME_N NVARCHAR2(10), HASH RAW(16),
+            CONSTRAINT UK_PAI UNIQUE (NOME),
+            CONSTRAINT CK_PAI CHECK (VALOR >= 0)
+        ) TABLESPACE USERS PCTFREE 10)"));
+    run(QStringLiteral("CREATE TABLE TARVO_PEC.FILHO (ID_PAI NUMBER(10) NOT NULL, SEQ NUMBER(3), "
+                       "CONSTRAINT PK_FILHO PRIMARY KEY (ID_PAI, SEQ), "
+                       "CONSTRAINT FK_FILHO FOREIGN KEY (ID_PAI) REFERENCES TARVO_PEC.PAI (ID) ON DELETE CASCADE)"));
+    run(QStringLiteral("CREATE UNIQUE INDEX TARVO_PEC.IX_PAI_SIGLA ON TARVO_PEC.PAI (SIGLA, QTD DESC)"));
+    run(QStringLiteral("COMMENT ON TABLE TARVO_PEC.PAI IS 'Pais'"));
+
+    run(QStringLiteral("insert into tarvo_pec.pai (id, nome) values (1, 'Um')"));
+    const Result r = run(QStringLiteral("select sigla, valor, criado, momento, obs from tarvo_pec.pai"));
+    EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("SP"));
+    EXPECT_EQ(r.at(0, 1).toLongLong(), 0);
+    EXPECT_EQ(r.at(0, 2).typeId(), QMetaType::QDateTime);
+    const QVector<ColumnType> types = {ColumnType::Text, ColumnType::Number, ColumnType::Date, ColumnType::Date,
+                                       ColumnType::Text};
+    for (int i = 0; i < types.size(); ++i)
+        EXPECT_EQ(int(r.columns[i].type), int(types[i])) << i;
+
+    struct Case
+    {
+        const char* sql;
+        const char* code;
+    };
+    const Case failures[] = {
+        {"insert into tarvo_pec.pai (id) values (2)", "ORA-01400"},
+        {"insert into tarvo_pec.pai (id, nome) values (2, 'Um')", "ORA-00001"},
+        {"insert into tarvo_pec.pai (id, nome, valor) values (3, 'Tres', -1)", "ORA-02290"},
+        {"insert into tarvo_pec.filho (id_pai, seq) values (99, 1)", "ORA-02291"},
+        {"insert into tarvo_pec.filho (seq) values (1)", "ORA-01400"},
+        {"create table tarvo_pec.pai (x number)", "ORA-00955"},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_TRUE(errorOf([&] { run(QString::fromUtf8(c.sql)); }).startsWith(QLatin1String(c.code)))
+            << qPrintable(errorOf([&] { run(QString::fromUtf8(c.sql)); }));
+    }
+    run(QStringLiteral("insert into tarvo_pec.filho values (1, 1)"));
+    run(QStringLiteral("delete from tarvo_pec.pai where id = 1"));
+    EXPECT_EQ(count(QStringLiteral("tarvo_pec.filho")), 0);
+
+    run(QStringLiteral("CREATE OR REPLACE VIEW TARVO_PEC.V_PAI AS SELECT ID, NVL(CRIADO, SYSDATE) QUANDO, NOME || '!' TITULO FROM TARVO_PEC.PAI"));
+    run(QStringLiteral("CREATE OR REPLACE VIEW TARVO_PEC.V_PAI AS SELECT ID, NVL(CRIADO, SYSDATE) + 1 QUANDO FROM TARVO_PEC.PAI"));
+    run(QStringLiteral("insert into tarvo_pec.pai (id, nome) values (5, 'Cinco')"));
+    // a view's date expression stays a date, also for a session opened later
+    for (int pass = 0; pass < 2; ++pass) {
+        const Result v = run(QStringLiteral("select quando, nvl(quando, sysdate) q2 from tarvo_pec.v_pai"));
+        EXPECT_EQ(int(v.columns[0].type), int(ColumnType::Date));
+        EXPECT_EQ(int(v.columns[1].type), int(ColumnType::Date));
+        engine = std::make_unique<Engine>(databasePath());
+    }
+    run(QStringLiteral("DROP VIEW TARVO_PEC.V_PAI"));
+    run(QStringLiteral("DROP TABLE TARVO_PEC.FILHO CASCADE CONSTRAINTS"));
+    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("select * from tarvo_pec.filho")); }).startsWith(QLatin1String("ORA-00942")));
+}
+
+TEST_F(EngineSession, SequencesNeverGoBack)
+{
+    run(QStringLiteral("CREATE SEQUENCE TARVO.SQ_TESTE START WITH 10 INCREMENT BY 5 NOCACHE NOCYCLE"));
+    EXPECT_TRUE(errorOf([&] { scalar(QStringLiteral("select tarvo.sq_teste.currval from dual")); }).startsWith(QLatin1String("ORA-08002")));
+    const Result first = run(QStringLiteral("select tarvo.sq_teste.nextval sequencial from dual"));
+    EXPECT_EQ(first.columns[0].name, QStringLiteral("SEQUENCIAL"));
+    EXPECT_EQ(first.at(0, 0).toLongLong(), 10);
+    EXPECT_EQ(scalar(QStringLiteral("select TARVO.SQ_TESTE.CURRVAL from dual")).toLongLong(), 10);
+
+    engine->startTransaction();
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (tarvo.sq_teste.nextval)"));
+    engine->rollback();
+    EXPECT_EQ(scalar(QStringLiteral("select tarvo.sq_teste.nextval from dual")).toLongLong(), 20);
+
+    // another session continues from the stored value and has no CURRVAL of its own yet
+    Engine other(databasePath());
+    EXPECT_TRUE(errorOf([&] { other.execute(QStringLiteral("select tarvo.sq_teste.currval from dual")); }).startsWith(QLatin1String("ORA-08002")));
+    EXPECT_EQ(other.execute(QStringLiteral("select tarvo.sq_teste.nextval from dual")).at(0, 0).toLongLong(), 25);
+
+    EXPECT_TRUE(errorOf([&] { scalar(QStringLiteral("select tarvo.sq_nenhuma.nextval from dual")); }).startsWith(QLatin1String("ORA-02289")));
+    run(QStringLiteral("DROP SEQUENCE TARVO.SQ_TESTE"));
+    EXPECT_TRUE(errorOf([&] { scalar(QStringLiteral("select tarvo.sq_teste.nextval from dual")); }).startsWith(QLatin1String("ORA-02289")));
+}
+
+TEST_F(EngineSession, BlocksCallProceduresWithOutParamsAndPackageVariables)
+{
+    Binds b;
+    b.set(QStringLiteral("a"), 2);
+    b.set(QStringLiteral("b"), 3.5);
+    b.set(QStringLiteral("n"), 21);
+    run(QStringLiteral("BEGIN TARVO_TESTE.PKG_CALC.SOMA(:a, :b, :total); TARVO_TESTE.PKG_CALC.DOBRA(:n); END;"), b);
+    EXPECT_EQ(b.value(QStringLiteral("TOTAL")).toDouble(), 5.5);
+    EXPECT_EQ(b.value(QStringLiteral("N")).toLongLong(), 42);
+
+    run(QStringLiteral(R"(
+        DECLARE
+          v_total NUMBER := 0;
+          v_texto VARCHAR2(100) DEFAULT 'x';
+          v_quando DATE;
+        BEGIN
+          TARVO_TESTE.PKG_CALC.SOMA(10, :a * 2, v_total);
+          TARVO_TESTE.PKG_CALC.EMPRESA := v_total;
+          IF v_total > 100 THEN
+            v_texto := 'grande';
+          ELSIF v_total > 10 THEN
+            v_texto := 'medio ' || v_total;
+          ELSE
+            v_texto := 'pequeno';
+          END IF;
+          SELECT SYSDATE, COUNT(*) INTO v_quando, :contagem FROM DUAL;
+          :texto := v_texto;
+          :quando := v_quando;
+          INSERT INTO TARVO_TESTE.LOG (ID, TEXTO) VALUES (v_total, v_texto);
+          :empresa := TARVO_TESTE.EMPRESA_ATUAL;
+        END;)"),
+        b);
+    EXPECT_EQ(b.value(QStringLiteral("TEXTO")).toString(), QStringLiteral("medio 14"));
+    EXPECT_EQ(b.value(QStringLiteral("CONTAGEM")).toLongLong(), 1);
+    EXPECT_EQ(b.value(QStringLiteral("QUANDO")).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(b.value(QStringLiteral("EMPRESA")).toLongLong(), 14);
+    EXPECT_EQ(engine->packageVariable(QStringLiteral("tarvo_teste.pkg_calc.empresa")).toLongLong(), 14);
+    EXPECT_EQ(scalar(QStringLiteral("select texto from tarvo_teste.log where id = 14")).toString(), QStringLiteral("medio 14"));
+
+    // package functions in SQL, with and without arguments; a routine may query the session
+    EXPECT_EQ(scalar(QStringLiteral("select tarvo_teste.pkg_calc.mult(3, 4) from dual")).toDouble(), 12.0);
+    EXPECT_EQ(scalar(QStringLiteral("select TARVO_TESTE.EMPRESA_ATUAL EMPRESA from dual")).toLongLong(), 14);
+    EXPECT_EQ(scalar(QStringLiteral("select tarvo_teste.conta_log() from dual")).toLongLong(), 1);
+    // package variables are per session
+    Engine other(databasePath());
+    EXPECT_FALSE(other.packageVariable(QStringLiteral("TARVO_TESTE.PKG_CALC.EMPRESA")).isValid());
+}
+
+TEST_F(EngineSession, BlockErrorsAndHandlers)
+{
+    struct Case
+    {
+        const char* block;
+        const char* error;   // expected message start, empty when the block succeeds
+        const char* result;  // expected :R when it succeeds
+    };
+    const Case cases[] = {
+        {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Lote ' || 7 || ' fechado'); END;", "ORA-20001: Lote 7 fechado", ""},
+        {"BEGIN :r := 1/0; EXCEPTION WHEN OTHERS THEN :r := 'tratado: ' || SQLERRM; END;", "",
+         "tratado: ORA-01476: divisor is equal to zero"},
+        {"DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM TARVO_TESTE.LOG WHERE 1 = 0; "
+         "EXCEPTION WHEN NO_DATA_FOUND THEN :r := 'sem dados'; END;", "", "sem dados"},
+        {"DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM TARVO_TESTE.LOG WHERE 1 = 0; END;", "ORA-01403", ""},
+        {"BEGIN TARVO_TESTE.PKG_CALC.FALHA; EXCEPTION WHEN OTHERS THEN :r := SQLCODE; END;", "", "-20050"},
+        {"BEGIN BEGIN TARVO_TESTE.PKG_CALC.FALHA; EXCEPTION WHEN OTHERS THEN RAISE; END; END;", "ORA-20050", ""},
+        {"BEGIN TARVO_TESTE.PKG_NADA.PROC(1); END;", "PLS-00201", ""},
+        {"BEGIN TARVO_TESTE.PKG_CALC.SOMA(1, 2, 3); END;", "PLS-00363", ""},
+        {"BEGIN :r := 'a'; NULL; RETURN; :r := 'b'; END;", "", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        Binds b;
+        const QString error = errorOf([&] { run(QString::fromUtf8(c.block), b); });
+        if (*c.error) {
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << qPrintable(error);
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+            EXPECT_EQ(b.value(QStringLiteral("R")).toString(), QString::fromUtf8(c.result));
+        }
+    }
+}
+
+TEST_F(EngineSession, BlockIsOneUnitAndItsCommitEndsTheTransaction)
+{
+    // a failing block leaves nothing behind
+    EXPECT_FALSE(errorOf([&] {
+                     run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (1); TARVO_TESTE.PKG_CALC.FALHA; END;"));
+                 }).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 0);
+
+    // the audit form: inner errors are swallowed, the COMMIT inside commits the caller's work
+    engine->startTransaction();
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (10)"));
+    Binds b;
+    b.set(QStringLiteral("log"), QStringLiteral("texto"));
+    run(QStringLiteral("begin\n begin\n  insert into TARVO_TESTE.LOG (ID, TEXTO)\n    values (11, :log ); \n  commit;\n"
+                       " EXCEPTION WHEN others THEN\n   null;\n end;\nend;"),
+        b);
+    EXPECT_FALSE(engine->inTransaction());
+    Engine other(databasePath());
+    EXPECT_EQ(other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 2);
+
+    // inside a transaction a failing block undoes only its own work
+    engine->startTransaction();
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (20)"));
+    EXPECT_FALSE(errorOf([&] {
+                     run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (21); TARVO_TESTE.PKG_CALC.FALHA; END;"));
+                 }).isEmpty());
+    EXPECT_TRUE(engine->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 3);
+    // a procedure's own statements are part of the caller's unit of work
+    run(QStringLiteral("BEGIN TARVO_TESTE.PKG_CALC.GRAVA('via pacote'); END;"));
+    engine->rollback();
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 2);
+}
+
+TEST_F(EngineSession, TransactionsAndAutocommit)
+{
+    Engine other(databasePath());
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (1)"));
+    EXPECT_EQ(other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 1);
+
+    engine->startTransaction();
+    EXPECT_TRUE(engine->inTransaction());
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (2)"));
+    run(QStringLiteral("create table tarvo_teste.nova (x number)"));
+    EXPECT_EQ(other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 1);
+    engine->rollback();
+    EXPECT_FALSE(engine->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 1);
+    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("select * from tarvo_teste.nova")); }).startsWith(QLatin1String("ORA-00942")));
+
+    engine->startTransaction();
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (3)"));
+    run(QStringLiteral("COMMIT"));
+    EXPECT_FALSE(engine->inTransaction());
+    EXPECT_EQ(other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 2);
+}
+
+TEST_F(EngineSession, TemporaryTableRowsArePrivateToTheSession)
+{
+    run(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TARVO.CLAUSULA_IN (CHAVE INTEGER, NUMERO NUMBER, "
+                       "CARACTER VARCHAR2(4000), DATA DATE) ON COMMIT PRESERVE ROWS"));
+    Engine other(databasePath());
+    Binds b;
+    b.set(QStringLiteral("Chave"), 1);
+    b.set(QStringLiteral("DADOS"), 10);
+    run(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"), b);
+    other.execute(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 99)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1")).toLongLong(), 10);
+    run(QStringLiteral("DELETE TARVO.CLAUSULA_IN WHERE CHAVE = :Chave"), b);
+    EXPECT_EQ(other.execute(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 99);
+    // a session opened later has the table, empty
+    Engine later(databasePath());
+    EXPECT_EQ(later.execute(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 0);
+}
+
+TEST_F(EngineSession, UsersRolesAndIdentity)
+{
+    engine->createUser(QStringLiteral("joao"), QStringLiteral("s3nha"));
+    EXPECT_FALSE(engine->login(QStringLiteral("JOAO"), QStringLiteral("errada")));
+    EXPECT_EQ(scalar(QStringLiteral("select user from dual")).toString(), QStringLiteral("TARVO"));
+    EXPECT_TRUE(engine->login(QStringLiteral("JOAO"), QStringLiteral("s3nha")));
+    const Result who = run(QStringLiteral("select user \"USER\", uid \"CODIGO_USER\" from dual"));
+    EXPECT_EQ(who.at(0, 0).toString(), QStringLiteral("JOAO"));
+    EXPECT_EQ(who.at(0, 1).toLongLong(), engine->uid());
+    const Result users = run(QStringLiteral("select username, user_id, created from all_users"));
+    ASSERT_EQ(users.rowCount(), 1);
+    EXPECT_EQ(users.at(0, 0).toString(), QStringLiteral("JOAO"));
+    EXPECT_EQ(users.at(0, 2).typeId(), QMetaType::QDateTime);
+    // the password is kept only as a salted hash
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ora_sys_users where instr(password_hash, 's3nha') > 0")).toLongLong(), 0);
+
+    engine->setRolePassword(QStringLiteral("TARVO_USER"), QStringLiteral("9ABCDEF"));
+    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY 9ABCDEF")); }).isEmpty());
+    const QString wrong = errorOf([&] { run(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY OUTRA")); });
+    EXPECT_TRUE(wrong.startsWith(QLatin1String("ORA-01979"))) << qPrintable(wrong);
+    EXPECT_FALSE(wrong.contains(QLatin1String("OUTRA")));
+    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY 9ABCDEF")); }).startsWith(QLatin1String("ORA-01979")));
+}
