@@ -178,11 +178,13 @@ TEST(Http, ServerCertificateIsVerifiedAgainstTheTrustedRoots)
     QTemporaryDir dir;
     const QString key = dir.filePath("key.pem");
     const QString cert = dir.filePath("cert.pem");
-    ASSERT_EQ(QProcess::execute(openssl,
-                                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                 "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj",
-                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}),
-              0);
+    QProcess request;
+    request.setProcessChannelMode(QProcess::MergedChannels);
+    request.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                            "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(request.waitForFinished(30000));
+    ASSERT_EQ(request.exitCode(), 0) << request.readAll().constData();
     const quint16 port = FakeHttpServer::closedPort();
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
