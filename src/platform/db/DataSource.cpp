@@ -25,9 +25,29 @@ void DataSource::SetDataSet(Query* dataSet)
     m_dataSet = dataSet;
     if (dataSet)
         dataSet->AttachSource(this);
+    refreshDetails();
     Q_EMIT DataSetChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
+}
+
+void DataSource::AddDetail(Query* detail)
+{
+    if (!m_details.contains(detail))
+        m_details.append(detail);
+}
+
+void DataSource::RemoveDetail(Query* detail)
+{
+    m_details.removeAll(detail);
+}
+
+void DataSource::refreshDetails()
+{
+    const auto details = m_details;
+    for (const auto& detail : details)
+        if (detail)
+            detail->RefreshFromMaster();
 }
 
 DataSetState DataSource::State() const
@@ -45,6 +65,7 @@ void DataSource::NotifyActiveChanged()
 {
     if (!Enabled)
         return;
+    refreshDetails();
     Q_EMIT ActiveChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
@@ -56,6 +77,7 @@ void DataSource::NotifyRowsChanged()
 {
     if (!Enabled)
         return;
+    refreshDetails();
     Q_EMIT RowsChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
@@ -65,6 +87,7 @@ void DataSource::NotifyRecordChanged()
 {
     if (!Enabled)
         return;
+    refreshDetails();
     Q_EMIT RecordChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);

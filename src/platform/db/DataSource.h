@@ -2,6 +2,7 @@
 // The link between a dataset and the controls (and detail datasets) that show it.
 #include <QObject>
 #include <QPointer>
+#include <QVector>
 #include <functional>
 
 namespace db {
@@ -30,7 +31,13 @@ public:
     std::function<void(DataSource&, Field* field)> OnDataChange;
     std::function<void(DataSource&)> OnStateChange;
 
-    // Called by the dataset; muted while its controls are disabled.
+    // Detail datasets whose parameters follow this source's current record; they refresh
+    // before the signals go out, so their errors reach the code that moved the master.
+    void AddDetail(Query* detail);
+    void RemoveDetail(Query* detail);
+
+    // Called by the dataset; muted while its controls are disabled. The signals grow in
+    // scope: ActiveChanged implies RowsChanged, RowsChanged implies RecordChanged.
     void NotifyActiveChanged();
     void NotifyRowsChanged();
     void NotifyRecordChanged();
@@ -46,7 +53,9 @@ Q_SIGNALS:
     void DataSetChanged();            // SetDataSet gave another dataset
 
 private:
+    void refreshDetails();
     QPointer<Query> m_dataSet;
+    QVector<QPointer<Query>> m_details;
 };
 
 } // namespace db

@@ -522,6 +522,8 @@ Query::Query(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this))
 
 Query::~Query()
 {
+    if (d->master)
+        d->master->RemoveDetail(this);
     if (d->database)
         d->database->UnregisterDataset(this);
     for (const auto& source : d->sources)
@@ -1137,31 +1139,29 @@ void Query::SetDataSource(DataSource* master)
     if (d->master == master)
         return;
     if (d->master)
-        disconnect(d->master, nullptr, this, nullptr);
+        d->master->RemoveDetail(this);
     d->master = master;
-    if (!master)
+    if (master)
+        master->AddDetail(this);
+}
+
+void Query::RefreshFromMaster()
+{
+    if (d->refreshingFromMaster || !d->active || !d->master || !d->master->DataSet() ||
+        !d->master->DataSet()->Active())
         return;
-    auto refresh = [this] {
-        if (d->refreshingFromMaster || !d->active || !d->master || !d->master->DataSet() ||
-            !d->master->DataSet()->Active())
-            return;
-        d->refreshingFromMaster = true;
-        DisableControls();
-        try {
-            Close();
-            Open();
-        } catch (...) {
-            EnableControls();
-            d->refreshingFromMaster = false;
-            throw;
-        }
+    d->refreshingFromMaster = true;
+    DisableControls();
+    try {
+        Close();
+        Open();
+    } catch (...) {
         EnableControls();
         d->refreshingFromMaster = false;
-    };
-    connect(master, &DataSource::ActiveChanged, this, refresh);
-    connect(master, &DataSource::RowsChanged, this, refresh);
-    connect(master, &DataSource::RecordChanged, this, refresh);
-    connect(master, &DataSource::DataSetChanged, this, refresh);
+        throw;
+    }
+    EnableControls();
+    d->refreshingFromMaster = false;
 }
 
 DataSource* Query::MasterSource() const { return d->master; }

@@ -136,6 +136,8 @@ public:
     // reopens when the master moves or is opened.
     void SetDataSource(DataSource* master);
     DataSource* MasterSource() const;
+    // Reopens for the master's current record (the master's DataSource calls it).
+    void RefreshFromMaster();
 
     // --- cached updates -------------------------------------------------------------------
     // With CachedUpdates, Post and Delete keep the change in the cache until ApplyUpdates
