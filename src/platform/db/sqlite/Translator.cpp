@@ -305,6 +305,7 @@ private:
                      QStringList* names, Scope* coreScope, ExprPtr* rownumLimit, bool* hasStar);
     QString emitFrom(const TableRef& ref, Scope& scope);
     QString emitTableName(const Name& n) const;
+    QString implicitConversion(const QString& table, const QString& column, const ExprPtr& value, const QString& emitted) const;
     ColumnInfo lookupColumn(const Scope& scope, const QString& qualifier, const QString& column) const;
     const ScopeItem* findItem(const Scope& scope, const QString& qualifier) const;
     QString itemName(const SelectItem& item) const;
@@ -1116,6 +1117,25 @@ QString Parser::emitTableName(const Name& n) const
     return quoted(n.joined().toUpper() == n.joined() ? n.joined() : n.joined());
 }
 
+// A bound or literal text stored into a DATE or NUMBER column converts as Oracle's session does.
+QString Parser::implicitConversion(const QString& table, const QString& column, const ExprPtr& value,
+                                   const QString& emitted) const
+{
+    if (!value || (value->kind != ExprKind::Bind && value->kind != ExprKind::String))
+        return emitted;
+    const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(table) : nullptr;
+    if (!t)
+        return emitted;
+    switch (t->types.value(column.toUpper(), ColumnType::Unknown)) {
+    case ColumnType::Date:
+        return QStringLiteral("ORA_SYS_AS_DATE(") + emitted + u')';
+    case ColumnType::Number:
+        return QStringLiteral("ORA_SYS_AS_NUMBER(") + emitted + u')';
+    default:
+        return emitted;
+    }
+}
+
 const ScopeItem* Parser::findItem(const Scope& scope, const QString& qualifier) const
 {
     for (const Scope* s = &scope; s; s = s->parent) {
@@ -1479,12 +1499,16 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         QStringList args;
         args << emit(e.args.value(0), scope);
         args << (e.args.size() > 1 ? emit(e.args[1], scope) : QStringLiteral("NULL"));
+        QString directions;
         for (const OrderItem& item : e.order) {
-            if (item.descending)
-                refuse(QStringLiteral("LISTAGG ... ORDER BY ... DESC"));
+            directions += item.descending ? u'D' : u'A';
             args << emit(item.expr, scope);
         }
         *type = ColumnType::Text;
+        if (directions.contains(u'D')) {
+            args.insert(2, stringLiteral(directions));
+            return QStringLiteral("ORA_LISTAGG_EX(") + args.join(QStringLiteral(", ")) + u')';
+        }
         return QStringLiteral("ORA_LISTAGG(") + args.join(QStringLiteral(", ")) + u')';
     }
     case ExprKind::Extract:
@@ -1912,13 +1936,17 @@ SqlText Parser::insertText()
     Scope scope;
     const QString table = emitTableName(target.table);
     QStringList columns;
+    QStringList columnNames;
     if (op("(") && !startsQuery(1)) {
         next();
         do {
             Name c = dottedName();
             columns << quoted(c.parts.last());
+            columnNames << c.parts.last();
         } while (acceptOp(","));
         expectOp(")");
+    } else if (const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(target.table.joined()) : nullptr) {
+        columnNames = t->columns;
     }
     QString sql = QStringLiteral("INSERT INTO ") + table;
     if (!columns.isEmpty())
@@ -1926,9 +1954,11 @@ SqlText Parser::insertText()
     if (acceptWord("VALUES")) {
         expectOp("(");
         QStringList values;
-        do
-            values << emit(expression(), scope);
-        while (acceptOp(","));
+        do {
+            ExprPtr value = expression();
+            values << implicitConversion(target.table.joined(), columnNames.value(int(values.size())), value,
+                                         emit(value, scope));
+        } while (acceptOp(","));
         expectOp(")");
         sql += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
     } else if (startsQuery() || op("(")) {
@@ -1972,9 +2002,11 @@ SqlText Parser::updateText()
             expectOp(")");
             sets << u'(' + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") + emitSelect(*s, &scope, nullptr) + u')';
         } else {
-            const QString col = quoted(dottedName().parts.last());
+            const QString column = dottedName().parts.last();
             expectOp("=");
-            sets << col + QStringLiteral(" = ") + emit(expression(), scope);
+            ExprPtr value = expression();
+            sets << quoted(column) + QStringLiteral(" = ")
+                        + implicitConversion(target.table.joined(), column, value, emit(value, scope));
         }
     } while (acceptOp(","));
     sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));

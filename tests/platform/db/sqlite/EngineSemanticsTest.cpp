@@ -94,6 +94,7 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
         {"select trim(leading '0' from '0012') from dual", QStringLiteral("12")},
         {"select trim('  x  ') from dual", QStringLiteral("x")},
         {"select listagg(nome, ',') within group (order by id) from tarvo_pec.lote", QStringLiteral("alpha,Bravo,Charlie")},
+        {"select listagg(id, '-') within group (order by id desc) from tarvo_pec.lote", QStringLiteral("3-2-1")},
         {"select max(data_abate) from tarvo_pec.lote", dateTime(2024, 2, 29)},
         {"select to_char(data_abate) from tarvo_pec.lote where id = 3", QStringLiteral("31/01/2024")},
         {"select 'dia ' || data_abate from tarvo_pec.lote where id = 3", QStringLiteral("dia 31/01/2024")},

@@ -313,6 +313,19 @@ TEST_F(EngineSession, TemporaryTableRowsArePrivateToTheSession)
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1")).toLongLong(), 10);
     run(QStringLiteral("DELETE TARVO.CLAUSULA_IN WHERE CHAVE = :Chave"), b);
     EXPECT_EQ(other.execute(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 99);
+    // values bound as text convert to the column's type under the session's formats
+    for (const char* value : {"17/12/2026", "10,5", "texto"}) {
+        Binds t;
+        t.set(QStringLiteral("DADOS"), QString::fromUtf8(value));
+        const char* column = value[2] == '/' ? "DATA" : value[0] == '1' ? "NUMERO" : "CARACTER";
+        run(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN ( CHAVE , %1 ) VALUES ( 2 , :DADOS )").arg(QLatin1String(column)), t);
+    }
+    const Result typed = run(QStringLiteral("SELECT DATA, NUMERO, CARACTER FROM TARVO.CLAUSULA_IN WHERE CHAVE = 2 "
+                                            "ORDER BY DATA, NUMERO"));
+    ASSERT_EQ(typed.rowCount(), 3);
+    EXPECT_EQ(typed.at(0, 0), QVariant(QDateTime(QDate(2026, 12, 17), QTime(0, 0))));
+    EXPECT_EQ(typed.at(1, 1).toDouble(), 10.5);
+    EXPECT_EQ(typed.at(2, 2).toString(), QStringLiteral("texto"));
     // a session opened later has the table, empty
     Engine later(databasePath());
     EXPECT_EQ(later.execute(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 0);
