@@ -1,0 +1,623 @@
+#include "platform/print/Report.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Values.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace print {
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+
+QFont defaultFont()
+{
+    return QFont(QStringLiteral("DejaVu Sans"), 8);
+}
+
+// Metrics are taken at the PDF writer's resolution, so the layout matches what is painted.
+const QPaintDevice* measuringDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+        return image;
+    }();
+    return &device;
+}
+
+double wrappedHeight(const QFont& font, double widthMm, const QString& text)
+{
+    const QFontMetricsF metrics(font, measuringDevice());
+    const double pxPerMm = 1200 / MmPerInch;
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, widthMm * pxPerMm, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
+    return bounds.height() / pxPerMm;
+}
+
+} // namespace
+
+// --- elements and bands -----------------------------------------------------------------------
+
+ReportElement ReportElement::Label(const QRectF& rect, const QString& text, Qt::Alignment alignment)
+{
+    ReportElement e;
+    e.kind = ElementKind::Label;
+    e.rect = rect;
+    e.text = text;
+    e.alignment = alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter;
+    e.font = defaultFont();
+    return e;
+}
+
+ReportElement ReportElement::Data(const QRectF& rect, const QString& field, const QString& displayFormat,
+                                  Qt::Alignment alignment)
+{
+    ReportElement e = Label(rect, {}, alignment);
+    e.kind = ElementKind::Field;
+    e.field = field;
+    e.displayFormat = displayFormat;
+    return e;
+}
+
+ReportElement ReportElement::Memo(const QRectF& rect, const QString& field)
+{
+    ReportElement e = Data(rect, field);
+    e.kind = ElementKind::Memo;
+    e.alignment = Qt::AlignLeft | Qt::AlignTop;
+    return e;
+}
+
+ReportElement ReportElement::Total(const QRectF& rect, Aggregate aggregate, const QString& field,
+                                   const QString& displayFormat, Qt::Alignment alignment)
+{
+    ReportElement e = Data(rect, field, displayFormat, alignment);
+    e.aggregate = aggregate;
+    return e;
+}
+
+ReportElement ReportElement::Picture(const QRectF& rect, const QImage& image)
+{
+    ReportElement e;
+    e.kind = ElementKind::Image;
+    e.rect = rect;
+    e.image = image;
+    return e;
+}
+
+ReportElement ReportElement::Line(double x1, double y1, double x2, double y2, double penWidth)
+{
+    ReportElement e;
+    e.kind = ElementKind::Line;
+    e.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    e.penWidth = penWidth;
+    return e;
+}
+
+ReportElement ReportElement::Frame(const QRectF& rect, double penWidth)
+{
+    ReportElement e;
+    e.kind = ElementKind::Rectangle;
+    e.rect = rect;
+    e.penWidth = penWidth;
+    return e;
+}
+
+ReportElement ReportElement::System(const QRectF& rect, SystemValue value, const QString& prefix,
+                                    Qt::Alignment alignment)
+{
+    ReportElement e = Label(rect, prefix, alignment);
+    e.kind = ElementKind::System;
+    e.system = value;
+    return e;
+}
+
+ReportElement& ReportBand::Add(const ReportElement& element)
+{
+    elements.append(element);
+    return elements.last();
+}
+
+ReportElement* ReportBand::Find(const QString& name)
+{
+    for (ReportElement& e : elements) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+double ReportBand::Right() const
+{
+    double right = 0;
+    for (const ReportElement& e : elements)
+        right = std::max(right, e.rect.normalized().right());
+    return right;
+}
+
+// --- layout ----------------------------------------------------------------------------------
+
+class Report::Layout
+{
+public:
+    explicit Layout(Report& report) : r(report), pages(report.m_pages) {}
+    void run();
+
+private:
+    struct Row
+    {
+        QHash<QString, QVariant> values;  // by upper-case field name
+        QHash<QString, QString> texts;
+        int recordNumber = 0;
+    };
+    struct Accumulator
+    {
+        double sum = 0;
+        int count = 0;
+        int rows = 0;
+        double min = 0;
+        double max = 0;
+        void add(const QVariant& value)
+        {
+            ++rows;
+            if (db::IsNullValue(value))
+                return;
+            const double number = db::ValueAsFloat(value);
+            min = count ? std::min(min, number) : number;
+            max = count ? std::max(max, number) : number;
+            sum += number;
+            ++count;
+        }
+        QVariant result(Aggregate aggregate) const
+        {
+            switch (aggregate) {
+            case Aggregate::Sum: return sum;
+            case Aggregate::Count: return rows;
+            case Aggregate::Average: return count ? QVariant(sum / count) : QVariant();
+            case Aggregate::Min: return count ? QVariant(min) : QVariant();
+            case Aggregate::Max: return count ? QVariant(max) : QVariant();
+            case Aggregate::None: break;
+            }
+            return {};
+        }
+    };
+    using Accumulators = QHash<QString, Accumulator>;
+
+    QVector<ReportBand*> allBands();
+    void collectFields();
+    Row capture(int recordNumber);
+    QString keyOf(const ReportGroup& group, const Row& row) const;
+    void accumulate(Accumulators& accumulators, const Row& row);
+    void newPage();
+    void finishPage();
+    void place(ReportBand& band, const Row* row, const Accumulators* accumulators, bool mayBreak = true);
+    QString textOf(const ReportElement& e, const Row* row, const Accumulators* accumulators) const;
+
+    Report& r;
+    QVector<QVector<PlacedItem>>& pages;
+    QDateTime printDate;
+    double y = 0;
+    double bodyTop = 0;
+    double footerTop = 0;
+    QStringList fields;                  // every field a band reads
+    QStringList totalFields;             // fields with an aggregate
+    QHash<QString, db::FieldType> types; // by upper-case name
+    QVector<Accumulators> groupTotals;
+    Accumulators reportTotals;
+    Accumulators pageTotals;
+    Row last;
+    bool hasRow = false;
+};
+
+QVector<ReportBand*> Report::Layout::allBands()
+{
+    QVector<ReportBand*> bands{&r.TitleBand, &r.PageHeader, &r.ColumnHeader, &r.Detail, &r.Summary, &r.PageFooter};
+    for (ReportGroup& g : r.Groups) {
+        bands.append(&g.header);
+        bands.append(&g.footer);
+    }
+    return bands;
+}
+
+void Report::Layout::collectFields()
+{
+    auto addField = [&](const QString& name) {
+        if (!name.isEmpty() && !fields.contains(name, Qt::CaseInsensitive))
+            fields.append(name);
+    };
+    for (ReportBand* band : allBands()) {
+        for (const ReportElement& e : band->elements) {
+            if (e.kind != ElementKind::Field && e.kind != ElementKind::Memo)
+                continue;
+            addField(e.field);
+            if (e.aggregate != Aggregate::None && !e.field.isEmpty() && !totalFields.contains(e.field.toUpper()))
+                totalFields.append(e.field.toUpper());
+        }
+    }
+    for (const ReportGroup& g : r.Groups) {
+        for (const QString& name : g.key.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            addField(name.trimmed());
+    }
+    for (const QString& name : fields) {
+        if (!r.Data || !r.Data->HasField(name))
+            throw platform::Exception(QStringLiteral("Campo %1 não encontrado nos dados do relatório.").arg(name));
+        types.insert(name.toUpper(), r.Data->Type(name));
+    }
+}
+
+Report::Layout::Row Report::Layout::capture(int recordNumber)
+{
+    Row row;
+    row.recordNumber = recordNumber;
+    for (const QString& name : fields) {
+        row.values.insert(name.toUpper(), r.Data->Value(name));
+        row.texts.insert(name.toUpper(), r.Data->DisplayText(name));
+    }
+    return row;
+}
+
+QString Report::Layout::keyOf(const ReportGroup& group, const Row& row) const
+{
+    QStringList parts;
+    for (const QString& name : group.key.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        parts.append(row.texts.value(name.trimmed().toUpper()));
+    return parts.join(QChar(0x1f));
+}
+
+void Report::Layout::accumulate(Accumulators& accumulators, const Row& row)
+{
+    for (const QString& name : totalFields)
+        accumulators[name].add(row.values.value(name));
+    accumulators[QString()].add(1);
+}
+
+void Report::Layout::newPage()
+{
+    if (!pages.isEmpty())
+        finishPage();
+    pages.append(QVector<PlacedItem>());
+    pageTotals.clear();
+    y = r.Margins.top();
+    const Row* row = hasRow ? &last : nullptr;
+    place(r.PageHeader, row, nullptr, false);
+    if (pages.size() == 1)
+        place(r.TitleBand, row, nullptr, false);
+    place(r.ColumnHeader, row, nullptr, false);
+    bodyTop = y;
+}
+
+void Report::Layout::finishPage()
+{
+    y = footerTop;
+    place(r.PageFooter, hasRow ? &last : nullptr, &pageTotals, false);
+}
+
+QString Report::Layout::textOf(const ReportElement& e, const Row* row, const Accumulators* accumulators) const
+{
+    switch (e.kind) {
+    case ElementKind::Label: return e.text;
+    case ElementKind::System:
+        switch (e.system) {
+        case SystemValue::PageNumber: return e.text + QString::number(pages.size());
+        case SystemValue::Date: return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy"));
+        case SystemValue::Time: return e.text + printDate.toString(QStringLiteral("hh:mm:ss"));
+        case SystemValue::DateTime: return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        case SystemValue::Title: return e.text + r.Title;
+        case SystemValue::RecordNumber: return e.text + QString::number(row ? row->recordNumber : 0);
+        case SystemValue::PageCount:
+        case SystemValue::PageNofM: return e.text;  // completed once the pages are counted
+        }
+        return e.text;
+    case ElementKind::Field:
+    case ElementKind::Memo: {
+        const QString name = e.field.toUpper();
+        if (e.aggregate != Aggregate::None) {
+            const Accumulators& totals = accumulators ? *accumulators : reportTotals;
+            const QString key = e.aggregate == Aggregate::Count ? QString() : name;
+            const QVariant value = totals.value(key).result(e.aggregate);
+            if (e.aggregate == Aggregate::Count)
+                return FormatValue(value, db::FieldType::Integer, e.displayFormat);
+            return FormatValue(value, db::FieldType::Float, e.displayFormat);
+        }
+        if (!row)
+            return {};
+        if (e.displayFormat.isEmpty())
+            return row->texts.value(name);
+        return FormatValue(row->values.value(name), types.value(name), e.displayFormat);
+    }
+    default: return {};
+    }
+}
+
+void Report::Layout::place(ReportBand& band, const Row* row, const Accumulators* accumulators, bool mayBreak)
+{
+    if (band.BeforePrint)
+        band.BeforePrint(band);
+    if (!band.visible || (band.height <= 0 && band.elements.isEmpty()))
+        return;
+
+    QVector<QString> texts;
+    double height = band.height;
+    for (const ReportElement& e : band.elements) {
+        texts.append(e.visible ? textOf(e, row, accumulators) : QString());
+        if (e.visible && e.kind == ElementKind::Memo)
+            height = std::max(height, e.rect.top() + std::max(e.rect.height(),
+                                                              wrappedHeight(e.font, e.rect.width(), texts.last())));
+    }
+    if (mayBreak && y + height > footerTop + 1e-6 && y > bodyTop + 1e-6) {
+        newPage();
+        // Page numbers written in the band belong to the new page.
+        for (qsizetype i = 0; i < band.elements.size(); ++i) {
+            if (band.elements.at(i).visible && band.elements.at(i).kind == ElementKind::System)
+                texts[i] = textOf(band.elements.at(i), row, accumulators);
+        }
+    }
+
+    const double left = r.Margins.left();
+    QVector<PlacedItem>& page = pages.last();
+    for (qsizetype i = 0; i < band.elements.size(); ++i) {
+        const ReportElement& e = band.elements.at(i);
+        if (!e.visible)
+            continue;
+        PlacedItem item;
+        item.kind = e.kind;
+        item.rect = e.rect.translated(left, y);
+        if (e.kind == ElementKind::Memo)
+            item.rect.setHeight(std::max(e.rect.height(), height - e.rect.top()));
+        item.text = texts.at(i);
+        item.alignment = e.alignment;
+        item.wordWrap = e.kind == ElementKind::Memo;
+        item.font = e.font;
+        item.color = e.color;
+        item.image = e.image;
+        item.keepAspect = e.keepAspect;
+        item.penWidth = e.penWidth;
+        item.system = e.system;
+        item.needsPageCount = e.kind == ElementKind::System &&
+                              (e.system == SystemValue::PageCount || e.system == SystemValue::PageNofM);
+        if (item.needsPageCount && e.system == SystemValue::PageNofM)
+            item.text += QString::number(pages.size()) + QLatin1Char('/');
+        page.append(item);
+    }
+    y += height;
+}
+
+void Report::Layout::run()
+{
+    pages.clear();
+    printDate = r.PrintDate.isValid() ? r.PrintDate : QDateTime::currentDateTime();
+    if (r.BeforePrint)
+        r.BeforePrint(r);
+    collectFields();
+    if (r.Data)
+        r.Data->First();
+    const bool empty = !r.Data || r.Data->Eof();
+    if (empty && !r.PrintIfEmpty)
+        return;
+
+    footerTop = r.PaperSize().height() - r.Margins.bottom() - (r.PageFooter.visible ? r.PageFooter.height : 0);
+    groupTotals.resize(r.Groups.size());
+    newPage();
+
+    int recordNumber = 0;
+    while (r.Data && !r.Data->Eof()) {
+        Row row = capture(++recordNumber);
+        qsizetype changed = 0;
+        if (hasRow) {
+            changed = r.Groups.size();
+            for (qsizetype g = 0; g < r.Groups.size(); ++g) {
+                if (keyOf(r.Groups[g], row) != keyOf(r.Groups[g], last)) {
+                    changed = g;
+                    break;
+                }
+            }
+            for (qsizetype g = r.Groups.size() - 1; g >= changed; --g) {
+                place(r.Groups[g].footer, &last, &groupTotals[g]);
+                groupTotals[g].clear();
+            }
+        }
+        for (qsizetype g = changed; g < r.Groups.size(); ++g) {
+            if (r.Groups[g].newPage && hasRow)
+                newPage();
+            place(r.Groups[g].header, &row, &groupTotals[g]);
+        }
+        for (Accumulators& totals : groupTotals)
+            accumulate(totals, row);
+        accumulate(reportTotals, row);
+        last = row;
+        hasRow = true;
+        place(r.Detail, &row, &reportTotals);
+        accumulate(pageTotals, row);
+        r.Data->Next();
+    }
+    if (hasRow) {
+        for (qsizetype g = r.Groups.size() - 1; g >= 0; --g)
+            place(r.Groups[g].footer, &last, &groupTotals[g]);
+    }
+    place(r.Summary, hasRow ? &last : nullptr, &reportTotals);
+    finishPage();
+
+    const QString total = QString::number(pages.size());
+    for (QVector<PlacedItem>& page : pages) {
+        for (PlacedItem& item : page) {
+            if (item.needsPageCount) {
+                item.text += total;
+                item.needsPageCount = false;
+            }
+        }
+    }
+}
+
+// --- report ----------------------------------------------------------------------------------
+
+Report::Report() = default;
+Report::~Report() = default;
+
+QSizeF Report::PaperSize() const
+{
+    const QSizeF size = PageSize.size(QPageSize::Millimeter);
+    return Orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+double Report::BandWidth() const
+{
+    return PaperSize().width() - Margins.left() - Margins.right();
+}
+
+ReportElement* Report::Find(const QString& name)
+{
+    QVector<ReportBand*> bands{&TitleBand, &PageHeader, &ColumnHeader, &Detail, &Summary, &PageFooter};
+    for (ReportGroup& g : Groups) {
+        bands.append(&g.header);
+        bands.append(&g.footer);
+    }
+    for (ReportBand* band : bands) {
+        if (ReportElement* e = band->Find(name))
+            return e;
+    }
+    return nullptr;
+}
+
+void Report::Prepare()
+{
+    m_prepared = false;
+    Layout(*this).run();
+    m_prepared = true;
+}
+
+int Report::PageCount()
+{
+    return int(Pages().size());
+}
+
+const QVector<QVector<PlacedItem>>& Report::Pages()
+{
+    if (!m_prepared)
+        Prepare();
+    return m_pages;
+}
+
+void Report::PaintPage(QPainter& painter, int page)
+{
+    const QVector<QVector<PlacedItem>>& all = Pages();
+    if (page < 1 || page > all.size())
+        return;
+    const double f = painter.device()->logicalDpiX() / MmPerInch;
+    auto px = [f](const QRectF& mm) {
+        return QRectF(mm.left() * f, mm.top() * f, mm.width() * f, mm.height() * f);
+    };
+    painter.save();
+    for (const PlacedItem& item : all.at(page - 1)) {
+        const QRectF rect = px(item.rect);
+        switch (item.kind) {
+        case ElementKind::Label:
+        case ElementKind::Field:
+        case ElementKind::Memo:
+        case ElementKind::System: {
+            // Without shaping there are no ligatures: "fi" stays two letters a PDF reader finds.
+            QFont font = item.font;
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            painter.setFont(font);
+            painter.setPen(item.color);
+            int flags = int(item.alignment);
+            if (item.wordWrap)
+                flags |= Qt::TextWordWrap;
+            painter.drawText(rect, flags, item.text);
+            break;
+        }
+        case ElementKind::Image: {
+            if (item.image.isNull())
+                break;
+            QRectF target = rect;
+            if (item.keepAspect) {
+                const QSizeF size = QSizeF(item.image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                target = QRectF(rect.topLeft(), size);
+            }
+            painter.drawImage(target, item.image);
+            break;
+        }
+        case ElementKind::Line:
+            painter.setPen(QPen(item.color, item.penWidth * f));
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        case ElementKind::Rectangle:
+            painter.setPen(QPen(item.color, item.penWidth * f));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void Report::ExportPdf(const QString& fileName)
+{
+    const int pages = PageCount();
+    QPdfWriter writer(fileName);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(PageSize, Orientation, QMarginsF()));
+    writer.setTitle(Title);
+    writer.setCreator(QStringLiteral("Faturamento de Entrada"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw platform::Exception(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        PaintPage(painter, page);
+    }
+    painter.end();
+}
+
+void Report::Print(QPrinter& printer)
+{
+    const int pages = PageCount();
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(PageSize, Orientation, QMarginsF()));
+    printer.setDocName(Title);
+    const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw platform::Exception(QStringLiteral("Não foi possível iniciar a impressão de %1.").arg(Title));
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        PaintPage(painter, page);
+    }
+    painter.end();
+}
+
+QImage Report::PageImage(int page, int dpi)
+{
+    const QSizeF mm = PaperSize();
+    QImage image(int(std::lround(mm.width() / MmPerInch * dpi)), int(std::lround(mm.height() / MmPerInch * dpi)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintPage(painter, page);
+    return image;
+}
+
+QVector<QImage> Report::PageImages(int dpi)
+{
+    QVector<QImage> images;
+    for (int page = 1; page <= PageCount(); ++page)
+        images.append(PageImage(page, dpi));
+    return images;
+}
+
+} // namespace print
