@@ -89,6 +89,12 @@ QString RolePassword()
     return password;
 }
 
+QString ApplicationUserPassword()
+{
+    const QByteArray fromEnvironment = qgetenv("TARVO_PASSWORD");
+    return fromEnvironment.isEmpty() ? QStringLiteral("demo") : QString::fromUtf8(fromEnvironment);
+}
+
 std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo)
 {
     RegisterPackages();
@@ -96,9 +102,16 @@ std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo)
     auto session = db::Session::Embedded(path);
     if (isNew) {
         CreateSchema(*session);
+        session->engine()->createUser(ApplicationUser(), ApplicationUserPassword());
         if (withDemo)
             LoadDemo(*session);
     }
+    // The host works as the application user, not as the schema owner.
+    db::Binds binds;
+    binds.set(QStringLiteral("U"), ApplicationUser());
+    const db::Result user = session->Execute(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = :U"), binds);
+    if (user.rowCount() == 1)
+        session->engine()->setUser(ApplicationUser(), user.at(0, 0).toInt());
     return session;
 }
 

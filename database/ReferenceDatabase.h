@@ -17,10 +17,15 @@ void CreateSchema(db::Session& session);
 void LoadDemo(db::Session& session);
 
 // Opens an embedded database file, creating its schema (and demo rows when asked) when the
-// file is new. The session user is the schema owner's application user "TARVO_APP".
+// file is new. The session works as the application user "TARVO_APP".
 std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo);
 
 // The installation setting that holds the application role's password (never in source).
 QString RolePassword();
+
+// The database user the host and the tests work as, and its password (setting
+// TARVO_PASSWORD; "demo" for the demo database when unset).
+inline QString ApplicationUser() { return QStringLiteral("TARVO_APP"); }
+QString ApplicationUserPassword();
 
 } // namespace database

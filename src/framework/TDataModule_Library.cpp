@@ -17,7 +17,7 @@ int g_language = 1;
 // A setting of the installation: the environment variable TARVO_<NAME>.
 QString configuracao(const char* nome)
 {
-    return QString::fromLocal8Bit(qgetenv(QByteArray("TARVO_") + nome));
+    return QString::fromLocal8Bit(qgetenv((QByteArray("TARVO_") + nome).constData()));
 }
 
 // The parameters the connection is delivered with, before DBSync replaces them.

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Run
+struct Execucao
 {
     int status;
     QString out;
     QString err;
 };
 
-Run runSql(const QString& dbFile, const QByteArray& input)
+Execucao runSql(const QString& dbFile, const QByteArray& input)
 {
     QProcess host;
     host.start(QStringLiteral(HOST_PROGRAM), {QStringLiteral("--db"), dbFile, QStringLiteral("--sql")});
@@ -26,7 +26,7 @@ Run runSql(const QString& dbFile, const QByteArray& input)
 TEST(HostSql, PrintsResultSetsTabSeparated)
 {
     QTemporaryDir dir;
-    const Run run = runSql(dir.filePath(QStringLiteral("x.db")),
+    const Execucao run = runSql(dir.filePath(QStringLiteral("x.db")),
                            "select nvl(null, 5/2) x, 'a'||null||'b' y from dual;\n");
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("X\tY\n2.5\tab\n"));
@@ -35,7 +35,7 @@ TEST(HostSql, PrintsResultSetsTabSeparated)
 TEST(HostSql, ReportsAnErrorAndGoesOn)
 {
     QTemporaryDir dir;
-    const Run run = runSql(dir.filePath(QStringLiteral("x.db")),
+    const Execucao run = runSql(dir.filePath(QStringLiteral("x.db")),
                            "select * from tarvo.nao_existe;\n"
                            "begin\n  null;\nend;\n/\n"
                            "select 3 n, null z, to_date('01/02/2024 10:20:30', 'DD/MM/YYYY HH24:MI:SS') d, -0.01 m from dual;\n");
