@@ -29,6 +29,14 @@ FieldType fieldTypeOf(ColumnType type)
     return FieldType::Unknown;
 }
 
+// A message that names the dataset when it has a name.
+QString failure(const QString& dataset, const QString& text)
+{
+    if (!dataset.isEmpty())
+        return dataset + QLatin1String(": ") + text;
+    return text.left(1).toUpper() + text.mid(1);
+}
+
 void fire(const Query::Event& event, Query& q)
 {
     if (event)
@@ -141,7 +149,7 @@ void Query::Impl::setValueOf(Field& field, const QVariant& value)
     }
     if (!editing())
         throw DatabaseError(
-            QStringLiteral("%1: o conjunto de dados não está em modo de edição ou inserção.").arg(q->objectName()));
+            failure(q->objectName(), QStringLiteral("o conjunto de dados não está em modo de edição ou inserção.")));
     if (field.ReadOnly)
         throw DatabaseError(QStringLiteral("O campo '%1' não pode ser modificado.").arg(field.DisplayLabel));
     QVariant& slot = edit[field.m_column];
@@ -395,15 +403,14 @@ void Query::Impl::takeMasterParams()
 void Query::Impl::checkActive() const
 {
     if (!active)
-        throw DatabaseError(QStringLiteral("%1: operação não permitida num conjunto de dados fechado.")
-                                .arg(q->objectName()));
+        throw DatabaseError(failure(q->objectName(), QStringLiteral("operação não permitida num conjunto de dados fechado.")));
 }
 
 void Query::Impl::checkCanModify() const
 {
     if (q->ReadOnly)
         throw DatabaseError(
-            QStringLiteral("%1: não é possível modificar um conjunto de dados somente leitura.").arg(q->objectName()));
+            failure(q->objectName(), QStringLiteral("não é possível modificar um conjunto de dados somente leitura.")));
 }
 
 void Query::Impl::checkRequired()
@@ -489,7 +496,7 @@ void Query::Impl::load(Result&& result)
         if (!f || !f->m_persistent)
             continue;
         if (f->m_kind == FieldKind::Data)
-            throw DatabaseError(QStringLiteral("%1: campo '%2' não encontrado.").arg(q->objectName(), f->m_name));
+            throw DatabaseError(failure(q->objectName(), QStringLiteral("campo '%1' não encontrado.").arg(f->m_name)));
         f->m_column = calcWidth++;
         byName.insert(f->m_name.toUpper(), f.get());
         fields.push_back(std::move(f));
@@ -548,7 +555,7 @@ Param* Query::ParamByName(const QString& name) const
     d->ensureParams();
     if (Param* p = d->params.FindParam(name))
         return p;
-    throw DatabaseError(QStringLiteral("%1: parâmetro '%2' não encontrado.").arg(objectName(), name));
+    throw DatabaseError(failure(objectName(), QStringLiteral("parâmetro '%1' não encontrado.").arg(name)));
 }
 
 Param* Query::FindParam(const QString& name) const
@@ -674,7 +681,7 @@ Field* Query::FieldByName(const QString& name) const
 {
     if (Field* f = FindField(name))
         return f;
-    throw DatabaseError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
+    throw DatabaseError(failure(objectName(), QStringLiteral("campo '%1' não encontrado.").arg(name)));
 }
 
 QStringList Query::FieldNames() const
@@ -688,7 +695,7 @@ QStringList Query::FieldNames() const
 Field* Query::AddField(const QString& name, FieldType type, FieldKind kind, int size)
 {
     if (d->active)
-        throw DatabaseError(QStringLiteral("%1: campos só podem ser definidos com a consulta fechada.").arg(objectName()));
+        throw DatabaseError(failure(objectName(), QStringLiteral("campos só podem ser definidos com a consulta fechada.")));
     if (Field* existing = FindField(name)) {
         if (existing->m_kind == kind && existing->m_type == type) {
             existing->m_persistent = true;
@@ -803,24 +810,25 @@ bool Query::Locate(const QString& fields, const QVariant& values, LocateOptions 
         keys.append(FieldByName(name));
     const QVariantList wanted = valuesFor(values, int(keys.size()));
     if (wanted.size() != keys.size())
-        throw DatabaseError(QStringLiteral("%1: número de valores diferente do número de campos.").arg(objectName()));
-    for (int row = 0; row < d->order.size(); ++row) {
+        throw DatabaseError(failure(objectName(), QStringLiteral("número de valores diferente do número de campos.")));
+    int found = -1;
+    for (int row = 0; row < d->order.size() && found < 0; ++row) {
         Impl::RowContext context(d.get(), d->order[row]);
         bool all = true;
         for (int k = 0; k < keys.size() && all; ++k)
             all = matches(*keys[k], keys[k]->Value(), wanted[k], options);
-        if (!all)
-            continue;
-        d->ctxPhys = -1;  // the context guard puts it back; move while no context is set
-        fire(BeforeScroll, *this);
-        d->cur = row;
-        d->bof = d->eof = false;
-        d->recordLoaded();
-        d->notify(1);
-        fire(AfterScroll, *this);
-        return true;
+        if (all)
+            found = row;
     }
-    return false;
+    if (found < 0)
+        return false;
+    fire(BeforeScroll, *this);
+    d->cur = found;
+    d->bof = d->eof = false;
+    d->recordLoaded();
+    d->notify(1);
+    fire(AfterScroll, *this);
+    return true;
 }
 
 QVariant Query::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
@@ -865,7 +873,7 @@ void Query::GotoBookmark(Bookmark bookmark)
     d->checkActive();
     const int row = bookmark >= 0 ? int(d->order.indexOf(int(bookmark))) : -1;
     if (row < 0)
-        throw DatabaseError(QStringLiteral("%1: registro não encontrado.").arg(objectName()));
+        throw DatabaseError(failure(objectName(), QStringLiteral("registro não encontrado.")));
     CheckBrowseMode();
     fire(BeforeScroll, *this);
     d->cur = row;
@@ -1057,7 +1065,7 @@ void Query::Delete()
     }
     if (d->order.isEmpty())
         throw DatabaseError(
-            QStringLiteral("%1: operação não permitida num conjunto de dados vazio.").arg(objectName()));
+            failure(objectName(), QStringLiteral("operação não permitida num conjunto de dados vazio.")));
     CheckBrowseMode();
     d->checkCanModify();
     fire(BeforeDelete, *this);
@@ -1178,7 +1186,7 @@ void Query::ApplyUpdates()
     if (d->changes.isEmpty())
         return;
     if (!UpdateObject)
-        throw DatabaseError(QStringLiteral("%1: sem objeto de atualização para gravar as alterações.").arg(objectName()));
+        throw DatabaseError(failure(objectName(), QStringLiteral("sem objeto de atualização para gravar as alterações.")));
     QVector<int> rows = d->changes.keys().toVector();
     std::sort(rows.begin(), rows.end(),
               [this](int a, int b) { return d->changes.value(a).seq < d->changes.value(b).seq; });

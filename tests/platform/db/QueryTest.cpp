@@ -491,6 +491,14 @@ TEST_F(QueryTest, LinkedControlsHearChangesUnlessDisabled)
 TEST_F(QueryTest, DisplayFormatsCalculatedFieldsAndFilters)
 {
     setUpMainTable();
+    Query Q_Situacao;
+    Q_Situacao.SQL = "SELECT 'PE' COD, 'Pendente' DESCR FROM DUAL UNION ALL SELECT 'FE', 'Fechado' FROM DUAL";
+    Q_Situacao.Open();
+    Field* descricao = MainTable.AddField("DESC_SITUACAO", FieldType::String, FieldKind::Lookup);
+    descricao->LookupDataSet = &Q_Situacao;
+    descricao->KeyFields = "SITUACAO";
+    descricao->LookupKeyFields = "COD";
+    descricao->LookupResultField = "DESCR";
     Field* dobro = MainTable.AddField("DOBRO", FieldType::Float, FieldKind::Calculated);
     MainTable.OnCalcFields = [](Query& q) { q.FieldByName("DOBRO")->AsFloat = q.FieldByName("VALOR")->AsFloat * 2; };
     MainTable.Open();
@@ -503,6 +511,9 @@ TEST_F(QueryTest, DisplayFormatsCalculatedFieldsAndFilters)
     EXPECT_EQ(MainTable.DisplayTextAt(2, dobro->Index()), "6.000,000");
     EXPECT_EQ(MainTable.FieldByName("EMISSAO")->DisplayText(), "03/2024");
     EXPECT_EQ(MainTable.FieldByName("NOME")->DisplayLabel, "NOME");
+    EXPECT_EQ(descricao->AsString(), "Pendente");
+    EXPECT_EQ(MainTable.DisplayTextAt(1, descricao->Index()), "Fechado");
+    EXPECT_EQ(MainTable.DisplayTextAt(3, descricao->Index()), "");  // no such code
 
     // Calculated values follow an edit.
     MainTable.Edit();
