@@ -815,7 +815,7 @@ QDate DateEdit::Date() const
         y += y < 50 ? 2000 : 1900;
     const QDate date(y, m, d);
     if (!okD || !okM || !okY || !date.isValid())
-        throw platform::Exception(QStringLiteral("'%1' não é uma data válida").arg(text()));
+        throw platform::Exception(QStringLiteral("'%1' não é uma data válida").arg(displayText()));
     return date;
 }
 

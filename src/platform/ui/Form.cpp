@@ -134,6 +134,9 @@ Form::~Form()
     for (QObject* child : children())
         if (auto* owned = qobject_cast<Form*>(child))
             owned->DoDestroy();
+    // Controls go before the datasets they show: a dataset closing must not reach controls
+    // of a window half destroyed.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     ApplicationForms().removeAll(QPointer<Form>(this));
     ApplicationForms().removeAll(QPointer<Form>());
     if (m_loop)

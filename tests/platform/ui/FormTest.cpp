@@ -16,6 +16,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+
 namespace {
 
 using ui::Align;

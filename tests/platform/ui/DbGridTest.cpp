@@ -1,0 +1,147 @@
+// The data grid over a real dataset: cursors follow each other, cells show formats and
+// check boxes, handlers colour rows, footers sum, titles and Enter move as the windows expect.
+#include "ItemTable.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DbGrid.h"
+
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Printers.h"
+
+namespace {
+
+struct GridWindow
+{
+    explicit GridWindow(const ItemTable& table) : form(nullptr)
+    {
+        form.resize(500, 250);
+        query = table.OpenItems(&form);
+        source = new db::DataSource(&form);
+        source->SetDataSet(query);
+        grid = new ui::DbGrid(&form, QStringLiteral("DBGrid1"), source);
+        grid->SetAlign(ui::Align::alClient);
+    }
+    QModelIndex Cell(int row, const QString& field) const
+    {
+        return grid->model()->index(row, grid->ColumnByField(field)->Index());
+    }
+    QVariant Data(int row, const QString& field, int role = Qt::DisplayRole) const
+    {
+        return grid->model()->data(Cell(row, field), role);
+    }
+
+    ui::Form form;
+    db::Query* query;
+    db::DataSource* source;
+    ui::DbGrid* grid;
+};
+
+} // namespace
+
+TEST(DbGrid, GridAndDatasetCursorsFollowEachOther)
+{
+    ItemTable table;
+    GridWindow w(table);
+    ASSERT_EQ(w.grid->model()->rowCount(), 3);
+    w.query->Last();
+    EXPECT_EQ(w.grid->currentIndex().row(), 2);
+    w.grid->setCurrentIndex(w.Cell(0, QStringLiteral("NOME")));
+    EXPECT_EQ(w.query->RecNo(), 1);
+    EXPECT_EQ(w.grid->SelectedField()->FieldName(), QStringLiteral("NOME"));
+
+    // Rows come and go with the dataset.
+    w.query->Append();
+    EXPECT_EQ(w.grid->model()->rowCount(), 4);
+    EXPECT_EQ(w.grid->currentIndex().row(), 3);
+    w.query->Cancel();
+    EXPECT_EQ(w.grid->model()->rowCount(), 3);
+    w.query->Close();
+    EXPECT_EQ(w.grid->model()->rowCount(), 0);
+}
+
+TEST(DbGrid, DefaultColumnsAreTheDatasetsVisibleFields)
+{
+    ItemTable table;
+    GridWindow w(table);
+    QStringList titles;
+    for (int i = 0; i < w.grid->ColumnCount(); ++i)
+        titles << w.grid->Columns(i)->Title();
+    EXPECT_EQ(titles, (QStringList{"ID", "NOME", "VALOR", "ATIVO", "DATA_CADASTRO"}));
+    EXPECT_EQ(w.Data(0, QStringLiteral("DATA_CADASTRO")).toString(), QStringLiteral("01/02/2024"));
+}
+
+TEST(DbGrid, ColumnsShowFormatsCheckBoxesFootersAndColours)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 50)->Footer = ui::SummaryKind::Count;
+    w.grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 150);
+    ui::Column* valor = w.grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
+    valor->DisplayFormat = QStringLiteral(",0.00");
+    valor->Footer = ui::SummaryKind::Sum;
+    ui::Column* ativo = w.grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 40);
+    ativo->CheckBox = true;
+    w.grid->SetShowFooter(true);
+    w.grid->OnDrawCell = [](const ui::GridRow& row, const ui::Column&, ui::CellStyle& style) {
+        if (row.Value(QStringLiteral("ATIVO")).toInt() == 0)
+            style.Background = Qt::red;
+    };
+    EXPECT_EQ(w.grid->ColumnCount(), 4);
+    EXPECT_EQ(w.grid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nome"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("VALOR")).toString(), QStringLiteral("1.500,50"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("ATIVO"), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(w.Data(1, QStringLiteral("ATIVO"), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(w.Data(0, QStringLiteral("NOME"), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(w.Data(1, QStringLiteral("NOME"), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(w.grid->FooterText(0), QStringLiteral("3"));
+    EXPECT_EQ(w.grid->FooterText(2), QStringLiteral("3.600,75"));
+
+    // Ticking the box writes the checked value into that row, and the footers follow edits.
+    ASSERT_TRUE(w.grid->model()->setData(w.Cell(1, QStringLiteral("ATIVO")), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(w.query->RecNo(), 2);
+    EXPECT_EQ(w.query->FieldByName(QStringLiteral("ATIVO"))->AsInteger(), 1);
+    ASSERT_TRUE(w.grid->model()->setData(w.Cell(1, QStringLiteral("VALOR")), QStringLiteral("200"), Qt::EditRole));
+    EXPECT_EQ(w.grid->FooterText(2), QStringLiteral("2.600,75"));
+
+    w.grid->SetReadOnly(true);
+    EXPECT_FALSE(w.grid->model()->flags(w.Cell(0, QStringLiteral("NOME"))) & Qt::ItemIsEditable);
+}
+
+TEST(DbGrid, EnterMovesToTheNextVisibleColumnWrappingToTheFirst)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->Columns(3)->SetVisible(false);  // ATIVO
+    struct Case
+    {
+        int from, to;
+    };
+    for (const Case& c : {Case{0, 1}, Case{2, 4}, Case{4, 0}}) {
+        SCOPED_TRACE(c.from);
+        w.grid->SetSelectedIndex(c.from);
+        w.grid->SelectNextColumn();
+        EXPECT_EQ(w.grid->SelectedIndex(), c.to);
+        EXPECT_EQ(w.query->RecNo(), 1);
+    }
+}
+
+TEST(DbGrid, TitleClickAndMultiSelect)
+{
+    ItemTable table;
+    GridWindow w(table);
+    QString clicked;
+    w.grid->OnTitleClick = [&](ui::Column& column) { clicked = column.FieldName; };
+    Q_EMIT w.grid->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(clicked, QStringLiteral("VALOR"));
+
+    w.grid->SetMultiSelect(true);
+    w.grid->selectionModel()->select(w.grid->model()->index(2, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.grid->selectionModel()->select(w.grid->model()->index(0, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.grid->SelectedRows(), (QList<int>{0, 2}));
+}
