@@ -4,13 +4,13 @@
 #include "OracleFunctions.h"
 
 #include <QDate>
-#include <QHash>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace db::sqlite::functions {
 
@@ -213,16 +213,14 @@ bool tokenizeOnce(const QString& format, QVector<Token>* tokens)
 // A statement applies one picture to many rows; parse each picture once per thread.
 bool tokenize(const QString& format, QVector<Token>* tokens)
 {
-    thread_local QHash<QString, QVector<Token>> cache;
-    if (const auto it = cache.constFind(format); it != cache.constEnd()) {
-        *tokens = *it;
+    thread_local PictureCache<QVector<Token>> cache;
+    if (const auto* hit = cache.find(format)) {
+        *tokens = *hit;
         return true;
     }
     if (!tokenizeOnce(format, tokens))
         return false;
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(format, *tokens);
+    cache.put(format, *tokens);
     return true;
 }
 
@@ -241,12 +239,20 @@ QString padded(const QString& text, int width, bool fm)
     return fm ? text : text.leftJustified(width, u' ');
 }
 
-QString digits(qint64 value, int width, bool fm)
+// Appends a non-negative field, zero-padded to its width unless FM is on.
+void appendDigits(QString& text, qint64 value, int width, bool fm)
 {
-    QString text = QString::number(value);
-    if (!fm && text.size() < width)
-        text.prepend(QString(width - text.size(), u'0'));
-    return text;
+    char16_t buf[24];
+    int n = 0;
+    do {
+        buf[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 24);
+    if (!fm)
+        while (n < width && n < 24)
+            buf[n++] = u'0';
+    while (n > 0)
+        text.append(QChar(buf[--n]));
 }
 
 }  // namespace
@@ -270,7 +276,8 @@ bool formatDate(double days, const QString& format, const Nls& nls, QString* out
 
     bool fm = false;
     QString text;
-    for (const Token& t : tokens) {
+    text.reserve(format.size() + 16);
+    for (const Token& t : std::as_const(tokens)) {
         switch (t.kind) {
         case K::Literal:
         case K::Quoted: text += t.text; break;
@@ -278,36 +285,36 @@ bool formatDate(double days, const QString& format, const Nls& nls, QString* out
         case K::FX: break;
         case K::SYYYY:
         case K::YYYY:
-        case K::RRRR: text += digits(year, 4, fm); break;
-        case K::YYY: text += digits(year % 1000, 3, fm); break;
+        case K::RRRR: appendDigits(text, year, 4, fm); break;
+        case K::YYY: appendDigits(text, year % 1000, 3, fm); break;
         case K::YY:
-        case K::RR: text += digits(year % 100, 2, fm); break;
-        case K::Y: text += digits(year % 10, 1, fm); break;
-        case K::CC: text += digits((year + 99) / 100, 2, fm); break;
+        case K::RR: appendDigits(text, year % 100, 2, fm); break;
+        case K::Y: appendDigits(text, year % 10, 1, fm); break;
+        case K::CC: appendDigits(text, (year + 99) / 100, 2, fm); break;
         case K::Q: text += QString::number((month - 1) / 3 + 1); break;
-        case K::MM: text += digits(month, 2, fm); break;
+        case K::MM: appendDigits(text, month, 2, fm); break;
         case K::RM: text += padded(styled(kRoman[size_t(month - 1)], t.text), 4, fm); break;
         case K::MONTH:
             text += padded(styled(months[size_t(month - 1)], t.text), longest(months), fm);
             break;
         case K::MON: text += styled(monAbbr[size_t(month - 1)], t.text); break;
-        case K::WW: text += digits((d.dayOfYear() - 1) / 7 + 1, 2, fm); break;
-        case K::IW: text += digits(d.weekNumber(), 2, fm); break;
+        case K::WW: appendDigits(text, (d.dayOfYear() - 1) / 7 + 1, 2, fm); break;
+        case K::IW: appendDigits(text, d.weekNumber(), 2, fm); break;
         case K::W: text += QString::number((day - 1) / 7 + 1); break;
-        case K::DDD: text += digits(d.dayOfYear(), 3, fm); break;
-        case K::DD: text += digits(day, 2, fm); break;
+        case K::DDD: appendDigits(text, d.dayOfYear(), 3, fm); break;
+        case K::DD: appendDigits(text, day, 2, fm); break;
         case K::D: text += QString::number(weekDay(d) + 1); break;
         case K::DAY:
             text += padded(styled(dayNames[size_t(weekDay(d))], t.text), longest(dayNames), fm);
             break;
         case K::DY: text += styled(dayAbbr[size_t(weekDay(d))], t.text); break;
-        case K::J: text += digits(d.toJulianDay(), 7, fm); break;
+        case K::J: appendDigits(text, d.toJulianDay(), 7, fm); break;
         case K::HH:
-        case K::HH12: text += digits(hour % 12 == 0 ? 12 : hour % 12, 2, fm); break;
-        case K::HH24: text += digits(hour, 2, fm); break;
-        case K::MI: text += digits(minute, 2, fm); break;
-        case K::SS: text += digits(second, 2, fm); break;
-        case K::SSSSS: text += digits(s.seconds, 5, fm); break;
+        case K::HH12: appendDigits(text, hour % 12 == 0 ? 12 : hour % 12, 2, fm); break;
+        case K::HH24: appendDigits(text, hour, 2, fm); break;
+        case K::MI: appendDigits(text, minute, 2, fm); break;
+        case K::SS: appendDigits(text, second, 2, fm); break;
+        case K::SSSSS: appendDigits(text, s.seconds, 5, fm); break;
         case K::AM:
         case K::PM: text += styled(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"), t.text); break;
         case K::AMDOT:
@@ -397,7 +404,7 @@ bool parseDate(const QString& text, const QString& format, const Nls& nls, doubl
         return century + twoDigits;
     };
 
-    for (const Token& t : tokens) {
+    for (const Token& t : std::as_const(tokens)) {
         if (t.kind == K::FM || t.kind == K::FX)
             continue;
         if (t.kind == K::Literal) {

@@ -2,7 +2,39 @@
 // Internals shared by the number, date and SQLite parts of the Oracle function library.
 #include <QString>
 
+#include <array>
+
 namespace db::sqlite::functions::detail {
+
+// The last pictures a thread used, parsed: a statement applies one picture to many rows, and
+// comparing a short text is cheaper than hashing it.
+template <typename Parsed>
+class PictureCache
+{
+public:
+    const Parsed* find(const QString& picture) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.used && e.picture == picture)
+                return &e.parsed;
+        return nullptr;
+    }
+    void put(const QString& picture, const Parsed& parsed)
+    {
+        m_entries[m_next] = {true, picture, parsed};
+        m_next = (m_next + 1) % m_entries.size();
+    }
+
+private:
+    struct Entry
+    {
+        bool used = false;
+        QString picture;
+        Parsed parsed;
+    };
+    std::array<Entry, 16> m_entries;
+    size_t m_next = 0;
+};
 
 // The session's NLS settings that TO_CHAR / TO_NUMBER / TO_DATE may override per call.
 struct Nls

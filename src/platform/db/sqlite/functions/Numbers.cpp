@@ -3,9 +3,9 @@
 #include "Detail.h"
 #include "OracleFunctions.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QVector>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -244,15 +244,13 @@ bool parseNumberModelOnce(const QString& format, NumberModel* model)
 // Parsed once per thread and picture, as a statement formats many rows alike.
 bool parseNumberModel(const QString& format, NumberModel* model)
 {
-    thread_local QHash<QString, std::pair<bool, NumberModel>> cache;
-    if (const auto it = cache.constFind(format); it != cache.constEnd()) {
-        *model = it->second;
-        return it->first;
+    thread_local PictureCache<std::pair<bool, NumberModel>> cache;
+    if (const auto* hit = cache.find(format)) {
+        *model = hit->second;
+        return hit->first;
     }
     const bool ok = parseNumberModelOnce(format, model);
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(format, {ok, *model});
+    cache.put(format, {ok, *model});
     return ok;
 }
 
@@ -296,11 +294,12 @@ bool isNumberFormat(const QString& format)
 
 bool formatNumber(double value, const QString& format, const Nls& nls, QString* out, QString* error)
 {
-    NumberModel m;
-    if (!parseNumberModel(format, &m)) {
+    NumberModel model;
+    if (!parseNumberModel(format, &model)) {
         *error = QStringLiteral("ORA-01481: invalid number format model");
         return false;
     }
+    const NumberModel& m = model;  // read only: the cached picture stays shared
     int point = -1, intDigits = 0, fracDigits = 0;
     for (int i = 0; i < m.body.size(); ++i) {
         const NumElem e = m.body[i];
@@ -327,82 +326,93 @@ bool formatNumber(double value, const QString& format, const Nls& nls, QString* 
         fx.integer = "0";
 
     // Which integer positions print: the value's own digits and every position from the
-    // leftmost '0' element on.
+    // leftmost '0' element on; a separator prints only after a printed digit.
     int firstZero = intEnd;
     for (int i = 0; i < intEnd; ++i)
         if (m.body[i] == NumElem::Zero) {
             firstZero = i;
             break;
         }
-    QVector<QChar> intChars(intEnd, u' ');
-    int digitIndex = int(fx.integer.size()) - 1;
+    int remaining = int(fx.integer.size());
     int firstShown = intEnd;
     for (int i = intEnd - 1; i >= 0; --i) {
         const NumElem e = m.body[i];
         if (e != NumElem::Nine && e != NumElem::Zero)
             continue;
-        if (digitIndex >= 0) {
-            intChars[i] = QChar::fromLatin1(fx.integer[size_t(digitIndex--)]);
+        if (remaining > 0 || i >= firstZero)
             firstShown = i;
-        } else if (i >= firstZero) {
-            intChars[i] = u'0';
-            firstShown = i;
-        }
-    }
-    for (int i = firstShown + 1; i < intEnd; ++i) {
-        if (m.body[i] == NumElem::Group)
-            intChars[i] = nls.group;
-        else if (m.body[i] == NumElem::Comma)
-            intChars[i] = u',';
+        if (remaining > 0)
+            --remaining;
     }
 
     QString number;
+    number.reserve(m.body.size() + 2);
+    if (m.dollar)
+        number.append(u'$');
+    // Digits of the integer part, right-aligned on the digit positions that print.
+    int shownDigits = 0;
     for (int i = firstShown; i < intEnd; ++i)
-        number.append(intChars[i]);
+        shownDigits += m.body[i] == NumElem::Nine || m.body[i] == NumElem::Zero;
+    int next = int(fx.integer.size()) - shownDigits;  // negative: leading zeros first
+    for (int i = firstShown; i < intEnd; ++i) {
+        switch (m.body[i]) {
+        case NumElem::Nine:
+        case NumElem::Zero:
+            number.append(next < 0 ? QChar(u'0') : QChar::fromLatin1(fx.integer[size_t(next)]));
+            ++next;
+            break;
+        case NumElem::Group: number.append(nls.group); break;
+        case NumElem::Comma: number.append(u','); break;
+        default: break;
+        }
+    }
     if (point >= 0) {
         number.append(m.body[point] == NumElem::Decimal ? nls.decimal : QChar(u'.'));
-        QString fraction;
         size_t f = 0;
-        int lastForced = -1;  // trailing zeros under '9' go away with FM, under '0' they stay
+        qsizetype keep = number.size();  // with FM, trailing zeros under '9' go away
         for (int i = point + 1; i < m.body.size(); ++i) {
             const NumElem e = m.body[i];
-            if (e == NumElem::Nine || e == NumElem::Zero) {
-                fraction.append(QChar::fromLatin1(fx.fraction[f++]));
-                if (e == NumElem::Zero)
-                    lastForced = int(fraction.size()) - 1;
-            }
+            if (e != NumElem::Nine && e != NumElem::Zero)
+                continue;
+            const char digit = fx.fraction[f++];
+            number.append(QChar::fromLatin1(digit));
+            if (digit != '0' || e == NumElem::Zero)
+                keep = number.size();
         }
-        if (m.fm) {
-            int end = int(fraction.size());
-            while (end > lastForced + 1 && end > 0 && fraction.at(end - 1) == u'0')
-                --end;
-            fraction.truncate(end);
-        }
-        number.append(fraction);
+        if (m.fm)
+            number.truncate(keep);
     }
-    if (m.dollar)
-        number.prepend(u'$');
 
     const bool negative = fx.negative;
-    QString text;
+    QChar prefix, suffix;  // null: none
     if (m.leadingS)
-        text = (negative ? u'-' : u'+') + number;
+        prefix = negative ? u'-' : u'+';
     else if (m.trailingS)
-        text = number + (negative ? u'-' : u'+');
+        suffix = negative ? u'-' : u'+';
     else if (m.trailingMI)
-        text = number + (negative ? u'-' : u' ');
+        suffix = negative ? u'-' : u' ';
     else if (m.pr)
-        text = negative ? u'<' + number + u'>' : u' ' + number + u' ';
+        prefix = negative ? u'<' : u' ', suffix = negative ? u'>' : u' ';
     else
-        text = (negative ? u'-' : u' ') + number;
-
+        prefix = negative ? u'-' : u' ';
     if (m.fm) {
-        text = text.trimmed();
-    } else {
-        const int pad = width - int(text.size());
-        if (pad > 0)
-            text.prepend(QString(pad, u' '));
+        // FM drops the blanks: the sign's place of a positive value included.
+        if (prefix == u' ')
+            prefix = QChar();
+        if (suffix == u' ')
+            suffix = QChar();
     }
+
+    const int length = int(number.size()) + !prefix.isNull() + !suffix.isNull();
+    QString text;
+    text.reserve(std::max(length, width));
+    if (!m.fm)
+        text.fill(u' ', std::max(0, width - length));
+    if (!prefix.isNull())
+        text.append(prefix);
+    text.append(number);
+    if (!suffix.isNull())
+        text.append(suffix);
     *out = text;
     return true;
 }
@@ -412,9 +422,10 @@ bool parseNumber(const QString& input, const QString& format, const Nls& nls, do
     QString text = input.trimmed();
     bool negative = false;
     if (!format.isEmpty()) {
-        NumberModel m;
-        if (!parseNumberModel(format, &m))
+        NumberModel model;
+        if (!parseNumberModel(format, &model))
             return false;
+        const NumberModel& m = model;
         bool nlsSeparators = false, literalSeparators = false;
         for (NumElem e : m.body) {
             nlsSeparators |= e == NumElem::Group || e == NumElem::Decimal;
