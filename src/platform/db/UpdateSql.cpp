@@ -18,14 +18,27 @@ Strings& UpdateSql::SQL(UpdateKind kind)
     return ModifySQL;
 }
 
+const UpdateSql::Prepared& UpdateSql::prepared(UpdateKind kind)
+{
+    Prepared& p = m_prepared[int(kind)];
+    const QString text = SQL(kind).Text();
+    if (text == p.text && !p.text.isNull())
+        return p;
+    const QVector<sqlite::Token> tokens = sqlite::Tokenize(text);
+    p.text = text;
+    p.empty = tokens.isEmpty() || tokens.first().kind == sqlite::TokenKind::End;
+    p.block = !p.empty && (tokens.first().isWord("BEGIN") || tokens.first().isWord("DECLARE"));
+    p.names = p.empty ? QStringList() : sqlite::ParameterNames(text);
+    return p;
+}
+
 void UpdateSql::Apply(Query& dataSet, UpdateKind kind)
 {
-    const QString sql = SQL(kind).Text();
-    const QVector<sqlite::Token> tokens = sqlite::Tokenize(sql);
-    if (tokens.isEmpty() || tokens.first().kind == sqlite::TokenKind::End)
+    const Prepared& statement = prepared(kind);
+    if (statement.empty)
         return;  // only comments: the rows live in memory only
     Binds binds;
-    for (const QString& name : sqlite::ParameterNames(sql)) {
+    for (const QString& name : statement.names) {
         QVariant value;
         Field* field = nullptr;
         if (name.startsWith(QLatin1String("OLD_")) && (field = dataSet.FindField(name.mid(4))))
@@ -40,9 +53,8 @@ void UpdateSql::Apply(Query& dataSet, UpdateKind kind)
             value = qint64(value.toBool() ? 1 : 0);
         binds.set(name, value);
     }
-    const Result result = Database::Get(dataSet.DatabaseName).session().Execute(sql, binds);
-    const bool block = tokens.first().isWord("BEGIN") || tokens.first().isWord("DECLARE");
-    if (!block && result.rowsAffected == 0)
+    const Result result = Database::Get(dataSet.DatabaseName).session().Execute(statement.text, binds);
+    if (!statement.block && result.rowsAffected == 0)
         throw platform::DatabaseError(
             QStringLiteral("Falha na atualização: o registro não foi encontrado ou foi alterado por outro usuário."));
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Strings.h"
 
 #include <QObject>
+#include <QStringList>
 
 namespace db {
 
@@ -25,6 +26,18 @@ public:
     // Runs the statement of that kind for the dataset's current record (a statement made of
     // comments only does nothing). Throws DatabaseError.
     void Apply(Query& dataSet, UpdateKind kind);
+
+private:
+    // What a statement text needs, read once per text (a save applies it row after row).
+    struct Prepared
+    {
+        QString text;
+        bool empty = true;
+        bool block = false;
+        QStringList names;
+    };
+    const Prepared& prepared(UpdateKind kind);
+    Prepared m_prepared[3];
 };
 
 } // namespace db

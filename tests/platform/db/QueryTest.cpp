@@ -352,6 +352,50 @@ TEST_F(QueryTest, FailedApplyRollsBackAndKeepsTheCache)
     EXPECT_THROW(grava(), platform::DatabaseError);
 }
 
+TEST_F(QueryTest, UpdateErrorHandlerDecidesWhatAFailedRowDoes)
+{
+    struct Case
+    {
+        UpdateAction action;
+        const char* outcome;  // "error", "abort" or "saved"
+    };
+    const Case cases[] = {{UpdateAction::Fail, "error"},
+                          {UpdateAction::Abort, "abort"},
+                          {UpdateAction::Skip, "saved"},
+                          {UpdateAction::Applied, "saved"}};
+    setUpMainTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        MainTable.Close();
+        MainTable.Open();
+        QVector<UpdateKind> failed;
+        MainTable.OnUpdateError = [&](Query&, const platform::DatabaseError&, UpdateKind kind, UpdateAction& action) {
+            failed << kind;
+            action = c.action;
+        };
+        MainTable.Append();
+        MainTable.FieldByName("ID")->AsInteger = 1;  // duplicate key
+        MainTable.Post();
+        MainTable.First();
+        MainTable.Edit();
+        MainTable.FieldByName("NOME")->AsString = QString("Alfa ") + c.outcome;
+        MainTable.Post();
+
+        QString outcome = "saved";
+        try {
+            MainTable.ApplyUpdates();
+        } catch (const platform::Abort&) {
+            outcome = "abort";
+        } catch (const platform::DatabaseError&) {
+            outcome = "error";
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(failed, QVector<UpdateKind>({UpdateKind::Insert}));
+        EXPECT_EQ(dbNames().first(), outcome == "saved" ? QString("Alfa saved") : QString("Alfa"));
+        EXPECT_TRUE(MainTable.UpdatesPending());  // only CommitUpdates forgets the cache
+    }
+}
+
 TEST_F(QueryTest, CancelUpdatesAndRevertRecordUndoTheCache)
 {
     setUpMainTable();
