@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
 
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -179,4 +180,43 @@ TEST(DataControls, CheckBoxWritesItsValuesAndControlsFollowTheDataset)
     form.MainTable->Open();
     EXPECT_EQ(form.DBEdit1->text(), QStringLiteral("Boi gordo"));
     EXPECT_TRUE(form.DBEdit1->isReadOnly());
+}
+
+TEST(DataControls, LookupComboAndRadioGroupWriteTheChosenKey)
+{
+    ItemTable table;
+    ui::Form form;
+    db::Query* items = table.OpenItems(&form);
+    auto* itemsSource = new db::DataSource(&form);
+    itemsSource->SetDataSet(items);
+    // The edited record: one row whose ID points into the item list.
+    auto* edited = new db::Query(&form);
+    edited->SQL = QStringLiteral("SELECT 2 ID_ITEM, 'V' TIPO FROM DUAL");
+    edited->Open();
+    auto* editedSource = new db::DataSource(&form);
+    editedSource->SetDataSet(edited);
+
+    auto* lookup = new ui::DBLookupComboBox(&form, QStringLiteral("DBLookupComboBox1"), editedSource,
+                                            QStringLiteral("ID_ITEM"));
+    lookup->KeyField = QStringLiteral("ID");
+    lookup->ListField = QStringLiteral("NOME");
+    lookup->SetListSource(itemsSource);
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Vaca"));
+    EXPECT_EQ(items->RecNo(), 1);  // the list is read without moving its dataset
+
+    auto* tipo = new ui::DBRadioGroup(&form, QStringLiteral("RG_Tipo"), QStringLiteral("Tipo"), editedSource,
+                                      QStringLiteral("TIPO"));
+    tipo->SetItems({QStringLiteral("Peso Vivo"), QStringLiteral("Peso Morto")});
+    tipo->SetValues({QStringLiteral("V"), QStringLiteral("M")});
+    EXPECT_EQ(tipo->ItemIndex(), 0);
+
+    lookup->setCurrentIndex(2);
+    Q_EMIT lookup->activated(2);
+    tipo->Buttons(1)->click();
+    EXPECT_EQ(edited->State(), db::DataSetState::Edit);
+    EXPECT_EQ(edited->FieldByName(QStringLiteral("ID_ITEM"))->AsInteger(), 3);
+    EXPECT_EQ(edited->FieldByName(QStringLiteral("TIPO"))->AsString(), QStringLiteral("M"));
+    edited->Cancel();
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Vaca"));
+    EXPECT_EQ(tipo->ItemIndex(), 0);
 }

@@ -289,6 +289,31 @@ TEST(Form, ErrorsOfAClickGoToTheErrorMessageAbortIsSilent)
     EXPECT_THROW(form.B_Novo->Click(), platform::Exception);
 }
 
+TEST(Form, PagesCanBeHiddenAndAChangeRefused)
+{
+    ui::Form form;
+    auto* pages = new ui::PageControl(&form, QStringLiteral("PageControl2"));
+    auto* geral = new ui::TabSheet(pages, QStringLiteral("TabGeral"), QStringLiteral("Geral"));
+    auto* lotes = new ui::TabSheet(pages, QStringLiteral("TabLotes"), QStringLiteral("Lotes Abate"));
+    auto* guia = new ui::TabSheet(pages, QStringLiteral("TbS_Guia"), QStringLiteral("Guia Recolhimento ICMS"));
+    guia->SetTabVisible(false);
+    EXPECT_FALSE(guia->TabVisible());
+    EXPECT_EQ(pages->ActivePage(), geral);
+    bool allow = false;
+    int changes = 0;
+    pages->OnChanging = [&](bool& allowChange) { allowChange = allow; };
+    pages->OnChange = [&] { ++changes; };
+    pages->setCurrentIndex(1);  // as a click on the tab does
+    EXPECT_EQ(pages->ActivePage(), geral);
+    allow = true;
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(pages->ActivePage(), lotes);
+    EXPECT_EQ(changes, 1);
+    pages->SetActivePage(geral);  // from code: no events
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(lotes->PageIndex(), 1);
+}
+
 TEST(Form, ScreenshotOfTheWindowIsSaved)
 {
     TF_Teste form;
