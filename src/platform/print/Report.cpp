@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/Values.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -149,7 +150,7 @@ double ReportBand::Right() const
 class Report::Layout
 {
 public:
-    explicit Layout(Report& report) : r(report), pages(report.m_pages) {}
+    explicit Layout(Report& report) : top(report), pages(report.m_pages) {}
     void run();
 
 private:
@@ -192,80 +193,92 @@ private:
     };
     using Accumulators = QHash<QString, Accumulator>;
 
-    QVector<ReportBand*> allBands();
-    void collectFields();
-    Row capture(int recordNumber);
-    QString keyOf(const ReportGroup& group, const Row& row) const;
-    void accumulate(Accumulators& accumulators, const Row& row);
+    // One report walking its rows: the main report, or a sub-report flowing inside it.
+    struct Flow
+    {
+        explicit Flow(Report& report) : r(report) {}
+        Report& r;
+        QStringList fields;                  // every field a band reads
+        QStringList totalFields;             // fields with an aggregate
+        QHash<QString, db::FieldType> types; // by upper-case name
+        QVector<Accumulators> groupTotals;
+        Accumulators reportTotals;
+        Row last;
+        bool hasRow = false;
+    };
+
+    static QVector<ReportBand*> bandsOf(Report& report);
+    void collectFields(Flow& flow);
+    Row capture(Flow& flow, int recordNumber);
+    static QString keyOf(const ReportGroup& group, const Row& row);
+    void accumulate(const Flow& flow, Accumulators& accumulators, const Row& row);
+    void walk(Flow& flow);
     void newPage();
     void finishPage();
-    void place(ReportBand& band, const Row* row, const Accumulators* accumulators, bool mayBreak = true);
-    QString textOf(const ReportElement& e, const Row* row, const Accumulators* accumulators) const;
+    void place(ReportBand& band, Flow& flow, const Row* row, const Accumulators* accumulators, bool mayBreak = true);
+    QString textOf(const ReportElement& e, const Flow& flow, const Row* row, const Accumulators* accumulators) const;
 
-    Report& r;
+    Report& top;
+    Flow* main = nullptr;
     QVector<QVector<PlacedItem>>& pages;
     QDateTime printDate;
     double y = 0;
     double bodyTop = 0;
     double footerTop = 0;
-    QStringList fields;                  // every field a band reads
-    QStringList totalFields;             // fields with an aggregate
-    QHash<QString, db::FieldType> types; // by upper-case name
-    QVector<Accumulators> groupTotals;
-    Accumulators reportTotals;
     Accumulators pageTotals;
-    Row last;
-    bool hasRow = false;
+    int depth = 0;
 };
 
-QVector<ReportBand*> Report::Layout::allBands()
+QVector<ReportBand*> Report::Layout::bandsOf(Report& report)
 {
-    QVector<ReportBand*> bands{&r.TitleBand, &r.PageHeader, &r.ColumnHeader, &r.Detail, &r.Summary, &r.PageFooter};
-    for (ReportGroup& g : r.Groups) {
+    QVector<ReportBand*> bands{&report.TitleBand, &report.PageHeader, &report.ColumnHeader,
+                               &report.Detail,    &report.Summary,    &report.PageFooter};
+    for (ReportGroup& g : report.Groups) {
         bands.append(&g.header);
         bands.append(&g.footer);
     }
     return bands;
 }
 
-void Report::Layout::collectFields()
+void Report::Layout::collectFields(Flow& flow)
 {
     auto addField = [&](const QString& name) {
-        if (!name.isEmpty() && !fields.contains(name, Qt::CaseInsensitive))
-            fields.append(name);
+        if (!name.isEmpty() && !flow.fields.contains(name, Qt::CaseInsensitive))
+            flow.fields.append(name);
     };
-    for (ReportBand* band : allBands()) {
+    for (ReportBand* band : bandsOf(flow.r)) {
         for (const ReportElement& e : band->elements) {
             if (e.kind != ElementKind::Field && e.kind != ElementKind::Memo)
                 continue;
             addField(e.field);
-            if (e.aggregate != Aggregate::None && !e.field.isEmpty() && !totalFields.contains(e.field.toUpper()))
-                totalFields.append(e.field.toUpper());
+            if (e.aggregate != Aggregate::None && !e.field.isEmpty() && !flow.totalFields.contains(e.field.toUpper()))
+                flow.totalFields.append(e.field.toUpper());
         }
     }
-    for (const ReportGroup& g : r.Groups) {
+    for (const ReportGroup& g : flow.r.Groups) {
         for (const QString& name : g.key.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             addField(name.trimmed());
     }
-    for (const QString& name : fields) {
-        if (!r.Data || !r.Data->HasField(name))
+    for (const QString& name : flow.fields) {
+        if (!flow.r.Data || !flow.r.Data->HasField(name))
             throw platform::Exception(QStringLiteral("Campo %1 não encontrado nos dados do relatório.").arg(name));
-        types.insert(name.toUpper(), r.Data->Type(name));
+        flow.types.insert(name.toUpper(), flow.r.Data->Type(name));
     }
+    flow.groupTotals.resize(flow.r.Groups.size());
 }
 
-Report::Layout::Row Report::Layout::capture(int recordNumber)
+Report::Layout::Row Report::Layout::capture(Flow& flow, int recordNumber)
 {
     Row row;
     row.recordNumber = recordNumber;
-    for (const QString& name : fields) {
-        row.values.insert(name.toUpper(), r.Data->Value(name));
-        row.texts.insert(name.toUpper(), r.Data->DisplayText(name));
+    for (const QString& name : flow.fields) {
+        row.values.insert(name.toUpper(), flow.r.Data->Value(name));
+        row.texts.insert(name.toUpper(), flow.r.Data->DisplayText(name));
     }
     return row;
 }
 
-QString Report::Layout::keyOf(const ReportGroup& group, const Row& row) const
+QString Report::Layout::keyOf(const ReportGroup& group, const Row& row)
 {
     QStringList parts;
     for (const QString& name : group.key.split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -273,9 +286,9 @@ QString Report::Layout::keyOf(const ReportGroup& group, const Row& row) const
     return parts.join(QChar(0x1f));
 }
 
-void Report::Layout::accumulate(Accumulators& accumulators, const Row& row)
+void Report::Layout::accumulate(const Flow& flow, Accumulators& accumulators, const Row& row)
 {
-    for (const QString& name : totalFields)
+    for (const QString& name : flow.totalFields)
         accumulators[name].add(row.values.value(name));
     accumulators[QString()].add(1);
 }
@@ -286,22 +299,23 @@ void Report::Layout::newPage()
         finishPage();
     pages.append(QVector<PlacedItem>());
     pageTotals.clear();
-    y = r.Margins.top();
-    const Row* row = hasRow ? &last : nullptr;
-    place(r.PageHeader, row, nullptr, false);
+    y = top.Margins.top();
+    const Row* row = main->hasRow ? &main->last : nullptr;
+    place(top.PageHeader, *main, row, nullptr, false);
     if (pages.size() == 1)
-        place(r.TitleBand, row, nullptr, false);
-    place(r.ColumnHeader, row, nullptr, false);
+        place(top.TitleBand, *main, row, nullptr, false);
+    place(top.ColumnHeader, *main, row, nullptr, false);
     bodyTop = y;
 }
 
 void Report::Layout::finishPage()
 {
     y = footerTop;
-    place(r.PageFooter, hasRow ? &last : nullptr, &pageTotals, false);
+    place(top.PageFooter, *main, main->hasRow ? &main->last : nullptr, &pageTotals, false);
 }
 
-QString Report::Layout::textOf(const ReportElement& e, const Row* row, const Accumulators* accumulators) const
+QString Report::Layout::textOf(const ReportElement& e, const Flow& flow, const Row* row,
+                               const Accumulators* accumulators) const
 {
     switch (e.kind) {
     case ElementKind::Label: return e.text;
@@ -311,7 +325,7 @@ QString Report::Layout::textOf(const ReportElement& e, const Row* row, const Acc
         case SystemValue::Date: return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy"));
         case SystemValue::Time: return e.text + printDate.toString(QStringLiteral("hh:mm:ss"));
         case SystemValue::DateTime: return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        case SystemValue::Title: return e.text + r.Title;
+        case SystemValue::Title: return e.text + flow.r.Title;
         case SystemValue::RecordNumber: return e.text + QString::number(row ? row->recordNumber : 0);
         case SystemValue::PageCount:
         case SystemValue::PageNofM: return e.text;  // completed once the pages are counted
@@ -321,7 +335,7 @@ QString Report::Layout::textOf(const ReportElement& e, const Row* row, const Acc
     case ElementKind::Memo: {
         const QString name = e.field.toUpper();
         if (e.aggregate != Aggregate::None) {
-            const Accumulators& totals = accumulators ? *accumulators : reportTotals;
+            const Accumulators& totals = accumulators ? *accumulators : flow.reportTotals;
             const QString key = e.aggregate == Aggregate::Count ? QString() : name;
             const QVariant value = totals.value(key).result(e.aggregate);
             if (e.aggregate == Aggregate::Count)
@@ -332,23 +346,24 @@ QString Report::Layout::textOf(const ReportElement& e, const Row* row, const Acc
             return {};
         if (e.displayFormat.isEmpty())
             return row->texts.value(name);
-        return FormatValue(row->values.value(name), types.value(name), e.displayFormat);
+        return FormatValue(row->values.value(name), flow.types.value(name), e.displayFormat);
     }
     default: return {};
     }
 }
 
-void Report::Layout::place(ReportBand& band, const Row* row, const Accumulators* accumulators, bool mayBreak)
+void Report::Layout::place(ReportBand& band, Flow& flow, const Row* row, const Accumulators* accumulators,
+                           bool mayBreak)
 {
     if (band.BeforePrint)
         band.BeforePrint(band);
-    if (!band.visible || (band.height <= 0 && band.elements.isEmpty()))
+    if (!band.visible || (band.height <= 0 && band.elements.isEmpty() && band.SubReports.isEmpty()))
         return;
 
     QVector<QString> texts;
     double height = band.height;
     for (const ReportElement& e : band.elements) {
-        texts.append(e.visible ? textOf(e, row, accumulators) : QString());
+        texts.append(e.visible ? textOf(e, flow, row, accumulators) : QString());
         if (e.visible && e.kind == ElementKind::Memo)
             height = std::max(height, e.rect.top() + std::max(e.rect.height(),
                                                               wrappedHeight(e.font, e.rect.width(), texts.last())));
@@ -358,11 +373,11 @@ void Report::Layout::place(ReportBand& band, const Row* row, const Accumulators*
         // Page numbers written in the band belong to the new page.
         for (qsizetype i = 0; i < band.elements.size(); ++i) {
             if (band.elements.at(i).visible && band.elements.at(i).kind == ElementKind::System)
-                texts[i] = textOf(band.elements.at(i), row, accumulators);
+                texts[i] = textOf(band.elements.at(i), flow, row, accumulators);
         }
     }
 
-    const double left = r.Margins.left();
+    const double left = top.Margins.left();
     QVector<PlacedItem>& page = pages.last();
     for (qsizetype i = 0; i < band.elements.size(); ++i) {
         const ReportElement& e = band.elements.at(i);
@@ -389,61 +404,89 @@ void Report::Layout::place(ReportBand& band, const Row* row, const Accumulators*
         page.append(item);
     }
     y += height;
+
+    if (mayBreak) {
+        for (Report* child : band.SubReports) {
+            if (!child || depth > 8)
+                continue;
+            ++depth;
+            Flow flowOfChild(*child);
+            walk(flowOfChild);
+            --depth;
+        }
+    }
 }
 
-void Report::Layout::run()
+void Report::Layout::walk(Flow& flow)
 {
-    pages.clear();
-    printDate = r.PrintDate.isValid() ? r.PrintDate : QDateTime::currentDateTime();
-    if (r.BeforePrint)
-        r.BeforePrint(r);
-    collectFields();
+    Report& r = flow.r;
+    collectFields(flow);
     if (r.Data)
         r.Data->First();
     const bool empty = !r.Data || r.Data->Eof();
-    if (empty && !r.PrintIfEmpty)
-        return;
-
-    footerTop = r.PaperSize().height() - r.Margins.bottom() - (r.PageFooter.visible ? r.PageFooter.height : 0);
-    groupTotals.resize(r.Groups.size());
-    newPage();
+    if (&flow == main) {
+        if (empty && !r.PrintIfEmpty)
+            return;
+        newPage();
+    } else {
+        if (empty && !r.PrintIfEmpty)
+            return;
+        place(r.TitleBand, flow, nullptr, nullptr);
+        place(r.ColumnHeader, flow, nullptr, nullptr);
+    }
 
     int recordNumber = 0;
     while (r.Data && !r.Data->Eof()) {
-        Row row = capture(++recordNumber);
+        Row row = capture(flow, ++recordNumber);
         qsizetype changed = 0;
-        if (hasRow) {
+        if (flow.hasRow) {
             changed = r.Groups.size();
             for (qsizetype g = 0; g < r.Groups.size(); ++g) {
-                if (keyOf(r.Groups[g], row) != keyOf(r.Groups[g], last)) {
+                if (keyOf(r.Groups[g], row) != keyOf(r.Groups[g], flow.last)) {
                     changed = g;
                     break;
                 }
             }
             for (qsizetype g = r.Groups.size() - 1; g >= changed; --g) {
-                place(r.Groups[g].footer, &last, &groupTotals[g]);
-                groupTotals[g].clear();
+                place(r.Groups[g].footer, flow, &flow.last, &flow.groupTotals[g]);
+                flow.groupTotals[g].clear();
             }
         }
         for (qsizetype g = changed; g < r.Groups.size(); ++g) {
-            if (r.Groups[g].newPage && hasRow)
+            if (r.Groups[g].newPage && flow.hasRow)
                 newPage();
-            place(r.Groups[g].header, &row, &groupTotals[g]);
+            place(r.Groups[g].header, flow, &row, &flow.groupTotals[g]);
         }
-        for (Accumulators& totals : groupTotals)
-            accumulate(totals, row);
-        accumulate(reportTotals, row);
-        last = row;
-        hasRow = true;
-        place(r.Detail, &row, &reportTotals);
-        accumulate(pageTotals, row);
+        for (Accumulators& totals : flow.groupTotals)
+            accumulate(flow, totals, row);
+        accumulate(flow, flow.reportTotals, row);
+        flow.last = row;
+        flow.hasRow = true;
+        place(r.Detail, flow, &row, &flow.reportTotals);
+        if (&flow == main)
+            accumulate(flow, pageTotals, row);
         r.Data->Next();
     }
-    if (hasRow) {
+    if (flow.hasRow) {
         for (qsizetype g = r.Groups.size() - 1; g >= 0; --g)
-            place(r.Groups[g].footer, &last, &groupTotals[g]);
+            place(r.Groups[g].footer, flow, &flow.last, &flow.groupTotals[g]);
     }
-    place(r.Summary, hasRow ? &last : nullptr, &reportTotals);
+    place(r.Summary, flow, flow.hasRow ? &flow.last : nullptr, &flow.reportTotals);
+}
+
+void Report::Layout::run()
+{
+    pages.clear();
+    printDate = top.PrintDate.isValid() ? top.PrintDate : QDateTime::currentDateTime();
+    if (top.BeforePrint)
+        top.BeforePrint(top);
+    footerTop = top.PaperSize().height() - top.Margins.bottom() - (top.PageFooter.visible ? top.PageFooter.height : 0);
+
+    Flow flow(top);
+    main = &flow;
+    walk(flow);
+    if (pages.isEmpty())
+        return;
     finishPage();
 
     const QString total = QString::number(pages.size());
@@ -595,6 +638,36 @@ void Report::Print(QPrinter& printer)
         PaintPage(painter, page);
     }
     painter.end();
+}
+
+void Report::Print(const PrintSetup& setup)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!setup.device.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(setup.device);
+    } else if (!setup.printerName.isEmpty()) {
+        printer.setPrinterName(setup.printerName);
+    }
+    printer.setCopyCount(std::max(1, setup.copies));
+    if (setup.fromPage > 0 || setup.toPage > 0)
+        printer.setFromTo(std::max(1, setup.fromPage), setup.toPage > 0 ? setup.toPage : PageCount());
+    Print(printer);
+}
+
+bool Report::Setup()
+{
+    ui::PrintRequest request;
+    request.maxPage = PageCount();
+    if (!ui::PrintDialog(request))
+        return false;
+    PrintSetup setup;
+    setup.printerName = request.printerName;
+    setup.copies = request.copies;
+    setup.fromPage = request.fromPage;
+    setup.toPage = request.toPage;
+    Print(setup);
+    return true;
 }
 
 QImage Report::PageImage(int page, int dpi)

@@ -3,6 +3,7 @@
 // change of the group's key), detail, summary and page footer, each a band of elements
 // placed in millimetres. Laid out once into pages, then painted with QPainter to PDF, to a
 // printer or to page images for the preview window.
+#include "platform/print/PrintOutput.h"
 #include "platform/print/ReportData.h"
 
 #include <QColor>
@@ -63,6 +64,8 @@ struct ReportElement
                                 Qt::Alignment alignment = Qt::AlignLeft);
 };
 
+class Report;
+
 enum class BandType { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
 
 struct ReportBand
@@ -72,8 +75,12 @@ struct ReportBand
     double height = 0;  // millimetres; a band of height 0 without elements prints nothing
     bool visible = true;
     QVector<ReportElement> elements;
-    // Runs before each printing of the band; may change its elements or hide it.
+    // Runs before each printing of the band; may change its elements or hide it (and reopen
+    // the data of its sub-reports).
     std::function<void(ReportBand&)> BeforePrint;
+    // Reports that flow right below the band each time it prints, on the same pages: their
+    // title, column header, groups, detail and summary (not their page header and footer).
+    QVector<Report*> SubReports;
 
     ReportElement& Add(const ReportElement& element);
     ReportElement* Find(const QString& name);
@@ -146,6 +153,10 @@ public:
     void PaintPage(QPainter& painter, int page);
     void ExportPdf(const QString& fileName);  // throws when the file cannot be written
     void Print(QPrinter& printer);            // pages of the printer's range, or every page
+    // Prints on the setup's printer; a device path there receives the pages as a PDF file.
+    void Print(const PrintSetup& setup);
+    // The module's print dialog, then printing; false when cancelled.
+    bool Setup();
     QImage PageImage(int page, int dpi = 96);
     QVector<QImage> PageImages(int dpi = 96);
 

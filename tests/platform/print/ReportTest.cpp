@@ -343,3 +343,65 @@ TEST(Listing, PrintsTheFrameTitlesAndRows)
     EXPECT_FALSE(text.contains(QStringLiteral("Lote 31")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Página: +1\\b"))));
 }
+
+TEST(Report, SubReportsFlowBelowTheirBandForEachGroup)
+{
+    TableData lots({QStringLiteral("ESPECIE"), QStringLiteral("PESO")});
+    lots.AddRow({QStringLiteral("BOVINO"), 10});
+    lots.AddRow({QStringLiteral("BOVINO"), 20});
+    lots.AddRow({QStringLiteral("OVINO"), 5});
+    TableData bovino({QStringLiteral("CLASSE"), QStringLiteral("QTD")});
+    bovino.AddRow({QStringLiteral("A"), 2});
+    TableData ovino({QStringLiteral("CLASSE"), QStringLiteral("QTD")});
+    ovino.AddRow({QStringLiteral("B"), 1});
+    ovino.AddRow({QStringLiteral("C"), 3});
+
+    Report classes;
+    classes.TitleBand.height = 5;
+    classes.TitleBand.Add(ReportElement::Label(QRectF(0, 0, 40, 5), QStringLiteral("Classificação")));
+    classes.Detail.height = 5;
+    classes.Detail.Add(ReportElement::Data(QRectF(0, 0, 20, 5), QStringLiteral("CLASSE")));
+    classes.Detail.Add(ReportElement::Data(QRectF(20, 0, 20, 5), QStringLiteral("QTD")));
+    classes.Summary.height = 5;
+    classes.Summary.Add(ReportElement::Total(QRectF(0, 0, 40, 5), Aggregate::Sum, QStringLiteral("QTD"),
+                                             QStringLiteral("'Total' 0")));
+
+    Report report;
+    report.Data = &lots;
+    report.Detail.height = 5;
+    report.Detail.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("PESO"), QStringLiteral("0.0")));
+    ReportGroup species;
+    species.key = QStringLiteral("ESPECIE");
+    species.header.height = 5;
+    species.header.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("ESPECIE")));
+    species.header.SubReports = {&classes};
+    // The header opens the sub-report's data for the species in hand.
+    species.header.BeforePrint = [&](ReportBand&) {
+        classes.Data = lots.Value(QStringLiteral("ESPECIE")) == QStringLiteral("BOVINO") ? &bovino : &ovino;
+    };
+    report.Groups.append(species);
+
+    QStringList texts;
+    for (const PlacedItem& item : report.Pages().value(0))
+        texts.append(item.text);
+    EXPECT_EQ(texts, (QStringList{"BOVINO", "Classificação", "A", "2", "Total 2", "10,0", "20,0", "OVINO",
+                                  "Classificação", "B", "1", "C", "3", "Total 4", "5,0"}));
+}
+
+TEST(Report, PrintsThePagesOfTheChosenRange)
+{
+    TableData data = weighings();
+    Report report;
+    report.Data = &data;
+    buildWeighingReport(report);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("impresso.pdf"));
+    PrintSetup setup;
+    setup.device = file;
+    setup.fromPage = 2;
+    setup.toPage = 2;
+    report.Print(setup);
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pag.: 2")));
+}
