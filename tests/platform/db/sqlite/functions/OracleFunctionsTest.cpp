@@ -290,12 +290,7 @@ TEST_F(OracleFunctions, DateUnitsAndMonthArithmetic)
     auto at = [](const char* expression) {
         return QString("(SELECT ORA_TO_CHAR(%1, 'DD/MM/YYYY HH24:MI:SS') FROM t)").arg(expression).toStdString();
     };
-    struct DateCase
-    {
-        const char* expression;
-        const char* expected;
-    };
-    const DateCase cases[] = {
+    const Case cases[] = {
         {"ORA_TRUNC(d)", "'15/03/2024 00:00:00'"},
         {"ORA_TRUNC(d, 'DD')", "'15/03/2024 00:00:00'"},
         {"ORA_ROUND(d, 'DD')", "'16/03/2024 00:00:00'"},
@@ -324,7 +319,7 @@ TEST_F(OracleFunctions, DateUnitsAndMonthArithmetic)
         {"ORA_NEXT_DAY(d, 'SEGUNDA-FEIRA')", "'18/03/2024 18:40:50'"},
         {"ORA_NEXT_DAY(d, 'sex')", "'22/03/2024 18:40:50'"},
     };
-    for (const DateCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
         EXPECT_EQ(eval(QString::fromStdString(at(c.expression))).toStdString(), std::string(c.expected));
     }
