@@ -271,6 +271,30 @@ struct EngineState
     bool inTransaction = false;
     int savepoints = 0;
     TranslationContext context;
+    QHash<qint64, int> utcOffsets;  // local offset per day since 1899-12-30
+
+    // fromDays with the local offset looked up once per day: building a local QDateTime asks
+    // the C library for the zone on every call, which would dominate reading a result.
+    QVariant dateTimeOf(double days)
+    {
+        if (!std::isfinite(days))
+            return QVariant();
+        double whole = std::floor(days);
+        qint64 secs = std::llround((days - whole) * 86400.0);
+        if (secs >= 86400) {
+            whole += 1;
+            secs -= 86400;
+        }
+        const qint64 day = qint64(whole);
+        static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+        const QDate date = QDate::fromJulianDay(epoch + day);
+        if (!date.isValid())
+            return functions::fromDays(days);
+        auto it = utcOffsets.constFind(day);
+        if (it == utcOffsets.constEnd())
+            it = utcOffsets.insert(day, QDateTime(date, QTime(12, 0)).offsetFromUtc());
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(secs * 1000)), Qt::OffsetFromUTC, it.value());
+    }
 
     void exec(const char* sql)
     {
@@ -574,7 +598,7 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(stmt, i);
                 if (type == ColumnType::Date)
-                    result.cells.push_back(functions::fromDays(double(v)));
+                    result.cells.push_back(dateTimeOf(double(v)));
                 else
                     result.cells.push_back(QVariant(qlonglong(v)));
                 if (!decided[i]) {
@@ -586,7 +610,7 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(stmt, i);
                 if (type == ColumnType::Date)
-                    result.cells.push_back(functions::fromDays(v));
+                    result.cells.push_back(dateTimeOf(v));
                 else
                     result.cells.push_back(QVariant(functions::round15(v)));
                 if (!decided[i]) {
