@@ -477,7 +477,7 @@ void Query::Impl::load(Result&& result)
             name = QStringLiteral("%1_%2").arg(name).arg(n);
         }
         std::unique_ptr<Field> field = takeField(name);
-        if (!field) {
+        if (!field || !field->m_persistent) {
             FieldType type = fieldTypeOf(result.columns[c].type);
             if (type == FieldType::Unknown) {
                 for (int r = 0; r < physRows && type == FieldType::Unknown; ++r)
@@ -485,7 +485,10 @@ void Query::Impl::load(Result&& result)
                 if (type == FieldType::Unknown)
                     type = FieldType::String;
             }
-            field = std::make_unique<Field>(q, name, type, FieldKind::Data);
+            if (field)
+                field->m_type = type;  // the same column name may hold another type now
+            else
+                field = std::make_unique<Field>(q, name, type, FieldKind::Data);
         }
         field->m_column = c;
         byName.insert(name.toUpper(), field.get());
@@ -533,7 +536,8 @@ Query::~Query()
         d->master->RemoveDetail(this);
     if (d->database)
         d->database->UnregisterDataset(this);
-    for (const auto& source : d->sources)
+    const auto sources = d->sources;  // unlinking edits the list
+    for (const auto& source : sources)
         if (source && source->DataSet() == this)
             source->SetDataSet(nullptr);
 }

@@ -530,6 +530,17 @@ TEST_F(QueryTest, LinkedControlsHearChangesUnlessDisabled)
     EXPECT_EQ(record.count() + rows.count(), 0);
     MainTable.EnableControls();
     EXPECT_EQ(rows.count(), 1);  // one refresh for everything that happened
+
+    // A dataset that goes away leaves its controls unlinked, not dangling.
+    auto temporary = std::make_unique<Query>();
+    DataSource other;
+    other.SetDataSet(temporary.get());
+    ds.SetDataSet(temporary.get());
+    QSignalSpy unlinked(&ds, &DataSource::DataSetChanged);
+    temporary.reset();
+    EXPECT_EQ(unlinked.count(), 1);
+    EXPECT_EQ(ds.DataSet(), nullptr);
+    EXPECT_EQ(other.DataSet(), nullptr);
 }
 
 TEST_F(QueryTest, DisplayFormatsCalculatedFieldsAndFilters)
