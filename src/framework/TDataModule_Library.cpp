@@ -12,7 +12,6 @@
 namespace {
 
 TDataModule_Library* g_instance = nullptr;
-int g_language = 1;
 
 // A setting of the installation: the environment variable TARVO_<NAME>.
 QString configuracao(const char* nome)
@@ -71,7 +70,8 @@ void SetDataModule_Library(TDataModule_Library* instance)
 }
 
 TDataModule_Library::TDataModule_Library()
-    : Database1(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
+    : Database1(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
+      siLangDispatcher_Main(std::make_unique<ui::LangDispatcher>())
 {
     Database1->Params = parametrosIniciais();
     Database1->AfterConnect = [this] { Database1AfterConnect(); };
@@ -86,12 +86,12 @@ TDataModule_Library::~TDataModule_Library()
 
 int TDataModule_Library::Language() const
 {
-    return g_language;
+    return siLangDispatcher_Main->ActiveLanguage();
 }
 
 void TDataModule_Library::SetLanguage(int language)
 {
-    g_language = language;
+    siLangDispatcher_Main->SetActiveLanguage(language);
 }
 
 void TDataModule_Library::DataModuleCreate()

@@ -2,6 +2,7 @@
 // The module's shared data module: the connection "Data_Base", the language the translated
 // windows follow, and the grid texts' localizer.
 #include "platform/db/Database.h"
+#include "platform/ui/Translation.h"
 
 #include <QHash>
 #include <QPointer>
@@ -15,6 +16,8 @@ public:
     ~TDataModule_Library();
 
     std::unique_ptr<db::Database> Database1;
+    // The dispatcher every translated window follows.
+    std::unique_ptr<ui::LangDispatcher> siLangDispatcher_Main;
 
     // Language of the translated windows: 1 Portuguese, 2 Spanish, 3 English.
     int Language() const;

@@ -1,4 +1,5 @@
 // The stand-in host run as a user runs it.
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,4 +43,18 @@ TEST(HostSql, ReportsAnErrorAndGoesOn)
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("ERROR: "))) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("N\tZ\tD\tM\n3\t\t2024-02-01 10:20:30\t-0.01\n"));
+}
+
+TEST(HostModule, ScreenshotOfTheMainWindow)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("main.png"));
+    QProcess host;
+    host.start(QStringLiteral(HOST_PROGRAM),
+               {QStringLiteral("--db"), dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--screenshot"), png});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    QImage imagem(png);
+    EXPECT_FALSE(imagem.isNull());
+    EXPECT_GT(imagem.width(), 100);
 }
