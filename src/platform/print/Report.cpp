@@ -205,6 +205,7 @@ private:
         Accumulators reportTotals;
         Row last;
         bool hasRow = false;
+        const Row* running = nullptr;  // the row of the groups in progress, while inside them
     };
 
     static QVector<ReportBand*> bandsOf(Report& report);
@@ -305,6 +306,12 @@ void Report::Layout::newPage()
     if (pages.size() == 1)
         place(top.TitleBand, *main, row, nullptr, false);
     place(top.ColumnHeader, *main, row, nullptr, false);
+    if (main->running) {
+        for (qsizetype g = 0; g < top.Groups.size(); ++g) {
+            if (top.Groups[g].reprintHeader)
+                place(top.Groups[g].header, *main, main->running, &main->groupTotals[g], false);
+        }
+    }
     bodyTop = y;
 }
 
@@ -447,11 +454,13 @@ void Report::Layout::walk(Flow& flow)
                     break;
                 }
             }
+            flow.running = &flow.last;
             for (qsizetype g = r.Groups.size() - 1; g >= changed; --g) {
                 place(r.Groups[g].footer, flow, &flow.last, &flow.groupTotals[g]);
                 flow.groupTotals[g].clear();
             }
         }
+        flow.running = nullptr;
         for (qsizetype g = changed; g < r.Groups.size(); ++g) {
             if (r.Groups[g].newPage && flow.hasRow)
                 newPage();
@@ -462,6 +471,7 @@ void Report::Layout::walk(Flow& flow)
         accumulate(flow, flow.reportTotals, row);
         flow.last = row;
         flow.hasRow = true;
+        flow.running = &flow.last;
         place(r.Detail, flow, &row, &flow.reportTotals);
         if (&flow == main)
             accumulate(flow, pageTotals, row);
@@ -471,6 +481,7 @@ void Report::Layout::walk(Flow& flow)
         for (qsizetype g = r.Groups.size() - 1; g >= 0; --g)
             place(r.Groups[g].footer, flow, &flow.last, &flow.groupTotals[g]);
     }
+    flow.running = nullptr;
     place(r.Summary, flow, flow.hasRow ? &flow.last : nullptr, &flow.reportTotals);
 }
 

@@ -94,6 +94,7 @@ struct ReportGroup
     ReportBand header{BandType::GroupHeader};
     ReportBand footer{BandType::GroupFooter};
     bool newPage = false;  // each group after the first starts a new page
+    bool reprintHeader = false;  // the header again at the top of each page the group runs on
 };
 
 // One item placed on a page, in millimetres from the paper's top left.

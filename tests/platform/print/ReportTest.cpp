@@ -405,3 +405,30 @@ TEST(Report, PrintsThePagesOfTheChosenRange)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Pag.: 2")));
 }
+
+TEST(Report, GroupHeaderRepeatsOnEachPageItRunsOn)
+{
+    TableData data({QStringLiteral("ESPECIE"), QStringLiteral("CARCACA")});
+    for (int i = 1; i <= 70; ++i)
+        data.AddRow({QStringLiteral("BOVINO"), i});
+    data.AddRow({QStringLiteral("OVINO"), 71});
+    for (bool reprint : {false, true}) {
+        SCOPED_TRACE(reprint);
+        Report report;
+        report.Data = &data;
+        report.Detail.height = 5;
+        report.Detail.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("CARCACA")));
+        ReportGroup species;
+        species.key = QStringLiteral("ESPECIE");
+        species.reprintHeader = reprint;
+        species.header.height = 6;
+        species.header.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("ESPECIE")));
+        report.Groups.append(species);
+
+        ASSERT_EQ(report.PageCount(), 2);
+        const QVector<PlacedItem>& second = report.Pages()[1];
+        EXPECT_EQ(second.first().text, reprint ? QStringLiteral("BOVINO") : QStringLiteral("55"));
+        EXPECT_EQ(second.last().text, QStringLiteral("71"));
+        EXPECT_EQ(second[second.size() - 2].text, QStringLiteral("OVINO"));
+    }
+}
