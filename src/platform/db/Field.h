@@ -50,7 +50,9 @@ private:
 
 public:
     // Values of the current record (the edit buffer while editing or inserting).
-    // Null reads as "", 0, an invalid date-time and false.
+    // Null reads as "", 0, an invalid date-time and false. AsString writes a number as
+    // Oracle's TO_CHAR does (".5", "3") and a date as "dd/mm/yyyy[ hh:nn:ss]"; writing text
+    // to a number field reads "1.234,5" and "1234.5" alike; "" stores null.
     Property<Field, QVariant, &Field::getValue, &Field::setValue> Value{this};
     Property<Field, QString, &Field::getAsString, &Field::setAsString> AsString{this};
     Property<Field, double, &Field::getAsFloat, &Field::setAsFloat> AsFloat{this};

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/Format.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ QString ValueAsString(const QVariant& value)
     if (id == QMetaType::LongLong || id == QMetaType::Int)
         return QString::number(value.toLongLong());
     if (isNumber(id))
-        return NumberText(value.toDouble());
+        return sqlite::functions::numberToText(value.toDouble());  // as TO_CHAR writes it: ".5"
     switch (id) {
     case QMetaType::QDateTime: return DateTimeText(value.toDateTime());
     case QMetaType::QDate: return DateTimeText(value.toDate().startOfDay());

@@ -132,6 +132,10 @@ TEST_F(QueryTest, OpensAndWalksRowsWithTypedFields)
     EXPECT_EQ(emissao->AsDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
     EXPECT_EQ(emissao->AsString(), "07/03/2024");
     EXPECT_EQ(MainTable.FieldByName("VALOR")->AsString(), "100.5");
+    MainTable.Last();
+    EXPECT_EQ(MainTable.FieldByName("VALOR")->AsString(), ".25");  // as Oracle writes it
+    EXPECT_EQ(MainTable.FieldByName("VALOR")->DisplayText(), "0,25");
+    MainTable.First();
     EXPECT_EQ(MainTable.FindField("NAO_EXISTE"), nullptr);
     EXPECT_THROW(MainTable.FieldByName("NAO_EXISTE"), platform::DatabaseError);
 }
