@@ -615,6 +615,7 @@ void Report::PaintPage(QPainter& painter, int page)
 
 void Report::ExportPdf(const QString& fileName)
 {
+    Prepare();
     const int pages = PageCount();
     QPdfWriter writer(fileName);
     writer.setResolution(1200);
@@ -634,6 +635,7 @@ void Report::ExportPdf(const QString& fileName)
 
 void Report::Print(QPrinter& printer)
 {
+    Prepare();
     const int pages = PageCount();
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(PageSize, Orientation, QMarginsF()));
@@ -698,6 +700,7 @@ QImage Report::PageImage(int page, int dpi)
 
 QVector<QImage> Report::PageImages(int dpi)
 {
+    Prepare();
     QVector<QImage> images;
     for (int page = 1; page <= PageCount(); ++page)
         images.append(PageImage(page, dpi));

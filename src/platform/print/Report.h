@@ -145,7 +145,9 @@ public:
     // Finds an element by name in any band.
     ReportElement* Find(const QString& name);
 
-    // Lays out the pages (again); every output below does it when needed.
+    // Lays out the pages again (the data walked from its first row). ExportPdf, Print and
+    // PageImages lay out afresh; PageCount, Pages and PageImage use the last layout, made
+    // when there is none (what the preview pages through).
     void Prepare();
     int PageCount();
     const QVector<QVector<PlacedItem>>& Pages();

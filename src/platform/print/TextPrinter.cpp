@@ -128,6 +128,8 @@ void TextPrinter::Abrir()
                                       .arg(TamanhoQteLinhas)
                                       .arg(TamanhoQteColunas));
     m_pages.clear();
+    m_lines = TamanhoQteLinhas;
+    m_columns = TamanhoQteColunas;
     m_open = true;
     m_delivered = false;
     Novapagina();
@@ -164,8 +166,8 @@ void TextPrinter::Novapagina()
 {
     requireOpen();
     PageBuffer page;
-    page.text.resize(TamanhoQteLinhas);
-    page.style.resize(TamanhoQteLinhas);
+    page.text.resize(m_lines);
+    page.style.resize(m_lines);
     m_pages.push_back(std::move(page));
 }
 
@@ -184,9 +186,8 @@ void TextPrinter::put(int line, int column, const QString& text, TextStyles styl
     requireOpen();
     if (line == 0 && text.trimmed().isEmpty())
         return;
-    if (line < 1 || line > TamanhoQteLinhas)
-        throw platform::Exception(
-            QStringLiteral("Linha %1 fora da página de %2 linhas.").arg(line).arg(TamanhoQteLinhas));
+    if (line < 1 || line > m_lines)
+        throw platform::Exception(QStringLiteral("Linha %1 fora da página de %2 linhas.").arg(line).arg(m_lines));
     PageBuffer& page = m_pages.back();
     QString& chars = page.text[line - 1];
     QVector<TextStyles>& styles = page.style[line - 1];
@@ -194,7 +195,7 @@ void TextPrinter::put(int line, int column, const QString& text, TextStyles styl
         const qsizetype col = column + i;
         if (col < 1)
             continue;
-        if (col > TamanhoQteColunas)
+        if (col > m_columns)
             break;
         if (chars.size() < col) {
             chars.resize(col, QLatin1Char(' '));
@@ -351,7 +352,7 @@ QByteArray TextPrinter::EscP(int fromPage, int toPage) const
 
     QByteArray out = codes({27, 64});
     out += TamanhoQteLPP == LinesPerInch::Seis ? codes({27, 50}) : codes({27, 48});
-    out += codes({27, 67, std::min(TamanhoQteLinhas, 127)});
+    out += codes({27, 67, std::clamp(m_lines, 1, 127)});
     out += defaultPitch;
     for (int p = from; p <= to; ++p) {
         const QStringList lines = Page(p);

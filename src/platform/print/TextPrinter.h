@@ -107,7 +107,7 @@ public:
     int CurrentPage() const;  // 1-based
 
     // --- the pages --------------------------------------------------------------------------
-    // The lines of a page (1-based), trailing blanks trimmed; always TamanhoQteLinhas lines.
+    // The lines of a page (1-based), trailing blanks trimmed; as many as the page has.
     QStringList Page(int page) const;
     QVector<QStringList> Pages() const;
     // The runs of one line: texts in one style, blanks between them left out.
@@ -138,6 +138,8 @@ private:
     PrintSetup defaultSetup() const;
 
     std::vector<PageBuffer> m_pages;
+    int m_lines = 0;  // the page size the open document was started with
+    int m_columns = 0;
     bool m_open = false;
     bool m_delivered = false;
 };

@@ -131,6 +131,8 @@ TEST(TextPrinter, WritingOutsideThePageIsRefused)
         else
             EXPECT_NO_THROW(printer.Imp(c.line, 1, c.text));
     }
+    printer.TamanhoQteLinhas = 80;  // the open document keeps the size it was opened with
+    EXPECT_THROW(printer.Imp(70, 1, QStringLiteral("A")), platform::Exception);
     try {
         printer.Imp(67, 1, QStringLiteral("A"));
     } catch (const platform::Exception& e) {
