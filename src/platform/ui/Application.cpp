@@ -64,6 +64,11 @@ void HandleException(std::exception_ptr error)
     }
 }
 
+int Application::MessageBox(const QString& text, const QString& caption, int flags)
+{
+    return ui::MessageBox(text, caption, flags);
+}
+
 void ProcessMessages()
 {
     QCoreApplication::processEvents();

@@ -47,4 +47,13 @@ private:
     Cursor m_previous;
 };
 
+// The application object as the windows call it: Application::MessageBox(...),
+// Application::ProcessMessages().
+struct Application
+{
+    static int MessageBox(const QString& text, const QString& caption, int flags);
+    static void ProcessMessages() { ui::ProcessMessages(); }
+    static void HandleException(std::exception_ptr error) { ui::HandleException(error); }
+};
+
 } // namespace ui

@@ -121,6 +121,9 @@ QString KindClassName(ComponentKind kind)
 Form::Form(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     PreviewFilter();
+    OnShow = [this] { FormShow(); };
+    OnActivate = [this] { FormActivate(); };
+    OnClose = [this](CloseAction& action) { FormClose(action); };
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFocusPolicy(Qt::NoFocus);
@@ -136,7 +139,11 @@ Form::~Form()
             owned->DoDestroy();
     // Controls go before the datasets they show: a dataset closing must not reach controls
     // of a window half destroyed.
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls.append(w);
+    for (const QPointer<QWidget>& w : controls)
+        delete w.data();
     ApplicationForms().removeAll(QPointer<Form>(this));
     ApplicationForms().removeAll(QPointer<Form>());
     if (m_loop)
@@ -220,7 +227,6 @@ void Form::StartShowing()
     show();
     m_showHandled = false;
     BringToFront();
-    FormActivate();
     if (OnActivate)
         OnActivate();
 }
@@ -235,7 +241,6 @@ void Form::BringToFront()
 
 void Form::DoShow()
 {
-    FormShow();
     if (OnShow)
         OnShow();
 }
@@ -316,7 +321,6 @@ bool Form::ModalLoopStep()
     CloseAction action = CloseAction::caNone;
     if (CloseQuery()) {
         action = CloseAction::caHide;
-        FormClose(action);
         if (OnClose)
             OnClose(action);
     }
@@ -357,7 +361,6 @@ void Form::Close()
     if (!CloseQuery())
         return;
     CloseAction action = CloseAction::caHide;
-    FormClose(action);
     if (OnClose)
         OnClose(action);
     switch (action) {

@@ -157,13 +157,15 @@ public:
     virtual void FormKeyDown(int& key, Qt::KeyboardModifiers shift) { (void)key, (void)shift; }
     virtual void FormKeyPress(QChar& key) { (void)key; }
 
-    // Assignable events, for windows that wire them instead of overriding.
+    // The window's event handlers as assignable events: each starts out calling the handler
+    // method above, so a window can take one away (null) and put it back, as the base
+    // windows do with the show handler while a record is shown read-only.
     std::function<void()> OnShow;
     std::function<void()> OnActivate;
     std::function<void(CloseAction&)> OnClose;
 
-    // Runs the show handlers (FormShow, then OnShow), as showing does; public so that a
-    // window can run its show step again.
+    // Runs the show handler (OnShow), as showing does; public so that a window can run its
+    // show step again.
     void DoShow();
 
     // Modal showings are run by this function; the default runs an event loop until the

@@ -195,6 +195,26 @@ TEST(Form, ReleasedWindowLeavesItsSlotEmptyAfterFormDestroy)
     EXPECT_EQ(destroyed, 1);
 }
 
+TEST(Form, ShowHandlerCanBeTakenAwayAndRunAgain)
+{
+    class TF_Contada : public ui::Form
+    {
+    public:
+        TF_Contada() : Form(nullptr) {}
+        void FormShow() override { ++shows; }
+        int shows = 0;
+    } form;
+    form.Show();
+    EXPECT_EQ(form.shows, 1);
+    auto saved = std::exchange(form.OnShow, nullptr);
+    form.Hide();
+    form.Show();
+    EXPECT_EQ(form.shows, 1);
+    form.OnShow = saved;
+    form.DoShow();  // a new record prepared as on first showing
+    EXPECT_EQ(form.shows, 2);
+}
+
 TEST(Form, OwnedWindowsGoWithTheirOwner)
 {
     int destroyed = 0;
