@@ -25,7 +25,7 @@ void DataSource::SetDataSet(Query* dataSet)
     m_dataSet = dataSet;
     if (dataSet)
         dataSet->AttachSource(this);
-    refreshDetails();
+    refreshDetails(true);
     Q_EMIT DataSetChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
@@ -42,12 +42,12 @@ void DataSource::RemoveDetail(Query* detail)
     m_details.removeAll(detail);
 }
 
-void DataSource::refreshDetails()
+void DataSource::refreshDetails(bool reopened)
 {
     const auto details = m_details;
     for (const auto& detail : details)
         if (detail)
-            detail->RefreshFromMaster();
+            detail->RefreshFromMaster(reopened);
 }
 
 DataSetState DataSource::State() const
@@ -65,7 +65,7 @@ void DataSource::NotifyActiveChanged()
 {
     if (!Enabled)
         return;
-    refreshDetails();
+    refreshDetails(true);
     Q_EMIT ActiveChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
@@ -77,7 +77,7 @@ void DataSource::NotifyRowsChanged()
 {
     if (!Enabled)
         return;
-    refreshDetails();
+    refreshDetails(false);
     Q_EMIT RowsChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);
@@ -87,7 +87,7 @@ void DataSource::NotifyRecordChanged()
 {
     if (!Enabled)
         return;
-    refreshDetails();
+    refreshDetails(false);
     Q_EMIT RecordChanged();
     if (OnDataChange)
         OnDataChange(*this, nullptr);

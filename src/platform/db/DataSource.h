@@ -53,7 +53,7 @@ Q_SIGNALS:
     void DataSetChanged();            // SetDataSet gave another dataset
 
 private:
-    void refreshDetails();
+    void refreshDetails(bool reopened);
     QPointer<Query> m_dataSet;
     QVector<QPointer<Query>> m_details;
 };

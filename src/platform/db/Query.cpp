@@ -1157,11 +1157,23 @@ void Query::SetDataSource(DataSource* master)
         master->AddDetail(this);
 }
 
-void Query::RefreshFromMaster()
+void Query::RefreshFromMaster(bool masterReopened)
 {
     if (d->refreshingFromMaster || !d->active || !d->master || !d->master->DataSet() ||
         !d->master->DataSet()->Active())
         return;
+    if (!masterReopened) {
+        const Query* m = d->master->DataSet();
+        bool same = true;
+        for (const auto& p : d->params) {
+            if (const Field* f = m->FindField(p->Name())) {
+                const QVariant now = f->Value();
+                same = same && (IsNullValue(now) ? p->IsNull() : !p->IsNull() && now == p->Value());
+            }
+        }
+        if (same)
+            return;
+    }
     d->refreshingFromMaster = true;
     DisableControls();
     try {

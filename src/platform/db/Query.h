@@ -133,11 +133,12 @@ public:
 
     // --- master-detail --------------------------------------------------------------------
     // Parameters named like the master's fields take the master's current row; the query
-    // reopens when the master moves or is opened.
+    // reopens when the master is (re)opened, and when the master's record changes the values
+    // of those parameters (a master that posts the same key keeps the detail and its cache).
     void SetDataSource(DataSource* master);
     DataSource* MasterSource() const;
     // Reopens for the master's current record (the master's DataSource calls it).
-    void RefreshFromMaster();
+    void RefreshFromMaster(bool masterReopened);
 
     // --- cached updates -------------------------------------------------------------------
     // With CachedUpdates, Post and Delete keep the change in the cache until ApplyUpdates

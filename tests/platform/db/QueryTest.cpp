@@ -493,11 +493,27 @@ TEST_F(QueryTest, DetailFollowsTheMastersCurrentRow)
     MainTable.DisableControls();
     for (MainTable.First(); !MainTable.Eof(); MainTable.Next()) {
     }
-    MainTable.First();
+    MainTable.Locate("ID", 2);
     EXPECT_EQ(reopened, 0);
     MainTable.EnableControls();
     EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(Q_Item.RecordCount(), 3);
+
+    // The master posting the same key keeps the detail's cached rows; a new key rereads it.
+    Q_Item.CachedUpdates = true;
+    Q_Item.Append();
+    Q_Item.FieldByName("SEQ")->AsInteger = 9;
+    Q_Item.Post();
+    MainTable.Edit();
+    MainTable.FieldByName("NOME")->AsString = "beta 2";
+    MainTable.Post();
+    EXPECT_TRUE(Q_Item.UpdatesPending());
+    EXPECT_EQ(Q_Item.RecordCount(), 4);
+    MainTable.First();
     EXPECT_EQ(Q_Item.RecordCount(), 2);
+    MainTable.Close();
+    MainTable.Open();  // reopening the master always rereads
+    EXPECT_EQ(reopened, 3);
 }
 
 TEST_F(QueryTest, LinkedControlsHearChangesUnlessDisabled)
