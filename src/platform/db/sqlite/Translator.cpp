@@ -305,6 +305,13 @@ private:
                      QStringList* names, Scope* coreScope, ExprPtr* rownumLimit, bool* hasStar);
     QString emitFrom(const TableRef& ref, Scope& scope);
     QString emitTableName(const Name& n) const;
+    // A text literal or bind compared with a date reads as a date, as Oracle's implicit conversion does.
+    static QString asDate(const ExprPtr& e, const QString& emitted)
+    {
+        if (e && (e->kind == ExprKind::String || e->kind == ExprKind::Bind))
+            return QStringLiteral("ORA_SYS_AS_DATE(") + emitted + u')';
+        return emitted;
+    }
     QString implicitConversion(const QString& table, const QString& column, const ExprPtr& value, const QString& emitted) const;
     ColumnInfo lookupColumn(const Scope& scope, const QString& qualifier, const QString& column) const;
     const ScopeItem* findItem(const Scope& scope, const QString& qualifier) const;
@@ -1359,6 +1366,12 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
             *type = ColumnType::Number;
             return QStringLiteral("ORA_DIV(") + l + QStringLiteral(", ") + r + u')';
         }
+        if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") || o == QLatin1String(">")
+            || o == QLatin1String("<=") || o == QLatin1String(">=")) {
+            *type = ColumnType::Number;
+            return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' '
+                   + (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
+        }
         if (o == QLatin1String("+"))
             *type = (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
         else if (o == QLatin1String("-"))
@@ -1402,13 +1415,16 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         return s + QStringLiteral(" END)");
     }
     case ExprKind::In: {
-        QString s = u'(' + emit(e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        ColumnType t;
+        QString s = u'(' + emit(e.args[0], scope, &t) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e.query) {
             s += emitSelect(*e.query, &scope, nullptr);
         } else {
             QStringList list;
-            for (int i = 1; i < e.args.size(); ++i)
-                list << emit(e.args[i], scope);
+            for (int i = 1; i < e.args.size(); ++i) {
+                const QString item = emit(e.args[i], scope);
+                list << (t == ColumnType::Date ? asDate(e.args[i], item) : item);
+            }
             s += list.join(QStringLiteral(", "));
         }
         *type = ColumnType::Number;
@@ -1431,10 +1447,19 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         *type = ColumnType::Number;
         return s + QStringLiteral("))");
     }
-    case ExprKind::Between:
+    case ExprKind::Between: {
         *type = ColumnType::Number;
-        return u'(' + emit(e.args[0], scope) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-               + emit(e.args[1], scope) + QStringLiteral(" AND ") + emit(e.args[2], scope) + u')';
+        ColumnType t;
+        const QString a = emit(e.args[0], scope, &t);
+        QString low = emit(e.args[1], scope);
+        QString high = emit(e.args[2], scope);
+        if (t == ColumnType::Date) {
+            low = asDate(e.args[1], low);
+            high = asDate(e.args[2], high);
+        }
+        return u'(' + a + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + low
+               + QStringLiteral(" AND ") + high + u')';
+    }
     case ExprKind::Like: {
         *type = ColumnType::Number;
         QString s = u'(' + emit(e.args[0], scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))

@@ -117,6 +117,9 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
         {"select count(*) from tarvo_pec.lote where (id, nome) in (select 2, 'Bravo' from dual)", 1},
         {"select count(*) from tarvo_pec.lote where id = any (1, 2)", 2},
         {"select cast('12' as number) + 1 from dual", 13},
+        {"select count(*) from tarvo_pec.lote where data_abate >= '01/02/2024'", 1},
+        {"select count(*) from tarvo_pec.lote where data_abate between '31/01/2024' and '29/02/2024'", 2},
+        {"select count(*) from tarvo_pec.lote where data_abate in ('31/01/2024')", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
