@@ -15,10 +15,13 @@ bool rightAlignedType(db::FieldType type, ListingGrid grid)
 {
     switch (type) {
     case db::FieldType::Integer:
-    case db::FieldType::Float: return true;
+    case db::FieldType::Float:
+        return true;
     case db::FieldType::String:
-    case db::FieldType::DateTime: return grid != ListingGrid::DataGrid;
-    default: return false;
+    case db::FieldType::DateTime:
+        return grid != ListingGrid::DataGrid;
+    default:
+        return false;
     }
 }
 
@@ -44,23 +47,26 @@ void ApplyDefaultFrame(Report& report, const QString& title, const QImage& logo,
     caption.name = QStringLiteral("QRLabel1");
     caption.font.setPointSize(14);
     caption.font.setBold(true);
-    report.PageHeader.Add(ReportElement::Line(0, 20, width, 20, 0.4)).name = QStringLiteral("QRShapeCabecalho");
+    report.PageHeader.Add(ReportElement::Line(0, 20, width, 20, 0.4)).name =
+        QStringLiteral("QRShapeCabecalho");
 
     report.PageFooter.height = FooterHeight;
     report.PageFooter.Add(ReportElement::Line(0, 1, width, 1, 0.4)).name = QStringLiteral("QRShapeRodape");
-    report.PageFooter.Add(ReportElement::Label(QRectF(0, 3, 80, 5), suiteName)).name = QStringLiteral("QRLabelSistema");
-    report.PageFooter.Add(ReportElement::Label(QRectF(width - 90, 3, 14, 5), QStringLiteral("Emissão:"))).name =
-        QStringLiteral("QRLabel5");
+    report.PageFooter.Add(ReportElement::Label(QRectF(0, 3, 80, 5), suiteName)).name =
+        QStringLiteral("QRLabelSistema");
+    report.PageFooter.Add(ReportElement::Label(QRectF(width - 90, 3, 14, 5), QStringLiteral("Emissão:")))
+        .name = QStringLiteral("QRLabel5");
     report.PageFooter.Add(ReportElement::System(QRectF(width - 76, 3, 40, 5), SystemValue::DateTime)).name =
         QStringLiteral("QRSysData1");
-    report.PageFooter.Add(ReportElement::Label(QRectF(width - 28, 3, 14, 5), QStringLiteral("Página:"))).name =
-        QStringLiteral("QRLabel6");
-    report.PageFooter.Add(ReportElement::System(QRectF(width - 14, 3, 14, 5), SystemValue::PageNumber, {},
-                                                Qt::AlignRight))
+    report.PageFooter.Add(ReportElement::Label(QRectF(width - 28, 3, 14, 5), QStringLiteral("Página:")))
+        .name = QStringLiteral("QRLabel6");
+    report.PageFooter
+        .Add(ReportElement::System(QRectF(width - 14, 3, 14, 5), SystemValue::PageNumber, {}, Qt::AlignRight))
         .name = QStringLiteral("QRSysData2");
 }
 
-ListingResult BuildListing(Report& report, const QVector<ListingColumn>& columns, ListingKind kind, ListingGrid grid)
+ListingResult BuildListing(Report& report, const QVector<ListingColumn>& columns, ListingKind kind,
+                           ListingGrid grid)
 {
     ListingResult result;
     const bool onlyVisible = kind == ListingKind::Listagem || grid == ListingGrid::BandedView;
@@ -82,11 +88,11 @@ ListingResult BuildListing(Report& report, const QVector<ListingColumn>& columns
         if (kind == ListingKind::Listagem5) {
             titleAlignment = alignment = rightAlignedType(column.type, grid) ? Qt::AlignRight : Qt::AlignLeft;
         }
-        ReportElement label =
-            ReportElement::Label(QRectF(left, 0.5, width, report.ColumnHeader.height - 1), column.title, titleAlignment);
+        ReportElement label = ReportElement::Label(QRectF(left, 0.5, width, report.ColumnHeader.height - 1),
+                                                   column.title, titleAlignment);
         label.font.setBold(true);
-        const ReportElement text = ReportElement::Data(QRectF(left, 0, width, report.Detail.height), column.field,
-                                                       column.displayFormat, alignment);
+        const ReportElement text = ReportElement::Data(QRectF(left, 0, width, report.Detail.height),
+                                                       column.field, column.displayFormat, alignment);
 
         if (left + width > report.BandWidth() && report.Orientation == QPageLayout::Portrait) {
             const double before = report.BandWidth();

@@ -25,12 +25,12 @@ void ApplyDefaultFrame(Report& report, const QString& title, const QImage& logo 
 struct ListingColumn
 {
     QString title;
-    int width = 64;  // pixels, as the grid shows it
+    int width = 64; // pixels, as the grid shows it
     QString field;
     db::FieldType type = db::FieldType::Unknown;
     Qt::Alignment titleAlignment = Qt::AlignLeft;
     Qt::Alignment alignment = Qt::AlignLeft;
-    QString displayFormat;  // empty: the field's own display text
+    QString displayFormat; // empty: the field's own display text
     bool visible = true;
 };
 
@@ -43,8 +43,8 @@ enum class ListingGrid { DataGrid, TableView, BandedView };
 
 struct ListingResult
 {
-    QStringList listed;   // titles of the columns printed
-    QStringList dropped;  // titles of the columns that did not fit even in landscape
+    QStringList listed;  // titles of the columns printed
+    QStringList dropped; // titles of the columns that did not fit even in landscape
 };
 
 // Adds a bold title to the column header and a data text to the detail for each column, 10
@@ -52,6 +52,7 @@ struct ListingResult
 // landscape (the footer's items move right with the page); one that still does not fit is
 // left out.
 ListingResult BuildListing(Report& report, const QVector<ListingColumn>& columns,
-                           ListingKind kind = ListingKind::Listagem5, ListingGrid grid = ListingGrid::DataGrid);
+                           ListingKind kind = ListingKind::Listagem5,
+                           ListingGrid grid = ListingGrid::DataGrid);
 
 } // namespace print

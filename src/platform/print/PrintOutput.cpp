@@ -60,8 +60,8 @@ void SystemPrintOutput::Spool(const QByteArray& job, const PrintSetup& setup, co
     if (!setup.device.isEmpty()) {
         QFile device(setup.device);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw platform::Exception(
-                QStringLiteral("Não foi possível abrir a impressora %1: %2").arg(setup.device, device.errorString()));
+            throw platform::Exception(QStringLiteral("Não foi possível abrir a impressora %1: %2")
+                                          .arg(setup.device, device.errorString()));
         for (int copy = 0; copy < std::max(1, setup.copies); ++copy) {
             if (device.write(job) != job.size())
                 throw platform::Exception(QStringLiteral("Falha ao enviar a impressão para %1: %2")
@@ -73,8 +73,8 @@ void SystemPrintOutput::Spool(const QByteArray& job, const PrintSetup& setup, co
     lp.setProcessChannelMode(QProcess::MergedChannels);
     lp.start(LpProgram, LpArguments(setup, title));
     if (!lp.waitForStarted(TimeoutMs))
-        throw platform::Exception(
-            QStringLiteral("Não foi possível iniciar o spooler de impressão (%1): %2").arg(LpProgram, lp.errorString()));
+        throw platform::Exception(QStringLiteral("Não foi possível iniciar o spooler de impressão (%1): %2")
+                                      .arg(LpProgram, lp.errorString()));
     lp.write(job);
     lp.closeWriteChannel();
     if (!lp.waitForFinished(TimeoutMs)) {

@@ -13,10 +13,10 @@ class TextPrinter;
 // The printer chosen for one job.
 struct PrintSetup
 {
-    QString printerName;  // spooler queue; empty: the system's default queue
-    QString device;       // a device or file path written directly (no spooler) when set
+    QString printerName; // spooler queue; empty: the system's default queue
+    QString device;      // a device or file path written directly (no spooler) when set
     int copies = 1;
-    int fromPage = 0;  // 0: every page
+    int fromPage = 0; // 0: every page
     int toPage = 0;
 };
 
@@ -60,7 +60,7 @@ public:
         QString title;
     };
     QVector<Job> Jobs;
-    QStringList Previews;  // the document text shown by each preview
+    QStringList Previews; // the document text shown by each preview
 
     void Spool(const QByteArray& job, const PrintSetup& setup, const QString& title) override;
     void ShowPreview(TextPrinter& printer) override;

@@ -156,7 +156,7 @@ public:
 private:
     struct Row
     {
-        QHash<QString, QVariant> values;  // by upper-case field name
+        QHash<QString, QVariant> values; // by upper-case field name
         QHash<QString, QString> texts;
         int recordNumber = 0;
     };
@@ -181,12 +181,18 @@ private:
         QVariant result(Aggregate aggregate) const
         {
             switch (aggregate) {
-            case Aggregate::Sum: return sum;
-            case Aggregate::Count: return rows;
-            case Aggregate::Average: return count ? QVariant(sum / count) : QVariant();
-            case Aggregate::Min: return count ? QVariant(min) : QVariant();
-            case Aggregate::Max: return count ? QVariant(max) : QVariant();
-            case Aggregate::None: break;
+            case Aggregate::Sum:
+                return sum;
+            case Aggregate::Count:
+                return rows;
+            case Aggregate::Average:
+                return count ? QVariant(sum / count) : QVariant();
+            case Aggregate::Min:
+                return count ? QVariant(min) : QVariant();
+            case Aggregate::Max:
+                return count ? QVariant(max) : QVariant();
+            case Aggregate::None:
+                break;
             }
             return {};
         }
@@ -205,7 +211,7 @@ private:
         Accumulators reportTotals;
         Row last;
         bool hasRow = false;
-        const Row* running = nullptr;  // the row of the groups in progress, while inside them
+        const Row* running = nullptr; // the row of the groups in progress, while inside them
     };
 
     static QVector<ReportBand*> bandsOf(Report& report);
@@ -216,8 +222,10 @@ private:
     void walk(Flow& flow);
     void newPage();
     void finishPage();
-    void place(ReportBand& band, Flow& flow, const Row* row, const Accumulators* accumulators, bool mayBreak = true);
-    QString textOf(const ReportElement& e, const Flow& flow, const Row* row, const Accumulators* accumulators) const;
+    void place(ReportBand& band, Flow& flow, const Row* row, const Accumulators* accumulators,
+               bool mayBreak = true);
+    QString textOf(const ReportElement& e, const Flow& flow, const Row* row,
+                   const Accumulators* accumulators) const;
 
     Report& top;
     Flow* main = nullptr;
@@ -252,7 +260,8 @@ void Report::Layout::collectFields(Flow& flow)
             if (e.kind != ElementKind::Field && e.kind != ElementKind::Memo)
                 continue;
             addField(e.field);
-            if (e.aggregate != Aggregate::None && !e.field.isEmpty() && !flow.totalFields.contains(e.field.toUpper()))
+            if (e.aggregate != Aggregate::None && !e.field.isEmpty() &&
+                !flow.totalFields.contains(e.field.toUpper()))
                 flow.totalFields.append(e.field.toUpper());
         }
     }
@@ -262,7 +271,8 @@ void Report::Layout::collectFields(Flow& flow)
     }
     for (const QString& name : flow.fields) {
         if (!flow.r.Data || !flow.r.Data->HasField(name))
-            throw platform::Exception(QStringLiteral("Campo %1 não encontrado nos dados do relatório.").arg(name));
+            throw platform::Exception(
+                QStringLiteral("Campo %1 não encontrado nos dados do relatório.").arg(name));
         flow.types.insert(name.toUpper(), flow.r.Data->Type(name));
     }
     flow.groupTotals.resize(flow.r.Groups.size());
@@ -325,17 +335,25 @@ QString Report::Layout::textOf(const ReportElement& e, const Flow& flow, const R
                                const Accumulators* accumulators) const
 {
     switch (e.kind) {
-    case ElementKind::Label: return e.text;
+    case ElementKind::Label:
+        return e.text;
     case ElementKind::System:
         switch (e.system) {
-        case SystemValue::PageNumber: return e.text + QString::number(pages.size());
-        case SystemValue::Date: return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy"));
-        case SystemValue::Time: return e.text + printDate.toString(QStringLiteral("hh:mm:ss"));
-        case SystemValue::DateTime: return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        case SystemValue::Title: return e.text + flow.r.Title;
-        case SystemValue::RecordNumber: return e.text + QString::number(row ? row->recordNumber : 0);
+        case SystemValue::PageNumber:
+            return e.text + QString::number(pages.size());
+        case SystemValue::Date:
+            return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy"));
+        case SystemValue::Time:
+            return e.text + printDate.toString(QStringLiteral("hh:mm:ss"));
+        case SystemValue::DateTime:
+            return e.text + printDate.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        case SystemValue::Title:
+            return e.text + flow.r.Title;
+        case SystemValue::RecordNumber:
+            return e.text + QString::number(row ? row->recordNumber : 0);
         case SystemValue::PageCount:
-        case SystemValue::PageNofM: return e.text;  // completed once the pages are counted
+        case SystemValue::PageNofM:
+            return e.text; // completed once the pages are counted
         }
         return e.text;
     case ElementKind::Field:
@@ -355,7 +373,8 @@ QString Report::Layout::textOf(const ReportElement& e, const Flow& flow, const R
             return row->texts.value(name);
         return FormatValue(row->values.value(name), flow.types.value(name), e.displayFormat);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -372,8 +391,9 @@ void Report::Layout::place(ReportBand& band, Flow& flow, const Row* row, const A
     for (const ReportElement& e : band.elements) {
         texts.append(e.visible ? textOf(e, flow, row, accumulators) : QString());
         if (e.visible && e.kind == ElementKind::Memo)
-            height = std::max(height, e.rect.top() + std::max(e.rect.height(),
-                                                              wrappedHeight(e.font, e.rect.width(), texts.last())));
+            height = std::max(height,
+                              e.rect.top() + std::max(e.rect.height(),
+                                                      wrappedHeight(e.font, e.rect.width(), texts.last())));
     }
     if (mayBreak && y + height > footerTop + 1e-6 && y > bodyTop + 1e-6) {
         newPage();
@@ -491,7 +511,8 @@ void Report::Layout::run()
     printDate = top.PrintDate.isValid() ? top.PrintDate : QDateTime::currentDateTime();
     if (top.BeforePrint)
         top.BeforePrint(top);
-    footerTop = top.PaperSize().height() - top.Margins.bottom() - (top.PageFooter.visible ? top.PageFooter.height : 0);
+    footerTop = top.PaperSize().height() - top.Margins.bottom() -
+                (top.PageFooter.visible ? top.PageFooter.height : 0);
 
     Flow flow(top);
     main = &flow;
@@ -686,8 +707,8 @@ bool Report::Setup()
 QImage Report::PageImage(int page, int dpi)
 {
     const QSizeF mm = PaperSize();
-    QImage image(int(std::lround(mm.width() / MmPerInch * dpi)), int(std::lround(mm.height() / MmPerInch * dpi)),
-                 QImage::Format_RGB32);
+    QImage image(int(std::lround(mm.width() / MmPerInch * dpi)),
+                 int(std::lround(mm.height() / MmPerInch * dpi)), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);

@@ -37,20 +37,21 @@ struct ReportElement
     ElementKind kind = ElementKind::Label;
     QString name;
     QRectF rect;  // millimetres, relative to the band's top left
-    QString text;  // a label's caption; the text before a system value
+    QString text; // a label's caption; the text before a system value
     QString field;
-    QString displayFormat;  // empty: the data's own display text
+    QString displayFormat; // empty: the data's own display text
     Aggregate aggregate = Aggregate::None;
     SystemValue system = SystemValue::PageNumber;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QFont font;
     QColor color = Qt::black;
     QImage image;
-    bool keepAspect = true;  // images: scaled inside the rect without distortion
-    double penWidth = 0.2;   // millimetres, lines and rectangles
+    bool keepAspect = true; // images: scaled inside the rect without distortion
+    double penWidth = 0.2;  // millimetres, lines and rectangles
     bool visible = true;
 
-    static ReportElement Label(const QRectF& rect, const QString& text, Qt::Alignment alignment = Qt::AlignLeft);
+    static ReportElement Label(const QRectF& rect, const QString& text,
+                               Qt::Alignment alignment = Qt::AlignLeft);
     static ReportElement Data(const QRectF& rect, const QString& field, const QString& displayFormat = {},
                               Qt::Alignment alignment = Qt::AlignLeft);
     // Word-wrapped text of a field; its band grows to hold it.
@@ -66,13 +67,22 @@ struct ReportElement
 
 class Report;
 
-enum class BandType { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class BandType {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Summary,
+    PageFooter
+};
 
 struct ReportBand
 {
     explicit ReportBand(BandType type = BandType::Detail) : type(type) {}
     BandType type;
-    double height = 0;  // millimetres; a band of height 0 without elements prints nothing
+    double height = 0; // millimetres; a band of height 0 without elements prints nothing
     bool visible = true;
     QVector<ReportElement> elements;
     // Runs before each printing of the band; may change its elements or hide it (and reopen
@@ -90,11 +100,11 @@ struct ReportBand
 
 struct ReportGroup
 {
-    QString key;  // field names separated by ';'
+    QString key; // field names separated by ';'
     ReportBand header{BandType::GroupHeader};
     ReportBand footer{BandType::GroupFooter};
-    bool newPage = false;  // each group after the first starts a new page
-    bool reprintHeader = false;  // the header again at the top of each page the group runs on
+    bool newPage = false;       // each group after the first starts a new page
+    bool reprintHeader = false; // the header again at the top of each page the group runs on
 };
 
 // One item placed on a page, in millimetres from the paper's top left.
@@ -124,20 +134,20 @@ public:
     QString Title;
     QPageSize PageSize{QPageSize::A4};
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
-    QMarginsF Margins{10, 10, 10, 10};  // millimetres
-    QDateTime PrintDate;  // empty: the moment of laying out
+    QMarginsF Margins{10, 10, 10, 10}; // millimetres
+    QDateTime PrintDate;               // empty: the moment of laying out
     ReportData* Data = nullptr;
-    bool PrintIfEmpty = true;  // title, headers, summary and footer print without rows
+    bool PrintIfEmpty = true; // title, headers, summary and footer print without rows
 
     ReportBand TitleBand{BandType::Title};
     ReportBand PageHeader{BandType::PageHeader};
-    ReportBand ColumnHeader{BandType::ColumnHeader};  // repeated on every page
+    ReportBand ColumnHeader{BandType::ColumnHeader}; // repeated on every page
     ReportBand Detail{BandType::Detail};
     ReportBand Summary{BandType::Summary};
-    ReportBand PageFooter{BandType::PageFooter};  // at the bottom of every page
-    QVector<ReportGroup> Groups;                   // outermost first
+    ReportBand PageFooter{BandType::PageFooter}; // at the bottom of every page
+    QVector<ReportGroup> Groups;                 // outermost first
 
-    std::function<void(Report&)> BeforePrint;  // once, before the layout
+    std::function<void(Report&)> BeforePrint; // once, before the layout
 
     // Paper size in millimetres for the orientation, and the width between the margins.
     QSizeF PaperSize() const;
@@ -154,8 +164,8 @@ public:
 
     // Paints one page (1-based) on a painter whose device has the paper's size.
     void PaintPage(QPainter& painter, int page);
-    void ExportPdf(const QString& fileName);  // throws when the file cannot be written
-    void Print(QPrinter& printer);            // pages of the printer's range, or every page
+    void ExportPdf(const QString& fileName); // throws when the file cannot be written
+    void Print(QPrinter& printer);           // pages of the printer's range, or every page
     // Prints on the setup's printer; a device path there receives the pages as a PDF file.
     void Print(const PrintSetup& setup);
     // The module's print dialog, then printing; false when cancelled.

@@ -32,7 +32,8 @@ QString FormatValue(const QVariant& value, db::FieldType type, const QString& di
         const QDateTime when = db::ValueAsDateTime(value);
         return displayFormat.isEmpty() ? db::DateTimeText(when) : db::FormatDateTime(displayFormat, when);
     }
-    default: return db::ValueAsString(value);
+    default:
+        return db::ValueAsString(value);
     }
 }
 

@@ -28,10 +28,14 @@ QByteArray codes(std::initializer_list<int> bytes)
 QByteArray pitchCodes(Pitch pitch)
 {
     switch (pitch) {
-    case Pitch::S10cpp: return codes({18, 27, 80});
-    case Pitch::S12cpp: return codes({18, 27, 77});
-    case Pitch::S17cpp: return codes({27, 80, 27, 15});
-    case Pitch::S20cpp: return codes({27, 77, 27, 15});
+    case Pitch::S10cpp:
+        return codes({18, 27, 80});
+    case Pitch::S12cpp:
+        return codes({18, 27, 77});
+    case Pitch::S17cpp:
+        return codes({27, 80, 27, 15});
+    case Pitch::S20cpp:
+        return codes({27, 77, 27, 15});
     }
     return {};
 }
@@ -39,10 +43,14 @@ QByteArray pitchCodes(Pitch pitch)
 double charactersPerInch(Pitch pitch)
 {
     switch (pitch) {
-    case Pitch::S10cpp: return 10;
-    case Pitch::S12cpp: return 12;
-    case Pitch::S17cpp: return 17.14;
-    case Pitch::S20cpp: return 20;
+    case Pitch::S10cpp:
+        return 10;
+    case Pitch::S12cpp:
+        return 12;
+    case Pitch::S17cpp:
+        return 17.14;
+    case Pitch::S20cpp:
+        return 20;
     }
     return 10;
 }
@@ -187,7 +195,8 @@ void TextPrinter::put(int line, int column, const QString& text, TextStyles styl
     if (line == 0 && text.trimmed().isEmpty())
         return;
     if (line < 1 || line > m_lines)
-        throw platform::Exception(QStringLiteral("Linha %1 fora da página de %2 linhas.").arg(line).arg(m_lines));
+        throw platform::Exception(
+            QStringLiteral("Linha %1 fora da página de %2 linhas.").arg(line).arg(m_lines));
     PageBuffer& page = m_pages.back();
     QString& chars = page.text[line - 1];
     QVector<TextStyles>& styles = page.style[line - 1];

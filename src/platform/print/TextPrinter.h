@@ -21,13 +21,13 @@ namespace print {
 // The styles a text is written in ("negrito", "expandido", "comp17" ... in the printouts).
 enum class TextStyle : unsigned {
     Normal = 0x0,
-    Bold = 0x1,       // "negrito"
-    Italic = 0x2,     // "italico"
-    Underline = 0x4,  // "sublinhado"
-    Expanded = 0x8,   // "expandido": double width
-    Comp12 = 0x10,    // "comp12": 12 characters per inch
-    Comp17 = 0x20,    // "comp17": condensed, 17 characters per inch
-    Comp20 = 0x40,    // "comp20": 20 characters per inch
+    Bold = 0x1,      // "negrito"
+    Italic = 0x2,    // "italico"
+    Underline = 0x4, // "sublinhado"
+    Expanded = 0x8,  // "expandido": double width
+    Comp12 = 0x10,   // "comp12": 12 characters per inch
+    Comp17 = 0x20,   // "comp17": condensed, 17 characters per inch
+    Comp20 = 0x40,   // "comp20": 20 characters per inch
 };
 Q_DECLARE_FLAGS(TextStyles, TextStyle)
 
@@ -59,13 +59,13 @@ public:
     int TamanhoQteColunas = 80; // columns per line
     LinesPerInch TamanhoQteLPP = LinesPerInch::Seis;
     Pitch FonteTamanhoPadrao = Pitch::S10cpp;
-    bool UsaGerenciadorImpr = true;  // through the spooler; false writes to Porta directly
-    QString Porta;                    // device path used without the spooler
+    bool UsaGerenciadorImpr = true; // through the spooler; false writes to Porta directly
+    QString Porta;                  // device path used without the spooler
     // Accented letters become their plain letters on the printer and in the text file (the
     // dot-matrix printers print no accents).
     bool Transliterate = true;
-    bool Preview = false;  // Fechar shows the preview instead of printing
-    QString Titulo;        // job title in the spooler
+    bool Preview = false; // Fechar shows the preview instead of printing
+    QString Titulo;       // job title in the spooler
     int Copias = 1;
     int Tag = 0;
 
@@ -104,7 +104,7 @@ public:
     void Novapagina();
     void NovaPagina() { Novapagina(); }
     int PageCount() const;
-    int CurrentPage() const;  // 1-based
+    int CurrentPage() const; // 1-based
 
     // --- the pages --------------------------------------------------------------------------
     // The lines of a page (1-based), trailing blanks trimmed; as many as the page has.
@@ -138,7 +138,7 @@ private:
     PrintSetup defaultSetup() const;
 
     std::vector<PageBuffer> m_pages;
-    int m_lines = 0;  // the page size the open document was started with
+    int m_lines = 0; // the page size the open document was started with
     int m_columns = 0;
     bool m_open = false;
     bool m_delivered = false;

@@ -1,6 +1,6 @@
+#include "platform/print/Report.h"
 #include "platform/Errors.h"
 #include "platform/print/Listing.h"
-#include "platform/print/Report.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,11 +62,13 @@ void buildWeighingReport(Report& report)
     report.TitleBand.Add(ReportElement::System(QRectF(0, 0, 120, 8), SystemValue::Title));
     report.ColumnHeader.height = 6;
     report.ColumnHeader.Add(ReportElement::Label(QRectF(0, 0, 30, 5), QStringLiteral("Carcaça")));
-    report.ColumnHeader.Add(ReportElement::Label(QRectF(40, 0, 30, 5), QStringLiteral("Peso Kg"), Qt::AlignRight));
+    report.ColumnHeader.Add(
+        ReportElement::Label(QRectF(40, 0, 30, 5), QStringLiteral("Peso Kg"), Qt::AlignRight));
     report.Detail.height = 5;
-    report.Detail.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("CARCACA"), QStringLiteral("0000")));
     report.Detail.Add(
-        ReportElement::Data(QRectF(40, 0, 30, 5), QStringLiteral("PESO"), QStringLiteral(",0.00"), Qt::AlignRight));
+        ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("CARCACA"), QStringLiteral("0000")));
+    report.Detail.Add(ReportElement::Data(QRectF(40, 0, 30, 5), QStringLiteral("PESO"),
+                                          QStringLiteral(",0.00"), Qt::AlignRight));
 
     ReportGroup species;
     species.key = QStringLiteral("ESPECIE");
@@ -77,20 +79,24 @@ void buildWeighingReport(Report& report)
     species.footer.Add(ReportElement::Label(QRectF(0, 1, 30, 5), QStringLiteral("Total da espécie")));
     species.footer.Add(ReportElement::Total(QRectF(40, 1, 30, 5), Aggregate::Sum, QStringLiteral("PESO"),
                                             QStringLiteral(",0.00")));
-    species.footer.Add(ReportElement::Total(QRectF(80, 1, 30, 5), Aggregate::Count, {}, QStringLiteral("0 'cab.'")));
+    species.footer.Add(
+        ReportElement::Total(QRectF(80, 1, 30, 5), Aggregate::Count, {}, QStringLiteral("0 'cab.'")));
     report.Groups.append(species);
 
     report.Summary.height = 8;
     report.Summary.Add(ReportElement::Label(QRectF(0, 1, 30, 5), QStringLiteral("Total geral")));
-    report.Summary.Add(
-        ReportElement::Total(QRectF(40, 1, 30, 5), Aggregate::Sum, QStringLiteral("PESO"), QStringLiteral(",0.00")));
+    report.Summary.Add(ReportElement::Total(QRectF(40, 1, 30, 5), Aggregate::Sum, QStringLiteral("PESO"),
+                                            QStringLiteral(",0.00")));
     report.Summary.Add(ReportElement::Total(QRectF(80, 1, 40, 5), Aggregate::Average, QStringLiteral("PESO"),
                                             QStringLiteral("'média' ,0.000")));
 
     report.PageFooter.height = 8;
-    report.PageFooter.Add(ReportElement::System(QRectF(0, 1, 60, 5), SystemValue::DateTime, QStringLiteral("Emissão: ")));
-    report.PageFooter.Add(ReportElement::System(QRectF(100, 1, 30, 5), SystemValue::PageNumber, QStringLiteral("Pag.: ")));
-    report.PageFooter.Add(ReportElement::System(QRectF(130, 1, 30, 5), SystemValue::PageCount, QStringLiteral("de ")));
+    report.PageFooter.Add(
+        ReportElement::System(QRectF(0, 1, 60, 5), SystemValue::DateTime, QStringLiteral("Emissão: ")));
+    report.PageFooter.Add(
+        ReportElement::System(QRectF(100, 1, 30, 5), SystemValue::PageNumber, QStringLiteral("Pag.: ")));
+    report.PageFooter.Add(
+        ReportElement::System(QRectF(130, 1, 30, 5), SystemValue::PageCount, QStringLiteral("de ")));
 }
 
 } // namespace
@@ -114,7 +120,7 @@ TEST(Report, GroupsTotalsAndPageNumbersReachThePdf)
         EXPECT_TRUE(body.contains(QStringLiteral("Pag.: %1").arg(page)));
         EXPECT_TRUE(body.contains(QStringLiteral("de %1").arg(count)));
         EXPECT_TRUE(body.contains(QStringLiteral("Emissão: 17/12/2026 10:30:00")));
-        EXPECT_TRUE(body.contains(QStringLiteral("Peso Kg")));  // column header on every page
+        EXPECT_TRUE(body.contains(QStringLiteral("Peso Kg"))); // column header on every page
         EXPECT_EQ(body.contains(QStringLiteral("Romaneio de Teste")), page == 1);
     }
 
@@ -122,10 +128,13 @@ TEST(Report, GroupsTotalsAndPageNumbersReachThePdf)
     EXPECT_TRUE(text.contains(QStringLiteral("1.000,25")));
     EXPECT_TRUE(text.contains(QStringLiteral("0093")));
     const qsizetype bovino = text.indexOf(QRegularExpression(QStringLiteral("Espécie: +BOVINO")));
-    const qsizetype bovinoTotal = text.indexOf(QRegularExpression(QStringLiteral("Total da espécie +1.235,00 +3 cab\\.")));
+    const qsizetype bovinoTotal =
+        text.indexOf(QRegularExpression(QStringLiteral("Total da espécie +1.235,00 +3 cab\\.")));
     const qsizetype bubalino = text.indexOf(QStringLiteral("BUBALINO"));
-    const qsizetype bubalinoTotal = text.indexOf(QRegularExpression(QStringLiteral("Total da espécie +909,00 +90 cab\\.")));
-    const qsizetype summary = text.indexOf(QRegularExpression(QStringLiteral("Total geral +2.144,00 +média 23,054")));
+    const qsizetype bubalinoTotal =
+        text.indexOf(QRegularExpression(QStringLiteral("Total da espécie +909,00 +90 cab\\.")));
+    const qsizetype summary =
+        text.indexOf(QRegularExpression(QStringLiteral("Total geral +2.144,00 +média 23,054")));
     EXPECT_GE(bovino, 0);
     EXPECT_GT(bovinoTotal, bovino);
     EXPECT_GT(bubalino, bovinoTotal);
@@ -144,11 +153,13 @@ TEST(Report, NestedGroupsCloseInnerFirstAndNewPagePerGroup)
     Report report;
     report.Data = &data;
     report.Detail.height = 5;
-    report.Detail.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("PESO"), QStringLiteral("0.0")));
+    report.Detail.Add(
+        ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("PESO"), QStringLiteral("0.0")));
     ReportGroup lot;
     lot.key = QStringLiteral("LOTE");
     lot.newPage = true;
-    lot.header.Add(ReportElement::Data(QRectF(0, 0, 40, 5), QStringLiteral("LOTE"), QStringLiteral("'Lote' 000")));
+    lot.header.Add(
+        ReportElement::Data(QRectF(0, 0, 40, 5), QStringLiteral("LOTE"), QStringLiteral("'Lote' 000")));
     lot.header.height = 5;
     lot.footer.Add(ReportElement::Total(QRectF(0, 0, 60, 5), Aggregate::Sum, QStringLiteral("PESO"),
                                         QStringLiteral("'Total lote' 0.0"), Qt::AlignLeft));
@@ -213,7 +224,7 @@ TEST(Report, EmptyDataMemoGrowthAndUnknownFields)
             secondTop = item.rect.top();
     }
     ASSERT_GE(firstTop, 0);
-    EXPECT_GT(secondTop - firstTop, 12);  // several lines of text, far more than the 5 mm design
+    EXPECT_GT(secondTop - firstTop, 12); // several lines of text, far more than the 5 mm design
     const QString memoText = exportText(memo, dir).simplified();
     EXPECT_TRUE(memoText.contains(QStringLiteral("Sem ocorrência")));
     EXPECT_TRUE(memoText.contains(QStringLiteral("serviço oficial.")));
@@ -248,7 +259,9 @@ TEST(Report, BandEventsChangeTextsAndPageImagesShowThePage)
             ++loads;
         }
     };
-    report.BeforePrint = [](Report& r) { r.Find(QStringLiteral("Usuario"))->text = QStringLiteral("Usuário: TARVO"); };
+    report.BeforePrint = [](Report& r) {
+        r.Find(QStringLiteral("Usuario"))->text = QStringLiteral("Usuário: TARVO");
+    };
 
     QTemporaryDir dir;
     EXPECT_TRUE(exportText(report, dir).contains(QStringLiteral("Usuário: TARVO")));
@@ -268,10 +281,18 @@ TEST(Listing, ColumnsTurnThePageAndOneTooWideIsDropped)
 {
     const QVector<ListingColumn> columns{
         {QStringLiteral("Código"), 60, QStringLiteral("CODIGO"), FieldType::Integer},
-        {QStringLiteral("Pecuarista"), 300, QStringLiteral("NOME"), FieldType::String, Qt::AlignCenter, Qt::AlignHCenter},
-        {QStringLiteral("Valor"), 100, QStringLiteral("VALOR"), FieldType::Float, Qt::AlignLeft, Qt::AlignLeft,
-         QStringLiteral(",0.00")},
-        {QStringLiteral("Oculta"), 50, QStringLiteral("NOME"), FieldType::String, Qt::AlignLeft, Qt::AlignLeft, {}, false},
+        {QStringLiteral("Pecuarista"), 300, QStringLiteral("NOME"), FieldType::String, Qt::AlignCenter,
+         Qt::AlignHCenter},
+        {QStringLiteral("Valor"), 100, QStringLiteral("VALOR"), FieldType::Float, Qt::AlignLeft,
+         Qt::AlignLeft, QStringLiteral(",0.00")},
+        {QStringLiteral("Oculta"),
+         50,
+         QStringLiteral("NOME"),
+         FieldType::String,
+         Qt::AlignLeft,
+         Qt::AlignLeft,
+         {},
+         false},
         {QStringLiteral("Observação"), 400, QStringLiteral("OBS"), FieldType::String},
         {QStringLiteral("Enorme"), 1200, QStringLiteral("OBS"), FieldType::String},
         {QStringLiteral("Cidade"), 80, QStringLiteral("CIDADE"), FieldType::String},
@@ -281,7 +302,7 @@ TEST(Listing, ColumnsTurnThePageAndOneTooWideIsDropped)
         ListingKind kind;
         ListingGrid grid;
         bool listsHidden;
-        Qt::Alignment nameAlignment;  // the detail text of "Pecuarista"
+        Qt::Alignment nameAlignment; // the detail text of "Pecuarista"
     };
     const Case cases[] = {
         {ListingKind::Listagem5, ListingGrid::DataGrid, true, Qt::AlignLeft},
@@ -315,20 +336,23 @@ TEST(Listing, ColumnsTurnThePageAndOneTooWideIsDropped)
 
 TEST(Listing, PrintsTheFrameTitlesAndRows)
 {
-    TableData data({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("OBS"),
-                    QStringLiteral("CIDADE")});
-    data.AddRow({1500, QStringLiteral("João da Silva"), 1234.5, QStringLiteral("Lote 31"), QStringLiteral("Goiânia")});
-    data.AddRow({1501, QStringLiteral("Maria Souza"), QVariant(), QStringLiteral(""), QStringLiteral("Anápolis")});
+    TableData data({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR"),
+                    QStringLiteral("OBS"), QStringLiteral("CIDADE")});
+    data.AddRow({1500, QStringLiteral("João da Silva"), 1234.5, QStringLiteral("Lote 31"),
+                 QStringLiteral("Goiânia")});
+    data.AddRow(
+        {1501, QStringLiteral("Maria Souza"), QVariant(), QStringLiteral(""), QStringLiteral("Anápolis")});
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::blue);
     Report report;
     report.Data = &data;
     report.PrintDate = PrintedAt;
-    ApplyDefaultFrame(report, QStringLiteral("Listagem de Ordens"), logo, QStringLiteral("Gestão Frigorífica"));
+    ApplyDefaultFrame(report, QStringLiteral("Listagem de Ordens"), logo,
+                      QStringLiteral("Gestão Frigorífica"));
     BuildListing(report, {{QStringLiteral("Código"), 60, QStringLiteral("CODIGO"), FieldType::Integer},
                           {QStringLiteral("Pecuarista"), 300, QStringLiteral("NOME"), FieldType::String},
-                          {QStringLiteral("Valor"), 100, QStringLiteral("VALOR"), FieldType::Float, Qt::AlignLeft,
-                           Qt::AlignLeft, QStringLiteral(",0.00")},
+                          {QStringLiteral("Valor"), 100, QStringLiteral("VALOR"), FieldType::Float,
+                           Qt::AlignLeft, Qt::AlignLeft, QStringLiteral(",0.00")},
                           {QStringLiteral("Enorme"), 2000, QStringLiteral("OBS"), FieldType::String},
                           {QStringLiteral("Cidade"), 80, QStringLiteral("CIDADE"), FieldType::String}});
     QTemporaryDir dir;
@@ -369,7 +393,8 @@ TEST(Report, SubReportsFlowBelowTheirBandForEachGroup)
     Report report;
     report.Data = &lots;
     report.Detail.height = 5;
-    report.Detail.Add(ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("PESO"), QStringLiteral("0.0")));
+    report.Detail.Add(
+        ReportElement::Data(QRectF(0, 0, 30, 5), QStringLiteral("PESO"), QStringLiteral("0.0")));
     ReportGroup species;
     species.key = QStringLiteral("ESPECIE");
     species.header.height = 5;

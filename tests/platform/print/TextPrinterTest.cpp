@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/print/TextPrinter.h"
+#include "platform/Errors.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -113,11 +113,8 @@ TEST(TextPrinter, WritingOutsideThePageIsRefused)
         bool refused;
     };
     const Case cases[] = {
-        {1, QStringLiteral("A"), false},
-        {66, QStringLiteral("A"), false},
-        {67, QStringLiteral("A"), true},
-        {-1, QStringLiteral("A"), true},
-        {0, QStringLiteral(" "), false},  // a blank at line 0 writes nothing
+        {1, QStringLiteral("A"), false}, {66, QStringLiteral("A"), false}, {67, QStringLiteral("A"), true},
+        {-1, QStringLiteral("A"), true}, {0, QStringLiteral(" "), false}, // a blank at line 0 writes nothing
         {0, QStringLiteral("A"), true},
     };
     TextPrinter printer;
@@ -131,7 +128,7 @@ TEST(TextPrinter, WritingOutsideThePageIsRefused)
         else
             EXPECT_NO_THROW(printer.Imp(c.line, 1, c.text));
     }
-    printer.TamanhoQteLinhas = 80;  // the open document keeps the size it was opened with
+    printer.TamanhoQteLinhas = 80; // the open document keeps the size it was opened with
     EXPECT_THROW(printer.Imp(70, 1, QStringLiteral("A")), platform::Exception);
     try {
         printer.Imp(67, 1, QStringLiteral("A"));
@@ -143,7 +140,8 @@ TEST(TextPrinter, WritingOutsideThePageIsRefused)
     printer.ImpD(3, 3, QStringLiteral("XYZ12"));
     EXPECT_EQ(printer.Page(1).at(1), QString(87, QLatin1Char(' ')) + QStringLiteral("ABC"));
     EXPECT_EQ(printer.Page(1).at(2), QStringLiteral("Z12"));
-    EXPECT_THROW(printer.ImpF(4, 1, QStringLiteral("A"), QStringLiteral("negrito;piscante")), platform::Exception);
+    EXPECT_THROW(printer.ImpF(4, 1, QStringLiteral("A"), QStringLiteral("negrito;piscante")),
+                 platform::Exception);
 }
 
 TEST(TextPrinter, EachRunKeepsTheStyleItWasWrittenIn)
@@ -224,11 +222,18 @@ TEST(TextPrinter, ClosingDeliversTheDocumentOnce)
         };
         writeDocument(printer);
         switch (c.step) {
-        case Step::Write: break;
-        case Step::Save: printer.gerarTXT(dir.filePath(QStringLiteral("a.txt"))); break;
+        case Step::Write:
+            break;
+        case Step::Save:
+            printer.gerarTXT(dir.filePath(QStringLiteral("a.txt")));
+            break;
         case Step::SetupAccepted:
-        case Step::SetupCancelled: printer.Setup(); break;
-        case Step::Abort: printer.Abortar(); break;
+        case Step::SetupCancelled:
+            printer.Setup();
+            break;
+        case Step::Abort:
+            printer.Abortar();
+            break;
         }
         printer.Fechar();
         printer.Fechar();
