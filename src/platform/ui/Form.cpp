@@ -218,7 +218,8 @@ void Form::Center()
 
 void Form::StartShowing()
 {
-    if (m_border != BorderStyle::bsSizeable)
+    // A fixed border keeps the designed size; a maximised window still fills the screen.
+    if (m_border != BorderStyle::bsSizeable && !(windowState() & Qt::WindowMaximized))
         setFixedSize(size());
     Center();
     // OnShow runs as the window becomes visible, before it is activated.

@@ -1,6 +1,7 @@
 #include "platform/ui/Translation.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 
@@ -119,10 +120,22 @@ void Translator::ApplyEntry(const Entry& entry, int language)
 {
     if (!m_form)
         return;
+    const QString& text = entry.texts.In(language);
+    // "DBGrid1.NOME" (or "DBGrid1.2") is the title of a grid column.
+    const int dot = entry.component.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        auto* grid = dynamic_cast<DbGrid*>(m_form->FindComponent(entry.component.left(dot)));
+        const QString key = entry.component.mid(dot + 1);
+        bool isIndex = false;
+        const int index = key.toInt(&isIndex);
+        Column* column = !grid ? nullptr : isIndex ? grid->Columns(index) : grid->ColumnByField(key);
+        if (column && !entry.hint)
+            column->SetTitle(text);
+        return;
+    }
     QObject* target = entry.component.isEmpty() ? m_form.data() : m_form->FindComponent(entry.component);
     if (!target)
         return;
-    const QString& text = entry.texts.In(language);
     if (!entry.hint) {
         SetComponentCaption(target, text);
     } else if (auto* w = qobject_cast<QWidget*>(target)) {

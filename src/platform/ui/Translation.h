@@ -57,7 +57,8 @@ public:
     LangDispatcher* Dispatcher() const { return m_dispatcher; }
     int ActiveLanguage() const;
 
-    // The caption (or title, or window caption) of a component; an empty name is the window.
+    // The caption (or title, or window caption) of a component; an empty name is the window,
+    // "Grid.FIELD" or "Grid.2" a grid column's title.
     void AddCaption(const QString& component, const Texts& texts);
     void AddHint(const QString& component, const Texts& texts);
     // A text the window's code asks for by id ("IDS_0").
