@@ -92,7 +92,7 @@ public:
 
     // Writes text at a line (1..TamanhoQteLinhas) and column of the current page; what
     // passes the page width is cut. A line outside the page throws; line 0 takes only blanks
-    // (a page header that "writes nothing at line 0").
+    // (page headers that begin with a blank there).
     void Imp(int line, int column, const QString& text);
     void ImpF(int line, int column, const QString& text, TextStyles style);
     void ImpF(int line, int column, const QString& text, const QString& styleNames);
