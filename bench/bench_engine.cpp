@@ -59,9 +59,12 @@ BENCHMARK(EngineCachedStatement);
 void QSqlQueryDirect(benchmark::State& state)
 {
     fixture();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
-    db.setDatabaseName(fixture().path);
-    db.open();
+    if (!QSqlDatabase::contains(QStringLiteral("direct"))) {
+        QSqlDatabase added = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
+        added.setDatabaseName(fixture().path);
+        added.open();
+    }
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("direct"));
     {
         QSqlQuery query(db);
         query.prepare(QStringLiteral("SELECT ID, NOME, PESO FROM \"TARVO_PEC.LOTE\" WHERE ID = ?"));
@@ -76,7 +79,6 @@ void QSqlQueryDirect(benchmark::State& state)
             benchmark::DoNotOptimize(cells.data());
         }
     }
-    db.close();
 }
 BENCHMARK(QSqlQueryDirect);
 
