@@ -128,7 +128,6 @@ struct Select
     QVector<CommonTable> with;
     QVector<SelectCore> cores;    // cores joined by ops
     QStringList ops;              // "UNION", "UNION ALL", "EXCEPT", "INTERSECT"
-    QVector<SelectPtr> parenthesised;  // per core: set when that arm is a parenthesised query
     QVector<OrderItem> orderBy;
     ExprPtr fetchFirst;           // FETCH FIRST n ROWS ONLY
     ExprPtr offset;               // OFFSET n ROWS

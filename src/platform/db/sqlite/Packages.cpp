@@ -16,12 +16,12 @@ void PackageRegistry::addProcedure(const QString& name, QVector<ParamMode> modes
     r.maxArgs = int(modes.size());
     r.modes = std::move(modes);
     r.procedure = std::move(body);
-    for (Routine& existing : m_routines) {
-        if (existing.name == r.name) {
-            existing = std::move(r);
-            return;
-        }
+    auto it = m_index.constFind(r.name);
+    if (it != m_index.constEnd()) {
+        m_routines[it.value()] = std::move(r);
+        return;
     }
+    m_index.insert(r.name, m_routines.size());
     m_routines.push_back(std::move(r));
 }
 
@@ -34,23 +34,19 @@ void PackageRegistry::addFunction(const QString& name, int minArgs, int maxArgs,
     r.maxArgs = maxArgs;
     r.function = std::move(body);
     r.deterministic = deterministic;
-    for (Routine& existing : m_routines) {
-        if (existing.name == r.name) {
-            existing = std::move(r);
-            return;
-        }
+    auto it = m_index.constFind(r.name);
+    if (it != m_index.constEnd()) {
+        m_routines[it.value()] = std::move(r);
+        return;
     }
+    m_index.insert(r.name, m_routines.size());
     m_routines.push_back(std::move(r));
 }
 
 const Routine* PackageRegistry::find(const QString& name) const
 {
-    const QString upper = name.trimmed().toUpper();
-    for (const Routine& r : m_routines) {
-        if (r.name == upper)
-            return &r;
-    }
-    return nullptr;
+    auto it = m_index.constFind(name.trimmed().toUpper());
+    return it == m_index.constEnd() ? nullptr : &m_routines[it.value()];
 }
 
 QVector<const Routine*> PackageRegistry::functions() const

@@ -2,6 +2,7 @@
 // The stored procedures, package functions and functions of the embedded database.
 // database/packages/ registers them once at start; every Engine then sees them.
 #include <QString>
+#include <QHash>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -41,6 +42,7 @@ public:
 
 private:
     QVector<Routine> m_routines;
+    QHash<QString, qsizetype> m_index;  // upper-case name -> position in m_routines
 };
 
 } // namespace db::sqlite

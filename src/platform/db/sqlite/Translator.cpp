@@ -1121,7 +1121,7 @@ QString Parser::emitTableName(const Name& n) const
 {
     if (n.parts.size() > 2)
         throw platform::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist: ") + n.joined());
-    return quoted(n.joined().toUpper() == n.joined() ? n.joined() : n.joined());
+    return quoted(n.joined());
 }
 
 // A bound or literal text stored into a DATE or NUMBER column converts as Oracle's session does.
