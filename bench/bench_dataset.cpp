@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kRows = 50000;
 
-const QString kSelect = QStringLiteral(
-    "SELECT N01, N02, N03, N04, N05, N06, N07, N08, N09, N10, T01, T02, T03, T04, T05, T06, "
-    "D01, D02, D03, D04 FROM TARVO_PEC.BENCH_LINHA ORDER BY N01");
+const QString kSelect =
+    QStringLiteral("SELECT N01, N02, N03, N04, N05, N06, N07, N08, N09, N10, T01, T02, T03, T04, T05, T06, "
+                   "D01, D02, D03, D04 FROM TARVO_PEC.BENCH_LINHA ORDER BY N01");
 
 struct Fixture
 {

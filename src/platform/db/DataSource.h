@@ -45,12 +45,12 @@ public:
     void NotifyStateChanged();
 
 Q_SIGNALS:
-    void ActiveChanged();             // opened or closed: fields and rows laid out anew
-    void RowsChanged();               // rows added, removed, refiltered or reread
-    void RecordChanged();             // the current record moved or was reread
-    void FieldChanged(db::Field* field);  // a value of the current record changed
-    void StateChanged();              // browse / edit / insert
-    void DataSetChanged();            // SetDataSet gave another dataset
+    void ActiveChanged();                // opened or closed: fields and rows laid out anew
+    void RowsChanged();                  // rows added, removed, refiltered or reread
+    void RecordChanged();                // the current record moved or was reread
+    void FieldChanged(db::Field* field); // a value of the current record changed
+    void StateChanged();                 // browse / edit / insert
+    void DataSetChanged();               // SetDataSet gave another dataset
 
 private:
     void refreshDetails(bool reopened);

@@ -11,25 +11,64 @@ Field::Field(Query* dataset, const QString& name, FieldType type, FieldKind kind
 {
 }
 
-QVariant Field::getValue() const { return m_dataset->d->valueOf(*this); }
-void Field::setValue(const QVariant& value) { m_dataset->d->setValueOf(*this, value); }
+QVariant Field::getValue() const
+{
+    return m_dataset->d->valueOf(*this);
+}
+void Field::setValue(const QVariant& value)
+{
+    m_dataset->d->setValueOf(*this, value);
+}
 
-QString Field::getAsString() const { return ValueAsString(getValue()); }
-void Field::setAsString(const QString& value) { setValue(value); }
+QString Field::getAsString() const
+{
+    return ValueAsString(getValue());
+}
+void Field::setAsString(const QString& value)
+{
+    setValue(value);
+}
 
-double Field::getAsFloat() const { return ValueAsFloat(getValue()); }
-void Field::setAsFloat(const double& value) { setValue(value); }
+double Field::getAsFloat() const
+{
+    return ValueAsFloat(getValue());
+}
+void Field::setAsFloat(const double& value)
+{
+    setValue(value);
+}
 
-int Field::getAsInteger() const { return int(ValueAsLargeInt(getValue())); }
-void Field::setAsInteger(const int& value) { setValue(qint64(value)); }
+int Field::getAsInteger() const
+{
+    return int(ValueAsLargeInt(getValue()));
+}
+void Field::setAsInteger(const int& value)
+{
+    setValue(qint64(value));
+}
 
-qint64 Field::getAsLargeInt() const { return ValueAsLargeInt(getValue()); }
-void Field::setAsLargeInt(const qint64& value) { setValue(value); }
+qint64 Field::getAsLargeInt() const
+{
+    return ValueAsLargeInt(getValue());
+}
+void Field::setAsLargeInt(const qint64& value)
+{
+    setValue(value);
+}
 
-QDateTime Field::getAsDateTime() const { return ValueAsDateTime(getValue()); }
-void Field::setAsDateTime(const QDateTime& value) { setValue(value.isValid() ? QVariant(value) : QVariant()); }
+QDateTime Field::getAsDateTime() const
+{
+    return ValueAsDateTime(getValue());
+}
+void Field::setAsDateTime(const QDateTime& value)
+{
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
 
-bool Field::getAsBoolean() const { return ValueAsBoolean(getValue()); }
+bool Field::getAsBoolean() const
+{
+    return ValueAsBoolean(getValue());
+}
 void Field::setAsBoolean(const bool& value)
 {
     if (m_type == FieldType::String)
@@ -38,8 +77,14 @@ void Field::setAsBoolean(const bool& value)
         setValue(value);
 }
 
-QByteArray Field::getAsBlob() const { return ValueAsBlob(getValue()); }
-void Field::setAsBlob(const QByteArray& value) { setValue(value); }
+QByteArray Field::getAsBlob() const
+{
+    return ValueAsBlob(getValue());
+}
+void Field::setAsBlob(const QByteArray& value)
+{
+    setValue(value);
+}
 
 QString Field::getText() const
 {
@@ -66,11 +111,20 @@ void Field::setText(const QString& value)
         setValue(value);
 }
 
-bool Field::IsNull() const { return IsNullValue(getValue()); }
+bool Field::IsNull() const
+{
+    return IsNullValue(getValue());
+}
 
-void Field::Clear() { setValue(QVariant()); }
+void Field::Clear()
+{
+    setValue(QVariant());
+}
 
-QVariant Field::OldValue() const { return m_dataset->d->oldValueOf(*this); }
+QVariant Field::OldValue() const
+{
+    return m_dataset->d->oldValueOf(*this);
+}
 
 QString Field::DisplayText() const
 {
@@ -98,7 +152,8 @@ QString Field::DisplayTextOf(const QVariant& value) const
         if (!DisplayFormat.isEmpty())
             return FormatDateTime(DisplayFormat, ValueAsDateTime(value));
         return DateTimeText(ValueAsDateTime(value));
-    default: return ValueAsString(value);
+    default:
+        return ValueAsString(value);
     }
 }
 

@@ -26,7 +26,7 @@ public:
     const QString& FieldName() const { return m_name; }
     FieldType DataType() const { return m_type; }
     FieldKind Kind() const { return m_kind; }
-    int Index() const { return m_index; }  // position in the dataset's Fields
+    int Index() const { return m_index; } // position in the dataset's Fields
 
 private:
     QVariant getValue() const;
@@ -66,7 +66,7 @@ public:
     Property<Field, QString, &Field::getText, &Field::setText> Text{this};
 
     bool IsNull() const;
-    void Clear();  // sets null
+    void Clear(); // sets null
     // The value read from the database, before any cached change (the current value when
     // the record has none).
     QVariant OldValue() const;
@@ -79,10 +79,10 @@ public:
     // moves to another record, cancels or reloads (large objects count as changed by it).
     bool Modified() const { return m_modified; }
 
-    QString DisplayLabel;   // defaults to the field name
-    QString DisplayFormat;  // ",0.00", "##,###,##0.000", "dd/mm/yyyy" ...
+    QString DisplayLabel;  // defaults to the field name
+    QString DisplayFormat; // ",0.00", "##,###,##0.000", "dd/mm/yyyy" ...
     QString EditFormat;
-    int Size = 0;           // characters of a text field (0: not known)
+    int Size = 0; // characters of a text field (0: not known)
     int DisplayWidth = 0;
     bool Visible = true;
     bool ReadOnly = false;
@@ -95,8 +95,8 @@ public:
     QString LookupResultField;
     QString KeyFields;
 
-    std::function<void(Field&)> OnChange;    // after a new value is stored
-    std::function<void(Field&)> OnValidate;  // before it is stored; may throw to refuse it
+    std::function<void(Field&)> OnChange;   // after a new value is stored
+    std::function<void(Field&)> OnValidate; // before it is stored; may throw to refuse it
     std::function<void(Field&, QString& text, bool displayText)> OnGetText;
     std::function<void(Field&, const QString& text)> OnSetText;
 
@@ -107,8 +107,8 @@ private:
     FieldType m_type;
     FieldKind m_kind;
     int m_index = -1;
-    int m_column = -1;  // cell of the row buffer (data) or of the calculated buffer (others)
-    bool m_persistent = false;  // added by the code, survives reopening
+    int m_column = -1;         // cell of the row buffer (data) or of the calculated buffer (others)
+    bool m_persistent = false; // added by the code, survives reopening
     bool m_modified = false;
 };
 

@@ -63,8 +63,8 @@ QVector<Token> lex(const QString& s)
             i = j;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int j = i + 1;
-            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') || s[j] == QLatin1Char('$') ||
-                             s[j] == QLatin1Char('#')))
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') ||
+                             s[j] == QLatin1Char('$') || s[j] == QLatin1Char('#')))
                 ++j;
             const QString word = s.mid(i, j - i);
             const QString upper = word.toUpper();
@@ -138,7 +138,7 @@ class Comparison : public FilterExpression
 {
 public:
     QString field;
-    QString op;  // = <> < <= > >= NULL NOTNULL
+    QString op; // = <> < <= > >= NULL NOTNULL
     QVariant literal;
     bool prefix = false;
 
@@ -267,7 +267,8 @@ private:
                 fail();
         } else if (value.kind == Tok::Text) {
             QString text = value.text;
-            if ((c->op == QLatin1String("=") || c->op == QLatin1String("<>")) && text.endsWith(QLatin1Char('*'))) {
+            if ((c->op == QLatin1String("=") || c->op == QLatin1String("<>")) &&
+                text.endsWith(QLatin1Char('*'))) {
                 text.chop(1);
                 c->prefix = true;
             }

@@ -46,8 +46,8 @@ struct Section
     QString prefix;
     QString suffix;
     int minInt = 0;
-    int required = 0;  // '0' after the point
-    int optional = 0;  // '#' after the point
+    int required = 0; // '0' after the point
+    int optional = 0; // '#' after the point
     bool thousands = false;
 };
 
@@ -78,7 +78,7 @@ Section parseSection(const QString& text)
     Section s;
     bool seenPlaceholder = false;
     bool afterPoint = false;
-    QString pending;  // literals since the last placeholder
+    QString pending; // literals since the last placeholder
     QChar quote;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -170,8 +170,8 @@ bool isZero(const QString& intPart, const QString& fracPart)
 
 const char* const kMonths[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-const char* const kDays[] = {"domingo", "segunda-feira", "terça-feira", "quarta-feira",
-                             "quinta-feira", "sexta-feira", "sábado"};
+const char* const kDays[] = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                             "quinta-feira", "sexta-feira",   "sábado"};
 
 QString pad(int value, int width)
 {
@@ -282,7 +282,7 @@ QString FormatDateTime(const QString& format, const QDateTime& value)
         default:
             out += QString(run, c);
             i += run;
-            continue;  // separators keep "h:mm" meaning minutes
+            continue; // separators keep "h:mm" meaning minutes
         }
         i += run;
     }
@@ -315,9 +315,10 @@ bool ParseNumber(const QString& text, double& value)
 QDateTime ParseDateTime(const QString& text)
 {
     const QString t = text.trimmed();
-    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy",
-                                          "d/M/yyyy H:mm:ss",    "d/M/yyyy H:mm",    "d/M/yyyy",
-                                          "dd/MM/yy",            "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"};
+    static const char* const formats[] = {
+        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy H:mm:ss",
+        "d/M/yyyy H:mm",       "d/M/yyyy",         "dd/MM/yy",   "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-dd"};
     for (const char* f : formats) {
         QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid()) {

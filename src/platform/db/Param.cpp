@@ -18,49 +18,70 @@ void Param::setValue(const QVariant& value)
         m_value = value.toDate().startOfDay();
 }
 
-QString Param::getAsString() const { return ValueAsString(m_value); }
+QString Param::getAsString() const
+{
+    return ValueAsString(m_value);
+}
 void Param::setAsString(const QString& value)
 {
     m_value = value;
     DataType = FieldType::String;
 }
 
-double Param::getAsFloat() const { return ValueAsFloat(m_value); }
+double Param::getAsFloat() const
+{
+    return ValueAsFloat(m_value);
+}
 void Param::setAsFloat(const double& value)
 {
     m_value = value;
     DataType = FieldType::Float;
 }
 
-int Param::getAsInteger() const { return int(ValueAsLargeInt(m_value)); }
+int Param::getAsInteger() const
+{
+    return int(ValueAsLargeInt(m_value));
+}
 void Param::setAsInteger(const int& value)
 {
     m_value = qint64(value);
     DataType = FieldType::Integer;
 }
 
-qint64 Param::getAsLargeInt() const { return ValueAsLargeInt(m_value); }
+qint64 Param::getAsLargeInt() const
+{
+    return ValueAsLargeInt(m_value);
+}
 void Param::setAsLargeInt(const qint64& value)
 {
     m_value = value;
     DataType = FieldType::Integer;
 }
 
-QDateTime Param::getAsDateTime() const { return ValueAsDateTime(m_value); }
+QDateTime Param::getAsDateTime() const
+{
+    return ValueAsDateTime(m_value);
+}
 void Param::setAsDateTime(const QDateTime& value)
 {
     m_value = value.isValid() ? QVariant(value) : QVariant();
     DataType = FieldType::DateTime;
 }
 
-bool Param::getAsBoolean() const { return ValueAsBoolean(m_value); }
+bool Param::getAsBoolean() const
+{
+    return ValueAsBoolean(m_value);
+}
 void Param::setAsBoolean(const bool& value)
 {
     m_value = value;
     DataType = FieldType::Boolean;
 }
 
-QByteArray Param::getAsBlob() const { return ValueAsBlob(m_value); }
+QByteArray Param::getAsBlob() const
+{
+    return ValueAsBlob(m_value);
+}
 void Param::setAsBlob(const QByteArray& value)
 {
     m_value = value;
@@ -79,9 +100,12 @@ QVariant Param::BindValue() const
     if (IsNullValue(m_value))
         return QVariant();
     switch (m_value.metaType().id()) {
-    case QMetaType::Bool: return qint64(m_value.toBool() ? 1 : 0);
-    case QMetaType::Int: return m_value.toLongLong();
-    default: return m_value;
+    case QMetaType::Bool:
+        return qint64(m_value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+        return m_value.toLongLong();
+    default:
+        return m_value;
     }
 }
 

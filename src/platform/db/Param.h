@@ -73,7 +73,7 @@ public:
     int Count() const { return int(m_items.size()); }
     Param* operator[](int i) const { return m_items[size_t(i)].get(); }
     Param* FindParam(const QString& name) const;
-    Param* ParamByName(const QString& name) const;  // throws DatabaseError when absent
+    Param* ParamByName(const QString& name) const; // throws DatabaseError when absent
     Param* Add(const QString& name, ParamType paramType = ParamType::Input);
     void Clear() { m_items.clear(); }
     // Rebuilds the list for these names, keeping the values of names that stay.

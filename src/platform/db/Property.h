@@ -5,8 +5,7 @@
 
 namespace db {
 
-template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(const T&)>
-class Property
+template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(const T&)> class Property
 {
 public:
     using value_type = T;
@@ -25,16 +24,8 @@ public:
     T operator()() const { return (m_owner->*Get)(); }
     operator T() const { return (m_owner->*Get)(); }
 
-    template <class U>
-    Property& operator+=(const U& value)
-    {
-        return *this = T((*this)() + value);
-    }
-    template <class U>
-    Property& operator-=(const U& value)
-    {
-        return *this = T((*this)() - value);
-    }
+    template <class U> Property& operator+=(const U& value) { return *this = T((*this)() + value); }
+    template <class U> Property& operator-=(const U& value) { return *this = T((*this)() - value); }
 
 private:
     Owner* m_owner;

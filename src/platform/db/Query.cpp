@@ -20,11 +20,16 @@ using platform::DatabaseError;
 FieldType fieldTypeOf(ColumnType type)
 {
     switch (type) {
-    case ColumnType::Number: return FieldType::Float;
-    case ColumnType::Text: return FieldType::String;
-    case ColumnType::Date: return FieldType::DateTime;
-    case ColumnType::Blob: return FieldType::Blob;
-    case ColumnType::Unknown: break;
+    case ColumnType::Number:
+        return FieldType::Float;
+    case ColumnType::Text:
+        return FieldType::String;
+    case ColumnType::Date:
+        return FieldType::DateTime;
+    case ColumnType::Blob:
+        return FieldType::Blob;
+    case ColumnType::Unknown:
+        break;
     }
     return FieldType::Unknown;
 }
@@ -148,8 +153,8 @@ void Query::Impl::setValueOf(Field& field, const QVariant& value)
         return;
     }
     if (!editing())
-        throw DatabaseError(
-            failure(q->objectName(), QStringLiteral("o conjunto de dados não está em modo de edição ou inserção.")));
+        throw DatabaseError(failure(
+            q->objectName(), QStringLiteral("o conjunto de dados não está em modo de edição ou inserção.")));
     if (field.ReadOnly)
         throw DatabaseError(QStringLiteral("O campo '%1' não pode ser modificado.").arg(field.DisplayLabel));
     QVariant& slot = edit[field.m_column];
@@ -239,9 +244,8 @@ void Query::Impl::calcRow(int phys)
         QVariantList values;
         for (const QString& key : keys)
             values.append(q->FieldByName(key)->Value());
-        calc[phys * calcWidth + f->m_column] =
-            f->LookupDataSet->Lookup(f->LookupKeyFields, keys.size() == 1 ? values.first() : QVariant(values),
-                                     f->LookupResultField);
+        calc[phys * calcWidth + f->m_column] = f->LookupDataSet->Lookup(
+            f->LookupKeyFields, keys.size() == 1 ? values.first() : QVariant(values), f->LookupResultField);
     }
     if (q->OnCalcFields)
         q->OnCalcFields(*q);
@@ -403,14 +407,16 @@ void Query::Impl::takeMasterParams()
 void Query::Impl::checkActive() const
 {
     if (!active)
-        throw DatabaseError(failure(q->objectName(), QStringLiteral("operação não permitida num conjunto de dados fechado.")));
+        throw DatabaseError(failure(q->objectName(),
+                                    QStringLiteral("operação não permitida num conjunto de dados fechado.")));
 }
 
 void Query::Impl::checkCanModify() const
 {
     if (q->ReadOnly)
         throw DatabaseError(
-            failure(q->objectName(), QStringLiteral("não é possível modificar um conjunto de dados somente leitura.")));
+            failure(q->objectName(),
+                    QStringLiteral("não é possível modificar um conjunto de dados somente leitura.")));
 }
 
 void Query::Impl::checkRequired()
@@ -444,11 +450,15 @@ void Query::Impl::applyRow(UpdateKind kind, const QVariant* newValues, const QVa
             if (q->OnUpdateError)
                 q->OnUpdateError(*q, error, kind, action);
             switch (action) {
-            case UpdateAction::Fail: throw;
-            case UpdateAction::Abort: throw platform::Abort();
-            case UpdateAction::Retry: continue;
+            case UpdateAction::Fail:
+                throw;
+            case UpdateAction::Abort:
+                throw platform::Abort();
+            case UpdateAction::Retry:
+                continue;
             case UpdateAction::Skip:
-            case UpdateAction::Applied: return;
+            case UpdateAction::Applied:
+                return;
             }
         }
     }
@@ -486,7 +496,7 @@ void Query::Impl::load(Result&& result)
                     type = FieldType::String;
             }
             if (field)
-                field->m_type = type;  // the same column name may hold another type now
+                field->m_type = type; // the same column name may hold another type now
             else
                 field = std::make_unique<Field>(q, name, type, FieldKind::Data);
         }
@@ -499,7 +509,8 @@ void Query::Impl::load(Result&& result)
         if (!f || !f->m_persistent)
             continue;
         if (f->m_kind == FieldKind::Data)
-            throw DatabaseError(failure(q->objectName(), QStringLiteral("campo '%1' não encontrado.").arg(f->m_name)));
+            throw DatabaseError(
+                failure(q->objectName(), QStringLiteral("campo '%1' não encontrado.").arg(f->m_name)));
         f->m_column = calcWidth++;
         byName.insert(f->m_name.toUpper(), f.get());
         fields.push_back(std::move(f));
@@ -536,7 +547,7 @@ Query::~Query()
         d->master->RemoveDetail(this);
     if (d->database)
         d->database->UnregisterDataset(this);
-    const auto sources = d->sources;  // unlinking edits the list
+    const auto sources = d->sources; // unlinking edits the list
     for (const auto& source : sources)
         if (source && source->DataSet() == this)
             source->SetDataSet(nullptr);
@@ -655,7 +666,10 @@ void Query::Refresh()
     d->notify(2);
 }
 
-bool Query::Active() const { return d->active; }
+bool Query::Active() const
+{
+    return d->active;
+}
 
 void Query::SetActive(bool active)
 {
@@ -665,11 +679,20 @@ void Query::SetActive(bool active)
         Close();
 }
 
-qint64 Query::RowsAffected() const { return d->rowsAffected; }
+qint64 Query::RowsAffected() const
+{
+    return d->rowsAffected;
+}
 
-int Query::FieldCount() const { return int(d->fields.size()); }
+int Query::FieldCount() const
+{
+    return int(d->fields.size());
+}
 
-Field* Query::Fields(int index) const { return d->fields.at(size_t(index)).get(); }
+Field* Query::Fields(int index) const
+{
+    return d->fields.at(size_t(index)).get();
+}
 
 Field* Query::FindField(const QString& name) const
 {
@@ -699,13 +722,15 @@ QStringList Query::FieldNames() const
 Field* Query::AddField(const QString& name, FieldType type, FieldKind kind, int size)
 {
     if (d->active)
-        throw DatabaseError(failure(objectName(), QStringLiteral("campos só podem ser definidos com a consulta fechada.")));
+        throw DatabaseError(
+            failure(objectName(), QStringLiteral("campos só podem ser definidos com a consulta fechada.")));
     if (Field* existing = FindField(name)) {
         if (existing->m_kind == kind && existing->m_type == type) {
             existing->m_persistent = true;
             return existing;
         }
-        auto it = std::find_if(d->fields.begin(), d->fields.end(), [&](const auto& f) { return f.get() == existing; });
+        auto it = std::find_if(d->fields.begin(), d->fields.end(),
+                               [&](const auto& f) { return f.get() == existing; });
         d->fields.erase(it);
         d->byName.remove(name.toUpper());
     }
@@ -747,9 +772,15 @@ void Query::Last()
     fire(AfterScroll, *this);
 }
 
-void Query::Next() { MoveBy(1); }
+void Query::Next()
+{
+    MoveBy(1);
+}
 
-void Query::Prior() { MoveBy(-1); }
+void Query::Prior()
+{
+    MoveBy(-1);
+}
 
 int Query::MoveBy(int distance)
 {
@@ -796,13 +827,25 @@ void Query::SetRecNo(int recNo)
     MoveBy(recNo - RecNo());
 }
 
-int Query::RecordCount() const { return d->active ? int(d->order.size()) : 0; }
+int Query::RecordCount() const
+{
+    return d->active ? int(d->order.size()) : 0;
+}
 
-bool Query::Eof() const { return !d->active || d->eof; }
+bool Query::Eof() const
+{
+    return !d->active || d->eof;
+}
 
-bool Query::Bof() const { return !d->active || d->bof; }
+bool Query::Bof() const
+{
+    return !d->active || d->bof;
+}
 
-bool Query::IsEmpty() const { return !d->active || (d->order.isEmpty() && d->state != DataSetState::Insert); }
+bool Query::IsEmpty() const
+{
+    return !d->active || (d->order.isEmpty() && d->state != DataSetState::Insert);
+}
 
 bool Query::Locate(const QString& fields, const QVariant& values, LocateOptions options)
 {
@@ -814,7 +857,8 @@ bool Query::Locate(const QString& fields, const QVariant& values, LocateOptions 
         keys.append(FieldByName(name));
     const QVariantList wanted = valuesFor(values, int(keys.size()));
     if (wanted.size() != keys.size())
-        throw DatabaseError(failure(objectName(), QStringLiteral("número de valores diferente do número de campos.")));
+        throw DatabaseError(
+            failure(objectName(), QStringLiteral("número de valores diferente do número de campos.")));
     int found = -1;
     for (int row = 0; row < d->order.size() && found < 0; ++row) {
         Impl::RowContext context(d.get(), d->order[row]);
@@ -865,7 +909,10 @@ QVariant Query::Lookup(const QString& keyFields, const QVariant& keyValues, cons
     return QVariant();
 }
 
-Bookmark Query::GetBookmark() const { return d->currentPhys(); }
+Bookmark Query::GetBookmark() const
+{
+    return d->currentPhys();
+}
 
 bool Query::BookmarkValid(Bookmark bookmark) const
 {
@@ -887,7 +934,10 @@ void Query::GotoBookmark(Bookmark bookmark)
     fire(AfterScroll, *this);
 }
 
-void Query::DisableControls() { ++d->disabled; }
+void Query::DisableControls()
+{
+    ++d->disabled;
+}
 
 void Query::EnableControls()
 {
@@ -901,7 +951,10 @@ void Query::EnableControls()
         d->notifyState();
 }
 
-bool Query::ControlsDisabled() const { return d->disabled > 0; }
+bool Query::ControlsDisabled() const
+{
+    return d->disabled > 0;
+}
 
 // --- grid access ---------------------------------------------------------------------------------
 
@@ -935,11 +988,20 @@ db::UpdateStatus Query::UpdateStatusAt(int row) const
 
 // --- editing -------------------------------------------------------------------------------------
 
-DataSetState Query::State() const { return d->state; }
+DataSetState Query::State() const
+{
+    return d->state;
+}
 
-bool Query::Modified() const { return d->editing() && d->modified; }
+bool Query::Modified() const
+{
+    return d->editing() && d->modified;
+}
 
-bool Query::CanModify() const { return d->active && !ReadOnly; }
+bool Query::CanModify() const
+{
+    return d->active && !ReadOnly;
+}
 
 void Query::Edit()
 {
@@ -954,7 +1016,8 @@ void Query::Edit()
     d->checkCanModify();
     fire(BeforeEdit, *this);
     const int phys = d->currentPhys();
-    std::copy(d->cells.cbegin() + phys * d->width, d->cells.cbegin() + (phys + 1) * d->width, d->edit.begin());
+    std::copy(d->cells.cbegin() + phys * d->width, d->cells.cbegin() + (phys + 1) * d->width,
+              d->edit.begin());
     if (d->calcWidth > 0)
         std::copy(d->calc.cbegin() + phys * d->calcWidth, d->calc.cbegin() + (phys + 1) * d->calcWidth,
                   d->edit.begin() + d->width);
@@ -1002,9 +1065,15 @@ void Query::Impl::beginInsert(bool atEnd)
     fire(q.AfterScroll, q);
 }
 
-void Query::Insert() { d->beginInsert(false); }
+void Query::Insert()
+{
+    d->beginInsert(false);
+}
 
-void Query::Append() { d->beginInsert(true); }
+void Query::Append()
+{
+    d->beginInsert(true);
+}
 
 void Query::Post()
 {
@@ -1115,7 +1184,10 @@ void Query::CheckBrowseMode()
 
 // --- filter ----------------------------------------------------------------------------------------
 
-QString Query::Filter() const { return d->filterText; }
+QString Query::Filter() const
+{
+    return d->filterText;
+}
 
 void Query::SetFilter(const QString& filter)
 {
@@ -1129,7 +1201,10 @@ void Query::SetFilter(const QString& filter)
     }
 }
 
-bool Query::Filtered() const { return d->filtered; }
+bool Query::Filtered() const
+{
+    return d->filtered;
+}
 
 void Query::SetFiltered(bool filtered)
 {
@@ -1188,11 +1263,17 @@ void Query::RefreshFromMaster(bool masterReopened)
     d->refreshingFromMaster = false;
 }
 
-DataSource* Query::MasterSource() const { return d->master; }
+DataSource* Query::MasterSource() const
+{
+    return d->master;
+}
 
 // --- cached updates ----------------------------------------------------------------------------
 
-bool Query::UpdatesPending() const { return !d->changes.isEmpty() || (CachedUpdates && Modified()); }
+bool Query::UpdatesPending() const
+{
+    return !d->changes.isEmpty() || (CachedUpdates && Modified());
+}
 
 void Query::ApplyUpdates()
 {
@@ -1202,7 +1283,8 @@ void Query::ApplyUpdates()
     if (d->changes.isEmpty())
         return;
     if (!UpdateObject)
-        throw DatabaseError(failure(objectName(), QStringLiteral("sem objeto de atualização para gravar as alterações.")));
+        throw DatabaseError(
+            failure(objectName(), QStringLiteral("sem objeto de atualização para gravar as alterações.")));
     QVector<int> rows = d->changes.keys().toVector();
     std::sort(rows.begin(), rows.end(),
               [this](int a, int b) { return d->changes.value(a).seq < d->changes.value(b).seq; });
@@ -1216,10 +1298,17 @@ void Query::ApplyUpdates()
             const QVariant* current = d->cells.constData() + phys * d->width;
             const QVariant* old = change.old >= 0 ? d->oldCells.constData() + change.old : current;
             switch (change.status) {
-            case db::UpdateStatus::Inserted: d->applyRow(UpdateKind::Insert, current, nullptr); break;
-            case db::UpdateStatus::Modified: d->applyRow(UpdateKind::Modify, current, old); break;
-            case db::UpdateStatus::Deleted: d->applyRow(UpdateKind::Delete, old, old); break;
-            case db::UpdateStatus::Unmodified: break;
+            case db::UpdateStatus::Inserted:
+                d->applyRow(UpdateKind::Insert, current, nullptr);
+                break;
+            case db::UpdateStatus::Modified:
+                d->applyRow(UpdateKind::Modify, current, old);
+                break;
+            case db::UpdateStatus::Deleted:
+                d->applyRow(UpdateKind::Delete, old, old);
+                break;
+            case db::UpdateStatus::Unmodified:
+                break;
             }
         }
     } catch (...) {

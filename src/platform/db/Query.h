@@ -55,25 +55,25 @@ public:
     // --- parameters -------------------------------------------------------------------
     int ParamCount() const;
     Param* Params(int index) const;
-    Param* ParamByName(const QString& name) const;  // throws DatabaseError when absent
-    Param* FindParam(const QString& name) const;    // null when absent
+    Param* ParamByName(const QString& name) const; // throws DatabaseError when absent
+    Param* FindParam(const QString& name) const;   // null when absent
     db::Params& ParamList();
 
     // --- running ------------------------------------------------------------------------
     void Open();
     void Close();
-    void ExecSQL();  // a statement without rows (DML, DDL, block); OUT binds come back to Params
-    void Refresh();  // reopens, staying on the same record number where it can
+    void ExecSQL(); // a statement without rows (DML, DDL, block); OUT binds come back to Params
+    void Refresh(); // reopens, staying on the same record number where it can
     bool Active() const;
     void SetActive(bool active);
     qint64 RowsAffected() const;
-    void Prepare() {}  // statements are translated once by the engine's own cache
+    void Prepare() {} // statements are translated once by the engine's own cache
 
     // --- fields -------------------------------------------------------------------------
     int FieldCount() const;
     Field* Fields(int index) const;
-    Field* FieldByName(const QString& name) const;  // throws DatabaseError when absent
-    Field* FindField(const QString& name) const;    // case-insensitive; null when absent
+    Field* FieldByName(const QString& name) const; // throws DatabaseError when absent
+    Field* FindField(const QString& name) const;   // case-insensitive; null when absent
     QStringList FieldNames() const;
     // Adds a field the code defines (calculated or lookup, or a data field whose settings
     // must survive reopening). Only while closed.
@@ -84,10 +84,10 @@ public:
     void Next();
     void Prior();
     void Last();
-    int MoveBy(int distance);  // returns how far it moved
-    int RecNo() const;         // 1-based; 0 when empty or inactive
+    int MoveBy(int distance); // returns how far it moved
+    int RecNo() const;        // 1-based; 0 when empty or inactive
     void SetRecNo(int recNo);
-    int RecordCount() const;   // rows visible (filter applied, deleted rows gone)
+    int RecordCount() const; // rows visible (filter applied, deleted rows gone)
     bool Eof() const;
     bool Bof() const;
     bool IsEmpty() const;
@@ -112,15 +112,15 @@ public:
 
     // --- editing ------------------------------------------------------------------------
     DataSetState State() const;
-    bool Modified() const;  // a field changed since Edit/Insert
+    bool Modified() const; // a field changed since Edit/Insert
     bool CanModify() const;
     void Edit();
-    void Insert();  // a new row before the current one
-    void Append();  // a new row at the end
+    void Insert(); // a new row before the current one
+    void Append(); // a new row at the end
     void Post();
     void Cancel();
     void Delete();
-    void CheckBrowseMode();  // posts a modified record, cancels an untouched one
+    void CheckBrowseMode(); // posts a modified record, cancels an untouched one
     bool ReadOnly = false;
 
     // --- filter ---------------------------------------------------------------------------
@@ -147,10 +147,10 @@ public:
     bool CachedUpdates = false;
     UpdateSql* UpdateObject = nullptr;
     bool UpdatesPending() const;
-    void ApplyUpdates();   // a failure raises and leaves the cache as it was
+    void ApplyUpdates(); // a failure raises and leaves the cache as it was
     void CommitUpdates();
-    void CancelUpdates();  // every cached change undone
-    void RevertRecord();   // the current record's cached change undone
+    void CancelUpdates(); // every cached change undone
+    void RevertRecord();  // the current record's cached change undone
     db::UpdateStatus UpdateStatus() const;
 
     // --- events (the platform's order) ------------------------------------------------------
@@ -162,7 +162,7 @@ public:
     Event BeforePost, AfterPost;
     Event BeforeCancel, AfterCancel;
     Event BeforeDelete, AfterDelete;
-    Event OnCalcFields;  // fills the calculated fields of the current record
+    Event OnCalcFields; // fills the calculated fields of the current record
     std::function<void(Query&, bool& accept)> OnFilterRecord;
     std::function<void(Query&, const platform::DatabaseError& error, UpdateKind kind, UpdateAction& action)>
         OnUpdateError;

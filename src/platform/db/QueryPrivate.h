@@ -22,7 +22,7 @@ struct Query::Impl
     bool paramsDirty = false;
 
     std::vector<std::unique_ptr<Field>> fields;
-    QHash<QString, Field*> byName;  // upper-case names
+    QHash<QString, Field*> byName; // upper-case names
 
     // Rows: `width` cells per physical row, in one buffer. `order` lists the visible rows
     // (filtered, deleted ones gone) by physical index; a bookmark is a physical index.
@@ -30,10 +30,10 @@ struct Query::Impl
     int width = 0;
     int physRows = 0;
     QVector<int> order;
-    int cur = -1;  // index into order
+    int cur = -1; // index into order
     bool bof = true;
     bool eof = true;
-    QVector<bool> dead;  // physical rows gone for good (sized on first use)
+    QVector<bool> dead; // physical rows gone for good (sized on first use)
 
     // Calculated and lookup fields: `calcWidth` cells per physical row.
     QVector<QVariant> calc;
@@ -41,16 +41,16 @@ struct Query::Impl
 
     DataSetState state = DataSetState::Inactive;
     bool active = false;
-    QVector<QVariant> edit;  // width + calcWidth cells of the record being edited
+    QVector<QVariant> edit; // width + calcWidth cells of the record being edited
     int editPhys = -1;
-    int insertReturnPhys = -1;  // the record to go back to when an insert is cancelled
+    int insertReturnPhys = -1; // the record to go back to when an insert is cancelled
     bool modified = false;
 
     // Cached changes by physical row; the original values of changed rows in `oldCells`.
     struct Change
     {
         db::UpdateStatus status;
-        int old;  // offset in oldCells, -1 when the row holds its original values
+        int old; // offset in oldCells, -1 when the row holds its original values
         qint64 seq;
     };
     QHash<int, Change> changes;
@@ -71,7 +71,7 @@ struct Query::Impl
     QPointer<DataSource> master;
     QVector<QPointer<DataSource>> sources;
     int disabled = 0;
-    int pendingLevel = 0;  // 1 record, 2 rows, 3 active
+    int pendingLevel = 0; // 1 record, 2 rows, 3 active
     bool pendingState = false;
     bool refreshingFromMaster = false;
 
@@ -111,7 +111,7 @@ struct Query::Impl
     void applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues);
     void load(Result&& result);
     void beginInsert(bool atEnd);
-    void recordLoaded();  // a record came into the buffer: no field is modified
+    void recordLoaded(); // a record came into the buffer: no field is modified
 
     // Sets a reading context for the fields and puts the previous one back.
     class RowContext

@@ -21,7 +21,8 @@ public:
     db::Params& ParamList() { return m_params; }
     int ParamCount() const { return m_params.Count(); }
     Param* Params(int index) const { return m_params[index]; }
-    Param* AddParam(const QString& name, ParamType paramType = ParamType::Input, FieldType type = FieldType::Unknown);
+    Param* AddParam(const QString& name, ParamType paramType = ParamType::Input,
+                    FieldType type = FieldType::Unknown);
     Param* ParamByName(const QString& name) const { return m_params.ParamByName(name); }
     Param* FindParam(const QString& name) const { return m_params.FindParam(name); }
 

@@ -11,9 +11,12 @@ UpdateSql::UpdateSql(QObject* parent) : QObject(parent) {}
 Strings& UpdateSql::SQL(UpdateKind kind)
 {
     switch (kind) {
-    case UpdateKind::Insert: return InsertSQL;
-    case UpdateKind::Delete: return DeleteSQL;
-    case UpdateKind::Modify: break;
+    case UpdateKind::Insert:
+        return InsertSQL;
+    case UpdateKind::Delete:
+        return DeleteSQL;
+    case UpdateKind::Modify:
+        break;
     }
     return ModifySQL;
 }
@@ -36,7 +39,7 @@ void UpdateSql::Apply(Query& dataSet, UpdateKind kind)
 {
     const Prepared& statement = prepared(kind);
     if (statement.empty)
-        return;  // only comments: the rows live in memory only
+        return; // only comments: the rows live in memory only
     Binds binds;
     for (const QString& name : statement.names) {
         QVariant value;
@@ -55,8 +58,8 @@ void UpdateSql::Apply(Query& dataSet, UpdateKind kind)
     }
     const Result result = Database::Get(dataSet.DatabaseName).session().Execute(statement.text, binds);
     if (!statement.block && result.rowsAffected == 0)
-        throw platform::DatabaseError(
-            QStringLiteral("Falha na atualização: o registro não foi encontrado ou foi alterado por outro usuário."));
+        throw platform::DatabaseError(QStringLiteral(
+            "Falha na atualização: o registro não foi encontrado ou foi alterado por outro usuário."));
 }
 
 } // namespace db

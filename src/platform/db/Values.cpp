@@ -27,12 +27,17 @@ FieldType TypeOfValue(const QVariant& value)
     if (isNumber(id))
         return FieldType::Float;
     switch (id) {
-    case QMetaType::QString: return FieldType::String;
+    case QMetaType::QString:
+        return FieldType::String;
     case QMetaType::QDateTime:
-    case QMetaType::QDate: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    case QMetaType::Bool: return FieldType::Boolean;
-    default: return FieldType::Unknown;
+    case QMetaType::QDate:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    default:
+        return FieldType::Unknown;
     }
 }
 
@@ -44,13 +49,18 @@ QString ValueAsString(const QVariant& value)
     if (id == QMetaType::LongLong || id == QMetaType::Int)
         return QString::number(value.toLongLong());
     if (isNumber(id))
-        return sqlite::functions::numberToText(value.toDouble());  // as TO_CHAR writes it: ".5"
+        return sqlite::functions::numberToText(value.toDouble()); // as TO_CHAR writes it: ".5"
     switch (id) {
-    case QMetaType::QDateTime: return DateTimeText(value.toDateTime());
-    case QMetaType::QDate: return DateTimeText(value.toDate().startOfDay());
-    case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return value.toString();
+    case QMetaType::QDateTime:
+        return DateTimeText(value.toDateTime());
+    case QMetaType::QDate:
+        return DateTimeText(value.toDate().startOfDay());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
     }
 }
 
@@ -128,7 +138,8 @@ QVariant CoerceValue(FieldType type, const QVariant& value)
     if (id == QMetaType::QString && value.toString().isEmpty())
         return QVariant();
     switch (type) {
-    case FieldType::String: return ValueAsString(value);
+    case FieldType::String:
+        return ValueAsString(value);
     case FieldType::Float:
         if (id == QMetaType::QString && value.toString().trimmed().isEmpty())
             return QVariant();
@@ -141,9 +152,12 @@ QVariant CoerceValue(FieldType type, const QVariant& value)
         if (id == QMetaType::QString && value.toString().trimmed().isEmpty())
             return QVariant();
         return ValueAsDateTime(value);
-    case FieldType::Blob: return ValueAsBlob(value);
-    case FieldType::Boolean: return ValueAsBoolean(value);
-    case FieldType::Unknown: break;
+    case FieldType::Blob:
+        return ValueAsBlob(value);
+    case FieldType::Boolean:
+        return ValueAsBoolean(value);
+    case FieldType::Unknown:
+        break;
     }
     if (id == QMetaType::QDate)
         return value.toDate().startOfDay();
@@ -164,7 +178,8 @@ QVariant NormalizeValue(FieldType type, const QVariant& value)
         if (id == QMetaType::QDate)
             return value.toDate().startOfDay();
         break;
-    default: break;
+    default:
+        break;
     }
     return value;
 }

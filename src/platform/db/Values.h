@@ -13,9 +13,9 @@ namespace db {
 bool IsNullValue(const QVariant& value);
 // Numbers as Oracle's TO_CHAR writes them (".5", "3"), dates as "dd/mm/yyyy[ hh:nn:ss]".
 QString ValueAsString(const QVariant& value);
-double ValueAsFloat(const QVariant& value);        // throws DatabaseError for text that is no number
-qint64 ValueAsLargeInt(const QVariant& value);     // rounds half to even, as the platform did
-QDateTime ValueAsDateTime(const QVariant& value);  // throws DatabaseError for text that is no date
+double ValueAsFloat(const QVariant& value);       // throws DatabaseError for text that is no number
+qint64 ValueAsLargeInt(const QVariant& value);    // rounds half to even, as the platform did
+QDateTime ValueAsDateTime(const QVariant& value); // throws DatabaseError for text that is no date
 bool ValueAsBoolean(const QVariant& value);
 QByteArray ValueAsBlob(const QVariant& value);
 

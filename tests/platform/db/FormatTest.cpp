@@ -19,7 +19,7 @@ TEST(Format, FloatDisplayFormatsUseBrazilianSeparators)
         {",0.00", 1234.5, "1.234,50"},
         {",0.00", 0, "0,00"},
         {",0.00", -1234567.891, "-1.234.567,89"},
-        {",0.00", 1.005, "1,01"},  // decimal half up, not the binary 1.00499...
+        {",0.00", 1.005, "1,01"}, // decimal half up, not the binary 1.00499...
         {",0.00", -0.001, "0,00"},
         {"##,###,##0.000", 1234567.8915, "1.234.567,892"},
         {"##,###,##0.000", 0.5, "0,500"},
@@ -54,7 +54,7 @@ TEST(Format, DateFormatsAndParsing)
     const QDateTime dt(QDate(2024, 3, 7), QTime(14, 5, 9));
     EXPECT_EQ(FormatDateTime("dd/mm/yyyy", dt), "07/03/2024");
     EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", dt), "07/03/2024 14:05:09");
-    EXPECT_EQ(FormatDateTime("hh:mm", dt), "14:05");  // minutes after an hour
+    EXPECT_EQ(FormatDateTime("hh:mm", dt), "14:05"); // minutes after an hour
     EXPECT_EQ(FormatDateTime("d 'de' mmmm 'de' yyyy", dt), QString::fromUtf8("7 de março de 2024"));
     EXPECT_EQ(DateTimeText(QDateTime(QDate(2024, 3, 7), QTime(0, 0))), "07/03/2024");
 

@@ -6,8 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 
-#include <QSignalSpy>
 #include "Print.h"
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,16 @@ protected:
         db.exec(R"(CREATE TABLE TARVO.DS_ITEM (
                      ID_PEDIDO NUMBER NOT NULL, SEQ NUMBER NOT NULL, PRODUTO VARCHAR2(20),
                      PRIMARY KEY (ID_PEDIDO, SEQ)))");
-        const char* rows[][4] = {{"1", "Alfa", "100.5", "PE"}, {"2", "beta", "20", "FE"},
-                                 {"3", "Gama", "3000", "PE"},  {"4", "Delta", "0.25", "CA"}};
+        const char* rows[][4] = {{"1", "Alfa", "100.5", "PE"},
+                                 {"2", "beta", "20", "FE"},
+                                 {"3", "Gama", "3000", "PE"},
+                                 {"4", "Delta", "0.25", "CA"}};
         for (auto& r : rows)
             db.exec("INSERT INTO TARVO.DS_PEDIDO (ID, EMPRESA, NOME, VALOR, EMISSAO, SITUACAO) "
                     "VALUES (:ID, 1, :NOME, :VALOR, TO_DATE('07/03/2024','DD/MM/YYYY'), :SITUACAO)",
-                    {{"ID", QString(r[0]).toDouble()}, {"NOME", r[1]}, {"VALOR", QString(r[2]).toDouble()},
+                    {{"ID", QString(r[0]).toDouble()},
+                     {"NOME", r[1]},
+                     {"VALOR", QString(r[2]).toDouble()},
                      {"SITUACAO", r[3]}});
         for (int pedido = 1; pedido <= 2; ++pedido)
             for (int seq = 1; seq <= pedido + 1; ++seq)
@@ -120,7 +124,7 @@ TEST_F(QueryTest, OpensAndWalksRowsWithTypedFields)
     }
     EXPECT_EQ(seen, QStringList({"Alfa", "beta", "Gama", "Delta"}));
     EXPECT_DOUBLE_EQ(total, 3120.75);
-    EXPECT_EQ(MainTable.RecNo(), 4);  // Next on the last row sets Eof and stays
+    EXPECT_EQ(MainTable.RecNo(), 4); // Next on the last row sets Eof and stays
 
     MainTable.Prior();
     EXPECT_EQ(MainTable.FieldByName("ID")->AsInteger(), 3);
@@ -133,7 +137,7 @@ TEST_F(QueryTest, OpensAndWalksRowsWithTypedFields)
     EXPECT_EQ(emissao->AsString(), "07/03/2024");
     EXPECT_EQ(MainTable.FieldByName("VALOR")->AsString(), "100.5");
     MainTable.Last();
-    EXPECT_EQ(MainTable.FieldByName("VALOR")->AsString(), ".25");  // as Oracle writes it
+    EXPECT_EQ(MainTable.FieldByName("VALOR")->AsString(), ".25"); // as Oracle writes it
     EXPECT_EQ(MainTable.FieldByName("VALOR")->DisplayText(), "0,25");
     MainTable.First();
     EXPECT_EQ(MainTable.FindField("NAO_EXISTE"), nullptr);
@@ -152,7 +156,7 @@ TEST_F(QueryTest, LocatesLooksUpAndReturnsToBookmarks)
     EXPECT_TRUE(MainTable.Locate("SITUACAO;VALOR", QVariantList{"PE", 100.5}));
     EXPECT_EQ(MainTable.RecNo(), 1);
     EXPECT_FALSE(MainTable.Locate("SITUACAO;VALOR", QVariantList{"PE", 20}));
-    EXPECT_EQ(MainTable.RecNo(), 1);  // a failed search does not move
+    EXPECT_EQ(MainTable.RecNo(), 1); // a failed search does not move
 
     EXPECT_EQ(MainTable.Lookup("ID", 4, "NOME").toString(), "Delta");
     EXPECT_EQ(MainTable.RecNo(), 1);
@@ -169,12 +173,13 @@ TEST_F(QueryTest, RepeatedParameterHasOneValueAndEditedSqlReopens)
 {
     Query q;
     q.SQL.Text();
-    q.SQL = "SELECT NOME FROM TARVO.DS_PEDIDO WHERE ID = :ID OR (ID = :ID + 2 AND SITUACAO = :SIT) ORDER BY ID";
+    q.SQL =
+        "SELECT NOME FROM TARVO.DS_PEDIDO WHERE ID = :ID OR (ID = :ID + 2 AND SITUACAO = :SIT) ORDER BY ID";
     ASSERT_EQ(q.ParamCount(), 2);
     q.ParamByName("id")->AsInteger = 1;
     q.ParamByName("SIT")->AsString = "PE";
     q.Open();
-    EXPECT_EQ(q.RecordCount(), 2);  // Alfa by :ID, Gama by :ID + 2
+    EXPECT_EQ(q.RecordCount(), 2); // Alfa by :ID, Gama by :ID + 2
 
     // Editing a line closes the query and keeps the values of parameters that stay.
     q.SQL.Set(0, "SELECT NOME FROM TARVO.DS_PEDIDO WHERE ID = :ID ORDER BY ID");
@@ -234,18 +239,24 @@ TEST_F(QueryTest, EventsFireInThePlatformsOrder)
         {"open", [&] { MainTable.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll"}},
         {"next", [&] { MainTable.Next(); }, {"BeforeScroll", "AfterScroll"}},
         {"edit", [&] { MainTable.Edit(); }, {"BeforeEdit", "AfterEdit"}},
-        {"untouched edit leaves on scroll", [&] { MainTable.Next(); },
+        {"untouched edit leaves on scroll",
+         [&] { MainTable.Next(); },
          {"BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}},
-        {"insert", [&] { MainTable.Insert(); },
+        {"insert",
+         [&] { MainTable.Insert(); },
          {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
         {"cancel", [&] { MainTable.Cancel(); }, {"BeforeCancel", "AfterCancel"}},
-        {"append and post", [&] {
+        {"append and post",
+         [&] {
              MainTable.Append();
              MainTable.FieldByName("ID")->AsInteger = 9;
              MainTable.Post();
          },
-         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", "AfterPost"}},
-        {"delete", [&] { MainTable.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost",
+          "AfterPost"}},
+        {"delete",
+         [&] { MainTable.Delete(); },
+         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         {"next at the end", [&] { MainTable.Next(); }, {"BeforeScroll"}},
         {"close", [&] { MainTable.Close(); }, {"BeforeClose", "AfterClose"}},
     };
@@ -265,14 +276,14 @@ TEST_F(QueryTest, NewRecordStartsInsertWithDefaultsAndUnmodified)
     MainTable.Next();
     MainTable.Insert();
     EXPECT_EQ(MainTable.State(), DataSetState::Insert);
-    EXPECT_EQ(MainTable.RecNo(), 2);  // before the current row
+    EXPECT_EQ(MainTable.RecNo(), 2); // before the current row
     EXPECT_EQ(MainTable.RecordCount(), 5);
     EXPECT_EQ(MainTable.FieldByName("SITUACAO")->AsString(), "PE");
     EXPECT_FALSE(MainTable.Modified());
     EXPECT_TRUE(MainTable.FieldByName("ID")->OldValue().isNull());
     MainTable.Cancel();
     EXPECT_EQ(MainTable.RecordCount(), 4);
-    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "beta");  // back where it was
+    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "beta"); // back where it was
 
     // A field cannot be written in browse state.
     EXPECT_THROW(MainTable.FieldByName("NOME")->AsString = "x", platform::DatabaseError);
@@ -326,18 +337,18 @@ TEST_F(QueryTest, FailedApplyRollsBackAndKeepsTheCache)
     setUpMainTable();
     MainTable.Open();
     MainTable.Locate("ID", 4);
-    MainTable.Delete();  // applied first ...
+    MainTable.Delete(); // applied first ...
     MainTable.First();
     MainTable.Edit();
     MainTable.FieldByName("NOME")->AsString = "Alfa novo";
     MainTable.Post();
     MainTable.Append();
-    MainTable.FieldByName("ID")->AsInteger = 3;  // ... then this key already exists
+    MainTable.FieldByName("ID")->AsInteger = 3; // ... then this key already exists
     MainTable.FieldByName("NOME")->AsString = "Duplicado";
 
     EXPECT_THROW(grava(), platform::DatabaseError);
     EXPECT_FALSE(db.database().InTransaction());
-    EXPECT_EQ(dbNames(), QStringList({"Alfa", "beta", "Gama", "Delta"}));  // nothing half-written
+    EXPECT_EQ(dbNames(), QStringList({"Alfa", "beta", "Gama", "Delta"})); // nothing half-written
     EXPECT_EQ(MainTable.State(), DataSetState::Edit);                     // back in edit with the values
     EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "Duplicado");
     EXPECT_EQ(MainTable.UpdateStatus(), UpdateStatus::Inserted);
@@ -361,7 +372,7 @@ TEST_F(QueryTest, UpdateErrorHandlerDecidesWhatAFailedRowDoes)
     struct Case
     {
         UpdateAction action;
-        const char* outcome;  // "error", "abort" or "saved"
+        const char* outcome; // "error", "abort" or "saved"
     };
     const Case cases[] = {{UpdateAction::Fail, "error"},
                           {UpdateAction::Abort, "abort"},
@@ -373,12 +384,13 @@ TEST_F(QueryTest, UpdateErrorHandlerDecidesWhatAFailedRowDoes)
         MainTable.Close();
         MainTable.Open();
         QVector<UpdateKind> failed;
-        MainTable.OnUpdateError = [&](Query&, const platform::DatabaseError&, UpdateKind kind, UpdateAction& action) {
+        MainTable.OnUpdateError = [&](Query&, const platform::DatabaseError&, UpdateKind kind,
+                                      UpdateAction& action) {
             failed << kind;
             action = c.action;
         };
         MainTable.Append();
-        MainTable.FieldByName("ID")->AsInteger = 1;  // duplicate key
+        MainTable.FieldByName("ID")->AsInteger = 1; // duplicate key
         MainTable.Post();
         MainTable.First();
         MainTable.Edit();
@@ -396,7 +408,7 @@ TEST_F(QueryTest, UpdateErrorHandlerDecidesWhatAFailedRowDoes)
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(failed, QVector<UpdateKind>({UpdateKind::Insert}));
         EXPECT_EQ(dbNames().first(), outcome == "saved" ? QString("Alfa saved") : QString("Alfa"));
-        EXPECT_TRUE(MainTable.UpdatesPending());  // only CommitUpdates forgets the cache
+        EXPECT_TRUE(MainTable.UpdatesPending()); // only CommitUpdates forgets the cache
     }
 }
 
@@ -417,7 +429,7 @@ TEST_F(QueryTest, CancelUpdatesAndRevertRecordUndoTheCache)
     EXPECT_EQ(MainTable.UpdateStatusAt(0), UpdateStatus::Modified);
     EXPECT_EQ(MainTable.UpdateStatusAt(3), UpdateStatus::Inserted);
 
-    MainTable.RevertRecord();  // the appended row
+    MainTable.RevertRecord(); // the appended row
     EXPECT_EQ(names(), QStringList({"x", "Gama", "Delta"}));
     MainTable.CancelUpdates();
     EXPECT_EQ(names(), QStringList({"Alfa", "beta", "Gama", "Delta"}));
@@ -437,12 +449,12 @@ TEST_F(QueryTest, RecordChangedCompareWithOldValues)
     };
     MainTable.Edit();
     EXPECT_FALSE(changed());
-    MainTable.FieldByName("VALOR")->AsFloat = 100.5;  // same value typed again
+    MainTable.FieldByName("VALOR")->AsFloat = 100.5; // same value typed again
     EXPECT_FALSE(changed());
     MainTable.FieldByName("VALOR")->AsFloat = 101;
     EXPECT_TRUE(changed());
     MainTable.Post();
-    EXPECT_TRUE(changed());  // still differs from the database until the cache is committed
+    EXPECT_TRUE(changed()); // still differs from the database until the cache is committed
     EXPECT_DOUBLE_EQ(MainTable.FieldByName("VALOR")->OldValue().toDouble(), 100.5);
 }
 
@@ -512,7 +524,7 @@ TEST_F(QueryTest, DetailFollowsTheMastersCurrentRow)
     MainTable.First();
     EXPECT_EQ(Q_Item.RecordCount(), 2);
     MainTable.Close();
-    MainTable.Open();  // reopening the master always rereads
+    MainTable.Open(); // reopening the master always rereads
     EXPECT_EQ(reopened, 3);
 }
 
@@ -531,7 +543,7 @@ TEST_F(QueryTest, LinkedControlsHearChangesUnlessDisabled)
     EXPECT_EQ(active.count(), 1);
     MainTable.Next();
     EXPECT_EQ(record.count(), 1);
-    ds.Edit();  // AutoEdit
+    ds.Edit(); // AutoEdit
     EXPECT_EQ(MainTable.State(), DataSetState::Edit);
     EXPECT_EQ(state.count(), 1);
     MainTable.FieldByName("NOME")->AsString = "b";
@@ -549,7 +561,7 @@ TEST_F(QueryTest, LinkedControlsHearChangesUnlessDisabled)
     MainTable.Delete();
     EXPECT_EQ(record.count() + rows.count(), 0);
     MainTable.EnableControls();
-    EXPECT_EQ(rows.count(), 1);  // one refresh for everything that happened
+    EXPECT_EQ(rows.count(), 1); // one refresh for everything that happened
 
     // A dataset that goes away leaves its controls unlinked, not dangling.
     auto temporary = std::make_unique<Query>();
@@ -575,7 +587,9 @@ TEST_F(QueryTest, DisplayFormatsCalculatedFieldsAndFilters)
     descricao->LookupKeyFields = "COD";
     descricao->LookupResultField = "DESCR";
     Field* dobro = MainTable.AddField("DOBRO", FieldType::Float, FieldKind::Calculated);
-    MainTable.OnCalcFields = [](Query& q) { q.FieldByName("DOBRO")->AsFloat = q.FieldByName("VALOR")->AsFloat * 2; };
+    MainTable.OnCalcFields = [](Query& q) {
+        q.FieldByName("DOBRO")->AsFloat = q.FieldByName("VALOR")->AsFloat * 2;
+    };
     MainTable.Open();
     Field* valor = MainTable.FieldByName("VALOR");
     valor->DisplayFormat = ",0.00";
@@ -588,7 +602,7 @@ TEST_F(QueryTest, DisplayFormatsCalculatedFieldsAndFilters)
     EXPECT_EQ(MainTable.FieldByName("NOME")->DisplayLabel, "NOME");
     EXPECT_EQ(descricao->AsString(), "Pendente");
     EXPECT_EQ(MainTable.DisplayTextAt(1, descricao->Index()), "Fechado");
-    EXPECT_EQ(MainTable.DisplayTextAt(3, descricao->Index()), "");  // no such code
+    EXPECT_EQ(MainTable.DisplayTextAt(3, descricao->Index()), ""); // no such code
 
     // Calculated values follow an edit.
     MainTable.Edit();
@@ -620,12 +634,12 @@ TEST_F(QueryTest, FieldRulesGuardTheRecord)
     nome->OnChange = [&](Field& f) { changes << f.AsString(); };
     MainTable.Edit();
     EXPECT_THROW(nome->AsString = "x", platform::DatabaseError);
-    EXPECT_EQ(nome->AsString(), "Alfa");  // the refused value is not kept
+    EXPECT_EQ(nome->AsString(), "Alfa"); // the refused value is not kept
     nome->AsString = "Alfinha";
     EXPECT_EQ(changes, QStringList({"Alfinha"}));
     nome->OnValidate = nullptr;
     nome->Text = "";
-    EXPECT_TRUE(nome->IsNull());  // an empty text is null, as in Oracle
+    EXPECT_TRUE(nome->IsNull()); // an empty text is null, as in Oracle
 
     nome->Required = true;
     EXPECT_THROW(MainTable.Post(), platform::DatabaseError);

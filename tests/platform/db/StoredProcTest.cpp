@@ -22,16 +22,16 @@ void registerTestPackage()
     done = true;
     auto& registry = sqlite::PackageRegistry::global();
     // SOMA(a IN, b IN, total OUT, texto IN OUT)
-    registry.addProcedure("TARVO.PKG_DS_TESTE.SOMA",
-                          {sqlite::ParamMode::In, sqlite::ParamMode::In, sqlite::ParamMode::Out,
-                           sqlite::ParamMode::InOut},
-                          [](sqlite::Engine&, QVector<QVariant>& args) {
-                              args[2] = args[0].toDouble() + args[1].toDouble();
-                              args[3] = args[3].toString() + QStringLiteral("!");
-                          });
-    registry.addFunction("TARVO.PKG_DS_TESTE.DOBRO", 1, 1, [](sqlite::Engine&, const QVector<QVariant>& args) {
-        return QVariant(args[0].toDouble() * 2);
-    });
+    registry.addProcedure(
+        "TARVO.PKG_DS_TESTE.SOMA",
+        {sqlite::ParamMode::In, sqlite::ParamMode::In, sqlite::ParamMode::Out, sqlite::ParamMode::InOut},
+        [](sqlite::Engine&, QVector<QVariant>& args) {
+            args[2] = args[0].toDouble() + args[1].toDouble();
+            args[3] = args[3].toString() + QStringLiteral("!");
+        });
+    registry.addFunction(
+        "TARVO.PKG_DS_TESTE.DOBRO", 1, 1,
+        [](sqlite::Engine&, const QVector<QVariant>& args) { return QVariant(args[0].toDouble() * 2); });
 }
 
 } // namespace
