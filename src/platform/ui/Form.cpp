@@ -48,7 +48,13 @@ class KeyPreviewFilter : public QObject
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyRelease)
+            m_previewed = nullptr;
         if (event->type() != QEvent::KeyPress || m_resending || !watched->isWidgetType())
+            return false;
+        // An unconsumed key travels on to the parents of its control, and the focus may move
+        // meanwhile (a grid closing its cell editor): the window sees each key press once.
+        if (event == m_previewed)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         auto* form = qobject_cast<Form*>(widget->window());
@@ -58,9 +64,11 @@ public:
         QWidget* focus = form->focusWidget();
         if (widget != focus && !(focus == nullptr && widget == form))
             return false;
+        m_previewed = event;
         return form->PreviewKey(static_cast<QKeyEvent*>(event));
     }
     bool m_resending = false;
+    const QEvent* m_previewed = nullptr;
 };
 
 KeyPreviewFilter* PreviewFilter()

@@ -14,9 +14,17 @@
 
 namespace {
 
+// A window whose Enter key moves on, as the base windows' key handler does.
+class TF_Grade : public ui::Form
+{
+public:
+    TF_Grade() : Form(nullptr) { KeyPreview = true; }
+    void FormKeyPress(QChar& key) override { ui::MoveOnEnter(*this, key); }
+};
+
 struct GridWindow
 {
-    explicit GridWindow(const ItemTable& table) : form(nullptr)
+    explicit GridWindow(const ItemTable& table)
     {
         form.resize(500, 250);
         query = table.OpenItems(&form);
@@ -34,7 +42,7 @@ struct GridWindow
         return grid->model()->data(Cell(row, field), role);
     }
 
-    ui::Form form;
+    TF_Grade form;
     db::Query* query;
     db::DataSource* source;
     ui::DbGrid* grid;
@@ -144,4 +152,22 @@ TEST(DbGrid, TitleClickAndMultiSelect)
     w.grid->selectionModel()->select(w.grid->model()->index(0, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(w.grid->SelectedRows(), (QList<int>{0, 2}));
+}
+
+TEST(DbGrid, EnterInACellEditorWritesTheCellAndMovesToTheNextColumn)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    w.grid->setFocus();
+    w.grid->setCurrentIndex(w.Cell(1, QStringLiteral("NOME")));
+    w.grid->edit(w.Cell(1, QStringLiteral("NOME")));
+    QWidget* editor = w.form.ActiveControl();
+    ASSERT_NE(editor, w.grid);
+    QTest::keyClicks(editor, QStringLiteral("Bezerro"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w.query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Bezerro"));
+    EXPECT_EQ(w.grid->SelectedField()->FieldName(), QStringLiteral("VALOR"));
+    EXPECT_EQ(w.query->RecNo(), 2);
 }
