@@ -663,3 +663,46 @@ TEST_F(QueryTest, ClosingTheConnectionClosesItsDatasets)
     EXPECT_FALSE(MainTable.Active());
     EXPECT_THROW(MainTable.Open(), platform::DatabaseError);
 }
+
+TEST_F(QueryTest, InMemoryTableKeepsItsRowsWithoutWriting)
+{
+    // The criteria table of the browse windows: an empty select whose update object holds
+    // only comments, so rows are added, changed and removed in memory.
+    Query Q_Criterio;
+    UpdateSql Upd_Criterio;
+    Upd_Criterio.ModifySQL = "/* inserido para permitir alterar */";
+    Upd_Criterio.InsertSQL = "/* inserido para permitir inserir */";
+    Upd_Criterio.DeleteSQL = "/* inserido para permitir excluir */";
+    Q_Criterio.SQL = "select  rpad(' ',2) conector, rpad(' ',30) campo, rpad(' ',15) operador, "
+                     "rpad(' ',40) valor1, rpad(' ',40) valor2 from dual where 1 = 0";
+    Q_Criterio.CachedUpdates = true;
+    Q_Criterio.UpdateObject = &Upd_Criterio;
+    Q_Criterio.Open();
+    EXPECT_TRUE(Q_Criterio.IsEmpty());
+    EXPECT_EQ(Q_Criterio.FieldNames(), QStringList({"CONECTOR", "CAMPO", "OPERADOR", "VALOR1", "VALOR2"}));
+    for (const char* campo : {"NOME", "VALOR"}) {
+        Q_Criterio.Append();
+        Q_Criterio.FieldByName("CAMPO")->AsString = campo;
+        Q_Criterio.FieldByName("OPERADOR")->AsString = "=";
+        Q_Criterio.Post();
+    }
+    Q_Criterio.First();
+    Q_Criterio.Delete();
+    Q_Criterio.ApplyUpdates();
+    Q_Criterio.CommitUpdates();
+
+    // Copying the rows by position into another in-memory table.
+    Query copia;
+    copia.SQL = Q_Criterio.SQL.Text();
+    copia.CachedUpdates = true;
+    copia.Open();
+    for (Q_Criterio.First(); !Q_Criterio.Eof(); Q_Criterio.Next()) {
+        copia.Append();
+        for (int i = 0; i < Q_Criterio.FieldCount(); ++i)
+            copia.Fields(i)->Value = Q_Criterio.Fields(i)->Value;
+        copia.Post();
+    }
+    ASSERT_EQ(copia.RecordCount(), 1);
+    EXPECT_EQ(copia.FieldByName("CAMPO")->AsString(), "VALOR");
+    EXPECT_EQ(copia.FieldByName("CONECTOR")->AsString(), "");
+}
