@@ -232,6 +232,10 @@ struct ReturnSignal
 {
 };
 
+struct ExitSignal
+{
+};
+
 } // namespace
 
 // A prepared SQLite statement with what its result columns are.
@@ -844,6 +848,53 @@ private:
         return false;
     }
 
+    void runLoop(const plsql::Stmt& s)
+    {
+        using LoopKind = plsql::Stmt::LoopKind;
+        m_scopes.push_back({});
+        struct Pop
+        {
+            QVector<QHash<QString, QVariant>>& s;
+            ~Pop() { s.pop_back(); }
+        } pop{m_scopes};
+        const plsql::StmtList& body = s.branches.first();
+        try {
+            switch (s.loop) {
+            case LoopKind::Plain:
+                for (;;)
+                    runList(body);
+            case LoopKind::While:
+                while (condition(s.conditions[0]))
+                    runList(body);
+                return;
+            case LoopKind::Range: {
+                const QVariant low = evaluate(s.value);
+                const QVariant high = evaluate(s.code);
+                if (low.isNull() || high.isNull())
+                    raise(QStringLiteral("ORA-06502: PL/SQL: numeric or value error"));
+                const qint64 from = qint64(std::llround(low.toDouble()));
+                const qint64 to = qint64(std::llround(high.toDouble()));
+                for (qint64 i = s.reverse ? to : from; s.reverse ? i >= from : i <= to; i += s.reverse ? -1 : 1) {
+                    m_scopes.last().insert(s.loopVariable, QVariant(qlonglong(i)));
+                    runList(body);
+                }
+                return;
+            }
+            case LoopKind::Cursor: {
+                // the rows are read before the body runs, as a cursor's snapshot
+                const Result rows = m_engine.run(s.value, *this);
+                for (int r = 0; r < rows.rowCount(); ++r) {
+                    for (int c = 0; c < s.recordFields.size() && c < rows.columnCount(); ++c)
+                        m_scopes.last().insert(s.loopVariable + u'.' + s.recordFields[c], rows.at(r, c));
+                    runList(body);
+                }
+                return;
+            }
+            }
+        } catch (const ExitSignal&) {
+        }
+    }
+
     void runList(const plsql::StmtList& list)
     {
         for (const plsql::Stmt& s : list)
@@ -904,6 +955,13 @@ private:
         }
         case Kind::Return:
             throw ReturnSignal{};
+        case Kind::Exit:
+            if (s.conditions.isEmpty() || condition(s.conditions[0]))
+                throw ExitSignal{};
+            return;
+        case Kind::Loop:
+            runLoop(s);
+            return;
         case Kind::Sql: {
             const Result r = m_engine.run(s.value, *this);
             if (s.value.into.isEmpty())

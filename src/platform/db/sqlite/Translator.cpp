@@ -345,6 +345,7 @@ private:
     std::shared_ptr<plsql::Block> block();
     plsql::StmtList statements(const QSet<QString>& terminators);
     plsql::Stmt plsqlStatement();
+    plsql::Stmt loopStatement();
     SqlText plsqlExpression(ExprPtr e);
     bool isLocal(const QString& name, ColumnType* type = nullptr) const
     {
@@ -368,6 +369,7 @@ private:
     QVector<QHash<QString, ColumnType>> m_locals;  // PL/SQL variables, innermost last
     bool m_inBlock = false;
     bool m_inHandler = false;
+    int m_loops = 0;
     QHash<QString, QHash<QString, ColumnType>> m_ctes;
 };
 
@@ -1200,6 +1202,10 @@ QString Parser::emitColumn(const Expr& e, const Scope& scope, ColumnType* type)
         if (p.size() == 1 && !lookupColumn(scope, QString(), last).found && isLocal(last, &localType)) {
             *type = localType;
             return paramRef({Param::Source::Local, last});
+        }
+        if (p.size() == 2 && !findItem(scope, p[0]) && isLocal(p[0] + u'.' + p[1].toUpper(), &localType)) {
+            *type = localType;
+            return paramRef({Param::Source::Local, p[0] + u'.' + p[1].toUpper()});
         }
         if (p.size() >= 2 && (isSchemaName(p[0]) || p.size() >= 3) && !findItem(scope, p[0])
             && !(m_ctx.catalog && m_ctx.catalog->hasTable(p[0] + u'.' + p[1])) && !findItem(scope, p[0] + u'.' + p[1])
@@ -2795,10 +2801,20 @@ plsql::Stmt Parser::plsqlStatement()
         expectOp(";");
         return s;
     }
+    if (word("LOOP") || word("WHILE") || word("FOR"))
+        return loopStatement();
+    if (acceptWord("EXIT")) {
+        if (m_loops == 0)
+            syntax(QStringLiteral("PLS-00376: illegal EXIT statement; it must appear inside a loop"));
+        s.kind = Stmt::Kind::Exit;
+        if (acceptWord("WHEN"))
+            s.conditions.push_back(plsqlExpression(expression()));
+        expectOp(";");
+        return s;
+    }
     static const QSet<QString> refused = {
-        QStringLiteral("LOOP"),  QStringLiteral("FOR"),   QStringLiteral("WHILE"), QStringLiteral("CASE"),
-        QStringLiteral("EXECUTE"), QStringLiteral("GOTO"), QStringLiteral("OPEN"), QStringLiteral("FETCH"),
-        QStringLiteral("CLOSE"), QStringLiteral("EXIT"),  QStringLiteral("FORALL"), QStringLiteral("PIPE"),
+        QStringLiteral("CASE"),  QStringLiteral("EXECUTE"), QStringLiteral("GOTO"), QStringLiteral("OPEN"),
+        QStringLiteral("FETCH"), QStringLiteral("CLOSE"),   QStringLiteral("FORALL"), QStringLiteral("PIPE"),
         QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"), QStringLiteral("CONTINUE"),
     };
     if (peek().kind == TokenKind::Identifier && refused.contains(peek().text))
@@ -2864,6 +2880,53 @@ plsql::Stmt Parser::plsqlStatement()
                     .arg(s.routine));
     }
     expectOp(";");
+    return s;
+}
+
+plsql::Stmt Parser::loopStatement()
+{
+    using plsql::Stmt;
+    Stmt s;
+    s.kind = Stmt::Kind::Loop;
+    m_locals.push_back({});
+    if (acceptWord("WHILE")) {
+        s.loop = Stmt::LoopKind::While;
+        s.conditions.push_back(plsqlExpression(expression()));
+    } else if (acceptWord("FOR")) {
+        s.loopVariable = identifier();
+        expectWord("IN");
+        if (op("(") && startsQuery(1)) {
+            next();
+            s.loop = Stmt::LoopKind::Cursor;
+            SelectPtr q = select();
+            expectOp(")");
+            QHash<QString, ColumnType> inferred;
+            QStringList names;
+            s.value = finish(emitSelect(*q, nullptr, &inferred, &names));
+            s.value.inferred = inferred;
+            for (const QString& n : names) {
+                s.recordFields << n.toUpper();
+                m_locals.last().insert(s.loopVariable + u'.' + n.toUpper(), inferred.value(n));
+            }
+        } else {
+            s.loop = Stmt::LoopKind::Range;
+            s.reverse = acceptWord("REVERSE");
+            s.value = plsqlExpression(additive());
+            expectOp("..");
+            s.code = plsqlExpression(additive());
+            m_locals.last().insert(s.loopVariable, ColumnType::Number);
+        }
+    }
+    expectWord("LOOP");
+    ++m_loops;
+    s.branches.push_back(statements({QStringLiteral("END")}));
+    --m_loops;
+    expectWord("END");
+    expectWord("LOOP");
+    if (isIdentifier())
+        next();  // label
+    expectOp(";");
+    m_locals.pop_back();
     return s;
 }
 

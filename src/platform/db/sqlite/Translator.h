@@ -126,15 +126,24 @@ struct Argument
 
 struct Stmt
 {
-    enum class Kind { Null, Assign, Call, If, Sql, Commit, Rollback, Raise, RaiseApplicationError, Block, Return };
+    enum class Kind {
+        Null, Assign, Call, If, Sql, Commit, Rollback, Raise, RaiseApplicationError, Block, Return,
+        Loop,       // LOOP, WHILE cond LOOP (conditions[0]), FOR i IN a..b (value, code), FOR r IN (query) (value)
+        Exit,       // EXIT [WHEN cond] (conditions[0] when present)
+    };
+    enum class LoopKind { Plain, While, Range, Cursor };
     Kind kind = Kind::Null;
+    LoopKind loop = LoopKind::Plain;
+    bool reverse = false;          // FOR i IN REVERSE a..b
+    QString loopVariable;          // the index or record of a FOR loop
+    QStringList recordFields;      // Cursor: the record's fields, one per result column
     Param target;                  // Assign
     SqlText value;                 // Assign; Sql (the statement); RaiseApplicationError: message
     SqlText code;                  // RaiseApplicationError: number
     QString routine;               // Call: qualified name
     QVector<Argument> args;        // Call
     QVector<SqlText> conditions;   // If
-    QVector<StmtList> branches;    // If: one per condition, then the ELSE branch when present
+    QVector<StmtList> branches;    // If: one per condition, then the ELSE branch when present; Loop: the body
     std::shared_ptr<Block> block;  // Block
     QString exception;             // Raise: name, empty to re-raise
 };

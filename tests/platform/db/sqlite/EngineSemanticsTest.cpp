@@ -174,7 +174,7 @@ TEST_F(OracleSemantics, UnsupportedConstructsAreNamedNeverMistranslated)
         {"select interval '1' day from dual", "INTERVAL"},
         {"select * from tarvo_pec.lote@remoto", "database link"},
         {"select id from tarvo_pec.lote fetch first 10 percent rows only", "PERCENT"},
-        {"begin for r in (select 1 from dual) loop null; end loop; end;", "FOR"},
+        {"begin execute immediate 'drop table x'; end;", "EXECUTE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

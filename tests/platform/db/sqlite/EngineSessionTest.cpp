@@ -243,6 +243,42 @@ TEST_F(EngineSession, BlockErrorsAndHandlers)
     }
 }
 
+TEST_F(EngineSession, BlockLoops)
+{
+    Binds b;
+    run(QStringLiteral(R"(
+        DECLARE
+          v_soma NUMBER := 0;
+          v_n NUMBER := 0;
+        BEGIN
+          FOR i IN 1 .. 4 LOOP
+            INSERT INTO TARVO_TESTE.LOG (ID, TEXTO) VALUES (i, 'linha ' || i);
+          END LOOP;
+          FOR r IN (SELECT ID, TEXTO FROM TARVO_TESTE.LOG WHERE ID > 1 ORDER BY ID DESC) LOOP
+            v_soma := v_soma + r.id;
+            :ultimo := r.texto;
+          END LOOP;
+          WHILE v_n < 10 LOOP
+            v_n := v_n + 3;
+          END LOOP;
+          LOOP
+            v_n := v_n - 1;
+            EXIT WHEN v_n <= 5;
+          END LOOP;
+          FOR i IN REVERSE 1 .. 3 LOOP
+            :reverso := :reverso || i;
+          END LOOP;
+          :soma := v_soma;
+          :n := v_n;
+        END;)"),
+        b);
+    EXPECT_EQ(b.value(QStringLiteral("SOMA")).toLongLong(), 9);
+    EXPECT_EQ(b.value(QStringLiteral("ULTIMO")).toString(), QStringLiteral("linha 2"));
+    EXPECT_EQ(b.value(QStringLiteral("N")).toLongLong(), 5);
+    EXPECT_EQ(b.value(QStringLiteral("REVERSO")).toString(), QStringLiteral("321"));
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 4);
+}
+
 TEST_F(EngineSession, BlockIsOneUnitAndItsCommitEndsTheTransaction)
 {
     // a failing block leaves nothing behind
