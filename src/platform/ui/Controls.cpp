@@ -865,7 +865,8 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, ComponentKind kind) : C
 void ComboBox::SetStyle(ComboStyle style)
 {
     setEditable(style == ComboStyle::csDropDown);
-    if (lineEdit())
+    if (lineEdit() && lineEdit() != m_connectedEdit) {
+        m_connectedEdit = lineEdit();
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
             Guard([this] {
                 UserChanged();
@@ -873,6 +874,7 @@ void ComboBox::SetStyle(ComboStyle style)
                     OnChange();
             });
         });
+    }
 }
 
 QStringList ComboBox::Items() const

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -395,6 +396,9 @@ public:
 
 protected:
     virtual void UserChanged();
+
+private:
+    QPointer<QLineEdit> m_connectedEdit;
 };
 
 class Timer : public QObject

@@ -490,6 +490,12 @@ void DbGrid::SetReadOnly(bool readOnly)
     SyncFromDataSet();
 }
 
+void DbGrid::SetRowSelect(bool rowSelect)
+{
+    setSelectionBehavior(rowSelect || m_multiSelect ? QAbstractItemView::SelectRows
+                                                    : QAbstractItemView::SelectItems);
+}
+
 void DbGrid::SetMultiSelect(bool multiSelect)
 {
     m_multiSelect = multiSelect;

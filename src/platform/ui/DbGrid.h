@@ -106,6 +106,8 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
 
+    // The whole row shows as selected, not only the current cell.
+    void SetRowSelect(bool rowSelect);
     bool MultiSelect() const { return m_multiSelect; }
     void SetMultiSelect(bool multiSelect);
     QList<int> SelectedRows() const;  // 0-based, in order
