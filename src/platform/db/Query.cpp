@@ -170,6 +170,7 @@ void Query::Impl::setValueOf(Field& field, const QVariant& value)
     }
     modified = true;
     field.m_modified = true;
+    anyFieldModified = true;
     calcEdit();
     if (field.OnChange)
         field.OnChange(field);
@@ -185,6 +186,8 @@ void Query::Impl::notify(int level)
         pendingLevel = std::max(pendingLevel, level);
         return;
     }
+    if (sources.isEmpty())
+        return;
     const auto targets = sources;
     for (const auto& source : targets) {
         if (!source)
@@ -347,8 +350,11 @@ void Query::Impl::dropPhysRow(int phys)
 
 void Query::Impl::recordLoaded()
 {
+    if (!anyFieldModified)
+        return;
     for (const auto& f : fields)
         f->m_modified = false;
+    anyFieldModified = false;
 }
 
 void Query::Impl::writeEditToRow(int phys)

@@ -45,6 +45,7 @@ struct Query::Impl
     int editPhys = -1;
     int insertReturnPhys = -1; // the record to go back to when an insert is cancelled
     bool modified = false;
+    bool anyFieldModified = false;  // some Field::Modified() is set
 
     // Cached changes by physical row; the original values of changed rows in `oldCells`.
     struct Change
