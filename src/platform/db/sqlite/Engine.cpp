@@ -236,7 +236,6 @@ struct ExitSignal
 {
 };
 
-} // namespace
 
 // A prepared SQLite statement with what its result columns are.
 struct Prepared
@@ -334,6 +333,8 @@ struct EngineState
     void rollback();
     void runBlock(const plsql::Block& block, Binds& binds);
 };
+
+} // namespace
 
 struct Engine::Impl : EngineState
 {
@@ -592,8 +593,19 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
     result.columns = p->columns;
     const int n = int(p->columns.size());
     QVector<bool> decided(n);
-    for (int i = 0; i < n; ++i)
-        decided[i] = result.columns[i].type != ColumnType::Unknown;
+    for (int i = 0; i < n; ++i) {
+        Column& c = result.columns[i];
+        if (c.type == ColumnType::Unknown && !text.bindColumns.isEmpty()) {
+            // a bare bind shows as what was bound: a date stays a date
+            auto it = text.bindColumns.constFind(c.name);
+            if (it != text.bindColumns.constEnd()) {
+                const int t = values.value({Param::Source::Bind, it.value()}).typeId();
+                if (t == QMetaType::QDateTime || t == QMetaType::QDate)
+                    c.type = ColumnType::Date;
+            }
+        }
+        decided[i] = c.type != ColumnType::Unknown;
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {

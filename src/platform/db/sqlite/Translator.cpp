@@ -1911,6 +1911,12 @@ SqlText Parser::queryText()
     SqlText t = finish(sql);
     t.inferred = inferred;
     t.into = into;
+    if (s->cores.size() == 1) {
+        for (const SelectItem& item : s->cores.first().items) {
+            if (item.expr->kind == ExprKind::Bind)
+                t.bindColumns.insert(itemName(item), item.expr->text);
+        }
+    }
     return t;
 }
 

@@ -305,6 +305,10 @@ TEST_F(OracleSemantics, BindsFollowOraclesRules)
     EXPECT_EQ(run(QStringLiteral("select :d + 1 from dual"), day).at(0, 0).toDouble(),
               run(QStringLiteral("select date '2024-03-01' - date '1899-12-30' from dual")).at(0, 0).toDouble());
 
+    const Result shown = run(QStringLiteral("select :d data, :d + 1 amanha from dual"), when);
+    EXPECT_EQ(shown.at(0, 0), QVariant(QDateTime(QDate(2024, 1, 31), QTime(0, 0))));
+    EXPECT_EQ(int(shown.columns[0].type), int(ColumnType::Date));
+
     Binds flag;
     flag.set(QStringLiteral("f"), true);
     EXPECT_EQ(run(QStringLiteral("select :f from dual"), flag).at(0, 0).toLongLong(), 1);
