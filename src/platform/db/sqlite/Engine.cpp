@@ -1306,7 +1306,9 @@ void Engine::startTransaction()
 {
     if (d->inTransaction)
         raise(QStringLiteral("ORA-01453: SET TRANSACTION must be first statement of transaction"));
-    d->exec("BEGIN");
+    // A routine called from a block finds the block's own unit already open and joins it.
+    if (sqlite3_get_autocommit(d->db))
+        d->exec("BEGIN");
     d->inTransaction = true;
 }
 
