@@ -2978,6 +2978,12 @@ Statement Parser::statement()
         endOfStatement();
         return st;
     }
+    if (word("ALTER") && word("SESSION", 1) && word("SET", 2) && peek(3).kind == TokenKind::Identifier
+        && peek(3).text.startsWith(QLatin1String("NLS_"))) {
+        // The embedded session always reads and writes Brazilian dates and numbers.
+        st.kind = StatementKind::Nothing;
+        return st;
+    }
     if (acceptWord("ALTER")) {
         if (!acceptWord("TABLE"))
             refuse(QStringLiteral("ALTER ") + peek().text);
@@ -3055,8 +3061,10 @@ Statement Parser::statement()
         endOfStatement();
         return st;
     }
-    if (word("CALL") || word("EXEC") || word("EXECUTE"))
+    if (word("CALL") || word("EXEC") || word("EXECUTE") || word("LOCK") || word("SAVEPOINT"))
         refuse(peek().text);
+    if (word("SET") && word("TRANSACTION", 1))
+        refuse(QStringLiteral("SET TRANSACTION"));
     syntax(QStringLiteral("ORA-00900: invalid SQL statement"));
 }
 
