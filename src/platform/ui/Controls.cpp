@@ -910,10 +910,7 @@ Timer::Timer(QObject* parent, const QString& name, int interval) : QObject(paren
 {
     RegisterComponent(this, name, ComponentKind::Timer);
     m_timer.setInterval(interval);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (OnTimer)
-            Guard(OnTimer);
-    });
+    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
     Restart();
 }
 
@@ -927,6 +924,12 @@ void Timer::SetInterval(int ms)
 {
     m_timer.setInterval(ms);
     Restart();
+}
+
+void Timer::Tick()
+{
+    if (OnTimer)
+        Guard(OnTimer);
 }
 
 void Timer::Restart()

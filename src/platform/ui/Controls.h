@@ -409,6 +409,8 @@ public:
     void SetEnabled(bool enabled);
     int Interval() const { return m_timer.interval(); }
     void SetInterval(int ms);
+    // Runs OnTimer now, as the timer firing does (tests drive timers this way).
+    void Tick();
     std::function<void()> OnTimer;
 
 private:
