@@ -1112,8 +1112,20 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlAsNumber,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, d.get(), sqlCurrval, nullptr, nullptr, nullptr);
-    for (const char* ddl : kSystemSchema)
-        d->exec(ddl);
+    // Only a new file needs the engine's own objects: the check reads, so that opening a
+    // second session never waits for the write lock of a transaction in progress.
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
+                               "'ALL_USERS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')",
+                           -1, &s, nullptr);
+        const int present = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+        sqlite3_finalize(s);
+        if (present < 6) {
+            for (const char* ddl : kSystemSchema)
+                d->exec(ddl);
+        }
+    }
     // Session-private tables: each session has its own copy of every temporary table.
     {
         sqlite3_stmt* s = nullptr;

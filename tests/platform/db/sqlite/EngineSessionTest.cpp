@@ -329,8 +329,11 @@ TEST_F(EngineSession, TransactionsAndAutocommit)
     EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 1);
     EXPECT_TRUE(errorOf([&] { run(QStringLiteral("select * from tarvo_teste.nova")); }).startsWith(QLatin1String("ORA-00942")));
 
+    // a second session opens and reads while the first one holds its write lock
     engine->startTransaction();
     run(QStringLiteral("insert into tarvo_teste.log (id) values (3)"));
+    Engine third(databasePath());
+    EXPECT_EQ(third.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 1);
     run(QStringLiteral("COMMIT"));
     EXPECT_FALSE(engine->inTransaction());
     EXPECT_EQ(other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 2);
