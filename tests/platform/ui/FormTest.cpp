@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,22 @@ TEST(Form, ModalChildDrivenByTheTestReturnsItsButtonsResult)
     EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_Dialogo")});
     EXPECT_EQ(int(ui::mrYes), 6);
     EXPECT_EQ(int(ui::mrNo), 7);
+}
+
+TEST(Form, ModalShowingWithoutADriverRunsAnEventLoopUntilTheResultIsSet)
+{
+    // What the program does: events arrive while the window waits; closing it by the window
+    // manager ends the showing with mrCancel, a refused close keeps it waiting.
+    TF_Dialogo dialog(nullptr);
+    dialog.allowClose = false;
+    QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+    QTimer::singleShot(20, &dialog, [&] {
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.allowClose = true;
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.ShowModal(), ui::mrCancel);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(Form, CloseProtocolCanKeepTheModalWindowOpen)
