@@ -1,0 +1,9 @@
+-- Schema INAC: the outside slaughter-scale export.
+
+CREATE TABLE INAC.HISTORICO_EXPORTACAO_ESCALA (
+  ID_HISTORICO_EXPORTACAO  NUMBER(10) PRIMARY KEY,
+  CODIGO_EMPRESA           NUMBER(5) NOT NULL,
+  DATA_ABATE               DATE NOT NULL,
+  DATA_EXPORTACAO          DATE,
+  USUARIO                  VARCHAR2(30)
+);
