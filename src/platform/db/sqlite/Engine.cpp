@@ -636,8 +636,13 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
                 break;
             }
             case SQLITE_TEXT: {
-                QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                              sqlite3_column_bytes(stmt, i));
+                const int bytes = sqlite3_column_bytes(stmt, i);
+                if (bytes == 0) {
+                    // Oracle has no empty text: it is NULL
+                    result.cells.push_back(QVariant());
+                    break;
+                }
+                QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), bytes);
                 if (type == ColumnType::Date) {
                     const QDateTime dt = textToDateTime(s);
                     result.cells.push_back(dt.isValid() ? QVariant(dt) : QVariant(s));

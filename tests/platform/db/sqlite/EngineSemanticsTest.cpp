@@ -71,6 +71,7 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
         {"select nvl('', 'vazio') from dual", QStringLiteral("vazio")},
         {"select count(*) from dual where '' is null", 1},
         {"select count(*) from dual where '' = ''", 0},
+        {"select substr('abc', 2, 0) from dual", QVariant()},
         {"select 0.1 + 0.2 from dual", 0.3},
         {"select 7 / 2 from dual", 3.5},
         {"select 10 / 4 * 2 from dual", 5},
