@@ -414,6 +414,18 @@ void Form::contextMenuEvent(QContextMenuEvent* e)
     QWidget::contextMenuEvent(e);
 }
 
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    // Without key preview the handlers see only keys sent to the window itself, not keys
+    // a control left unused on their way up.
+    QWidget* focus = focusWidget();
+    if (!KeyPreview && (!focus || focus == this) && PreviewKey(e)) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void Form::SetPopupMenu(PopupMenu* menu)
 {
     if (m_popup == menu)
