@@ -23,43 +23,43 @@ struct OrderItem
 {
     ExprPtr expr;
     bool descending = false;
-    int nulls = 0;  // 0: Oracle's default, 1: NULLS FIRST, 2: NULLS LAST
+    int nulls = 0; // 0: Oracle's default, 1: NULLS FIRST, 2: NULLS LAST
 };
 
 enum class ExprKind {
-    Number,     // text
-    String,     // text (never empty: '' parses as Null)
+    Number, // text
+    String, // text (never empty: '' parses as Null)
     Null,
-    DateLiteral,  // text: the days as a number
-    Bind,       // text: name
-    Column,     // name: the dotted reference (may end in ROWID)
-    Star,       // name: the qualifier, empty for a bare *
-    Unary,      // text: "-", "+", "NOT"; args[0]
-    Binary,     // text: operator ("+", "-", "*", "/", "=", "<>", "<", "<=", ">", ">=", "AND", "OR"); args[0..1]
-    Concat,     // args: the operands of a || chain
-    Function,   // name; args; distinct; star (COUNT(*)); over (window)
-    Case,       // args: [operand or null], then when/then pairs, then else or null
-    In,         // args[0] the operand, then the list; or query; negated
-    Between,    // args[0..2]; negated
-    Like,       // args[0] operand, args[1] pattern, args[2] escape (may be null); negated
-    IsNull,     // args[0]; negated
-    Exists,     // query
-    Subquery,   // query (scalar)
-    Row,        // args: (a, b, ...) tuple
-    Sequence,   // name: the sequence; text: "NEXTVAL" or "CURRVAL"
-    Pseudo,     // text: SYSDATE, SYSTIMESTAMP, USER, UID, ROWNUM, LEVEL, SQLERRM, SQLCODE
-    Listagg,    // args: value, separator (may be null); order: the WITHIN GROUP keys
-    Extract,    // text: the field; args[0]
-    Trim,       // text: "L", "T" or "B"; args: [character or null, source]
-    Cast,       // text: the target type, upper-case; args[0]
-    Any,        // text: comparison operator, text2: ANY/ALL; args[0]; query or args list
+    DateLiteral, // text: the days as a number
+    Bind,        // text: name
+    Column,      // name: the dotted reference (may end in ROWID)
+    Star,        // name: the qualifier, empty for a bare *
+    Unary,       // text: "-", "+", "NOT"; args[0]
+    Binary,   // text: operator ("+", "-", "*", "/", "=", "<>", "<", "<=", ">", ">=", "AND", "OR"); args[0..1]
+    Concat,   // args: the operands of a || chain
+    Function, // name; args; distinct; star (COUNT(*)); over (window)
+    Case,     // args: [operand or null], then when/then pairs, then else or null
+    In,       // args[0] the operand, then the list; or query; negated
+    Between,  // args[0..2]; negated
+    Like,     // args[0] operand, args[1] pattern, args[2] escape (may be null); negated
+    IsNull,   // args[0]; negated
+    Exists,   // query
+    Subquery, // query (scalar)
+    Row,      // args: (a, b, ...) tuple
+    Sequence, // name: the sequence; text: "NEXTVAL" or "CURRVAL"
+    Pseudo,   // text: SYSDATE, SYSTIMESTAMP, USER, UID, ROWNUM, LEVEL, SQLERRM, SQLCODE
+    Listagg,  // args: value, separator (may be null); order: the WITHIN GROUP keys
+    Extract,  // text: the field; args[0]
+    Trim,     // text: "L", "T" or "B"; args: [character or null, source]
+    Cast,     // text: the target type, upper-case; args[0]
+    Any,      // text: comparison operator, text2: ANY/ALL; args[0]; query or args list
 };
 
 struct Window
 {
     QVector<ExprPtr> partition;
     QVector<OrderItem> order;
-    QString frame;  // the frame clause as written, when present
+    QString frame; // the frame clause as written, when present
 };
 
 struct Expr
@@ -75,30 +75,30 @@ struct Expr
     bool negated = false;
     bool distinct = false;
     bool star = false;
-    int begin = 0;  // source span, for the column names Oracle derives from the text
+    int begin = 0; // source span, for the column names Oracle derives from the text
     int end = 0;
 };
 
 struct SelectItem
 {
-    ExprPtr expr;        // Star for * and t.*
-    QString alias;       // empty when none
+    ExprPtr expr;  // Star for * and t.*
+    QString alias; // empty when none
 };
 
 struct Join;
 
 struct TableRef
 {
-    Name table;          // set for a table or view
-    SelectPtr query;     // set for an inline view
+    Name table;      // set for a table or view
+    SelectPtr query; // set for an inline view
     QString alias;
-    QVector<Join> joins; // joins that follow this item
-    std::shared_ptr<TableRef> nested;  // a parenthesised join
+    QVector<Join> joins;              // joins that follow this item
+    std::shared_ptr<TableRef> nested; // a parenthesised join
 };
 
 struct Join
 {
-    QString type;        // "JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN", "CROSS JOIN"
+    QString type; // "JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN", "CROSS JOIN"
     std::shared_ptr<TableRef> right;
     ExprPtr on;
     QStringList usingColumns;
@@ -108,7 +108,7 @@ struct SelectCore
 {
     bool distinct = false;
     QVector<SelectItem> items;
-    QVector<ExprPtr> into;   // SELECT ... INTO targets (blocks only)
+    QVector<ExprPtr> into; // SELECT ... INTO targets (blocks only)
     QVector<std::shared_ptr<TableRef>> from;
     ExprPtr where;
     QVector<ExprPtr> groupBy;
@@ -126,11 +126,11 @@ struct CommonTable
 struct Select
 {
     QVector<CommonTable> with;
-    QVector<SelectCore> cores;    // cores joined by ops
-    QStringList ops;              // "UNION", "UNION ALL", "EXCEPT", "INTERSECT"
+    QVector<SelectCore> cores; // cores joined by ops
+    QStringList ops;           // "UNION", "UNION ALL", "EXCEPT", "INTERSECT"
     QVector<OrderItem> orderBy;
-    ExprPtr fetchFirst;           // FETCH FIRST n ROWS ONLY
-    ExprPtr offset;               // OFFSET n ROWS
+    ExprPtr fetchFirst; // FETCH FIRST n ROWS ONLY
+    ExprPtr offset;     // OFFSET n ROWS
     bool forUpdate = false;
 };
 

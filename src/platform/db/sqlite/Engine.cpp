@@ -70,20 +70,24 @@ QString oracleMessage(const QString& sqliteMessage, const QString& sql)
     if (m.startsWith(QLatin1String("no such function:")))
         return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(after("no such function:"));
     if (m.startsWith(QLatin1String("NOT NULL constraint failed:")))
-        return QStringLiteral("ORA-01400: cannot insert NULL into (%1)").arg(qualified(after("NOT NULL constraint failed:")));
+        return QStringLiteral("ORA-01400: cannot insert NULL into (%1)")
+            .arg(qualified(after("NOT NULL constraint failed:")));
     if (m.startsWith(QLatin1String("UNIQUE constraint failed:")))
-        return QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(after("UNIQUE constraint failed:"));
+        return QStringLiteral("ORA-00001: unique constraint (%1) violated")
+            .arg(after("UNIQUE constraint failed:"));
     if (m.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
         if (sql.startsWith(QLatin1String("DELETE")))
             return QStringLiteral("ORA-02292: integrity constraint violated - child record found");
         return QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
     }
     if (m.startsWith(QLatin1String("CHECK constraint failed")))
-        return QStringLiteral("ORA-02290: check constraint (%1) violated").arg(after("CHECK constraint failed:"));
+        return QStringLiteral("ORA-02290: check constraint (%1) violated")
+            .arg(after("CHECK constraint failed:"));
     if (m.contains(QLatin1String("already exists")))
         return QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(m);
     if (m.startsWith(QLatin1String("ambiguous column name:")))
-        return QStringLiteral("ORA-00918: column ambiguously defined (%1)").arg(after("ambiguous column name:"));
+        return QStringLiteral("ORA-00918: column ambiguously defined (%1)")
+            .arg(after("ambiguous column name:"));
     if (m.contains(QLatin1String("database is locked")))
         return QStringLiteral("ORA-00054: resource busy (%1)").arg(m);
     return QStringLiteral("ORA-00600: %1").arg(m);
@@ -203,7 +207,8 @@ QVariant argumentValue(sqlite3_value* v)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default:
@@ -236,12 +241,11 @@ struct ExitSignal
 {
 };
 
-
 // A prepared SQLite statement with what its result columns are.
 struct Prepared
 {
     sqlite3_stmt* stmt = nullptr;
-    QVector<Column> columns;  // type Unknown: decided by the values
+    QVector<Column> columns; // type Unknown: decided by the values
     ~Prepared() { sqlite3_finalize(stmt); }
 };
 
@@ -267,14 +271,14 @@ struct EngineState
     Catalog catalog;
     QHash<QString, std::shared_ptr<const Statement>> translations;
     QHash<QString, std::shared_ptr<Prepared>> prepared;
-    QHash<QString, qint64> sequenceValues;  // the last value handed out per sequence, never going back
-    QHash<QString, qint64> currentValues;   // CURRVAL of this session
+    QHash<QString, qint64> sequenceValues; // the last value handed out per sequence, never going back
+    QHash<QString, qint64> currentValues;  // CURRVAL of this session
     QSet<QString> registeredRoutines;
     QStringList deleteOnCommit;
     bool inTransaction = false;
     int savepoints = 0;
     TranslationContext context;
-    QHash<qint64, int> utcOffsets;  // local offset per day since 1899-12-30
+    QHash<qint64, int> utcOffsets; // local offset per day since 1899-12-30
 
     // fromDays with the local offset looked up once per day: building a local QDateTime asks
     // the C library for the zone on every call, which would dominate reading a result.
@@ -296,7 +300,8 @@ struct EngineState
         auto it = utcOffsets.constFind(day);
         if (it == utcOffsets.constEnd())
             it = utcOffsets.insert(day, QDateTime(date, QTime(12, 0)).offsetFromUtc());
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(secs * 1000)), Qt::OffsetFromUTC, it.value());
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(secs * 1000)), Qt::OffsetFromUTC,
+                         it.value());
     }
 
     void exec(const char* sql)
@@ -344,7 +349,10 @@ struct Engine::Impl : EngineState
 
 namespace {
 
-EngineState* implOf(sqlite3_context* ctx) { return static_cast<EngineState*>(sqlite3_user_data(ctx)); }
+EngineState* implOf(sqlite3_context* ctx)
+{
+    return static_cast<EngineState*>(sqlite3_user_data(ctx));
+}
 
 void sqlUser(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -352,7 +360,10 @@ void sqlUser(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
-void sqlUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, implOf(ctx)->uid); }
+void sqlUid(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_int(ctx, implOf(ctx)->uid);
+}
 
 void sqlNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -371,9 +382,10 @@ void sqlCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
     EngineState* d = implOf(ctx);
     auto it = d->currentValues.constFind(name);
     if (it == d->currentValues.constEnd()) {
-        const QByteArray m = QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
-                                 .arg(name)
-                                 .toUtf8();
+        const QByteArray m =
+            QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
+                .arg(name)
+                .toUtf8();
         sqlite3_result_error(ctx, m.constData(), int(m.size()));
         return;
     }
@@ -387,7 +399,8 @@ void sqlAsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).trimmed();
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).trimmed();
     double days = 0;
     for (const char* format : {"DD/MM/YYYY HH24:MI:SS", "DD/MM/YYYY HH24:MI", "DD/MM/YYYY"}) {
         if (functions::textToDate(text, QLatin1String(format), &days)) {
@@ -400,7 +413,8 @@ void sqlAsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, functions::toDays(iso));
         return;
     }
-    const QByteArray m = QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected").toUtf8();
+    const QByteArray m =
+        QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected").toUtf8();
     sqlite3_result_error(ctx, m.constData(), int(m.size()));
 }
 
@@ -445,7 +459,8 @@ void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (!r || !r->function)
             raise(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(call->name));
         if (argc < r->minArgs || (r->maxArgs >= 0 && argc > r->maxArgs))
-            raise(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(call->name));
+            raise(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'")
+                      .arg(call->name));
         QVector<QVariant> args;
         args.reserve(argc);
         for (int i = 0; i < argc; ++i)
@@ -476,7 +491,8 @@ void EngineState::registerRoutine(const Routine& r)
 qint64 EngineState::nextValue(const QString& sequence)
 {
     sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1", -1, &read, nullptr);
+    sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1", -1,
+                       &read, nullptr);
     const QByteArray n = sequence.toUtf8();
     sqlite3_bind_text(read, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(read) != SQLITE_ROW) {
@@ -495,7 +511,8 @@ qint64 EngineState::nextValue(const QString& sequence)
     sequenceValues.insert(sequence, value);
     currentValues.insert(sequence, value);
     sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE ORA_SYS_SEQUENCES SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &write, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE ORA_SYS_SEQUENCES SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &write,
+                       nullptr);
     sqlite3_bind_int64(write, 1, value);
     sqlite3_bind_text(write, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     sqlite3_step(write);
@@ -538,7 +555,8 @@ void EngineState::loadCatalog(const QString& onlyObject)
         Catalog::Table table;
         const QHash<QString, ColumnType> extra = recorded.value(object.toUpper());
         while (sqlite3_step(s) == SQLITE_ROW) {
-            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toUpper();
+            const QString column =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toUpper();
             const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             ColumnType kind = typeOfDeclaration(type);
             if (kind == ColumnType::Unknown)
@@ -561,8 +579,8 @@ std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<Q
         return it.value();
     auto p = std::make_shared<Prepared>();
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &p->stmt, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &p->stmt,
+                           nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         raise(oracleMessage(message, sql));
     }
@@ -642,7 +660,8 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
                     result.cells.push_back(QVariant());
                     break;
                 }
-                QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), bytes);
+                QString s =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), bytes);
                 if (type == ColumnType::Date) {
                     const QDateTime dt = textToDateTime(s);
                     result.cells.push_back(dt.isValid() ? QVariant(dt) : QVariant(s));
@@ -687,7 +706,7 @@ std::shared_ptr<const Statement> EngineState::translation(const QString& oracleS
         return it.value();
     auto st = std::make_shared<const Statement>(translateStatement(oracleSql, context));
     if (st->kind == StatementKind::SetRole)
-        return st;  // never kept: it carries a password
+        return st; // never kept: it carries a password
     if (translations.size() > 4000)
         translations.clear();
     translations.insert(oracleSql, st);
@@ -891,7 +910,8 @@ private:
                     raise(QStringLiteral("ORA-06502: PL/SQL: numeric or value error"));
                 const qint64 from = qint64(std::llround(low.toDouble()));
                 const qint64 to = qint64(std::llround(high.toDouble()));
-                for (qint64 i = s.reverse ? to : from; s.reverse ? i >= from : i <= to; i += s.reverse ? -1 : 1) {
+                for (qint64 i = s.reverse ? to : from; s.reverse ? i >= from : i <= to;
+                     i += s.reverse ? -1 : 1) {
                     m_scopes.last().insert(s.loopVariable, QVariant(qlonglong(i)));
                     runList(body);
                 }
@@ -961,12 +981,14 @@ private:
                 raise(QStringLiteral("ORA-01403: no data found"));
             if (s.exception == QLatin1String("TOO_MANY_ROWS"))
                 raise(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
-            raise(QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception (%1)").arg(s.exception));
+            raise(
+                QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception (%1)").arg(s.exception));
         case Kind::RaiseApplicationError: {
             const qint64 code = evaluate(s.code).toLongLong();
             const QString message = evaluate(s.value).toString();
             if (code > -20000 || code < -20999)
-                raise(QStringLiteral("ORA-21000: error number argument to raise_application_error of %1 is out of range")
+                raise(QStringLiteral(
+                          "ORA-21000: error number argument to raise_application_error of %1 is out of range")
                           .arg(code));
             throw platform::DatabaseError(QStringLiteral("ORA-%1: %2").arg(-code).arg(message), int(-code));
         }
@@ -983,7 +1005,8 @@ private:
             const Result r = m_engine.run(s.value, *this);
             if (s.value.into.isEmpty())
                 return;
-            const bool isQuery = s.value.sql.startsWith(QLatin1String("SELECT")) || s.value.sql.startsWith(QLatin1String("WITH"));
+            const bool isQuery = s.value.sql.startsWith(QLatin1String("SELECT")) ||
+                                 s.value.sql.startsWith(QLatin1String("WITH"));
             if (r.rowCount() == 0) {
                 if (isQuery)
                     raise(QStringLiteral("ORA-01403: no data found"));
@@ -1096,7 +1119,8 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
             const QString message = database.lastError().text();
             database = QSqlDatabase();
             QSqlDatabase::removeDatabase(d->connectionName);
-            throw platform::DatabaseError(QStringLiteral("ORA-12154: não foi possível abrir %1: %2").arg(path, message));
+            throw platform::DatabaseError(
+                QStringLiteral("ORA-12154: não foi possível abrir %1: %2").arg(path, message));
         }
         const QVariant handle = database.driver()->handle();
         d->db = *static_cast<sqlite3* const*>(handle.constData());
@@ -1109,21 +1133,26 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA case_sensitive_like=ON");
     d->exec("PRAGMA foreign_keys=ON");
     functions::registerAll(db);
-    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, d.get(), sqlUser, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, d.get(), sqlUser, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, d.get(), sqlUid, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, d.get(), sqlNextval, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_AS_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlAsDate, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlAsNumber,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, d.get(), sqlCurrval, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, d.get(), sqlNextval, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_AS_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlAsDate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlAsNumber, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, d.get(), sqlCurrval, nullptr, nullptr,
+                               nullptr);
     // Only a new file needs the engine's own objects: the check reads, so that opening a
     // second session never waits for the write lock of a transaction in progress.
     {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
-                               "'ALL_USERS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
+            "'ALL_USERS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')",
+            -1, &s, nullptr);
         const int present = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
         sqlite3_finalize(s);
         if (present < 6) {
@@ -1134,12 +1163,14 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     // Session-private tables: each session has its own copy of every temporary table.
     {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM ORA_SYS_TEMP_TABLES", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM ORA_SYS_TEMP_TABLES", -1, &s,
+                           nullptr);
         QStringList ddls;
         while (sqlite3_step(s) == SQLITE_ROW) {
             ddls << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             if (sqlite3_column_int(s, 2))
-                d->deleteOnCommit << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+                d->deleteOnCommit << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         }
         sqlite3_finalize(s);
         for (const QString& ddl : ddls)
@@ -1231,17 +1262,20 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
             // types the translator inferred for a view's expressions outlive the session
             const QString object = st->object.toUpper();
             sqlite3_stmt* del = nullptr;
-            sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_COLUMN_TYPES WHERE OBJECT = ?1", -1, &del, nullptr);
+            sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_COLUMN_TYPES WHERE OBJECT = ?1", -1, &del,
+                               nullptr);
             const QByteArray n = object.toUtf8();
             sqlite3_bind_text(del, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
             sqlite3_step(del);
             sqlite3_finalize(del);
-            const QHash<QString, ColumnType>& inferred = st->sql.isEmpty() ? QHash<QString, ColumnType>() : st->sql.last().inferred;
+            const QHash<QString, ColumnType>& inferred =
+                st->sql.isEmpty() ? QHash<QString, ColumnType>() : st->sql.last().inferred;
             for (auto it = inferred.cbegin(); it != inferred.cend(); ++it) {
                 if (it.value() == ColumnType::Unknown)
                     continue;
                 sqlite3_stmt* ins = nullptr;
-                sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_COLUMN_TYPES VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
+                sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_COLUMN_TYPES VALUES (?1, ?2, ?3)",
+                                   -1, &ins, nullptr);
                 const QByteArray c = it.key().toUtf8();
                 sqlite3_bind_text(ins, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_text(ins, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
@@ -1257,7 +1291,8 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
     case StatementKind::CreateTempTable: {
         d->exec(st->tempDdl);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_TEMP_TABLES VALUES (?1, ?2, ?3)", -1, &s, nullptr);
+        sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_TEMP_TABLES VALUES (?1, ?2, ?3)", -1, &s,
+                           nullptr);
         const QByteArray n = st->object.toUpper().toUtf8();
         const QByteArray ddl = st->tempDdl.toUtf8();
         sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
@@ -1281,7 +1316,8 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         const int rc = sqlite3_step(s);
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE)
-            raise(QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(st->object));
+            raise(
+                QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(st->object));
         d->sequenceValues.remove(st->object);
         return Result();
     }
@@ -1329,13 +1365,25 @@ void Engine::startTransaction()
     d->inTransaction = true;
 }
 
-void Engine::commit() { d->commit(); }
+void Engine::commit()
+{
+    d->commit();
+}
 
-void Engine::rollback() { d->rollback(); }
+void Engine::rollback()
+{
+    d->rollback();
+}
 
-bool Engine::inTransaction() const { return d->inTransaction; }
+bool Engine::inTransaction() const
+{
+    return d->inTransaction;
+}
 
-QString Engine::user() const { return d->user; }
+QString Engine::user() const
+{
+    return d->user;
+}
 
 void Engine::setUser(const QString& user, int uid)
 {
@@ -1343,7 +1391,10 @@ void Engine::setUser(const QString& user, int uid)
     d->uid = uid;
 }
 
-int Engine::uid() const { return d->uid; }
+int Engine::uid() const
+{
+    return d->uid;
+}
 
 void Engine::setRolePassword(const QString& role, const QString& password)
 {
@@ -1356,8 +1407,9 @@ void Engine::createUser(const QString& user, const QString& password)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
     const QByteArray hash = passwordHash(salt, password);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(d->db, "INSERT INTO ORA_SYS_USERS (USERNAME, SALT, PASSWORD_HASH, CREATED) VALUES (?1, ?2, ?3, ?4)",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        d->db, "INSERT INTO ORA_SYS_USERS (USERNAME, SALT, PASSWORD_HASH, CREATED) VALUES (?1, ?2, ?3, ?4)",
+        -1, &s, nullptr);
     const QByteArray name = user.toUpper().toUtf8();
     sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(s, 2, salt.constData(), int(salt.size()), SQLITE_TRANSIENT);
@@ -1366,21 +1418,25 @@ void Engine::createUser(const QString& user, const QString& password)
     const int rc = sqlite3_step(s);
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
-        raise(QStringLiteral("ORA-01920: user name '%1' conflicts with another user or role name").arg(user.toUpper()));
+        raise(QStringLiteral("ORA-01920: user name '%1' conflicts with another user or role name")
+                  .arg(user.toUpper()));
 }
 
 bool Engine::login(const QString& user, const QString& password)
 {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(d->db, "SELECT USER_ID, SALT, PASSWORD_HASH FROM ORA_SYS_USERS WHERE USERNAME = ?1", -1, &s, nullptr);
+    sqlite3_prepare_v2(d->db, "SELECT USER_ID, SALT, PASSWORD_HASH FROM ORA_SYS_USERS WHERE USERNAME = ?1",
+                       -1, &s, nullptr);
     const QByteArray name = user.toUpper().toUtf8();
     sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     bool ok = false;
     int id = 0;
     if (sqlite3_step(s) == SQLITE_ROW) {
         id = sqlite3_column_int(s, 0);
-        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1));
-        const QByteArray hash(static_cast<const char*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
+        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(s, 1)),
+                              sqlite3_column_bytes(s, 1));
+        const QByteArray hash(static_cast<const char*>(sqlite3_column_blob(s, 2)),
+                              sqlite3_column_bytes(s, 2));
         ok = passwordHash(salt, password) == hash;
     }
     sqlite3_finalize(s);
@@ -1389,7 +1445,10 @@ bool Engine::login(const QString& user, const QString& password)
     return ok;
 }
 
-QVariant Engine::packageVariable(const QString& name) const { return d->packageVariables.value(name.toUpper()); }
+QVariant Engine::packageVariable(const QString& name) const
+{
+    return d->packageVariables.value(name.toUpper());
+}
 
 void Engine::setPackageVariable(const QString& name, const QVariant& value)
 {
@@ -1407,8 +1466,14 @@ QString Engine::translate(const QString& oracleSql)
     return parts.join(QStringLiteral(";\n"));
 }
 
-sqlite3* Engine::handle() const { return d->db; }
+sqlite3* Engine::handle() const
+{
+    return d->db;
+}
 
-const QString& Engine::path() const { return d->path; }
+const QString& Engine::path() const
+{
+    return d->path;
+}
 
 } // namespace db::sqlite

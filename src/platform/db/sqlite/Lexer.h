@@ -8,23 +8,26 @@ namespace db::sqlite {
 
 enum class TokenKind {
     End,
-    Identifier,        // text upper-cased
-    QuotedIdentifier,  // text as written, without the quotes
-    String,            // text unescaped, without the quotes
-    Number,            // text as written
-    Bind,              // text: the name upper-cased, without the colon
-    Operator,          // text: the symbol
+    Identifier,       // text upper-cased
+    QuotedIdentifier, // text as written, without the quotes
+    String,           // text unescaped, without the quotes
+    Number,           // text as written
+    Bind,             // text: the name upper-cased, without the colon
+    Operator,         // text: the symbol
 };
 
 struct Token
 {
     TokenKind kind = TokenKind::End;
     QString text;
-    int begin = 0;  // offsets in the source text
+    int begin = 0; // offsets in the source text
     int end = 0;
 
     bool is(TokenKind k, const char* t) const { return kind == k && text == QLatin1String(t); }
-    bool isWord(const char* word) const { return kind == TokenKind::Identifier && text == QLatin1String(word); }
+    bool isWord(const char* word) const
+    {
+        return kind == TokenKind::Identifier && text == QLatin1String(word);
+    }
     bool isOp(const char* op) const { return kind == TokenKind::Operator && text == QLatin1String(op); }
 };
 

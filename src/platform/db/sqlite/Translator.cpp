@@ -15,32 +15,31 @@ namespace {
 
 // The suite's schemas: a name qualified by one of them is one table name in SQLite.
 const char* const kSchemas[] = {
-    "TARVO",     "TARVO_VEN", "TARVO_FIN", "TARVO_PEC", "TARVO_MAT", "TARVO_FIS",
-    "TARVO_NFE", "TARVO_PDV", "TARVO_RH",  "TARVO_PCP", "TARVO_GER", "TARVO_FRO",
-    "TARVO_AGR", "TARVO_COOP", "TARVO_ACAD", "INAC",
+    "TARVO",    "TARVO_VEN", "TARVO_FIN", "TARVO_PEC", "TARVO_MAT", "TARVO_FIS",  "TARVO_NFE",  "TARVO_PDV",
+    "TARVO_RH", "TARVO_PCP", "TARVO_GER", "TARVO_FRO", "TARVO_AGR", "TARVO_COOP", "TARVO_ACAD", "INAC",
 };
 
 // Words that end an expression or a table reference instead of naming an alias.
 const QSet<QString>& reservedWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("FROM"),      QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
-        QStringLiteral("ORDER"),     QStringLiteral("HAVING"),    QStringLiteral("UNION"),
-        QStringLiteral("MINUS"),     QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
-        QStringLiteral("CONNECT"),   QStringLiteral("START"),     QStringLiteral("INTO"),
-        QStringLiteral("FETCH"),     QStringLiteral("OFFSET"),    QStringLiteral("FOR"),
-        QStringLiteral("JOIN"),      QStringLiteral("INNER"),     QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),     QStringLiteral("FULL"),      QStringLiteral("CROSS"),
-        QStringLiteral("NATURAL"),   QStringLiteral("ON"),        QStringLiteral("USING"),
-        QStringLiteral("WITH"),      QStringLiteral("AND"),       QStringLiteral("OR"),
-        QStringLiteral("THEN"),      QStringLiteral("WHEN"),      QStringLiteral("ELSE"),
-        QStringLiteral("END"),       QStringLiteral("AS"),        QStringLiteral("RETURNING"),
-        QStringLiteral("RETURN"),    QStringLiteral("SET"),       QStringLiteral("VALUES"),
-        QStringLiteral("PIVOT"),     QStringLiteral("UNPIVOT"),   QStringLiteral("MODEL"),
-        QStringLiteral("IS"),        QStringLiteral("NOT"),
-        QStringLiteral("LIKE"),      QStringLiteral("BETWEEN"),   QStringLiteral("IN"),
-        QStringLiteral("SELECT"),    QStringLiteral("WINDOW"),    QStringLiteral("PARTITION"),
-        QStringLiteral("SAMPLE"),    QStringLiteral("LOOP"),      QStringLiteral("DEFAULT"),
+        QStringLiteral("FROM"),    QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),   QStringLiteral("HAVING"),    QStringLiteral("UNION"),
+        QStringLiteral("MINUS"),   QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("CONNECT"), QStringLiteral("START"),     QStringLiteral("INTO"),
+        QStringLiteral("FETCH"),   QStringLiteral("OFFSET"),    QStringLiteral("FOR"),
+        QStringLiteral("JOIN"),    QStringLiteral("INNER"),     QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),   QStringLiteral("FULL"),      QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"), QStringLiteral("ON"),        QStringLiteral("USING"),
+        QStringLiteral("WITH"),    QStringLiteral("AND"),       QStringLiteral("OR"),
+        QStringLiteral("THEN"),    QStringLiteral("WHEN"),      QStringLiteral("ELSE"),
+        QStringLiteral("END"),     QStringLiteral("AS"),        QStringLiteral("RETURNING"),
+        QStringLiteral("RETURN"),  QStringLiteral("SET"),       QStringLiteral("VALUES"),
+        QStringLiteral("PIVOT"),   QStringLiteral("UNPIVOT"),   QStringLiteral("MODEL"),
+        QStringLiteral("IS"),      QStringLiteral("NOT"),       QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"), QStringLiteral("IN"),        QStringLiteral("SELECT"),
+        QStringLiteral("WINDOW"),  QStringLiteral("PARTITION"), QStringLiteral("SAMPLE"),
+        QStringLiteral("LOOP"),    QStringLiteral("DEFAULT"),
     };
     return words;
 }
@@ -76,25 +75,25 @@ bool isAggregateName(const QString& n)
 ColumnType functionType(const QString& n, const QVector<ColumnType>& args)
 {
     static const QSet<QString> dates = {
-        QStringLiteral("SYSDATE"),   QStringLiteral("TO_DATE"),   QStringLiteral("ADD_MONTHS"),
-        QStringLiteral("LAST_DAY"),  QStringLiteral("NEXT_DAY"),  QStringLiteral("TO_TIMESTAMP"),
-        QStringLiteral("NEW_TIME"),  QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRENT_DATE"),
+        QStringLiteral("SYSDATE"),  QStringLiteral("TO_DATE"),      QStringLiteral("ADD_MONTHS"),
+        QStringLiteral("LAST_DAY"), QStringLiteral("NEXT_DAY"),     QStringLiteral("TO_TIMESTAMP"),
+        QStringLiteral("NEW_TIME"), QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRENT_DATE"),
     };
     static const QSet<QString> texts = {
-        QStringLiteral("TO_CHAR"), QStringLiteral("SUBSTR"),   QStringLiteral("UPPER"),
-        QStringLiteral("LOWER"),   QStringLiteral("LPAD"),     QStringLiteral("RPAD"),
-        QStringLiteral("TRIM"),    QStringLiteral("LTRIM"),    QStringLiteral("RTRIM"),
-        QStringLiteral("REPLACE"), QStringLiteral("INITCAP"),  QStringLiteral("CHR"),
-        QStringLiteral("TRANSLATE"), QStringLiteral("CONCAT"), QStringLiteral("REGEXP_REPLACE"),
+        QStringLiteral("TO_CHAR"),       QStringLiteral("SUBSTR"),  QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"),         QStringLiteral("LPAD"),    QStringLiteral("RPAD"),
+        QStringLiteral("TRIM"),          QStringLiteral("LTRIM"),   QStringLiteral("RTRIM"),
+        QStringLiteral("REPLACE"),       QStringLiteral("INITCAP"), QStringLiteral("CHR"),
+        QStringLiteral("TRANSLATE"),     QStringLiteral("CONCAT"),  QStringLiteral("REGEXP_REPLACE"),
         QStringLiteral("REGEXP_SUBSTR"),
     };
     static const QSet<QString> numbers = {
-        QStringLiteral("COUNT"),  QStringLiteral("SUM"),   QStringLiteral("AVG"),
-        QStringLiteral("LENGTH"), QStringLiteral("INSTR"), QStringLiteral("MONTHS_BETWEEN"),
-        QStringLiteral("TO_NUMBER"), QStringLiteral("ABS"), QStringLiteral("MOD"),
-        QStringLiteral("FLOOR"),  QStringLiteral("CEIL"),  QStringLiteral("SIGN"),
-        QStringLiteral("POWER"),  QStringLiteral("SQRT"),  QStringLiteral("ROW_NUMBER"),
-        QStringLiteral("RANK"),   QStringLiteral("DENSE_RANK"), QStringLiteral("ASCII"),
+        QStringLiteral("COUNT"),     QStringLiteral("SUM"),        QStringLiteral("AVG"),
+        QStringLiteral("LENGTH"),    QStringLiteral("INSTR"),      QStringLiteral("MONTHS_BETWEEN"),
+        QStringLiteral("TO_NUMBER"), QStringLiteral("ABS"),        QStringLiteral("MOD"),
+        QStringLiteral("FLOOR"),     QStringLiteral("CEIL"),       QStringLiteral("SIGN"),
+        QStringLiteral("POWER"),     QStringLiteral("SQRT"),       QStringLiteral("ROW_NUMBER"),
+        QStringLiteral("RANK"),      QStringLiteral("DENSE_RANK"), QStringLiteral("ASCII"),
     };
     auto anyDate = [&](int from, int step) {
         for (int i = from; i < args.size(); i += step) {
@@ -111,12 +110,13 @@ ColumnType functionType(const QString& n, const QVector<ColumnType>& args)
         return ColumnType::Number;
     if (n == QLatin1String("TRUNC") || n == QLatin1String("ROUND"))
         return !args.isEmpty() && args[0] == ColumnType::Date ? ColumnType::Date : ColumnType::Number;
-    if (n == QLatin1String("NVL") || n == QLatin1String("COALESCE") || n == QLatin1String("GREATEST")
-        || n == QLatin1String("LEAST") || n == QLatin1String("MAX") || n == QLatin1String("MIN")
-        || n == QLatin1String("NULLIF") || n == QLatin1String("LAG") || n == QLatin1String("LEAD")
-        || n == QLatin1String("FIRST_VALUE") || n == QLatin1String("LAST_VALUE"))
-        return anyDate(0, n == QLatin1String("LAG") || n == QLatin1String("LEAD") ? 99 : 1) ? ColumnType::Date
-                                                                                           : ColumnType::Unknown;
+    if (n == QLatin1String("NVL") || n == QLatin1String("COALESCE") || n == QLatin1String("GREATEST") ||
+        n == QLatin1String("LEAST") || n == QLatin1String("MAX") || n == QLatin1String("MIN") ||
+        n == QLatin1String("NULLIF") || n == QLatin1String("LAG") || n == QLatin1String("LEAD") ||
+        n == QLatin1String("FIRST_VALUE") || n == QLatin1String("LAST_VALUE"))
+        return anyDate(0, n == QLatin1String("LAG") || n == QLatin1String("LEAD") ? 99 : 1)
+                   ? ColumnType::Date
+                   : ColumnType::Unknown;
     if (n == QLatin1String("NVL2"))
         return anyDate(1, 1) ? ColumnType::Date : ColumnType::Unknown;
     if (n == QLatin1String("DECODE")) {
@@ -203,14 +203,15 @@ private:
         if (!acceptOp(o)) {
             if (QLatin1String(o) == QLatin1String(")"))
                 syntax(QStringLiteral("ORA-00907: missing right parenthesis"));
-            syntax(QStringLiteral("ORA-00933: SQL command not properly ended (esperado %1)").arg(QLatin1String(o)));
+            syntax(QStringLiteral("ORA-00933: SQL command not properly ended (esperado %1)")
+                       .arg(QLatin1String(o)));
         }
     }
     [[noreturn]] void syntax(const QString& message) const
     {
         const Token& t = peek();
-        const QString near = t.kind == TokenKind::End ? QStringLiteral("fim do texto")
-                                                      : m_sql.mid(t.begin, 40).simplified();
+        const QString near =
+            t.kind == TokenKind::End ? QStringLiteral("fim do texto") : m_sql.mid(t.begin, 40).simplified();
         throw platform::DatabaseError(message + QStringLiteral(" perto de \"%1\"").arg(near));
     }
     bool isIdentifier(int k = 0) const
@@ -312,7 +313,8 @@ private:
             return QStringLiteral("ORA_SYS_AS_DATE(") + emitted + u')';
         return emitted;
     }
-    QString implicitConversion(const QString& table, const QString& column, const ExprPtr& value, const QString& emitted) const;
+    QString implicitConversion(const QString& table, const QString& column, const ExprPtr& value,
+                               const QString& emitted) const;
     ColumnInfo lookupColumn(const Scope& scope, const QString& qualifier, const QString& column) const;
     const ScopeItem* findItem(const Scope& scope, const QString& qualifier) const;
     QString itemName(const SelectItem& item) const;
@@ -366,7 +368,7 @@ private:
     int m_pos = 0;
     TranslationContext m_ctx;
     QVector<Param> m_params;
-    QVector<QHash<QString, ColumnType>> m_locals;  // PL/SQL variables, innermost last
+    QVector<QHash<QString, ColumnType>> m_locals; // PL/SQL variables, innermost last
     bool m_inBlock = false;
     bool m_inHandler = false;
     int m_loops = 0;
@@ -422,17 +424,18 @@ ExprPtr Parser::comparison()
     ExprPtr left = additive();
     for (;;) {
         const Token& t = peek();
-        if (t.kind == TokenKind::Operator
-            && (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("!=")
-                || t.text == QLatin1String("^=") || t.text == QLatin1String("<") || t.text == QLatin1String(">")
-                || t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
+        if (t.kind == TokenKind::Operator &&
+            (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("!=") ||
+             t.text == QLatin1String("^=") || t.text == QLatin1String("<") || t.text == QLatin1String(">") ||
+             t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
             QString o = next().text;
             if (o == QLatin1String("!=") || o == QLatin1String("^="))
                 o = QStringLiteral("<>");
             if (word("ANY") || word("SOME") || word("ALL")) {
                 ExprPtr e = make(ExprKind::Any, begin);
                 e->text = o;
-                e->text2 = next().text == QLatin1String("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
+                e->text2 =
+                    next().text == QLatin1String("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
                 expectOp("(");
                 e->args = {left};
                 if (startsQuery())
@@ -644,7 +647,8 @@ ExprPtr Parser::primary()
             next();
             return caseExpr(begin);
         }
-        if ((w == QLatin1String("DATE") || w == QLatin1String("TIMESTAMP")) && peek(1).kind == TokenKind::String) {
+        if ((w == QLatin1String("DATE") || w == QLatin1String("TIMESTAMP")) &&
+            peek(1).kind == TokenKind::String) {
             next();
             const QString text = next().text.trimmed();
             QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -676,9 +680,9 @@ ExprPtr Parser::primary()
             }
         }
         static const QSet<QString> pseudo = {
-            QStringLiteral("SYSDATE"), QStringLiteral("SYSTIMESTAMP"), QStringLiteral("USER"),
-            QStringLiteral("UID"),     QStringLiteral("ROWNUM"),       QStringLiteral("LEVEL"),
-            QStringLiteral("CURRENT_DATE"), QStringLiteral("SQLERRM"), QStringLiteral("SQLCODE"),
+            QStringLiteral("SYSDATE"),      QStringLiteral("SYSTIMESTAMP"), QStringLiteral("USER"),
+            QStringLiteral("UID"),          QStringLiteral("ROWNUM"),       QStringLiteral("LEVEL"),
+            QStringLiteral("CURRENT_DATE"), QStringLiteral("SQLERRM"),      QStringLiteral("SQLCODE"),
         };
         if (pseudo.contains(w) && !op(".", 1) && !op("(", 1)) {
             if ((w == QLatin1String("SQLERRM") || w == QLatin1String("SQLCODE")) && !m_inBlock) {
@@ -720,21 +724,21 @@ ExprPtr Parser::primary()
             close(e);
             return e;
         }
-        if (w == QLatin1String("TRIM") && op("(", 1)
-            && (word("LEADING", 2) || word("TRAILING", 2) || word("BOTH", 2) || [&] {
-                   // TRIM('x' FROM s)
-                   int depth = 0;
-                   for (int k = 2; peek(k).kind != TokenKind::End; ++k) {
-                       if (peek(k).isOp("("))
-                           ++depth;
-                       else if (peek(k).isOp(")")) {
-                           if (depth-- == 0)
-                               return false;
-                       } else if (depth == 0 && peek(k).isWord("FROM"))
-                           return true;
-                   }
-                   return false;
-               }())) {
+        if (w == QLatin1String("TRIM") && op("(", 1) &&
+            (word("LEADING", 2) || word("TRAILING", 2) || word("BOTH", 2) || [&] {
+                // TRIM('x' FROM s)
+                int depth = 0;
+                for (int k = 2; peek(k).kind != TokenKind::End; ++k) {
+                    if (peek(k).isOp("("))
+                        ++depth;
+                    else if (peek(k).isOp(")")) {
+                        if (depth-- == 0)
+                            return false;
+                    } else if (depth == 0 && peek(k).isWord("FROM"))
+                        return true;
+                }
+                return false;
+            }())) {
             next();
             next();
             ExprPtr e = make(ExprKind::Trim, begin);
@@ -852,7 +856,8 @@ std::shared_ptr<Window> Parser::windowSpec()
         QStringList parts;
         while (!op(")") && !atEnd()) {
             const Token& t = next();
-            if (t.kind == TokenKind::Number || (t.kind == TokenKind::Identifier && frameWords.contains(t.text)))
+            if (t.kind == TokenKind::Number ||
+                (t.kind == TokenKind::Identifier && frameWords.contains(t.text)))
                 parts << t.text;
             else
                 refuse(QStringLiteral("janela com ") + t.text);
@@ -928,8 +933,8 @@ SelectPtr Parser::select()
             next();
             SelectPtr inner = select();
             expectOp(")");
-            if (inner->cores.size() == 1 && inner->with.isEmpty() && inner->orderBy.isEmpty() && !inner->fetchFirst
-                && !inner->offset)
+            if (inner->cores.size() == 1 && inner->with.isEmpty() && inner->orderBy.isEmpty() &&
+                !inner->fetchFirst && !inner->offset)
                 return inner->cores.first();
             SelectCore core;
             SelectItem star;
@@ -1122,7 +1127,8 @@ std::shared_ptr<TableRef> Parser::tableWithJoins()
 QString Parser::emitTableName(const Name& n) const
 {
     if (n.parts.size() > 2)
-        throw platform::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist: ") + n.joined());
+        throw platform::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist: ") +
+                                      n.joined());
     return quoted(n.joined());
 }
 
@@ -1207,9 +1213,10 @@ QString Parser::emitColumn(const Expr& e, const Scope& scope, ColumnType* type)
             *type = localType;
             return paramRef({Param::Source::Local, p[0] + u'.' + p[1].toUpper()});
         }
-        if (p.size() >= 2 && (isSchemaName(p[0]) || p.size() >= 3) && !findItem(scope, p[0])
-            && !(m_ctx.catalog && m_ctx.catalog->hasTable(p[0] + u'.' + p[1])) && !findItem(scope, p[0] + u'.' + p[1])
-            && !(m_ctx.routine && m_ctx.routine(p.join(QLatin1Char('.'))))) {
+        if (p.size() >= 2 && (isSchemaName(p[0]) || p.size() >= 3) && !findItem(scope, p[0]) &&
+            !(m_ctx.catalog && m_ctx.catalog->hasTable(p[0] + u'.' + p[1])) &&
+            !findItem(scope, p[0] + u'.' + p[1]) &&
+            !(m_ctx.routine && m_ctx.routine(p.join(QLatin1Char('.'))))) {
             return paramRef({Param::Source::Package, p.join(QLatin1Char('.')).toUpper()});
         }
     }
@@ -1234,18 +1241,23 @@ QString Parser::emitColumn(const Expr& e, const Scope& scope, ColumnType* type)
         qualifier = p[0];
         const ScopeItem* item = findItem(scope, qualifier);
         const QString q = item ? item->alias : qualifier;
-        emitted = quoted(q) + u'.' + (last == QLatin1String("ROWID") ? QStringLiteral("rowid") : quoted(last));
+        emitted =
+            quoted(q) + u'.' + (last == QLatin1String("ROWID") ? QStringLiteral("rowid") : quoted(last));
     } else if (p.size() == 3) {
         qualifier = p[0] + u'.' + p[1];
         const ScopeItem* item = findItem(scope, qualifier);
         if (!item)
-            throw platform::DatabaseError(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(p.join(u'.')));
-        emitted = quoted(item->alias) + u'.' + (last == QLatin1String("ROWID") ? QStringLiteral("rowid") : quoted(last));
+            throw platform::DatabaseError(
+                QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(p.join(u'.')));
+        emitted = quoted(item->alias) + u'.' +
+                  (last == QLatin1String("ROWID") ? QStringLiteral("rowid") : quoted(last));
     } else {
-        throw platform::DatabaseError(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(p.join(u'.')));
+        throw platform::DatabaseError(
+            QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(p.join(u'.')));
     }
     if (m_inBlock && p.size() == 1 && scope.items.isEmpty() && !scope.parent)
-        throw platform::DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(last));
+        throw platform::DatabaseError(
+            QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(last));
     const ColumnInfo info = lookupColumn(scope, qualifier, last);
     *type = info.type;
     return emitted;
@@ -1268,7 +1280,8 @@ QString Parser::emitFunction(const Expr& e, const Scope& scope, ColumnType* type
     if (e.name.parts.size() > 1) {
         const Routine* r = m_ctx.routine ? m_ctx.routine(n) : nullptr;
         if (!r || !r->function)
-            throw platform::DatabaseError(QStringLiteral("ORA-00904: \"%1\": invalid identifier (rotina desconhecida)").arg(n));
+            throw platform::DatabaseError(
+                QStringLiteral("ORA-00904: \"%1\": invalid identifier (rotina desconhecida)").arg(n));
         *type = ColumnType::Unknown;
         return m_ctx.sqlName(*r) + u'(' + args.join(QStringLiteral(", ")) + u')';
     }
@@ -1285,7 +1298,8 @@ QString Parser::emitFunction(const Expr& e, const Scope& scope, ColumnType* type
     if (n == QLatin1String("NVL") && args.size() == 2)
         return QStringLiteral("COALESCE(") + args.join(QStringLiteral(", ")) + u')';
     if (n == QLatin1String("NVL2") && args.size() == 3)
-        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)").arg(args[0], args[1], args[2]);
+        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
+            .arg(args[0], args[1], args[2]);
     if (n == QLatin1String("DECODE") && args.size() >= 3) {
         QString s = QStringLiteral("(CASE");
         int i = 1;
@@ -1372,16 +1386,18 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
             *type = ColumnType::Number;
             return QStringLiteral("ORA_DIV(") + l + QStringLiteral(", ") + r + u')';
         }
-        if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") || o == QLatin1String(">")
-            || o == QLatin1String("<=") || o == QLatin1String(">=")) {
+        if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") ||
+            o == QLatin1String(">") || o == QLatin1String("<=") || o == QLatin1String(">=")) {
             *type = ColumnType::Number;
-            return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' '
-                   + (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
+            return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' ' +
+                   (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
         }
         if (o == QLatin1String("+"))
-            *type = (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
+            *type =
+                (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
         else if (o == QLatin1String("-"))
-            *type = (lt == ColumnType::Date && rt != ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
+            *type =
+                (lt == ColumnType::Date && rt != ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
         else
             *type = ColumnType::Number;
         return u'(' + l + u' ' + o + u' ' + r + u')';
@@ -1422,7 +1438,8 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
     }
     case ExprKind::In: {
         ColumnType t;
-        QString s = u'(' + emit(e.args[0], scope, &t) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        QString s = u'(' + emit(e.args[0], scope, &t) +
+                    (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e.query) {
             s += emitSelect(*e.query, &scope, nullptr);
         } else {
@@ -1437,11 +1454,12 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         return s + QStringLiteral("))");
     }
     case ExprKind::Any: {
-        const bool asIn = (e.text == QLatin1String("=") && e.text2 == QLatin1String("ANY"))
-                          || (e.text == QLatin1String("<>") && e.text2 == QLatin1String("ALL"));
+        const bool asIn = (e.text == QLatin1String("=") && e.text2 == QLatin1String("ANY")) ||
+                          (e.text == QLatin1String("<>") && e.text2 == QLatin1String("ALL"));
         if (!asIn)
             refuse(e.text + u' ' + e.text2);
-        QString s = u'(' + emit(e.args[0], scope) + (e.text == QLatin1String("=") ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN ("));
+        QString s = u'(' + emit(e.args[0], scope) +
+                    (e.text == QLatin1String("=") ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN ("));
         if (e.query)
             s += emitSelect(*e.query, &scope, nullptr);
         else {
@@ -1463,20 +1481,22 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
             low = asDate(e.args[1], low);
             high = asDate(e.args[2], high);
         }
-        return u'(' + a + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + low
-               + QStringLiteral(" AND ") + high + u')';
+        return u'(' + a + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + low +
+               QStringLiteral(" AND ") + high + u')';
     }
     case ExprKind::Like: {
         *type = ColumnType::Number;
-        QString s = u'(' + emit(e.args[0], scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-                    + emit(e.args[1], scope);
+        QString s = u'(' + emit(e.args[0], scope) +
+                    (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                    emit(e.args[1], scope);
         if (e.args[2])
             s += QStringLiteral(" ESCAPE ") + emit(e.args[2], scope);
         return s + u')';
     }
     case ExprKind::IsNull:
         *type = ColumnType::Number;
-        return u'(' + emit(e.args[0], scope) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+        return u'(' + emit(e.args[0], scope) +
+               (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
     case ExprKind::Exists:
         *type = ColumnType::Number;
         return QStringLiteral("EXISTS (") + emitSelect(*e.query, &scope, nullptr) + u')';
@@ -1497,8 +1517,9 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
     case ExprKind::Sequence: {
         *type = ColumnType::Number;
         const QString name = stringLiteral(e.name.joined().toUpper());
-        return (e.text == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_SYS_NEXTVAL(") : QStringLiteral("ORA_SYS_CURRVAL("))
-               + name + u')';
+        return (e.text == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_SYS_NEXTVAL(")
+                                                   : QStringLiteral("ORA_SYS_CURRVAL(")) +
+               name + u')';
     }
     case ExprKind::Pseudo:
         if (e.text == QLatin1String("SYSDATE") || e.text == QLatin1String("SYSTIMESTAMP")) {
@@ -1544,12 +1565,13 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
     }
     case ExprKind::Extract:
         *type = ColumnType::Number;
-        return QStringLiteral("ORA_EXTRACT(") + stringLiteral(e.text) + QStringLiteral(", ") + emit(e.args[0], scope) + u')';
+        return QStringLiteral("ORA_EXTRACT(") + stringLiteral(e.text) + QStringLiteral(", ") +
+               emit(e.args[0], scope) + u')';
     case ExprKind::Trim:
         *type = ColumnType::Text;
-        return QStringLiteral("ORA_TRIM_EX(") + stringLiteral(e.text) + QStringLiteral(", ")
-               + (e.args[0] ? emit(e.args[0], scope) : QStringLiteral("' '")) + QStringLiteral(", ")
-               + emit(e.args[1], scope) + u')';
+        return QStringLiteral("ORA_TRIM_EX(") + stringLiteral(e.text) + QStringLiteral(", ") +
+               (e.args[0] ? emit(e.args[0], scope) : QStringLiteral("' '")) + QStringLiteral(", ") +
+               emit(e.args[1], scope) + u')';
     case ExprKind::Cast: {
         ColumnType t;
         const QString a = emit(e.args[0], scope, &t);
@@ -1558,7 +1580,8 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
             *type = ColumnType::Date;
             return a;
         }
-        if (target == QLatin1String("NUMBER") || target == QLatin1String("NUMERIC") || target == QLatin1String("DECIMAL")) {
+        if (target == QLatin1String("NUMBER") || target == QLatin1String("NUMERIC") ||
+            target == QLatin1String("DECIMAL")) {
             *type = ColumnType::Number;
             return QStringLiteral("CAST(") + a + QStringLiteral(" AS NUMERIC)");
         }
@@ -1596,7 +1619,9 @@ ExprPtr Parser::extractRownum(const ExprPtr& where, ExprPtr* limit)
 {
     if (!where)
         return where;
-    auto isRownum = [](const ExprPtr& e) { return e && e->kind == ExprKind::Pseudo && e->text == QLatin1String("ROWNUM"); };
+    auto isRownum = [](const ExprPtr& e) {
+        return e && e->kind == ExprKind::Pseudo && e->text == QLatin1String("ROWNUM");
+    };
     if (where->kind == ExprKind::Binary && where->text == QLatin1String("AND")) {
         ExprPtr l = extractRownum(where->args[0], limit);
         ExprPtr r = extractRownum(where->args[1], limit);
@@ -1630,7 +1655,8 @@ ExprPtr Parser::extractRownum(const ExprPtr& where, ExprPtr* limit)
             one->kind = ExprKind::Number;
             one->text = QStringLiteral("1");
             lim->args = {bound, one};
-        } else if (o == QLatin1String("=") && bound->kind == ExprKind::Number && bound->text == QLatin1String("1"))
+        } else if (o == QLatin1String("=") && bound->kind == ExprKind::Number &&
+                   bound->text == QLatin1String("1"))
             lim = bound;
         else
             refuse(QStringLiteral("condição sobre ROWNUM"));
@@ -1764,7 +1790,8 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
                 QStringList c;
                 for (int i = 0; i < ct.columns.size(); ++i) {
                     c << quoted(ct.columns[i]);
-                    cols.insert(ct.columns[i].toUpper(), cteInferred.value(cteNames.value(i), ColumnType::Unknown));
+                    cols.insert(ct.columns[i].toUpper(),
+                                cteInferred.value(cteNames.value(i), ColumnType::Unknown));
                 }
                 head += QStringLiteral(" (") + c.join(QStringLiteral(", ")) + u')';
             } else {
@@ -1787,7 +1814,8 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
     bool firstStar = false;
     QString limitClause;
     if (sel.fetchFirst || sel.offset) {
-        limitClause = QStringLiteral(" LIMIT ") + (sel.fetchFirst ? emit(sel.fetchFirst, Scope()) : QStringLiteral("-1"));
+        limitClause = QStringLiteral(" LIMIT ") +
+                      (sel.fetchFirst ? emit(sel.fetchFirst, Scope()) : QStringLiteral("-1"));
         if (sel.offset)
             limitClause += QStringLiteral(" OFFSET ") + emit(sel.offset, Scope());
     }
@@ -1815,8 +1843,8 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
             OrderItem o = item;
             const Expr& k = *item.expr;
             const bool byPosition = k.kind == ExprKind::Number;
-            const bool byName = k.kind == ExprKind::Column && k.name.parts.size() == 1
-                                && nm->contains(k.name.parts[0], Qt::CaseInsensitive);
+            const bool byName = k.kind == ExprKind::Column && k.name.parts.size() == 1 &&
+                                nm->contains(k.name.parts[0], Qt::CaseInsensitive);
             if (!byPosition && !byName) {
                 if (firstStar)
                     refuse(QStringLiteral("ROWNUM com * e ORDER BY por expressão"));
@@ -1843,9 +1871,9 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
                 outerItems << quoted(n);
         Scope outerScope;
         // Materialised, so that SQLite cannot fold the limited rows into the sort.
-        s += QStringLiteral("SELECT ") + outerItems.join(QStringLiteral(", "))
-             + QStringLiteral(" FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + inner + QStringLiteral(" LIMIT ") + limit
-             + QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
+        s += QStringLiteral("SELECT ") + outerItems.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + inner +
+             QStringLiteral(" LIMIT ") + limit + QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
         if (!outerOrder.isEmpty())
             s += QStringLiteral(" ORDER BY ") + emitOrder(outerOrder, outerScope);
         s += limitClause;
@@ -1860,7 +1888,8 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
         bool st = false;
         QHash<QString, ColumnType> armInf;
         QStringList armNames;
-        QString core = emitCore(sel.cores[i], outer, i == 0 ? inf : &armInf, i == 0 ? nm : &armNames, &sc, &lim, &st);
+        QString core =
+            emitCore(sel.cores[i], outer, i == 0 ? inf : &armInf, i == 0 ? nm : &armNames, &sc, &lim, &st);
         if (i > 0) {
             // a date in any arm makes the column a date
             for (int c = 0; c < armNames.size() && c < nm->size(); ++c) {
@@ -1869,8 +1898,9 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
             }
         }
         if (lim)
-            core = QStringLiteral("SELECT * FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + core + QStringLiteral(" LIMIT ")
-                   + emit(lim, Scope()) + QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
+            core = QStringLiteral("SELECT * FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + core +
+                   QStringLiteral(" LIMIT ") + emit(lim, Scope()) +
+                   QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
         if (i > 0)
             arms << sel.ops[i - 1];
         arms << core;
@@ -1930,7 +1960,8 @@ Param Parser::targetOf(const ExprPtr& e, bool* ok)
         if (p.size() == 1) {
             if (isLocal(p[0]))
                 return {Param::Source::Local, p[0]};
-            throw platform::DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(p[0]));
+            throw platform::DatabaseError(
+                QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(p[0]));
         }
         return {Param::Source::Package, p.join(QLatin1Char('.')).toUpper()};
     }
@@ -1969,7 +2000,7 @@ SqlText Parser::insertText()
     TableRef target;
     target.table = dottedName();
     if (aliasFollows())
-        next();  // an alias of the target adds nothing to an INSERT
+        next(); // an alias of the target adds nothing to an INSERT
     Scope scope;
     const QString table = emitTableName(target.table);
     QStringList columns;
@@ -1982,7 +2013,8 @@ SqlText Parser::insertText()
             columnNames << c.parts.last();
         } while (acceptOp(","));
         expectOp(")");
-    } else if (const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(target.table.joined()) : nullptr) {
+    } else if (const Catalog::Table* t =
+                   m_ctx.catalog ? m_ctx.catalog->table(target.table.joined()) : nullptr) {
         columnNames = t->columns;
     }
     QString sql = QStringLiteral("INSERT INTO ") + table;
@@ -2037,13 +2069,14 @@ SqlText Parser::updateText()
             expectOp("(");
             SelectPtr s = select();
             expectOp(")");
-            sets << u'(' + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") + emitSelect(*s, &scope, nullptr) + u')';
+            sets << u'(' + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") +
+                        emitSelect(*s, &scope, nullptr) + u')';
         } else {
             const QString column = dottedName().parts.last();
             expectOp("=");
             ExprPtr value = expression();
-            sets << quoted(column) + QStringLiteral(" = ")
-                        + implicitConversion(target.table.joined(), column, value, emit(value, scope));
+            sets << quoted(column) + QStringLiteral(" = ") +
+                        implicitConversion(target.table.joined(), column, value, emit(value, scope));
         }
     } while (acceptOp(","));
     sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
@@ -2145,8 +2178,8 @@ Statement Parser::mergeStatement()
         QStringList s;
         for (const auto& set : sets)
             s << quoted(set.first) + QStringLiteral(" = ") + emit(set.second, scope);
-        sql += QStringLiteral(" SET ") + s.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src
-               + QStringLiteral(" WHERE ") + emit(on, scope);
+        sql += QStringLiteral(" SET ") + s.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src +
+               QStringLiteral(" WHERE ") + emit(on, scope);
         if (updateWhere)
             sql += QStringLiteral(" AND ") + emit(updateWhere, scope);
         st.sql.push_back(finish(sql));
@@ -2169,9 +2202,9 @@ Statement Parser::mergeStatement()
                 cols << quoted(c);
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
         }
-        sql += QStringLiteral(" SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src
-               + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + targetFrom + QStringLiteral(" WHERE ")
-               + emit(on, inner) + u')';
+        sql += QStringLiteral(" SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+               src + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + targetFrom +
+               QStringLiteral(" WHERE ") + emit(on, inner) + u')';
         if (insertWhere)
             sql += QStringLiteral(" AND ") + emit(insertWhere, scope);
         st.sql.push_back(finish(sql));
@@ -2205,7 +2238,8 @@ QString Parser::declaredType(ColumnType* kind)
             expectWord("ZONE");
         }
         t = QStringLiteral("TIMESTAMP");
-    } else if (base == QLatin1String("INTERVAL") || base == QLatin1String("XMLTYPE") || base == QLatin1String("BFILE")) {
+    } else if (base == QLatin1String("INTERVAL") || base == QLatin1String("XMLTYPE") ||
+               base == QLatin1String("BFILE")) {
         refuse(QStringLiteral("tipo ") + base);
     } else if (base == QLatin1String("DOUBLE")) {
         expectWord("PRECISION");
@@ -2346,8 +2380,8 @@ QString Parser::tableConstraint(QStringList* keyColumns)
             while (acceptWord("TABLESPACE") || acceptWord("PCTFREE") || acceptWord("INITRANS")) {
                 next();
             }
-        } else if (!(acceptWord("ENABLE") || acceptWord("VALIDATE") || acceptWord("NOVALIDATE")
-                     || acceptWord("DEFERRABLE") || acceptWord("NOT"))) {
+        } else if (!(acceptWord("ENABLE") || acceptWord("VALIDATE") || acceptWord("NOVALIDATE") ||
+                     acceptWord("DEFERRABLE") || acceptWord("NOT"))) {
             break;
         }
     }
@@ -2390,9 +2424,11 @@ Statement Parser::createStatement()
         const QString table = emitTableName(name);
         if (acceptWord("AS")) {
             SelectPtr s = select();
-            st.sql.push_back(finish(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" AS ") + emitSelect(*s, nullptr, nullptr)));
+            st.sql.push_back(finish(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" AS ") +
+                                    emitSelect(*s, nullptr, nullptr)));
             if (!st.sql.last().params.isEmpty())
-                syntax(QStringLiteral("ORA-01027: bind variables not allowed for data definition operations"));
+                syntax(
+                    QStringLiteral("ORA-01027: bind variables not allowed for data definition operations"));
             endOfStatement();
             return st;
         }
@@ -2411,7 +2447,8 @@ Statement Parser::createStatement()
             const int at = int(catalogTable.columns.indexOf(key.toUpper()));
             // columns come first in defs, in order, before or among constraints
             for (QString& def : defs) {
-                if (at >= 0 && def.startsWith(quoted(catalogTable.columns[at]) + u' ') && !def.contains(QLatin1String(" NOT NULL")))
+                if (at >= 0 && def.startsWith(quoted(catalogTable.columns[at]) + u' ') &&
+                    !def.contains(QLatin1String(" NOT NULL")))
                     def += QStringLiteral(" NOT NULL");
             }
         }
@@ -2514,8 +2551,8 @@ Statement Parser::createStatement()
                 minValue = number();
             } else if (acceptWord("MAXVALUE") || acceptWord("CACHE")) {
                 number();
-            } else if (acceptWord("NOMAXVALUE") || acceptWord("NOMINVALUE") || acceptWord("NOCACHE")
-                       || acceptWord("NOCYCLE") || acceptWord("ORDER") || acceptWord("NOORDER")) {
+            } else if (acceptWord("NOMAXVALUE") || acceptWord("NOMINVALUE") || acceptWord("NOCACHE") ||
+                       acceptWord("NOCYCLE") || acceptWord("ORDER") || acceptWord("NOORDER")) {
             } else if (word("CYCLE")) {
                 refuse(QStringLiteral("CREATE SEQUENCE ... CYCLE"));
             } else {
@@ -2553,9 +2590,10 @@ Statement Parser::createStatement()
         } while (acceptOp(","));
         expectOp(")");
         skipPhysicalClauses();
-        st.sql.push_back(finish(QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString())
-                                + QStringLiteral("INDEX ") + emitTableName(name) + QStringLiteral(" ON ")
-                                + emitTableName(target.table) + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + u')'));
+        st.sql.push_back(finish(QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
+                                QStringLiteral("INDEX ") + emitTableName(name) + QStringLiteral(" ON ") +
+                                emitTableName(target.table) + QStringLiteral(" (") +
+                                keys.join(QStringLiteral(", ")) + u')'));
         endOfStatement();
         return st;
     }
@@ -2633,7 +2671,7 @@ std::shared_ptr<plsql::Block> Parser::block()
             plsql::Variable v;
             v.name = identifier();
             static const QSet<QString> refused = {
-                QStringLiteral("CURSOR"), QStringLiteral("TYPE"), QStringLiteral("PRAGMA"),
+                QStringLiteral("CURSOR"),    QStringLiteral("TYPE"),     QStringLiteral("PRAGMA"),
                 QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("SUBTYPE"),
             };
             if (refused.contains(v.name))
@@ -2647,7 +2685,8 @@ std::shared_ptr<plsql::Block> Parser::block()
                     refuse(QStringLiteral("%ROWTYPE"));
                 expectWord("TYPE");
                 if (typeName.parts.size() >= 2) {
-                    const QString table = typeName.parts.mid(0, typeName.parts.size() - 1).join(QLatin1Char('.'));
+                    const QString table =
+                        typeName.parts.mid(0, typeName.parts.size() - 1).join(QLatin1Char('.'));
                     if (const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(table) : nullptr)
                         v.type = t->types.value(typeName.parts.last().toUpper(), ColumnType::Unknown);
                 } else {
@@ -2660,8 +2699,8 @@ std::shared_ptr<plsql::Block> Parser::block()
                         next();
                     expectOp(")");
                 }
-                v.type = (base == QLatin1String("BOOLEAN") || base == QLatin1String("PLS_INTEGER")
-                          || base == QLatin1String("BINARY_INTEGER"))
+                v.type = (base == QLatin1String("BOOLEAN") || base == QLatin1String("PLS_INTEGER") ||
+                          base == QLatin1String("BINARY_INTEGER"))
                              ? ColumnType::Number
                              : typeOfDeclaration(base);
             }
@@ -2696,7 +2735,7 @@ std::shared_ptr<plsql::Block> Parser::block()
     }
     expectWord("END");
     if (isIdentifier() && !op(";"))
-        next();  // END label
+        next(); // END label
     m_locals.pop_back();
     m_inBlock = wasInBlock;
     return b;
@@ -2819,9 +2858,10 @@ plsql::Stmt Parser::plsqlStatement()
         return s;
     }
     static const QSet<QString> refused = {
-        QStringLiteral("CASE"),  QStringLiteral("EXECUTE"), QStringLiteral("GOTO"), QStringLiteral("OPEN"),
-        QStringLiteral("FETCH"), QStringLiteral("CLOSE"),   QStringLiteral("FORALL"), QStringLiteral("PIPE"),
-        QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"), QStringLiteral("CONTINUE"),
+        QStringLiteral("CASE"),   QStringLiteral("EXECUTE"),  QStringLiteral("GOTO"),
+        QStringLiteral("OPEN"),   QStringLiteral("FETCH"),    QStringLiteral("CLOSE"),
+        QStringLiteral("FORALL"), QStringLiteral("PIPE"),     QStringLiteral("SAVEPOINT"),
+        QStringLiteral("LOCK"),   QStringLiteral("CONTINUE"),
     };
     if (peek().kind == TokenKind::Identifier && refused.contains(peek().text))
         refuse(peek().text + QStringLiteral(" em bloco PL/SQL"));
@@ -2850,7 +2890,8 @@ plsql::Stmt Parser::plsqlStatement()
     s.routine = name.joined().toUpper();
     const Routine* r = m_ctx.routine ? m_ctx.routine(s.routine) : nullptr;
     if (!r)
-        throw platform::DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.routine));
+        throw platform::DatabaseError(
+            QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.routine));
     if (!r->procedure)
         throw platform::DatabaseError(
             QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(s.routine));
@@ -2861,8 +2902,10 @@ plsql::Stmt Parser::plsqlStatement()
                     refuse(QStringLiteral("argumento nomeado (=>)"));
                 plsql::Argument a;
                 ExprPtr e = expression();
-                if (e->kind == ExprKind::Bind || (e->kind == ExprKind::Column && e->name.parts.size() == 1 && isLocal(e->name.parts[0]))
-                    || (e->kind == ExprKind::Column && e->name.parts.size() >= 2 && isSchemaName(e->name.parts[0]))) {
+                if (e->kind == ExprKind::Bind ||
+                    (e->kind == ExprKind::Column && e->name.parts.size() == 1 && isLocal(e->name.parts[0])) ||
+                    (e->kind == ExprKind::Column && e->name.parts.size() >= 2 &&
+                     isSchemaName(e->name.parts[0]))) {
                     bool ok = false;
                     a.target = targetOf(e, &ok);
                     a.assignable = ok;
@@ -2881,7 +2924,8 @@ plsql::Stmt Parser::plsqlStatement()
     for (int i = 0; i < count && i < r->modes.size(); ++i) {
         if (r->modes[i] != ParamMode::In && !s.args[i].assignable)
             throw platform::DatabaseError(
-                QStringLiteral("PLS-00363: expression cannot be used as an assignment target (argumento %1 de %2)")
+                QStringLiteral(
+                    "PLS-00363: expression cannot be used as an assignment target (argumento %1 de %2)")
                     .arg(i + 1)
                     .arg(s.routine));
     }
@@ -2930,7 +2974,7 @@ plsql::Stmt Parser::loopStatement()
     expectWord("END");
     expectWord("LOOP");
     if (isIdentifier())
-        next();  // label
+        next(); // label
     expectOp(";");
     m_locals.pop_back();
     return s;
@@ -2978,8 +3022,8 @@ Statement Parser::statement()
         endOfStatement();
         return st;
     }
-    if (word("ALTER") && word("SESSION", 1) && word("SET", 2) && peek(3).kind == TokenKind::Identifier
-        && peek(3).text.startsWith(QLatin1String("NLS_"))) {
+    if (word("ALTER") && word("SESSION", 1) && word("SET", 2) && peek(3).kind == TokenKind::Identifier &&
+        peek(3).text.startsWith(QLatin1String("NLS_"))) {
         // The embedded session always reads and writes Brazilian dates and numbers.
         st.kind = StatementKind::Nothing;
         return st;
@@ -2997,20 +3041,23 @@ Statement Parser::statement()
             Catalog::Table ignored;
             const bool list = acceptOp("(");
             do
-                st.sql.push_back(finish(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ")
-                                        + columnDefinition(st.object, &ignored)));
+                st.sql.push_back(finish(QStringLiteral("ALTER TABLE ") + table +
+                                        QStringLiteral(" ADD COLUMN ") +
+                                        columnDefinition(st.object, &ignored)));
             while (list && acceptOp(","));
             if (list)
                 expectOp(")");
         } else if (acceptWord("DROP")) {
             expectWord("COLUMN");
-            st.sql.push_back(finish(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + quoted(identifier())));
+            st.sql.push_back(finish(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") +
+                                    quoted(identifier())));
         } else if (acceptWord("RENAME")) {
             expectWord("COLUMN");
             const QString from = identifier();
             expectWord("TO");
-            st.sql.push_back(finish(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME COLUMN ") + quoted(from)
-                                    + QStringLiteral(" TO ") + quoted(identifier())));
+            st.sql.push_back(finish(QStringLiteral("ALTER TABLE ") + table +
+                                    QStringLiteral(" RENAME COLUMN ") + quoted(from) +
+                                    QStringLiteral(" TO ") + quoted(identifier())));
         } else {
             refuse(QStringLiteral("ALTER TABLE ") + peek().text);
         }
@@ -3026,7 +3073,8 @@ Statement Parser::statement()
         // Errors here never quote the text: it holds a password.
         st.kind = StatementKind::SetRole;
         const auto invalid = [] {
-            return platform::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"), 1979);
+            return platform::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"),
+                                           1979);
         };
         next();
         next();
@@ -3035,7 +3083,7 @@ Statement Parser::statement()
         st.role = next().text.toUpper();
         if (!acceptWord("IDENTIFIED") || !acceptWord("BY") || atEnd())
             throw invalid();
-        int last = int(m_tokens.size()) - 2;  // before End
+        int last = int(m_tokens.size()) - 2; // before End
         while (last > m_pos && (m_tokens[last].isOp(";") || m_tokens[last].isOp("/")))
             --last;
         const Token& first = peek();
@@ -3097,13 +3145,14 @@ ColumnType typeOfDeclaration(const QString& declaredType)
         return ColumnType::Unknown;
     if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIMESTAMP")))
         return ColumnType::Date;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))
-        || t.contains(QLatin1String("LONG")))
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+        t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("LONG")))
         return ColumnType::Text;
     if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("RAW")))
         return ColumnType::Blob;
-    if (t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("INT")) || t.contains(QLatin1String("REAL"))
-        || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("DEC")))
+    if (t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("INT")) ||
+        t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+        t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("DEC")))
         return ColumnType::Number;
     return ColumnType::Unknown;
 }

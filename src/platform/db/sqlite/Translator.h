@@ -21,7 +21,7 @@ struct Param
 {
     enum class Source { Bind, Local, Package, Special };
     Source source = Source::Bind;
-    QString name;  // upper-case
+    QString name; // upper-case
     bool operator==(const Param& o) const { return source == o.source && name == o.name; }
 };
 
@@ -30,14 +30,14 @@ struct SqlText
 {
     QString sql;
     QVector<Param> params;
-    QHash<QString, ColumnType> inferred;  // result column name -> kind the translator inferred
-    QVector<Param> into;                  // SELECT ... INTO / RETURNING ... INTO targets
-    QHash<QString, QString> bindColumns;  // result column name -> the bind it shows as it is
+    QHash<QString, ColumnType> inferred; // result column name -> kind the translator inferred
+    QVector<Param> into;                 // SELECT ... INTO / RETURNING ... INTO targets
+    QHash<QString, QString> bindColumns; // result column name -> the bind it shows as it is
     // A PL/SQL expression that needs no SQLite: a literal or one variable.
     bool direct = false;
     bool directIsParam = false;
     QVariant literal;
-    ColumnType type = ColumnType::Unknown;  // of a PL/SQL expression
+    ColumnType type = ColumnType::Unknown; // of a PL/SQL expression
 };
 
 namespace plsql {
@@ -79,7 +79,7 @@ struct Routine;
 struct TranslationContext
 {
     const Catalog* catalog = nullptr;
-    std::function<const Routine*(const QString& name)> routine;  // a registry routine, or null
+    std::function<const Routine*(const QString& name)> routine; // a registry routine, or null
     std::function<QString(const Routine&)> sqlName;             // its SQLite function name
 };
 
@@ -98,7 +98,7 @@ struct Variable
 {
     QString name;
     ColumnType type = ColumnType::Unknown;
-    SqlText initial;  // empty sql and not direct: NULL
+    SqlText initial; // empty sql and not direct: NULL
     bool hasInitial = false;
 };
 
@@ -107,7 +107,7 @@ using StmtList = QVector<Stmt>;
 
 struct Handler
 {
-    QStringList names;  // OTHERS, NO_DATA_FOUND, TOO_MANY_ROWS, DUP_VAL_ON_INDEX, ZERO_DIVIDE
+    QStringList names; // OTHERS, NO_DATA_FOUND, TOO_MANY_ROWS, DUP_VAL_ON_INDEX, ZERO_DIVIDE
     StmtList body;
 };
 
@@ -121,32 +121,42 @@ struct Block
 struct Argument
 {
     SqlText value;
-    bool assignable = false;  // a bind or a variable
+    bool assignable = false; // a bind or a variable
     Param target;
 };
 
 struct Stmt
 {
     enum class Kind {
-        Null, Assign, Call, If, Sql, Commit, Rollback, Raise, RaiseApplicationError, Block, Return,
-        Loop,       // LOOP, WHILE cond LOOP (conditions[0]), FOR i IN a..b (value, code), FOR r IN (query) (value)
-        Exit,       // EXIT [WHEN cond] (conditions[0] when present)
+        Null,
+        Assign,
+        Call,
+        If,
+        Sql,
+        Commit,
+        Rollback,
+        Raise,
+        RaiseApplicationError,
+        Block,
+        Return,
+        Loop, // LOOP, WHILE cond LOOP (conditions[0]), FOR i IN a..b (value, code), FOR r IN (query) (value)
+        Exit, // EXIT [WHEN cond] (conditions[0] when present)
     };
     enum class LoopKind { Plain, While, Range, Cursor };
     Kind kind = Kind::Null;
     LoopKind loop = LoopKind::Plain;
-    bool reverse = false;          // FOR i IN REVERSE a..b
-    QString loopVariable;          // the index or record of a FOR loop
-    QStringList recordFields;      // Cursor: the record's fields, one per result column
-    Param target;                  // Assign
-    SqlText value;                 // Assign; Sql (the statement); RaiseApplicationError: message
-    SqlText code;                  // RaiseApplicationError: number
-    QString routine;               // Call: qualified name
-    QVector<Argument> args;        // Call
-    QVector<SqlText> conditions;   // If
-    QVector<StmtList> branches;    // If: one per condition, then the ELSE branch when present; Loop: the body
-    std::shared_ptr<Block> block;  // Block
-    QString exception;             // Raise: name, empty to re-raise
+    bool reverse = false;         // FOR i IN REVERSE a..b
+    QString loopVariable;         // the index or record of a FOR loop
+    QStringList recordFields;     // Cursor: the record's fields, one per result column
+    Param target;                 // Assign
+    SqlText value;                // Assign; Sql (the statement); RaiseApplicationError: message
+    SqlText code;                 // RaiseApplicationError: number
+    QString routine;              // Call: qualified name
+    QVector<Argument> args;       // Call
+    QVector<SqlText> conditions;  // If
+    QVector<StmtList> branches;   // If: one per condition, then the ELSE branch when present; Loop: the body
+    std::shared_ptr<Block> block; // Block
+    QString exception;            // Raise: name, empty to re-raise
 };
 
 } // namespace plsql

@@ -16,7 +16,10 @@ protected:
     }
 
     db::sqlite::Result run(const QString& sql) { return engine->execute(sql); }
-    db::sqlite::Result run(const QString& sql, db::sqlite::Binds& binds) { return engine->execute(sql, binds); }
+    db::sqlite::Result run(const QString& sql, db::sqlite::Binds& binds)
+    {
+        return engine->execute(sql, binds);
+    }
     QVariant scalar(const QString& sql)
     {
         const db::sqlite::Result r = engine->execute(sql);

@@ -21,10 +21,11 @@ bool sameValue(const QVariant& actual, const QVariant& expected)
 {
     if (!expected.isValid())
         return !actual.isValid() || actual.isNull();
-    const bool numbers = expected.typeId() == QMetaType::Int || expected.typeId() == QMetaType::Double
-                         || expected.typeId() == QMetaType::LongLong;
+    const bool numbers = expected.typeId() == QMetaType::Int || expected.typeId() == QMetaType::Double ||
+                         expected.typeId() == QMetaType::LongLong;
     if (numbers) {
-        const bool actualNumber = actual.typeId() == QMetaType::LongLong || actual.typeId() == QMetaType::Double;
+        const bool actualNumber =
+            actual.typeId() == QMetaType::LongLong || actual.typeId() == QMetaType::Double;
         return actualNumber && actual.toDouble() == expected.toDouble();
     }
     return actual == expected;
@@ -47,7 +48,8 @@ protected:
         EngineTest::SetUp();
         run(QStringLiteral("CREATE TABLE TARVO_PEC.LOTE (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30), "
                            "PESO NUMBER(12,3), DATA_ABATE DATE, CODIGO VARCHAR2(10))"));
-        run(QStringLiteral("INSERT INTO TARVO_PEC.LOTE VALUES (3, 'Charlie', 10.5, DATE '2024-01-31', '10')"));
+        run(QStringLiteral(
+            "INSERT INTO TARVO_PEC.LOTE VALUES (3, 'Charlie', 10.5, DATE '2024-01-31', '10')"));
         run(QStringLiteral("INSERT INTO TARVO_PEC.LOTE VALUES (1, 'alpha', NULL, DATE '2024-02-29', '2')"));
         run(QStringLiteral("INSERT INTO TARVO_PEC.LOTE VALUES (2, 'Bravo', 7, NULL, NULL)"));
         run(QStringLiteral("CREATE TABLE TARVO_PEC.ITEM (ID_LOTE NUMBER(10), QTD NUMBER)"));
@@ -86,7 +88,9 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
         {"select case 3 when 1 then 'a' else 'z' end from dual", QStringLiteral("z")},
         {"select count(*) from tarvo_pec.lote where id between 2 and 3", 2},
         {"select count(*) from tarvo_pec.lote where id not in (select id_lote from tarvo_pec.item)", 2},
-        {"select count(*) from tarvo_pec.lote l where exists (select 1 from tarvo_pec.item i where i.id_lote = l.id)", 1},
+        {"select count(*) from tarvo_pec.lote l where exists (select 1 from tarvo_pec.item i where i.id_lote "
+         "= l.id)",
+         1},
         {"select (select sum(qtd) from tarvo_pec.item where id_lote = 1) from dual", 12},
         {"select date '2024-01-31' + 1 from dual", dateTime(2024, 2, 1)},
         {"select date '2024-03-01' - date '2024-02-01' from dual", 29},
@@ -94,24 +98,30 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
         {"select extract(year from date '2024-05-06') from dual", 2024},
         {"select trim(leading '0' from '0012') from dual", QStringLiteral("12")},
         {"select trim('  x  ') from dual", QStringLiteral("x")},
-        {"select listagg(nome, ',') within group (order by id) from tarvo_pec.lote", QStringLiteral("alpha,Bravo,Charlie")},
-        {"select listagg(id, '-') within group (order by id desc) from tarvo_pec.lote", QStringLiteral("3-2-1")},
+        {"select listagg(nome, ',') within group (order by id) from tarvo_pec.lote",
+         QStringLiteral("alpha,Bravo,Charlie")},
+        {"select listagg(id, '-') within group (order by id desc) from tarvo_pec.lote",
+         QStringLiteral("3-2-1")},
         {"select max(data_abate) from tarvo_pec.lote", dateTime(2024, 2, 29)},
         {"select to_char(data_abate) from tarvo_pec.lote where id = 3", QStringLiteral("31/01/2024")},
         {"select 'dia ' || data_abate from tarvo_pec.lote where id = 3", QStringLiteral("dia 31/01/2024")},
         {"select nvl(peso, 0) from tarvo_pec.lote where id = 1", 0},
-        {"select tarvo_pec.lote.nome from tarvo_pec.lote where tarvo_pec.lote.id = 2", QStringLiteral("Bravo")},
+        {"select tarvo_pec.lote.nome from tarvo_pec.lote where tarvo_pec.lote.id = 2",
+         QStringLiteral("Bravo")},
         {"select lote.nome from tarvo_pec.lote where lote.id = 2", QStringLiteral("Bravo")},
         {"select count(*) from (select id from tarvo_pec.lote minus select id_lote from tarvo_pec.item)", 2},
-        {"select count(*) from (select id from tarvo_pec.lote intersect select id_lote from tarvo_pec.item)", 1},
+        {"select count(*) from (select id from tarvo_pec.lote intersect select id_lote from tarvo_pec.item)",
+         1},
         {"select count(*) from (select id from tarvo_pec.lote union select id_lote from tarvo_pec.item)", 4},
-        {"select count(*) from (select id from tarvo_pec.lote union all select id_lote from tarvo_pec.item)", 6},
+        {"select count(*) from (select id from tarvo_pec.lote union all select id_lote from tarvo_pec.item)",
+         6},
         {"with x as (select id * 10 v from tarvo_pec.lote) select sum(v) from x", 60},
         {"select count(*) from tarvo_pec.lote l left join tarvo_pec.item i on i.id_lote = l.id", 4},
         {"select count(*) from tarvo_pec.lote l full outer join tarvo_pec.item i on i.id_lote = l.id", 5},
         {"select count(*) from tarvo_pec.lote l inner join tarvo_pec.item i on i.id_lote = l.id", 2},
         {"select sum(qtd) from tarvo_pec.item group by id_lote having count(*) > 1", 12},
-        {"select rn from (select id, row_number() over (order by peso) rn from tarvo_pec.lote) where id = 1", 3},
+        {"select rn from (select id, row_number() over (order by peso) rn from tarvo_pec.lote) where id = 1",
+         3},
         {"select v.total from (select sum(qtd) total from tarvo_pec.item) v", 13},
         {"select user from dual", QStringLiteral("TARVO")},
         {"select count(*) from tarvo_pec.lote where codigo = 10", 1},
@@ -126,9 +136,11 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
         SCOPED_TRACE(c.sql);
         try {
             const QVariant v = scalar(QString::fromUtf8(c.sql));
-            EXPECT_TRUE(sameValue(v, c.expected)) << qPrintable(show(v)) << " <> " << qPrintable(show(c.expected));
+            EXPECT_TRUE(sameValue(v, c.expected))
+                << qPrintable(show(v)) << " <> " << qPrintable(show(c.expected));
         } catch (const platform::Exception& e) {
-            ADD_FAILURE() << qPrintable(e.message()) << "\n" << qPrintable(engine->translate(QString::fromUtf8(c.sql)));
+            ADD_FAILURE() << qPrintable(e.message()) << "\n"
+                          << qPrintable(engine->translate(QString::fromUtf8(c.sql)));
         }
     }
 }
@@ -183,7 +195,8 @@ TEST_F(OracleSemantics, UnsupportedConstructsAreNamedNeverMistranslated)
             run(QString::fromUtf8(c.sql));
             ADD_FAILURE() << "accepted";
         } catch (const platform::DatabaseError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("construção não suportada: "))) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("construção não suportada: ")))
+                << qPrintable(e.message());
             EXPECT_TRUE(e.message().contains(QLatin1String(c.construct))) << qPrintable(e.message());
         }
     }
@@ -199,17 +212,24 @@ TEST_F(OracleSemantics, OutputColumnsAreNamedAndTypedAsOracleDoes)
     };
     const ColumnType N = ColumnType::Number, T = ColumnType::Text, D = ColumnType::Date;
     const Case cases[] = {
-        {"select id, nome apelido, \"Data do Abate\" from (select id, nome, data_abate \"Data do Abate\" from tarvo_pec.lote)",
-         {"ID", "APELIDO", "Data do Abate"}, {N, T, D}},
+        {"select id, nome apelido, \"Data do Abate\" from (select id, nome, data_abate \"Data do Abate\" "
+         "from tarvo_pec.lote)",
+         {"ID", "APELIDO", "Data do Abate"},
+         {N, T, D}},
         {"select count(*), sum( peso ), l.nome from tarvo_pec.lote l group by l.nome",
-         {"COUNT(*)", "SUM(PESO)", "NOME"}, {N, N, T}},
+         {"COUNT(*)", "SUM(PESO)", "NOME"},
+         {N, N, T}},
         {"select t.* from tarvo_pec.lote t", {"ID", "NOME", "PESO", "DATA_ABATE", "CODIGO"}, {N, T, N, D, T}},
         {"select sysdate agora, trunc(sysdate) hoje, data_abate + 1 amanha, nvl(data_abate, sysdate) d, "
-         "add_months(data_abate, 1) m, greatest(data_abate, sysdate) g, case when id = 1 then data_abate end c, "
+         "add_months(data_abate, 1) m, greatest(data_abate, sysdate) g, case when id = 1 then data_abate end "
+         "c, "
          "to_date('01/02/2024', 'DD/MM/YYYY') td, last_day(data_abate) ld from tarvo_pec.lote",
-         {"AGORA", "HOJE", "AMANHA", "D", "M", "G", "C", "TD", "LD"}, {D, D, D, D, D, D, D, D, D}},
-        {"select data_abate - data_abate dias, to_char(data_abate) texto, decode(id, 1, data_abate) dec from tarvo_pec.lote",
-         {"DIAS", "TEXTO", "DEC"}, {N, T, D}},
+         {"AGORA", "HOJE", "AMANHA", "D", "M", "G", "C", "TD", "LD"},
+         {D, D, D, D, D, D, D, D, D}},
+        {"select data_abate - data_abate dias, to_char(data_abate) texto, decode(id, 1, data_abate) dec from "
+         "tarvo_pec.lote",
+         {"DIAS", "TEXTO", "DEC"},
+         {N, T, D}},
         {"select (select max(data_abate) from tarvo_pec.lote) ultima from dual", {"ULTIMA"}, {D}},
     };
     for (const Case& c : cases) {
@@ -268,7 +288,8 @@ TEST_F(OracleSemantics, NullsSortLastGoingUpAndFirstGoingDown)
         {"select id from tarvo_pec.lote order by peso desc", {1, 3, 2}},
         {"select id from tarvo_pec.lote order by peso nulls first", {1, 2, 3}},
         {"select id from tarvo_pec.lote order by peso desc nulls last", {3, 2, 1}},
-        {"select id, peso from tarvo_pec.lote union all select 9, null from dual order by 2, 1", {2, 3, 1, 9}},
+        {"select id, peso from tarvo_pec.lote union all select 9, null from dual order by 2, 1",
+         {2, 3, 1, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -291,20 +312,27 @@ TEST_F(OracleSemantics, BindsFollowOraclesRules)
 
     Binds empty;
     empty.set(QStringLiteral("t"), QString());
-    EXPECT_EQ(run(QStringLiteral("select count(*) from dual where :t is null"), empty).at(0, 0).toLongLong(), 1);
+    EXPECT_EQ(run(QStringLiteral("select count(*) from dual where :t is null"), empty).at(0, 0).toLongLong(),
+              1);
 
     // an integral double matches a text column as Oracle's number-to-text comparison does
     Binds code;
     code.set(QStringLiteral("c"), 10.0);
-    EXPECT_EQ(run(QStringLiteral("select id from tarvo_pec.lote where codigo = :c"), code).at(0, 0).toLongLong(), 3);
+    EXPECT_EQ(
+        run(QStringLiteral("select id from tarvo_pec.lote where codigo = :c"), code).at(0, 0).toLongLong(),
+        3);
 
     Binds when;
     when.set(QStringLiteral("d"), QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
-    EXPECT_EQ(run(QStringLiteral("select id from tarvo_pec.lote where data_abate = :d"), when).at(0, 0).toLongLong(), 3);
+    EXPECT_EQ(run(QStringLiteral("select id from tarvo_pec.lote where data_abate = :d"), when)
+                  .at(0, 0)
+                  .toLongLong(),
+              3);
     Binds day;
     day.set(QStringLiteral("d"), QDate(2024, 2, 29));
-    EXPECT_EQ(run(QStringLiteral("select :d + 1 from dual"), day).at(0, 0).toDouble(),
-              run(QStringLiteral("select date '2024-03-01' - date '1899-12-30' from dual")).at(0, 0).toDouble());
+    EXPECT_EQ(
+        run(QStringLiteral("select :d + 1 from dual"), day).at(0, 0).toDouble(),
+        run(QStringLiteral("select date '2024-03-01' - date '1899-12-30' from dual")).at(0, 0).toDouble());
 
     const Result shown = run(QStringLiteral("select :d data, :d + 1 amanha from dual"), when);
     EXPECT_EQ(shown.at(0, 0), QVariant(QDateTime(QDate(2024, 1, 31), QTime(0, 0))));
@@ -317,29 +345,36 @@ TEST_F(OracleSemantics, BindsFollowOraclesRules)
 
 TEST_F(OracleSemantics, DmlInOracleForm)
 {
-    EXPECT_EQ(run(QStringLiteral("update tarvo_pec.lote l set l.peso = l.peso * 2 where l.id in (2, 3)")).rowsAffected, 2);
+    EXPECT_EQ(run(QStringLiteral("update tarvo_pec.lote l set l.peso = l.peso * 2 where l.id in (2, 3)"))
+                  .rowsAffected,
+              2);
     EXPECT_EQ(scalar(QStringLiteral("select sum(peso) from tarvo_pec.lote")).toDouble(), 35.0);
     EXPECT_EQ(run(QStringLiteral("delete tarvo_pec.item where id_lote = 9")).rowsAffected, 1);
     run(QStringLiteral("update tarvo_pec.lote set (nome, peso) = (select 'Novo', 1 from dual) where id = 1"));
-    EXPECT_EQ(scalar(QStringLiteral("select nome || peso from tarvo_pec.lote where id = 1")).toString(), QStringLiteral("Novo1"));
-    run(QStringLiteral("insert into tarvo_pec.item (id_lote, qtd) select id, 0 from tarvo_pec.lote where id > 1"));
+    EXPECT_EQ(scalar(QStringLiteral("select nome || peso from tarvo_pec.lote where id = 1")).toString(),
+              QStringLiteral("Novo1"));
+    run(QStringLiteral(
+        "insert into tarvo_pec.item (id_lote, qtd) select id, 0 from tarvo_pec.lote where id > 1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_pec.item")).toLongLong(), 4);
     run(QStringLiteral("truncate table tarvo_pec.item"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_pec.item")).toLongLong(), 0);
 
     Binds b;
-    run(QStringLiteral("insert into tarvo_pec.lote (id, nome) values (40, 'ret') returning id * 2 into :dobro"), b);
+    run(QStringLiteral(
+            "insert into tarvo_pec.lote (id, nome) values (40, 'ret') returning id * 2 into :dobro"),
+        b);
     EXPECT_EQ(b.value(QStringLiteral("DOBRO")).toLongLong(), 80);
 }
 
 TEST_F(OracleSemantics, MergeUpdatesMatchedRowsAndInsertsTheOthers)
 {
-    const QString merge = QStringLiteral(
-        "MERGE INTO TARVO_PEC.LOTE L USING (SELECT 2 ID, 'Novo B' NOME FROM DUAL UNION ALL SELECT 50, 'Cinquenta' FROM DUAL) S "
-        "ON (L.ID = S.ID) WHEN MATCHED THEN UPDATE SET L.NOME = S.NOME "
-        "WHEN NOT MATCHED THEN INSERT (ID, NOME) VALUES (S.ID, S.NOME)");
+    const QString merge = QStringLiteral("MERGE INTO TARVO_PEC.LOTE L USING (SELECT 2 ID, 'Novo B' NOME FROM "
+                                         "DUAL UNION ALL SELECT 50, 'Cinquenta' FROM DUAL) S "
+                                         "ON (L.ID = S.ID) WHEN MATCHED THEN UPDATE SET L.NOME = S.NOME "
+                                         "WHEN NOT MATCHED THEN INSERT (ID, NOME) VALUES (S.ID, S.NOME)");
     run(merge);
-    const Result r = run(QStringLiteral("select id, nome from tarvo_pec.lote where id in (2, 50) order by id"));
+    const Result r =
+        run(QStringLiteral("select id, nome from tarvo_pec.lote where id in (2, 50) order by id"));
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.at(0, 1).toString(), QStringLiteral("Novo B"));
     EXPECT_EQ(r.at(1, 1).toString(), QStringLiteral("Cinquenta"));

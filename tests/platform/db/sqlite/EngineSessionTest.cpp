@@ -33,7 +33,8 @@ void registerTestRoutines()
         return;
     done = true;
     auto& r = PackageRegistry::global();
-    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.SOMA"), {ParamMode::In, ParamMode::In, ParamMode::Out},
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.SOMA"),
+                   {ParamMode::In, ParamMode::In, ParamMode::Out},
                    [](Engine&, QVector<QVariant>& a) { a[2] = a[0].toDouble() + a[1].toDouble(); });
     r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.DOBRA"), {ParamMode::InOut},
                    [](Engine&, QVector<QVariant>& a) { a[0] = a[0].toLongLong() * 2; });
@@ -43,10 +44,13 @@ void registerTestRoutines()
                        b.set(QStringLiteral("v"), a[0]);
                        e.execute(QStringLiteral("insert into tarvo_teste.log (texto) values (:v)"), b);
                    });
-    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.FALHA"), {},
-                   [](Engine&, QVector<QVariant>&) { throw platform::DatabaseError(QStringLiteral("ORA-20050: falhou"), 20050); });
-    r.addFunction(QStringLiteral("TARVO_TESTE.PKG_CALC.MULT"), 2, 2,
-                  [](Engine&, const QVector<QVariant>& a) { return QVariant(a[0].toDouble() * a[1].toDouble()); }, true);
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.FALHA"), {}, [](Engine&, QVector<QVariant>&) {
+        throw platform::DatabaseError(QStringLiteral("ORA-20050: falhou"), 20050);
+    });
+    r.addFunction(
+        QStringLiteral("TARVO_TESTE.PKG_CALC.MULT"), 2, 2,
+        [](Engine&, const QVector<QVariant>& a) { return QVariant(a[0].toDouble() * a[1].toDouble()); },
+        true);
     r.addFunction(QStringLiteral("TARVO_TESTE.EMPRESA_ATUAL"), 0, 0, [](Engine& e, const QVector<QVariant>&) {
         return e.packageVariable(QStringLiteral("TARVO_TESTE.PKG_CALC.EMPRESA"));
     });
@@ -66,7 +70,10 @@ protected:
         EngineTest::SetUp();
         run(QStringLiteral("CREATE TABLE TARVO_TESTE.LOG (ID NUMBER, TEXTO VARCHAR2(100))"));
     }
-    qint64 count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toLongLong(); }
+    qint64 count(const QString& table)
+    {
+        return scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+    }
 };
 
 TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
@@ -84,9 +91,10 @@ TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
             CONSTRAINT UK_PAI UNIQUE (NOME),
             CONSTRAINT CK_PAI CHECK (VALOR >= 0)
         ) TABLESPACE USERS PCTFREE 10)"));
-    run(QStringLiteral("CREATE TABLE TARVO_PEC.FILHO (ID_PAI NUMBER(10) NOT NULL, SEQ NUMBER(3), "
-                       "CONSTRAINT PK_FILHO PRIMARY KEY (ID_PAI, SEQ), "
-                       "CONSTRAINT FK_FILHO FOREIGN KEY (ID_PAI) REFERENCES TARVO_PEC.PAI (ID) ON DELETE CASCADE)"));
+    run(QStringLiteral(
+        "CREATE TABLE TARVO_PEC.FILHO (ID_PAI NUMBER(10) NOT NULL, SEQ NUMBER(3), "
+        "CONSTRAINT PK_FILHO PRIMARY KEY (ID_PAI, SEQ), "
+        "CONSTRAINT FK_FILHO FOREIGN KEY (ID_PAI) REFERENCES TARVO_PEC.PAI (ID) ON DELETE CASCADE)"));
     run(QStringLiteral("CREATE UNIQUE INDEX TARVO_PEC.IX_PAI_SIGLA ON TARVO_PEC.PAI (SIGLA, QTD DESC)"));
     run(QStringLiteral("COMMENT ON TABLE TARVO_PEC.PAI IS 'Pais'"));
 
@@ -95,8 +103,8 @@ TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
     EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("SP"));
     EXPECT_EQ(r.at(0, 1).toLongLong(), 0);
     EXPECT_EQ(r.at(0, 2).typeId(), QMetaType::QDateTime);
-    const QVector<ColumnType> types = {ColumnType::Text, ColumnType::Number, ColumnType::Date, ColumnType::Date,
-                                       ColumnType::Text};
+    const QVector<ColumnType> types = {ColumnType::Text, ColumnType::Number, ColumnType::Date,
+                                       ColumnType::Date, ColumnType::Text};
     for (int i = 0; i < types.size(); ++i)
         EXPECT_EQ(int(r.columns[i].type), int(types[i])) << i;
 
@@ -122,8 +130,10 @@ TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
     run(QStringLiteral("delete from tarvo_pec.pai where id = 1"));
     EXPECT_EQ(count(QStringLiteral("tarvo_pec.filho")), 0);
 
-    run(QStringLiteral("CREATE OR REPLACE VIEW TARVO_PEC.V_PAI AS SELECT ID, NVL(CRIADO, SYSDATE) QUANDO, NOME || '!' TITULO FROM TARVO_PEC.PAI"));
-    run(QStringLiteral("CREATE OR REPLACE VIEW TARVO_PEC.V_PAI AS SELECT ID, NVL(CRIADO, SYSDATE) + 1 QUANDO FROM TARVO_PEC.PAI"));
+    run(QStringLiteral("CREATE OR REPLACE VIEW TARVO_PEC.V_PAI AS SELECT ID, NVL(CRIADO, SYSDATE) QUANDO, "
+                       "NOME || '!' TITULO FROM TARVO_PEC.PAI"));
+    run(QStringLiteral("CREATE OR REPLACE VIEW TARVO_PEC.V_PAI AS SELECT ID, NVL(CRIADO, SYSDATE) + 1 QUANDO "
+                       "FROM TARVO_PEC.PAI"));
     run(QStringLiteral("insert into tarvo_pec.pai (id, nome) values (5, 'Cinco')"));
     // a view's date expression stays a date, also for a session opened later
     for (int pass = 0; pass < 2; ++pass) {
@@ -134,13 +144,17 @@ TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
     }
     run(QStringLiteral("DROP VIEW TARVO_PEC.V_PAI"));
     run(QStringLiteral("DROP TABLE TARVO_PEC.FILHO CASCADE CONSTRAINTS"));
-    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("select * from tarvo_pec.filho")); }).startsWith(QLatin1String("ORA-00942")));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("select * from tarvo_pec.filho"));
+                }).startsWith(QLatin1String("ORA-00942")));
 }
 
 TEST_F(EngineSession, SequencesNeverGoBack)
 {
     run(QStringLiteral("CREATE SEQUENCE TARVO.SQ_TESTE START WITH 10 INCREMENT BY 5 NOCACHE NOCYCLE"));
-    EXPECT_TRUE(errorOf([&] { scalar(QStringLiteral("select tarvo.sq_teste.currval from dual")); }).startsWith(QLatin1String("ORA-08002")));
+    EXPECT_TRUE(errorOf([&] {
+                    scalar(QStringLiteral("select tarvo.sq_teste.currval from dual"));
+                }).startsWith(QLatin1String("ORA-08002")));
     const Result first = run(QStringLiteral("select tarvo.sq_teste.nextval sequencial from dual"));
     EXPECT_EQ(first.columns[0].name, QStringLiteral("SEQUENCIAL"));
     EXPECT_EQ(first.at(0, 0).toLongLong(), 10);
@@ -153,12 +167,19 @@ TEST_F(EngineSession, SequencesNeverGoBack)
 
     // another session continues from the stored value and has no CURRVAL of its own yet
     Engine other(databasePath());
-    EXPECT_TRUE(errorOf([&] { other.execute(QStringLiteral("select tarvo.sq_teste.currval from dual")); }).startsWith(QLatin1String("ORA-08002")));
-    EXPECT_EQ(other.execute(QStringLiteral("select tarvo.sq_teste.nextval from dual")).at(0, 0).toLongLong(), 25);
+    EXPECT_TRUE(errorOf([&] {
+                    other.execute(QStringLiteral("select tarvo.sq_teste.currval from dual"));
+                }).startsWith(QLatin1String("ORA-08002")));
+    EXPECT_EQ(other.execute(QStringLiteral("select tarvo.sq_teste.nextval from dual")).at(0, 0).toLongLong(),
+              25);
 
-    EXPECT_TRUE(errorOf([&] { scalar(QStringLiteral("select tarvo.sq_nenhuma.nextval from dual")); }).startsWith(QLatin1String("ORA-02289")));
+    EXPECT_TRUE(errorOf([&] {
+                    scalar(QStringLiteral("select tarvo.sq_nenhuma.nextval from dual"));
+                }).startsWith(QLatin1String("ORA-02289")));
     run(QStringLiteral("DROP SEQUENCE TARVO.SQ_TESTE"));
-    EXPECT_TRUE(errorOf([&] { scalar(QStringLiteral("select tarvo.sq_teste.nextval from dual")); }).startsWith(QLatin1String("ORA-02289")));
+    EXPECT_TRUE(errorOf([&] {
+                    scalar(QStringLiteral("select tarvo.sq_teste.nextval from dual"));
+                }).startsWith(QLatin1String("ORA-02289")));
 }
 
 TEST_F(EngineSession, BlocksCallProceduresWithOutParamsAndPackageVariables)
@@ -167,7 +188,9 @@ TEST_F(EngineSession, BlocksCallProceduresWithOutParamsAndPackageVariables)
     b.set(QStringLiteral("a"), 2);
     b.set(QStringLiteral("b"), 3.5);
     b.set(QStringLiteral("n"), 21);
-    run(QStringLiteral("BEGIN TARVO_TESTE.PKG_CALC.SOMA(:a, :b, :total); TARVO_TESTE.PKG_CALC.DOBRA(:n); END;"), b);
+    run(QStringLiteral(
+            "BEGIN TARVO_TESTE.PKG_CALC.SOMA(:a, :b, :total); TARVO_TESTE.PKG_CALC.DOBRA(:n); END;"),
+        b);
     EXPECT_EQ(b.value(QStringLiteral("TOTAL")).toDouble(), 5.5);
     EXPECT_EQ(b.value(QStringLiteral("N")).toLongLong(), 42);
 
@@ -198,7 +221,8 @@ TEST_F(EngineSession, BlocksCallProceduresWithOutParamsAndPackageVariables)
     EXPECT_EQ(b.value(QStringLiteral("QUANDO")).typeId(), QMetaType::QDateTime);
     EXPECT_EQ(b.value(QStringLiteral("EMPRESA")).toLongLong(), 14);
     EXPECT_EQ(engine->packageVariable(QStringLiteral("tarvo_teste.pkg_calc.empresa")).toLongLong(), 14);
-    EXPECT_EQ(scalar(QStringLiteral("select texto from tarvo_teste.log where id = 14")).toString(), QStringLiteral("medio 14"));
+    EXPECT_EQ(scalar(QStringLiteral("select texto from tarvo_teste.log where id = 14")).toString(),
+              QStringLiteral("medio 14"));
 
     // package functions in SQL, with and without arguments; a routine may query the session
     EXPECT_EQ(scalar(QStringLiteral("select tarvo_teste.pkg_calc.mult(3, 4) from dual")).toDouble(), 12.0);
@@ -214,18 +238,21 @@ TEST_F(EngineSession, BlockErrorsAndHandlers)
     struct Case
     {
         const char* block;
-        const char* error;   // expected message start, empty when the block succeeds
-        const char* result;  // expected :R when it succeeds
+        const char* error;  // expected message start, empty when the block succeeds
+        const char* result; // expected :R when it succeeds
     };
     const Case cases[] = {
-        {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Lote ' || 7 || ' fechado'); END;", "ORA-20001: Lote 7 fechado", ""},
+        {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Lote ' || 7 || ' fechado'); END;",
+         "ORA-20001: Lote 7 fechado", ""},
         {"BEGIN :r := 1/0; EXCEPTION WHEN OTHERS THEN :r := 'tratado: ' || SQLERRM; END;", "",
          "tratado: ORA-01476: divisor is equal to zero"},
         {"DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM TARVO_TESTE.LOG WHERE 1 = 0; "
-         "EXCEPTION WHEN NO_DATA_FOUND THEN :r := 'sem dados'; END;", "", "sem dados"},
+         "EXCEPTION WHEN NO_DATA_FOUND THEN :r := 'sem dados'; END;",
+         "", "sem dados"},
         {"DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM TARVO_TESTE.LOG WHERE 1 = 0; END;", "ORA-01403", ""},
         {"BEGIN TARVO_TESTE.PKG_CALC.FALHA; EXCEPTION WHEN OTHERS THEN :r := SQLCODE; END;", "", "-20050"},
-        {"BEGIN BEGIN TARVO_TESTE.PKG_CALC.FALHA; EXCEPTION WHEN OTHERS THEN RAISE; END; END;", "ORA-20050", ""},
+        {"BEGIN BEGIN TARVO_TESTE.PKG_CALC.FALHA; EXCEPTION WHEN OTHERS THEN RAISE; END; END;", "ORA-20050",
+         ""},
         {"BEGIN TARVO_TESTE.PKG_NADA.PROC(1); END;", "PLS-00201", ""},
         {"BEGIN TARVO_TESTE.PKG_CALC.SOMA(1, 2, 3); END;", "PLS-00363", ""},
         {"BEGIN :r := 'a'; NULL; RETURN; :r := 'b'; END;", "", "a"},
@@ -282,9 +309,11 @@ TEST_F(EngineSession, BlockLoops)
 TEST_F(EngineSession, BlockIsOneUnitAndItsCommitEndsTheTransaction)
 {
     // a failing block leaves nothing behind
-    EXPECT_FALSE(errorOf([&] {
-                     run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (1); TARVO_TESTE.PKG_CALC.FALHA; END;"));
-                 }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] {
+            run(QStringLiteral(
+                "BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (1); TARVO_TESTE.PKG_CALC.FALHA; END;"));
+        }).isEmpty());
     EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 0);
 
     // the audit form: inner errors are swallowed, the COMMIT inside commits the caller's work
@@ -292,8 +321,9 @@ TEST_F(EngineSession, BlockIsOneUnitAndItsCommitEndsTheTransaction)
     run(QStringLiteral("insert into tarvo_teste.log (id) values (10)"));
     Binds b;
     b.set(QStringLiteral("log"), QStringLiteral("texto"));
-    run(QStringLiteral("begin\n begin\n  insert into TARVO_TESTE.LOG (ID, TEXTO)\n    values (11, :log ); \n  commit;\n"
-                       " EXCEPTION WHEN others THEN\n   null;\n end;\nend;"),
+    run(QStringLiteral(
+            "begin\n begin\n  insert into TARVO_TESTE.LOG (ID, TEXTO)\n    values (11, :log ); \n  commit;\n"
+            " EXCEPTION WHEN others THEN\n   null;\n end;\nend;"),
         b);
     EXPECT_FALSE(engine->inTransaction());
     Engine other(databasePath());
@@ -302,9 +332,11 @@ TEST_F(EngineSession, BlockIsOneUnitAndItsCommitEndsTheTransaction)
     // inside a transaction a failing block undoes only its own work
     engine->startTransaction();
     run(QStringLiteral("insert into tarvo_teste.log (id) values (20)"));
-    EXPECT_FALSE(errorOf([&] {
-                     run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (21); TARVO_TESTE.PKG_CALC.FALHA; END;"));
-                 }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] {
+            run(QStringLiteral(
+                "BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (21); TARVO_TESTE.PKG_CALC.FALHA; END;"));
+        }).isEmpty());
     EXPECT_TRUE(engine->inTransaction());
     EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 3);
     // a procedure's own statements are part of the caller's unit of work
@@ -327,7 +359,9 @@ TEST_F(EngineSession, TransactionsAndAutocommit)
     engine->rollback();
     EXPECT_FALSE(engine->inTransaction());
     EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 1);
-    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("select * from tarvo_teste.nova")); }).startsWith(QLatin1String("ORA-00942")));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("select * from tarvo_teste.nova"));
+                }).startsWith(QLatin1String("ORA-00942")));
 
     // a second session opens and reads while the first one holds its write lock
     engine->startTransaction();
@@ -349,25 +383,31 @@ TEST_F(EngineSession, TemporaryTableRowsArePrivateToTheSession)
     b.set(QStringLiteral("DADOS"), 10);
     run(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"), b);
     other.execute(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 99)"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1")).toLongLong(), 10);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1")).toLongLong(), 10);
     run(QStringLiteral("DELETE TARVO.CLAUSULA_IN WHERE CHAVE = :Chave"), b);
-    EXPECT_EQ(other.execute(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 99);
+    EXPECT_EQ(
+        other.execute(QStringLiteral("SELECT SUM(NUMERO) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 99);
     // values bound as text convert to the column's type under the session's formats
     for (const char* value : {"17/12/2026", "10,5", "texto"}) {
         Binds t;
         t.set(QStringLiteral("DADOS"), QString::fromUtf8(value));
         const char* column = value[2] == '/' ? "DATA" : value[0] == '1' ? "NUMERO" : "CARACTER";
-        run(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN ( CHAVE , %1 ) VALUES ( 2 , :DADOS )").arg(QLatin1String(column)), t);
+        run(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN ( CHAVE , %1 ) VALUES ( 2 , :DADOS )")
+                .arg(QLatin1String(column)),
+            t);
     }
-    const Result typed = run(QStringLiteral("SELECT DATA, NUMERO, CARACTER FROM TARVO.CLAUSULA_IN WHERE CHAVE = 2 "
-                                            "ORDER BY DATA, NUMERO"));
+    const Result typed =
+        run(QStringLiteral("SELECT DATA, NUMERO, CARACTER FROM TARVO.CLAUSULA_IN WHERE CHAVE = 2 "
+                           "ORDER BY DATA, NUMERO"));
     ASSERT_EQ(typed.rowCount(), 3);
     EXPECT_EQ(typed.at(0, 0), QVariant(QDateTime(QDate(2026, 12, 17), QTime(0, 0))));
     EXPECT_EQ(typed.at(1, 1).toDouble(), 10.5);
     EXPECT_EQ(typed.at(2, 2).toString(), QStringLiteral("texto"));
     // a session opened later has the table, empty
     Engine later(databasePath());
-    EXPECT_EQ(later.execute(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(), 0);
+    EXPECT_EQ(later.execute(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).at(0, 0).toLongLong(),
+              0);
 }
 
 TEST_F(EngineSession, UsersRolesAndIdentity)
@@ -384,12 +424,17 @@ TEST_F(EngineSession, UsersRolesAndIdentity)
     EXPECT_EQ(users.at(0, 0).toString(), QStringLiteral("JOAO"));
     EXPECT_EQ(users.at(0, 2).typeId(), QMetaType::QDateTime);
     // the password is kept only as a salted hash
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ora_sys_users where instr(password_hash, 's3nha') > 0")).toLongLong(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from ora_sys_users where instr(password_hash, 's3nha') > 0"))
+            .toLongLong(),
+        0);
 
     engine->setRolePassword(QStringLiteral("TARVO_USER"), QStringLiteral("9ABCDEF"));
     EXPECT_TRUE(errorOf([&] { run(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY 9ABCDEF")); }).isEmpty());
     const QString wrong = errorOf([&] { run(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY OUTRA")); });
     EXPECT_TRUE(wrong.startsWith(QLatin1String("ORA-01979"))) << qPrintable(wrong);
     EXPECT_FALSE(wrong.contains(QLatin1String("OUTRA")));
-    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY 9ABCDEF")); }).startsWith(QLatin1String("ORA-01979")));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY 9ABCDEF"));
+                }).startsWith(QLatin1String("ORA-01979")));
 }

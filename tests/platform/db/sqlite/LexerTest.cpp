@@ -31,22 +31,32 @@ TEST(Lexer, ParameterNamesSkipStringsCommentsAndDoubledColons)
 
 TEST(Lexer, TokenKindsAndTexts)
 {
-    const QVector<Token> t = Tokenize(QStringLiteral("SeLect \"Nome Á\", 'a''b', 1.5e3, .5, x||y, :v := 2 <> 3"));
+    const QVector<Token> t =
+        Tokenize(QStringLiteral("SeLect \"Nome Á\", 'a''b', 1.5e3, .5, x||y, :v := 2 <> 3"));
     struct Expect
     {
         TokenKind kind;
         const char* text;
     };
     const Expect expected[] = {
-        {TokenKind::Identifier, "SELECT"}, {TokenKind::QuotedIdentifier, "Nome Á"},
-        {TokenKind::Operator, ","},        {TokenKind::String, "a'b"},
-        {TokenKind::Operator, ","},        {TokenKind::Number, "1.5e3"},
-        {TokenKind::Operator, ","},        {TokenKind::Number, ".5"},
-        {TokenKind::Operator, ","},        {TokenKind::Identifier, "X"},
-        {TokenKind::Operator, "||"},       {TokenKind::Identifier, "Y"},
-        {TokenKind::Operator, ","},        {TokenKind::Bind, "V"},
-        {TokenKind::Operator, ":="},       {TokenKind::Number, "2"},
-        {TokenKind::Operator, "<>"},       {TokenKind::Number, "3"},
+        {TokenKind::Identifier, "SELECT"},
+        {TokenKind::QuotedIdentifier, "Nome Á"},
+        {TokenKind::Operator, ","},
+        {TokenKind::String, "a'b"},
+        {TokenKind::Operator, ","},
+        {TokenKind::Number, "1.5e3"},
+        {TokenKind::Operator, ","},
+        {TokenKind::Number, ".5"},
+        {TokenKind::Operator, ","},
+        {TokenKind::Identifier, "X"},
+        {TokenKind::Operator, "||"},
+        {TokenKind::Identifier, "Y"},
+        {TokenKind::Operator, ","},
+        {TokenKind::Bind, "V"},
+        {TokenKind::Operator, ":="},
+        {TokenKind::Number, "2"},
+        {TokenKind::Operator, "<>"},
+        {TokenKind::Number, "3"},
         {TokenKind::End, ""},
     };
     ASSERT_EQ(t.size(), int(std::size(expected)));
