@@ -190,6 +190,16 @@ TEST_F(QueryTest, RepeatedParameterHasOneValueAndEditedSqlReopens)
     EXPECT_EQ(q.FieldByName("NOME")->AsString(), "Alfa");
     EXPECT_THROW(q.ParamByName("SIT"), platform::DatabaseError);
 
+    Query update;
+    update.SQL = "UPDATE TARVO.DS_PEDIDO SET VALOR = VALOR + :D WHERE SITUACAO = :S";
+    update.ParamByName("D")->AsFloat = 1;
+    update.ParamByName("S")->AsString = "PE";
+    update.ExecSQL();
+    EXPECT_EQ(update.RowsAffected(), 2);
+    q.Refresh();  // rereads in place
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), "Alfa");
+    EXPECT_TRUE(q.Active());
+
     // A title-click sort rewrites the lines from the ORDER BY marker on.
     setUpMainTable();
     MainTable.Open();
