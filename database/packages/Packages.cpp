@@ -5,6 +5,11 @@ namespace database::packages {
 void RegisterAll(db::sqlite::PackageRegistry& registry)
 {
     RegisterTarvo(registry);
+    RegisterIntegracaoLog(registry);
+    RegisterProdutoOrigemCombustivel(registry);
+    RegisterItemNotaServico(registry);
+    RegisterTituloPagar(registry);
+    RegisterTituloReceber(registry);
 }
 
 } // namespace database::packages

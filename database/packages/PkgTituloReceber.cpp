@@ -1,0 +1,29 @@
+// Receivable titles: the title number of an instalment.
+#include "database/packages/Packages.h"
+
+#include "platform/db/sqlite/Engine.h"
+
+namespace database::packages {
+
+using db::sqlite::Engine;
+
+void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
+{
+    // formatanumerotituloreceber(empresa, numero, parcela, separador, formato): the number,
+    // the separator and the instalment, zero-filled to the format's length when one is given.
+    registry.addFunction(
+        QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER"), 5, 5,
+        [](Engine&, const QVector<QVariant>& args) -> QVariant {
+            const QString numero = args.value(1).toString().trimmed();
+            const QVariant parcela = args.value(2);
+            if (!parcela.isValid() || parcela.isNull())
+                return numero;
+            const QString formato = args.value(4).toString();
+            const QString texto = QString::number(qint64(parcela.toDouble()));
+            return numero + args.value(3).toString() +
+                   (formato.isEmpty() ? texto : texto.rightJustified(formato.size(), QLatin1Char('0')));
+        },
+        true);
+}
+
+} // namespace database::packages
