@@ -85,42 +85,61 @@ private:
 };
 
 // "99/99/9999;1;_" (the platform's mask: 0 required digit, 9 optional digit, L/l letter,
-// A/a letter or digit, C/c any character) as a Qt input mask.
-QString QtInputMask(const QString& editMask)
+// A/a letter or digit, C/c any character; then whether literals are kept in the text, and
+// the blank character) as a Qt input mask, with which display positions are literals.
+struct ConvertedMask
 {
+    QString qtMask;
+    QVector<bool> literal;
+    bool saveLiterals = true;
+    QChar blank = QLatin1Char('_');
+};
+
+ConvertedMask ConvertMask(const QString& editMask)
+{
+    ConvertedMask m;
     if (editMask.isEmpty())
-        return {};
+        return m;
     const QStringList parts = editMask.split(QLatin1Char(';'));
     const QString mask = parts.value(0);
+    m.saveLiterals = parts.value(1, QStringLiteral("1")).trimmed() != QLatin1String("0");
     const QString blank = parts.value(2, QStringLiteral("_"));
-    QString out;
+    m.blank = blank.isEmpty() ? QLatin1Char(' ') : blank[0];
+    auto slot = [&m](const char* qt) {
+        m.qtMask += QLatin1String(qt);
+        m.literal.append(false);
+    };
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         switch (c.unicode()) {
-        case '0': out += QLatin1Char('9'); break;
-        case '9': out += QLatin1Char('0'); break;
-        case '#': out += QLatin1Char('#'); break;
-        case 'L': out += QLatin1Char('A'); break;
-        case 'l': out += QLatin1Char('a'); break;
-        case 'A': out += QLatin1Char('N'); break;
-        case 'a': out += QLatin1Char('n'); break;
-        case 'C': out += QLatin1Char('X'); break;
-        case 'c': out += QLatin1Char('x'); break;
+        case '0': slot("9"); break;
+        case '9': slot("0"); break;
+        case '#': slot("#"); break;
+        case 'L': slot("A"); break;
+        case 'l': slot("a"); break;
+        case 'A': slot("N"); break;
+        case 'a': slot("n"); break;
+        case 'C': slot("X"); break;
+        case 'c': slot("x"); break;
         case '>':
-        case '<': out += c; break;
+        case '<': m.qtMask += c; break;
         case '!': break;
         case '\\':
-            if (i + 1 < mask.size())
-                out += QLatin1Char('\\') + mask[++i];
+            if (i + 1 < mask.size()) {
+                m.qtMask += QLatin1Char('\\') + mask[++i];
+                m.literal.append(true);
+            }
             break;
         default:
             if (QStringLiteral("90AaNnXxDdHhBb#><!;[]{}").contains(c))
-                out += QLatin1Char('\\');
-            out += c;
+                m.qtMask += QLatin1Char('\\');
+            m.qtMask += c;
+            m.literal.append(true);
             break;
         }
     }
-    return out + QLatin1Char(';') + (blank.isEmpty() ? QStringLiteral(" ") : blank.left(1));
+    m.qtMask += QLatin1Char(';') + QString(m.blank);
+    return m;
 }
 
 } // namespace
@@ -703,7 +722,23 @@ void Edit::SetCharCase(CharCase charCase)
 void Edit::SetEditMask(const QString& mask)
 {
     m_editMask = mask;
-    setInputMask(QtInputMask(mask));
+    setInputMask(ConvertMask(mask).qtMask);
+}
+
+QString Edit::Text() const
+{
+    if (m_editMask.isEmpty())
+        return text();
+    const ConvertedMask mask = ConvertMask(m_editMask);
+    if (mask.saveLiterals)
+        return text();
+    // Without its literals: the characters typed, blanks as spaces ("12345678000195").
+    const QString shown = displayText();
+    QString typed;
+    for (int i = 0; i < shown.size() && i < mask.literal.size(); ++i)
+        if (!mask.literal[i])
+            typed += shown[i] == mask.blank ? QLatin1Char(' ') : shown[i];
+    return typed.trimmed();
 }
 
 MaskEdit::MaskEdit(QWidget* parent, const QString& name, const QString& editMask)

@@ -298,7 +298,8 @@ class Edit : public Control<QLineEdit>
 {
 public:
     Edit(QWidget* parent, const QString& name, ComponentKind kind = ComponentKind::Edit);
-    QString Text() const { return text(); }
+    // With an edit mask that does not keep its literals, the text without them.
+    QString Text() const;
     void SetText(const QString& text);  // runs OnChange
     bool ReadOnly() const { return isReadOnly(); }
     virtual void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }

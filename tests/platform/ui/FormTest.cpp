@@ -351,6 +351,32 @@ TEST(Form, PagesCanBeHiddenAndAChangeRefused)
     EXPECT_EQ(lotes->PageIndex(), 1);
 }
 
+TEST(Form, MaskedEditsTakeThePlatformsMasks)
+{
+    struct Case
+    {
+        const char* mask;
+        const char* typed;
+        const char* shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"!99/99/9999;1;_", "01022024", "01/02/2024", "01/02/2024"},
+        {"999.999.999-99;0;_", "12345678901", "123.456.789-01", "12345678901"},
+        {"99.999.999/9999-99;0;_", "123", "12.3__.___/____-__", "123"},
+        {">LL;1;_", "sp", "SP", "SP"},
+    };
+    ui::Form form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ui::MaskEdit edit(&form, QStringLiteral("MaskEdit1"), QString::fromUtf8(c.mask));
+        edit.setCursorPosition(0);
+        QTest::keyClicks(&edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit.displayText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(edit.Text(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(Form, ScreenshotOfTheWindowIsSaved)
 {
     TF_Teste form;
