@@ -1245,9 +1245,27 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
     case StatementKind::Ddl:
     case StatementKind::DropTable: {
         BindSource source(binds, *d);
-        for (const SqlText& t : st->sql) {
-            d->prepared.clear();
-            d->run(t, source);
+        if (st->createAsSelect) {
+            const std::shared_ptr<Prepared> query = d->prepare(st->sql[0].sql, st->sql[0].inferred);
+            QStringList columns;
+            for (int i = 0; i < query->columns.size(); ++i) {
+                const char* decl = sqlite3_column_decltype(query->stmt, i);
+                QString type = decl ? QString::fromUtf8(decl) : QString();
+                if (type.isEmpty()) {
+                    static const char* const byKind[] = {"", "NUMBER", "VARCHAR2(4000)", "DATE", "BLOB"};
+                    type = QLatin1String(byKind[int(query->columns[i].type)]);
+                }
+                columns << QLatin1Char('"') + query->columns[i].name.toUpper() + QStringLiteral("\" ") + type;
+            }
+            const QString table = QLatin1Char('"') + st->object.toUpper() + QLatin1Char('"');
+            d->exec(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+                    columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            d->exec(QStringLiteral("INSERT INTO ") + table + QLatin1Char(' ') + st->sql[0].sql);
+        } else {
+            for (const SqlText& t : st->sql) {
+                d->prepared.clear();
+                d->run(t, source);
+            }
         }
         if (st->kind == StatementKind::DropTable) {
             d->deleteOnCommit.removeAll(st->object.toUpper());

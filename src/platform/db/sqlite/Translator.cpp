@@ -2423,9 +2423,13 @@ Statement Parser::createStatement()
         st.object = name.joined();
         const QString table = emitTableName(name);
         if (acceptWord("AS")) {
+            // The engine creates the table with the query's declared types, then fills it:
+            // SQLite's own CREATE ... AS would keep only affinities and lose DATE.
             SelectPtr s = select();
-            st.sql.push_back(finish(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" AS ") +
-                                    emitSelect(*s, nullptr, nullptr)));
+            QHash<QString, ColumnType> inferred;
+            st.sql.push_back(finish(emitSelect(*s, nullptr, &inferred)));
+            st.sql.last().inferred = inferred;
+            st.createAsSelect = true;
             if (!st.sql.last().params.isEmpty())
                 syntax(
                     QStringLiteral("ORA-01027: bind variables not allowed for data definition operations"));

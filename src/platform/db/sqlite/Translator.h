@@ -71,6 +71,7 @@ struct Statement
     QString password;
     std::shared_ptr<plsql::Block> block;
     bool isQuery = false;
+    bool createAsSelect = false; // Ddl: sql[0] is the query whose rows fill the new table "object"
 };
 
 struct Routine;

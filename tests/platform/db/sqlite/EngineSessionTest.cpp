@@ -142,6 +142,14 @@ TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
         EXPECT_EQ(int(v.columns[1].type), int(ColumnType::Date));
         engine = std::make_unique<Engine>(databasePath());
     }
+    run(QStringLiteral(
+        "CREATE TABLE TARVO_PEC.COPIA AS SELECT ID, CRIADO, NVL(CRIADO, SYSDATE) + 1 DEPOIS, NOME "
+        "FROM TARVO_PEC.PAI"));
+    const Result copy = run(QStringLiteral("select criado, depois, nome from tarvo_pec.copia"));
+    ASSERT_EQ(copy.rowCount(), 1);
+    EXPECT_EQ(int(copy.columns[0].type), int(ColumnType::Date));
+    EXPECT_EQ(int(copy.columns[1].type), int(ColumnType::Date));
+    EXPECT_EQ(copy.at(0, 2).toString(), QStringLiteral("Cinco"));
     run(QStringLiteral("DROP VIEW TARVO_PEC.V_PAI"));
     run(QStringLiteral("DROP TABLE TARVO_PEC.FILHO CASCADE CONSTRAINTS"));
     EXPECT_TRUE(errorOf([&] {
