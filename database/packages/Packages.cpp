@@ -5,6 +5,7 @@ namespace database::packages {
 void RegisterAll(db::sqlite::PackageRegistry& registry)
 {
     RegisterTarvo(registry);
+    RegisterInconsistenciaContabil(registry);
     RegisterIntegracaoLog(registry);
     RegisterProdutoOrigemCombustivel(registry);
     RegisterItemNotaServico(registry);
