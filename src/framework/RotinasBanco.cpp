@@ -286,7 +286,7 @@ bool RegistroAlterado(const db::Query* consulta)
         if (campo->Kind() != db::FieldKind::Data)
             continue;
         if (campo->DataType() == db::FieldType::Blob) {
-            if (campo->Value() != campo->OldValue())
+            if (campo->Modified())
                 return true;
         } else if (estado == db::DataSetState::Edit) {
             if (textoDoValor(campo->Value()) != textoDoValor(campo->OldValue()))
