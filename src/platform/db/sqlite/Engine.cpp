@@ -594,8 +594,12 @@ std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<Q
         if (c.type == ColumnType::Unknown)
             c.type = inferred.value(c.name, ColumnType::Unknown);
     }
-    if (it == prepared.constEnd())
+    if (it == prepared.constEnd()) {
+        // texts built at run time must not keep statements forever; running ones hold their own reference
+        if (prepared.size() >= 2000)
+            prepared.clear();
         prepared.insert(sql, p);
+    }
     return p;
 }
 
