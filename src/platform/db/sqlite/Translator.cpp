@@ -327,6 +327,7 @@ private:
         t.sql = sql;
         t.params = m_params;
         m_params.clear();
+        m_nextvals.clear();
         return t;
     }
     SqlText queryText();
@@ -368,6 +369,7 @@ private:
     int m_pos = 0;
     TranslationContext m_ctx;
     QVector<Param> m_params;
+    QSet<QString> m_nextvals;  // sequences whose NEXTVAL the current statement already stepped
     QVector<QHash<QString, ColumnType>> m_locals; // PL/SQL variables, innermost last
     bool m_inBlock = false;
     bool m_inHandler = false;
@@ -1516,10 +1518,16 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
     }
     case ExprKind::Sequence: {
         *type = ColumnType::Number;
-        const QString name = stringLiteral(e.name.joined().toUpper());
-        return (e.text == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_SYS_NEXTVAL(")
-                                                   : QStringLiteral("ORA_SYS_CURRVAL(")) +
-               name + u')';
+        const QString sequence = e.name.joined().toUpper();
+        // Oracle steps a sequence once per row however often the statement names its NEXTVAL:
+        // the later references, evaluated after the first in the same row, read CURRVAL.
+        bool next = e.text == QLatin1String("NEXTVAL");
+        if (next && m_nextvals.contains(sequence))
+            next = false;
+        else if (next)
+            m_nextvals.insert(sequence);
+        return (next ? QStringLiteral("ORA_SYS_NEXTVAL(") : QStringLiteral("ORA_SYS_CURRVAL(")) +
+               stringLiteral(sequence) + u')';
     }
     case ExprKind::Pseudo:
         if (e.text == QLatin1String("SYSDATE") || e.text == QLatin1String("SYSTIMESTAMP")) {

@@ -181,6 +181,13 @@ TEST_F(EngineSession, SequencesNeverGoBack)
     EXPECT_EQ(other.execute(QStringLiteral("select tarvo.sq_teste.nextval from dual")).at(0, 0).toLongLong(),
               25);
 
+    // one step per row, however often the row names NEXTVAL
+    const Result twice = run(QStringLiteral("select tarvo.sq_teste.nextval a, tarvo.sq_teste.nextval b, "
+                                            "tarvo.sq_teste.currval c from dual"));
+    EXPECT_EQ(twice.at(0, 0).toLongLong(), 30);
+    EXPECT_EQ(twice.at(0, 1).toLongLong(), 30);
+    EXPECT_EQ(twice.at(0, 2).toLongLong(), 30);
+
     EXPECT_TRUE(errorOf([&] {
                     scalar(QStringLiteral("select tarvo.sq_nenhuma.nextval from dual"));
                 }).startsWith(QLatin1String("ORA-02289")));
