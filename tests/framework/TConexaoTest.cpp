@@ -11,12 +11,6 @@
 #include <QJsonObject>
 #include <optional>
 
-// Readable failures.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kApi = QStringLiteral("BrelvaneWebhooks");
