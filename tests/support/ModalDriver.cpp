@@ -60,7 +60,8 @@ void ModalDriver::Run(ui::Form& form)
 {
     const QString className = QString::fromLatin1(form.metaObject()->className());
     m_shown << className;
-    auto it = std::find_if(m_actions.begin(), m_actions.end(), [&](const Action& a) { return a.matches(form); });
+    auto it =
+        std::find_if(m_actions.begin(), m_actions.end(), [&](const Action& a) { return a.matches(form); });
     QPointer<ui::Form> guard(&form);
     if (it == m_actions.end()) {
         ADD_FAILURE() << "Unexpected modal window " << className.toStdString() << " \""

@@ -9,12 +9,18 @@ namespace {
 const char* KindName(ui::DialogKind kind)
 {
     switch (kind) {
-    case ui::DialogKind::Message: return "message";
-    case ui::DialogKind::InputQuery: return "input box";
-    case ui::DialogKind::OpenFile: return "open-file dialog";
-    case ui::DialogKind::SaveFile: return "save-file dialog";
-    case ui::DialogKind::SelectFolder: return "folder dialog";
-    case ui::DialogKind::Print: return "print dialog";
+    case ui::DialogKind::Message:
+        return "message";
+    case ui::DialogKind::InputQuery:
+        return "input box";
+    case ui::DialogKind::OpenFile:
+        return "open-file dialog";
+    case ui::DialogKind::SaveFile:
+        return "save-file dialog";
+    case ui::DialogKind::SelectFolder:
+        return "folder dialog";
+    case ui::DialogKind::Print:
+        return "print dialog";
     }
     return "dialog";
 }
@@ -23,7 +29,8 @@ bool SameKind(ui::DialogKind scripted, ui::DialogKind asked)
 {
     // One file answer serves the open, save and folder dialogs alike.
     auto isFile = [](ui::DialogKind k) {
-        return k == ui::DialogKind::OpenFile || k == ui::DialogKind::SaveFile || k == ui::DialogKind::SelectFolder;
+        return k == ui::DialogKind::OpenFile || k == ui::DialogKind::SaveFile ||
+               k == ui::DialogKind::SelectFolder;
     };
     return scripted == asked || (isFile(scripted) && isFile(asked));
 }
@@ -108,8 +115,8 @@ std::optional<ScriptedDialogs::Scripted> ScriptedDialogs::Next(ui::DialogKind ki
         return std::nullopt;
     Scripted next = m_queue.front();
     if (!SameKind(next.kind, kind)) {
-        ADD_FAILURE() << "A " << KindName(next.kind) << " answer was queued, but a " << KindName(kind) << " came: \""
-                      << text.toStdString() << "\"";
+        ADD_FAILURE() << "A " << KindName(next.kind) << " answer was queued, but a " << KindName(kind)
+                      << " came: \"" << text.toStdString() << "\"";
         return std::nullopt;
     }
     m_queue.pop_front();
@@ -125,8 +132,9 @@ int ScriptedDialogs::Message(const ui::MessageRequest& request)
     const QList<int> allowed = request.buttons.Results();
     const bool okOnly = allowed == QList<int>{ui::mrOk};
     std::optional<Scripted> answer;
-    if (!okOnly || Strict || (!m_queue.empty() && m_queue.front().kind == ui::DialogKind::Message &&
-                              m_queue.front().result == ui::mrOk))
+    if (!okOnly || Strict ||
+        (!m_queue.empty() && m_queue.front().kind == ui::DialogKind::Message &&
+         m_queue.front().result == ui::mrOk))
         answer = Next(ui::DialogKind::Message, request.text);
     if (answer) {
         record.answer = answer->result;
@@ -138,7 +146,8 @@ int ScriptedDialogs::Message(const ui::MessageRequest& request)
     } else {
         ADD_FAILURE() << "Unexpected message (no scripted answer): \"" << request.text.toStdString() << "\"";
         // Cancel when there is one, else the last button: the safest way out of a question.
-        record.answer = allowed.contains(ui::mrCancel) ? int(ui::mrCancel) : allowed.value(allowed.size() - 1);
+        record.answer =
+            allowed.contains(ui::mrCancel) ? int(ui::mrCancel) : allowed.value(allowed.size() - 1);
     }
     m_records << record;
     return record.answer;
@@ -146,7 +155,8 @@ int ScriptedDialogs::Message(const ui::MessageRequest& request)
 
 bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    Record record{ui::DialogKind::InputQuery, ui::mtCustom, prompt, caption, {ui::mbOK, ui::mbCancel}, ui::mrCancel};
+    Record record{ui::DialogKind::InputQuery, ui::mtCustom, prompt, caption,
+                  {ui::mbOK, ui::mbCancel},   ui::mrCancel};
     std::optional<Scripted> answer = Next(ui::DialogKind::InputQuery, prompt);
     if (!answer)
         ADD_FAILURE() << "Unexpected input box (no scripted answer): \"" << prompt.toStdString() << "\"";

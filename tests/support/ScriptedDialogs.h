@@ -30,10 +30,10 @@ public:
     {
         ui::DialogKind kind = ui::DialogKind::Message;
         ui::MsgDlgType type = ui::mtInformation;
-        QString text;     // message text, input prompt, file dialog title
+        QString text; // message text, input prompt, file dialog title
         QString caption;
         ui::MsgDlgButtons buttons;
-        int answer = 0;   // the modal result given (1 for accepted input/file/print, 2 cancelled)
+        int answer = 0; // the modal result given (1 for accepted input/file/print, 2 cancelled)
     };
 
     // Queue answers, consumed in order. expectedText, when given, must equal the dialog's text.
@@ -49,8 +49,8 @@ public:
     bool Strict = false;
 
     const QList<Record>& Records() const { return m_records; }
-    QStringList Texts() const;      // texts of every dialog, in order
-    QString LastText() const;       // "" when none
+    QStringList Texts() const; // texts of every dialog, in order
+    QString LastText() const;  // "" when none
     int Count() const { return int(m_records.size()); }
     void Clear() { m_records.clear(); }
     int Pending() const { return int(m_queue.size()); }

@@ -11,7 +11,7 @@ namespace ui {
 // end here. platform::Abort is silent; anything else goes to the installed handler, by
 // default an error message box.
 using ExceptionHandler = std::function<void(std::exception_ptr)>;
-ExceptionHandler SetExceptionHandler(ExceptionHandler handler);  // returns the previous one
+ExceptionHandler SetExceptionHandler(ExceptionHandler handler); // returns the previous one
 void HandleException(std::exception_ptr error);
 QString ExceptionMessage(std::exception_ptr error);
 

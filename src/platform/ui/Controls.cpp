@@ -74,7 +74,9 @@ public:
                     w->setGeometry(rest.right() - w->width() + 1, rest.top(), w->width(), rest.height());
                     rest.setRight(rest.right() - w->width());
                     break;
-                default: w->setGeometry(rest); break;
+                default:
+                    w->setGeometry(rest);
+                    break;
                 }
             }
         }
@@ -112,18 +114,39 @@ ConvertedMask ConvertMask(const QString& editMask)
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         switch (c.unicode()) {
-        case '0': slot("9"); break;
-        case '9': slot("0"); break;
-        case '#': slot("#"); break;
-        case 'L': slot("A"); break;
-        case 'l': slot("a"); break;
-        case 'A': slot("N"); break;
-        case 'a': slot("n"); break;
-        case 'C': slot("X"); break;
-        case 'c': slot("x"); break;
+        case '0':
+            slot("9");
+            break;
+        case '9':
+            slot("0");
+            break;
+        case '#':
+            slot("#");
+            break;
+        case 'L':
+            slot("A");
+            break;
+        case 'l':
+            slot("a");
+            break;
+        case 'A':
+            slot("N");
+            break;
+        case 'a':
+            slot("n");
+            break;
+        case 'C':
+            slot("X");
+            break;
+        case 'c':
+            slot("x");
+            break;
         case '>':
-        case '<': m.qtMask += c; break;
-        case '!': break;
+        case '<':
+            m.qtMask += c;
+            break;
+        case '!':
+            break;
         case '\\':
             if (i + 1 < mask.size()) {
                 m.qtMask += QLatin1Char('\\') + mask[++i];
@@ -257,7 +280,8 @@ bool ControlBase::CanFocus() const
 void ControlBase::SetFocus()
 {
     if (!m_widget->isVisible() || !m_widget->isEnabled())
-        throw platform::Exception(QStringLiteral("Não é possível focar uma janela desabilitada ou invisível."));
+        throw platform::Exception(
+            QStringLiteral("Não é possível focar uma janela desabilitada ou invisível."));
     if (Form* form = qobject_cast<Form*>(m_widget->window()))
         form->SetActiveControl(m_widget);
     else
@@ -332,8 +356,12 @@ bool ControlBase::HandleKeyPress(QKeyEvent* e)
             QChar ch;
             switch (e->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter: ch = QChar(13); break;
-            case Qt::Key_Escape: ch = QChar(27); break;
+            case Qt::Key_Enter:
+                ch = QChar(13);
+                break;
+            case Qt::Key_Escape:
+                ch = QChar(27);
+                break;
             default:
                 if (e->text().size() == 1 && e->text()[0].isPrint())
                     ch = e->text()[0];
@@ -390,9 +418,15 @@ void Panel::SetColor(const QColor& color)
 void Panel::SetBevelOuter(Bevel bevel)
 {
     switch (bevel) {
-    case Bevel::bvNone: setFrameStyle(QFrame::NoFrame); break;
-    case Bevel::bvRaised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
-    case Bevel::bvLowered: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    case Bevel::bvNone:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case Bevel::bvRaised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case Bevel::bvLowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
     }
 }
 
@@ -474,7 +508,8 @@ int TabSheet::PageIndex() const
     return m_pageControl->m_pages.indexOf(const_cast<TabSheet*>(this));
 }
 
-PageControl::PageControl(QWidget* parent, const QString& name) : Control(parent, name, ComponentKind::PageControl)
+PageControl::PageControl(QWidget* parent, const QString& name)
+    : Control(parent, name, ComponentKind::PageControl)
 {
     resize(289, 193);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
@@ -532,7 +567,7 @@ SpeedButton::SpeedButton(QWidget* parent, const QString& name, const QString& ca
     setText(caption);
     SetHint(hint);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);  // as the platform's speed buttons, clicking leaves the focus
+    setFocusPolicy(Qt::NoFocus); // as the platform's speed buttons, clicking leaves the focus
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (auto* bar = dynamic_cast<ToolBar*>(parent))
         bar->AddControl(this);

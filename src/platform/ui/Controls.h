@@ -11,8 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,7 +78,7 @@ protected:
     // Qt's focus and key events, forwarded by the widget classes.
     void HandleFocusIn(QFocusEvent* e);
     void HandleFocusOut(QFocusEvent* e);
-    bool HandleKeyPress(QKeyEvent* e);  // true when consumed
+    bool HandleKeyPress(QKeyEvent* e); // true when consumed
     void HandleDoubleClick();
 
 private:
@@ -300,7 +300,7 @@ public:
     Edit(QWidget* parent, const QString& name, ComponentKind kind = ComponentKind::Edit);
     // With an edit mask that does not keep its literals, the text without them.
     QString Text() const;
-    void SetText(const QString& text);  // runs OnChange
+    void SetText(const QString& text); // runs OnChange
     bool ReadOnly() const { return isReadOnly(); }
     virtual void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
@@ -355,7 +355,7 @@ class DateEdit : public Edit
 {
 public:
     DateEdit(QWidget* parent, const QString& name, ComponentKind kind = ComponentKind::DateEdit);
-    QDate Date() const;  // raises when the typed text is not a date
+    QDate Date() const; // raises when the typed text is not a date
     void SetDate(const QDate& date);
     bool IsEmpty() const;
 

@@ -69,18 +69,21 @@ void FieldDataLink::Reconnect()
         disconnect(c);
     m_connections.clear();
     if (m_source) {
+        // A display handler's error (OnGetText ...) must not travel back into the dataset.
         auto all = [this] {
-            m_onData();
-            m_onState();
+            Guard([this] {
+                m_onData();
+                m_onState();
+            });
         };
         m_connections << connect(m_source, &db::DataSource::ActiveChanged, this, all)
                       << connect(m_source, &db::DataSource::DataSetChanged, this, all)
                       << connect(m_source, &db::DataSource::RowsChanged, this, all)
                       << connect(m_source, &db::DataSource::RecordChanged, this, all)
-                      << connect(m_source, &db::DataSource::StateChanged, this, [this] { m_onState(); })
+                      << connect(m_source, &db::DataSource::StateChanged, this, [this] { Guard(m_onState); })
                       << connect(m_source, &db::DataSource::FieldChanged, this, [this](db::Field* f) {
                              if (!f || f == Field())
-                                 m_onData();
+                                 Guard(m_onData);
                          });
     }
     m_onData();
@@ -132,7 +135,8 @@ bool FieldDataLink::Editing() const
 // --- DBEdit -------------------------------------------------------------------------------
 
 DBEdit::DBEdit(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
-    : Edit(parent, name, ComponentKind::DBEdit), DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+    : Edit(parent, name, ComponentKind::DBEdit), DataLink(
+                                                     this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (m_pending)
@@ -161,7 +165,7 @@ DBEdit::DBEdit(QWidget* parent, const QString& name, db::DataSource* source, con
 void DBEdit::LoadValue()
 {
     if (m_pending && DataLink.Editing())
-        return;  // the user's typing stays until it is written or the record changes
+        return; // the user's typing stays until it is written or the record changes
     m_pending = false;
     db::Field* f = DataLink.Field();
     QString shown;
@@ -224,7 +228,8 @@ void DBEdit::focusOutEvent(QFocusEvent* e)
 // --- DBMemo -------------------------------------------------------------------------------
 
 DBMemo::DBMemo(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
-    : Memo(parent, name, ComponentKind::DBMemo), DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+    : Memo(parent, name, ComponentKind::DBMemo), DataLink(
+                                                     this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading || m_pending)
@@ -293,7 +298,8 @@ void DBMemo::CommitValue()
 DBCheckBox::DBCheckBox(QWidget* parent, const QString& name, const QString& caption, db::DataSource* source,
                        const QString& field)
     : CheckBox(parent, name, caption, ComponentKind::DBCheckBox),
-      DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     connect(this, &QCheckBox::clicked, this, [this] { Guard([this] { UserToggled(); }); });
     DataLink.SetFieldName(field);
@@ -347,10 +353,11 @@ void DBCheckBox::UserToggled()
 
 // --- DBRadioGroup -------------------------------------------------------------------------
 
-DBRadioGroup::DBRadioGroup(QWidget* parent, const QString& name, const QString& caption, db::DataSource* source,
-                           const QString& field)
+DBRadioGroup::DBRadioGroup(QWidget* parent, const QString& name, const QString& caption,
+                           db::DataSource* source, const QString& field)
     : RadioGroup(parent, name, caption, ComponentKind::DBRadioGroup),
-      DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     DataLink.SetFieldName(field);
     DataLink.SetDataSource(source);
@@ -406,7 +413,8 @@ void DBRadioGroup::ItemChosen()
 
 DBComboBox::DBComboBox(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
     : ComboBox(parent, name, ComponentKind::DBComboBox),
-      DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     // Choosing from the list writes at once; typed text waits for the exit.
     connect(this, &QComboBox::activated, this, [this](int) { Guard([this] { CommitValue(); }); });
@@ -549,7 +557,8 @@ void LookupComboBox::UserChanged()
 DBLookupComboBox::DBLookupComboBox(QWidget* parent, const QString& name, db::DataSource* source,
                                    const QString& field)
     : LookupComboBox(parent, name, ComponentKind::DBLookupComboBox),
-      DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     DataLink.SetFieldName(field);
     DataLink.SetDataSource(source);
@@ -588,7 +597,8 @@ void DBLookupComboBox::UserChanged()
 
 DBDateEdit::DBDateEdit(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
     : DateEdit(parent, name, ComponentKind::DBDateEdit),
-      DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (m_pending)
@@ -640,7 +650,7 @@ void DBDateEdit::CommitValue()
 {
     if (!m_pending)
         return;
-    const QDate date = Date();  // a date that does not exist is refused here
+    const QDate date = Date(); // a date that does not exist is refused here
     db::Field* f = DataLink.Field();
     if (f) {
         if (!DataLink.Editing())
@@ -656,9 +666,11 @@ void DBDateEdit::CommitValue()
 
 // --- DBNumericEdit ------------------------------------------------------------------------
 
-DBNumericEdit::DBNumericEdit(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
+DBNumericEdit::DBNumericEdit(QWidget* parent, const QString& name, db::DataSource* source,
+                             const QString& field)
     : NumericEdit(parent, name, ComponentKind::DBNumericEdit),
-      DataLink(this, [this] { LoadValue(); }, [this] { UpdateState(); })
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         const QString typed = text();
@@ -710,7 +722,7 @@ void DBNumericEdit::CommitValue()
 {
     if (!isModified())
         return;
-    ReadTyped();  // an invalid number is refused here
+    ReadTyped(); // an invalid number is refused here
     db::Field* f = DataLink.Field();
     if (f) {
         if (!DataLink.Editing())
@@ -727,7 +739,8 @@ void DBNumericEdit::CommitValue()
 // --- DBText -------------------------------------------------------------------------------
 
 DBText::DBText(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
-    : Label(parent, name, {}, ComponentKind::DBText), DataLink(this, [this] { LoadValue(); }, [] {})
+    : Label(parent, name, {}, ComponentKind::DBText), DataLink(
+                                                          this, [this] { LoadValue(); }, [] {})
 {
     DataLink.SetFieldName(field);
     DataLink.SetDataSource(source);

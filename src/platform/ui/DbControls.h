@@ -4,8 +4,8 @@
 // user types reaches the field when the control is left (the exit moment), or at once for
 // the choosing controls (check box, radio group, combos). Typing into a browsing dataset puts
 // it into edit, as the data source allows.
-#include "platform/db/Query.h"  // before DataSource.h, whose inline DataSet() needs it
 #include "platform/db/DataSource.h"
+#include "platform/db/Query.h" // DataSource.h uses the complete Query in its inline DataSet()
 #include "platform/ui/Controls.h"
 
 #include <QPointer>
@@ -68,7 +68,7 @@ protected:
     void UpdateState();
 
     bool m_readOnly = false;
-    bool m_pending = false;  // typed and not yet written
+    bool m_pending = false; // typed and not yet written
 };
 
 class DBMemo : public Memo
@@ -137,7 +137,8 @@ private:
 class DBComboBox : public ComboBox
 {
 public:
-    DBComboBox(QWidget* parent, const QString& name, db::DataSource* source = nullptr, const QString& field = {});
+    DBComboBox(QWidget* parent, const QString& name, db::DataSource* source = nullptr,
+               const QString& field = {});
     FieldDataLink DataLink;
     void SetDataSource(db::DataSource* source) { DataLink.SetDataSource(source); }
     void SetDataField(const QString& field) { DataLink.SetFieldName(field); }
@@ -162,7 +163,7 @@ public:
     void SetListSource(db::DataSource* source);
     db::DataSource* ListSource() const { return m_list; }
     QString KeyField;
-    QString ListField;  // several separated by ';': the first is shown in the box
+    QString ListField; // several separated by ';': the first is shown in the box
     void SetKeyField(const QString& field);
     void SetListField(const QString& field);
     QVariant KeyValue() const;
@@ -202,7 +203,8 @@ private:
 class DBDateEdit : public DateEdit
 {
 public:
-    DBDateEdit(QWidget* parent, const QString& name, db::DataSource* source = nullptr, const QString& field = {});
+    DBDateEdit(QWidget* parent, const QString& name, db::DataSource* source = nullptr,
+               const QString& field = {});
     FieldDataLink DataLink;
     void SetDataSource(db::DataSource* source) { DataLink.SetDataSource(source); }
     void SetDataField(const QString& field) { DataLink.SetFieldName(field); }

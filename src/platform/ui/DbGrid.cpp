@@ -157,12 +157,13 @@ private:
             return q->DisplayTextAt(row, field->Index());
         }
         case Qt::EditRole:
-            return row == q->CurrentRow() ? QVariant(field->Text()) : QVariant(q->DisplayTextAt(row, field->Index()));
+            return row == q->CurrentRow() ? QVariant(field->Text())
+                                          : QVariant(q->DisplayTextAt(row, field->Index()));
         case Qt::CheckStateRole:
             if (!c->CheckBox)
                 return {};
             return MatchesChecked(field, q->ValueAt(row, field->Index()), c->ValueChecked) ? Qt::Checked
-                                                                                            : Qt::Unchecked;
+                                                                                           : Qt::Unchecked;
         case Qt::TextAlignmentRole:
             if (c->Alignment)
                 return int(c->Alignment | Qt::AlignVCenter);
@@ -186,7 +187,8 @@ private:
             font.setStrikeOut(style.StrikeOut);
             return font;
         }
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -213,7 +215,8 @@ protected:
             const QString text = m_grid->FooterText(i);
             if (text.isEmpty())
                 continue;
-            const QRect cell(header->sectionViewportPosition(i) + offset, 0, header->sectionSize(i), height());
+            const QRect cell(header->sectionViewportPosition(i) + offset, 0, header->sectionSize(i),
+                             height());
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
         }
@@ -225,7 +228,10 @@ private:
 
 // --- Column -------------------------------------------------------------------------------
 
-Column::Column(DbGrid* grid, const QString& fieldName) : FieldName(fieldName), m_grid(grid), m_title(fieldName) {}
+Column::Column(DbGrid* grid, const QString& fieldName)
+    : FieldName(fieldName), m_grid(grid), m_title(fieldName)
+{
+}
 
 void Column::SetTitle(const QString& title)
 {
@@ -279,7 +285,8 @@ QString GridRow::Text(const QString& field) const
 // --- DbGrid -------------------------------------------------------------------------------
 
 DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
-    : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)), m_footer(new GridFooter(this))
+    : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)),
+      m_footer(new GridFooter(this))
 {
     setModel(m_model);
     resize(320, 120);
@@ -323,13 +330,17 @@ void DbGrid::SetDataSource(db::DataSource* source)
     m_connections.clear();
     m_source = source;
     if (source) {
-        m_connections << connect(source, &db::DataSource::ActiveChanged, this, [this] { OnActive(); })
-                      << connect(source, &db::DataSource::DataSetChanged, this, [this] { OnActive(); })
-                      << connect(source, &db::DataSource::RowsChanged, this, [this] { Reload(); })
-                      << connect(source, &db::DataSource::RecordChanged, this, [this] { OnRecord(); })
-                      << connect(source, &db::DataSource::FieldChanged, this,
-                                 [this](db::Field* f) { OnField(f); })
-                      << connect(source, &db::DataSource::StateChanged, this, [this] { OnRecord(); });
+        m_connections << connect(source, &db::DataSource::ActiveChanged, this, [this] {
+            Guard([this] { OnActive(); });
+        }) << connect(source, &db::DataSource::DataSetChanged, this, [this] {
+            Guard([this] { OnActive(); });
+        }) << connect(source, &db::DataSource::RowsChanged, this, [this] {
+            Guard([this] { Reload(); });
+        }) << connect(source, &db::DataSource::RecordChanged, this, [this] {
+            Guard([this] { OnRecord(); });
+        }) << connect(source, &db::DataSource::FieldChanged, this, [this](db::Field* f) {
+            Guard([&] { OnField(f); });
+        }) << connect(source, &db::DataSource::StateChanged, this, [this] { Guard([this] { OnRecord(); }); });
     }
     OnActive();
 }
@@ -476,7 +487,8 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     // The user moved to another row: the dataset follows, and may refuse (a failed post).
     Guard([&] { q->SetRecNo(current.row() + 1); });
     if (q->Active() && q->CurrentRow() != current.row()) {
-        QMetaObject::invokeMethod(this, [this] { SyncFromDataSet(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { SyncFromDataSet(); }, Qt::QueuedConnection);
     }
 }
 
@@ -604,12 +616,23 @@ void DbGrid::RecomputeFooters()
             ++count;
         }
         switch (c->Footer) {
-        case SummaryKind::Sum: m_footerValues[i] = total; break;
-        case SummaryKind::Count: m_footerValues[i] = count; break;
-        case SummaryKind::Min: m_footerValues[i] = count ? QVariant(low) : QVariant(); break;
-        case SummaryKind::Max: m_footerValues[i] = count ? QVariant(high) : QVariant(); break;
-        case SummaryKind::Average: m_footerValues[i] = count ? QVariant(total / count) : QVariant(); break;
-        case SummaryKind::None: break;
+        case SummaryKind::Sum:
+            m_footerValues[i] = total;
+            break;
+        case SummaryKind::Count:
+            m_footerValues[i] = count;
+            break;
+        case SummaryKind::Min:
+            m_footerValues[i] = count ? QVariant(low) : QVariant();
+            break;
+        case SummaryKind::Max:
+            m_footerValues[i] = count ? QVariant(high) : QVariant();
+            break;
+        case SummaryKind::Average:
+            m_footerValues[i] = count ? QVariant(total / count) : QVariant();
+            break;
+        case SummaryKind::None:
+            break;
         }
     }
     m_footer->update();
@@ -626,9 +649,9 @@ QString DbGrid::FooterText(int column) const
     const QVariant v = FooterValue(column);
     if (!c || !v.isValid())
         return {};
-    const QString format = !c->FooterFormat.isEmpty()           ? c->FooterFormat
-                           : c->Footer == SummaryKind::Count    ? QStringLiteral("0")
-                                                                : QStringLiteral(",0.00");
+    const QString format = !c->FooterFormat.isEmpty()        ? c->FooterFormat
+                           : c->Footer == SummaryKind::Count ? QStringLiteral("0")
+                                                             : QStringLiteral(",0.00");
     return db::FormatFloat(format, v.toDouble());
 }
 

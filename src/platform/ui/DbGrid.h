@@ -3,8 +3,8 @@
 // columns bound to fields, the grid's current row and the dataset's current record following
 // each other, title clicks, footer summaries, check-box columns, colours per row and cell,
 // multi-select, and the Enter key moving to the next column.
-#include "platform/db/Query.h"  // before DataSource.h, whose inline DataSet() needs it
 #include "platform/db/DataSource.h"
+#include "platform/db/Query.h" // DataSource.h uses the complete Query in its inline DataSet()
 #include "platform/ui/Controls.h"
 
 #include <QColor>
@@ -42,17 +42,17 @@ public:
     bool ReadOnly = false;
     // Number or date format of the cells (",0.00", "dd/mm/yyyy"); empty: the field's own.
     QString DisplayFormat;
-    Qt::Alignment Alignment = {};  // none: numbers to the right, the rest to the left
+    Qt::Alignment Alignment = {}; // none: numbers to the right, the rest to the left
     // A check-box column shows ValueChecked as a checked box and writes it when clicked.
     bool CheckBox = false;
     QString ValueChecked = QStringLiteral("1");
     QString ValueUnchecked = QStringLiteral("0");
     // The footer under the column.
     SummaryKind Footer = SummaryKind::None;
-    QString FooterFormat;  // empty: "0" for counts, ",0.00" otherwise
+    QString FooterFormat; // empty: "0" for counts, ",0.00" otherwise
 
     int Index() const;
-    db::Field* Field() const;  // the bound field of the open dataset; null when none
+    db::Field* Field() const; // the bound field of the open dataset; null when none
 
 private:
     friend class DbGrid;
@@ -79,7 +79,7 @@ private:
 
 struct CellStyle
 {
-    QColor Background;  // invalid: the grid's own
+    QColor Background; // invalid: the grid's own
     QColor Foreground;
     bool Bold = false;
     bool Italic = false;
@@ -110,7 +110,7 @@ public:
     void SetRowSelect(bool rowSelect);
     bool MultiSelect() const { return m_multiSelect; }
     void SetMultiSelect(bool multiSelect);
-    QList<int> SelectedRows() const;  // 0-based, in order
+    QList<int> SelectedRows() const; // 0-based, in order
     void SelectAll();
     void ClearSelection();
 

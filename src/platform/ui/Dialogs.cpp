@@ -26,7 +26,7 @@ DialogService*& Current()
     return service;
 }
 
-constexpr MsgDlgBtn kButtonOrder[] = {mbYes,   mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+constexpr MsgDlgBtn kButtonOrder[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
                                       mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,  mbClose};
 
 // "Arquivos texto (*.txt)|*.txt|Todos (*.*)|*.*" becomes "Arquivos texto (*.txt);;Todos (*.*)".
@@ -65,18 +65,30 @@ QList<int> MsgDlgButtons::Results() const
 int ButtonResult(MsgDlgBtn button)
 {
     switch (button) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
-    case mbAll: return mrAll;
-    case mbNoToAll: return mrNoToAll;
-    case mbYesToAll: return mrYesToAll;
-    case mbHelp: return mrNone;
-    case mbClose: return mrClose;
+    case mbYes:
+        return mrYes;
+    case mbNo:
+        return mrNo;
+    case mbOK:
+        return mrOk;
+    case mbCancel:
+        return mrCancel;
+    case mbAbort:
+        return mrAbort;
+    case mbRetry:
+        return mrRetry;
+    case mbIgnore:
+        return mrIgnore;
+    case mbAll:
+        return mrAll;
+    case mbNoToAll:
+        return mrNoToAll;
+    case mbYesToAll:
+        return mrYesToAll;
+    case mbHelp:
+        return mrNone;
+    case mbClose:
+        return mrClose;
     }
     return mrNone;
 }
@@ -84,11 +96,16 @@ int ButtonResult(MsgDlgBtn button)
 QString MessageCaption(MsgDlgType type)
 {
     switch (type) {
-    case mtWarning: return QStringLiteral("Aviso");
-    case mtError: return QStringLiteral("Erro");
-    case mtInformation: return QStringLiteral("Informação");
-    case mtConfirmation: return QStringLiteral("Confirmação");
-    case mtCustom: break;
+    case mtWarning:
+        return QStringLiteral("Aviso");
+    case mtError:
+        return QStringLiteral("Erro");
+    case mtInformation:
+        return QStringLiteral("Informação");
+    case mtConfirmation:
+        return QStringLiteral("Confirmação");
+    case mtCustom:
+        break;
     }
     return QCoreApplication::applicationName();
 }
@@ -128,19 +145,41 @@ int MessageBox(const QString& text, const QString& caption, int flags)
     request.text = text;
     request.caption = caption;
     switch (flags & 0xF) {
-    case MB_OKCANCEL: request.buttons = mbOKCancel; break;
-    case MB_ABORTRETRYIGNORE: request.buttons = mbAbortRetryIgnore; break;
-    case MB_YESNOCANCEL: request.buttons = mbYesNoCancel; break;
-    case MB_YESNO: request.buttons = mbYesNo; break;
-    case MB_RETRYCANCEL: request.buttons = {mbRetry, mbCancel}; break;
-    default: request.buttons = {mbOK}; break;
+    case MB_OKCANCEL:
+        request.buttons = mbOKCancel;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        request.buttons = mbAbortRetryIgnore;
+        break;
+    case MB_YESNOCANCEL:
+        request.buttons = mbYesNoCancel;
+        break;
+    case MB_YESNO:
+        request.buttons = mbYesNo;
+        break;
+    case MB_RETRYCANCEL:
+        request.buttons = {mbRetry, mbCancel};
+        break;
+    default:
+        request.buttons = {mbOK};
+        break;
     }
     switch (flags & 0xF0) {
-    case MB_ICONERROR: request.type = mtError; break;
-    case MB_ICONQUESTION: request.type = mtConfirmation; break;
-    case MB_ICONWARNING: request.type = mtWarning; break;
-    case MB_ICONINFORMATION: request.type = mtInformation; break;
-    default: request.type = mtCustom; break;
+    case MB_ICONERROR:
+        request.type = mtError;
+        break;
+    case MB_ICONQUESTION:
+        request.type = mtConfirmation;
+        break;
+    case MB_ICONWARNING:
+        request.type = mtWarning;
+        break;
+    case MB_ICONINFORMATION:
+        request.type = mtInformation;
+        break;
+    default:
+        request.type = mtCustom;
+        break;
     }
     request.defaultButton = (flags >> 8) & 0xF;
     // A message box answers with the same numbers as the modal results (IDYES = mrYes ...).
@@ -211,11 +250,21 @@ int QtDialogs::Message(const MessageRequest& request)
 {
     QMessageBox box(DialogParent());
     switch (request.type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-    case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
+    case mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case mtConfirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case mtCustom:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     box.setWindowTitle(request.caption.isEmpty() ? MessageCaption(request.type) : request.caption);
     box.setText(request.text);
@@ -226,12 +275,17 @@ int QtDialogs::Message(const MessageRequest& request)
         QMessageBox::ButtonRole role;
     };
     static const Choice choices[] = {
-        {mbYes, "&Sim", QMessageBox::YesRole},         {mbNo, "&Não", QMessageBox::NoRole},
-        {mbOK, "OK", QMessageBox::AcceptRole},         {mbCancel, "Cancelar", QMessageBox::RejectRole},
-        {mbAbort, "&Abortar", QMessageBox::RejectRole}, {mbRetry, "&Repetir", QMessageBox::AcceptRole},
-        {mbIgnore, "&Ignorar", QMessageBox::AcceptRole}, {mbAll, "&Todos", QMessageBox::YesRole},
+        {mbYes, "&Sim", QMessageBox::YesRole},
+        {mbNo, "&Não", QMessageBox::NoRole},
+        {mbOK, "OK", QMessageBox::AcceptRole},
+        {mbCancel, "Cancelar", QMessageBox::RejectRole},
+        {mbAbort, "&Abortar", QMessageBox::RejectRole},
+        {mbRetry, "&Repetir", QMessageBox::AcceptRole},
+        {mbIgnore, "&Ignorar", QMessageBox::AcceptRole},
+        {mbAll, "&Todos", QMessageBox::YesRole},
         {mbNoToAll, "N&ão para Todos", QMessageBox::NoRole},
-        {mbYesToAll, "Sim para &Todos", QMessageBox::YesRole}, {mbHelp, "Aj&uda", QMessageBox::HelpRole},
+        {mbYesToAll, "Sim para &Todos", QMessageBox::YesRole},
+        {mbHelp, "Aj&uda", QMessageBox::HelpRole},
         {mbClose, "&Fechar", QMessageBox::RejectRole},
     };
     QHash<QAbstractButton*, int> results;
@@ -247,13 +301,15 @@ int QtDialogs::Message(const MessageRequest& request)
             box.setEscapeButton(b);
     }
     box.exec();
-    return results.value(box.clickedButton(), request.buttons.contains(mbCancel) ? int(mrCancel) : int(mrNone));
+    return results.value(box.clickedButton(),
+                         request.buttons.contains(mbCancel) ? int(mrCancel) : int(mrNone));
 }
 
 bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString text =
+        QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = text;
     return ok;

@@ -72,7 +72,15 @@ enum MessageBoxFlag : int {
     MB_DEFBUTTON2 = 0x100,
     MB_DEFBUTTON3 = 0x200,
 };
-enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum MessageBoxAnswer : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 enum class DialogKind { Message, InputQuery, OpenFile, SaveFile, SelectFolder, Print };
 
@@ -81,29 +89,29 @@ struct MessageRequest
 {
     MsgDlgType type = mtInformation;
     QString text;
-    QString caption;  // empty: the type's own caption
+    QString caption; // empty: the type's own caption
     MsgDlgButtons buttons{mbOK};
-    int defaultButton = 0;  // index in button order
+    int defaultButton = 0; // index in button order
 };
 
 struct FileRequest
 {
     DialogKind kind = DialogKind::OpenFile;
     QString title;
-    QString filter;       // "Arquivos texto (*.txt)|*.txt|Todos (*.*)|*.*" or a Qt filter
+    QString filter; // "Arquivos texto (*.txt)|*.txt|Todos (*.*)|*.*" or a Qt filter
     QString initialDir;
-    QString fileName;     // proposed name
+    QString fileName; // proposed name
     QString defaultExt;
 };
 
 struct PrintRequest
 {
     int copies = 1;
-    int fromPage = 0;  // 0: all pages
+    int fromPage = 0; // 0: all pages
     int toPage = 0;
     int minPage = 1;
     int maxPage = 0;
-    QString printerName;  // the chosen printer on return
+    QString printerName; // the chosen printer on return
 };
 
 class DialogService

@@ -32,11 +32,16 @@ QChar KeyChar(const QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(13);
-    case Qt::Key_Escape: return QChar(27);
-    case Qt::Key_Tab: return QChar(9);
-    case Qt::Key_Backspace: return QChar(8);
-    default: break;
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Escape:
+        return QChar(27);
+    case Qt::Key_Tab:
+        return QChar(9);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    default:
+        break;
     }
     const QString text = e->text();
     return text.size() == 1 && text[0].isPrint() ? text[0] : QChar();
@@ -87,41 +92,76 @@ KeyPreviewFilter* PreviewFilter()
 QString KindClassName(ComponentKind kind)
 {
     switch (kind) {
-    case ComponentKind::Other: return QStringLiteral("TComponent");
-    case ComponentKind::Panel: return QStringLiteral("TPanel");
-    case ComponentKind::ToolBar: return QStringLiteral("TToolBar");
-    case ComponentKind::ToolSeparator: return QStringLiteral("TToolButton");
-    case ComponentKind::Bevel: return QStringLiteral("TBevel");
-    case ComponentKind::SpeedButton: return QStringLiteral("TSpeedButton");
-    case ComponentKind::Button: return QStringLiteral("TButton");
-    case ComponentKind::MenuItem: return QStringLiteral("TMenuItem");
-    case ComponentKind::PopupMenu: return QStringLiteral("TPopupMenu");
-    case ComponentKind::MainMenu: return QStringLiteral("TMainMenu");
-    case ComponentKind::Label: return QStringLiteral("TLabel");
-    case ComponentKind::GroupBox: return QStringLiteral("TGroupBox");
-    case ComponentKind::RadioGroup: return QStringLiteral("TRadioGroup");
-    case ComponentKind::CheckBox: return QStringLiteral("TCheckBox");
-    case ComponentKind::Edit: return QStringLiteral("TEdit");
-    case ComponentKind::MaskEdit: return QStringLiteral("TMaskEdit");
-    case ComponentKind::NumericEdit: return QStringLiteral("TRxCalcEdit");
-    case ComponentKind::DateEdit: return QStringLiteral("TDateEdit");
-    case ComponentKind::Memo: return QStringLiteral("TMemo");
-    case ComponentKind::ComboBox: return QStringLiteral("TComboBox");
-    case ComponentKind::PageControl: return QStringLiteral("TPageControl");
-    case ComponentKind::TabSheet: return QStringLiteral("TTabSheet");
-    case ComponentKind::Timer: return QStringLiteral("TTimer");
-    case ComponentKind::DataSource: return QStringLiteral("TDataSource");
-    case ComponentKind::Query: return QStringLiteral("TQuery");
-    case ComponentKind::DBEdit: return QStringLiteral("TDBEdit");
-    case ComponentKind::DBMemo: return QStringLiteral("TDBMemo");
-    case ComponentKind::DBCheckBox: return QStringLiteral("TDBCheckBox");
-    case ComponentKind::DBComboBox: return QStringLiteral("TDBComboBox");
-    case ComponentKind::DBLookupComboBox: return QStringLiteral("TDBLookupComboBox");
-    case ComponentKind::DBDateEdit: return QStringLiteral("TDBDateEdit");
-    case ComponentKind::DBNumericEdit: return QStringLiteral("TRxDBCalcEdit");
-    case ComponentKind::DBRadioGroup: return QStringLiteral("TDBRadioGroup");
-    case ComponentKind::DBText: return QStringLiteral("TDBText");
-    case ComponentKind::DbGrid: return QStringLiteral("TDBGrid");
+    case ComponentKind::Other:
+        return QStringLiteral("TComponent");
+    case ComponentKind::Panel:
+        return QStringLiteral("TPanel");
+    case ComponentKind::ToolBar:
+        return QStringLiteral("TToolBar");
+    case ComponentKind::ToolSeparator:
+        return QStringLiteral("TToolButton");
+    case ComponentKind::Bevel:
+        return QStringLiteral("TBevel");
+    case ComponentKind::SpeedButton:
+        return QStringLiteral("TSpeedButton");
+    case ComponentKind::Button:
+        return QStringLiteral("TButton");
+    case ComponentKind::MenuItem:
+        return QStringLiteral("TMenuItem");
+    case ComponentKind::PopupMenu:
+        return QStringLiteral("TPopupMenu");
+    case ComponentKind::MainMenu:
+        return QStringLiteral("TMainMenu");
+    case ComponentKind::Label:
+        return QStringLiteral("TLabel");
+    case ComponentKind::GroupBox:
+        return QStringLiteral("TGroupBox");
+    case ComponentKind::RadioGroup:
+        return QStringLiteral("TRadioGroup");
+    case ComponentKind::CheckBox:
+        return QStringLiteral("TCheckBox");
+    case ComponentKind::Edit:
+        return QStringLiteral("TEdit");
+    case ComponentKind::MaskEdit:
+        return QStringLiteral("TMaskEdit");
+    case ComponentKind::NumericEdit:
+        return QStringLiteral("TRxCalcEdit");
+    case ComponentKind::DateEdit:
+        return QStringLiteral("TDateEdit");
+    case ComponentKind::Memo:
+        return QStringLiteral("TMemo");
+    case ComponentKind::ComboBox:
+        return QStringLiteral("TComboBox");
+    case ComponentKind::PageControl:
+        return QStringLiteral("TPageControl");
+    case ComponentKind::TabSheet:
+        return QStringLiteral("TTabSheet");
+    case ComponentKind::Timer:
+        return QStringLiteral("TTimer");
+    case ComponentKind::DataSource:
+        return QStringLiteral("TDataSource");
+    case ComponentKind::Query:
+        return QStringLiteral("TQuery");
+    case ComponentKind::DBEdit:
+        return QStringLiteral("TDBEdit");
+    case ComponentKind::DBMemo:
+        return QStringLiteral("TDBMemo");
+    case ComponentKind::DBCheckBox:
+        return QStringLiteral("TDBCheckBox");
+    case ComponentKind::DBComboBox:
+        return QStringLiteral("TDBComboBox");
+    case ComponentKind::DBLookupComboBox:
+        return QStringLiteral("TDBLookupComboBox");
+    case ComponentKind::DBDateEdit:
+        return QStringLiteral("TDBDateEdit");
+    case ComponentKind::DBNumericEdit:
+        return QStringLiteral("TRxDBCalcEdit");
+    case ComponentKind::DBRadioGroup:
+        return QStringLiteral("TDBRadioGroup");
+    case ComponentKind::DBText:
+        return QStringLiteral("TDBText");
+    case ComponentKind::DbGrid:
+        return QStringLiteral("TDBGrid");
     }
     return QStringLiteral("TComponent");
 }
@@ -206,9 +246,15 @@ void Form::SetBorderStyle(BorderStyle style)
 void Form::SetWindowState(WindowState state)
 {
     switch (state) {
-    case WindowState::wsNormal: setWindowState(Qt::WindowNoState); break;
-    case WindowState::wsMinimized: setWindowState(Qt::WindowMinimized); break;
-    case WindowState::wsMaximized: setWindowState(Qt::WindowMaximized); break;
+    case WindowState::wsNormal:
+        setWindowState(Qt::WindowNoState);
+        break;
+    case WindowState::wsMinimized:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    case WindowState::wsMaximized:
+        setWindowState(Qt::WindowMaximized);
+        break;
     }
 }
 
@@ -373,9 +419,14 @@ void Form::Close()
     if (OnClose)
         OnClose(action);
     switch (action) {
-    case CloseAction::caNone: break;
-    case CloseAction::caHide: hide(); break;
-    case CloseAction::caMinimize: setWindowState(Qt::WindowMinimized); break;
+    case CloseAction::caNone:
+        break;
+    case CloseAction::caHide:
+        hide();
+        break;
+    case CloseAction::caMinimize:
+        setWindowState(Qt::WindowMinimized);
+        break;
     case CloseAction::caFree:
         hide();
         Release();

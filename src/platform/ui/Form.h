@@ -171,7 +171,7 @@ public:
     // Modal showings are run by this function; the default runs an event loop until the
     // window's modal result ends the showing. Tests replace it to drive windows headless.
     using ModalRunner = std::function<void(Form&)>;
-    static ModalRunner SetModalRunner(ModalRunner runner);  // returns the previous runner
+    static ModalRunner SetModalRunner(ModalRunner runner); // returns the previous runner
     static void RunEventLoop(Form& form);
 
     // Key preview entry point (called by the application-wide key filter).
@@ -207,8 +207,7 @@ private:
 
 // Creates a window into its single global slot: the slot holds the instance before
 // FormCreate runs, and is cleared when the window is released.
-template <class T, class... Args>
-T* CreateForm(QPointer<T>& slot, QWidget* owner = nullptr, Args&&... args)
+template <class T, class... Args> T* CreateForm(QPointer<T>& slot, QWidget* owner = nullptr, Args&&... args)
 {
     slot = new T(owner, std::forward<Args>(args)...);
     try {
@@ -220,8 +219,7 @@ T* CreateForm(QPointer<T>& slot, QWidget* owner = nullptr, Args&&... args)
     return slot;
 }
 
-template <class T, class... Args>
-T* CreateForm(QWidget* owner = nullptr, Args&&... args)
+template <class T, class... Args> T* CreateForm(QWidget* owner = nullptr, Args&&... args)
 {
     T* form = new T(owner, std::forward<Args>(args)...);
     try {

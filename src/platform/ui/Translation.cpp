@@ -58,7 +58,8 @@ void LangDispatcher::Unlink(Translator* translator)
     m_translators.removeAll(QPointer<Translator>());
 }
 
-Translator::Translator(Form* form, const QString& name, LangDispatcher* dispatcher) : QObject(form), m_form(form)
+Translator::Translator(Form* form, const QString& name, LangDispatcher* dispatcher)
+    : QObject(form), m_form(form)
 {
     RegisterComponent(this, name, ComponentKind::Other);
     SetDispatcher(dispatcher ? dispatcher : LangDispatcher::Main());

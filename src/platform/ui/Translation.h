@@ -41,7 +41,10 @@ private:
 struct Texts
 {
     QString pt, es, en;
-    const QString& In(int language) const { return language == lnSpanish ? es : language == lnEnglish ? en : pt; }
+    const QString& In(int language) const
+    {
+        return language == lnSpanish ? es : language == lnEnglish ? en : pt;
+    }
 };
 
 // The translation component of one window.

@@ -27,9 +27,11 @@ public:
         DS_MainTable->SetDataSet(MainTable);
         DBEdit1 = new ui::DBEdit(this, QStringLiteral("DBEdit1"), DS_MainTable, QStringLiteral("NOME"));
         DBEdit1->SetBounds(10, 10, 150, 21);
-        DBValor = new ui::DBNumericEdit(this, QStringLiteral("DBValor"), DS_MainTable, QStringLiteral("VALOR"));
+        DBValor =
+            new ui::DBNumericEdit(this, QStringLiteral("DBValor"), DS_MainTable, QStringLiteral("VALOR"));
         DBValor->SetBounds(10, 40, 150, 21);
-        DBData = new ui::DBDateEdit(this, QStringLiteral("DBData"), DS_MainTable, QStringLiteral("DATA_CADASTRO"));
+        DBData =
+            new ui::DBDateEdit(this, QStringLiteral("DBData"), DS_MainTable, QStringLiteral("DATA_CADASTRO"));
         DBData->SetBounds(10, 70, 150, 21);
         DBAtivo = new ui::DBCheckBox(this, QStringLiteral("DBAtivo"), QStringLiteral("Ativo"), DS_MainTable,
                                      QStringLiteral("ATIVO"));
@@ -68,17 +70,25 @@ TEST(DataControls, TypedTextReachesTheFieldWhenTheEditIsLeft)
         int exits = 0;
         form.DBEdit1->OnExit = [&] {
             ++exits;
-            EXPECT_EQ(form.MainTable->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Touro"));
+            EXPECT_EQ(form.MainTable->FieldByName(QStringLiteral("NOME"))->AsString(),
+                      QStringLiteral("Touro"));
         };
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         TypeInto(form, form.DBEdit1, QStringLiteral("Touro"));
         EXPECT_EQ(form.MainTable->State(), db::DataSetState::Edit);
-        EXPECT_EQ(form.MainTable->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Boi gordo"));
+        EXPECT_EQ(form.MainTable->FieldByName(QStringLiteral("NOME"))->AsString(),
+                  QStringLiteral("Boi gordo"));
         switch (leave) {
-        case Leave::ClearFocus: form.SetActiveControl(nullptr); break;
-        case Leave::OtherControl: form.SetActiveControl(form.Edit2); break;
-        case Leave::TabKey: QTest::keyClick(form.DBEdit1, Qt::Key_Tab); break;
+        case Leave::ClearFocus:
+            form.SetActiveControl(nullptr);
+            break;
+        case Leave::OtherControl:
+            form.SetActiveControl(form.Edit2);
+            break;
+        case Leave::TabKey:
+            QTest::keyClick(form.DBEdit1, Qt::Key_Tab);
+            break;
         }
         EXPECT_EQ(exits, 1);
         EXPECT_EQ(form.MainTable->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Touro"));
@@ -202,7 +212,7 @@ TEST(DataControls, LookupComboAndRadioGroupWriteTheChosenKey)
     lookup->ListField = QStringLiteral("NOME");
     lookup->SetListSource(itemsSource);
     EXPECT_EQ(lookup->currentText(), QStringLiteral("Vaca"));
-    EXPECT_EQ(items->RecNo(), 1);  // the list is read without moving its dataset
+    EXPECT_EQ(items->RecNo(), 1); // the list is read without moving its dataset
 
     auto* tipo = new ui::DBRadioGroup(&form, QStringLiteral("RG_Tipo"), QStringLiteral("Tipo"), editedSource,
                                       QStringLiteral("TIPO"));

@@ -99,7 +99,8 @@ TEST(DbGrid, ColumnsShowFormatsCheckBoxesFootersAndColours)
             style.Background = Qt::red;
     };
     EXPECT_EQ(w.grid->ColumnCount(), 4);
-    EXPECT_EQ(w.grid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nome"));
+    EXPECT_EQ(w.grid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Nome"));
     EXPECT_EQ(w.Data(0, QStringLiteral("VALOR")).toString(), QStringLiteral("1.500,50"));
     EXPECT_EQ(w.Data(0, QStringLiteral("ATIVO"), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(w.Data(1, QStringLiteral("ATIVO"), Qt::CheckStateRole).toInt(), Qt::Unchecked);
@@ -109,10 +110,12 @@ TEST(DbGrid, ColumnsShowFormatsCheckBoxesFootersAndColours)
     EXPECT_EQ(w.grid->FooterText(2), QStringLiteral("3.600,75"));
 
     // Ticking the box writes the checked value into that row, and the footers follow edits.
-    ASSERT_TRUE(w.grid->model()->setData(w.Cell(1, QStringLiteral("ATIVO")), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(
+        w.grid->model()->setData(w.Cell(1, QStringLiteral("ATIVO")), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(w.query->RecNo(), 2);
     EXPECT_EQ(w.query->FieldByName(QStringLiteral("ATIVO"))->AsInteger(), 1);
-    ASSERT_TRUE(w.grid->model()->setData(w.Cell(1, QStringLiteral("VALOR")), QStringLiteral("200"), Qt::EditRole));
+    ASSERT_TRUE(
+        w.grid->model()->setData(w.Cell(1, QStringLiteral("VALOR")), QStringLiteral("200"), Qt::EditRole));
     EXPECT_EQ(w.grid->FooterText(2), QStringLiteral("2.600,75"));
 
     w.grid->SetReadOnly(true);
@@ -123,7 +126,7 @@ TEST(DbGrid, EnterMovesToTheNextVisibleColumnWrappingToTheFirst)
 {
     ItemTable table;
     GridWindow w(table);
-    w.grid->Columns(3)->SetVisible(false);  // ATIVO
+    w.grid->Columns(3)->SetVisible(false); // ATIVO
     struct Case
     {
         int from, to;

@@ -40,7 +40,8 @@ TEST(Dialogs, MessageBoxFlagsGiveTypeButtonsAndAnswers)
         SCOPED_TRACE(c.flags);
         ScriptedDialogs dialogs;
         dialogs.Answer(c.answer);
-        EXPECT_EQ(ui::MessageBox(QStringLiteral("Atenção! Confirma?"), QStringLiteral("Atenção"), c.flags), c.answer);
+        EXPECT_EQ(ui::MessageBox(QStringLiteral("Atenção! Confirma?"), QStringLiteral("Atenção"), c.flags),
+                  c.answer);
         ASSERT_EQ(dialogs.Count(), 1);
         EXPECT_EQ(dialogs.Records()[0].type, c.type);
         EXPECT_EQ(dialogs.Records()[0].buttons, c.buttons);
@@ -54,8 +55,9 @@ TEST(Dialogs, InformationIsRecordedWithoutAnAnswerQuestionsNeedOne)
     ui::ShowMessage(QStringLiteral("Registro gravado."));
     EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Registro gravado.")});
     int answer = 0;
-    EXPECT_NONFATAL_FAILURE(answer = ui::MessageDlg(QStringLiteral("Continuar?"), ui::mtConfirmation, ui::mbYesNoCancel),
-                            "Unexpected message");
+    EXPECT_NONFATAL_FAILURE(
+        answer = ui::MessageDlg(QStringLiteral("Continuar?"), ui::mtConfirmation, ui::mbYesNoCancel),
+        "Unexpected message");
     EXPECT_EQ(answer, ui::mrCancel);
     EXPECT_NONFATAL_FAILURE(
         {
@@ -84,7 +86,8 @@ TEST(Dialogs, InputFileAndPrintAnswers)
     QString lote = QStringLiteral("0");
     EXPECT_TRUE(ui::InputQuery(QStringLiteral("Lote"), QStringLiteral("Número do lote:"), lote));
     EXPECT_EQ(lote, QStringLiteral("123"));
-    EXPECT_EQ(ui::InputBox(QStringLiteral("Lote"), QStringLiteral("Outro:"), QStringLiteral("9")), QStringLiteral("9"));
+    EXPECT_EQ(ui::InputBox(QStringLiteral("Lote"), QStringLiteral("Outro:"), QStringLiteral("9")),
+              QStringLiteral("9"));
     QString file;
     EXPECT_TRUE(ui::SaveDialog(file, QStringLiteral("Texto (*.txt)|*.txt")));
     EXPECT_EQ(file, QStringLiteral("/tmp/romaneio.txt"));

@@ -85,11 +85,13 @@ public:
         B_Sair = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                                      QStringLiteral("Fechar a janela"));
         PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
-        Novo1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert);
+        Novo1 =
+            new ui::MenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert);
         Grava1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
                                   QKeySequence(Qt::CTRL | Qt::Key_S));
         new ui::MenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
-        Sair1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), Qt::Key_Escape);
+        Sair1 =
+            new ui::MenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), Qt::Key_Escape);
         SetPopupMenu(PopupMenu1);
         Edit1 = new ui::Edit(this, QStringLiteral("Edit1"));
         Edit1->SetBounds(10, 60, 120, 21);
@@ -206,7 +208,7 @@ TEST(Form, ReleasedWindowLeavesItsSlotEmptyAfterFormDestroy)
     TF_Dialogo* dialog = ui::CreateForm(TF_Dialogo::Slot());
     dialog->destroyed = &destroyed;
     EXPECT_EQ(dialog->ShowModal(), ui::mrOk);
-    EXPECT_FALSE(TF_Dialogo::Slot().isNull());  // released after the handler returns
+    EXPECT_FALSE(TF_Dialogo::Slot().isNull()); // released after the handler returns
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(TF_Dialogo::Slot().isNull());
     EXPECT_EQ(destroyed, 1);
@@ -228,7 +230,7 @@ TEST(Form, ShowHandlerCanBeTakenAwayAndRunAgain)
     form.Show();
     EXPECT_EQ(form.shows, 1);
     form.OnShow = saved;
-    form.DoShow();  // a new record prepared as on first showing
+    form.DoShow(); // a new record prepared as on first showing
     EXPECT_EQ(form.shows, 2);
 }
 
@@ -262,8 +264,9 @@ TEST(Form, ComponentsAreListedInCreationOrderWithTheirKind)
             kind == QLatin1String("TDBGrid"))
             locked << c.object->objectName() + QLatin1Char(':') + kind;
     }
-    EXPECT_EQ(locked, (QStringList{"B_Novo:TSpeedButton", "B_Sair:TSpeedButton", "Novo1:TMenuItem",
-                                   "Grava1:TMenuItem", "N1:TMenuItem", "Sair1:TMenuItem", "DBGrid1:TDBGrid"}));
+    EXPECT_EQ(locked,
+              (QStringList{"B_Novo:TSpeedButton", "B_Sair:TSpeedButton", "Novo1:TMenuItem",
+                           "Grava1:TMenuItem", "N1:TMenuItem", "Sair1:TMenuItem", "DBGrid1:TDBGrid"}));
     EXPECT_EQ(form.Find<ui::SpeedButton>(QStringLiteral("b_sair")), form.B_Sair);
 }
 
@@ -332,7 +335,8 @@ TEST(Form, PagesCanBeHiddenAndAChangeRefused)
     auto* pages = new ui::PageControl(&form, QStringLiteral("PageControl2"));
     auto* geral = new ui::TabSheet(pages, QStringLiteral("TabGeral"), QStringLiteral("Geral"));
     auto* lotes = new ui::TabSheet(pages, QStringLiteral("TabLotes"), QStringLiteral("Lotes Abate"));
-    auto* guia = new ui::TabSheet(pages, QStringLiteral("TbS_Guia"), QStringLiteral("Guia Recolhimento ICMS"));
+    auto* guia =
+        new ui::TabSheet(pages, QStringLiteral("TbS_Guia"), QStringLiteral("Guia Recolhimento ICMS"));
     guia->SetTabVisible(false);
     EXPECT_FALSE(guia->TabVisible());
     EXPECT_EQ(pages->ActivePage(), geral);
@@ -340,13 +344,13 @@ TEST(Form, PagesCanBeHiddenAndAChangeRefused)
     int changes = 0;
     pages->OnChanging = [&](bool& allowChange) { allowChange = allow; };
     pages->OnChange = [&] { ++changes; };
-    pages->setCurrentIndex(1);  // as a click on the tab does
+    pages->setCurrentIndex(1); // as a click on the tab does
     EXPECT_EQ(pages->ActivePage(), geral);
     allow = true;
     pages->setCurrentIndex(1);
     EXPECT_EQ(pages->ActivePage(), lotes);
     EXPECT_EQ(changes, 1);
-    pages->SetActivePage(geral);  // from code: no events
+    pages->SetActivePage(geral); // from code: no events
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(lotes->PageIndex(), 1);
 }

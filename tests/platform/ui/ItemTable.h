@@ -19,7 +19,8 @@ public:
             "CREATE TABLE TARVO.ITEM_TESTE (ID NUMBER(10), NOME VARCHAR2(40), VALOR NUMBER(15,2), "
             "ATIVO NUMBER(1), DATA_CADASTRO DATE)"));
         const char* rows[] = {
-            "INSERT INTO TARVO.ITEM_TESTE VALUES (1, 'Boi gordo', 1500.5, 1, TO_DATE('01/02/2024', 'DD/MM/YYYY'))",
+            "INSERT INTO TARVO.ITEM_TESTE VALUES (1, 'Boi gordo', 1500.5, 1, TO_DATE('01/02/2024', "
+            "'DD/MM/YYYY'))",
             "INSERT INTO TARVO.ITEM_TESTE VALUES (2, 'Vaca', 1200, 0, TO_DATE('15/03/2024', 'DD/MM/YYYY'))",
             "INSERT INTO TARVO.ITEM_TESTE VALUES (3, 'Novilha', 900.25, 1, NULL)",
         };
@@ -31,7 +32,8 @@ public:
     db::Query* OpenItems(QObject* parent) const
     {
         auto* q = new db::Query(parent);
-        q->SQL = QStringLiteral("SELECT ID, NOME, VALOR, ATIVO, DATA_CADASTRO FROM TARVO.ITEM_TESTE ORDER BY ID");
+        q->SQL =
+            QStringLiteral("SELECT ID, NOME, VALOR, ATIVO, DATA_CADASTRO FROM TARVO.ITEM_TESTE ORDER BY ID");
         q->Open();
         return q;
     }
