@@ -11,6 +11,22 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterItemNotaServico(registry);
     RegisterTituloPagar(registry);
     RegisterTituloReceber(registry);
+    RegisterOrdemCompraGado(registry);
+    RegisterEscalaOrdemCompra(registry);
+    RegisterOrdemCompraMonitoramento(registry);
+    RegisterPropriedadeRuralDistanc(registry);
+    RegisterAlcadaCompraDiaria(registry);
+    RegisterLoteAbate(registry);
+    RegisterEspecieGado(registry);
+    RegisterParamOrdemCompraGado(registry);
+    RegisterClassificacaoPesagem(registry);
+    RegisterAdiantamentoCompraGado(registry);
+    RegisterCarcacaPesagem(registry);
+    RegisterRpl(registry);
+    RegisterIndice(registry);
+    RegisterContaContabil(registry);
+    RegisterFinanceiro(registry);
+    RegisterFuncoesTarvo(registry);
 }
 
 } // namespace database::packages

@@ -14,5 +14,21 @@ void RegisterProdutoOrigemCombustivel(db::sqlite::PackageRegistry& registry);  /
 void RegisterItemNotaServico(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_ITEM_NOTA_SERVICO
 void RegisterTituloPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_TITULO_PAGAR
 void RegisterTituloReceber(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_TITULO_RECEBER
+void RegisterOrdemCompraGado(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ORDEM_COMPRA_GADO
+void RegisterEscalaOrdemCompra(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ESCALA_ORDEM_COMPRA
+void RegisterOrdemCompraMonitoramento(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ORDEM_COMPRA_MONITORAMENTO
+void RegisterPropriedadeRuralDistanc(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC
+void RegisterAlcadaCompraDiaria(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ALCADA_COMPRA_DIARIA
+void RegisterLoteAbate(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_LOTE_ABATE
+void RegisterEspecieGado(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ESPECIE_GADO
+void RegisterParamOrdemCompraGado(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO
+void RegisterClassificacaoPesagem(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_CLASSIFICACAO_PESAGEM
+void RegisterAdiantamentoCompraGado(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ADIANTAMENTO_COMPRA_GADO
+void RegisterCarcacaPesagem(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_CARCACA_PESAGEM
+void RegisterRpl(db::sqlite::PackageRegistry& registry);  // TARVO.PKG_RPL
+void RegisterIndice(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_INDICE
+void RegisterContaContabil(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CONTA_CONTABIL
+void RegisterFinanceiro(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL, TARVO.DIAS_UTEIS
+void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry);  // TARVO.FORMATA_CNPJ, FORMATA_CPF, PERMISSAO_EMPRESA
 
 } // namespace database::packages

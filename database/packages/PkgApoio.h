@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers the package bodies share: statements with named binds and application errors.
+#include "platform/Errors.h"
+#include "platform/db/sqlite/Engine.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
+
+#include <QVariantMap>
+
+namespace database::packages::apoio {
+
+inline db::sqlite::Result query(db::sqlite::Engine& engine, const QString& sql, const QVariantMap& values = {})
+{
+    db::sqlite::Binds binds;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        binds.set(it.key(), it.value());
+    return engine.execute(sql, binds);
+}
+
+// The first column of the first row; null without a row.
+inline QVariant scalar(db::sqlite::Engine& engine, const QString& sql, const QVariantMap& values = {})
+{
+    const db::sqlite::Result r = query(engine, sql, values);
+    return r.rowCount() ? r.at(0, 0) : QVariant();
+}
+
+// What RAISE_APPLICATION_ERROR raises in a stored routine.
+[[noreturn]] inline void raise(int code, const QString& message)
+{
+    throw platform::DatabaseError(QStringLiteral("ORA-%1: %2").arg(code).arg(message), code);
+}
+
+// Dates that reach a routine from SQL are day counts; from a block they may be date-times.
+inline QVariant asDate(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return value;
+    bool ok = false;
+    const double days = value.toDouble(&ok);
+    if (ok)
+        return db::sqlite::functions::fromDays(days);
+    return value;
+}
+
+} // namespace database::packages::apoio
