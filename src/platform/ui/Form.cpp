@@ -276,11 +276,12 @@ void Form::StartShowing()
     if (m_border != BorderStyle::bsSizeable && !(windowState() & Qt::WindowMaximized))
         setFixedSize(size());
     Center();
-    // OnShow runs as the window becomes visible, before it is activated.
-    DoShow();
+    // OnShow runs once the window is visible (its controls can take the focus), before it
+    // is activated.
     m_showHandled = true;
     show();
     m_showHandled = false;
+    DoShow();
     BringToFront();
     if (OnActivate)
         OnActivate();
@@ -498,6 +499,9 @@ void Form::SetActiveControl(QWidget* control)
     QWidget* current = focusWidget();
     if (current == control)
         return;
+    if (control && (!control->isEnabled() || (isVisible() && !control->isVisible())))
+        throw platform::Exception(
+            QStringLiteral("Não é possível focar uma janela desabilitada ou invisível."));
     // The control being left writes its value and runs its exit check first; a failure
     // leaves the focus where it is and reaches the caller.
     if (auto* leaving = ControlBase::Of(current))

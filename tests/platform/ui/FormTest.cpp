@@ -220,11 +220,17 @@ TEST(Form, ShowHandlerCanBeTakenAwayAndRunAgain)
     {
     public:
         TF_Contada() : Form(nullptr) {}
-        void FormShow() override { ++shows; }
+        void FormShow() override
+        {
+            ++shows;
+            Edit1->SetFocus(); // the controls can take the focus while the window shows
+        }
+        ui::Edit* Edit1 = new ui::Edit(this, QStringLiteral("Edit1"));
         int shows = 0;
     } form;
     form.Show();
     EXPECT_EQ(form.shows, 1);
+    EXPECT_EQ(form.ActiveControl(), form.Edit1);
     auto saved = std::exchange(form.OnShow, nullptr);
     form.Hide();
     form.Show();
