@@ -327,6 +327,14 @@ void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const 
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     const ClasseStatusIntegracao classe = ClassificaStatusIntegracao(AStatusCode);
 
+    // The embedded engine has one writer per file: while the shared connection holds a
+    // transaction, this connection could not write until it ends (the sender waits inside it),
+    // so the rows go with the shared connection's unit of work instead.
+    db::Database& compartilhada = db::Database::Get(kBancoCompartilhado);
+    db::Database& escrita =
+        Conexao->session().IsEmbedded() && compartilhada.InTransaction() ? compartilhada : *Conexao;
+
+    TIntegracaoLog->DatabaseName = escrita.DatabaseName();
     TIntegracaoLog->ParamByName(QStringLiteral("ID_NOVO"))->AsFloat = idNovo;
     TIntegracaoLog->ParamByName(QStringLiteral("ID_INTEGRACAO_RECURSO"))->AsFloat = idRecurso;
     TIntegracaoLog->ParamByName(QStringLiteral("IDENTIFICADOR"))->AsString = AIdentificador;
@@ -345,7 +353,7 @@ void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const 
     linha.set(QStringLiteral("JSON_RETORNO"), AJsonRetorno);
     linha.set(QStringLiteral("MENSAGEM_RETORNO"), AMensagem ? *AMensagem : AJsonRetorno);
     linha.set(QStringLiteral("RESOLVE_INTEGRACAO"), classe.pendente ? 1 : 0);
-    Conexao->session().Execute(QStringLiteral(R"(INSERT INTO TARVO_MAT.INTEGRACAO_LOG
+    escrita.session().Execute(QStringLiteral(R"(INSERT INTO TARVO_MAT.INTEGRACAO_LOG
   (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO,
    JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)
 VALUES
@@ -359,7 +367,7 @@ VALUES
     recurso.set(QStringLiteral("PONTEIRO"), agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     recurso.set(QStringLiteral("MENSAGEM"), classe.resumo);
     recurso.set(QStringLiteral("ID"), idRecurso);
-    Conexao->session().Execute(QStringLiteral(R"(UPDATE TARVO_MAT.INTEGRACAO_RECURSO
+    escrita.session().Execute(QStringLiteral(R"(UPDATE TARVO_MAT.INTEGRACAO_RECURSO
    SET PONTEIRO_INTEGRACAO = :PONTEIRO, ULTIMA_MENSAGEM = :MENSAGEM
  WHERE ID_INTEGRACAO_RECURSO = :ID)"),
                                recurso);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <optional>
 
@@ -361,4 +362,46 @@ TEST(TConexao, RefusesToConnectWithoutTheRolePassword)
     qputenv("TARVO_ROLE_PASSWORD", "errada");
     EXPECT_THROW(TConexao(), platform::DatabaseError);
     qputenv("TARVO_ROLE_PASSWORD", antes);
+}
+
+TEST(TConexao, CallInsideTheSharedTransactionDoesNotWaitForIt)
+{
+    // The embedded file has one writer: the log goes with the open unit of work.
+    Integracao integracao;
+    integracao.db.database().StartTransaction();
+    integracao.db.exec(QStringLiteral("UPDATE TARVO_MAT.INTEGRACAO_RECURSO SET FREQUENCIA = 1"));
+    integracao.api.enqueue({500, "fora"});
+    QString resultado;
+    int status = 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(integracao.envia(QStringLiteral("I"), QStringLiteral("N"), resultado, status));
+    EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_EQ(integracao.log().size(), 1);
+    integracao.db.database().Rollback();
+}
+
+TEST(TConexao, SecondConnectionTransactionsAndTheLogPackage)
+{
+    Integracao integracao;
+    TConexao conexao;
+    const QString insere = QStringLiteral("BEGIN TARVO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG(10, 'Consulta', '55', "
+                                          "'Executada', '{}', '{\"ok\":1}', 'Operação realizada com sucesso!', 0, 0); END;");
+    IniciaTransacaoFD(*conexao.Conexao, {0, 0, 0});
+    conexao.Conexao->session().Execute(insere);
+    EXPECT_TRUE(conexao.Conexao->InTransaction());
+    DesfazTransacaoFD(*conexao.Conexao);
+    EXPECT_EQ(integracao.log().size(), 0);
+
+    IniciaTransacaoFD(*conexao.Conexao, {});
+    conexao.Conexao->session().Execute(insere);
+    ConfirmaTransacaoFD(*conexao.Conexao);
+    const QList<LinhaLog> linhas = integracao.log();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].identificador, QStringLiteral("Consulta"));
+    EXPECT_EQ(linhas[0].situacao, QStringLiteral("Executada"));
+    EXPECT_EQ(linhas[0].jsonRetorno, QStringLiteral("{\"ok\":1}"));
+    EXPECT_EQ(linhas[0].mensagemRetorno, QStringLiteral("Operação realizada com sucesso!"));
+    EXPECT_EQ(linhas[0].resolve, 0);
+    EXPECT_FALSE(integracao.db.value(QStringLiteral("SELECT TIMESTAMP_LOG FROM TARVO_MAT.INTEGRACAO_LOG")).isNull());
 }
