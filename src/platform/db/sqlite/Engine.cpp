@@ -279,6 +279,7 @@ struct EngineState
     int savepoints = 0;
     TranslationContext context;
     QHash<qint64, int> utcOffsets; // local offset per day since 1899-12-30
+    QSet<QString> dateRoutines;    // package functions seen returning a date
 
     // fromDays with the local offset looked up once per day: building a local QDateTime asks
     // the C library for the zone on every call, which would dominate reading a result.
@@ -465,7 +466,11 @@ void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         args.reserve(argc);
         for (int i = 0; i < argc; ++i)
             args.push_back(argumentValue(argv[i]));
-        resultValue(ctx, r->function(*call->engine->self, args));
+        const QVariant value = r->function(*call->engine->self, args);
+        // SQLite keeps only the day count; remember that this function's values are dates.
+        if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+            call->engine->dateRoutines.insert(call->name);
+        resultValue(ctx, value);
     } catch (const platform::Exception& e) {
         const QByteArray m = e.message().toUtf8();
         sqlite3_result_error(ctx, m.constData(), int(m.size()));
@@ -629,7 +634,20 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
         decided[i] = c.type != ColumnType::Unknown;
     }
     int rc;
+    bool first = true;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && !text.routineColumns.isEmpty()) {
+            // the first row has run the functions: a column of a date function is a date
+            for (int i = 0; i < n; ++i) {
+                auto it = text.routineColumns.constFind(result.columns[i].name);
+                if (!decided[i] && it != text.routineColumns.constEnd() &&
+                    dateRoutines.contains(it.value())) {
+                    result.columns[i].type = ColumnType::Date;
+                    decided[i] = true;
+                }
+            }
+        }
+        first = false;
         for (int i = 0; i < n; ++i) {
             const ColumnType type = result.columns[i].type;
             switch (sqlite3_column_type(stmt, i)) {

@@ -350,6 +350,15 @@ private:
     plsql::Stmt plsqlStatement();
     plsql::Stmt loopStatement();
     SqlText plsqlExpression(ExprPtr e);
+    // The package function an expression is a bare call of, or empty.
+    QString routineOf(const ExprPtr& e) const
+    {
+        if (!e || e->name.parts.size() < 2 || (e->kind != ExprKind::Function && e->kind != ExprKind::Column))
+            return QString();
+        const QString name = e->name.joined().toUpper();
+        const Routine* r = m_ctx.routine ? m_ctx.routine(name) : nullptr;
+        return r && r->function ? name : QString();
+    }
     bool isLocal(const QString& name, ColumnType* type = nullptr) const
     {
         for (int i = int(m_locals.size()) - 1; i >= 0; --i) {
@@ -369,7 +378,7 @@ private:
     int m_pos = 0;
     TranslationContext m_ctx;
     QVector<Param> m_params;
-    QSet<QString> m_nextvals;  // sequences whose NEXTVAL the current statement already stepped
+    QSet<QString> m_nextvals; // sequences whose NEXTVAL the current statement already stepped
     QVector<QHash<QString, ColumnType>> m_locals; // PL/SQL variables, innermost last
     bool m_inBlock = false;
     bool m_inHandler = false;
@@ -1953,6 +1962,9 @@ SqlText Parser::queryText()
         for (const SelectItem& item : s->cores.first().items) {
             if (item.expr->kind == ExprKind::Bind)
                 t.bindColumns.insert(itemName(item), item.expr->text);
+            const QString routine = routineOf(item.expr);
+            if (!routine.isEmpty())
+                t.routineColumns.insert(itemName(item), routine);
         }
     }
     return t;
@@ -2667,7 +2679,10 @@ SqlText Parser::plsqlExpression(ExprPtr e)
         t.direct = true;
         t.directIsParam = true;
     } else {
-        t.sql = QStringLiteral("SELECT ") + text;
+        t.sql = QStringLiteral("SELECT ") + text + QStringLiteral(" AS \"V\"");
+        const QString routine = routineOf(e);
+        if (!routine.isEmpty())
+            t.routineColumns.insert(QStringLiteral("V"), routine);
     }
     return t;
 }

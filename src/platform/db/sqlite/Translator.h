@@ -30,9 +30,10 @@ struct SqlText
 {
     QString sql;
     QVector<Param> params;
-    QHash<QString, ColumnType> inferred; // result column name -> kind the translator inferred
-    QVector<Param> into;                 // SELECT ... INTO / RETURNING ... INTO targets
-    QHash<QString, QString> bindColumns; // result column name -> the bind it shows as it is
+    QHash<QString, ColumnType> inferred;    // result column name -> kind the translator inferred
+    QVector<Param> into;                    // SELECT ... INTO / RETURNING ... INTO targets
+    QHash<QString, QString> bindColumns;    // result column name -> the bind it shows as it is
+    QHash<QString, QString> routineColumns; // result column name -> the package function it shows
     // A PL/SQL expression that needs no SQLite: a literal or one variable.
     bool direct = false;
     bool directIsParam = false;

@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/sqlite/Packages.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 
 #include <QDateTime>
 
@@ -54,6 +55,11 @@ void registerTestRoutines()
     r.addFunction(QStringLiteral("TARVO_TESTE.EMPRESA_ATUAL"), 0, 0, [](Engine& e, const QVector<QVariant>&) {
         return e.packageVariable(QStringLiteral("TARVO_TESTE.PKG_CALC.EMPRESA"));
     });
+    r.addFunction(
+        QStringLiteral("TARVO_TESTE.PROXIMO_DIA_UTIL"), 1, 1, [](Engine&, const QVector<QVariant>& a) {
+            const QDate d = db::sqlite::functions::fromDays(a[0].toDouble()).date().addDays(1);
+            return QVariant(QDateTime(d.dayOfWeek() > 5 ? d.addDays(8 - d.dayOfWeek()) : d, QTime(0, 0)));
+        });
     r.addFunction(QStringLiteral("TARVO_TESTE.CONTA_LOG"), 0, 0, [](Engine& e, const QVector<QVariant>&) {
         return e.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0);
     });
@@ -243,6 +249,13 @@ TEST_F(EngineSession, BlocksCallProceduresWithOutParamsAndPackageVariables)
     EXPECT_EQ(scalar(QStringLiteral("select tarvo_teste.pkg_calc.mult(3, 4) from dual")).toDouble(), 12.0);
     EXPECT_EQ(scalar(QStringLiteral("select TARVO_TESTE.EMPRESA_ATUAL EMPRESA from dual")).toLongLong(), 14);
     EXPECT_EQ(scalar(QStringLiteral("select tarvo_teste.conta_log() from dual")).toLongLong(), 1);
+    // a package function's dates read back as dates, in SQL and in blocks
+    const Result next =
+        run(QStringLiteral("select tarvo_teste.proximo_dia_util(date '2024-03-08') d from dual"));
+    EXPECT_EQ(next.at(0, 0), QVariant(QDateTime(QDate(2024, 3, 11), QTime(0, 0))));
+    Binds day;
+    run(QStringLiteral("BEGIN :d := TARVO_TESTE.PROXIMO_DIA_UTIL(DATE '2024-03-11'); END;"), day);
+    EXPECT_EQ(day.value(QStringLiteral("D")), QVariant(QDateTime(QDate(2024, 3, 12), QTime(0, 0))));
     // package variables are per session
     Engine other(databasePath());
     EXPECT_FALSE(other.packageVariable(QStringLiteral("TARVO_TESTE.PKG_CALC.EMPRESA")).isValid());
