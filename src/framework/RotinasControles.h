@@ -1,0 +1,20 @@
+#pragma once
+// Switching the controls of a panel between editable and read-only, the look of one edit
+// control in either state, and laying out a tool bar by its buttons' tags.
+class QWidget;
+
+namespace ui {
+class ToolBar;
+}
+
+// Every control inside the container, nested ones first: edit fields become read-only (not
+// disabled), other edits, buttons, choices and grids are disabled (or the reverse).
+void HabilitaControles(QWidget* container, bool habilita);
+// Every control inside the container in editable (modo 1) or read-only (modo 0) state; a
+// container holding a single control is taken as a control itself.
+void HabilitaEdicao(QWidget* container, int modo);
+// One edit control's state and look: read-only, tab stop and the menu colour when editavel is 0.
+void AjustaControleEdicao(QWidget* control, int editavel);
+void AjustaControleEdicaoBool(QWidget* control, bool editavel);
+// Places the visible controls side by side from the left, in the order of their tags 0..n-1.
+void OrganizaToolBar(ui::ToolBar* toolBar);
