@@ -10,10 +10,10 @@
 
 QString NomeRecursoProtheus(TRecursoIntegracaoProtheus recurso)
 {
-    static const char* const nomes[] = {"GRUPO",     "FAMILIA",   "PRODUTO",         "RECEBIMENTOANIMAIS",
-                                        "ACERTOPECUARISTA", "ABATE", "QUARTEIO",     "DESOSSA",
-                                        "RECLASSIFICACAO",  "REPROCESSO", "INVENTARIO", "ROMANEIOEXPEDICAO",
-                                        "DEVOLUCAOFISICA",  "RECEPCAOPRODUTO"};
+    static const char* const nomes[] = {
+        "GRUPO",      "FAMILIA",           "PRODUTO",         "RECEBIMENTOANIMAIS", "ACERTOPECUARISTA",
+        "ABATE",      "QUARTEIO",          "DESOSSA",         "RECLASSIFICACAO",    "REPROCESSO",
+        "INVENTARIO", "ROMANEIOEXPEDICAO", "DEVOLUCAOFISICA", "RECEPCAOPRODUTO"};
     const int i = int(recurso);
     return i >= 0 && i < int(std::size(nomes)) ? QString::fromLatin1(nomes[i]) : QString();
 }
@@ -64,13 +64,14 @@ bool ExecutaIntegracaoProtheus(TRecursoIntegracaoProtheus recurso, const QString
                        ui::mtInformation, {ui::mbOK});
         return false;
     }
-    const QString letra = operacao == 0 ? QStringLiteral("I")
+    const QString letra = operacao == 0   ? QStringLiteral("I")
                           : operacao == 1 ? QStringLiteral("U")
                           : operacao == 2 ? QStringLiteral("D")
                                           : QString();
     const bool comComplemento = recurso == riRECLASSIFICACAO;
-    const QString bloco = QStringLiteral(" BEGIN \n   ") + procedimento + QStringLiteral("(:chave, :operacao") +
-                          (comComplemento ? QStringLiteral(", :complemento") : QString()) + QStringLiteral(");\nEND;");
+    const QString bloco =
+        QStringLiteral(" BEGIN \n   ") + procedimento + QStringLiteral("(:chave, :operacao") +
+        (comComplemento ? QStringLiteral(", :complemento") : QString()) + QStringLiteral(");\nEND;");
     db::Binds valores;
     valores.set(QStringLiteral("chave"), chave);
     valores.set(QStringLiteral("operacao"), letra);

@@ -8,7 +8,10 @@
 
 namespace json {
 
-Value::Value(bool value) : m_type(Type::Bool), m_text(value ? QStringLiteral("true") : QStringLiteral("false")) {}
+Value::Value(bool value)
+    : m_type(Type::Bool), m_text(value ? QStringLiteral("true") : QStringLiteral("false"))
+{
+}
 
 Value::Value(int value) : m_type(Type::Number), m_text(QString::number(value)) {}
 
@@ -32,7 +35,8 @@ Value::Value(const Array& value) : m_type(Type::Array), m_array(std::make_shared
 
 Value Value::Number(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression number(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
     const QString written = text.trimmed();
     if (!number.match(written).hasMatch())
         throw platform::Exception(QStringLiteral("'%1' não é um número válido").arg(text));

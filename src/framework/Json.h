@@ -18,7 +18,7 @@ class Value
 public:
     enum class Type { Null, Bool, Number, String, Object, Array };
 
-    Value() = default;  // null
+    Value() = default; // null
     Value(std::nullptr_t) {}
     Value(bool value);
     Value(int value);
@@ -45,7 +45,7 @@ public:
 
 private:
     Type m_type = Type::Null;
-    QString m_text;  // string value, or the written number
+    QString m_text; // string value, or the written number
     std::shared_ptr<const Object> m_object;
     std::shared_ptr<const Array> m_array;
 };
@@ -61,7 +61,7 @@ public:
     const QList<QPair<QString, Value>>& pairs() const { return m_pairs; }
 
     void write(QString& out) const;
-    QString ToString() const;  // compact, as sent
+    QString ToString() const; // compact, as sent
     QByteArray toUtf8() const { return ToString().toUtf8(); }
 
 private:

@@ -17,8 +17,8 @@ std::unique_ptr<TConexao> DM_Conexao;
 namespace {
 
 const QString kBancoCompartilhado = QStringLiteral("Data_Base");
-const QString kJsonForaDoPadrao = QStringLiteral(
-    "Atenção Json fora do padrão esperado pelo Brelvane ERP! Campos esperados: status e message, por favor verifique!");
+const QString kJsonForaDoPadrao = QStringLiteral("Atenção Json fora do padrão esperado pelo Brelvane ERP! "
+                                                 "Campos esperados: status e message, por favor verifique!");
 
 // The socket layer's code of a refused connection, as the log keeps it.
 constexpr int kConexaoRecusada = 10061;
@@ -41,7 +41,7 @@ std::optional<net::HttpMethod> metodoHttp(const QString& operacao)
     case 'D':
         return net::HttpMethod::Delete;
     default:
-        return std::nullopt;  // "G" and the rest send nothing
+        return std::nullopt; // "G" and the rest send nothing
     }
 }
 
@@ -99,8 +99,8 @@ ClasseStatusIntegracao ClassificaStatusIntegracao(int statusCode)
     if (statusCode >= 500 && statusCode <= 511)
         return {QStringLiteral("Integração Pendente (Servidor)"), pendencias, true};
     if (statusCode == kConexaoRecusada)
-        return {QStringLiteral("Conexão Recusada (Servidor não está online)"), QStringLiteral("Não Houve Integração"),
-                true};
+        return {QStringLiteral("Conexão Recusada (Servidor não está online)"),
+                QStringLiteral("Não Houve Integração"), true};
     return {QStringLiteral("ERRO DESCONHECIDO"), pendencias, true};
 }
 
@@ -166,8 +166,8 @@ void TConexao::ConexaoAfterConnect()
     const QString senha = SenhaPapelAplicacao();
     static const QRegularExpression palavra(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (!palavra.match(senha).hasMatch())
-        throw platform::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role 'TARVO_USER'"),
-                                      1979);
+        throw platform::DatabaseError(
+            QStringLiteral("ORA-01979: missing or invalid password for role 'TARVO_USER'"), 1979);
     Conexao->session().Execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + senha);
 }
 
@@ -179,7 +179,8 @@ bool TConexao::RecursoHabilitado(const QString& ANomeApi, const QString& ANomeRe
 QString TConexao::RetornaNomeServico(const QString& ANomeApi, const QString& ANomeRecurso)
 {
     auto consulta = abreRecursoDaApi(ANomeApi, ANomeRecurso);
-    return consulta->IsEmpty() ? ANomeRecurso : consulta->FieldByName(QStringLiteral("STORED_PROCEDURE"))->AsString();
+    return consulta->IsEmpty() ? ANomeRecurso
+                               : consulta->FieldByName(QStringLiteral("STORED_PROCEDURE"))->AsString();
 }
 
 QString TConexao::RetornaOperacao(const QString& AOperacao)
@@ -232,11 +233,11 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     idHTTP.setHeader("Content-Encoding", "UTF-8");
     idHTTP.setBasicAuth(TDadosAPI->FieldByName(QStringLiteral("USUARIO"))->AsString,
                         TDadosAPI->FieldByName(QStringLiteral("SENHA"))->AsString);
-    TDadosAPI->Close();  // the credentials stay no longer than the call needs them
+    TDadosAPI->Close(); // the credentials stay no longer than the call needs them
 
     const QString identificador = palavraOperacao(AMetodoLog);
-    QString falha;      // message of a failure handled at the end
-    QString guardada;   // a reply out of the standard, kept as the result of that failure
+    QString falha;    // message of a failure handled at the end
+    QString guardada; // a reply out of the standard, kept as the result of that failure
 
     net::HttpReply resposta;
     if (const auto metodo = metodoHttp(AOperacao)) {
@@ -254,7 +255,8 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
         const QString resultado = resposta.status == 403 && corpo.trimmed().isEmpty()
                                       ? RetornaJsonErro(QStringLiteral("403 : Permissão negada"))
                                       : corpo;
-        GravaLog(ANomeApi, AServico, Aid_integracao, identificador, envio, QString(), nullptr, resposta.status);
+        GravaLog(ANomeApi, AServico, Aid_integracao, identificador, envio, QString(), nullptr,
+                 resposta.status);
         return resultado;
     }
 
@@ -291,8 +293,8 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     // A failure without an HTTP error status: logged, then raised to the sender.
     const QString resultado = guardada.isEmpty() ? RetornaJsonErro(falha) : guardada;
     const int codigo = falha.trimmed().mid(15, 5) == QLatin1String("10061") ? kConexaoRecusada : 404;
-    GravaLog(ANomeApi, AServico, Aid_integracao, identificador, envio, resultado, guardada.isEmpty() ? nullptr : &falha,
-             codigo);
+    GravaLog(ANomeApi, AServico, Aid_integracao, identificador, envio, resultado,
+             guardada.isEmpty() ? nullptr : &falha, codigo);
     throw platform::Exception(falha);
 }
 
@@ -311,15 +313,17 @@ void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const 
     nome->ParamByName(QStringLiteral("SERVICO"))->AsString = AServico;
     nome->ParamByName(QStringLiteral("NOME_API"))->AsString = ANomeApi;
     nome->Open();
-    const QString nomeRecurso = nome->IsEmpty() ? AServico : nome->FieldByName(QStringLiteral("NOME_RECURSO"))->AsString();
+    const QString nomeRecurso =
+        nome->IsEmpty() ? AServico : nome->FieldByName(QStringLiteral("NOME_RECURSO"))->AsString();
 
     TIntegracaoRecurso->Close();
     TIntegracaoRecurso->ParamByName(QStringLiteral("NOME_RECURSO"))->AsString = nomeRecurso;
     TIntegracaoRecurso->ParamByName(QStringLiteral("SERVICO"))->AsString = AServico;
     TIntegracaoRecurso->Open();
     if (TIntegracaoRecurso->IsEmpty())
-        return;  // an unknown resource only loses its log row
-    const double idRecurso = TIntegracaoRecurso->FieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO"))->AsFloat;
+        return; // an unknown resource only loses its log row
+    const double idRecurso =
+        TIntegracaoRecurso->FieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO"))->AsFloat;
     TIntegracaoRecurso->Close();
 
     const double idNovo = ProximoSequencial(QStringLiteral("TARVO_MAT.SQ_INTEGRACAO_LOG"));
@@ -359,10 +363,10 @@ void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const 
 VALUES
   (:ID_INTEGRACAO_LOG, :ID_INTEGRACAO_RECURSO, :TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO,
    :JSON_ENVIO, :JSON_RETORNO, :MENSAGEM_RETORNO, :RESOLVE_INTEGRACAO))"),
-                               linha);
+                              linha);
 
     if (substituiuPendentes)
-        return;  // the resource keeps the summary of the call that first failed
+        return; // the resource keeps the summary of the call that first failed
     db::Binds recurso;
     recurso.set(QStringLiteral("PONTEIRO"), agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     recurso.set(QStringLiteral("MENSAGEM"), classe.resumo);
@@ -370,7 +374,7 @@ VALUES
     escrita.session().Execute(QStringLiteral(R"(UPDATE TARVO_MAT.INTEGRACAO_RECURSO
    SET PONTEIRO_INTEGRACAO = :PONTEIRO, ULTIMA_MENSAGEM = :MENSAGEM
  WHERE ID_INTEGRACAO_RECURSO = :ID)"),
-                               recurso);
+                              recurso);
 }
 
 void IniciaTransacaoFD(db::Database& conexao, const TTransactionDesc& descricao)
@@ -381,8 +385,9 @@ void IniciaTransacaoFD(db::Database& conexao, const TTransactionDesc& descricao)
     if (sessao.IsEmbedded() || descricao.IsolationLevel < 0)
         return;
     try {
-        sessao.Execute(descricao.IsolationLevel == 1 ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE")
-                                                     : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        sessao.Execute(descricao.IsolationLevel == 1
+                           ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE")
+                           : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     } catch (...) {
         sessao.Rollback();
         throw;

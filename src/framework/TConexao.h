@@ -11,7 +11,7 @@
 namespace db {
 class Database;
 class Query;
-}
+} // namespace db
 
 // What a status code of a call means for the log: situation, summary kept on the resource,
 // and whether the call stays pending.
@@ -26,7 +26,7 @@ ClasseStatusIntegracao ClassificaStatusIntegracao(int statusCode);
 class TConexao
 {
 public:
-    TConexao();  // runs DataModuleCreate: connects, or throws
+    TConexao(); // runs DataModuleCreate: connects, or throws
     ~TConexao();
     TConexao(const TConexao&) = delete;
     TConexao& operator=(const TConexao&) = delete;

@@ -36,7 +36,8 @@ bool CategoriaPedidoAtiva(double sequencialCategoriaPedido)
     q->ParamByName(QStringLiteral("sequencial_categoria_pedido"))->AsFloat = sequencialCategoriaPedido;
     q->Open();
     if (q->IsEmpty()) {
-        ui::MessageBox(QStringLiteral("Categoria não cadastrada!"), QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+        ui::MessageBox(QStringLiteral("Categoria não cadastrada!"), QStringLiteral("Atenção"),
+                       ui::MB_ICONWARNING);
         return false;
     }
     if (q->Fields(0)->AsInteger() == 0) {
@@ -49,15 +50,17 @@ bool CategoriaPedidoAtiva(double sequencialCategoriaPedido)
 
 int EntidadeAtiva(double idEntidade)
 {
-    return valorPorChave(QStringLiteral("SELECT nvl(ativa,0) FROM TARVO_VEN.entidade WHERE id_entidade = :id_entidade"),
-                         QStringLiteral("id_entidade"), idEntidade)
+    return valorPorChave(
+               QStringLiteral("SELECT nvl(ativa,0) FROM TARVO_VEN.entidade WHERE id_entidade = :id_entidade"),
+               QStringLiteral("id_entidade"), idEntidade)
         .toInt();
 }
 
 QString RetornaRamoAtividade(double codigoEmpresa)
 {
     return valorPorChave(
-               QStringLiteral("SELECT RAMO_ATIVIDADE FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :codigo_empresa"),
+               QStringLiteral(
+                   "SELECT RAMO_ATIVIDADE FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :codigo_empresa"),
                QStringLiteral("codigo_empresa"), codigoEmpresa)
         .toString();
 }
@@ -83,8 +86,9 @@ void VerificaPermissaoManifestarCTe()
     q->Open();
     if (!q->IsEmpty() && q->Fields(0)->AsInteger() != 0)
         return;
-    ui::MessageDlg(QStringLiteral("O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro de Funcionário aba "
-                                  "\"Permissões\" sub-aba \"CTe\". Por Favor Verifique!"),
-                   ui::mtWarning, {ui::mbOK});
+    ui::MessageDlg(
+        QStringLiteral("O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro de Funcionário aba "
+                       "\"Permissões\" sub-aba \"CTe\". Por Favor Verifique!"),
+        ui::mtWarning, {ui::mbOK});
     throw platform::Abort();
 }

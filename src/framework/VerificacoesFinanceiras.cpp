@@ -34,12 +34,13 @@ bool VerificaHomologacaoBoleto(const QString& conta, bool avisar, double sequenc
         return true;
     if (avisar) {
         // The version placeholder has no version text in this system: it is left empty.
-        QString texto = QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") + conta +
-                        QStringLiteral(", espécie de cobrança ") +
-                        QStringLiteral("%1").arg(qint64(std::llround(idEspecieCobranca)), 5, 10, QLatin1Char('0')) +
-                        QStringLiteral(" #VERSAO_SISTEMA") +
-                        QStringLiteral(" e não será possível a emissão do boleto, por favor, contacte o administrador "
-                                       "do sistema!");
+        QString texto =
+            QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") + conta +
+            QStringLiteral(", espécie de cobrança ") +
+            QStringLiteral("%1").arg(qint64(std::llround(idEspecieCobranca)), 5, 10, QLatin1Char('0')) +
+            QStringLiteral(" #VERSAO_SISTEMA") +
+            QStringLiteral(" e não será possível a emissão do boleto, por favor, contacte o administrador "
+                           "do sistema!");
         texto.replace(QStringLiteral("#VERSAO_SISTEMA"), QString());
         ui::MessageBox(texto, kAdvertencia, ui::MB_ICONWARNING);
     }
@@ -77,14 +78,15 @@ bool VerificaHomologacaoBoletoTitulo(double sequencialTituloReceber)
     // A contingency emission may print before transmission; a normal one may not.
     if (nota->FieldByName(QStringLiteral("forma_emissao"))->AsInteger() != 1)
         return true;
-    ui::MessageBox(QStringLiteral("ATENÇÃO: o boleto só poderá ser impresso após a transmissão da nota !"), kAdvertencia,
-                   ui::MB_ICONWARNING);
+    ui::MessageBox(QStringLiteral("ATENÇÃO: o boleto só poderá ser impresso após a transmissão da nota !"),
+                   kAdvertencia, ui::MB_ICONWARNING);
     return false;
 }
 
 bool VerificaHomologacaoBoletoNota(double sequencialNotaSaida)
 {
-    auto q = consulta(QStringLiteral(R"(SELECT /*PRG# 4405*/ MIN(t.sequencial_titulo_receber) sequencial_titulo_receber
+    auto q = consulta(
+        QStringLiteral(R"(SELECT /*PRG# 4405*/ MIN(t.sequencial_titulo_receber) sequencial_titulo_receber
   FROM TARVO_FIN.titulo_receber t
   JOIN TARVO_FIN.relacionamento_titulo_receber r ON r.sequencial_titulo_receber = t.sequencial_titulo_receber
   LEFT JOIN TARVO_FIN.banco b ON b.codigo_banco = t.codigo_banco
@@ -100,8 +102,8 @@ bool VerificaHomologacaoBoletoNota(double sequencialNotaSaida)
     return homologado;
 }
 
-int VerificaLiberacaoVencimento(const QString& numeroTitulo, const QString& usuarioLiberado, double codigoEmpresa,
-                                double codigoFornecedor, const QDate& dataVencimento)
+int VerificaLiberacaoVencimento(const QString& numeroTitulo, const QString& usuarioLiberado,
+                                double codigoEmpresa, double codigoFornecedor, const QDate& dataVencimento)
 {
     auto q = consulta(QStringLiteral(
         "SELECT TARVO_FIN.PKG_TITULO_PAGAR.LiberacaoVencimentoPagar(:codigo_empresa, :codigo_fornecedor, "
@@ -118,9 +120,10 @@ int VerificaLiberacaoVencimento(const QString& numeroTitulo, const QString& usua
 QString FormataNumeroTitulo(const QString& numeroTitulo, const QString& separador, const QString& formato,
                             double codigoEmpresa, double parcela)
 {
-    auto q = consulta(QStringLiteral(
-        "SELECT TARVO_FIN.PKG_TITULO_RECEBER.formatanumerotituloreceber(:codigo_empresa, :numero_titulo, :parcela, "
-        ":separador, :formato) numero_titulo FROM TARVO.config_TARVO"));
+    auto q = consulta(
+        QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.formatanumerotituloreceber(:codigo_empresa, "
+                       ":numero_titulo, :parcela, "
+                       ":separador, :formato) numero_titulo FROM TARVO.config_TARVO"));
     q->ParamByName(QStringLiteral("codigo_empresa"))->AsFloat = codigoEmpresa;
     q->ParamByName(QStringLiteral("numero_titulo"))->AsString = numeroTitulo;
     q->ParamByName(QStringLiteral("parcela"))->AsFloat = parcela;

@@ -13,7 +13,7 @@ bool VerificaHomologacaoBoletoTitulo(double sequencialTituloReceber);
 // Every species and account of the invoice's titles, all checked (several warnings may follow).
 bool VerificaHomologacaoBoletoNota(double sequencialNotaSaida);
 
-int VerificaLiberacaoVencimento(const QString& numeroTitulo, const QString& usuarioLiberado, double codigoEmpresa,
-                                double codigoFornecedor, const QDate& dataVencimento);
+int VerificaLiberacaoVencimento(const QString& numeroTitulo, const QString& usuarioLiberado,
+                                double codigoEmpresa, double codigoFornecedor, const QDate& dataVencimento);
 QString FormataNumeroTitulo(const QString& numeroTitulo, const QString& separador, const QString& formato,
                             double codigoEmpresa, double parcela);

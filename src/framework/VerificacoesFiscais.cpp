@@ -49,8 +49,8 @@ bool serieDoFisco(const QString& chave)
 
 } // namespace
 
-void ValidaChaveAcesso(const QString& chave, int codigoUf, const QString& documento, const QDate& emissao, int modelo,
-                       int serie, int numero, const QString& documento2, QString& mensagens)
+void ValidaChaveAcesso(const QString& chave, int codigoUf, const QString& documento, const QDate& emissao,
+                       int modelo, int serie, int numero, const QString& documento2, QString& mensagens)
 {
     mensagens.clear();
     if (chave.size() != 44) {
@@ -74,8 +74,8 @@ void ValidaChaveAcesso(const QString& chave, int codigoUf, const QString& docume
         anota("   Ano Inválido");
     const QString emitente = trecho(chave, 7, 14);
     // Invoices the tax authority issues carry its registration, not the producer's.
-    if (emitente != documento.rightJustified(14, QLatin1Char('0')) && !documento2.isEmpty() && emitente != documento2 &&
-        !serieDoFisco(chave))
+    if (emitente != documento.rightJustified(14, QLatin1Char('0')) && !documento2.isEmpty() &&
+        emitente != documento2 && !serieDoFisco(chave))
         anota("   CNPJ/CPF inválido");
     if (inteiro(trecho(chave, 21, 2)) != modelo)
         anota("   Modelo inválido");
@@ -85,8 +85,8 @@ void ValidaChaveAcesso(const QString& chave, int codigoUf, const QString& docume
         anota("   Número inválido");
 
     if (!problemas.isEmpty())
-        mensagens = QStringLiteral("Divergencia entre Chave de Acesso e Informação Digitada na Nota: ") + kQuebra +
-                    problemas + QStringLiteral("Por Favor Corrija a Informação e Tente Novamente!");
+        mensagens = QStringLiteral("Divergencia entre Chave de Acesso e Informação Digitada na Nota: ") +
+                    kQuebra + problemas + QStringLiteral("Por Favor Corrija a Informação e Tente Novamente!");
 }
 
 bool SituacaoTributariaMonofasica(const QString& codigoSituacaoTributaria)
@@ -111,7 +111,8 @@ bool SituacaoTributariaMonofasica(const QString& codigoSituacaoTributaria)
 int ProdutoTributacaoMonofasica(const QString& tipo, double sequencialProduto)
 {
     auto q = consulta(QStringLiteral(
-        "SELECT TARVO_VEN.PKG_PRODUTO_ORIGEM_COMBUSTIVEL.produto_tributacao_monofasica(:sequencial_produto, :tipo) "
+        "SELECT TARVO_VEN.PKG_PRODUTO_ORIGEM_COMBUSTIVEL.produto_tributacao_monofasica(:sequencial_produto, "
+        ":tipo) "
         "resultado FROM DUAL"));
     q->ParamByName(QStringLiteral("sequencial_produto"))->AsFloat = sequencialProduto;
     q->ParamByName(QStringLiteral("tipo"))->AsString = tipo;
@@ -130,10 +131,11 @@ QString RetornaUnidadeTributavel(double sequencialProduto)
     return q->IsEmpty() ? QString() : q->Fields(0)->AsString();
 }
 
-int SomaIpiBaseCalculoIcms(const QString& codigoProduto, double sequencialCategoriaPedido, double codigoCliente)
+int SomaIpiBaseCalculoIcms(const QString& codigoProduto, double sequencialCategoriaPedido,
+                           double codigoCliente)
 {
-    auto produto = consulta(
-        QStringLiteral("SELECT sequencial_produto FROM TARVO_VEN.produto WHERE codigo_produto = :codigo_produto"));
+    auto produto = consulta(QStringLiteral(
+        "SELECT sequencial_produto FROM TARVO_VEN.produto WHERE codigo_produto = :codigo_produto"));
     produto->ParamByName(QStringLiteral("codigo_produto"))->AsString = codigoProduto;
     produto->Open();
     if (produto->IsEmpty())
@@ -153,7 +155,8 @@ QVariant BuscaOperacaoStDief(const QString& tiposNatureza, double codigoNatureza
     // The list is code, but its values are bound one by one all the same.
     static const QRegularExpression lista(QStringLiteral("^\\s*'[^']*'(\\s*,\\s*'[^']*')*\\s*$"));
     if (!lista.match(tiposNatureza).hasMatch())
-        throw platform::Exception(QStringLiteral("Lista de tipos de natureza inválida: %1").arg(tiposNatureza));
+        throw platform::Exception(
+            QStringLiteral("Lista de tipos de natureza inválida: %1").arg(tiposNatureza));
     static const QRegularExpression valor(QStringLiteral("'([^']*)'"));
     QStringList marcadores;
     QStringList tipos;
@@ -161,10 +164,11 @@ QVariant BuscaOperacaoStDief(const QString& tiposNatureza, double codigoNatureza
         tipos << it.next().captured(1);
         marcadores << QStringLiteral(":p_tipo%1").arg(tipos.size());
     }
-    auto q = consulta(QStringLiteral(" SELECT decode(:p_valorImposto, 0, o.operacao_st_dief_sem, o.operacao_st_dief) "
-                                     "operacao_st_dief FROM TARVO_mat.natureza_operacao o WHERE o.tipo_natureza in (") +
-                      marcadores.join(QLatin1Char(',')) + QLatin1Char(')') +
-                      QStringLiteral(" AND o.codigo_natureza_operacao = :p_codigo_natureza"));
+    auto q = consulta(
+        QStringLiteral(" SELECT decode(:p_valorImposto, 0, o.operacao_st_dief_sem, o.operacao_st_dief) "
+                       "operacao_st_dief FROM TARVO_mat.natureza_operacao o WHERE o.tipo_natureza in (") +
+        marcadores.join(QLatin1Char(',')) + QLatin1Char(')') +
+        QStringLiteral(" AND o.codigo_natureza_operacao = :p_codigo_natureza"));
     q->ParamByName(QStringLiteral("p_valorImposto"))->AsFloat = valorImposto;
     q->ParamByName(QStringLiteral("p_codigo_natureza"))->AsFloat = codigoNatureza;
     for (int i = 0; i < tipos.size(); ++i)

@@ -1,14 +1,14 @@
 // The web-hook connection against a fake integration API on 127.0.0.1.
+#include "framework/TConexao.h"
 #include "FakeHttpServer.h"
 #include "TestDb.h"
 #include "database/ReferenceDatabase.h"
-#include "framework/TConexao.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <optional>
 
@@ -17,8 +17,8 @@ namespace {
 const QString kApi = QStringLiteral("BrelvaneWebhooks");
 const QString kServico = QStringLiteral("webhooks/ordem-compra");
 const QString kSenhaApi = QStringLiteral("s3gr3d0-api");
-const QString kJsonForaDoPadrao = QStringLiteral(
-    "Atenção Json fora do padrão esperado pelo Brelvane ERP! Campos esperados: status e message, por favor verifique!");
+const QString kJsonForaDoPadrao = QStringLiteral("Atenção Json fora do padrão esperado pelo Brelvane ERP! "
+                                                 "Campos esperados: status e message, por favor verifique!");
 
 struct LinhaLog
 {
@@ -44,19 +44,21 @@ public:
     explicit Integracao(const QString& url = {})
     {
         configuraPapel();
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
-                               "VALUES (1, 'BrelvaneWebhooks', :URL, ' integrador ', :SENHA)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
+                    "VALUES (1, 'BrelvaneWebhooks', :URL, ' integrador ', :SENHA)"),
                 {{QStringLiteral("URL"), url.isEmpty() ? api.url(QStringLiteral("/")) : url},
                  {QStringLiteral("SENHA"), kSenhaApi}});
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-                               "NOME_RECURSO, STORED_PROCEDURE) VALUES (10, 1, 'OrdemCompraAnimais', :SERVICO)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+                    "NOME_RECURSO, STORED_PROCEDURE) VALUES (10, 1, 'OrdemCompraAnimais', :SERVICO)"),
                 {{QStringLiteral("SERVICO"), kServico}});
     }
 
     static json::Object documento(const QString& chave = QStringLiteral("4512"))
     {
-        json::Object envelope = TConexao::RetornaHeadJson(QStringLiteral("OrdemCompraAnimais"),
-                                                          TConexao::RetornaOperacao(QStringLiteral("I")), chave);
+        json::Object envelope = TConexao::RetornaHeadJson(
+            QStringLiteral("OrdemCompraAnimais"), TConexao::RetornaOperacao(QStringLiteral("I")), chave);
         json::Object dados;
         dados.add(QStringLiteral("pecuarista"), QStringLiteral("José Açaí"));
         envelope.add(QStringLiteral("dados"), dados);
@@ -81,19 +83,22 @@ public:
     {
         QList<LinhaLog> linhas;
         const db::Result r = db.exec(QStringLiteral(
-            "SELECT IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO, "
+            "SELECT IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
+            "RESOLVE_INTEGRACAO, "
             "ID_RESOLVE_INTEGRACAO FROM TARVO_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 10 "
             "ORDER BY ID_INTEGRACAO_LOG"));
         for (int i = 0; i < r.rowCount(); ++i)
-            linhas.append({r.at(i, 0).toString(), r.at(i, 1).toString(), r.at(i, 2).toString(), r.at(i, 3).toString(),
-                           r.at(i, 4).toString(), r.at(i, 5).toString(), r.at(i, 6).toInt(), r.at(i, 7)});
+            linhas.append({r.at(i, 0).toString(), r.at(i, 1).toString(), r.at(i, 2).toString(),
+                           r.at(i, 3).toString(), r.at(i, 4).toString(), r.at(i, 5).toString(),
+                           r.at(i, 6).toInt(), r.at(i, 7)});
         return linhas;
     }
 
     QString resumoRecurso() const
     {
-        return db.value(QStringLiteral(
-                            "SELECT ULTIMA_MENSAGEM FROM TARVO_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 10"))
+        return db
+            .value(QStringLiteral(
+                "SELECT ULTIMA_MENSAGEM FROM TARVO_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 10"))
             .toString();
     }
 
@@ -110,33 +115,46 @@ QString jsonErro(const QString& mensagem)
 
 TEST(TConexao, EnvelopeHeadKeepsItsOrderAndTheKeyAsANumber)
 {
-    json::Object envelope = TConexao::RetornaHeadJson(QStringLiteral("OrdemCompraAnimais"),
-                                                      TConexao::RetornaOperacao(QStringLiteral("D")), QStringLiteral("77"));
-    envelope.add(QStringLiteral("dados"), json::Object().add(QStringLiteral("obs"), QStringLiteral("a\"b\\c\r\n")));
+    json::Object envelope =
+        TConexao::RetornaHeadJson(QStringLiteral("OrdemCompraAnimais"),
+                                  TConexao::RetornaOperacao(QStringLiteral("D")), QStringLiteral("77"));
+    envelope.add(QStringLiteral("dados"),
+                 json::Object().add(QStringLiteral("obs"), QStringLiteral("a\"b\\c\r\n")));
     EXPECT_EQ(envelope.ToString(), QStringLiteral(R"({"documento":"OrdemCompraAnimais","operacao":"delete",)"
                                                   R"("id_integracao":77,"dados":{"obs":"a\"b\\c\r\n"}})"));
-    EXPECT_THROW(TConexao::RetornaHeadJson(QStringLiteral("X"), QStringLiteral("insert"), QStringLiteral("12; x")),
-                 platform::Exception);
-    EXPECT_EQ(jsonErro(QStringLiteral("Falhou")), QStringLiteral(R"({"errorCode":"404","status":"Erro","message":"Falhou"})"));
+    EXPECT_THROW(
+        TConexao::RetornaHeadJson(QStringLiteral("X"), QStringLiteral("insert"), QStringLiteral("12; x")),
+        platform::Exception);
+    EXPECT_EQ(jsonErro(QStringLiteral("Falhou")),
+              QStringLiteral(R"({"errorCode":"404","status":"Erro","message":"Falhou"})"));
 
-    const struct { const char* letra; const char* operacao; } casos[] = {
-        {"I", "insert"}, {"D", "delete"}, {"U", "update"}, {"", "update"}, {"Dx", "delete"}, {"G", "update"}};
+    const struct
+    {
+        const char* letra;
+        const char* operacao;
+    } casos[] = {{"I", "insert"}, {"D", "delete"},  {"U", "update"},
+                 {"", "update"},  {"Dx", "delete"}, {"G", "update"}};
     for (const auto& c : casos)
-        EXPECT_EQ(TConexao::RetornaOperacao(QString::fromUtf8(c.letra)), QString::fromUtf8(c.operacao)) << c.letra;
+        EXPECT_EQ(TConexao::RetornaOperacao(QString::fromUtf8(c.letra)), QString::fromUtf8(c.operacao))
+            << c.letra;
 }
 
 TEST(TConexao, ResourceIsEnabledOnlyForAnApiWithUrl)
 {
     Integracao integracao;
-    integracao.db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME) VALUES (2, 'SemUrl')"));
-    integracao.db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, "
-                                      "ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) VALUES (20, 2, 'Outro', 'x')"));
+    integracao.db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME) VALUES (2, 'SemUrl')"));
+    integracao.db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, "
+                       "ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) VALUES (20, 2, 'Outro', 'x')"));
     TConexao conexao;
     EXPECT_TRUE(conexao.RecursoHabilitado(QStringLiteral("brelvane"), QStringLiteral("ordemcompraanimais")));
-    EXPECT_FALSE(conexao.RecursoHabilitado(QStringLiteral("Outra API"), QStringLiteral("OrdemCompraAnimais")));
+    EXPECT_FALSE(
+        conexao.RecursoHabilitado(QStringLiteral("Outra API"), QStringLiteral("OrdemCompraAnimais")));
     EXPECT_FALSE(conexao.RecursoHabilitado(QStringLiteral("SemUrl"), QStringLiteral("Outro")));
     EXPECT_EQ(conexao.RetornaNomeServico(kApi, QStringLiteral("OrdemCompraAnimais")), kServico);
-    EXPECT_EQ(conexao.RetornaNomeServico(QStringLiteral("SemUrl"), QStringLiteral("Outro")), QStringLiteral("Outro"));
+    EXPECT_EQ(conexao.RetornaNomeServico(QStringLiteral("SemUrl"), QStringLiteral("Outro")),
+              QStringLiteral("Outro"));
 }
 
 TEST(TConexao, RequestGoesAsThePartnerExpectsIt)
@@ -153,7 +171,7 @@ TEST(TConexao, RequestGoesAsThePartnerExpectsIt)
     ASSERT_EQ(pedidos.size(), 1u);
     const auto& pedido = pedidos.front();
     EXPECT_EQ(pedido.method, "POST");
-    EXPECT_EQ(pedido.path(), "/webhooks/ordem-compra");  // the URL's own trailing "/" is dropped
+    EXPECT_EQ(pedido.path(), "/webhooks/ordem-compra"); // the URL's own trailing "/" is dropped
     EXPECT_EQ(pedido.header("Content-Type"), "application/json");
     EXPECT_EQ(pedido.header("Authorization"), "Basic " + QByteArray("integrador:s3gr3d0-api").toBase64());
     EXPECT_EQ(QString::fromUtf8(pedido.body), Integracao::documento().ToString());
@@ -174,7 +192,7 @@ TEST(TConexao, EveryReplyLeavesTheLogRowsOfItsKind)
     struct Caso
     {
         const char* nome;
-        std::optional<FakeHttpServer::Reply> resposta;  // none: the letter sends nothing
+        std::optional<FakeHttpServer::Reply> resposta; // none: the letter sends nothing
         const char* operacao;
         const char* jsonRetorno;
         bool recusada;                    // no server on the port
@@ -199,49 +217,176 @@ TEST(TConexao, EveryReplyLeavesTheLogRowsOfItsKind)
     const QString nested = QStringLiteral(R"({"retorno":{"status":"OK","message":"x"}})");
 
     const Caso casos[] = {
-        {"2xx with status OK, asked for the status", FakeHttpServer::Reply{200, okReply.toUtf8()}, "I", "N", false,
-         nullptr, QStringLiteral("OK"), {}, 200, {{inclusao, chave, concluida, envio, okReply, okReply, 0, {}}},
+        {"2xx with status OK, asked for the status",
+         FakeHttpServer::Reply{200, okReply.toUtf8()},
+         "I",
+         "N",
+         false,
+         nullptr,
+         QStringLiteral("OK"),
+         {},
+         200,
+         {{inclusao, chave, concluida, envio, okReply, okReply, 0, {}}},
          "Integração OK"},
         {"2xx with mensagem, asked for the whole reply",
-         FakeHttpServer::Reply{201, R"({"status":"OK","mensagem":"gravado","eco":"mensagem"})"}, "I", "S", false,
-         nullptr, QStringLiteral(R"({"status":"OK","message":"gravado","eco":"mensagem"})"), {}, 201,
-         {{inclusao, chave, concluida, envio, QStringLiteral(R"({"status":"OK","message":"gravado","eco":"mensagem"})"),
-           QStringLiteral(R"({"status":"OK","message":"gravado","eco":"mensagem"})"), 0, {}}},
+         FakeHttpServer::Reply{201, R"({"status":"OK","mensagem":"gravado","eco":"mensagem"})"},
+         "I",
+         "S",
+         false,
+         nullptr,
+         QStringLiteral(R"({"status":"OK","message":"gravado","eco":"mensagem"})"),
+         {},
+         201,
+         {{inclusao,
+           chave,
+           concluida,
+           envio,
+           QStringLiteral(R"({"status":"OK","message":"gravado","eco":"mensagem"})"),
+           QStringLiteral(R"({"status":"OK","message":"gravado","eco":"mensagem"})"),
+           0,
+           {}}},
          "Integração OK"},
-        {"2xx with status and message only nested", FakeHttpServer::Reply{200, nested.toUtf8()}, "I", "N", false,
-         nullptr, nested, {}, 200, {{inclusao, chave, concluida, envio, nested, nested, 0, {}}}, "Integração OK"},
-        {"2xx whose status is not OK", FakeHttpServer::Reply{200, outroStatus.toUtf8()}, "I", "N", false, nullptr, {},
-         QStringLiteral("Pedido sem itens"), 200,
+        {"2xx with status and message only nested",
+         FakeHttpServer::Reply{200, nested.toUtf8()},
+         "I",
+         "N",
+         false,
+         nullptr,
+         nested,
+         {},
+         200,
+         {{inclusao, chave, concluida, envio, nested, nested, 0, {}}},
+         "Integração OK"},
+        {"2xx whose status is not OK",
+         FakeHttpServer::Reply{200, outroStatus.toUtf8()},
+         "I",
+         "N",
+         false,
+         nullptr,
+         {},
+         QStringLiteral("Pedido sem itens"),
+         200,
          {{inclusao, chave, concluida, envio, outroStatus, outroStatus, 0, {}},
-          {inclusao, chave, cliente, envio, jsonErro(QStringLiteral("Pedido sem itens")),
-           jsonErro(QStringLiteral("Pedido sem itens")), 1, {}}},
+          {inclusao,
+           chave,
+           cliente,
+           envio,
+           jsonErro(QStringLiteral("Pedido sem itens")),
+           jsonErro(QStringLiteral("Pedido sem itens")),
+           1,
+           {}}},
          "Integração com pendências"},
-        {"2xx without status and message", FakeHttpServer::Reply{200, naoPadrao.toUtf8()}, "I", "N", false, nullptr, {},
-         kJsonForaDoPadrao, 200, {{inclusao, chave, cliente, envio, naoPadrao, kJsonForaDoPadrao, 1, {}}},
+        {"2xx without status and message",
+         FakeHttpServer::Reply{200, naoPadrao.toUtf8()},
+         "I",
+         "N",
+         false,
+         nullptr,
+         {},
+         kJsonForaDoPadrao,
+         200,
+         {{inclusao, chave, cliente, envio, naoPadrao, kJsonForaDoPadrao, 1, {}}},
          "Integração com pendências"},
-        {"2xx that is not JSON", FakeHttpServer::Reply{200, semJson.toUtf8(), "text/html"}, "I", "S", false, nullptr,
-         {}, kJsonForaDoPadrao, 200, {{inclusao, chave, cliente, envio, semJson, kJsonForaDoPadrao, 1, {}}},
+        {"2xx that is not JSON",
+         FakeHttpServer::Reply{200, semJson.toUtf8(), "text/html"},
+         "I",
+         "S",
+         false,
+         nullptr,
+         {},
+         kJsonForaDoPadrao,
+         200,
+         {{inclusao, chave, cliente, envio, semJson, kJsonForaDoPadrao, 1, {}}},
          "Integração com pendências"},
-        {"4xx with an error body", FakeHttpServer::Reply{400, R"({"errorCode":"400","message":"CNPJ"})"}, "I", "N",
-         false, nullptr, QStringLiteral(R"({"errorCode":"400","message":"CNPJ"})"), {}, 400,
-         {{inclusao, chave, cliente, envio, {}, {}, 1, {}}}, "Integração com pendências"},
-        {"status outside the known classes", FakeHttpServer::Reply{422, "{}"}, "I", "N", false, nullptr,
-         QStringLiteral("{}"), {}, 422, {{inclusao, chave, QStringLiteral("ERRO DESCONHECIDO"), envio, {}, {}, 1, {}}},
+        {"4xx with an error body",
+         FakeHttpServer::Reply{400, R"({"errorCode":"400","message":"CNPJ"})"},
+         "I",
+         "N",
+         false,
+         nullptr,
+         QStringLiteral(R"({"errorCode":"400","message":"CNPJ"})"),
+         {},
+         400,
+         {{inclusao, chave, cliente, envio, {}, {}, 1, {}}},
          "Integração com pendências"},
-        {"403 without a body", FakeHttpServer::Reply{403, " "}, "I", "N", false, nullptr,
-         jsonErro(QStringLiteral("403 : Permissão negada")), {}, 403, {{inclusao, chave, cliente, envio, {}, {}, 1, {}}},
+        {"status outside the known classes",
+         FakeHttpServer::Reply{422, "{}"},
+         "I",
+         "N",
+         false,
+         nullptr,
+         QStringLiteral("{}"),
+         {},
+         422,
+         {{inclusao, chave, QStringLiteral("ERRO DESCONHECIDO"), envio, {}, {}, 1, {}}},
          "Integração com pendências"},
-        {"5xx", FakeHttpServer::Reply{503, "fora do ar"}, "I", "N", false, nullptr, QStringLiteral("fora do ar"), {},
-         503, {{inclusao, chave, servidor, envio, {}, {}, 1, {}}}, "Integração com pendências"},
-        {"refused connection", std::nullopt, "I", "N", true, nullptr, {}, recusa, 0,
-         {{inclusao, chave, QStringLiteral("Conexão Recusada (Servidor não está online)"), envio, jsonErro(recusa),
-           jsonErro(recusa), 1, {}}},
+        {"403 without a body",
+         FakeHttpServer::Reply{403, " "},
+         "I",
+         "N",
+         false,
+         nullptr,
+         jsonErro(QStringLiteral("403 : Permissão negada")),
+         {},
+         403,
+         {{inclusao, chave, cliente, envio, {}, {}, 1, {}}},
+         "Integração com pendências"},
+        {"5xx",
+         FakeHttpServer::Reply{503, "fora do ar"},
+         "I",
+         "N",
+         false,
+         nullptr,
+         QStringLiteral("fora do ar"),
+         {},
+         503,
+         {{inclusao, chave, servidor, envio, {}, {}, 1, {}}},
+         "Integração com pendências"},
+        {"refused connection",
+         std::nullopt,
+         "I",
+         "N",
+         true,
+         nullptr,
+         {},
+         recusa,
+         0,
+         {{inclusao,
+           chave,
+           QStringLiteral("Conexão Recusada (Servidor não está online)"),
+           envio,
+           jsonErro(recusa),
+           jsonErro(recusa),
+           1,
+           {}}},
          "Não Houve Integração"},
-        {"time-out", FakeHttpServer::Reply{200, okReply.toUtf8(), "application/json", {}, 3000}, "I", "N", false, "0.5",
-         {}, tempo, 0, {{inclusao, chave, cliente, envio, jsonErro(tempo), jsonErro(tempo), 1, {}}},
+        {"time-out",
+         FakeHttpServer::Reply{200, okReply.toUtf8(), "application/json", {}, 3000},
+         "I",
+         "N",
+         false,
+         "0.5",
+         {},
+         tempo,
+         0,
+         {{inclusao, chave, cliente, envio, jsonErro(tempo), jsonErro(tempo), 1, {}}},
          "Integração com pendências"},
-        {"letter G sends nothing", std::nullopt, "G", "N", false, nullptr, {}, kJsonForaDoPadrao, 0,
-         {{QStringLiteral("INCLUSÃO"), chave, cliente, envio, jsonErro(kJsonForaDoPadrao), jsonErro(kJsonForaDoPadrao), 1,
+        {"letter G sends nothing",
+         std::nullopt,
+         "G",
+         "N",
+         false,
+         nullptr,
+         {},
+         kJsonForaDoPadrao,
+         0,
+         {{QStringLiteral("INCLUSÃO"),
+           chave,
+           cliente,
+           envio,
+           jsonErro(kJsonForaDoPadrao),
+           jsonErro(kJsonForaDoPadrao),
+           1,
            {}}},
          "Integração com pendências"},
     };
@@ -249,15 +394,15 @@ TEST(TConexao, EveryReplyLeavesTheLogRowsOfItsKind)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         qputenv("TARVO_HTTP_TIMEOUT", c.timeout ? QByteArray(c.timeout) : QByteArray());
-        const QString url = c.recusada ? QStringLiteral("http://127.0.0.1:%1").arg(FakeHttpServer::closedPort())
-                                       : QString();
+        const QString url =
+            c.recusada ? QStringLiteral("http://127.0.0.1:%1").arg(FakeHttpServer::closedPort()) : QString();
         Integracao integracao(url);
         if (c.resposta)
             integracao.api.enqueue(*c.resposta);
         QString resultado;
         int status = -1;
-        const std::optional<QString> erro = integracao.envia(QString::fromLatin1(c.operacao),
-                                                             QString::fromLatin1(c.jsonRetorno), resultado, status);
+        const std::optional<QString> erro = integracao.envia(
+            QString::fromLatin1(c.operacao), QString::fromLatin1(c.jsonRetorno), resultado, status);
         qunsetenv("TARVO_HTTP_TIMEOUT");
 
         EXPECT_EQ(erro, c.erro);
@@ -284,9 +429,10 @@ TEST(TConexao, EveryReplyLeavesTheLogRowsOfItsKind)
         }
         EXPECT_EQ(integracao.resumoRecurso(), QString::fromUtf8(c.resumo));
         // The API's password never reaches the log or a message.
-        EXPECT_EQ(integracao.db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG WHERE "
-                                                     "INSTR(JSON_RETORNO || MENSAGEM_RETORNO || JSON_ENVIO, :S) > 0"),
-                                      {{QStringLiteral("S"), kSenhaApi}})
+        EXPECT_EQ(integracao.db
+                      .value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG WHERE "
+                                            "INSTR(JSON_RETORNO || MENSAGEM_RETORNO || JSON_ENVIO, :S) > 0"),
+                             {{QStringLiteral("S"), kSenhaApi}})
                       .toInt(),
                   0);
         EXPECT_FALSE(erro.value_or(QString()).contains(kSenhaApi));
@@ -304,17 +450,19 @@ TEST(TConexao, LaterFailureSupersedesThePendingRowOfTheSameKey)
     integracao.db.exec(QStringLiteral("UPDATE TARVO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'marcado'"));
 
     integracao.api.enqueue({500, "fora"});
-    integracao.envia(QStringLiteral("I"), QStringLiteral("N"), resultado, status, QStringLiteral("999"));  // other key
+    integracao.envia(QStringLiteral("I"), QStringLiteral("N"), resultado, status,
+                     QStringLiteral("999")); // other key
     integracao.api.enqueue({500, "fora"});
     integracao.envia(QStringLiteral("I"), QStringLiteral("N"), resultado, status);
 
-    const db::Result r = integracao.db.exec(QStringLiteral(
-        "SELECT ID_INTEGRACAO_LOG, CHAVE, RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO FROM TARVO_MAT.INTEGRACAO_LOG "
-        "ORDER BY ID_INTEGRACAO_LOG"));
+    const db::Result r =
+        integracao.db.exec(QStringLiteral("SELECT ID_INTEGRACAO_LOG, CHAVE, RESOLVE_INTEGRACAO, "
+                                          "ID_RESOLVE_INTEGRACAO FROM TARVO_MAT.INTEGRACAO_LOG "
+                                          "ORDER BY ID_INTEGRACAO_LOG"));
     ASSERT_EQ(r.rowCount(), 3);
-    EXPECT_EQ(r.at(0, 2).toInt(), 0);                         // superseded ...
-    EXPECT_EQ(r.at(0, 3).toDouble(), r.at(2, 0).toDouble());  // ... by the third call
-    EXPECT_EQ(r.at(1, 2).toInt(), 1);                         // another key stays pending
+    EXPECT_EQ(r.at(0, 2).toInt(), 0);                        // superseded ...
+    EXPECT_EQ(r.at(0, 3).toDouble(), r.at(2, 0).toDouble()); // ... by the third call
+    EXPECT_EQ(r.at(1, 2).toInt(), 1);                        // another key stays pending
     EXPECT_TRUE(r.at(1, 3).isNull());
     EXPECT_EQ(r.at(2, 2).toInt(), 1);
     // The first call of a key updated the resource; the one that superseded did not.
@@ -323,9 +471,10 @@ TEST(TConexao, LaterFailureSupersedesThePendingRowOfTheSameKey)
     integracao.api.enqueue({500, "fora"});
     integracao.envia(QStringLiteral("I"), QStringLiteral("N"), resultado, status);
     EXPECT_EQ(integracao.resumoRecurso(), QStringLiteral("marcado"));
-    EXPECT_TRUE(integracao.db.value(QStringLiteral("SELECT PONTEIRO_INTEGRACAO FROM TARVO_MAT.INTEGRACAO_RECURSO"))
-                    .toString()
-                    .contains(QLatin1Char('/')));
+    EXPECT_TRUE(
+        integracao.db.value(QStringLiteral("SELECT PONTEIRO_INTEGRACAO FROM TARVO_MAT.INTEGRACAO_RECURSO"))
+            .toString()
+            .contains(QLatin1Char('/')));
 }
 
 TEST(TConexao, WithoutApiOrResourceNothingIsLogged)
@@ -339,7 +488,8 @@ TEST(TConexao, WithoutApiOrResourceNothingIsLogged)
         EXPECT_EQ(resultado, jsonErro(QStringLiteral("URL API não informado.")));
         EXPECT_EQ(status, 7);
         EXPECT_TRUE(integracao.api.requests().empty());
-        EXPECT_EQ(integracao.db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG")).toInt(), 0);
+        EXPECT_EQ(
+            integracao.db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG")).toInt(), 0);
     }
     {
         // A service path no resource owns: the call goes, the log row does not.
@@ -347,11 +497,13 @@ TEST(TConexao, WithoutApiOrResourceNothingIsLogged)
         integracao.api.enqueue({200, R"({"status":"OK","message":"ok"})"});
         TConexao conexao;
         int status = 0;
-        EXPECT_EQ(conexao.RequestJson(kApi, QStringLiteral("I"), QStringLiteral("outro/caminho"), QStringLiteral("1"),
-                                      Integracao::documento(), status, QStringLiteral("I"), QStringLiteral("N")),
+        EXPECT_EQ(conexao.RequestJson(kApi, QStringLiteral("I"), QStringLiteral("outro/caminho"),
+                                      QStringLiteral("1"), Integracao::documento(), status,
+                                      QStringLiteral("I"), QStringLiteral("N")),
                   QStringLiteral("OK"));
         EXPECT_EQ(integracao.api.requests().size(), 1u);
-        EXPECT_EQ(integracao.db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG")).toInt(), 0);
+        EXPECT_EQ(
+            integracao.db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG")).toInt(), 0);
     }
 }
 
@@ -385,8 +537,9 @@ TEST(TConexao, SecondConnectionTransactionsAndTheLogPackage)
 {
     Integracao integracao;
     TConexao conexao;
-    const QString insere = QStringLiteral("BEGIN TARVO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG(10, 'Consulta', '55', "
-                                          "'Executada', '{}', '{\"ok\":1}', 'Operação realizada com sucesso!', 0, 0); END;");
+    const QString insere =
+        QStringLiteral("BEGIN TARVO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG(10, 'Consulta', '55', "
+                       "'Executada', '{}', '{\"ok\":1}', 'Operação realizada com sucesso!', 0, 0); END;");
     IniciaTransacaoFD(*conexao.Conexao, {0, 0, 0});
     conexao.Conexao->session().Execute(insere);
     EXPECT_TRUE(conexao.Conexao->InTransaction());
@@ -403,5 +556,6 @@ TEST(TConexao, SecondConnectionTransactionsAndTheLogPackage)
     EXPECT_EQ(linhas[0].jsonRetorno, QStringLiteral("{\"ok\":1}"));
     EXPECT_EQ(linhas[0].mensagemRetorno, QStringLiteral("Operação realizada com sucesso!"));
     EXPECT_EQ(linhas[0].resolve, 0);
-    EXPECT_FALSE(integracao.db.value(QStringLiteral("SELECT TIMESTAMP_LOG FROM TARVO_MAT.INTEGRACAO_LOG")).isNull());
+    EXPECT_FALSE(
+        integracao.db.value(QStringLiteral("SELECT TIMESTAMP_LOG FROM TARVO_MAT.INTEGRACAO_LOG")).isNull());
 }

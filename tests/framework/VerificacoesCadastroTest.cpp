@@ -1,7 +1,7 @@
 // Register checks on the shared connection and their messages.
+#include "framework/VerificacoesCadastro.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
-#include "framework/VerificacoesCadastro.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,18 @@
 TEST(VerificacoesCadastro, OrderCategoryMustExistAndBeActive)
 {
     TestDb db;
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) "
-                           "SELECT 1, 1 FROM DUAL UNION ALL SELECT 2, 0 FROM DUAL UNION ALL SELECT 3, 5 FROM DUAL"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) "
+        "SELECT 1, 1 FROM DUAL UNION ALL SELECT 2, 0 FROM DUAL UNION ALL SELECT 3, 5 FROM DUAL"));
     ScriptedDialogs dialogs;
-    const struct { double categoria; bool ativa; const char* texto; const char* titulo; ui::MsgDlgType tipo; } casos[] = {
+    const struct
+    {
+        double categoria;
+        bool ativa;
+        const char* texto;
+        const char* titulo;
+        ui::MsgDlgType tipo;
+    } casos[] = {
         {0, true, nullptr, nullptr, ui::mtInformation},
         {1, true, nullptr, nullptr, ui::mtInformation},
         {3, true, nullptr, nullptr, ui::mtInformation},
@@ -59,14 +67,15 @@ TEST(VerificacoesCadastro, FreightManifestNeedsTheEmployeesPermission)
 {
     TestDb db;
     ScriptedDialogs dialogs;
-    const QString aviso = QStringLiteral(
-        "O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro de Funcionário aba \"Permissões\" sub-aba "
-        "\"CTe\". Por Favor Verifique!");
-    EXPECT_THROW(VerificaPermissaoManifestarCTe(), platform::Abort);  // no employee row
+    const QString aviso = QStringLiteral("O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro "
+                                         "de Funcionário aba \"Permissões\" sub-aba "
+                                         "\"CTe\". Por Favor Verifique!");
+    EXPECT_THROW(VerificaPermissaoManifestarCTe(), platform::Abort); // no employee row
     EXPECT_EQ(dialogs.Texts(), QStringList{aviso});
 
-    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, CTE_PERMITIR_FATURAR) "
-                           "VALUES (1, USER, NULL)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, CTE_PERMITIR_FATURAR) "
+                       "VALUES (1, USER, NULL)"));
     dialogs.Clear();
     EXPECT_NO_THROW(VerificaPermissaoManifestarCTe());
     EXPECT_EQ(dialogs.Count(), 0);
