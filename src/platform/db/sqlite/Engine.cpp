@@ -1155,16 +1155,17 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA case_sensitive_like=ON");
     d->exec("PRAGMA foreign_keys=ON");
     functions::registerAll(db);
-    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, d.get(), sqlUser, nullptr, nullptr,
+    EngineState* state = d.get();
+    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr,
                                nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, d.get(), sqlUid, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, d.get(), sqlNextval, nullptr, nullptr,
+    sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, state, sqlUid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, state, sqlNextval, nullptr, nullptr,
                                nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_AS_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAsDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAsNumber, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, d.get(), sqlCurrval, nullptr, nullptr,
+    sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, state, sqlCurrval, nullptr, nullptr,
                                nullptr);
     // Only a new file needs the engine's own objects: the check reads, so that opening a
     // second session never waits for the write lock of a transaction in progress.
