@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 
+#include <QMetaMethod>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -43,16 +44,44 @@ bool SameKey(const QVariant& a, const QVariant& b)
 
 } // namespace
 
+// --- RecordUpdateHook ---------------------------------------------------------------------
+
+RecordUpdateHook::RecordUpdateHook(QObject* parent, std::function<void()> action)
+    : QObject(parent), m_action(std::move(action))
+{
+}
+
+void RecordUpdateHook::SetDataSource(db::DataSource* source)
+{
+    disconnect(m_connection);
+    m_connection = {};
+    if (!source || !m_action)
+        return;
+    const QMetaObject* meta = source->metaObject();
+    const int signal = meta->indexOfSignal("UpdateRecord()");
+    if (signal >= 0)
+        m_connection = connect(source, meta->method(signal), this,
+                               metaObject()->method(metaObject()->indexOfSlot("Run()")));
+}
+
+void RecordUpdateHook::Run()
+{
+    // Runs inside the dataset's Post: a refused value stops the post with its error.
+    m_action();
+}
+
 // --- FieldDataLink ------------------------------------------------------------------------
 
-FieldDataLink::FieldDataLink(QObject*, std::function<void()> onData, std::function<void()> onState)
-    : m_onData(std::move(onData)), m_onState(std::move(onState))
+FieldDataLink::FieldDataLink(QObject*, std::function<void()> onData, std::function<void()> onState,
+                             std::function<void()> onUpdate)
+    : m_onData(std::move(onData)), m_onState(std::move(onState)), m_update(nullptr, std::move(onUpdate))
 {
 }
 
 void FieldDataLink::SetDataSource(db::DataSource* source)
 {
     m_source = source;
+    m_update.SetDataSource(source);
     Reconnect();
 }
 
@@ -135,8 +164,9 @@ bool FieldDataLink::Editing() const
 // --- DBEdit -------------------------------------------------------------------------------
 
 DBEdit::DBEdit(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
-    : Edit(parent, name, ComponentKind::DBEdit), DataLink(
-                                                     this, [this] { LoadValue(); }, [this] { UpdateState(); })
+    : Edit(parent, name, ComponentKind::DBEdit),
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (m_pending)
@@ -228,8 +258,9 @@ void DBEdit::focusOutEvent(QFocusEvent* e)
 // --- DBMemo -------------------------------------------------------------------------------
 
 DBMemo::DBMemo(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
-    : Memo(parent, name, ComponentKind::DBMemo), DataLink(
-                                                     this, [this] { LoadValue(); }, [this] { UpdateState(); })
+    : Memo(parent, name, ComponentKind::DBMemo),
+      DataLink(
+          this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading || m_pending)
@@ -414,7 +445,7 @@ void DBRadioGroup::ItemChosen()
 DBComboBox::DBComboBox(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
     : ComboBox(parent, name, ComponentKind::DBComboBox),
       DataLink(
-          this, [this] { LoadValue(); }, [this] { UpdateState(); })
+          this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     // Choosing from the list writes at once; typed text waits for the exit.
     connect(this, &QComboBox::activated, this, [this](int) { Guard([this] { CommitValue(); }); });
@@ -598,7 +629,7 @@ void DBLookupComboBox::UserChanged()
 DBDateEdit::DBDateEdit(QWidget* parent, const QString& name, db::DataSource* source, const QString& field)
     : DateEdit(parent, name, ComponentKind::DBDateEdit),
       DataLink(
-          this, [this] { LoadValue(); }, [this] { UpdateState(); })
+          this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (m_pending)
@@ -670,7 +701,7 @@ DBNumericEdit::DBNumericEdit(QWidget* parent, const QString& name, db::DataSourc
                              const QString& field)
     : NumericEdit(parent, name, ComponentKind::DBNumericEdit),
       DataLink(
-          this, [this] { LoadValue(); }, [this] { UpdateState(); })
+          this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         const QString typed = text();

@@ -18,12 +18,30 @@ class Query;
 
 namespace ui {
 
+// Runs an action when a data source asks its controls to write the values still being
+// typed (its UpdateRecord signal, sent before a record is posted), where the data source has
+// that signal.
+class RecordUpdateHook : public QObject
+{
+    Q_OBJECT
+public:
+    RecordUpdateHook(QObject* parent, std::function<void()> action);
+    void SetDataSource(db::DataSource* source);
+    Q_SLOT void Run();
+
+private:
+    std::function<void()> m_action;
+    QMetaObject::Connection m_connection;
+};
+
 // The binding of one control to one field.
 class FieldDataLink : public QObject
 {
 public:
-    // onData: show the field's value again; onState: recompute read-only.
-    FieldDataLink(QObject* owner, std::function<void()> onData, std::function<void()> onState);
+    // onData: show the field's value again; onState: recompute read-only; onUpdate: write a
+    // value still being typed (the record is about to be posted).
+    FieldDataLink(QObject* owner, std::function<void()> onData, std::function<void()> onState,
+                  std::function<void()> onUpdate = {});
 
     db::DataSource* DataSource() const { return m_source; }
     void SetDataSource(db::DataSource* source);
@@ -46,6 +64,7 @@ private:
     QString m_fieldName;
     std::function<void()> m_onData;
     std::function<void()> m_onState;
+    RecordUpdateHook m_update;
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DbControls.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -286,7 +287,7 @@ QString GridRow::Text(const QString& field) const
 
 DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
     : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)),
-      m_footer(new GridFooter(this))
+      m_footer(new GridFooter(this)), m_update(new RecordUpdateHook(this, [this] { CommitEditor(); }))
 {
     setModel(m_model);
     resize(320, 120);
@@ -329,6 +330,7 @@ void DbGrid::SetDataSource(db::DataSource* source)
         disconnect(c);
     m_connections.clear();
     m_source = source;
+    m_update->SetDataSource(source);
     if (source) {
         m_connections << connect(source, &db::DataSource::ActiveChanged, this, [this] {
             Guard([this] { OnActive(); });
@@ -449,6 +451,14 @@ void DbGrid::OnField(db::Field*)
         return;
     m_model->RowChanged(q->CurrentRow());
     RecomputeFooters();
+}
+
+void DbGrid::CommitEditor()
+{
+    // The record is about to be posted: an open cell editor gives its text to the field.
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = viewport()->focusWidget())
+            commitData(editor);
 }
 
 void DbGrid::SyncFromDataSet()

@@ -24,6 +24,7 @@ namespace ui {
 class DbGrid;
 class GridModel;
 class GridFooter;
+class RecordUpdateHook;
 
 enum class SummaryKind { None, Sum, Count, Min, Max, Average };
 
@@ -147,12 +148,14 @@ private:
     void OnActive();
     void OnRecord();
     void OnField(db::Field* field);
+    void CommitEditor();
 
     QPointer<db::DataSource> m_source;
     std::vector<std::unique_ptr<Column>> m_columns;
     bool m_defaultColumns = false;
     GridModel* m_model;
     GridFooter* m_footer;
+    RecordUpdateHook* m_update;
     QVector<QVariant> m_footerValues;
     bool m_readOnly = false;
     bool m_multiSelect = false;

@@ -230,3 +230,21 @@ TEST(DataControls, LookupComboAndRadioGroupWriteTheChosenKey)
     EXPECT_EQ(lookup->currentText(), QStringLiteral("Vaca"));
     EXPECT_EQ(tipo->ItemIndex(), 0);
 }
+
+TEST(DataControls, ValueStillBeingTypedIsWrittenWhenTheRecordIsPosted)
+{
+    ItemTable table;
+    TF_Item form(table);
+    auto* source = new PostingSource(&form);
+    source->SetDataSet(form.MainTable);
+    form.DBEdit1->SetDataSource(source);
+    int exits = 0;
+    form.DBEdit1->OnExit = [&] { ++exits; };
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TypeInto(form, form.DBEdit1, QStringLiteral("Touro"));
+    Q_EMIT source->UpdateRecord();
+    EXPECT_EQ(form.MainTable->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Touro"));
+    EXPECT_EQ(exits, 0); // the value is written; the control is not left
+    EXPECT_EQ(form.ActiveControl(), form.DBEdit1);
+}

@@ -28,7 +28,7 @@ struct GridWindow
     {
         form.resize(500, 250);
         query = table.OpenItems(&form);
-        source = new db::DataSource(&form);
+        source = new PostingSource(&form);
         source->SetDataSet(query);
         grid = new ui::DbGrid(&form, QStringLiteral("DBGrid1"), source);
         grid->SetAlign(ui::Align::alClient);
@@ -44,7 +44,7 @@ struct GridWindow
 
     TF_Grade form;
     db::Query* query;
-    db::DataSource* source;
+    PostingSource* source;
     ui::DbGrid* grid;
 };
 
@@ -173,4 +173,11 @@ TEST(DbGrid, EnterInACellEditorWritesTheCellAndMovesToTheNextColumn)
     EXPECT_EQ(w.query->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Bezerro"));
     EXPECT_EQ(w.grid->SelectedField()->FieldName(), QStringLiteral("VALOR"));
     EXPECT_EQ(w.query->RecNo(), 2);
+
+    // A cell still being edited gives its text to the field when the record is posted.
+    w.grid->edit(w.Cell(1, QStringLiteral("VALOR")));
+    editor = w.form.ActiveControl();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    Q_EMIT w.source->UpdateRecord();
+    EXPECT_DOUBLE_EQ(w.query->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 77);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A private embedded database holding one small table of items, as the shared connection
 // "Data_Base", for the window tests.
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -42,4 +43,14 @@ private:
     QTemporaryDir m_dir;
     std::shared_ptr<db::Session> m_session;
     std::unique_ptr<db::Database> m_database;
+};
+
+// A data source that asks its controls for the values still being typed, as a dataset
+// does before posting.
+class PostingSource : public db::DataSource
+{
+    Q_OBJECT
+public:
+    using db::DataSource::DataSource;
+    Q_SIGNAL void UpdateRecord();
 };
