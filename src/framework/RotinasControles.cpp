@@ -62,8 +62,10 @@ bool ehEdicao(ComponentKind kind)
     case ComponentKind::Memo:
     case ComponentKind::DBMemo:
     case ComponentKind::DBDateEdit:
-    case ComponentKind::DBNumericEdit: return true;
-    default: return false;
+    case ComponentKind::DBNumericEdit:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -76,7 +78,9 @@ void HabilitaControles(QWidget* container, bool habilita)
             HabilitaControles(controle->Widget(), habilita);
         switch (controle->Kind()) {
         case ComponentKind::Edit:
-        case ComponentKind::DBEdit: defineSomenteLeitura(controle, !habilita); break;
+        case ComponentKind::DBEdit:
+            defineSomenteLeitura(controle, !habilita);
+            break;
         case ComponentKind::MaskEdit:
         case ComponentKind::NumericEdit:
         case ComponentKind::DateEdit:
@@ -91,8 +95,11 @@ void HabilitaControles(QWidget* container, bool habilita)
         case ComponentKind::CheckBox:
         case ComponentKind::DBCheckBox:
         case ComponentKind::DBLookupComboBox:
-        case ComponentKind::DbGrid: controle->SetEnabled(habilita); break;
-        default: break;
+        case ComponentKind::DbGrid:
+            controle->SetEnabled(habilita);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -114,11 +121,18 @@ void HabilitaEdicao(QWidget* container, int modo)
         case ComponentKind::SpeedButton:
         case ComponentKind::RadioGroup:
         case ComponentKind::CheckBox:
-        case ComponentKind::DBCheckBox: controle->SetEnabled(modo == 1); break;
-        case ComponentKind::DBRadioGroup: defineSomenteLeitura(controle, modo == 0); break;
+        case ComponentKind::DBCheckBox:
+            controle->SetEnabled(modo == 1);
+            break;
+        case ComponentKind::DBRadioGroup:
+            defineSomenteLeitura(controle, modo == 0);
+            break;
         case ComponentKind::DBLookupComboBox:
-        case ComponentKind::DBComboBox: AjustaControleEdicao(controle->Widget(), modo); break;
-        default: break;
+        case ComponentKind::DBComboBox:
+            AjustaControleEdicao(controle->Widget(), modo);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -138,8 +152,10 @@ void AjustaControleEdicao(QWidget* control, int editavel)
     case ComponentKind::DBDateEdit:
     case ComponentKind::DBLookupComboBox:
     case ComponentKind::DBNumericEdit:
-    case ComponentKind::DBComboBox: break;
-    default: return;  // other classes keep their look
+    case ComponentKind::DBComboBox:
+        break;
+    default:
+        return; // other classes keep their look
     }
     const bool ehMemo = kind == ComponentKind::Memo || kind == ComponentKind::DBMemo;
     if (editavel != 0) {

@@ -17,7 +17,8 @@ TCF_DetailGrid7::TCF_DetailGrid7(QWidget* owner) : TCF_Global_Form7(owner)
     B_Sair->OnClick = [this] { B_SairClick(); };
 
     Detail_PopupMenu = new ui::PopupMenu(this, QStringLiteral("Detail_PopupMenu"));
-    Novo1 = new ui::MenuItem(Detail_PopupMenu, QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert);
+    Novo1 =
+        new ui::MenuItem(Detail_PopupMenu, QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert);
     Novo1->OnClick = [this] { B_Novo2Click(); };
     Grava1 = new ui::MenuItem(Detail_PopupMenu, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
                               QKeySequence(Qt::CTRL | Qt::Key_S));

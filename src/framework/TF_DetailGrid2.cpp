@@ -7,7 +7,8 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* owner) : TF_DetailGridBase(owner, Geraca
 void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable)
 {
     VerificaDireitoExclusao();
-    if (ui::MessageDlg(QStringLiteral("Deseja excluir registro?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    if (ui::MessageDlg(QStringLiteral("Deseja excluir registro?"), ui::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
         return;
     ExcluiPadrao(MTable);
 }

@@ -11,8 +11,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
         return;
     VerificaDireitoExclusao();
     const int resposta =
-        Pergunta ? ui::MessageDlg(TF_DetailGridBase::Pergunta("IDS_0", "Deseja excluir registro?"), ui::mtConfirmation,
-                                  ui::mbYesNo)
+        Pergunta ? ui::MessageDlg(TF_DetailGridBase::Pergunta("IDS_0", "Deseja excluir registro?"),
+                                  ui::mtConfirmation, ui::mbYesNo)
                  : Retorno;
     if (resposta != ui::mrYes)
         return;

@@ -15,12 +15,14 @@ namespace {
 
 bool podeFocar(const QWidget* control, const QWidget* janela)
 {
-    return control && control->isEnabled() && control->isVisibleTo(janela) && control->focusPolicy() != Qt::NoFocus;
+    return control && control->isEnabled() && control->isVisibleTo(janela) &&
+           control->focusPolicy() != Qt::NoFocus;
 }
 
 bool editando(const db::Query* consulta)
 {
-    return consulta && (consulta->State() == db::DataSetState::Edit || consulta->State() == db::DataSetState::Insert);
+    return consulta &&
+           (consulta->State() == db::DataSetState::Edit || consulta->State() == db::DataSetState::Insert);
 }
 
 } // namespace
@@ -44,7 +46,8 @@ TF_DetailGridBase::TF_DetailGridBase(QWidget* owner, Geracao geracao) : ui::Form
                                      : QStringLiteral("Grava e insere um novo registro"));
     B_Novo->OnClick = [this] { B_NovoClick(); };
     B_Grava = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                                  dg5 ? QStringLiteral("Gravar e fechar a tela") : QStringLiteral("Grava e fecha a tela"));
+                                  dg5 ? QStringLiteral("Gravar e fechar a tela")
+                                      : QStringLiteral("Grava e fecha a tela"));
     B_Grava->OnClick = [this] { B_GravaClick(); };
     B_Sair = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                                  dg5 ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"));
@@ -63,7 +66,8 @@ TF_DetailGridBase::TF_DetailGridBase(QWidget* owner, Geracao geracao) : ui::Form
 
     // For the child grids of descendants, which give the items their actions.
     PopupMenu2 = new ui::PopupMenu(this, QStringLiteral("PopupMenu2"));
-    Adiciona1 = new ui::MenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), Qt::Key_Insert);
+    Adiciona1 = new ui::MenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
+                                 Qt::Key_Insert);
     Modifica1 = new ui::MenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
                                  dg5 ? QKeySequence(Qt::Key_Return) : QKeySequence(Qt::ALT | Qt::Key_Return));
     Exclui1 = new ui::MenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
@@ -83,9 +87,9 @@ TF_DetailGridBase::TF_DetailGridBase(QWidget* owner, Geracao geracao) : ui::Form
     siLang1->AddString(QStringLiteral("IDS_0"), {QStringLiteral("Deseja excluir registro?"),
                                                  QStringLiteral("Desea borrar el registro?"),
                                                  QStringLiteral("Do you delete record?")});
-    siLang1->AddString(QStringLiteral("IDS_1"), {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                                                 QStringLiteral("Desea gravar el registro?"),
-                                                 QStringLiteral("Do you save record?")});
+    siLang1->AddString(QStringLiteral("IDS_1"),
+                       {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                        QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?")});
 }
 
 TF_DetailGridBase::~TF_DetailGridBase() = default;
@@ -106,9 +110,9 @@ void TF_DetailGridBase::LeDireitos()
 {
     db::Query direitos;
     direitos.DatabaseName = QStringLiteral("Data_Base");
-    direitos.SQL = QStringLiteral(
-        "SELECT NVL(tarvo.pkg_tarvo.get_NO_INSERT,0) NO_INSERT, NVL(tarvo.pkg_tarvo.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(tarvo.pkg_tarvo.get_NO_DELETE,0) NO_DELETE from DUAL");
+    direitos.SQL = QStringLiteral("SELECT NVL(tarvo.pkg_tarvo.get_NO_INSERT,0) NO_INSERT, "
+                                  "NVL(tarvo.pkg_tarvo.get_NO_UPDATE,0) NO_UPDATE, "
+                                  "NVL(tarvo.pkg_tarvo.get_NO_DELETE,0) NO_DELETE from DUAL");
     direitos.Open();
     NO_Insert = direitos.FieldByName(QStringLiteral("NO_INSERT"))->AsFloat == 1.0;
     NO_Update = direitos.FieldByName(QStringLiteral("NO_UPDATE"))->AsFloat == 1.0;
@@ -119,7 +123,8 @@ void TF_DetailGridBase::VerificaDireitoExclusao()
 {
     LeDireitos();
     if (NO_Delete) {
-        ui::MessageDlg(QStringLiteral("Usuário sem permissão para excluir registros."), ui::mtWarning, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Usuário sem permissão para excluir registros."), ui::mtWarning,
+                       {ui::mbOK});
         throw platform::Abort();
     }
 }
@@ -403,8 +408,9 @@ void TF_DetailGridBase::FormClose(ui::CloseAction& Action)
         if (m_geracao == Geracao::DetailGrid5 && editando(MainTable))
             ExecutaOnExit();
         if (MainTable->CachedUpdates && (MainTable->UpdatesPending() || RegistroAlterado(MainTable))) {
-            const int resposta = ui::MessageDlg(Pergunta("IDS_1", "Dados alterados. Deseja gravar o registro?"),
-                                                ui::mtConfirmation, ui::mbYesNoCancel);
+            const int resposta =
+                ui::MessageDlg(Pergunta("IDS_1", "Dados alterados. Deseja gravar o registro?"),
+                               ui::mtConfirmation, ui::mbYesNoCancel);
             if (resposta == ui::mrYes)
                 ChamaGrava();
             else if (resposta == ui::mrNo)

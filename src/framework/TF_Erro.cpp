@@ -25,9 +25,9 @@ void executaBloco(const QString& bloco)
 
 const QString kGravaInconsistencia =
     QStringLiteral("BEGIN  TARVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-const QString kZeraInconsistencia = QStringLiteral(
-    "BEGIN  TARVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
-    "TARVO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+const QString kZeraInconsistencia =
+    QStringLiteral("BEGIN  TARVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+                   "TARVO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
 
 } // namespace
 
@@ -61,7 +61,8 @@ TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner)
     Copiarinformaestcnicas1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Copiarinformaestcnicas1"),
                                                QStringLiteral("Copiar informações técnicas"));
     Copiarinformaestcnicas1->OnClick = [this] { Copiarinformaestcnicas1Click(); };
-    Fechar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Fechar1"), QStringLiteral("Fechar"), Qt::Key_Return);
+    Fechar1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("Fechar1"), QStringLiteral("Fechar"), Qt::Key_Return);
     Fechar1->OnClick = [this] { SpeedButton1Click(); };
     Memo1->SetPopupMenu(PopupMenu1);
     Image1->lower();
@@ -72,7 +73,7 @@ void TF_Erro::Translate(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const platform::Abort&) {
-        return;  // the action already told the user
+        return; // the action already told the user
     } catch (...) {
     }
     const QString mensagem = ui::ExceptionMessage(error);

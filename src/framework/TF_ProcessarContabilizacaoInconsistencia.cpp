@@ -18,18 +18,15 @@ struct Coluna
 {
     const char* campo;
     const char* titulo;
-    int largura;       // grid pixels
-    double esquerda;   // report millimetres
+    int largura;     // grid pixels
+    double esquerda; // report millimetres
     double tamanho;
 };
 
 const Coluna kColunas[] = {
-    {"CODIGO_EMPRESA", "Empresa", 60, 0, 16},
-    {"DATA", "Data", 80, 17, 20},
-    {"CHAVE", "Chave", 100, 38, 25},
-    {"ESPECIE", "Espécie", 80, 64, 20},
-    {"DOCUMENTO", "Documento", 100, 85, 25},
-    {"DESCRICAO", "Descrição", 360, 111, 79},
+    {"CODIGO_EMPRESA", "Empresa", 60, 0, 16}, {"DATA", "Data", 80, 17, 20},
+    {"CHAVE", "Chave", 100, 38, 25},          {"ESPECIE", "Espécie", 80, 64, 20},
+    {"DOCUMENTO", "Documento", 100, 85, 25},  {"DESCRICAO", "Descrição", 360, 111, 79},
 };
 
 } // namespace
@@ -50,9 +47,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia = new db::Query(this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->DatabaseName = QStringLiteral("Data_Base");
-    Q_Inconsistencia->SQL = QStringLiteral(
-        "select i.*, substr(i.descricao_erro, 1, 250) descricao from tarvo_fis.inconsistencia_contabilizacao i "
-        "order by i.data, i.especie");
+    Q_Inconsistencia->SQL = QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao from "
+                                           "tarvo_fis.inconsistencia_contabilizacao i "
+                                           "order by i.data, i.especie");
     DS_Inconsistencia = new db::DataSource(this);
     DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
@@ -91,13 +88,14 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         cabecalho.font = negrito;
         const QString campo = QString::fromLatin1(c.campo);
         if (campo == QLatin1String("DESCRICAO"))
-            Relatorio->Detail.Add(print::ReportElement::Memo({c.esquerda, 0, c.tamanho, 5}, QStringLiteral("DESCRICAO_ERRO")));
+            Relatorio->Detail.Add(
+                print::ReportElement::Memo({c.esquerda, 0, c.tamanho, 5}, QStringLiteral("DESCRICAO_ERRO")));
         else
             Relatorio->Detail.Add(print::ReportElement::Data({c.esquerda, 0, c.tamanho, 5}, campo));
     }
     Relatorio->PageFooter.height = 6;
-    Relatorio->PageFooter.Add(print::ReportElement::System({0, 1, 60, 5}, print::SystemValue::Date,
-                                                           QStringLiteral("Emissão: ")));
+    Relatorio->PageFooter.Add(
+        print::ReportElement::System({0, 1, 60, 5}, print::SystemValue::Date, QStringLiteral("Emissão: ")));
     Relatorio->PageFooter.Add(print::ReportElement::System({150, 1, 40, 5}, print::SystemValue::PageNumber,
                                                            QStringLiteral("Pag.: "), Qt::AlignRight));
     Relatorio->BeforePrint = [this](print::Report&) { RelatorioBeforePrint(); };

@@ -20,8 +20,8 @@ public:
     ui::BevelLine* Bevel_Panel;
     ui::Panel* Panel_TopToolBar;
     ui::ToolBar* ToolBar1;
-    ui::SpeedButton* SpeedButton2;  // OK
-    ui::SpeedButton* SpeedButton1;  // Cancel
+    ui::SpeedButton* SpeedButton2; // OK
+    ui::SpeedButton* SpeedButton1; // Cancel
 
     virtual void SpeedButton2Click();
     virtual void SpeedButton1Click();

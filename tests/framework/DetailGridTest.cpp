@@ -33,7 +33,8 @@ public:
         this->SetCaption(QStringLiteral("Empresa"));
         DS_Empresa = new db::DataSource(this);
         DS_Empresa->SetDataSet(&empresas);
-        DBEdit1 = new ui::DBEdit(this, QStringLiteral("DBEdit1"), DS_Empresa, QStringLiteral("CODIGO_EMPRESA"));
+        DBEdit1 =
+            new ui::DBEdit(this, QStringLiteral("DBEdit1"), DS_Empresa, QStringLiteral("CODIGO_EMPRESA"));
         DBEdit1->SetBounds(10, 60, 80, 21);
         DBEdit2 = new ui::DBEdit(this, QStringLiteral("DBEdit2"), DS_Empresa, QStringLiteral("RAZAO_SOCIAL"));
         DBEdit2->SetBounds(100, 60, 200, 21);
@@ -43,6 +44,7 @@ public:
         B_Extra = new ui::SpeedButton(this->ToolBar1, QStringLiteral("B_Extra"), QStringLiteral("E&xtra"));
         B_Extra->SetEnabled(false);
         this->OnShow = [this] { ++mostras; };
+        this->SetActiveControl(DBEdit1); // the field the window opens on
         this->DoCreate();
     }
 
@@ -88,19 +90,22 @@ class DetailGrid : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Um')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Abatedouro Dois')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Um')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Abatedouro Dois')"));
         empresas = new db::Query(&dono);
         empresas->SQL = QStringLiteral(
             "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA\n/* Clausula WHERE */\n"
             "/* Clausula ORDER BY */\nORDER BY CODIGO_EMPRESA");
         auto* update = new db::UpdateSql(&dono);
-        update->InsertSQL = QStringLiteral(
-            "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:CODIGO_EMPRESA, :RAZAO_SOCIAL)");
+        update->InsertSQL = QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                           "VALUES (:CODIGO_EMPRESA, :RAZAO_SOCIAL)");
         update->ModifySQL = QStringLiteral(
             "UPDATE TARVO_FIS.EMPRESA SET CODIGO_EMPRESA = :CODIGO_EMPRESA, RAZAO_SOCIAL = :RAZAO_SOCIAL "
             "WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
-        update->DeleteSQL = QStringLiteral("DELETE FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
+        update->DeleteSQL =
+            QStringLiteral("DELETE FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
         empresas->CachedUpdates = true;
         empresas->UpdateObject = update;
         empresas->Open();
@@ -108,8 +113,9 @@ protected:
 
     QString razao(int codigo) const
     {
-        return db.value(QStringLiteral("SELECT RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :C"),
-                        {{QStringLiteral("C"), codigo}})
+        return db
+            .value(QStringLiteral("SELECT RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :C"),
+                   {{QStringLiteral("C"), codigo}})
             .toString();
     }
     int quantas() const { return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.EMPRESA")).toInt(); }
@@ -134,9 +140,11 @@ TEST_F(DetailGrid, InsertsAndAltersTheCallersRowAndRunsTheTypedFieldsExitOnce)
 
     modal.On<TF_EmpresaDetalhe>([](TF_EmpresaDetalhe& w) {
         EXPECT_EQ(w.MainTable->State(), db::DataSetState::Insert);
+        EXPECT_EQ(w.FirstTabField, w.DBEdit1);
+        EXPECT_EQ(w.ActiveControl(), w.DBEdit1);
         w.Digita(w.DBEdit1, QStringLiteral("3"));
         w.Digita(w.DBEdit2, QStringLiteral("Charqueada Tres"));
-        w.B_Grava->Click();  // the name still has the focus: its value and exit check go first
+        w.B_Grava->Click(); // the name still has the focus: its value and exit check go first
     });
     janela.NovoRegistro(*empresas);
     EXPECT_EQ(razao(3), QStringLiteral("Charqueada Tres"));
@@ -149,7 +157,8 @@ TEST_F(DetailGrid, InsertsAndAltersTheCallersRowAndRunsTheTypedFieldsExitOnce)
     ASSERT_TRUE(empresas->Locate(QStringLiteral("CODIGO_EMPRESA"), 1));
     modal.On<TF_EmpresaDetalhe>([](TF_EmpresaDetalhe& w) {
         EXPECT_EQ(w.MainTable->State(), db::DataSetState::Edit);
-        w.MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString = QStringLiteral("Frigorífico Primeiro");
+        w.MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString =
+            QStringLiteral("Frigorífico Primeiro");
         w.B_Grava->Click();
     });
     janela.AlteraRegistro(*empresas);
@@ -167,7 +176,7 @@ TEST_F(DetailGrid, NewButtonSavesAndStartsAnotherRowPreparedByTheShowStep)
         w.Novo1->Click();
         EXPECT_EQ(w.MainTable->State(), db::DataSetState::Insert);
         EXPECT_EQ(w.mostras, mostras + 1);
-        w.B_Sair->Click();  // nothing typed in the new row: no question
+        w.B_Sair->Click(); // nothing typed in the new row: no question
     });
     janela.NovoRegistro(*empresas);
     EXPECT_EQ(razao(4), QStringLiteral("Quarta"));
@@ -182,7 +191,7 @@ TEST_F(DetailGrid, DeletesAfterTheAnswerAsked_OrGiven)
         const char* nome;
         bool pergunta;
         int retorno;
-        int resposta;  // answer to the question; 0: no question expected
+        int resposta; // answer to the question; 0: no question expected
         bool exclui;
     };
     const Case cases[] = {
@@ -216,7 +225,8 @@ TEST_F(DetailGrid, FailedDeleteBringsTheRowBackAndRollsBack)
         db::Query log;
         log.SQL = QStringLiteral("INSERT INTO TARVO.LOG_TARVO (USUARIO, ACTION) VALUES ('X', 'EXCLUI')");
         log.ExecSQL();
-        throw platform::DatabaseError(QStringLiteral("ORA-02292: integrity constraint violated - child record found"));
+        throw platform::DatabaseError(
+            QStringLiteral("ORA-02292: integrity constraint violated - child record found"));
     };
     EXPECT_THROW(janela.ExcluiRegistro(*empresas, false, ui::mrYes), platform::DatabaseError);
     EXPECT_EQ(quantas(), 2);
@@ -255,7 +265,8 @@ TEST_F(DetailGrid, FailingOnCommitRollsEverythingBackAndKeepsTheWindowInEdit)
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.ModalResult(), ui::mrNone);
         EXPECT_EQ(w.MainTable->State(), db::DataSetState::Edit);
-        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(), QStringLiteral("Quinta"));
+        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+                  QStringLiteral("Quinta"));
         EXPECT_EQ(razao(5), QString());
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO")).toInt(), 0);
         EXPECT_FALSE(db.database().InTransaction());
@@ -281,7 +292,9 @@ TEST_F(DetailGrid, SaveCommitsTheTransactionTheCallerOpened)
     EXPECT_FALSE(db.database().InTransaction());
     db.database().StartTransaction();
     db.database().Rollback();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE USUARIO = 'CHAMADOR'")).toInt(), 1);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE USUARIO = 'CHAMADOR'")).toInt(),
+        1);
     EXPECT_EQ(razao(1), QStringLiteral("Um Alterado"));
 }
 
@@ -312,7 +325,7 @@ TEST_F(DetailGrid, ReadOnlyShowingLocksAllButExitAndTheNextNewRecordGivesTheCont
     modal.On<TF_EmpresaDetalhe>([](TF_EmpresaDetalhe& w) {
         EXPECT_TRUE(w.B_Novo->Enabled());
         EXPECT_TRUE(w.B_Grava->Enabled());
-        EXPECT_FALSE(w.B_Extra->Enabled());  // its own earlier state
+        EXPECT_FALSE(w.B_Extra->Enabled()); // its own earlier state
         EXPECT_TRUE(w.Grava1->Enabled());
         EXPECT_TRUE(w.Exclui1->Enabled());
         EXPECT_FALSE(w.DBGrid1->ReadOnly());
@@ -346,9 +359,11 @@ TEST_F(DetailGrid, CloseQuestionCancelKeepsTheWindowAndNoDiscardsEveryCachedUpda
     janela.AlteraRegistro(*empresas);
     EXPECT_EQ(dialogs.Count(), 2);
     EXPECT_FALSE(empresas->UpdatesPending());
-    EXPECT_EQ(empresas->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(), QStringLiteral("Frigorífico Um"));
+    EXPECT_EQ(empresas->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+              QStringLiteral("Frigorífico Um"));
     empresas->Last();
-    EXPECT_EQ(empresas->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(), QStringLiteral("Abatedouro Dois"));
+    EXPECT_EQ(empresas->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+              QStringLiteral("Abatedouro Dois"));
     EXPECT_EQ(razao(1), QStringLiteral("Frigorífico Um"));
 }
 
@@ -372,7 +387,8 @@ TEST_F(DetailGrid, CloseQuestionYesSavesAndAFailedSaveStaysOpenWithTheErrorShown
         w.B_Sair->Click();
     });
     janela.AlteraRegistro(*empresas);
-    EXPECT_EQ(dialogs.Texts(), (QStringList{pergunta, QStringLiteral("ORA-20002: Período fechado"), pergunta}));
+    EXPECT_EQ(dialogs.Texts(),
+              (QStringList{pergunta, QStringLiteral("ORA-20002: Período fechado"), pergunta}));
     EXPECT_EQ(razao(1), QStringLiteral("Sim"));
 }
 
@@ -446,10 +462,13 @@ TEST(CliqueTitulo, RewritesTheOrderByBelowItsMarker)
     const QString onde = QStringLiteral("/* Clausula WHERE */");
     const QString ordem = QStringLiteral("/* Clausula ORDER BY */");
     const Case cases[] = {
-        {"no markers", {QStringLiteral("SELECT * FROM T")}, QStringLiteral("NOME"),
+        {"no markers",
+         {QStringLiteral("SELECT * FROM T")},
+         QStringLiteral("NOME"),
          {QStringLiteral("SELECT * FROM T"), onde, ordem, QStringLiteral("ORDER BY \"NOME\"")}},
         {"earlier order replaced",
-         {QStringLiteral("SELECT * FROM T"), onde, ordem, QStringLiteral("ORDER BY \"ID\""), QStringLiteral("-- fim")},
+         {QStringLiteral("SELECT * FROM T"), onde, ordem, QStringLiteral("ORDER BY \"ID\""),
+          QStringLiteral("-- fim")},
          QStringLiteral("DATA"),
          {QStringLiteral("SELECT * FROM T"), onde, ordem, QStringLiteral("ORDER BY \"DATA\"")}},
         {"last of two markers",
@@ -458,10 +477,15 @@ TEST(CliqueTitulo, RewritesTheOrderByBelowItsMarker)
          QStringLiteral("ID"),
          {QStringLiteral("SELECT * FROM (SELECT * FROM T"), ordem + QStringLiteral(" ORDER BY ID)"), ordem,
           QStringLiteral("ORDER BY \"ID\"")}},
-        {"marker on the first line only counts as none", {ordem + QStringLiteral(" SELECT * FROM T")},
-         QStringLiteral("A"), {ordem + QStringLiteral(" SELECT * FROM T"), onde, ordem, QStringLiteral("ORDER BY \"A\"")}},
-        {"quote doubled", {QStringLiteral("SELECT 1 \"X\"\"Y\" FROM DUAL")}, QStringLiteral("X\"Y"),
-         {QStringLiteral("SELECT 1 \"X\"\"Y\" FROM DUAL"), onde, ordem, QStringLiteral("ORDER BY \"X\"\"Y\"")}},
+        {"marker on the first line only counts as none",
+         {ordem + QStringLiteral(" SELECT * FROM T")},
+         QStringLiteral("A"),
+         {ordem + QStringLiteral(" SELECT * FROM T"), onde, ordem, QStringLiteral("ORDER BY \"A\"")}},
+        {"quote doubled",
+         {QStringLiteral("SELECT 1 \"X\"\"Y\" FROM DUAL")},
+         QStringLiteral("X\"Y"),
+         {QStringLiteral("SELECT 1 \"X\"\"Y\" FROM DUAL"), onde, ordem,
+          QStringLiteral("ORDER BY \"X\"\"Y\"")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nome);

@@ -43,13 +43,16 @@ protected:
 
     void registra(int empresa, const QString& chave, const QString& descricao)
     {
-        db.exec(QStringLiteral("BEGIN TARVO_FIS.PKG_INCONSISTENCIA_CONTABIL.registra_inconsistencia(:E, SYSDATE, :C, "
-                               "'NFE', '123', :D); END;"),
-                {{QStringLiteral("E"), empresa}, {QStringLiteral("C"), chave}, {QStringLiteral("D"), descricao}});
+        db.exec(
+            QStringLiteral(
+                "BEGIN TARVO_FIS.PKG_INCONSISTENCIA_CONTABIL.registra_inconsistencia(:E, SYSDATE, :C, "
+                "'NFE', '123', :D); END;"),
+            {{QStringLiteral("E"), empresa}, {QStringLiteral("C"), chave}, {QStringLiteral("D"), descricao}});
     }
     int inconsistencias() const
     {
-        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt();
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.INCONSISTENCIA_CONTABILIZACAO"))
+            .toInt();
     }
 
     TestDb db;
@@ -60,7 +63,8 @@ protected:
 
 TEST_F(Erro, ShowsTheDatabasesUserTextAndKeepsTheTechnicalOneForCopying)
 {
-    const QString tecnica = QStringLiteral("ORA-20001: Lote já liberado para faturamento\nORA-06512: at line 1");
+    const QString tecnica =
+        QStringLiteral("ORA-20001: Lote já liberado para faturamento\nORA-06512: at line 1");
     EXPECT_EQ(mostrado(tecnica), QStringLiteral("Lote já liberado para faturamento"));
     EXPECT_EQ(janela.sMensagemTecnica, tecnica);
 
@@ -68,7 +72,7 @@ TEST_F(Erro, ShowsTheDatabasesUserTextAndKeepsTheTechnicalOneForCopying)
     const QString copiado = QApplication::clipboard()->text();
     EXPECT_EQ(copiado, janela.InformacoesTecnicas());
     const QStringList linhas = copiado.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(linhas.size(), 6);  // five lines, each ended by CR LF
+    ASSERT_EQ(linhas.size(), 6); // five lines, each ended by CR LF
     EXPECT_EQ(linhas[0], QStringLiteral("****** Mensagem Exibida ******"));
     EXPECT_EQ(linhas[1], QStringLiteral("Lote já liberado para faturamento"));
     EXPECT_EQ(linhas[2], QString());
@@ -78,7 +82,8 @@ TEST_F(Erro, ShowsTheDatabasesUserTextAndKeepsTheTechnicalOneForCopying)
 
 TEST_F(Erro, MarkerInLowerCaseIsAnOrdinaryError)
 {
-    EXPECT_EQ(mostrado(QStringLiteral("falha ctb_online na integração")), QStringLiteral("falha ctb_online na integração"));
+    EXPECT_EQ(mostrado(QStringLiteral("falha ctb_online na integração")),
+              QStringLiteral("falha ctb_online na integração"));
     EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_Erro")});
 }
 
@@ -97,7 +102,8 @@ TEST_F(Erro, SilentAbortShowsNothing)
 
 TEST_F(Erro, OnlineAccountingFailureListsTheInconsistenciesAndEmptiesTheTable)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Um')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Um')"));
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     registra(1, QStringLiteral("K1"), QStringLiteral("Conta contábil não encontrada"));
     registra(1, QStringLiteral("K2"), QStringLiteral("Centro de custo inativo"));

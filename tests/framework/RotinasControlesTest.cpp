@@ -62,14 +62,15 @@ TEST(RotinasControles, AjustaControleEdicaoKeepsAReadOnlyMemoInTheTabOrder)
     auto* memo = new ui::Memo(&janela, QStringLiteral("Memo1"));
     auto* numero = new ui::NumericEdit(&janela, QStringLiteral("Calc1"));
 
-    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(numero)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(numero)})
         AjustaControleEdicaoBool(w, false);
     EXPECT_TRUE(edit->ReadOnly());
     EXPECT_FALSE(naTabulacao(edit));
     EXPECT_TRUE(memo->ReadOnly());
     EXPECT_TRUE(naTabulacao(memo));
     EXPECT_NE(edit->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_FALSE(numero->ReadOnly());  // not one of the classes it adjusts
+    EXPECT_FALSE(numero->ReadOnly()); // not one of the classes it adjusts
 
     AjustaControleEdicao(edit, 1);
     EXPECT_FALSE(edit->ReadOnly());
