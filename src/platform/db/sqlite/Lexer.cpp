@@ -71,14 +71,27 @@ void tokenize(const QString& sql, QVector<Token>& tokens)
             t.kind = TokenKind::String;
             t.text = value;
         } else if (c == u'"') {
-            const int close = int(sql.indexOf(u'"', i + 1));
-            if (close < 0)
-                fail(QStringLiteral("ORA-01740: missing double quote in identifier"));
+            // a doubled quote stands for one, as the module's own quoting writes it
+            QString name;
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    fail(QStringLiteral("ORA-01740: missing double quote in identifier"));
+                if (sql[i] == u'"') {
+                    if (at(i + 1) == u'"' && !name.isEmpty()) {
+                        name += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += sql[i++];
+            }
             t.kind = TokenKind::QuotedIdentifier;
-            t.text = sql.mid(i + 1, close - i - 1);
+            t.text = name;
             if (t.text.isEmpty())
                 fail(QStringLiteral("ORA-01741: illegal zero-length identifier"));
-            i = close + 1;
         } else if (c.isDigit() || (c == u'.' && at(i + 1).isDigit())) {
             while (i < n && sql[i].isDigit())
                 ++i;

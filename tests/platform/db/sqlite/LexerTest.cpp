@@ -32,7 +32,7 @@ TEST(Lexer, ParameterNamesSkipStringsCommentsAndDoubledColons)
 TEST(Lexer, TokenKindsAndTexts)
 {
     const QVector<Token> t =
-        Tokenize(QStringLiteral("SeLect \"Nome Á\", 'a''b', 1.5e3, .5, x||y, :v := 2 <> 3"));
+        Tokenize(QStringLiteral("SeLect \"Nome \"\"Á\"\"\", 'a''b', 1.5e3, .5, x||y, :v := 2 <> 3"));
     struct Expect
     {
         TokenKind kind;
@@ -40,7 +40,7 @@ TEST(Lexer, TokenKindsAndTexts)
     };
     const Expect expected[] = {
         {TokenKind::Identifier, "SELECT"},
-        {TokenKind::QuotedIdentifier, "Nome Á"},
+        {TokenKind::QuotedIdentifier, "Nome \"Á\""},
         {TokenKind::Operator, ","},
         {TokenKind::String, "a'b"},
         {TokenKind::Operator, ","},
