@@ -54,6 +54,9 @@ public:
     void SetPopupMenu(PopupMenu* menu);
     int Tag = 0;
 
+    // A control without tab stop is skipped by Tab and Enter but can still be clicked into.
+    bool TabStop() const { return m_widget->focusPolicy() & Qt::TabFocus; }
+    void SetTabStop(bool tabStop) { m_widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
     bool CanFocus() const;
     // Focuses the control through its window, running the exit of the control left.
     void SetFocus();
