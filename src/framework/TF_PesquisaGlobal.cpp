@@ -102,7 +102,8 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* owner, const QString& name) : ui::Form
     Pesquisar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
                                   QKeySequence(Qt::Key_F3));
     N1 = new ui::MenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
-    OK1 = new ui::MenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    OK1 = new ui::MenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"),
+                           QKeySequence(Qt::Key_Return));
     OK1->OnClick = [this] { B_OK->Click(); };
     Cancela1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                                 QKeySequence(Qt::Key_Escape));
@@ -122,7 +123,8 @@ void TF_PesquisaBase::B_CancelaClick()
 
 // --- TF_PesquisaGlobal ------------------------------------------------------------------------
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal"))
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
+    : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal"))
 {
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->resize(width(), 38);
@@ -257,7 +259,8 @@ QString SQLOrdenadoGridPorTitulo(const QString& sql, const QString& campo)
         novo += QStringLiteral(" where ") + condicao.trimmed();
     const bool eraAscendente =
         sql.contains(QStringLiteral(" order by ") + campoEntreAspas + QStringLiteral(" ASC /* ORDER ASC */"));
-    const QString direcao = eraAscendente ? QStringLiteral(" DESC /* ORDER DESC */") : QStringLiteral(" ASC /* ORDER ASC */");
+    const QString direcao =
+        eraAscendente ? QStringLiteral(" DESC /* ORDER DESC */") : QStringLiteral(" ASC /* ORDER ASC */");
     if (ordemAntiga.trimmed() != campoEntreAspas)
         novo += QStringLiteral(" order by ") + campoEntreAspas + direcao;
     return novo;

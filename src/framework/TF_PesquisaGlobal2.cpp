@@ -55,9 +55,12 @@ QString EntreAspas(const QString& nome)
 QString ExpressaoColuna(const QString& campo, CasoPesquisa caso)
 {
     switch (caso) {
-    case CasoPesquisa::Maiusculas: return QStringLiteral("Upper(") + EntreAspas(campo) + QLatin1Char(')');
-    case CasoPesquisa::Minusculas: return QStringLiteral("Lower(") + EntreAspas(campo) + QLatin1Char(')');
-    case CasoPesquisa::Identico: break;
+    case CasoPesquisa::Maiusculas:
+        return QStringLiteral("Upper(") + EntreAspas(campo) + QLatin1Char(')');
+    case CasoPesquisa::Minusculas:
+        return QStringLiteral("Lower(") + EntreAspas(campo) + QLatin1Char(')');
+    case CasoPesquisa::Identico:
+        break;
     }
     return EntreAspas(campo);
 }
@@ -65,9 +68,12 @@ QString ExpressaoColuna(const QString& campo, CasoPesquisa caso)
 QString TextoNoCaso(const QString& texto, CasoPesquisa caso)
 {
     switch (caso) {
-    case CasoPesquisa::Maiusculas: return texto.toUpper();
-    case CasoPesquisa::Minusculas: return texto.toLower();
-    case CasoPesquisa::Identico: break;
+    case CasoPesquisa::Maiusculas:
+        return texto.toUpper();
+    case CasoPesquisa::Minusculas:
+        return texto.toLower();
+    case CasoPesquisa::Identico:
+        break;
     }
     return texto;
 }
@@ -134,7 +140,8 @@ QVariant ValorDaColuna(const db::Query& consulta, int n)
 
 // --- TF_PesquisaGlobal2 ------------------------------------------------------------------------
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal2"))
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
+    : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal2"))
 {
     KeyPreview = true;
     FormPosition = ui::Position::poScreenCenter;
@@ -195,7 +202,8 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
     } fecha{Query};
 
     Query->Close();
-    Query->SQL = QStringList{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), MarcaWhere, MarcaOrderBy};
+    Query->SQL =
+        QStringList{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), MarcaWhere, MarcaOrderBy};
     Query->Open();
 
     const bool pesquisa = Style == pgWordSearch;
@@ -227,7 +235,8 @@ void TF_PesquisaGlobal2::B_PesquisaClick()
                               : RadioMinuscula->Checked() ? CasoPesquisa::Minusculas
                                                           : CasoPesquisa::Identico;
     const QString comparacao = Predicado(ComboBox2->Text(), TextoNoCaso(Word_Search->Text(), caso));
-    const QString condicao = QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->Text(), caso) + QLatin1Char(' ') + comparacao;
+    const QString condicao =
+        QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->Text(), caso) + QLatin1Char(' ') + comparacao;
     AbrePesquisa(*Query, SQLComCondicao(Query->SQL.Lines(), condicao), m_valorPredicado);
 }
 

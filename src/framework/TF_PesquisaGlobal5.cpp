@@ -17,7 +17,8 @@ bool EhRowid(const QString& nome)
 
 } // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal5"))
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
+    : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal5"))
 {
     resize(840, 440);
     ToolButton1 = new ui::ToolSeparator(ToolBar1, QStringLiteral("ToolButton1"));
@@ -124,8 +125,8 @@ void TF_PesquisaGlobal5::B_LocalizaClick()
                                   : RadioMinuscula->Checked() ? CasoPesquisa::Minusculas
                                                               : CasoPesquisa::Identico;
         const QString comparacao = Predicado(ComboBox2->Text(), TextoNoCaso(Word_Search->Text(), caso));
-        const QString condicao =
-            QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->Text(), caso) + QLatin1Char(' ') + comparacao;
+        const QString condicao = QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->Text(), caso) +
+                                 QLatin1Char(' ') + comparacao;
         AbrePesquisa(*Query, SQLComCondicao(Query->SQL.Lines(), condicao), m_valorPredicado);
     }
     // A single hit is the user's choice.

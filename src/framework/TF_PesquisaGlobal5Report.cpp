@@ -129,8 +129,8 @@ void TF_PesquisaGlobal5Report::FormCreate()
 
 QStringList TF_PesquisaGlobal5Report::LinhasBase() const
 {
-    return {QStringLiteral("SELECT T.*  FROM ("), m_sql, QStringLiteral(") T "), QStringLiteral("/* Clausula WHERE */"),
-            QStringLiteral("/* Clausula ORDER BY */")};
+    return {QStringLiteral("SELECT T.*  FROM ("), m_sql, QStringLiteral(") T "),
+            QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */")};
 }
 
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
@@ -157,7 +157,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         LigaColunas();
         QStringList pesquisaveis;
         for (const QString& nome : Query->FieldNames())
-            if (nome.compare(m_campoAtivo, Qt::CaseInsensitive) != 0 && nome.compare(CampoSel, Qt::CaseInsensitive) != 0)
+            if (nome.compare(m_campoAtivo, Qt::CaseInsensitive) != 0 &&
+                nome.compare(CampoSel, Qt::CaseInsensitive) != 0)
                 pesquisaveis << nome;
         ComboBox1->SetItems(pesquisaveis);
         AjustaLarguras(int(pesquisaveis.size()));
@@ -231,8 +232,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
 {
     const bool filtraSituacao = !m_campoAtivo.isEmpty();
     if (filtraSituacao && !chkAtivos->Checked() && !chkInativos->Checked()) {
-        ui::MessageDlg(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), ui::mtInformation,
-                       {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
+                       ui::mtInformation, {ui::mbOK});
         return;
     }
     {
@@ -241,10 +242,12 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
                                   : RadioMinuscula->Checked() ? CasoPesquisa::Minusculas
                                                               : CasoPesquisa::Identico;
         const QString comparacao = Predicado(ComboBox2->Text(), TextoNoCaso(Word_Search->Text(), caso));
-        QStringList linhas = SQLComCondicao(
-            LinhasBase(), QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->Text(), caso) + QLatin1Char(' ') + comparacao);
+        QStringList linhas =
+            SQLComCondicao(LinhasBase(), QStringLiteral("WHERE ") + ExpressaoColuna(ComboBox1->Text(), caso) +
+                                             QLatin1Char(' ') + comparacao);
         if (filtraSituacao && chkAtivos->Checked() != chkInativos->Checked())
-            linhas << QStringLiteral(" AND ") + m_campoAtivo + (chkAtivos->Checked() ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
+            linhas << QStringLiteral(" AND ") + m_campoAtivo +
+                          (chkAtivos->Checked() ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
         AbrePesquisa(*Query, linhas, m_valorPredicado);
     }
     if (Query->RecordCount() == 1)
@@ -353,7 +356,8 @@ QStringList TF_PesquisaGlobal5Report::ListaEscolhida()
     // With multi-selection counted from 0, "SEL" being column 0; without it, from 1.
     const int indice = m_multipla ? parametrosPesquisa.ResultField : parametrosPesquisa.ResultField - 1;
     if (indice < 0 || indice >= Query->FieldCount())
-        throw platform::Exception(QStringLiteral("A pesquisa não tem a coluna %1.").arg(parametrosPesquisa.ResultField));
+        throw platform::Exception(
+            QStringLiteral("A pesquisa não tem a coluna %1.").arg(parametrosPesquisa.ResultField));
     db::Field* resultado = Query->Fields(indice);
     if (!m_multipla) {
         lista << resultado->AsString();

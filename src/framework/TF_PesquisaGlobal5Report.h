@@ -23,9 +23,9 @@ struct TParametrosPesquisa
     QString Sql;
     // With multi-selection counted from 0 with "SEL" as column 0; without it, from 1.
     int ResultField = 1;
-    int DefaultField = 2;     // search column preselected, from 1
-    int DefaultOperator = 3;  // operator preselected, from 1
-    QString nomeCampoAtivo;   // status column (upper case); empty: none
+    int DefaultField = 2;    // search column preselected, from 1
+    int DefaultOperator = 3; // operator preselected, from 1
+    QString nomeCampoAtivo;  // status column (upper case); empty: none
     pgStyle Style = pgWordSearch;
     bool utilizaMultiplasSelecao = false;
 };
@@ -75,7 +75,8 @@ public:
     void chkAtivosClick();
     void chkInativosClick();
     void cxGrid1DBTableView1DblClick();
-    void cxGrid1DBTableView1CustomDrawCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
+    void cxGrid1DBTableView1CustomDrawCell(const ui::GridRow& row, const ui::Column& column,
+                                           ui::CellStyle& style);
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
@@ -95,9 +96,9 @@ private:
 
     QString m_valorPredicado;
     QString m_sql;
-    QString m_campoAtivo;    // the status column of the current Open
+    QString m_campoAtivo; // the status column of the current Open
     bool m_multipla = false;
-    bool m_mostrando = false;  // the show step sets the status boxes without searching each time
+    bool m_mostrando = false; // the show step sets the status boxes without searching each time
 };
 
 extern QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;

@@ -22,11 +22,11 @@ namespace {
 void bancos(const TestDb& db)
 {
     const QList<QPair<int, QString>> linhas{{1, QStringLiteral("BANCO DO BRASIL")},
-                                           {33, QStringLiteral("SANTANDER")},
-                                           {104, QStringLiteral("CAIXA ECONOMICA FEDERAL")},
-                                           {237, QStringLiteral("BRADESCO")},
-                                           {341, QStringLiteral("ITAU UNIBANCO")},
-                                           {748, QStringLiteral("COOPERATIVA D'OESTE 100% RURAL")}};
+                                            {33, QStringLiteral("SANTANDER")},
+                                            {104, QStringLiteral("CAIXA ECONOMICA FEDERAL")},
+                                            {237, QStringLiteral("BRADESCO")},
+                                            {341, QStringLiteral("ITAU UNIBANCO")},
+                                            {748, QStringLiteral("COOPERATIVA D'OESTE 100% RURAL")}};
     for (const auto& [codigo, nome] : linhas)
         db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (:C, :N)"),
                 {{QStringLiteral("C"), codigo}, {QStringLiteral("N"), nome}});
@@ -34,10 +34,14 @@ void bancos(const TestDb& db)
 
 void entidades(const TestDb& db)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (1, 'FRIGORIFICO NORTE', 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (2, 'FRIGORIFICO SUL', 0)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (3, 'CURTUME LESTE', 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (4, 'CURTUME OESTE', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (1, 'FRIGORIFICO NORTE', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (2, 'FRIGORIFICO SUL', 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (3, 'CURTUME LESTE', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (4, 'CURTUME OESTE', 1)"));
 }
 
 QStringList coluna(db::Query& q, const QString& campo)
@@ -101,8 +105,10 @@ TEST(PesquisaGlobal, ASecondSearchReplacesTheConditionAndKeepsTheOrder)
                                      "ORDER BY \"Nome \"\"x\"\"\""}));
     EXPECT_EQ(SQLComCondicao(ordenada, "WHERE \"B\" = :VALOR_PESQUISA"),
               (QStringList{"SELECT * FROM (", "select 1 from dual", ")", "/* Clausula WHERE */",
-                           "WHERE \"B\" = :VALOR_PESQUISA", "/* Clausula ORDER BY */", "ORDER BY \"Nome \"\"x\"\"\""}));
-    EXPECT_EQ(SQLOrdenadoPorColuna(ordenada, "B").mid(5), (QStringList{"/* Clausula ORDER BY */", "ORDER BY \"B\""}));
+                           "WHERE \"B\" = :VALOR_PESQUISA", "/* Clausula ORDER BY */",
+                           "ORDER BY \"Nome \"\"x\"\"\""}));
+    EXPECT_EQ(SQLOrdenadoPorColuna(ordenada, "B").mid(5),
+              (QStringList{"/* Clausula ORDER BY */", "ORDER BY \"B\""}));
 }
 
 // --- TF_PesquisaGlobal --------------------------------------------------------------------------
@@ -133,7 +139,7 @@ TEST(PesquisaGlobal, CallerPreparedWordSearchByMode)
         EXPECT_TRUE(d.Panel1->isVisible());
         EXPECT_TRUE(d.Pesquisar1->Enabled());
         EXPECT_EQ(d.Word_Search->Text(), QString());
-        EXPECT_EQ(d.Query->RecordCount(), 6);  // the empty word matches every row
+        EXPECT_EQ(d.Query->RecordCount(), 6); // the empty word matches every row
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.texto.toStdString());
             c.modo->SetChecked(true);
@@ -163,7 +169,8 @@ TEST(PesquisaGlobal, CallerPreparedWithoutWordSearchHidesThePanel)
     ScriptedDialogs dialogs;
     ModalDriver modal;
     TF_PesquisaGlobal dialog;
-    dialog.Query->SQL = QStringLiteral("SELECT NOME, CODIGO_BANCO FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO > :MINIMO");
+    dialog.Query->SQL =
+        QStringLiteral("SELECT NOME, CODIGO_BANCO FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO > :MINIMO");
     dialog.Query->ParamByName(QStringLiteral("MINIMO"))->AsInteger = 300;
     dialog.ResultField = 2;
     dialog.WordSearch = false;
@@ -184,19 +191,18 @@ TEST(PesquisaGlobal, TitleClickSortsAscendingThenDescendingKeepingTheParameters)
     ScriptedDialogs dialogs;
     ModalDriver modal;
     TF_PesquisaGlobal dialog;
-    dialog.Query->SQL = QStringLiteral("SELECT CODIGO_BANCO, NOME FROM TARVO_FIN.BANCO WHERE NOME LIKE :WordSearch");
+    dialog.Query->SQL =
+        QStringLiteral("SELECT CODIGO_BANCO, NOME FROM TARVO_FIN.BANCO WHERE NOME LIKE :WordSearch");
     dialog.WordSearch = true;
     modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& d) {
         d.Word_Search->SetText(QStringLiteral("b"));
         d.B_PesquisaClick();
         ui::Column& nome = *d.DBGrid1->ColumnByField(QStringLiteral("NOME"));
         d.DBGrid1->OnTitleClick(nome);
-        EXPECT_EQ(coluna(*d.Query, "NOME"),
-                  (QStringList{"BANCO DO BRASIL", "BRADESCO", "ITAU UNIBANCO"}));
+        EXPECT_EQ(coluna(*d.Query, "NOME"), (QStringList{"BANCO DO BRASIL", "BRADESCO", "ITAU UNIBANCO"}));
         EXPECT_TRUE(d.Query->SQL.Text().contains(" order by \"NOME\" ASC /* ORDER ASC */"));
         d.DBGrid1->OnTitleClick(*d.DBGrid1->ColumnByField(QStringLiteral("NOME")));
-        EXPECT_EQ(coluna(*d.Query, "NOME"),
-                  (QStringList{"ITAU UNIBANCO", "BRADESCO", "BANCO DO BRASIL"}));
+        EXPECT_EQ(coluna(*d.Query, "NOME"), (QStringList{"ITAU UNIBANCO", "BRADESCO", "BANCO DO BRASIL"}));
         EXPECT_FALSE(d.Query->SQL.Text().contains("ASC /* ORDER ASC */"));
         d.B_Cancela->Click();
     });
@@ -294,7 +300,8 @@ TEST(PesquisaGlobal, SqlDrivenDialogPreselectsAndSearchesByColumnOperatorAndCase
         d.Query->Last();
         d.B_OK->Click();
     });
-    EXPECT_EQ(dialog.Open(SqlBancos, 2, 2, 1, pgWordSearch).toString(), QStringLiteral("COOPERATIVA D'OESTE 100% RURAL"));
+    EXPECT_EQ(dialog.Open(SqlBancos, 2, 2, 1, pgWordSearch).toString(),
+              QStringLiteral("COOPERATIVA D'OESTE 100% RURAL"));
     EXPECT_FALSE(dialog.Query->Active());
     EXPECT_EQ(dialogs.Count(), 0);
 }
@@ -312,8 +319,7 @@ TEST(PesquisaGlobal, SqlDrivenDialogSortKeepsTheConditionAndSingleStyleHidesTheP
         d.Word_Search->SetText(QStringLiteral("an"));
         d.B_PesquisaClick();
         d.DBGrid1TitleClick(*d.DBGrid1->ColumnByField(QStringLiteral("NOME")));
-        EXPECT_EQ(coluna(*d.Query, "NOME"),
-                  (QStringList{"BANCO DO BRASIL", "ITAU UNIBANCO", "SANTANDER"}));
+        EXPECT_EQ(coluna(*d.Query, "NOME"), (QStringList{"BANCO DO BRASIL", "ITAU UNIBANCO", "SANTANDER"}));
         // A new search keeps the order chosen by the title.
         d.Word_Search->SetText(QStringLiteral("ban"));
         d.B_PesquisaClick();
@@ -341,8 +347,9 @@ TEST(PesquisaGlobal, ErrorsOfTheCallersSqlReachTheCallerWithoutShowingTheDialog)
     TF_PesquisaGlobal5 dialog5;
     EXPECT_THROW(dialog.Open(QStringLiteral("SELECT NADA FROM TARVO_FIN.NAO_EXISTE"), 1, 1, 1, pgWordSearch),
                  platform::DatabaseError);
-    EXPECT_THROW(dialog5.Open(QStringLiteral("SELECT NADA FROM TARVO_FIN.NAO_EXISTE"), 1, 1, 1, pgWordSearch, {}),
-                 platform::DatabaseError);
+    EXPECT_THROW(
+        dialog5.Open(QStringLiteral("SELECT NADA FROM TARVO_FIN.NAO_EXISTE"), 1, 1, 1, pgWordSearch, {}),
+        platform::DatabaseError);
     EXPECT_TRUE(modal.Shown().isEmpty());
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -356,7 +363,8 @@ TEST(PesquisaGlobal, OrderColumnDialogTakesASingleHitAtOnceAndWaitsOtherwise)
     ScriptedDialogs dialogs;
     ModalDriver modal;
     TF_PesquisaGlobal5 dialog;
-    const QString sql = QStringLiteral("SELECT ROWID, CODIGO_BANCO, NOME AS \"Nome do Banco\" FROM TARVO_FIN.BANCO");
+    const QString sql =
+        QStringLiteral("SELECT ROWID, CODIGO_BANCO, NOME AS \"Nome do Banco\" FROM TARVO_FIN.BANCO");
 
     // One hit: chosen at once.
     modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& d) {
@@ -399,18 +407,23 @@ TEST(PesquisaGlobal, OrderColumnDialogReturnsTheRowidColumnAndOrdersByOrderField
 {
     TestDb db;
     bancos(db);
-    const QVariant rowid = db.value(QStringLiteral("SELECT ROWID FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = 237"));
+    const QVariant rowid =
+        db.value(QStringLiteral("SELECT ROWID FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = 237"));
     ScriptedDialogs dialogs;
     ModalDriver modal;
     TF_PesquisaGlobal5 dialog;
     modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& d) {
         EXPECT_FALSE(d.Panel1->isVisible());
         EXPECT_FALSE(d.Pesquisar1->Enabled());
-        EXPECT_EQ(coluna(*d.Query, "NOME").mid(0, 3), (QStringList{"BANCO DO BRASIL", "BRADESCO", "CAIXA ECONOMICA FEDERAL"}));
+        EXPECT_EQ(coluna(*d.Query, "NOME").mid(0, 3),
+                  (QStringList{"BANCO DO BRASIL", "BRADESCO", "CAIXA ECONOMICA FEDERAL"}));
         d.Query->Next();
         d.B_OK->Click();
     });
-    EXPECT_EQ(dialog.Open(QStringLiteral("SELECT NOME, ROWID FROM TARVO_FIN.BANCO"), 2, 1, 1, pgSingle, " NOME ").toLongLong(), rowid.toLongLong());
+    EXPECT_EQ(
+        dialog.Open(QStringLiteral("SELECT NOME, ROWID FROM TARVO_FIN.BANCO"), 2, 1, 1, pgSingle, " NOME ")
+            .toLongLong(),
+        rowid.toLongLong());
 }
 
 TEST(PesquisaGlobal, EnterSearchesInTheSearchFieldAndChoosesInTheGridEscCancels)
@@ -478,8 +491,8 @@ TEST(PesquisaGlobal, EnterInThePanelOfTheOtherDialogsSearches)
 // --- TF_PesquisaGlobal5Report --------------------------------------------------------------------
 
 namespace {
-const QString SqlEntidades =
-    QStringLiteral("SELECT 0 AS SEL, ID_ENTIDADE, NOME, ATIVA AS ATIVO FROM TARVO_VEN.ENTIDADE ORDER BY ID_ENTIDADE");
+const QString SqlEntidades = QStringLiteral(
+    "SELECT 0 AS SEL, ID_ENTIDADE, NOME, ATIVA AS ATIVO FROM TARVO_VEN.ENTIDADE ORDER BY ID_ENTIDADE");
 
 void multipla(TF_PesquisaGlobal5Report& dialog, const QString& sql = SqlEntidades)
 {
@@ -556,7 +569,7 @@ TEST(PesquisaGlobal, MultiSelectDoubleClickTicksAndConfirmsASingleRowNeedsNoTick
     TF_PesquisaGlobal5Report dialog;
     multipla(dialog);
     modal.On<TF_PesquisaGlobal5Report>([](TF_PesquisaGlobal5Report& d) {
-        d.b_SelecionarTodosClick();  // ticks vanish with the next search
+        d.b_SelecionarTodosClick(); // ticks vanish with the next search
         d.ComboBox1->SetText(QStringLiteral("NOME"));
         d.Word_Search->SetText(QStringLiteral("curtume"));
         d.B_LocalizaClick();
@@ -596,7 +609,8 @@ TEST(PesquisaGlobal, StatusFilterOfTheMultiSelectDialog)
     ScriptedDialogs dialogs;
     ModalDriver modal;
     TF_PesquisaGlobal5Report dialog;
-    dialog.parametrosPesquisa.Sql = QStringLiteral("SELECT ID_ENTIDADE, NOME, ATIVA FROM TARVO_VEN.ENTIDADE ORDER BY 1");
+    dialog.parametrosPesquisa.Sql =
+        QStringLiteral("SELECT ID_ENTIDADE, NOME, ATIVA FROM TARVO_VEN.ENTIDADE ORDER BY 1");
     dialog.parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVA");
     modal.On<TF_PesquisaGlobal5Report>([](TF_PesquisaGlobal5Report& d) {
         EXPECT_FALSE(d.pnlMultiplasSelecao->isVisible());
@@ -608,12 +622,13 @@ TEST(PesquisaGlobal, StatusFilterOfTheMultiSelectDialog)
             bool ativos, inativos;
             QStringList ids;
         };
-        const QList<Caso> casos{{false, true, {"2"}}, {true, true, {"1", "2", "3", "4"}}, {true, false, {"1", "3", "4"}}};
+        const QList<Caso> casos{
+            {false, true, {"2"}}, {true, true, {"1", "2", "3", "4"}}, {true, false, {"1", "3", "4"}}};
         for (const Caso& c : casos) {
             d.chkInativos->SetChecked(c.inativos);
             d.chkAtivos->SetChecked(c.ativos);
             EXPECT_EQ(coluna(*d.Query, "ID_ENTIDADE"), c.ids);
-            d.SetModalResult(ui::mrNone);  // a single hit chose it; keep the dialog for the next case
+            d.SetModalResult(ui::mrNone); // a single hit chose it; keep the dialog for the next case
         }
         // Inactive rows are drawn in red, the current row in white on blue.
         d.chkInativos->SetChecked(true);
@@ -630,7 +645,8 @@ TEST(PesquisaGlobal, StatusFilterOfTheMultiSelectDialog)
         d.B_OK->Click();
     });
     EXPECT_EQ(dialog.Open(), QStringList{QStringLiteral("2")});
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !")});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !")});
 }
 
 TEST(PesquisaGlobal, InativoInTheSqlSwitchesTheStatusFilterOnAndFailsQuietlyWithoutTheColumn)
