@@ -3063,8 +3063,36 @@ Statement Parser::statement()
         st.object = name.joined();
         const QString table = emitTableName(name);
         if (acceptWord("ADD")) {
-            if (word("CONSTRAINT") || word("PRIMARY") || word("FOREIGN") || word("UNIQUE") || word("CHECK"))
-                refuse(QStringLiteral("ALTER TABLE ADD CONSTRAINT"));
+            if (word("CONSTRAINT") || word("PRIMARY") || word("FOREIGN") || word("UNIQUE") || word("CHECK")) {
+                // SQLite adds no constraint to a table; a key added later is a unique index.
+                QString constraint = QStringLiteral("PK_") + name.parts.last();
+                if (acceptWord("CONSTRAINT"))
+                    constraint = identifier();
+                const bool key = acceptWord("PRIMARY");
+                if (key)
+                    expectWord("KEY");
+                else if (!acceptWord("UNIQUE"))
+                    refuse(QStringLiteral("ALTER TABLE ADD CONSTRAINT ") + peek().text);
+                QStringList cols;
+                expectOp("(");
+                do
+                    cols << quoted(identifier());
+                while (acceptOp(","));
+                expectOp(")");
+                while (acceptWord("USING") || acceptWord("INDEX") || acceptWord("ENABLE") ||
+                       acceptWord("VALIDATE")) {
+                }
+                skipPhysicalClauses();
+                Name index;
+                index.parts = QStringList{name.parts.size() == 2 ? name.parts[0] : QString(), constraint};
+                if (index.parts[0].isEmpty())
+                    index.parts.removeFirst();
+                st.sql.push_back(finish(QStringLiteral("CREATE UNIQUE INDEX ") + emitTableName(index) +
+                                        QStringLiteral(" ON ") + table + QStringLiteral(" (") +
+                                        cols.join(QStringLiteral(", ")) + u')'));
+                endOfStatement();
+                return st;
+            }
             Catalog::Table ignored;
             const bool list = acceptOp("(");
             do

@@ -132,6 +132,16 @@ TEST_F(EngineSession, OracleDdlKeepsDeclaredTypesAndConstraints)
         EXPECT_TRUE(errorOf([&] { run(QString::fromUtf8(c.sql)); }).startsWith(QLatin1String(c.code)))
             << qPrintable(errorOf([&] { run(QString::fromUtf8(c.sql)); }));
     }
+    run(QStringLiteral("ALTER TABLE TARVO_PEC.PAI ADD (EXTRA NUMBER, OUTRA DATE)"));
+    run(QStringLiteral(
+        "ALTER TABLE TARVO_PEC.PAI ADD CONSTRAINT UK_PAI_EXTRA UNIQUE (EXTRA) USING INDEX TABLESPACE X"));
+    run(QStringLiteral("update tarvo_pec.pai set extra = 1"));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("insert into tarvo_pec.pai (id, nome, extra) values (7, 'Sete', 1)"));
+                }).startsWith(QLatin1String("ORA-00001")));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("ALTER TABLE TARVO_PEC.PAI ADD CONSTRAINT CK CHECK (EXTRA > 0)"));
+                }).startsWith(QStringLiteral("construção não suportada")));
     run(QStringLiteral("insert into tarvo_pec.filho values (1, 1)"));
     run(QStringLiteral("delete from tarvo_pec.pai where id = 1"));
     EXPECT_EQ(count(QStringLiteral("tarvo_pec.filho")), 0);
