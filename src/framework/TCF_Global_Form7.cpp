@@ -1,6 +1,7 @@
 #include "framework/TCF_Global_Form7.h"
 
 #include "framework/MolduraJanela.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 
@@ -21,4 +22,33 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : ui::Form(owner)
 void TCF_Global_Form7::FormKeyPress(QChar& key)
 {
     ui::MoveOnEnter(*this, key, ui::EnterInMemo::NextControl);
+}
+
+void TCF_Global_Form7::SetFlagField(db::Query& DataSet, const QStringList& Field, UpdateFlags Flags)
+{
+    for (const QString& nome : Field) {
+        db::Field* campo = DataSet.FieldByName(nome);
+        m_flags.insert({&DataSet, campo->FieldName().toUpper()}, Flags);
+        campo->Required = false;
+    }
+}
+
+void TCF_Global_Form7::SetFlagKey(db::Query& DataSet, const QStringList& Keys)
+{
+    for (int i = 0; i < DataSet.FieldCount(); ++i) {
+        const QString nome = DataSet.Fields(i)->FieldName();
+        const bool chave = Keys.contains(nome, Qt::CaseInsensitive);
+        UpdateFlags flags = FieldFlags(DataSet, nome);
+        if (chave)
+            flags |= UpdateFlags(UpdateFlag::pfInUpdate) | UpdateFlag::pfInWhere | UpdateFlag::pfInKey;
+        else
+            flags &= ~UpdateFlags(UpdateFlag::pfInWhere);
+        m_flags.insert({&DataSet, nome.toUpper()}, flags);
+    }
+}
+
+UpdateFlags TCF_Global_Form7::FieldFlags(const db::Query& DataSet, const QString& Field) const
+{
+    return m_flags.value({&DataSet, Field.toUpper()},
+                         UpdateFlags(UpdateFlag::pfInUpdate) | UpdateFlag::pfInWhere);
 }

@@ -122,4 +122,26 @@ TEST(BaseForms, ExitMenusClickTheirButtonsAndTheSmallEditorPreparesANewRecordOnN
     editor.ShowModal();
 }
 
+TEST(BaseForms, SetFlagKeyMakesTheKeyFieldsTheWhereClause)
+{
+    TestDb db;
+    db::Query empresas;
+    empresas.SQL = QStringLiteral("SELECT CODIGO_EMPRESA, CGC, RAZAO_SOCIAL, CIDADE FROM TARVO_FIS.EMPRESA");
+    empresas.Open();
+    TCF_Global_Form7 janela;
+    const UpdateFlags chave =
+        UpdateFlags(UpdateFlag::pfInUpdate) | UpdateFlag::pfInWhere | UpdateFlag::pfInKey;
+    empresas.FieldByName(QStringLiteral("CIDADE"))->Required = true;
+    janela.SetFlagField(empresas, {QStringLiteral("CIDADE")}, UpdateFlag::pfHidden);
+    EXPECT_EQ(janela.FieldFlags(empresas, QStringLiteral("CIDADE")), UpdateFlags(UpdateFlag::pfHidden));
+    EXPECT_FALSE(empresas.FieldByName(QStringLiteral("CIDADE"))->Required);
+
+    janela.SetFlagKey(empresas, {QStringLiteral("codigo_empresa"), QStringLiteral("CGC")});
+    EXPECT_EQ(janela.FieldFlags(empresas, QStringLiteral("CODIGO_EMPRESA")), chave);
+    EXPECT_EQ(janela.FieldFlags(empresas, QStringLiteral("CGC")), chave);
+    EXPECT_EQ(janela.FieldFlags(empresas, QStringLiteral("RAZAO_SOCIAL")),
+              UpdateFlags(UpdateFlag::pfInUpdate));
+    EXPECT_EQ(janela.FieldFlags(empresas, QStringLiteral("CIDADE")), UpdateFlags(UpdateFlag::pfHidden));
+}
+
 } // namespace
