@@ -111,6 +111,23 @@ TEST(PesquisaGlobal, ASecondSearchReplacesTheConditionAndKeepsTheOrder)
               (QStringList{"/* Clausula ORDER BY */", "ORDER BY \"B\""}));
 }
 
+TEST(PesquisaGlobal, AFailedSearchRaisesAndKeepsThePreviousRows)
+{
+    TestDb db;
+    bancos(db);
+    db::Query consulta;
+    const QStringList base{"SELECT * FROM (", SqlBancos, ")", "/* Clausula WHERE */",
+                           "/* Clausula ORDER BY */"};
+    AbrePesquisa(consulta, SQLComCondicao(base, "WHERE \"NOME\" LIKE :VALOR_PESQUISA"), "B%");
+    EXPECT_EQ(consulta.RecordCount(), 2);
+    EXPECT_THROW(
+        AbrePesquisa(consulta, SQLComCondicao(consulta.SQL.Lines(), "WHERE \"NADA\" = :VALOR_PESQUISA"), "1"),
+        platform::DatabaseError);
+    EXPECT_TRUE(consulta.Active());
+    EXPECT_EQ(consulta.RecordCount(), 2);
+    EXPECT_EQ(consulta.ParamByName(ParametroPesquisa)->AsString(), QStringLiteral("B%"));
+}
+
 // --- TF_PesquisaGlobal --------------------------------------------------------------------------
 
 TEST(PesquisaGlobal, CallerPreparedWordSearchByMode)
