@@ -1,6 +1,6 @@
 // Stand-alone functions of schema TARVO: tax-number formatting and the companies a user may see.
-#include "database/packages/PkgApoio.h"
 #include "database/packages/Packages.h"
+#include "database/packages/PkgApoio.h"
 
 namespace database::packages {
 
@@ -31,24 +31,27 @@ QVariant formata(const QVariant& valor, int digitos, const QString& mascara)
 
 void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry)
 {
-    registry.addFunction(QStringLiteral("TARVO.FORMATA_CNPJ"), 1, 1,
-                         [](Engine&, const QVector<QVariant>& args) {
-                             return formata(args.value(0), 14, QStringLiteral("99.999.999/9999-99"));
-                         },
-                         true);
-    registry.addFunction(QStringLiteral("TARVO.FORMATA_CPF"), 1, 1,
-                         [](Engine&, const QVector<QVariant>& args) {
-                             return formata(args.value(0), 11, QStringLiteral("999.999.999-99"));
-                         },
-                         true);
+    registry.addFunction(
+        QStringLiteral("TARVO.FORMATA_CNPJ"), 1, 1,
+        [](Engine&, const QVector<QVariant>& args) {
+            return formata(args.value(0), 14, QStringLiteral("99.999.999/9999-99"));
+        },
+        true);
+    registry.addFunction(
+        QStringLiteral("TARVO.FORMATA_CPF"), 1, 1,
+        [](Engine&, const QVector<QVariant>& args) {
+            return formata(args.value(0), 11, QStringLiteral("999.999.999-99"));
+        },
+        true);
     // The reference database has no per-user company restriction: every registered company.
-    registry.addFunction(QStringLiteral("TARVO.PERMISSAO_EMPRESA"), 1, 1,
-                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-                             const QVariant n = scalar(engine, QStringLiteral(
-                                 "SELECT COUNT(*) FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
-                                 {{QStringLiteral("E"), args.value(0)}});
-                             return n.toLongLong() > 0 ? 1 : 0;
-                         });
+    registry.addFunction(
+        QStringLiteral("TARVO.PERMISSAO_EMPRESA"), 1, 1,
+        [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+            const QVariant n = scalar(
+                engine, QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
+                {{QStringLiteral("E"), args.value(0)}});
+            return n.toLongLong() > 0 ? 1 : 0;
+        });
 }
 
 } // namespace database::packages

@@ -8,7 +8,8 @@
 
 namespace database::packages::apoio {
 
-inline db::sqlite::Result query(db::sqlite::Engine& engine, const QString& sql, const QVariantMap& values = {})
+inline db::sqlite::Result query(db::sqlite::Engine& engine, const QString& sql,
+                                const QVariantMap& values = {})
 {
     db::sqlite::Binds binds;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)

@@ -1,7 +1,7 @@
 // TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL and TARVO.DIAS_UTEIS: working days of a company, Monday to
 // Friday except its holidays (TARVO_FIN.FERIADO, a row without company counts for all).
-#include "database/packages/PkgApoio.h"
 #include "database/packages/Packages.h"
+#include "database/packages/PkgApoio.h"
 
 #include <QSet>
 
@@ -14,11 +14,14 @@ namespace {
 
 QSet<QDate> feriados(Engine& engine, const QVariant& empresa, const QDate& de, const QDate& ate)
 {
-    const db::sqlite::Result r = query(engine, QStringLiteral(
-        "SELECT DATA FROM TARVO_FIN.FERIADO WHERE (CODIGO_EMPRESA IS NULL OR CODIGO_EMPRESA = :E) "
-        "   AND DATA BETWEEN TRUNC(:DE) AND TRUNC(:ATE)"),
-        {{QStringLiteral("E"), empresa}, {QStringLiteral("DE"), QDateTime(de, QTime(0, 0))},
-         {QStringLiteral("ATE"), QDateTime(ate, QTime(0, 0))}});
+    const db::sqlite::Result r =
+        query(engine,
+              QStringLiteral(
+                  "SELECT DATA FROM TARVO_FIN.FERIADO WHERE (CODIGO_EMPRESA IS NULL OR CODIGO_EMPRESA = :E) "
+                  "   AND DATA BETWEEN TRUNC(:DE) AND TRUNC(:ATE)"),
+              {{QStringLiteral("E"), empresa},
+               {QStringLiteral("DE"), QDateTime(de, QTime(0, 0))},
+               {QStringLiteral("ATE"), QDateTime(ate, QTime(0, 0))}});
     QSet<QDate> dias;
     for (int i = 0; i < r.rowCount(); ++i)
         dias.insert(asDate(r.at(i, 0)).toDateTime().date());
@@ -45,7 +48,8 @@ void RegisterFinanceiro(db::sqlite::PackageRegistry& registry)
                              const QDate inicio = dataDe(args.value(1));
                              if (!inicio.isValid())
                                  return QVariant();
-                             const QSet<QDate> folgas = feriados(engine, args.value(0), inicio, inicio.addDays(60));
+                             const QSet<QDate> folgas =
+                                 feriados(engine, args.value(0), inicio, inicio.addDays(60));
                              QDate d = inicio;
                              while (!diaUtil(d, folgas))
                                  d = d.addDays(1);

@@ -1,6 +1,6 @@
 // TARVO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC: distance in km from a rural property to a company's plant.
-#include "database/packages/PkgApoio.h"
 #include "database/packages/Packages.h"
+#include "database/packages/PkgApoio.h"
 
 namespace database::packages {
 
@@ -10,21 +10,24 @@ using namespace apoio;
 void RegisterPropriedadeRuralDistanc(db::sqlite::PackageRegistry& registry)
 {
     // 'T' dirt road, 'A' asphalt; the company's own distance when registered, else the property's.
-    registry.addFunction(QStringLiteral("TARVO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC.DISTANCIA_PROPRIEDADE_RURAL"), 3, 3,
-                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-                             const QString tipo = args.value(2).toString().toUpper();
-                             if (tipo != QLatin1String("T") && tipo != QLatin1String("A"))
-                                 return 0;
-                             const QString coluna = tipo == QLatin1String("T") ? QStringLiteral("DISTANCIA_TERRA")
-                                                                               : QStringLiteral("DISTANCIA_ASFALTO");
-                             const QVariant d = scalar(engine, QStringLiteral(
-                                 "SELECT NVL((SELECT D.%1 FROM TARVO_PEC.PROPRIEDADE_RURAL_DISTANCIA D "
-                                 "             WHERE D.ID_PROPRIEDADE_RURAL = P.ID_PROPRIEDADE_RURAL "
-                                 "               AND D.CODIGO_EMPRESA = :E), NVL(P.%1, 0)) "
-                                 "  FROM TARVO_PEC.PROPRIEDADE_RURAL P WHERE P.ID_PROPRIEDADE_RURAL = :P").arg(coluna),
-                                 {{QStringLiteral("P"), args.value(0)}, {QStringLiteral("E"), args.value(1)}});
-                             return d.isNull() ? QVariant(0) : d;
-                         });
+    registry.addFunction(
+        QStringLiteral("TARVO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC.DISTANCIA_PROPRIEDADE_RURAL"), 3, 3,
+        [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+            const QString tipo = args.value(2).toString().toUpper();
+            if (tipo != QLatin1String("T") && tipo != QLatin1String("A"))
+                return 0;
+            const QString coluna = tipo == QLatin1String("T") ? QStringLiteral("DISTANCIA_TERRA")
+                                                              : QStringLiteral("DISTANCIA_ASFALTO");
+            const QVariant d = scalar(
+                engine,
+                QStringLiteral("SELECT NVL((SELECT D.%1 FROM TARVO_PEC.PROPRIEDADE_RURAL_DISTANCIA D "
+                               "             WHERE D.ID_PROPRIEDADE_RURAL = P.ID_PROPRIEDADE_RURAL "
+                               "               AND D.CODIGO_EMPRESA = :E), NVL(P.%1, 0)) "
+                               "  FROM TARVO_PEC.PROPRIEDADE_RURAL P WHERE P.ID_PROPRIEDADE_RURAL = :P")
+                    .arg(coluna),
+                {{QStringLiteral("P"), args.value(0)}, {QStringLiteral("E"), args.value(1)}});
+            return d.isNull() ? QVariant(0) : d;
+        });
 }
 
 } // namespace database::packages
