@@ -1001,6 +1001,8 @@ private:
             }
             if (s.exception == QLatin1String("NO_DATA_FOUND"))
                 raise(QStringLiteral("ORA-01403: no data found"));
+            if (s.exception == QLatin1String("CASE_NOT_FOUND"))
+                raise(QStringLiteral("ORA-06592: CASE not found while executing CASE statement"));
             if (s.exception == QLatin1String("TOO_MANY_ROWS"))
                 raise(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
             raise(
@@ -1156,8 +1158,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA foreign_keys=ON");
     functions::registerAll(db);
     EngineState* state = d.get();
-    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, state, sqlUid, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, state, sqlNextval, nullptr, nullptr,
                                nullptr);

@@ -2792,6 +2792,39 @@ plsql::Stmt Parser::plsqlStatement()
         expectOp(";");
         return s;
     }
+    if (acceptWord("CASE")) {
+        // CASE [selector] WHEN ... THEN ...; [ELSE ...;] END CASE; runs as an IF chain
+        s.kind = Stmt::Kind::If;
+        ExprPtr selector = word("WHEN") ? nullptr : expression();
+        const QSet<QString> ends = {QStringLiteral("WHEN"), QStringLiteral("ELSE"), QStringLiteral("END")};
+        while (acceptWord("WHEN")) {
+            ExprPtr test = expression();
+            if (selector) {
+                auto eq = std::make_shared<Expr>();
+                eq->kind = ExprKind::Binary;
+                eq->text = QStringLiteral("=");
+                eq->args = {selector, test};
+                test = eq;
+            }
+            s.conditions.push_back(plsqlExpression(test));
+            expectWord("THEN");
+            s.branches.push_back(statements(ends));
+        }
+        if (s.conditions.isEmpty())
+            syntax(QStringLiteral("PLS-00103: Encountered the symbol \"END\""));
+        if (acceptWord("ELSE")) {
+            s.branches.push_back(statements({QStringLiteral("END")}));
+        } else {
+            Stmt notFound;
+            notFound.kind = Stmt::Kind::Raise;
+            notFound.exception = QStringLiteral("CASE_NOT_FOUND");
+            s.branches.push_back({notFound});
+        }
+        expectWord("END");
+        expectWord("CASE");
+        expectOp(";");
+        return s;
+    }
     if (acceptWord("IF")) {
         s.kind = Stmt::Kind::If;
         s.conditions.push_back(plsqlExpression(expression()));
@@ -2885,10 +2918,10 @@ plsql::Stmt Parser::plsqlStatement()
         return s;
     }
     static const QSet<QString> refused = {
-        QStringLiteral("CASE"),   QStringLiteral("EXECUTE"),  QStringLiteral("GOTO"),
-        QStringLiteral("OPEN"),   QStringLiteral("FETCH"),    QStringLiteral("CLOSE"),
-        QStringLiteral("FORALL"), QStringLiteral("PIPE"),     QStringLiteral("SAVEPOINT"),
-        QStringLiteral("LOCK"),   QStringLiteral("CONTINUE"),
+        QStringLiteral("EXECUTE"),  QStringLiteral("GOTO"),      QStringLiteral("OPEN"),
+        QStringLiteral("FETCH"),    QStringLiteral("CLOSE"),     QStringLiteral("FORALL"),
+        QStringLiteral("PIPE"),     QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"),
+        QStringLiteral("CONTINUE"),
     };
     if (peek().kind == TokenKind::Identifier && refused.contains(peek().text))
         refuse(peek().text + QStringLiteral(" em bloco PL/SQL"));

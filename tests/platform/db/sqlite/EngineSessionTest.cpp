@@ -294,6 +294,11 @@ TEST_F(EngineSession, BlockErrorsAndHandlers)
         {"BEGIN TARVO_TESTE.PKG_NADA.PROC(1); END;", "PLS-00201", ""},
         {"BEGIN TARVO_TESTE.PKG_CALC.SOMA(1, 2, 3); END;", "PLS-00363", ""},
         {"BEGIN :r := 'a'; NULL; RETURN; :r := 'b'; END;", "", "a"},
+        {"DECLARE v NUMBER := 2; BEGIN CASE v WHEN 1 THEN :r := 'um'; WHEN 2 THEN :r := 'dois'; END CASE; "
+         "END;",
+         "", "dois"},
+        {"BEGIN CASE WHEN 1 > 2 THEN :r := 'x'; ELSE :r := 'senao'; END CASE; END;", "", "senao"},
+        {"BEGIN CASE 3 WHEN 1 THEN NULL; END CASE; END;", "ORA-06592", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
