@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/sqlite/Catalog.h"
+#include "platform/db/sqlite/Lexer.h"
 #include "platform/db/sqlite/Packages.h"
 #include "platform/db/sqlite/Translator.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
@@ -1025,6 +1026,24 @@ private:
         case Kind::Loop:
             runLoop(s);
             return;
+        case Kind::Execute: {
+            // dynamic SQL: USING values go to the statement's binds in order of first use
+            const QString sql = evaluate(s.value).toString();
+            Binds binds;
+            const QStringList names = ParameterNames(sql);
+            for (int i = 0; i < s.args.size() && i < names.size(); ++i)
+                binds.set(names[i], evaluate(s.args[i].value));
+            const Result r = m_engine.self->execute(sql, binds);
+            if (s.value.into.isEmpty())
+                return;
+            if (r.rowCount() == 0)
+                raise(QStringLiteral("ORA-01403: no data found"));
+            if (r.rowCount() > 1)
+                raise(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+            for (int i = 0; i < s.value.into.size() && i < r.columnCount(); ++i)
+                assign(s.value.into[i], r.at(0, i));
+            return;
+        }
         case Kind::Sql: {
             const Result r = m_engine.run(s.value, *this);
             if (s.value.into.isEmpty())

@@ -2792,6 +2792,30 @@ plsql::Stmt Parser::plsqlStatement()
         expectOp(";");
         return s;
     }
+    if (word("EXECUTE") && word("IMMEDIATE", 1)) {
+        next();
+        next();
+        s.kind = Stmt::Kind::Execute;
+        s.value = plsqlExpression(expression());
+        if (acceptWord("INTO")) {
+            do {
+                bool ok = false;
+                s.value.into.push_back(targetOf(primary(), &ok));
+                if (!ok)
+                    syntax(QStringLiteral("PLS-00049: bad bind variable (INTO)"));
+            } while (acceptOp(","));
+        }
+        if (acceptWord("USING")) {
+            do {
+                acceptWord("IN");
+                plsql::Argument a;
+                a.value = plsqlExpression(expression());
+                s.args.push_back(a);
+            } while (acceptOp(","));
+        }
+        expectOp(";");
+        return s;
+    }
     if (acceptWord("CASE")) {
         // CASE [selector] WHEN ... THEN ...; [ELSE ...;] END CASE; runs as an IF chain
         s.kind = Stmt::Kind::If;
@@ -2918,10 +2942,9 @@ plsql::Stmt Parser::plsqlStatement()
         return s;
     }
     static const QSet<QString> refused = {
-        QStringLiteral("EXECUTE"),  QStringLiteral("GOTO"),      QStringLiteral("OPEN"),
-        QStringLiteral("FETCH"),    QStringLiteral("CLOSE"),     QStringLiteral("FORALL"),
-        QStringLiteral("PIPE"),     QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"),
-        QStringLiteral("CONTINUE"),
+        QStringLiteral("GOTO"),      QStringLiteral("OPEN"),   QStringLiteral("FETCH"),
+        QStringLiteral("CLOSE"),     QStringLiteral("FORALL"), QStringLiteral("PIPE"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"),   QStringLiteral("CONTINUE"),
     };
     if (peek().kind == TokenKind::Identifier && refused.contains(peek().text))
         refuse(peek().text + QStringLiteral(" em bloco PL/SQL"));

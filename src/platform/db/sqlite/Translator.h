@@ -143,6 +143,7 @@ struct Stmt
         Return,
         Loop, // LOOP, WHILE cond LOOP (conditions[0]), FOR i IN a..b (value, code), FOR r IN (query) (value)
         Exit, // EXIT [WHEN cond] (conditions[0] when present)
+        Execute, // EXECUTE IMMEDIATE value [INTO value.into] [USING args]
     };
     enum class LoopKind { Plain, While, Range, Cursor };
     Kind kind = Kind::Null;

@@ -187,7 +187,7 @@ TEST_F(OracleSemantics, UnsupportedConstructsAreNamedNeverMistranslated)
         {"select interval '1' day from dual", "INTERVAL"},
         {"select * from tarvo_pec.lote@remoto", "database link"},
         {"select id from tarvo_pec.lote fetch first 10 percent rows only", "PERCENT"},
-        {"begin execute immediate 'drop table x'; end;", "EXECUTE"},
+        {"begin open c; end;", "OPEN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -299,6 +299,12 @@ TEST_F(EngineSession, BlockErrorsAndHandlers)
          "", "dois"},
         {"BEGIN CASE WHEN 1 > 2 THEN :r := 'x'; ELSE :r := 'senao'; END CASE; END;", "", "senao"},
         {"BEGIN CASE 3 WHEN 1 THEN NULL; END CASE; END;", "ORA-06592", ""},
+        {"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'INSERT INTO TARVO_TESTE.LOG (ID, TEXTO) VALUES (:a, "
+         ":b)' "
+         "USING 5, 'din'; EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM TARVO_TESTE.LOG WHERE ID = :x' INTO n "
+         "USING 5; "
+         ":r := n; END;",
+         "", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
