@@ -185,6 +185,7 @@ int main(int argc, char** argv)
         int status = 0;
         if (parser.isSet(screenshotOption)) {
             modulo.exFFaturamento(nullptr, 0);
+            QCoreApplication::processEvents();  // let the window lay itself out first
             QWidget* janela = janelaPrincipal();
             if (!janela || !janela->grab().save(parser.value(screenshotOption), "PNG")) {
                 std::fprintf(stderr, "ERROR: a janela principal não pôde ser salva.\n");
@@ -199,6 +200,7 @@ int main(int argc, char** argv)
             modulo.exFFaturamento(nullptr, 1);
         }
         modulo.libExit();
+        biblioteca.unload();
         return status;
     } catch (const platform::Exception& e) {
         std::fprintf(stderr, "ERROR: %s\n", e.message().toUtf8().constData());

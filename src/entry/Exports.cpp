@@ -1,5 +1,6 @@
 // The three functions the host calls; the first argument is reserved and never read.
 #include "entry/Modulo.h"
+#include "platform/ui/Form.h"
 
 #include <QtGlobal>
 
@@ -22,9 +23,11 @@ Q_DECL_EXPORT void LibExit(void)
 }
 
 namespace {
-// Loading the library starts the module.
+// Loading the library starts the module; unloading it frees what the application object
+// still owns (the multi-select search dialog, a modeless main window).
 struct Carga
 {
     Carga() { IniciaModulo(); }
+    ~Carga() { ui::FreeApplicationForms(); }
 } carga;
 } // namespace

@@ -102,6 +102,16 @@ void DataSource::NotifyFieldChanged(Field* field)
         OnDataChange(*this, field);
 }
 
+Query* DataSource::DataSet() const
+{
+    return m_dataSet.data();
+}
+
+void DataSource::NotifyUpdateRecord()
+{
+    Q_EMIT UpdateRecord();
+}
+
 void DataSource::NotifyStateChanged()
 {
     if (!Enabled)

@@ -18,7 +18,7 @@ public:
     explicit DataSource(QObject* parent = nullptr);
     ~DataSource() override;
 
-    Query* DataSet() const { return m_dataSet.data(); }
+    Query* DataSet() const;
     void SetDataSet(Query* dataSet);
 
     // Controls start editing through here: with AutoEdit a browse dataset goes into Edit.
@@ -43,6 +43,8 @@ public:
     void NotifyRecordChanged();
     void NotifyFieldChanged(Field* field);
     void NotifyStateChanged();
+    // Before a post: controls write the value still being typed into their field.
+    void NotifyUpdateRecord();
 
 Q_SIGNALS:
     void ActiveChanged();                // opened or closed: fields and rows laid out anew
@@ -51,6 +53,7 @@ Q_SIGNALS:
     void FieldChanged(db::Field* field); // a value of the current record changed
     void StateChanged();                 // browse / edit / insert
     void DataSetChanged();               // SetDataSet gave another dataset
+    void UpdateRecord();                 // a post is about to read the record
 
 private:
     void refreshDetails(bool reopened);

@@ -213,6 +213,15 @@ void Query::Impl::notifyState()
             source->NotifyStateChanged();
 }
 
+void Query::Impl::updateRecord()
+{
+    // Controls hand over what is still being typed, even while they are muted.
+    const auto targets = sources;
+    for (const auto& source : targets)
+        if (source)
+            source->NotifyUpdateRecord();
+}
+
 void Query::Impl::notifyField(Field* field)
 {
     if (disabled > 0) {
@@ -1085,6 +1094,7 @@ void Query::Post()
 {
     if (!d->editing())
         return;
+    d->updateRecord();
     fire(BeforePost, *this);
     d->checkRequired();
     const int phys = d->editPhys;
@@ -1182,6 +1192,7 @@ void Query::CheckBrowseMode()
 {
     if (!d->editing())
         return;
+    d->updateRecord();
     if (d->modified)
         Post();
     else

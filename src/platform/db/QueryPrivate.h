@@ -93,6 +93,7 @@ struct Query::Impl
     void notify(int level);
     void notifyState();
     void notifyField(Field* field);
+    void updateRecord();
 
     void calcRow(int phys);
     void calcEdit();

@@ -332,13 +332,14 @@ int Form::ShowModal()
         Runner()(*this);
     } catch (...) {
         m_modal = false;
-        setWindowModality(Qt::NonModal);
+        // Hidden while still modal, so Qt takes it off its list of modal windows.
         hide();
+        setWindowModality(Qt::NonModal);
         throw;
     }
     m_modal = false;
-    setWindowModality(Qt::NonModal);
     hide();
+    setWindowModality(Qt::NonModal);
     return m_modalResult;
 }
 
