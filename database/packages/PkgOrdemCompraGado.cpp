@@ -88,6 +88,21 @@ void executaTransicao(Engine& engine, const Transicao& t, const QVariant& id)
         raise(20002, QString::fromUtf8(t.recusa)
                          .replace(QLatin1String("%1"), QString::number(id.toLongLong()))
                          .replace(QLatin1String("%2"), descricaoSituacao(atual)));
+    if (QLatin1String(t.nome) == QLatin1String("CANCELAR")) {
+        const QVariant lancados = scalar(
+            engine,
+            QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM TARVO_PEC.RECEBIMENTO_GADO WHERE ID_ORDEM_COMPRA_GADO = :ID) + "
+                "       (SELECT COUNT(*) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_ORDEM_COMPRA_GADO = "
+                ":ID) FROM DUAL"),
+            {{QStringLiteral("ID"), id}});
+        if (lancados.toLongLong() > 0)
+            raise(20007,
+                  QString::fromUtf8(
+                      "Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor lançados para esta "
+                      "Ordem de Compra,antes de Cancelar a Ordem de Compra é necessário que o "
+                      "Recebimento e/ou Notas Fiscais sejam excluídos!"));
+    }
     if (QLatin1String(t.nome) == QLatin1String("APROVAR")) {
         // Approving again closes the open modification of the order.
         query(

@@ -135,6 +135,16 @@ TEST(PurchaseOrderDatabase, StateOperationsMoveTheOrderOrRefuseWithTheirMessage)
     EXPECT_EQ(erroDe(db, QStringLiteral("BEGIN TARVO_PEC.PKG_ORDEM_COMPRA_GADO.FECHAR(:ID); END;"),
                      binds({{"ID", 99}})),
               QString::fromUtf8("Ordem de Compra 99 não encontrada."));
+    // An order with a producer invoice is not cancelled.
+    novaOrdem(db, 14, "FE");
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO) "
+        "VALUES (1, 14)"));
+    EXPECT_TRUE(
+        erroDe(db, QStringLiteral("BEGIN TARVO_PEC.PKG_ORDEM_COMPRA_GADO.CANCELAR(:ID); END;"),
+               binds({{"ID", 14}}))
+            .startsWith(QString::fromUtf8("Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor")));
+    EXPECT_EQ(situacao(db, 14), QStringLiteral("FE"));
 }
 
 TEST(PurchaseOrderDatabase, ClosingAndApprovalStampDatesAndUsers)
