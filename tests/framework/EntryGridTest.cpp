@@ -1,0 +1,610 @@
+// The list windows over a real table: rights on the buttons, title sorting that rewrites the
+// SQL exactly, the criteria filters through bound parameters, and the row refresh.
+#include "BrowseFixture.h"
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+
+#include "framework/OrdenaPorColuna.h"
+#include "framework/RotinasBanco.h"
+#include "framework/TF_FiltroGlobal.h"
+#include "framework/TF_FiltroGlobal2.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Menus.h"
+
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Printers.h"
+
+namespace {
+
+void Restringe(TestDb& db, int noInsert, int noUpdate, int noDelete)
+{
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO.USUARIO_RESTRICAO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) "
+                       "VALUES (USER, :I, :U, :D)"),
+        {{QStringLiteral("I"), noInsert}, {QStringLiteral("U"), noUpdate}, {QStringLiteral("D"), noDelete}});
+}
+
+// Adds one criteria row to the dialog's table.
+void Criterio(TF_FiltroGlobal2& f, const QString& conector, const QString& campo, const QString& operador,
+              const QString& valor1, const QString& valor2 = {})
+{
+    f.Q_Criterio->Append();
+    f.Q_Criterio->FieldByName(QStringLiteral("CONECTOR"))->AsString = conector;
+    f.Q_Criterio->FieldByName(QStringLiteral("CAMPO"))->AsString = campo;
+    f.Q_Criterio->FieldByName(QStringLiteral("OPERADOR"))->AsString = operador;
+    f.Q_Criterio->FieldByName(QStringLiteral("VALOR1"))->AsString = valor1;
+    f.Q_Criterio->FieldByName(QStringLiteral("VALOR2"))->AsString = valor2;
+    f.Q_Criterio->Post();
+}
+
+void Escolhe(QListWidget* lista, const QString& item)
+{
+    lista->setCurrentItem(lista->findItems(item, Qt::MatchExactly).value(0));
+}
+
+} // namespace
+
+TEST(EntryGrid5, RightsAndRowsDecideTheButtons)
+{
+    struct Case
+    {
+        int noInsert, noDelete;
+        bool vazia;
+        bool novo, altera, exclui, imprime;
+    } cases[] = {
+        {0, 0, false, true, true, true, true},    {0, 1, false, true, true, false, true},
+        {1, 0, false, false, true, true, true},   {0, 0, true, true, false, false, false},
+        {1, 1, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "NO_INSERT " << c.noInsert << " NO_DELETE " << c.noDelete << " vazia " << c.vazia);
+        TestDb db;
+        CriaProdutores(db);
+        Restringe(db, c.noInsert, 0, c.noDelete);
+        if (c.vazia)
+            db.exec(QStringLiteral("DELETE FROM TARVO.PRODUTOR_TESTE"));
+        auto* w = ui::CreateForm<TF_Produtores5>();
+        w->Show();
+        EXPECT_EQ(w->B_Novo->Enabled(), c.novo);
+        EXPECT_EQ(w->B_Altera->Enabled(), c.altera);
+        EXPECT_EQ(w->B_Exclui->Enabled(), c.exclui);
+        EXPECT_EQ(w->B_Print->Enabled(), c.imprime);
+        EXPECT_EQ(w->Novo1->Enabled(), c.novo);
+        EXPECT_EQ(w->Altera1->Enabled(), c.altera);
+        EXPECT_EQ(w->Exclui1->Enabled(), c.exclui);
+        EXPECT_EQ(w->Imprime1->Enabled(), c.imprime);
+        w->Free();
+    }
+}
+
+TEST(EntryGrid5, HiddenButtonsKeepTheirStateAndCreatingRaisesTheAuditFlag)
+{
+    TestDb db;
+    CriaProdutores(db);
+    db.exec(QStringLiteral("DELETE FROM TARVO.PRODUTOR_TESTE"));
+    auto* w = ui::CreateForm<TF_Produtores5>();
+    EXPECT_TRUE(LogAuditoriaAtivo());
+    w->B_Exclui->SetVisible(false);
+    w->Show();
+    EXPECT_TRUE(w->B_Exclui->Enabled()); // invisible: untouched by the empty list
+    EXPECT_FALSE(w->B_Altera->Enabled());
+    EXPECT_FALSE(w->B_Pesquisa_Principal->Visible());
+    w->Free();
+}
+
+TEST(EntryGrid2, RightsCaptionTheAlterButton)
+{
+    struct Case
+    {
+        int noInsert, noUpdate, noDelete;
+        const char* altera;
+        bool novo, exclui;
+    } cases[] = {
+        {0, 0, 0, "&Altera", true, true},
+        {0, 1, 0, "&Visualiza", true, true},
+        {1, 0, 1, "&Altera", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.altera);
+        TestDb db;
+        CriaProdutores(db);
+        Restringe(db, c.noInsert, c.noUpdate, c.noDelete);
+        auto* w = ui::CreateForm<TF_Produtores2>();
+        w->Show();
+        EXPECT_EQ(w->B_Altera->Caption(), QString::fromUtf8(c.altera));
+        EXPECT_TRUE(w->B_Altera->Enabled());
+        EXPECT_EQ(w->B_Novo->Enabled(), c.novo);
+        EXPECT_EQ(w->B_Exclui->Enabled(), c.exclui);
+        EXPECT_EQ(w->Exclui1->Enabled(), c.exclui);
+        EXPECT_FALSE(w->B_Print->Enabled());
+        EXPECT_EQ(w->MainTableFiltro, w->Q_Produtor);
+        EXPECT_EQ(w->GetSQLPrincipal(), w->Q_Produtor->SQL.Text());
+        w->Free();
+    }
+}
+
+TEST(TitleSort, NewerBrowseRewritesBelowTheMarkers)
+{
+    const QString ordem = QStringLiteral("/* Clausula ORDER BY */");
+    const QString where = QStringLiteral("/* Clausula WHERE */");
+    struct Case
+    {
+        const char* nome;
+        QStringList antes;
+        QString campo, direcao;
+        QStringList depois;
+    } cases[] = {
+        {"no markers", {"SELECT A FROM T"}, "A", "", {"SELECT A FROM T", where, ordem, "ORDER BY \"A\""}},
+        {"where marker kept single",
+         {"SELECT A FROM T", where, "WHERE A > 1"},
+         "B",
+         "",
+         {"SELECT A FROM T", where, "WHERE A > 1", ordem, "ORDER BY \"B\""}},
+        {"last order marker and below go",
+         {"SELECT A FROM T", where, ordem, "ORDER BY \"A\""},
+         "B",
+         "DESC",
+         {"SELECT A FROM T", where, ordem, "ORDER BY \"B\" DESC"}},
+        {"marker on the first line stays",
+         {"SELECT A /* Clausula ORDER BY */ FROM T"},
+         "A",
+         "",
+         {"SELECT A /* Clausula ORDER BY */ FROM T", where, ordem, "ORDER BY \"A\""}},
+        {"quotes doubled",
+         {"SELECT 1 \"X\"\"Y\" FROM T", where},
+         "X\"Y",
+         "ASC",
+         {"SELECT 1 \"X\"\"Y\" FROM T", where, ordem, "ORDER BY \"X\"\"Y\" ASC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(SQLCliqueTitulo(c.antes, c.campo, c.direcao), c.depois);
+    }
+}
+
+TEST(TitleSort, OlderBrowseWrapsOnceAndTurnsTheOrderAround)
+{
+    TestDb db;
+    CriaProdutores(db);
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    ui::Column* valor = w->DBGrid1->ColumnByField(QStringLiteral("VALOR"));
+    ASSERT_NE(valor, nullptr);
+
+    w->OnCliqueTitulo(*valor);
+    EXPECT_EQ(
+        w->Q_Produtor->SQL.Text(),
+        QStringLiteral("SELECT * FROM (SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE\n) X\n"
+                       "/* Clausula ORDER BY */\nORDER BY \"VALOR\" ASC /* ORDER ASC */\n"));
+    EXPECT_EQ(Ids(*w->Q_Produtor), (QVector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(w->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"VALOR\""));
+
+    w->OnCliqueTitulo(*w->DBGrid1->ColumnByField(QStringLiteral("VALOR")));
+    EXPECT_EQ(
+        w->Q_Produtor->SQL.Text(),
+        QStringLiteral("SELECT * FROM (SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE\n) X\n"
+                       "/* Clausula ORDER BY */\nORDER BY \"VALOR\" DESC /* ORDER DESC */\n"));
+    EXPECT_EQ(Ids(*w->Q_Produtor), (QVector<int>{1, 2, 3, 4, 5}));
+
+    w->OnCliqueTitulo(*w->DBGrid1->ColumnByField(QStringLiteral("VALOR")));
+    EXPECT_TRUE(
+        w->Q_Produtor->SQL.Text().endsWith(QStringLiteral("ORDER BY \"VALOR\" ASC /* ORDER ASC */\n")));
+    EXPECT_EQ(w->Q_Produtor->SQL.Text().count(QStringLiteral("SELECT * FROM (")), 1);
+
+    // The routine of other windows: always ascending, plain ORDER BY, recorded the same way.
+    OrdenaPorColuna(w->DBGrid1, *w->DBGrid1->ColumnByField(QStringLiteral("NOME")));
+    EXPECT_TRUE(
+        w->Q_Produtor->SQL.Text().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"NOME\"\n")));
+    EXPECT_EQ(Ids(*w->Q_Produtor), (QVector<int>{1, 4, 3, 5, 2}));
+    EXPECT_EQ(w->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME\""));
+    w->Free();
+}
+
+TEST(TitleSort, NewerBrowseSortsItsGridAndTableView)
+{
+    TestDb db;
+    CriaProdutores(db);
+    auto* w = ui::CreateForm<TF_Produtores5>();
+    w->Show();
+    w->CliqueTitulo(*w->DBGrid1->ColumnByField(QStringLiteral("NOME")));
+    EXPECT_EQ(w->MainTable->SQL.Lines(),
+              (QStringList{"SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE",
+                           "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+    EXPECT_EQ(Ids(*w->MainTable), (QVector<int>{1, 4, 3, 5, 2}));
+
+    // The table view sorts by its own current column and turns the order around.
+    w->DBGrid1->SetSelectedIndex(2);
+    w->CliqueTituloCxGrid(w->DBGrid1);
+    EXPECT_EQ(w->MainTable->SQL.Lines().last(), QStringLiteral("ORDER BY \"VALOR\" ASC"));
+    EXPECT_EQ(Ids(*w->MainTable), (QVector<int>{5, 4, 3, 2, 1}));
+    w->DBGrid1->SetSelectedIndex(2);
+    w->CliqueTituloCxGrid(w->DBGrid1);
+    EXPECT_EQ(w->MainTable->SQL.Lines().last(), QStringLiteral("ORDER BY \"VALOR\" DESC"));
+    EXPECT_EQ(Ids(*w->MainTable), (QVector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(w->MainTable->SQL.Lines().count(QStringLiteral("/* Clausula WHERE */")), 1);
+    w->Free();
+}
+
+TEST(FiltroGlobal2, CriteriaBecomeBoundParameters)
+{
+    struct Linha
+    {
+        const char* conector;
+        const char* campo;
+        const char* operador;
+        const char* valor1;
+        const char* valor2;
+    };
+    struct Case
+    {
+        const char* nome;
+        QVector<Linha> linhas;
+        QVector<int> ids;
+    } cases[] = {
+        {"none", {}, {1, 2, 3, 4, 5}},
+        {"equal text", {{"", "NOME", "IGUAL", "Vaca Branca", ""}}, {2}},
+        {"quote matches literally", {{"", "NOME", "IGUAL", "Novilha d'Oeste", ""}}, {3}},
+        {"injection finds nothing", {{"", "NOME", "IGUAL", "x' OR '1'='1", ""}}, {}},
+        {"injection in a pattern", {{"", "NOME", "CONTENDO", "%' OR 1=1 --", ""}}, {}},
+        {"starting", {{"", "NOME", "INICIADO", "Boi", ""}}, {1, 4}},
+        {"ending", {{"", "NOME", "FINALIZADO", "Bravo", ""}}, {5}},
+        {"inside list", {{"", "ID", "DENTRO", "1, 2,3", ""}}, {1, 2, 3}},
+        {"number greater", {{"", "VALOR", "MAIOR", "900.25", ""}}, {1, 2}},
+        {"null", {{"", "DATA_CADASTRO", "NULO", "", ""}}, {4}},
+        {"month of dates", {{"", "DATA_CADASTRO", "ENTRE", "01/03/2024", "31/03/2024"}}, {3, 5}},
+        {"or", {{"", "ID", "IGUAL", "1", ""}, {"OU", "ID", "IGUAL", "5", ""}}, {1, 5}},
+        {"and", {{"", "NOME", "INICIADO", "Boi", ""}, {"E", "VALOR", "MENOR", "1000", ""}}, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        TestDb db;
+        CriaProdutores(db);
+        ScriptedDialogs dialogs;
+        ModalDriver modal;
+        auto* w = ui::CreateForm<TF_Produtores5>();
+        w->Show();
+        modal.On<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& f) {
+            for (const Linha& l : c.linhas)
+                Criterio(f, QString::fromUtf8(l.conector), QString::fromUtf8(l.campo),
+                         QString::fromUtf8(l.operador), QString::fromUtf8(l.valor1),
+                         QString::fromUtf8(l.valor2));
+            f.B_OK->Click();
+        });
+        w->B_FiltroClick();
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+        EXPECT_EQ(Ids(*w->MainTable), c.ids);
+        // Typed values never reach the statement's text; the order tail survives.
+        for (const Linha& l : c.linhas) {
+            if (strlen(l.valor1) > 2) {
+                EXPECT_FALSE(w->MainTable->SQL.Text().contains(QString::fromUtf8(l.valor1).trimmed()));
+            }
+        }
+        EXPECT_TRUE(
+            w->MainTable->SQL.Text().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY ID\n")));
+        EXPECT_EQ(w->Q_Criterio_Filtro2->RecordCount(), c.linhas.size());
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.PRODUTOR_TESTE")).toInt(), 5);
+        w->Free();
+    }
+}
+
+TEST(FiltroGlobal2, RewritesTheWhereBlockAndKeepsTheCriteriaForTheNextFilter)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto* w = ui::CreateForm<TF_Produtores5>();
+    w->Show();
+    modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+        Criterio(f, "E", "NOME", "INICIADO", "Boi");
+        Criterio(f, "OU", "ID", "ENTRE", "4", "5");
+        f.B_OK->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(w->MainTable->SQL.Lines(),
+              (QStringList{"SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE",
+                           "/* Clausula WHERE */", "WHERE ", "  \"NOME\" LIKE :FILTRO_1",
+                           "OR  \"ID\" BETWEEN :FILTRO_2 AND :FILTRO_3", "/* Clausula ORDER BY */",
+                           "ORDER BY ID"}));
+    EXPECT_EQ(Ids(*w->MainTable), (QVector<int>{1, 4, 5}));
+
+    // The next filter starts from the same rows; cancelling changes nothing.
+    modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+        EXPECT_EQ(f.Q_Criterio->RecordCount(), 2);
+        EXPECT_EQ(f.CampoDefault, QStringLiteral("ID"));
+        f.B_Cancela->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(Ids(*w->MainTable), (QVector<int>{1, 4, 5}));
+
+    // Removing every row removes the WHERE block.
+    modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+        f.Q_Criterio->First();
+        f.B_ExcluiCriterio->Click();
+        f.B_ExcluiCriterio->Click();
+        f.B_OK->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(w->MainTable->SQL.Lines(),
+              (QStringList{"SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE",
+                           "/* Clausula ORDER BY */", "ORDER BY ID"}));
+    EXPECT_EQ(Ids(*w->MainTable).size(), 5);
+    EXPECT_EQ(w->Q_Criterio_Filtro2->RecordCount(), 0);
+    w->Free();
+}
+
+TEST(FiltroGlobal2, NewRowsAndOperatorChoicesPrepareTheValues)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto* w = ui::CreateForm<TF_Produtores5>();
+    w->Show();
+    modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+        f.B_InsereCriterio->Click();
+        db::Query& q = *f.Q_Criterio;
+        EXPECT_EQ(q.FieldByName("CONECTOR")->AsString(), QStringLiteral("E"));
+        EXPECT_EQ(q.FieldByName("OPERADOR")->AsString(), QStringLiteral("IGUAL"));
+        EXPECT_EQ(q.FieldByName("CAMPO")->AsString(), QStringLiteral("ID"));
+        q.FieldByName("VALOR1")->AsString = QStringLiteral("1");
+        q.FieldByName("VALOR2")->AsString = QStringLiteral("2");
+        q.FieldByName("OPERADOR")->AsString = QStringLiteral("ENTRE");
+        EXPECT_EQ(q.FieldByName("VALOR2")->AsString(), QStringLiteral("2"));
+        EXPECT_FALSE(f.DBEdit2->ReadOnly());
+        q.FieldByName("OPERADOR")->AsString = QStringLiteral("MAIOR");
+        EXPECT_TRUE(q.FieldByName("VALOR2")->IsNull());
+        EXPECT_TRUE(f.DBEdit2->ReadOnly());
+        q.FieldByName("OPERADOR")->AsString = QStringLiteral("NULO");
+        EXPECT_TRUE(q.FieldByName("VALOR1")->IsNull());
+        EXPECT_TRUE(f.DBEdit1->ReadOnly());
+        f.B_Cancela->Click();
+    });
+    w->B_FiltroClick();
+    w->Free();
+}
+
+TEST(FiltroGlobal2, RefusedCriteriaLeaveTheMainQueryAsItWas)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* campo;
+        const char* valor;
+        const char* mensagem;
+    } cases[] = {
+        {"", "DATA_CADASTRO", "31/02/2024", "Data Inválida!\n\rFormato válido : DD/MM/AAAA"},
+        // The WHERE block cannot follow a GROUP BY: the trial fails and nothing changes.
+        {"SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE GROUP BY ID, NOME, VALOR, "
+         "DATA_CADASTRO\n"
+         "/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY ID\n",
+         "NOME", "Vaca Branca", "Erro no Critério de Seleção!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mensagem);
+        TestDb db;
+        CriaProdutores(db);
+        ScriptedDialogs dialogs;
+        ModalDriver modal;
+        auto* w = ui::CreateForm<TF_Produtores5>();
+        if (*c.sql)
+            w->MainTable->SQL = QString::fromUtf8(c.sql);
+        w->Show();
+        const QString antes = w->MainTable->SQL.Text();
+        modal.On<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& f) {
+            Criterio(f, "E", QString::fromUtf8(c.campo), "IGUAL", QString::fromUtf8(c.valor));
+            f.B_OK->Click();
+        });
+        try {
+            w->B_FiltroClick();
+        } catch (const platform::Abort&) {
+        }
+        EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(dialogs.Records().value(0).type, ui::mtError);
+        EXPECT_EQ(w->MainTable->SQL.Text(), antes);
+        EXPECT_EQ(Ids(*w->MainTable).size(), 5);
+        EXPECT_EQ(w->Q_Criterio_Filtro2->RecordCount(), 0);
+        w->Free();
+    }
+}
+
+TEST(FiltroGlobal, CriterionGrammarBindsEveryLiteral)
+{
+    const QStringList campos{"ID", "NOME", "VALOR", "DATA_CADASTRO"};
+    struct Case
+    {
+        const char* criterio;
+        const char* sql;
+        QVariantList valores;
+    } cases[] = {
+        {"", "", {}},
+        {" \"NOME\" = 'Vaca'", "\"NOME\" = :FILTRO_1", {"Vaca"}},
+        {"nome <> 'd''Oeste'", "\"NOME\" <> :FILTRO_1", {"d'Oeste"}},
+        {" ( \"VALOR\" >= 10,5 OR \"ID\" < -2 ) AND \"NOME\" like 'Bo%'",
+         "( \"VALOR\" >= :FILTRO_1 OR \"ID\" < :FILTRO_2 ) AND \"NOME\" LIKE :FILTRO_3",
+         {10.5, -2.0, "Bo%"}},
+        {"\"DATA_CADASTRO\" BETWEEN TO_DATE('1/3/2024', 'DD-MM-YYYY') AND TO_DATE('31/03/2024', "
+         "'DD-MM-YYYY')",
+         "\"DATA_CADASTRO\" BETWEEN TO_DATE(:FILTRO_1, 'DD-MM-YYYY') AND TO_DATE(:FILTRO_2, 'DD-MM-YYYY')",
+         {"01/03/2024", "31/03/2024"}},
+        {"\"ID\" = 1 E \"ID\" = 2 OU \"ID\" = 3",
+         "\"ID\" = :FILTRO_1 AND \"ID\" = :FILTRO_2 OR \"ID\" = :FILTRO_3",
+         {1.0, 2.0, 3.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.criterio);
+        const CriterioSQL r = TraduzCriterio(QString::fromUtf8(c.criterio), campos, {});
+        EXPECT_EQ(r.texto, QString::fromUtf8(c.sql));
+        QVariantList valores;
+        for (const TParametroFiltro& p : r.valores)
+            valores << p.Valor;
+        EXPECT_EQ(valores, c.valores);
+    }
+    // A name the main query already uses is skipped.
+    EXPECT_EQ(TraduzCriterio("\"ID\" = 1", campos, {"FILTRO_1"}).texto, QStringLiteral("\"ID\" = :FILTRO_2"));
+
+    const char* recusados[] = {
+        "\"NOME\" = 'a'; DELETE FROM TARVO.PRODUTOR_TESTE",
+        "1 = 1",
+        "\"NOME\" = 'a' OR 1 = 1",
+        "\"NOME\" IN (SELECT NOME FROM TARVO.PRODUTOR_TESTE)",
+        "\"SENHA\" = 'x'",
+        "\"NOME\" = UPPER('a')",
+        "\"NOME\" = 'a' --",
+        "\"NOME\" = 'sem fim",
+        "( \"ID\" = 1",
+        "\"ID\" = 1 AND",
+        "\"DATA_CADASTRO\" = TO_DATE('31/02/2024', 'DD-MM-YYYY')",
+        "\"DATA_CADASTRO\" = TO_DATE('01/02/2024', 'YYYY\" || x')",
+        "\"NOME\" /* x */ = 'a'",
+    };
+    for (const char* criterio : recusados) {
+        SCOPED_TRACE(criterio);
+        EXPECT_THROW(TraduzCriterio(QString::fromUtf8(criterio), campos, {}), ErroCriterio);
+    }
+}
+
+TEST(FiltroGlobal, CommaTextQuotesItemsWithBlanks)
+{
+    EXPECT_EQ(ParaCommaText({"NOME", "VALOR desc"}), QStringLiteral("NOME,\"VALOR desc\""));
+    EXPECT_EQ(DeCommaText(QStringLiteral("NOME,\"VALOR desc\"")), (QStringList{"NOME", "VALOR desc"}));
+    EXPECT_EQ(DeCommaText(QStringLiteral("\"NOME\"")), QStringList{"NOME"});
+    EXPECT_EQ(DeCommaText(QString()), QStringList());
+}
+
+TEST(FiltroGlobal, OlderBrowseFiltersThroughTheDialog)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    const int aberturas = w->Aberturas;
+
+    // Composed with the buttons: a field, a value typed in the input box, the order list.
+    modal.On<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+        Escolhe(f.ListFieldWhere, "NOME");
+        dialogs.AnswerInput(QStringLiteral("Bo"));
+        f.B_Iniciado->Click();
+        f.B_OU->Click();
+        Escolhe(f.ListFieldWhere, "VALOR");
+        dialogs.AnswerInput(QStringLiteral("1000"));
+        f.B_Maior->Click();
+        EXPECT_EQ(f.MemoWhere->Text(), QStringLiteral(" \"NOME\" like 'Bo%' OR  \"VALOR\" > 1000"));
+        Escolhe(f.ListFieldOrder, "NOME");
+        f.B_adiciona->Click();
+        f.ckDesc->SetChecked(true);
+        Escolhe(f.ListFieldOrder, "VALOR");
+        f.B_adiciona->Click();
+        f.B_OK->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(
+        w->Q_Produtor->SQL.Text(),
+        QStringLiteral("SELECT * FROM ( SELECT ID, NOME, VALOR, DATA_CADASTRO FROM TARVO.PRODUTOR_TESTE\n) X "
+                       "where (\"NOME\" LIKE :FILTRO_1 OR \"VALOR\" > :FILTRO_2)/* Clausula ORDER BY */ "
+                       "order by NOME,\"VALOR\" desc\n"));
+    EXPECT_EQ(Ids(*w->Q_Produtor), (QVector<int>{1, 4, 2}));
+    EXPECT_EQ(w->GetCriterioFiltro(), QStringLiteral(" \"NOME\" like 'Bo%' OR  \"VALOR\" > 1000"));
+    EXPECT_EQ(w->ULTIMO_ORDER_BY_Filtro, QStringLiteral("NOME,\"VALOR desc\""));
+    EXPECT_EQ(w->Aberturas, aberturas + 1);
+
+    // The same filter again reopens nothing; another value is another filter.
+    modal.On<TF_FiltroGlobal>([](TF_FiltroGlobal& f) { f.B_OK->Click(); });
+    w->B_FiltroClick();
+    EXPECT_EQ(w->Aberturas, aberturas + 1);
+    modal.On<TF_FiltroGlobal>([](TF_FiltroGlobal& f) {
+        f.MemoWhere->SetText(f.MemoWhere->Text().replace("1000", "1300"));
+        f.B_OK->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(Ids(*w->Q_Produtor), (QVector<int>{1, 4}));
+    EXPECT_EQ(w->Aberturas, aberturas + 2);
+
+    // Cancelling returns the query's own SQL: nothing reopens.
+    modal.On<TF_FiltroGlobal>([](TF_FiltroGlobal& f) {
+        f.MemoWhere->SetText("\"ID\" = 1");
+        f.B_Cancela->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(w->Aberturas, aberturas + 2);
+    EXPECT_EQ(w->GetCriterioFiltro(), QStringLiteral(" \"NOME\" like 'Bo%' OR  \"VALOR\" > 1300"));
+    w->Free();
+}
+
+TEST(FiltroGlobal, TypedSqlIsRefusedAndTheDialogStaysOpen)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    const QString antes = w->Q_Produtor->SQL.Text();
+    modal.On<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+        f.MemoWhere->SetText("\"ID\" = 1); DELETE FROM TARVO.PRODUTOR_TESTE; --");
+        EXPECT_THROW(f.B_OK->Click(), platform::Abort); // refused silently after the message
+        EXPECT_EQ(f.ModalResult(), ui::mrNone);
+        f.B_Cancela->Click();
+    });
+    w->B_FiltroClick();
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_TRUE(dialogs.LastText().startsWith(
+        QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r")));
+    EXPECT_EQ(dialogs.Records()[0].type, ui::mtError);
+    EXPECT_EQ(w->Q_Produtor->SQL.Text(), antes);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.PRODUTOR_TESTE")).toInt(), 5);
+    w->Free();
+}
+
+TEST(FiltroGlobal, AplicaFiltroAddsTheCallersConditionWithoutTheDialog)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    w->ULTIMO_CRITERIO_Filtro = QStringLiteral("\"NOME\" like 'Bo%'");
+    w->AplicaFiltro(QStringLiteral("ID > 1"));
+    EXPECT_EQ(Ids(*w->Q_Produtor), QVector<int>{4});
+    EXPECT_EQ(w->ULTIMA_CONDICAO_EXTRA, QStringLiteral("ID > 1"));
+    EXPECT_TRUE(
+        w->Q_Produtor->SQL.Text().contains(QStringLiteral("where (\"NOME\" LIKE :FILTRO_1) AND (ID > 1)")));
+
+    // A remembered criterion that no longer reads raises the filter error to the caller.
+    w->ULTIMO_CRITERIO_Filtro = QStringLiteral("\"NOME\" = 'a' OR 1 = 1");
+    EXPECT_THROW(w->AplicaFiltro(QString()), platform::Abort);
+    EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("Erro no filtro!")));
+    EXPECT_EQ(Ids(*w->Q_Produtor), QVector<int>{4});
+    w->Free();
+}
+
+TEST(EntryGrid2, AtualizaValueFieldsRereadsTheCurrentRow)
+{
+    TestDb db;
+    CriaProdutores(db);
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    auto* upd = new db::UpdateSql(w);
+    upd->ModifySQL = QStringLiteral("UPDATE TARVO.PRODUTOR_TESTE SET NOME = :NOME WHERE ID = :OLD_ID");
+    w->Q_Produtor->CachedUpdates = true;
+    w->Q_Produtor->UpdateObject = upd;
+    w->Show();
+    ASSERT_TRUE(w->Q_Produtor->Locate(QStringLiteral("ID"), 3));
+    db.exec(
+        QStringLiteral("UPDATE TARVO.PRODUTOR_TESTE SET NOME = 'Novilha Nova', VALOR = 999 WHERE ID = 3"));
+    w->AtualizaValueFields(QStringLiteral("ID"));
+    EXPECT_EQ(w->Q_Produtor->FieldByName("NOME")->AsString(), QStringLiteral("Novilha Nova"));
+    EXPECT_EQ(w->Q_Produtor->FieldByName("VALOR")->AsFloat(), 999.0);
+    EXPECT_FALSE(w->Q_Produtor->UpdatesPending());
+    EXPECT_EQ(upd->ModifySQL.Text(),
+              QStringLiteral("UPDATE TARVO.PRODUTOR_TESTE SET NOME = :NOME WHERE ID = :OLD_ID\n"));
+    EXPECT_THROW(w->AtualizaValueFields(QStringLiteral("ID = 1 OR 1")), platform::DatabaseError);
+    w->Free();
+}
