@@ -178,6 +178,18 @@ QVariant TF_PesquisaGlobal::Open()
         }
     } fecha{Query};
 
+    // The show step's query work runs before the window appears, so an error of the caller's
+    // SQL reaches the caller with no dialog on the screen.
+    Pesquisar1->SetEnabled(WordSearch);
+    Word_Search->SetText(QString());
+    Panel1->SetVisible(WordSearch);
+    if (WordSearch) {
+        B_PesquisaClick();
+    } else {
+        Query->Close();
+        Query->Open();
+    }
+
     if (ShowModal() != ui::mrOk)
         return {};
     const bool temLinha = Query->Active() && !Query->IsEmpty();
@@ -213,19 +225,6 @@ void TF_PesquisaGlobal::Pesquisar2Click()
 {
     B_PesquisaClick();
     DBGrid1->SetFocus();
-}
-
-void TF_PesquisaGlobal::FormShow()
-{
-    Pesquisar1->SetEnabled(WordSearch);
-    Word_Search->SetText(QString());
-    Panel1->SetVisible(WordSearch);
-    if (WordSearch) {
-        B_PesquisaClick();
-        return;
-    }
-    Query->Close();
-    Query->Open();
 }
 
 void TF_PesquisaGlobal::FormActivate()

@@ -97,7 +97,6 @@ public:
 
     void B_PesquisaClick();
     void Pesquisar2Click();
-    void FormShow() override;
     void FormActivate() override;
 };
 

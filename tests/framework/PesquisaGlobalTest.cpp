@@ -367,8 +367,12 @@ TEST(PesquisaGlobal, ErrorsOfTheCallersSqlReachTheCallerWithoutShowingTheDialog)
     EXPECT_THROW(
         dialog5.Open(QStringLiteral("SELECT NADA FROM TARVO_FIN.NAO_EXISTE"), 1, 1, 1, pgWordSearch, {}),
         platform::DatabaseError);
+    TF_PesquisaGlobal dialog1;
+    dialog1.Query->SQL = QStringLiteral("SELECT NADA FROM TARVO_FIN.NAO_EXISTE WHERE NADA LIKE :WordSearch");
+    dialog1.WordSearch = true;
+    EXPECT_THROW(dialog1.Open(), platform::DatabaseError);
+    EXPECT_FALSE(dialog1.Query->Active());
     EXPECT_TRUE(modal.Shown().isEmpty());
-    EXPECT_FALSE(dialog.isVisible());
 }
 
 // --- TF_PesquisaGlobal5 ------------------------------------------------------------------------
