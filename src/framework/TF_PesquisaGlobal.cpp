@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <vector>
 
@@ -58,6 +59,28 @@ private:
 
 } // namespace
 
+void AjustaColunasAoConteudo(ui::DbGrid& grid)
+{
+    constexpr int linhasMedidas = 100;
+    constexpr int larguraMaxima = 400;
+    const db::Query* consulta = grid.DataSet();
+    if (!consulta || !consulta->Active())
+        return;
+    const QFontMetrics medida(grid.font());
+    const int linhas = qMin(consulta->RecordCount(), linhasMedidas);
+    for (int i = 0; i < grid.ColumnCount(); ++i) {
+        ui::Column* coluna = grid.Columns(i);
+        const db::Field* campo = coluna->Field();
+        if (!coluna->Visible() || !campo)
+            continue;
+        int largura = medida.horizontalAdvance(coluna->Title()) + 16;
+        for (int r = 0; r < linhas; ++r)
+            largura =
+                qMax(largura, medida.horizontalAdvance(consulta->DisplayTextAt(r, campo->Index())) + 12);
+        coluna->SetWidth(qMin(largura, larguraMaxima));
+    }
+}
+
 void EnterNaArea(QWidget* area, ui::MenuItem* item)
 {
     area->installEventFilter(new FiltroEnter(area, item));
@@ -76,6 +99,7 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* owner, const QString& name) : ui::Form
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     AddComponent(DataSource1, ui::ComponentKind::DataSource);
     DataSource1->SetDataSet(Query);
+    Query->AfterOpen = [this](db::Query&) { QueryAfterOpen(); };
 
     Panel_ToolBar = new ui::Panel(this, QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->SetBevelOuter(ui::Panel::Bevel::bvNone);
@@ -126,6 +150,7 @@ void TF_PesquisaBase::B_CancelaClick()
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     : TF_PesquisaBase(owner, QStringLiteral("F_PesquisaGlobal"))
 {
+    resize(800, 440);
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->resize(width(), 38);
     Panel1->SetAlign(ui::Align::alTop);
@@ -133,19 +158,19 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     Word_Search->SetBounds(8, 8, 250, 22);
     Word_Search->SetText(QStringLiteral("%"));
     Label1 = new ui::Label(Panel1, QStringLiteral("Label1"), QStringLiteral("Modo de Pesquisa:"));
-    Label1->move(270, 11);
+    Label1->move(268, 11);
     RadioButton1 = new BotaoRadio(Panel1, QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"),
                                   QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
-    RadioButton1->move(376, 10);
+    RadioButton1->move(392, 10);
     RadioButton1->SetChecked(true);
     RadioButton2 = new BotaoRadio(Panel1, QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"),
                                   QStringLiteral("Considera o início do campo para executar a pesquisa"));
-    RadioButton2->move(462, 10);
+    RadioButton2->move(490, 10);
     RadioButton3 = new BotaoRadio(Panel1, QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"),
                                   QStringLiteral("Considera o final do campo para executar a pesquisa"));
-    RadioButton3->move(558, 10);
+    RadioButton3->move(594, 10);
     B_Pesquisa = new ui::Button(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
-    B_Pesquisa->SetBounds(664, 6, 86, 25);
+    B_Pesquisa->SetBounds(704, 6, 86, 25);
     B_Pesquisa->OnClick = [this] { B_PesquisaClick(); };
     PopupMenu2 = new ui::PopupMenu(this, QStringLiteral("PopupMenu2"));
     Pesquisar2 = new ui::MenuItem(PopupMenu2, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"),
@@ -225,6 +250,11 @@ void TF_PesquisaGlobal::Pesquisar2Click()
 {
     B_PesquisaClick();
     DBGrid1->SetFocus();
+}
+
+void TF_PesquisaGlobal::QueryAfterOpen()
+{
+    AjustaColunasAoConteudo(*DBGrid1);
 }
 
 void TF_PesquisaGlobal::FormActivate()

@@ -32,6 +32,10 @@ public:
     void SetChecked(bool checked) { setChecked(checked); }
 };
 
+// Fits the grid's visible columns to their titles and to the texts of the first rows (a long
+// result opens as fast as a short one).
+void AjustaColunasAoConteudo(ui::DbGrid& grid);
+
 // Enter pressed anywhere inside area runs item, ahead of the window's own Enter short-cut, as
 // a control's pop-up menu wins over the window's.
 void EnterNaArea(QWidget* area, ui::MenuItem* item);
@@ -65,6 +69,8 @@ public:
 
 protected:
     TF_PesquisaBase(QWidget* owner, const QString& name);
+    // Runs after every opening of Query, once the grid has its columns.
+    virtual void QueryAfterOpen() {}
 };
 
 class TF_PesquisaGlobal : public TF_PesquisaBase
@@ -98,6 +104,9 @@ public:
     void B_PesquisaClick();
     void Pesquisar2Click();
     void FormActivate() override;
+
+protected:
+    void QueryAfterOpen() override;
 };
 
 // Sorts the query behind a grid by the clicked column; each click on the same title turns

@@ -152,23 +152,23 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
     Panel1->SetAlign(ui::Align::alTop);
     ComboBox1 = new ui::ComboBox(Panel1, QStringLiteral("ComboBox1"));
     ComboBox1->SetStyle(ui::ComboStyle::csDropDownList);
-    ComboBox1->SetBounds(8, 8, 160, 22);
+    ComboBox1->SetBounds(8, 8, 150, 22);
     ComboBox2 = new ui::ComboBox(Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->SetStyle(ui::ComboStyle::csDropDownList);
     ComboBox2->SetItems({"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"});
     ComboBox2->SetItemIndex(0);
-    ComboBox2->SetBounds(174, 8, 96, 22);
+    ComboBox2->SetBounds(164, 8, 96, 22);
     Word_Search = new ui::Edit(Panel1, QStringLiteral("Word_Search"));
-    Word_Search->SetBounds(276, 8, 200, 22);
+    Word_Search->SetBounds(266, 8, 200, 22);
     RadioMinuscula = new BotaoRadio(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioMinuscula->move(484, 10);
+    RadioMinuscula->move(476, 10);
     RadioMaiuscula = new BotaoRadio(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->move(570, 10);
+    RadioMaiuscula->move(576, 10);
     RadioMaiuscula->SetChecked(true);
     RadioIdentico = new BotaoRadio(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioIdentico->move(656, 10);
+    RadioIdentico->move(676, 10);
     B_Pesquisa = new ui::Button(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
-    B_Pesquisa->SetBounds(742, 6, 86, 25);
+    B_Pesquisa->SetBounds(746, 6, 86, 25);
     B_Pesquisa->OnClick = [this] { B_PesquisaClick(); };
     PopupMenu2 = new ui::PopupMenu(this, QStringLiteral("PopupMenu2"));
     Localizar1 = new ui::MenuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
@@ -253,6 +253,11 @@ void TF_PesquisaGlobal2::DBGrid1TitleClick(ui::Column& column)
     const db::Param* p = Query->FindParam(ParametroPesquisa);
     const QString valor = p ? p->AsString() : QString();
     AbrePesquisa(*Query, SQLOrdenadoPorColuna(Query->SQL.Lines(), column.FieldName), valor);
+}
+
+void TF_PesquisaGlobal2::QueryAfterOpen()
+{
+    AjustaColunasAoConteudo(*DBGrid1);
 }
 
 void TF_PesquisaGlobal2::FormActivate()

@@ -71,6 +71,9 @@ public:
     void DBGrid1TitleClick(ui::Column& column);
     void FormActivate() override;
 
+protected:
+    void QueryAfterOpen() override;
+
 private:
     QString m_valorPredicado;
 };

@@ -63,7 +63,6 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
 
     Pesquisar1->SetCaption(QStringLiteral("&Localizar"));
     Pesquisar1->OnClick = [this] { B_LocalizaClick(); };
-    Query->AfterOpen = [this](db::Query&) { QueryAfterOpen(); };
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -161,6 +160,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
     for (int i = 0; i < DBGrid1->ColumnCount(); ++i)
         if (EhRowid(DBGrid1->Columns(i)->FieldName))
             DBGrid1->Columns(i)->SetVisible(false);
+    AjustaColunasAoConteudo(*DBGrid1);
 }
 
 void TF_PesquisaGlobal5::FormActivate()

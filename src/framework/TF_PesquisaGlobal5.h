@@ -32,8 +32,10 @@ public:
     void Localizar1Click();
     void Word_SearchChange();
     void DBGrid1TitleClick(ui::Column& column);
-    void QueryAfterOpen();
     void FormActivate() override;
+
+protected:
+    void QueryAfterOpen() override;
 
 private:
     QString m_valorPredicado;

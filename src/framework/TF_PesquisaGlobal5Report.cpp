@@ -9,7 +9,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 
 QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
@@ -17,10 +16,6 @@ QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 namespace {
 
 const QString CampoSel = QStringLiteral("SEL");
-
-// Rows measured when the columns are fitted to their content: the first screenfuls, so that a
-// long result opens as fast as a short one.
-constexpr int LinhasMedidas = 100;
 
 } // namespace
 
@@ -208,17 +203,8 @@ void TF_PesquisaGlobal5Report::AjustaLarguras(int colunasPesquisaveis)
         return;
     }
     cabecalho->setSectionResizeMode(QHeaderView::Interactive);
-    const QFontMetrics medida(cxGrid1->font());
-    const int linhas = qMin(Query->RecordCount(), LinhasMedidas);
-    for (ui::Column* coluna : grdColunas) {
-        const db::Field* campo = coluna->Field();
-        if (!coluna->Visible() || !campo)
-            continue;
-        int largura = medida.horizontalAdvance(coluna->Title()) + 16;
-        for (int r = 0; r < linhas; ++r)
-            largura = qMax(largura, medida.horizontalAdvance(Query->DisplayTextAt(r, campo->Index())) + 12);
-        coluna->SetWidth(qMin(largura, 400));
-    }
+    AjustaColunasAoConteudo(*cxGrid1);
+    grdColunSelecionado->SetWidth(24);
 }
 
 QString TF_PesquisaGlobal5Report::Predicado(const QString& operador, const QString& valor)
