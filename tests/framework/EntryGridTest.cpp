@@ -9,6 +9,7 @@
 #include "framework/TF_FiltroGlobal.h"
 #include "framework/TF_FiltroGlobal2.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
@@ -203,6 +204,19 @@ TEST(TitleSort, OlderBrowseWrapsOnceAndTurnsTheOrderAround)
         w->Q_Produtor->SQL.Text().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"NOME\"\n")));
     EXPECT_EQ(Ids(*w->Q_Produtor), (QVector<int>{1, 4, 3, 5, 2}));
     EXPECT_EQ(w->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME\""));
+    w->Free();
+}
+
+TEST(TitleSort, FailedReopenRestoresTheCursor)
+{
+    TestDb db;
+    CriaProdutores(db);
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    db.exec(QStringLiteral("DROP TABLE TARVO.PRODUTOR_TESTE"));
+    EXPECT_THROW(w->OnCliqueTitulo(*w->DBGrid1->ColumnByField(QStringLiteral("NOME"))),
+                 platform::DatabaseError);
+    EXPECT_EQ(ui::CurrentCursor(), ui::Cursor::crDefault);
     w->Free();
 }
 

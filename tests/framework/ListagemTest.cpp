@@ -112,9 +112,11 @@ TEST(Listagem, PrintButtonPreviewsTheTranslatedTitle)
     {
         int idioma;
         const char* titulo;
-    } cases[] = {{ui::lnPortuguese, "Listagem Produtores"},
-                 {ui::lnSpanish, "ListadoProdutores"},
-                 {ui::lnEnglish, "ReportProdutores"}};
+        const char* localiza;
+        const char* sair;
+    } cases[] = {{ui::lnPortuguese, "Listagem Produtores", "&Localiza", "&Sair"},
+                 {ui::lnSpanish, "ListadoProdutores", "En&contra", "&Salir"},
+                 {ui::lnEnglish, "ReportProdutores", "&Find", "E&xit"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titulo);
         TestDb db;
@@ -125,6 +127,9 @@ TEST(Listagem, PrintButtonPreviewsTheTranslatedTitle)
         ModalDriver modal;
         auto* w = ui::CreateForm<TF_Produtores5>();
         w->Show();
+        EXPECT_EQ(w->B_Localiza->Caption(), QString::fromUtf8(c.localiza));
+        EXPECT_EQ(w->Sair1->Caption(), QString::fromUtf8(c.sair));
+        EXPECT_EQ(w->B_Localiza->Hint(), QStringLiteral("Localiza um registro")); // hints stay Portuguese
         QString titulo;
         modal.On<TF_Preview>([&](TF_Preview& p) {
             titulo = p.ppViewer1->Report()->Find(QStringLiteral("QRLabel1"))->text;
