@@ -184,7 +184,8 @@ void TF_EntryGrid5::FormCreate()
 
 void TF_EntryGrid5::FormShow()
 {
-    Q_Criterio_Filtro2->Open();
+    if (!Q_Criterio_Filtro2->Active())
+        Q_Criterio_Filtro2->Open();
     ui::ProcessMessages();
     const DireitosUsuario direitos = LeDireitosUsuario();
     NO_Insert = direitos.NO_Insert;

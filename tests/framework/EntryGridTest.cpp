@@ -353,6 +353,40 @@ TEST(FiltroGlobal2, RewritesTheWhereBlockAndKeepsTheCriteriaForTheNextFilter)
     w->Free();
 }
 
+TEST(Filtros, TheMainQuerysOwnParametersKeepTheirValues)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    const QString base = QStringLiteral("SELECT * FROM (SELECT ID, NOME, VALOR, DATA_CADASTRO FROM "
+                                        "TARVO.PRODUTOR_TESTE WHERE VALOR >= :MINIMO) P\n");
+
+    auto* novo = ui::CreateForm<TF_Produtores5>();
+    novo->MainTable->SQL =
+        base + QStringLiteral("/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY ID\n");
+    novo->MainTable->ParamByName(QStringLiteral("MINIMO"))->AsFloat = 1000;
+    novo->Show();
+    modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+        Criterio(f, "E", "NOME", "CONTENDO", "a");
+        f.B_OK->Click();
+    });
+    novo->B_FiltroClick();
+    EXPECT_EQ(Ids(*novo->MainTable), (QVector<int>{1, 2}));
+    EXPECT_EQ(novo->MainTable->ParamByName(QStringLiteral("MINIMO"))->AsFloat(), 1000.0);
+    novo->Free();
+
+    auto* antigo = ui::CreateForm<TF_Produtores2>();
+    antigo->Q_Produtor->SQL = base;
+    antigo->Q_Produtor->ParamByName(QStringLiteral("MINIMO"))->AsFloat = 300;
+    antigo->Show();
+    antigo->ULTIMO_CRITERIO_Filtro = QStringLiteral("\"NOME\" like 'Bo%'");
+    antigo->AplicaFiltro(QString());
+    EXPECT_EQ(Ids(*antigo->Q_Produtor), (QVector<int>{1, 4}));
+    EXPECT_EQ(antigo->Q_Produtor->ParamByName(QStringLiteral("MINIMO"))->AsFloat(), 300.0);
+    antigo->Free();
+}
+
 TEST(FiltroGlobal2, NewRowsAndOperatorChoicesPrepareTheValues)
 {
     TestDb db;

@@ -211,6 +211,10 @@ TEST(Preview, PagesWithTheButtonsTheFieldAndItsKeys)
         p.DezoveComboBox1->SetItemIndex(p.DezoveComboBox1->Items().indexOf(QStringLiteral("Tamanho Normal")));
         p.DezoveComboBox1Change();
         EXPECT_EQ(v.Resolution(), 96.0);
+        // Printing goes through the print dialog; cancelled, nothing is printed.
+        dialogs.AnswerPrint(false);
+        p.B_Imprime->Click();
+        EXPECT_EQ(dialogs.Records().last().kind, ui::DialogKind::Print);
         p.Sair1->Click();
     });
     ui::CreateForm(F_Preview);
