@@ -91,6 +91,7 @@ bool TF_Listagem5::Monta(ui::DbGrid& grid, print::ListingGrid view)
     if (!dataSet)
         return false;
     ui::WaitCursor cursor(ui::Cursor::crHourGlass);
+    m_dataSet = dataSet;
     m_dados = std::make_unique<print::QueryData>(*dataSet);
     Relatorio.Data = m_dados.get();
 
@@ -154,5 +155,26 @@ void TF_Listagem5::Preview()
                 F_Preview->Free();
         }
     } libera;
+    // The report walks the grid's dataset: the grid stays still and keeps its current row.
+    struct Cursor
+    {
+        QPointer<db::Query> dataSet;
+        db::Bookmark marca = db::InvalidBookmark;
+        Cursor(db::Query* q) : dataSet(q)
+        {
+            if (!dataSet)
+                return;
+            marca = dataSet->GetBookmark();
+            dataSet->DisableControls();
+        }
+        ~Cursor()
+        {
+            if (!dataSet)
+                return;
+            if (dataSet->BookmarkValid(marca))
+                dataSet->GotoBookmark(marca);
+            dataSet->EnableControls();
+        }
+    } cursor(m_dataSet);
     F_Preview->Execute(Relatorio);
 }

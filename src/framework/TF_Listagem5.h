@@ -4,7 +4,12 @@
 #include "platform/print/Listing.h"
 #include "platform/print/Report.h"
 
+#include <QPointer>
 #include <memory>
+
+namespace db {
+class Query;
+}
 
 namespace print {
 class QueryData;
@@ -47,6 +52,7 @@ private:
     void CarregaLogotipo();
     print::ListingKind m_kind;
     std::unique_ptr<print::QueryData> m_dados;
+    QPointer<db::Query> m_dataSet;
     print::ListingResult m_colunas;
     int m_tagLogotipo = 0;
 };

@@ -127,6 +127,7 @@ TEST(Listagem, PrintButtonPreviewsTheTranslatedTitle)
         ModalDriver modal;
         auto* w = ui::CreateForm<TF_Produtores5>();
         w->Show();
+        w->MainTable->Locate(QStringLiteral("ID"), 3);
         EXPECT_EQ(w->B_Localiza->Caption(), QString::fromUtf8(c.localiza));
         EXPECT_EQ(w->Sair1->Caption(), QString::fromUtf8(c.sair));
         EXPECT_EQ(w->B_Localiza->Hint(), QStringLiteral("Localiza um registro")); // hints stay Portuguese
@@ -141,6 +142,8 @@ TEST(Listagem, PrintButtonPreviewsTheTranslatedTitle)
         w->B_PrintClick();
         EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
         EXPECT_EQ(modal.Shown(), QStringList{"TF_Preview"});
+        EXPECT_EQ(w->MainTable->FieldByName(QStringLiteral("ID"))->AsInteger(), 3); // the grid's row stays
+        EXPECT_FALSE(w->MainTable->ControlsDisabled());
         w->Free();
     }
 }
