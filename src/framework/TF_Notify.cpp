@@ -12,6 +12,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QBoxLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -157,6 +158,11 @@ TF_Notify::TF_Notify(QWidget* owner) : TF_Single_Form5(owner)
     btnEnviar = new ui::SpeedButton(ToolBar1, QStringLiteral("btnEnviar"), QStringLiteral("&Enviar"),
                                     QStringLiteral("Enviar Notificação"));
     btnEnviar->OnClick = [this] { btnEnviarClick(); };
+    // Sending comes first on the bar, before the inherited exit.
+    if (auto* barra = qobject_cast<QBoxLayout*>(ToolBar1->layout())) {
+        barra->removeWidget(btnEnviar);
+        barra->insertWidget(0, btnEnviar);
+    }
 
     qryDestinatario = new db::Query(this);
     qryDestinatario->setObjectName(QStringLiteral("qryDestinatario"));
@@ -253,7 +259,7 @@ VALUES
     grpDestinatarios->SetBounds(8, 420, 704, 130);
     grdDestinatario = new ui::DbGrid(grpDestinatarios, QStringLiteral("grdDestinatario"), dsDestinatario);
     grdDestinatario->SetBounds(8, 18, 560, 104);
-    ui::Column* coluna = grdDestinatario->AddColumn(Selecionado, QString(), 24);
+    ui::Column* coluna = grdDestinatario->AddColumn(Selecionado, QStringLiteral(" "), 30);
     coluna->CheckBox = true;
     coluna = grdDestinatario->AddColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 60);
     coluna->ReadOnly = true;

@@ -6,9 +6,11 @@
 #include "support/TestDb.h"
 
 #include "framework/TF_Notify.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Menus.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -241,6 +243,45 @@ TEST(Notify, RefusesWhatCannotBeSent)
     EXPECT_EQ(dialogos.Texts(),
               QStringList{"ATENÇÃO: O Arquivo \" BOLETO-GERAL.PDF\" já foi anexado. Por favor verifique."});
     EXPECT_EQ(c.janela->listaAnexos.size(), 2);
+}
+
+TEST(Notify, SearchesFillTheSubjectAndMessageFromATemplateAndAddAnAddressOfTheEntity)
+{
+    Cenario c;
+    c.db.exec(QStringLiteral(
+        "INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+        "VALUES (7, 1, 'Boleto <CLIENTE_RAZAO_SOCIAL>', 'Prezado cliente')"));
+    c.db.exec(QStringLiteral(
+        "INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+        "VALUES (8, 2, 'Pedido de compra', 'Segue o pedido')"));
+    ScriptedDialogs dialogos;
+    ModalDriver modal;
+    modal.On<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& d) {
+        EXPECT_EQ(d.Query->RecordCount(), 1); // the templates of this process only
+        d.OK1->Click();
+    });
+    c.janela->btnLocalizarAssunto->Click();
+    EXPECT_EQ(c.janela->edtAssunto->Text(), QStringLiteral("Boleto <CLIENTE_RAZAO_SOCIAL>"));
+    EXPECT_EQ(c.janela->meMensagens->Text(), QStringLiteral("Segue(m): <lista_anexo>\nPrezado cliente"));
+
+    // The first recipient's other addresses: the personal one, named by its type.
+    modal.On<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& d) {
+        ASSERT_EQ(d.Query->RecordCount(), 1);
+        EXPECT_EQ(d.Query->Fields(1)->AsString, QStringLiteral("Pessoal"));
+        d.OK1->Click();
+    });
+    c.janela->qryDestinatario->First();
+    c.janela->btnEmailDestinatario->Click();
+    EXPECT_EQ(c.emails().first(),
+              QStringLiteral("financeiro@boavista.com.br;contas@boavista.com.br;joao@boavista.com.br"));
+
+    modal.On<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& d) { d.B_Cancela->Click(); });
+    c.janela->btnEmailDestinatario->Click();
+    EXPECT_EQ(c.emails().first(),
+              QStringLiteral("financeiro@boavista.com.br;contas@boavista.com.br;joao@boavista.com.br"));
+    EXPECT_EQ(dialogos.Count(), 0);
+    if (F_PesquisaGlobal2)
+        F_PesquisaGlobal2->Free();
 }
 
 TEST(Notify, AddressRules)
