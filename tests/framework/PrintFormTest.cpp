@@ -12,6 +12,7 @@
 #include "platform/print/Report.h"
 #include "platform/sys/PdfMerge.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Translation.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,4 +111,22 @@ TEST(PrintForm, ExportWindowWritesThePdfNamedInThePathWithItsExtension)
     EXPECT_EQ(sys::PdfPageCount(caminho + QStringLiteral(".pdf")), 1);
     EXPECT_TRUE(F_RelatorioExportar.isNull());
     EXPECT_TRUE(F_Print_Form5.isNull());
+}
+
+TEST(PrintForm, TheNewerBaseFollowsTheChosenLanguageAndTheOlderStaysPortuguese)
+{
+    ui::LangDispatcher idioma;
+    idioma.SetActiveLanguage(ui::lnEnglish);
+    TF_Print_Form5 nova;
+    EXPECT_EQ(nova.Caption(), QStringLiteral("Report"));
+    EXPECT_EQ(nova.B_Visualiza->Caption(), QStringLiteral("&View"));
+    EXPECT_EQ(nova.B_Sair->Caption(), QStringLiteral("E&xit"));
+    EXPECT_EQ(nova.B_Imprime->Hint(), QStringLiteral("Print the report"));
+    idioma.SetActiveLanguage(ui::lnSpanish);
+    EXPECT_EQ(nova.Caption(), QStringLiteral("Reporte"));
+    EXPECT_EQ(nova.B_Sair->Hint(), QStringLiteral("Cierre la ventana"));
+
+    TF_Print_Form antiga;
+    EXPECT_EQ(antiga.Caption(), QStringLiteral("Relatorio"));
+    EXPECT_EQ(antiga.B_Visualiza->Caption(), QStringLiteral("&Visualiza"));
 }
