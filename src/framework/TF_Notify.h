@@ -151,7 +151,8 @@ public:
     bool adicionarAnexo(const TAnexo& anexo, double idEntidade);
     void removerAnexo(const QString& arquivo);
     // Queues every notification in one transaction: all rows or none. False, after a message
-    // naming the notification that failed, when anything could not be written.
+    // naming the notification that failed, when anything could not be written. Inside a
+    // transaction the caller opened, the rows join it and undoing them is the caller's.
     bool notificar(QList<TNotificacoes>& pListaNotificacoes);
     bool validarListaDeEmail(const QList<TNotificacoes>& pListaNotificacoes);
 
