@@ -14,7 +14,7 @@ ui::Panel* painelBranco(QWidget* parent, const QString& nome)
 
 } // namespace
 
-MolduraJanela CriaMoldura(ui::Form* form)
+MolduraJanela CriaMoldura(ui::Form* form, bool faixaTopo)
 {
     MolduraJanela m;
     m.Panel_ToolBar = painelBranco(form, QStringLiteral("Panel_ToolBar"));
@@ -22,9 +22,11 @@ MolduraJanela CriaMoldura(ui::Form* form)
     m.Panel_ToolBar->SetAlign(ui::Align::alTop);
     m.Bevel_Panel = new ui::BevelLine(m.Panel_ToolBar, QStringLiteral("Bevel_Panel"));
     m.Bevel_Panel->SetAlign(ui::Align::alBottom);
-    m.Panel_TopToolBar = painelBranco(m.Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
-    m.Panel_TopToolBar->resize(form->width(), 2);
-    m.Panel_TopToolBar->SetAlign(ui::Align::alTop);
+    if (faixaTopo) {
+        m.Panel_TopToolBar = painelBranco(m.Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+        m.Panel_TopToolBar->resize(form->width(), 2);
+        m.Panel_TopToolBar->SetAlign(ui::Align::alTop);
+    }
     m.ToolBar1 = new ui::ToolBar(m.Panel_ToolBar, QStringLiteral("ToolBar1"));
     m.ToolBar1->SetAlign(ui::Align::alClient);
     return m;

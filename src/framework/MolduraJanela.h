@@ -16,8 +16,8 @@ struct MolduraJanela
 };
 
 // Builds the frame on the window: the panel docked at the top, its bottom line, the white
-// strip and the tool bar that holds the buttons.
-MolduraJanela CriaMoldura(ui::Form* form);
+// strip (when the window has one) and the tool bar that holds the buttons.
+MolduraJanela CriaMoldura(ui::Form* form, bool faixaTopo = true);
 
 // A white panel docked at the bottom of the tool-bar panel (the separators of the newer bases).
 ui::Panel* CriaSeparador(ui::Panel* panelToolBar, const char* nome);

@@ -1,5 +1,7 @@
 #include "framework/TF_EntryGrid2.h"
 
+#include "framework/MolduraJanela.h"
+
 #include "framework/OrdenaPorColuna.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_EntryGrid5.h"
@@ -21,20 +23,11 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : Form(owner)
 {
     resize(640, 420);
     KeyPreview = true;
-    Panel_ToolBar = new ui::Panel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel_ToolBar->SetColor(Qt::white);
-    Panel_ToolBar->resize(width(), 44);
-    Panel_ToolBar->SetAlign(ui::Align::alTop);
-    Bevel_Panel = new ui::BevelLine(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->SetAlign(ui::Align::alBottom);
-    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel_TopToolBar->SetColor(Qt::white);
-    Panel_TopToolBar->resize(width(), 2);
-    Panel_TopToolBar->SetAlign(ui::Align::alTop);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetAlign(ui::Align::alClient);
+    const MolduraJanela moldura = CriaMoldura(this);
+    Panel_ToolBar = moldura.Panel_ToolBar;
+    Bevel_Panel = moldura.Bevel_Panel;
+    Panel_TopToolBar = moldura.Panel_TopToolBar;
+    ToolBar1 = moldura.ToolBar1;
 
     auto botao = [this](const char* nome, const QString& caption, const QString& hint) {
         auto* b = new ui::SpeedButton(ToolBar1, QString::fromLatin1(nome), caption, hint);

@@ -1,5 +1,7 @@
 #include "framework/TF_FiltroGlobal.h"
 
+#include "framework/MolduraJanela.h"
+
 #include "framework/OrdenaPorColuna.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -386,15 +388,10 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : Form(owner)
     KeyPreview = true;
     resize(560, 400);
 
-    Panel_ToolBar = new ui::Panel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel_ToolBar->SetColor(Qt::white);
-    Panel_ToolBar->resize(width(), 44);
-    Panel_ToolBar->SetAlign(ui::Align::alTop);
-    Bevel_Panel = new ui::BevelLine(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->SetAlign(ui::Align::alBottom);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetAlign(ui::Align::alClient);
+    const MolduraJanela moldura = CriaMoldura(this, false);
+    Panel_ToolBar = moldura.Panel_ToolBar;
+    Bevel_Panel = moldura.Bevel_Panel;
+    ToolBar1 = moldura.ToolBar1;
     B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
     B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     B_OK->OnClick = [this] { B_OKClick(); };

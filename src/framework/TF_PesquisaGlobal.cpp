@@ -1,5 +1,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 
+#include "framework/MolduraJanela.h"
+
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -101,20 +103,11 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* owner, const QString& name) : ui::Form
     DataSource1->SetDataSet(Query);
     Query->AfterOpen = [this](db::Query&) { QueryAfterOpen(); };
 
-    Panel_ToolBar = new ui::Panel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel_ToolBar->SetColor(Qt::white);
-    Panel_ToolBar->resize(width(), 44);
-    Panel_ToolBar->SetAlign(ui::Align::alTop);
-    Bevel_Panel = new ui::BevelLine(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->SetAlign(ui::Align::alBottom);
-    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel_TopToolBar->SetColor(Qt::white);
-    Panel_TopToolBar->resize(width(), 2);
-    Panel_TopToolBar->SetAlign(ui::Align::alTop);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetAlign(ui::Align::alClient);
+    const MolduraJanela moldura = CriaMoldura(this);
+    Panel_ToolBar = moldura.Panel_ToolBar;
+    Bevel_Panel = moldura.Bevel_Panel;
+    Panel_TopToolBar = moldura.Panel_TopToolBar;
+    ToolBar1 = moldura.ToolBar1;
     B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
     B_OK->OnClick = [this] { B_OKClick(); };
     B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
