@@ -1,26 +1,15 @@
 #pragma once
 // The search dialog with an order column; one instance for the module's life. It hides a
 // ROWID column and takes a search's single hit as the user's choice.
-#include "framework/TF_PesquisaGlobal2.h"
+#include "framework/TF_PesquisaColuna.h"
 
-class TF_PesquisaGlobal5 : public TF_PesquisaBase
+class TF_PesquisaGlobal5 : public TF_PesquisaColuna
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* owner = nullptr);
 
     ui::DbGrid* DBGrid1;
-    ui::Panel* Panel1;
-    ui::Edit* Word_Search;
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Localizar1;
-    ui::ComboBox* ComboBox1;
-    ui::ComboBox* ComboBox2;
-    BotaoRadio* RadioMaiuscula;
-    BotaoRadio* RadioMinuscula;
-    BotaoRadio* RadioIdentico;
-    ui::ToolSeparator* ToolButton1;
-    ui::SpeedButton* B_Localiza;
 
     // ResultField and DefaultField count the columns from 1, ROWID included; DefaultOperator
     // counts from 1. OrderField, when given, orders the rows. Null when cancelled.
@@ -28,9 +17,9 @@ public:
                   const QString& OrderField);
 
     QString Predicado(const QString& operador, const QString& valor);
-    void B_LocalizaClick();
-    void Localizar1Click();
-    void Word_SearchChange();
+    void B_LocalizaClick() override;
+    void Localizar1Click() override;
+    void Word_SearchChange() override;
     void DBGrid1TitleClick(ui::Column& column);
     void FormActivate() override;
 

@@ -2,7 +2,7 @@
 // The multi-select search dialog; one instance for the module's life. It returns a list of
 // values: the chosen row's, or those of every row the user ticked, optionally filtered by an
 // active/inactive status column.
-#include "framework/TF_PesquisaGlobal2.h"
+#include "framework/TF_PesquisaColuna.h"
 
 #include <QStringList>
 #include <array>
@@ -30,7 +30,7 @@ struct TParametrosPesquisa
     bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobal5Report : public TF_PesquisaBase
+class TF_PesquisaGlobal5Report : public TF_PesquisaColuna
 {
     Q_OBJECT
 public:
@@ -39,15 +39,6 @@ public:
     // The grid shows this many data columns at most; further columns stay searchable.
     static constexpr int ColunasDados = 9;
 
-    ui::Panel* Panel1;
-    ui::Edit* Word_Search;
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Localizar1;
-    ui::ComboBox* ComboBox1;
-    ui::ComboBox* ComboBox2;
-    BotaoRadio* RadioMaiuscula;
-    BotaoRadio* RadioMinuscula;
-    BotaoRadio* RadioIdentico;
     ui::Panel* pnlAtivo;
     ui::CheckBox* chkAtivos;
     ui::CheckBox* chkInativos;
@@ -55,8 +46,6 @@ public:
     ui::Button* b_SelecionarTodos;
     ui::Button* b_DesmarcarTodos;
     ui::Button* b_InverterSelecao;
-    ui::ToolSeparator* ToolButton1;
-    ui::SpeedButton* B_Localiza;
     ui::DbGrid* cxGrid1;
     ui::Column* grdColunSelecionado;
     std::array<ui::Column*, ColunasDados> grdColunas;
@@ -70,8 +59,8 @@ public:
     std::optional<QStringList> Open();
 
     QString Predicado(const QString& operador, const QString& valor);
-    void B_LocalizaClick();
-    void Localizar1Click();
+    void B_LocalizaClick() override;
+    void Localizar1Click() override;
     void chkAtivosClick();
     void chkInativosClick();
     void cxGrid1DBTableView1DblClick();
@@ -80,7 +69,7 @@ public:
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
-    void Word_SearchChange();
+    void Word_SearchChange() override;
     void FormCreate() override;
     void FormShow() override;
     void FormActivate() override;
