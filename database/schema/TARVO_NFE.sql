@@ -6,3 +6,13 @@ CREATE TABLE TARVO_NFE.NOTA_FISCAL (
   SITUACAO        VARCHAR2(2),
   FORMA_EMISSAO   NUMBER(2)
 );
+
+-- The e-document server of each company (taxpayer-registry queries and the documents).
+CREATE TABLE TARVO_NFE.PARAMETROS (
+  CODIGO_EMPRESA  NUMBER(5) PRIMARY KEY,
+  EDOC_HOST       VARCHAR2(200),
+  EDOC_PORTA      NUMBER(6),
+  EDOC_GRUPO      VARCHAR2(60),
+  EDOC_USUARIO    VARCHAR2(60),
+  EDOC_SENHA      VARCHAR2(200)
+);
