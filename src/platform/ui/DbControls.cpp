@@ -31,6 +31,29 @@ bool FieldMatches(const db::Field* f, const QString& value)
     return f->AsString().compare(value, Qt::CaseInsensitive) == 0;
 }
 
+// The first key of a change puts the dataset into edit; a refusal undoes the key. True when
+// the typing goes on (the edit then holds it as pending).
+bool EditaAoDigitar(QLineEdit* edit, FieldDataLink& link, bool& pending, const std::function<void()>& recarrega)
+{
+    if (pending)
+        return false;
+    const QString typed = edit->text();
+    const int pos = edit->cursorPosition();
+    bool editing = false;
+    pending = true;
+    Guard([&] { editing = link.Edit(); });
+    if (!editing) {
+        pending = false;
+        recarrega();
+        return false;
+    }
+    if (edit->text() != typed) {
+        edit->setText(typed);
+        edit->setCursorPosition(pos);
+    }
+    return true;
+}
+
 bool SameKey(const QVariant& a, const QVariant& b)
 {
     if (!a.isValid() || !b.isValid() || a.isNull() || b.isNull())
@@ -169,24 +192,8 @@ DBEdit::DBEdit(QWidget* parent, const QString& name, db::DataSource* source, con
           this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (m_pending)
-            return;
-        // The first key of a change puts the dataset into edit; a refusal undoes the key.
-        const QString typed = text();
-        const int pos = cursorPosition();
-        bool editing = false;
-        m_pending = true;
-        Guard([&] { editing = DataLink.Edit(); });
-        if (!editing) {
-            m_pending = false;
-            LoadValue();
-            return;
-        }
-        if (text() != typed) {
-            setText(typed);
-            setCursorPosition(pos);
-        }
-        setModified(true);
+        if (EditaAoDigitar(this, DataLink, m_pending, [this] { LoadValue(); }))
+            setModified(true);
     });
     DataLink.SetFieldName(field);
     DataLink.SetDataSource(source);
@@ -631,24 +638,8 @@ DBDateEdit::DBDateEdit(QWidget* parent, const QString& name, db::DataSource* sou
       DataLink(
           this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (m_pending)
-            return;
-        const QString typed = text();
-        const int pos = cursorPosition();
-        bool editing = false;
-        m_pending = true;
-        Guard([&] { editing = DataLink.Edit(); });
-        if (!editing) {
-            m_pending = false;
-            LoadValue();
-            return;
-        }
-        if (text() != typed) {
-            setText(typed);
-            setCursorPosition(pos);
-        }
-    });
+    connect(this, &QLineEdit::textEdited, this,
+            [this] { EditaAoDigitar(this, DataLink, m_pending, [this] { LoadValue(); }); });
     DataLink.SetFieldName(field);
     DataLink.SetDataSource(source);
 }
