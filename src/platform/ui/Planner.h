@@ -127,6 +127,9 @@ private:
     bool m_dragging = false;
 };
 
+// A colour by the names item texts use ("clRed", "clBtnFace") or "#RRGGBB"; invalid otherwise.
+QColor PlannerColor(const QString& name);
+
 // The item text as Qt rich text (colour names such as clRed become colours) and as plain
 // text with one line per paragraph or line break.
 QString PlannerRichText(const QString& text);
