@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
 
 #include <QDateTime>
 
@@ -90,7 +91,9 @@ CalendarioOrdemCompra::CalendarioOrdemCompra(QWidget* parent, const QString& nam
         q->Locate(FieldNumero, Items().value(item).Key);
     };
     OnItemDblClick = [this](ui::Planner&, int) {
-        if (BotaoAltera && BotaoAltera->Enabled())
+        if (OnAbreOrdem)
+            OnAbreOrdem();
+        else if (BotaoAltera && BotaoAltera->Enabled())
             BotaoAltera->Click();
     };
     OnItemMove = [this](ui::Planner&, int item, int column, int) {
@@ -104,7 +107,10 @@ CalendarioOrdemCompra::CalendarioOrdemCompra(QWidget* parent, const QString& nam
             return;
         if (novaData == Items().value(item).Day)
             return;
-        MoveOrdem(novaData);
+        if (OnMoveOrdem)
+            OnMoveOrdem(novaData);
+        else
+            MoveOrdem(novaData);
     };
 }
 

@@ -55,8 +55,14 @@ public:
     // = 1); asked at each rebuild. Unset: no.
     std::function<bool()> UtilizaFechamentoPrevisao;
 
-    // Double click on an item clicks this button while it is enabled (the list's B_Altera).
+    // Double click on an item: OnAbreOrdem when set (the item's order is then the current
+    // row), else a click on BotaoAltera while it is enabled (the list's B_Altera).
+    std::function<void()> OnAbreOrdem;
     ui::SpeedButton* BotaoAltera = nullptr;
+
+    // An item dropped on another day: OnMoveOrdem when set, else MoveOrdem; the moved order
+    // is the current row. A drop on the same day does nothing.
+    std::function<void(const QDate& novoDia)> OnMoveOrdem;
 
     // Moves the current order to novaData: edit, "Data Abate" := novaData, post (the list's
     // before-save rules run in MainTable's BeforePost) and apply the cached change. A refused
