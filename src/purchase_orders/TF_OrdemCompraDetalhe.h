@@ -1,0 +1,369 @@
+#pragma once
+// The editing window of one cattle purchase order. It has no order query of its own: every
+// header and "Geral" field is bound to the list window's MainTable, and the pages carry the
+// items, payment forms, discount tables, advances, lots, receipts, accounts, monitoring and
+// ICMS guides of the order.
+#include "framework/TF_DetailGrid5.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <array>
+
+namespace db {
+class DataSource;
+class Query;
+class UpdateSql;
+} // namespace db
+
+namespace ui {
+class Button;
+class CheckBox;
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
+class DbGrid;
+class GroupBox;
+class Label;
+class MenuItem;
+class PageControl;
+class Panel;
+class PopupMenu;
+class SpeedButton;
+class TabSheet;
+class ToolBar;
+} // namespace ui
+
+// The pictures of the three state buttons (the list window's images).
+enum class TFiguraEstado { Fechar, Cancelar, Aprovar, Retorna };
+
+// What the button rules read of the order, its company's settings and the session user.
+struct TCondicoesOrdem
+{
+    QString situacao;
+    QVariant idModificaOc;             // null: no open modification
+    bool aprovacaoOrdemCompra = false; // APROVACAO_ORDEM_COMPRA = 1
+    bool bloqNegociacaoAprovada = false;
+    bool cancelarOrdemCompra = false;  // employee flag CANCELAR_ORDEM_COMPRA_GADO
+    bool alteraTabDesconto = false;    // employee flag ALTERA_TAB_DESCONTO_GADO
+    bool aprovador = false;            // on the approver list
+    bool habilitaBotaoInclui = false;
+    bool existeLote = false;
+    bool loteAtualComAcerto = false;   // the current lot's EXISTE_ACERTO = 1
+    bool primeiroLoteLiberado = false; // the first lot listed has DATA_LIBERACAO_FAT
+    bool geraFaturamento = false;      // gera_faturamento_ordem_compra = 1
+    bool precosLoteCompletos = false;  // a lot price with every settlement column set
+    bool existeAcertoComNota = false;  // a settlement of the order with producer invoices
+    bool acertoEncerrado = false;      // first such row: encerrado = 1
+    bool acertoSemNota = false;        // first such row: no invoice sequence
+};
+
+// The enabled state of the controls the rules drive; the caller fills it from the window,
+// the rules change what they touch and leave the rest as it was.
+struct TControlesOrdem
+{
+    bool fechar = false, cancelar = false, aprovar = false, modificar = false;
+    bool itemInclui = false, itemAltera = false, itemExclui = false;
+    bool pagamentoBotoes = false, pagamentoEdicao = false;
+    bool descontoBotoes = false;
+    bool mercadoFuturo = false;
+    bool partes = false, datas = false, negociacao = false;
+    bool frete = false; // freight choice, carrier field and its search
+    bool acerto = false;
+    TFiguraEstado figuraFechar = TFiguraEstado::Fechar;
+    TFiguraEstado figuraCancelar = TFiguraEstado::Cancelar;
+    TFiguraEstado figuraAprovar = TFiguraEstado::Aprovar;
+    QString hintFechar, hintCancelar, hintAprovar;
+};
+
+// The control rules of AtivaBotoes (state table, approval lock, release lock, settlement
+// button), without the monitoring controls.
+void RegrasAtivaBotoes(const TCondicoesOrdem& c, TControlesOrdem& s);
+// The approval lock applied when the window is shown.
+void RegrasTravaAprovacaoShow(const TCondicoesOrdem& c, TControlesOrdem& s);
+
+class TF_OrdemCompraDetalhe : public TF_DetailGrid5
+{
+    Q_OBJECT
+public:
+    explicit TF_OrdemCompraDetalhe(QWidget* owner = nullptr);
+    ~TF_OrdemCompraDetalhe() override;
+
+    // --- tool bars -----------------------------------------------------------------------
+    ui::SpeedButton* bVisualizarCartaoAssinatura;
+    ui::MenuItem* Visualizar1;
+    ui::ToolBar* ToolBar2;
+    ui::SpeedButton* SpeedButton25; // Fechar
+    ui::SpeedButton* SpeedButton28; // Cancelar
+    ui::SpeedButton* SpeedButton38; // Aprovar
+    ui::SpeedButton* btnModificar;
+    ui::SpeedButton* SpeedButton39; // the layout's calculation button, never shown
+
+    // --- header --------------------------------------------------------------------------
+    ui::Panel* Panel4;
+    ui::DBEdit* DBEditNumero;
+    ui::Panel* Panel5;
+    ui::DBEdit* DBEditComprador;
+    ui::DBEdit* DBEditNomeComprador;
+    ui::Panel* Panel25;
+    ui::DBEdit* DBEdit1; // broker
+    ui::SpeedButton* SpeedButton12;
+    ui::DBEdit* DBEditNomeAssessor;
+    ui::DBEdit* DBEdit2; // producer
+    ui::SpeedButton* SpeedButton9;
+    ui::DBEdit* DBEditNomePecuarista;
+    ui::DBEdit* DBEdit3; // rural property
+    ui::SpeedButton* SpeedButton10;
+    ui::DBEdit* DBEditPropriedade;
+    ui::DBEdit* DBEditCidade;
+    ui::DBEdit* DBEditUF;
+    ui::DBEdit* DBEditKmAsfalto;
+    ui::DBEdit* DBEditKmTerra;
+    ui::DBEdit* DBEditKmTotal;
+    ui::Label* lblCAR;
+    ui::DBEdit* DBEditCAR;
+    ui::DBEdit* DBEditLatitude;
+    ui::DBEdit* DBEditLongitude;
+    ui::DBText* DBTextRoteiro;
+    ui::Panel* PanelResponsavelAbate;
+    ui::DBEdit* DBEDT_ResponsavelAbate;
+    ui::SpeedButton* BTN_ResponsavelAbate;
+    ui::DBEdit* DBEditNomeResponsavelAbate;
+    ui::Panel* Panel64;
+    ui::DBEdit* DBEditSituacao;
+    ui::DBEdit* DBEditAbertura;
+    ui::DBEdit* DBEditUsuarioAbertura;
+    ui::DBEdit* DBEditFechamento;
+    ui::DBEdit* DBEditUsuarioFechamento;
+    ui::DBEdit* DBEditAprovacao;
+    ui::DBEdit* DBEditUsuarioAprovacao;
+    ui::Label* lblValidade;
+    ui::DBDateEdit* DBDateValidade;
+
+    // --- pages ---------------------------------------------------------------------------
+    ui::PageControl* PageControl2;
+    ui::TabSheet* TabSheet2;  // Negociação
+    ui::TabSheet* TabSheet5;  // Adiantamentos
+    ui::TabSheet* TabSheet12; // Lotes Abate
+    ui::TabSheet* TabSheet9;  // Recebimento
+    ui::TabSheet* tabContaBancaria;
+    ui::TabSheet* tabApiIntegracao;
+    ui::TabSheet* TabSheet3; // Observação
+    ui::TabSheet* tabMonitoramento;
+    ui::TabSheet* TbS_GuiaRecolhimentoICMS;
+
+    // Negociação: upper tabs
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabGeral;
+    ui::TabSheet* TabPesoVivo;
+    ui::TabSheet* tbPropriedadeRecebimento;
+    ui::TabSheet* TabPesoVivoLote;
+    ui::DBDateEdit* DBDateEmbarque;
+    ui::DBDateEdit* DBDateAbate;
+    ui::DBEdit* DBEdit4; // currency
+    ui::SpeedButton* b_moeda;
+    ui::DBEdit* DBEditDescricaoMoeda;
+    ui::DBRadioGroup* cxDBRadioGroup1; // slaughter type
+    ui::Panel* PanelTipoAbate;
+    ui::DBRadioGroup* cxDBRadioGroupNegociacao; // weight basis
+    ui::DBCheckBox* DBCheckBox2;                // Pesar no Balanção
+    ui::DBCheckBox* DBCheckBoxFunrural;         // Funrural Livre / Desconto Livre
+    ui::DBCheckBox* DBCheckBoxCompraTransferencia;
+    ui::DBCheckBox* DBCheckBoxProgramaBonus;
+    ui::DBCheckBox* DBCheckBoxDesconsideraDespesa;
+    ui::DBCheckBox* DBCheckBoxRastreado;
+    ui::DBEdit* DBEditDestino;
+    ui::DBEdit* DBEditMonitoramento;
+    ui::Label* lblCartaoAssinatura;
+    ui::GroupBox* gbMercadoFuturo;
+    ui::DBCheckBox* ckbNegociacaoMercadoFuturo;
+    ui::DbGrid* DBGridPesoVivo;
+    ui::DbGrid* DBGridPesoVivoLote;
+    ui::DBEdit* DBEditPropriedadeReceb;
+    ui::DBEdit* DBEditPecuaristaReceb;
+    ui::Panel* PanelOrdemRecebimento;
+    // Negociação: lower tabs
+    ui::PageControl* pageControlItens;
+    ui::TabSheet* tabItens;
+    ui::TabSheet* tabFormaPagamento;
+    ui::TabSheet* tabTransporte;
+    ui::TabSheet* tabTabelaDesconto;
+    ui::SpeedButton* SpeedButton6;  // item add
+    ui::SpeedButton* SpeedButton11; // item alter
+    ui::SpeedButton* SpeedButton13; // item delete
+    ui::DbGrid* DBGridItens;
+    ui::SpeedButton* SpeedButton15; // payment add
+    ui::SpeedButton* SpeedButton16; // payment delete
+    ui::DbGrid* DBGridFormaPagamento;
+    ui::DBRadioGroup* RGTipoFrete;
+    ui::DBEdit* DBEditTransportadora;
+    ui::SpeedButton* SpeedButtonTransportadora;
+    ui::DBEdit* DBEditNomeTransportadora;
+    ui::SpeedButton* btnIncluirTabelaDesconto;
+    ui::SpeedButton* btnAlterarTabelaDesconto;
+    ui::DbGrid* DBGridTabelaDesconto;
+
+    // Adiantamentos
+    ui::DbGrid* DBGridAdiantamento;
+    // Recebimento
+    ui::DbGrid* DBGridRecebimento;
+    ui::DbGrid* DBGridGadoRecebido;
+    ui::PopupMenu* PopupGadoRecebido;
+    ui::MenuItem* AdicionaGado1;
+    ui::MenuItem* ModificaGado1;
+    ui::MenuItem* ExcluiGado1;
+    // Lotes Abate
+    ui::DbGrid* DBGridLoteAbate;
+    ui::PageControl* PageControlPrecos;
+    ui::TabSheet* tabCarcacasAbatidas;
+    ui::TabSheet* tabPrecoPesoVivo;
+    ui::DbGrid* DBGridLoteAbatePreco;
+    ui::DBMemo* DBMemoObsAcerto;
+    ui::SpeedButton* btnAcerto;
+    ui::SpeedButton* btnLiberarFaturamento;
+    ui::SpeedButton* btnImprimirRomaneio;
+    ui::Label* lblValorBruto;
+    ui::Label* lblValorLiquido;
+    ui::Label* lblFunruralAliquota;
+    ui::Label* lblFunruralDescricao;
+    // Contas Bancárias
+    ui::SpeedButton* btnIncluirConta;
+    ui::SpeedButton* btnExcluirConta;
+    ui::DbGrid* DBGridContasBancarias;
+    // API Integração
+    ui::DBEdit* DBEditOrdemOrigem;
+    // Observação
+    ui::DBMemo* DBMemoRecebimento;
+    ui::DBMemo* DBMemoGeral;
+    ui::DBMemo* DBMemoTransporte;
+    // Monitoramento
+    ui::DbGrid* DBGridMonitoramento;
+    // Guia Recolhimento ICMS
+    ui::DbGrid* DBGridGuiaICMS;
+
+    // --- data ----------------------------------------------------------------------------
+    db::DataSource* DS_OrdemCompra; // the list window's MainTable while the window edits it
+    db::Query* Q_Item_Ordem_Compra_Gado;
+    db::UpdateSql* Upd_Item_Ordem_Compra;
+    db::DataSource* DS_Item_Ordem_Compra_Gado;
+    db::Query* Q_Forma_Pagamento;
+    db::UpdateSql* UpdForma_Pagamento;
+    db::DataSource* DS_Forma_Pagamento;
+    db::Query* Q_Entidade;
+    db::Query* Q_Tipo_Entidade;
+    db::Query* Q_Adiantamento;
+    db::DataSource* DS_Adiantamento;
+    db::Query* Q_Recebimento;
+    db::DataSource* DS_Recebimento;
+    db::Query* Q_GadoRecebido;
+    db::DataSource* DS_GadoRecebido;
+    db::Query* Q_LoteAbate;
+    db::DataSource* DS_LoteAbate;
+    db::Query* Q_Consulta_Acerto;
+    db::Query* Q_LoteAbatePreco;
+    db::UpdateSql* Upd_LoteAbatePreco;
+    db::DataSource* DS_LoteAbatePreco;
+    db::Query* Q_EspecieGado;
+    db::Query* Q_EspecieGadoPauta;
+    db::Query* Q_ValorNegociado;
+    db::Query* Q_LoteAbatePrecoLiberado;
+    db::Query* Q_Atualiza_Pesos;
+    db::Query* Q_LoteAbateNegociacao;
+    db::DataSource* DS_LoteAbateNegociacao;
+    db::Query* Q_TabelaDesconto;
+    db::DataSource* DS_TabelaDesconto;
+    db::Query* Q_AcertoContasBancarias;
+    db::DataSource* DS_AcertoContasBancarias;
+    db::Query* Q_OrdemCompraMonitoramento;
+    db::DataSource* DS_OrdemCompraMonitoramento;
+    db::Query* Qr_OrdemComprasGuia;
+    db::DataSource* DS_OrdemComprasGuia;
+    db::Query* Q_PropriedadeRural;
+    db::DataSource* DS_PropriedadeRural;
+    db::Query* Q_Parametros;
+    db::Query* Q_Funcionario;
+
+    // --- public fields -------------------------------------------------------------------
+    bool v_atualizando_situacao = false;
+    double v_id_modifica_oc = 0;
+    int gera_faturamento_ordem_compra = 0;
+    int digita_funrural_ordem_compra = 0;
+    bool digita_comissao = false;
+    double v_aliquota_funrural = 0;
+    double id_lote_abate = 0;
+    QDateTime data_abate;
+    double primeira_cabeca = 0;
+    double ultima_cabeca = 0;
+
+    // --- operations ----------------------------------------------------------------------
+    // State operations run by the window's buttons and by the list window.
+    bool Fechar(db::Query& M_Table);
+    bool Cancelar(db::Query& M_Table);
+    bool Calcular(db::Query& M_Table);
+    bool Aprovar(db::Query& M_Table);
+    void AtivaBotoes(db::Query& M_Table);
+    void HabilitaPartesOrdem(bool habilita);
+    // Writes the stored state into the order row and saves it, with the list's state check
+    // held off meanwhile.
+    void AtualizaSituacaoOrdem();
+    void AtivaQuery();
+    void AtivaEntidade(const QVariant& codigo_entidade);
+    bool habilitaBotaoInclui();
+    void btnAcertoClick();
+
+    // What the rules read, gathered from the order, the settings and the database.
+    TCondicoesOrdem CondicoesOrdem(db::Query& M_Table);
+    TControlesOrdem ControlesAtuais() const;
+    void AplicaControles(const TControlesOrdem& s);
+
+    // Handlers.
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
+    void FormDestroy() override;
+    void FormKeyPress(QChar& Key) override;
+    void B_NovoClick() override;
+    void B_GravaClick() override;
+    void B_SairClick() override;
+    void PageControl2Change();
+    void PageControl1Change();
+    void pageControlItensChange();
+
+private:
+    void MontaCabecalho(QWidget* area);
+    void MontaNegociacao();
+    void MontaPaginas();
+    void MontaConsultas();
+    QVariant Campo(const QString& nome) const;
+    bool Editando() const;
+    int ParametroCompra(const QString& coluna) const;
+    int Parametro(const QString& coluna) const;
+    void RestricoesModo(const QString& modo);
+    void TravaAprovacaoShow();
+    void TravaEscalaAcerto();
+    void SomenteLeitura();
+    void AbreLotes(const QVariant& ordem);
+    void GravaEAltera();
+    void PostaPendentes(bool aplica);
+    void DefineDatas(bool habilita);
+    void DefinePartes(bool habilita);
+    void DefineNegociacao(bool habilita);
+    void DefinePagamento(bool botoes, bool edicao);
+    void AtualizaListaOrdens();
+
+    QString vAssessorAnterior;
+    QString GuardaEntradaUF;
+    QString GuardaSaidaUF;
+    double quantidade_inicial = 0;
+    bool vLiberandoFaturamento = false;
+    bool permite_alterar_precos_lote = false;
+    bool login_alteracao_LoteAbatePreco = false;
+    bool m_pagamentoEdicao = false;
+    std::array<TFiguraEstado, 3> m_figuras{TFiguraEstado::Fechar, TFiguraEstado::Cancelar, TFiguraEstado::Aprovar};
+};
+
+extern QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;
