@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +29,10 @@ QDate dia(const QVariant& value)
         return {};
     if (value.typeId() == QMetaType::QDate)
         return value.toDate();
+    // A date read as the database's count of days.
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+        || value.typeId() == QMetaType::LongLong)
+        return QDate(1899, 12, 30).addDays(qint64(std::floor(value.toDouble())));
     return value.toDateTime().date();
 }
 

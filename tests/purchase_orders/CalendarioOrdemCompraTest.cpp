@@ -188,6 +188,22 @@ TEST_F(Calendario, TheSelectedItemAndTheListsCurrentRowFollowEachOther)
     calendario->SelectItem(calendario->FindItem(qint64(102)));
     EXPECT_EQ(lista.FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger, 102);
 
+    // Rows added and removed in the list show at once.
+    lista.Append();
+    lista.FieldByName(QStringLiteral("Número Ordem Compra"))->Value = 140;
+    lista.FieldByName(QStringLiteral("Data Abate"))->AsDateTime = QDateTime(Base.addDays(1), QTime());
+    lista.FieldByName(QStringLiteral("CAMPO_RESOURCE"))->Value = 0;
+    lista.FieldByName(QStringLiteral("Situação"))->Value = QStringLiteral("PE");
+    EXPECT_EQ(Item(140).Day, Base.addDays(1));
+    EXPECT_EQ(Item(140).TextColor, QColor(Qt::black));
+    EXPECT_EQ(calendario->SelectedItem(), calendario->FindItem(qint64(140)));
+    lista.Cancel();
+    EXPECT_EQ(calendario->FindItem(qint64(140)), -1);
+    ASSERT_TRUE(lista.Locate(QStringLiteral("Número Ordem Compra"), 130));
+    lista.Delete();
+    EXPECT_EQ(calendario->FindItem(qint64(130)), -1);
+    EXPECT_EQ(calendario->ItemCount(), 6);
+
     // Another "Data Base" reads another period.
     Abre(QDate(2026, 3, 20));
     EXPECT_EQ(calendario->DataInicio(), QDate(2026, 3, 6));
