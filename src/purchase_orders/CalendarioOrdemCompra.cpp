@@ -82,6 +82,7 @@ CalendarioOrdemCompra::CalendarioOrdemCompra(QWidget* parent, const QString& nam
     DefaultItem.SelectFontColor = ui::PlannerColor(QStringLiteral("clWhite"));
     GridLineColor = ui::PlannerColor(QStringLiteral("clSilver"));
     ItemsMovable = true;
+    HintPause = 2500;
 
     QObject::connect(m_source, &db::DataSource::ActiveChanged, this, [this] { rebuild(); });
     QObject::connect(m_source, &db::DataSource::RowsChanged, this, [this] { rebuild(); });

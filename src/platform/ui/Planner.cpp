@@ -5,7 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHash>
-#include <QHelpEvent>
+#include <QCursor>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,10 +139,12 @@ QString PlannerPlainText(const QString& text)
 }
 
 Planner::Planner(QWidget* parent, const QString& name)
-    : Control<QAbstractScrollArea>(parent, name, ComponentKind::Other)
+    : Control<QAbstractScrollArea>(parent, name, ComponentKind::Other), m_hintTimer(new QTimer(this))
 {
     HeaderFont.setBold(true);
-    viewport()->setMouseTracking(false);
+    viewport()->setMouseTracking(true);
+    m_hintTimer->setSingleShot(true);
+    QObject::connect(m_hintTimer, &QTimer::timeout, this, [this] { showHint(); });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     updateScrollBars();
@@ -221,6 +223,8 @@ void Planner::ClearItems()
 {
     m_items.clear();
     m_selected = -1;
+    m_hintItem = -1;
+    m_hintTimer->stop();
     m_dragItem = -1;
     m_dragging = false;
     viewport()->update();
@@ -454,8 +458,25 @@ void Planner::mousePressEvent(QMouseEvent* e)
     m_dragging = false;
 }
 
+void Planner::showHint()
+{
+    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    const int index = ItemAt(pos);
+    if (index >= 0 && index == m_hintItem)
+        QToolTip::showText(QCursor::pos(), PlannerRichText(m_items[index].Text), viewport(), ItemRect(index));
+}
+
 void Planner::mouseMoveEvent(QMouseEvent* e)
 {
+    const int over = ItemAt(e->position().toPoint());
+    if (over != m_hintItem) {
+        m_hintItem = over;
+        QToolTip::hideText();
+        if (over >= 0)
+            m_hintTimer->start(HintPause);
+        else
+            m_hintTimer->stop();
+    }
     if (m_dragItem < 0 || !ItemsMovable || !(e->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(e);
     if (!m_dragging
@@ -495,15 +516,12 @@ void Planner::mouseDoubleClickEvent(QMouseEvent* e)
 
 bool Planner::viewportEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(e);
-        const int index = ItemAt(help->pos());
-        if (index >= 0)
-            QToolTip::showText(help->globalPos(), PlannerRichText(m_items[index].Text), viewport(),
-                               ItemRect(index));
-        else
-            QToolTip::hideText();
+    // Hints come after the planner's own pause, not the desktop's.
+    if (e->type() == QEvent::ToolTip)
         return true;
+    if (e->type() == QEvent::Leave) {
+        m_hintTimer->stop();
+        m_hintItem = -1;
     }
     return QAbstractScrollArea::viewportEvent(e);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 #include <QColor>
 #include <QDate>
 #include <QFont>
@@ -87,6 +88,8 @@ public:
 
     // Whether a drag of an item to another cell reports a move.
     bool ItemsMovable = false;
+    // How long the mouse rests on an item before its text shows as a hint (ms).
+    int HintPause = 500;
 
     // --- events (errors raised inside go to the application's error handler) --------------
     std::function<void(Planner&, int item)> OnItemSelect;
@@ -112,6 +115,7 @@ private:
     int headerHeight() const;
     void updateScrollBars();
     QRect cellRect(int column, int position) const;
+    void showHint();
 
     QDate m_start;
     QDate m_end;
@@ -125,6 +129,8 @@ private:
     int m_dragItem = -1;
     QPoint m_dragStart;
     bool m_dragging = false;
+    QTimer* m_hintTimer;
+    int m_hintItem = -1;
 };
 
 // A colour by the names item texts use ("clRed", "clBtnFace") or "#RRGGBB"; invalid otherwise.
