@@ -30,8 +30,8 @@ QDate dia(const QVariant& value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate();
     // A date read as the database's count of days.
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
-        || value.typeId() == QMetaType::LongLong)
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+        value.typeId() == QMetaType::LongLong)
         return QDate(1899, 12, 30).addDays(qint64(std::floor(value.toDouble())));
     return value.toDateTime().date();
 }
@@ -162,8 +162,8 @@ void CalendarioOrdemCompra::itemFromRow(int row, ui::PlannerItem& item) const
     item.Text = value(FieldTexto).toString();
     item.TextColor = CorSituacaoOrdemCompra(value(FieldSituacao).toString());
     item.Color = QColor();
-    if (UtilizaFechamentoPrevisao && UtilizaFechamentoPrevisao()
-        && value(FieldEscala).toString() == QLatin1String("F"))
+    if (UtilizaFechamentoPrevisao && UtilizaFechamentoPrevisao() &&
+        value(FieldEscala).toString() == QLatin1String("F"))
         item.Color = CorPrevisaoFechada();
 }
 

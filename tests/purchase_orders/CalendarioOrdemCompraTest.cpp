@@ -69,9 +69,9 @@ struct Calendario : ::testing::Test
                                "SITUACAO, DATA, USUARIO) values (7, :D, 'F', SYSDATE, USER)"),
                 {{QStringLiteral("D"), Base.addDays(3)}});
 
-        upd.ModifySQL.SetText(QStringLiteral(
-            "update TARVO_PEC.ORDEM_COMPRA_GADO set DATA_ABATE = :\"Data Abate\" "
-            " where ID_ORDEM_COMPRA_GADO = :\"OLD_Número Ordem Compra\""));
+        upd.ModifySQL.SetText(
+            QStringLiteral("update TARVO_PEC.ORDEM_COMPRA_GADO set DATA_ABATE = :\"Data Abate\" "
+                           " where ID_ORDEM_COMPRA_GADO = :\"OLD_Número Ordem Compra\""));
         lista.SQL.SetText(QString::fromUtf8(ListaSql));
         lista.CachedUpdates = true;
         lista.UpdateObject = &upd;
@@ -101,9 +101,10 @@ struct Calendario : ::testing::Test
     }
     QDate AbateNoBanco(int ordem)
     {
-        return db.value(QStringLiteral("select DATA_ABATE from TARVO_PEC.ORDEM_COMPRA_GADO "
-                                       "where ID_ORDEM_COMPRA_GADO = :ID"),
-                        {{QStringLiteral("ID"), ordem}})
+        return db
+            .value(QStringLiteral("select DATA_ABATE from TARVO_PEC.ORDEM_COMPRA_GADO "
+                                  "where ID_ORDEM_COMPRA_GADO = :ID"),
+                   {{QStringLiteral("ID"), ordem}})
             .toDateTime()
             .date();
     }
@@ -174,10 +175,9 @@ TEST_F(Calendario, OrdersOfThePeriodWithTheirPlacesTextsAndColours)
     EXPECT_EQ(Item(103).TextColor, QColor(0x80, 0, 0x80));
 
     // Three orders of one day stack in order-number order, one position below the other.
-    EXPECT_EQ(calendario->ItemRect(calendario->FindItem(qint64(120))).top()
-                  - calendario->ItemRect(calendario->FindItem(qint64(95))).top(),
+    EXPECT_EQ(calendario->ItemRect(calendario->FindItem(qint64(120))).top() -
+                  calendario->ItemRect(calendario->FindItem(qint64(95))).top(),
               90);
-
 }
 
 TEST_F(Calendario, TheSelectedItemAndTheListsCurrentRowFollowEachOther)
@@ -262,7 +262,8 @@ TEST_F(Calendario, MovingAnOrderSavesItsNewSlaughterDay)
 TEST_F(Calendario, ARefusedOrFailedMoveLeavesTheOrderWhereItWas)
 {
     QStringList erros;
-    const auto anterior = ui::SetExceptionHandler([&](std::exception_ptr e) { erros << ui::ExceptionMessage(e); });
+    const auto anterior =
+        ui::SetExceptionHandler([&](std::exception_ptr e) { erros << ui::ExceptionMessage(e); });
 
     // Refused by a save rule: its message, the row left in editing, nothing written.
     lista.BeforePost = [](db::Query&) {
@@ -270,7 +271,8 @@ TEST_F(Calendario, ARefusedOrFailedMoveLeavesTheOrderWhereItWas)
         throw platform::Abort();
     };
     calendario->ItemMove(calendario->FindItem(qint64(120)), calendario->DateToCell(Base.addDays(10)), 0);
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("A Data do Abate deve estar entre: 01/03/2026 A 03/03/2026")});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("A Data do Abate deve estar entre: 01/03/2026 A 03/03/2026")});
     EXPECT_EQ(lista.State(), db::DataSetState::Edit);
     EXPECT_EQ(AbateNoBanco(120), Base);
     EXPECT_TRUE(erros.isEmpty());

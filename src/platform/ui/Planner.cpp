@@ -4,8 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QHash>
 #include <QCursor>
+#include <QHash>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -333,8 +333,8 @@ void Planner::ItemDblClick(int index)
 
 void Planner::ItemMove(int index, int column, int position)
 {
-    if (index < 0 || index >= m_items.size() || column < 0 || column >= DayCount() || position < 0
-        || position >= m_positions)
+    if (index < 0 || index >= m_items.size() || column < 0 || column >= DayCount() || position < 0 ||
+        position >= m_positions)
         return;
     SelectItem(index);
     if (OnItemMove)
@@ -406,8 +406,8 @@ void Planner::paintEvent(QPaintEvent*)
             continue;
         const PlannerItem& item = m_items[i];
         const bool selected = i == m_selected;
-        const QColor background = selected ? DefaultItem.SelectColor
-                                           : (item.Color.isValid() ? item.Color : DefaultItem.Color);
+        const QColor background =
+            selected ? DefaultItem.SelectColor : (item.Color.isValid() ? item.Color : DefaultItem.Color);
         QColor text = selected ? DefaultItem.SelectFontColor
                                : (item.TextColor.isValid() ? item.TextColor : DefaultItem.TextColor);
         if (!text.isValid())
@@ -479,8 +479,8 @@ void Planner::mouseMoveEvent(QMouseEvent* e)
     }
     if (m_dragItem < 0 || !ItemsMovable || !(e->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(e);
-    if (!m_dragging
-        && (e->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+    if (!m_dragging &&
+        (e->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
         viewport()->setCursor(Qt::SizeAllCursor);
     }

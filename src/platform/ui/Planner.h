@@ -6,10 +6,10 @@
 #include "platform/ui/Controls.h"
 
 #include <QAbstractScrollArea>
-#include <QTimer>
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -18,19 +18,19 @@ namespace ui {
 
 struct PlannerItem
 {
-    QVariant Key;      // what the owner finds its record by
-    QDate Day;         // the column
-    int Position = 0;  // the row inside the day, from 0
-    QString Text;      // formatted text; lines separated by CR LF, <BR> or paragraphs
-    QColor TextColor;  // invalid: the default item's
-    QColor Color;      // background; invalid: the default item's
+    QVariant Key;     // what the owner finds its record by
+    QDate Day;        // the column
+    int Position = 0; // the row inside the day, from 0
+    QString Text;     // formatted text; lines separated by CR LF, <BR> or paragraphs
+    QColor TextColor; // invalid: the default item's
+    QColor Color;     // background; invalid: the default item's
 };
 
 // What every item looks like unless it says otherwise.
 struct PlannerItemStyle
 {
     QColor Color{0xFF, 0xFF, 0x80};
-    QColor TextColor;  // invalid: the palette's window text
+    QColor TextColor; // invalid: the palette's window text
     QFont Font;
     QColor SelectColor{0x00, 0x00, 0x80};
     QColor SelectFontColor{Qt::white};

@@ -1,8 +1,8 @@
 // The day planner: cells and items of a period, the item text dialect, what the mouse does
 // (select, double click, drag to another cell) and how items are painted.
+#include "platform/ui/Planner.h"
 #include "platform/Errors.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Planner.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -50,8 +50,9 @@ TEST_F(PlannerFixture, PeriodColumnsAcrossAMonthEnd)
         int column;
         QDate day;
     } cases[] = {
-        {0, QDate(2026, 2, 15)}, {13, QDate(2026, 2, 28)}, {14, QDate(2026, 3, 1)},
-        {28, QDate(2026, 3, 15)}, {29, QDate()},           {-1, QDate()},
+        {0, QDate(2026, 2, 15)}, {13, QDate(2026, 2, 28)},
+        {14, QDate(2026, 3, 1)}, {28, QDate(2026, 3, 15)},
+        {29, QDate()},           {-1, QDate()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -129,7 +130,9 @@ TEST_F(PlannerFixture, ClickSelectsDoubleClickOpensAndDragReportsTheTargetCell)
     QVector<QVector<int>> moves;
     planner.OnItemSelect = [&](Planner&, int i) { selected << i; };
     planner.OnItemDblClick = [&](Planner&, int i) { opened << i; };
-    planner.OnItemMove = [&](Planner&, int i, int column, int position) { moves << QVector<int>{i, column, position}; };
+    planner.OnItemMove = [&](Planner&, int i, int column, int position) {
+        moves << QVector<int>{i, column, position};
+    };
     QWidget* vp = planner.viewport();
 
     QTest::mouseClick(vp, Qt::LeftButton, {}, centre(b));
@@ -162,8 +165,8 @@ TEST_F(PlannerFixture, AnErrorOfAHandlerGoesToTheApplicationsHandler)
 {
     planner.AddItem(item(95, QDate(2026, 2, 15), 0));
     QStringList reported;
-    const auto previous = ui::SetExceptionHandler(
-        [&](std::exception_ptr e) { reported << ui::ExceptionMessage(e); });
+    const auto previous =
+        ui::SetExceptionHandler([&](std::exception_ptr e) { reported << ui::ExceptionMessage(e); });
     planner.OnItemDblClick = [](Planner&, int) { throw platform::Exception(QStringLiteral("falhou")); };
     planner.OnItemMove = [](Planner&, int, int, int) { throw platform::Abort(); };
     planner.ItemDblClick(0);
@@ -184,7 +187,9 @@ TEST_F(PlannerFixture, ItemsArePaintedInTheirColoursAndTheSelectionInItsOwn)
     planner.SelectItem(s);
 
     const QImage image = planner.viewport()->grab().toImage();
-    auto inside = [&](int index) { return image.pixelColor(planner.ItemRect(index).bottomRight() - QPoint(4, 4)); };
+    auto inside = [&](int index) {
+        return image.pixelColor(planner.ItemRect(index).bottomRight() - QPoint(4, 4));
+    };
     EXPECT_EQ(inside(p), QColor(0xFF, 0xFF, 0x80));
     EXPECT_EQ(inside(g), QColor(0xF0, 0xF0, 0xF0));
     EXPECT_EQ(inside(s), QColor(0x00, 0x00, 0x80));
