@@ -1,0 +1,430 @@
+// The purchase-order list over a seeded line: which orders it reads and what it computes, the
+// defaults of a new order, the delete clean-up, the save rules with their messages, the
+// calendar's items and a move to another day.
+#include "FakeHttpServer.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/Form.h"
+#include "purchase_orders/TF_OrdemCompra.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+class OrdemCompraFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* const linhas[] = {
+            "BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;",
+            "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'Frigorífico Teste', "
+            "'11111111000191')",
+            "INSERT INTO TARVO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$')",
+            "INSERT INTO TARVO_PEC.PARAMETROS (CODIGO_EMPRESA, DIAS_LIMITE_ABATE) VALUES (1, 30)",
+            "INSERT INTO TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA) VALUES (1)",
+            "INSERT INTO TARVO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO) VALUES (1, 1, "
+            "'Abate Bovinos')",
+            "INSERT INTO TARVO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO) VALUES (2, 1, "
+            "'Desossa')",
+            "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, SEXO) VALUES (1, 'BOI', 'M')",
+            "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, SEXO) VALUES (2, 'VACA', 'F')",
+            "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (1, 'Campo Grande', 'MS')",
+            "INSERT INTO TARVO_FIN.CEP (CEP, ID_CIDADE) VALUES ('79100-000', 1)",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+            "VALUES (1001, 501, 'João Batista Ferreira da Silva', '123.456.789-09', 'F', 1)",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+            "VALUES (1002, 502, 'Agropecuária Santa Clara Ltda', '11222333000181', 'J', 1)",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+            "VALUES (1003, 503, 'Maria Lopes', '98765432100', 'F', 1)",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+            "VALUES (1010, 510, 'Carlos Roberto Assessoria Pecuária', '45678912345', 'F', 1)",
+            "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, PREVIDENCIA_CONTRIBUICAO) VALUES (1001, 'I')",
+            "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, PREVIDENCIA_CONTRIBUICAO) VALUES (1002, NULL)",
+            "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, PREVIDENCIA_CONTRIBUICAO) VALUES (1003, 'S')",
+            "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP, "
+            "DISTANCIA_ASFALTO, DISTANCIA_TERRA, NUMERO_CAR) VALUES (2001, 1001, 'Fazenda Boa Esperança', "
+            "'79100-000', 48, 12.5, 'MS-1')",
+            "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP, "
+            "CNPJ_PROPRIEDADE) VALUES (2002, 1002, 'Fazenda Santa Clara', '79100-000', '22.333.444/0001-05')",
+            "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2003, "
+            "1003, 'Sítio Três Irmãos')",
+            "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2004, "
+            "1001, 'Retiro São Bento')",
+        };
+        for (const char* sql : linhas)
+            db.exec(QString::fromUtf8(sql));
+        // Three orders on one day stack in number order; the others test the filters.
+        Ordem(120, 1, "PE", 2, 1001, 2001, 1010);
+        Ordem(95, 1, "FE", 2, 1002, 2002, 0);
+        Ordem(130, 1, "AP", 2, 1003, 2003, 1010);
+        Ordem(140, 1, "CA", -3, 1001, 2001, 0);
+        Ordem(150, 1, "PE", 20, 1001, 2001, 0);  // after the period
+        Ordem(160, 2, "PE", 2, 1001, 2001, 0);   // another line
+        Item(120, 1, 10, 18.5, 312.5);
+        Item(120, 2, 5, 14.2, 298);
+    }
+
+    void TearDown() override
+    {
+        if (F_OrdemCompra)
+            F_OrdemCompra->Free();
+    }
+
+    void Ordem(int id, int linha, const char* situacao, int diasAbate, int produtor, int propriedade, int assessor)
+    {
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, TIPO_REGISTRO, CODIGO_EMPRESA, "
+                    "ID_LINHA_PRODUCAO, SITUACAO, DATA_COMPRA, DATA_EMISSAO, DATA_EMBARQUE, DATA_ABATE, USUARIO, "
+                    "ID_PROPRIEDADE_RURAL, ID_ENTIDADE_PROPRIETARIO, ID_ENTIDADE_ACESSOR, CODIGO_INDICE, CABECA) "
+                    "VALUES (:ID, 'C', 1, :LINHA, :SIT, TRUNC(SYSDATE), TRUNC(SYSDATE), TRUNC(SYSDATE) + :DIAS, "
+                    "TRUNC(SYSDATE) + :DIAS, 'TARVO_APP', :PROP, :PROD, :ASS, 1, 15)"),
+                {{QStringLiteral("ID"), id},
+                 {QStringLiteral("LINHA"), linha},
+                 {QStringLiteral("SIT"), QString::fromLatin1(situacao)},
+                 {QStringLiteral("DIAS"), diasAbate},
+                 {QStringLiteral("PROP"), propriedade},
+                 {QStringLiteral("PROD"), produtor},
+                 {QStringLiteral("ASS"), assessor ? QVariant(assessor) : QVariant()}});
+    }
+
+    void Item(int ordem, int especie, int quantidade, double peso, double arroba)
+    {
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ITEM_ORDEM_COMPRA_GADO, "
+                               "ID_ORDEM_COMPRA_GADO, ID_ESPECIE_GADO, QUANTIDADE, PESO_MEDIO, VALOR_ARROBA) "
+                               "VALUES (:ID, :OC, :ESP, :QTD, :PESO, :ARROBA)"),
+                {{QStringLiteral("ID"), ordem * 10 + especie},
+                 {QStringLiteral("OC"), ordem},
+                 {QStringLiteral("ESP"), especie},
+                 {QStringLiteral("QTD"), quantidade},
+                 {QStringLiteral("PESO"), peso},
+                 {QStringLiteral("ARROBA"), arroba}});
+    }
+
+    // The list shown for line 1 around today.
+    TF_OrdemCompra& Lista()
+    {
+        ui::CreateForm(F_OrdemCompra);
+        F_OrdemCompra->Show();
+        return *F_OrdemCompra;
+    }
+
+    db::Query& Linha(int ordem)
+    {
+        db::Query& t = *F_OrdemCompra->MainTable;
+        EXPECT_TRUE(t.Locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
+        return t;
+    }
+
+    static QDate Hoje() { return QDate::currentDate(); }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+};
+
+#include "database/ReferenceDatabase.h"
+#include "platform/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Planner.h"
+#include "platform/ui/Screenshot.h"
+#include "purchase_orders/CalendarioOrdemCompra.h"
+
+#include <functional>
+
+namespace {
+
+QVariant Valor(db::Query& t, const char* campo)
+{
+    return t.FieldByName(QString::fromUtf8(campo))->Value();
+}
+
+} // namespace
+
+TEST_F(OrdemCompraFixture, ListsTheLinesOrdersOfThePeriodWithTheirComputedColumns)
+{
+    TF_OrdemCompra& w = Lista();
+    db::Query& t = *w.MainTable;
+    EXPECT_EQ(w.form, QStringLiteral("O"));
+    EXPECT_EQ(w.PeriodoInicio(), Hoje().addDays(-14));
+    EXPECT_EQ(w.PeriodoFim(), Hoje().addDays(14));
+    QList<int> ordens;
+    for (t.First(); !t.Eof(); t.Next())
+        ordens << t.FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger();
+    EXPECT_EQ(ordens, (QList<int>{140, 95, 120, 130}));
+
+    db::Query& o120 = Linha(120);
+    EXPECT_DOUBLE_EQ(Valor(o120, "Valor Total").toDouble(), 78970.5); // 10 x 18.5 x 312.5 + 5 x 14.2 x 298
+    EXPECT_EQ(o120.FieldByName(QStringLiteral("Valor Total"))->DisplayText(), QStringLiteral("78.970,50"));
+    EXPECT_EQ(Valor(o120, "CPF_CNPJ").toString(), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(Valor(o120, "PREVIDENCIA").toString(), QStringLiteral("Contribuinte Individual"));
+    EXPECT_EQ(Valor(o120, "Descrição Situação").toString(), QStringLiteral("Pendente"));
+    EXPECT_DOUBLE_EQ(Valor(o120, "Distância Total").toDouble(), 60.5);
+    EXPECT_EQ(Valor(o120, "Cidade").toString(), QStringLiteral("Campo Grande"));
+    EXPECT_EQ(Valor(o120, "Assessor Pecuário").toString(), QStringLiteral("Carlos Roberto Assessoria Pecuária"));
+    EXPECT_EQ(Valor(o120, "DESCR_SIT_NEGOCIACAO_M_FUTURO").toString(), QStringLiteral("Pendente"));
+    EXPECT_TRUE(Valor(o120, "Emissão").toString().endsWith(QString::number(Hoje().year())));
+
+    db::Query& o95 = Linha(95);
+    EXPECT_EQ(Valor(o95, "CPF_CNPJ").toString(), QStringLiteral("22.333.444/0001-05")); // the property's
+    EXPECT_EQ(Valor(o95, "PREVIDENCIA").toString(), QStringLiteral("Não Informado"));
+    EXPECT_EQ(Valor(o95, "Descrição Situação").toString(), QStringLiteral("Fechado"));
+    EXPECT_DOUBLE_EQ(Valor(o95, "Valor Total").toDouble(), 0);
+    EXPECT_EQ(Valor(Linha(130), "PREVIDENCIA").toString(), QStringLiteral("Segurado Especial"));
+
+    // A legal entity without a property tax number is shown with the company mask.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = NULL WHERE "
+                           "ID_PROPRIEDADE_RURAL = 2002"));
+    w.B_LocalizaClick();
+    EXPECT_EQ(Valor(Linha(95), "CPF_CNPJ").toString(), QStringLiteral("11.222.333/0001-81"));
+}
+
+TEST_F(OrdemCompraFixture, TotalsQueryCountsOrdersHeadsByGenderAndValue)
+{
+    TF_OrdemCompra& w = Lista();
+    db::Query& tot = *w.Q_TotalOrdemCompra;
+    for (int i = 0; i < w.MainTable->ParamCount(); ++i)
+        if (db::Param* p = tot.FindParam(w.MainTable->Params(i)->Name()))
+            p->Value = w.MainTable->Params(i)->Value();
+    tot.Open();
+    EXPECT_EQ(tot.FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), 4);
+    EXPECT_EQ(tot.FieldByName(QStringLiteral("TOTAL BOI"))->AsInteger(), 10);
+    EXPECT_EQ(tot.FieldByName(QStringLiteral("TOTAL VACA"))->AsInteger(), 5);
+    EXPECT_DOUBLE_EQ(tot.FieldByName(QStringLiteral("TOTAL REAIS"))->AsFloat(), 78970.5);
+}
+
+TEST_F(OrdemCompraFixture, CalendarStacksTheDaysOrdersAndColoursThemByState)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PREVISAO_ESCALA_ABATE (ID_LINHA_PRODUCAO, DATA_ABATE, SITUACAO) "
+                           "VALUES (1, TRUNC(SYSDATE) - 3, 'F')"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET UTILIZA_FECHAMENTO_PREVISAO = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET NEGOCIACAO_MERCADO_FUTURO = 1, "
+                           "SITUACAO_NEGOCIACAO_M_FUTURO = 'A' WHERE ID_ORDEM_COMPRA_GADO = 130"));
+    TF_OrdemCompra& w = Lista();
+    EXPECT_TRUE(w.btnFecharPrevisao->Visible());
+    const auto& itens = w.DBPlanner2->Items();
+    ASSERT_EQ(itens.size(), 4);
+    struct Caso
+    {
+        int ordem;
+        int dias, posicao;
+        QColor texto;
+        bool cinza;
+        const char* primeiraLinha;
+    } casos[] = {
+        {95, 2, 0, Qt::red, false, "Não Solicitado"},
+        {120, 2, 1, Qt::black, false, "Não Solicitado"},
+        {130, 2, 2, Qt::blue, false, "Não Solicitado"},
+        {140, -3, 0, QColor(0xFF, 0x00, 0xFF), true, "Não Solicitado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ordem);
+        const int i = w.DBPlanner2->FindItem(c.ordem);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(itens[i].Day, Hoje().addDays(c.dias));
+        EXPECT_EQ(itens[i].Position, c.posicao);
+        EXPECT_EQ(itens[i].TextColor, c.texto);
+        EXPECT_EQ(itens[i].Color == CorPrevisaoFechada(), c.cinza);
+        const QStringList linhas = ui::PlannerPlainText(itens[i].Text).split(QLatin1Char('\n'));
+        EXPECT_EQ(linhas.value(0), QString::fromUtf8(c.primeiraLinha));
+        EXPECT_EQ(linhas.value(1), QStringLiteral("O.C: Nº %1").arg(c.ordem));
+    }
+    const QString texto120 = itens[w.DBPlanner2->FindItem(120)].Text;
+    EXPECT_TRUE(texto120.contains(QStringLiteral("color=\"clYellow\"")));
+    EXPECT_TRUE(texto120.contains(QStringLiteral("Pec: João Batista Ferreir</P>"))) << texto120.toStdString();
+    EXPECT_TRUE(texto120.contains(QStringLiteral("Cabeças: 15")));
+    const QString texto130 = itens[w.DBPlanner2->FindItem(130)].Text;
+    EXPECT_TRUE(texto130.contains(QStringLiteral("bgcolor=\"#9EBD79\"")));
+    EXPECT_TRUE(texto130.contains(QStringLiteral("Mercado Futuro")));
+}
+
+TEST_F(OrdemCompraFixture, NewOrderGetsItsDefaultsAndTheNextRowOfItsDay)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET DATA_ABATE = TRUNC(SYSDATE) "
+                           "WHERE ID_ORDEM_COMPRA_GADO IN (120, 160)"));
+    TF_OrdemCompra& w = Lista();
+    db::Query& t = *w.MainTable;
+    t.Append();
+    const QVariant numero = Valor(t, "Número Ordem Compra");
+    EXPECT_GT(numero.toDouble(), 0);
+    EXPECT_EQ(Valor(t, "ID_ORDEM_COMPRA_GADO").toDouble(), numero.toDouble());
+    EXPECT_EQ(Valor(t, "Empresa").toInt(), 1);
+    EXPECT_EQ(Valor(t, "ID_LINHA_PRODUCAO").toInt(), 1);
+    EXPECT_EQ(Valor(t, "Situação").toString(), QStringLiteral("PE"));
+    for (const char* data : {"Data", "DATA_EMISSAO", "Data Embarque", "Data Abate"})
+        EXPECT_EQ(t.FieldByName(QString::fromUtf8(data))->AsDateTime(), Hoje().startOfDay()) << data;
+    EXPECT_EQ(Valor(t, "Comprador").toString(), QStringLiteral("TARVO_APP"));
+    for (const char* um : {"Peso Morto", "Pesar Balança", "VALOR_ICMS", "Código Moeda"})
+        EXPECT_EQ(Valor(t, um).toInt(), 1) << um;
+    EXPECT_EQ(Valor(t, "Tipo Frete").toString(), QStringLiteral("C"));
+    EXPECT_EQ(Valor(t, "TIPO_ABATE").toString(), QStringLiteral("P"));
+    for (const char* zero : {"Funrural", "Valor Total", "CABECA", "RASTREADO", "NEGOCIACAO_MERCADO_FUTURO"})
+        EXPECT_EQ(t.FieldByName(QString::fromUtf8(zero))->IsNull(), false) << zero;
+    // Two orders of any line already slaughter today: the new one is drawn in row 2.
+    EXPECT_EQ(Valor(t, "CAMPO_RESOURCE").toInt(), 2);
+    t.Cancel();
+}
+
+TEST_F(OrdemCompraFixture, DeletingAnOrderRemovesItsModificationRowsFirst)
+{
+    for (int oc : {120, 130}) {
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MODIFICA_OC (ID_MODIFICA_OC, ID_ORDEM_COMPRA_GADO) VALUES "
+                               "(:OC, :OC)"),
+                {{QStringLiteral("OC"), oc}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MODIFICA_OC_ITEM (ID_MODIFICA_OC, ID_ORDEM_COMPRA_GADO) "
+                               "VALUES (:OC, :OC)"),
+                {{QStringLiteral("OC"), oc}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MODIFICA_OC_PRAZO (ID_MODIFICA_OC, ID_ORDEM_COMPRA_GADO) "
+                               "VALUES (:OC, :OC)"),
+                {{QStringLiteral("OC"), oc}});
+    }
+    TF_OrdemCompra& w = Lista();
+    db::Query& t = Linha(120);
+    t.Delete();
+    t.ApplyUpdates();
+    t.CommitUpdates();
+    for (const char* tabela : {"MODIFICA_OC_ITEM", "MODIFICA_OC_PRAZO", "MODIFICA_OC", "ORDEM_COMPRA_GADO"}) {
+        SCOPED_TRACE(tabela);
+        const QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.%1 WHERE ID_ORDEM_COMPRA_GADO = :OC").arg(QLatin1String(tabela));
+        EXPECT_EQ(db.value(sql, {{QStringLiteral("OC"), 120}}).toInt(), 0);
+        if (QLatin1String(tabela) != QLatin1String("ORDEM_COMPRA_GADO")) {
+            EXPECT_EQ(db.value(sql, {{QStringLiteral("OC"), 130}}).toInt(), 1);
+        }
+    }
+    (void)w;
+}
+
+// Each rule refuses with its own message and leaves the stored order as it was.
+TEST_F(OrdemCompraFixture, SaveRulesRefuseWithTheirMessage)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TestDb&)> prepara;
+        std::function<void(db::Query&)> altera;
+        const char* mensagem;
+    } casos[] = {
+        {"state changed by another process",
+         [](TestDb&) {},
+         [this](db::Query& t) {
+             db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = 'FE' WHERE "
+                                    "ID_ORDEM_COMPRA_GADO = 120"));
+             t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20;
+         },
+         "ATENÇÃO! Operação Cancelada, a situação desta Ordem de Compra foi atualizada por Outro processo!"},
+        {"scale closed",
+         [](TestDb& d) {
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, "
+                                   "DATA_FECHAMENTO) VALUES (1, 120, SYSDATE)"));
+         },
+         [](db::Query& t) { t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2004; },
+         "ATENÇÃO! Operação não Permitida!. Escala de Abate já fechada para essa Ordem de Compra, não será possivel "
+         "alterar Pecuarista e Propriedade Rural."},
+        {"no producer", [](TestDb&) {}, [](db::Query& t) { t.FieldByName(QStringLiteral("Código Pecuarista"))->Clear(); },
+         "ATENÇÃO! É necessário informar o Pecuarista!"},
+        {"property of another producer", [](TestDb&) {},
+         [](db::Query& t) { t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2003; },
+         "ATENÇÃO! A proriedade rural informada não pertence a este produtor."},
+        {"billed order",
+         [](TestDb& d) {
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, "
+                                   "DATA_LIBERACAO_FAT) VALUES (1, 120, SYSDATE)"));
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) "
+                                   "VALUES (1, 120, 0)"));
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 1)"));
+         },
+         [](db::Query& t) { t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20; },
+         "Operação não Permitida!\r\nOrdem de Compra Faturada!"},
+        {"blocked property",
+         [](TestDb& d) {
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE (ID_HISTORICO_BLOQUEIO, "
+                                   "ID_PROPRIEDADE_RURAL, DATA, TIPO, SITUACAO_APROVACAO, MOTIVO) VALUES "
+                                   "(1, 2001, SYSDATE - 2, 'B', 'P', 'Embargo ambiental')"));
+         },
+         [](db::Query& t) { t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20; },
+         "Atenção! Propriedade Rural Bloqueada!\rMotivo: Embargo ambiental"},
+        {"slaughter after the window", [](TestDb&) {},
+         [](db::Query& t) {
+             t.FieldByName(QStringLiteral("Data Abate"))->AsDateTime = QDate::currentDate().addDays(31).startOfDay();
+         },
+         nullptr /* built below with the dates */},
+        {"no environmental registry",
+         [](TestDb& d) {
+             d.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDA_CADAST_AMBIENTAL_RURAL = 1"));
+             d.exec(QStringLiteral("UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET NUMERO_CAR = NULL"));
+         },
+         [](db::Query& t) { t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20; },
+         "Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade rural não possui o Cadastro "
+         "Ambiental."},
+        {"third-party slaughter without a warehouse", [](TestDb&) {},
+         [](db::Query& t) { t.FieldByName(QStringLiteral("TIPO_ABATE"))->AsString = QStringLiteral("T"); },
+         "É Necessário Cadastrar um Almoxarifado do tipo \"Estoque de Terceiro\" para o Pecuarista 501 - João "
+         "Batista Ferreira da Silva"},
+        {"traceability without destination",
+         [](TestDb& d) { d.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (UTILIZA_RASTREABILIDADE) VALUES (1)")); },
+         [](db::Query& t) { t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20; },
+         "Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", portanto é obrigatório informar a "
+         "procedência para todas as compras efetuadas, mesmo não sendo animais Rastreados!"},
+        {"inactive broker",
+         [](TestDb& d) { d.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 1010")); },
+         [](db::Query& t) { t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20; },
+         "Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"destination needing checked signatures",
+         [](TestDb& d) {
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, "
+                                   "EXIGE_CONFERENCIA_ASSINATURA) VALUES (7, 'UE', 1)"));
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, "
+                                   "ID_ORDEM_COMPRA_GADO, ID_ENTIDADE_PROPRIETARIO, ID_PROPRIEDADE_RURAL) VALUES "
+                                   "(1, 120, 1001, 2001)"));
+         },
+         [](db::Query& t) {
+             t.FieldByName(QStringLiteral("ID_DESTINO_ABATE"))->AsInteger = 7;
+             t.FieldByName(QStringLiteral("SIGLA"))->AsString = QStringLiteral("UE");
+         },
+         "Atenção! Não é permitido informar a Procedência UE pois a Ordem de Compra 120 possui Recebimento sem "
+         "Conferência de Assinatura ou com a Documentação Recusada."},
+        {"receipt property equal to the negotiated one", [](TestDb&) {},
+         [](db::Query& t) { t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"))->AsInteger = 2001; },
+         "Atenção! A Propriedade Rural do Recebimento não pode ser igual a da Negociação. Por favor verifique!"},
+        {"legal-entity producer whose registry cannot be asked", [](TestDb&) {},
+         [](db::Query& t) {
+             t.FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 502;
+             t.FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1002;
+             t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2002;
+         },
+         "ATENÇÃO! Não foi possível verificar o status do CNPJ. Algum problema de conexão ocorreu. Por favor, tente "
+         "novamente mais tarde."},
+    };
+    const QString janela = QStringLiteral("A Data do Abate deve estar entre: %1 A %2")
+                               .arg(Hoje().addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                                    Hoje().addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara(db);
+        TF_OrdemCompra& w = Lista();
+        db::Query& t = Linha(120);
+        t.Edit();
+        c.altera(t);
+        dialogs.Clear();
+        EXPECT_THROW(t.Post(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), c.mensagem ? QString::fromUtf8(c.mensagem) : janela);
+        EXPECT_EQ(t.State(), db::DataSetState::Edit);
+        t.Cancel();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT CABECA FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                          "ID_ORDEM_COMPRA_GADO = 120")).toInt(),
+                  15);
+        w.Free();
+        // Back to the fixture's rows for the next case.
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.LOTE_ABATE"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.RECEBIMENTO_GADO"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = 'PE' WHERE ID_ORDEM_COMPRA_GADO = 120"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDA_CADAST_AMBIENTAL_RURAL = 0"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET NUMERO_CAR = 'MS-1'"));
+        db.exec(QStringLiteral("DELETE FROM TARVO.CONFIG_TARVO"));
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1"));
+    }
+}
