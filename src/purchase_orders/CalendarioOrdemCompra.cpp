@@ -149,38 +149,51 @@ void CalendarioOrdemCompra::Carrega()
     rebuild();
 }
 
-void CalendarioOrdemCompra::itemFromRow(int row, ui::PlannerItem& item) const
+CalendarioOrdemCompra::Campos CalendarioOrdemCompra::campos() const
 {
     const db::Query& q = *DataSet();
-    auto value = [&](const QString& name) {
-        const int i = indice(q, name);
-        return i < 0 ? QVariant() : q.ValueAt(row, i);
-    };
-    item.Key = chave(value(FieldNumero));
-    item.Day = dia(value(FieldDataAbate));
-    item.Position = value(FieldResource).toInt();
-    item.Text = value(FieldTexto).toString();
-    item.TextColor = CorSituacaoOrdemCompra(value(FieldSituacao).toString());
+    Campos c;
+    c.numero = indice(q, FieldNumero);
+    c.abate = indice(q, FieldDataAbate);
+    c.resource = indice(q, FieldResource);
+    c.texto = indice(q, FieldTexto);
+    c.situacao = indice(q, FieldSituacao);
+    c.escala = indice(q, FieldEscala);
+    c.previsao = UtilizaFechamentoPrevisao && UtilizaFechamentoPrevisao();
+    return c;
+}
+
+void CalendarioOrdemCompra::itemFromRow(const Campos& c, int row, ui::PlannerItem& item) const
+{
+    const db::Query& q = *DataSet();
+    auto value = [&](int field) { return field < 0 ? QVariant() : q.ValueAt(row, field); };
+    item.Key = chave(value(c.numero));
+    item.Day = dia(value(c.abate));
+    item.Position = value(c.resource).toInt();
+    item.Text = value(c.texto).toString();
+    item.TextColor = CorSituacaoOrdemCompra(value(c.situacao).toString());
     item.Color = QColor();
-    if (UtilizaFechamentoPrevisao && UtilizaFechamentoPrevisao() &&
-        value(FieldEscala).toString() == QLatin1String("F"))
+    if (c.previsao && value(c.escala).toString() == QLatin1String("F"))
         item.Color = CorPrevisaoFechada();
 }
 
 void CalendarioOrdemCompra::rebuild()
 {
-    m_syncing = true;
-    ClearItems();
+    QVector<ui::PlannerItem> items;
     db::Query* q = DataSet();
     if (q && q->Active()) {
+        const Campos c = campos();
         const int rows = q->RecordCount();
+        items.reserve(rows);
+        ui::PlannerItem item;
         for (int row = 0; row < rows; ++row) {
-            ui::PlannerItem item;
-            itemFromRow(row, item);
+            itemFromRow(c, row, item);
             if (item.Day.isValid())
-                AddItem(item);
+                items.append(item);
         }
     }
+    m_syncing = true;
+    SetItems(std::move(items));
     m_syncing = false;
     selectCurrent();
 }
@@ -190,13 +203,11 @@ void CalendarioOrdemCompra::refreshCurrent()
     db::Query* q = DataSet();
     if (!q || !q->Active())
         return rebuild();
-    int withDate = 0;
-    for (const ui::PlannerItem& i : Items())
-        withDate += i.Day.isValid() ? 1 : 0;
-    if (q->IsEmpty() || withDate > q->RecordCount())
+    // Fewer rows than items: some were removed.
+    if (q->IsEmpty() || ItemCount() > q->RecordCount())
         return rebuild();
     ui::PlannerItem item;
-    itemFromRow(q->CurrentRow(), item);
+    itemFromRow(campos(), q->CurrentRow(), item);
     int index = FindItem(item.Key);
     // The row being typed keeps its item while its key is still being filled in.
     if (index < 0 && q->State() != db::DataSetState::Browse)

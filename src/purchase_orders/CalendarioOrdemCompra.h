@@ -70,7 +70,14 @@ public:
     void MoveOrdem(const QDate& novaData);
 
 private:
-    void itemFromRow(int row, ui::PlannerItem& item) const;
+    // Where the fields the items read sit in the dataset, found once per rebuild.
+    struct Campos
+    {
+        int numero = -1, abate = -1, resource = -1, texto = -1, situacao = -1, escala = -1;
+        bool previsao = false;
+    };
+    Campos campos() const;
+    void itemFromRow(const Campos& c, int row, ui::PlannerItem& item) const;
     void rebuild();
     void refreshCurrent();
     void selectCurrent();

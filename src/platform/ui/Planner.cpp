@@ -230,6 +230,12 @@ void Planner::ClearItems()
     viewport()->update();
 }
 
+void Planner::SetItems(QVector<PlannerItem> items)
+{
+    ClearItems();
+    m_items = std::move(items);
+}
+
 int Planner::AddItem(const PlannerItem& item)
 {
     m_items.append(item);

@@ -72,6 +72,7 @@ public:
 
     // --- items ------------------------------------------------------------------------------
     void ClearItems();
+    void SetItems(QVector<PlannerItem> items); // replaces them all; no selection
     int AddItem(const PlannerItem& item);
     void SetItem(int index, const PlannerItem& item);
     void RemoveItem(int index);
