@@ -428,3 +428,286 @@ TEST_F(OrdemCompraFixture, SaveRulesRefuseWithTheirMessage)
         db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1"));
     }
 }
+
+TEST_F(OrdemCompraFixture, NewOrderIsSavedWithItsDefaults)
+{
+    TF_OrdemCompra& w = Lista();
+    db::Query& t = *w.MainTable;
+    t.Append();
+    const int numero = t.FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger();
+    t.FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 501;
+    t.FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
+    t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
+    t.Post();
+    t.ApplyUpdates();
+    t.CommitUpdates();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO_DESCRICAO_OC"))->AsString(),
+              QStringLiteral("O.C: Nº %1\r\nPec: João Batista Ferreir\r\nAss: \r\nCabeças: 0").arg(numero));
+    const auto r = db.exec(QStringLiteral("SELECT SITUACAO, CODIGO_EMPRESA, ID_LINHA_PRODUCAO, TIPO_FRETE, PESO_MORTO, "
+                                          "CODIGO_INDICE, USUARIO, TIPO_REGISTRO FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                          "WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+                           {{QStringLiteral("ID"), numero}});
+    ASSERT_EQ(r.rowCount(), 1);
+    QStringList lidos;
+    for (int i = 0; i < r.columnCount(); ++i)
+        lidos << r.at(0, i).toString();
+    EXPECT_EQ(lidos.join(QLatin1Char('|')), QStringLiteral("PE|1|1|C|1|1|TARVO_APP|C"));
+}
+
+TEST_F(OrdemCompraFixture, SlaughterDateWindowIncludesBothLimits)
+{
+    struct Caso
+    {
+        int dias;
+        bool aceita;
+    } casos[] = {{-30, true}, {-31, false}, {30, true}, {31, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dias);
+        TF_OrdemCompra& w = Lista();
+        db::Query& t = Linha(95);
+        t.Edit();
+        t.FieldByName(QStringLiteral("Data Abate"))->AsDateTime = Hoje().addDays(c.dias).startOfDay();
+        if (!c.aceita) {
+            EXPECT_THROW(t.Post(), platform::Abort);
+            EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("A Data do Abate deve estar entre: ")));
+            t.Cancel();
+        } else {
+            t.Post();
+            t.ApplyUpdates();
+            t.CommitUpdates();
+            EXPECT_EQ(db.value(QStringLiteral("SELECT DATA_ABATE - TRUNC(SYSDATE) FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                              "WHERE ID_ORDEM_COMPRA_GADO = 95"))
+                          .toInt(),
+                      c.dias);
+            // Alone on its new day: the first row.
+            EXPECT_EQ(t.FieldByName(QStringLiteral("CAMPO_RESOURCE"))->AsInteger(), 0);
+        }
+        w.Free();
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET DATA_ABATE = TRUNC(SYSDATE) + 2 "
+                               "WHERE ID_ORDEM_COMPRA_GADO = 95"));
+    }
+}
+
+TEST_F(OrdemCompraFixture, ChangingTheProducerAsksOnceAndUpdatesReceiptsAndInvoices)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, "
+                           "ID_ENTIDADE_PROPRIETARIO, ID_PROPRIEDADE_RURAL) VALUES (1, 120, 1001, 2001)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, "
+                           "ID_ORDEM_COMPRA_GADO, ID_ENTIDADE, ID_PROPRIEDADE_RURAL) VALUES (1, 120, 1001, 2001)"));
+    const QString pergunta = QStringLiteral("Será necessário atualizar o Pecuarista e/ou Propriedade em todos os "
+                                            "Recebimentos e Notas Fiscais desta Ordem de Compra. Deseja continuar?");
+    const QString lidos = QStringLiteral(
+        "SELECT (SELECT ID_ENTIDADE_PROPRIETARIO || '/' || ID_PROPRIEDADE_RURAL FROM TARVO_PEC.RECEBIMENTO_GADO) || ' ' "
+        "|| (SELECT ID_ENTIDADE || '/' || ID_PROPRIEDADE_RURAL FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR) FROM DUAL");
+    for (int resposta : {ui::mrNo, ui::mrYes}) {
+        SCOPED_TRACE(resposta);
+        TF_OrdemCompra& w = Lista();
+        db::Query& t = Linha(120);
+        t.Edit();
+        t.FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 503;
+        t.FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1003;
+        t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2003;
+        dialogs.Answer(resposta, pergunta);
+        if (resposta == ui::mrNo) {
+            EXPECT_THROW(t.Post(), platform::Abort);
+            EXPECT_EQ(db.value(lidos).toString(), QStringLiteral("1001/2001 1001/2001"));
+            t.Cancel();
+        } else {
+            t.Post();
+            t.ApplyUpdates();
+            t.CommitUpdates();
+            EXPECT_EQ(db.value(lidos).toString(), QStringLiteral("1003/2003 1003/2003"));
+        }
+        EXPECT_EQ(dialogs.Texts().count(pergunta), 1);
+        dialogs.Clear();
+        w.Free();
+    }
+}
+
+TEST_F(OrdemCompraFixture, LegalEntityProducerIsCheckedInTheTaxpayerRegistry)
+{
+    FakeHttpServer servidor;
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
+                           "EDOC_USUARIO, EDOC_SENHA) VALUES (1, '127.0.0.1', :PORTA, 'G1', 'edoc', 'segredo')"),
+            {{QStringLiteral("PORTA"), servidor.port()}});
+    auto bloco = [](const char* ie, const char* situacao) {
+        return QStringLiteral("<infCad><IE>%1</IE><CNPJ>22333444000105</CNPJ><UF>MS</UF><cSit>%2</cSit>"
+                              "<xNome>Agropecuaria%20Santa%20Clara</xNome></infCad>")
+            .arg(QLatin1String(ie), QLatin1String(situacao));
+    };
+    struct Caso
+    {
+        const char* nome;
+        QString resposta; // empty: nothing listens
+        const char* mensagem;
+    } casos[] = {
+        {"active", QStringLiteral("<cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorrencia</xMotivo>") +
+                       bloco("1", "1"),
+         nullptr},
+        {"not active", QStringLiteral("<cStat>111</cStat>") + bloco("1", "0"),
+         "ATENÇÃO! O CNPJ do Pecuarista não está ativo. Por favor, verifique e tente novamente."},
+        {"second registration active", QStringLiteral("<cStat>112</cStat>") + bloco("1", "0") + bloco("2", "1"),
+         nullptr},
+        {"server exception", QStringLiteral("EspdManNFeException|Grupo inexistente;"),
+         "ATENÇÃO! Não foi possível verificar o status do CNPJ. Algum problema de conexão ocorreu. Por favor, tente "
+         "novamente mais tarde."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FakeHttpServer::Reply reply;
+        reply.body = c.resposta.toUtf8();
+        reply.contentType = "text/xml";
+        servidor.enqueue(reply);
+        TF_OrdemCompra& w = Lista();
+        db::Query& t = Linha(120);
+        t.Edit();
+        t.FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 502;
+        t.FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1002;
+        t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2002;
+        dialogs.Clear();
+        if (c.mensagem) {
+            EXPECT_THROW(t.Post(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(c.mensagem));
+            t.Cancel();
+        } else {
+            t.Post();
+            t.ApplyUpdates();
+            t.CommitUpdates();
+            EXPECT_EQ(dialogs.Count(), 0);
+        }
+        w.Free();
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET ID_ENTIDADE_PROPRIETARIO = 1001, "
+                               "ID_PROPRIEDADE_RURAL = 2001 WHERE ID_ORDEM_COMPRA_GADO = 120"));
+    }
+    const auto pedidos = servidor.requests();
+    ASSERT_EQ(pedidos.size(), 4u);
+    EXPECT_EQ(pedidos[0].target, QByteArray("/ManagerAPIWeb/nfe/conscad?grupo=G1&cnpj=11111111000191&CNPJConsCad="
+                                            "22.333.444/0001-05&UF=MS"));
+    EXPECT_EQ(pedidos[0].header("grupo"), QByteArray("G1"));
+}
+
+TEST_F(OrdemCompraFixture, SituationCheckRefusesClosedStatesAndReceivedOnesWhenAsked)
+{
+    struct Caso
+    {
+        const char* situacao;
+        int modificacao;
+        bool validarRecebimento;
+        bool resultado;
+        const char* mensagem;
+    } casos[] = {
+        {"PE", 0, true, true, nullptr},
+        {"RE", 0, false, true, nullptr},
+        {"RE", 0, true, false, "ATENÇÃO! Operação não permitida! Esta Ordem de Compra não pode ser alterada pois já "
+                               "foi recebida!"},
+        {"AP", 0, false, false, "ATENÇÃO! Operação não permitida! Esta Ordem de Compra está Aprovada!"},
+        {"AP", 7, false, true, nullptr},
+        {"CA", 0, false, false, "ATENÇÃO! Operação não permitida! Esta Ordem de Compra está Cancelada!"},
+        {"AC", 0, false, false, "ATENÇÃO! Operação não permitida! Esta Ordem de Compra está Calculada!"},
+    };
+    TF_OrdemCompra& w = Lista();
+    Linha(120);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.situacao << " " << c.modificacao << " " << c.validarRecebimento);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = :S, ID_MODIFICA_OC = :M "
+                               "WHERE ID_ORDEM_COMPRA_GADO = 120"),
+                {{QStringLiteral("S"), QString::fromLatin1(c.situacao)},
+                 {QStringLiteral("M"), c.modificacao ? QVariant(c.modificacao) : QVariant()}});
+        dialogs.Clear();
+        EXPECT_EQ(w.VerificaSituacao(c.validarRecebimento), c.resultado);
+        EXPECT_EQ(dialogs.LastText(), c.mensagem ? QString::fromUtf8(c.mensagem) : QString());
+        if (c.mensagem) {
+            EXPECT_EQ(dialogs.Records().last().caption, QStringLiteral("Atenção"));
+        }
+    }
+}
+
+TEST_F(OrdemCompraFixture, ClosingChecksOfPaymentsPlanningAndApprovalSettings)
+{
+    TF_OrdemCompra& w = Lista();
+    Linha(120);
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                           "ID_ORDEM_COMPRA_GADO, PORCENTAGEM, DATA, VALOR_PARCELA, CAIXA_DISPONIVEL) "
+                           "VALUES (1, 120, 60, TRUNC(SYSDATE), 1000, 5000)"));
+    EXPECT_THROW(w.validaFormaPagamento(120), platform::Abort);
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Somente é permitido fazer o fechamento da ordem de compra caso o "
+                                                 "percentual de pagamento seja igual a 100%! \rPercentual informado "
+                                                 "na Ordem de Compra: 60%!"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                           "ID_ORDEM_COMPRA_GADO, PORCENTAGEM, DATA, VALOR_PARCELA, CAIXA_DISPONIVEL) "
+                           "VALUES (2, 120, 40, TRUNC(SYSDATE) + 30, 2500.5, 1000)"));
+    EXPECT_NO_THROW(w.validaFormaPagamento(120));
+    // With the daily cash limit on, the instalment above its day's cash stops the closing.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET ATIVA_ALCADA_COMPRA = 1"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ALCADA_COMPRA_DIARIA (ID_ALCADA_COMPRA_DIARIA, CODIGO_EMPRESA, "
+                           "DATA, CAIXA_DISPONIVEL) VALUES (1, 1, TRUNC(SYSDATE) + 30, 1200)"));
+    w.B_LocalizaClick();
+    EXPECT_THROW(w.validaFormaPagamento(120), platform::Abort);
+    EXPECT_EQ(dialogs.LastText(),
+              QStringLiteral("Não foi possível fechar a Ordem de Compra, porque o \"Valor da Parcela\" com vencimento "
+                             "%1 excedeu o \"Caixa Disponível\" para esta data na empresa 1!\rValor Parcela: 2.500,50, "
+                             "Caixa Disponível: 1.200,00")
+                  .arg(Hoje().addDays(30).toString(QStringLiteral("dd/MM/yyyy"))));
+
+    Linha(120);
+    EXPECT_TRUE(w.ValidaPlanejamentos());
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TRANSPORTE_ANIMAL (ID_TRANSPORTE_ANIMAL, ID_ORDEM_COMPRA_GADO, "
+                           "DATA_ENCERRAMENTO) VALUES (1, 120, SYSDATE)"));
+    EXPECT_FALSE(w.ValidaPlanejamentos());
+
+    EXPECT_TRUE(w.validarParametrizacaoAprovacaoPrecoAcimaTabela());
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET APROVACAO_PRECO_ACIMA_WF = 1, "
+                           "VALIDAR_COTA_OC = 2"));
+    EXPECT_FALSE(w.validarParametrizacaoAprovacaoPrecoAcimaTabela());
+
+    w.InsereLog(120, QStringLiteral("AP"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TIPO FROM TARVO_PEC.HISTORICO_APROVACAO_COMPRA "
+                                      "WHERE ID_ORDEM_COMPRA_GADO = 120")).toString(),
+              QStringLiteral("AP"));
+}
+
+TEST_F(OrdemCompraFixture, ApproverIsFoundByTheExactUserName)
+{
+    // With LIKE, "TARVO_APP" would match the stored "TARVO1APP": "_" stands for any character.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PERMISSAO_APROVACAO (CODIGO_EMPRESA, USUARIO) VALUES (1, 'TARVO1APP')"));
+    TF_OrdemCompra& w = Lista();
+    EXPECT_TRUE(w.Q_Permissao->IsEmpty());
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PERMISSAO_APROVACAO (CODIGO_EMPRESA, USUARIO) VALUES (1, ' tarvo_app ')"));
+    w.Free();
+    TF_OrdemCompra& outra = Lista();
+    ASSERT_FALSE(outra.Q_Permissao->IsEmpty());
+    EXPECT_EQ(outra.Q_Permissao->FieldByName(QStringLiteral("USUARIO"))->AsString(), QStringLiteral("tarvo_app"));
+}
+
+TEST_F(OrdemCompraFixture, MovingAnItemChangesTheSlaughterDayThroughTheSaveRules)
+{
+    TF_OrdemCompra& w = Lista();
+    Linha(95);
+    w.DBPlanner2ItemMove(Hoje().addDays(5));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT DATA_ABATE - TRUNC(SYSDATE) FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                      "ID_ORDEM_COMPRA_GADO = 95"))
+                  .toInt(),
+              5);
+    // Beyond the company's limit the move is refused with the rule's message and nothing is written.
+    Linha(120);
+    EXPECT_THROW(w.DBPlanner2ItemMove(Hoje().addDays(40)), platform::Abort);
+    EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("A Data do Abate deve estar entre: ")));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT DATA_ABATE - TRUNC(SYSDATE) FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                      "ID_ORDEM_COMPRA_GADO = 120"))
+                  .toInt(),
+              2);
+    w.MainTable->Cancel();
+}
+
+TEST(OrdemCompraDemo, WindowOnTheDemoDatabase)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_OrdemCompra);
+    F_OrdemCompra->resize(1400, 800);
+    F_OrdemCompra->Show();
+    EXPECT_GE(F_OrdemCompra->DBPlanner2->ItemCount(), 14);
+    EXPECT_TRUE(ui::SaveScreenshot(*F_OrdemCompra, QStringLiteral("OrdemCompra.png")));
+    F_OrdemCompra->Free();
+}
