@@ -328,12 +328,22 @@ bool Planner::CellAt(const QPoint& pos, int& column, int& position) const
     return column < DayCount() && position < m_positions;
 }
 
+int Planner::selectByKey(int index)
+{
+    // Selecting may let the owner rebuild the items: the item is found again by its key.
+    const QVariant key = m_items[index].Key;
+    SelectItem(index);
+    if (index < m_items.size() && m_items[index].Key == key)
+        return index;
+    return FindItem(key);
+}
+
 void Planner::ItemDblClick(int index)
 {
     if (index < 0 || index >= m_items.size())
         return;
-    SelectItem(index);
-    if (OnItemDblClick)
+    index = selectByKey(index);
+    if (index >= 0 && OnItemDblClick)
         Guard([&] { OnItemDblClick(*this, index); });
 }
 
@@ -342,8 +352,8 @@ void Planner::ItemMove(int index, int column, int position)
     if (index < 0 || index >= m_items.size() || column < 0 || column >= DayCount() || position < 0 ||
         position >= m_positions)
         return;
-    SelectItem(index);
-    if (OnItemMove)
+    index = selectByKey(index);
+    if (index >= 0 && OnItemMove)
         Guard([&] { OnItemMove(*this, index, column, position); });
 }
 
@@ -457,9 +467,7 @@ void Planner::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(e);
     const int index = ItemAt(e->position().toPoint());
-    if (index >= 0)
-        SelectItem(index);
-    m_dragItem = index >= 0 ? FindItem(m_items.value(index).Key) : -1;
+    m_dragItem = index >= 0 ? selectByKey(index) : -1;
     m_dragStart = e->position().toPoint();
     m_dragging = false;
 }

@@ -117,6 +117,7 @@ private:
     void updateScrollBars();
     QRect cellRect(int column, int position) const;
     void showHint();
+    int selectByKey(int index);
 
     QDate m_start;
     QDate m_end;
