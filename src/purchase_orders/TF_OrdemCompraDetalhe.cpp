@@ -1064,26 +1064,40 @@ void TF_OrdemCompraDetalhe::DefinePagamento(bool botoes, bool edicao)
     DBGridFormaPagamento->SetReadOnly(!edicao);
 }
 
-void TF_OrdemCompraDetalhe::AplicaControles(const TControlesOrdem& s)
+void TF_OrdemCompraDetalhe::AplicaControles(const TControlesOrdem& antes, const TControlesOrdem& s)
 {
-    SpeedButton25->SetEnabled(s.fechar);
-    SpeedButton28->SetEnabled(s.cancelar);
-    SpeedButton38->SetEnabled(s.aprovar);
-    btnModificar->SetEnabled(s.modificar);
-    SpeedButton6->SetEnabled(s.itemInclui);
-    SpeedButton11->SetEnabled(s.itemAltera);
-    SpeedButton13->SetEnabled(s.itemExclui);
-    DefinePagamento(s.pagamentoBotoes, s.pagamentoEdicao);
-    btnIncluirTabelaDesconto->SetEnabled(s.descontoBotoes);
-    btnAlterarTabelaDesconto->SetEnabled(s.descontoBotoes);
-    ckbNegociacaoMercadoFuturo->SetEnabled(s.mercadoFuturo);
-    DefinePartes(s.partes);
-    DefineDatas(s.datas);
-    DefineNegociacao(s.negociacao);
-    RGTipoFrete->SetEnabled(s.frete);
-    DBEditTransportadora->SetReadOnly(!s.frete);
-    SpeedButtonTransportadora->SetEnabled(s.frete);
-    btnAcerto->SetEnabled(s.acerto);
+    // Only what the rules changed: a group read from one of its controls keeps the others'
+    // own states (a scale lock on the producer leaves the broker alone).
+    auto muda = [](bool de, bool para, const std::function<void(bool)>& aplica) {
+        if (de != para)
+            aplica(para);
+    };
+    auto um = [&muda](ui::ControlBase* c, bool de, bool para) {
+        muda(de, para, [c](bool v) { c->SetEnabled(v); });
+    };
+    um(SpeedButton25, antes.fechar, s.fechar);
+    um(SpeedButton28, antes.cancelar, s.cancelar);
+    um(SpeedButton38, antes.aprovar, s.aprovar);
+    um(btnModificar, antes.modificar, s.modificar);
+    um(SpeedButton6, antes.itemInclui, s.itemInclui);
+    um(SpeedButton11, antes.itemAltera, s.itemAltera);
+    um(SpeedButton13, antes.itemExclui, s.itemExclui);
+    if (antes.pagamentoBotoes != s.pagamentoBotoes || antes.pagamentoEdicao != s.pagamentoEdicao)
+        DefinePagamento(s.pagamentoBotoes, s.pagamentoEdicao);
+    muda(antes.descontoBotoes, s.descontoBotoes, [this](bool v) {
+        btnIncluirTabelaDesconto->SetEnabled(v);
+        btnAlterarTabelaDesconto->SetEnabled(v);
+    });
+    um(ckbNegociacaoMercadoFuturo, antes.mercadoFuturo, s.mercadoFuturo);
+    muda(antes.partes, s.partes, [this](bool v) { DefinePartes(v); });
+    muda(antes.datas, s.datas, [this](bool v) { DefineDatas(v); });
+    muda(antes.negociacao, s.negociacao, [this](bool v) { DefineNegociacao(v); });
+    muda(antes.frete, s.frete, [this](bool v) {
+        RGTipoFrete->SetEnabled(v);
+        DBEditTransportadora->SetReadOnly(!v);
+        SpeedButtonTransportadora->SetEnabled(v);
+    });
+    um(btnAcerto, antes.acerto, s.acerto);
     SpeedButton25->SetHint(s.hintFechar);
     SpeedButton28->SetHint(s.hintCancelar);
     SpeedButton38->SetHint(s.hintAprovar);
@@ -1106,9 +1120,10 @@ void TF_OrdemCompraDetalhe::AtivaBotoes(db::Query& M_Table)
 {
     // The monitoring controls come with the monitoring page.
     const TCondicoesOrdem c = CondicoesOrdem(M_Table);
-    TControlesOrdem s = ControlesAtuais();
+    const TControlesOrdem antes = ControlesAtuais();
+    TControlesOrdem s = antes;
     RegrasAtivaBotoes(c, s);
-    AplicaControles(s);
+    AplicaControles(antes, s);
 }
 
 void TF_OrdemCompraDetalhe::HabilitaPartesOrdem(bool habilita)
@@ -1133,9 +1148,10 @@ void TF_OrdemCompraDetalhe::TravaAprovacaoShow()
     if (!MainTable)
         return;
     TCondicoesOrdem c = CondicoesOrdem(*MainTable);
-    TControlesOrdem s = ControlesAtuais();
+    const TControlesOrdem antes = ControlesAtuais();
+    TControlesOrdem s = antes;
     RegrasTravaAprovacaoShow(c, s);
-    AplicaControles(s);
+    AplicaControles(antes, s);
 }
 
 void TF_OrdemCompraDetalhe::SomenteLeitura()

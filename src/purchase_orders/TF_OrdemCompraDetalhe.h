@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <functional>
 
 namespace db {
 class DataSource;
@@ -318,7 +319,7 @@ public:
     // What the rules read, gathered from the order, the settings and the database.
     TCondicoesOrdem CondicoesOrdem(db::Query& M_Table);
     TControlesOrdem ControlesAtuais() const;
-    void AplicaControles(const TControlesOrdem& s);
+    void AplicaControles(const TControlesOrdem& antes, const TControlesOrdem& s);
 
     // Handlers.
     void FormCreate() override;
