@@ -791,9 +791,8 @@ void TF_OrdemCompra::DBPlanner2ItemMove(const QDate& novoDia)
 
 // --- save rules ------------------------------------------------------------------------------
 
-void TF_OrdemCompra::FocaCampoDetalhe(const QString& nomeControle, const QString& campo)
+void TF_OrdemCompra::FocaCampoDetalhe(const QString& nomeControle)
 {
-    (void)campo;
     if (!F_OrdemCompraDetalhe || !F_OrdemCompraDetalhe->isVisible())
         return;
     QObject* o = F_OrdemCompraDetalhe->FindComponent(nomeControle);
@@ -854,12 +853,12 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     // 3
     if (f("Código Pecuarista")->IsNull()) {
         Aviso(QStringLiteral("ATENÇÃO! É necessário informar o Pecuarista!"));
-        FocaCampoDetalhe(focoPecuarista, QStringLiteral("Código Pecuarista"));
+        FocaCampoDetalhe(focoPecuarista);
         Recusa();
     }
     if (f("ID_PROPRIEDADE_RURAL")->IsNull()) {
         Aviso(QStringLiteral("ATENÇÃO! É necessário informar a Propriedade Rural!"));
-        FocaCampoDetalhe(focoPropriedade, QStringLiteral("ID_PROPRIEDADE_RURAL"));
+        FocaCampoDetalhe(focoPropriedade);
         Recusa();
     }
     // 4
@@ -892,14 +891,15 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                           {{QStringLiteral("ID_PROPRIEDADE_RURAL"), f("ID_PROPRIEDADE_RURAL")->Value()},
                            {QStringLiteral("ID_ENTIDADE_PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()}});
         if (!p->IsEmpty() && p->FieldByName(QStringLiteral("TIPO_ENTIDADE"))->AsString() == QLatin1String("J")) {
-            auto sefaz = std::unique_ptr<TF_SEFAZ>(ui::CreateForm<TF_SEFAZ>(this));
-            const int resultado = sefaz->ConsultaCNPJ(f("Empresa")->AsFloat(),
+            ui::CreateForm(F_SEFAZ, this);
+            const int resultado = F_SEFAZ->ConsultaCNPJ(f("Empresa")->AsFloat(),
                                                       p->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
                                                       p->FieldByName(QStringLiteral("UF"))->AsString());
+            F_SEFAZ->Free();
             if (resultado == 1) {
                 Aviso(QStringLiteral(
                     "ATENÇÃO! O CNPJ do Pecuarista não está ativo. Por favor, verifique e tente novamente."));
-                FocaCampoDetalhe(focoPecuarista, QStringLiteral("Código Pecuarista"));
+                FocaCampoDetalhe(focoPecuarista);
                 Recusa();
             }
             if (resultado == -1) {
@@ -983,7 +983,7 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                 Aviso(QStringLiteral("A Data do Abate deve estar entre: ") +
                       abaixo.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A ") +
                       acima.toString(QStringLiteral("dd/MM/yyyy")));
-                FocaCampoDetalhe(focoAbate, QStringLiteral("Data Abate"));
+                FocaCampoDetalhe(focoAbate);
                 Recusa();
             }
         }
@@ -1050,7 +1050,7 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         Aviso(QStringLiteral("É Necessário Cadastrar um Almoxarifado do tipo \"Estoque de Terceiro\" para o "
                              "Pecuarista ") +
               f("Código Pecuarista")->AsString() + QStringLiteral(" - ") + f("Pecuarista")->AsString());
-        FocaCampoDetalhe(focoPecuarista, QStringLiteral("Código Pecuarista"));
+        FocaCampoDetalhe(focoPecuarista);
         Recusa();
     }
     // 17
@@ -1060,14 +1060,14 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         Aviso(QStringLiteral("Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", portanto é "
                              "obrigatório informar a procedência para todas as compras efetuadas, mesmo não sendo "
                              "animais Rastreados!"));
-        FocaCampoDetalhe(focoDestino, QStringLiteral("SIGLA"));
+        FocaCampoDetalhe(focoDestino);
         Recusa();
     }
     // 18
     if (f("HABILITADO_UE")->AsInteger() == 1 && f("ID_DESTINO_ABATE")->IsNull()) {
         Aviso(QStringLiteral("A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação para União "
                              "Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA neste caso."));
-        FocaCampoDetalhe(focoDestino, QStringLiteral("ID_DESTINO_ABATE"));
+        FocaCampoDetalhe(focoDestino);
         Recusa();
     }
     // 19

@@ -137,8 +137,8 @@ private:
     void ReabreParametros();
     double EmpresaLinha() const;
     double LinhaProducao() const;
-    // Moves the focus to a control of the detail window bound to that field, when it can take it.
-    void FocaCampoDetalhe(const QString& nomeControle, const QString& campo);
+    // Moves the focus to a control of the detail window, when it is shown and can take it.
+    void FocaCampoDetalhe(const QString& nomeControle);
     bool RegrasAntesGravar();
 
     QDate m_inicio;
