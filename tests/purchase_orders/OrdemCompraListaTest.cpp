@@ -129,6 +129,7 @@ protected:
 #include "platform/ui/Planner.h"
 #include "platform/ui/Screenshot.h"
 #include "purchase_orders/CalendarioOrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
 #include <functional>
 
@@ -263,6 +264,41 @@ TEST_F(OrdemCompraFixture, NewOrderGetsItsDefaultsAndTheNextRowOfItsDay)
     // Two orders of any line already slaughter today: the new one is drawn in row 2.
     EXPECT_EQ(Valor(t, "CAMPO_RESOURCE").toInt(), 2);
     t.Cancel();
+}
+
+TEST_F(OrdemCompraFixture, SequenceFailureLeavesNoNewOrder)
+{
+    TF_OrdemCompra& w = Lista();
+    const int antes = w.MainTable->RecordCount();
+    db.exec(QStringLiteral("DROP SEQUENCE TARVO_PEC.SQ_ORDEM_COMPRA_GADO"));
+    try {
+        w.MainTable->Append();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Sequence TARVO_PEC.SQ_ORDEM_COMPRA_GADO não existe!"));
+    }
+    EXPECT_EQ(w.MainTable->State(), db::DataSetState::Browse);
+    EXPECT_EQ(w.MainTable->RecordCount(), antes);
+}
+
+TEST_F(OrdemCompraFixture, DeleteButtonAsksRemovesTheOrderAndRedrawsTheCalendar)
+{
+    TF_OrdemCompra& w = Lista();
+    Linha(130);
+    dialogs.Answer(ui::mrNo, QStringLiteral("Deseja excluir registro?"));
+    w.B_Exclui->Click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                      "ID_ORDEM_COMPRA_GADO = 130")).toInt(),
+              1);
+    Linha(130);
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+    w.B_Exclui->Click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                      "ID_ORDEM_COMPRA_GADO = 130")).toInt(),
+              0);
+    EXPECT_EQ(w.DBPlanner2->FindItem(130), -1);
+    EXPECT_EQ(w.DBPlanner2->ItemCount(), 3);
+    EXPECT_TRUE(F_OrdemCompraDetalhe.isNull());
 }
 
 TEST_F(OrdemCompraFixture, DeletingAnOrderRemovesItsModificationRowsFirst)
