@@ -25,7 +25,23 @@ namespace {
 // The list: every order of the line and period with what the calendar and the detail window
 // show of it.
 const char* const kMainTable = R"(SELECT /*PRG# 3356*/ V.*,
-       NVL(V."Distância Terra", 0) + NVL(V."Distância Asfalto", 0) "Distância Total"
+       NVL(V."Distância Terra", 0) + NVL(V."Distância Asfalto", 0) "Distância Total",
+       '<P align="center" bgcolor="clSilver"><FONT color="' ||
+         DECODE(V.STATUS_MONITORAMENTO, 'Liberado', 'clGreen', 'Bloqueado', 'clRed', 'Em Análise', 'clBlue',
+                'clYellow') ||
+         '"><B>' ||
+         DECODE(V.STATUS_MONITORAMENTO, 'Liberado', 'Liberado', 'Bloqueado', 'Bloqueado', 'Em Análise', 'Em Análise',
+                'Não Solicitado') ||
+         '</B></FONT></P>' || CHR(13) || CHR(10) ||
+       '<P align="left">O.C: Nº ' || V."Número Ordem Compra" || '</P>' || CHR(13) || CHR(10) ||
+       '<P align="left">' || SUBSTR('Pec: ' || V."Pecuarista", 1, 25) || '</P>' || CHR(13) || CHR(10) ||
+       '<P align="left">' || SUBSTR('Ass: ' || V."Assessor Pecuário", 1, 25) || '</P>' || CHR(13) || CHR(10) ||
+       '<P align="left">Cabeças: ' || NVL(V.CABECA, 0) || '</P>' ||
+       CASE WHEN V.NEGOCIACAO_MERCADO_FUTURO = 1 THEN
+         CHR(13) || CHR(10) || '<P align="center" bgcolor="' ||
+         DECODE(V.SITUACAO_NEGOCIACAO_M_FUTURO, 'A', '#9EBD79', 'R', '#BD7176', '#FFF493') ||
+         '"><FONT color="clBlack"><B>Mercado Futuro</B></FONT></P>'
+       END NUMERO_DESCRICAO_OC
   FROM (SELECT C.ID_ORDEM_COMPRA_GADO "Número Ordem Compra",
                C.ID_ORDEM_COMPRA_GADO,
                C.DATA_COMPRA "Data",
@@ -149,23 +165,6 @@ const char* const kMainTable = R"(SELECT /*PRG# 3356*/ V.*,
                  TO_CHAR(SYSDATE, 'YYYY') "Emissão",
                TARVO_PEC.PKG_ESCALA_ORDEM_COMPRA.SITUACAO_PREVISAO_EMPRESA(C.ID_LINHA_PRODUCAO, C.DATA_ABATE) SITUACAO_ESCALA_OC,
                TARVO_PEC.PKG_ORDEM_COMPRA_MONITORAMENTO.STATUS_MONITORAMENTO(C.ID_ORDEM_COMPRA_GADO) STATUS_MONITORAMENTO,
-               '<P align="center" bgcolor="clSilver"><FONT color="' ||
-                 DECODE(TARVO_PEC.PKG_ORDEM_COMPRA_MONITORAMENTO.STATUS_MONITORAMENTO(C.ID_ORDEM_COMPRA_GADO),
-                        'Liberado', 'clGreen', 'Bloqueado', 'clRed', 'Em Análise', 'clBlue', 'clYellow') ||
-                 '"><B>' ||
-                 DECODE(TARVO_PEC.PKG_ORDEM_COMPRA_MONITORAMENTO.STATUS_MONITORAMENTO(C.ID_ORDEM_COMPRA_GADO),
-                        'Liberado', 'Liberado', 'Bloqueado', 'Bloqueado', 'Em Análise', 'Em Análise',
-                        'Não Solicitado') ||
-                 '</B></FONT></P>' || CHR(13) || CHR(10) ||
-               '<P align="left">O.C: Nº ' || C.ID_ORDEM_COMPRA_GADO || '</P>' || CHR(13) || CHR(10) ||
-               '<P align="left">' || SUBSTR('Pec: ' || PRO.NOME, 1, 25) || '</P>' || CHR(13) || CHR(10) ||
-               '<P align="left">' || SUBSTR('Ass: ' || ASS.NOME, 1, 25) || '</P>' || CHR(13) || CHR(10) ||
-               '<P align="left">Cabeças: ' || NVL(C.CABECA, 0) || '</P>' ||
-               CASE WHEN C.NEGOCIACAO_MERCADO_FUTURO = 1 THEN
-                 CHR(13) || CHR(10) || '<P align="center" bgcolor="' ||
-                 DECODE(C.SITUACAO_NEGOCIACAO_M_FUTURO, 'A', '#9EBD79', 'R', '#BD7176', '#FFF493') ||
-                 '"><FONT color="clBlack"><B>Mercado Futuro</B></FONT></P>'
-               END NUMERO_DESCRICAO_OC,
                ROW_NUMBER() OVER (PARTITION BY C.DATA_ABATE
                                   ORDER BY C.DATA_ABATE, C.ID_ORDEM_COMPRA_GADO) - 1 CAMPO_RESOURCE
           FROM TARVO_PEC.ORDEM_COMPRA_GADO C
