@@ -16,6 +16,7 @@
 #include "settlement/TF_Acerto.h"
 
 #include <QLabel>
+#include <algorithm>
 
 QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;
 
@@ -158,7 +159,7 @@ namespace {
 ui::Label* rotulo(QWidget* parent, const QString& name, const QString& caption, int x, int y)
 {
     auto* l = new ui::Label(parent, name, caption);
-    l->SetBounds(x, y, 120, 15);
+    l->SetBounds(x, y, std::max(20, l->sizeHint().width()), 15);
     return l;
 }
 
@@ -213,8 +214,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
 
     auto* cabecalho = new ui::Panel(this, QStringLiteral("PanelCabecalho"));
     cabecalho->SetAlign(ui::Align::alTop);
-    cabecalho->setMinimumHeight(190);
-    cabecalho->setMaximumHeight(190);
+    cabecalho->setMinimumHeight(242);
+    cabecalho->setMaximumHeight(242);
     MontaCabecalho(cabecalho);
 
     auto* rodape = new ui::Panel(this, QStringLiteral("PanelRodape"));
@@ -472,19 +473,19 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
 {
     db::DataSource* ds = DS_OrdemCompra;
     Panel4 = new ui::Panel(area, QStringLiteral("Panel4"));
-    Panel4->SetBounds(4, 4, 110, 48);
+    Panel4->SetBounds(4, 4, 100, 48);
     rotulo(Panel4, QStringLiteral("LabelNumero"), QStringLiteral("Número"), 6, 2);
-    DBEditNumero = campo(Panel4, QStringLiteral("DBEditNumero"), ds, QStringLiteral("Número Ordem Compra"), 6, 20, 96, true);
+    DBEditNumero = campo(Panel4, QStringLiteral("DBEditNumero"), ds, QStringLiteral("Número Ordem Compra"), 6, 20, 86, true);
 
     Panel5 = new ui::Panel(area, QStringLiteral("Panel5"));
-    Panel5->SetBounds(118, 4, 360, 48);
+    Panel5->SetBounds(108, 4, 300, 48);
     rotulo(Panel5, QStringLiteral("LabelComprador"), QStringLiteral("Comprador"), 6, 2);
-    DBEditComprador = campo(Panel5, QStringLiteral("DBEditComprador"), ds, QStringLiteral("Código Funcionário"), 6, 20, 70);
+    DBEditComprador = campo(Panel5, QStringLiteral("DBEditComprador"), ds, QStringLiteral("Código Funcionário"), 6, 20, 60);
     DBEditNomeComprador =
-        campo(Panel5, QStringLiteral("DBEditNomeComprador"), ds, QStringLiteral("Comprador Ordem Compra"), 80, 20, 270, true);
+        campo(Panel5, QStringLiteral("DBEditNomeComprador"), ds, QStringLiteral("Comprador Ordem Compra"), 70, 20, 222, true);
 
     Panel25 = new ui::Panel(area, QStringLiteral("Panel25"));
-    Panel25->SetBounds(4, 56, 760, 130);
+    Panel25->SetBounds(4, 108, 788, 130);
     rotulo(Panel25, QStringLiteral("LabelAssessor"), QStringLiteral("Assessor"), 6, 2);
     DBEdit1 = campo(Panel25, QStringLiteral("DBEdit1"), ds, QStringLiteral("Código Assessor"), 6, 18, 60);
     SpeedButton12 = botao(Panel25, QStringLiteral("SpeedButton12"), QStringLiteral("..."), QStringLiteral("Pesquisa"), 68, 17);
@@ -527,23 +528,23 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
                                        QStringLiteral("RESPONSAVEL_ABATE"), 82, 20, 128, true);
 
     Panel64 = new ui::Panel(area, QStringLiteral("Panel64"));
-    Panel64->SetBounds(770, 4, 400, 182);
-    rotulo(Panel64, QStringLiteral("LabelSituacao"), QStringLiteral("Situação"), 6, 6);
-    DBEditSituacao = campo(Panel64, QStringLiteral("DBEditSituacao"), ds, QStringLiteral("Descrição Situação"), 90, 4, 120, true);
-    rotulo(Panel64, QStringLiteral("LabelAbertura"), QStringLiteral("Abertura"), 6, 34);
-    DBEditAbertura = campo(Panel64, QStringLiteral("DBEditAbertura"), ds, QStringLiteral("Data"), 90, 32, 90, true);
-    DBEditUsuarioAbertura = campo(Panel64, QStringLiteral("DBEditUsuarioAbertura"), ds, QStringLiteral("Comprador"), 184, 32, 200, true);
-    rotulo(Panel64, QStringLiteral("LabelFechamento"), QStringLiteral("Fechamento"), 6, 62);
-    DBEditFechamento = campo(Panel64, QStringLiteral("DBEditFechamento"), ds, QStringLiteral("DATA_FECHAMENTO"), 90, 60, 90, true);
-    DBEditUsuarioFechamento =
-        campo(Panel64, QStringLiteral("DBEditUsuarioFechamento"), ds, QStringLiteral("USUARIO_FECHAMENTO"), 184, 60, 200, true);
-    rotulo(Panel64, QStringLiteral("LabelAprovacao"), QStringLiteral("Aprovação"), 6, 90);
-    DBEditAprovacao = campo(Panel64, QStringLiteral("DBEditAprovacao"), ds, QStringLiteral("DATA_APROVACAO"), 90, 88, 90, true);
-    DBEditUsuarioAprovacao =
-        campo(Panel64, QStringLiteral("DBEditUsuarioAprovacao"), ds, QStringLiteral("USUARIO_APROVACAO"), 184, 88, 200, true);
-    lblValidade = rotulo(Panel64, QStringLiteral("lblValidade"), QStringLiteral("Validade"), 6, 118);
+    Panel64->SetBounds(412, 4, 380, 100);
+    rotulo(Panel64, QStringLiteral("LabelSituacao"), QStringLiteral("Situação"), 6, 5);
+    DBEditSituacao = campo(Panel64, QStringLiteral("DBEditSituacao"), ds, QStringLiteral("Descrição Situação"), 80, 2, 100, true);
+    lblValidade = rotulo(Panel64, QStringLiteral("lblValidade"), QStringLiteral("Validade"), 196, 5);
     DBDateValidade = new ui::DBDateEdit(Panel64, QStringLiteral("DBDateValidade"), ds, QStringLiteral("DATA_VALIDADE"));
-    DBDateValidade->SetBounds(90, 116, 90, 21);
+    DBDateValidade->SetBounds(256, 2, 90, 21);
+    rotulo(Panel64, QStringLiteral("LabelAbertura"), QStringLiteral("Abertura"), 6, 29);
+    DBEditAbertura = campo(Panel64, QStringLiteral("DBEditAbertura"), ds, QStringLiteral("Data"), 80, 26, 84, true);
+    DBEditUsuarioAbertura = campo(Panel64, QStringLiteral("DBEditUsuarioAbertura"), ds, QStringLiteral("Comprador"), 168, 26, 204, true);
+    rotulo(Panel64, QStringLiteral("LabelFechamento"), QStringLiteral("Fechamento"), 6, 53);
+    DBEditFechamento = campo(Panel64, QStringLiteral("DBEditFechamento"), ds, QStringLiteral("DATA_FECHAMENTO"), 80, 50, 84, true);
+    DBEditUsuarioFechamento =
+        campo(Panel64, QStringLiteral("DBEditUsuarioFechamento"), ds, QStringLiteral("USUARIO_FECHAMENTO"), 168, 50, 204, true);
+    rotulo(Panel64, QStringLiteral("LabelAprovacao"), QStringLiteral("Aprovação"), 6, 77);
+    DBEditAprovacao = campo(Panel64, QStringLiteral("DBEditAprovacao"), ds, QStringLiteral("DATA_APROVACAO"), 80, 74, 84, true);
+    DBEditUsuarioAprovacao =
+        campo(Panel64, QStringLiteral("DBEditUsuarioAprovacao"), ds, QStringLiteral("USUARIO_APROVACAO"), 168, 74, 204, true);
 }
 
 void TF_OrdemCompraDetalhe::MontaNegociacao()
@@ -573,7 +574,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     b_moeda = botao(TabGeral, QStringLiteral("b_moeda"), QStringLiteral("..."), QStringLiteral("Pesquisa"), 250, 19);
     DBEditDescricaoMoeda = campo(TabGeral, QStringLiteral("DBEditDescricaoMoeda"), ds, QStringLiteral("Descrição Moeda"), 276, 20, 160, true);
     PanelTipoAbate = new ui::Panel(TabGeral, QStringLiteral("PanelTipoAbate"));
-    PanelTipoAbate->SetBounds(6, 46, 210, 50);
+    PanelTipoAbate->SetBounds(6, 46, 210, 56);
     cxDBRadioGroup1 = new ui::DBRadioGroup(PanelTipoAbate, QStringLiteral("cxDBRadioGroup1"), QStringLiteral("Tipo Abate"), ds,
                                            QStringLiteral("TIPO_ABATE"));
     cxDBRadioGroup1->SetItems({QStringLiteral("Próprio"), QStringLiteral("Terceiros")});
@@ -585,7 +586,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     cxDBRadioGroupNegociacao->SetItems({QStringLiteral("Peso Vivo"), QStringLiteral("Peso Morto")});
     cxDBRadioGroupNegociacao->SetValues({QStringLiteral("0"), QStringLiteral("1")});
     cxDBRadioGroupNegociacao->SetColumns(2);
-    cxDBRadioGroupNegociacao->SetBounds(222, 46, 214, 50);
+    cxDBRadioGroupNegociacao->SetBounds(222, 46, 214, 56);
     rotulo(TabGeral, QStringLiteral("LabelDestino"), QStringLiteral("Procedência"), 442, 4);
     DBEditDestino = campo(TabGeral, QStringLiteral("DBEditDestino"), ds, QStringLiteral("DESCRICAO_DESTINO_ABATE"), 442, 20, 180, true);
     DBCheckBox2 = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBox2"), QStringLiteral("Pesar no Balanção"), ds,
@@ -600,25 +601,25 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBCheckBoxProgramaBonus = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxProgramaBonus"),
                                                  QStringLiteral("Participa Programa Bônus"), ds,
                                                  QStringLiteral("PARTICIPA_PROGRAMA_BONUS"));
-    DBCheckBoxProgramaBonus->SetBounds(626, 46, 220, 20);
+    DBCheckBoxProgramaBonus->SetBounds(590, 46, 190, 20);
     DBCheckBoxDesconsideraDespesa = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxDesconsideraDespesa"),
                                                        QStringLiteral("Desconsidera Despesas Acessórias"), ds,
                                                        QStringLiteral("DESCONSIDERA_DESPESA_ACESSORIA"));
-    DBCheckBoxDesconsideraDespesa->SetBounds(626, 66, 220, 20);
+    DBCheckBoxDesconsideraDespesa->SetBounds(590, 66, 190, 20);
     DBCheckBoxRastreado = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxRastreado"), QStringLiteral("Rastreado"),
                                              ds, QStringLiteral("RASTREADO"));
-    DBCheckBoxRastreado->SetBounds(626, 86, 220, 20);
+    DBCheckBoxRastreado->SetBounds(590, 86, 190, 20);
     rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 104);
     DBEditMonitoramento =
         campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds, QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 120, 160, true);
     lblCartaoAssinatura = rotulo(TabGeral, QStringLiteral("lblCartaoAssinatura"), QString(), 172, 122);
     lblCartaoAssinatura->SetVisible(false);
     gbMercadoFuturo = new ui::GroupBox(TabGeral, QStringLiteral("gbMercadoFuturo"), QStringLiteral("Mercado Futuro"));
-    gbMercadoFuturo->SetBounds(626, 104, 230, 50);
+    gbMercadoFuturo->SetBounds(590, 106, 190, 50);
     ckbNegociacaoMercadoFuturo =
         new ui::DBCheckBox(gbMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
                            QStringLiteral("Negociação Mercado Futuro"), ds, QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"));
-    ckbNegociacaoMercadoFuturo->SetBounds(8, 20, 210, 20);
+    ckbNegociacaoMercadoFuturo->SetBounds(6, 20, 180, 20);
 
     DBGridPesoVivo = grade(TabPesoVivo, QStringLiteral("DBGridPesoVivo"), ds);
     DBGridPesoVivo->AddColumn(QStringLiteral("PESO_ORIGEM"), QStringLiteral("Peso Origem"), 90);

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
@@ -319,9 +320,64 @@ TEST_F(OrdemCompraDetalhe, ClosingOffersToCorrectDivergentNetWeights)
 TEST_F(OrdemCompraDetalhe, ScreenshotOfADemoOrder)
 {
     Abre(107, [](TF_OrdemCompraDetalhe& w) {
+        w.SetWindowState(ui::WindowState::wsNormal);
         w.resize(1280, 800);
         EXPECT_TRUE(ui::SaveScreenshot(w, QDir(QCoreApplication::applicationDirPath())
                                               .filePath(QStringLiteral("OrdemCompraDetalhe.png"))));
         w.B_Sair->Click();
     });
+}
+
+TEST_F(OrdemCompraDetalhe, SettlementAndConsultationModesRestrictTheWindow)
+{
+    // The settlement drives the list hidden, for one order, in mode "F".
+    ui::CreateForm(F_OrdemCompra);
+    db::Query& lista = *F_OrdemCompra->MainTable;
+    for (int i = 0; i < lista.ParamCount(); ++i)
+        lista.Params(i)->AsInteger = 0;
+    const char* const situacoes[] = {"PE", "FE", "AP", "RE", "AC", "CA"};
+    for (int i = 0; i < 6; ++i)
+        lista.ParamByName(QStringLiteral("SITUACAO%1").arg(i + 1))->AsString = QLatin1String(situacoes[i]);
+    lista.ParamByName(QStringLiteral("EMPRESA"))->AsInteger = 1;
+    lista.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsInteger = 101;
+    lista.Open();
+    ASSERT_EQ(lista.RecordCount(), 1);
+    F_OrdemCompra->form = QStringLiteral("F");
+    modal.On<TF_OrdemCompraDetalhe>([](TF_OrdemCompraDetalhe& w) {
+        EXPECT_FALSE(w.TabSheet5->TabVisible());
+        EXPECT_FALSE(w.TabSheet9->TabVisible());
+        EXPECT_TRUE(w.TabSheet12->TabVisible());
+        EXPECT_FALSE(w.SpeedButton6->Enabled());
+        EXPECT_TRUE(w.SpeedButton11->Enabled());
+        EXPECT_FALSE(w.SpeedButton13->Enabled());
+        EXPECT_FALSE(w.SpeedButton15->Enabled());
+        EXPECT_TRUE(w.DBGridFormaPagamento->ReadOnly());
+        EXPECT_FALSE(w.DBDateEmbarque->Enabled());
+        EXPECT_FALSE(w.DBDateAbate->Enabled());
+        EXPECT_FALSE(w.DBCheckBox2->Enabled());
+        EXPECT_FALSE(w.cxDBRadioGroupNegociacao->Enabled());
+        EXPECT_FALSE(w.DBCheckBoxProgramaBonus->Enabled());
+        EXPECT_FALSE(w.SpeedButton25->Enabled()); // the state buttons belong to the ordinary mode
+        w.B_Sair->Click();
+    });
+    F_OrdemCompra->B_Altera->Click();
+    F_OrdemCompra->Free();
+
+    // Consultation: everything read-only but the exit.
+    Lista();
+    F_OrdemCompra->B_Localiza->Click();
+    F_OrdemCompra->form = QStringLiteral("C");
+    ASSERT_TRUE(F_OrdemCompra->MainTable->Locate(QStringLiteral("Número Ordem Compra"), 101));
+    modal.On<TF_OrdemCompraDetalhe>([](TF_OrdemCompraDetalhe& w) {
+        EXPECT_TRUE(w.DBEdit1->ReadOnly());
+        EXPECT_TRUE(w.DBMemoGeral->ReadOnly() || !w.DBMemoGeral->Enabled());
+        EXPECT_FALSE(w.SpeedButton6->Enabled());
+        EXPECT_FALSE(w.SpeedButton12->Enabled());
+        EXPECT_FALSE(w.DBCheckBoxFunrural->Enabled());
+        EXPECT_FALSE(w.btnImprimirRomaneio->Enabled());
+        EXPECT_FALSE(w.Adiciona1->Enabled());
+        EXPECT_TRUE(w.B_Sair->Enabled());
+        w.B_Sair->Click();
+    });
+    F_OrdemCompra->B_Altera->Click();
 }
