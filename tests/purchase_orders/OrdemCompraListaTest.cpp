@@ -747,3 +747,41 @@ TEST(OrdemCompraDemo, WindowOnTheDemoDatabase)
     EXPECT_TRUE(ui::SaveScreenshot(*F_OrdemCompra, QStringLiteral("OrdemCompra.png")));
     F_OrdemCompra->Free();
 }
+
+TEST_F(OrdemCompraFixture, OrderIsBilledOnlyWhenEveryLotIsReleasedInALiveSettlement)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, DATA_LIBERACAO_FAT) "
+                           "VALUES (1, 120, SYSDATE)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO) VALUES (2, 120)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) VALUES (1, 120, 0)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 2)"));
+    struct Caso
+    {
+        const char* estado;
+        const char* sql;
+        bool faturada;
+    } casos[] = {
+        {"second lot not released", "UPDATE TARVO_PEC.ACERTO SET CANCELADO = 0", false},
+        {"both released", "UPDATE TARVO_PEC.LOTE_ABATE SET DATA_LIBERACAO_FAT = SYSDATE", true},
+        {"settlement cancelled", "UPDATE TARVO_PEC.ACERTO SET CANCELADO = 1", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        db.exec(QString::fromLatin1(c.sql));
+        TF_OrdemCompra& w = Lista();
+        db::Query& t = Linha(120);
+        t.Edit();
+        t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 16;
+        dialogs.Clear();
+        if (c.faturada) {
+            EXPECT_THROW(t.Post(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Operação não Permitida!\r\nOrdem de Compra Faturada!"));
+            t.Cancel();
+        } else {
+            EXPECT_NO_THROW(t.Post());
+            t.CancelUpdates();
+        }
+        w.Free();
+    }
+}
