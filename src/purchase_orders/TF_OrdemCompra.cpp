@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translation.h"
 #include "purchase_orders/CalendarioOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
@@ -492,6 +493,36 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
         return Q_Parametro_Compra->Active() && !Q_Parametro_Compra->IsEmpty() &&
                Q_Parametro_Compra->FieldByName(QStringLiteral("UTILIZA_FECHAMENTO_PREVISAO"))->AsInteger() == 1;
     };
+
+    // The window's own texts in the module's three languages.
+    const struct
+    {
+        const char* componente;
+        const char* pt;
+        const char* es;
+        const char* en;
+    } legendas[] = {
+        {"", "Ordens de Compra de Matéria Prima", "Órdenes de Compra de Materia Prima", "Raw Material Purchase Orders"},
+        {"b_enviar", "&Enviar", "&Enviar", "Se&nd"},
+        {"btnReprogramar", "&Reprogramar", "&Reprogramar", "&Reschedule"},
+        {"Label1", "Linha Produção", "Línea de Producción", "Production Line"},
+        {"Label2", "Data Base", "Fecha Base", "Base Date"},
+        {"SpeedButton1", "&Fechar", "&Cerrar", "&Close"},
+        {"SpeedButton2", "&Cancelar", "&Cancelar", "C&ancel"},
+        {"SpeedButton3", "C&alcular", "C&alcular", "Ca&lculate"},
+        {"SpeedButton4", "A&provar", "A&probar", "A&pprove"},
+        {"LabelLegenda", "   Legenda:", "   Leyenda:", "   Legend:"},
+        {"LabelPendentes", "Pendentes", "Pendientes", "Pending"},
+        {"LabelFechadas", "Fechadas", "Cerradas", "Closed"},
+        {"LabelAprovadas", "Aprovadas", "Aprobadas", "Approved"},
+        {"LabelRecebidas", "Recebidas", "Recibidas", "Received"},
+        {"LabelCalculadas", "Calculadas", "Calculadas", "Calculated"},
+        {"LabelCanceladas", "Canceladas", "Canceladas", "Cancelled"},
+    };
+    for (const auto& l : legendas)
+        siLang1->AddCaption(QString::fromLatin1(l.componente),
+                            {QString::fromUtf8(l.pt), QString::fromUtf8(l.es), QString::fromUtf8(l.en)});
+    siLang1->Apply(siLang1->ActiveLanguage());
 
     MainTable->SQL = QString::fromUtf8(kMainTable);
     UPD_MainTable->InsertSQL = QString::fromUtf8(kInsert);
