@@ -29,6 +29,17 @@ bool umValor(const QVariant& v)
 
 const QString kSituacao = QStringLiteral("Situação");
 
+// A column of the current row by the first of its names ('|'-separated) the dataset has.
+QVariant valorDe(const db::Query* q, const QString& nomes)
+{
+    if (!q || !q->Active())
+        return {};
+    for (const QString& nome : nomes.split(QLatin1Char('|')))
+        if (db::Field* f = q->FindField(nome))
+            return f->Value();
+    return {};
+}
+
 } // namespace
 
 // --- rules -------------------------------------------------------------------------------
@@ -388,6 +399,19 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     Q_LoteAbatePreco->UpdateObject = Upd_LoteAbatePreco;
     Q_LoteAbatePreco->SetDataSource(DS_LoteAbate);
     DS_LoteAbatePreco = fonte(Q_LoteAbatePreco, "DS_LoteAbatePreco");
+
+    Q_PesagemCarcaca = consulta("Q_PesagemCarcaca", QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE AS "Lote", L.DATA, L.PECUARISTA
+  FROM TARVO_PEC.LOTE_ABATE L
+ WHERE L.ID_LOTE_ABATE = :id_lote_abate)"));
+    Q_Principal = consulta("Q_Principal", QStringLiteral(R"(SELECT /*PRG# 3362*/ C.ID_CARCACA_PESAGEM, C.ID_LOTE_ABATE, C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM,
+       C.ID_TIPIFICACAO_GADO, C.ID_QUALIDADE_CARCACA, C.CARCACA1, C.CARCACA2, C.PESO1, C.PESO2
+  FROM TARVO_PEC.CARCACA_PESAGEM C
+ WHERE C.ID_LOTE_ABATE = :id_lote_abate
+ ORDER BY C.ID_CARCACA_PESAGEM)"));
+    // The weighing list always reads the carcasses of the lot focused on the lots page.
+    Q_Principal->BeforeOpen = [this](db::Query& q) {
+        q.ParamByName(QStringLiteral("id_lote_abate"))->Value = valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE"));
+    };
 
     const QString especies = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
   FROM TARVO_PEC.ESPECIE_GADO E
@@ -896,15 +920,6 @@ bool editandoOuInserindo(const db::Query* q)
     return q && q->Active() && (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
 }
 
-QVariant valorDe(const db::Query* q, const QString& nomes)
-{
-    if (!q || !q->Active())
-        return {};
-    for (const QString& nome : nomes.split(QLatin1Char('|')))
-        if (db::Field* f = q->FindField(nome))
-            return f->Value();
-    return {};
-}
 
 } // namespace
 
@@ -1541,6 +1556,8 @@ void TF_OrdemCompraDetalhe::B_NovoClick()
         c->SetEnabled(true);
     DBEdit1->SetFocus();
     const QVariant ordem = Campo(ordemSql());
+    Q_Tipo_Entidade->Close();
+    Q_Tipo_Entidade->Open();
     reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     reabre(Q_EspecieGado, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     reabre(Q_EspecieGadoPauta, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);

@@ -272,6 +272,8 @@ public:
     db::Query* Q_EspecieGadoPauta;
     db::Query* Q_ValorNegociado;
     db::Query* Q_LoteAbatePrecoLiberado;
+    db::Query* Q_PesagemCarcaca;
+    db::Query* Q_Principal;
     db::Query* Q_Atualiza_Pesos;
     db::Query* Q_LoteAbateNegociacao;
     db::DataSource* DS_LoteAbateNegociacao;

@@ -381,3 +381,29 @@ TEST_F(OrdemCompraDetalhe, SettlementAndConsultationModesRestrictTheWindow)
     });
     F_OrdemCompra->B_Altera->Click();
 }
+
+TEST_F(OrdemCompraDetalhe, AModificationOpenedWhileShownIsSentForApprovalOnceAtClose)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MODIFICA_OC (ID_MODIFICA_OC, ID_ORDEM_COMPRA_GADO, SITUACAO, DATA, "
+                           "USUARIO) VALUES (7, 105, 'A', SYSDATE, USER)"));
+    const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+    dialogs.Answer(ui::mrYes, pergunta);
+    Abre(105, [this](TF_OrdemCompraDetalhe& w) {
+        EXPECT_EQ(w.v_id_modifica_oc, 0);
+        // What the modify button leaves behind: the order's modification, stored and shown.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET ID_MODIFICA_OC = 7 "
+                               "WHERE ID_ORDEM_COMPRA_GADO = 105"));
+        w.MainTable->FieldByName(QStringLiteral("ID_MODIFICA_OC"))->AsInteger = 7;
+        w.B_Sair->Click();
+    });
+    const QString situacao = QStringLiteral("SELECT SITUACAO FROM TARVO_PEC.MODIFICA_OC WHERE ID_MODIFICA_OC = 7");
+    EXPECT_EQ(db.value(situacao).toString(), QStringLiteral("S"));
+
+    // Shown again with the same modification: no second request.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.MODIFICA_OC SET SITUACAO = 'A'"));
+    Abre(105, [](TF_OrdemCompraDetalhe& w) {
+        EXPECT_EQ(w.v_id_modifica_oc, 7);
+        w.B_Sair->Click();
+    });
+    EXPECT_EQ(db.value(situacao).toString(), QStringLiteral("A"));
+}
