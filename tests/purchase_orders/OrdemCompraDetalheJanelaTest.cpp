@@ -407,3 +407,25 @@ TEST_F(OrdemCompraDetalhe, AModificationOpenedWhileShownIsSentForApprovalOnceAtC
     });
     EXPECT_EQ(db.value(situacao).toString(), QStringLiteral("A"));
 }
+
+TEST_F(OrdemCompraDetalhe, NewFromTheDetailWindowSavesTheOrderAndShowsAnEmptyOne)
+{
+    const int antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO")).toInt();
+    dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    Abre(105, [](TF_OrdemCompraDetalhe& w) {
+        w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString = QStringLiteral("Gravada pelo Novo");
+        w.B_Novo->Click();
+        EXPECT_EQ(w.MainTable->State(), db::DataSetState::Insert);
+        EXPECT_NE(w.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger(), 105);
+        EXPECT_EQ(w.DBEditSituacao->text(), QStringLiteral("Pendente"));
+        // The closed order's locks are gone: the new order is pending.
+        EXPECT_TRUE(w.SpeedButton6->Enabled());
+        EXPECT_TRUE(w.DBEdit1->Enabled());
+        EXPECT_TRUE(w.DBDateAbate->Enabled());
+        EXPECT_FALSE(w.SpeedButton38->Enabled());
+        EXPECT_TRUE(w.Q_Item_Ordem_Compra_Gado->IsEmpty());
+        w.B_Sair->Click();
+    });
+    EXPECT_EQ(Coluna("OBSERVACAO", 105).toString(), QStringLiteral("Gravada pelo Novo"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO")).toInt(), antes);
+}
