@@ -163,6 +163,29 @@ void RegrasTravaAprovacaoShow(const TCondicoesOrdem& c, TControlesOrdem& s)
     }
 }
 
+void RegrasTravaAposAprovar(const TCondicoesOrdem& c, TControlesOrdem& s)
+{
+    if (!c.aprovacaoOrdemCompra)
+        return;
+    const QString& sit = c.situacao;
+    if (sit == QLatin1String("AP") || sit == QLatin1String("RE")) {
+        s.itemInclui = c.habilitaBotaoInclui;
+        s.itemAltera = s.itemExclui = false;
+        s.partes = false;
+        if (c.loteAtualComAcerto && sit == QLatin1String("RE"))
+            s.pagamentoBotoes = s.pagamentoEdicao = false;
+        else if (sit == QLatin1String("AP"))
+            s.pagamentoBotoes = s.pagamentoEdicao = false;
+        s.datas = false;
+        s.pagamentoEdicao = false;
+    } else {
+        s.itemInclui = s.itemAltera = s.itemExclui = true;
+        s.partes = true;
+        s.datas = true;
+        s.pagamentoEdicao = false;
+    }
+}
+
 // --- window ------------------------------------------------------------------------------
 
 namespace {
@@ -1167,6 +1190,17 @@ void TF_OrdemCompraDetalhe::TravaAprovacaoShow()
     const TControlesOrdem antes = ControlesAtuais();
     TControlesOrdem s = antes;
     RegrasTravaAprovacaoShow(c, s);
+    AplicaControles(antes, s);
+}
+
+void TF_OrdemCompraDetalhe::TravaAposAprovar()
+{
+    if (!MainTable)
+        return;
+    const TCondicoesOrdem c = CondicoesOrdem(*MainTable);
+    const TControlesOrdem antes = ControlesAtuais();
+    TControlesOrdem s = antes;
+    RegrasTravaAposAprovar(c, s);
     AplicaControles(antes, s);
 }
 

@@ -86,6 +86,8 @@ struct TControlesOrdem
 void RegrasAtivaBotoes(const TCondicoesOrdem& c, TControlesOrdem& s);
 // The approval lock applied when the window is shown.
 void RegrasTravaAprovacaoShow(const TCondicoesOrdem& c, TControlesOrdem& s);
+// The lock the approve button leaves behind (approved or received now, or approval undone).
+void RegrasTravaAposAprovar(const TCondicoesOrdem& c, TControlesOrdem& s);
 
 class TF_OrdemCompraDetalhe : public TF_DetailGrid5
 {
@@ -310,6 +312,7 @@ public:
     bool Aprovar(db::Query& M_Table);
     void AtivaBotoes(db::Query& M_Table);
     void HabilitaPartesOrdem(bool habilita);
+    void TravaAposAprovar();
     // Writes the stored state into the order row and saves it, with the list's state check
     // held off meanwhile.
     void AtualizaSituacaoOrdem();

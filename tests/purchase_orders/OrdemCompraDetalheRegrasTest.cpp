@@ -228,3 +228,32 @@ TEST(OrdemCompraDetalheRegras, ApprovalLockAtShow)
         EXPECT_EQ(ligados(s), QLatin1String(k.esperado));
     }
 }
+
+TEST(OrdemCompraDetalheRegras, LockAfterTheApproveButton)
+{
+    struct Case
+    {
+        const char* nome;
+        TCondicoesOrdem c;
+        bool inicial;
+        const char* esperado;
+    };
+    TCondicoesOrdem recebidaAcertada = aprovacao("RE", false, true);
+    recebidaAcertada.loteAtualComAcerto = true;
+    const Case cases[] = {
+        {"flow off: nothing changes", ordem("AP"), false, ""},
+        {"approved now", aprovacao("AP"), true,
+         "fechar cancelar aprovar modificar desconto mercadoFuturo negociacao frete acerto"},
+        {"received with a settled lot", recebidaAcertada, true,
+         "fechar cancelar aprovar modificar incluiItem desconto mercadoFuturo negociacao frete acerto"},
+        {"received, lot not settled: payment buttons stay", aprovacao("RE"), true,
+         "fechar cancelar aprovar modificar pagamento desconto mercadoFuturo negociacao frete acerto"},
+        {"approval undone", aprovacao("FE"), false, "incluiItem alteraItem excluiItem partes datas"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.nome);
+        TControlesOrdem s = todos(k.inicial);
+        RegrasTravaAposAprovar(k.c, s);
+        EXPECT_EQ(ligados(s), QLatin1String(k.esperado));
+    }
+}
