@@ -67,7 +67,8 @@ void RegrasAtivaBotoes(const TCondicoesOrdem& c, TControlesOrdem& s)
         s.pagamentoBotoes = s.pagamentoEdicao = true;
         s.descontoBotoes = true;
         s.mercadoFuturo = true;
-        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Aprovar, "Aprova Ordem Compra");
+        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Aprovar,
+                "Aprova Ordem Compra");
     } else if (sit == QLatin1String("FE") && semModificacao) {
         s.fechar = true, s.cancelar = c.cancelarOrdemCompra, s.aprovar = aprovador, s.modificar = false;
         s.descontoBotoes = c.alteraTabDesconto;
@@ -84,26 +85,30 @@ void RegrasAtivaBotoes(const TCondicoesOrdem& c, TControlesOrdem& s)
         s.fechar = s.cancelar = s.aprovar = s.modificar = false;
         s.descontoBotoes = true;
         s.mercadoFuturo = false;
-        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Aprovar, "Aprova Ordem Compra");
+        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Aprovar,
+                "Aprova Ordem Compra");
     } else if (sit == QLatin1String("FE") && comModificacao) {
         s.fechar = false, s.cancelar = c.cancelarOrdemCompra, s.aprovar = aprovador, s.modificar = false;
         s.itemInclui = s.itemAltera = s.itemExclui = true;
         s.pagamentoBotoes = true;
         s.descontoBotoes = c.alteraTabDesconto;
         s.mercadoFuturo = false;
-        figuras(F::Fechar, "Desfazer fechamento", F::Cancelar, "Cancela Aprovação", F::Retorna, "Aprova Ordem Compra");
+        figuras(F::Fechar, "Desfazer fechamento", F::Cancelar, "Cancela Aprovação", F::Retorna,
+                "Aprova Ordem Compra");
     } else if (sit == QLatin1String("AP")) {
         s.fechar = false, s.cancelar = c.cancelarOrdemCompra, s.aprovar = aprovador, s.modificar = true;
         s.descontoBotoes = c.alteraTabDesconto;
         s.mercadoFuturo = false;
-        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Retorna, "Desfazer aprovação");
+        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Retorna,
+                "Desfazer aprovação");
     } else if (sit == QLatin1String("RE")) {
         s.fechar = s.cancelar = s.aprovar = false, s.modificar = true;
         s.itemInclui = c.habilitaBotaoInclui;
         s.itemAltera = s.itemExclui = true;
         s.descontoBotoes = c.alteraTabDesconto;
         s.mercadoFuturo = false;
-        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Aprovar, "Aprova Ordem Compra");
+        figuras(F::Fechar, "Fecha Ordem Compra", F::Cancelar, "Cancela Aprovação", F::Aprovar,
+                "Aprova Ordem Compra");
     }
 
     // Approval lock.
@@ -197,8 +202,8 @@ ui::Label* rotulo(QWidget* parent, const QString& name, const QString& caption, 
     return l;
 }
 
-ui::DBEdit* campo(QWidget* parent, const QString& name, db::DataSource* ds, const QString& field, int x, int y,
-                  int w, bool somenteLeitura = false)
+ui::DBEdit* campo(QWidget* parent, const QString& name, db::DataSource* ds, const QString& field, int x,
+                  int y, int w, bool somenteLeitura = false)
 {
     auto* e = new ui::DBEdit(parent, name, ds, field);
     e->SetBounds(x, y, w, 21);
@@ -209,8 +214,8 @@ ui::DBEdit* campo(QWidget* parent, const QString& name, db::DataSource* ds, cons
     return e;
 }
 
-ui::SpeedButton* botao(QWidget* parent, const QString& name, const QString& caption, const QString& hint, int x,
-                       int y, int w = 23)
+ui::SpeedButton* botao(QWidget* parent, const QString& name, const QString& caption, const QString& hint,
+                       int x, int y, int w = 23)
 {
     auto* b = new ui::SpeedButton(parent, name, caption, hint);
     b->SetBounds(x, y, w, 22);
@@ -242,7 +247,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
                                                       QStringLiteral("Visualizar Cartão de Assinatura"));
     ToolBar1->AddControl(bVisualizarCartaoAssinatura);
     bVisualizarCartaoAssinatura->SetVisible(false);
-    Visualizar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Visualizar1"), QStringLiteral("Visualizar Tudo"));
+    Visualizar1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("Visualizar1"), QStringLiteral("Visualizar Tudo"));
     PopupMenu1->addAction(Visualizar1);
     Visualizar1->SetVisible(false);
 
@@ -259,10 +265,14 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
     ToolBar2 = new ui::ToolBar(rodape, QStringLiteral("ToolBar2"));
     ToolBar2->SetAlign(ui::Align::alClient);
     SpeedButton25 = new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton25"), QStringLiteral("&Fechar"));
-    SpeedButton28 = new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton28"), QStringLiteral("&Cancelar"));
-    SpeedButton38 = new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton38"), QStringLiteral("A&provar"));
-    btnModificar = new ui::SpeedButton(ToolBar2, QStringLiteral("btnModificar"), QStringLiteral("&Modificar"));
-    SpeedButton39 = new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton39"), QStringLiteral("C&alcular Acerto"));
+    SpeedButton28 =
+        new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton28"), QStringLiteral("&Cancelar"));
+    SpeedButton38 =
+        new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton38"), QStringLiteral("A&provar"));
+    btnModificar =
+        new ui::SpeedButton(ToolBar2, QStringLiteral("btnModificar"), QStringLiteral("&Modificar"));
+    SpeedButton39 =
+        new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton39"), QStringLiteral("C&alcular Acerto"));
     for (ui::SpeedButton* b : {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar, SpeedButton39}) {
         ToolBar2->AddControl(b);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -296,7 +306,10 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
         return ds;
     };
 
-    Q_Item_Ordem_Compra_Gado = consulta("Q_Item_Ordem_Compra_Gado", QStringLiteral(R"(SELECT /*PRG# 3362*/ I.ID_ITEM_ORDEM_COMPRA_GADO, I.ID_ORDEM_COMPRA_GADO, I.ID_ESPECIE_GADO,
+    Q_Item_Ordem_Compra_Gado = consulta(
+        "Q_Item_Ordem_Compra_Gado",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ I.ID_ITEM_ORDEM_COMPRA_GADO, I.ID_ORDEM_COMPRA_GADO, I.ID_ESPECIE_GADO,
        E.DESCRICAO AS DESCRICAO_ESPECIE, I.QUANTIDADE, I.PESO_MEDIO, I.VALOR_ARROBA, I.VALOR_PAUTA,
        I.FORMA_PAGAMENTO, I.SITUACAO, I.ALIQUOTA_COMISSAO, I.JUSTIFICATIVA, I.OBSERVACAO
   FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO I
@@ -305,25 +318,31 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY I.ID_ITEM_ORDEM_COMPRA_GADO)"));
     Upd_Item_Ordem_Compra = new db::UpdateSql(this);
     Upd_Item_Ordem_Compra->setObjectName(QStringLiteral("Upd_Item_Ordem_Compra"));
-    Upd_Item_Ordem_Compra->ModifySQL = QStringLiteral(
-        "UPDATE TARVO_PEC.ITEM_ORDEM_COMPRA_GADO SET ID_ESPECIE_GADO = :ID_ESPECIE_GADO, QUANTIDADE = :QUANTIDADE, "
-        "PESO_MEDIO = :PESO_MEDIO, VALOR_ARROBA = :VALOR_ARROBA, VALOR_PAUTA = :VALOR_PAUTA, "
-        "FORMA_PAGAMENTO = :FORMA_PAGAMENTO, ALIQUOTA_COMISSAO = :ALIQUOTA_COMISSAO, "
-        "JUSTIFICATIVA = :JUSTIFICATIVA, OBSERVACAO = :OBSERVACAO "
-        "WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO");
+    Upd_Item_Ordem_Compra->ModifySQL =
+        QStringLiteral("UPDATE TARVO_PEC.ITEM_ORDEM_COMPRA_GADO SET ID_ESPECIE_GADO = :ID_ESPECIE_GADO, "
+                       "QUANTIDADE = :QUANTIDADE, "
+                       "PESO_MEDIO = :PESO_MEDIO, VALOR_ARROBA = :VALOR_ARROBA, VALOR_PAUTA = :VALOR_PAUTA, "
+                       "FORMA_PAGAMENTO = :FORMA_PAGAMENTO, ALIQUOTA_COMISSAO = :ALIQUOTA_COMISSAO, "
+                       "JUSTIFICATIVA = :JUSTIFICATIVA, OBSERVACAO = :OBSERVACAO "
+                       "WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO");
     Upd_Item_Ordem_Compra->InsertSQL = QStringLiteral(
         "INSERT INTO TARVO_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ITEM_ORDEM_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, "
-        "ID_ESPECIE_GADO, QUANTIDADE, PESO_MEDIO, VALOR_ARROBA, VALOR_PAUTA, FORMA_PAGAMENTO, ALIQUOTA_COMISSAO, "
-        "JUSTIFICATIVA, OBSERVACAO) VALUES (:ID_ITEM_ORDEM_COMPRA_GADO, :ID_ORDEM_COMPRA_GADO, :ID_ESPECIE_GADO, "
+        "ID_ESPECIE_GADO, QUANTIDADE, PESO_MEDIO, VALOR_ARROBA, VALOR_PAUTA, FORMA_PAGAMENTO, "
+        "ALIQUOTA_COMISSAO, "
+        "JUSTIFICATIVA, OBSERVACAO) VALUES (:ID_ITEM_ORDEM_COMPRA_GADO, :ID_ORDEM_COMPRA_GADO, "
+        ":ID_ESPECIE_GADO, "
         ":QUANTIDADE, :PESO_MEDIO, :VALOR_ARROBA, :VALOR_PAUTA, :FORMA_PAGAMENTO, :ALIQUOTA_COMISSAO, "
         ":JUSTIFICATIVA, :OBSERVACAO)");
-    Upd_Item_Ordem_Compra->DeleteSQL = QStringLiteral(
-        "DELETE FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO");
+    Upd_Item_Ordem_Compra->DeleteSQL =
+        QStringLiteral("DELETE FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ITEM_ORDEM_COMPRA_GADO = "
+                       ":OLD_ID_ITEM_ORDEM_COMPRA_GADO");
     Q_Item_Ordem_Compra_Gado->CachedUpdates = true;
     Q_Item_Ordem_Compra_Gado->UpdateObject = Upd_Item_Ordem_Compra;
     DS_Item_Ordem_Compra_Gado = fonte(Q_Item_Ordem_Compra_Gado, "DS_Item_Ordem_Compra_Gado");
 
-    Q_Forma_Pagamento = consulta("Q_Forma_Pagamento", QStringLiteral(R"(SELECT /*PRG# 3362*/ F.ID_FORMA_PAGAMEN_ORDEM_COMPRA, F.ID_ORDEM_COMPRA_GADO,
+    Q_Forma_Pagamento = consulta(
+        "Q_Forma_Pagamento",
+        QStringLiteral(R"(SELECT /*PRG# 3362*/ F.ID_FORMA_PAGAMEN_ORDEM_COMPRA, F.ID_ORDEM_COMPRA_GADO,
        F.CODIGO_FORMA_PAGAMENTO, F.PORCENTAGEM, F.DATA, F.FORMA_PAGAMENTO,
        F.SEQUENCIAL_ESPECIE_TITULO, F.VALOR_PARCELA, F.CAIXA_DISPONIVEL
   FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA F
@@ -336,33 +355,41 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
         "PORCENTAGEM = :PORCENTAGEM, DATA = :DATA, FORMA_PAGAMENTO = :FORMA_PAGAMENTO, "
         "SEQUENCIAL_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO, VALOR_PARCELA = :VALOR_PARCELA "
         "WHERE ID_FORMA_PAGAMEN_ORDEM_COMPRA = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA");
-    UpdForma_Pagamento->InsertSQL = QStringLiteral(
-        "INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, ID_ORDEM_COMPRA_GADO, "
-        "CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA, FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, VALOR_PARCELA) "
-        "VALUES (:ID_FORMA_PAGAMEN_ORDEM_COMPRA, :ID_ORDEM_COMPRA_GADO, :CODIGO_FORMA_PAGAMENTO, :PORCENTAGEM, :DATA, "
-        ":FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO, :VALOR_PARCELA)");
-    UpdForma_Pagamento->DeleteSQL = QStringLiteral(
-        "DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA "
-        "WHERE ID_FORMA_PAGAMEN_ORDEM_COMPRA = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA");
+    UpdForma_Pagamento->InsertSQL =
+        QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                       "ID_ORDEM_COMPRA_GADO, "
+                       "CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA, FORMA_PAGAMENTO, "
+                       "SEQUENCIAL_ESPECIE_TITULO, VALOR_PARCELA) "
+                       "VALUES (:ID_FORMA_PAGAMEN_ORDEM_COMPRA, :ID_ORDEM_COMPRA_GADO, "
+                       ":CODIGO_FORMA_PAGAMENTO, :PORCENTAGEM, :DATA, "
+                       ":FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO, :VALOR_PARCELA)");
+    UpdForma_Pagamento->DeleteSQL =
+        QStringLiteral("DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA "
+                       "WHERE ID_FORMA_PAGAMEN_ORDEM_COMPRA = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA");
     Q_Forma_Pagamento->CachedUpdates = true;
     Q_Forma_Pagamento->UpdateObject = UpdForma_Pagamento;
     DS_Forma_Pagamento = fonte(Q_Forma_Pagamento, "DS_Forma_Pagamento");
 
-    Q_Entidade = consulta("Q_Entidade", QStringLiteral("SELECT /*PRG# 3362*/ ID_ENTIDADE, CODIGO_ENTIDADE, NOME FROM "
-                                                       "TARVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :ENTIDADE"));
+    Q_Entidade =
+        consulta("Q_Entidade", QStringLiteral("SELECT /*PRG# 3362*/ ID_ENTIDADE, CODIGO_ENTIDADE, NOME FROM "
+                                              "TARVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :ENTIDADE"));
     Q_Tipo_Entidade = consulta("Q_Tipo_Entidade", QStringLiteral(R"(SELECT /*PRG# 3362*/
        (SELECT MAX(T.ID_TIPO_ENTIDADE) FROM TARVO_VEN.TIPO_ENTIDADE T WHERE T.CODIGO_TIPO_ENTIDADE = :ASSESSOR) AS "Assessor",
        (SELECT MAX(T.ID_TIPO_ENTIDADE) FROM TARVO_VEN.TIPO_ENTIDADE T WHERE T.CODIGO_TIPO_ENTIDADE = :PROPRIETARIO) AS "Proprietario"
   FROM DUAL)"));
 
-    Q_Adiantamento = consulta("Q_Adiantamento", QStringLiteral(R"(SELECT /*PRG# 3362*/ A.ID_ADIANTAMENTO_COMPRA_GADO, A.DATA_PAGAMENTO, A.VALOR, A.TIPO,
+    Q_Adiantamento =
+        consulta("Q_Adiantamento",
+                 QStringLiteral(
+                     R"(SELECT /*PRG# 3362*/ A.ID_ADIANTAMENTO_COMPRA_GADO, A.DATA_PAGAMENTO, A.VALOR, A.TIPO,
        A.FAVORECIDO, A.CODIGO_BANCO, A.AGENCIA, A.CONTA_CORRENTE, A.DEDUZ_ACERTO_FINAL, A.SEQUENCIAL_TITULO_PAGAR
   FROM TARVO_PEC.ADIANTAMENTO_COMPRA_GADO A
  WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
  ORDER BY A.DATA_PAGAMENTO)"));
     DS_Adiantamento = fonte(Q_Adiantamento, "DS_Adiantamento");
 
-    Q_Recebimento = consulta("Q_Recebimento", QStringLiteral(R"(SELECT /*PRG# 3362*/ R.ID_RECEBIMENTO_GADO, R.DATA_EMISSAO,
+    Q_Recebimento = consulta("Q_Recebimento",
+                             QStringLiteral(R"(SELECT /*PRG# 3362*/ R.ID_RECEBIMENTO_GADO, R.DATA_EMISSAO,
        E.NOME || ' - ' || P.DESCRICAO AS PROCEDENCIA, T.RAZAO_SOCIAL AS TRANSPORTADORA, R.PLACA, R.CONFERENTE,
        SUBSTR(R.OBSERVACAO, 1, 100) AS OBSERVACAO,
        (SELECT SUM(IR.QUANTIDADE) FROM TARVO_PEC.ITEM_RECEBIMENTO_GADO IR
@@ -374,7 +401,9 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  WHERE R.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
  ORDER BY R.ID_RECEBIMENTO_GADO)"));
     DS_Recebimento = fonte(Q_Recebimento, "DS_Recebimento");
-    Q_GadoRecebido = consulta("Q_GadoRecebido", QStringLiteral(R"(SELECT /*PRG# 3362*/ I.ID_RECEBIMENTO_GADO, I.ID_ESPECIE_GADO, E.DESCRICAO,
+    Q_GadoRecebido =
+        consulta("Q_GadoRecebido",
+                 QStringLiteral(R"(SELECT /*PRG# 3362*/ I.ID_RECEBIMENTO_GADO, I.ID_ESPECIE_GADO, E.DESCRICAO,
        SUM(I.QUANTIDADE) AS QUANTIDADE
   FROM TARVO_PEC.ITEM_RECEBIMENTO_GADO I
   JOIN TARVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO
@@ -383,7 +412,9 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY I.ID_ESPECIE_GADO)"));
     DS_GadoRecebido = fonte(Q_GadoRecebido, "DS_GadoRecebido");
 
-    Q_LoteAbate = consulta("Q_LoteAbate", QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.NUMERO_LOTE, L.DATA,
+    Q_LoteAbate = consulta(
+        "Q_LoteAbate",
+        QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.NUMERO_LOTE, L.DATA,
        L.DATA_INICIO, L.DATA_FIM, L.DATA_ENCERRAMENTO, L.USUARIO_ENCERRAMENTO, L.DATA_LIBERACAO_FAT,
        L.DATA_LIBERACAO_FAT_WF, L.OBSERVACOES_ACERTO, L.SITUACAO, L.PESO_FAZENDA, L.RENDIMENTO_NEGOCIADO,
        CASE WHEN EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_LOTE AL
@@ -402,7 +433,10 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
    AND a.encerrado = 1
    AND a.cancelado = 0)"));
 
-    Q_LoteAbatePreco = consulta("Q_LoteAbatePreco", QStringLiteral(R"(SELECT /*PRG# 3362*/ P.ID_LOTE_ABATE_PRECO, P.ID_LOTE_ABATE, P.TIPO_PESO, P.ID_ESPECIE_GADO,
+    Q_LoteAbatePreco = consulta(
+        "Q_LoteAbatePreco",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ P.ID_LOTE_ABATE_PRECO, P.ID_LOTE_ABATE, P.TIPO_PESO, P.ID_ESPECIE_GADO,
        E.DESCRICAO AS DESCRICAO_ESPECIE, P.QUANTIDADE, P.QUANTIDADE_ACERTO, P.PESO, P.DESCONTO, P.DESCONTO_PESO,
        P.PESO_LIQUIDO, P.VALOR_UNITARIO, P.VALOR_BONUS, P.VALOR_DESCONTO_FUNRURAL, P.ID_ESPECIE_GADO_NOTA,
        P.ESPECIE_PAUTA
@@ -423,17 +457,23 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     Q_LoteAbatePreco->SetDataSource(DS_LoteAbate);
     DS_LoteAbatePreco = fonte(Q_LoteAbatePreco, "DS_LoteAbatePreco");
 
-    Q_PesagemCarcaca = consulta("Q_PesagemCarcaca", QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE AS "Lote", L.DATA, L.PECUARISTA
+    Q_PesagemCarcaca = consulta(
+        "Q_PesagemCarcaca",
+        QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE AS "Lote", L.DATA, L.PECUARISTA
   FROM TARVO_PEC.LOTE_ABATE L
  WHERE L.ID_LOTE_ABATE = :id_lote_abate)"));
-    Q_Principal = consulta("Q_Principal", QStringLiteral(R"(SELECT /*PRG# 3362*/ C.ID_CARCACA_PESAGEM, C.ID_LOTE_ABATE, C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM,
+    Q_Principal = consulta(
+        "Q_Principal",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ C.ID_CARCACA_PESAGEM, C.ID_LOTE_ABATE, C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM,
        C.ID_TIPIFICACAO_GADO, C.ID_QUALIDADE_CARCACA, C.CARCACA1, C.CARCACA2, C.PESO1, C.PESO2
   FROM TARVO_PEC.CARCACA_PESAGEM C
  WHERE C.ID_LOTE_ABATE = :id_lote_abate
  ORDER BY C.ID_CARCACA_PESAGEM)"));
     // The weighing list always reads the carcasses of the lot focused on the lots page.
     Q_Principal->BeforeOpen = [this](db::Query& q) {
-        q.ParamByName(QStringLiteral("id_lote_abate"))->Value = valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE"));
+        q.ParamByName(QStringLiteral("id_lote_abate"))->Value =
+            valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE"));
     };
 
     const QString especies = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
@@ -444,25 +484,35 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY E.DESCRICAO)");
     Q_EspecieGado = consulta("Q_EspecieGado", especies);
     Q_EspecieGadoPauta = consulta("Q_EspecieGadoPauta", especies);
-    Q_ValorNegociado = consulta("Q_ValorNegociado", QStringLiteral(R"(SELECT /*PRG# 3362*/ I.ID_ESPECIE_GADO, I.VALOR_ARROBA
+    Q_ValorNegociado =
+        consulta("Q_ValorNegociado", QStringLiteral(R"(SELECT /*PRG# 3362*/ I.ID_ESPECIE_GADO, I.VALOR_ARROBA
   FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO I
  WHERE I.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)"));
-    Q_LoteAbatePrecoLiberado = consulta("Q_LoteAbatePrecoLiberado", QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.DATA_LIBERACAO_FAT
+    Q_LoteAbatePrecoLiberado =
+        consulta("Q_LoteAbatePrecoLiberado",
+                 QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.DATA_LIBERACAO_FAT
   FROM TARVO_PEC.LOTE_ABATE L
  WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE)"));
-    Q_Atualiza_Pesos = consulta("Q_Atualiza_Pesos", QStringLiteral(R"(UPDATE /*PRG# 3362*/ TARVO_PEC.LOTE_ABATE_PRECO
+    Q_Atualiza_Pesos =
+        consulta("Q_Atualiza_Pesos", QStringLiteral(R"(UPDATE /*PRG# 3362*/ TARVO_PEC.LOTE_ABATE_PRECO
    SET PESO_LIQUIDO = PESO - DESCONTO_PESO - PESO * NVL(DESCONTO, 0) / 100,
        QUANTIDADE_ACERTO = QUANTIDADE
  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE)"));
 
-    Q_LoteAbateNegociacao = consulta("Q_LoteAbateNegociacao", QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE, L.PESO_FAZENDA, L.RENDIMENTO_NEGOCIADO
+    Q_LoteAbateNegociacao = consulta(
+        "Q_LoteAbateNegociacao",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE, L.PESO_FAZENDA, L.RENDIMENTO_NEGOCIADO
   FROM TARVO_PEC.LOTE_ABATE L
  WHERE L.ID_ORDEM_COMPRA_GADO = :id_ordem_compra
    AND NVL(L.SITUACAO, 'A') = 'A'
  ORDER BY L.NUMERO_LOTE)"));
     DS_LoteAbateNegociacao = fonte(Q_LoteAbateNegociacao, "DS_LoteAbateNegociacao");
 
-    Q_TabelaDesconto = consulta("Q_TabelaDesconto", QStringLiteral(R"(SELECT /*PRG# 3362*/ O.ID_OC_TABELA_DESCONTO, O.ID_TABELA_DESCONTO, O.ID_ORDEM_COMPRA_GADO,
+    Q_TabelaDesconto = consulta(
+        "Q_TabelaDesconto",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ O.ID_OC_TABELA_DESCONTO, O.ID_TABELA_DESCONTO, O.ID_ORDEM_COMPRA_GADO,
        T.ID_CLASSIFICACAO_PESAGEM, T.ID_TIPIFICACAO_GADO, T.ID_QUALIDADE_CARCACA, O.PERCENTUAL_DESCONTO,
        O.USUARIO_CRIACAO, O.DATA_CRIACAO
   FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO O
@@ -471,7 +521,10 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY O.ID_OC_TABELA_DESCONTO)"));
     DS_TabelaDesconto = fonte(Q_TabelaDesconto, "DS_TabelaDesconto");
 
-    Q_AcertoContasBancarias = consulta("Q_AcertoContasBancarias", QStringLiteral(R"(SELECT /*PRG# 3362*/ A.ID_ACERTO_CONTA_BANCARIA, A.ID_ORDEM_COMPRA_GADO, A.ID_CONTA_CORRENTE_ENTIDADE,
+    Q_AcertoContasBancarias = consulta(
+        "Q_AcertoContasBancarias",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ A.ID_ACERTO_CONTA_BANCARIA, A.ID_ORDEM_COMPRA_GADO, A.ID_CONTA_CORRENTE_ENTIDADE,
        C.CODIGO_BANCO, C.AGENCIA, C.DIGITO_AGENCIA, C.CONTA, C.DIGITO_CONTA, C.NOME, C.CNPJ_CPF_FAVORECIDO
   FROM TARVO_PEC.ACERTO_CONTA_BANCARIA A
   JOIN TARVO_FIN.CONTA_CORRENTE_ENTIDADE C ON C.ID_CONTA_CORRENTE_ENTIDADE = A.ID_CONTA_CORRENTE_ENTIDADE
@@ -479,14 +532,20 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY A.ID_ACERTO_CONTA_BANCARIA)"));
     DS_AcertoContasBancarias = fonte(Q_AcertoContasBancarias, "DS_AcertoContasBancarias");
 
-    Q_OrdemCompraMonitoramento = consulta("Q_OrdemCompraMonitoramento", QStringLiteral(R"(SELECT /*PRG# 3362*/ M.ID_ORDEM_COMPRA_MONITORAMENTO, M.ID_SOLICITACAO, M.DATA_SOLICITACAO,
+    Q_OrdemCompraMonitoramento = consulta(
+        "Q_OrdemCompraMonitoramento",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ M.ID_ORDEM_COMPRA_MONITORAMENTO, M.ID_SOLICITACAO, M.DATA_SOLICITACAO,
        M.SITUACAO_SOLICITACAO, M.USUARIO_SOLICITACAO, M.SITUACAO_MONITORAMENTO, M.PARECER, M.DATA_CONCLUSAO
   FROM TARVO_PEC.ORDEM_COMPRA_MONITORAMENTO M
  WHERE M.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
  ORDER BY M.DATA_SOLICITACAO DESC)"));
     DS_OrdemCompraMonitoramento = fonte(Q_OrdemCompraMonitoramento, "DS_OrdemCompraMonitoramento");
 
-    Qr_OrdemComprasGuia = consulta("Qr_OrdemComprasGuia", QStringLiteral(R"(SELECT /*PRG# 3362*/ NE.NUMERO_NOTA AS "Nota Entrada", E.CODIGO_ENTIDADE, TRIM(E.NOME) AS NOME,
+    Qr_OrdemComprasGuia = consulta(
+        "Qr_OrdemComprasGuia",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ NE.NUMERO_NOTA AS "Nota Entrada", E.CODIGO_ENTIDADE, TRIM(E.NOME) AS NOME,
        CAST(NULL AS VARCHAR2(2)) AS UF, TRUNC(G.NATUREZA_OPERACAO) AS CFOP, NE.VALOR_ICMS, G.NUMERO_GUIA,
        G.VALOR_PAGAMENTO, G.VALOR_FRETE, G.VALOR_ICMS_PAUTA, G.VALOR_TAXA, G.VALOR_APROVEITAMENTO
   FROM TARVO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS G
@@ -499,11 +558,15 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     Qr_OrdemComprasGuia->ReadOnly = true;
     DS_OrdemComprasGuia = fonte(Qr_OrdemComprasGuia, "DS_OrdemComprasGuia");
 
-    Q_PropriedadeRural = consulta("Q_PropriedadeRural", QStringLiteral("SELECT P.ROTEIRO FROM TARVO_PEC.PROPRIEDADE_RURAL P "
-                                                                       "WHERE P.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL"));
+    Q_PropriedadeRural = consulta("Q_PropriedadeRural",
+                                  QStringLiteral("SELECT P.ROTEIRO FROM TARVO_PEC.PROPRIEDADE_RURAL P "
+                                                 "WHERE P.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL"));
     DS_PropriedadeRural = fonte(Q_PropriedadeRural, "DS_PropriedadeRural");
 
-    Q_Parametros = consulta("Q_Parametros", QStringLiteral(R"(SELECT /*PRG# 3362*/ FILTRA_ORDEM_FECHADA, APROVACAO_ORDEM_COMPRA, UTILIZA_ALIQUOTA_DESCONTO,
+    Q_Parametros = consulta(
+        "Q_Parametros",
+        QStringLiteral(
+            R"(SELECT /*PRG# 3362*/ FILTRA_ORDEM_FECHADA, APROVACAO_ORDEM_COMPRA, UTILIZA_ALIQUOTA_DESCONTO,
        DESCRICAO_FUNRURAL, EMPENHO_ADIANTAMENTO_ICMS, UTILIZA_MOTIVO_RECLASSIFICACAO, COTA_ABATE_DATA_DIGITACAO,
        IMPRIME_INSS, FUNCAO, IMPR_FRETE_COMISS_DESPESA_GTA, PESAGEM_ITEM_RECEBIMENTO, UTILIZA_WORKFLOW_PRECO_ACERTO,
        FORMA_CONTROLE_WORKFLOW_ACERTO, BLOQ_NEGOCIACAO_OC_APROVADA, IMPRIME_DESPESAS_ACESSORIAS_OC,
@@ -511,9 +574,10 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
        DESCRICAO_CAMPO_FUNDEINFRA, INFORMAR_ANIMAIS_MORTOS, NVL(ATIVA_ALCADA_COMPRA, 0) AS ATIVA_ALCADA_COMPRA
   FROM TARVO_PEC.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"));
-    Q_Funcionario = consulta("Q_Funcionario",
-                             QStringLiteral("select /*PRG# 3362*/ permite_alterar_precos_lote, cancelar_ordem_compra_gado, "
-                                            "altera_tab_desconto_gado from tarvo_rh.funcionario where username like :username"));
+    Q_Funcionario = consulta(
+        "Q_Funcionario",
+        QStringLiteral("select /*PRG# 3362*/ permite_alterar_precos_lote, cancelar_ordem_compra_gado, "
+                       "altera_tab_desconto_gado from tarvo_rh.funcionario where username like :username"));
 }
 
 void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
@@ -522,76 +586,100 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
     Panel4 = new ui::Panel(area, QStringLiteral("Panel4"));
     Panel4->SetBounds(4, 4, 100, 48);
     rotulo(Panel4, QStringLiteral("LabelNumero"), QStringLiteral("Número"), 6, 2);
-    DBEditNumero = campo(Panel4, QStringLiteral("DBEditNumero"), ds, QStringLiteral("Número Ordem Compra"), 6, 20, 86, true);
+    DBEditNumero = campo(Panel4, QStringLiteral("DBEditNumero"), ds, QStringLiteral("Número Ordem Compra"), 6,
+                         20, 86, true);
 
     Panel5 = new ui::Panel(area, QStringLiteral("Panel5"));
     Panel5->SetBounds(108, 4, 300, 48);
     rotulo(Panel5, QStringLiteral("LabelComprador"), QStringLiteral("Comprador"), 6, 2);
-    DBEditComprador = campo(Panel5, QStringLiteral("DBEditComprador"), ds, QStringLiteral("Código Funcionário"), 6, 20, 60);
-    DBEditNomeComprador =
-        campo(Panel5, QStringLiteral("DBEditNomeComprador"), ds, QStringLiteral("Comprador Ordem Compra"), 70, 20, 222, true);
+    DBEditComprador =
+        campo(Panel5, QStringLiteral("DBEditComprador"), ds, QStringLiteral("Código Funcionário"), 6, 20, 60);
+    DBEditNomeComprador = campo(Panel5, QStringLiteral("DBEditNomeComprador"), ds,
+                                QStringLiteral("Comprador Ordem Compra"), 70, 20, 222, true);
 
     Panel25 = new ui::Panel(area, QStringLiteral("Panel25"));
     Panel25->SetBounds(4, 108, 788, 130);
     rotulo(Panel25, QStringLiteral("LabelAssessor"), QStringLiteral("Assessor"), 6, 2);
     DBEdit1 = campo(Panel25, QStringLiteral("DBEdit1"), ds, QStringLiteral("Código Assessor"), 6, 18, 60);
-    SpeedButton12 = botao(Panel25, QStringLiteral("SpeedButton12"), QStringLiteral("..."), QStringLiteral("Pesquisa"), 68, 17);
-    DBEditNomeAssessor = campo(Panel25, QStringLiteral("DBEditNomeAssessor"), ds, QStringLiteral("Assessor Pecuário"), 94, 18, 260, true);
+    SpeedButton12 = botao(Panel25, QStringLiteral("SpeedButton12"), QStringLiteral("..."),
+                          QStringLiteral("Pesquisa"), 68, 17);
+    DBEditNomeAssessor = campo(Panel25, QStringLiteral("DBEditNomeAssessor"), ds,
+                               QStringLiteral("Assessor Pecuário"), 94, 18, 260, true);
     rotulo(Panel25, QStringLiteral("LabelPecuarista"), QStringLiteral("Pecuarista"), 360, 2);
     DBEdit2 = campo(Panel25, QStringLiteral("DBEdit2"), ds, QStringLiteral("Código Pecuarista"), 360, 18, 60);
-    SpeedButton9 = botao(Panel25, QStringLiteral("SpeedButton9"), QStringLiteral("..."), QStringLiteral("Pesquisa"), 422, 17);
-    DBEditNomePecuarista = campo(Panel25, QStringLiteral("DBEditNomePecuarista"), ds, QStringLiteral("Pecuarista"), 448, 18, 300, true);
+    SpeedButton9 = botao(Panel25, QStringLiteral("SpeedButton9"), QStringLiteral("..."),
+                         QStringLiteral("Pesquisa"), 422, 17);
+    DBEditNomePecuarista = campo(Panel25, QStringLiteral("DBEditNomePecuarista"), ds,
+                                 QStringLiteral("Pecuarista"), 448, 18, 300, true);
     rotulo(Panel25, QStringLiteral("LabelPropriedade"), QStringLiteral("Propriedade Rural"), 6, 42);
-    DBEdit3 = campo(Panel25, QStringLiteral("DBEdit3"), ds, QStringLiteral("ID_PROPRIEDADE_RURAL"), 6, 58, 60);
-    SpeedButton10 = botao(Panel25, QStringLiteral("SpeedButton10"), QStringLiteral("..."), QStringLiteral("Pesquisa"), 68, 57);
-    DBEditPropriedade = campo(Panel25, QStringLiteral("DBEditPropriedade"), ds, QStringLiteral("Propriedade Rural"), 94, 58, 260, true);
+    DBEdit3 =
+        campo(Panel25, QStringLiteral("DBEdit3"), ds, QStringLiteral("ID_PROPRIEDADE_RURAL"), 6, 58, 60);
+    SpeedButton10 = botao(Panel25, QStringLiteral("SpeedButton10"), QStringLiteral("..."),
+                          QStringLiteral("Pesquisa"), 68, 57);
+    DBEditPropriedade = campo(Panel25, QStringLiteral("DBEditPropriedade"), ds,
+                              QStringLiteral("Propriedade Rural"), 94, 58, 260, true);
     rotulo(Panel25, QStringLiteral("LabelCidade"), QStringLiteral("Cidade"), 360, 42);
-    DBEditCidade = campo(Panel25, QStringLiteral("DBEditCidade"), ds, QStringLiteral("Cidade"), 360, 58, 180, true);
+    DBEditCidade =
+        campo(Panel25, QStringLiteral("DBEditCidade"), ds, QStringLiteral("Cidade"), 360, 58, 180, true);
     rotulo(Panel25, QStringLiteral("LabelUF"), QStringLiteral("UF"), 544, 42);
     DBEditUF = campo(Panel25, QStringLiteral("DBEditUF"), ds, QStringLiteral("UF"), 544, 58, 30, true);
     rotulo(Panel25, QStringLiteral("LabelKmAsfalto"), QStringLiteral("Km Asfalto"), 578, 42);
-    DBEditKmAsfalto = campo(Panel25, QStringLiteral("DBEditKmAsfalto"), ds, QStringLiteral("Distância Asfalto"), 578, 58, 54, true);
+    DBEditKmAsfalto = campo(Panel25, QStringLiteral("DBEditKmAsfalto"), ds,
+                            QStringLiteral("Distância Asfalto"), 578, 58, 54, true);
     rotulo(Panel25, QStringLiteral("LabelKmTerra"), QStringLiteral("Km Terra"), 636, 42);
-    DBEditKmTerra = campo(Panel25, QStringLiteral("DBEditKmTerra"), ds, QStringLiteral("Distância Terra"), 636, 58, 54, true);
+    DBEditKmTerra = campo(Panel25, QStringLiteral("DBEditKmTerra"), ds, QStringLiteral("Distância Terra"),
+                          636, 58, 54, true);
     rotulo(Panel25, QStringLiteral("LabelKmTotal"), QStringLiteral("Km Total"), 694, 42);
-    DBEditKmTotal = campo(Panel25, QStringLiteral("DBEditKmTotal"), ds, QStringLiteral("Distância Total"), 694, 58, 54, true);
+    DBEditKmTotal = campo(Panel25, QStringLiteral("DBEditKmTotal"), ds, QStringLiteral("Distância Total"),
+                          694, 58, 54, true);
     lblCAR = rotulo(Panel25, QStringLiteral("lblCAR"), QStringLiteral("CAR"), 6, 82);
-    DBEditCAR = campo(Panel25, QStringLiteral("DBEditCAR"), ds, QStringLiteral("NUMERO_CAR"), 6, 98, 200, true);
+    DBEditCAR =
+        campo(Panel25, QStringLiteral("DBEditCAR"), ds, QStringLiteral("NUMERO_CAR"), 6, 98, 200, true);
     rotulo(Panel25, QStringLiteral("LabelLatitude"), QStringLiteral("Latitude"), 210, 82);
-    DBEditLatitude = campo(Panel25, QStringLiteral("DBEditLatitude"), ds, QStringLiteral("LATITUDE"), 210, 98, 80, true);
+    DBEditLatitude =
+        campo(Panel25, QStringLiteral("DBEditLatitude"), ds, QStringLiteral("LATITUDE"), 210, 98, 80, true);
     rotulo(Panel25, QStringLiteral("LabelLongitude"), QStringLiteral("Longitude"), 294, 82);
-    DBEditLongitude = campo(Panel25, QStringLiteral("DBEditLongitude"), ds, QStringLiteral("LONGITUDE"), 294, 98, 80, true);
+    DBEditLongitude =
+        campo(Panel25, QStringLiteral("DBEditLongitude"), ds, QStringLiteral("LONGITUDE"), 294, 98, 80, true);
     rotulo(Panel25, QStringLiteral("LabelRoteiro"), QStringLiteral("Roteiro"), 378, 82);
-    DBTextRoteiro = new ui::DBText(Panel25, QStringLiteral("DBTextRoteiro"), DS_PropriedadeRural, QStringLiteral("ROTEIRO"));
+    DBTextRoteiro = new ui::DBText(Panel25, QStringLiteral("DBTextRoteiro"), DS_PropriedadeRural,
+                                   QStringLiteral("ROTEIRO"));
     DBTextRoteiro->SetBounds(378, 100, 160, 18);
     PanelResponsavelAbate = new ui::Panel(Panel25, QStringLiteral("PanelResponsavelAbate"));
     PanelResponsavelAbate->SetBounds(540, 80, 216, 46);
-    rotulo(PanelResponsavelAbate, QStringLiteral("LabelResponsavelAbate"), QStringLiteral("Responsável Abate"), 4, 2);
+    rotulo(PanelResponsavelAbate, QStringLiteral("LabelResponsavelAbate"),
+           QStringLiteral("Responsável Abate"), 4, 2);
     DBEDT_ResponsavelAbate = campo(PanelResponsavelAbate, QStringLiteral("DBEDT_ResponsavelAbate"), ds,
                                    QStringLiteral("CODIGO_RESPONSAVEL_ABATE"), 4, 20, 50);
-    BTN_ResponsavelAbate = botao(PanelResponsavelAbate, QStringLiteral("BTN_ResponsavelAbate"), QStringLiteral("..."),
-                                 QStringLiteral("Pesquisa"), 56, 19);
-    DBEditNomeResponsavelAbate = campo(PanelResponsavelAbate, QStringLiteral("DBEditNomeResponsavelAbate"), ds,
-                                       QStringLiteral("RESPONSAVEL_ABATE"), 82, 20, 128, true);
+    BTN_ResponsavelAbate = botao(PanelResponsavelAbate, QStringLiteral("BTN_ResponsavelAbate"),
+                                 QStringLiteral("..."), QStringLiteral("Pesquisa"), 56, 19);
+    DBEditNomeResponsavelAbate = campo(PanelResponsavelAbate, QStringLiteral("DBEditNomeResponsavelAbate"),
+                                       ds, QStringLiteral("RESPONSAVEL_ABATE"), 82, 20, 128, true);
 
     Panel64 = new ui::Panel(area, QStringLiteral("Panel64"));
     Panel64->SetBounds(412, 4, 380, 100);
     rotulo(Panel64, QStringLiteral("LabelSituacao"), QStringLiteral("Situação"), 6, 5);
-    DBEditSituacao = campo(Panel64, QStringLiteral("DBEditSituacao"), ds, QStringLiteral("Descrição Situação"), 80, 2, 100, true);
+    DBEditSituacao = campo(Panel64, QStringLiteral("DBEditSituacao"), ds,
+                           QStringLiteral("Descrição Situação"), 80, 2, 100, true);
     lblValidade = rotulo(Panel64, QStringLiteral("lblValidade"), QStringLiteral("Validade"), 196, 5);
-    DBDateValidade = new ui::DBDateEdit(Panel64, QStringLiteral("DBDateValidade"), ds, QStringLiteral("DATA_VALIDADE"));
+    DBDateValidade =
+        new ui::DBDateEdit(Panel64, QStringLiteral("DBDateValidade"), ds, QStringLiteral("DATA_VALIDADE"));
     DBDateValidade->SetBounds(256, 2, 90, 21);
     rotulo(Panel64, QStringLiteral("LabelAbertura"), QStringLiteral("Abertura"), 6, 29);
-    DBEditAbertura = campo(Panel64, QStringLiteral("DBEditAbertura"), ds, QStringLiteral("Data"), 80, 26, 84, true);
-    DBEditUsuarioAbertura = campo(Panel64, QStringLiteral("DBEditUsuarioAbertura"), ds, QStringLiteral("Comprador"), 168, 26, 204, true);
+    DBEditAbertura =
+        campo(Panel64, QStringLiteral("DBEditAbertura"), ds, QStringLiteral("Data"), 80, 26, 84, true);
+    DBEditUsuarioAbertura = campo(Panel64, QStringLiteral("DBEditUsuarioAbertura"), ds,
+                                  QStringLiteral("Comprador"), 168, 26, 204, true);
     rotulo(Panel64, QStringLiteral("LabelFechamento"), QStringLiteral("Fechamento"), 6, 53);
-    DBEditFechamento = campo(Panel64, QStringLiteral("DBEditFechamento"), ds, QStringLiteral("DATA_FECHAMENTO"), 80, 50, 84, true);
-    DBEditUsuarioFechamento =
-        campo(Panel64, QStringLiteral("DBEditUsuarioFechamento"), ds, QStringLiteral("USUARIO_FECHAMENTO"), 168, 50, 204, true);
+    DBEditFechamento = campo(Panel64, QStringLiteral("DBEditFechamento"), ds,
+                             QStringLiteral("DATA_FECHAMENTO"), 80, 50, 84, true);
+    DBEditUsuarioFechamento = campo(Panel64, QStringLiteral("DBEditUsuarioFechamento"), ds,
+                                    QStringLiteral("USUARIO_FECHAMENTO"), 168, 50, 204, true);
     rotulo(Panel64, QStringLiteral("LabelAprovacao"), QStringLiteral("Aprovação"), 6, 77);
-    DBEditAprovacao = campo(Panel64, QStringLiteral("DBEditAprovacao"), ds, QStringLiteral("DATA_APROVACAO"), 80, 74, 84, true);
-    DBEditUsuarioAprovacao =
-        campo(Panel64, QStringLiteral("DBEditUsuarioAprovacao"), ds, QStringLiteral("USUARIO_APROVACAO"), 168, 74, 204, true);
+    DBEditAprovacao = campo(Panel64, QStringLiteral("DBEditAprovacao"), ds, QStringLiteral("DATA_APROVACAO"),
+                            80, 74, 84, true);
+    DBEditUsuarioAprovacao = campo(Panel64, QStringLiteral("DBEditUsuarioAprovacao"), ds,
+                                   QStringLiteral("USUARIO_APROVACAO"), 168, 74, 204, true);
 }
 
 void TF_OrdemCompraDetalhe::MontaNegociacao()
@@ -605,67 +693,78 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     PageControl1->SetAlign(ui::Align::alClient);
     TabGeral = new ui::TabSheet(PageControl1, QStringLiteral("TabGeral"), QStringLiteral("Geral"));
     TabPesoVivo = new ui::TabSheet(PageControl1, QStringLiteral("TabPesoVivo"), QStringLiteral("Peso Vivo"));
-    tbPropriedadeRecebimento =
-        new ui::TabSheet(PageControl1, QStringLiteral("tbPropriedadeRecebimento"), QStringLiteral("Propriedade Recebimento"));
-    TabPesoVivoLote = new ui::TabSheet(PageControl1, QStringLiteral("TabPesoVivoLote"), QStringLiteral("Peso Vivo"));
+    tbPropriedadeRecebimento = new ui::TabSheet(PageControl1, QStringLiteral("tbPropriedadeRecebimento"),
+                                                QStringLiteral("Propriedade Recebimento"));
+    TabPesoVivoLote =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabPesoVivoLote"), QStringLiteral("Peso Vivo"));
     PageControl1->OnChange = [this] { PageControl1Change(); };
 
     rotulo(TabGeral, QStringLiteral("LabelEmbarque"), QStringLiteral("Data Embarque"), 6, 4);
-    DBDateEmbarque = new ui::DBDateEdit(TabGeral, QStringLiteral("DBDateEmbarque"), ds, QStringLiteral("Data Embarque"));
+    DBDateEmbarque =
+        new ui::DBDateEdit(TabGeral, QStringLiteral("DBDateEmbarque"), ds, QStringLiteral("Data Embarque"));
     DBDateEmbarque->SetBounds(6, 20, 90, 21);
     rotulo(TabGeral, QStringLiteral("LabelDataAbate"), QStringLiteral("Data Abate"), 102, 4);
-    DBDateAbate = new ui::DBDateEdit(TabGeral, QStringLiteral("DBDateAbate"), ds, QStringLiteral("Data Abate"));
+    DBDateAbate =
+        new ui::DBDateEdit(TabGeral, QStringLiteral("DBDateAbate"), ds, QStringLiteral("Data Abate"));
     DBDateAbate->SetBounds(102, 20, 90, 21);
     rotulo(TabGeral, QStringLiteral("LabelMoeda"), QStringLiteral("Moeda"), 198, 4);
     DBEdit4 = campo(TabGeral, QStringLiteral("DBEdit4"), ds, QStringLiteral("Código Moeda"), 198, 20, 50);
-    b_moeda = botao(TabGeral, QStringLiteral("b_moeda"), QStringLiteral("..."), QStringLiteral("Pesquisa"), 250, 19);
-    DBEditDescricaoMoeda = campo(TabGeral, QStringLiteral("DBEditDescricaoMoeda"), ds, QStringLiteral("Descrição Moeda"), 276, 20, 160, true);
+    b_moeda = botao(TabGeral, QStringLiteral("b_moeda"), QStringLiteral("..."), QStringLiteral("Pesquisa"),
+                    250, 19);
+    DBEditDescricaoMoeda = campo(TabGeral, QStringLiteral("DBEditDescricaoMoeda"), ds,
+                                 QStringLiteral("Descrição Moeda"), 276, 20, 160, true);
     PanelTipoAbate = new ui::Panel(TabGeral, QStringLiteral("PanelTipoAbate"));
     PanelTipoAbate->SetBounds(6, 46, 210, 56);
-    cxDBRadioGroup1 = new ui::DBRadioGroup(PanelTipoAbate, QStringLiteral("cxDBRadioGroup1"), QStringLiteral("Tipo Abate"), ds,
-                                           QStringLiteral("TIPO_ABATE"));
+    cxDBRadioGroup1 = new ui::DBRadioGroup(PanelTipoAbate, QStringLiteral("cxDBRadioGroup1"),
+                                           QStringLiteral("Tipo Abate"), ds, QStringLiteral("TIPO_ABATE"));
     cxDBRadioGroup1->SetItems({QStringLiteral("Próprio"), QStringLiteral("Terceiros")});
     cxDBRadioGroup1->SetValues({QStringLiteral("P"), QStringLiteral("T")});
     cxDBRadioGroup1->SetColumns(2);
     cxDBRadioGroup1->SetAlign(ui::Align::alClient);
-    cxDBRadioGroupNegociacao = new ui::DBRadioGroup(TabGeral, QStringLiteral("cxDBRadioGroupNegociacao"),
-                                                    QStringLiteral("Negociação"), ds, QStringLiteral("Peso Morto"));
+    cxDBRadioGroupNegociacao =
+        new ui::DBRadioGroup(TabGeral, QStringLiteral("cxDBRadioGroupNegociacao"),
+                             QStringLiteral("Negociação"), ds, QStringLiteral("Peso Morto"));
     cxDBRadioGroupNegociacao->SetItems({QStringLiteral("Peso Vivo"), QStringLiteral("Peso Morto")});
     cxDBRadioGroupNegociacao->SetValues({QStringLiteral("0"), QStringLiteral("1")});
     cxDBRadioGroupNegociacao->SetColumns(2);
     cxDBRadioGroupNegociacao->SetBounds(222, 46, 214, 56);
     rotulo(TabGeral, QStringLiteral("LabelDestino"), QStringLiteral("Procedência"), 442, 4);
-    DBEditDestino = campo(TabGeral, QStringLiteral("DBEditDestino"), ds, QStringLiteral("DESCRICAO_DESTINO_ABATE"), 442, 20, 180, true);
-    DBCheckBox2 = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBox2"), QStringLiteral("Pesar no Balanção"), ds,
-                                     QStringLiteral("Pesar Balança"));
+    DBEditDestino = campo(TabGeral, QStringLiteral("DBEditDestino"), ds,
+                          QStringLiteral("DESCRICAO_DESTINO_ABATE"), 442, 20, 180, true);
+    DBCheckBox2 =
+        new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBox2"), QStringLiteral("Pesar no Balanção"), ds,
+                           QStringLiteral("Pesar Balança"));
     DBCheckBox2->SetBounds(442, 46, 180, 20);
-    DBCheckBoxFunrural = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxFunrural"), QStringLiteral("Funrural Livre"),
-                                            ds, QStringLiteral("Funrural"));
+    DBCheckBoxFunrural = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxFunrural"),
+                                            QStringLiteral("Funrural Livre"), ds, QStringLiteral("Funrural"));
     DBCheckBoxFunrural->SetBounds(442, 66, 180, 20);
-    DBCheckBoxCompraTransferencia = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxCompraTransferencia"),
-                                                       QStringLiteral("Compra/Transferência"), ds, QStringLiteral("COMPRA_TRANSFERENCIA"));
+    DBCheckBoxCompraTransferencia = new ui::DBCheckBox(
+        TabGeral, QStringLiteral("DBCheckBoxCompraTransferencia"), QStringLiteral("Compra/Transferência"), ds,
+        QStringLiteral("COMPRA_TRANSFERENCIA"));
     DBCheckBoxCompraTransferencia->SetBounds(442, 86, 180, 20);
     DBCheckBoxProgramaBonus = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxProgramaBonus"),
                                                  QStringLiteral("Participa Programa Bônus"), ds,
                                                  QStringLiteral("PARTICIPA_PROGRAMA_BONUS"));
     DBCheckBoxProgramaBonus->SetBounds(590, 46, 190, 20);
-    DBCheckBoxDesconsideraDespesa = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxDesconsideraDespesa"),
-                                                       QStringLiteral("Desconsidera Despesas Acessórias"), ds,
-                                                       QStringLiteral("DESCONSIDERA_DESPESA_ACESSORIA"));
+    DBCheckBoxDesconsideraDespesa =
+        new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxDesconsideraDespesa"),
+                           QStringLiteral("Desconsidera Despesas Acessórias"), ds,
+                           QStringLiteral("DESCONSIDERA_DESPESA_ACESSORIA"));
     DBCheckBoxDesconsideraDespesa->SetBounds(590, 66, 190, 20);
-    DBCheckBoxRastreado = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxRastreado"), QStringLiteral("Rastreado"),
-                                             ds, QStringLiteral("RASTREADO"));
+    DBCheckBoxRastreado = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxRastreado"),
+                                             QStringLiteral("Rastreado"), ds, QStringLiteral("RASTREADO"));
     DBCheckBoxRastreado->SetBounds(590, 86, 190, 20);
     rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 104);
-    DBEditMonitoramento =
-        campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds, QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 120, 160, true);
+    DBEditMonitoramento = campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds,
+                                QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 120, 160, true);
     lblCartaoAssinatura = rotulo(TabGeral, QStringLiteral("lblCartaoAssinatura"), QString(), 172, 122);
     lblCartaoAssinatura->SetVisible(false);
-    gbMercadoFuturo = new ui::GroupBox(TabGeral, QStringLiteral("gbMercadoFuturo"), QStringLiteral("Mercado Futuro"));
+    gbMercadoFuturo =
+        new ui::GroupBox(TabGeral, QStringLiteral("gbMercadoFuturo"), QStringLiteral("Mercado Futuro"));
     gbMercadoFuturo->SetBounds(590, 106, 190, 50);
-    ckbNegociacaoMercadoFuturo =
-        new ui::DBCheckBox(gbMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
-                           QStringLiteral("Negociação Mercado Futuro"), ds, QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"));
+    ckbNegociacaoMercadoFuturo = new ui::DBCheckBox(
+        gbMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
+        QStringLiteral("Negociação Mercado Futuro"), ds, QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"));
     ckbNegociacaoMercadoFuturo->SetBounds(6, 20, 180, 20);
 
     DBGridPesoVivo = grade(TabPesoVivo, QStringLiteral("DBGridPesoVivo"), ds);
@@ -676,7 +775,8 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBGridPesoVivoLote = grade(TabPesoVivoLote, QStringLiteral("DBGridPesoVivoLote"), DS_LoteAbateNegociacao);
     DBGridPesoVivoLote->AddColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 60);
     DBGridPesoVivoLote->AddColumn(QStringLiteral("PESO_FAZENDA"), QStringLiteral("Peso Fazenda"), 90);
-    DBGridPesoVivoLote->AddColumn(QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("Rend. Negociado"), 90);
+    DBGridPesoVivoLote->AddColumn(QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("Rend. Negociado"),
+                                  90);
     rotulo(tbPropriedadeRecebimento, QStringLiteral("LabelPropReceb"), QStringLiteral("Propriedade"), 6, 4);
     DBEditPropriedadeReceb = campo(tbPropriedadeRecebimento, QStringLiteral("DBEditPropriedadeReceb"), ds,
                                    QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"), 6, 20, 80);
@@ -690,9 +790,12 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     pageControlItens = new ui::PageControl(TabSheet2, QStringLiteral("pageControlItens"));
     pageControlItens->SetAlign(ui::Align::alClient);
     tabItens = new ui::TabSheet(pageControlItens, QStringLiteral("tabItens"), QStringLiteral("&Itens"));
-    tabFormaPagamento = new ui::TabSheet(pageControlItens, QStringLiteral("tabFormaPagamento"), QStringLiteral("Forma de Pagamento"));
-    tabTransporte = new ui::TabSheet(pageControlItens, QStringLiteral("tabTransporte"), QStringLiteral("Transporte"));
-    tabTabelaDesconto = new ui::TabSheet(pageControlItens, QStringLiteral("tabTabelaDesconto"), QStringLiteral("&Tabela de Descontos"));
+    tabFormaPagamento = new ui::TabSheet(pageControlItens, QStringLiteral("tabFormaPagamento"),
+                                         QStringLiteral("Forma de Pagamento"));
+    tabTransporte =
+        new ui::TabSheet(pageControlItens, QStringLiteral("tabTransporte"), QStringLiteral("Transporte"));
+    tabTabelaDesconto = new ui::TabSheet(pageControlItens, QStringLiteral("tabTabelaDesconto"),
+                                         QStringLiteral("&Tabela de Descontos"));
     pageControlItens->OnChange = [this] { pageControlItensChange(); };
 
     auto barra = [](ui::TabSheet* tab, const QString& nome) {
@@ -701,9 +804,12 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
         return b;
     };
     ui::ToolBar* barraItens = barra(tabItens, QStringLiteral("ToolBarItens"));
-    SpeedButton6 = new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton6"), QStringLiteral("Adicionar"));
-    SpeedButton11 = new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton11"), QStringLiteral("Alterar"));
-    SpeedButton13 = new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton13"), QStringLiteral("Excluir"));
+    SpeedButton6 =
+        new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton6"), QStringLiteral("Adicionar"));
+    SpeedButton11 =
+        new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton11"), QStringLiteral("Alterar"));
+    SpeedButton13 =
+        new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton13"), QStringLiteral("Excluir"));
     for (ui::SpeedButton* b : {SpeedButton6, SpeedButton11, SpeedButton13})
         barraItens->AddControl(b);
     DBGridItens = grade(tabItens, QStringLiteral("DBGridItens"), DS_Item_Ordem_Compra_Gado);
@@ -716,20 +822,24 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBGridItens->SetReadOnly(true);
 
     ui::ToolBar* barraPagamento = barra(tabFormaPagamento, QStringLiteral("ToolBarFormaPagamento"));
-    SpeedButton15 = new ui::SpeedButton(barraPagamento, QStringLiteral("SpeedButton15"), QStringLiteral("Adicionar"));
-    SpeedButton16 = new ui::SpeedButton(barraPagamento, QStringLiteral("SpeedButton16"), QStringLiteral("Excluir"));
+    SpeedButton15 =
+        new ui::SpeedButton(barraPagamento, QStringLiteral("SpeedButton15"), QStringLiteral("Adicionar"));
+    SpeedButton16 =
+        new ui::SpeedButton(barraPagamento, QStringLiteral("SpeedButton16"), QStringLiteral("Excluir"));
     barraPagamento->AddControl(SpeedButton15);
     barraPagamento->AddControl(SpeedButton16);
-    DBGridFormaPagamento = grade(tabFormaPagamento, QStringLiteral("DBGridFormaPagamento"), DS_Forma_Pagamento);
+    DBGridFormaPagamento =
+        grade(tabFormaPagamento, QStringLiteral("DBGridFormaPagamento"), DS_Forma_Pagamento);
     DBGridFormaPagamento->AddColumn(QStringLiteral("CODIGO_FORMA_PAGAMENTO"), QStringLiteral("Código"), 60);
     DBGridFormaPagamento->AddColumn(QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("Tipo"), 50);
     DBGridFormaPagamento->AddColumn(QStringLiteral("PORCENTAGEM"), QStringLiteral("%"), 60);
     DBGridFormaPagamento->AddColumn(QStringLiteral("DATA"), QStringLiteral("Vencimento"), 90);
     DBGridFormaPagamento->AddColumn(QStringLiteral("VALOR_PARCELA"), QStringLiteral("Valor Parcela"), 90);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("CAIXA_DISPONIVEL"), QStringLiteral("Caixa Disponível"), 100);
+    DBGridFormaPagamento->AddColumn(QStringLiteral("CAIXA_DISPONIVEL"), QStringLiteral("Caixa Disponível"),
+                                    100);
 
-    RGTipoFrete = new ui::DBRadioGroup(tabTransporte, QStringLiteral("RGTipoFrete"), QStringLiteral("Tipo Frete"), ds,
-                                       QStringLiteral("Tipo Frete"));
+    RGTipoFrete = new ui::DBRadioGroup(tabTransporte, QStringLiteral("RGTipoFrete"),
+                                       QStringLiteral("Tipo Frete"), ds, QStringLiteral("Tipo Frete"));
     RGTipoFrete->SetItems({QStringLiteral("CIF"), QStringLiteral("FOB")});
     RGTipoFrete->SetValues({QStringLiteral("C"), QStringLiteral("P")});
     RGTipoFrete->SetColumns(2);
@@ -737,17 +847,20 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     rotulo(tabTransporte, QStringLiteral("LabelTransportadora"), QStringLiteral("Transportadora"), 212, 4);
     DBEditTransportadora = campo(tabTransporte, QStringLiteral("DBEditTransportadora"), ds,
                                  QStringLiteral("Código Transportadora"), 212, 20, 60);
-    SpeedButtonTransportadora = botao(tabTransporte, QStringLiteral("SpeedButtonTransportadora"), QStringLiteral("..."),
-                                      QStringLiteral("Pesquisa"), 274, 19);
+    SpeedButtonTransportadora = botao(tabTransporte, QStringLiteral("SpeedButtonTransportadora"),
+                                      QStringLiteral("..."), QStringLiteral("Pesquisa"), 274, 19);
     DBEditNomeTransportadora = campo(tabTransporte, QStringLiteral("DBEditNomeTransportadora"), ds,
                                      QStringLiteral("Razão Social Transportadora"), 300, 20, 260, true);
 
     ui::ToolBar* barraDesconto = barra(tabTabelaDesconto, QStringLiteral("ToolBarTabelaDesconto"));
-    btnIncluirTabelaDesconto = new ui::SpeedButton(barraDesconto, QStringLiteral("btnIncluirTabelaDesconto"), QStringLiteral("Incluir"));
-    btnAlterarTabelaDesconto = new ui::SpeedButton(barraDesconto, QStringLiteral("btnAlterarTabelaDesconto"), QStringLiteral("Alterar"));
+    btnIncluirTabelaDesconto = new ui::SpeedButton(barraDesconto, QStringLiteral("btnIncluirTabelaDesconto"),
+                                                   QStringLiteral("Incluir"));
+    btnAlterarTabelaDesconto = new ui::SpeedButton(barraDesconto, QStringLiteral("btnAlterarTabelaDesconto"),
+                                                   QStringLiteral("Alterar"));
     barraDesconto->AddControl(btnIncluirTabelaDesconto);
     barraDesconto->AddControl(btnAlterarTabelaDesconto);
-    DBGridTabelaDesconto = grade(tabTabelaDesconto, QStringLiteral("DBGridTabelaDesconto"), DS_TabelaDesconto);
+    DBGridTabelaDesconto =
+        grade(tabTabelaDesconto, QStringLiteral("DBGridTabelaDesconto"), DS_TabelaDesconto);
     DBGridTabelaDesconto->AddColumn(QStringLiteral("ID_TABELA_DESCONTO"), QStringLiteral("Tabela"), 60);
     DBGridTabelaDesconto->AddColumn(QStringLiteral("PERCENTUAL_DESCONTO"), QStringLiteral("% Desconto"), 80);
     DBGridTabelaDesconto->SetReadOnly(true);
@@ -759,12 +872,15 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     TabSheet5 = new ui::TabSheet(PageControl2, QStringLiteral("TabSheet5"), QStringLiteral("Adiantamentos"));
     TabSheet12 = new ui::TabSheet(PageControl2, QStringLiteral("TabSheet12"), QStringLiteral("Lotes Abate"));
     TabSheet9 = new ui::TabSheet(PageControl2, QStringLiteral("TabSheet9"), QStringLiteral("Recebimento"));
-    tabContaBancaria = new ui::TabSheet(PageControl2, QStringLiteral("tabContaBancaria"), QStringLiteral("Contas Bancárias"));
-    tabApiIntegracao = new ui::TabSheet(PageControl2, QStringLiteral("tabApiIntegracao"), QStringLiteral("API Integração"));
+    tabContaBancaria = new ui::TabSheet(PageControl2, QStringLiteral("tabContaBancaria"),
+                                        QStringLiteral("Contas Bancárias"));
+    tabApiIntegracao =
+        new ui::TabSheet(PageControl2, QStringLiteral("tabApiIntegracao"), QStringLiteral("API Integração"));
     TabSheet3 = new ui::TabSheet(PageControl2, QStringLiteral("TabSheet3"), QStringLiteral("Observação"));
-    tabMonitoramento = new ui::TabSheet(PageControl2, QStringLiteral("tabMonitoramento"), QStringLiteral("Monitoramento"));
-    TbS_GuiaRecolhimentoICMS =
-        new ui::TabSheet(PageControl2, QStringLiteral("TbS_GuiaRecolhimentoICMS"), QStringLiteral("Guia Recolhimento ICMS"));
+    tabMonitoramento =
+        new ui::TabSheet(PageControl2, QStringLiteral("tabMonitoramento"), QStringLiteral("Monitoramento"));
+    TbS_GuiaRecolhimentoICMS = new ui::TabSheet(PageControl2, QStringLiteral("TbS_GuiaRecolhimentoICMS"),
+                                                QStringLiteral("Guia Recolhimento ICMS"));
 
     MontaNegociacao();
 
@@ -774,7 +890,8 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridAdiantamento->AddColumn(QStringLiteral("FAVORECIDO"), QStringLiteral("Favorecido"), 220);
     DBGridAdiantamento->SetReadOnly(true);
 
-    auto* recebimentos = new ui::GroupBox(TabSheet9, QStringLiteral("GroupBoxRecebimento"), QStringLiteral("Recebimento / Procedência"));
+    auto* recebimentos = new ui::GroupBox(TabSheet9, QStringLiteral("GroupBoxRecebimento"),
+                                          QStringLiteral("Recebimento / Procedência"));
     recebimentos->SetAlign(ui::Align::alClient);
     DBGridRecebimento = grade(recebimentos, QStringLiteral("DBGridRecebimento"), DS_Recebimento);
     DBGridRecebimento->AddColumn(QStringLiteral("ID_RECEBIMENTO_GADO"), QStringLiteral("Número"), 70);
@@ -786,7 +903,8 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridRecebimento->AddColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 200);
     DBGridRecebimento->AddColumn(QStringLiteral("TOTAL_CABECAS"), QStringLiteral("Cabeças"), 60);
     DBGridRecebimento->SetReadOnly(true);
-    auto* gado = new ui::GroupBox(TabSheet9, QStringLiteral("GroupBoxGadoRecebido"), QStringLiteral("Gado Recebido"));
+    auto* gado =
+        new ui::GroupBox(TabSheet9, QStringLiteral("GroupBoxGadoRecebido"), QStringLiteral("Gado Recebido"));
     gado->SetAlign(ui::Align::alBottom);
     gado->setMinimumHeight(150);
     DBGridGadoRecebido = grade(gado, QStringLiteral("DBGridGadoRecebido"), DS_GadoRecebido);
@@ -795,9 +913,12 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridGadoRecebido->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80);
     DBGridGadoRecebido->SetReadOnly(true);
     PopupGadoRecebido = new ui::PopupMenu(this, QStringLiteral("PopupGadoRecebido"));
-    AdicionaGado1 = new ui::MenuItem(PopupGadoRecebido, QStringLiteral("AdicionaGado1"), QStringLiteral("Adiciona"));
-    ModificaGado1 = new ui::MenuItem(PopupGadoRecebido, QStringLiteral("ModificaGado1"), QStringLiteral("Modifica"));
-    ExcluiGado1 = new ui::MenuItem(PopupGadoRecebido, QStringLiteral("ExcluiGado1"), QStringLiteral("Exclui"));
+    AdicionaGado1 =
+        new ui::MenuItem(PopupGadoRecebido, QStringLiteral("AdicionaGado1"), QStringLiteral("Adiciona"));
+    ModificaGado1 =
+        new ui::MenuItem(PopupGadoRecebido, QStringLiteral("ModificaGado1"), QStringLiteral("Modifica"));
+    ExcluiGado1 =
+        new ui::MenuItem(PopupGadoRecebido, QStringLiteral("ExcluiGado1"), QStringLiteral("Exclui"));
     for (ui::MenuItem* m : {AdicionaGado1, ModificaGado1, ExcluiGado1})
         PopupGadoRecebido->addAction(m);
     DBGridGadoRecebido->SetPopupMenu(PopupGadoRecebido);
@@ -816,12 +937,14 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     lotes->setMaximumHeight(160);
     auto* barraLotes = new ui::ToolBar(lotes, QStringLiteral("ToolBarLotes"));
     barraLotes->SetAlign(ui::Align::alTop);
-    btnAcerto = new ui::SpeedButton(barraLotes, QStringLiteral("btnAcerto"), QStringLiteral("Acerto"), QStringLiteral("Acerto"));
+    btnAcerto = new ui::SpeedButton(barraLotes, QStringLiteral("btnAcerto"), QStringLiteral("Acerto"),
+                                    QStringLiteral("Acerto"));
     btnAcerto->SetEnabled(false);
     btnAcerto->OnClick = [this] { btnAcertoClick(); };
     btnLiberarFaturamento = new ui::SpeedButton(barraLotes, QStringLiteral("btnLiberarFaturamento"),
                                                 QStringLiteral("Liberar Faturamento"));
-    btnImprimirRomaneio = new ui::SpeedButton(barraLotes, QStringLiteral("btnImprimirRomaneio"), QStringLiteral("Romaneio"));
+    btnImprimirRomaneio =
+        new ui::SpeedButton(barraLotes, QStringLiteral("btnImprimirRomaneio"), QStringLiteral("Romaneio"));
     for (ui::SpeedButton* b : {btnAcerto, btnLiberarFaturamento, btnImprimirRomaneio})
         barraLotes->AddControl(b);
     DBGridLoteAbate = grade(lotes, QStringLiteral("DBGridLoteAbate"), DS_LoteAbate);
@@ -834,30 +957,39 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     acerto->setMinimumHeight(80);
     acerto->setMaximumHeight(80);
     lblValorBruto = rotulo(acerto, QStringLiteral("lblValorBruto"), QStringLiteral("Valor Total"), 6, 4);
-    lblValorLiquido = rotulo(acerto, QStringLiteral("lblValorLiquido"), QStringLiteral("Valor Líquido"), 6, 24);
+    lblValorLiquido =
+        rotulo(acerto, QStringLiteral("lblValorLiquido"), QStringLiteral("Valor Líquido"), 6, 24);
     lblFunruralAliquota = rotulo(acerto, QStringLiteral("lblFunruralAliquota"), QString(), 140, 4);
     lblFunruralDescricao = rotulo(acerto, QStringLiteral("lblFunruralDescricao"), QString(), 140, 24);
-    DBMemoObsAcerto = new ui::DBMemo(acerto, QStringLiteral("DBMemoObsAcerto"), DS_LoteAbate, QStringLiteral("OBSERVACOES_ACERTO"));
+    DBMemoObsAcerto = new ui::DBMemo(acerto, QStringLiteral("DBMemoObsAcerto"), DS_LoteAbate,
+                                     QStringLiteral("OBSERVACOES_ACERTO"));
     DBMemoObsAcerto->SetBounds(300, 4, 500, 70);
     PageControlPrecos = new ui::PageControl(TabSheet12, QStringLiteral("PageControlPrecos"));
     PageControlPrecos->SetAlign(ui::Align::alClient);
-    tabCarcacasAbatidas = new ui::TabSheet(PageControlPrecos, QStringLiteral("tabCarcacasAbatidas"), QStringLiteral("Carcaças Abatidas"));
-    tabPrecoPesoVivo = new ui::TabSheet(PageControlPrecos, QStringLiteral("tabPrecoPesoVivo"), QStringLiteral("Peso Vivo"));
-    DBGridLoteAbatePreco = grade(tabCarcacasAbatidas, QStringLiteral("DBGridLoteAbatePreco"), DS_LoteAbatePreco);
+    tabCarcacasAbatidas = new ui::TabSheet(PageControlPrecos, QStringLiteral("tabCarcacasAbatidas"),
+                                           QStringLiteral("Carcaças Abatidas"));
+    tabPrecoPesoVivo =
+        new ui::TabSheet(PageControlPrecos, QStringLiteral("tabPrecoPesoVivo"), QStringLiteral("Peso Vivo"));
+    DBGridLoteAbatePreco =
+        grade(tabCarcacasAbatidas, QStringLiteral("DBGridLoteAbatePreco"), DS_LoteAbatePreco);
     DBGridLoteAbatePreco->AddColumn(QStringLiteral("DESCRICAO_ESPECIE"), QStringLiteral("Espécie"), 154);
     DBGridLoteAbatePreco->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 70);
     DBGridLoteAbatePreco->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 80);
     DBGridLoteAbatePreco->AddColumn(QStringLiteral("PESO_LIQUIDO"), QStringLiteral("Peso Líquido"), 80);
     DBGridLoteAbatePreco->AddColumn(QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor Unitário"), 80);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("VALOR_DESCONTO_FUNRURAL"), QStringLiteral("Funrural"), 80);
+    DBGridLoteAbatePreco->AddColumn(QStringLiteral("VALOR_DESCONTO_FUNRURAL"), QStringLiteral("Funrural"),
+                                    80);
 
     ui::ToolBar* barraContas = new ui::ToolBar(tabContaBancaria, QStringLiteral("ToolBarContas"));
     barraContas->SetAlign(ui::Align::alTop);
-    btnIncluirConta = new ui::SpeedButton(barraContas, QStringLiteral("btnIncluirConta"), QStringLiteral("Incluir"));
-    btnExcluirConta = new ui::SpeedButton(barraContas, QStringLiteral("btnExcluirConta"), QStringLiteral("Excluir"));
+    btnIncluirConta =
+        new ui::SpeedButton(barraContas, QStringLiteral("btnIncluirConta"), QStringLiteral("Incluir"));
+    btnExcluirConta =
+        new ui::SpeedButton(barraContas, QStringLiteral("btnExcluirConta"), QStringLiteral("Excluir"));
     barraContas->AddControl(btnIncluirConta);
     barraContas->AddControl(btnExcluirConta);
-    DBGridContasBancarias = grade(tabContaBancaria, QStringLiteral("DBGridContasBancarias"), DS_AcertoContasBancarias);
+    DBGridContasBancarias =
+        grade(tabContaBancaria, QStringLiteral("DBGridContasBancarias"), DS_AcertoContasBancarias);
     DBGridContasBancarias->AddColumn(QStringLiteral("CODIGO_BANCO"), QStringLiteral("Banco"), 60);
     DBGridContasBancarias->AddColumn(QStringLiteral("AGENCIA"), QStringLiteral("Agência"), 70);
     DBGridContasBancarias->AddColumn(QStringLiteral("CONTA"), QStringLiteral("Conta"), 90);
@@ -876,11 +1008,13 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     };
     DBMemoRecebimento = memo(QStringLiteral("DBMemoRecebimento"), QStringLiteral("Recebimento"),
                              QStringLiteral("Observação Recebimento"), 4);
-    DBMemoGeral = memo(QStringLiteral("DBMemoGeral"), QStringLiteral("Geral"), QStringLiteral("Observação"), 114);
+    DBMemoGeral =
+        memo(QStringLiteral("DBMemoGeral"), QStringLiteral("Geral"), QStringLiteral("Observação"), 114);
     DBMemoTransporte = memo(QStringLiteral("DBMemoTransporte"), QStringLiteral("Transporte"),
                             QStringLiteral("OBSERVACAO_TRANSPORTE"), 224);
 
-    DBGridMonitoramento = grade(tabMonitoramento, QStringLiteral("DBGridMonitoramento"), DS_OrdemCompraMonitoramento);
+    DBGridMonitoramento =
+        grade(tabMonitoramento, QStringLiteral("DBGridMonitoramento"), DS_OrdemCompraMonitoramento);
     DBGridMonitoramento->SetReadOnly(true);
 
     DBGridGuiaICMS = grade(TbS_GuiaRecolhimentoICMS, QStringLiteral("DBGridGuiaICMS"), DS_OrdemComprasGuia);
@@ -889,8 +1023,8 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridGuiaICMS->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200);
     DBGridGuiaICMS->AddColumn(QStringLiteral("UF"), QStringLiteral("UF"), 30);
     DBGridGuiaICMS->AddColumn(QStringLiteral("CFOP"), QStringLiteral("CFOP"), 50);
-    for (const char* c : {"VALOR_ICMS", "NUMERO_GUIA", "VALOR_PAGAMENTO", "VALOR_FRETE", "VALOR_ICMS_PAUTA", "VALOR_TAXA",
-                          "VALOR_APROVEITAMENTO"}) {
+    for (const char* c : {"VALOR_ICMS", "NUMERO_GUIA", "VALOR_PAGAMENTO", "VALOR_FRETE", "VALOR_ICMS_PAUTA",
+                          "VALOR_TAXA", "VALOR_APROVEITAMENTO"}) {
         ui::Column* col = DBGridGuiaICMS->AddColumn(QLatin1String(c), QString(), 90);
         if (QLatin1String(c) != QLatin1String("NUMERO_GUIA")) {
             col->DisplayFormat = QStringLiteral("##,###,##0.00");
@@ -940,9 +1074,9 @@ void reabre(db::Query* q, const QString& param, const QVariant& valor)
 
 bool editandoOuInserindo(const db::Query* q)
 {
-    return q && q->Active() && (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
+    return q && q->Active() &&
+           (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
 }
-
 
 } // namespace
 
@@ -988,7 +1122,8 @@ TCondicoesOrdem TF_OrdemCompraDetalhe::CondicoesOrdem(db::Query& M_Table)
     c.idModificaOc = valorDe(&M_Table, QStringLiteral("ID_MODIFICA_OC"));
     const QVariant ordem = valorDe(&M_Table, ordemSql());
     if (!Q_Parametros->Active())
-        reabre(Q_Parametros, QStringLiteral("CODIGO_EMPRESA"), valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA")));
+        reabre(Q_Parametros, QStringLiteral("CODIGO_EMPRESA"),
+               valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA")));
     c.aprovacaoOrdemCompra = Parametro(QStringLiteral("APROVACAO_ORDEM_COMPRA")) == 1;
     c.bloqNegociacaoAprovada = Parametro(QStringLiteral("BLOQ_NEGOCIACAO_OC_APROVADA")) == 1;
     if (!Q_Funcionario->Active())
@@ -999,10 +1134,11 @@ TCondicoesOrdem TF_OrdemCompraDetalhe::CondicoesOrdem(db::Query& M_Table)
     if (permissao && permissao->Active())
         c.aprovador = !permissao->IsEmpty();
     else
-        c.aprovador = !primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
-                                                    "WHERE USUARIO = :USUARIO"),
-                                     {{QStringLiteral("USUARIO"), RetornaUsuario()}})
-                           .isNull();
+        c.aprovador =
+            !primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
+                                          "WHERE USUARIO = :USUARIO"),
+                           {{QStringLiteral("USUARIO"), RetornaUsuario()}})
+                 .isNull();
     c.habilitaBotaoInclui = habilitaBotaoInclui();
 
     AbreLotes(ordem);
@@ -1026,17 +1162,18 @@ TCondicoesOrdem TF_OrdemCompraDetalhe::CondicoesOrdem(db::Query& M_Table)
    AND LP.ESPECIE_PAUTA IS NOT NULL
    AND LP.DESCONTO IS NOT NULL
    AND LP.PESO_LIQUIDO IS NOT NULL)"),
-                                                {{QStringLiteral("ORDEM_COMPRA_GADO"), ordem}})
-                                      .isNull();
+                                               {{QStringLiteral("ORDEM_COMPRA_GADO"), ordem}})
+                                     .isNull();
         if (c.precosLoteCompletos) {
-            auto acertos = abre(QStringLiteral("SELECT /*PRG# 3362*/ ac.encerrado,\n"
-                                               "       MAX(anf.sequencial_nota_entrada) sequencial_nota_entrada\n"
-                                               "  FROM tarvo_pec.acerto ac, tarvo_pec.acerto_nota_fiscal anf\n"
-                                               " WHERE anf.id_acerto = ac.id_acerto \n"
-                                               "   AND ac.id_ordem_compra_gado = :p_id_ordem_compra_gado\n"
-                                               "GROUP BY ac.encerrado\n"
-                                               "ORDER BY 2"),
-                                {{QStringLiteral("p_id_ordem_compra_gado"), ordem}});
+            auto acertos =
+                abre(QStringLiteral("SELECT /*PRG# 3362*/ ac.encerrado,\n"
+                                    "       MAX(anf.sequencial_nota_entrada) sequencial_nota_entrada\n"
+                                    "  FROM tarvo_pec.acerto ac, tarvo_pec.acerto_nota_fiscal anf\n"
+                                    " WHERE anf.id_acerto = ac.id_acerto \n"
+                                    "   AND ac.id_ordem_compra_gado = :p_id_ordem_compra_gado\n"
+                                    "GROUP BY ac.encerrado\n"
+                                    "ORDER BY 2"),
+                     {{QStringLiteral("p_id_ordem_compra_gado"), ordem}});
             c.existeAcertoComNota = !acertos->IsEmpty();
             if (c.existeAcertoComNota) {
                 c.acertoSemNota = acertos->Fields(1)->IsNull();
@@ -1077,8 +1214,9 @@ TControlesOrdem TF_OrdemCompraDetalhe::ControlesAtuais() const
 
 void TF_OrdemCompraDetalhe::DefinePartes(bool habilita)
 {
-    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{DBEdit1, DBEdit2, DBEdit3, SpeedButton12, SpeedButton9,
-                                                                      SpeedButton10, DBEDT_ResponsavelAbate, BTN_ResponsavelAbate})
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{DBEdit1, DBEdit2, DBEdit3, SpeedButton12, SpeedButton9,
+                                                 SpeedButton10, DBEDT_ResponsavelAbate, BTN_ResponsavelAbate})
         c->SetEnabled(habilita);
 }
 
@@ -1090,8 +1228,8 @@ void TF_OrdemCompraDetalhe::DefineDatas(bool habilita)
 
 void TF_OrdemCompraDetalhe::DefineNegociacao(bool habilita)
 {
-    for (ui::ControlBase* c :
-         std::initializer_list<ui::ControlBase*>{cxDBRadioGroup1, DBCheckBox2, cxDBRadioGroupNegociacao, DBEdit4, b_moeda})
+    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{
+             cxDBRadioGroup1, DBCheckBox2, cxDBRadioGroupNegociacao, DBEdit4, b_moeda})
         c->SetEnabled(habilita);
 }
 
@@ -1355,9 +1493,10 @@ void TF_OrdemCompraDetalhe::FormCreate()
     TF_DetailGrid5::FormCreate();
     db::Query* lista = F_OrdemCompra ? F_OrdemCompra->MainTable : nullptr;
     if (Panel5->Visible() && lista && lista->Active() && lista->State() == db::DataSetState::Insert) {
-        const QVariant codigo = primeiroValor(
-            QStringLiteral("SELECT /*PRG# 3362*/ CODIGO_FUNCIONARIO FROM TARVO_RH.FUNCIONARIO WHERE USERNAME = :USERNAME"),
-            {{QStringLiteral("USERNAME"), RetornaUsuario()}});
+        const QVariant codigo =
+            primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ CODIGO_FUNCIONARIO FROM TARVO_RH.FUNCIONARIO "
+                                         "WHERE USERNAME = :USERNAME"),
+                          {{QStringLiteral("USERNAME"), RetornaUsuario()}});
         if (db::Field* f = lista->FindField(QStringLiteral("Código Funcionário")))
             f->Value = codigo;
         if (db::Field* f = lista->FindField(QStringLiteral("Comprador Ordem Compra")))
@@ -1394,7 +1533,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     const bool validade = Campo(QStringLiteral("utiliza_validade_oc|UTILIZA_VALIDADE_OC")).toInt() == 1;
     lblValidade->SetVisible(validade);
     DBDateValidade->SetVisible(validade);
-    PanelOrdemRecebimento->SetVisible(BuscaValorConfig(QStringLiteral("UTILIZA_ORDEM_RECEBIMENTO")).toInt() == 1);
+    PanelOrdemRecebimento->SetVisible(BuscaValorConfig(QStringLiteral("UTILIZA_ORDEM_RECEBIMENTO")).toInt() ==
+                                      1);
     gera_faturamento_ordem_compra = BuscaValorConfig(QStringLiteral("GERA_FATURAMENTO_ORDEM_COMPRA")).toInt();
     DBCheckBoxFunrural->SetVisible(false);
 
@@ -1413,11 +1553,13 @@ void TF_OrdemCompraDetalhe::FormShow()
     TabPesoVivo->SetTabVisible(pesoVivo && !porLote);
     TabPesoVivoLote->SetTabVisible(pesoVivo && porLote);
     reabre(Q_Funcionario, QStringLiteral("username"), RetornaUsuario());
-    DBCheckBoxCompraTransferencia->SetVisible(ParametroCompra(QStringLiteral("VISUALIZA_COMPRA_TRANSFERENCIA")) == 1);
+    DBCheckBoxCompraTransferencia->SetVisible(
+        ParametroCompra(QStringLiteral("VISUALIZA_COMPRA_TRANSFERENCIA")) == 1);
     if (modo == QLatin1String("O")) {
-        auto permissao = abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
-                                             " where username like :username "),
-                              {{QStringLiteral("username"), RetornaUsuario()}});
+        auto permissao =
+            abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
+                                " where username like :username "),
+                 {{QStringLiteral("username"), RetornaUsuario()}});
         if (!permissao->IsEmpty())
             TabSheet12->SetTabVisible(permissao->Fields(0)->AsInteger == 1);
     }
@@ -1435,7 +1577,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     DBCheckBoxFunrural->SetCaption(Parametro(QStringLiteral("UTILIZA_ALIQUOTA_DESCONTO")) != 1
                                        ? QStringLiteral("Desconto Livre")
                                        : QStringLiteral("Funrural Livre"));
-    DBCheckBoxDesconsideraDespesa->SetVisible(Parametro(QStringLiteral("IMPRIME_DESPESAS_ACESSORIAS_OC")) != 0);
+    DBCheckBoxDesconsideraDespesa->SetVisible(Parametro(QStringLiteral("IMPRIME_DESPESAS_ACESSORIAS_OC")) !=
+                                              0);
 
     // 11-14
     if (modo == QLatin1String("O") && MainTable)
@@ -1443,14 +1586,16 @@ void TF_OrdemCompraDetalhe::FormShow()
     else if (modo == QLatin1String("C") || modo == QLatin1String("F"))
         RestricoesModo(modo);
     AbreLotes(ordem);
-    if (db::Field* rotuloSituacao = MainTable ? MainTable->FindField(QStringLiteral("Descrição Situação")) : nullptr) {
+    if (db::Field* rotuloSituacao =
+            MainTable ? MainTable->FindField(QStringLiteral("Descrição Situação")) : nullptr) {
         static const QHash<QString, QString> rotulos{{QStringLiteral("PE"), QStringLiteral("Pendente")},
                                                      {QStringLiteral("FE"), QStringLiteral("Fechado")},
                                                      {QStringLiteral("CA"), QStringLiteral("Cancelado")},
                                                      {QStringLiteral("AC"), QStringLiteral("Calculado")},
                                                      {QStringLiteral("AP"), QStringLiteral("Aprovado")}};
         const QString sit = Campo(kSituacao + QStringLiteral("|SITUACAO")).toString();
-        if (rotulos.contains(sit) && rotuloSituacao->AsString() != rotulos.value(sit) && editandoOuInserindo(MainTable))
+        if (rotulos.contains(sit) && rotuloSituacao->AsString() != rotulos.value(sit) &&
+            editandoOuInserindo(MainTable))
             rotuloSituacao->AsString = rotulos.value(sit);
     }
     executa(QStringLiteral("Begin\nTARVO_PEC.PKG_LOTE_ABATE_PRECO.g_gerar_registros := 1;\nEnd;"));
@@ -1490,8 +1635,10 @@ void TF_OrdemCompraDetalhe::FormShow()
             lblFunruralDescricao->SetCaption(QString());
             lblFunruralDescricao->SetVisible(false);
         } else {
-            lblFunruralAliquota->SetCaption(valorDe(Q_Parametros, QStringLiteral("FUNRURAL_PESSOA_FISICA")).toString());
-            lblFunruralDescricao->SetCaption(valorDe(Q_Parametros, QStringLiteral("DESCRICAO_FUNRURAL")).toString());
+            lblFunruralAliquota->SetCaption(
+                valorDe(Q_Parametros, QStringLiteral("FUNRURAL_PESSOA_FISICA")).toString());
+            lblFunruralDescricao->SetCaption(
+                valorDe(Q_Parametros, QStringLiteral("DESCRICAO_FUNRURAL")).toString());
         }
     }
 
@@ -1506,8 +1653,9 @@ void TF_OrdemCompraDetalhe::FormShow()
         DBEdit1->SetFocus();
     const QVariant pecuarista = Campo(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"));
     if (Campo(QStringLiteral("Código Pecuarista")).toDouble() != 0 && !pecuarista.isNull()) {
-        const QVariant destaca = BuscaCampo(QStringLiteral("TARVO_PEC.PECUARISTA"), QStringLiteral("DESTACA_FUNRURAL"),
-                                            QStringLiteral("ID_ENTIDADE"), QString(), pecuarista);
+        const QVariant destaca =
+            BuscaCampo(QStringLiteral("TARVO_PEC.PECUARISTA"), QStringLiteral("DESTACA_FUNRURAL"),
+                       QStringLiteral("ID_ENTIDADE"), QString(), pecuarista);
         DBCheckBoxFunrural->SetVisible(destaca.toInt() == 1);
     }
 
@@ -1527,9 +1675,10 @@ void TF_OrdemCompraDetalhe::FormShow()
                       {{QStringLiteral("id_ordem_compra_gado"), ordem}})
             .isNull());
     const QVariant metodo = primeiroValor(
-        QStringLiteral("SELECT T.METODO_CALCULO FROM TARVO_PEC.ASSESSOR_PECUARIO A, TARVO_PEC.TIPO_COMISSAO T \n"
-                       " WHERE A.ID_ENTIDADE = :ID_ENTIDADE \n"
-                       "   AND A.ID_TIPO_COMISSAO = T.ID_TIPO_COMISSAO "),
+        QStringLiteral(
+            "SELECT T.METODO_CALCULO FROM TARVO_PEC.ASSESSOR_PECUARIO A, TARVO_PEC.TIPO_COMISSAO T \n"
+            " WHERE A.ID_ENTIDADE = :ID_ENTIDADE \n"
+            "   AND A.ID_TIPO_COMISSAO = T.ID_TIPO_COMISSAO "),
         {{QStringLiteral("ID_ENTIDADE"), Campo(QStringLiteral("ID_ENTIDADE_ACESSOR"))}});
     digita_comissao = metodo.toString() == QLatin1String("F");
     tabContaBancaria->SetTabVisible(ParametroCompra(QStringLiteral("CONTA_BANCARIA_FAVORECIDO")) == 1);
@@ -1540,7 +1689,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     // 24-26
     if (modo == QLatin1String("F"))
         PageControl2Change();
-    reabre(Q_PropriedadeRural, QStringLiteral("ID_PROPRIEDADE_RURAL"), Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")));
+    reabre(Q_PropriedadeRural, QStringLiteral("ID_PROPRIEDADE_RURAL"),
+           Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")));
     reabre(Q_OrdemCompraMonitoramento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     bool api = false;
     if (F_OrdemCompra && F_OrdemCompra->Q_Empresa)
@@ -1576,9 +1726,10 @@ void TF_OrdemCompraDetalhe::FormShow()
 void TF_OrdemCompraDetalhe::B_NovoClick()
 {
     TF_DetailGrid5::B_NovoClick();
-    auto permissao = abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
-                                         " where username like :username "),
-                          {{QStringLiteral("username"), RetornaUsuario()}});
+    auto permissao =
+        abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
+                            " where username like :username "),
+             {{QStringLiteral("username"), RetornaUsuario()}});
     if (!permissao->IsEmpty())
         TabSheet12->SetTabVisible(permissao->Fields(0)->AsInteger == 1);
     PageControl2->SetActivePage(TabSheet2);
@@ -1664,8 +1815,10 @@ void TF_OrdemCompraDetalhe::FormClose(ui::CloseAction& Action)
  ORDER BY L.ID_LOTE_ABATE)"),
                                               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
     if (!divergente.isNull() &&
-        ui::MessageDlg(QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"),
-                       ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+        ui::MessageDlg(
+            QStringLiteral(
+                "Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"),
+            ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
         Q_Atualiza_Pesos->ParamByName(QStringLiteral("ID_LOTE_ABATE"))->Value = divergente;
         Q_Atualiza_Pesos->ExecSQL();
     }
@@ -1674,9 +1827,11 @@ void TF_OrdemCompraDetalhe::FormClose(ui::CloseAction& Action)
 
     const QVariant modifica = Campo(QStringLiteral("ID_MODIFICA_OC"));
     if (modifica.toDouble() > 0 && modifica.toDouble() != v_id_modifica_oc) {
-        executa(QStringLiteral("Begin\n   tarvo_pec.pkg_ordem_compra_gado.gera_aprov_modificacao_oc(:id_ordem_compra_gado); "
-                               "commit;\nEnd;"),
-                {{QStringLiteral("id_ordem_compra_gado"), ordem}});
+        executa(
+            QStringLiteral(
+                "Begin\n   tarvo_pec.pkg_ordem_compra_gado.gera_aprov_modificacao_oc(:id_ordem_compra_gado); "
+                "commit;\nEnd;"),
+            {{QStringLiteral("id_ordem_compra_gado"), ordem}});
         v_id_modifica_oc = modifica.toDouble();
     }
     AtualizaListaOrdens();

@@ -49,9 +49,9 @@ struct TCondicoesOrdem
     QVariant idModificaOc;             // null: no open modification
     bool aprovacaoOrdemCompra = false; // APROVACAO_ORDEM_COMPRA = 1
     bool bloqNegociacaoAprovada = false;
-    bool cancelarOrdemCompra = false;  // employee flag CANCELAR_ORDEM_COMPRA_GADO
-    bool alteraTabDesconto = false;    // employee flag ALTERA_TAB_DESCONTO_GADO
-    bool aprovador = false;            // on the approver list
+    bool cancelarOrdemCompra = false; // employee flag CANCELAR_ORDEM_COMPRA_GADO
+    bool alteraTabDesconto = false;   // employee flag ALTERA_TAB_DESCONTO_GADO
+    bool aprovador = false;           // on the approver list
     bool habilitaBotaoInclui = false;
     bool existeLote = false;
     bool loteAtualComAcerto = false;   // the current lot's EXISTE_ACERTO = 1
@@ -369,7 +369,8 @@ private:
     bool permite_alterar_precos_lote = false;
     bool login_alteracao_LoteAbatePreco = false;
     bool m_pagamentoEdicao = false;
-    std::array<TFiguraEstado, 3> m_figuras{TFiguraEstado::Fechar, TFiguraEstado::Cancelar, TFiguraEstado::Aprovar};
+    std::array<TFiguraEstado, 3> m_figuras{TFiguraEstado::Fechar, TFiguraEstado::Cancelar,
+                                           TFiguraEstado::Aprovar};
 };
 
 extern QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;

@@ -12,7 +12,8 @@ TF_Acerto::TF_Acerto(QWidget* owner) : TF_EntryGrid5(owner)
     setObjectName(QStringLiteral("F_Acerto"));
     SetCaption(QStringLiteral("Acerto"));
     resize(900, 480);
-    MainTable->SQL = QStringLiteral(R"(SELECT /*PRG# 3378*/ A.ID_ACERTO, E.CODIGO_ENTIDADE AS CODIGO_PECUARISTA, E.NOME AS PECUARISTA,
+    MainTable->SQL = QStringLiteral(
+        R"(SELECT /*PRG# 3378*/ A.ID_ACERTO, E.CODIGO_ENTIDADE AS CODIGO_PECUARISTA, E.NOME AS PECUARISTA,
        A.DATA_ACERTO, A.VALOR_FUNRURAL, A.VALOR_ADIANTAMENTO, A.VALOR_DESPESAS, A.ENCERRADO, A.CANCELADO,
        O.CODIGO_EMPRESA, O.COMPRA_TRANSFERENCIA,
        CASE WHEN EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_LOTE L WHERE L.ID_ACERTO = A.ID_ACERTO)
@@ -31,7 +32,8 @@ TF_Acerto::TF_Acerto(QWidget* owner) : TF_EntryGrid5(owner)
 
     Q_Parametros = new db::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL = QStringLiteral("SELECT /*PRG# 3378*/ * FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    Q_Parametros->SQL = QStringLiteral(
+        "SELECT /*PRG# 3378*/ * FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     AddComponent(Q_Parametros, ui::ComponentKind::Query);
 
     B_Atualiza = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Atualiza"), QStringLiteral("A&tualiza"),

@@ -65,9 +65,10 @@ protected:
 
     QVariant Coluna(const char* coluna, int ordem) const
     {
-        return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :ID")
-                            .arg(QLatin1String(coluna)),
-                        {{QStringLiteral("ID"), ordem}});
+        return db.value(
+            QStringLiteral("SELECT %1 FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :ID")
+                .arg(QLatin1String(coluna)),
+            {{QStringLiteral("ID"), ordem}});
     }
 
     TestDb db;
@@ -78,13 +79,20 @@ protected:
 QString ligados(const TF_OrdemCompraDetalhe& w)
 {
     const std::pair<const char*, const ui::ControlBase*> controles[] = {
-        {"fechar", w.SpeedButton25},        {"cancelar", w.SpeedButton28},
-        {"aprovar", w.SpeedButton38},       {"modificar", w.btnModificar},
-        {"incluiItem", w.SpeedButton6},     {"alteraItem", w.SpeedButton11},
-        {"excluiItem", w.SpeedButton13},    {"pagamento", w.SpeedButton15},
-        {"desconto", w.btnIncluirTabelaDesconto}, {"assessor", w.DBEdit1},
-        {"datas", w.DBDateAbate},           {"negociacao", w.cxDBRadioGroupNegociacao},
-        {"frete", w.RGTipoFrete},           {"acerto", w.btnAcerto},
+        {"fechar", w.SpeedButton25},
+        {"cancelar", w.SpeedButton28},
+        {"aprovar", w.SpeedButton38},
+        {"modificar", w.btnModificar},
+        {"incluiItem", w.SpeedButton6},
+        {"alteraItem", w.SpeedButton11},
+        {"excluiItem", w.SpeedButton13},
+        {"pagamento", w.SpeedButton15},
+        {"desconto", w.btnIncluirTabelaDesconto},
+        {"assessor", w.DBEdit1},
+        {"datas", w.DBDateAbate},
+        {"negociacao", w.cxDBRadioGroupNegociacao},
+        {"frete", w.RGTipoFrete},
+        {"acerto", w.btnAcerto},
     };
     QStringList l;
     for (const auto& [nome, c] : controles)
@@ -118,7 +126,8 @@ TEST_F(OrdemCompraDetalhe, ControlsFollowTheOrdersStateLotsAndSettlements)
     };
     const Case cases[] = {
         {"pending", 101, true,
-         "fechar cancelar incluiItem alteraItem excluiItem pagamento desconto assessor datas negociacao frete"},
+         "fechar cancelar incluiItem alteraItem excluiItem pagamento desconto assessor datas negociacao "
+         "frete"},
         {"closed, approval flow", 105, true, "fechar cancelar aprovar pagamento desconto negociacao"},
         {"approved, scheduled lot", 107, true, "cancelar aprovar modificar desconto negociacao"},
         {"received, lot in the pens", 109, true, "modificar pagamento desconto negociacao"},
@@ -126,7 +135,8 @@ TEST_F(OrdemCompraDetalhe, ControlsFollowTheOrdersStateLotsAndSettlements)
          "incluiItem alteraItem excluiItem pagamento assessor datas negociacao frete"},
         {"cancelled", 113, true, "cancelar pagamento desconto negociacao"},
         {"closed, no approval flow", 105, false,
-         "fechar cancelar incluiItem alteraItem excluiItem pagamento desconto assessor datas negociacao frete"},
+         "fechar cancelar incluiItem alteraItem excluiItem pagamento desconto assessor datas negociacao "
+         "frete"},
         {"received, no approval flow", 109, false,
          "modificar alteraItem excluiItem pagamento desconto assessor datas negociacao frete"},
     };
@@ -137,8 +147,9 @@ TEST_F(OrdemCompraDetalhe, ControlsFollowTheOrdersStateLotsAndSettlements)
         QString visto;
         int flag = -1;
         if (k.ordem == 111) // its demo prices keep unrounded net weights
-            dialogs.Answer(ui::mrNo, QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de "
-                                                    "Entrada. Deseja Atualizar?"));
+            dialogs.Answer(ui::mrNo,
+                           QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de "
+                                          "Entrada. Deseja Atualizar?"));
         Abre(k.ordem, [&](TF_OrdemCompraDetalhe& w) {
             visto = ligados(w);
             flag = GerarRegistros();
@@ -154,13 +165,14 @@ TEST_F(OrdemCompraDetalhe, ControlsFollowTheOrdersStateLotsAndSettlements)
 
 TEST_F(OrdemCompraDetalhe, PagesAndTabsFollowTheCompanysSettings)
 {
-    const QString padrao = QStringLiteral(
-        "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 0, "
-        "NEGOCIACAO_PESO_VIVO_LOTE = 0, CONTROLE_DESCONTO = 0, CONTA_BANCARIA_FAVORECIDO = 0, "
-        "INFORMAR_GUIA_RECOLHIMENTO = NULL, INFORMAR_COMPRADOR_OC = 0");
-    const QString base = QStringLiteral("TabSheet2 TabSheet5 TabSheet12 TabSheet9 TabSheet3 tabMonitoramento "
-                                        "TabGeral tbPropriedadeRecebimento tabItens tabFormaPagamento tabTransporte "
-                                        "tabCarcacasAbatidas");
+    const QString padrao =
+        QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 0, "
+                       "NEGOCIACAO_PESO_VIVO_LOTE = 0, CONTROLE_DESCONTO = 0, CONTA_BANCARIA_FAVORECIDO = 0, "
+                       "INFORMAR_GUIA_RECOLHIMENTO = NULL, INFORMAR_COMPRADOR_OC = 0");
+    const QString base =
+        QStringLiteral("TabSheet2 TabSheet5 TabSheet12 TabSheet9 TabSheet3 tabMonitoramento "
+                       "TabGeral tbPropriedadeRecebimento tabItens tabFormaPagamento tabTransporte "
+                       "tabCarcacasAbatidas");
     struct Case
     {
         const char* nome;
@@ -170,7 +182,8 @@ TEST_F(OrdemCompraDetalhe, PagesAndTabsFollowTheCompanysSettings)
     const Case cases[] = {
         {"defaults", "", ""},
         {"live weight per order",
-         "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 1", "TabPesoVivo"},
+         "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 1",
+         "TabPesoVivo"},
         {"live weight per lot",
          "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 1, "
          "NEGOCIACAO_PESO_VIVO_LOTE = 1",
@@ -181,8 +194,10 @@ TEST_F(OrdemCompraDetalhe, PagesAndTabsFollowTheCompanysSettings)
          "tabContaBancaria"},
         {"ICMS guides", "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_GUIA_RECOLHIMENTO = 1",
          "TbS_GuiaRecolhimentoICMS"},
-        {"buyer panel", "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_COMPRADOR_OC = 1", "Panel5"},
-        {"a user without lot rights", "UPDATE TARVO_RH.FUNCIONARIO SET PERMISSAO_ORDEM_COMPRA_GADO = 0", "-TabSheet12"},
+        {"buyer panel", "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_COMPRADOR_OC = 1",
+         "Panel5"},
+        {"a user without lot rights", "UPDATE TARVO_RH.FUNCIONARIO SET PERMISSAO_ORDEM_COMPRA_GADO = 0",
+         "-TabSheet12"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.nome);
@@ -226,12 +241,14 @@ TEST_F(OrdemCompraDetalhe, NewOrderIsSavedThroughTheListsRules)
         w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
         w.MainTable->FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 501;
         w.MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
-        w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString = QStringLiteral("Nova pelo detalhe");
+        w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString =
+            QStringLiteral("Nova pelo detalhe");
         w.B_Grava->Click();
     });
     dialogs.Strict = true;
     lista.B_Novo->Click();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO")).toInt(), antes + 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO")).toInt(),
+              antes + 1);
     EXPECT_EQ(Coluna("OBSERVACAO", numero.toInt()).toString(), QStringLiteral("Nova pelo detalhe"));
     EXPECT_EQ(Coluna("SITUACAO", numero.toInt()).toString(), QStringLiteral("PE"));
     EXPECT_EQ(GerarRegistros(), 0);
@@ -249,7 +266,8 @@ TEST_F(OrdemCompraDetalhe, ClosingWithUnsavedChangesAsks)
     for (const Case& k : {Case{ui::mrNo, nullptr}, Case{ui::mrYes, "Alterada ao fechar"}}) {
         SCOPED_TRACE(k.resposta);
         Abre(101, [&](TF_OrdemCompraDetalhe& w) {
-            w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString = QStringLiteral("Alterada ao fechar");
+            w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString =
+                QStringLiteral("Alterada ao fechar");
             // Cancel keeps the window open, the change pending and the lot-price switch on.
             dialogs.Answer(ui::mrCancel, pergunta);
             w.B_Sair->Click();
@@ -273,10 +291,11 @@ TEST_F(OrdemCompraDetalhe, SettlementButtonOpensTheOrdersSettlements)
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET GERA_FATURAMENTO_ORDEM_COMPRA = 1"));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET SITUACAO_ACERTO = 'C'"));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET DESCONTO = NVL(DESCONTO, 0)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA) "
-                           "VALUES (1, 111, 'P')"));
-    const QString divergencia =
-        QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?");
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA) "
+        "VALUES (1, 111, 'P')"));
+    const QString divergencia = QStringLiteral(
+        "Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?");
     double recebida = 0;
     int acertos = -1;
     dialogs.Answer(ui::mrNo, divergencia);
@@ -308,13 +327,16 @@ TEST_F(OrdemCompraDetalhe, ClosingOffersToCorrectDivergentNetWeights)
 {
     db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET PESO_LIQUIDO = 1, QUANTIDADE_ACERTO = 0 "
                            "WHERE ID_LOTE_ABATE = 111"));
-    dialogs.Answer(ui::mrYes,
-                   QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"));
+    dialogs.Answer(
+        ui::mrYes,
+        QStringLiteral(
+            "Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"));
     Abre(111, [](TF_OrdemCompraDetalhe& w) { w.B_Sair->Click(); });
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE = 111 "
-                                      "AND (PESO_LIQUIDO = 1 OR QUANTIDADE_ACERTO <> QUANTIDADE)"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE = 111 "
+                                "AND (PESO_LIQUIDO = 1 OR QUANTIDADE_ACERTO <> QUANTIDADE)"))
+            .toInt(),
+        0);
 }
 
 TEST_F(OrdemCompraDetalhe, ScreenshotOfADemoOrder)
@@ -322,8 +344,9 @@ TEST_F(OrdemCompraDetalhe, ScreenshotOfADemoOrder)
     Abre(107, [](TF_OrdemCompraDetalhe& w) {
         w.SetWindowState(ui::WindowState::wsNormal);
         w.resize(1280, 800);
-        EXPECT_TRUE(ui::SaveScreenshot(w, QDir(QCoreApplication::applicationDirPath())
-                                              .filePath(QStringLiteral("OrdemCompraDetalhe.png"))));
+        EXPECT_TRUE(ui::SaveScreenshot(
+            w,
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrdemCompraDetalhe.png"))));
         w.B_Sair->Click();
     });
 }
@@ -384,8 +407,9 @@ TEST_F(OrdemCompraDetalhe, SettlementAndConsultationModesRestrictTheWindow)
 
 TEST_F(OrdemCompraDetalhe, AModificationOpenedWhileShownIsSentForApprovalOnceAtClose)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MODIFICA_OC (ID_MODIFICA_OC, ID_ORDEM_COMPRA_GADO, SITUACAO, DATA, "
-                           "USUARIO) VALUES (7, 105, 'A', SYSDATE, USER)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.MODIFICA_OC (ID_MODIFICA_OC, ID_ORDEM_COMPRA_GADO, SITUACAO, DATA, "
+        "USUARIO) VALUES (7, 105, 'A', SYSDATE, USER)"));
     const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
     dialogs.Answer(ui::mrYes, pergunta);
     Abre(105, [this](TF_OrdemCompraDetalhe& w) {
@@ -396,7 +420,8 @@ TEST_F(OrdemCompraDetalhe, AModificationOpenedWhileShownIsSentForApprovalOnceAtC
         w.MainTable->FieldByName(QStringLiteral("ID_MODIFICA_OC"))->AsInteger = 7;
         w.B_Sair->Click();
     });
-    const QString situacao = QStringLiteral("SELECT SITUACAO FROM TARVO_PEC.MODIFICA_OC WHERE ID_MODIFICA_OC = 7");
+    const QString situacao =
+        QStringLiteral("SELECT SITUACAO FROM TARVO_PEC.MODIFICA_OC WHERE ID_MODIFICA_OC = 7");
     EXPECT_EQ(db.value(situacao).toString(), QStringLiteral("S"));
 
     // Shown again with the same modification: no second request.
@@ -413,7 +438,8 @@ TEST_F(OrdemCompraDetalhe, NewFromTheDetailWindowSavesTheOrderAndShowsAnEmptyOne
     const int antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO")).toInt();
     dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
     Abre(105, [](TF_OrdemCompraDetalhe& w) {
-        w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString = QStringLiteral("Gravada pelo Novo");
+        w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString =
+            QStringLiteral("Gravada pelo Novo");
         w.B_Novo->Click();
         EXPECT_EQ(w.MainTable->State(), db::DataSetState::Insert);
         EXPECT_NE(w.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger(), 105);

@@ -37,9 +37,9 @@ QString ligados(const TControlesOrdem& s)
 TControlesOrdem todos(bool on)
 {
     TControlesOrdem s;
-    for (bool* b : {&s.fechar, &s.cancelar, &s.aprovar, &s.modificar, &s.itemInclui, &s.itemAltera, &s.itemExclui,
-                    &s.pagamentoBotoes, &s.pagamentoEdicao, &s.descontoBotoes, &s.mercadoFuturo, &s.partes, &s.datas,
-                    &s.negociacao, &s.frete, &s.acerto})
+    for (bool* b : {&s.fechar, &s.cancelar, &s.aprovar, &s.modificar, &s.itemInclui, &s.itemAltera,
+                    &s.itemExclui, &s.pagamentoBotoes, &s.pagamentoEdicao, &s.descontoBotoes,
+                    &s.mercadoFuturo, &s.partes, &s.datas, &s.negociacao, &s.frete, &s.acerto})
         *b = on;
     return s;
 }
@@ -86,17 +86,20 @@ TEST(OrdemCompraDetalheRegras, ControlsFollowTheStateTheFlowAndThePermissions)
         {"pending opens everything of the negotiation", ordem("PE"), false,
          "fechar cancelar incluiItem alteraItem excluiItem pagamento editaPagamento desconto mercadoFuturo"},
         {"pending leaves the modify button as it was", ordem("PE"), true,
-         "fechar cancelar modificar incluiItem alteraItem excluiItem pagamento editaPagamento desconto mercadoFuturo "
+         "fechar cancelar modificar incluiItem alteraItem excluiItem pagamento editaPagamento desconto "
+         "mercadoFuturo "
          "partes datas negociacao frete acerto"},
         {"closed, user may not cancel: only undoing the closing", semCancelar, false, "fechar"},
         {"closed leaves items and payments as they were", semCancelar, true,
-         "fechar incluiItem alteraItem excluiItem pagamento editaPagamento partes datas negociacao frete acerto"},
+         "fechar incluiItem alteraItem excluiItem pagamento editaPagamento partes datas negociacao frete "
+         "acerto"},
         {"closed with a modification present but zero matches no state row", ordem("FE", 0), false, ""},
         {"closed with an open modification reopens the items", ordem("FE", 12), false,
          "incluiItem alteraItem excluiItem pagamento"},
         {"cancelled can only be undone", ordem("CA"), false, "cancelar desconto"},
         {"calculated locks the state buttons", ordem("AC"), true,
-         "incluiItem alteraItem excluiItem pagamento editaPagamento desconto partes datas negociacao frete acerto"},
+         "incluiItem alteraItem excluiItem pagamento editaPagamento desconto partes datas negociacao frete "
+         "acerto"},
         {"received, flow off: items altered and deleted, adding follows the quota rule", ordem("RE"), false,
          "modificar alteraItem excluiItem"},
         {"received, flow off, quota rule allows adding", recebidaComInclusao, false,
@@ -104,8 +107,8 @@ TEST(OrdemCompraDetalheRegras, ControlsFollowTheStateTheFlowAndThePermissions)
         {"approved, flow off: the approver cannot approve", aprovadorSemFluxo, false, "cancelar modificar"},
         {"approved in the flow: undo approval, negotiation and payments open", aprovacao("AP"), false,
          "cancelar aprovar modificar pagamento editaPagamento desconto negociacao"},
-        {"approved with the negotiation locked: only the dates stay editable", aprovacao("AP", true, true), true,
-         "cancelar aprovar modificar incluiItem desconto datas frete acerto"},
+        {"approved with the negotiation locked: only the dates stay editable", aprovacao("AP", true, true),
+         true, "cancelar aprovar modificar incluiItem desconto datas frete acerto"},
         {"closed in the flow: parties, dates and item changes locked", aprovacao("FE"), true,
          "fechar cancelar aprovar pagamento editaPagamento desconto negociacao frete acerto"},
         {"received in the flow", aprovacao("RE", false, true), false,
@@ -133,12 +136,18 @@ TEST(OrdemCompraDetalheRegras, StateButtonsShowWhatTheyWillDo)
     };
     using F = TFiguraEstado;
     const Case cases[] = {
-        {ordem("PE"), F::Fechar, F::Cancelar, F::Aprovar, "Fecha Ordem Compra", "Cancela Aprovação", "Aprova Ordem Compra"},
-        {ordem("FE"), F::Retorna, F::Cancelar, F::Aprovar, "Desfazer fechamento", "Cancela Aprovação", "Aprova Ordem Compra"},
-        {ordem("CA"), F::Fechar, F::Retorna, F::Aprovar, "Fecha Ordem Compra", "Desfazer cancelamento", "Aprova Ordem Compra"},
-        {ordem("FE", 3), F::Fechar, F::Cancelar, F::Retorna, "Desfazer fechamento", "Cancela Aprovação", "Aprova Ordem Compra"},
-        {ordem("AP"), F::Fechar, F::Cancelar, F::Retorna, "Fecha Ordem Compra", "Cancela Aprovação", "Desfazer aprovação"},
-        {ordem("RE"), F::Fechar, F::Cancelar, F::Aprovar, "Fecha Ordem Compra", "Cancela Aprovação", "Aprova Ordem Compra"},
+        {ordem("PE"), F::Fechar, F::Cancelar, F::Aprovar, "Fecha Ordem Compra", "Cancela Aprovação",
+         "Aprova Ordem Compra"},
+        {ordem("FE"), F::Retorna, F::Cancelar, F::Aprovar, "Desfazer fechamento", "Cancela Aprovação",
+         "Aprova Ordem Compra"},
+        {ordem("CA"), F::Fechar, F::Retorna, F::Aprovar, "Fecha Ordem Compra", "Desfazer cancelamento",
+         "Aprova Ordem Compra"},
+        {ordem("FE", 3), F::Fechar, F::Cancelar, F::Retorna, "Desfazer fechamento", "Cancela Aprovação",
+         "Aprova Ordem Compra"},
+        {ordem("AP"), F::Fechar, F::Cancelar, F::Retorna, "Fecha Ordem Compra", "Cancela Aprovação",
+         "Desfazer aprovação"},
+        {ordem("RE"), F::Fechar, F::Cancelar, F::Aprovar, "Fecha Ordem Compra", "Cancela Aprovação",
+         "Aprova Ordem Compra"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.c.situacao.toStdString() + " " + k.c.idModificaOc.toString().toStdString());
@@ -164,15 +173,20 @@ TEST(OrdemCompraDetalheRegras, ReleasedLotAndSettlementButton)
         bool acerto, desconto;
     };
     const Case cases[] = {
-        {"billing off: the button keeps its state", "AC", false, false, false, false, false, false, true, true, true},
-        {"no complete lot price: off whatever the state", "AC", true, false, true, true, true, false, true, false, true},
+        {"billing off: the button keeps its state", "AC", false, false, false, false, false, false, true,
+         true, true},
+        {"no complete lot price: off whatever the state", "AC", true, false, true, true, true, false, true,
+         false, true},
         {"no settlement with invoices: off", "AC", true, true, false, false, false, false, true, false, true},
-        {"calculated, invoice not yet issued: on", "AC", true, true, true, true, false, false, false, true, true},
-        {"calculated, invoice issued and closed: on", "AC", true, true, true, false, true, false, false, true, true},
-        {"calculated, invoice issued and still open: kept", "AC", true, true, true, false, false, false, false, false, true},
+        {"calculated, invoice not yet issued: on", "AC", true, true, true, true, false, false, false, true,
+         true},
+        {"calculated, invoice issued and closed: on", "AC", true, true, true, false, true, false, false, true,
+         true},
+        {"calculated, invoice issued and still open: kept", "AC", true, true, true, false, false, false,
+         false, false, true},
         {"received: kept", "RE", true, true, true, true, true, false, true, true, false},
-        {"a released first lot freezes the discount tables", "PE", false, false, false, false, false, true, false, false,
-         false},
+        {"a released first lot freezes the discount tables", "PE", false, false, false, false, false, true,
+         false, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.nome);
@@ -205,7 +219,8 @@ TEST(OrdemCompraDetalheRegras, ApprovalLockAtShow)
     TCondicoesOrdem semFluxo = ordem("AP");
     const Case cases[] = {
         {"flow off: nothing locked", semFluxo,
-         "fechar cancelar aprovar modificar incluiItem alteraItem excluiItem pagamento editaPagamento desconto "
+         "fechar cancelar aprovar modificar incluiItem alteraItem excluiItem pagamento editaPagamento "
+         "desconto "
          "mercadoFuturo partes datas negociacao frete acerto"},
         {"approved: payments, parties, freight and dates locked", aprovacao("AP"),
          "fechar cancelar aprovar modificar desconto mercadoFuturo negociacao acerto"},
@@ -218,7 +233,8 @@ TEST(OrdemCompraDetalheRegras, ApprovalLockAtShow)
         {"negotiation locked: dates on again, payments off", aprovacao("FE", true),
          "fechar cancelar aprovar modificar desconto mercadoFuturo datas acerto"},
         {"pending is not locked", aprovacao("PE"),
-         "fechar cancelar aprovar modificar incluiItem alteraItem excluiItem pagamento editaPagamento desconto "
+         "fechar cancelar aprovar modificar incluiItem alteraItem excluiItem pagamento editaPagamento "
+         "desconto "
          "mercadoFuturo partes datas negociacao frete acerto"},
     };
     for (const Case& k : cases) {
