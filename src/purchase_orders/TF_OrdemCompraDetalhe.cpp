@@ -577,7 +577,8 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     Q_Funcionario = consulta(
         "Q_Funcionario",
         QStringLiteral("select /*PRG# 3362*/ permite_alterar_precos_lote, cancelar_ordem_compra_gado, "
-                       "altera_tab_desconto_gado from tarvo_rh.funcionario where username like :username"));
+                       "altera_tab_desconto_gado from tarvo_rh.funcionario "
+                       "where UPPER(TRIM(username)) = UPPER(TRIM(:username))"));
 }
 
 void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
@@ -1556,12 +1557,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     DBCheckBoxCompraTransferencia->SetVisible(
         ParametroCompra(QStringLiteral("VISUALIZA_COMPRA_TRANSFERENCIA")) == 1);
     if (modo == QLatin1String("O")) {
-        auto permissao =
-            abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
-                                " where username like :username "),
-                 {{QStringLiteral("username"), RetornaUsuario()}});
-        if (!permissao->IsEmpty())
-            TabSheet12->SetTabVisible(permissao->Fields(0)->AsInteger == 1);
+        MostraAbaPermissao();
     }
 
     // 9-10
@@ -1723,15 +1719,20 @@ void TF_OrdemCompraDetalhe::FormShow()
     // 32: the payment-form editing and cash-limit buttons come with the payment page.
 }
 
+void TF_OrdemCompraDetalhe::MostraAbaPermissao()
+{
+    // Equality on the trimmed, upper-case names: with LIKE an "_" in a name matched other users.
+    auto permissao = abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
+                                         " where UPPER(TRIM(username)) = UPPER(TRIM(:username)) "),
+                          {{QStringLiteral("username"), RetornaUsuario()}});
+    if (!permissao->IsEmpty())
+        TabSheet12->SetTabVisible(permissao->Fields(0)->AsInteger == 1);
+}
+
 void TF_OrdemCompraDetalhe::B_NovoClick()
 {
     TF_DetailGrid5::B_NovoClick();
-    auto permissao =
-        abre(QStringLiteral(" select /*PRG# 3362*/ permissao_ordem_compra_gado from tarvo_rh.funcionario "
-                            " where username like :username "),
-             {{QStringLiteral("username"), RetornaUsuario()}});
-    if (!permissao->IsEmpty())
-        TabSheet12->SetTabVisible(permissao->Fields(0)->AsInteger == 1);
+    MostraAbaPermissao();
     PageControl2->SetActivePage(TabSheet2);
     HabilitaControles(this, true);
     if (MainTable)

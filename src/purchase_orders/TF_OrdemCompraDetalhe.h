@@ -340,6 +340,8 @@ public:
     void pageControlItensChange();
 
 private:
+    // The advance tab follows the user's order permission.
+    void MostraAbaPermissao();
     void MontaCabecalho(QWidget* area);
     void MontaNegociacao();
     void MontaPaginas();
