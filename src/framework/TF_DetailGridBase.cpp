@@ -138,6 +138,17 @@ void TF_DetailGridBase::CancelaEdicaoAberta()
         MainTable->Cancel();
 }
 
+void TF_DetailGridBase::MostraModal(const std::function<void()>& aoFim)
+{
+    try {
+        ShowModal();
+    } catch (...) {
+        aoFim();
+        throw;
+    }
+    aoFim();
+}
+
 void TF_DetailGridBase::NovoRegistro(db::Query& MTable)
 {
     MainTable = &MTable;
@@ -145,13 +156,7 @@ void TF_DetailGridBase::NovoRegistro(db::Query& MTable)
     RestauraObjetos();
     SaveObjectsNow = false;
     ChamaNovo();
-    try {
-        ShowModal();
-    } catch (...) {
-        CancelaEdicaoAberta();
-        throw;
-    }
-    CancelaEdicaoAberta();
+    MostraModal([this] { CancelaEdicaoAberta(); });
 }
 
 void TF_DetailGridBase::AlteraRegistro(db::Query& MTable)
@@ -164,13 +169,7 @@ void TF_DetailGridBase::AlteraRegistro(db::Query& MTable)
     }
     SaveObjectsNow = NO_Update;
     Altera();
-    try {
-        ShowModal();
-    } catch (...) {
-        CancelaEdicaoAberta();
-        throw;
-    }
-    CancelaEdicaoAberta();
+    MostraModal([this] { CancelaEdicaoAberta(); });
 }
 
 void TF_DetailGridBase::ConsultaRegistro(db::Query& MTable)
@@ -191,13 +190,7 @@ void TF_DetailGridBase::ConsultaRegistro(db::Query& MTable)
         Grava1->SetEnabled(!dg5 || gravaMenu);
         Novo1->SetEnabled(!dg5 || novoMenu);
     };
-    try {
-        ShowModal();
-    } catch (...) {
-        devolve();
-        throw;
-    }
-    devolve();
+    MostraModal(devolve);
 }
 
 void TF_DetailGridBase::NovoPadrao()

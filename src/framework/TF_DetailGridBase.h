@@ -123,6 +123,8 @@ private:
     void RestauraObjetos();
     void TravaObjetos();
     void CancelaEdicaoAberta();
+    // Shows the window modally; aoFim runs however the showing ends.
+    void MostraModal(const std::function<void()>& aoFim);
 
     Geracao m_geracao;
     bool m_temShowHandler = true;
