@@ -2,6 +2,7 @@
 #include "entry/Modulo.h"
 #include "platform/ui/Form.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 extern "C" {
@@ -23,11 +24,15 @@ Q_DECL_EXPORT void LibExit(void)
 }
 
 namespace {
-// Loading the library starts the module; unloading it frees what the application object
-// still owns (the multi-select search dialog, a modeless main window).
+// Loading the library starts the module. What the application object still owns at the end
+// (the multi-select search dialog, a modeless main window) goes while the application
+// object is being destroyed: the library itself may stay mapped until the process ends.
 struct Carga
 {
-    Carga() { IniciaModulo(); }
-    ~Carga() { ui::FreeApplicationForms(); }
+    Carga()
+    {
+        IniciaModulo();
+        qAddPostRoutine(ui::FreeApplicationForms);
+    }
 } carga;
 } // namespace
