@@ -1,5 +1,7 @@
 #include "framework/OrdenacaoTitulo.h"
 
+#include "framework/OrdenaPorColuna.h"
+
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DbGrid.h"
@@ -18,9 +20,7 @@ QStringList SQLOrdenadoPor(const QStringList& linhas, const QString& campo)
         sql.erase(sql.begin() + ultima, sql.end());
     else
         sql << QStringLiteral("/* Clausula WHERE */");
-    QString nome = campo;
-    nome.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    sql << marcaOrdem << QStringLiteral("ORDER BY \"%1\"").arg(nome);
+    sql << marcaOrdem << QStringLiteral("ORDER BY ") + CampoEntreAspas(campo);
     return sql;
 }
 
