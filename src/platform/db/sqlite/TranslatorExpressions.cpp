@@ -1,0 +1,1012 @@
+// Expressions: parsing and emission, with the kind of value each one yields.
+#include "platform/db/sqlite/TranslatorParser.h"
+
+#include "platform/db/sqlite/functions/OracleFunctions.h"
+
+#include <QDateTime>
+
+namespace db::sqlite::translator {
+
+ExprPtr Parser::orExpr()
+{
+    const int begin = peek().begin;
+    ExprPtr left = andExpr();
+    while (acceptWord("OR")) {
+        ExprPtr e = make(ExprKind::Binary, begin);
+        e->text = QStringLiteral("OR");
+        e->args = {left, andExpr()};
+        close(e);
+        left = e;
+    }
+    return left;
+}
+
+ExprPtr Parser::andExpr()
+{
+    const int begin = peek().begin;
+    ExprPtr left = notExpr();
+    while (acceptWord("AND")) {
+        ExprPtr e = make(ExprKind::Binary, begin);
+        e->text = QStringLiteral("AND");
+        e->args = {left, notExpr()};
+        close(e);
+        left = e;
+    }
+    return left;
+}
+
+ExprPtr Parser::notExpr()
+{
+    const int begin = peek().begin;
+    if (acceptWord("NOT")) {
+        ExprPtr e = make(ExprKind::Unary, begin);
+        e->text = QStringLiteral("NOT");
+        e->args = {notExpr()};
+        close(e);
+        return e;
+    }
+    return comparison();
+}
+
+ExprPtr Parser::comparison()
+{
+    const int begin = peek().begin;
+    ExprPtr left = additive();
+    for (;;) {
+        const Token& t = peek();
+        if (t.kind == TokenKind::Operator &&
+            (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("!=") ||
+             t.text == QLatin1String("^=") || t.text == QLatin1String("<") || t.text == QLatin1String(">") ||
+             t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
+            QString o = next().text;
+            if (o == QLatin1String("!=") || o == QLatin1String("^="))
+                o = QStringLiteral("<>");
+            if (word("ANY") || word("SOME") || word("ALL")) {
+                ExprPtr e = make(ExprKind::Any, begin);
+                e->text = o;
+                e->text2 =
+                    next().text == QLatin1String("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
+                expectOp("(");
+                e->args = {left};
+                if (startsQuery())
+                    e->query = select();
+                else {
+                    do
+                        e->args.push_back(expression());
+                    while (acceptOp(","));
+                }
+                expectOp(")");
+                close(e);
+                left = e;
+                continue;
+            }
+            ExprPtr e = make(ExprKind::Binary, begin);
+            e->text = o;
+            e->args = {left, additive()};
+            close(e);
+            left = e;
+            continue;
+        }
+        if (word("IS")) {
+            next();
+            ExprPtr e = make(ExprKind::IsNull, begin);
+            e->negated = acceptWord("NOT");
+            expectWord("NULL");
+            e->args = {left};
+            close(e);
+            left = e;
+            continue;
+        }
+        bool negated = false;
+        if (word("NOT") && (word("LIKE", 1) || word("IN", 1) || word("BETWEEN", 1))) {
+            next();
+            negated = true;
+        }
+        if (acceptWord("LIKE")) {
+            ExprPtr e = make(ExprKind::Like, begin);
+            e->negated = negated;
+            e->args = {left, additive(), nullptr};
+            if (acceptWord("ESCAPE"))
+                e->args[2] = additive();
+            close(e);
+            left = e;
+            continue;
+        }
+        if (acceptWord("BETWEEN")) {
+            ExprPtr e = make(ExprKind::Between, begin);
+            e->negated = negated;
+            ExprPtr low = additive();
+            expectWord("AND");
+            e->args = {left, low, additive()};
+            close(e);
+            left = e;
+            continue;
+        }
+        if (acceptWord("IN")) {
+            ExprPtr e = make(ExprKind::In, begin);
+            e->negated = negated;
+            e->args = {left};
+            expectOp("(");
+            if (startsQuery())
+                e->query = select();
+            else {
+                do
+                    e->args.push_back(expression());
+                while (acceptOp(","));
+            }
+            expectOp(")");
+            close(e);
+            left = e;
+            continue;
+        }
+        if (negated)
+            syntax(QStringLiteral("ORA-00920: invalid relational operator"));
+        return left;
+    }
+}
+
+ExprPtr Parser::additive()
+{
+    const int begin = peek().begin;
+    ExprPtr left = multiplicative();
+    for (;;) {
+        if (acceptOp("||")) {
+            ExprPtr right = multiplicative();
+            if (left->kind == ExprKind::Concat) {
+                left->args.push_back(right);
+                close(left);
+            } else {
+                ExprPtr e = make(ExprKind::Concat, begin);
+                e->args = {left, right};
+                close(e);
+                left = e;
+            }
+            continue;
+        }
+        if (op("+") || op("-")) {
+            ExprPtr e = make(ExprKind::Binary, begin);
+            e->text = next().text;
+            e->args = {left, multiplicative()};
+            close(e);
+            left = e;
+            continue;
+        }
+        return left;
+    }
+}
+
+ExprPtr Parser::multiplicative()
+{
+    const int begin = peek().begin;
+    ExprPtr left = unary();
+    while (op("*") || op("/")) {
+        ExprPtr e = make(ExprKind::Binary, begin);
+        e->text = next().text;
+        e->args = {left, unary()};
+        close(e);
+        left = e;
+    }
+    return left;
+}
+
+ExprPtr Parser::unary()
+{
+    const int begin = peek().begin;
+    if (op("-") || op("+")) {
+        ExprPtr e = make(ExprKind::Unary, begin);
+        e->text = next().text;
+        e->args = {unary()};
+        close(e);
+        return e;
+    }
+    if (word("PRIOR"))
+        refuse(QStringLiteral("CONNECT BY (PRIOR)"));
+    return primary();
+}
+
+ExprPtr Parser::primary()
+{
+    const int begin = peek().begin;
+    const Token& t = peek();
+    switch (t.kind) {
+    case TokenKind::Number: {
+        ExprPtr e = make(ExprKind::Number, begin);
+        e->text = next().text;
+        close(e);
+        return e;
+    }
+    case TokenKind::String: {
+        const QString value = next().text;
+        ExprPtr e = make(value.isEmpty() ? ExprKind::Null : ExprKind::String, begin);
+        e->text = value;
+        close(e);
+        return e;
+    }
+    case TokenKind::Bind: {
+        ExprPtr e = make(ExprKind::Bind, begin);
+        e->text = next().text;
+        close(e);
+        return e;
+    }
+    case TokenKind::Operator:
+        if (acceptOp("(")) {
+            if (startsQuery()) {
+                ExprPtr e = make(ExprKind::Subquery, begin);
+                e->query = select();
+                expectOp(")");
+                close(e);
+                return e;
+            }
+            ExprPtr first = expression();
+            if (acceptOp(",")) {
+                ExprPtr e = make(ExprKind::Row, begin);
+                e->args = {first};
+                do
+                    e->args.push_back(expression());
+                while (acceptOp(","));
+                expectOp(")");
+                close(e);
+                return e;
+            }
+            expectOp(")");
+            first->begin = begin;
+            close(first);
+            return first;
+        }
+        if (acceptOp("*")) {
+            ExprPtr e = make(ExprKind::Star, begin);
+            return e;
+        }
+        syntax(QStringLiteral("ORA-00936: missing expression"));
+    case TokenKind::End:
+        syntax(QStringLiteral("ORA-00936: missing expression"));
+    case TokenKind::Identifier:
+    case TokenKind::QuotedIdentifier:
+        break;
+    }
+
+    if (t.kind == TokenKind::Identifier) {
+        const QString w = t.text;
+        if (reservedWords().contains(w) && !op("(", 1))
+            syntax(QStringLiteral("ORA-00936: missing expression"));
+        if (w == QLatin1String("NULL")) {
+            next();
+            return make(ExprKind::Null, begin);
+        }
+        if (w == QLatin1String("CASE")) {
+            next();
+            return caseExpr(begin);
+        }
+        if ((w == QLatin1String("DATE") || w == QLatin1String("TIMESTAMP")) &&
+            peek(1).kind == TokenKind::String) {
+            next();
+            const QString text = next().text.trimmed();
+            QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            if (!dt.isValid())
+                syntax(QStringLiteral("ORA-01861: literal does not match format string"));
+            ExprPtr e = make(ExprKind::DateLiteral, begin);
+            e->text = QString::number(functions::toDays(dt), 'g', 17);
+            return e;
+        }
+        if (w == QLatin1String("INTERVAL") && peek(1).kind == TokenKind::String)
+            refuse(QStringLiteral("INTERVAL"));
+        if (w == QLatin1String("EXISTS") && op("(", 1)) {
+            next();
+            next();
+            ExprPtr e = make(ExprKind::Exists, begin);
+            e->query = select();
+            expectOp(")");
+            close(e);
+            return e;
+        }
+        if (w == QLatin1String("TRUE") || w == QLatin1String("FALSE")) {
+            if (m_inBlock) {
+                next();
+                ExprPtr e = make(ExprKind::Number, begin);
+                e->text = w == QLatin1String("TRUE") ? QStringLiteral("1") : QStringLiteral("0");
+                return e;
+            }
+        }
+        static const QSet<QString> pseudo = {
+            QStringLiteral("SYSDATE"),      QStringLiteral("SYSTIMESTAMP"), QStringLiteral("USER"),
+            QStringLiteral("UID"),          QStringLiteral("ROWNUM"),       QStringLiteral("LEVEL"),
+            QStringLiteral("CURRENT_DATE"), QStringLiteral("SQLERRM"),      QStringLiteral("SQLCODE"),
+        };
+        if (pseudo.contains(w) && !op(".", 1) && !op("(", 1)) {
+            if ((w == QLatin1String("SQLERRM") || w == QLatin1String("SQLCODE")) && !m_inBlock) {
+                // an ordinary column of that name outside blocks
+            } else {
+                if (w == QLatin1String("LEVEL"))
+                    refuse(QStringLiteral("CONNECT BY (LEVEL)"));
+                next();
+                ExprPtr e = make(ExprKind::Pseudo, begin);
+                e->text = w == QLatin1String("CURRENT_DATE") ? QStringLiteral("SYSDATE") : w;
+                return e;
+            }
+        }
+        if (w == QLatin1String("CAST") && op("(", 1)) {
+            next();
+            next();
+            ExprPtr e = make(ExprKind::Cast, begin);
+            e->args = {expression()};
+            expectWord("AS");
+            QString type = identifier();
+            if (acceptOp("(")) {
+                while (!op(")") && !atEnd())
+                    next();
+                expectOp(")");
+            }
+            e->text = type;
+            expectOp(")");
+            close(e);
+            return e;
+        }
+        if (w == QLatin1String("EXTRACT") && op("(", 1)) {
+            next();
+            next();
+            ExprPtr e = make(ExprKind::Extract, begin);
+            e->text = identifier();
+            expectWord("FROM");
+            e->args = {expression()};
+            expectOp(")");
+            close(e);
+            return e;
+        }
+        if (w == QLatin1String("TRIM") && op("(", 1) &&
+            (word("LEADING", 2) || word("TRAILING", 2) || word("BOTH", 2) || [&] {
+                // TRIM('x' FROM s)
+                int depth = 0;
+                for (int k = 2; peek(k).kind != TokenKind::End; ++k) {
+                    if (peek(k).isOp("("))
+                        ++depth;
+                    else if (peek(k).isOp(")")) {
+                        if (depth-- == 0)
+                            return false;
+                    } else if (depth == 0 && peek(k).isWord("FROM"))
+                        return true;
+                }
+                return false;
+            }())) {
+            next();
+            next();
+            ExprPtr e = make(ExprKind::Trim, begin);
+            e->text = QStringLiteral("B");
+            if (acceptWord("LEADING"))
+                e->text = QStringLiteral("L");
+            else if (acceptWord("TRAILING"))
+                e->text = QStringLiteral("T");
+            else
+                acceptWord("BOTH");
+            ExprPtr ch;
+            if (!word("FROM"))
+                ch = expression();
+            expectWord("FROM");
+            e->args = {ch, expression()};
+            expectOp(")");
+            close(e);
+            return e;
+        }
+    }
+
+    // a dotted name: column, sequence, function or package function
+    Name name = dottedName();
+    if (op(".") && op("*", 1)) {
+        next();
+        next();
+        ExprPtr e = make(ExprKind::Star, begin);
+        e->name = name;
+        return e;
+    }
+    const QString last = name.parts.last();
+    if (name.parts.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+        ExprPtr e = make(ExprKind::Sequence, begin);
+        e->text = last;
+        e->name.parts = name.parts.mid(0, name.parts.size() - 1);
+        return e;
+    }
+    if (op("(")) {
+        if (op("+", 1) && op(")", 2))
+            refuse(QStringLiteral("junção externa (+)"));
+        return functionCall(name, begin);
+    }
+    ExprPtr e = make(ExprKind::Column, begin);
+    e->name = name;
+    return e;
+}
+
+ExprPtr Parser::functionCall(const Name& name, int begin)
+{
+    expectOp("(");
+    ExprPtr e = make(ExprKind::Function, begin);
+    e->name = name;
+    const QString n = name.joined();
+    if (n == QLatin1String("LISTAGG"))
+        e->kind = ExprKind::Listagg;
+    if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+        e->distinct = true;
+    else
+        acceptWord("ALL");
+    if (op("*")) {
+        next();
+        e->star = true;
+    } else if (!op(")")) {
+        do {
+            if (isIdentifier() && op("=>", 1))
+                refuse(QStringLiteral("argumento nomeado (=>)"));
+            e->args.push_back(expression());
+        } while (acceptOp(","));
+    }
+    expectOp(")");
+    if (word("WITHIN")) {
+        next();
+        expectWord("GROUP");
+        expectOp("(");
+        expectWord("ORDER");
+        expectWord("BY");
+        e->order = orderItems();
+        expectOp(")");
+        if (e->kind != ExprKind::Listagg)
+            refuse(n + QStringLiteral(" WITHIN GROUP"));
+    } else if (e->kind == ExprKind::Listagg) {
+        syntax(QStringLiteral("ORA-02000: missing WITHIN keyword"));
+    }
+    if (word("KEEP"))
+        refuse(QStringLiteral("KEEP (DENSE_RANK ...)"));
+    if (acceptWord("OVER")) {
+        if (e->kind == ExprKind::Listagg)
+            refuse(QStringLiteral("LISTAGG ... OVER"));
+        e->over = windowSpec();
+    }
+    close(e);
+    return e;
+}
+
+std::shared_ptr<Window> Parser::windowSpec()
+{
+    auto w = std::make_shared<Window>();
+    expectOp("(");
+    if (acceptWord("PARTITION")) {
+        expectWord("BY");
+        do
+            w->partition.push_back(expression());
+        while (acceptOp(","));
+    }
+    if (acceptWord("ORDER")) {
+        expectWord("BY");
+        w->order = orderItems();
+    }
+    if (word("ROWS") || word("RANGE")) {
+        static const QSet<QString> frameWords = {
+            QStringLiteral("ROWS"),      QStringLiteral("RANGE"),     QStringLiteral("BETWEEN"),
+            QStringLiteral("UNBOUNDED"), QStringLiteral("PRECEDING"), QStringLiteral("FOLLOWING"),
+            QStringLiteral("CURRENT"),   QStringLiteral("ROW"),       QStringLiteral("AND"),
+        };
+        QStringList parts;
+        while (!op(")") && !atEnd()) {
+            const Token& t = next();
+            if (t.kind == TokenKind::Number ||
+                (t.kind == TokenKind::Identifier && frameWords.contains(t.text)))
+                parts << t.text;
+            else
+                refuse(QStringLiteral("janela com ") + t.text);
+        }
+        w->frame = parts.join(QLatin1Char(' '));
+    }
+    expectOp(")");
+    return w;
+}
+
+ExprPtr Parser::caseExpr(int begin)
+{
+    ExprPtr e = make(ExprKind::Case, begin);
+    e->args.push_back(word("WHEN") ? nullptr : expression());
+    while (acceptWord("WHEN")) {
+        e->args.push_back(expression());
+        expectWord("THEN");
+        e->args.push_back(expression());
+    }
+    e->args.push_back(acceptWord("ELSE") ? expression() : nullptr);
+    expectWord("END");
+    close(e);
+    return e;
+}
+
+QVector<OrderItem> Parser::orderItems()
+{
+    QVector<OrderItem> items;
+    do {
+        OrderItem item;
+        item.expr = expression();
+        if (acceptWord("DESC"))
+            item.descending = true;
+        else
+            acceptWord("ASC");
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST"))
+                item.nulls = 1;
+            else {
+                expectWord("LAST");
+                item.nulls = 2;
+            }
+        }
+        items.push_back(item);
+    } while (acceptOp(","));
+    return items;
+}
+
+// A bound or literal text stored into a DATE or NUMBER column converts as Oracle's session does.
+QString Parser::implicitConversion(const QString& table, const QString& column, const ExprPtr& value,
+                                   const QString& emitted) const
+{
+    if (!value || (value->kind != ExprKind::Bind && value->kind != ExprKind::String))
+        return emitted;
+    const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(table) : nullptr;
+    if (!t)
+        return emitted;
+    switch (t->types.value(column.toUpper(), ColumnType::Unknown)) {
+    case ColumnType::Date:
+        return QStringLiteral("ORA_SYS_AS_DATE(") + emitted + u')';
+    case ColumnType::Number:
+        return QStringLiteral("ORA_SYS_AS_NUMBER(") + emitted + u')';
+    default:
+        return emitted;
+    }
+}
+
+const ScopeItem* Parser::findItem(const Scope& scope, const QString& qualifier) const
+{
+    for (const Scope* s = &scope; s; s = s->parent) {
+        for (const ScopeItem& item : s->items) {
+            if (item.alias.compare(qualifier, Qt::CaseInsensitive) == 0)
+                return &item;
+        }
+        for (const ScopeItem& item : s->items) {
+            if (item.table.compare(qualifier, Qt::CaseInsensitive) == 0)
+                return &item;
+        }
+    }
+    return nullptr;
+}
+
+ColumnInfo Parser::lookupColumn(const Scope& scope, const QString& qualifier, const QString& column) const
+{
+    auto inItem = [&](const ScopeItem& item) -> ColumnInfo {
+        const QString upper = column.toUpper();
+        if (item.derived) {
+            auto it = item.columns.constFind(upper);
+            if (it != item.columns.constEnd())
+                return {true, it.value()};
+            return {};
+        }
+        if (const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(item.table) : nullptr) {
+            auto it = t->types.constFind(upper);
+            if (it != t->types.constEnd())
+                return {true, it.value()};
+        }
+        return {};
+    };
+    if (!qualifier.isEmpty()) {
+        if (const ScopeItem* item = findItem(scope, qualifier))
+            return inItem(*item);
+        return {};
+    }
+    for (const Scope* s = &scope; s; s = s->parent) {
+        for (const ScopeItem& item : s->items) {
+            ColumnInfo info = inItem(item);
+            if (info.found)
+                return info;
+        }
+    }
+    return {};
+}
+
+QString Parser::emitColumn(const Expr& e, const Scope& scope, ColumnType* type)
+{
+    const QStringList& p = e.name.parts;
+    const QString last = p.last();
+    // PL/SQL variables and package variables stand where no column of that name is in reach.
+    if (m_inBlock) {
+        ColumnType localType = ColumnType::Unknown;
+        if (p.size() == 1 && !lookupColumn(scope, QString(), last).found && isLocal(last, &localType)) {
+            *type = localType;
+            return paramRef({Param::Source::Local, last});
+        }
+        if (p.size() == 2 && !findItem(scope, p[0]) && isLocal(p[0] + u'.' + p[1].toUpper(), &localType)) {
+            *type = localType;
+            return paramRef({Param::Source::Local, p[0] + u'.' + p[1].toUpper()});
+        }
+        if (p.size() >= 2 && (isSchemaName(p[0]) || p.size() >= 3) && !findItem(scope, p[0]) &&
+            !(m_ctx.catalog && m_ctx.catalog->hasTable(p[0] + u'.' + p[1])) &&
+            !findItem(scope, p[0] + u'.' + p[1]) &&
+            !(m_ctx.routine && m_ctx.routine(p.join(QLatin1Char('.'))))) {
+            return paramRef({Param::Source::Package, p.join(QLatin1Char('.')).toUpper()});
+        }
+    }
+    // A package function called without parentheses.
+    if (p.size() >= 2 && m_ctx.routine && !findItem(scope, p[0])) {
+        if (const Routine* r = m_ctx.routine(p.join(QLatin1Char('.')))) {
+            if (r->function) {
+                Expr call = e;
+                call.kind = ExprKind::Function;
+                return emitFunction(call, scope, type);
+            }
+        }
+    }
+    QString qualifier;
+    QString emitted;
+    if (p.size() == 1) {
+        if (last == QLatin1String("ROWID"))
+            emitted = QStringLiteral("rowid");
+        else
+            emitted = quoted(last);
+    } else if (p.size() == 2) {
+        qualifier = p[0];
+        const ScopeItem* item = findItem(scope, qualifier);
+        const QString q = item ? item->alias : qualifier;
+        emitted =
+            quoted(q) + u'.' + (last == QLatin1String("ROWID") ? QStringLiteral("rowid") : quoted(last));
+    } else if (p.size() == 3) {
+        qualifier = p[0] + u'.' + p[1];
+        const ScopeItem* item = findItem(scope, qualifier);
+        if (!item)
+            throw platform::DatabaseError(
+                QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(p.join(u'.')));
+        emitted = quoted(item->alias) + u'.' +
+                  (last == QLatin1String("ROWID") ? QStringLiteral("rowid") : quoted(last));
+    } else {
+        throw platform::DatabaseError(
+            QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(p.join(u'.')));
+    }
+    if (m_inBlock && p.size() == 1 && scope.items.isEmpty() && !scope.parent)
+        throw platform::DatabaseError(
+            QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(last));
+    const ColumnInfo info = lookupColumn(scope, qualifier, last);
+    *type = info.type;
+    return emitted;
+}
+
+QString Parser::emitFunction(const Expr& e, const Scope& scope, ColumnType* type)
+{
+    const QString n = e.name.joined();
+    QStringList args;
+    QVector<ColumnType> types;
+    for (const ExprPtr& a : e.args) {
+        ColumnType t = ColumnType::Unknown;
+        args << emit(a, scope, &t);
+        types << t;
+    }
+    QString over;
+    if (e.over)
+        over = QStringLiteral(" OVER (") + emitWindow(*e.over, scope) + u')';
+
+    if (e.name.parts.size() > 1) {
+        const Routine* r = m_ctx.routine ? m_ctx.routine(n) : nullptr;
+        if (!r || !r->function)
+            throw platform::DatabaseError(
+                QStringLiteral("ORA-00904: \"%1\": invalid identifier (rotina desconhecida)").arg(n));
+        *type = ColumnType::Unknown;
+        return m_ctx.sqlName(*r) + u'(' + args.join(QStringLiteral(", ")) + u')';
+    }
+    *type = functionType(n, types);
+    if (e.star)
+        return n + QStringLiteral("(*)") + over;
+    const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
+    if (n == QLatin1String("TO_CHAR") && args.size() == 1 && types[0] == ColumnType::Date)
+        return QStringLiteral("ORA_TO_CHAR_DATE(") + args[0] + u')';
+    if (isAggregateName(n) || e.over)
+        return n + u'(' + distinct + args.join(QStringLiteral(", ")) + u')' + over;
+    if (functions::isOracleFunction(n))
+        return QStringLiteral("ORA_") + n + u'(' + args.join(QStringLiteral(", ")) + u')';
+    if (n == QLatin1String("NVL") && args.size() == 2)
+        return QStringLiteral("COALESCE(") + args.join(QStringLiteral(", ")) + u')';
+    if (n == QLatin1String("NVL2") && args.size() == 3)
+        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
+            .arg(args[0], args[1], args[2]);
+    if (n == QLatin1String("DECODE") && args.size() >= 3) {
+        QString s = QStringLiteral("(CASE");
+        int i = 1;
+        for (; i + 1 < args.size(); i += 2)
+            s += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(args[0], args[i], args[i + 1]);
+        if (i < args.size())
+            s += QStringLiteral(" ELSE ") + args[i];
+        return s + QStringLiteral(" END)");
+    }
+    return n + u'(' + distinct + args.join(QStringLiteral(", ")) + u')';
+}
+
+QString Parser::emitOrder(const QVector<OrderItem>& items, const Scope& scope)
+{
+    QStringList parts;
+    for (const OrderItem& item : items) {
+        QString s = emit(item.expr, scope);
+        if (item.descending)
+            s += QStringLiteral(" DESC");
+        // Oracle puts NULLs last going up and first going down.
+        const int nulls = item.nulls ? item.nulls : (item.descending ? 1 : 2);
+        s += nulls == 1 ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        parts << s;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString Parser::emitWindow(const Window& w, const Scope& scope)
+{
+    QStringList parts;
+    if (!w.partition.isEmpty()) {
+        QStringList p;
+        for (const ExprPtr& e : w.partition)
+            p << emit(e, scope);
+        parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
+    }
+    if (!w.order.isEmpty())
+        parts << QStringLiteral("ORDER BY ") + emitOrder(w.order, scope);
+    if (!w.frame.isEmpty())
+        parts << w.frame;
+    return parts.join(u' ');
+}
+
+QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
+{
+    ColumnType dummy = ColumnType::Unknown;
+    ColumnType* type = typeOut ? typeOut : &dummy;
+    *type = ColumnType::Unknown;
+    if (!ep)
+        return QStringLiteral("NULL");
+    const Expr& e = *ep;
+    switch (e.kind) {
+    case ExprKind::Number:
+        *type = ColumnType::Number;
+        return e.text;
+    case ExprKind::String:
+        *type = ColumnType::Text;
+        return stringLiteral(e.text);
+    case ExprKind::Null:
+        return QStringLiteral("NULL");
+    case ExprKind::DateLiteral:
+        *type = ColumnType::Date;
+        return e.text;
+    case ExprKind::Bind:
+        return paramRef({Param::Source::Bind, e.text});
+    case ExprKind::Column:
+        return emitColumn(e, scope, type);
+    case ExprKind::Star:
+        syntax(QStringLiteral("ORA-00936: missing expression (*)"));
+    case ExprKind::Unary: {
+        ColumnType t;
+        const QString a = emit(e.args[0], scope, &t);
+        if (e.text == QLatin1String("NOT"))
+            return QStringLiteral("(NOT ") + a + u')';
+        *type = ColumnType::Number;
+        return u'(' + e.text + a + u')';
+    }
+    case ExprKind::Binary: {
+        ColumnType lt, rt;
+        const QString l = emit(e.args[0], scope, &lt);
+        const QString r = emit(e.args[1], scope, &rt);
+        const QString& o = e.text;
+        if (o == QLatin1String("/")) {
+            *type = ColumnType::Number;
+            return QStringLiteral("ORA_DIV(") + l + QStringLiteral(", ") + r + u')';
+        }
+        if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") ||
+            o == QLatin1String(">") || o == QLatin1String("<=") || o == QLatin1String(">=")) {
+            *type = ColumnType::Number;
+            return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' ' +
+                   (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
+        }
+        if (o == QLatin1String("+"))
+            *type =
+                (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
+        else if (o == QLatin1String("-"))
+            *type =
+                (lt == ColumnType::Date && rt != ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
+        else
+            *type = ColumnType::Number;
+        return u'(' + l + u' ' + o + u' ' + r + u')';
+    }
+    case ExprKind::Concat: {
+        QStringList parts;
+        for (const ExprPtr& a : e.args) {
+            ColumnType t;
+            QString s = emit(a, scope, &t);
+            if (t == ColumnType::Date)
+                s = QStringLiteral("ORA_TO_CHAR_DATE(") + s + u')';
+            parts << s;
+        }
+        *type = ColumnType::Text;
+        return QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + u')';
+    }
+    case ExprKind::Function:
+        return emitFunction(e, scope, type);
+    case ExprKind::Case: {
+        QString s = QStringLiteral("(CASE");
+        if (e.args[0])
+            s += u' ' + emit(e.args[0], scope);
+        bool date = false;
+        const int n = int(e.args.size());
+        for (int i = 1; i + 1 < n; i += 2) {
+            ColumnType t;
+            s += QStringLiteral(" WHEN ") + emit(e.args[i], scope);
+            s += QStringLiteral(" THEN ") + emit(e.args[i + 1], scope, &t);
+            date = date || t == ColumnType::Date;
+        }
+        if (e.args[n - 1]) {
+            ColumnType t;
+            s += QStringLiteral(" ELSE ") + emit(e.args[n - 1], scope, &t);
+            date = date || t == ColumnType::Date;
+        }
+        *type = date ? ColumnType::Date : ColumnType::Unknown;
+        return s + QStringLiteral(" END)");
+    }
+    case ExprKind::In: {
+        ColumnType t;
+        QString s = u'(' + emit(e.args[0], scope, &t) +
+                    (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        if (e.query) {
+            s += emitSelect(*e.query, &scope, nullptr);
+        } else {
+            QStringList list;
+            for (int i = 1; i < e.args.size(); ++i) {
+                const QString item = emit(e.args[i], scope);
+                list << (t == ColumnType::Date ? asDate(e.args[i], item) : item);
+            }
+            s += list.join(QStringLiteral(", "));
+        }
+        *type = ColumnType::Number;
+        return s + QStringLiteral("))");
+    }
+    case ExprKind::Any: {
+        const bool asIn = (e.text == QLatin1String("=") && e.text2 == QLatin1String("ANY")) ||
+                          (e.text == QLatin1String("<>") && e.text2 == QLatin1String("ALL"));
+        if (!asIn)
+            refuse(e.text + u' ' + e.text2);
+        QString s = u'(' + emit(e.args[0], scope) +
+                    (e.text == QLatin1String("=") ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN ("));
+        if (e.query)
+            s += emitSelect(*e.query, &scope, nullptr);
+        else {
+            QStringList list;
+            for (int i = 1; i < e.args.size(); ++i)
+                list << emit(e.args[i], scope);
+            s += list.join(QStringLiteral(", "));
+        }
+        *type = ColumnType::Number;
+        return s + QStringLiteral("))");
+    }
+    case ExprKind::Between: {
+        *type = ColumnType::Number;
+        ColumnType t;
+        const QString a = emit(e.args[0], scope, &t);
+        QString low = emit(e.args[1], scope);
+        QString high = emit(e.args[2], scope);
+        if (t == ColumnType::Date) {
+            low = asDate(e.args[1], low);
+            high = asDate(e.args[2], high);
+        }
+        return u'(' + a + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + low +
+               QStringLiteral(" AND ") + high + u')';
+    }
+    case ExprKind::Like: {
+        *type = ColumnType::Number;
+        QString s = u'(' + emit(e.args[0], scope) +
+                    (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                    emit(e.args[1], scope);
+        if (e.args[2])
+            s += QStringLiteral(" ESCAPE ") + emit(e.args[2], scope);
+        return s + u')';
+    }
+    case ExprKind::IsNull:
+        *type = ColumnType::Number;
+        return u'(' + emit(e.args[0], scope) +
+               (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+    case ExprKind::Exists:
+        *type = ColumnType::Number;
+        return QStringLiteral("EXISTS (") + emitSelect(*e.query, &scope, nullptr) + u')';
+    case ExprKind::Subquery: {
+        QHash<QString, ColumnType> inferred;
+        QStringList names;
+        const QString s = QStringLiteral("(") + emitSelect(*e.query, &scope, &inferred, &names) + u')';
+        if (!names.isEmpty())
+            *type = inferred.value(names.first(), ColumnType::Unknown);
+        return s;
+    }
+    case ExprKind::Row: {
+        QStringList list;
+        for (const ExprPtr& a : e.args)
+            list << emit(a, scope);
+        return u'(' + list.join(QStringLiteral(", ")) + u')';
+    }
+    case ExprKind::Sequence: {
+        *type = ColumnType::Number;
+        const QString sequence = e.name.joined().toUpper();
+        // Oracle steps a sequence once per row however often the statement names its NEXTVAL:
+        // the later references, evaluated after the first in the same row, read CURRVAL.
+        bool next = e.text == QLatin1String("NEXTVAL");
+        if (next && m_nextvals.contains(sequence))
+            next = false;
+        else if (next)
+            m_nextvals.insert(sequence);
+        return (next ? QStringLiteral("ORA_SYS_NEXTVAL(") : QStringLiteral("ORA_SYS_CURRVAL(")) +
+               stringLiteral(sequence) + u')';
+    }
+    case ExprKind::Pseudo:
+        if (e.text == QLatin1String("SYSDATE") || e.text == QLatin1String("SYSTIMESTAMP")) {
+            *type = ColumnType::Date;
+            return QStringLiteral("ORA_") + e.text + QStringLiteral("()");
+        }
+        if (e.text == QLatin1String("USER")) {
+            *type = ColumnType::Text;
+            return QStringLiteral("ORA_SYS_USER()");
+        }
+        if (e.text == QLatin1String("UID")) {
+            *type = ColumnType::Number;
+            return QStringLiteral("ORA_SYS_UID()");
+        }
+        if (e.text == QLatin1String("ROWNUM")) {
+            *type = ColumnType::Number;
+            return QStringLiteral("ROW_NUMBER() OVER ()");
+        }
+        if (e.text == QLatin1String("SQLERRM") || e.text == QLatin1String("SQLCODE")) {
+            if (!m_inHandler && e.text == QLatin1String("SQLERRM")) {
+                *type = ColumnType::Text;
+                return QStringLiteral("'ORA-0000: normal, successful completion'");
+            }
+            *type = e.text == QLatin1String("SQLCODE") ? ColumnType::Number : ColumnType::Text;
+            return paramRef({Param::Source::Special, e.text});
+        }
+        refuse(e.text);
+    case ExprKind::Listagg: {
+        QStringList args;
+        args << emit(e.args.value(0), scope);
+        args << (e.args.size() > 1 ? emit(e.args[1], scope) : QStringLiteral("NULL"));
+        QString directions;
+        for (const OrderItem& item : e.order) {
+            directions += item.descending ? u'D' : u'A';
+            args << emit(item.expr, scope);
+        }
+        *type = ColumnType::Text;
+        if (directions.contains(u'D')) {
+            args.insert(2, stringLiteral(directions));
+            return QStringLiteral("ORA_LISTAGG_EX(") + args.join(QStringLiteral(", ")) + u')';
+        }
+        return QStringLiteral("ORA_LISTAGG(") + args.join(QStringLiteral(", ")) + u')';
+    }
+    case ExprKind::Extract:
+        *type = ColumnType::Number;
+        return QStringLiteral("ORA_EXTRACT(") + stringLiteral(e.text) + QStringLiteral(", ") +
+               emit(e.args[0], scope) + u')';
+    case ExprKind::Trim:
+        *type = ColumnType::Text;
+        return QStringLiteral("ORA_TRIM_EX(") + stringLiteral(e.text) + QStringLiteral(", ") +
+               (e.args[0] ? emit(e.args[0], scope) : QStringLiteral("' '")) + QStringLiteral(", ") +
+               emit(e.args[1], scope) + u')';
+    case ExprKind::Cast: {
+        ColumnType t;
+        const QString a = emit(e.args[0], scope, &t);
+        const QString& target = e.text;
+        if (target == QLatin1String("DATE") || target == QLatin1String("TIMESTAMP")) {
+            *type = ColumnType::Date;
+            return a;
+        }
+        if (target == QLatin1String("NUMBER") || target == QLatin1String("NUMERIC") ||
+            target == QLatin1String("DECIMAL")) {
+            *type = ColumnType::Number;
+            return QStringLiteral("CAST(") + a + QStringLiteral(" AS NUMERIC)");
+        }
+        if (target == QLatin1String("INTEGER") || target == QLatin1String("INT")) {
+            *type = ColumnType::Number;
+            return QStringLiteral("CAST(") + a + QStringLiteral(" AS INTEGER)");
+        }
+        if (target.contains(QLatin1String("CHAR")) || target == QLatin1String("CLOB")) {
+            *type = ColumnType::Text;
+            return QStringLiteral("CAST(") + a + QStringLiteral(" AS TEXT)");
+        }
+        refuse(QStringLiteral("CAST AS ") + target);
+    }
+    }
+    refuse(QStringLiteral("expressão"));
+}
+
+} // namespace db::sqlite::translator

@@ -1,0 +1,574 @@
+// Queries: SELECT, FROM and joins, ROWNUM, set operators.
+#include "platform/db/sqlite/TranslatorParser.h"
+
+#include <QRegularExpression>
+
+namespace db::sqlite::translator {
+
+SelectPtr Parser::select()
+{
+    auto s = std::make_shared<Select>();
+    if (acceptWord("WITH")) {
+        do {
+            CommonTable ct;
+            ct.name = identifier();
+            if (acceptOp("(")) {
+                do
+                    ct.columns << identifier();
+                while (acceptOp(","));
+                expectOp(")");
+            }
+            expectWord("AS");
+            expectOp("(");
+            ct.query = select();
+            expectOp(")");
+            s->with.push_back(ct);
+        } while (acceptOp(","));
+    }
+    auto arm = [&]() {
+        if (op("(") && (startsQuery(1) || op("(", 1))) {
+            next();
+            SelectPtr inner = select();
+            expectOp(")");
+            if (inner->cores.size() == 1 && inner->with.isEmpty() && inner->orderBy.isEmpty() &&
+                !inner->fetchFirst && !inner->offset)
+                return inner->cores.first();
+            SelectCore core;
+            SelectItem star;
+            star.expr = std::make_shared<Expr>();
+            star.expr->kind = ExprKind::Star;
+            core.items.push_back(star);
+            auto ref = std::make_shared<TableRef>();
+            ref->query = inner;
+            core.from.push_back(ref);
+            return core;
+        }
+        return selectCore();
+    };
+    s->cores.push_back(arm());
+    for (;;) {
+        QString o;
+        if (acceptWord("UNION"))
+            o = acceptWord("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
+        else if (acceptWord("MINUS") || acceptWord("EXCEPT"))
+            o = QStringLiteral("EXCEPT");
+        else if (acceptWord("INTERSECT"))
+            o = QStringLiteral("INTERSECT");
+        else
+            break;
+        s->ops << o;
+        s->cores.push_back(arm());
+    }
+    if (word("ORDER") && word("BY", 1)) {
+        next();
+        next();
+        s->orderBy = orderItems();
+    }
+    if (acceptWord("OFFSET")) {
+        s->offset = additive();
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+    }
+    if (acceptWord("FETCH")) {
+        if (!acceptWord("FIRST"))
+            expectWord("NEXT");
+        s->fetchFirst = additive();
+        if (acceptWord("PERCENT"))
+            refuse(QStringLiteral("FETCH ... PERCENT"));
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+        if (acceptWord("WITH"))
+            refuse(QStringLiteral("FETCH ... WITH TIES"));
+        expectWord("ONLY");
+    }
+    if (word("FOR") && word("UPDATE", 1)) {
+        // SQLite serialises writers; the row lock has nothing to add.
+        next();
+        next();
+        s->forUpdate = true;
+        if (acceptWord("OF")) {
+            do
+                dottedName();
+            while (acceptOp(","));
+        }
+        if (acceptWord("WAIT"))
+            next();
+        else if (!acceptWord("NOWAIT") && acceptWord("SKIP"))
+            expectWord("LOCKED");
+    }
+    return s;
+}
+
+SelectCore Parser::selectCore()
+{
+    SelectCore core;
+    expectWord("SELECT");
+    if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+        core.distinct = true;
+    else
+        acceptWord("ALL");
+    do {
+        SelectItem item;
+        item.expr = expression();
+        if (item.expr->kind != ExprKind::Star)
+            item.alias = optionalAlias();
+        core.items.push_back(item);
+    } while (acceptOp(","));
+    if (acceptWord("INTO")) {
+        if (!m_inBlock)
+            syntax(QStringLiteral("ORA-00905: missing keyword (INTO fora de bloco)"));
+        do
+            core.into.push_back(primary());
+        while (acceptOp(","));
+    }
+    if (acceptWord("FROM")) {
+        do
+            core.from.push_back(tableWithJoins());
+        while (acceptOp(","));
+    }
+    if (acceptWord("WHERE"))
+        core.where = expression();
+    if (word("START") || word("CONNECT"))
+        refuse(QStringLiteral("CONNECT BY"));
+    if (word("GROUP") && word("BY", 1)) {
+        next();
+        next();
+        if (word("ROLLUP") || word("CUBE") || word("GROUPING"))
+            refuse(QStringLiteral("GROUP BY ") + peek().text);
+        do
+            core.groupBy.push_back(expression());
+        while (acceptOp(","));
+    }
+    if (acceptWord("HAVING"))
+        core.having = expression();
+    if (word("START") || word("CONNECT"))
+        refuse(QStringLiteral("CONNECT BY"));
+    return core;
+}
+
+std::shared_ptr<TableRef> Parser::tableItem()
+{
+    auto ref = std::make_shared<TableRef>();
+    if (acceptOp("(")) {
+        if (startsQuery()) {
+            ref->query = select();
+            expectOp(")");
+        } else {
+            ref->nested = tableWithJoins();
+            expectOp(")");
+            return ref;
+        }
+    } else {
+        if (word("TABLE") && op("(", 1))
+            refuse(QStringLiteral("TABLE(...)"));
+        if (word("LATERAL"))
+            refuse(QStringLiteral("LATERAL"));
+        ref->table = dottedName();
+    }
+    if (word("PIVOT") || word("UNPIVOT"))
+        refuse(peek().text);
+    if (word("SAMPLE") || word("PARTITION"))
+        refuse(peek().text);
+    ref->alias = optionalAlias();
+    return ref;
+}
+
+std::shared_ptr<TableRef> Parser::tableWithJoins()
+{
+    std::shared_ptr<TableRef> left = tableItem();
+    for (;;) {
+        QString type;
+        if (word("NATURAL"))
+            refuse(QStringLiteral("NATURAL JOIN"));
+        if (acceptWord("JOIN"))
+            type = QStringLiteral("JOIN");
+        else if (word("INNER") && word("JOIN", 1)) {
+            next();
+            next();
+            type = QStringLiteral("JOIN");
+        } else if (word("LEFT") || word("RIGHT") || word("FULL")) {
+            type = next().text;
+            acceptWord("OUTER");
+            expectWord("JOIN");
+            type += QStringLiteral(" JOIN");
+        } else if (word("CROSS") && word("JOIN", 1)) {
+            next();
+            next();
+            type = QStringLiteral("CROSS JOIN");
+        } else if (word("CROSS") || word("OUTER")) {
+            refuse(peek().text + QStringLiteral(" APPLY"));
+        } else {
+            return left;
+        }
+        Join j;
+        j.type = type;
+        j.right = tableItem();
+        if (type != QLatin1String("CROSS JOIN")) {
+            if (acceptWord("ON"))
+                j.on = expression();
+            else if (acceptWord("USING")) {
+                expectOp("(");
+                do
+                    j.usingColumns << identifier();
+                while (acceptOp(","));
+                expectOp(")");
+            } else
+                syntax(QStringLiteral("ORA-00905: missing keyword (ON)"));
+        }
+        left->joins.push_back(j);
+    }
+}
+
+QString Parser::emitTableName(const Name& n) const
+{
+    if (n.parts.size() > 2)
+        throw platform::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist: ") +
+                                      n.joined());
+    return quoted(n.joined());
+}
+
+QString Parser::itemName(const SelectItem& item) const
+{
+    if (!item.alias.isEmpty())
+        return item.alias;
+    const Expr& e = *item.expr;
+    if (e.kind == ExprKind::Column)
+        return e.name.parts.last();
+    if (e.kind == ExprKind::Sequence)
+        return e.text;
+    if (e.kind == ExprKind::Pseudo)
+        return e.text;
+    QString text = m_sql.mid(e.begin, e.end - e.begin).toUpper();
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return text;
+}
+
+ExprPtr Parser::extractRownum(const ExprPtr& where, ExprPtr* limit)
+{
+    if (!where)
+        return where;
+    auto isRownum = [](const ExprPtr& e) {
+        return e && e->kind == ExprKind::Pseudo && e->text == QLatin1String("ROWNUM");
+    };
+    if (where->kind == ExprKind::Binary && where->text == QLatin1String("AND")) {
+        ExprPtr l = extractRownum(where->args[0], limit);
+        ExprPtr r = extractRownum(where->args[1], limit);
+        if (!l)
+            return r;
+        if (!r)
+            return l;
+        auto copy = std::make_shared<Expr>(*where);
+        copy->args = {l, r};
+        return copy;
+    }
+    if (where->kind == ExprKind::Binary && (isRownum(where->args[0]) || isRownum(where->args[1]))) {
+        QString o = where->text;
+        ExprPtr bound = where->args[1];
+        if (isRownum(where->args[1])) {
+            bound = where->args[0];
+            if (o == QLatin1String(">="))
+                o = QStringLiteral("<=");
+            else if (o == QLatin1String(">"))
+                o = QStringLiteral("<");
+            else if (o != QLatin1String("="))
+                o = QStringLiteral("?");
+        }
+        auto lim = std::make_shared<Expr>();
+        if (o == QLatin1String("<="))
+            lim = bound;
+        else if (o == QLatin1String("<")) {
+            lim->kind = ExprKind::Binary;
+            lim->text = QStringLiteral("-");
+            auto one = std::make_shared<Expr>();
+            one->kind = ExprKind::Number;
+            one->text = QStringLiteral("1");
+            lim->args = {bound, one};
+        } else if (o == QLatin1String("=") && bound->kind == ExprKind::Number &&
+                   bound->text == QLatin1String("1"))
+            lim = bound;
+        else
+            refuse(QStringLiteral("condição sobre ROWNUM"));
+        if (*limit)
+            refuse(QStringLiteral("duas condições sobre ROWNUM"));
+        *limit = lim;
+        return nullptr;
+    }
+    return where;
+}
+
+QString Parser::emitFrom(const TableRef& ref, Scope& scope)
+{
+    QString s;
+    if (ref.nested) {
+        s = u'(' + emitFrom(*ref.nested, scope) + u')';
+    } else if (ref.query) {
+        ScopeItem item;
+        item.derived = true;
+        item.alias = ref.alias;
+        QHash<QString, ColumnType> inferred;
+        QStringList names;
+        // An inline view sees the enclosing query's outer scope only (no lateral references).
+        s = u'(' + emitSelect(*ref.query, scope.parent, &inferred, &names) + u')';
+        for (const QString& n : names)
+            item.columns.insert(n.toUpper(), inferred.value(n, ColumnType::Unknown));
+        if (!ref.alias.isEmpty())
+            s += QStringLiteral(" AS ") + quoted(ref.alias);
+        // columns of stars are unknown to the scope; they still resolve in SQLite
+        scope.items.push_back(item);
+    } else {
+        ScopeItem item;
+        const QString table = ref.table.joined();
+        if (ref.table.parts.size() == 1 && m_ctes.contains(table)) {
+            item.derived = true;
+            item.columns = m_ctes.value(table);
+        }
+        item.table = table;
+        s = emitTableName(ref.table);
+        QString alias = ref.alias;
+        if (alias.isEmpty() && ref.table.parts.size() == 2) {
+            // "SCHEMA.T" answers to T as Oracle's unaliased table does.
+            alias = ref.table.parts[1];
+            for (const ScopeItem& other : scope.items) {
+                if (other.alias == alias)
+                    alias.clear();
+            }
+        }
+        item.alias = alias.isEmpty() ? table : alias;
+        if (!alias.isEmpty())
+            s += QStringLiteral(" AS ") + quoted(alias);
+        scope.items.push_back(item);
+    }
+    for (const Join& j : ref.joins) {
+        s += u' ' + j.type + u' ' + emitFrom(*j.right, scope);
+        if (j.on)
+            s += QStringLiteral(" ON ") + emit(j.on, scope);
+        else if (!j.usingColumns.isEmpty()) {
+            QStringList cols;
+            for (const QString& c : j.usingColumns)
+                cols << quoted(c);
+            s += QStringLiteral(" USING (") + cols.join(QStringLiteral(", ")) + u')';
+        }
+    }
+    return s;
+}
+
+QString Parser::emitCore(const SelectCore& core, const Scope* outer, QHash<QString, ColumnType>* inferred,
+                         QStringList* names, Scope* scope, ExprPtr* rownumLimit, bool* hasStar)
+{
+    scope->parent = outer;
+    QStringList fromParts;
+    for (const auto& ref : core.from)
+        fromParts << emitFrom(*ref, *scope);
+    QStringList items;
+    for (const SelectItem& item : core.items) {
+        if (item.expr->kind == ExprKind::Star) {
+            *hasStar = true;
+            if (item.expr->name.parts.isEmpty()) {
+                items << QStringLiteral("*");
+            } else {
+                const QString q = item.expr->name.joined();
+                const ScopeItem* si = findItem(*scope, q);
+                items << quoted(si ? si->alias : q) + QStringLiteral(".*");
+            }
+            continue;
+        }
+        ColumnType t = ColumnType::Unknown;
+        const QString text = emit(item.expr, *scope, &t);
+        const QString name = itemName(item);
+        items << text + QStringLiteral(" AS ") + quoted(name);
+        if (names)
+            names->push_back(name);
+        if (inferred)
+            inferred->insert(name, t);
+    }
+    QString s = QStringLiteral("SELECT ");
+    if (core.distinct)
+        s += QStringLiteral("DISTINCT ");
+    s += items.join(QStringLiteral(", "));
+    if (!fromParts.isEmpty())
+        s += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", "));
+    ExprPtr where = extractRownum(core.where, rownumLimit);
+    if (where)
+        s += QStringLiteral(" WHERE ") + emit(where, *scope);
+    if (!core.groupBy.isEmpty()) {
+        QStringList g;
+        for (const ExprPtr& e : core.groupBy)
+            g << emit(e, *scope);
+        s += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+    }
+    if (core.having)
+        s += QStringLiteral(" HAVING ") + emit(core.having, *scope);
+    return s;
+}
+
+QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString, ColumnType>* inferred,
+                           QStringList* names)
+{
+    QString s;
+    const auto savedCtes = m_ctes;
+    if (!sel.with.isEmpty()) {
+        QStringList parts;
+        for (const CommonTable& ct : sel.with) {
+            QHash<QString, ColumnType> cteInferred;
+            QStringList cteNames;
+            const QString body = emitSelect(*ct.query, outer, &cteInferred, &cteNames);
+            QHash<QString, ColumnType> cols;
+            QString head = quoted(ct.name);
+            if (!ct.columns.isEmpty()) {
+                QStringList c;
+                for (int i = 0; i < ct.columns.size(); ++i) {
+                    c << quoted(ct.columns[i]);
+                    cols.insert(ct.columns[i].toUpper(),
+                                cteInferred.value(cteNames.value(i), ColumnType::Unknown));
+                }
+                head += QStringLiteral(" (") + c.join(QStringLiteral(", ")) + u')';
+            } else {
+                for (const QString& n : cteNames)
+                    cols.insert(n.toUpper(), cteInferred.value(n, ColumnType::Unknown));
+            }
+            m_ctes.insert(ct.name, cols);
+            parts << head + QStringLiteral(" AS (") + body + u')';
+        }
+        s = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
+    }
+
+    const bool single = sel.cores.size() == 1;
+    QHash<QString, ColumnType> localInferred;
+    QStringList localNames;
+    QHash<QString, ColumnType>* inf = inferred ? inferred : &localInferred;
+    QStringList* nm = names ? names : &localNames;
+    Scope firstScope;
+    ExprPtr firstLimit;
+    bool firstStar = false;
+    QString limitClause;
+    if (sel.fetchFirst || sel.offset) {
+        limitClause = QStringLiteral(" LIMIT ") +
+                      (sel.fetchFirst ? emit(sel.fetchFirst, Scope()) : QStringLiteral("-1"));
+        if (sel.offset)
+            limitClause += QStringLiteral(" OFFSET ") + emit(sel.offset, Scope());
+    }
+
+    if (single) {
+        const QString core = emitCore(sel.cores[0], outer, inf, nm, &firstScope, &firstLimit, &firstStar);
+        if (!firstLimit) {
+            s += core;
+            if (!sel.orderBy.isEmpty())
+                s += QStringLiteral(" ORDER BY ") + emitOrder(sel.orderBy, firstScope);
+            s += limitClause;
+            m_ctes = savedCtes;
+            return s;
+        }
+        const QString limit = emit(firstLimit, Scope());
+        if (sel.orderBy.isEmpty() && limitClause.isEmpty()) {
+            m_ctes = savedCtes;
+            return s + core + QStringLiteral(" LIMIT ") + limit;
+        }
+        // ROWNUM limits the rows before the ORDER BY of its own query block.
+        QStringList hidden;
+        QVector<OrderItem> outerOrder;
+        int h = 0;
+        for (const OrderItem& item : sel.orderBy) {
+            OrderItem o = item;
+            const Expr& k = *item.expr;
+            const bool byPosition = k.kind == ExprKind::Number;
+            const bool byName = k.kind == ExprKind::Column && k.name.parts.size() == 1 &&
+                                nm->contains(k.name.parts[0], Qt::CaseInsensitive);
+            if (!byPosition && !byName) {
+                if (firstStar)
+                    refuse(QStringLiteral("ROWNUM com * e ORDER BY por expressão"));
+                const QString alias = QStringLiteral("ORA$O%1").arg(++h);
+                hidden << emit(item.expr, firstScope) + QStringLiteral(" AS ") + quoted(alias);
+                auto ref = std::make_shared<Expr>();
+                ref->kind = ExprKind::Column;
+                ref->name.parts << alias;
+                o.expr = ref;
+            }
+            outerOrder.push_back(o);
+        }
+        QString inner = core;
+        if (!hidden.isEmpty()) {
+            // the hidden keys go first in the inner select list
+            const int at = int(QStringLiteral("SELECT ").size()) + (sel.cores[0].distinct ? 9 : 0);
+            inner.insert(at, hidden.join(QStringLiteral(", ")) + QStringLiteral(", "));
+        }
+        QStringList outerItems;
+        if (firstStar)
+            outerItems << QStringLiteral("*");
+        else
+            for (const QString& n : *nm)
+                outerItems << quoted(n);
+        Scope outerScope;
+        // Materialised, so that SQLite cannot fold the limited rows into the sort.
+        s += QStringLiteral("SELECT ") + outerItems.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + inner +
+             QStringLiteral(" LIMIT ") + limit + QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
+        if (!outerOrder.isEmpty())
+            s += QStringLiteral(" ORDER BY ") + emitOrder(outerOrder, outerScope);
+        s += limitClause;
+        m_ctes = savedCtes;
+        return s;
+    }
+
+    QStringList arms;
+    for (int i = 0; i < sel.cores.size(); ++i) {
+        Scope sc;
+        ExprPtr lim;
+        bool st = false;
+        QHash<QString, ColumnType> armInf;
+        QStringList armNames;
+        QString core =
+            emitCore(sel.cores[i], outer, i == 0 ? inf : &armInf, i == 0 ? nm : &armNames, &sc, &lim, &st);
+        if (i > 0) {
+            // a date in any arm makes the column a date
+            for (int c = 0; c < armNames.size() && c < nm->size(); ++c) {
+                if (armInf.value(armNames[c]) == ColumnType::Date)
+                    (*inf)[(*nm)[c]] = ColumnType::Date;
+            }
+        }
+        if (lim)
+            core = QStringLiteral("SELECT * FROM (WITH \"ORA$ROWNUM\" AS MATERIALIZED (") + core +
+                   QStringLiteral(" LIMIT ") + emit(lim, Scope()) +
+                   QStringLiteral(") SELECT * FROM \"ORA$ROWNUM\")");
+        if (i > 0)
+            arms << sel.ops[i - 1];
+        arms << core;
+    }
+    s += arms.join(u' ');
+    if (!sel.orderBy.isEmpty()) {
+        Scope empty;
+        s += QStringLiteral(" ORDER BY ") + emitOrder(sel.orderBy, empty);
+    }
+    s += limitClause;
+    m_ctes = savedCtes;
+    return s;
+}
+
+SqlText Parser::queryText()
+{
+    SelectPtr s = select();
+    QHash<QString, ColumnType> inferred;
+    QStringList names;
+    const QString sql = emitSelect(*s, nullptr, &inferred, &names);
+    QVector<Param> into;
+    for (const ExprPtr& target : s->cores.first().into) {
+        bool ok = false;
+        into.push_back(targetOf(target, &ok));
+        if (!ok)
+            syntax(QStringLiteral("PLS-00049: bad bind variable (INTO)"));
+    }
+    SqlText t = finish(sql);
+    t.inferred = inferred;
+    t.into = into;
+    if (s->cores.size() == 1) {
+        for (const SelectItem& item : s->cores.first().items) {
+            if (item.expr->kind == ExprKind::Bind)
+                t.bindColumns.insert(itemName(item), item.expr->text);
+            const QString routine = routineOf(item.expr);
+            if (!routine.isEmpty())
+                t.routineColumns.insert(itemName(item), routine);
+        }
+    }
+    return t;
+}
+
+} // namespace db::sqlite::translator
