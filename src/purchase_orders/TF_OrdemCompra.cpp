@@ -79,10 +79,10 @@ const char* const kMainTable = R"(SELECT /*PRG# 3356*/ V.*,
                PR.LATITUDE,
                PR.LONGITUDE,
                C.ID_PROPRIEDADE_RURAL_RECEB,
-               PRR.DESCRICAO PROPRIEDADE_RURAL_RECEB,
+               PRR.DESCRICAO DESC_PROPRIEDADE_RECEBIMENTO,
                C.ID_ENTIDADE_PROPRIETARIO_RECEB,
-               PROR.CODIGO_ENTIDADE CODIGO_PECUARISTA_RECEB,
-               PROR.NOME PECUARISTA_RECEB,
+               PROR.CODIGO_ENTIDADE CODIGO_ENTIDADE_RECEB,
+               PROR.NOME NOME_ENTIDADE_RECEB,
                C.NUMERO_MONIT_TAC_RECEB,
                C.CODIGO_FUNCIONARIO "Código Funcionário",
                FUN.NOME "Comprador Ordem Compra",
@@ -853,7 +853,7 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     const QString focoPecuarista = QStringLiteral("DBEdit2");
     const QString focoPropriedade = QStringLiteral("DBEdit3");
     const QString focoAbate = QStringLiteral("DBDateAbate");
-    const QString focoDestino = QStringLiteral("DBEditDestino");
+    const QString focoDestino = QStringLiteral("DBEdt_Procedencia");
     if (!Q_Parametro_Compra->Active() || !Q_Parametros->Active())
         ReabreParametros();
     auto parametroCompra = [this](const char* coluna) {

@@ -285,7 +285,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
     MontaPaginas();
     PageControl2->OnChange = [this] { PageControl2Change(); };
 
-    SetActiveControl(DBEditComprador);
+    SetActiveControl(DBEdit7);
 }
 
 TF_OrdemCompraDetalhe::~TF_OrdemCompraDetalhe() = default;
@@ -593,10 +593,11 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
     Panel5 = new ui::Panel(area, QStringLiteral("Panel5"));
     Panel5->SetBounds(108, 4, 300, 48);
     rotulo(Panel5, QStringLiteral("LabelComprador"), QStringLiteral("Comprador"), 6, 2);
-    DBEditComprador =
-        campo(Panel5, QStringLiteral("DBEditComprador"), ds, QStringLiteral("Código Funcionário"), 6, 20, 60);
+    DBEdit7 = campo(Panel5, QStringLiteral("DBEdit7"), ds, QStringLiteral("Código Funcionário"), 6, 20, 60);
+    SpeedButton14 = botao(Panel5, QStringLiteral("SpeedButton14"), QStringLiteral("..."),
+                          QStringLiteral("Pesquisa"), 68, 19);
     DBEditNomeComprador = campo(Panel5, QStringLiteral("DBEditNomeComprador"), ds,
-                                QStringLiteral("Comprador Ordem Compra"), 70, 20, 222, true);
+                                QStringLiteral("Comprador Ordem Compra"), 94, 20, 200, true);
 
     Panel25 = new ui::Panel(area, QStringLiteral("Panel25"));
     Panel25->SetBounds(4, 108, 788, 130);
@@ -646,16 +647,16 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
     DBTextRoteiro = new ui::DBText(Panel25, QStringLiteral("DBTextRoteiro"), DS_PropriedadeRural,
                                    QStringLiteral("ROTEIRO"));
     DBTextRoteiro->SetBounds(378, 100, 160, 18);
-    PanelResponsavelAbate = new ui::Panel(Panel25, QStringLiteral("PanelResponsavelAbate"));
-    PanelResponsavelAbate->SetBounds(540, 80, 216, 46);
-    rotulo(PanelResponsavelAbate, QStringLiteral("LabelResponsavelAbate"),
-           QStringLiteral("Responsável Abate"), 4, 2);
-    DBEDT_ResponsavelAbate = campo(PanelResponsavelAbate, QStringLiteral("DBEDT_ResponsavelAbate"), ds,
+    PNL_ResponsavelAbate = new ui::Panel(Panel25, QStringLiteral("PNL_ResponsavelAbate"));
+    PNL_ResponsavelAbate->SetBounds(540, 80, 216, 46);
+    rotulo(PNL_ResponsavelAbate, QStringLiteral("LabelResponsavelAbate"), QStringLiteral("Responsável Abate"),
+           4, 2);
+    DBEDT_ResponsavelAbate = campo(PNL_ResponsavelAbate, QStringLiteral("DBEDT_ResponsavelAbate"), ds,
                                    QStringLiteral("CODIGO_RESPONSAVEL_ABATE"), 4, 20, 50);
-    BTN_ResponsavelAbate = botao(PanelResponsavelAbate, QStringLiteral("BTN_ResponsavelAbate"),
+    BTN_ResponsavelAbate = botao(PNL_ResponsavelAbate, QStringLiteral("BTN_ResponsavelAbate"),
                                  QStringLiteral("..."), QStringLiteral("Pesquisa"), 56, 19);
-    DBEditNomeResponsavelAbate = campo(PanelResponsavelAbate, QStringLiteral("DBEditNomeResponsavelAbate"),
-                                       ds, QStringLiteral("RESPONSAVEL_ABATE"), 82, 20, 128, true);
+    DBEditNomeResponsavelAbate = campo(PNL_ResponsavelAbate, QStringLiteral("DBEditNomeResponsavelAbate"), ds,
+                                       QStringLiteral("RESPONSAVEL_ABATE"), 82, 20, 128, true);
 
     Panel64 = new ui::Panel(area, QStringLiteral("Panel64"));
     Panel64->SetBounds(412, 4, 380, 100);
@@ -688,8 +689,8 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     db::DataSource* ds = DS_OrdemCompra;
     auto* superior = new ui::Panel(TabSheet2, QStringLiteral("PanelNegociacaoSuperior"));
     superior->SetAlign(ui::Align::alTop);
-    superior->setMinimumHeight(200);
-    superior->setMaximumHeight(200);
+    superior->setMinimumHeight(206);
+    superior->setMaximumHeight(206);
     PageControl1 = new ui::PageControl(superior, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
     TabGeral = new ui::TabSheet(PageControl1, QStringLiteral("TabGeral"), QStringLiteral("Geral"));
@@ -725,48 +726,70 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     cxDBRadioGroupNegociacao =
         new ui::DBRadioGroup(TabGeral, QStringLiteral("cxDBRadioGroupNegociacao"),
                              QStringLiteral("Negociação"), ds, QStringLiteral("Peso Morto"));
-    cxDBRadioGroupNegociacao->SetItems({QStringLiteral("Peso Vivo"), QStringLiteral("Peso Morto")});
-    cxDBRadioGroupNegociacao->SetValues({QStringLiteral("0"), QStringLiteral("1")});
+    cxDBRadioGroupNegociacao->SetItems(
+        {QStringLiteral("Peso de Carcaça (Morto)"), QStringLiteral("Peso Vivo")});
+    cxDBRadioGroupNegociacao->SetValues({QStringLiteral("1"), QStringLiteral("0")});
     cxDBRadioGroupNegociacao->SetColumns(2);
-    cxDBRadioGroupNegociacao->SetBounds(222, 46, 214, 56);
+    cxDBRadioGroupNegociacao->SetBounds(222, 46, 300, 56);
     rotulo(TabGeral, QStringLiteral("LabelDestino"), QStringLiteral("Procedência"), 442, 4);
-    DBEditDestino = campo(TabGeral, QStringLiteral("DBEditDestino"), ds,
-                          QStringLiteral("DESCRICAO_DESTINO_ABATE"), 442, 20, 180, true);
+    DBEdt_Procedencia =
+        campo(TabGeral, QStringLiteral("DBEdt_Procedencia"), ds, QStringLiteral("SIGLA"), 442, 20, 50);
+    b_destino_abate = botao(TabGeral, QStringLiteral("b_destino_abate"), QStringLiteral("..."),
+                            QStringLiteral("Pesquisa"), 494, 19);
+    DBEditDescricaoDestino = campo(TabGeral, QStringLiteral("DBEditDescricaoDestino"), ds,
+                                   QStringLiteral("DESCRICAO_DESTINO_ABATE"), 520, 20, 180, true);
+    lb_Comissao = rotulo(TabGeral, QStringLiteral("lb_Comissao"), QStringLiteral("Valor Comissão"), 706, 4);
+    DBE_Comissao =
+        campo(TabGeral, QStringLiteral("DBE_Comissao"), ds, QStringLiteral("VALOR_COMISSAO"), 706, 20, 90);
+    lb_Comissao->SetVisible(false);
+    DBE_Comissao->SetVisible(false);
     DBCheckBox2 =
         new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBox2"), QStringLiteral("Pesar no Balanção"), ds,
                            QStringLiteral("Pesar Balança"));
-    DBCheckBox2->SetBounds(442, 46, 180, 20);
+    DBCheckBox2->SetBounds(530, 46, 180, 20);
     DBCheckBoxFunrural = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxFunrural"),
                                             QStringLiteral("Funrural Livre"), ds, QStringLiteral("Funrural"));
-    DBCheckBoxFunrural->SetBounds(442, 66, 180, 20);
+    DBCheckBoxFunrural->SetBounds(530, 66, 180, 20);
     DBCheckBoxCompraTransferencia = new ui::DBCheckBox(
         TabGeral, QStringLiteral("DBCheckBoxCompraTransferencia"), QStringLiteral("Compra/Transferência"), ds,
         QStringLiteral("COMPRA_TRANSFERENCIA"));
-    DBCheckBoxCompraTransferencia->SetBounds(442, 86, 180, 20);
+    DBCheckBoxCompraTransferencia->SetBounds(530, 86, 180, 20);
     DBCheckBoxProgramaBonus = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxProgramaBonus"),
                                                  QStringLiteral("Participa Programa Bônus"), ds,
                                                  QStringLiteral("PARTICIPA_PROGRAMA_BONUS"));
-    DBCheckBoxProgramaBonus->SetBounds(590, 46, 190, 20);
+    DBCheckBoxProgramaBonus->SetBounds(716, 46, 230, 20);
     DBCheckBoxDesconsideraDespesa =
         new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxDesconsideraDespesa"),
                            QStringLiteral("Desconsidera Despesas Acessórias"), ds,
                            QStringLiteral("DESCONSIDERA_DESPESA_ACESSORIA"));
-    DBCheckBoxDesconsideraDespesa->SetBounds(590, 66, 190, 20);
+    DBCheckBoxDesconsideraDespesa->SetBounds(716, 66, 230, 20);
     DBCheckBoxRastreado = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxRastreado"),
                                              QStringLiteral("Rastreado"), ds, QStringLiteral("RASTREADO"));
-    DBCheckBoxRastreado->SetBounds(590, 86, 190, 20);
-    rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 104);
+    DBCheckBoxRastreado->SetBounds(716, 86, 230, 20);
+    rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 106);
     DBEditMonitoramento = campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds,
-                                QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 120, 160, true);
-    lblCartaoAssinatura = rotulo(TabGeral, QStringLiteral("lblCartaoAssinatura"), QString(), 172, 122);
-    lblCartaoAssinatura->SetVisible(false);
-    gbMercadoFuturo =
-        new ui::GroupBox(TabGeral, QStringLiteral("gbMercadoFuturo"), QStringLiteral("Mercado Futuro"));
-    gbMercadoFuturo->SetBounds(590, 106, 190, 50);
+                                QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 122, 160, true);
+    pnlCartaoAssinatura = new ui::Panel(TabGeral, QStringLiteral("pnlCartaoAssinatura"));
+    pnlCartaoAssinatura->SetBounds(172, 120, 340, 26);
+    pnlCartaoAssinatura->SetVisible(false);
+    gbNegociacaoMercadoFuturo = new ui::GroupBox(TabGeral, QStringLiteral("gbNegociacaoMercadoFuturo"),
+                                                 QStringLiteral("Mercado Futuro"));
+    gbNegociacaoMercadoFuturo->SetBounds(530, 106, 416, 70);
     ckbNegociacaoMercadoFuturo = new ui::DBCheckBox(
-        gbMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
+        gbNegociacaoMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
         QStringLiteral("Negociação Mercado Futuro"), ds, QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"));
-    ckbNegociacaoMercadoFuturo->SetBounds(6, 20, 180, 20);
+    ckbNegociacaoMercadoFuturo->SetBounds(6, 20, 190, 20);
+    txtDescricaoSituacaoMercadoFuturo =
+        new ui::DBText(gbNegociacaoMercadoFuturo, QStringLiteral("txtDescricaoSituacaoMercadoFuturo"), ds,
+                       QStringLiteral("DESCR_SIT_NEGOCIACAO_M_FUTURO"));
+    txtDescricaoSituacaoMercadoFuturo->SetBounds(200, 20, 208, 20);
+    txtDescricaoSituacaoMercadoFuturo->setAlignment(Qt::AlignCenter);
+    txtDescricaoSituacaoMercadoFuturo->setAutoFillBackground(true);
+    edtJustificativaMercadoFuturo =
+        new ui::DBMemo(gbNegociacaoMercadoFuturo, QStringLiteral("edtJustificativaMercadoFuturo"), ds,
+                       QStringLiteral("JUSTIFICA_RECUSA_NEGOCIACAO"));
+    edtJustificativaMercadoFuturo->SetBounds(6, 42, 402, 24);
+    edtJustificativaMercadoFuturo->SetReadOnly(true);
 
     DBGridPesoVivo = grade(TabPesoVivo, QStringLiteral("DBGridPesoVivo"), ds);
     DBGridPesoVivo->AddColumn(QStringLiteral("PESO_ORIGEM"), QStringLiteral("Peso Origem"), 90);
@@ -778,15 +801,25 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBGridPesoVivoLote->AddColumn(QStringLiteral("PESO_FAZENDA"), QStringLiteral("Peso Fazenda"), 90);
     DBGridPesoVivoLote->AddColumn(QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("Rend. Negociado"),
                                   90);
-    rotulo(tbPropriedadeRecebimento, QStringLiteral("LabelPropReceb"), QStringLiteral("Propriedade"), 6, 4);
-    DBEditPropriedadeReceb = campo(tbPropriedadeRecebimento, QStringLiteral("DBEditPropriedadeReceb"), ds,
-                                   QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"), 6, 20, 80);
-    rotulo(tbPropriedadeRecebimento, QStringLiteral("LabelPecReceb"), QStringLiteral("Pecuarista"), 92, 4);
-    DBEditPecuaristaReceb = campo(tbPropriedadeRecebimento, QStringLiteral("DBEditPecuaristaReceb"), ds,
-                                  QStringLiteral("ID_ENTIDADE_PROPRIETARIO_RECEB"), 92, 20, 80);
-    PanelOrdemRecebimento = new ui::Panel(tbPropriedadeRecebimento, QStringLiteral("PanelOrdemRecebimento"),
-                                          QStringLiteral("Ordem de Recebimento"));
-    PanelOrdemRecebimento->SetBounds(180, 4, 260, 40);
+    {
+        QWidget* receb = tbPropriedadeRecebimento;
+        rotulo(receb, QStringLiteral("LabelPecReceb"), QStringLiteral("Pecuarista"), 6, 4);
+        edtPecuaristaReceb = campo(receb, QStringLiteral("edtPecuaristaReceb"), ds,
+                                   QStringLiteral("CODIGO_ENTIDADE_RECEB"), 6, 20, 70);
+        btnPecuaristaReceb = botao(receb, QStringLiteral("btnPecuaristaReceb"), QStringLiteral("..."),
+                                   QStringLiteral("Pesquisa Proprietários"), 78, 19);
+        txtPecuaristaReceb = new ui::DBText(receb, QStringLiteral("txtPecuaristaReceb"), ds,
+                                            QStringLiteral("NOME_ENTIDADE_RECEB"));
+        txtPecuaristaReceb->SetBounds(106, 22, 320, 18);
+        rotulo(receb, QStringLiteral("LabelPropReceb"), QStringLiteral("Propriedade"), 6, 46);
+        edtPropriedadeReceb = campo(receb, QStringLiteral("edtPropriedadeReceb"), ds,
+                                    QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"), 6, 62, 70);
+        btnPropriedadeReceb = botao(receb, QStringLiteral("btnPropriedadeReceb"), QStringLiteral("..."),
+                                    QStringLiteral("Pesquisa Propriedades Rurais"), 78, 61);
+        txtPropriedadeSec = new ui::DBText(receb, QStringLiteral("txtPropriedadeSec"), ds,
+                                           QStringLiteral("DESC_PROPRIEDADE_RECEBIMENTO"));
+        txtPropriedadeSec->SetBounds(106, 64, 320, 18);
+    }
 
     pageControlItens = new ui::PageControl(TabSheet2, QStringLiteral("pageControlItens"));
     pageControlItens->SetAlign(ui::Align::alClient);
@@ -839,17 +872,18 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBGridFormaPagamento->AddColumn(QStringLiteral("CAIXA_DISPONIVEL"), QStringLiteral("Caixa Disponível"),
                                     100);
 
-    RGTipoFrete = new ui::DBRadioGroup(tabTransporte, QStringLiteral("RGTipoFrete"),
-                                       QStringLiteral("Tipo Frete"), ds, QStringLiteral("Tipo Frete"));
-    RGTipoFrete->SetItems({QStringLiteral("CIF"), QStringLiteral("FOB")});
-    RGTipoFrete->SetValues({QStringLiteral("C"), QStringLiteral("P")});
-    RGTipoFrete->SetColumns(2);
-    RGTipoFrete->SetBounds(6, 4, 200, 46);
+    DezoveDBRadioGroup1 =
+        new ui::DBRadioGroup(tabTransporte, QStringLiteral("DezoveDBRadioGroup1"),
+                             QStringLiteral("Frete a Cargo"), ds, QStringLiteral("Tipo Frete"));
+    DezoveDBRadioGroup1->SetItems({QStringLiteral("Comprador"), QStringLiteral("Produtor")});
+    DezoveDBRadioGroup1->SetValues({QStringLiteral("C"), QStringLiteral("P")});
+    DezoveDBRadioGroup1->SetColumns(2);
+    DezoveDBRadioGroup1->SetBounds(6, 4, 200, 46);
     rotulo(tabTransporte, QStringLiteral("LabelTransportadora"), QStringLiteral("Transportadora"), 212, 4);
-    DBEditTransportadora = campo(tabTransporte, QStringLiteral("DBEditTransportadora"), ds,
-                                 QStringLiteral("Código Transportadora"), 212, 20, 60);
-    SpeedButtonTransportadora = botao(tabTransporte, QStringLiteral("SpeedButtonTransportadora"),
-                                      QStringLiteral("..."), QStringLiteral("Pesquisa"), 274, 19);
+    DBEdit6 = campo(tabTransporte, QStringLiteral("DBEdit6"), ds, QStringLiteral("Código Transportadora"),
+                    212, 20, 60);
+    b_transportadora = botao(tabTransporte, QStringLiteral("b_transportadora"), QStringLiteral("..."),
+                             QStringLiteral("Pesquisa"), 274, 19);
     DBEditNomeTransportadora = campo(tabTransporte, QStringLiteral("DBEditNomeTransportadora"), ds,
                                      QStringLiteral("Razão Social Transportadora"), 300, 20, 260, true);
 
@@ -891,6 +925,21 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridAdiantamento->AddColumn(QStringLiteral("FAVORECIDO"), QStringLiteral("Favorecido"), 220);
     DBGridAdiantamento->SetReadOnly(true);
 
+    pnlOrdemRecebimento = new ui::Panel(TabSheet9, QStringLiteral("pnlOrdemRecebimento"));
+    pnlOrdemRecebimento->SetAlign(ui::Align::alTop);
+    pnlOrdemRecebimento->setMinimumHeight(46);
+    pnlOrdemRecebimento->setMaximumHeight(46);
+    rotulo(pnlOrdemRecebimento, QStringLiteral("LabelOrdemRecebimento"), QStringLiteral("Ordem Recebimento"),
+           6, 2);
+    DBEditOrdemRecebimento = campo(pnlOrdemRecebimento, QStringLiteral("DBEditOrdemRecebimento"),
+                                   DS_OrdemCompra, QStringLiteral("ID_ORDEM_RECEBIMENTO"), 6, 18, 80);
+    bPesquisaOrdemRecebimento = botao(pnlOrdemRecebimento, QStringLiteral("bPesquisaOrdemRecebimento"),
+                                      QStringLiteral("..."), QStringLiteral("Pesquisa"), 88, 17);
+    DBTextOrdemRecebimento = new ui::DBText(pnlOrdemRecebimento, QStringLiteral("DBTextOrdemRecebimento"),
+                                            DS_OrdemCompra, QStringLiteral("PROCEDENCIA_ORDEM_RECEBIMENTO"));
+    DBTextOrdemRecebimento->SetBounds(116, 20, 300, 18);
+    b_vincularOrdemRecebimento = botao(pnlOrdemRecebimento, QStringLiteral("b_vincularOrdemRecebimento"),
+                                       QStringLiteral("Vincular Recebimento"), QString(), 424, 16, 150);
     auto* recebimentos = new ui::GroupBox(TabSheet9, QStringLiteral("GroupBoxRecebimento"),
                                           QStringLiteral("Recebimento / Procedência"));
     recebimentos->SetAlign(ui::Align::alClient);
@@ -960,7 +1009,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     lblValorBruto = rotulo(acerto, QStringLiteral("lblValorBruto"), QStringLiteral("Valor Total"), 6, 4);
     lblValorLiquido =
         rotulo(acerto, QStringLiteral("lblValorLiquido"), QStringLiteral("Valor Líquido"), 6, 24);
-    lblFunruralAliquota = rotulo(acerto, QStringLiteral("lblFunruralAliquota"), QString(), 140, 4);
+    lblFunrural = rotulo(acerto, QStringLiteral("lblFunrural"), QString(), 140, 4);
     lblFunruralDescricao = rotulo(acerto, QStringLiteral("lblFunruralDescricao"), QString(), 140, 24);
     DBMemoObsAcerto = new ui::DBMemo(acerto, QStringLiteral("DBMemoObsAcerto"), DS_LoteAbate,
                                      QStringLiteral("OBSERVACOES_ACERTO"));
@@ -1202,7 +1251,7 @@ TControlesOrdem TF_OrdemCompraDetalhe::ControlesAtuais() const
     s.partes = DBEdit2->Enabled();
     s.datas = DBDateEmbarque->Enabled();
     s.negociacao = cxDBRadioGroupNegociacao->Enabled();
-    s.frete = RGTipoFrete->Enabled();
+    s.frete = DezoveDBRadioGroup1->Enabled();
     s.acerto = btnAcerto->Enabled();
     s.hintFechar = SpeedButton25->Hint();
     s.hintCancelar = SpeedButton28->Hint();
@@ -1271,9 +1320,9 @@ void TF_OrdemCompraDetalhe::AplicaControles(const TControlesOrdem& antes, const 
     muda(antes.datas, s.datas, [this](bool v) { DefineDatas(v); });
     muda(antes.negociacao, s.negociacao, [this](bool v) { DefineNegociacao(v); });
     muda(antes.frete, s.frete, [this](bool v) {
-        RGTipoFrete->SetEnabled(v);
-        DBEditTransportadora->SetReadOnly(!v);
-        SpeedButtonTransportadora->SetEnabled(v);
+        DezoveDBRadioGroup1->SetEnabled(v);
+        DBEdit6->SetReadOnly(!v);
+        b_transportadora->SetEnabled(v);
     });
     um(btnAcerto, antes.acerto, s.acerto);
     SpeedButton25->SetHint(s.hintFechar);
@@ -1534,8 +1583,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     const bool validade = Campo(QStringLiteral("utiliza_validade_oc|UTILIZA_VALIDADE_OC")).toInt() == 1;
     lblValidade->SetVisible(validade);
     DBDateValidade->SetVisible(validade);
-    PanelOrdemRecebimento->SetVisible(BuscaValorConfig(QStringLiteral("UTILIZA_ORDEM_RECEBIMENTO")).toInt() ==
-                                      1);
+    pnlOrdemRecebimento->SetVisible(BuscaValorConfig(QStringLiteral("UTILIZA_ORDEM_RECEBIMENTO")).toInt() ==
+                                    1);
     gera_faturamento_ordem_compra = BuscaValorConfig(QStringLiteral("GERA_FATURAMENTO_ORDEM_COMPRA")).toInt();
     DBCheckBoxFunrural->SetVisible(false);
 
@@ -1611,7 +1660,7 @@ void TF_OrdemCompraDetalhe::FormShow()
             .toInt();
     if (ui::Column* funrural = DBGridLoteAbatePreco->ColumnByField(QStringLiteral("VALOR_DESCONTO_FUNRURAL")))
         funrural->SetVisible(digita_funrural_ordem_compra != 0);
-    RGTipoFrete->SetEnabled(true);
+    DezoveDBRadioGroup1->SetEnabled(true);
     TravaAprovacaoShow();
 
     // 17: bonus and Funrural display of the lot totals
@@ -1623,15 +1672,15 @@ void TF_OrdemCompraDetalhe::FormShow()
         valorBonus->SetVisible(bonus);
     lblValorBruto->SetCaption(bonus ? QStringLiteral("Valor Bruto") : QStringLiteral("Valor Total"));
     lblValorLiquido->SetVisible(bonus || inss);
-    lblFunruralAliquota->SetVisible(inss);
+    lblFunrural->SetVisible(inss);
     lblFunruralDescricao->SetVisible(inss);
     if (inss) {
         if (Campo(QStringLiteral("Funrural|FUNRURAL_LIVRE")).toInt() != 0) {
-            lblFunruralAliquota->SetCaption(QStringLiteral("0"));
+            lblFunrural->SetCaption(QStringLiteral("0"));
             lblFunruralDescricao->SetCaption(QString());
             lblFunruralDescricao->SetVisible(false);
         } else {
-            lblFunruralAliquota->SetCaption(
+            lblFunrural->SetCaption(
                 valorDe(Q_Parametros, QStringLiteral("FUNRURAL_PESSOA_FISICA")).toString());
             lblFunruralDescricao->SetCaption(
                 valorDe(Q_Parametros, QStringLiteral("DESCRICAO_FUNRURAL")).toString());
@@ -1643,8 +1692,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     DBEditCAR->SetVisible(true);
     DBEditPropriedade->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Panel5->SetVisible(ParametroCompra(QStringLiteral("INFORMAR_COMPRADOR_OC")) == 1);
-    if (DBEditComprador->CanFocus())
-        DBEditComprador->SetFocus();
+    if (DBEdit7->CanFocus())
+        DBEdit7->SetFocus();
     else if (DBEdit1->CanFocus())
         DBEdit1->SetFocus();
     const QVariant pecuarista = Campo(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"));
@@ -1693,7 +1742,7 @@ void TF_OrdemCompraDetalhe::FormShow()
         api = valorDe(F_OrdemCompra->Q_Empresa, QStringLiteral("UTILIZA_INTEG_API_BRELVANE")).toInt() == 1;
     tabApiIntegracao->SetTabVisible(api);
     PageControl2->SetActivePage(TabSheet2);
-    gbMercadoFuturo->SetVisible(ParametroCompra(QStringLiteral("ACEITE_NEGOCIACAO_FUTURA")) == 1);
+    gbNegociacaoMercadoFuturo->SetVisible(ParametroCompra(QStringLiteral("ACEITE_NEGOCIACAO_FUTURA")) == 1);
 
     // 27-29
     DBGridLoteAbate->SetEnabled(true);
@@ -1737,8 +1786,8 @@ void TF_OrdemCompraDetalhe::B_NovoClick()
     HabilitaControles(this, true);
     if (MainTable)
         AtivaBotoes(*MainTable);
-    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{DBEditComprador, DBEdit1, DBEdit2,
-                                                                      DBEDT_ResponsavelAbate, DBEdit3})
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{DBEdit7, DBEdit1, DBEdit2, DBEDT_ResponsavelAbate, DBEdit3})
         c->SetEnabled(true);
     DBEdit1->SetFocus();
     const QVariant ordem = Campo(ordemSql());

@@ -110,7 +110,8 @@ public:
     ui::Panel* Panel4;
     ui::DBEdit* DBEditNumero;
     ui::Panel* Panel5;
-    ui::DBEdit* DBEditComprador;
+    ui::DBEdit* DBEdit7; // buyer
+    ui::SpeedButton* SpeedButton14;
     ui::DBEdit* DBEditNomeComprador;
     ui::Panel* Panel25;
     ui::DBEdit* DBEdit1; // broker
@@ -132,7 +133,7 @@ public:
     ui::DBEdit* DBEditLatitude;
     ui::DBEdit* DBEditLongitude;
     ui::DBText* DBTextRoteiro;
-    ui::Panel* PanelResponsavelAbate;
+    ui::Panel* PNL_ResponsavelAbate;
     ui::DBEdit* DBEDT_ResponsavelAbate;
     ui::SpeedButton* BTN_ResponsavelAbate;
     ui::DBEdit* DBEditNomeResponsavelAbate;
@@ -179,16 +180,25 @@ public:
     ui::DBCheckBox* DBCheckBoxProgramaBonus;
     ui::DBCheckBox* DBCheckBoxDesconsideraDespesa;
     ui::DBCheckBox* DBCheckBoxRastreado;
-    ui::DBEdit* DBEditDestino;
+    ui::DBEdit* DBEdt_Procedencia; // slaughter destination, typed as its code
+    ui::SpeedButton* b_destino_abate;
+    ui::DBEdit* DBEditDescricaoDestino;
+    ui::Label* lb_Comissao;
+    ui::DBEdit* DBE_Comissao;
     ui::DBEdit* DBEditMonitoramento;
-    ui::Label* lblCartaoAssinatura;
-    ui::GroupBox* gbMercadoFuturo;
+    ui::Panel* pnlCartaoAssinatura;
+    ui::GroupBox* gbNegociacaoMercadoFuturo;
     ui::DBCheckBox* ckbNegociacaoMercadoFuturo;
+    ui::DBText* txtDescricaoSituacaoMercadoFuturo;
+    ui::DBMemo* edtJustificativaMercadoFuturo;
     ui::DbGrid* DBGridPesoVivo;
     ui::DbGrid* DBGridPesoVivoLote;
-    ui::DBEdit* DBEditPropriedadeReceb;
-    ui::DBEdit* DBEditPecuaristaReceb;
-    ui::Panel* PanelOrdemRecebimento;
+    ui::DBEdit* edtPecuaristaReceb;
+    ui::SpeedButton* btnPecuaristaReceb;
+    ui::DBText* txtPecuaristaReceb;
+    ui::DBEdit* edtPropriedadeReceb;
+    ui::SpeedButton* btnPropriedadeReceb;
+    ui::DBText* txtPropriedadeSec;
     // Negociação: lower tabs
     ui::PageControl* pageControlItens;
     ui::TabSheet* tabItens;
@@ -202,9 +212,9 @@ public:
     ui::SpeedButton* SpeedButton15; // payment add
     ui::SpeedButton* SpeedButton16; // payment delete
     ui::DbGrid* DBGridFormaPagamento;
-    ui::DBRadioGroup* RGTipoFrete;
-    ui::DBEdit* DBEditTransportadora;
-    ui::SpeedButton* SpeedButtonTransportadora;
+    ui::DBRadioGroup* DezoveDBRadioGroup1;
+    ui::DBEdit* DBEdit6;
+    ui::SpeedButton* b_transportadora;
     ui::DBEdit* DBEditNomeTransportadora;
     ui::SpeedButton* btnIncluirTabelaDesconto;
     ui::SpeedButton* btnAlterarTabelaDesconto;
@@ -213,6 +223,11 @@ public:
     // Adiantamentos
     ui::DbGrid* DBGridAdiantamento;
     // Recebimento
+    ui::Panel* pnlOrdemRecebimento;
+    ui::DBEdit* DBEditOrdemRecebimento;
+    ui::SpeedButton* bPesquisaOrdemRecebimento;
+    ui::DBText* DBTextOrdemRecebimento;
+    ui::SpeedButton* b_vincularOrdemRecebimento;
     ui::DbGrid* DBGridRecebimento;
     ui::DbGrid* DBGridGadoRecebido;
     ui::PopupMenu* PopupGadoRecebido;
@@ -231,7 +246,7 @@ public:
     ui::SpeedButton* btnImprimirRomaneio;
     ui::Label* lblValorBruto;
     ui::Label* lblValorLiquido;
-    ui::Label* lblFunruralAliquota;
+    ui::Label* lblFunrural;
     ui::Label* lblFunruralDescricao;
     // Contas Bancárias
     ui::SpeedButton* btnIncluirConta;

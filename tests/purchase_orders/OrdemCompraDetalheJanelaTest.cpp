@@ -91,7 +91,7 @@ QString ligados(const TF_OrdemCompraDetalhe& w)
         {"assessor", w.DBEdit1},
         {"datas", w.DBDateAbate},
         {"negociacao", w.cxDBRadioGroupNegociacao},
-        {"frete", w.RGTipoFrete},
+        {"frete", w.DezoveDBRadioGroup1},
         {"acerto", w.btnAcerto},
     };
     QStringList l;
