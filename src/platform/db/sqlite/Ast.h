@@ -75,6 +75,7 @@ struct Expr
     bool negated = false;
     bool distinct = false;
     bool star = false;
+    bool outerJoin = false; // Column marked with Oracle's (+)
     int begin = 0; // source span, for the column names Oracle derives from the text
     int end = 0;
 };

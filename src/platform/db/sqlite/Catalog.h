@@ -1,5 +1,6 @@
 #pragma once
 // What the translator knows of the database's tables and views: their columns and kinds.
+#include "platform/db/sqlite/ColumnLimits.h"
 #include "platform/db/sqlite/Engine.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@ public:
     {
         QStringList columns;
         QHash<QString, ColumnType> types;
+        QHash<QString, ColumnLimit> limits; // columns Oracle limits on writes
     };
 
     void setTable(const QString& name, Table table) { m_tables.insert(name.toUpper(), std::move(table)); }

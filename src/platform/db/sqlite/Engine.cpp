@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/sqlite/Catalog.h"
+#include "platform/db/sqlite/ColumnLimits.h"
 #include "platform/db/sqlite/Lexer.h"
 #include "platform/db/sqlite/Packages.h"
 #include "platform/db/sqlite/Translator.h"
@@ -569,6 +570,9 @@ void EngineState::loadCatalog(const QString& onlyObject)
                 kind = extra.value(column, ColumnType::Unknown);
             table.columns << column;
             table.types.insert(column, kind);
+            const ColumnLimit limit = limitOfDeclaration(type);
+            if (limit.any())
+                table.limits.insert(column, limit);
         }
         sqlite3_finalize(s);
         if (table.columns.isEmpty())
@@ -798,6 +802,8 @@ public:
         case Param::Source::Special:
             if (p.name == QLatin1String("SQLCODE"))
                 return QVariant(qlonglong(m_errorCode));
+            if (p.name.startsWith(QLatin1String("SQL%")))
+                return cursorAttribute(p.name);
             return m_errorMessage;
         case Param::Source::Local:
             for (int i = int(m_scopes.size()) - 1; i >= 0; --i) {
@@ -886,6 +892,19 @@ public:
     }
 
 private:
+    // The implicit cursor of the last SQL statement; NULL before the first one.
+    QVariant cursorAttribute(const QString& name) const
+    {
+        if (name == QLatin1String("SQL%ISOPEN"))
+            return QVariant(qlonglong(0));
+        if (m_rowCount < 0)
+            return QVariant();
+        if (name == QLatin1String("SQL%ROWCOUNT"))
+            return QVariant(qlonglong(m_rowCount));
+        const bool found = m_rowCount > 0;
+        return QVariant(qlonglong(name == QLatin1String("SQL%FOUND") ? found : !found));
+    }
+
     static bool handles(const plsql::Handler& h, int code)
     {
         for (const QString& n : h.names) {
@@ -1033,7 +1052,9 @@ private:
             const QStringList names = ParameterNames(sql);
             for (int i = 0; i < s.args.size() && i < names.size(); ++i)
                 binds.set(names[i], evaluate(s.args[i].value));
+            m_rowCount = -1;
             const Result r = m_engine.self->execute(sql, binds);
+            m_rowCount = s.value.into.isEmpty() ? r.rowsAffected : std::min(r.rowCount(), 1);
             if (s.value.into.isEmpty())
                 return;
             if (r.rowCount() == 0)
@@ -1045,11 +1066,15 @@ private:
             return;
         }
         case Kind::Sql: {
+            const qint64 before = s.addsRowCount ? std::max<qint64>(m_rowCount, 0) : 0;
+            m_rowCount = -1;
             const Result r = m_engine.run(s.value, *this);
-            if (s.value.into.isEmpty())
-                return;
             const bool isQuery = s.value.sql.startsWith(QLatin1String("SELECT")) ||
                                  s.value.sql.startsWith(QLatin1String("WITH"));
+            // SELECT INTO counts the row it fetched: 0 with NO_DATA_FOUND, 1 with TOO_MANY_ROWS
+            m_rowCount = before + (isQuery ? std::min(r.rowCount(), 1) : r.rowsAffected);
+            if (s.value.into.isEmpty())
+                return;
             if (r.rowCount() == 0) {
                 if (isQuery)
                     raise(QStringLiteral("ORA-01403: no data found"));
@@ -1092,6 +1117,7 @@ private:
     EngineState& m_engine;
     Binds& m_binds;
     QVector<QHash<QString, QVariant>> m_scopes;
+    qint64 m_rowCount = -1;
     QString m_errorMessage;
     int m_errorCode = 0;
     std::exception_ptr m_current;
@@ -1176,6 +1202,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA case_sensitive_like=ON");
     d->exec("PRAGMA foreign_keys=ON");
     functions::registerAll(db);
+    registerColumnLimitFunctions(db);
     EngineState* state = d.get();
     sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, state, sqlUid, nullptr, nullptr, nullptr);

@@ -160,6 +160,7 @@ struct Stmt
     QVector<StmtList> branches;   // If: one per condition, then the ELSE branch when present; Loop: the body
     std::shared_ptr<Block> block; // Block
     QString exception;            // Raise: name, empty to re-raise
+    bool addsRowCount = false;    // Sql: the second half of a MERGE, counted with the first in SQL%ROWCOUNT
 };
 
 } // namespace plsql

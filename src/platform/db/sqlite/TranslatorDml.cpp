@@ -78,14 +78,16 @@ SqlText Parser::insertText()
         QStringList values;
         do {
             ExprPtr value = expression();
-            values << implicitConversion(target.table.joined(), columnNames.value(int(values.size())), value,
-                                         emit(value, scope));
+            const QString column = columnNames.value(int(values.size()));
+            values << fitToColumn(m_ctx.catalog, target.table.joined(), column,
+                                  implicitConversion(target.table.joined(), column, value, emit(value, scope)));
         } while (acceptOp(","));
         expectOp(")");
         sql += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
     } else if (startsQuery() || op("(")) {
         SelectPtr s = select();
-        sql += u' ' + emitSelect(*s, nullptr, nullptr);
+        sql += u' ' + fitQueryToColumns(m_ctx.catalog, target.table.joined(), columnNames,
+                                        emitSelect(*s, nullptr, nullptr));
     } else {
         syntax(QStringLiteral("ORA-00926: missing VALUES keyword"));
     }
@@ -114,22 +116,27 @@ SqlText Parser::updateText()
     do {
         if (acceptOp("(")) {
             QStringList cols;
-            do
-                cols << quoted(dottedName().parts.last());
-            while (acceptOp(","));
+            QStringList names;
+            do {
+                names << dottedName().parts.last();
+                cols << quoted(names.last());
+            } while (acceptOp(","));
             expectOp(")");
             expectOp("=");
             expectOp("(");
             SelectPtr s = select();
             expectOp(")");
             sets << u'(' + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") +
-                        emitSelect(*s, &scope, nullptr) + u')';
+                        fitQueryToColumns(m_ctx.catalog, target.table.joined(), names,
+                                          emitSelect(*s, &scope, nullptr)) +
+                        u')';
         } else {
             const QString column = dottedName().parts.last();
             expectOp("=");
             ExprPtr value = expression();
             sets << quoted(column) + QStringLiteral(" = ") +
-                        implicitConversion(target.table.joined(), column, value, emit(value, scope));
+                        fitToColumn(m_ctx.catalog, target.table.joined(), column,
+                                    implicitConversion(target.table.joined(), column, value, emit(value, scope)));
         }
     } while (acceptOp(","));
     sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
@@ -230,7 +237,8 @@ Statement Parser::mergeStatement()
             scope.items.push_back(i);
         QStringList s;
         for (const auto& set : sets)
-            s << quoted(set.first) + QStringLiteral(" = ") + emit(set.second, scope);
+            s << quoted(set.first) + QStringLiteral(" = ") +
+                     fitToColumn(m_ctx.catalog, target.table.joined(), set.first, emit(set.second, scope));
         sql += QStringLiteral(" SET ") + s.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src +
                QStringLiteral(" WHERE ") + emit(on, scope);
         if (updateWhere)
@@ -241,8 +249,11 @@ Statement Parser::mergeStatement()
         Scope scope;
         const QString src = emitFrom(*source, scope);
         QStringList values;
+        const Catalog::Table* table = m_ctx.catalog ? m_ctx.catalog->table(target.table.joined()) : nullptr;
+        const QStringList columns = !insertColumns.isEmpty() ? insertColumns : table ? table->columns : QStringList();
         for (const ExprPtr& v : insertValues)
-            values << emit(v, scope);
+            values << fitToColumn(m_ctx.catalog, target.table.joined(), columns.value(int(values.size())),
+                                  emit(v, scope));
         Scope inner;
         inner.parent = &scope;
         TableRef t2 = target;

@@ -309,6 +309,19 @@ ExprPtr Parser::primary()
                 return e;
             }
         }
+        if (w == QLatin1String("SQL") && op("%", 1) && m_inBlock) {
+            // the implicit cursor's attributes: SQL%ROWCOUNT, SQL%FOUND, SQL%NOTFOUND, SQL%ISOPEN
+            next();
+            next();
+            ExprPtr e = make(ExprKind::Pseudo, begin);
+            const QString attribute = identifier();
+            static const QSet<QString> attributes = {QStringLiteral("ROWCOUNT"), QStringLiteral("FOUND"),
+                                                      QStringLiteral("NOTFOUND"), QStringLiteral("ISOPEN")};
+            if (!attributes.contains(attribute))
+                syntax(QStringLiteral("PLS-00208: identifier '%1' is not a legal cursor attribute").arg(attribute));
+            e->text = QStringLiteral("SQL%") + attribute;
+            return e;
+        }
         static const QSet<QString> pseudo = {
             QStringLiteral("SYSDATE"),      QStringLiteral("SYSTIMESTAMP"), QStringLiteral("USER"),
             QStringLiteral("UID"),          QStringLiteral("ROWNUM"),       QStringLiteral("LEVEL"),
@@ -406,13 +419,18 @@ ExprPtr Parser::primary()
         e->name.parts = name.parts.mid(0, name.parts.size() - 1);
         return e;
     }
-    if (op("(")) {
-        if (op("+", 1) && op(")", 2))
-            refuse(QStringLiteral("junção externa (+)"));
-        return functionCall(name, begin);
-    }
     ExprPtr e = make(ExprKind::Column, begin);
     e->name = name;
+    if (op("(") && op("+", 1) && op(")", 2)) {
+        next();
+        next();
+        next();
+        e->outerJoin = true; // OuterJoin.cpp turns it into a LEFT JOIN
+        close(e);
+        return e;
+    }
+    if (op("("))
+        return functionCall(name, begin);
     return e;
 }
 
@@ -606,6 +624,8 @@ QString Parser::emitColumn(const Expr& e, const Scope& scope, ColumnType* type)
 {
     const QStringList& p = e.name.parts;
     const QString last = p.last();
+    if (e.outerJoin)
+        refuse(QStringLiteral("junção externa (+) fora das condições do WHERE"));
     // PL/SQL variables and package variables stand where no column of that name is in reach.
     if (m_inBlock) {
         ColumnType localType = ColumnType::Unknown;
@@ -947,6 +967,10 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         if (e.text == QLatin1String("ROWNUM")) {
             *type = ColumnType::Number;
             return QStringLiteral("ROW_NUMBER() OVER ()");
+        }
+        if (e.text.startsWith(QLatin1String("SQL%"))) {
+            *type = ColumnType::Number;
+            return paramRef({Param::Source::Special, e.text});
         }
         if (e.text == QLatin1String("SQLERRM") || e.text == QLatin1String("SQLCODE")) {
             if (!m_inHandler && e.text == QLatin1String("SQLERRM")) {

@@ -268,6 +268,7 @@ plsql::Stmt Parser::plsqlStatement()
                 Stmt part;
                 part.kind = Stmt::Kind::Sql;
                 part.value = t;
+                part.addsRowCount = !s.block->body.isEmpty();
                 s.block->body.push_back(part);
             }
         }

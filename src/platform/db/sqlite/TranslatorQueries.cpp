@@ -1,6 +1,8 @@
 // Queries: SELECT, FROM and joins, ROWNUM, set operators.
 #include "platform/db/sqlite/TranslatorParser.h"
 
+#include "platform/db/sqlite/OuterJoin.h"
+
 #include <QRegularExpression>
 
 namespace db::sqlite::translator {
@@ -128,6 +130,7 @@ SelectCore Parser::selectCore()
     }
     if (acceptWord("WHERE"))
         core.where = expression();
+    rewriteOuterJoins(core, m_ctx.catalog, m_sql);
     if (word("START") || word("CONNECT"))
         refuse(QStringLiteral("CONNECT BY"));
     if (word("GROUP") && word("BY", 1)) {

@@ -182,7 +182,7 @@ TEST_F(OracleSemantics, UnsupportedConstructsAreNamedNeverMistranslated)
     };
     const Case cases[] = {
         {"select id from tarvo_pec.lote start with id = 1 connect by prior id = id", "CONNECT BY"},
-        {"select l.id from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = l.id", "(+)"},
+        {"select i.qtd(+) from tarvo_pec.item i", "(+)"},
         {"select * from tarvo_pec.lote pivot (sum(peso) for id in (1, 2))", "PIVOT"},
         {"select interval '1' day from dual", "INTERVAL"},
         {"select * from tarvo_pec.lote@remoto", "database link"},
@@ -379,4 +379,157 @@ TEST_F(OracleSemantics, MergeUpdatesMatchedRowsAndInsertsTheOthers)
     EXPECT_EQ(r.at(0, 1).toString(), QStringLiteral("Novo B"));
     EXPECT_EQ(r.at(1, 1).toString(), QStringLiteral("Cinquenta"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_pec.lote")).toLongLong(), 4);
+}
+
+TEST_F(OracleSemantics, StoredValuesKeepTheColumnsLimits)
+{
+    run(QStringLiteral("CREATE TABLE TARVO_PEC.VALOR (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2), "
+                       "NOME VARCHAR2(40), SIGLA CHAR(2), QTD NUMBER(5))"));
+    struct Case
+    {
+        const char* sql;
+        const char* check; // a query of the stored value when the statement is accepted
+        QVariant expected;
+        const char* error; // the message start when refused; the table is then unchanged
+    };
+    const Case cases[] = {
+        {"insert into tarvo_pec.valor (id, valor) values (1, 2.345)", "select valor from tarvo_pec.valor where id = 1",
+         2.35, nullptr},
+        {"insert into tarvo_pec.valor (id, valor) values (2, 10.005)",
+         "select valor from tarvo_pec.valor where id = 2", 10.01, nullptr},
+        {"insert into tarvo_pec.valor (id, valor) values (3, -2.345)",
+         "select valor from tarvo_pec.valor where id = 3", -2.35, nullptr},
+        {"update tarvo_pec.valor set valor = valor / 3 where id = 2", "select valor from tarvo_pec.valor where id = 2",
+         3.34, nullptr},
+        {"insert into tarvo_pec.valor (id, valor) select 4, '1.234,565' from dual",
+         "select valor from tarvo_pec.valor where id = 4", 1234.57, nullptr},
+        {"merge into tarvo_pec.valor v using (select 1 id from dual) s on (v.id = s.id) "
+         "when matched then update set v.valor = 0.005",
+         "select valor from tarvo_pec.valor where id = 1", 0.01, nullptr},
+        {"insert into tarvo_pec.valor (id, qtd) values (5, 12.5)", "select qtd from tarvo_pec.valor where id = 5", 13,
+         nullptr},
+        {"insert into tarvo_pec.valor (id, nome) values (6, rpad('ç', 40, 'ç'))",
+         "select length(nome) from tarvo_pec.valor where id = 6", 40, nullptr},
+        {"update tarvo_pec.valor set (valor, sigla) = (select 9999999999999.994, 'AB' from dual) where id = 6",
+         "select valor || sigla from tarvo_pec.valor where id = 6", QStringLiteral("9999999999999.99AB"), nullptr},
+        {"update tarvo_pec.valor set nome = rpad('y', 39) || '  ', sigla = 'AB ' where id = 1",
+         "select length(nome) || sigla || '|' from tarvo_pec.valor where id = 1", QStringLiteral("40AB|"), nullptr},
+        {"insert into tarvo_pec.valor (id, valor) values (10, 10000000000000)", nullptr, {}, "ORA-01438"},
+        {"insert into tarvo_pec.valor (id, valor) values (10, 9999999999999.998)", nullptr, {}, "ORA-01438"},
+        {"insert into tarvo_pec.valor (id, nome) values (10, rpad('x', 41, 'x'))", nullptr, {},
+         "ORA-12899: value too large for column \"TARVO_PEC\".\"VALOR\".\"NOME\" (actual: 41, maximum: 40)"},
+        {"update tarvo_pec.valor set sigla = 'ABC' where id = 1", nullptr, {}, "ORA-12899"},
+        {"insert into tarvo_pec.valor (id, valor) values (10, 'abc')", nullptr, {}, "ORA-01722"},
+        // one row out of limits refuses the whole statement
+        {"update tarvo_pec.valor set valor = valor * 10000000000", nullptr, {}, "ORA-01438"},
+        {"insert into tarvo_pec.valor (id, nome) select 20 + id, rpad('x', 35 + id, 'x') from tarvo_pec.valor",
+         nullptr, {}, "ORA-12899"},
+        {"merge into tarvo_pec.valor v using (select 1 id from dual union all select 30 from dual) s "
+         "on (v.id = s.id) when matched then update set v.valor = 1 "
+         "when not matched then insert (id, nome) values (s.id, rpad('x', 50, 'x'))",
+         nullptr, {}, "ORA-12899"},
+    };
+    const QString state = QStringLiteral(
+        "select count(*) || '/' || sum(valor) || '/' || sum(length(nome)) || '/' || sum(qtd) from tarvo_pec.valor");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QVariant before = scalar(state);
+        try {
+            run(QString::fromUtf8(c.sql));
+            if (c.error) {
+                ADD_FAILURE() << "accepted";
+            } else {
+                const QVariant v = scalar(QString::fromUtf8(c.check));
+                EXPECT_TRUE(sameValue(v, c.expected)) << qPrintable(show(v)) << " <> " << qPrintable(show(c.expected));
+            }
+        } catch (const platform::DatabaseError& e) {
+            if (!c.error)
+                ADD_FAILURE() << qPrintable(e.message()) << "\n"
+                              << qPrintable(engine->translate(QString::fromUtf8(c.sql)));
+            else
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.error))) << qPrintable(e.message());
+            EXPECT_EQ(scalar(state), before);
+        }
+    }
+}
+
+TEST_F(OracleSemantics, OldStyleOuterJoinsBecomeLeftJoins)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* rows; // cells joined by ':', rows by ' '
+    };
+    // LOTE 1 alpha, 2 Bravo (PESO 7), 3 Charlie; ITEM (1, 5), (1, 7), (9, 1)
+    const Case cases[] = {
+        {"select l.id, i.qtd from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = l.id order by 1, 2",
+         "1:5 1:7 2: 3:"},
+        {"select l.id, i.qtd from tarvo_pec.lote l, tarvo_pec.item i where l.id = i.id_lote(+) and i.qtd(+) = 7 "
+         "order by 1",
+         "1:7 2: 3:"},
+        {"select l.id, i.qtd from tarvo_pec.item i, tarvo_pec.lote l where l.id = i.id_lote(+) and 5 < i.qtd(+) "
+         "order by 1",
+         "1:7 2: 3:"},
+        {"select l.id, i.qtd from tarvo_pec.lote l, tarvo_pec.item i where l.id = i.id_lote(+) "
+         "and l.nome <> 'Bravo' order by 1, 2",
+         "1:5 1:7 3:"},
+        {"select l.id, qtd from tarvo_pec.lote l, tarvo_pec.item where id_lote(+) = l.id and l.id > 1 order by 1",
+         "2: 3:"},
+        {"select * from tarvo_pec.item i, tarvo_pec.lote l where i.id_lote(+) = l.id and l.id = 2", "::2:Bravo:7::"},
+        {"select l.id, i.qtd, l2.nome from tarvo_pec.lote l, tarvo_pec.item i, tarvo_pec.lote l2 "
+         "where i.id_lote(+) = l.id and l2.id(+) = i.qtd - 4 order by 1, 2",
+         "1:5:alpha 1:7:Charlie 2:: 3::"},
+        {"select count(*) from tarvo_pec.lote l where exists (select 1 from tarvo_pec.item i, tarvo_pec.lote x "
+         "where i.id_lote = l.id and x.id(+) = i.qtd)",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            const Result r = run(QString::fromUtf8(c.sql));
+            QStringList rows;
+            for (int i = 0; i < r.rowCount(); ++i) {
+                QStringList cells;
+                for (int j = 0; j < r.columnCount(); ++j)
+                    cells << r.at(i, j).toString();
+                rows << cells.join(QLatin1Char(':'));
+            }
+            EXPECT_EQ(rows.join(QLatin1Char(' ')), QString::fromUtf8(c.rows));
+        } catch (const platform::Exception& e) {
+            ADD_FAILURE() << qPrintable(e.message()) << "\n"
+                          << qPrintable(engine->translate(QString::fromUtf8(c.sql)));
+        }
+    }
+}
+
+TEST_F(OracleSemantics, OuterJoinMarksOracleRefusesAreRefused)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where l.id(+) = i.id_lote(+)", "ORA-01468"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = l.id or l.id = 2", "ORA-01719"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) in (1, 2) and i.id_lote(+) = l.id",
+         "ORA-01719"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where l.id(+) = i.id_lote and i.qtd(+) = l.peso",
+         "ORA-01416"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = (select max(id) from tarvo_pec.lote)",
+         "ORA-01799"},
+        {"select 1 from tarvo_pec.lote l join tarvo_pec.item i on i.id_lote = l.id, tarvo_pec.lote x "
+         "where x.id(+) = l.id",
+         "ORA-25156"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            run(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.error))) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QLatin1String("(+)"))) << qPrintable(e.message());
+        }
+    }
 }

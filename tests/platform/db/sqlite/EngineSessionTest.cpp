@@ -394,6 +394,64 @@ TEST_F(EngineSession, BlockIsOneUnitAndItsCommitEndsTheTransaction)
     EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 2);
 }
 
+TEST_F(EngineSession, CursorAttributesFollowTheLastStatement)
+{
+    run(QStringLiteral("insert into tarvo_teste.log (id, texto) values (1, 'a')"));
+    run(QStringLiteral("insert into tarvo_teste.log (id, texto) values (2, 'a')"));
+    struct Case
+    {
+        const char* body;
+        const char* result; // :R
+    };
+    const Case cases[] = {
+        {":r := nvl(to_char(sql%rowcount), 'nulo');", "nulo"},
+        {"update tarvo_teste.log set texto = 'b'; :r := sql%rowcount;", "2"},
+        {"update tarvo_teste.log set texto = 'b' where id = 9; :r := sql%rowcount;", "0"},
+        {"update tarvo_teste.log set texto = 'b' where id = 9; if sql%notfound then :r := 'nada'; end if;", "nada"},
+        {"delete tarvo_teste.log where id = 2; if sql%found then :r := sql%rowcount; end if;", "1"},
+        {"insert into tarvo_teste.log (id) select id + 10 from tarvo_teste.log; :r := sql%rowcount;", "2"},
+        {"merge into tarvo_teste.log l using (select 1 id from dual union all select 7 from dual) s "
+         "on (l.id = s.id) when matched then update set l.texto = 'm' "
+         "when not matched then insert (id) values (s.id); :r := sql%rowcount;",
+         "2"},
+        {"declare v number; begin select id into v from tarvo_teste.log where id = 1; :r := sql%rowcount; end;",
+         "1"},
+        {"declare v number; begin select id into v from tarvo_teste.log where id = 0; exception "
+         "when no_data_found then :r := sql%rowcount || '/' || case when sql%notfound then 'nf' end; end;",
+         "0/nf"},
+        {"execute immediate 'update tarvo_teste.log set texto = ''x'''; :r := sql%rowcount;", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Binds b;
+        engine->startTransaction();
+        const QString error = errorOf(
+            [&] { run(QStringLiteral("BEGIN ") + QString::fromUtf8(c.body) + QStringLiteral(" END;"), b); });
+        engine->rollback();
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        EXPECT_EQ(b.value(QStringLiteral("R")).toString(), QString::fromUtf8(c.result));
+    }
+    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("BEGIN :r := sql%linhas; END;")); })
+                    .startsWith(QLatin1String("PLS-00208")));
+}
+
+TEST_F(EngineSession, UnhandledBlockErrorUndoesTheBlockButNotWhatItCommitted)
+{
+    run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (1); COMMIT; "
+                       "INSERT INTO TARVO_TESTE.LOG (ID) VALUES (2); END;"));
+    const QString error = errorOf([&] {
+        run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (3); COMMIT; "
+                           "INSERT INTO TARVO_TESTE.LOG (ID) VALUES (4); UPDATE TARVO_TESTE.LOG SET TEXTO = 'x'; "
+                           "RAISE NO_DATA_FOUND; END;"));
+    });
+    EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01403"))) << qPrintable(error);
+    EXPECT_FALSE(engine->inTransaction());
+    EXPECT_EQ(
+        scalar(QStringLiteral("select listagg(id || texto, ',') within group (order by id) from tarvo_teste.log"))
+            .toString(),
+        QStringLiteral("1,2,3"));
+}
+
 TEST_F(EngineSession, TransactionsAndAutocommit)
 {
     Engine other(databasePath());
