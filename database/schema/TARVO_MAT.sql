@@ -88,7 +88,8 @@ CREATE TABLE TARVO_MAT.FORNECEDOR (
   DIGITO_AGENCIA             VARCHAR2(2),
   CONTA_CORRENTE_FORNECEDOR  VARCHAR2(20),
   DIGITO_CONTA_CORRENTE      VARCHAR2(2),
-  TIPO_CONTA                 NUMBER(1)
+  TIPO_CONTA                 NUMBER(1),
+  TIPO_PESSOA                VARCHAR2(1)
 );
 
 -- Warehouses; TERCEIROS 2 marks stock held for another party.
