@@ -21,12 +21,26 @@ bool ehIdentificador(const QString& texto)
     return nome.match(texto).hasMatch();
 }
 
-// A table with an optional alias ("TARVO_FIS.EMPRESA E").
-bool ehTabela(const QString& texto)
+// The tables of a lookup as the callers write them: a comma-separated list of (schema-qualified)
+// names, each with an optional alias ("TARVO_FIN.BANCO B, TARVO_MAT.FORNECEDOR F").
+bool ehListaTabelas(const QString& texto)
 {
     static const QRegularExpression tabela(QStringLiteral(
-        "^\\s*[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?(\\s+[A-Za-z_][A-Za-z0-9_$#]*)?\\s*$"));
-    return tabela.match(texto).hasMatch();
+        "^\\s*([A-Za-z_][A-Za-z0-9_$#]*(?:\\.[A-Za-z_][A-Za-z0-9_$#]*)?)(?:\\s+([A-Za-z_][A-Za-z0-9_$#]*))?\\s*$"));
+    // A word of the language in place of an alias would carry the statement on.
+    static const QRegularExpression reservada(
+        QStringLiteral("^(SELECT|FROM|WHERE|UNION|MINUS|INTERSECT|JOIN|INNER|LEFT|RIGHT|FULL|CROSS|OUTER|ON|"
+                       "USING|AND|OR|NOT|GROUP|ORDER|HAVING|CONNECT|START|FOR|FETCH|OFFSET|AS)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList tabelas = texto.split(QLatin1Char(','));
+    for (const QString& item : tabelas) {
+        const QRegularExpressionMatch achado = tabela.match(item);
+        if (!achado.hasMatch() || reservada.match(achado.captured(1)).hasMatch())
+            return false;
+        if (achado.hasCaptured(2) && reservada.match(achado.captured(2)).hasMatch())
+            return false;
+    }
+    return true;
 }
 
 // Column lists are code, but never a second statement, a comment or a sub-query.
@@ -87,7 +101,7 @@ QVariant primeiroValor(db::Query& consulta)
 std::unique_ptr<db::Query> consultaPorChave(const QString& tabela, const QString& campos, const QString& campoChave,
                                             const QString& condicao)
 {
-    exigeNome(ehTabela(tabela), tabela);
+    exigeNome(ehListaTabelas(tabela), tabela);
     exigeNome(ehIdentificador(campoChave), campoChave);
     exigeNome(ehListaColunas(campos), campos);
     QString sql = QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +

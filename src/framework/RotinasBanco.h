@@ -14,7 +14,9 @@ class Query;
 }
 
 // The first column of the row whose campoChave equals valor (bound as text); null when none.
-// Table and key column must be identifiers; campos and condicao come from the code only.
+// tabela is a comma-separated list of tables, each with an optional alias; the key column an
+// identifier. campos and condicao come from the code only; a second statement, a comment or a
+// sub-query in the names is refused.
 QVariant BuscaCampo(const QString& tabela, const QString& campos, const QString& campoChave,
                     const QString& condicao, const QVariant& valor);
 // Every column of that row as text ("" for null), or null when there is no row.

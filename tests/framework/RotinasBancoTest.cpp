@@ -58,6 +58,78 @@ TEST(RotinasBanco, BuscaCamposGivesEveryColumnAsText)
     EXPECT_FALSE(BuscaCampos("TARVO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 7));
 }
 
+TEST(RotinasBanco, LookupsReadSeveralTablesWithAliasesAndRefuseAnythingElse)
+{
+    TestDb db;
+    // Supplier 500 (the title's) keeps an account at bank 237 in favour of supplier 700.
+    const char* linhas[] = {
+        "INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BRADESCO')",
+        "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, TIPO_PESSOA) "
+        "VALUES (500, 10, 'Pecuária Boa Vista', '11222333000181', 'J')",
+        "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, TIPO_PESSOA) "
+        "VALUES (700, 20, 'João da Silva', '12345678909', 'F')",
+        "INSERT INTO TARVO_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, "
+        "ID_ENTIDADE_FAVORECIDO, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, CONTA, DIGITO_CONTA, "
+        "TIPO_PESSOA_FAVORECIDO) VALUES (1, 10, 20, 237, '1234', '5', '98765', '0', 'F')",
+    };
+    for (const char* sql : linhas)
+        db.exec(QString::fromUtf8(sql));
+
+    // The payee check of the payables, as it is written there.
+    const QString tabelas = QStringLiteral("TARVO_FIN.CONTA_CORRENTE_ENTIDADE CCE, TARVO_MAT.FORNECEDOR F, "
+                                           "TARVO_MAT.FORNECEDOR F2, TARVO_FIN.BANCO B");
+    const QString campos = QStringLiteral(
+        "F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, CCE.CODIGO_BANCO, CCE.AGENCIA, CCE.DIGITO_AGENCIA, "
+        "CCE.CONTA, CCE.DIGITO_CONTA, B.NOME NOME_BANCO, CCE.TIPO_PESSOA_FAVORECIDO");
+    const QString condicao = QStringLiteral(
+        "CCE.CODIGO_BANCO = B.CODIGO_BANCO AND CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE "
+        "AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE AND F2.CODIGO_FORNECEDOR = 500");
+    auto lista = BuscaCampos(tabelas, campos, "F.CODIGO_FORNECEDOR", condicao, 700);
+    ASSERT_TRUE(lista);
+    QStringList lido;
+    for (int i = 0; i < lista->Count(); ++i)
+        lido << (*lista)[i]->Name() + QLatin1Char('=') + (*lista)[i]->AsString();
+    EXPECT_EQ(lido, (QStringList{"ID_ENTIDADE=20", "RAZAO_SOCIAL=João da Silva", "CGC=12345678909",
+                                 "TIPO_PESSOA=F", "CODIGO_BANCO=237", "AGENCIA=1234", "DIGITO_AGENCIA=5",
+                                 "CONTA=98765", "DIGITO_CONTA=0", "NOME_BANCO=BRADESCO",
+                                 "TIPO_PESSOA_FAVORECIDO=F"}));
+    EXPECT_FALSE(BuscaCampos(tabelas, campos, "F.CODIGO_FORNECEDOR", condicao, 500));
+    EXPECT_EQ(BuscaCampo(tabelas, "B.NOME", "F.CODIGO_FORNECEDOR", condicao, 700).toString(),
+              QStringLiteral("BRADESCO"));
+
+    struct Caso
+    {
+        const char* tabelas;
+        const char* campos;
+        bool aceita;
+    } casos[] = {
+        {"TARVO_FIN.BANCO", "NOME", true},
+        {"TARVO_FIN.BANCO B", "B.NOME", true},
+        {" TARVO_FIN.BANCO B ,TARVO_MAT.FORNECEDOR  F ", "B.NOME", true},
+        {"BANCO", "NOME", true},
+        {"TARVO_FIN.BANCO; DELETE FROM TARVO_FIN.BANCO", "NOME", false},
+        {"TARVO_FIN.BANCO B -- x", "NOME", false},
+        {"TARVO_FIN.BANCO /* x */ B", "NOME", false},
+        {"(SELECT * FROM TARVO_FIN.BANCO) B", "NOME", false},
+        {"TARVO_FIN.BANCO B, (SELECT NOME FROM TARVO_FIN.BANCO) X", "NOME", false},
+        {"TARVO_FIN.BANCO UNION SELECT USER FROM DUAL", "NOME", false},
+        {"TARVO_FIN.BANCO WHERE", "NOME", false},
+        {"TARVO_FIN.BANCO B,", "NOME", false},
+        {"TARVO_FIN.BANCO B C", "NOME", false},
+        {"TARVO_FIN.BANCO", "NOME; DELETE FROM TARVO_FIN.BANCO", false},
+        {"TARVO_FIN.BANCO", "NOME -- x", false},
+        {"TARVO_FIN.BANCO", "(SELECT USER FROM DUAL) NOME", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabelas + std::string(" / ") + c.campos);
+        const QString mensagem = mensagemDe([&] {
+            BuscaCampos(QString::fromUtf8(c.tabelas), QString::fromUtf8(c.campos), "B.CODIGO_BANCO", "", 237);
+        });
+        EXPECT_EQ(mensagem.startsWith(QStringLiteral("Nome inválido na consulta")), !c.aceita) << mensagem.toStdString();
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.BANCO")).toInt(), 1);
+}
+
 TEST(RotinasBanco, ConfigurationAndSequences)
 {
     TestDb db;
