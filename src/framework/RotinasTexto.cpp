@@ -3,7 +3,11 @@
 #include "platform/Errors.h"
 
 #include <QHash>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -334,12 +338,49 @@ double TextoParaValor(const QString& texto, double padrao, const QLocale& regiao
 
 double ArredondaCasas(double valor, std::uint8_t casas)
 {
-    const double fator = std::pow(10.0, casas);
-    const double escalado = valor * fator;
-    if (!std::isfinite(escalado))
+    if (!std::isfinite(valor))
         return valor;
-    // nearbyint follows the current rounding mode, which is ties-to-even unless changed.
-    return std::nearbyint(escalado) / fator;
+    // The value as the user reads it: 15 significant digits, d.dddddddddddddde[+-]x. Rounding
+    // that decimal text, not the binary product, is what makes 2.675 give 2.68.
+    char texto[64];
+    const auto escrito = std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::scientific, 14);
+    const std::string_view forma(texto, std::size_t(escrito.ptr - texto));
+    const bool negativo = forma.front() == '-';
+    const std::size_t inicio = negativo ? 1 : 0;
+    const std::size_t e = forma.find('e');
+    std::string digitos;
+    for (std::size_t i = inicio; i < e; ++i)
+        if (forma[i] != '.')
+            digitos += forma[i];
+    int expoente = 0;
+    std::from_chars(forma.data() + e + (forma[e + 1] == '+' ? 2 : 1), forma.data() + forma.size(), expoente);
+
+    // Digits that stay: the integer ones plus the places asked for.
+    const int ficam = expoente + 1 + int(casas);
+    std::int64_t inteiro = 0;
+    if (ficam >= int(digitos.size())) {
+        for (char d : digitos)
+            inteiro = inteiro * 10 + (d - '0');
+        expoente -= int(digitos.size()) - 1;
+    } else {
+        bool sobe = false;
+        if (ficam >= 0) {
+            for (int i = 0; i < ficam; ++i)
+                inteiro = inteiro * 10 + (digitos[std::size_t(i)] - '0');
+            const char seguinte = digitos[std::size_t(ficam)];
+            const bool restoZero =
+                digitos.find_first_not_of('0', std::size_t(ficam) + 1) == std::string::npos;
+            // A tie goes to the even neighbour.
+            sobe = seguinte > '5' || (seguinte == '5' && (!restoZero || inteiro % 2 == 1));
+        }
+        inteiro += sobe ? 1 : 0;
+        expoente = -int(casas);
+    }
+    const std::string resultado =
+        (negativo ? "-" : "") + std::to_string(inteiro) + 'e' + std::to_string(expoente);
+    double arredondado = 0;
+    std::from_chars(resultado.data(), resultado.data() + resultado.size(), arredondado);
+    return arredondado;
 }
 
 QVariant Nvl(const QVariant& primeiro, const QVariant& segundo)

@@ -64,7 +64,8 @@ QString FormataNumero15(const QString& texto);
 // when the regional decimal separator is not ",". The first form uses the default locale.
 double TextoParaValor(const QString& texto, double padrao);
 double TextoParaValor(const QString& texto, double padrao, const QLocale& regiao);
-// Ties go to the even neighbour (0.125 -> 0.12): not Oracle's ROUND, which goes away from zero.
+// The value's decimal form (15 significant digits) rounded to `casas` places, ties to the even
+// neighbour (0.125 -> 0.12, 2.675 -> 2.68): not Oracle's ROUND, which goes away from zero.
 double ArredondaCasas(double valor, std::uint8_t casas);
 
 // The first value unless it is null (invalid or a database null), else the second.

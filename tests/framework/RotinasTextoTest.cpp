@@ -205,8 +205,27 @@ TEST(RotinasTexto, ArredondaCasasSendsTiesToTheEvenNeighbour)
         double esperado;
     };
     const Case cases[] = {
-        {0.125, 2, 0.12}, {0.375, 2, 0.38},        {-0.125, 2, -0.12},  {2.5, 0, 2},
-        {3.5, 0, 4},      {1234.5678, 2, 1234.57}, {1e300, 200, 1e300},
+        {0.125, 2, 0.12},
+        {0.375, 2, 0.38},
+        {-0.125, 2, -0.12},
+        {2.5, 0, 2},
+        {3.5, 0, 4},
+        {1234.5678, 2, 1234.57},
+        {1e300, 200, 1e300},
+        // Not exact in binary: the decimal form decides, whatever the product x 100 gives.
+        {2.675, 2, 2.68},       // 267.49999999999997 in binary
+        {1.115, 2, 1.12},       // 111.49999999999999
+        {1234.565, 2, 1234.56}, // 123456.50000000001
+        {0.285, 2, 0.28},       // 28.499999999999996
+        {1.005, 2, 1.0},
+        {-2.675, 2, -2.68},
+        {0.1 + 0.2, 2, 0.3},
+        {1.1 * 1.1, 3, 1.21},
+        {0.005, 2, 0.0}, // a tie below the first kept digit goes to the even 0
+        {0.0051, 2, 0.01},
+        {0.004, 1, 0.0},
+        {987654321.987654, 4, 987654321.9877},
+        {0.0, 2, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.valor) + " to " + std::to_string(c.casas));
