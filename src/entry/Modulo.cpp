@@ -15,8 +15,30 @@
 #include <QDateTime>
 #include <QLocale>
 
+QLocale RegiaoModulo()
+{
+    const QString nome = QString::fromLocal8Bit(qgetenv("TARVO_LOCALE")).trimmed();
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    if (nome.isEmpty())
+        return brasil;
+    const QLocale regiao(nome);
+    // Qt answers an unknown name with the "C" locale, which reads no Brazilian number.
+    if (regiao.language() == QLocale::C && nome != QLatin1String("C")) {
+        qWarning("TARVO_LOCALE \"%s\" is not a known locale; using pt_BR", qPrintable(nome));
+        return brasil;
+    }
+    return regiao;
+}
+
+void DefineRegiaoModulo()
+{
+    QLocale::setDefault(RegiaoModulo());
+}
+
 void IniciaModulo()
 {
+    // Numbers typed and shown follow the plant's settings, not those of the server or CI.
+    DefineRegiaoModulo();
     ui::CreateForm(F_PesquisaGlobal);
     ui::CreateForm(F_PesquisaGlobal2);
     ui::CreateForm(F_PesquisaGlobal5);

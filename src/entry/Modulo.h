@@ -3,11 +3,18 @@
 // session, opening the main window, and shutting down before the host unloads it.
 #include "platform/db/Session.h"
 
+#include <QLocale>
 #include <QString>
 #include <memory>
 
 // Creates the module's single instances; runs once when the library is loaded.
 void IniciaModulo();
+
+// The regional settings the module reads and writes numbers with: the setting TARVO_LOCALE
+// (pt_BR when unset or unknown), whatever the process's own locale is. IniciaModulo makes
+// it the default locale.
+QLocale RegiaoModulo();
+void DefineRegiaoModulo();
 
 // Reads the host's "*BDE*" session rows as "name=value" lines (CR LF) and deletes them.
 QString LeSessaoHost();

@@ -61,7 +61,8 @@ PartesDataHora DecompoeDataHora(const QDateTime& dataHora);
 // The digits of the text as a number of at least 15 digits, zero-filled on the left.
 QString FormataNumero15(const QString& texto);
 // A number typed with Brazilian separators ("1.234,56"); `padrao` when it does not convert or
-// when the regional decimal separator is not ",". The first form uses the default locale.
+// when the regional decimal separator is not ",". The first form uses the default locale, which
+// the module sets at start-up (TARVO_LOCALE, pt_BR) whatever the process locale is.
 double TextoParaValor(const QString& texto, double padrao);
 double TextoParaValor(const QString& texto, double padrao, const QLocale& regiao);
 // The value's decimal form (15 significant digits) rounded to `casas` places, ties to the even

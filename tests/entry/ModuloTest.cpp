@@ -4,6 +4,7 @@
 #include "TestDb.h"
 
 #include "entry/Modulo.h"
+#include "framework/RotinasTexto.h"
 #include "framework/TDataModule_Library.h"
 #include "framework/TF_Erro.h"
 #include "framework/TF_PesquisaGlobal.h"
@@ -13,6 +14,7 @@
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,38 @@ protected:
 };
 
 } // namespace
+
+// Run also with LC_ALL=C (tests/entry/CMakeLists.txt), the locale of a server or CI.
+TEST_F(Modulo, NumbersReadTheBrazilianWayWhateverTheProcessLocale)
+{
+    const QLocale anterior;
+    const QByteArray ajusteAnterior = qgetenv("TARVO_LOCALE");
+    struct Caso
+    {
+        const char* ajuste;
+        double esperado;
+    } casos[] = {
+        {"", 1234.56},
+        {"pt_BR.UTF-8", 1234.56},
+        {"zz_ZZ", 1234.56}, // unknown: the plant's own
+        {"en_US", -1},      // an installation that chose another decimal separator
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        qputenv("TARVO_LOCALE", c.ajuste);
+        FinalizaModulo();
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(TextoParaValor(QStringLiteral("1.234,56"), -1), -1);
+        IniciaModulo();
+        EXPECT_DOUBLE_EQ(TextoParaValor(QStringLiteral("1.234,56"), -1), c.esperado);
+        EXPECT_DOUBLE_EQ(TextoParaValor(QStringLiteral("-0,5"), -1), c.esperado < 0 ? -1 : -0.5);
+    }
+    if (ajusteAnterior.isNull())
+        qunsetenv("TARVO_LOCALE");
+    else
+        qputenv("TARVO_LOCALE", ajusteAnterior);
+    QLocale::setDefault(anterior);
+}
 
 TEST_F(Modulo, DBSyncTakesTheHostSessionRowsInOrderAndDeletesThem)
 {
