@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QStringDecoder>
 
 namespace {
 
@@ -99,22 +99,40 @@ void TDataModule_Library::DataModuleCreate()
     const QString arquivo = QDir(PastaExecutavelHost()).filePath(QStringLiteral("traducaodevexpress.ini"));
     if (!QFileInfo::exists(arquivo))
         return;  // the grids keep their own texts
-    QFile leitura(arquivo);
-    if (!leitura.open(QIODevice::ReadOnly))
-        throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, leitura.errorString()));
-    leitura.close();
-    QSettings ini(arquivo, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        throw platform::Exception(QStringLiteral("Arquivo de tradução inválido: %1").arg(arquivo));
     // The file's language with index 1: its second language section.
-    const QStringList idiomas = ini.childGroups();
-    if (idiomas.size() > 1) {
-        ini.beginGroup(idiomas.at(1));
-        for (const QString& chave : ini.childKeys())
-            m_localizer.insert(chave, ini.value(chave).toString());
-        ini.endGroup();
-    }
+    m_localizer = LeTraducaoGrid(arquivo, 1);
     m_localizerActive = true;
+}
+
+QHash<QString, QString> LeTraducaoGrid(const QString& arquivo, int idioma)
+{
+    QFile leitura(arquivo);
+    if (!leitura.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw platform::Exception(
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, leitura.errorString()));
+    // Read by hand: the platform's settings reader lists sections sorted, not as the file has them.
+    QHash<QString, QString> textos;
+    int secao = -1;
+    const QByteArray bytes = leitura.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString conteudo = utf8(bytes);
+    if (utf8.hasError())
+        conteudo = QString::fromLatin1(bytes); // a file saved in the older single-byte code page
+    const QStringList linhas = conteudo.split(QLatin1Char('\n'));
+    for (QString linha : linhas) {
+        linha = linha.trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')) || linha.startsWith(QLatin1Char('#')))
+            continue;
+        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
+            if (++secao > idioma)
+                break;
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (secao == idioma && igual > 0)
+            textos.insert(linha.left(igual).trimmed(), linha.mid(igual + 1).trimmed());
+    }
+    return textos;
 }
 
 QString TDataModule_Library::LocalizedText(const QString& key, const QString& fallback) const

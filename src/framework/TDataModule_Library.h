@@ -45,3 +45,8 @@ void SetDataModule_Library(TDataModule_Library* instance);
 QString SenhaPapelAplicacao();
 // The folder of the host application's executable.
 QString PastaExecutavelHost();
+
+// The texts of the language section with that index (0 the first) of a grid-translation file,
+// sections counted in the order they stand in the file; empty when there is no such section.
+// Raises when the file cannot be read.
+QHash<QString, QString> LeTraducaoGrid(const QString& arquivo, int idioma);
