@@ -424,6 +424,19 @@ void TF_Notify::MarcaTodos(int modo)
     qryDestinatario->EnableControls();
 }
 
+void TF_Notify::Desmarca(int linha)
+{
+    const db::Bookmark marca = qryDestinatario->GetBookmark();
+    qryDestinatario->DisableControls();
+    qryDestinatario->SetRecNo(linha + 1);
+    qryDestinatario->Edit();
+    qryDestinatario->FieldByName(Selecionado)->AsInteger = 0;
+    qryDestinatario->Post();
+    if (qryDestinatario->BookmarkValid(marca))
+        qryDestinatario->GotoBookmark(marca);
+    qryDestinatario->EnableControls();
+}
+
 void TF_Notify::b_SelecionarTodosClick()
 {
     MarcaTodos(1);
@@ -578,31 +591,55 @@ void TF_Notify::GravaEmailsNovos(const QList<TNotificacoes>& pListaNotificacoes)
 
 bool TF_Notify::notificar(QList<TNotificacoes>& pListaNotificacoes)
 {
+    QVector<bool> geradas;
+    return GeraNotificacoes(pListaNotificacoes, geradas);
+}
+
+bool TF_Notify::GeraNotificacoes(QList<TNotificacoes>& pListaNotificacoes, QVector<bool>& geradas)
+{
     db::Database& banco = db::Database::Get(qryInserirNotificacoes->DatabaseName);
-    const bool propria = !banco.InTransaction();
-    if (propria)
-        banco.StartTransaction();
-    const TNotificacoes* atual = nullptr;
-    QString anexoAtual;
-    try {
-        for (TNotificacoes& n : pListaNotificacoes) {
-            atual = &n;
-            anexoAtual.clear();
-            const double id = ProximoSequencial(QStringLiteral("TARVO.SQ_NOTIFICACAO"));
+    geradas.fill(false, pListaNotificacoes.size());
+    QStringList naoGeradas;
+    QStringList semAnexo;
+    for (qsizetype i = 0; i < pListaNotificacoes.size(); ++i) {
+        TNotificacoes& n = pListaNotificacoes[i];
+        const QString entidade = TextoChave(n.chave) + QStringLiteral(" - ") + n.nome.toString();
 
-            QList<TAnexo> anexos;
-            QStringList nomes;
-            const double entidade = n.Entidade->idEntidade.toDouble();
-            for (const TAnexo& anexo : std::as_const(n.ListaAnexos)) {
-                const double dono = anexo.idEntidade.toDouble();
-                if (dono == 0 || dono == entidade) {
-                    anexos << anexo;
-                    nomes << anexo.nomeArquivo.toString();
-                }
+        // The files are read first: one that cannot be read fails that attachment only, and
+        // the message lists only what really goes with the notification.
+        QList<QPair<QString, QByteArray>> anexos;
+        QStringList perdidos;
+        const double dono = n.Entidade->idEntidade.toDouble();
+        for (const TAnexo& anexo : std::as_const(n.ListaAnexos)) {
+            const double para = anexo.idEntidade.toDouble();
+            if (para != 0 && para != dono)
+                continue;
+            QFile arquivo(anexo.caminhoArquivo.toString());
+            if (!arquivo.open(QIODevice::ReadOnly)) {
+                ui::MessageDlg(QStringLiteral("Erro ao gerar Anexo Notificação. Erro: ") +
+                                   QStringLiteral("Não foi possível ler o arquivo ") +
+                                   anexo.caminhoArquivo.toString() + QStringLiteral(": ") +
+                                   arquivo.errorString(),
+                               ui::mtError, {ui::mbOK});
+                perdidos << anexo.nomeArquivo.toString();
+                continue;
             }
-            if (TTag* lista = n.Entidade->tag(QStringLiteral("<LISTA_ANEXO>")))
-                lista->valor = nomes.join(QStringLiteral("; "));
+            anexos.append({anexo.nomeArquivo.toString(), arquivo.readAll()});
+        }
+        QStringList nomes;
+        for (const auto& anexo : std::as_const(anexos))
+            nomes << anexo.first;
+        if (TTag* lista = n.Entidade->tag(QStringLiteral("<LISTA_ANEXO>")))
+            lista->valor = nomes.join(QStringLiteral("; "));
 
+        // The row and its attachments are one unit: all of them or none for this recipient.
+        const bool propria = !banco.InTransaction();
+        double id = 0;
+        bool linhaGravada = false;
+        try {
+            if (propria)
+                banco.StartTransaction();
+            id = ProximoSequencial(QStringLiteral("TARVO.SQ_NOTIFICACAO"));
             qryInserirNotificacoes->ParamByName(QStringLiteral("ID_NOTIFICACAO"))->Value = id;
             qryInserirNotificacoes->ParamByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO"))->Value =
                 n.idProcesso;
@@ -618,37 +655,55 @@ bool TF_Notify::notificar(QList<TNotificacoes>& pListaNotificacoes)
                 n.chave.isNull() ? QVariant() : QVariant(TextoChave(n.chave));
             qryInserirNotificacoes->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = n.codigoEmpresa;
             qryInserirNotificacoes->ExecSQL();
-
-            for (const TAnexo& anexo : std::as_const(anexos)) {
-                anexoAtual = anexo.nomeArquivo.toString();
-                QFile arquivo(anexo.caminhoArquivo.toString());
-                if (!arquivo.open(QIODevice::ReadOnly))
-                    throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo ") +
-                                              anexo.caminhoArquivo.toString() + QStringLiteral(": ") +
-                                              arquivo.errorString());
+            linhaGravada = true;
+            for (const auto& [nome, conteudo] : std::as_const(anexos)) {
                 qryInserirAnexoNotificacao->ParamByName(QStringLiteral("ID_NOTIFICACAO"))->Value = id;
-                qryInserirAnexoNotificacao->ParamByName(QStringLiteral("ANEXO"))->AsBlob = arquivo.readAll();
-                qryInserirAnexoNotificacao->ParamByName(QStringLiteral("NOME_ARQUIVO"))->Value = anexoAtual;
+                qryInserirAnexoNotificacao->ParamByName(QStringLiteral("ANEXO"))->AsBlob = conteudo;
+                qryInserirAnexoNotificacao->ParamByName(QStringLiteral("NOME_ARQUIVO"))->Value = nome;
                 qryInserirAnexoNotificacao->ExecSQL();
             }
+            if (propria)
+                banco.Commit();
+            geradas[i] = true;
+        } catch (...) {
+            const QString erro = ui::ExceptionMessage(std::current_exception());
+            if (propria) {
+                if (banco.InTransaction())
+                    banco.Rollback();
+            } else if (linhaGravada) {
+                // Inside the caller's transaction only this recipient's rows are taken back.
+                try {
+                    db::Binds chave;
+                    chave.set(QStringLiteral("ID"), id);
+                    banco.session().Execute(
+                        QStringLiteral("DELETE FROM TARVO.NOTIFICACAO_ANEXO WHERE ID_NOTIFICACAO = :ID"),
+                        chave);
+                    banco.session().Execute(
+                        QStringLiteral("DELETE FROM TARVO.NOTIFICACAO WHERE ID_NOTIFICACAO = :ID"), chave);
+                } catch (...) {
+                }
+            }
+            ui::MessageDlg(QStringLiteral("Erro ao gerar Notificação. Erro: ") + erro, ui::mtError,
+                           {ui::mbOK});
+            naoGeradas << entidade;
+            continue;
         }
-        if (propria)
-            banco.Commit();
-        return true;
-    } catch (...) {
-        const QString erro = ui::ExceptionMessage(std::current_exception());
-        if (propria && banco.InTransaction())
-            banco.Rollback();
-        QString texto = anexoAtual.isEmpty() ? QStringLiteral("Erro ao gerar Notificação")
-                                             : QStringLiteral("Erro ao gerar Anexo Notificação (") +
-                                                   anexoAtual + QLatin1Char(')');
-        if (atual)
-            texto += QStringLiteral(" para a Entidade: ") + TextoChave(atual->chave) + QStringLiteral(" - ") +
-                     atual->nome.toString();
-        texto += QStringLiteral(". Nenhuma notificação foi gerada. Erro: ") + erro;
-        ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
-        return false;
+        if (!perdidos.isEmpty())
+            semAnexo << entidade + QStringLiteral(" (") + perdidos.join(QStringLiteral("; ")) +
+                            QLatin1Char(')');
     }
+    if (naoGeradas.isEmpty() && semAnexo.isEmpty())
+        return true;
+
+    QString resumo = QStringLiteral("Atenção! Nem todas as notificações foram geradas por completo.");
+    if (!naoGeradas.isEmpty())
+        resumo +=
+            QStringLiteral("\r\n\r\nNotificações não geradas:\r\n") + naoGeradas.join(QStringLiteral("\r\n"));
+    if (!semAnexo.isEmpty())
+        resumo += QStringLiteral("\r\n\r\nNotificações geradas sem o(s) anexo(s):\r\n") +
+                  semAnexo.join(QStringLiteral("\r\n"));
+    ui::MessageDlg(resumo, ui::mtWarning, {ui::mbOK});
+    return false;
 }
 
 void TF_Notify::btnEnviarClick()
@@ -694,8 +749,13 @@ void TF_Notify::btnEnviarClick()
         }
         if (validarListaDeEmail(listaNotificacoes)) {
             GravaEmailsNovos(listaNotificacoes);
-            // Nothing was queued: the window stays open so the user can correct and send again.
-            if (!notificar(listaNotificacoes)) {
+            QVector<bool> geradas;
+            if (!GeraNotificacoes(listaNotificacoes, geradas)) {
+                // The window stays open for what failed; the recipients already queued are
+                // unticked so that sending again does not queue them twice.
+                for (qsizetype i = 0; i < geradas.size(); ++i)
+                    if (geradas[i])
+                        Desmarca(selecionados[int(i)]);
                 listaNotificacoes.clear();
                 return;
             }

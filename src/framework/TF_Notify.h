@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 
 namespace db {
@@ -150,10 +151,14 @@ public:
                                bool vExibiListaAnexos);
     bool adicionarAnexo(const TAnexo& anexo, double idEntidade);
     void removerAnexo(const QString& arquivo);
-    // Queues every notification in one transaction: all rows or none. False, after a message
-    // naming the notification that failed, when anything could not be written. Inside a
-    // transaction the caller opened, the rows join it and undoing them is the caller's.
+    // Queues each notification on its own: its row and attachments are written together or
+    // not at all, a failure shows its message and the run goes on with the next one, and a file
+    // that cannot be read fails that attachment only. True when every notification was queued
+    // whole; otherwise false, after a summary naming the recipients that failed. Inside a
+    // transaction the caller opened, the rows join it (a failed recipient's rows are removed).
     bool notificar(QList<TNotificacoes>& pListaNotificacoes);
+    // The same, telling which notifications were queued (a row written, attachments or not).
+    bool GeraNotificacoes(QList<TNotificacoes>& pListaNotificacoes, QVector<bool>& geradas);
     bool validarListaDeEmail(const QList<TNotificacoes>& pListaNotificacoes);
 
     void FormShow() override;
@@ -173,5 +178,6 @@ private:
     void PreencheDestinatarios();
     void AcrescentaEmail(const QString& email);
     void MarcaTodos(int modo);
+    void Desmarca(int linha);
     void GravaEmailsNovos(const QList<TNotificacoes>& pListaNotificacoes);
 };

@@ -1,16 +1,18 @@
 // The e-mail queue driven through its window: recipients and their addresses by process,
-// variables replaced, attachments per recipient, every row queued in one unit or none, the
-// address rules and the refusals the user sees.
+// variables replaced, attachments per recipient, each notification queued whole or not at all,
+// the address rules and the refusals the user sees.
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
+#include "database/ReferenceDatabase.h"
 #include "framework/TF_Notify.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screenshot.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,7 +169,7 @@ TEST(Notify, QueuesOneRowPerSelectedRecipientWithItsOwnAttachments)
               QStringLiteral("FI"));
 }
 
-TEST(Notify, AFailedRowLeavesTheQueueEmptyAndSaysWhichRecipientFailed)
+TEST(Notify, AnUnreadableFileFailsThatAttachmentOnlyAndTheWindowKeepsWhatWasNotSent)
 {
     Cenario c;
     ScriptedDialogs dialogos;
@@ -176,25 +178,114 @@ TEST(Notify, AFailedRowLeavesTheQueueEmptyAndSaysWhichRecipientFailed)
     dialogos.Answer(ui::mrYes, QStringLiteral("Deseja Enviar as Notificações?"));
     c.janela->btnEnviar->Click();
 
-    EXPECT_EQ(c.linhas("NOTIFICACAO"), 0);
-    EXPECT_EQ(c.linhas("NOTIFICACAO_ANEXO"), 0);
-    ASSERT_EQ(dialogos.Count(), 2);
-    EXPECT_TRUE(dialogos.LastText().startsWith(QStringLiteral(
-        "Erro ao gerar Anexo Notificação (boleto-20.pdf) para a Entidade: 20 - FAZENDA SANTA RITA. "
-        "Nenhuma notificação foi gerada. Erro: ")))
-        << dialogos.LastText().toStdString();
-    EXPECT_FALSE(dialogos.Texts().contains(QStringLiteral("Notificações Geradas com Sucesso!")));
-    EXPECT_TRUE(c.janela->isVisible());
-
-    // Nothing was sent, so the user may drop the attachment and send again.
-    c.janela->lvAnexos->setCurrentItem(c.janela->lvAnexos->topLevelItem(1));
-    c.janela->btnRemoverAnexo->Click();
-    dialogos.Answer(ui::mrYes, QStringLiteral("Deseja Enviar as Notificações?"));
-    c.janela->btnEnviar->Click();
-    EXPECT_EQ(dialogos.LastText(), QStringLiteral("Notificações Geradas com Sucesso!"));
+    // Both recipients are queued; the second without the file that could not be read, and its
+    // message lists only what it carries.
     EXPECT_EQ(c.linhas("NOTIFICACAO"), 2);
     EXPECT_EQ(c.linhas("NOTIFICACAO_ANEXO"), 2);
-    EXPECT_FALSE(c.janela->isVisible());
+    EXPECT_EQ(
+        c.db.value(QStringLiteral("SELECT MENSAGEM FROM TARVO.NOTIFICACAO WHERE CHAVE = '20'")).toString(),
+        QStringLiteral("Segue(m): boleto-geral.pdf"));
+    const QStringList textos = dialogos.Texts();
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_TRUE(textos[1].startsWith(QStringLiteral("Erro ao gerar Anexo Notificação. Erro: ")));
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("boleto-20.pdf")));
+    EXPECT_EQ(textos[2],
+              QStringLiteral("Atenção! Nem todas as notificações foram geradas por completo.\r\n\r\n"
+                             "Notificações geradas sem o(s) anexo(s):\r\n"
+                             "20 - FAZENDA SANTA RITA (boleto-20.pdf)"));
+    EXPECT_FALSE(textos.contains(QStringLiteral("Notificações Geradas com Sucesso!")));
+
+    // The window stays open with the queued recipients unticked: sending again queues nothing twice.
+    EXPECT_TRUE(c.janela->isVisible());
+    db::Query& q = *c.janela->qryDestinatario;
+    EXPECT_EQ(q.ValueAt(0, q.FieldByName(QStringLiteral("SELECIONADO"))->Index()).toInt(), 0);
+    EXPECT_EQ(q.ValueAt(1, q.FieldByName(QStringLiteral("SELECIONADO"))->Index()).toInt(), 0);
+    dialogos.Answer(ui::mrYes, QStringLiteral("Deseja Enviar as Notificações?"));
+    c.janela->btnEnviar->Click();
+    EXPECT_EQ(dialogos.LastText(),
+              QStringLiteral("ATENÇÃO! Não existe(m) destinatário(s) selecionado(s). Por favor verifique."));
+    EXPECT_EQ(c.linhas("NOTIFICACAO"), 2);
+}
+
+TEST(Notify, EachNotificationStandsAloneAndAFailedOneLeavesNothingBehind)
+{
+    for (const bool transacaoDoChamador : {false, true}) {
+        SCOPED_TRACE(transacaoDoChamador ? "inside the caller's transaction" : "on its own");
+        TestDb db;
+        cadastros(db);
+        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) "
+                               "VALUES (40, 140, 'SITIO TRES IRMAOS')"));
+        QTemporaryDir pasta;
+        TF_Notify* janela = ui::CreateForm<TF_Notify>();
+        const TAnexo boleto = anexo(pasta, QStringLiteral("boleto.pdf"), "%PDF");
+        QList<TNotificacoes> lista;
+        for (const auto& [id, nome] : QList<QPair<int, QString>>{
+                 {10, "AGROPECUARIA BOA VISTA"}, {20, "FAZENDA SANTA RITA"}, {40, "SITIO TRES IRMAOS"}}) {
+            TNotificacoes n;
+            n.chave = id;
+            n.nome = nome;
+            n.tabela = QStringLiteral("TITULO_RECEBER");
+            n.remetente = QStringLiteral("cobranca@frigorifico.com.br");
+            n.destinatario = QStringLiteral("fin@cliente.com.br");
+            n.assunto = QStringLiteral("Cobrança <CLIENTE_RAZAO_SOCIAL>");
+            n.mensagem = QStringLiteral("Segue(m): <LISTA_ANEXO>");
+            n.idProcesso = 1;
+            n.codigoEmpresa = 1;
+            n.ListaAnexos = {boleto};
+            n.Entidade = entidade(id, nome);
+            lista << n;
+        }
+        // The second notification's attachment meets a row already holding its key, so its
+        // insert fails after the notification row was written.
+        const double notificacao =
+            db.value(QStringLiteral("SELECT TARVO.SQ_NOTIFICACAO.NEXTVAL FROM DUAL")).toDouble();
+        const double anexoId =
+            db.value(QStringLiteral("SELECT TARVO.SQ_NOTIFICACAO_ANEXO.NEXTVAL FROM DUAL")).toDouble();
+        db.exec(QStringLiteral("INSERT INTO TARVO.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO) "
+                               "VALUES (:ID, 0)"),
+                {{"ID", anexoId + 2}});
+
+        ScriptedDialogs dialogos;
+        db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
+        if (transacaoDoChamador)
+            banco.StartTransaction();
+        QVector<bool> geradas;
+        EXPECT_FALSE(janela->GeraNotificacoes(lista, geradas));
+        if (transacaoDoChamador) {
+            EXPECT_TRUE(banco.InTransaction()); // the caller's work is the caller's to end
+            banco.Commit();
+        }
+        EXPECT_EQ(geradas, (QVector<bool>{true, false, true}));
+
+        const QStringList textos = dialogos.Texts();
+        ASSERT_EQ(textos.size(), 2);
+        EXPECT_TRUE(textos[0].startsWith(QStringLiteral("Erro ao gerar Notificação. Erro: ")))
+            << textos[0].toStdString();
+        EXPECT_EQ(textos[1],
+                  QStringLiteral("Atenção! Nem todas as notificações foram geradas por completo.\r\n\r\n"
+                                 "Notificações não geradas:\r\n20 - FAZENDA SANTA RITA"));
+
+        // The first and the third whole, nothing of the second.
+        const db::Result linhas = db.exec(QStringLiteral(
+            "SELECT N.ID_NOTIFICACAO, N.CHAVE, N.ASSUNTO, A.NOME_ARQUIVO FROM TARVO.NOTIFICACAO N "
+            "JOIN TARVO.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY "
+            "N.ID_NOTIFICACAO"));
+        ASSERT_EQ(linhas.rowCount(), 2);
+        EXPECT_EQ(linhas.at(0, 0).toDouble(), notificacao + 1);
+        EXPECT_EQ(linhas.at(0, 1).toString(), QStringLiteral("10"));
+        EXPECT_EQ(linhas.at(0, 2).toString(), QStringLiteral("Cobrança AGROPECUARIA BOA VISTA"));
+        EXPECT_EQ(linhas.at(0, 3).toString(), QStringLiteral("boleto.pdf"));
+        EXPECT_EQ(linhas.at(1, 0).toDouble(), notificacao + 3);
+        EXPECT_EQ(linhas.at(1, 1).toString(), QStringLiteral("40"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.NOTIFICACAO")).toInt(), 2);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.NOTIFICACAO_ANEXO")).toInt(), 3);
+
+        // All queued: the plain call says so.
+        db.exec(QStringLiteral("DELETE FROM TARVO.NOTIFICACAO_ANEXO WHERE ID_NOTIFICACAO = 0"));
+        QList<TNotificacoes> segunda{lista[1]};
+        EXPECT_TRUE(janela->notificar(segunda));
+        janela->Free();
+    }
 }
 
 TEST(Notify, RefusesWhatCannotBeSent)
@@ -316,4 +407,35 @@ TEST(Notify, VariablesAndSizeTexts)
         {1048576, "1024 Kb"}, {3 * 1048576 / 2, "1,5 Mb"}, {1610612736, "1,5 Gb"}, {-1, "-1 bytes"}};
     for (const auto& [bytes, texto] : tamanhos)
         EXPECT_EQ(TamanhoFormatado(bytes), texto) << bytes;
+}
+
+TEST(Notify, WindowOnTheDemoDatabase)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, REMETENTE_DEFAULT) "
+                       "VALUES (1, 'cobranca@frigorifico.example.com')"));
+    for (const auto& [id, email] : QList<QPair<int, QString>>{{1001, "financeiro@ferreira.example.com"},
+                                                              {1002, "contas@santaclara.example.com"},
+                                                              {1002, "tesouraria@santaclara.example.com"}})
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+                    "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :ID, 'FI', :EMAIL)"),
+                {{"ID", id}, {"EMAIL", email}});
+    QTemporaryDir pasta;
+    TF_Notify* janela = ui::CreateForm<TF_Notify>();
+    janela->adicionarAnexo(anexo(pasta, QStringLiteral("boleto-1001.pdf"), QByteArray(48000, 'x')), 1001);
+    janela->adicionarAnexo(anexo(pasta, QStringLiteral("boleto-1002.pdf"), QByteArray(51000, 'x')), 1002);
+    janela->gerenciarNotificacoes(1, QStringLiteral("TITULO_RECEBER"),
+                                  {{"1001", entidade(1001, QStringLiteral("João Batista Ferreira"))},
+                                   {"1002", entidade(1002, QStringLiteral("Agropecuária Santa Clara Ltda"))},
+                                   {"1003", entidade(1003, QStringLiteral("Maria Aparecida Lopes"))}},
+                                  1, true);
+    janela->edtAssunto->SetText(QStringLiteral("Boleto de cobrança - <CLIENTE_RAZAO_SOCIAL>"));
+    janela->meMensagens->SetText(QStringLiteral("Prezado cliente,\nsegue(m) em anexo: <LISTA_ANEXO>."));
+    janela->Show();
+    EXPECT_EQ(janela->qryDestinatario->RecordCount(), 3);
+    EXPECT_TRUE(ui::SaveScreenshot(*janela, QStringLiteral("Notify.png")));
+    janela->Free();
 }
