@@ -71,7 +71,8 @@ QVector<Token> separa(const QString& s)
             qsizetype j = i;
             while (j < n && s[j].isDigit())
                 ++j;
-            if (j + 1 < n && (s[j] == QLatin1Char('.') || s[j] == QLatin1Char(',')) && s[j + 1].isDigit()) {
+            // A decimal comma ("10,5") is told from a list's comma by the reader.
+            if (j + 1 < n && s[j] == QLatin1Char('.') && s[j + 1].isDigit()) {
                 ++j;
                 while (j < n && s[j].isDigit())
                     ++j;
@@ -157,7 +158,8 @@ private:
     bool conector() const { return palavra("AND") || palavra("OR") || palavra("E") || palavra("OU"); }
     bool palavraReservada() const
     {
-        return conector() || palavra("LIKE") || palavra("BETWEEN") || palavra("TO_DATE");
+        return conector() || palavra("LIKE") || palavra("BETWEEN") || palavra("TO_DATE") || palavra("IS") ||
+               palavra("NOT") || palavra("IN") || palavra("NULL");
     }
 
     QString expressao()
@@ -174,6 +176,10 @@ private:
 
     QString termo()
     {
+        if (palavra("NOT")) {
+            ++m_pos;
+            return QStringLiteral("NOT ") + termo();
+        }
         if (simbolo("(")) {
             ++m_pos;
             QString r = QStringLiteral("( ") + expressao() + QStringLiteral(" )");
@@ -202,11 +208,29 @@ private:
     QString comparacao()
     {
         const QString nome = campo();
+        if (palavra("IS")) {
+            ++m_pos;
+            const bool nao = palavra("NOT");
+            if (nao)
+                ++m_pos;
+            if (!palavra("NULL"))
+                erro();
+            ++m_pos;
+            return nome + (nao ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+        }
+        const bool nao = palavra("NOT");
+        if (nao) {
+            ++m_pos;
+            if (!palavra("LIKE") && !palavra("BETWEEN") && !palavra("IN"))
+                erro();
+        }
+        const QString negacao = nao ? QStringLiteral(" NOT") : QString();
         if (palavra("LIKE")) {
             ++m_pos;
             if (atual().tipo != Tipo::Texto)
                 erro();
-            return nome + QStringLiteral(" LIKE ") + parametro(atual().texto, db::FieldType::String, 1);
+            return nome + negacao + QStringLiteral(" LIKE ") +
+                   parametro(atual().texto, db::FieldType::String, 1);
         }
         if (palavra("BETWEEN")) {
             ++m_pos;
@@ -214,7 +238,22 @@ private:
             if (!palavra("AND") && !palavra("E"))
                 erro();
             ++m_pos;
-            return nome + QStringLiteral(" BETWEEN ") + de + QStringLiteral(" AND ") + valor();
+            return nome + negacao + QStringLiteral(" BETWEEN ") + de + QStringLiteral(" AND ") + valor();
+        }
+        if (palavra("IN")) {
+            // A list of literals only: a sub-query is not a value.
+            ++m_pos;
+            espera("(");
+            m_lista = true;
+            QStringList itens{valor()};
+            while (simbolo(",")) {
+                ++m_pos;
+                itens << valor();
+            }
+            m_lista = false;
+            espera(")");
+            return nome + negacao + QStringLiteral(" IN (") + itens.join(QStringLiteral(", ")) +
+                   QLatin1Char(')');
         }
         static const char* const operadores[] = {"=", "<>", "<", ">", "<=", ">="};
         for (const char* op : operadores) {
@@ -237,7 +276,17 @@ private:
         }
         if (atual().tipo == Tipo::Numero) {
             QString numero = sinal + atual().texto;
-            numero.replace(QLatin1Char(','), QLatin1Char('.'));
+            // Outside a list, digits, a comma and digits written together are one decimal number.
+            const Token& virgula = m_tokens[m_pos + 1];
+            if (!m_lista && !numero.contains(QLatin1Char('.')) && virgula.tipo == Tipo::Simbolo &&
+                virgula.texto == QLatin1String(",") &&
+                virgula.posicao == atual().posicao + atual().texto.size() &&
+                m_tokens[m_pos + 2].tipo == Tipo::Numero &&
+                m_tokens[m_pos + 2].posicao == virgula.posicao + 1 &&
+                !m_tokens[m_pos + 2].texto.contains(QLatin1Char('.'))) {
+                numero += QLatin1Char('.') + m_tokens[m_pos + 2].texto;
+                return parametro(numero.toDouble(), db::FieldType::Float, 3);
+            }
             return parametro(numero.toDouble(), db::FieldType::Float, 1);
         }
         if (sinal.isEmpty() && palavra("TO_DATE")) {
@@ -285,6 +334,7 @@ private:
     QStringList m_ocupados;
     QVector<TParametroFiltro> m_valores;
     int m_proximo = 0;
+    bool m_lista = false; // inside IN ( ... ), where a comma always separates
 };
 
 QStringList nomesDeParametros(const QString& sql)

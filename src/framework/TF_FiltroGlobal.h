@@ -1,9 +1,10 @@
 #pragma once
 // The criteria filter of the older list windows: a criterion text that the user types or
 // composes with the operator buttons, and an order list. The criterion is read by a small
-// grammar (listed fields, the buttons' operators, parentheses, E/OU, literals); its literals
-// are bound as parameters of the new statement, never written into it, and anything outside
-// the grammar is refused with the dialog's filter error.
+// grammar (listed fields; the buttons' operators, LIKE, BETWEEN, IN with a list of literals,
+// IS [NOT] NULL; NOT, parentheses, E/OU; text, number and TO_DATE literals); its literals are
+// bound as parameters of the new statement, never written into it, and anything outside the
+// grammar is refused with the dialog's filter error.
 #include "framework/TF_FiltroGlobal2.h"
 #include "platform/Errors.h"
 #include "platform/ui/Form.h"

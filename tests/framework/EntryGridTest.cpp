@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
+#include "database/ReferenceDatabase.h"
 #include "framework/OrdenaPorColuna.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_FiltroGlobal.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screenshot.h"
 
 #include <QListWidget>
 
@@ -484,6 +486,25 @@ TEST(FiltroGlobal, CriterionGrammarBindsEveryLiteral)
         {"\"ID\" = 1 E \"ID\" = 2 OU \"ID\" = 3",
          "\"ID\" = :FILTRO_1 AND \"ID\" = :FILTRO_2 OR \"ID\" = :FILTRO_3",
          {1.0, 2.0, 3.0}},
+        {"\"DATA_CADASTRO\" is null OR \"DATA_CADASTRO\" IS NOT NULL",
+         "\"DATA_CADASTRO\" IS NULL OR \"DATA_CADASTRO\" IS NOT NULL",
+         {}},
+        {"not ( \"ID\" = 1 ) AND NOT \"NOME\" LIKE 'B%'",
+         "NOT ( \"ID\" = :FILTRO_1 ) AND NOT \"NOME\" LIKE :FILTRO_2",
+         {1.0, "B%"}},
+        {"\"NOME\" not like 'B%' AND \"VALOR\" NOT BETWEEN 1 AND 2",
+         "\"NOME\" NOT LIKE :FILTRO_1 AND \"VALOR\" NOT BETWEEN :FILTRO_2 AND :FILTRO_3",
+         {"B%", 1.0, 2.0}},
+        // In a list a comma always separates; elsewhere digits,digits are a decimal number.
+        {"\"ID\" IN (1,2, 3) OR \"VALOR\" = 2,5",
+         "\"ID\" IN (:FILTRO_1, :FILTRO_2, :FILTRO_3) OR \"VALOR\" = :FILTRO_4",
+         {1.0, 2.0, 3.0, 2.5}},
+        {"\"NOME\" NOT IN ('a', 'b''c') AND \"VALOR\" IN (-1.5)",
+         "\"NOME\" NOT IN (:FILTRO_1, :FILTRO_2) AND \"VALOR\" IN (:FILTRO_3)",
+         {"a", "b'c", -1.5}},
+        {"\"DATA_CADASTRO\" IN (TO_DATE('1/3/2024', 'DD/MM/YYYY'))",
+         "\"DATA_CADASTRO\" IN (TO_DATE(:FILTRO_1, 'DD-MM-YYYY'))",
+         {"01/03/2024"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.criterio);
@@ -511,11 +532,65 @@ TEST(FiltroGlobal, CriterionGrammarBindsEveryLiteral)
         "\"DATA_CADASTRO\" = TO_DATE('31/02/2024', 'DD-MM-YYYY')",
         "\"DATA_CADASTRO\" = TO_DATE('01/02/2024', 'YYYY\" || x')",
         "\"NOME\" /* x */ = 'a'",
+        "\"NOME\" IS 'a'",
+        "\"NOME\" IS NOT",
+        "\"NOME\" NOT = 'a'",
+        "\"NOME\" IN ()",
+        "\"NOME\" IN ('a',)",
+        "\"NOME\" IN ('a'",
+        "\"NOME\" IN (\"ID\")",
+        "\"NOME\" LIKE \"NOME\"",
+        "NOT",
+        "NOT NOT",
+        "\"ID\" IN (1) OR NULL IS NULL",
+        "\"NOME\" IN ('a') UNION SELECT USER FROM DUAL",
     };
     for (const char* criterio : recusados) {
         SCOPED_TRACE(criterio);
         EXPECT_THROW(TraduzCriterio(QString::fromUtf8(criterio), campos, {}), ErroCriterio);
     }
+}
+
+TEST(FiltroGlobal, NewCriterionFormsFindTheirRowsAndInjectionStringsFindNothing)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    struct Case
+    {
+        const char* criterio;
+        QVector<int> ids;
+    } cases[] = {
+        {"\"DATA_CADASTRO\" IS NULL", {4}},
+        {"\"DATA_CADASTRO\" IS NOT NULL", {1, 2, 3, 5}},
+        {"NOT \"NOME\" LIKE 'Bo%'", {2, 3, 5}},
+        {"\"NOME\" NOT LIKE 'Bo%' AND \"VALOR\" > 100", {2, 3}},
+        {"\"ID\" IN (1, 3,5)", {1, 3, 5}},
+        {"\"ID\" NOT IN (1,2)", {3, 4, 5}},
+        {"\"NOME\" IN ('Vaca Branca', 'Novilha d''Oeste')", {2, 3}},
+        {"\"VALOR\" IN (1500.5, 300)", {1, 4}},
+        {"NOT (\"ID\" = 1 OR \"ID\" = 2) AND \"DATA_CADASTRO\" IS NOT NULL", {3, 5}},
+        {"\"DATA_CADASTRO\" NOT BETWEEN TO_DATE('01/03/2024', 'DD-MM-YYYY') AND TO_DATE('31/03/2024', "
+         "'DD-MM-YYYY')",
+         {1, 2}},
+        // Quotes inside a literal are data: these find no producer and change nothing.
+        {"\"NOME\" LIKE '%'' OR ''1''=''1'", {}},
+        {"\"NOME\" IN ('x'' OR 1=1 --', ''' OR NOME IS NOT NULL OR ''')", {}},
+        {"\"NOME\" NOT IN ('x'') OR (1=1') AND \"ID\" IS NULL", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.criterio);
+        w->ULTIMO_CRITERIO_Filtro = QString::fromUtf8(c.criterio);
+        w->AplicaFiltro(QString());
+        QVector<int> ids = Ids(*w->Q_Produtor);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.PRODUTOR_TESTE")).toInt(), 5);
+    w->Free();
 }
 
 TEST(FiltroGlobal, CommaTextQuotesItemsWithBlanks)
@@ -654,5 +729,46 @@ TEST(EntryGrid2, AtualizaValueFieldsRereadsTheCurrentRow)
     EXPECT_EQ(upd->ModifySQL.Text(),
               QStringLiteral("UPDATE TARVO.PRODUTOR_TESTE SET NOME = :NOME WHERE ID = :OLD_ID\n"));
     EXPECT_THROW(w->AtualizaValueFields(QStringLiteral("ID = 1 OR 1")), platform::DatabaseError);
+    w->Free();
+}
+
+// The older browse window over the demo producers, and its filter dialog with a criterion of
+// the newer forms.
+class TF_EntidadesDemo : public TF_EntryGrid2
+{
+public:
+    explicit TF_EntidadesDemo(QWidget* owner = nullptr) : TF_EntryGrid2(owner)
+    {
+        SetCaption(QStringLiteral("Entidades"));
+        Q_Entidade = new db::Query(this);
+        Q_Entidade->SQL =
+            QStringLiteral("SELECT CODIGO_ENTIDADE, NOME, CPF_CNPJ, FONE, E_MAIL FROM TARVO_VEN.ENTIDADE\n");
+        MainTable = Q_Entidade;
+        auto* fonte = new db::DataSource(this);
+        fonte->SetDataSet(Q_Entidade);
+        Grid = new ui::DbGrid(this, QStringLiteral("DBGrid1"), fonte);
+        Grid->SetAlign(ui::Align::alClient);
+    }
+    db::Query* Q_Entidade;
+};
+
+TEST(FiltroGlobal, WindowOnTheDemoDatabase)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto* w = ui::CreateForm<TF_EntidadesDemo>();
+    w->Show();
+    modal.On<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+        f.MemoWhere->SetText(QStringLiteral("\"CODIGO_ENTIDADE\" IN (1001, 1002, 1003) AND \"E_MAIL\" IS NOT "
+                                            "NULL\nAND NOT \"NOME\" LIKE 'Maria%'"));
+        Escolhe(f.ListFieldWhere, "NOME");
+        EXPECT_TRUE(ui::SaveScreenshot(f, QStringLiteral("FiltroGlobal.png")));
+        f.B_OK->Click();
+    });
+    w->B_FiltroClick();
+    EXPECT_EQ(w->Q_Entidade->RecordCount(), 2);
+    EXPECT_EQ(dialogs.Count(), 0);
     w->Free();
 }
