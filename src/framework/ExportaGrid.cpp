@@ -7,6 +7,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString EscolheArquivoExportacao()
@@ -14,13 +15,23 @@ QString EscolheArquivoExportacao()
     ui::FileRequest pedido;
     pedido.kind = ui::DialogKind::SaveFile;
     pedido.title = QStringLiteral("Exportar dados do grid");
-    pedido.filter = QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS");
+    pedido.filter = QStringLiteral("Excel (*.xlsx)|*.xlsx");
     pedido.defaultExt = QStringLiteral("Null");
     if (!ui::Dialogs().FileDialog(pedido))
         return {};
     QString arquivo = pedido.fileName;
-    if (QFileInfo(arquivo).suffix().isEmpty())
+    const QFileInfo escolhido(arquivo);
+    if (escolhido.suffix().isEmpty()) {
         arquivo += QStringLiteral(".Null");
+    } else if (escolhido.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
+        // Only the XLSX format is written: the name says so, and the user is told where it goes.
+        arquivo.chop(escolhido.suffix().size());
+        arquivo += QStringLiteral("xlsx");
+        ui::MessageDlg(QStringLiteral("O formato XLS não é mais gerado. O arquivo será gravado no formato "
+                                      "Excel (*.xlsx) como:\r\n") +
+                           QDir::toNativeSeparators(arquivo),
+                       ui::mtInformation, {ui::mbOK});
+    }
     if (QFileInfo::exists(arquivo) &&
         ui::MessageDlg(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"), ui::mtConfirmation,
                        ui::mbYesNo) != ui::mrYes)
@@ -67,8 +78,7 @@ const QString FormatoDataHora = QStringLiteral("dd/mm/yyyy hh:mm:ss");
 
 bool ExtensaoPlanilha(const QString& arquivo)
 {
-    const QString extensao = QFileInfo(arquivo).suffix().toUpper();
-    return extensao == QLatin1String("XLS") || extensao == QLatin1String("XLSX");
+    return QFileInfo(arquivo).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

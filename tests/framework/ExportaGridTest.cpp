@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -110,7 +111,7 @@ TEST(ExportaGrid, RefusesAnExtensionThatIsNotASpreadsheetAndACancelledChoice)
     EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("bancos.Null"))));
 
     // An existing file kept: nothing is written and nothing is said.
-    const QString existente = pasta.filePath(QStringLiteral("velho.xls"));
+    const QString existente = pasta.filePath(QStringLiteral("velho.xlsx"));
     QFile(existente).open(QIODevice::WriteOnly);
     dialogos.AnswerFile(existente);
     dialogos.Answer(ui::mrNo, QStringLiteral("Arquivo já existe. Deseja substituí-lo?"));
@@ -118,12 +119,55 @@ TEST(ExportaGrid, RefusesAnExtensionThatIsNotASpreadsheetAndACancelledChoice)
     ExportaGridExcel(&grid);
     EXPECT_EQ(dialogos.Count(), 2);
     EXPECT_EQ(QFileInfo(existente).size(), 0);
+}
 
-    // The older .xls name gets a workbook the office programs read.
-    dialogos.AnswerFile(existente);
-    dialogos.Answer(ui::mrYes, QStringLiteral("Arquivo já existe. Deseja substituí-lo?"));
+TEST(ExportaGrid, AnOlderXlsNameGetsTheXlsxNameOfTheWorkbookWritten)
+{
+    TestDb db;
+    bancos(db);
+    QTemporaryDir pasta;
+    ui::Form janela;
+    db::Query consulta;
+    consulta.SQL = SqlLancamentos;
+    consulta.Open();
+    db::DataSource fonte;
+    fonte.SetDataSet(&consulta);
+    ui::DbGrid grid(&janela, QStringLiteral("DBGrid1"), &fonte);
+
+    // The filter the save dialog offers is kept, too.
+    struct Dialogos : ScriptedDialogs
+    {
+        QString filtro;
+        bool FileDialog(ui::FileRequest& pedido) override
+        {
+            filtro = pedido.filter;
+            return ScriptedDialogs::FileDialog(pedido);
+        }
+    } dialogos;
+    dialogos.AnswerFile(pasta.filePath(QStringLiteral("bancos.XLS")));
     ExportaGridExcel(&grid);
-    EXPECT_EQ(LePlanilha(existente).value(QStringLiteral("A1")).valor, QStringLiteral("CODIGO_BANCO"));
+    const QString escrito = pasta.filePath(QStringLiteral("bancos.xlsx"));
+    EXPECT_EQ(
+        dialogos.Texts(),
+        (QStringList{"Exportar dados do grid",
+                     "O formato XLS não é mais gerado. O arquivo será gravado no formato Excel (*.xlsx) "
+                     "como:\r\n" +
+                         QDir::toNativeSeparators(escrito),
+                     "Exportação do grid concluída."}));
+    EXPECT_EQ(dialogos.filtro, QStringLiteral("Excel (*.xlsx)|*.xlsx"));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("bancos.XLS"))));
+    EXPECT_EQ(LePlanilha(escrito).value(QStringLiteral("A1")).valor, QStringLiteral("CODIGO_BANCO"));
+
+    // The replacement question is about the file that will really be written.
+    dialogos.Clear();
+    dialogos.AnswerFile(pasta.filePath(QStringLiteral("bancos.xls")));
+    dialogos.Answer(ui::mrNo, QStringLiteral("Arquivo já existe. Deseja substituí-lo?"));
+    ExportaGridExcel(&grid);
+    EXPECT_EQ(dialogos.Count(), 3);
+
+    // Written directly, a name must match the format.
+    EXPECT_THROW(ExportaGridArquivo(grid, pasta.filePath(QStringLiteral("outro.xls"))), platform::Exception);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("outro.xls"))));
 }
 
 TEST(ExportaGrid, FormatoPlanilhaTranslatesTheWindowsDisplayFormats)
