@@ -2,8 +2,12 @@
 
 #include "platform/sys/Arquivos.h"
 #include "platform/sys/PdfMerge.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QStandardPaths>
 
 void MesclaPDFs(const QStringList& arquivos, const QString& nomeArquivo, QString& caminho)
@@ -23,6 +27,54 @@ bool ImprimeArquivo(const QString& arquivo, QWidget* janela)
 {
     (void)janela;
     return sys::PrintFile(arquivo);
+}
+
+namespace {
+
+// Registering a component means running a program with administrator rights, which the
+// module never does: the user is told, and the log keeps what was asked.
+void RecusaRegistro(const QString& alvo, const QString& pedido)
+{
+    qWarning().noquote() << "refused to run with administrator rights:" << pedido;
+    ui::MessageDlg(QStringLiteral("Atenção não foi possível registrar a DLL %1").arg(alvo) +
+                       QLatin1Char('\r') +
+                       QStringLiteral("O módulo não executa programas com direitos de administrador."),
+                   ui::mtError, {ui::mbOK});
+}
+
+} // namespace
+
+bool DllCarregavel(const QString& arquivo)
+{
+    const QString nome = QFileInfo(QString(arquivo).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (nome.compare(QLatin1String("PDFSplitMerge.DLL"), Qt::CaseInsensitive) == 0 ||
+        nome.compare(QLatin1String("pdfkit.dll"), Qt::CaseInsensitive) == 0)
+        return true;
+    QLibrary biblioteca(arquivo);
+    const bool carregou = biblioteca.load();
+    if (carregou)
+        biblioteca.unload();
+    return carregou;
+}
+
+void InstalaDllPDFSplitMerge(bool avisar)
+{
+    (void)avisar;
+}
+
+void RegistraDll(const QString& dll, bool registrar, bool avisar)
+{
+    (void)avisar;
+    RecusaRegistro(
+        dll,
+        QStringLiteral("regsvr32 %1 %2").arg(registrar ? QStringLiteral("/s") : QStringLiteral("/u"), dll));
+}
+
+bool ExecutaComoAdministrador(const QString& programa, const QString& parametros)
+{
+    const QString pedido = (programa + QLatin1Char(' ') + parametros).trimmed();
+    RecusaRegistro(pedido, pedido);
+    return false;
 }
 
 QString RetornaPastaEspecial(int pasta)

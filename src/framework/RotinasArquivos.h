@@ -3,7 +3,9 @@
 // desktop associates with it, and the special folders the module writes to.
 //
 // The merge runs in-process, so there is no merge component to copy into a shared folder,
-// register or load first: nothing here ever runs with administrator rights.
+// register or load first: nothing here ever runs with administrator rights. The routines of
+// that road stay for their callers: the merge libraries are always "loadable", installing
+// them does nothing, and registering or running elevated is refused with a message.
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,16 @@ void MesclaPDFs(const QStringList& arquivos, const QString& nomeArquivo, QString
 // reported. `janela` is the window the request comes from; the desktop does not need it.
 bool AbreArquivo(const QString& arquivo, QWidget* janela = nullptr);
 bool ImprimeArquivo(const QString& arquivo, QWidget* janela = nullptr);
+
+// Whether the library can be loaded (loaded and released at once). The PDF merge libraries
+// ("PDFSplitMerge.DLL", "pdfkit.dll", in any folder) are built in: always true.
+bool DllCarregavel(const QString& arquivo);
+// Nothing to copy or register: the merge is built in.
+void InstalaDllPDFSplitMerge(bool avisar);
+// Refused: shows "Atenção não foi possível registrar a DLL <dll>" with the reason and logs it.
+void RegistraDll(const QString& dll, bool registrar, bool avisar);
+// Refused: nothing runs elevated. False, after the same message and a log line.
+bool ExecutaComoAdministrador(const QString& programa, const QString& parametros);
 
 // Codes of the special folders the module asks for (the platform's CSIDL numbers).
 enum PastaEspecial : int {

@@ -2,7 +2,9 @@
 #include "framework/RotinasArquivos.h"
 #include "platform/Errors.h"
 #include "platform/sys/PdfMerge.h"
+#include "support/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -65,4 +67,29 @@ TEST(RotinasArquivos, SpecialFoldersMapToThisDesktop)
     EXPECT_FALSE(RetornaPastaDadosComuns().isEmpty());
     EXPECT_TRUE(RetornaPastaTemporaria().endsWith(QLatin1Char('/')));
     EXPECT_TRUE(RetornaPastaEspecial(0x7FFF).isEmpty());
+}
+
+TEST(RotinasArquivos, TheBuiltInMergeNeedsNoInstallingAndNothingRunsElevated)
+{
+    ScriptedDialogs dialogos;
+    QTemporaryDir pasta;
+    EXPECT_TRUE(DllCarregavel(QStringLiteral("PDFSplitMerge.DLL")));
+    EXPECT_TRUE(DllCarregavel(QStringLiteral("C:\\ProgramData\\Brelvane\\pdfkit.DLL")));
+    EXPECT_FALSE(DllCarregavel(pasta.filePath(QStringLiteral("nao_existe.so"))));
+
+    InstalaDllPDFSplitMerge(true);
+    EXPECT_EQ(dialogos.Count(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+
+    const QString dll = pasta.filePath(QStringLiteral("PDFSplitMerge.DLL"));
+    RegistraDll(dll, true, true);
+    ASSERT_EQ(dialogos.Count(), 1);
+    EXPECT_EQ(dialogos.LastText(), QStringLiteral("Atenção não foi possível registrar a DLL ") + dll +
+                                       QStringLiteral("\rO módulo não executa programas com direitos de "
+                                                      "administrador."));
+    EXPECT_EQ(dialogos.Records()[0].type, ui::mtError);
+
+    EXPECT_FALSE(ExecutaComoAdministrador(QStringLiteral("regsvr32"), QStringLiteral("/u ") + dll));
+    EXPECT_TRUE(dialogos.LastText().startsWith(
+        QStringLiteral("Atenção não foi possível registrar a DLL regsvr32 /u ")));
 }
