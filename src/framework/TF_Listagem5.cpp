@@ -107,7 +107,11 @@ bool TF_Listagem5::Monta(ui::DbGrid& grid, print::ListingGrid view)
         const Qt::Alignment numero = Qt::AlignRight;
         const bool numerico = coluna.type == db::FieldType::Integer || coluna.type == db::FieldType::Float;
         coluna.alignment = c->Alignment ? c->Alignment : (numerico ? numero : Qt::AlignLeft);
-        coluna.titleAlignment = Qt::AlignLeft;
+        // The title as the grid's header shows it; the newer listing aligns by type instead.
+        const QVariant titulo = grid.model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole);
+        const Qt::Alignment cabecalho =
+            titulo.isValid() ? Qt::Alignment(titulo.toInt()) : grid.horizontalHeader()->defaultAlignment();
+        coluna.titleAlignment = cabecalho & Qt::AlignHorizontal_Mask;
         coluna.displayFormat = c->DisplayFormat;
         coluna.visible = c->Visible();
         colunas.append(coluna);

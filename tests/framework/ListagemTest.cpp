@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Translation.h"
 
+#include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -103,6 +104,52 @@ TEST(Listagem, WideGridsTurnTheLandscapeAndDropWhatStillDoesNotFit)
     TF_Listagem antiga;
     antiga.CriaRelatorio(*w->DBGrid1);
     EXPECT_EQ(antiga.Colunas().listed, (QStringList{"Código", "Nome", "Cadastro"}));
+    w->Free();
+}
+
+TEST(Listagem, TheOlderListingTakesTheTitleAndColumnAlignmentsOfTheGrid)
+{
+    TestDb db;
+    CriaProdutores(db);
+    auto* w = ui::CreateForm<TF_Produtores5>();
+    w->Show();
+    w->DBGrid1->ColumnByField(QStringLiteral("NOME"))->Alignment = Qt::AlignHCenter;
+    const auto alinhamentos = [](const print::ReportBand& banda) {
+        QList<Qt::Alignment> lista;
+        for (const print::ReportElement& e : banda.elements)
+            lista << (e.alignment & Qt::AlignHorizontal_Mask);
+        return lista;
+    };
+    struct Caso
+    {
+        Qt::Alignment cabecalho;
+    } casos[] = {{Qt::AlignCenter}, {Qt::AlignRight | Qt::AlignVCenter}, {Qt::AlignLeft}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.cabecalho));
+        w->DBGrid1->horizontalHeader()->setDefaultAlignment(c.cabecalho);
+        TF_Listagem antiga;
+        ASSERT_TRUE(antiga.CriaRelatorio(*w->DBGrid1));
+        const Qt::Alignment titulo = c.cabecalho & Qt::AlignHorizontal_Mask;
+        EXPECT_EQ(alinhamentos(antiga.Relatorio.ColumnHeader), QList<Qt::Alignment>(4, titulo));
+        // Numbers to the right, the name as its column says, the rest to the left.
+        EXPECT_EQ(alinhamentos(antiga.Relatorio.Detail),
+                  (QList<Qt::Alignment>{Qt::AlignRight, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft}));
+    }
+
+    // The page as the user previews it, titles centred over their columns as in the grid.
+    w->DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    TF_Listagem pagina;
+    pagina.CriaRelatorio(*w->DBGrid1);
+    pagina.SetTitulo(QStringLiteral("Produtores"));
+    const QVector<QImage> paginas = pagina.Relatorio.PageImages();
+    ASSERT_FALSE(paginas.isEmpty());
+    EXPECT_TRUE(paginas.first().save(QStringLiteral("Listagem.png")));
+
+    // The newer listing keeps its own rule: by field type, titles and texts alike.
+    TF_Listagem5 nova;
+    nova.CriaRelatorio(*w->DBGrid1);
+    EXPECT_EQ(alinhamentos(nova.Relatorio.ColumnHeader),
+              (QList<Qt::Alignment>{Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft}));
     w->Free();
 }
 
