@@ -36,10 +36,11 @@ namespace {
 void RecusaRegistro(const QString& alvo, const QString& pedido)
 {
     qWarning().noquote() << "refused to run with administrator rights:" << pedido;
-    ui::MessageDlg(QStringLiteral("Atenção não foi possível registrar a DLL %1").arg(alvo) +
-                       QLatin1Char('\r') +
-                       QStringLiteral("O módulo não executa programas com direitos de administrador."),
-                   ui::mtError, {ui::mbOK});
+    ui::MessageDlg(
+        QStringLiteral("Atenção não foi possível registrar a DLL %s").replace(QStringLiteral("%s"), alvo) +
+            QLatin1Char('\r') +
+            QStringLiteral("O módulo não executa programas com direitos de administrador."),
+        ui::mtError, {ui::mbOK});
 }
 
 } // namespace
