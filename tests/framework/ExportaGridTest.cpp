@@ -30,6 +30,26 @@ void bancos(const TestDb& db)
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BRADESCO')"));
 }
 
+// A grid over the bank rows (none, or the two of bancos) in a temporary folder.
+struct GradeBancos
+{
+    TestDb db;
+    QTemporaryDir pasta;
+    ui::Form janela;
+    db::Query consulta;
+    db::DataSource fonte;
+    ui::DbGrid grid{&janela, QStringLiteral("DBGrid1"), &fonte};
+
+    explicit GradeBancos(bool comBancos)
+    {
+        if (comBancos)
+            bancos(db);
+        consulta.SQL = SqlLancamentos;
+        consulta.Open();
+        fonte.SetDataSet(&consulta);
+    }
+};
+
 } // namespace
 
 TEST(ExportaGrid, WritesTitlesAndTypedCellsOfTheVisibleColumns)
@@ -87,15 +107,9 @@ TEST(ExportaGrid, WritesTitlesAndTypedCellsOfTheVisibleColumns)
 
 TEST(ExportaGrid, RefusesAnExtensionThatIsNotASpreadsheetAndACancelledChoice)
 {
-    TestDb db;
-    QTemporaryDir pasta;
-    ui::Form janela;
-    db::Query consulta;
-    consulta.SQL = SqlLancamentos;
-    consulta.Open();
-    db::DataSource fonte;
-    fonte.SetDataSet(&consulta);
-    ui::DbGrid grid(&janela, QStringLiteral("DBGrid1"), &fonte);
+    GradeBancos g(false);
+    ui::DbGrid& grid = g.grid;
+    QTemporaryDir& pasta = g.pasta;
 
     ScriptedDialogs dialogos;
     dialogos.AnswerFile(pasta.filePath(QStringLiteral("bancos.csv")));
@@ -123,16 +137,9 @@ TEST(ExportaGrid, RefusesAnExtensionThatIsNotASpreadsheetAndACancelledChoice)
 
 TEST(ExportaGrid, AnOlderXlsNameGetsTheXlsxNameOfTheWorkbookWritten)
 {
-    TestDb db;
-    bancos(db);
-    QTemporaryDir pasta;
-    ui::Form janela;
-    db::Query consulta;
-    consulta.SQL = SqlLancamentos;
-    consulta.Open();
-    db::DataSource fonte;
-    fonte.SetDataSet(&consulta);
-    ui::DbGrid grid(&janela, QStringLiteral("DBGrid1"), &fonte);
+    GradeBancos g(true);
+    ui::DbGrid& grid = g.grid;
+    QTemporaryDir& pasta = g.pasta;
 
     // The filter the save dialog offers is kept, too.
     struct Dialogos : ScriptedDialogs
