@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,7 +13,9 @@ namespace {
 
 QString goldenPath(const QString& name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("golden/") + name);
+    // The source tree comes from the test's environment: __FILE__ may be relative under a compiler cache.
+    return QDir(qEnvironmentVariable("TARVO_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/platform/print/golden/") + name);
 }
 
 QString readText(const QString& path)
