@@ -1,5 +1,6 @@
 // The integration log package: one row of TARVO_MAT.INTEGRACAO_LOG per call of an outside
-// integration, in the caller's unit of work.
+// integration, written as a unit of work of its own (autonomous in the server's body): the
+// record of a call stays when the caller's work rolls back.
 #include "database/packages/Packages.h"
 
 #include "platform/db/sqlite/Engine.h"
@@ -18,10 +19,7 @@ void RegisterIntegracaoLog(db::sqlite::PackageRegistry& registry)
     registry.addProcedure(
         QStringLiteral("TARVO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG"), QVector<ParamMode>(9, ParamMode::In),
         [](Engine& engine, QVector<QVariant>& args) {
-            const db::sqlite::Result id =
-                engine.execute(QStringLiteral("SELECT TARVO_MAT.SQ_INTEGRACAO_LOG.NEXTVAL FROM DUAL"));
             db::sqlite::Binds binds;
-            binds.set(QStringLiteral("ID"), id.at(0, 0));
             binds.set(QStringLiteral("RECURSO"), args.value(0));
             binds.set(QStringLiteral("IDENTIFICADOR"), args.value(1));
             binds.set(QStringLiteral("CHAVE"), args.value(2));
@@ -31,12 +29,12 @@ void RegisterIntegracaoLog(db::sqlite::PackageRegistry& registry)
             binds.set(QStringLiteral("MENSAGEM"), args.value(6));
             binds.set(QStringLiteral("RESOLVE"), args.value(7).isNull() ? QVariant(0) : args.value(7));
             binds.set(QStringLiteral("CONTINGENCIA"), args.value(8));
-            engine.execute(QStringLiteral(R"(INSERT INTO TARVO_MAT.INTEGRACAO_LOG
+            engine.autonomous(QStringLiteral(R"(INSERT INTO TARVO_MAT.INTEGRACAO_LOG
   (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO,
    JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO, ID_BRELVANEAPI_CONTINGENCIA)
-VALUES (:ID, :RECURSO, SYSDATE, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO, :RETORNO, :MENSAGEM, :RESOLVE,
-        :CONTINGENCIA))"),
-                           binds);
+VALUES (TARVO_MAT.SQ_INTEGRACAO_LOG.NEXTVAL, :RECURSO, SYSDATE, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO,
+        :RETORNO, :MENSAGEM, :RESOLVE, :CONTINGENCIA))"),
+                              binds);
         });
 }
 

@@ -331,16 +331,14 @@ void GravaLogAuditoria(const QString& texto, const QString& acao, const QString&
         return;
     if (RetornaUsuario() == QLatin1String("TARVO") || !g_logAuditoria)
         return;
-    // The row is written in a session of its own, so that its commit never ends the
-    // caller's open work.
+    // Written as a unit of work of its own: its commit never ends the caller's open work, and
+    // the row stays when that work is rolled back.
     db::Database& banco = db::Database::Get(kBanco);
-    auto sessao = banco.session().OpenSibling(banco.Param(QStringLiteral("USER NAME")),
-                                              banco.Param(QStringLiteral("PASSWORD")));
     db::Binds binds;
     binds.set(QStringLiteral("form"), formulario);
     binds.set(QStringLiteral("action"), acao);
     binds.set(QStringLiteral("log"), texto);
-    sessao->Execute(QStringLiteral("begin\n"
+    banco.session().Autonomo(QStringLiteral("begin\n"
                                    " begin\n"
                                    "  insert into TARVO.LOG_TARVO (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
                                    "    values (USER, sysdate, :form, :action, :log ); \n"

@@ -120,13 +120,31 @@ TConexao::TConexao()
  WHERE UPPER(NOME_RECURSO) = UPPER(:NOME_RECURSO)
    AND INSTR(UPPER(STORED_PROCEDURE), UPPER(:SERVICO)) > 0
  ORDER BY ID_INTEGRACAO_RECURSO)"));
-    TIntegracaoLog = novaConsulta(Conexao->DatabaseName(), QStringLiteral(R"(UPDATE TARVO_MAT.INTEGRACAO_LOG
-   SET ID_RESOLVE_INTEGRACAO = :ID_NOVO, RESOLVE_INTEGRACAO = 0
- WHERE ID_INTEGRACAO_RECURSO = :ID_INTEGRACAO_RECURSO
-   AND ID_INTEGRACAO_LOG < :ID_NOVO
-   AND IDENTIFICADOR = :IDENTIFICADOR
-   AND CHAVE = :CHAVE
-   AND RESOLVE_INTEGRACAO = 1)"));
+    // The earlier pending rows of the same call, the new row and the resource's summary, as
+    // one unit of work of its own (see GravaLog).
+    TIntegracaoLog = novaConsulta(Conexao->DatabaseName(), QStringLiteral(R"(DECLARE
+  V_SUBSTITUIDAS NUMBER;
+BEGIN
+  UPDATE TARVO_MAT.INTEGRACAO_LOG
+     SET ID_RESOLVE_INTEGRACAO = :ID_INTEGRACAO_LOG, RESOLVE_INTEGRACAO = 0
+   WHERE ID_INTEGRACAO_RECURSO = :ID_INTEGRACAO_RECURSO
+     AND ID_INTEGRACAO_LOG < :ID_INTEGRACAO_LOG
+     AND IDENTIFICADOR = :IDENTIFICADOR
+     AND CHAVE = :CHAVE
+     AND RESOLVE_INTEGRACAO = 1;
+  V_SUBSTITUIDAS := SQL%ROWCOUNT;
+  INSERT INTO TARVO_MAT.INTEGRACAO_LOG
+    (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO,
+     JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)
+  VALUES
+    (:ID_INTEGRACAO_LOG, :ID_INTEGRACAO_RECURSO, :TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO,
+     :JSON_ENVIO, :JSON_RETORNO, :MENSAGEM_RETORNO, :RESOLVE_INTEGRACAO);
+  IF V_SUBSTITUIDAS = 0 THEN
+    UPDATE TARVO_MAT.INTEGRACAO_RECURSO
+       SET PONTEIRO_INTEGRACAO = :PONTEIRO, ULTIMA_MENSAGEM = :MENSAGEM
+     WHERE ID_INTEGRACAO_RECURSO = :ID_INTEGRACAO_RECURSO;
+  END IF;
+END;)"));
     DataModuleCreate();
 }
 
@@ -331,21 +349,6 @@ void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const 
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     const ClasseStatusIntegracao classe = ClassificaStatusIntegracao(AStatusCode);
 
-    // The embedded engine has one writer per file: while the shared connection holds a
-    // transaction, this connection could not write until it ends (the sender waits inside it),
-    // so the rows go with the shared connection's unit of work instead.
-    db::Database& compartilhada = db::Database::Get(kBancoCompartilhado);
-    db::Database& escrita =
-        Conexao->session().IsEmbedded() && compartilhada.InTransaction() ? compartilhada : *Conexao;
-
-    TIntegracaoLog->DatabaseName = escrita.DatabaseName();
-    TIntegracaoLog->ParamByName(QStringLiteral("ID_NOVO"))->AsFloat = idNovo;
-    TIntegracaoLog->ParamByName(QStringLiteral("ID_INTEGRACAO_RECURSO"))->AsFloat = idRecurso;
-    TIntegracaoLog->ParamByName(QStringLiteral("IDENTIFICADOR"))->AsString = AIdentificador;
-    TIntegracaoLog->ParamByName(QStringLiteral("CHAVE"))->AsString = AChave;
-    TIntegracaoLog->ExecSQL();
-    const bool substituiuPendentes = TIntegracaoLog->RowsAffected() > 0;
-
     db::Binds linha;
     linha.set(QStringLiteral("ID_INTEGRACAO_LOG"), idNovo);
     linha.set(QStringLiteral("ID_INTEGRACAO_RECURSO"), idRecurso);
@@ -357,24 +360,17 @@ void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const 
     linha.set(QStringLiteral("JSON_RETORNO"), AJsonRetorno);
     linha.set(QStringLiteral("MENSAGEM_RETORNO"), AMensagem ? *AMensagem : AJsonRetorno);
     linha.set(QStringLiteral("RESOLVE_INTEGRACAO"), classe.pendente ? 1 : 0);
-    escrita.session().Execute(QStringLiteral(R"(INSERT INTO TARVO_MAT.INTEGRACAO_LOG
-  (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO,
-   JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)
-VALUES
-  (:ID_INTEGRACAO_LOG, :ID_INTEGRACAO_RECURSO, :TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO,
-   :JSON_ENVIO, :JSON_RETORNO, :MENSAGEM_RETORNO, :RESOLVE_INTEGRACAO))"),
-                              linha);
+    // the resource keeps the summary of the call that first failed
+    linha.set(QStringLiteral("PONTEIRO"), agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    linha.set(QStringLiteral("MENSAGEM"), classe.resumo);
 
-    if (substituiuPendentes)
-        return; // the resource keeps the summary of the call that first failed
-    db::Binds recurso;
-    recurso.set(QStringLiteral("PONTEIRO"), agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    recurso.set(QStringLiteral("MENSAGEM"), classe.resumo);
-    recurso.set(QStringLiteral("ID"), idRecurso);
-    escrita.session().Execute(QStringLiteral(R"(UPDATE TARVO_MAT.INTEGRACAO_RECURSO
-   SET PONTEIRO_INTEGRACAO = :PONTEIRO, ULTIMA_MENSAGEM = :MENSAGEM
- WHERE ID_INTEGRACAO_RECURSO = :ID)"),
-                              recurso);
+    // The record of a call that went out stays when the sender's transaction rolls back. The
+    // embedded file has one writer, so the rows go through the shared connection, which holds
+    // them until its open transaction ends; a server writes them on this connection.
+    db::Session& escrita = Conexao->session().IsEmbedded()
+                               ? db::Database::Get(kBancoCompartilhado).session()
+                               : Conexao->session();
+    escrita.Autonomo(TIntegracaoLog->SQL.Text(), linha);
 }
 
 void IniciaTransacaoFD(db::Database& conexao, const TTransactionDesc& descricao)

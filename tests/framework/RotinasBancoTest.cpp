@@ -6,6 +6,7 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +231,25 @@ TEST(RotinasBanco, AuditLogWritesOnlyWhenActiveAndKeepsTheCallersWork)
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 1"));
     GravaLogAuditoria(QStringLiteral("x"), QStringLiteral("delete"), QStringLiteral("F_X"));
     EXPECT_EQ(db.value(contagem).toInt(), 1);
+}
+
+TEST(RotinasBanco, AuditRowInsideATransactionOutlivesItsRollBackWithoutWaiting)
+{
+    TestDb db;
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    MarcaLogAuditoria();
+    db.database().StartTransaction();
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 0"));
+    QElapsedTimer relogio;
+    relogio.start();
+    GravaLogAuditoria(QStringLiteral("alterado"), QStringLiteral("update"), QStringLiteral("F_Teste"));
+    EXPECT_LT(relogio.elapsed(), 2000);
+    EXPECT_TRUE(db.database().InTransaction()); // the caller's work stays open
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA) VALUES (1)"));
+    db.database().Rollback();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO")).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT FORM || '/' || ACTION || '/' || OBSERVACAO FROM TARVO.LOG_TARVO")).toString(),
+              QStringLiteral("F_Teste/update/alterado"));
 }
 
 TEST(ClausulaIn, ValuesGoToTheColumnOfTheirType)

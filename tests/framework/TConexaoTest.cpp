@@ -542,9 +542,8 @@ TEST(TConexao, RefusesToConnectWithoutTheRolePassword)
     qputenv("TARVO_ROLE_PASSWORD", antes);
 }
 
-TEST(TConexao, CallInsideTheSharedTransactionDoesNotWaitForIt)
+TEST(TConexao, CallInsideTheSharedTransactionDoesNotWaitForItAndOutlivesItsRollBack)
 {
-    // The embedded file has one writer: the log goes with the open unit of work.
     Integracao integracao;
     integracao.db.database().StartTransaction();
     integracao.db.exec(QStringLiteral("UPDATE TARVO_MAT.INTEGRACAO_RECURSO SET FREQUENCIA = 1"));
@@ -555,8 +554,13 @@ TEST(TConexao, CallInsideTheSharedTransactionDoesNotWaitForIt)
     relogio.start();
     EXPECT_FALSE(integracao.envia(QStringLiteral("I"), QStringLiteral("N"), resultado, status));
     EXPECT_LT(relogio.elapsed(), 5000);
-    EXPECT_EQ(integracao.log().size(), 1);
+    EXPECT_EQ(integracao.log().size(), 0); // the embedded file has one writer: written when the transaction ends
     integracao.db.database().Rollback();
+    const QList<LinhaLog> linhas = integracao.log();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].situacao, QStringLiteral("Integração Pendente (Servidor)"));
+    EXPECT_EQ(integracao.resumoRecurso(), QStringLiteral("Integração com pendências"));
+    EXPECT_TRUE(integracao.db.value(QStringLiteral("SELECT FREQUENCIA FROM TARVO_MAT.INTEGRACAO_RECURSO")).isNull());
 }
 
 TEST(TConexao, SecondConnectionTransactionsAndTheLogPackage)
@@ -570,13 +574,13 @@ TEST(TConexao, SecondConnectionTransactionsAndTheLogPackage)
     conexao.Conexao->session().Execute(insere);
     EXPECT_TRUE(conexao.Conexao->InTransaction());
     DesfazTransacaoFD(*conexao.Conexao);
-    EXPECT_EQ(integracao.log().size(), 0);
+    EXPECT_EQ(integracao.log().size(), 1); // the log package writes on its own
 
     IniciaTransacaoFD(*conexao.Conexao, {});
     conexao.Conexao->session().Execute(insere);
     ConfirmaTransacaoFD(*conexao.Conexao);
     const QList<LinhaLog> linhas = integracao.log();
-    ASSERT_EQ(linhas.size(), 1);
+    ASSERT_EQ(linhas.size(), 2);
     EXPECT_EQ(linhas[0].identificador, QStringLiteral("Consulta"));
     EXPECT_EQ(linhas[0].situacao, QStringLiteral("Executada"));
     EXPECT_EQ(linhas[0].jsonRetorno, QStringLiteral("{\"ok\":1}"));

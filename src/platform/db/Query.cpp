@@ -515,6 +515,8 @@ void Query::Impl::load(Result&& result)
             else
                 field = std::make_unique<Field>(q, name, type, FieldKind::Data);
         }
+        if (!field->m_persistent || field->Size == 0)
+            field->Size = result.columns[c].size;
         field->m_column = c;
         byName.insert(name.toUpper(), field.get());
         fields.push_back(std::move(field));

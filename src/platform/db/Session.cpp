@@ -19,17 +19,22 @@ struct Session::Remote
     QString driver;
     QString description;
     bool inTransaction = false;
+    QString autonomousName; // the second connection of the autonomous writes, once opened
 
     QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
 
     ~Remote()
     {
-        {
-            QSqlDatabase db = database();
-            if (db.isOpen())
-                db.close();
+        for (const QString& name : {autonomousName, connectionName}) {
+            if (name.isEmpty())
+                continue;
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                if (db.isOpen())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
         }
-        QSqlDatabase::removeDatabase(connectionName);
     }
 };
 
@@ -112,14 +117,9 @@ ColumnType columnTypeOf(QMetaType type)
     }
 }
 
-} // namespace
-
-Result Session::Execute(const QString& sql, Binds& binds)
+Result executeOn(const QSqlDatabase& database, const QString& sql, Binds& binds)
 {
-    if (m_engine)
-        return m_engine->execute(sql, binds);
-
-    QSqlQuery query(m_remote->database());
+    QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw platform::DatabaseError(query.lastError().text());
@@ -131,8 +131,11 @@ Result Session::Execute(const QString& sql, Binds& binds)
     Result result;
     if (query.isSelect()) {
         const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            result.columns.append({record.fieldName(i), columnTypeOf(record.field(i).metaType())});
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            const ColumnType type = columnTypeOf(field.metaType());
+            result.columns.append({record.fieldName(i), type, type == ColumnType::Text ? std::max(field.length(), 0) : 0});
+        }
         while (query.next())
             for (int i = 0; i < record.count(); ++i) {
                 QVariant v = query.value(i);
@@ -150,6 +153,38 @@ Result Session::Execute(const QString& sql, Binds& binds)
             binds.set(it.key(), out);
     }
     return result;
+}
+
+} // namespace
+
+Result Session::Execute(const QString& sql, Binds& binds)
+{
+    if (m_engine)
+        return m_engine->execute(sql, binds);
+    return executeOn(m_remote->database(), sql, binds);
+}
+
+void Session::Autonomo(const QString& sql, const Binds& binds)
+{
+    if (m_engine)
+        return m_engine->autonomous(sql, binds);
+    Binds values = binds;
+    if (!m_remote->inTransaction) {
+        executeOn(m_remote->database(), sql, values);
+        return;
+    }
+    if (m_remote->autonomousName.isEmpty()) {
+        const QString name = m_remote->connectionName + QStringLiteral("-autonomo");
+        QSqlDatabase second = QSqlDatabase::cloneDatabase(m_remote->connectionName, name);
+        if (!second.open()) {
+            const QString message = second.lastError().text();
+            second = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw platform::DatabaseError(message);
+        }
+        m_remote->autonomousName = name;
+    }
+    executeOn(QSqlDatabase::database(m_remote->autonomousName, false), sql, values);
 }
 
 Result Session::Execute(const QString& sql)

@@ -35,6 +35,12 @@ public:
     void Rollback();
     bool InTransaction() const;
 
+    // Writes as a unit of work of its own (Oracle's autonomous transaction): kept when the
+    // caller's transaction rolls back. Embedded: at once when no transaction is open, else
+    // right after the open one ends, in order. A server: on this connection when no
+    // transaction is open, else on a second connection of the session.
+    void Autonomo(const QString& sql, const Binds& binds = Binds());
+
     // A new session on the same database as the same user (the second connections of the
     // web hooks, the audit log ...). A real server needs the credentials again.
     std::shared_ptr<Session> OpenSibling(const QString& user = QString(), const QString& password = QString()) const;

@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
 
 namespace ui {
 
@@ -208,8 +209,8 @@ void DBEdit::LoadValue()
     QString shown;
     if (f) {
         shown = hasFocus() && !isReadOnly() ? f->Text() : f->DisplayText();
-        if (f->DataType() == db::FieldType::String && f->Size > 0)
-            setMaxLength(f->Size);
+        // the column's length stops the typing, before the database would refuse the save
+        setMaxLength(f->DataType() == db::FieldType::String && f->Size > 0 ? f->Size : 32767);
     }
     setText(shown);
     setModified(false);
@@ -270,7 +271,26 @@ DBMemo::DBMemo(QWidget* parent, const QString& name, db::DataSource* source, con
           this, [this] { LoadValue(); }, [this] { UpdateState(); }, [this] { CommitValue(); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || m_pending)
+        if (m_loading)
+            return;
+        db::Field* f = DataLink.Field();
+        const int excess = f && f->DataType() == db::FieldType::String && f->Size > 0
+                               ? int(toPlainText().size()) - f->Size
+                               : 0;
+        if (excess > 0) {
+            // a memo has no maximum length of its own: what was just typed past the column's goes
+            QTextCursor cursor = textCursor();
+            if (cursor.position() >= excess)
+                cursor.setPosition(cursor.position() - excess, QTextCursor::KeepAnchor);
+            else {
+                cursor.setPosition(f->Size);
+                cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            }
+            m_loading = true;
+            cursor.removeSelectedText();
+            m_loading = false;
+        }
+        if (m_pending)
             return;
         bool editing = false;
         const QString typed = toPlainText();

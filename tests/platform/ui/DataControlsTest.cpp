@@ -248,3 +248,45 @@ TEST(DataControls, ValueStillBeingTypedIsWrittenWhenTheRecordIsPosted)
     EXPECT_EQ(exits, 0); // the value is written; the control is not left
     EXPECT_EQ(form.ActiveControl(), form.DBEdit1);
 }
+
+TEST(DataControls, TextControlsStopAtTheColumnsLength)
+{
+    ItemTable table;
+    db::Session& session = db::Database::Get(QStringLiteral("Data_Base")).session();
+    session.Execute(QStringLiteral("CREATE TABLE TARVO.SIGLA_TESTE (ID NUMBER(10), SIGLA VARCHAR2(10), "
+                                   "OBS VARCHAR2(12))"));
+    session.Execute(QStringLiteral("CREATE VIEW TARVO.V_SIGLA_TESTE AS SELECT ID, SIGLA, OBS FROM TARVO.SIGLA_TESTE"));
+    session.Execute(QStringLiteral("INSERT INTO TARVO.SIGLA_TESTE VALUES (1, 'AB', NULL)"));
+
+    ui::Form form(nullptr);
+    auto* query = new db::Query(&form);
+    // the size holds through a view and a sub-query while the column is taken unchanged
+    query->SQL = QStringLiteral("SELECT S.ID, S.SIGLA, S.OBS, UPPER(S.SIGLA) MAIUSCULA "
+                                "FROM (SELECT * FROM TARVO.V_SIGLA_TESTE) S");
+    query->Open();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("SIGLA"))->Size, 10);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("OBS"))->Size, 12);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("MAIUSCULA"))->Size, 0);
+
+    auto* source = new db::DataSource(&form);
+    source->SetDataSet(query);
+    auto* sigla = new ui::DBEdit(&form, QStringLiteral("DBSigla"), source, QStringLiteral("SIGLA"));
+    sigla->SetBounds(10, 10, 150, 21);
+    auto* obs = new ui::DBMemo(&form, QStringLiteral("DBObs"), source, QStringLiteral("OBS"));
+    obs->SetBounds(10, 40, 150, 60);
+    auto* outro = new ui::Edit(&form, QStringLiteral("Edit2"));
+    outro->SetBounds(200, 10, 150, 21);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    TypeInto(form, sigla, QStringLiteral("ABCDEFGHIJK"));
+    EXPECT_EQ(sigla->text(), QStringLiteral("ABCDEFGHIJ"));
+    obs->SetFocus();
+    QTest::keyClicks(obs, QStringLiteral("linha de obs"));
+    obs->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(obs, QStringLiteral("X"));
+    EXPECT_EQ(obs->toPlainText(), QStringLiteral("linha de obs"));
+    form.SetActiveControl(outro);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("SIGLA"))->AsString(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("linha de obs"));
+}

@@ -277,6 +277,7 @@ struct EngineState
     QHash<QString, qint64> currentValues;  // CURRVAL of this session
     QSet<QString> registeredRoutines;
     QStringList deleteOnCommit;
+    QVector<QPair<QString, Binds>> autonomousWrites; // waiting for the open transaction to end
     bool inTransaction = false;
     int savepoints = 0;
     TranslationContext context;
@@ -340,6 +341,7 @@ struct EngineState
     void commit();
     void rollback();
     void runBlock(const plsql::Block& block, Binds& binds);
+    void runAutonomousWrites();
 };
 
 } // namespace
@@ -601,6 +603,8 @@ std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<Q
         c.name = QString::fromUtf8(sqlite3_column_name(p->stmt, i));
         const char* decl = sqlite3_column_decltype(p->stmt, i);
         c.type = decl ? typeOfDeclaration(QString::fromUtf8(decl)) : ColumnType::Unknown;
+        if (decl && c.type == ColumnType::Text)
+            c.size = limitOfDeclaration(QString::fromUtf8(decl)).length;
         if (c.type == ColumnType::Unknown)
             c.type = inferred.value(c.name, ColumnType::Unknown);
     }
@@ -747,6 +751,7 @@ void EngineState::commit()
     inTransaction = false;
     for (const QString& t : deleteOnCommit)
         exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+    runAutonomousWrites();
 }
 
 void EngineState::rollback()
@@ -756,6 +761,22 @@ void EngineState::rollback()
     inTransaction = false;
     for (const QString& t : deleteOnCommit)
         exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+    runAutonomousWrites();
+}
+
+void EngineState::runAutonomousWrites()
+{
+    if (autonomousWrites.isEmpty() || !sqlite3_get_autocommit(db))
+        return;
+    const QVector<QPair<QString, Binds>> writes = std::exchange(autonomousWrites, {});
+    for (QPair<QString, Binds> w : writes) {
+        // the caller's work has ended already: a failure here cannot be raised to it
+        try {
+            self->execute(w.first, w.second);
+        } catch (const platform::Exception& e) {
+            qWarning("autonomous write failed: %s", qPrintable(e.message()));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- binds of a plain statement
@@ -1262,6 +1283,11 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
 
 Engine::~Engine()
 {
+    if (!d->autonomousWrites.isEmpty() && !sqlite3_get_autocommit(d->db)) {
+        // closing ends the open transaction: what was written on its own stays
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d->runAutonomousWrites();
+    }
     d->translations.clear();
     d->prepared.clear();
     {
@@ -1279,6 +1305,12 @@ Result Engine::execute(const QString& oracleSql)
 
 Result Engine::execute(const QString& oracleSql, Binds& binds)
 {
+    // writes kept while a block or statement held its own transaction go once it has ended
+    struct AfterStatement
+    {
+        EngineState& d;
+        ~AfterStatement() { d.runAutonomousWrites(); }
+    } after{*d};
     const std::shared_ptr<const Statement> st = d->translation(oracleSql);
     switch (st->kind) {
     case StatementKind::Sql: {
@@ -1466,6 +1498,13 @@ void Engine::rollback()
 bool Engine::inTransaction() const
 {
     return d->inTransaction;
+}
+
+void Engine::autonomous(const QString& oracleSql, const Binds& binds)
+{
+    d->translation(oracleSql);
+    d->autonomousWrites.push_back({oracleSql, binds});
+    d->runAutonomousWrites();
 }
 
 QString Engine::user() const

@@ -16,6 +16,7 @@ struct Column
 {
     QString name;  // as Oracle names it: unquoted names upper-case, quoted aliases as written
     ColumnType type = ColumnType::Unknown;
+    int size = 0; // declared characters of a text column taken unchanged from a table; 0: not known
 };
 
 // Named bind values of one statement; names without the colon, matched case-insensitively.
@@ -66,6 +67,13 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+
+    // A write that is a unit of work of its own, as Oracle's autonomous transactions: it is not
+    // undone by the caller's roll-back. SQLite has one writer, so with a transaction open the
+    // statement is kept and run, in order with the others, as soon as that transaction ends
+    // (commit or roll-back); with none open it runs at once. A statement that cannot be
+    // translated is refused at once.
+    void autonomous(const QString& oracleSql, const Binds& binds);
 
     // Who the session is: USER, UID and the roles it may enable.
     QString user() const;

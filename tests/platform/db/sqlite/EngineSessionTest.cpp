@@ -45,6 +45,12 @@ void registerTestRoutines()
                        b.set(QStringLiteral("v"), a[0]);
                        e.execute(QStringLiteral("insert into tarvo_teste.log (texto) values (:v)"), b);
                    });
+    r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.GRAVA_AUTONOMO"), {ParamMode::In},
+                   [](Engine& e, QVector<QVariant>& a) {
+                       Binds b;
+                       b.set(QStringLiteral("v"), a[0]);
+                       e.autonomous(QStringLiteral("insert into tarvo_teste.log (id) values (:v)"), b);
+                   });
     r.addProcedure(QStringLiteral("TARVO_TESTE.PKG_CALC.FALHA"), {}, [](Engine&, QVector<QVariant>&) {
         throw platform::DatabaseError(QStringLiteral("ORA-20050: falhou"), 20050);
     });
@@ -450,6 +456,41 @@ TEST_F(EngineSession, UnhandledBlockErrorUndoesTheBlockButNotWhatItCommitted)
         scalar(QStringLiteral("select listagg(id || texto, ',') within group (order by id) from tarvo_teste.log"))
             .toString(),
         QStringLiteral("1,2,3"));
+}
+
+TEST_F(EngineSession, AutonomousWritesOutliveTheCallersRollBack)
+{
+    Engine other(databasePath());
+    const auto ids = [&] {
+        return other.execute(QStringLiteral("select listagg(id, ',') within group (order by id) from tarvo_teste.log"))
+            .at(0, 0)
+            .toString();
+    };
+    Binds b;
+    b.set(QStringLiteral("id"), 1);
+    engine->autonomous(QStringLiteral("insert into tarvo_teste.log (id) values (:id)"), b);
+    EXPECT_EQ(ids(), QStringLiteral("1")); // no transaction open: written at once
+
+    engine->startTransaction();
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (2)"));
+    b.set(QStringLiteral("id"), 3);
+    engine->autonomous(QStringLiteral("insert into tarvo_teste.log (id, texto) values (:id, 'primeiro')"), b);
+    engine->autonomous(
+        QStringLiteral("update tarvo_teste.log set texto = texto || ' e segundo' where texto = 'primeiro'"), {});
+    EXPECT_EQ(ids(), QStringLiteral("1"));
+    engine->rollback();
+    EXPECT_EQ(ids(), QStringLiteral("1,3"));
+    EXPECT_EQ(scalar(QStringLiteral("select texto from tarvo_teste.log where id = 3")).toString(),
+              QStringLiteral("primeiro e segundo"));
+
+    // a package writing on its own from a block that fails
+    EXPECT_FALSE(errorOf([&] {
+                     run(QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.LOG (ID) VALUES (4); "
+                                        "TARVO_TESTE.PKG_CALC.GRAVA_AUTONOMO(5); RAISE NO_DATA_FOUND; END;"));
+                 }).isEmpty());
+    EXPECT_EQ(ids(), QStringLiteral("1,3,5"));
+
+    EXPECT_TRUE(errorOf([&] { engine->autonomous(QStringLiteral("insert into"), {}); }).startsWith(QLatin1String("ORA-")));
 }
 
 TEST_F(EngineSession, TransactionsAndAutocommit)
