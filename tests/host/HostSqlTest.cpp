@@ -58,3 +58,36 @@ TEST(HostModule, ScreenshotOfTheMainWindow)
     EXPECT_FALSE(imagem.isNull());
     EXPECT_GT(imagem.width(), 100);
 }
+
+TEST(HostSql, OracleLimitsRowCountsAndOldOuterJoins)
+{
+    QTemporaryDir dir;
+    const Execucao run = runSql(dir.filePath(QStringLiteral("x.db")),
+                                "create table tarvo.t16 (id number(10), valor number(15,2), nome varchar2(40));\n"
+                                "insert into tarvo.t16 values (1, 2.345, 'um');\n"
+                                "insert into tarvo.t16 values (2, 10.005, 'dois');\n"
+                                "insert into tarvo.t16 values (3, 10000000000000, 'tres');\n"
+                                "insert into tarvo.t16 values (4, 1, rpad('x', 41, 'x'));\n"
+                                "create table tarvo.r16 (n number);\n"
+                                "begin\n"
+                                "  update tarvo.t16 set nome = upper(nome);\n"
+                                "  insert into tarvo.r16 values (sql%rowcount);\n"
+                                "  update tarvo.t16 set nome = 'x' where id = 9;\n"
+                                "  insert into tarvo.r16 values (sql%rowcount);\n"
+                                "end;\n/\n"
+                                "select id, valor, nome from tarvo.t16 order by id;\n"
+                                "select n from tarvo.r16 order by n desc;\n"
+                                "create table tarvo.u16 (id number(10), k number(1), obs varchar2(10));\n"
+                                "insert into tarvo.u16 values (1, 1, 'a');\n"
+                                "insert into tarvo.u16 values (2, 2, 'b');\n"
+                                "select t.id, u.obs from tarvo.t16 t, tarvo.u16 u where u.id(+) = t.id "
+                                "and u.k(+) = 1 order by t.id;\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("ERROR: ORA-01438: value larger than specified precision allowed for this "
+                                      "column (\"TARVO\".\"T16\".\"VALOR\")\n"
+                                      "ERROR: ORA-12899: value too large for column \"TARVO\".\"T16\".\"NOME\" "
+                                      "(actual: 41, maximum: 40)\n"));
+    EXPECT_EQ(run.out, QStringLiteral("ID\tVALOR\tNOME\n1\t2.35\tUM\n2\t10.01\tDOIS\n"
+                                      "N\n2\n0\n"
+                                      "ID\tOBS\n1\ta\n2\t\n"));
+}

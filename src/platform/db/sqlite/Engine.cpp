@@ -1073,7 +1073,6 @@ private:
             const QStringList names = ParameterNames(sql);
             for (int i = 0; i < s.args.size() && i < names.size(); ++i)
                 binds.set(names[i], evaluate(s.args[i].value));
-            m_rowCount = -1;
             const Result r = m_engine.self->execute(sql, binds);
             m_rowCount = s.value.into.isEmpty() ? r.rowsAffected : std::min(r.rowCount(), 1);
             if (s.value.into.isEmpty())
@@ -1088,8 +1087,7 @@ private:
         }
         case Kind::Sql: {
             const qint64 before = s.addsRowCount ? std::max<qint64>(m_rowCount, 0) : 0;
-            m_rowCount = -1;
-            const Result r = m_engine.run(s.value, *this);
+            const Result r = m_engine.run(s.value, *this); // may read the count of the statement before
             const bool isQuery = s.value.sql.startsWith(QLatin1String("SELECT")) ||
                                  s.value.sql.startsWith(QLatin1String("WITH"));
             // SELECT INTO counts the row it fetched: 0 with NO_DATA_FOUND, 1 with TOO_MANY_ROWS

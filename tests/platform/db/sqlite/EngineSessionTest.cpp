@@ -426,6 +426,10 @@ TEST_F(EngineSession, CursorAttributesFollowTheLastStatement)
          "when no_data_found then :r := sql%rowcount || '/' || case when sql%notfound then 'nf' end; end;",
          "0/nf"},
         {"execute immediate 'update tarvo_teste.log set texto = ''x'''; :r := sql%rowcount;", "2"},
+        {"declare v number; begin update tarvo_teste.log set texto = 'b'; "
+         "insert into tarvo_teste.log (id) values (sql%rowcount + 100); "
+         "select count(*) into v from tarvo_teste.log where id = 102; :r := v || '/' || sql%rowcount; end;",
+         "1/1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
