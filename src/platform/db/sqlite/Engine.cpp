@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -92,6 +93,10 @@ QString oracleMessage(const QString& sqliteMessage, const QString& sql)
             .arg(after("ambiguous column name:"));
     if (m.contains(QLatin1String("database is locked")))
         return QStringLiteral("ORA-00054: resource busy (%1)").arg(m);
+    static const QRegularExpression count(QStringLiteral("(\\d+) values for (\\d+) columns"));
+    if (const QRegularExpressionMatch c = count.match(m); c.hasMatch())
+        return c.captured(1).toInt() > c.captured(2).toInt() ? QStringLiteral("ORA-00913: too many values")
+                                                             : QStringLiteral("ORA-00947: not enough values");
     return QStringLiteral("ORA-00600: %1").arg(m);
 }
 

@@ -161,6 +161,22 @@ TEST_F(OracleSemantics, ErrorsCarryOraclesCodes)
         {"select tarvo_pec.nao_existe.f(1) from dual", "ORA-00904"},
         {"select from dual", "ORA-00936"},
         {"select 1 from dual dual2 dual3", "ORA-00933"},
+        {"insert into tarvo_pec.lote (id, nome) select 5, 'a', 1 from dual", "ORA-00913"},
+        {"insert into tarvo_pec.lote (id, nome) select 5 from dual", "ORA-00947"},
+        // old outer-join marks Oracle refuses, quoting the condition
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where l.id(+) = i.id_lote(+)",
+         "ORA-01468: a predicate may reference only one outer-joined table (l.id(+) = i.id_lote(+))"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = l.id or l.id = 2",
+         "ORA-01719: outer join operator (+) not allowed in operand of OR or IN (i.id_lote(+) = l.id or l.id = 2)"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) in (1, 2) and i.id_lote(+) = l.id",
+         "ORA-01719"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where l.id(+) = i.id_lote and i.qtd(+) = l.peso",
+         "ORA-01416"},
+        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = (select max(id) from tarvo_pec.lote)",
+         "ORA-01799"},
+        {"select 1 from tarvo_pec.lote l join tarvo_pec.item i on i.id_lote = l.id, tarvo_pec.lote x "
+         "where x.id(+) = l.id",
+         "ORA-25156"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -498,38 +514,6 @@ TEST_F(OracleSemantics, OldStyleOuterJoinsBecomeLeftJoins)
         } catch (const platform::Exception& e) {
             ADD_FAILURE() << qPrintable(e.message()) << "\n"
                           << qPrintable(engine->translate(QString::fromUtf8(c.sql)));
-        }
-    }
-}
-
-TEST_F(OracleSemantics, OuterJoinMarksOracleRefusesAreRefused)
-{
-    struct Case
-    {
-        const char* sql;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where l.id(+) = i.id_lote(+)", "ORA-01468"},
-        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = l.id or l.id = 2", "ORA-01719"},
-        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) in (1, 2) and i.id_lote(+) = l.id",
-         "ORA-01719"},
-        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where l.id(+) = i.id_lote and i.qtd(+) = l.peso",
-         "ORA-01416"},
-        {"select 1 from tarvo_pec.lote l, tarvo_pec.item i where i.id_lote(+) = (select max(id) from tarvo_pec.lote)",
-         "ORA-01799"},
-        {"select 1 from tarvo_pec.lote l join tarvo_pec.item i on i.id_lote = l.id, tarvo_pec.lote x "
-         "where x.id(+) = l.id",
-         "ORA-25156"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sql);
-        try {
-            run(QString::fromUtf8(c.sql));
-            ADD_FAILURE() << "accepted";
-        } catch (const platform::DatabaseError& e) {
-            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.error))) << qPrintable(e.message());
-            EXPECT_TRUE(e.message().contains(QLatin1String("(+)"))) << qPrintable(e.message());
         }
     }
 }
