@@ -209,8 +209,10 @@ void DBEdit::LoadValue()
     QString shown;
     if (f) {
         shown = hasFocus() && !isReadOnly() ? f->Text() : f->DisplayText();
-        // the column's length stops the typing, before the database would refuse the save
-        setMaxLength(f->DataType() == db::FieldType::String && f->Size > 0 ? f->Size : 32767);
+        // the column's length stops the typing before the database would refuse the save; a text
+        // converted on its way in or out (OnSetText, OnGetText) is not the stored one
+        const bool stored = f->DataType() == db::FieldType::String && f->Size > 0 && !f->OnSetText && !f->OnGetText;
+        setMaxLength(stored ? std::max(f->Size, int(shown.size())) : 32767);
     }
     setText(shown);
     setModified(false);
