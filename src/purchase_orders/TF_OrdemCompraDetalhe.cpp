@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
@@ -13,12 +14,15 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "purchase_orders/TF_OrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
 
 #include <QLabel>
 #include <algorithm>
 
 QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;
+
+using namespace ordem_compra_detalhe;
 
 namespace {
 
@@ -28,17 +32,6 @@ bool umValor(const QVariant& v)
 }
 
 const QString kSituacao = QStringLiteral("Situação");
-
-// A column of the current row by the first of its names ('|'-separated) the dataset has.
-QVariant valorDe(const db::Query* q, const QString& nomes)
-{
-    if (!q || !q->Active())
-        return {};
-    for (const QString& nome : nomes.split(QLatin1Char('|')))
-        if (db::Field* f = q->FindField(nome))
-            return f->Value();
-    return {};
-}
 
 } // namespace
 
@@ -241,6 +234,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
     DS_OrdemCompra = new db::DataSource(this);
     DS_OrdemCompra->setObjectName(QStringLiteral("DS_OrdemCompra"));
     MontaConsultas();
+    MontaConsultasCabecalho();
 
     bVisualizarCartaoAssinatura = new ui::SpeedButton(ToolBar1, QStringLiteral("bVisualizarCartaoAssinatura"),
                                                       QStringLiteral("&Cartão Assinatura"),
@@ -284,6 +278,9 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
     PageControl2->SetAlign(ui::Align::alClient);
     MontaPaginas();
     PageControl2->OnChange = [this] { PageControl2Change(); };
+    LigaCabecalho();
+    LigaComissao();
+    LigaRecebimento();
 
     SetActiveControl(DBEdit7);
 }
@@ -601,7 +598,7 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
 
     Panel25 = new ui::Panel(area, QStringLiteral("Panel25"));
     Panel25->SetBounds(4, 108, 788, 130);
-    rotulo(Panel25, QStringLiteral("LabelAssessor"), QStringLiteral("Assessor"), 6, 2);
+    rotulo(Panel25, QStringLiteral("LabelAssessor"), QStringLiteral("Assessor Pecuário"), 6, 2);
     DBEdit1 = campo(Panel25, QStringLiteral("DBEdit1"), ds, QStringLiteral("Código Assessor"), 6, 18, 60);
     SpeedButton12 = botao(Panel25, QStringLiteral("SpeedButton12"), QStringLiteral("..."),
                           QStringLiteral("Pesquisa"), 68, 17);
@@ -689,8 +686,8 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     db::DataSource* ds = DS_OrdemCompra;
     auto* superior = new ui::Panel(TabSheet2, QStringLiteral("PanelNegociacaoSuperior"));
     superior->SetAlign(ui::Align::alTop);
-    superior->setMinimumHeight(206);
-    superior->setMaximumHeight(206);
+    superior->setMinimumHeight(226);
+    superior->setMaximumHeight(226);
     PageControl1 = new ui::PageControl(superior, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
     TabGeral = new ui::TabSheet(PageControl1, QStringLiteral("TabGeral"), QStringLiteral("Geral"));
@@ -716,7 +713,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBEditDescricaoMoeda = campo(TabGeral, QStringLiteral("DBEditDescricaoMoeda"), ds,
                                  QStringLiteral("Descrição Moeda"), 276, 20, 160, true);
     PanelTipoAbate = new ui::Panel(TabGeral, QStringLiteral("PanelTipoAbate"));
-    PanelTipoAbate->SetBounds(6, 46, 210, 56);
+    PanelTipoAbate->SetBounds(6, 46, 180, 56);
     cxDBRadioGroup1 = new ui::DBRadioGroup(PanelTipoAbate, QStringLiteral("cxDBRadioGroup1"),
                                            QStringLiteral("Tipo Abate"), ds, QStringLiteral("TIPO_ABATE"));
     cxDBRadioGroup1->SetItems({QStringLiteral("Próprio"), QStringLiteral("Terceiros")});
@@ -730,7 +727,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
         {QStringLiteral("Peso de Carcaça (Morto)"), QStringLiteral("Peso Vivo")});
     cxDBRadioGroupNegociacao->SetValues({QStringLiteral("1"), QStringLiteral("0")});
     cxDBRadioGroupNegociacao->SetColumns(2);
-    cxDBRadioGroupNegociacao->SetBounds(222, 46, 300, 56);
+    cxDBRadioGroupNegociacao->SetBounds(192, 46, 330, 56);
     rotulo(TabGeral, QStringLiteral("LabelDestino"), QStringLiteral("Procedência"), 442, 4);
     DBEdt_Procedencia =
         campo(TabGeral, QStringLiteral("DBEdt_Procedencia"), ds, QStringLiteral("SIGLA"), 442, 20, 50);
@@ -746,49 +743,49 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBCheckBox2 =
         new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBox2"), QStringLiteral("Pesar no Balanção"), ds,
                            QStringLiteral("Pesar Balança"));
-    DBCheckBox2->SetBounds(530, 46, 180, 20);
+    DBCheckBox2->SetBounds(530, 46, 250, 20);
     DBCheckBoxFunrural = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxFunrural"),
                                             QStringLiteral("Funrural Livre"), ds, QStringLiteral("Funrural"));
-    DBCheckBoxFunrural->SetBounds(530, 66, 180, 20);
+    DBCheckBoxFunrural->SetBounds(530, 66, 250, 20);
     DBCheckBoxCompraTransferencia = new ui::DBCheckBox(
         TabGeral, QStringLiteral("DBCheckBoxCompraTransferencia"), QStringLiteral("Compra/Transferência"), ds,
         QStringLiteral("COMPRA_TRANSFERENCIA"));
-    DBCheckBoxCompraTransferencia->SetBounds(530, 86, 180, 20);
+    DBCheckBoxCompraTransferencia->SetBounds(530, 86, 250, 20);
     DBCheckBoxProgramaBonus = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxProgramaBonus"),
                                                  QStringLiteral("Participa Programa Bônus"), ds,
                                                  QStringLiteral("PARTICIPA_PROGRAMA_BONUS"));
-    DBCheckBoxProgramaBonus->SetBounds(716, 46, 230, 20);
+    DBCheckBoxProgramaBonus->SetBounds(6, 106, 200, 20);
     DBCheckBoxDesconsideraDespesa =
         new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxDesconsideraDespesa"),
                            QStringLiteral("Desconsidera Despesas Acessórias"), ds,
                            QStringLiteral("DESCONSIDERA_DESPESA_ACESSORIA"));
-    DBCheckBoxDesconsideraDespesa->SetBounds(716, 66, 230, 20);
+    DBCheckBoxDesconsideraDespesa->SetBounds(212, 106, 250, 20);
     DBCheckBoxRastreado = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxRastreado"),
                                              QStringLiteral("Rastreado"), ds, QStringLiteral("RASTREADO"));
-    DBCheckBoxRastreado->SetBounds(716, 86, 230, 20);
-    rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 106);
+    DBCheckBoxRastreado->SetBounds(468, 106, 120, 20);
+    rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 130);
     DBEditMonitoramento = campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds,
-                                QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 122, 160, true);
+                                QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 146, 160, true);
     pnlCartaoAssinatura = new ui::Panel(TabGeral, QStringLiteral("pnlCartaoAssinatura"));
-    pnlCartaoAssinatura->SetBounds(172, 120, 340, 26);
+    pnlCartaoAssinatura->SetBounds(6, 172, 388, 24);
     pnlCartaoAssinatura->SetVisible(false);
     gbNegociacaoMercadoFuturo = new ui::GroupBox(TabGeral, QStringLiteral("gbNegociacaoMercadoFuturo"),
                                                  QStringLiteral("Mercado Futuro"));
-    gbNegociacaoMercadoFuturo->SetBounds(530, 106, 416, 70);
+    gbNegociacaoMercadoFuturo->SetBounds(400, 128, 386, 68);
     ckbNegociacaoMercadoFuturo = new ui::DBCheckBox(
         gbNegociacaoMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
         QStringLiteral("Negociação Mercado Futuro"), ds, QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"));
-    ckbNegociacaoMercadoFuturo->SetBounds(6, 20, 190, 20);
+    ckbNegociacaoMercadoFuturo->SetBounds(6, 18, 180, 20);
     txtDescricaoSituacaoMercadoFuturo =
         new ui::DBText(gbNegociacaoMercadoFuturo, QStringLiteral("txtDescricaoSituacaoMercadoFuturo"), ds,
                        QStringLiteral("DESCR_SIT_NEGOCIACAO_M_FUTURO"));
-    txtDescricaoSituacaoMercadoFuturo->SetBounds(200, 20, 208, 20);
+    txtDescricaoSituacaoMercadoFuturo->SetBounds(190, 18, 188, 20);
     txtDescricaoSituacaoMercadoFuturo->setAlignment(Qt::AlignCenter);
     txtDescricaoSituacaoMercadoFuturo->setAutoFillBackground(true);
     edtJustificativaMercadoFuturo =
         new ui::DBMemo(gbNegociacaoMercadoFuturo, QStringLiteral("edtJustificativaMercadoFuturo"), ds,
                        QStringLiteral("JUSTIFICA_RECUSA_NEGOCIACAO"));
-    edtJustificativaMercadoFuturo->SetBounds(6, 42, 402, 24);
+    edtJustificativaMercadoFuturo->SetBounds(6, 40, 372, 24);
     edtJustificativaMercadoFuturo->SetReadOnly(true);
 
     DBGridPesoVivo = grade(TabPesoVivo, QStringLiteral("DBGridPesoVivo"), ds);
@@ -1088,48 +1085,6 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
 
 // --- data helpers ------------------------------------------------------------------------
 
-namespace {
-
-std::unique_ptr<db::Query> abre(const QString& sql, const QVariantMap& params = {})
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
-
-QVariant primeiroValor(const QString& sql, const QVariantMap& params = {})
-{
-    auto q = abre(sql, params);
-    return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
-}
-
-void executa(const QString& sql, const QVariantMap& params = {})
-{
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.ExecSQL();
-}
-
-void reabre(db::Query* q, const QString& param, const QVariant& valor)
-{
-    q->Close();
-    q->ParamByName(param)->Value = valor;
-    q->Open();
-}
-
-bool editandoOuInserindo(const db::Query* q)
-{
-    return q && q->Active() &&
-           (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
-}
-
-} // namespace
-
 QVariant TF_OrdemCompraDetalhe::Campo(const QString& nome) const
 {
     return valorDe(MainTable, nome);
@@ -1153,15 +1108,6 @@ int TF_OrdemCompraDetalhe::Parametro(const QString& coluna) const
         return 0;
     return valorDe(Q_Parametros, coluna).toInt();
 }
-
-namespace {
-
-QString ordemSql()
-{
-    return QStringLiteral("Número Ordem Compra|ID_ORDEM_COMPRA_GADO");
-}
-
-} // namespace
 
 // --- control states ----------------------------------------------------------------------
 
@@ -1574,17 +1520,21 @@ void TF_OrdemCompraDetalhe::FormShow()
         AtualizaSituacaoOrdem();
     quantidade_inicial = 0;
     vLiberandoFaturamento = false;
+    if (DezoveDBRadioGroup1->Enabled())
+        RegraFrete();
     v_aliquota_funrural = 0;
     v_id_modifica_oc = Campo(QStringLiteral("ID_MODIFICA_OC")).toDouble();
 
     // 3-5
     reabre(Q_Parametros, QStringLiteral("CODIGO_EMPRESA"), empresa);
     vAssessorAnterior = Campo(QStringLiteral("Código Assessor")).toString();
+    AtualizaComissaoItens();
     const bool validade = Campo(QStringLiteral("utiliza_validade_oc|UTILIZA_VALIDADE_OC")).toInt() == 1;
     lblValidade->SetVisible(validade);
     DBDateValidade->SetVisible(validade);
     pnlOrdemRecebimento->SetVisible(BuscaValorConfig(QStringLiteral("UTILIZA_ORDEM_RECEBIMENTO")).toInt() ==
                                     1);
+    AtivaVinculoRecebimento(false);
     gera_faturamento_ordem_compra = BuscaValorConfig(QStringLiteral("GERA_FATURAMENTO_ORDEM_COMPRA")).toInt();
     DBCheckBoxFunrural->SetVisible(false);
 
@@ -1680,10 +1630,11 @@ void TF_OrdemCompraDetalhe::FormShow()
             lblFunruralDescricao->SetCaption(QString());
             lblFunruralDescricao->SetVisible(false);
         } else {
-            lblFunrural->SetCaption(
-                valorDe(Q_Parametros, QStringLiteral("FUNRURAL_PESSOA_FISICA")).toString());
+            lblFunrural->SetCaption(db::NumberText(
+                valorDe(Q_Parametros, QStringLiteral("FUNRURAL_PESSOA_FISICA")).toDouble(), u','));
             lblFunruralDescricao->SetCaption(
                 valorDe(Q_Parametros, QStringLiteral("DESCRICAO_FUNRURAL")).toString());
+            atualizaAliquotaFunrural();
         }
     }
 
@@ -1696,13 +1647,7 @@ void TF_OrdemCompraDetalhe::FormShow()
         DBEdit7->SetFocus();
     else if (DBEdit1->CanFocus())
         DBEdit1->SetFocus();
-    const QVariant pecuarista = Campo(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"));
-    if (Campo(QStringLiteral("Código Pecuarista")).toDouble() != 0 && !pecuarista.isNull()) {
-        const QVariant destaca =
-            BuscaCampo(QStringLiteral("TARVO_PEC.PECUARISTA"), QStringLiteral("DESTACA_FUNRURAL"),
-                       QStringLiteral("ID_ENTIDADE"), QString(), pecuarista);
-        DBCheckBoxFunrural->SetVisible(destaca.toInt() == 1);
-    }
+    ValidaPecuaristaShow();
 
     // 20-23
     if (ParametroCompra(QStringLiteral("CONTROLE_DESCONTO")) == 1) {
@@ -1726,6 +1671,7 @@ void TF_OrdemCompraDetalhe::FormShow()
             "   AND A.ID_TIPO_COMISSAO = T.ID_TIPO_COMISSAO "),
         {{QStringLiteral("ID_ENTIDADE"), Campo(QStringLiteral("ID_ENTIDADE_ACESSOR"))}});
     digita_comissao = metodo.toString() == QLatin1String("F");
+    DigitaValorComissao();
     tabContaBancaria->SetTabVisible(ParametroCompra(QStringLiteral("CONTA_BANCARIA_FAVORECIDO")) == 1);
     reabre(Q_AcertoContasBancarias, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     btnIncluirConta->SetEnabled(true);
@@ -1736,6 +1682,7 @@ void TF_OrdemCompraDetalhe::FormShow()
         PageControl2Change();
     reabre(Q_PropriedadeRural, QStringLiteral("ID_PROPRIEDADE_RURAL"),
            Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")));
+    VerificaCartaoAssinatura();
     reabre(Q_OrdemCompraMonitoramento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     bool api = false;
     if (F_OrdemCompra && F_OrdemCompra->Q_Empresa)
@@ -1743,6 +1690,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     tabApiIntegracao->SetTabVisible(api);
     PageControl2->SetActivePage(TabSheet2);
     gbNegociacaoMercadoFuturo->SetVisible(ParametroCompra(QStringLiteral("ACEITE_NEGOCIACAO_FUTURA")) == 1);
+    HabilitaNegociacaoMercadoFuturo(Campo(QStringLiteral("NEGOCIACAO_MERCADO_FUTURO")).toInt() == 1);
 
     // 27-29
     DBGridLoteAbate->SetEnabled(true);
@@ -1782,6 +1730,7 @@ void TF_OrdemCompraDetalhe::B_NovoClick()
 {
     TF_DetailGrid5::B_NovoClick();
     MostraAbaPermissao();
+    liberaDadosNegociacao(true);
     PageControl2->SetActivePage(TabSheet2);
     HabilitaControles(this, true);
     if (MainTable)
@@ -1790,6 +1739,8 @@ void TF_OrdemCompraDetalhe::B_NovoClick()
          std::initializer_list<ui::ControlBase*>{DBEdit7, DBEdit1, DBEdit2, DBEDT_ResponsavelAbate, DBEdit3})
         c->SetEnabled(true);
     DBEdit1->SetFocus();
+    if (DezoveDBRadioGroup1->Enabled())
+        RegraFrete();
     const QVariant ordem = Campo(ordemSql());
     Q_Tipo_Entidade->Close();
     Q_Tipo_Entidade->Open();
@@ -1943,6 +1894,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change()
 
 void TF_OrdemCompraDetalhe::PageControl1Change()
 {
+    DigitaValorComissao();
     if (PageControl1->ActivePage() == TabPesoVivoLote)
         reabre(Q_LoteAbateNegociacao, QStringLiteral("id_ordem_compra"), Campo(ordemSql()));
 }

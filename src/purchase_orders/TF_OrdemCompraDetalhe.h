@@ -4,6 +4,7 @@
 // items, payment forms, discount tables, advances, lots, receipts, accounts, monitoring and
 // ICMS guides of the order.
 #include "framework/TF_DetailGrid5.h"
+#include "purchase_orders/TComissaoEspecie.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -88,6 +89,10 @@ void RegrasAtivaBotoes(const TCondicoesOrdem& c, TControlesOrdem& s);
 void RegrasTravaAprovacaoShow(const TCondicoesOrdem& c, TControlesOrdem& s);
 // The lock the approve button leaves behind (approved or received now, or approval undone).
 void RegrasTravaAposAprovar(const TCondicoesOrdem& c, TControlesOrdem& s);
+
+// The name a producer's signature card is written under: the stored name without any folder,
+// made a valid file name; empty unless it names a document or a picture.
+QString NomeCartaoAssinatura(const QString& nomeGravado);
 
 class TF_OrdemCompraDetalhe : public TF_DetailGrid5
 {
@@ -306,6 +311,10 @@ public:
     db::DataSource* DS_PropriedadeRural;
     db::Query* Q_Parametros;
     db::Query* Q_Funcionario;
+    db::Query* Q_PecuaristaCartaoAssinatura;
+    db::Query* Q_RetornaKM;
+    db::Query* Q_AtualizaPauta;
+    db::Query* Q_PautaCompraGado;
 
     // --- public fields -------------------------------------------------------------------
     bool v_atualizando_situacao = false;
@@ -335,6 +344,56 @@ public:
     void AtivaEntidade(const QVariant& codigo_entidade);
     bool habilitaBotaoInclui();
     void btnAcertoClick();
+
+    // Header: parties and places typed as codes or searched (F3), checked when left.
+    void SpeedButton12Click();
+    void DBEdit1Enter();
+    void DBEdit1Exit();
+    void AtualizaComissaoItens();
+    void SpeedButton9Click();
+    void DBEdit2Enter();
+    void DBEdit2Exit();
+    void SpeedButton10Click();
+    void DBEdit3Enter();
+    void DBEdit3Exit();
+    void BTN_ResponsavelAbateClick();
+    void DBEDT_ResponsavelAbateExit();
+    void AjustaResponsavelAbate(const QString& tipoAbate);
+    void cxDBRadioGroup1Click();
+    void cxDBRadioGroupNegociacaoClick();
+    void DezoveDBRadioGroup1Click();
+    void b_transportadoraClick();
+    void DBEdit6Exit();
+    void b_moedaClick();
+    void DBEdit4Exit();
+    void b_destino_abateClick();
+    void DBEdt_ProcedenciaExit();
+    void SpeedButton14Click();
+    void DBEdit7Exit();
+    void VerificaCartaoAssinatura();
+    void AbreCartaoAssinatura();
+
+    // Commission, future-market negotiation and Funrural rate.
+    TComissaoEspecie ComissaoEspecie(const QString& codigoAssessor);
+    double aliquotaComissaoEspecie(int idTipoComissao, int idEspecieGado);
+    void DigitaValorComissao();
+    void HabilitaValorComissao(bool habilita);
+    void HabilitaNegociacaoMercadoFuturo(bool AHabilitar);
+    void ckbNegociacaoMercadoFuturoClick();
+    void liberaDadosNegociacao(bool libera);
+    void atualizaAliquotaFunrural();
+
+    // Receipt-order link and the receiving producer and property.
+    // True when a lot of the order is released for billing: the link is then frozen.
+    bool AtivaVinculoRecebimento(bool avisar);
+    void VinculaOrdemRecebimento();
+    void bPesquisaOrdemRecebimentoClick();
+    void DBEditOrdemRecebimentoExit();
+    void b_vincularOrdemRecebimentoClick();
+    void btnPecuaristaRecebClick();
+    void edtPecuaristaRecebExit();
+    void btnPropriedadeRecebClick();
+    void edtPropriedadeRecebExit();
 
     // What the rules read, gathered from the order, the settings and the database.
     TCondicoesOrdem CondicoesOrdem(db::Query& M_Table);
@@ -378,7 +437,22 @@ private:
     void DefinePagamento(bool botoes, bool edicao);
     void AtualizaListaOrdens();
 
+    // Header wiring, its queries and the steps the exits share.
+    void MontaConsultasCabecalho();
+    void LigaCabecalho();
+    void LigaComissao();
+    void LigaRecebimento();
+    QVariant PesquisaGlobal5(const QString& sql, int campoPadrao = 3);
+    // Shows the block of the property's latest blocking entry, when it is one.
+    bool PropriedadeBloqueada(const QVariant& propriedade);
+    void EditaOrdem();
+    bool EntidadeComPapel(const QVariant& idEntidade, const char* papel);
+    void RegraFrete();
+    // The producer of an order being shown: its owner role and the Funrural choice it allows.
+    void ValidaPecuaristaShow();
+
     QString vAssessorAnterior;
+    QString vPecuaristaAnterior;
     QString GuardaEntradaUF;
     QString GuardaSaidaUF;
     double quantidade_inicial = 0;

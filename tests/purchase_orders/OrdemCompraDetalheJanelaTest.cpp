@@ -239,7 +239,7 @@ TEST_F(OrdemCompraDetalhe, NewOrderIsSavedThroughTheListsRules)
         EXPECT_TRUE(w.MainTable->State() == db::DataSetState::Insert ||
                     w.MainTable->State() == db::DataSetState::Edit);
         w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
-        w.MainTable->FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 501;
+        w.MainTable->FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 1001;
         w.MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
         w.MainTable->FieldByName(QStringLiteral("Observação"))->AsString =
             QStringLiteral("Nova pelo detalhe");
