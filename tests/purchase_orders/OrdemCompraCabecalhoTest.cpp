@@ -1,0 +1,257 @@
+// The order header as buyers work it, on the demo orders, headless: codes checked when their
+// field is left, searches by button and F3, the producer's Funrural choice, the broker's
+// commission, the future-market answer, the Funrural rate, the signature card and the link
+// to a receipt order.
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+#include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
+#include "purchase_orders/TComissaoEspecie.h"
+#include "purchase_orders/TF_OrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAlterados = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+
+class OrdemCompraCabecalho : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        // A second broker, paid a fixed value, and a second property of the demo producer 1001.
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, METODO_CALCULO) "
+                               "VALUES (2, 'Valor fixo', 'F')"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, "
+                               "ATIVA) VALUES (1011, 1011, 'Marcos Vinícius Corretagem', 'F', 1)"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.RELACIONAMENTO_ENTIDADE (ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+                               "VALUES (1011, 6)"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ASSESSOR_PECUARIO (ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (1011, 2)"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, "
+                               "CEP, DISTANCIA_ASFALTO, DISTANCIA_TERRA) "
+                               "VALUES (2006, 1001, 'Retiro Coxim', '79400-000', 200, 15)"));
+    }
+
+    void TearDown() override
+    {
+        if (F_OrdemCompra)
+            F_OrdemCompra->Free();
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+        if (F_PesquisaGlobal)
+            F_PesquisaGlobal->Free();
+    }
+
+    TF_OrdemCompra& Lista()
+    {
+        if (!F_OrdemCompra) {
+            ui::CreateForm(F_OrdemCompra);
+            F_OrdemCompra->Show();
+        }
+        return *F_OrdemCompra;
+    }
+
+    // Opens an order in the detail window, runs acao inside it and leaves without saving.
+    void Abre(int ordem, const std::function<void(TF_OrdemCompraDetalhe&)>& acao)
+    {
+        TF_OrdemCompra& lista = Lista();
+        lista.B_Localiza->Click();
+        ASSERT_TRUE(lista.MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
+        modal.On<TF_OrdemCompraDetalhe>([&acao](TF_OrdemCompraDetalhe& w) {
+            acao(w);
+            w.MainTable->Cancel();
+            w.B_Sair->Click();
+        });
+        lista.B_Altera->Click();
+    }
+
+    QVariant Valor(const QString& sql) const { return db.value(sql); }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+};
+
+// Types the value into the field and leaves it for the order number; true when the field
+// refused to be left.
+bool Sai(TF_OrdemCompraDetalhe& w, ui::DBEdit* campo, const QVariant& valor)
+{
+    campo->SetFocus();
+    campo->GetField()->Value = valor;
+    try {
+        w.DBEditNumero->SetFocus();
+    } catch (const platform::Abort&) {
+        return true;
+    }
+    return false;
+}
+
+QString texto(const db::Query& q, const char* campo)
+{
+    const db::Field* f = q.FieldByName(QString::fromUtf8(campo));
+    return f->IsNull() ? QStringLiteral("<null>") : f->AsString();
+}
+
+} // namespace
+
+TEST_F(OrdemCompraCabecalho, CodedFieldsAreCheckedWhenLeft)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* preparo;
+        const char* controle;
+        QVariant valor;
+        const char* mensagem; // "" for none
+        bool recusada;
+        std::vector<std::pair<const char*, const char*>> campos;
+    };
+    const Caso casos[] = {
+        {"broker", "", "DBEdit1", 1011, "", false,
+         {{"Assessor Pecuário", "Marcos Vinícius Corretagem"}, {"ID_ENTIDADE_ACESSOR", "1011"}}},
+        {"inactive broker", "UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 1011", "DBEdit1", 1011,
+         "Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+         true, {{"ID_ENTIDADE_ACESSOR", "1011"}}},
+        {"a producer is no broker", "", "DBEdit1", 1001, "O Código selecionado não é um assessor valido! ", true,
+         {{"Código Assessor", "<null>"}, {"ID_ENTIDADE_ACESSOR", "<null>"}, {"Assessor Pecuário", "<null>"}}},
+        {"unknown broker", "", "DBEdit1", 9999,
+         "Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+         true, {{"ID_ENTIDADE_ACESSOR", "0"}}},
+        {"producer", "", "DBEdit2", 1003, "", false,
+         {{"Pecuarista", "Maria Aparecida Lopes"},
+          {"ID_ENTIDADE_PROPRIETARIO", "1003"},
+          {"ID_PECUARISTA", "1003"},
+          {"PREVIDENCIA", "Segurado Especial"}}},
+        {"a broker is no producer", "", "DBEdit2", 1010, "O Código selecionado não é um pecuarista válido! ", true,
+         {{"Código Pecuarista", "1010"}, {"Pecuarista", "<null>"}}},
+        {"unknown producer", "", "DBEdit2", 9999,
+         "Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", true,
+         {{"ID_ENTIDADE_PROPRIETARIO", "0"}}},
+        {"property", "", "DBEdit3", 2006, "", false,
+         {{"Propriedade Rural", "Retiro Coxim"}, {"Cidade", "Coxim"}, {"UF", "MS"}}},
+        {"property of another producer", "", "DBEdit3", 2002,
+         "ATENÇÃO! A proriedade rural informada não pertence a este produtor.", true,
+         {{"Propriedade Rural", "Fazenda Boa Esperança"}}},
+        {"blocked property",
+         "INSERT INTO TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE (ID_HISTORICO_BLOQUEIO, ID_PROPRIEDADE_RURAL, DATA, "
+         "TIPO, MOTIVO) VALUES (1, 2006, SYSDATE, 'B', 'Embargo ambiental')",
+         "DBEdit3", 2006, "Atenção! Propriedade Rural Bloqueada!\rMotivo: Embargo ambiental", true,
+         {{"Propriedade Rural", "Fazenda Boa Esperança"}}},
+        {"block approved",
+         "INSERT INTO TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE (ID_HISTORICO_BLOQUEIO, ID_PROPRIEDADE_RURAL, DATA, "
+         "TIPO, SITUACAO_APROVACAO, MOTIVO) VALUES (1, 2006, SYSDATE, 'B', 'A', 'Embargo ambiental')",
+         "DBEdit3", 2006, "", false, {{"Propriedade Rural", "Retiro Coxim"}}},
+        {"destination code", "", "DBEdt_Procedencia", QStringLiteral("UE"), "", false,
+         {{"DESCRICAO_DESTINO_ABATE", "União Européia"}, {"ID_DESTINO_ABATE", "2"}, {"RASTREADO", "1"}}},
+        {"unknown destination code", "", "DBEdt_Procedencia", QStringLiteral("ZZ"),
+         "Sigla não cadastrada ou inativa!!", true,
+         {{"SIGLA", "<null>"}, {"ID_DESTINO_ABATE", "<null>"}, {"DESCRICAO_DESTINO_ABATE", "<null>"}}},
+        {"unknown slaughter responsible",
+         "UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET TIPO_ABATE = 'T' WHERE ID_ORDEM_COMPRA_GADO = 101",
+         "DBEDT_ResponsavelAbate", 9999, "Responsável não encontrado, ou não cadastrado", true,
+         {{"CODIGO_RESPONSAVEL_ABATE", "<null>"}, {"RESPONSAVEL_ABATE", "<null>"}}},
+        {"unknown buyer", "", "DBEdit7", 4242, "O Código selecionado não é um Funcionário Comprador válido! ", true,
+         {{"Código Funcionário", "<null>"}, {"Comprador Ordem Compra", "<null>"}}},
+        {"foreign currency", "", "DBEdit4", 2, "", false, {{"Descrição Moeda", "Dólar"}}},
+        {"currency outside the settings", "", "DBEdit4", 7, "", false, {{"Descrição Moeda", "<null>"}}},
+        {"unknown carrier", "", "DBEdit6", 99, "", false, {{"Razão Social Transportadora", "<null>"}}},
+    };
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_COMPRADOR_OC = 1"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE"));
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET TIPO_ABATE = 'P' WHERE ID_ORDEM_COMPRA_GADO = 101"));
+        if (*c.preparo)
+            db.exec(QString::fromUtf8(c.preparo));
+        Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+            w.pageControlItens->SetActivePage(w.tabTransporte);
+            auto* campo = w.Find<ui::DBEdit>(QLatin1String(c.controle));
+            ASSERT_NE(campo, nullptr);
+            dialogs.Clear();
+            EXPECT_EQ(Sai(w, campo, c.valor), c.recusada);
+            EXPECT_EQ(dialogs.Texts(), *c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+            if (c.recusada) {
+                EXPECT_EQ(w.ActiveControl(), campo);
+            }
+            for (const auto& [nome, esperado] : c.campos)
+                EXPECT_EQ(texto(*w.MainTable, nome), QString::fromUtf8(esperado)) << nome;
+        });
+    }
+}
+
+TEST_F(OrdemCompraCabecalho, SearchesFillTheFieldAndRunItsCheck)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PAUTA_COMPRA_GADO SET VALOR = 4321 WHERE UF = 'MS' AND ID_ESPECIE_GADO = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_COMPRADOR_OC = 1"));
+    Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+        // F3 in the broker field: brokers only.
+        QStringList oferecidos;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidos << d.Query->FieldByName(QStringLiteral("Entidade"))->AsString();
+            ASSERT_TRUE(d.Query->Locate(QStringLiteral("Entidade"), 1011));
+            d.B_OK->Click();
+        });
+        w.DBEdit1->SetFocus();
+        QTest::keyClick(w.DBEdit1, Qt::Key_F3);
+        oferecidos.sort();
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("1010"), QStringLiteral("1011")}));
+        EXPECT_EQ(texto(*w.MainTable, "Assessor Pecuário"), QStringLiteral("Marcos Vinícius Corretagem"));
+        EXPECT_EQ(w.ActiveControl(), w.DBEdit1);
+
+        // The property search offers the producer's free properties; choosing the same one
+        // again still re-reads the items' reference values.
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE (ID_HISTORICO_BLOQUEIO, "
+                               "ID_PROPRIEDADE_RURAL, DATA, TIPO, MOTIVO) VALUES (9001, 2006, SYSDATE, 'B', 'Embargo')"));
+        QStringList propriedades;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                propriedades << d.Query->FieldByName(QStringLiteral("Propriedade Rural"))->AsString();
+            d.Query->First();
+            d.B_OK->Click();
+        });
+        w.SpeedButton10->Click();
+        EXPECT_EQ(propriedades, QStringList{QStringLiteral("2001")});
+        EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR_PAUTA FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO "
+                                       "WHERE ID_ORDEM_COMPRA_GADO = 101 AND ID_ESPECIE_GADO = 1"))
+                      .toInt(),
+                  4321);
+        EXPECT_EQ(texto(*w.MainTable, "Distância Total"), QStringLiteral("60"));
+
+        // The buyer through the older search, by name.
+        modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& d) {
+            EXPECT_TRUE(d.Panel1->isVisible());
+            EXPECT_EQ(d.Query->RecordCount(), 1);
+            d.B_OK->Click();
+        });
+        w.MainTable->FieldByName(QStringLiteral("Código Funcionário"))->Clear();
+        w.SpeedButton14->Click();
+        EXPECT_EQ(texto(*w.MainTable, "Código Funcionário"), QStringLiteral("1001"));
+        EXPECT_EQ(texto(*w.MainTable, "Comprador Ordem Compra"), QStringLiteral("Comprador de Demonstração"));
+
+        // A cancelled search changes nothing.
+        modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& d) { d.B_Cancela->Click(); });
+        w.b_destino_abate->Click();
+        EXPECT_EQ(texto(*w.MainTable, "SIGLA"), QStringLiteral("MI"));
+    });
+    EXPECT_EQ(dialogs.Count(), 0) << DescribeDialog(dialogs.Records().value(0)).toStdString();
+}
