@@ -255,3 +255,186 @@ TEST_F(OrdemCompraCabecalho, SearchesFillTheFieldAndRunItsCheck)
     });
     EXPECT_EQ(dialogs.Count(), 0) << DescribeDialog(dialogs.Records().value(0)).toStdString();
 }
+
+TEST_F(OrdemCompraCabecalho, ProducerOfANewOrderSetsTheFunruralChoice)
+{
+    struct Caso
+    {
+        int codigo;
+        bool destacado;   // "Funrural Livre" offered
+        int livre;        // "Funrural" after leaving the field
+        const char* previdencia;
+    };
+    const Caso casos[] = {
+        {1002, true, 1, "Não Informado"},         // a company
+        {1001, true, 0, "Contribuinte Individual"}, // a person
+        {1004, false, 0, "Contribuinte Individual"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
+            ASSERT_EQ(w.MainTable->State(), db::DataSetState::Insert);
+            EXPECT_FALSE(Sai(w, w.DBEdit2, c.codigo));
+            EXPECT_EQ(w.DBCheckBoxFunrural->Visible(), c.destacado);
+            EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("Funrural"))->AsInteger(), c.livre);
+            EXPECT_EQ(texto(*w.MainTable, "PREVIDENCIA"), QString::fromUtf8(c.previdencia));
+            // The buyer's own choice survives leaving the field again with the same producer.
+            w.MainTable->FieldByName(QStringLiteral("Funrural"))->AsInteger = 1 - c.livre;
+            EXPECT_FALSE(Sai(w, w.DBEdit2, c.codigo));
+            EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("Funrural"))->AsInteger(),
+                      c.destacado ? 1 - c.livre : 0);
+            w.MainTable->Cancel();
+            w.B_Sair->Click();
+        });
+        Lista().B_Novo->Click();
+    }
+    EXPECT_EQ(dialogs.Count(), 0) << DescribeDialog(dialogs.Records().value(0)).toStdString();
+}
+
+TEST_F(OrdemCompraCabecalho, CommissionIsARatePerSpeciesOrATypedValue)
+{
+    // The settings of each broker.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, METODO_CALCULO, "
+                           "TIPO_VALOR_PERCENTUAL, ALTERAR_ALIQUOTA_NEGOCIACAO) VALUES (3, 'Livre', 'P', 'E', 1)"));
+    struct Caso
+    {
+        const char* codigo;
+        TComissaoEspecie esperado;
+    };
+    for (const Caso& c : {Caso{"1010", {1, 1, 0}}, Caso{"1011", {2, 0, 0}}, Caso{"1001", {0, 0, 0}},
+                          Caso{"  ", {0, 0, 0}}}) {
+        SCOPED_TRACE(c.codigo);
+        const TComissaoEspecie lida = ComissaoEspecie(QString::fromUtf8(c.codigo));
+        EXPECT_EQ(lida.idEspecieComissao, c.esperado.idEspecieComissao);
+        EXPECT_EQ(lida.utiliza, c.esperado.utiliza);
+        EXPECT_EQ(lida.permite_alterar_aliquota, c.esperado.permite_alterar_aliquota);
+    }
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ASSESSOR_PECUARIO SET ID_TIPO_COMISSAO = 3 WHERE ID_ENTIDADE = 1010"));
+    EXPECT_EQ(ComissaoEspecie(QStringLiteral("1010")).permite_alterar_aliquota, 1);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ASSESSOR_PECUARIO SET ID_TIPO_COMISSAO = 1 WHERE ID_ENTIDADE = 1010"));
+    EXPECT_EQ(aliquotaComissaoEspecie(1, 2), 0.5);
+    try {
+        aliquotaComissaoEspecie(1, 4);
+        ADD_FAILURE() << "a species without a rate";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Atenção Alíquota de Comissão não cadastrada para a Espécie! Verifique "
+                                              "as Espécies informadas nos itens no Tipo de Comissão [1]"));
+    }
+
+    // On an approved order whose items may still change, a new broker rewrites the items'
+    // rates: none for a fixed value (typed on the order), the species' rate otherwise.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDAR_COTA_OC = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET APROVACAO_ORDEM_COMPRA = 0"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.TIPO_COMISSAO_ESPECIE SET ALIQUOTA_COMISSAO = 0.75"));
+    const QString aliquotas = QStringLiteral("SELECT LISTAGG(ALIQUOTA_COMISSAO, ';') WITHIN GROUP (ORDER BY "
+                                             "ID_ITEM_ORDEM_COMPRA_GADO) FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO "
+                                             "WHERE ID_ORDEM_COMPRA_GADO = 107");
+    Abre(107, [&](TF_OrdemCompraDetalhe& w) {
+        EXPECT_FALSE(w.DBE_Comissao->Visible());
+        EXPECT_TRUE(w.DBGridItens->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO"))->Visible());
+        EXPECT_FALSE(Sai(w, w.DBEdit1, 1011));
+        EXPECT_TRUE(w.digita_comissao);
+        EXPECT_TRUE(w.DBE_Comissao->Visible());
+        EXPECT_TRUE(w.lb_Comissao->Visible());
+        EXPECT_FALSE(w.DBGridItens->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO"))->Visible());
+        EXPECT_EQ(Valor(aliquotas).toString(), QStringLiteral("0"));
+        w.HabilitaValorComissao(false);
+        EXPECT_FALSE(w.DBE_Comissao->Enabled());
+
+        EXPECT_FALSE(Sai(w, w.DBEdit1, 1010));
+        EXPECT_FALSE(w.DBE_Comissao->Visible());
+        EXPECT_EQ(Valor(aliquotas).toString(), QStringLiteral(".75")); // Oracle's text of 0.75
+    });
+    EXPECT_EQ(dialogs.Count(), 0) << DescribeDialog(dialogs.Records().value(0)).toStdString();
+}
+
+TEST_F(OrdemCompraCabecalho, FutureMarketFlagSetsAndClearsTheAnswer)
+{
+    const QString colunas = QStringLiteral(
+        "SELECT NEGOCIACAO_MERCADO_FUTURO || '|' || SITUACAO_NEGOCIACAO_M_FUTURO || '|' || "
+        "TO_CHAR(RESPOSTA_NEGOCIACAO_M_FUTURO, 'DD/MM/YYYY') || '|' || JUSTIFICA_RECUSA_NEGOCIACAO "
+        "FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 101");
+    auto cor = [](const TF_OrdemCompraDetalhe& w) {
+        return w.txtDescricaoSituacaoMercadoFuturo->palette().color(QPalette::Window);
+    };
+    modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
+        EXPECT_TRUE(w.gbNegociacaoMercadoFuturo->Visible());
+        EXPECT_FALSE(w.txtDescricaoSituacaoMercadoFuturo->Visible());
+        w.ckbNegociacaoMercadoFuturo->click();
+        EXPECT_EQ(texto(*w.MainTable, "SITUACAO_NEGOCIACAO_M_FUTURO"), QStringLiteral("P"));
+        EXPECT_EQ(texto(*w.MainTable, "DESCR_SIT_NEGOCIACAO_M_FUTURO"), QStringLiteral("Pendente"));
+        EXPECT_TRUE(w.txtDescricaoSituacaoMercadoFuturo->Visible());
+        EXPECT_TRUE(w.edtJustificativaMercadoFuturo->ReadOnly());
+        EXPECT_EQ(cor(w), QColor(255, 244, 147));
+        w.B_Grava->Click();
+    });
+    Lista().B_Localiza->Click();
+    ASSERT_TRUE(Lista().MainTable->Locate(QStringLiteral("Número Ordem Compra"), 101));
+    Lista().B_Altera->Click();
+    EXPECT_EQ(Valor(colunas).toString(), QStringLiteral("1|P||"));
+
+    // An answer given outside: refused, shown red; unticking clears the four columns.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO_NEGOCIACAO_M_FUTURO = 'R', "
+                           "RESPOSTA_NEGOCIACAO_M_FUTURO = SYSDATE, JUSTIFICA_RECUSA_NEGOCIACAO = 'Preço alto' "
+                           "WHERE ID_ORDEM_COMPRA_GADO = 101"));
+    modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
+        EXPECT_TRUE(w.txtDescricaoSituacaoMercadoFuturo->Caption().startsWith(QStringLiteral("Recusada - ")));
+        EXPECT_EQ(cor(w), QColor(189, 113, 118));
+        EXPECT_EQ(w.edtJustificativaMercadoFuturo->Text(), QStringLiteral("Preço alto"));
+        w.ckbNegociacaoMercadoFuturo->click();
+        EXPECT_FALSE(w.txtDescricaoSituacaoMercadoFuturo->Visible());
+        EXPECT_FALSE(w.edtJustificativaMercadoFuturo->Visible());
+        EXPECT_EQ(texto(*w.MainTable, "DESCR_SIT_NEGOCIACAO_M_FUTURO"), QStringLiteral("<null>"));
+        w.B_Grava->Click();
+    });
+    Lista().B_Localiza->Click();
+    ASSERT_TRUE(Lista().MainTable->Locate(QStringLiteral("Número Ordem Compra"), 101));
+    Lista().B_Altera->Click();
+    EXPECT_EQ(Valor(colunas).toString(), QStringLiteral("0|||"));
+    EXPECT_EQ(dialogs.Count(), 0) << DescribeDialog(dialogs.Records().value(0)).toStdString();
+}
+
+TEST_F(OrdemCompraCabecalho, FunruralRateFollowsTheProducerAndTheCompany)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1"));
+    struct Caso
+    {
+        const char* nome;
+        const char* pecuarista; // the producer 1001 of order 101
+        const char* empresa;
+        double aliquota;
+        const char* rotulo;
+    };
+    const Caso casos[] = {
+        {"person, company rate", "DESTACA_FUNRURAL = 1, TIPO_PESSOA = 'F', INCIDENCIA_FUNRURAL = NULL", "", 1.5, "1,5"},
+        {"company, company rate", "DESTACA_FUNRURAL = 1, TIPO_PESSOA = 'J', INCIDENCIA_FUNRURAL = 'R'", "", 2.05,
+         "2,05"},
+        {"producer's own rate", "DESTACA_FUNRURAL = 1, INCIDENCIA_FUNRURAL = 'F', ALIQUOTA_FUNRURAL = 1.2", "", 1.2,
+         "1,2"},
+        {"producer's own rate left empty", "DESTACA_FUNRURAL = 1, INCIDENCIA_FUNRURAL = 'F', ALIQUOTA_FUNRURAL = NULL",
+         "", 0, "0"},
+        {"no company rate configured", "DESTACA_FUNRURAL = 1, TIPO_PESSOA = 'J', INCIDENCIA_FUNRURAL = NULL",
+         "FUNRURAL_PESSOA_JURIDICA = NULL", 0, "0"},
+        {"not shown apart", "DESTACA_FUNRURAL = 0", "", 0, "1,5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PECUARISTA SET DESTACA_FUNRURAL = 1, TIPO_PESSOA = 'F', "
+                               "INCIDENCIA_FUNRURAL = NULL, ALIQUOTA_FUNRURAL = NULL"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET FUNRURAL_PESSOA_FISICA = 1.5, "
+                               "FUNRURAL_PESSOA_JURIDICA = 2.05"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PECUARISTA SET %1 WHERE ID_ENTIDADE = 1001")
+                    .arg(QString::fromUtf8(c.pecuarista)));
+        if (*c.empresa)
+            db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET %1").arg(QString::fromUtf8(c.empresa)));
+        Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+            EXPECT_DOUBLE_EQ(w.v_aliquota_funrural, c.aliquota);
+            EXPECT_EQ(w.lblFunrural->Caption(), QString::fromUtf8(c.rotulo));
+            // A Funrural-free order has no rate, whatever the producer.
+            w.MainTable->FieldByName(QStringLiteral("Funrural"))->AsInteger = 1;
+            w.atualizaAliquotaFunrural();
+            EXPECT_EQ(w.v_aliquota_funrural, 0);
+            EXPECT_EQ(w.lblFunrural->Caption(), QString());
+        });
+    }
+}
