@@ -734,10 +734,10 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     b_destino_abate = botao(TabGeral, QStringLiteral("b_destino_abate"), QStringLiteral("..."),
                             QStringLiteral("Pesquisa"), 494, 19);
     DBEditDescricaoDestino = campo(TabGeral, QStringLiteral("DBEditDescricaoDestino"), ds,
-                                   QStringLiteral("DESCRICAO_DESTINO_ABATE"), 520, 20, 180, true);
-    lb_Comissao = rotulo(TabGeral, QStringLiteral("lb_Comissao"), QStringLiteral("Valor Comissão"), 706, 4);
+                                   QStringLiteral("DESCRICAO_DESTINO_ABATE"), 520, 20, 160, true);
+    lb_Comissao = rotulo(TabGeral, QStringLiteral("lb_Comissao"), QStringLiteral("Valor Comissão"), 686, 4);
     DBE_Comissao =
-        campo(TabGeral, QStringLiteral("DBE_Comissao"), ds, QStringLiteral("VALOR_COMISSAO"), 706, 20, 90);
+        campo(TabGeral, QStringLiteral("DBE_Comissao"), ds, QStringLiteral("VALOR_COMISSAO"), 686, 20, 90);
     lb_Comissao->SetVisible(false);
     DBE_Comissao->SetVisible(false);
     DBCheckBox2 =
@@ -767,25 +767,25 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBEditMonitoramento = campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds,
                                 QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 146, 160, true);
     pnlCartaoAssinatura = new ui::Panel(TabGeral, QStringLiteral("pnlCartaoAssinatura"));
-    pnlCartaoAssinatura->SetBounds(6, 172, 388, 24);
+    pnlCartaoAssinatura->SetBounds(6, 172, 408, 24);
     pnlCartaoAssinatura->SetVisible(false);
     gbNegociacaoMercadoFuturo = new ui::GroupBox(TabGeral, QStringLiteral("gbNegociacaoMercadoFuturo"),
                                                  QStringLiteral("Mercado Futuro"));
-    gbNegociacaoMercadoFuturo->SetBounds(400, 128, 386, 68);
+    gbNegociacaoMercadoFuturo->SetBounds(420, 128, 366, 68);
     ckbNegociacaoMercadoFuturo = new ui::DBCheckBox(
         gbNegociacaoMercadoFuturo, QStringLiteral("ckbNegociacaoMercadoFuturo"),
         QStringLiteral("Negociação Mercado Futuro"), ds, QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"));
-    ckbNegociacaoMercadoFuturo->SetBounds(6, 18, 180, 20);
+    ckbNegociacaoMercadoFuturo->SetBounds(6, 18, 196, 20);
     txtDescricaoSituacaoMercadoFuturo =
         new ui::DBText(gbNegociacaoMercadoFuturo, QStringLiteral("txtDescricaoSituacaoMercadoFuturo"), ds,
                        QStringLiteral("DESCR_SIT_NEGOCIACAO_M_FUTURO"));
-    txtDescricaoSituacaoMercadoFuturo->SetBounds(190, 18, 188, 20);
+    txtDescricaoSituacaoMercadoFuturo->SetBounds(204, 18, 154, 20);
     txtDescricaoSituacaoMercadoFuturo->setAlignment(Qt::AlignCenter);
     txtDescricaoSituacaoMercadoFuturo->setAutoFillBackground(true);
     edtJustificativaMercadoFuturo =
         new ui::DBMemo(gbNegociacaoMercadoFuturo, QStringLiteral("edtJustificativaMercadoFuturo"), ds,
                        QStringLiteral("JUSTIFICA_RECUSA_NEGOCIACAO"));
-    edtJustificativaMercadoFuturo->SetBounds(6, 40, 372, 24);
+    edtJustificativaMercadoFuturo->SetBounds(6, 40, 352, 24);
     edtJustificativaMercadoFuturo->SetReadOnly(true);
 
     DBGridPesoVivo = grade(TabPesoVivo, QStringLiteral("DBGridPesoVivo"), ds);

@@ -24,9 +24,6 @@ void pintaAviso(ui::Panel* painel, const QColor& cor, const QString& texto)
     QPalette p = painel->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     painel->setPalette(p);
-    QFont fonte = painel->font();
-    fonte.setBold(true);
-    painel->setFont(fonte);
     painel->SetCaption(texto);
 }
 
