@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <exception>
 
 namespace {
 
@@ -34,7 +36,14 @@ QString cellText(const QVariant& value)
     }
 }
 
-// Runs every statement of standard input; prints result sets tab-separated.
+void report(QTextStream& out, const QString& message)
+{
+    out.flush();
+    std::fprintf(stderr, "ERROR: %s\n", message.toUtf8().constData());
+}
+
+// Runs every statement of standard input; prints result sets tab-separated. A statement that
+// fails, for whatever reason, is reported and the next one runs.
 int runSql(db::Session& session)
 {
     QTextStream in(stdin);
@@ -56,8 +65,13 @@ int runSql(db::Session& session)
                 out << cells.join(QLatin1Char('\t')) << '\n';
             }
         } catch (const platform::Exception& e) {
-            out.flush();
-            std::fprintf(stderr, "ERROR: %s\n", e.message().toUtf8().constData());
+            report(out, e.message());
+            status = 1;
+        } catch (const std::bad_alloc&) {
+            report(out, QStringLiteral("ORA-04030: out of process memory"));
+            status = 1;
+        } catch (const std::exception& e) {
+            report(out, QString::fromLocal8Bit(e.what()));
             status = 1;
         }
     }

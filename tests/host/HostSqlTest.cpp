@@ -37,11 +37,15 @@ TEST(HostSql, ReportsAnErrorAndGoesOn)
 {
     QTemporaryDir dir;
     const Execucao run = runSql(dir.filePath(QStringLiteral("x.db")),
-                           "select * from tarvo.nao_existe;\n"
+                           "select * from tarvo.nao_existe;\n" +
+                               QByteArray("select ") + QByteArray(100000, '(') + "1" + QByteArray(100000, ')') +
+                               " x from dual;\n"
                            "begin\n  null;\nend;\n/\n"
                            "select 3 n, null z, to_date('01/02/2024 10:20:30', 'DD/MM/YYYY HH24:MI:SS') d, -0.01 m from dual;\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("ERROR: "))) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("ERROR: ")), 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("limite de 200"))) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("N\tZ\tD\tM\n3\t\t2024-02-01 10:20:30\t-0.01\n"));
 }
 

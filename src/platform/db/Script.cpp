@@ -5,19 +5,21 @@
 namespace db {
 
 namespace {
-bool isBlockStart(const QString& statement)
+// Whether a statement that starts with this text is a PL/SQL block; looks at its first words only.
+bool isBlockStart(QStringView statement)
 {
     static const QRegularExpression block(
-        QStringLiteral("^\\s*(BEGIN|DECLARE|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER))\\b"),
+        QStringLiteral(
+            "^\\s*(BEGIN|DECLARE|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER))\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return block.match(statement).hasMatch();
 }
 
-// Text of a line with any trailing "--" comment removed, for finding the terminator.
-QString codeOf(const QString& line)
+// Code of a line with any trailing "--" comment removed, for finding the terminator.
+QStringView codeOf(QStringView line)
 {
     bool inString = false;
-    for (int i = 0; i < line.size(); ++i) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         if (c == QLatin1Char('\''))
             inString = !inString;
@@ -28,34 +30,53 @@ QString codeOf(const QString& line)
 }
 } // namespace
 
+// Each line is looked at once, so that a long block or a huge literal costs linear time.
 QStringList SplitScript(const QString& script)
 {
     QStringList statements;
     QString current;
-    auto flush = [&](QString text) {
-        if (!text.trimmed().isEmpty())
-            statements.append(text.trimmed());
+    bool started = false; // current holds more than blanks
+    bool block = false;   // current is a PL/SQL block: only "/" ends it
+    auto flush = [&](QStringView text) {
+        text = text.trimmed();
+        if (!text.isEmpty())
+            statements.append(text.toString());
         current.clear();
+        started = block = false;
     };
-    const QStringList lines = script.split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    const QStringView all(script);
+    qsizetype from = 0;
+    while (from <= all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.mid(from, end - from);
+        from = end + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (line.trimmed() == QLatin1String("/")) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed == QLatin1String("/")) {
             flush(current);
             continue;
         }
-        if (current.trimmed().isEmpty() && line.trimmed().isEmpty())
+        if (!started && trimmed.isEmpty())
             continue;
-        current += line + QLatin1Char('\n');
-        if (isBlockStart(current))
+        current += line;
+        current += QLatin1Char('\n');
+        if (!started) {
+            started = true;
+            // the words that make a block stand on the first lines
+            block = isBlockStart(QStringView(current).left(200));
+        } else if (!block && current.size() - line.size() < 200) {
+            block = isBlockStart(QStringView(current).left(200));
+        }
+        if (block)
             continue;
-        const QString code = codeOf(line).trimmed();
+        const QStringView code = codeOf(line).trimmed();
         if (code.endsWith(QLatin1Char(';'))) {
-            QString text = current.trimmed();
             // Drop the terminator, and any comment after it.
-            const int cut = text.lastIndexOf(QLatin1Char(';'));
-            flush(text.left(cut));
+            const QStringView text = QStringView(current).trimmed();
+            flush(text.left(text.lastIndexOf(QLatin1Char(';'))));
         }
     }
     flush(current);

@@ -35,8 +35,8 @@ enum class ExprKind {
     Column,      // name: the dotted reference (may end in ROWID)
     Star,        // name: the qualifier, empty for a bare *
     Unary,       // text: "-", "+", "NOT"; args[0]
-    Binary,   // text: operator ("+", "-", "*", "/", "=", "<>", "<", "<=", ">", ">=", "AND", "OR"); args[0..1]
-    Concat,   // args: the operands of a || chain
+    Binary,   // text: operator ("=", "<>", "<", "<=", ">", ">=", "AND", "OR"); args[0..1]
+    Chain,    // text: "AND", "OR", "+" (with "-"), "*" (with "/"), "||"; args: the terms; ops[i - 1]: before args[i]
     Function, // name; args; distinct; star (COUNT(*)); over (window)
     Case,     // args: [operand or null], then when/then pairs, then else or null
     In,       // args[0] the operand, then the list; or query; negated
@@ -69,6 +69,7 @@ struct Expr
     QString text2;
     Name name;
     QVector<ExprPtr> args;
+    QStringList ops; // Chain
     SelectPtr query;
     QVector<OrderItem> order;
     std::shared_ptr<Window> over;
@@ -76,6 +77,7 @@ struct Expr
     bool distinct = false;
     bool star = false;
     bool outerJoin = false; // Column marked with Oracle's (+)
+    int depth = 1; // of the tree below, the node included
     int begin = 0; // source span, for the column names Oracle derives from the text
     int end = 0;
 };

@@ -91,6 +91,8 @@ QString oracleMessage(const QString& sqliteMessage, const QString& sql)
     if (m.startsWith(QLatin1String("ambiguous column name:")))
         return QStringLiteral("ORA-00918: column ambiguously defined (%1)")
             .arg(after("ambiguous column name:"));
+    if (m.contains(QLatin1String("parser stack overflow")) || m.startsWith(QLatin1String("Expression tree is too large")))
+        return QStringLiteral("ORA-01706: comando aninhado além do que o banco embutido aceita (%1)").arg(m);
     if (m.contains(QLatin1String("database is locked")))
         return QStringLiteral("ORA-00054: resource busy (%1)").arg(m);
     static const QRegularExpression count(QStringLiteral("(\\d+) values for (\\d+) columns"));
@@ -521,7 +523,10 @@ qint64 EngineState::nextValue(const QString& sequence)
     auto it = sequenceValues.constFind(sequence);
     if (it != sequenceValues.constEnd())
         last = increment > 0 ? std::max(last, it.value()) : std::min(last, it.value());
-    const qint64 value = last + increment;
+    qint64 value = 0;
+    if (__builtin_add_overflow(last, increment, &value))
+        raise(QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 and cannot be instantiated")
+                  .arg(sequence, increment > 0 ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
     sequenceValues.insert(sequence, value);
     currentValues.insert(sequence, value);
     sqlite3_stmt* write = nullptr;
@@ -1434,7 +1439,12 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         sqlite3_prepare_v2(d->db, "INSERT INTO ORA_SYS_SEQUENCES VALUES (?1, ?2, ?3)", -1, &s, nullptr);
         const QByteArray n = st->object.toUtf8();
         sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(s, 2, st->start - st->increment);
+        qint64 before = 0;
+        if (__builtin_sub_overflow(st->start, st->increment, &before)) {
+            sqlite3_finalize(s);
+            raise(QStringLiteral("ORA-01426: numeric overflow (%1)").arg(st->object));
+        }
+        sqlite3_bind_int64(s, 2, before);
         sqlite3_bind_int64(s, 3, st->increment);
         const int rc = sqlite3_step(s);
         sqlite3_finalize(s);

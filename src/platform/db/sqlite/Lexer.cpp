@@ -25,11 +25,45 @@ struct Unterminated
     throw Unterminated{what};
 }
 
+// One shared copy of each distinct short word, number and operator of a text: generated
+// statements repeat a few of them many times over, and a copy costs no allocation.
+class Interned
+{
+public:
+    QString get(QStringView text, bool upper)
+    {
+        if (text.size() > 16)
+            return upper ? text.toString().toUpper() : text.toString();
+        char16_t key[16];
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            key[i] = upper && c >= u'a' && c <= u'z' ? char16_t(c - 32)
+                     : upper && c > 127              ? QChar(c).toUpper().unicode()
+                                                     : c;
+        }
+        const QStringView view(key, text.size());
+        const size_t h = qHash(view);
+        Slot& slot = m_slots[h % kSlots];
+        if (slot.text.size() != view.size() || QStringView(slot.text) != view)
+            slot.text = view.toString();
+        return slot.text;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    struct Slot
+    {
+        QString text;
+    };
+    Slot m_slots[kSlots];
+};
+
 // Tokens up to the first lexical error, which is thrown as Unterminated.
 void tokenize(const QString& sql, QVector<Token>& tokens)
 {
     const int n = int(sql.size());
     int i = 0;
+    Interned interned;
     auto at = [&](int k) { return k < n ? sql[k] : QChar(); };
     while (i < n) {
         const QChar c = sql[i];
@@ -52,21 +86,19 @@ void tokenize(const QString& sql, QVector<Token>& tokens)
         Token t;
         t.begin = i;
         if (c == u'\'') {
+            // whole runs up to each quote: literals may be megabytes long
             QString value;
             ++i;
             for (;;) {
-                if (i >= n)
+                const int quote = int(sql.indexOf(u'\'', i));
+                if (quote < 0)
                     fail(QStringLiteral("ORA-01756: quoted string not properly terminated"));
-                if (sql[i] == u'\'') {
-                    if (at(i + 1) == u'\'') {
-                        value += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                value += QStringView(sql).mid(i, quote - i);
+                i = quote + 1;
+                if (at(i) != u'\'')
                     break;
-                }
-                value += sql[i++];
+                value += u'\'';
+                ++i;
             }
             t.kind = TokenKind::String;
             t.text = value;
@@ -111,12 +143,12 @@ void tokenize(const QString& sql, QVector<Token>& tokens)
                 }
             }
             t.kind = TokenKind::Number;
-            t.text = sql.mid(t.begin, i - t.begin);
+            t.text = interned.get(QStringView(sql).mid(t.begin, i - t.begin), false);
         } else if (isIdentStart(c)) {
             while (i < n && isIdentPart(sql[i]))
                 ++i;
             t.kind = TokenKind::Identifier;
-            t.text = sql.mid(t.begin, i - t.begin).toUpper();
+            t.text = interned.get(QStringView(sql).mid(t.begin, i - t.begin), true);
         } else if (c == u':') {
             const QChar next = at(i + 1);
             if (next == u':') {
@@ -150,7 +182,7 @@ void tokenize(const QString& sql, QVector<Token>& tokens)
             t.kind = TokenKind::Operator;
             for (const char* op : twoChar) {
                 if (c == QLatin1Char(op[0]) && at(i + 1) == QLatin1Char(op[1])) {
-                    t.text = QLatin1String(op);
+                    t.text = interned.get(QStringView(sql).mid(i, 2), false);
                     break;
                 }
             }
@@ -158,7 +190,7 @@ void tokenize(const QString& sql, QVector<Token>& tokens)
                 static const QString single = QStringLiteral("()+-*/,.;=<>@%|[]{}?!&^~");
                 if (!single.contains(c))
                     fail(QStringLiteral("ORA-00911: invalid character"));
-                t.text = QString(c);
+                t.text = interned.get(QStringView(sql).mid(i, 1), false);
             }
             i += int(t.text.size());
         }

@@ -20,7 +20,7 @@ void walk(const ExprPtr& e, F&& f, bool guarded = false)
     if (!e)
         return;
     f(*e, guarded);
-    const bool orOrIn = (e->kind == ExprKind::Binary && e->text == QLatin1String("OR")) || e->kind == ExprKind::In;
+    const bool orOrIn = (e->kind == ExprKind::Chain && e->text == QLatin1String("OR")) || e->kind == ExprKind::In;
     for (const ExprPtr& a : e->args)
         walk(a, f, guarded || orOrIn);
 }
@@ -34,9 +34,9 @@ bool hasMark(const ExprPtr& e)
 
 void conjuncts(const ExprPtr& e, QVector<ExprPtr>* out)
 {
-    if (e && e->kind == ExprKind::Binary && e->text == QLatin1String("AND")) {
-        conjuncts(e->args[0], out);
-        conjuncts(e->args[1], out);
+    if (e && e->kind == ExprKind::Chain && e->text == QLatin1String("AND")) {
+        for (const ExprPtr& term : e->args)
+            conjuncts(term, out);
     } else if (e) {
         out->push_back(e);
     }
@@ -44,21 +44,18 @@ void conjuncts(const ExprPtr& e, QVector<ExprPtr>* out)
 
 ExprPtr allOf(const QVector<ExprPtr>& list)
 {
-    ExprPtr result;
-    for (const ExprPtr& e : list) {
-        if (!result) {
-            result = e;
-            continue;
-        }
-        auto both = std::make_shared<Expr>();
-        both->kind = ExprKind::Binary;
-        both->text = QStringLiteral("AND");
-        both->args = {result, e};
-        both->begin = result->begin;
-        both->end = e->end;
-        result = both;
-    }
-    return result;
+    if (list.size() < 2)
+        return list.value(0);
+    auto all = std::make_shared<Expr>();
+    all->kind = ExprKind::Chain;
+    all->text = QStringLiteral("AND");
+    all->args = list;
+    all->ops = QStringList(int(list.size()) - 1, QStringLiteral("AND"));
+    all->begin = list.first()->begin;
+    all->end = list.last()->end;
+    for (const ExprPtr& e : list)
+        all->depth = std::max(all->depth, e->depth + 1);
+    return all;
 }
 
 // The FROM items of the block and which of them a column belongs to.

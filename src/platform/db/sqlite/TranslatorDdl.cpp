@@ -329,7 +329,10 @@ Statement Parser::createStatement()
             const bool negative = acceptOp("-");
             if (peek().kind != TokenKind::Number)
                 syntax(QStringLiteral("ORA-01722: invalid number"));
-            const qint64 v = next().text.toLongLong();
+            bool ok = false;
+            const qint64 v = next().text.toLongLong(&ok);
+            if (!ok)
+                syntax(QStringLiteral("ORA-01426: numeric overflow"));
             return negative ? -v : v;
         };
         bool startGiven = false;

@@ -7,16 +7,26 @@
 
 namespace db::sqlite::translator {
 
+ExprPtr Parser::chainOf(ExprKind kind, const QString& family, const ExprPtr& left, int begin)
+{
+    if (left->kind == kind && left->text == family)
+        return left;
+    ExprPtr chain = make(kind, begin);
+    chain->text = family;
+    chain->args = {left};
+    chain->depth = left->depth + 1;
+    return chain;
+}
+
+// Chains are one node however long, so that a filter of thousands of terms neither nests nor
+// recurses; a parenthesised chain of the same operator joins the outer one.
 ExprPtr Parser::orExpr()
 {
     const int begin = peek().begin;
     ExprPtr left = andExpr();
     while (acceptWord("OR")) {
-        ExprPtr e = make(ExprKind::Binary, begin);
-        e->text = QStringLiteral("OR");
-        e->args = {left, andExpr()};
-        close(e);
-        left = e;
+        left = chainOf(ExprKind::Chain, QStringLiteral("OR"), left, begin);
+        extend(left, QStringLiteral("OR"), andExpr());
     }
     return left;
 }
@@ -26,11 +36,8 @@ ExprPtr Parser::andExpr()
     const int begin = peek().begin;
     ExprPtr left = notExpr();
     while (acceptWord("AND")) {
-        ExprPtr e = make(ExprKind::Binary, begin);
-        e->text = QStringLiteral("AND");
-        e->args = {left, notExpr()};
-        close(e);
-        left = e;
+        left = chainOf(ExprKind::Chain, QStringLiteral("AND"), left, begin);
+        extend(left, QStringLiteral("AND"), notExpr());
     }
     return left;
 }
@@ -39,6 +46,7 @@ ExprPtr Parser::notExpr()
 {
     const int begin = peek().begin;
     if (acceptWord("NOT")) {
+        Nesting level(*this);
         ExprPtr e = make(ExprKind::Unary, begin);
         e->text = QStringLiteral("NOT");
         e->args = {notExpr()};
@@ -151,24 +159,14 @@ ExprPtr Parser::additive()
     ExprPtr left = multiplicative();
     for (;;) {
         if (acceptOp("||")) {
-            ExprPtr right = multiplicative();
-            if (left->kind == ExprKind::Concat) {
-                left->args.push_back(right);
-                close(left);
-            } else {
-                ExprPtr e = make(ExprKind::Concat, begin);
-                e->args = {left, right};
-                close(e);
-                left = e;
-            }
+            left = chainOf(ExprKind::Chain, QStringLiteral("||"), left, begin);
+            extend(left, QStringLiteral("||"), multiplicative());
             continue;
         }
         if (op("+") || op("-")) {
-            ExprPtr e = make(ExprKind::Binary, begin);
-            e->text = next().text;
-            e->args = {left, multiplicative()};
-            close(e);
-            left = e;
+            const QString o = next().text;
+            left = chainOf(ExprKind::Chain, QStringLiteral("+"), left, begin);
+            extend(left, o, multiplicative());
             continue;
         }
         return left;
@@ -180,11 +178,9 @@ ExprPtr Parser::multiplicative()
     const int begin = peek().begin;
     ExprPtr left = unary();
     while (op("*") || op("/")) {
-        ExprPtr e = make(ExprKind::Binary, begin);
-        e->text = next().text;
-        e->args = {left, unary()};
-        close(e);
-        left = e;
+        const QString o = next().text;
+        left = chainOf(ExprKind::Chain, QStringLiteral("*"), left, begin);
+        extend(left, o, unary());
     }
     return left;
 }
@@ -193,6 +189,7 @@ ExprPtr Parser::unary()
 {
     const int begin = peek().begin;
     if (op("-") || op("+")) {
+        Nesting level(*this);
         ExprPtr e = make(ExprKind::Unary, begin);
         e->text = next().text;
         e->args = {unary()};
@@ -212,6 +209,11 @@ ExprPtr Parser::primary()
     case TokenKind::Number: {
         ExprPtr e = make(ExprKind::Number, begin);
         e->text = next().text;
+        // NUMBER holds magnitudes below 1E126; SQLite would read a larger literal as infinity
+        bool ok = false;
+        const double value = e->text.toDouble(&ok);
+        if (!ok || !std::isfinite(value) || std::fabs(value) >= 1e126)
+            syntax(QStringLiteral("ORA-01426: numeric overflow"));
         close(e);
         return e;
     }
@@ -767,6 +769,139 @@ QString Parser::emitWindow(const Window& w, const Scope& scope)
     return parts.join(u' ');
 }
 
+namespace {
+
+// SQLite nests a flat chain as deep as it is long and refuses trees past 1000 levels: longer
+// chains go in parenthesised groups of this many terms.
+constexpr int kGroup = 100;
+
+// Terms joined by their operators, grouped when long. An associative chain regroups freely;
+// a group that follows a "-" has its inner signs turned, so that it still subtracts each term.
+QString joinChain(QStringList terms, QStringList ops)
+{
+    while (terms.size() > kGroup) {
+        QStringList groupTerms, groupOps;
+        for (qsizetype at = 0; at < terms.size(); at += kGroup) {
+            const QString lead = at == 0 ? QString() : ops[at - 1];
+            const bool turn = lead == QLatin1String("-");
+            QString g = QStringLiteral("(") + terms[at];
+            for (qsizetype i = at + 1; i < std::min(at + kGroup, terms.size()); ++i) {
+                QString o = ops[i - 1];
+                if (turn)
+                    o = o == QLatin1String("-") ? QStringLiteral("+") : QStringLiteral("-");
+                g += u' ' + o + u' ' + terms[i];
+            }
+            groupTerms << g + u')';
+            if (at > 0)
+                groupOps << lead;
+        }
+        terms = std::move(groupTerms);
+        ops = std::move(groupOps);
+    }
+    QString s = QStringLiteral("(") + terms[0];
+    for (qsizetype i = 1; i < terms.size(); ++i)
+        s += u' ' + ops[i - 1] + u' ' + terms[i];
+    return s + u')';
+}
+
+} // namespace
+
+// A query inside an expression: nobody sees the names of its columns, so unaliased expressions
+// get short ones instead of their whole text, which nested sub-queries would repeat at every level.
+QString Parser::nestedSelect(const Select& q, const Scope& scope, QHash<QString, ColumnType>* inferred,
+                             QStringList* names)
+{
+    ++m_nestedQuery;
+    const QString s = emitSelect(q, &scope, inferred, names);
+    --m_nestedQuery;
+    return s;
+}
+
+QString Parser::emitChain(const Expr& e, const Scope& scope, ColumnType* type)
+{
+    const QString& family = e.text;
+    QStringList terms;
+    QVector<ColumnType> types;
+    terms.reserve(e.args.size());
+    for (const ExprPtr& a : e.args) {
+        ColumnType t = ColumnType::Unknown;
+        terms << emit(a, scope, &t);
+        types << t;
+    }
+    if (family == QLatin1String("AND") || family == QLatin1String("OR")) {
+        *type = ColumnType::Number;
+        return joinChain(terms, e.ops);
+    }
+    if (family == QLatin1String("||")) {
+        // ORA_CONCAT takes at most kGroup arguments a call: long chains concatenate groups
+        for (qsizetype i = 0; i < terms.size(); ++i)
+            if (types[i] == ColumnType::Date)
+                terms[i] = QStringLiteral("ORA_TO_CHAR_DATE(") + terms[i] + u')';
+        while (terms.size() > 1) {
+            QStringList groups;
+            for (qsizetype at = 0; at < terms.size(); at += kGroup)
+                groups << QStringLiteral("ORA_CONCAT(") + terms.mid(at, kGroup).join(QStringLiteral(", ")) +
+                              u')';
+            terms = std::move(groups);
+            if (terms.size() == 1)
+                break;
+        }
+        *type = ColumnType::Text;
+        return terms[0];
+    }
+    if (family == QLatin1String("+")) {
+        // a date plus days is a date, a date minus a date is days
+        ColumnType t = types[0];
+        for (qsizetype i = 1; i < types.size(); ++i) {
+            if (e.ops[i - 1] == QLatin1String("+"))
+                t = (t == ColumnType::Date || types[i] == ColumnType::Date) ? ColumnType::Date
+                                                                            : ColumnType::Number;
+            else
+                t = (t == ColumnType::Date && types[i] != ColumnType::Date) ? ColumnType::Date
+                                                                            : ColumnType::Number;
+        }
+        *type = t;
+        return joinChain(terms, e.ops);
+    }
+    // "*" and "/": Oracle's division, with its error on zero, is a function call; the calls open
+    // before the first term so that the text grows linearly with the chain.
+    *type = ColumnType::Number;
+    const qsizetype divisions = e.ops.count(QStringLiteral("/"));
+    QString s = QStringLiteral("(") + QStringLiteral("ORA_DIV(").repeated(divisions) + terms[0];
+    for (qsizetype i = 1; i < terms.size(); ++i) {
+        if (e.ops[i - 1] == QLatin1String("/"))
+            s += QStringLiteral(", ") + terms[i] + u')';
+        else
+            s += QStringLiteral(" * ") + terms[i];
+    }
+    return s + u')';
+}
+
+QString Parser::emitBinary(const Expr& e, const Scope& scope, ColumnType* type)
+{
+    ColumnType lt, rt;
+    const QString l = emit(e.args[0], scope, &lt);
+    const QString r = emit(e.args[1], scope, &rt);
+    const QString& o = e.text;
+    if (o == QLatin1String("/")) {
+        *type = ColumnType::Number;
+        return QStringLiteral("ORA_DIV(") + l + QStringLiteral(", ") + r + u')';
+    }
+    if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") ||
+        o == QLatin1String(">") || o == QLatin1String("<=") || o == QLatin1String(">=")) {
+        *type = ColumnType::Number;
+        return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' ' +
+               (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
+    }
+    if (o == QLatin1String("+"))
+        *type = (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
+    else if (o == QLatin1String("-"))
+        *type = (lt == ColumnType::Date && rt != ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
+    else
+        *type = ColumnType::Number;
+    return u'(' + l + u' ' + o + u' ' + r + u')';
+}
+
 QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
 {
     ColumnType dummy = ColumnType::Unknown;
@@ -801,43 +936,10 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         *type = ColumnType::Number;
         return u'(' + e.text + a + u')';
     }
-    case ExprKind::Binary: {
-        ColumnType lt, rt;
-        const QString l = emit(e.args[0], scope, &lt);
-        const QString r = emit(e.args[1], scope, &rt);
-        const QString& o = e.text;
-        if (o == QLatin1String("/")) {
-            *type = ColumnType::Number;
-            return QStringLiteral("ORA_DIV(") + l + QStringLiteral(", ") + r + u')';
-        }
-        if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") ||
-            o == QLatin1String(">") || o == QLatin1String("<=") || o == QLatin1String(">=")) {
-            *type = ColumnType::Number;
-            return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' ' +
-                   (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
-        }
-        if (o == QLatin1String("+"))
-            *type =
-                (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
-        else if (o == QLatin1String("-"))
-            *type =
-                (lt == ColumnType::Date && rt != ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
-        else
-            *type = ColumnType::Number;
-        return u'(' + l + u' ' + o + u' ' + r + u')';
-    }
-    case ExprKind::Concat: {
-        QStringList parts;
-        for (const ExprPtr& a : e.args) {
-            ColumnType t;
-            QString s = emit(a, scope, &t);
-            if (t == ColumnType::Date)
-                s = QStringLiteral("ORA_TO_CHAR_DATE(") + s + u')';
-            parts << s;
-        }
-        *type = ColumnType::Text;
-        return QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + u')';
-    }
+    case ExprKind::Binary:
+        return emitBinary(e, scope, type);
+    case ExprKind::Chain:
+        return emitChain(e, scope, type);
     case ExprKind::Function:
         return emitFunction(e, scope, type);
     case ExprKind::Case: {
@@ -865,7 +967,7 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         QString s = u'(' + emit(e.args[0], scope, &t) +
                     (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e.query) {
-            s += emitSelect(*e.query, &scope, nullptr);
+            s += nestedSelect(*e.query, scope, nullptr, nullptr);
         } else {
             QStringList list;
             for (int i = 1; i < e.args.size(); ++i) {
@@ -885,7 +987,7 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         QString s = u'(' + emit(e.args[0], scope) +
                     (e.text == QLatin1String("=") ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN ("));
         if (e.query)
-            s += emitSelect(*e.query, &scope, nullptr);
+            s += nestedSelect(*e.query, scope, nullptr, nullptr);
         else {
             QStringList list;
             for (int i = 1; i < e.args.size(); ++i)
@@ -923,11 +1025,11 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
                (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
     case ExprKind::Exists:
         *type = ColumnType::Number;
-        return QStringLiteral("EXISTS (") + emitSelect(*e.query, &scope, nullptr) + u')';
+        return QStringLiteral("EXISTS (") + nestedSelect(*e.query, scope, nullptr, nullptr) + u')';
     case ExprKind::Subquery: {
         QHash<QString, ColumnType> inferred;
         QStringList names;
-        const QString s = QStringLiteral("(") + emitSelect(*e.query, &scope, &inferred, &names) + u')';
+        const QString s = QStringLiteral("(") + nestedSelect(*e.query, scope, &inferred, &names) + u')';
         if (!names.isEmpty())
             *type = inferred.value(names.first(), ColumnType::Unknown);
         return s;

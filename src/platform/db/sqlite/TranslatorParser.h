@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/db/sqlite/Packages.h"
 
+#include <memory_resource>
+
 namespace db::sqlite::translator {
 
 using namespace ast;
@@ -38,6 +40,10 @@ struct ColumnInfo
     bool found = false;
     ColumnType type = ColumnType::Unknown;
 };
+
+// How deep expressions, sub-queries and blocks may nest: deeper input is refused with an error
+// that names the limit instead of exhausting the stack.
+constexpr int kMaxNesting = 200;
 
 class Parser
 {
@@ -140,18 +146,71 @@ private:
         return QString();
     }
 
+    // ----- nesting -----
+    [[noreturn]] void tooDeep() const
+    {
+        throw platform::DatabaseError(
+            QStringLiteral("ORA-01706: comando aninhado além do limite de %1 níveis").arg(kMaxNesting));
+    }
+    // Counts one level of recursion of the parser while it lives.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser& p) : m_p(p)
+        {
+            if (++m_p.m_depth > kMaxNesting) {
+                --m_p.m_depth;
+                m_p.tooDeep();
+            }
+        }
+        ~Nesting() { --m_p.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
     // ----- expressions -----
     ExprPtr make(ExprKind kind, int begin)
     {
-        auto e = std::make_shared<Expr>();
+        auto e = std::allocate_shared<Expr>(std::pmr::polymorphic_allocator<Expr>(&m_nodes));
         e->kind = kind;
         e->begin = begin;
         e->end = m_pos > 0 ? m_tokens[m_pos - 1].end : 0;
         return e;
     }
-    void close(const ExprPtr& e) { e->end = m_pos > 0 ? m_tokens[m_pos - 1].end : e->begin; }
+    // Ends a node at the last token read; a tree deeper than the limit is refused here, so that
+    // neither the emitter nor the destructors recurse past it.
+    void close(const ExprPtr& e)
+    {
+        e->end = m_pos > 0 ? m_tokens[m_pos - 1].end : e->begin;
+        int depth = 1;
+        for (const ExprPtr& a : e->args)
+            if (a)
+                depth = std::max(depth, a->depth + 1);
+        e->depth = depth;
+        if (depth > kMaxNesting)
+            tooDeep();
+    }
+    // One more term of an associative chain (AND, OR, + and -, * and /, ||).
+    void extend(const ExprPtr& chain, const QString& op, const ExprPtr& term)
+    {
+        chain->args.push_back(term);
+        chain->ops.push_back(op);
+        chain->end = m_pos > 0 ? m_tokens[m_pos - 1].end : chain->begin;
+        chain->depth = std::max(chain->depth, term->depth + 1);
+        if (chain->depth > kMaxNesting)
+            tooDeep();
+    }
+    // The chain of `op` that `left` starts, made when `left` is not one yet.
+    ExprPtr chainOf(ExprKind kind, const QString& family, const ExprPtr& left, int begin);
 
-    ExprPtr expression() { return orExpr(); }
+    ExprPtr expression()
+    {
+        Nesting level(*this);
+        return orExpr();
+    }
     ExprPtr orExpr();
     ExprPtr andExpr();
     ExprPtr notExpr();
@@ -175,13 +234,18 @@ private:
     // ----- emission -----
     QString paramRef(const Param& p)
     {
-        int index = int(m_params.indexOf(p));
-        if (index < 0) {
+        const QString key = QString::number(int(p.source)) + p.name;
+        auto it = m_paramIndex.constFind(key);
+        if (it == m_paramIndex.constEnd()) {
             m_params.push_back(p);
-            index = int(m_params.size()) - 1;
+            it = m_paramIndex.insert(key, int(m_params.size()));
         }
-        return QStringLiteral("?%1").arg(index + 1);
+        return QStringLiteral("?%1").arg(it.value());
     }
+    QString emitChain(const Expr& e, const Scope& scope, ColumnType* type);
+    QString emitBinary(const Expr& e, const Scope& scope, ColumnType* type);
+    QString nestedSelect(const Select& q, const Scope& scope, QHash<QString, ColumnType>* inferred,
+                         QStringList* names);
     QString emit(const ExprPtr& e, const Scope& scope, ColumnType* type = nullptr);
     QString emitColumn(const Expr& e, const Scope& scope, ColumnType* type);
     QString emitFunction(const Expr& e, const Scope& scope, ColumnType* type);
@@ -214,6 +278,7 @@ private:
         t.sql = sql;
         t.params = m_params;
         m_params.clear();
+        m_paramIndex.clear();
         m_nextvals.clear();
         return t;
     }
@@ -260,12 +325,18 @@ private:
     }
     Param targetOf(const ExprPtr& e, bool* ok);
 
+    // The syntax tree lives no longer than the parser: its nodes come from one growing buffer,
+    // which long statements of many thousand nodes allocate and free at once.
+    std::pmr::monotonic_buffer_resource m_nodes;
     QString m_sql;
     QVector<Token> m_tokens;
     int m_pos = 0;
     TranslationContext m_ctx;
     QVector<Param> m_params;
-    QSet<QString> m_nextvals; // sequences whose NEXTVAL the current statement already stepped
+    QHash<QString, int> m_paramIndex; // source and name -> number of the SQLite parameter
+    int m_depth = 0;                  // of the parser's recursion
+    int m_nestedQuery = 0;            // sub-queries of expressions being emitted
+    QSet<QString> m_nextvals;         // sequences whose NEXTVAL the current statement already stepped
     QVector<QHash<QString, ColumnType>> m_locals; // PL/SQL variables, innermost last
     bool m_inBlock = false;
     bool m_inHandler = false;

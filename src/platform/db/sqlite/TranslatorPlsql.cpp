@@ -33,6 +33,7 @@ SqlText Parser::plsqlExpression(ExprPtr e)
 
 std::shared_ptr<plsql::Block> Parser::block()
 {
+    Nesting level(*this);
     auto b = std::make_shared<plsql::Block>();
     m_locals.push_back({});
     const bool wasInBlock = m_inBlock;
@@ -124,6 +125,7 @@ plsql::StmtList Parser::statements(const QSet<QString>& terminators)
 
 plsql::Stmt Parser::plsqlStatement()
 {
+    Nesting level(*this);
     using plsql::Stmt;
     Stmt s;
     if (acceptWord("NULL")) {

@@ -3,12 +3,14 @@
 
 #include "platform/db/sqlite/OuterJoin.h"
 
-#include <QRegularExpression>
+#include <cmath>
+#include <utility>
 
 namespace db::sqlite::translator {
 
 SelectPtr Parser::select()
 {
+    Nesting level(*this);
     auto s = std::make_shared<Select>();
     if (acceptWord("WITH")) {
         do {
@@ -241,9 +243,13 @@ QString Parser::itemName(const SelectItem& item) const
         return e.text;
     if (e.kind == ExprKind::Pseudo)
         return e.text;
-    QString text = m_sql.mid(e.begin, e.end - e.begin).toUpper();
-    text.remove(QRegularExpression(QStringLiteral("\\s+")));
-    return text;
+    QString text;
+    const QStringView source = QStringView(m_sql).mid(e.begin, e.end - e.begin);
+    text.reserve(source.size());
+    for (QChar c : source)
+        if (!c.isSpace())
+            text += c;
+    return std::move(text).toUpper();
 }
 
 ExprPtr Parser::extractRownum(const ExprPtr& where, ExprPtr* limit)
@@ -253,15 +259,20 @@ ExprPtr Parser::extractRownum(const ExprPtr& where, ExprPtr* limit)
     auto isRownum = [](const ExprPtr& e) {
         return e && e->kind == ExprKind::Pseudo && e->text == QLatin1String("ROWNUM");
     };
-    if (where->kind == ExprKind::Binary && where->text == QLatin1String("AND")) {
-        ExprPtr l = extractRownum(where->args[0], limit);
-        ExprPtr r = extractRownum(where->args[1], limit);
-        if (!l)
-            return r;
-        if (!r)
-            return l;
+    if (where->kind == ExprKind::Chain && where->text == QLatin1String("AND")) {
+        QVector<ExprPtr> kept;
+        for (const ExprPtr& term : where->args)
+            if (ExprPtr t = extractRownum(term, limit))
+                kept.push_back(t);
+        if (kept.isEmpty())
+            return nullptr;
+        if (kept.size() == where->args.size())
+            return where;
+        if (kept.size() == 1)
+            return kept.first();
         auto copy = std::make_shared<Expr>(*where);
-        copy->args = {l, r};
+        copy->args = kept;
+        copy->ops = QStringList(int(kept.size()) - 1, QStringLiteral("AND"));
         return copy;
     }
     if (where->kind == ExprKind::Binary && (isRownum(where->args[0]) || isRownum(where->args[1]))) {
@@ -276,21 +287,26 @@ ExprPtr Parser::extractRownum(const ExprPtr& where, ExprPtr* limit)
             else if (o != QLatin1String("="))
                 o = QStringLiteral("?");
         }
+        // the number of rows, never negative; NULL gives none, as no ROWNUM compares true with it
         auto lim = std::make_shared<Expr>();
-        if (o == QLatin1String("<="))
-            lim = bound;
-        else if (o == QLatin1String("<")) {
-            lim->kind = ExprKind::Binary;
-            lim->text = QStringLiteral("-");
-            auto one = std::make_shared<Expr>();
-            one->kind = ExprKind::Number;
-            one->text = QStringLiteral("1");
-            lim->args = {bound, one};
-        } else if (o == QLatin1String("=") && bound->kind == ExprKind::Number &&
-                   bound->text == QLatin1String("1"))
-            lim = bound;
-        else
+        lim->kind = ExprKind::Function;
+        lim->name.parts << QStringLiteral("ORA_ROWNUM_LIMIT");
+        auto strict = std::make_shared<Expr>();
+        strict->kind = ExprKind::Number;
+        strict->text = o == QLatin1String("<") ? QStringLiteral("1") : QStringLiteral("0");
+        lim->args = {bound, strict};
+        if (o != QLatin1String("<=") && o != QLatin1String("<") &&
+            !(o == QLatin1String("=") && bound->kind == ExprKind::Number &&
+              bound->text == QLatin1String("1")))
             refuse(QStringLiteral("condição sobre ROWNUM"));
+        bool literal = false;
+        const double value = bound->kind == ExprKind::Number ? bound->text.toDouble(&literal) : 0;
+        if (literal) {
+            lim = std::make_shared<Expr>();
+            lim->kind = ExprKind::Number;
+            const double rows = o == QLatin1String("<") ? std::ceil(value) - 1 : std::floor(value);
+            lim->text = QString::number(qint64(std::max(0.0, std::min(rows, 9e15))));
+        }
         if (*limit)
             refuse(QStringLiteral("duas condições sobre ROWNUM"));
         *limit = lim;
@@ -311,7 +327,10 @@ QString Parser::emitFrom(const TableRef& ref, Scope& scope)
         QHash<QString, ColumnType> inferred;
         QStringList names;
         // An inline view sees the enclosing query's outer scope only (no lateral references).
+        // the columns of an inline view are named as the outer query reads them
+        const int nested = std::exchange(m_nestedQuery, 0);
         s = u'(' + emitSelect(*ref.query, scope.parent, &inferred, &names) + u')';
+        m_nestedQuery = nested;
         for (const QString& n : names)
             item.columns.insert(n.toUpper(), inferred.value(n, ColumnType::Unknown));
         if (!ref.alias.isEmpty())
@@ -377,7 +396,9 @@ QString Parser::emitCore(const SelectCore& core, const Scope* outer, QHash<QStri
         }
         ColumnType t = ColumnType::Unknown;
         const QString text = emit(item.expr, *scope, &t);
-        const QString name = itemName(item);
+        const QString name = m_nestedQuery > 0 && item.alias.isEmpty() && item.expr->kind != ExprKind::Column
+                                 ? QStringLiteral("ORA$E%1").arg(items.size() + 1)
+                                 : itemName(item);
         items << text + QStringLiteral(" AS ") + quoted(name);
         if (names)
             names->push_back(name);
@@ -414,7 +435,9 @@ QString Parser::emitSelect(const Select& sel, const Scope* outer, QHash<QString,
         for (const CommonTable& ct : sel.with) {
             QHash<QString, ColumnType> cteInferred;
             QStringList cteNames;
+            const int nested = std::exchange(m_nestedQuery, 0);
             const QString body = emitSelect(*ct.query, outer, &cteInferred, &cteNames);
+            m_nestedQuery = nested;
             QHash<QString, ColumnType> cols;
             QString head = quoted(ct.name);
             if (!ct.columns.isEmpty()) {

@@ -644,7 +644,46 @@ void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_double(ctx, toDays(currentDateTime()));
 }
 
+// The rows "ROWNUM <= n" (strict: "ROWNUM < n") lets through: none for NULL or below one.
+void oraRownumLimit(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double bound = 0;
+    if (isNull(argv[0])) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    if (!numberOf(ctx, argv[0], &bound))
+        return;
+    const double rows = sqlite3_value_int(argv[1]) ? std::ceil(bound) - 1 : std::floor(bound);
+    sqlite3_result_int64(ctx, sqlite3_int64(std::max(0.0, std::min(rows, 9e15))));
+}
+
 // --- text ---------------------------------------------------------------------------------
+
+// Oracle counts characters; a QString counts UTF-16 units, two for a character beyond the BMP.
+qsizetype charCount(QStringView s)
+{
+    qsizetype n = s.size();
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if (s[i].isLowSurrogate() && s[i - 1].isHighSurrogate())
+            --n;
+    return n;
+}
+
+// The UTF-16 offset of the character at `chars` (the end when past it).
+qsizetype unitsOf(QStringView s, qsizetype chars)
+{
+    qsizetype i = 0;
+    for (; i < s.size() && chars > 0; --chars)
+        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+    return i;
+}
+
+// The leftmost `chars` characters.
+QString leftChars(const QString& s, qsizetype chars)
+{
+    return s.left(unitsOf(s, chars));
+}
 
 void oraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -660,27 +699,33 @@ void oraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const QString s = textOf(argv[0]), sub = textOf(argv[1]);
+    const qint64 size = charCount(s);
+    const bool wide = size != s.size();
+    auto units = [&](qint64 chars) { return wide ? unitsOf(s, chars) : qsizetype(chars); };
+    auto chars = [&](qsizetype at) { return wide ? charCount(QStringView(s).left(at)) : qint64(at); };
     qint64 found = 0;
     if (position > 0) {
         qint64 from = position - 1;
-        for (qint64 n = 0; n < occurrence && from <= s.size(); ++n) {
-            const qsizetype at = s.indexOf(sub, from);
+        for (qint64 n = 0; n < occurrence && from <= size; ++n) {
+            const qsizetype at = s.indexOf(sub, units(from));
             if (at < 0)
                 break;
+            const qint64 atChar = chars(at);
             if (n + 1 == occurrence)
-                found = at + 1;
-            from = at + 1;
+                found = atChar + 1;
+            from = atChar + 1;
         }
     } else if (position < 0) {
         // Backwards from the position counted from the end.
-        qint64 from = s.size() + position;
+        qint64 from = size + position;
         for (qint64 n = 0; n < occurrence && from >= 0; ++n) {
-            const qsizetype at = s.lastIndexOf(sub, from);
+            const qsizetype at = s.lastIndexOf(sub, units(from));
             if (at < 0)
                 break;
+            const qint64 atChar = chars(at);
             if (n + 1 == occurrence)
-                found = at + 1;
-            from = at - 1;
+                found = atChar + 1;
+            from = atChar - 1;
         }
     }
     sqlite3_result_int64(ctx, found);
@@ -696,7 +741,7 @@ void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!integerOf(ctx, argv[1], &position) || (argc == 3 && !integerOf(ctx, argv[2], &length)))
         return;
     const QString s = textOf(argv[0]);
-    const qint64 size = s.size();
+    const qint64 size = charCount(s);
     if (position == 0)
         position = 1;
     else if (position < 0)
@@ -705,7 +750,12 @@ void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, s.mid(qsizetype(position - 1), argc == 3 ? qsizetype(std::min(length, size)) : -1));
+    const qsizetype from = unitsOf(s, position - 1);
+    if (argc < 3) {
+        resultText(ctx, s.mid(from));
+        return;
+    }
+    resultText(ctx, leftChars(s.mid(from), std::min(length, size)));
 }
 
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
@@ -723,17 +773,22 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
     }
     const QString s = textOf(argv[0]);
     const QString filler = argc == 3 ? textOf(argv[2]) : QStringLiteral(" ");
-    const int n = int(std::min<qint64>(width, 32767));  // the longest VARCHAR2
-    if (s.size() >= n) {
-        resultText(ctx, s.left(n));
+    const qint64 n = std::min<qint64>(width, 32767);  // the longest VARCHAR2
+    const qint64 size = charCount(s);
+    if (size >= n) {
+        resultText(ctx, leftChars(s, n));
+        return;
+    }
+    const qint64 missing = n - size;
+    const qint64 fillerSize = charCount(filler);
+    if (fillerSize == 0) {
+        sqlite3_result_null(ctx);
         return;
     }
     QString fill;
-    const int missing = n - int(s.size());
-    fill.reserve(missing);
-    while (fill.size() < missing)
+    for (qint64 have = 0; have < missing; have += fillerSize)
         fill += filler;
-    fill.truncate(missing);
+    fill = leftChars(fill, missing);
     resultText(ctx, left ? fill + s : s + fill);
 }
 
@@ -859,7 +914,7 @@ void oraLength(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_int64(ctx, textOf(argv[0]).size());
+        sqlite3_result_int64(ctx, charCount(textOf(argv[0])));
 }
 
 // Codes above 255 are UTF-8 byte sequences, as CHR gives them in a Unicode database.
@@ -1028,6 +1083,7 @@ struct Definition
 
 const Definition kFunctions[] = {
     {"NVL", 2, 2, oraNvl, true},
+    {"ROWNUM_LIMIT", 2, 2, oraRownumLimit, false},
     {"NVL2", 3, 3, oraNvl2, true},
     {"COALESCE", 1, -1, oraCoalesce, true},
     {"NULLIF", 2, 2, oraNullif, true},
