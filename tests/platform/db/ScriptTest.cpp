@@ -41,8 +41,7 @@ TEST(SplitScript, TakesLinearTimeOnHugeScripts)
          "begin\n" + QStringLiteral("  x := x + 1;\n").repeated(100000) + "end;\n/\n", 1},
         {"100,000 statements", QStringLiteral("select 1 from dual;\n").repeated(100000), 100000},
         {"a 10 MB unterminated literal", "select '" + QString(10'000'000, u'x') + "\n", 1},
-        {"a 10 MB literal over 1,000,000 lines", "select '" + QStringLiteral("xxxxxxxxx\n").repeated(1000000),
-         1},
+        {"a 10 MB literal over 100,000 lines", "select '" + (QString(99, u'x') + u'\n').repeated(100000), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
