@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <mutex>
+#include <sqlite3.h>
 
 namespace database {
 
@@ -40,6 +41,23 @@ void runScripts(db::Session& session, const QString& folder)
     }
 }
 
+// The rows the database keeps inside the writing statement are SQLite triggers, written in the
+// engine's own names: each file runs whole, straight on the session's connection.
+void runHooks(db::Session& session)
+{
+    QDir dir(QStringLiteral(":/database/hooks"));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        const QByteArray script = readResource(dir.filePath(name)).toUtf8();
+        char* error = nullptr;
+        if (sqlite3_exec(session.engine()->handle(), script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : "erro");
+            sqlite3_free(error);
+            throw platform::DatabaseError(QStringLiteral("hooks/%1: %2").arg(name, message));
+        }
+    }
+}
+
 } // namespace
 
 void RegisterPackages()
@@ -58,6 +76,8 @@ void CreateSchema(db::Session& session)
     session.StartTransaction();
     try {
         runScripts(session, QStringLiteral("schema"));
+        if (session.engine())
+            runHooks(session);
         session.Commit();
     } catch (...) {
         session.Rollback();

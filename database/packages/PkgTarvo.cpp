@@ -2,6 +2,7 @@
 // package and the national-language set-up.
 #include "database/packages/Packages.h"
 
+#include "platform/Errors.h"
 #include "platform/db/sqlite/Engine.h"
 
 #include <QRegularExpression>
@@ -78,6 +79,13 @@ void RegisterTarvo(db::sqlite::PackageRegistry& registry)
     };
     registry.addFunction(QStringLiteral("TARVO.PKG_ERRO.MENSAGEM_ERRO"), 1, 1, mensagem, true);
     registry.addFunction(QStringLiteral("TARVO.PKG_ERRO.MENSAGEM_PKG"), 1, 1, mensagem, true);
+    // RECUSA(code, text): raises the application error, so that a database hook fails its statement.
+    registry.addFunction(QStringLiteral("TARVO.PKG_ERRO.RECUSA"), 2, 2,
+                         [](Engine&, const QVector<QVariant>& args) -> QVariant {
+                             const int code = args.value(0).toInt();
+                             throw platform::DatabaseError(
+                                 QStringLiteral("ORA-%1: %2").arg(code).arg(args.value(1).toString()), code);
+                         });
 
     // The embedded engine already speaks the module's date and number formats.
     registry.addProcedure(QStringLiteral("TARVO.SET_NLS_PARAMETERS"), {}, [](Engine&, QVector<QVariant>&) {});

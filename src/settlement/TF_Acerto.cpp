@@ -14,7 +14,7 @@ TF_Acerto::TF_Acerto(QWidget* owner) : TF_EntryGrid5(owner)
     resize(900, 480);
     MainTable->SQL = QStringLiteral(
         R"(SELECT /*PRG# 3378*/ A.ID_ACERTO, E.CODIGO_ENTIDADE AS CODIGO_PECUARISTA, E.NOME AS PECUARISTA,
-       A.DATA_ACERTO, A.VALOR_FUNRURAL, A.VALOR_ADIANTAMENTO, A.VALOR_DESPESAS, A.ENCERRADO, A.CANCELADO,
+       A.DATA, A.VALOR_FUNRURAL, A.VALOR_ADIANTAMENTO, A.VALOR_DESPESAS, A.ENCERRADO, A.CANCELADO,
        O.CODIGO_EMPRESA, O.COMPRA_TRANSFERENCIA,
        CASE WHEN EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_LOTE L WHERE L.ID_ACERTO = A.ID_ACERTO)
             THEN 0 ELSE 1 END AS RETORNO
@@ -46,7 +46,7 @@ TF_Acerto::TF_Acerto(QWidget* owner) : TF_EntryGrid5(owner)
     DBGrid1->AddColumn(QStringLiteral("ID_ACERTO"), QStringLiteral("Acerto"), 60);
     DBGrid1->AddColumn(QStringLiteral("CODIGO_PECUARISTA"), QStringLiteral("Código"), 60);
     DBGrid1->AddColumn(QStringLiteral("PECUARISTA"), QStringLiteral("Pecuarista"), 220);
-    DBGrid1->AddColumn(QStringLiteral("DATA_ACERTO"), QStringLiteral("Data"), 90);
+    DBGrid1->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
     DBGrid1->AddColumn(QStringLiteral("VALOR_FUNRURAL"), QStringLiteral("Funrural"), 80);
     DBGrid1->AddColumn(QStringLiteral("VALOR_ADIANTAMENTO"), QStringLiteral("Adiantamento"), 90);
     DBGrid1->AddColumn(QStringLiteral("VALOR_DESPESAS"), QStringLiteral("Despesas"), 80);

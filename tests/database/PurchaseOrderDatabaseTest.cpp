@@ -520,7 +520,7 @@ TEST(PurchaseOrderDatabase, LotTextsReleaseAndSequence)
               QString::fromUtf8("Lote de Abate 1 já liberado para faturamento."));
     db.exec(QStringLiteral(
         "INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) VALUES (5, 30, 0)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (5, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 5, 1)"));
     EXPECT_EQ(erroDe(db, desfaz, binds({{"id_lote_abate", 1}})),
               QString::fromUtf8("Lote de Abate 1 possui o acerto 5; desfaça o acerto antes."));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET CANCELADO = 1"));

@@ -368,7 +368,7 @@ TEST_F(OrdemCompraFixture, SaveRulesRefuseWithTheirMessage)
                                    "DATA_LIBERACAO_FAT) VALUES (1, 120, SYSDATE)"));
              d.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) "
                                    "VALUES (1, 120, 0)"));
-             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 1)"));
+             d.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 1, 1)"));
          },
          [](db::Query& t) { t.FieldByName(QStringLiteral("CABECA"))->AsInteger = 20; },
          "Operação não Permitida!\r\nOrdem de Compra Faturada!"},
@@ -754,8 +754,8 @@ TEST_F(OrdemCompraFixture, OrderIsBilledOnlyWhenEveryLotIsReleasedInALiveSettlem
                            "VALUES (1, 120, SYSDATE)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO) VALUES (2, 120)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) VALUES (1, 120, 0)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 2)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 1, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (2, 1, 2)"));
     struct Caso
     {
         const char* estado;
