@@ -27,6 +27,10 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterContaContabil(registry);
     RegisterFinanceiro(registry);
     RegisterFuncoesTarvo(registry);
+    RegisterAcerto(registry);
+    RegisterTributacao(registry);
+    RegisterFuncoesNfe(registry);
+    RegisterExtenso(registry);
 }
 
 } // namespace database::packages

@@ -30,5 +30,9 @@ void RegisterIndice(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_IN
 void RegisterContaContabil(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CONTA_CONTABIL
 void RegisterFinanceiro(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL, TARVO.DIAS_UTEIS
 void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry);  // TARVO.FORMATA_CNPJ, FORMATA_CPF, PERMISSAO_EMPRESA
+void RegisterAcerto(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ACERTO
+void RegisterTributacao(db::sqlite::PackageRegistry& registry);  // PKG_TRIBUTACAO_ENTRADA/_SAIDA, ICMS and nature functions
+void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO_NFE, CHAVE_ACESSO_NFE, situation texts
+void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, EXTENSO_ESPANHOL
 
 } // namespace database::packages

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/Engine.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
+#include <QStringList>
 #include <QVariantMap>
 
 namespace database::packages::apoio {
@@ -22,6 +23,18 @@ inline QVariant scalar(db::sqlite::Engine& engine, const QString& sql, const QVa
 {
     const db::sqlite::Result r = query(engine, sql, values);
     return r.rowCount() ? r.at(0, 0) : QVariant();
+}
+
+// The distinct non-empty texts of the first column, in order, joined; null without any.
+inline QVariant juntar(const db::sqlite::Result& r, const QString& separador)
+{
+    QStringList partes;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString t = r.at(i, 0).toString();
+        if (!t.isEmpty() && !partes.contains(t))
+            partes << t;
+    }
+    return partes.isEmpty() ? QVariant() : QVariant(partes.join(separador));
 }
 
 // What RAISE_APPLICATION_ERROR raises in a stored routine.

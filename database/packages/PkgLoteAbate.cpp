@@ -1,5 +1,5 @@
 // TARVO_PEC.PKG_LOTE_ABATE: texts of a slaughter lot (pens, producer, property, species of the
-// receipts allocated to it), its release for billing, its place in the day's slaughter
+// receipts allocated to it, producer invoices), its release for billing, its place in the day's slaughter
 // sequence and the closing of its weighing.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
@@ -15,17 +15,6 @@ using namespace apoio;
 namespace {
 
 const QString kPkg = QStringLiteral("TARVO_PEC.PKG_LOTE_ABATE.");
-
-QVariant juntar(const db::sqlite::Result& r, const QString& separador)
-{
-    QStringList partes;
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString t = r.at(i, 0).toString();
-        if (!t.isEmpty() && !partes.contains(t))
-            partes << t;
-    }
-    return partes.isEmpty() ? QVariant() : QVariant(partes.join(separador));
-}
 
 // A text of the receipts whose items lie in the lot's pens, through the join given.
 QVariant textoDoLote(Engine& engine, const QString& coluna, const QString& join, const QVariant& lote)
@@ -167,6 +156,36 @@ void RegisterLoteAbate(db::sqlite::PackageRegistry& registry)
     registry.addFunction(
         kPkg + QStringLiteral("OBSERVACAO_CURRAIS"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) {
             return textoDoLote(engine, QStringLiteral("R.OBSERVACAO"), QString(), args.value(0));
+        });
+
+    // Producer-invoice numbers of a lot (invoices of the receipts penned in it, else of its order)
+    // and of a settlement (the invoices it took); GTA documents are no invoices.
+    registry.addFunction(
+        kPkg + QStringLiteral("NOTAS_FISCAIS"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) {
+            return juntar(
+                query(engine,
+                      QStringLiteral(
+                          "SELECT TO_CHAR(N.NUMERO_NOTA_FISCAL_PRODUTOR) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N "
+                          "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO "
+                          " WHERE L.ID_LOTE_ABATE = :L AND NVL(N.ESPECIE, ' ') <> 'GTA' "
+                          "   AND (N.ID_RECEBIMENTO_GADO IS NULL OR N.ID_RECEBIMENTO_GADO IN "
+                          "        (SELECT I.ID_RECEBIMENTO_GADO FROM TARVO_PEC.LOTE_ABATE_CURRAL C "
+                          "           JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO I "
+                          "             ON I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO "
+                          "          WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)) "
+                          " ORDER BY N.NUMERO_NOTA_FISCAL_PRODUTOR"),
+                      {{QStringLiteral("L"), args.value(0)}}),
+                QStringLiteral(", "));
+        });
+    registry.addFunction(
+        kPkg + QStringLiteral("NOTAS_FISCAIS_ACERTO"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) {
+            return juntar(query(engine,
+                                QStringLiteral("SELECT TO_CHAR(NUMERO_NOTA_FISCAL_PRODUTOR) "
+                                               "  FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
+                                               " WHERE ID_ACERTO = :A AND NVL(ESPECIE, ' ') <> 'GTA' "
+                                               " ORDER BY NUMERO_NOTA_FISCAL_PRODUTOR"),
+                                {{QStringLiteral("A"), args.value(0)}}),
+                          QStringLiteral(", "));
         });
 
     registry.addProcedure(kPkg + QStringLiteral("LIBERAR_FATURAMENTO"), {ParamMode::In},

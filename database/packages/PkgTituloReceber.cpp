@@ -1,4 +1,4 @@
-// Receivable titles: the title number of an instalment.
+// Receivable titles: the title number of an instalment, the open and the received amounts.
 #include "database/packages/Packages.h"
 
 #include "platform/db/sqlite/Engine.h"
@@ -24,6 +24,27 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
                    (formato.isEmpty() ? texto : texto.rightJustified(formato.size(), QLatin1Char('0')));
         },
         true);
+    // VALOR_ABERTO(title[, date]) and VALOR_RECEBIDO_NOMINAL(title).
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 2,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             db::sqlite::Binds binds;
+                             binds.set(QStringLiteral("T"), args.value(0));
+                             return engine
+                                 .execute(QStringLiteral("SELECT NVL(VALOR, 0) - NVL(VALOR_RECEBIDO, 0) FROM "
+                                                         "TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                          binds)
+                                 .cells.value(0);
+                         });
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_NOMINAL"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             db::sqlite::Binds binds;
+                             binds.set(QStringLiteral("T"), args.value(0));
+                             return engine
+                                 .execute(QStringLiteral("SELECT NVL(VALOR_RECEBIDO, 0) FROM TARVO_FIN.TITULO_RECEBER "
+                                                         "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                          binds)
+                                 .cells.value(0);
+                         });
 }
 
 } // namespace database::packages

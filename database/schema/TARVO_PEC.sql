@@ -78,7 +78,12 @@ CREATE TABLE TARVO_PEC.PARAMETROS (
   OBSERVACAO_CORPO_NOTA           VARCHAR2(4000),
   OBSERVACAO_ADICIONAL            VARCHAR2(4000),
   DEVOLUCAO_FINANCEIRA_DEFAULT    VARCHAR2(2),
-  DESCONTO_PF                     NUMBER(9,4) DEFAULT 0
+  DESCONTO_PF                     NUMBER(9,4) DEFAULT 0,
+  SEQUENCIAL_GRUPO_ICMS           NUMBER(10),
+  -- amounts per head of the TFSA discount and of Fundesa, and the occurrence kind TFSA is shown with
+  VALOR_TFSA_CABECA               NUMBER(15,2) DEFAULT 0,
+  CODIGO_OCORRENCIA_TFSA          NUMBER(10),
+  VALOR_FUNDESA_CABECA            NUMBER(15,2) DEFAULT 0
 );
 
 -- Per-company purchase-order settings.

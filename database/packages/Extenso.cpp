@@ -1,0 +1,176 @@
+// TARVO.EXTENSO and TARVO.EXTENSO_ESPANHOL (value, currency index): an amount written out in
+// Portuguese or Spanish words, for promissory notes and receipts.
+#include "database/packages/Packages.h"
+#include "database/packages/PkgApoio.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace database::packages {
+
+using db::sqlite::Engine;
+using namespace apoio;
+
+namespace {
+
+struct Idioma
+{
+    const char* const* unidades;  // 0..19
+    const char* const* dezenas;   // 20, 30 ... 90
+    const char* const* centenas;  // 100 ("cento"), 200 ... 900
+    const char* cem;              // exactly 100
+    const char* e;                // between tens and units
+    const char* mil;
+    const char* milhao;
+    const char* milhoes;
+    const char* bilhao;
+    const char* bilhoes;
+    bool vinteJunto;              // Spanish: veintiuno ... veintinueve in one word
+};
+
+const char* const kUnidadesPt[] = {"zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove",
+                                   "dez", "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete",
+                                   "dezoito", "dezenove"};
+const char* const kDezenasPt[] = {"vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
+const char* const kCentenasPt[] = {"cento", "duzentos", "trezentos", "quatrocentos", "quinhentos", "seiscentos",
+                                   "setecentos", "oitocentos", "novecentos"};
+const char* const kUnidadesEs[] = {"cero", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve",
+                                   "diez", "once", "doce", "trece", "catorce", "quince", "dieciséis", "diecisiete",
+                                   "dieciocho", "diecinueve"};
+const char* const kDezenasEs[] = {"veinte", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
+const char* const kCentenasEs[] = {"ciento", "doscientos", "trescientos", "cuatrocientos", "quinientos", "seiscientos",
+                                   "setecientos", "ochocientos", "novecientos"};
+const char* const kVeintiEs[] = {"veinte", "veintiún", "veintidós", "veintitrés", "veinticuatro", "veinticinco",
+                                 "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+
+const Idioma kPortugues{kUnidadesPt, kDezenasPt, kCentenasPt, "cem", " e ", "mil", "milhão", "milhões", "bilhão",
+                        "bilhões", false};
+const Idioma kEspanhol{kUnidadesEs, kDezenasEs, kCentenasEs, "cien", " y ", "mil", "millón", "millones", "mil millones",
+                       "mil millones", true};
+
+QString ate999(int n, const Idioma& l)
+{
+    QStringList partes;
+    const int c = n / 100, resto = n % 100;
+    if (c > 0)
+        partes << QString::fromUtf8(n == 100 ? l.cem : l.centenas[c - 1]);
+    if (resto > 0) {
+        if (resto < 20)
+            partes << QString::fromUtf8(l.unidades[resto]);
+        else if (l.vinteJunto && resto < 30)
+            partes << QString::fromUtf8(kVeintiEs[resto - 20]);
+        else if (resto % 10 == 0)
+            partes << QString::fromUtf8(l.dezenas[resto / 10 - 2]);
+        else
+            partes << QString::fromUtf8(l.dezenas[resto / 10 - 2]) + QString::fromUtf8(l.e) +
+                          QString::fromUtf8(l.unidades[resto % 10]);
+    }
+    // Portuguese joins the hundreds with "e"; Spanish only a blank.
+    return partes.join(l.vinteJunto ? QStringLiteral(" ") : QString::fromUtf8(l.e));
+}
+
+// Words of a whole number below a trillion; "redondo" tells whether it ends in whole millions.
+QString inteiro(qint64 n, const Idioma& l, bool* redondo)
+{
+    if (n == 0)
+        return QString::fromUtf8(l.unidades[0]);
+    const int grupos[] = {int(n / 1000000000 % 1000), int(n / 1000000 % 1000), int(n / 1000 % 1000), int(n % 1000)};
+    QStringList partes;
+    QList<int> valores;
+    for (int i = 0; i < 4; ++i) {
+        const int g = grupos[i];
+        if (g == 0)
+            continue;
+        QString t;
+        if (i == 0 && g == 1 && l.vinteJunto)
+            t = QString::fromUtf8(l.bilhao); // "mil millones"
+        else if (i == 0)
+            t = (g == 1 ? QString::fromUtf8(l.unidades[1]) + u' ' + QString::fromUtf8(l.bilhao)
+                        : ate999(g, l) + u' ' + QString::fromUtf8(l.bilhoes));
+        else if (i == 1)
+            t = (g == 1 ? QString::fromUtf8(l.unidades[1]) + u' ' + QString::fromUtf8(l.milhao)
+                        : ate999(g, l) + u' ' + QString::fromUtf8(l.milhoes));
+        else if (i == 2)
+            t = g == 1 ? QString::fromUtf8(l.mil) : ate999(g, l) + u' ' + QString::fromUtf8(l.mil);
+        else
+            t = ate999(g, l);
+        partes << t;
+        valores << g;
+    }
+    *redondo = grupos[2] == 0 && grupos[3] == 0;
+    QString texto = partes.value(0);
+    for (int i = 1; i < partes.size(); ++i) {
+        const int g = valores[i];
+        const bool junta = l.vinteJunto || g < 100 || g % 100 == 0;
+        texto += (junta ? (l.vinteJunto ? QStringLiteral(" ") : QString::fromUtf8(l.e)) : QStringLiteral(", ")) +
+                 partes[i];
+    }
+    return texto;
+}
+
+struct Moeda
+{
+    QString singular, plural, centavo, centavos;
+};
+
+Moeda moedaDoIndice(Engine& engine, const QVariant& indice, bool espanhol)
+{
+    const QString cifra =
+        scalar(engine, QStringLiteral("SELECT CIFRA FROM TARVO_FIN.INDICE WHERE CODIGO_INDICE = :I"),
+               {{QStringLiteral("I"), indice}})
+            .toString()
+            .trimmed()
+            .toUpper();
+    if (cifra == QLatin1String("US$"))
+        return {QStringLiteral("dólar"), QStringLiteral("dólares"), QStringLiteral("centavo"), QStringLiteral("centavos")};
+    if (espanhol && cifra != QLatin1String("R$"))
+        return {QStringLiteral("peso"), QStringLiteral("pesos"), QStringLiteral("centésimo"),
+                QStringLiteral("centésimos")};
+    return espanhol ? Moeda{QStringLiteral("real"), QStringLiteral("reales"), QStringLiteral("centavo"),
+                            QStringLiteral("centavos")}
+                    : Moeda{QStringLiteral("real"), QStringLiteral("reais"), QStringLiteral("centavo"),
+                            QStringLiteral("centavos")};
+}
+
+QVariant extenso(Engine& engine, const QVector<QVariant>& args, bool espanhol)
+{
+    if (args.value(0).isNull())
+        return QVariant();
+    const Idioma& l = espanhol ? kEspanhol : kPortugues;
+    const Moeda m = moedaDoIndice(engine, args.value(1), espanhol);
+    // Cents from the value rounded to two places (half away from zero, as the database rounds).
+    const qint64 totalCentavos = std::llround(std::fabs(args.value(0).toDouble()) * 100.0);
+    const qint64 inteiros = totalCentavos / 100;
+    const int centavos = int(totalCentavos % 100);
+    const QString e = espanhol ? QStringLiteral(" con ") : QStringLiteral(" e ");
+    QString texto;
+    if (inteiros > 0) {
+        bool redondo = false;
+        texto = inteiro(inteiros, l, &redondo);
+        const bool deMilhao = redondo && inteiros >= 1000000;
+        texto += (deMilhao ? QStringLiteral(" de ") : QStringLiteral(" ")) + (inteiros == 1 ? m.singular : m.plural);
+    }
+    if (centavos > 0) {
+        bool redondo = false;
+        const QString c = inteiro(centavos, l, &redondo) + u' ' + (centavos == 1 ? m.centavo : m.centavos);
+        texto = texto.isEmpty() ? c : texto + e + c;
+    }
+    if (texto.isEmpty()) {
+        bool redondo = false;
+        texto = inteiro(0, l, &redondo) + u' ' + m.plural;
+    }
+    return texto;
+}
+
+} // namespace
+
+void RegisterExtenso(db::sqlite::PackageRegistry& registry)
+{
+    registry.addFunction(QStringLiteral("TARVO.EXTENSO"), 1, 2, [](Engine& engine, const QVector<QVariant>& args) {
+        return extenso(engine, args, false);
+    });
+    registry.addFunction(QStringLiteral("TARVO.EXTENSO_ESPANHOL"), 1, 2,
+                         [](Engine& engine, const QVector<QVariant>& args) { return extenso(engine, args, true); });
+}
+
+} // namespace database::packages
