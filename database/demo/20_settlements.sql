@@ -4,6 +4,16 @@
 -- 404 a closed and printed one, 405 one whose invoice was cancelled, and 406 has no producer invoice.
 -- Gross values are the price lines' value per arroba (price x net kilograms / 15, rounded per species).
 
+-- Keys the database takes for the demo rows start past those a test may write by hand.
+DROP SEQUENCE TARVO_PEC.SQ_ACERTO_NOTA_FISCAL;
+CREATE SEQUENCE TARVO_PEC.SQ_ACERTO_NOTA_FISCAL START WITH 1001 INCREMENT BY 1;
+DROP SEQUENCE TARVO_FIN.SQ_TITULO_PAGAR;
+CREATE SEQUENCE TARVO_FIN.SQ_TITULO_PAGAR START WITH 1001 INCREMENT BY 1;
+DROP SEQUENCE TARVO_NFE.SQ_NOTA_FISCAL;
+CREATE SEQUENCE TARVO_NFE.SQ_NOTA_FISCAL START WITH 1001 INCREMENT BY 1;
+DROP SEQUENCE TARVO_MAT.SQ_TRIBUTACAO_ENTRADA;
+CREATE SEQUENCE TARVO_MAT.SQ_TRIBUTACAO_ENTRADA START WITH 1001 INCREMENT BY 1;
+
 -- Registers the settlement reads: cost heads, entry category, NF-e payment means, occurrence kinds,
 -- tax types, natures and units.
 INSERT INTO TARVO_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, DESCRICAO, CODIGO_GRUPO_EMPENHO, TIPO)

@@ -76,7 +76,7 @@ QString inteiro(qint64 n, const Idioma& l, bool* redondo)
         return QString::fromUtf8(l.unidades[0]);
     const int grupos[] = {int(n / 1000000000 % 1000), int(n / 1000000 % 1000), int(n / 1000 % 1000), int(n % 1000)};
     QStringList partes;
-    QList<int> valores;
+    QList<int> valores, posicoes;
     for (int i = 0; i < 4; ++i) {
         const int g = grupos[i];
         if (g == 0)
@@ -96,13 +96,16 @@ QString inteiro(qint64 n, const Idioma& l, bool* redondo)
             t = ate999(g, l);
         partes << t;
         valores << g;
+        posicoes << i;
     }
     *redondo = grupos[2] == 0 && grupos[3] == 0;
     QString texto = partes.value(0);
     for (int i = 1; i < partes.size(); ++i) {
         const int g = valores[i];
-        const bool junta = l.vinteJunto || g < 100 || g % 100 == 0;
-        texto += (junta ? (l.vinteJunto ? QStringLiteral(" ") : QString::fromUtf8(l.e)) : QStringLiteral(", ")) +
+        // "mil e cem", "mil duzentos e um", "um milhão, duzentos mil"
+        const bool junta = !l.vinteJunto && (g < 100 || g % 100 == 0);
+        const bool aposMil = posicoes[i - 1] == 2;
+        texto += (junta ? QString::fromUtf8(l.e) : l.vinteJunto || aposMil ? QStringLiteral(" ") : QStringLiteral(", ")) +
                  partes[i];
     }
     return texto;
