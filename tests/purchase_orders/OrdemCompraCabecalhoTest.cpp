@@ -736,3 +736,73 @@ TEST_F(OrdemCompraCabecalho, ScreenshotOfTheHeader)
                                               .filePath(QStringLiteral("OrdemCompraCabecalho.png"))));
     });
 }
+
+TEST_F(OrdemCompraCabecalho, SlaughterTypeWeightBasisAndFreightChoices)
+{
+    modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_FALSE(Sai(w, w.DBEdit2, 1003));
+        EXPECT_FALSE(w.PNL_ResponsavelAbate->Visible());
+        // Third-party slaughter on a new order: the producer becomes the responsible.
+        w.cxDBRadioGroup1->Buttons(1)->click();
+        EXPECT_TRUE(w.PNL_ResponsavelAbate->Visible());
+        EXPECT_EQ(texto(*w.MainTable, "TIPO_ABATE"), QStringLiteral("T"));
+        EXPECT_EQ(texto(*w.MainTable, "CODIGO_RESPONSAVEL_ABATE"), QStringLiteral("1003"));
+        EXPECT_EQ(texto(*w.MainTable, "RESPONSAVEL_ABATE"), QStringLiteral("Maria Aparecida Lopes"));
+        w.cxDBRadioGroup1->Buttons(0)->click();
+        EXPECT_FALSE(w.PNL_ResponsavelAbate->Visible());
+        EXPECT_EQ(texto(*w.MainTable, "ID_ENTIDADE_RESPONSAVEL_ABATE"), QStringLiteral("<null>"));
+
+        w.cxDBRadioGroupNegociacao->Buttons(1)->click();
+        EXPECT_EQ(texto(*w.MainTable, "Peso Morto"), QStringLiteral("0"));
+        EXPECT_TRUE(w.tabPrecoPesoVivo->TabVisible());
+        w.cxDBRadioGroupNegociacao->Buttons(0)->click();
+        EXPECT_EQ(texto(*w.MainTable, "Peso Morto"), QStringLiteral("1"));
+        EXPECT_FALSE(w.tabPrecoPesoVivo->TabVisible());
+
+        // The producer pays the freight: no carrier.
+        w.MainTable->FieldByName(QStringLiteral("Código Transportadora"))->AsInteger = 1;
+        w.DezoveDBRadioGroup1->Buttons(1)->click();
+        EXPECT_EQ(texto(*w.MainTable, "Tipo Frete"), QStringLiteral("P"));
+        EXPECT_EQ(texto(*w.MainTable, "Código Transportadora"), QStringLiteral("<null>"));
+        EXPECT_TRUE(w.DBEdit6->ReadOnly());
+        EXPECT_FALSE(w.b_transportadora->Enabled());
+        w.DezoveDBRadioGroup1->Buttons(0)->click();
+        EXPECT_FALSE(w.DBEdit6->ReadOnly());
+        EXPECT_TRUE(w.b_transportadora->Enabled());
+        w.MainTable->Cancel();
+        w.B_Sair->Click();
+    });
+    Lista().B_Novo->Click();
+    // Slaughter for third parties needs the producer's third-party stock room.
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("É Necessário Cadastrar um Almoxarifado do Tipo \"Estoque "
+                                         "de Terceiro\" para o Pecuarista 1003 - Maria Aparecida Lopes")});
+}
+
+TEST_F(OrdemCompraCabecalho, AClosedScaleKeepsThePartiesLockedWhateverIsUnlocked)
+{
+    auto partes = [](const TF_OrdemCompraDetalhe& w) {
+        return std::vector<bool>{w.DBEdit2->Enabled(), w.DBEdit3->Enabled(),
+                                 w.DBEDT_ResponsavelAbate->Enabled()};
+    };
+    for (bool escala : {false, true}) {
+        SCOPED_TRACE(escala);
+        if (escala)
+            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, "
+                                   "NUMERO_LOTE, DATA_FECHAMENTO) VALUES (9102, 101, 1, SYSDATE)"));
+        Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+            w.liberaDadosNegociacao(true);
+            EXPECT_TRUE(w.DBEdit1->Enabled());
+            EXPECT_TRUE(w.DBDateAbate->Enabled());
+            EXPECT_EQ(partes(w), std::vector<bool>(3, !escala));
+            EXPECT_EQ(w.DBGridAdiantamento->Enabled(), escala);
+            w.liberaDadosNegociacao(false);
+            EXPECT_FALSE(w.DBEdit1->Enabled());
+            EXPECT_FALSE(w.DBEdt_Procedencia->Enabled());
+            EXPECT_FALSE(w.SpeedButton15->Enabled());
+            EXPECT_FALSE(w.cxDBRadioGroupNegociacao->Enabled());
+            EXPECT_EQ(partes(w), std::vector<bool>(3, !escala));
+            EXPECT_EQ(w.DBGridAdiantamento->Enabled(), escala);
+        });
+    }
+}
