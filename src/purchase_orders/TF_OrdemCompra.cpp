@@ -15,6 +15,7 @@
 #include "platform/ui/Translation.h"
 #include "purchase_orders/CalendarioOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 #include <QLabel>
 #include <memory>
@@ -346,20 +347,10 @@ bool Iguais(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-void Aviso(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtWarning, {ui::mbOK});
-}
-
-void Erro(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
-}
-
-void Atencao(const QString& texto)
-{
-    ui::MessageBox(texto, QStringLiteral("Atenção"), ui::MB_OK | ui::MB_ICONWARNING);
-}
+// The message boxes the order windows share.
+const auto Aviso = &ordem_compra_detalhe::aviso;
+const auto Erro = &ordem_compra_detalhe::erro;
+const auto Atencao = &ordem_compra_detalhe::atencao;
 
 [[noreturn]] void Recusa()
 {

@@ -289,13 +289,7 @@ TF_OrdemCompraDetalhe::~TF_OrdemCompraDetalhe() = default;
 
 void TF_OrdemCompraDetalhe::MontaConsultas()
 {
-    auto consulta = [this](const char* nome, const QString& sql) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QLatin1String(nome));
-        q->SQL = sql;
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
+    auto consulta = [this](const char* nome, const QString& sql) { return novaConsulta(this, nome, sql); };
     auto fonte = [this](db::Query* q, const char* nome) {
         auto* ds = new db::DataSource(this);
         ds->setObjectName(QLatin1String(nome));
@@ -798,25 +792,25 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBGridPesoVivoLote->AddColumn(QStringLiteral("PESO_FAZENDA"), QStringLiteral("Peso Fazenda"), 90);
     DBGridPesoVivoLote->AddColumn(QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("Rend. Negociado"),
                                   90);
-    {
+    // The receiving producer and property: a caption, the code, its search and the name.
+    auto codigoReceb = [this, ds](const char* titulo, const char* edit, const char* campoCodigo,
+                                  const char* botaoNome, const char* dica, const char* texto,
+                                  const char* campoNome, int y, ui::DBEdit*& e, ui::SpeedButton*& b,
+                                  ui::DBText*& t) {
         QWidget* receb = tbPropriedadeRecebimento;
-        rotulo(receb, QStringLiteral("LabelPecReceb"), QStringLiteral("Pecuarista"), 6, 4);
-        edtPecuaristaReceb = campo(receb, QStringLiteral("edtPecuaristaReceb"), ds,
-                                   QStringLiteral("CODIGO_ENTIDADE_RECEB"), 6, 20, 70);
-        btnPecuaristaReceb = botao(receb, QStringLiteral("btnPecuaristaReceb"), QStringLiteral("..."),
-                                   QStringLiteral("Pesquisa Proprietários"), 78, 19);
-        txtPecuaristaReceb = new ui::DBText(receb, QStringLiteral("txtPecuaristaReceb"), ds,
-                                            QStringLiteral("NOME_ENTIDADE_RECEB"));
-        txtPecuaristaReceb->SetBounds(106, 22, 320, 18);
-        rotulo(receb, QStringLiteral("LabelPropReceb"), QStringLiteral("Propriedade"), 6, 46);
-        edtPropriedadeReceb = campo(receb, QStringLiteral("edtPropriedadeReceb"), ds,
-                                    QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"), 6, 62, 70);
-        btnPropriedadeReceb = botao(receb, QStringLiteral("btnPropriedadeReceb"), QStringLiteral("..."),
-                                    QStringLiteral("Pesquisa Propriedades Rurais"), 78, 61);
-        txtPropriedadeSec = new ui::DBText(receb, QStringLiteral("txtPropriedadeSec"), ds,
-                                           QStringLiteral("DESC_PROPRIEDADE_RECEBIMENTO"));
-        txtPropriedadeSec->SetBounds(106, 64, 320, 18);
-    }
+        rotulo(receb, QStringLiteral("Label") + QLatin1String(edit), QString::fromUtf8(titulo), 6, y);
+        e = campo(receb, QLatin1String(edit), ds, QLatin1String(campoCodigo), 6, y + 16, 70);
+        b = botao(receb, QLatin1String(botaoNome), QStringLiteral("..."), QString::fromUtf8(dica), 78,
+                  y + 15);
+        t = new ui::DBText(receb, QLatin1String(texto), ds, QLatin1String(campoNome));
+        t->SetBounds(106, y + 18, 320, 18);
+    };
+    codigoReceb("Pecuarista", "edtPecuaristaReceb", "CODIGO_ENTIDADE_RECEB", "btnPecuaristaReceb",
+                "Pesquisa Proprietários", "txtPecuaristaReceb", "NOME_ENTIDADE_RECEB", 4, edtPecuaristaReceb,
+                btnPecuaristaReceb, txtPecuaristaReceb);
+    codigoReceb("Propriedade", "edtPropriedadeReceb", "ID_PROPRIEDADE_RURAL_RECEB", "btnPropriedadeReceb",
+                "Pesquisa Propriedades Rurais", "txtPropriedadeSec", "DESC_PROPRIEDADE_RECEBIMENTO", 46,
+                edtPropriedadeReceb, btnPropriedadeReceb, txtPropriedadeSec);
 
     pageControlItens = new ui::PageControl(TabSheet2, QStringLiteral("pageControlItens"));
     pageControlItens->SetAlign(ui::Align::alClient);

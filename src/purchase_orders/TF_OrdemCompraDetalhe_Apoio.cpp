@@ -4,12 +4,22 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
 
 namespace ordem_compra_detalhe {
+
+db::Query* novaConsulta(ui::Form* dono, const char* nome, const QString& sql)
+{
+    auto* q = new db::Query(dono);
+    q->setObjectName(QLatin1String(nome));
+    q->SQL = sql;
+    dono->AddComponent(q, ui::ComponentKind::Query);
+    return q;
+}
 
 std::unique_ptr<db::Query> abre(const QString& sql, const QVariantMap& params)
 {

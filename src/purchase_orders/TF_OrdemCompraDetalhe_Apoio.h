@@ -14,11 +14,14 @@ class Query;
 
 namespace ui {
 class DBEdit;
+class Form;
 class SpeedButton;
 } // namespace ui
 
 namespace ordem_compra_detalhe {
 
+// A query component of the window, by name.
+db::Query* novaConsulta(ui::Form* dono, const char* nome, const QString& sql);
 // A query on the shared connection, opened with the named parameters.
 std::unique_ptr<db::Query> abre(const QString& sql, const QVariantMap& params = {});
 // The first column of the first row; null without a row.

@@ -26,13 +26,7 @@ const QString kCodigoPecuarista = QStringLiteral("Código Pecuarista");
 
 void TF_OrdemCompraDetalhe::MontaConsultasCabecalho()
 {
-    auto consulta = [this](const char* nome, const QString& sql) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QLatin1String(nome));
-        q->SQL = sql;
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
+    auto consulta = [this](const char* nome, const QString& sql) { return novaConsulta(this, nome, sql); };
     Q_PecuaristaCartaoAssinatura =
         consulta("Q_PecuaristaCartaoAssinatura",
                  QStringLiteral(
