@@ -248,6 +248,18 @@ TEST(SettlementDatabase, CatalogueHoldsTheSettlementAndEntryInvoiceObjects)
     }
 }
 
+TEST(SettlementDatabase, InvoiceNumberIsANumberEvenWhenBoundAsText)
+{
+    TestDb db;
+    for (const char* numero : {"9", "10"})
+        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA) "
+                               "VALUES (TARVO_MAT.SQ_NOTA_ENTRADA.NEXTVAL, 1, :NUMERO)"),
+                binds({{"NUMERO", QString::fromLatin1(numero)}}));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MAX(NOTA_ENTRADA) + 1 FROM TARVO_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1"))
+                  .toInt(),
+              11);
+}
+
 TEST(SettlementDatabase, StagedAdvancesBelongToTheirSession)
 {
     TestDb db;
