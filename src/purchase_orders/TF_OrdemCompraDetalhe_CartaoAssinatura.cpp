@@ -52,6 +52,9 @@ void TF_OrdemCompraDetalhe::VerificaCartaoAssinatura()
     bVisualizarCartaoAssinatura->SetVisible(false);
     const bool exige = Campo(QStringLiteral("EXIGE_CONFERENCIA_ASSINATURA")).toInt() == 1;
     pnlCartaoAssinatura->SetVisible(exige);
+    // Without a producer there is no card to tell about.
+    pnlCartaoAssinatura->SetCaption(QString());
+    pnlCartaoAssinatura->setAutoFillBackground(false);
     const QVariant pecuarista = Campo(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"));
     if (!exige || pecuarista.isNull() || pecuarista.toDouble() == 0)
         return;
