@@ -1,5 +1,9 @@
 #include "platform/net/Http.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -97,14 +101,25 @@ size_t appendBody(char* data, size_t size, size_t count, void* target)
 
 size_t appendHeader(char* data, size_t size, size_t count, void* target)
 {
-    auto* headers = static_cast<HttpHeaders*>(target);
+    auto* reply = static_cast<HttpReply*>(target);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
-        headers->clear(); // a new status line: an interim reply (100 Continue) came first
+        reply->headers.clear(); // a new status line: an interim reply (100 Continue) came first
+        const QList<QByteArray> words = line.split(' ');
+        reply->reason = words.mid(2).join(' ');
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        reply->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return size * count;
+}
+
+// A field name or file name inside a part header: quotes and line breaks would end it early.
+QByteArray parameterValue(const QByteArray& text)
+{
+    QByteArray value = text;
+    value.replace('\\', "\\\\").replace('"', "\\\"");
+    value.replace('\r', ' ').replace('\n', ' ');
+    return value;
 }
 
 } // namespace
@@ -198,7 +213,85 @@ void Http::setBearerToken(const QString& token)
     m_bearer = token;
 }
 
+std::chrono::milliseconds TimeoutSetting(const char* variable, double defaultSeconds)
+{
+    bool ok = false;
+    const double seconds = QString::fromLocal8Bit(qgetenv(variable)).trimmed().toDouble(&ok);
+    return std::chrono::milliseconds(qint64(((ok && seconds > 0) ? seconds : defaultSeconds) * 1000));
+}
+
+void Http::applySettings()
+{
+    setConnectTimeout(TimeoutSetting("TARVO_HTTP_CONNECT_TIMEOUT", 15));
+    setTimeout(TimeoutSetting("TARVO_HTTP_TIMEOUT", 60));
+    const QString roots = QString::fromLocal8Bit(qgetenv("TARVO_HTTP_CA_FILE"));
+    if (!roots.isEmpty())
+        setCaFile(roots);
+}
+
+MultipartForm::MultipartForm()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    m_boundary = "----TarvoFormBoundary" + QByteArray::number(random->generate64(), 36) +
+                 QByteArray::number(random->generate64(), 36);
+}
+
+void MultipartForm::addField(const QByteArray& name, const QString& value)
+{
+    m_parts.append({name, {}, {}, value.toUtf8()});
+}
+
+bool MultipartForm::addFile(const QByteArray& name, const QString& path, const QByteArray& contentType)
+{
+    const QFileInfo info(path);
+    // Only a plain file: a device or a pipe behind a name could block or never end.
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Part part{name, info.fileName().toUtf8(), contentType, file.readAll()};
+    if (part.contentType.isEmpty())
+        part.contentType =
+            QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1();
+    m_parts.append(part);
+    return true;
+}
+
+QByteArray MultipartForm::contentType() const
+{
+    return "multipart/form-data; boundary=" + m_boundary;
+}
+
+QByteArray MultipartForm::body() const
+{
+    QByteArray out;
+    for (const Part& part : m_parts) {
+        out += "--" + m_boundary + "\r\n";
+        out += "Content-Disposition: form-data; name=\"" + parameterValue(part.name) + '"';
+        if (!part.fileName.isEmpty())
+            out += "; filename=\"" + parameterValue(part.fileName) + '"';
+        out += "\r\n";
+        if (!part.contentType.isEmpty())
+            out += "Content-Type: " + part.contentType + "\r\n";
+        out += "\r\n" + part.data + "\r\n";
+    }
+    out += "--" + m_boundary + "--\r\n";
+    return out;
+}
+
 HttpReply Http::send(HttpMethod method, const QString& url, const QByteArray& body)
+{
+    return perform(method, url, body, {});
+}
+
+HttpReply Http::send(HttpMethod method, const QString& url, const MultipartForm& form)
+{
+    return perform(method, url, form.body(), form.contentType());
+}
+
+HttpReply Http::perform(HttpMethod method, const QString& url, const QByteArray& body,
+                        const QByteArray& contentType)
 {
     HttpReply reply;
     CURL* curl = m_handle->curl;
@@ -230,7 +323,7 @@ HttpReply Http::send(HttpMethod method, const QString& url, const QByteArray& bo
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
 
     switch (method) {
     case HttpMethod::Get:
@@ -265,8 +358,15 @@ HttpReply Http::send(HttpMethod method, const QString& url, const QByteArray& bo
     curl_slist* list = nullptr;
     bool hasContentType = false;
     for (const auto& [name, value] : m_headers) {
-        hasContentType = hasContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        const bool isContentType = name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        if (isContentType && !contentType.isEmpty())
+            continue;
+        hasContentType = hasContentType || isContentType;
         list = curl_slist_append(list, (name + ": " + value).constData());
+    }
+    if (!contentType.isEmpty()) {
+        hasContentType = true;
+        list = curl_slist_append(list, ("Content-Type: " + contentType).constData());
     }
     if (!m_bearer.isEmpty())
         list = curl_slist_append(list, ("Authorization: Bearer " + m_bearer.toUtf8()).constData());
@@ -291,6 +391,7 @@ HttpReply Http::send(HttpMethod method, const QString& url, const QByteArray& bo
         reply.errorText =
             QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
         reply.status = 0;
+        reply.reason.clear();
         reply.headers.clear();
         reply.body.clear();
     }

@@ -32,6 +32,7 @@ enum class HttpError {
 struct HttpReply
 {
     int status = 0; // 0 when the server gave no reply
+    QByteArray reason; // the status line's reason phrase ("Not Found")
     HttpHeaders headers;
     QByteArray body;
 
@@ -47,6 +48,34 @@ struct HttpReply
     // The failure as the integration log records it: "Socket Error # 10061\r\nConnection refused."
     // where a socket number maps, libcurl's text otherwise; empty when nothing failed.
     QString errorMessage() const;
+};
+
+// A multipart/form-data body: text fields and files, in the order added.
+class MultipartForm
+{
+public:
+    MultipartForm();
+
+    void addField(const QByteArray& name, const QString& value);
+    // Reads a regular file now; false (and nothing added) when it is not one or cannot be read.
+    // An empty content type takes the one of the file's extension.
+    bool addFile(const QByteArray& name, const QString& path, const QByteArray& contentType = {});
+
+    bool isEmpty() const { return m_parts.isEmpty(); }
+    QByteArray boundary() const { return m_boundary; }
+    QByteArray contentType() const; // "multipart/form-data; boundary=..."
+    QByteArray body() const;
+
+private:
+    struct Part
+    {
+        QByteArray name;
+        QByteArray fileName; // empty for a text field
+        QByteArray contentType;
+        QByteArray data;
+    };
+    QList<Part> m_parts;
+    QByteArray m_boundary;
 };
 
 class Http
@@ -86,8 +115,17 @@ public:
         return send(HttpMethod::Delete, url, body);
     }
     HttpReply patch(const QString& url, const QByteArray& body) { return send(HttpMethod::Patch, url, body); }
+    // The form with its own Content-Type (boundary included), whatever headers say.
+    HttpReply send(HttpMethod method, const QString& url, const MultipartForm& form);
+
+    // Time-outs from the settings TARVO_HTTP_CONNECT_TIMEOUT and TARVO_HTTP_TIMEOUT (seconds,
+    // fractions allowed; 15 and 60 when unset), extra roots from TARVO_HTTP_CA_FILE.
+    void applySettings();
 
 private:
+    HttpReply perform(HttpMethod method, const QString& url, const QByteArray& body,
+                      const QByteArray& contentType);
+
     struct Handle;
     std::unique_ptr<Handle> m_handle; // one libcurl handle, so connections are reused
     HttpHeaders m_headers;
@@ -100,6 +138,10 @@ private:
 };
 
 QByteArray HttpMethodName(HttpMethod method);
+
+// A time-out setting in seconds from the environment; the default when unset or not a
+// positive number.
+std::chrono::milliseconds TimeoutSetting(const char* variable, double defaultSeconds);
 
 // libcurl needs one process-wide start before any handle; both Http and Smtp call this.
 void EnsureCurlReady();

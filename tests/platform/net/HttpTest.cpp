@@ -2,6 +2,7 @@
 #include "support/FakeHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -102,6 +103,7 @@ TEST(Http, ErrorStatusesAreRepliesWithTheirBody)
         EXPECT_EQ(reply.isHttpError(), c.status >= 400);
         EXPECT_EQ(reply.body, c.body);
         EXPECT_EQ(reply.header("x-request-id"), "42");
+        EXPECT_FALSE(reply.reason.isEmpty());
         EXPECT_EQ(reply.header("content-type"), "application/json");
         EXPECT_TRUE(reply.errorMessage().isEmpty());
     }
@@ -209,4 +211,37 @@ TEST(Http, ServerCertificateIsVerifiedAgainstTheTrustedRoots)
 
     server.kill();
     server.waitForFinished();
+}
+
+TEST(Http, MultipartFormCarriesFieldsAndOnlyPlainFiles)
+{
+    FakeHttpServer server;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("laudo \"final\".pdf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\r\n--conteúdo--");
+    }
+    net::MultipartForm form;
+    form.addField("id_pecuarista", QStringLiteral("Ação 7"));
+    EXPECT_TRUE(form.addFile("file", path));
+    // A folder, a device and a missing name are not files the form may read.
+    for (const QString& other : {dir.path(), QStringLiteral("/dev/zero"), dir.filePath("nada.pdf"), QString()})
+        EXPECT_FALSE(form.addFile("file", other)) << other.toStdString();
+
+    Http http;
+    http.setHeader("Content-Type", "application/json");
+    http.setHeader("X-Token", "abc");
+    ASSERT_FALSE(http.send(HttpMethod::Post, server.url("/arquivos"), form).failed());
+    const auto request = server.requests().back();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.header("Content-Type"), "multipart/form-data; boundary=" + form.boundary());
+    EXPECT_EQ(request.header("X-Token"), "abc");
+    const QByteArray b = "--" + form.boundary();
+    EXPECT_EQ(request.body, b + "\r\nContent-Disposition: form-data; name=\"id_pecuarista\"\r\n\r\n" +
+                                QStringLiteral("Ação 7").toUtf8() + "\r\n" + b +
+                                "\r\nContent-Disposition: form-data; name=\"file\"; "
+                                "filename=\"laudo \\\"final\\\".pdf\"\r\nContent-Type: application/pdf\r\n\r\n" +
+                                QByteArray("%PDF-1.4\r\n--conteúdo--") + "\r\n" + b + "--\r\n");
 }
