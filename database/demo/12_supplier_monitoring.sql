@@ -1,0 +1,6 @@
+-- The monitoring service's ids of the demo producers and properties. The last producer and
+-- the property of company 2 were never registered there.
+UPDATE TARVO_PEC.PECUARISTA SET ID_INTEGRACAO = 'PC-' || ID_ENTIDADE WHERE ID_ENTIDADE IN (1001, 1002, 1003);
+UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET CODIGO_FAZENDA_INTEGRACAO = 'FZ-' || ID_PROPRIEDADE_RURAL,
+       ID_INTEGRACAO_VINCULO = 'VC-' || ID_PROPRIEDADE_RURAL
+ WHERE ID_PROPRIEDADE_RURAL IN (2001, 2002, 2003, 2004);
