@@ -297,8 +297,15 @@ TEST_F(SettlementDemo, PaymentLineCarriesItsPayableTitle)
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET SITUACAO_PAGAMENTO = 'C' "
                            "WHERE ID_ACERTO_FORMA_PAGAMENTO = 9001"));
     EXPECT_FALSE(db.value(titulo).isNull());
-    const QVariant chave = db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
-                                                   "WHERE ID_ACERTO_FORMA_PAGAMENTO = 9001"));
+    const QString ligacao = QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
+                                           "WHERE ID_ACERTO_FORMA_PAGAMENTO = 9001");
+    // A title removed on its own leaves no dangling link; the next 'C' switch makes a new one.
+    db.exec(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = (%1)").arg(ligacao));
+    EXPECT_TRUE(db.value(ligacao).isNull());
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET SITUACAO_PAGAMENTO = 'C' "
+                           "WHERE ID_ACERTO_FORMA_PAGAMENTO = 9001"));
+    const QVariant chave = db.value(ligacao);
+    ASSERT_FALSE(chave.isNull());
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = 9001"));
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
                        binds({{"T", chave}}))
