@@ -273,6 +273,10 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
         b->SetEnabled(false);
     }
     SpeedButton39->SetVisible(false);
+    SpeedButton25->OnClick = [this] { SpeedButton25Click(); };
+    SpeedButton28->OnClick = [this] { SpeedButton28Click(); };
+    SpeedButton38->OnClick = [this] { SpeedButton38Click(); };
+    btnModificar->OnClick = [this] { btnModificarClick(); };
 
     PageControl2 = new ui::PageControl(this, QStringLiteral("PageControl2"));
     PageControl2->SetAlign(ui::Align::alClient);
@@ -1120,15 +1124,7 @@ TCondicoesOrdem TF_OrdemCompraDetalhe::CondicoesOrdem(db::Query& M_Table)
         reabre(Q_Funcionario, QStringLiteral("username"), RetornaUsuario());
     c.cancelarOrdemCompra = umValor(valorDe(Q_Funcionario, QStringLiteral("CANCELAR_ORDEM_COMPRA_GADO")));
     c.alteraTabDesconto = umValor(valorDe(Q_Funcionario, QStringLiteral("ALTERA_TAB_DESCONTO_GADO")));
-    db::Query* permissao = F_OrdemCompra ? F_OrdemCompra->Q_Permissao : nullptr;
-    if (permissao && permissao->Active())
-        c.aprovador = !permissao->IsEmpty();
-    else
-        c.aprovador =
-            !primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
-                                          "WHERE USUARIO = :USUARIO"),
-                           {{QStringLiteral("USUARIO"), RetornaUsuario()}})
-                 .isNull();
+    c.aprovador = UsuarioAprovador(M_Table);
     c.habilitaBotaoInclui = habilitaBotaoInclui();
 
     AbreLotes(ordem);
@@ -1382,56 +1378,6 @@ void TF_OrdemCompraDetalhe::TravaEscalaAcerto()
 void TF_OrdemCompraDetalhe::AbreLotes(const QVariant& ordem)
 {
     reabre(Q_LoteAbate, QStringLiteral("ID_ORDEM_COMPRA"), ordem);
-}
-
-// --- state operations --------------------------------------------------------------------
-// The transitions themselves (questions, package calls, logs) belong to the state buttons;
-// until they are wired the operations refuse and change nothing.
-
-bool TF_OrdemCompraDetalhe::Fechar(db::Query& M_Table)
-{
-    (void)M_Table;
-    return false;
-}
-
-bool TF_OrdemCompraDetalhe::Cancelar(db::Query& M_Table)
-{
-    (void)M_Table;
-    return false;
-}
-
-bool TF_OrdemCompraDetalhe::Calcular(db::Query& M_Table)
-{
-    (void)M_Table;
-    return false;
-}
-
-bool TF_OrdemCompraDetalhe::Aprovar(db::Query& M_Table)
-{
-    (void)M_Table;
-    return false;
-}
-
-void TF_OrdemCompraDetalhe::AtualizaSituacaoOrdem()
-{
-    if (!Editando())
-        return;
-    const QVariant situacao =
-        primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ SITUACAO FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                     "WHERE ID_ORDEM_COMPRA_GADO = :ID"),
-                      {{QStringLiteral("ID"), Campo(ordemSql())}});
-    v_atualizando_situacao = true;
-    try {
-        if (db::Field* f = MainTable->FindField(kSituacao))
-            f->Value = situacao;
-        else
-            MainTable->FieldByName(QStringLiteral("SITUACAO"))->Value = situacao;
-        GravaEAltera();
-    } catch (...) {
-        v_atualizando_situacao = false;
-        throw;
-    }
-    v_atualizando_situacao = false;
 }
 
 void TF_OrdemCompraDetalhe::GravaEAltera()

@@ -329,17 +329,9 @@ public:
     double ultima_cabeca = 0;
 
     // --- operations ----------------------------------------------------------------------
-    // State operations run by the window's buttons and by the list window.
-    bool Fechar(db::Query& M_Table);
-    bool Cancelar(db::Query& M_Table);
-    bool Calcular(db::Query& M_Table);
-    bool Aprovar(db::Query& M_Table);
     void AtivaBotoes(db::Query& M_Table);
     void HabilitaPartesOrdem(bool habilita);
     void TravaAposAprovar();
-    // Writes the stored state into the order row and saves it, with the list's state check
-    // held off meanwhile.
-    void AtualizaSituacaoOrdem();
     void AtivaQuery();
     void AtivaEntidade(const QVariant& codigo_entidade);
     bool habilitaBotaoInclui();
@@ -413,7 +405,37 @@ public:
     void PageControl1Change();
     void pageControlItensChange();
 
+    // --- states and transitions (TF_OrdemCompraDetalhe_Situacao.cpp) ----------------------
+    // What a caller writes with a state operation, in the same unit of work, given the
+    // state the package left behind.
+    using NaMesmaUnidade = std::function<void(const QString& situacao)>;
+    // Run by the window's state buttons and by the list window: false when the user answered
+    // No; a refused precondition aborts after its message.
+    bool Fechar(db::Query& M_Table, const NaMesmaUnidade& naUnidade = {});
+    bool Cancelar(db::Query& M_Table, const NaMesmaUnidade& naUnidade = {});
+    bool Calcular(db::Query& M_Table, const NaMesmaUnidade& naUnidade = {});
+    // The order web hook is posted once the approval (or its undo) is committed.
+    bool Aprovar(db::Query& M_Table, const NaMesmaUnidade& naUnidade = {});
+    QString situacao_ordem_compra(double v_id_ordem_comrpa);
+    // Writes the stored state into the order row and saves it, with the list's state check
+    // held off meanwhile.
+    void AtualizaSituacaoOrdem();
+    void SpeedButton25Click();
+    void SpeedButton28Click();
+    void SpeedButton38Click();
+    void btnModificarClick();
+    bool ValidaAlteracaoValorPrazo();
+    bool ValidaNumeroMonitoramentoTac();
+    void AtivaEdicaoItensPagamento();
+    void EnviaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao);
+    // The session user is on the approver list of the order's company.
+    bool UsuarioAprovador(db::Query& M_Table);
+
 private:
+    void ExecutaOperacao(db::Query& M_Table, const QString& chamada, const QVariantMap& binds,
+                         const NaMesmaUnidade& naUnidade);
+    void GravaSituacao();
+
     // The advance tab follows the user's order permission.
     void MostraAbaPermissao();
     void MontaCabecalho(QWidget* area);
