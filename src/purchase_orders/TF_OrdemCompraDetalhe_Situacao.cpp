@@ -103,7 +103,8 @@ public:
         if (!m_ordem || !m_ordem->Active() || m_ordem->State() != db::DataSetState::Edit)
             return;
         for (const auto& [campo, valor] : m_valores)
-            campo->Value = valor;
+            if (campo->Value() != valor)
+                campo->Value = valor;
     }
 
 private:
@@ -326,8 +327,12 @@ void TF_OrdemCompraDetalhe::EnviaWebhookOrdemCompra(const QString& AIdOrdemCompr
 bool TF_OrdemCompraDetalhe::UsuarioAprovador(db::Query& M_Table)
 {
     db::Query* permissao = F_OrdemCompra ? F_OrdemCompra->Q_Permissao : nullptr;
-    if (permissao && permissao->Active())
+    if (permissao && permissao->Active()) {
+        // Read again: the list may have been open since before the approver list changed.
+        permissao->Close();
+        permissao->Open();
         return !permissao->IsEmpty();
+    }
     // A list driven hidden has not opened its approver query: the same question, asked here.
     return !consulta(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
                                     " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "
