@@ -27,7 +27,7 @@ QString MensagemFalhaLogin(bool credenciais, const QString& falha)
 
 TCF_Login::TCF_Login(QWidget* owner) : TF_Global_Form(owner)
 {
-    resize(330, 170);
+    resize(330, 150);
     SetBorderStyle(ui::BorderStyle::bsDialog);
     FormPosition = ui::Position::poScreenCenter;
     B_Ok = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Ok"), QStringLiteral("&OK"));
@@ -95,7 +95,7 @@ TCF_Login::Tentativa TCF_Login::Conecta(QString& falha)
         servidor = compartilhada.session().engine()->path();
     Database_Login->SetParam(QStringLiteral("DRIVER NAME"), compartilhada.Param(QStringLiteral("DRIVER NAME")));
     Database_Login->SetParam(QStringLiteral("SERVER NAME"), servidor);
-    Database_Login->SetParam(QStringLiteral("USER NAME"), usuario);
+    Database_Login->SetParam(QStringLiteral("USER NAME"), usuario.trimmed());
     Database_Login->SetParam(QStringLiteral("PASSWORD"), Edit2->text());
     Tentativa resultado = Tentativa::Conectado;
     try {

@@ -13,7 +13,7 @@ TF_OrdemCompraDetalheJustificativa::TF_OrdemCompraDetalheJustificativa(QWidget* 
     setObjectName(QStringLiteral("F_OrdemCompraDetalheJustificativa"));
     SetCaption(QStringLiteral("Justificativa"));
     FormPosition = ui::Position::poScreenCenter;
-    resize(420, 150);
+    resize(420, 130);
     Q_Motivo = new db::Query(this);
     Q_Motivo->setObjectName(QStringLiteral("Q_Motivo"));
     Q_Motivo->SQL = QStringLiteral("SELECT /*PRG# 8018*/ *\n  FROM TARVO_PEC.MOTIVO_RECLASSIFICACAO\n ORDER BY DESCRICAO");
