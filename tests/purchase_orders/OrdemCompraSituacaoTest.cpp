@@ -126,7 +126,7 @@ TEST_F(OrdemCompraSituacao, EveryTransitionFromEveryStateThroughTheDetailWindow)
         "Cancelar a Ordem de Compra é necessário que o Recebimento e/ou Notas Fiscais sejam excluídos!");
     // Only a producer invoice on order 114.
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, "
-                           "ID_ORDEM_COMPRA_GADO, NUMERO_NOTA) VALUES (1, 114, 55)"));
+                           "ID_ORDEM_COMPRA_GADO, SERIE) VALUES (1, 114, '1')"));
     struct Caso
     {
         const char* nome;
