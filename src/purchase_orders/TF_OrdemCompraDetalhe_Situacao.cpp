@@ -3,6 +3,7 @@
 // web hook. Each package call and what goes with it is one unit of work; the web hook is
 // posted only once that unit is committed.
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 #include "framework/IntegracaoProtheus.h"
 #include "framework/RotinasBanco.h"
@@ -21,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ordem_compra_detalhe;
+
 namespace {
 
 const QString kOrdem = QStringLiteral("Número Ordem Compra|ID_ORDEM_COMPRA_GADO");
@@ -38,35 +41,10 @@ db::Field* campoDe(const db::Query* q, const QString& nomes)
     return nullptr;
 }
 
-QVariant valorDe(const db::Query* q, const QString& nomes)
-{
-    db::Field* f = campoDe(q, nomes);
-    return f ? f->Value() : QVariant();
-}
-
 void defineValor(db::Query& q, const QString& nomes, const QVariant& valor)
 {
     if (db::Field* f = campoDe(&q, nomes))
-        f->Value = valor;
-}
-
-std::unique_ptr<db::Query> consulta(const QString& sql, const QVariantMap& params = {})
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
-
-void executa(const QString& sql, const QVariantMap& params)
-{
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.ExecSQL();
+        atribui(f, valor);
 }
 
 bool pergunta(const QString& texto)
@@ -118,7 +96,7 @@ private:
 
 QString TF_OrdemCompraDetalhe::situacao_ordem_compra(double v_id_ordem_comrpa)
 {
-    auto q = consulta(QStringLiteral(" select o.situacao \n"
+    auto q = abre(QStringLiteral(" select o.situacao \n"
                                      "   from tarvo_pec.ordem_compra_gado o \n"
                                      "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "),
                       {{QStringLiteral("id_ordem_compra_gado"), v_id_ordem_comrpa}});
@@ -155,7 +133,7 @@ void TF_OrdemCompraDetalhe::AtualizaSituacaoOrdem()
     // Besides the state, the closing and approval columns the packages set: the row's save
     // writes the closing ones back, and a stale modification id would be sent for approval
     // again at close.
-    auto gravada = consulta(QStringLiteral("SELECT /*PRG# 3362*/ DATA_FECHAMENTO, USUARIO_FECHAMENTO, "
+    auto gravada = abre(QStringLiteral("SELECT /*PRG# 3362*/ DATA_FECHAMENTO, USUARIO_FECHAMENTO, "
                                            "DATA_APROVACAO, USUARIO_APROVACAO, ID_MODIFICA_OC "
                                            "  FROM TARVO_PEC.ORDEM_COMPRA_GADO "
                                            " WHERE ID_ORDEM_COMPRA_GADO = :ID"),
@@ -199,7 +177,7 @@ bool TF_OrdemCompraDetalhe::Fechar(db::Query& M_Table, const NaMesmaUnidade& naU
     }
     if (!pergunta(QStringLiteral("Deseja fechar a ordem selecionada?")))
         return false;
-    auto Q_ValidaFormaPagamento = consulta(QStringLiteral(" SELECT /*PRG# 3362*/ P.*,\n"
+    auto Q_ValidaFormaPagamento = abre(QStringLiteral(" SELECT /*PRG# 3362*/ P.*,\n"
                                                           "        SUM(P.PORCENTAGEM) OVER() SOMA_PORCENTAGEM\n"
                                                           " FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA P\n"
                                                           "WHERE P.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
@@ -233,7 +211,7 @@ bool TF_OrdemCompraDetalhe::Cancelar(db::Query& M_Table, const NaMesmaUnidade& n
         ExecutaOperacao(M_Table, QStringLiteral("DESFAZER_CANCELAR(:ID_ORDEM_COMPRA_GADO);"), binds, naUnidade);
         return true;
     }
-    auto lancados = consulta(QStringLiteral("SELECT 1 t \n"
+    auto lancados = abre(QStringLiteral("SELECT 1 t \n"
                                             "  FROM tarvo_pec.recebimento_gado r \n"
                                             " WHERE r.id_ordem_compra_gado = :id_ordem_compra_gado \n"
                                             "UNION ALL \n"
@@ -334,7 +312,7 @@ bool TF_OrdemCompraDetalhe::UsuarioAprovador(db::Query& M_Table)
         return !permissao->IsEmpty();
     }
     // A list driven hidden has not opened its approver query: the same question, asked here.
-    return !consulta(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
+    return !abre(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
                                     " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "
                                     "   AND UPPER(TRIM(USUARIO)) = UPPER(TRIM(:USUARIO))"),
                      {{QStringLiteral("CODIGO_EMPRESA"), valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA"))},
@@ -357,7 +335,7 @@ bool TF_OrdemCompraDetalhe::ValidaNumeroMonitoramentoTac()
 bool TF_OrdemCompraDetalhe::ValidaAlteracaoValorPrazo()
 {
     const bool acerto =
-        !consulta(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO "
+        !abre(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO "
                                  " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND CANCELADO = 0"),
                   {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(kOrdem)}})
              ->IsEmpty();
@@ -366,7 +344,7 @@ bool TF_OrdemCompraDetalhe::ValidaAlteracaoValorPrazo()
                ui::mtError);
     if (!ReautenticaUsuario(this))
         throw platform::Abort();
-    const QVariant permite = consulta(QStringLiteral("SELECT /*PRG# 3362*/ ALTERAR_VALOR_NEGOCIADO "
+    const QVariant permite = abre(QStringLiteral("SELECT /*PRG# 3362*/ ALTERAR_VALOR_NEGOCIADO "
                                                      "  FROM TARVO_RH.FUNCIONARIO "
                                                      " WHERE UPPER(TRIM(USERNAME)) = UPPER(TRIM(:USERNAME))"),
                                       {{QStringLiteral("USERNAME"), RetornaUsuario()}})
@@ -510,7 +488,7 @@ void TF_OrdemCompraDetalhe::btnModificarClick()
 {
     const QVariant ordem = Campo(kOrdem);
     const bool recebida =
-        !consulta(QStringLiteral("select 1 from tarvo_pec.recebimento_gado R where R.id_ordem_compra_gado = "
+        !abre(QStringLiteral("select 1 from tarvo_pec.recebimento_gado R where R.id_ordem_compra_gado = "
                                  ":p_id_ordem_compra_gado"),
                   {{QStringLiteral("p_id_ordem_compra_gado"), ordem}})
              ->IsEmpty();
