@@ -24,27 +24,21 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
                    (formato.isEmpty() ? texto : texto.rightJustified(formato.size(), QLatin1Char('0')));
         },
         true);
-    // VALOR_ABERTO(title[, date]) and VALOR_RECEBIDO_NOMINAL(title).
-    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             db::sqlite::Binds binds;
-                             binds.set(QStringLiteral("T"), args.value(0));
-                             return engine
-                                 .execute(QStringLiteral("SELECT NVL(VALOR, 0) - NVL(VALOR_RECEBIDO, 0) FROM "
-                                                         "TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                                          binds)
-                                 .cells.value(0);
-                         });
-    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_NOMINAL"), 1, 1,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             db::sqlite::Binds binds;
-                             binds.set(QStringLiteral("T"), args.value(0));
-                             return engine
-                                 .execute(QStringLiteral("SELECT NVL(VALOR_RECEBIDO, 0) FROM TARVO_FIN.TITULO_RECEBER "
-                                                         "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                                          binds)
-                                 .cells.value(0);
-                         });
+    // VALOR_ABERTO(title[, date]): value less what was received; VALOR_RECEBIDO_NOMINAL(title).
+    const std::pair<const char*, const char*> valores[] = {
+        {"VALOR_ABERTO", "NVL(VALOR, 0) - NVL(VALOR_RECEBIDO, 0)"},
+        {"VALOR_RECEBIDO_NOMINAL", "NVL(VALOR_RECEBIDO, 0)"},
+    };
+    for (const auto& [nome, expressao] : valores) {
+        const QString sql = QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T")
+                                .arg(QLatin1String(expressao));
+        registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.") + QLatin1String(nome), 1, 2,
+                             [sql](Engine& engine, const QVector<QVariant>& args) {
+                                 db::sqlite::Binds binds;
+                                 binds.set(QStringLiteral("T"), args.value(0));
+                                 return engine.execute(sql, binds).cells.value(0);
+                             });
+    }
 }
 
 } // namespace database::packages

@@ -394,6 +394,11 @@ TEST_F(SettlementDemo, LotBonusHistoryAndOrderBillingReleaseAreKept)
 
 TEST_F(SettlementDemo, SettlementRoutinesHaveTheirStatedEffects)
 {
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, VALOR_RECEBIDO) "
+                           "VALUES (1, 100, 40)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
+                           "SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO, VALOR, SEQUENCIAL_TITULO_PAGAR) "
+                           "VALUES (1, 403, 403, 500, 777)"));
     struct Caso
     {
         const char* efeito;
@@ -419,6 +424,9 @@ TEST_F(SettlementDemo, SettlementRoutinesHaveTheirStatedEffects)
         {"title description", "SELECT TARVO_FIN.DESCRICAO_TITULO(SEQUENCIAL_TITULO_PAGAR) FROM TARVO_FIN.TITULO_PAGAR "
                               "WHERE NUMERO_TITULO = '3/1'",
          "DUP 3/1 - Maria Aparecida Lopes"},
+        {"open receivable", "SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1, SYSDATE) FROM DUAL", "60"},
+        {"received", "SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_NOMINAL(1) FROM DUAL", "40"},
+        {"compensated advance", "SELECT TARVO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(777) FROM DUAL", "500"},
         {"amount in words", "SELECT TARVO.EXTENSO(1201.5, 1) FROM DUAL",
          "mil duzentos e um reais e cinquenta centavos"},
     };
@@ -449,6 +457,13 @@ TEST_F(SettlementDemo, SettlementRoutinesHaveTheirStatedEffects)
         EXPECT_EQ(b.value(QStringLiteral("situacao")).toString(), QString::fromUtf8(texto));
         EXPECT_FALSE(b.value(QStringLiteral("cor_label")).toString().isEmpty());
     }
+
+    // The number of a new title of an invoice: its number and the next instalment.
+    db::Binds complemento;
+    complemento.set(QStringLiteral("N"), 403);
+    complemento.set(QStringLiteral("NUMERO"), QVariant());
+    db.session().Execute(QStringLiteral("BEGIN TARVO_FIN.COMPLEMENTO_TITULO(:N, 0, NULL, :NUMERO); END;"), complemento);
+    EXPECT_EQ(complemento.value(QStringLiteral("NUMERO")).toString(), QStringLiteral("3/3"));
 
     EXPECT_TRUE(falha(db, QStringLiteral("BEGIN TARVO_PEC.PKG_ACERTO.VALIDA_ACERTO(304); END;"))
                     .contains(QString::fromUtf8("cancelada: acerto não permitido")));
