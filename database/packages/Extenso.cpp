@@ -15,38 +15,41 @@ namespace {
 
 struct Idioma
 {
-    const char* const* unidades;  // 0..19
-    const char* const* dezenas;   // 20, 30 ... 90
-    const char* const* centenas;  // 100 ("cento"), 200 ... 900
-    const char* cem;              // exactly 100
-    const char* e;                // between tens and units
+    const char* const* unidades; // 0..19
+    const char* const* dezenas;  // 20, 30 ... 90
+    const char* const* centenas; // 100 ("cento"), 200 ... 900
+    const char* cem;             // exactly 100
+    const char* e;               // between tens and units
     const char* mil;
     const char* milhao;
     const char* milhoes;
     const char* bilhao;
     const char* bilhoes;
-    bool vinteJunto;              // Spanish: veintiuno ... veintinueve in one word
+    bool vinteJunto; // Spanish: veintiuno ... veintinueve in one word
 };
 
-const char* const kUnidadesPt[] = {"zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove",
-                                   "dez", "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete",
-                                   "dezoito", "dezenove"};
-const char* const kDezenasPt[] = {"vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
-const char* const kCentenasPt[] = {"cento", "duzentos", "trezentos", "quatrocentos", "quinhentos", "seiscentos",
-                                   "setecentos", "oitocentos", "novecentos"};
-const char* const kUnidadesEs[] = {"cero", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve",
-                                   "diez", "once", "doce", "trece", "catorce", "quince", "dieciséis", "diecisiete",
-                                   "dieciocho", "diecinueve"};
-const char* const kDezenasEs[] = {"veinte", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
-const char* const kCentenasEs[] = {"ciento", "doscientos", "trescientos", "cuatrocientos", "quinientos", "seiscientos",
-                                   "setecientos", "ochocientos", "novecientos"};
-const char* const kVeintiEs[] = {"veinte", "veintiún", "veintidós", "veintitrés", "veinticuatro", "veinticinco",
-                                 "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+const char* const kUnidadesPt[] = {
+    "zero", "um",   "dois", "três",  "quatro",   "cinco",  "seis",      "sete",      "oito",    "nove",
+    "dez",  "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+const char* const kDezenasPt[] = {"vinte",    "trinta",  "quarenta", "cinquenta",
+                                  "sessenta", "setenta", "oitenta",  "noventa"};
+const char* const kCentenasPt[] = {"cento",      "duzentos",   "trezentos",  "quatrocentos", "quinhentos",
+                                   "seiscentos", "setecentos", "oitocentos", "novecentos"};
+const char* const kUnidadesEs[] = {"cero",   "un",        "dos",        "tres",      "cuatro",
+                                   "cinco",  "seis",      "siete",      "ocho",      "nueve",
+                                   "diez",   "once",      "doce",       "trece",     "catorce",
+                                   "quince", "dieciséis", "diecisiete", "dieciocho", "diecinueve"};
+const char* const kDezenasEs[] = {"veinte",  "treinta", "cuarenta", "cincuenta",
+                                  "sesenta", "setenta", "ochenta",  "noventa"};
+const char* const kCentenasEs[] = {"ciento",      "doscientos",  "trescientos", "cuatrocientos", "quinientos",
+                                   "seiscientos", "setecientos", "ochocientos", "novecientos"};
+const char* const kVeintiEs[] = {"veinte",      "veintiún",   "veintidós",   "veintitrés", "veinticuatro",
+                                 "veinticinco", "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
 
-const Idioma kPortugues{kUnidadesPt, kDezenasPt, kCentenasPt, "cem", " e ", "mil", "milhão", "milhões", "bilhão",
-                        "bilhões", false};
-const Idioma kEspanhol{kUnidadesEs, kDezenasEs, kCentenasEs, "cien", " y ", "mil", "millón", "millones", "mil millones",
-                       "mil millones", true};
+const Idioma kPortugues{kUnidadesPt, kDezenasPt, kCentenasPt, "cem",     " e ", "mil",
+                        "milhão",    "milhões",  "bilhão",    "bilhões", false};
+const Idioma kEspanhol{kUnidadesEs, kDezenasEs, kCentenasEs,    "cien",         " y ", "mil",
+                       "millón",    "millones", "mil millones", "mil millones", true};
 
 QString ate999(int n, const Idioma& l)
 {
@@ -74,7 +77,8 @@ QString inteiro(qint64 n, const Idioma& l, bool* redondo)
 {
     if (n == 0)
         return QString::fromUtf8(l.unidades[0]);
-    const int grupos[] = {int(n / 1000000000 % 1000), int(n / 1000000 % 1000), int(n / 1000 % 1000), int(n % 1000)};
+    const int grupos[] = {int(n / 1000000000 % 1000), int(n / 1000000 % 1000), int(n / 1000 % 1000),
+                          int(n % 1000)};
     QStringList partes;
     QList<int> valores, posicoes;
     for (int i = 0; i < 4; ++i) {
@@ -105,7 +109,9 @@ QString inteiro(qint64 n, const Idioma& l, bool* redondo)
         // "mil e cem", "mil duzentos e um", "um milhão, duzentos mil"
         const bool junta = !l.vinteJunto && (g < 100 || g % 100 == 0);
         const bool aposMil = posicoes[i - 1] == 2;
-        texto += (junta ? QString::fromUtf8(l.e) : l.vinteJunto || aposMil ? QStringLiteral(" ") : QStringLiteral(", ")) +
+        texto += (junta                     ? QString::fromUtf8(l.e)
+                  : l.vinteJunto || aposMil ? QStringLiteral(" ")
+                                            : QStringLiteral(", ")) +
                  partes[i];
     }
     return texto;
@@ -125,7 +131,8 @@ Moeda moedaDoIndice(Engine& engine, const QVariant& indice, bool espanhol)
             .trimmed()
             .toUpper();
     if (cifra == QLatin1String("US$"))
-        return {QStringLiteral("dólar"), QStringLiteral("dólares"), QStringLiteral("centavo"), QStringLiteral("centavos")};
+        return {QStringLiteral("dólar"), QStringLiteral("dólares"), QStringLiteral("centavo"),
+                QStringLiteral("centavos")};
     if (espanhol && cifra != QLatin1String("R$"))
         return {QStringLiteral("peso"), QStringLiteral("pesos"), QStringLiteral("centésimo"),
                 QStringLiteral("centésimos")};
@@ -151,7 +158,8 @@ QVariant extenso(Engine& engine, const QVector<QVariant>& args, bool espanhol)
         bool redondo = false;
         texto = inteiro(inteiros, l, &redondo);
         const bool deMilhao = redondo && inteiros >= 1000000;
-        texto += (deMilhao ? QStringLiteral(" de ") : QStringLiteral(" ")) + (inteiros == 1 ? m.singular : m.plural);
+        texto += (deMilhao ? QStringLiteral(" de ") : QStringLiteral(" ")) +
+                 (inteiros == 1 ? m.singular : m.plural);
     }
     if (centavos > 0) {
         bool redondo = false;
@@ -169,11 +177,12 @@ QVariant extenso(Engine& engine, const QVector<QVariant>& args, bool espanhol)
 
 void RegisterExtenso(db::sqlite::PackageRegistry& registry)
 {
-    registry.addFunction(QStringLiteral("TARVO.EXTENSO"), 1, 2, [](Engine& engine, const QVector<QVariant>& args) {
-        return extenso(engine, args, false);
-    });
-    registry.addFunction(QStringLiteral("TARVO.EXTENSO_ESPANHOL"), 1, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) { return extenso(engine, args, true); });
+    registry.addFunction(
+        QStringLiteral("TARVO.EXTENSO"), 1, 2,
+        [](Engine& engine, const QVector<QVariant>& args) { return extenso(engine, args, false); });
+    registry.addFunction(
+        QStringLiteral("TARVO.EXTENSO_ESPANHOL"), 1, 2,
+        [](Engine& engine, const QVector<QVariant>& args) { return extenso(engine, args, true); });
 }
 
 } // namespace database::packages

@@ -27,9 +27,10 @@ QString soNumero(const QVariant& valor)
 int codigoUf(const QString& uf)
 {
     static const QHash<QString, int> codigos{
-        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
-        {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
-        {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
+        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17},
+        {"MA", 21}, {"PI", 22}, {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27},
+        {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32}, {"RJ", 33}, {"SP", 35}, {"PR", 41},
+        {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
     return codigos.value(uf.trimmed().toUpper(), 0);
 }
 
@@ -50,18 +51,19 @@ int digitoChave(const QString& chave43)
 QVariant chaveAcesso(Engine& engine, const QVariant& chave, const QString& tipo)
 {
     const bool saida = tipo.trimmed().toUpper() == QLatin1String("S");
-    const Result r = query(engine,
-                           saida ? QStringLiteral(R"(SELECT E.UF, N.DATA_EMISSAO, E.CGC, N.SERIE, N.NOTA_SAIDA,
+    const Result r =
+        query(engine,
+              saida ? QStringLiteral(R"(SELECT E.UF, N.DATA_EMISSAO, E.CGC, N.SERIE, N.NOTA_SAIDA,
        NVL(F.FORMA_EMISSAO, 1)
   FROM TARVO_MAT.NOTA_SAIDA N JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
   LEFT JOIN TARVO_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL
  WHERE N.SEQUENCIAL_NOTA_SAIDA = :K)")
-                                 : QStringLiteral(R"(SELECT E.UF, N.DATA_EMISSAO, E.CGC, N.SERIE, N.NOTA_ENTRADA,
+                    : QStringLiteral(R"(SELECT E.UF, N.DATA_EMISSAO, E.CGC, N.SERIE, N.NOTA_ENTRADA,
        NVL(F.FORMA_EMISSAO, 1)
   FROM TARVO_MAT.NOTA_ENTRADA N JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
   LEFT JOIN TARVO_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL
  WHERE N.SEQUENCIAL_NOTA_ENTRADA = :K)"),
-                           {{QStringLiteral("K"), chave}});
+              {{QStringLiteral("K"), chave}});
     if (r.rowCount() == 0)
         return QVariant();
     const QVariant emissao = asDate(r.at(0, 1));
@@ -123,8 +125,8 @@ void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry)
                          [](Engine& engine, const QVector<QVariant>& args) {
                              return chaveAcesso(engine, args.value(0), args.value(1).toString());
                          });
-    registry.addProcedure(QStringLiteral("TARVO_NFE.DESCRICAO_SITUACAO_TELAS"), {ParamMode::InOut, ParamMode::Out},
-                          [](Engine&, QVector<QVariant>& args) {
+    registry.addProcedure(QStringLiteral("TARVO_NFE.DESCRICAO_SITUACAO_TELAS"),
+                          {ParamMode::InOut, ParamMode::Out}, [](Engine&, QVector<QVariant>& args) {
                               const QString letra = args.value(0).toString().trimmed().toUpper();
                               args.resize(2);
                               for (const Situacao& s : kTelas) {
@@ -140,7 +142,9 @@ void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry)
     // DESCRICAO_SITUACAO(letter, kind "NF"/"NS"/"NE"): the same words for the three kinds.
     registry.addFunction(
         QStringLiteral("TARVO_NFE.DESCRICAO_SITUACAO"), 1, 2,
-        [](Engine&, const QVector<QVariant>& args) -> QVariant { return descricaoSituacao(args.value(0).toString()); },
+        [](Engine&, const QVector<QVariant>& args) -> QVariant {
+            return descricaoSituacao(args.value(0).toString());
+        },
         true);
     registry.addFunction(
         QStringLiteral("TARVO_NFE.DESCRICAO_FORMA_EMISSAO"), 1, 1,
@@ -182,8 +186,9 @@ void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry)
                 return QStringLiteral("ISENTO");
             const QString digitos = soNumero(texto);
             if (digitos.isEmpty())
-                return args.value(2).toString().trimmed().toUpper() == QLatin1String("F") ? QVariant(QStringLiteral("ISENTO"))
-                                                                                       : QVariant();
+                return args.value(2).toString().trimmed().toUpper() == QLatin1String("F")
+                           ? QVariant(QStringLiteral("ISENTO"))
+                           : QVariant();
             return digitos;
         },
         true);

@@ -51,7 +51,8 @@ void calculaFundo(Engine& engine, const QVector<QVariant>& args, const QString& 
           QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ALIQUOTA_%1 = :R, "
                          "       VALOR_%1 = ROUND(NVL(VALOR_BRUTO, 0) * :R / 100, 2) WHERE ID_ACERTO = :A")
               .arg(fundo),
-          {{QStringLiteral("R"), aliquota.isNull() ? QVariant(0) : aliquota}, {QStringLiteral("A"), args.value(0)}});
+          {{QStringLiteral("R"), aliquota.isNull() ? QVariant(0) : aliquota},
+           {QStringLiteral("A"), args.value(0)}});
 }
 
 void desfazFundo(Engine& engine, const QVector<QVariant>& args, const QString& colunas)
@@ -77,34 +78,41 @@ void calcularTfsa(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariant nota = args.value(0);
     const QVariant acerto = acertoDaNota(engine, nota);
-    const Result p = query(engine,
-                           QStringLiteral("SELECT NVL(TFSA_UTILIZA, 0), NVL(VALOR_TFSA_CABECA, 0), "
-                                          "CODIGO_OCORRENCIA_TFSA FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
-                           {{QStringLiteral("E"), args.value(1)}});
+    const Result p =
+        query(engine,
+              QStringLiteral("SELECT NVL(TFSA_UTILIZA, 0), NVL(VALOR_TFSA_CABECA, 0), "
+                             "CODIGO_OCORRENCIA_TFSA FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+              {{QStringLiteral("E"), args.value(1)}});
     if (p.rowCount() == 0 || p.at(0, 0).toInt() != 1)
         raise(20135, QStringLiteral("A empresa %1 não utiliza TFSA.").arg(args.value(1).toLongLong()));
     const QVariant valor =
         scalar(engine, QStringLiteral("SELECT ROUND(:C * :V, 2) FROM DUAL"),
                {{QStringLiteral("C"), cabecasDoAcerto(engine, acerto)}, {QStringLiteral("V"), p.at(0, 1)}});
     query(engine,
-          QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = :V WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+          QStringLiteral(
+              "UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = :V WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
           {{QStringLiteral("V"), valor}, {QStringLiteral("N"), nota}});
-    query(engine, QStringLiteral("DELETE FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :A AND ORIGEM = 'A'"),
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :A AND ORIGEM = 'A'"),
           {{QStringLiteral("A"), acerto}});
     if (!p.at(0, 2).isNull())
-        query(engine, QStringLiteral(R"(INSERT INTO TARVO_PEC.OCORRENCIA_ACERTO (ID_OCORRENCIA_ACERTO, ID_ACERTO, DATA,
+        query(
+            engine,
+            QStringLiteral(R"(INSERT INTO TARVO_PEC.OCORRENCIA_ACERTO (ID_OCORRENCIA_ACERTO, ID_ACERTO, DATA,
   CODIGO_OCORRENCIA, OBSERVACAO, VALOR, ORIGEM, DEVOLUCAO)
 VALUES (TARVO_PEC.SQ_OCORRENCIA_ACERTO.NEXTVAL, :A, TRUNC(SYSDATE), :O, 'Desconto TFSA', :V, 'A', 0))"),
-              {{QStringLiteral("A"), acerto}, {QStringLiteral("O"), p.at(0, 2)}, {QStringLiteral("V"), valor}});
+            {{QStringLiteral("A"), acerto}, {QStringLiteral("O"), p.at(0, 2)}, {QStringLiteral("V"), valor}});
 }
 
 void desfazerTfsa(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariant acerto = acertoDaNota(engine, args.value(0));
     query(engine,
-          QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+          QStringLiteral(
+              "UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
           {{QStringLiteral("N"), args.value(0)}});
-    query(engine, QStringLiteral("DELETE FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :A AND ORIGEM = 'A'"),
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :A AND ORIGEM = 'A'"),
           {{QStringLiteral("A"), acerto}});
 }
 
@@ -118,10 +126,11 @@ void geraItemPrecoce(Engine& engine, const QVector<QVariant>& args)
                            {{QStringLiteral("E"), empresa}});
     if (p.rowCount() == 0 || p.at(0, 0).toInt() != 1)
         return;
-    const QVariant incentivo = scalar(engine, QStringLiteral(R"(SELECT VALOR_INCENTIVO FROM TARVO_PEC.LOTE_ABATE
+    const QVariant incentivo =
+        scalar(engine, QStringLiteral(R"(SELECT VALOR_INCENTIVO FROM TARVO_PEC.LOTE_ABATE
  WHERE ID_LOTE_ABATE = :L AND NVL(EH_NOVILHO_PRECOCE, 0) = 1 AND NVL(VALOR_INCENTIVO, 0) > 0
    AND NVL(INCENTIVO_UTILIZADO, 0) <> 1)"),
-                                      {{QStringLiteral("L"), lote}});
+               {{QStringLiteral("L"), lote}});
     if (incentivo.isNull())
         return;
     if (p.at(0, 1).isNull())
@@ -131,7 +140,9 @@ void geraItemPrecoce(Engine& engine, const QVector<QVariant>& args)
                               {QStringLiteral("ESPECIE"), p.at(0, 1)},
                               {QStringLiteral("V"), incentivo},
                               {QStringLiteral("L"), lote}};
-    query(engine, QStringLiteral(R"(INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA,
+    query(engine,
+          QStringLiteral(
+              R"(INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA,
   ID_ESPECIE_GADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_UNIDADE_MEDIDA, INCENTIVO_PRECOCE)
 VALUES (TARVO_PEC.SQ_ITEM_ESPECIE_NOTA.NEXTVAL, :N, :ESPECIE, 1, :V, :V, 'CB', 1))"),
           valores);
@@ -139,7 +150,8 @@ VALUES (TARVO_PEC.SQ_ITEM_ESPECIE_NOTA.NEXTVAL, :N, :ESPECIE, 1, :V, :V, 'CB', 1
    SET TOTAL_PRODUTOS = NVL(TOTAL_PRODUTOS, 0) + :V, VALOR_TOTAL = NVL(VALOR_TOTAL, 0) + :V
  WHERE SEQUENCIAL_NOTA_ENTRADA = :N)"),
           valores);
-    query(engine, QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET INCENTIVO_UTILIZADO = 1 WHERE ID_LOTE_ABATE = :L"),
+    query(engine,
+          QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET INCENTIVO_UTILIZADO = 1 WHERE ID_LOTE_ABATE = :L"),
           valores);
 }
 
@@ -147,13 +159,14 @@ VALUES (TARVO_PEC.SQ_ITEM_ESPECIE_NOTA.NEXTVAL, :N, :ESPECIE, 1, :V, :V, 'CB', 1
 void geraAcertoNotaFiscal(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariant acerto = args.value(0), linha = args.value(1);
-    const Result r = query(engine, QStringLiteral(R"(SELECT N.TIPO_NOTA, N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA,
+    const Result r =
+        query(engine, QStringLiteral(R"(SELECT N.TIPO_NOTA, N.SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA,
        NVL(A.CODIGO_EMPRESA, O.CODIGO_EMPRESA) AS EMPRESA
   FROM TARVO_PEC.ACERTO_NOTA_FISCAL N
   JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = N.ID_ACERTO
   JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO
  WHERE N.ID_ACERTO_NOTA_FISCAL = :LINHA AND N.ID_ACERTO = :A)"),
-                           {{QStringLiteral("LINHA"), linha}, {QStringLiteral("A"), acerto}});
+              {{QStringLiteral("LINHA"), linha}, {QStringLiteral("A"), acerto}});
     if (r.rowCount() == 0)
         raise(20131, QStringLiteral("Nota %1 do acerto %2 não encontrada.")
                          .arg(linha.toLongLong())
@@ -169,7 +182,8 @@ void geraAcertoNotaFiscal(Engine& engine, const QVector<QVariant>& args)
     const bool nova = nota.isNull();
     if (nova) {
         nota = scalar(engine, QStringLiteral("SELECT TARVO_MAT.SQ_NOTA_ENTRADA.NEXTVAL FROM DUAL"));
-        query(engine, QStringLiteral(R"(INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,
+        query(engine,
+              QStringLiteral(R"(INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,
   CODIGO_FORNECEDOR, ID_ORDEM_COMPRA_GADO, ID_PROPRIEDADE_RURAL, ACERTO_PESSOA_JURIDICA, CODIGO_INDICE, ORIGEM,
   SITUACAO, CONFERIDA, SENHA, NOTA_SAIDA, USUARIO)
 SELECT :N, NVL(A.CODIGO_EMPRESA, O.CODIGO_EMPRESA),
@@ -180,9 +194,8 @@ SELECT :N, NVL(A.CODIGO_EMPRESA, O.CODIGO_EMPRESA),
  WHERE A.ID_ACERTO = :A)"),
               {{QStringLiteral("N"), nota}, {QStringLiteral("A"), acerto}});
     }
-    const QVariantMap chaves{{QStringLiteral("N"), nota},
-                             {QStringLiteral("LINHA"), linha},
-                             {QStringLiteral("NUMERO"), numero}};
+    const QVariantMap chaves{
+        {QStringLiteral("N"), nota}, {QStringLiteral("LINHA"), linha}, {QStringLiteral("NUMERO"), numero}};
     query(engine, QStringLiteral(R"(UPDATE TARVO_MAT.NOTA_ENTRADA NE
    SET (NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, DATA_LIVRO, COMPLEMENTO, SEQUENCIAL_CATEGORIA_ENTRADA,
         CHAVE_ACESSO_NFE, OBSERVACOES, BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, TOTAL_PRODUTOS, VALOR_TOTAL) =
@@ -200,7 +213,9 @@ SELECT :N, NVL(A.CODIGO_EMPRESA, O.CODIGO_EMPRESA),
           QStringLiteral("DELETE FROM TARVO_PEC.ITEM_ESPECIE_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
                          "AND NVL(INCENTIVO_PRECOCE, 0) = 0"),
           chaves);
-    query(engine, QStringLiteral(R"(INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA,
+    query(engine,
+          QStringLiteral(
+              R"(INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA,
   ID_ESPECIE_GADO, QUANTIDADE, QUANTIDADE_CABECAS, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_UNIDADE_MEDIDA, INCENTIVO_PRECOCE)
 SELECT TARVO_PEC.SQ_ITEM_ESPECIE_NOTA.NEXTVAL, :N, C.ID_ESPECIE_GADO, C.QUANTIDADE, C.QUANTIDADE, C.VALOR_UNITARIO,
        C.VALOR_TOTAL, 'CB', 0
@@ -213,7 +228,9 @@ SELECT TARVO_PEC.SQ_ITEM_ESPECIE_NOTA.NEXTVAL, :N, C.ID_ESPECIE_GADO, C.QUANTIDA
                              " WHERE ID_ACERTO_NOTA_FISCAL = :LINHA"),
               chaves);
     if (tipo == QLatin1String("C"))
-        query(engine, QStringLiteral("UPDATE TARVO_PEC.ACERTO SET SEQUENCIAL_NOTA_COMPLEMENTO = :N WHERE ID_ACERTO = :A"),
+        query(engine,
+              QStringLiteral(
+                  "UPDATE TARVO_PEC.ACERTO SET SEQUENCIAL_NOTA_COMPLEMENTO = :N WHERE ID_ACERTO = :A"),
               {{QStringLiteral("N"), nota}, {QStringLiteral("A"), acerto}});
 }
 
@@ -227,14 +244,15 @@ void rateioFunruralTributacao(Engine& engine, const QVector<QVariant>& args)
                            QStringLiteral("SELECT NVL(VALOR_FUNRURAL, 0), NVL(ALIQUOTA_FUNRURAL, 0) "
                                           "  FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :A"),
                            {{QStringLiteral("A"), acerto}});
-    const Result notas = query(engine, QStringLiteral(R"(SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NVL(NE.VALOR_TOTAL, 0)
+    const Result notas =
+        query(engine, QStringLiteral(R"(SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NVL(NE.VALOR_TOTAL, 0)
   FROM TARVO_MAT.NOTA_ENTRADA NE
  WHERE NVL(NE.SITUACAO, 'F') NOT IN ('C', 'R')
    AND NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :A
                                       UNION SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO_NOTA_FISCAL
                                        WHERE ID_ACERTO = :A AND TIPO_NOTA IN ('C', 'P'))
  ORDER BY NE.SEQUENCIAL_NOTA_ENTRADA)"),
-                               {{QStringLiteral("A"), acerto}});
+              {{QStringLiteral("A"), acerto}});
     double total = 0;
     for (int i = 0; i < notas.rowCount(); ++i)
         total += notas.at(i, 1).toDouble();
@@ -248,15 +266,16 @@ void rateioFunruralTributacao(Engine& engine, const QVector<QVariant>& args)
         if (a.at(0, 0).toDouble() == 0 || total == 0)
             continue;
         const bool ultima = i == notas.rowCount() - 1;
-        const QVariant parte =
-            ultima ? restante
-                   : scalar(engine, QStringLiteral("SELECT ROUND(:F * :T / :S, 2) FROM DUAL"),
-                            {{QStringLiteral("F"), a.at(0, 0)},
-                             {QStringLiteral("T"), notas.at(i, 1)},
-                             {QStringLiteral("S"), total}});
+        const QVariant parte = ultima
+                                   ? restante
+                                   : scalar(engine, QStringLiteral("SELECT ROUND(:F * :T / :S, 2) FROM DUAL"),
+                                            {{QStringLiteral("F"), a.at(0, 0)},
+                                             {QStringLiteral("T"), notas.at(i, 1)},
+                                             {QStringLiteral("S"), total}});
         restante = scalar(engine, QStringLiteral("SELECT :R - :P FROM DUAL"),
                           {{QStringLiteral("R"), restante}, {QStringLiteral("P"), parte}});
-        query(engine, QStringLiteral(R"(INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,
+        query(engine,
+              QStringLiteral(R"(INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,
   SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO,
   IMPOSTO_CALCULADO, ORIGEM)
 VALUES (TARVO_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL, :N, 7, 1, :B, :R, :V, 1, 'A'))"),
@@ -279,7 +298,8 @@ void cancelarNota(Engine& engine, const QVector<QVariant>& args)
                                            " WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
                             {{QStringLiteral("N"), nota}});
     if (ne.rowCount() == 0 || ne.at(0, 0).toString() == QLatin1String("C"))
-        raise(20137, QStringLiteral("Nota de Entrada %1 inexistente ou já cancelada.").arg(nota.toLongLong()));
+        raise(20137,
+              QStringLiteral("Nota de Entrada %1 inexistente ou já cancelada.").arg(nota.toLongLong()));
     QVariantMap chaves{{QStringLiteral("N"), nota}, {QStringLiteral("A"), acerto}};
     if (args.value(1).toInt() != 1) {
         query(engine, QStringLiteral(R"(DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR IN
@@ -289,22 +309,28 @@ void cancelarNota(Engine& engine, const QVector<QVariant>& args)
               QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET SEQUENCIAL_TITULO_PAGAR = NULL "
                              " WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
               chaves);
-        query(engine, QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+        query(engine,
+              QStringLiteral(
+                  "UPDATE TARVO_MAT.NOTA_ENTRADA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
               chaves);
         query(engine, QStringLiteral(R"(UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'C'
  WHERE ID_NOTA_FISCAL = (SELECT ID_NOTA_FISCAL FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N))"),
               chaves);
-        query(engine, QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_CANCELADA (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) "
-                                     "VALUES (:A, :N)"),
-              chaves);
+        query(
+            engine,
+            QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_CANCELADA (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) "
+                           "VALUES (:A, :N)"),
+            chaves);
         return;
     }
-    const QVariant copia = scalar(engine, QStringLiteral("SELECT TARVO_MAT.SQ_NOTA_ENTRADA.NEXTVAL FROM DUAL"));
+    const QVariant copia =
+        scalar(engine, QStringLiteral("SELECT TARVO_MAT.SQ_NOTA_ENTRADA.NEXTVAL FROM DUAL"));
     chaves.insert(QStringLiteral("COPIA"), copia);
     chaves.insert(QStringLiteral("NUMERO"),
                   scalar(engine, QStringLiteral("SELECT TARVO_MAT.GERAR_NUMERO_NFE(:E, 'NE') FROM DUAL"),
                          {{QStringLiteral("E"), ne.at(0, 1)}}));
-    query(engine, QStringLiteral(R"(INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,
+    query(engine,
+          QStringLiteral(R"(INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,
   CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, DATA_LIVRO, ORIGEM, TIPO, SITUACAO,
   TOTAL_PRODUTOS, VALOR_TOTAL, BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, SEQUENCIAL_CATEGORIA_ENTRADA, ID_PROPRIEDADE_RURAL,
   ID_ORDEM_COMPRA_GADO, ID_NOTA_FISCAL, CHAVE_ACESSO_NFE, CODIGO_INDICE, USUARIO)
@@ -327,8 +353,9 @@ SELECT :COPIA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, ESPECIE, 
         query(engine, religa.arg(QLatin1String(tabela), QStringLiteral("-1"), QStringLiteral(":N")), chaves);
         query(engine, religa.arg(QLatin1String(tabela), QStringLiteral(":N"), QStringLiteral("-1")), chaves);
     }
-    query(engine, QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_CANCELADA (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) "
-                                 "VALUES (:A, :COPIA)"),
+    query(engine,
+          QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_CANCELADA (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) "
+                         "VALUES (:A, :COPIA)"),
           chaves);
 }
 
@@ -346,14 +373,15 @@ void RegisterAcerto(db::sqlite::PackageRegistry& registry)
     registry.addFunction(
         kPkg + QStringLiteral("CONCATENA_NOTA_ENTRADA_ACERTO"), 1, 1,
         [](Engine& engine, const QVector<QVariant>& args) {
-            return juntar(query(engine, QStringLiteral(R"(SELECT TO_CHAR(NE.NOTA_ENTRADA) FROM TARVO_MAT.NOTA_ENTRADA NE
+            return juntar(
+                query(engine, QStringLiteral(R"(SELECT TO_CHAR(NE.NOTA_ENTRADA) FROM TARVO_MAT.NOTA_ENTRADA NE
  WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (
        SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :A
        UNION SELECT SEQUENCIAL_NOTA_COMPLEMENTO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :A
        UNION SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = :A)
  ORDER BY NE.NOTA_ENTRADA)"),
-                                {{QStringLiteral("A"), args.value(0)}}),
-                          QStringLiteral(", "));
+                      {{QStringLiteral("A"), args.value(0)}}),
+                QStringLiteral(", "));
         });
     registry.addFunction(kPkg + QStringLiteral("IMPRIME_DESPESAS_ACESSORIAS"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
@@ -375,30 +403,41 @@ void RegisterAcerto(db::sqlite::PackageRegistry& registry)
 
     const QVector<ParamMode> dois{ParamMode::In, ParamMode::In};
     registry.addProcedure(kPkg + QStringLiteral("CALCULAR_FUNDEPEC"), dois,
-                          [](Engine& engine, QVector<QVariant>& args) { calculaFundo(engine, args, QStringLiteral("FUNDEPEC")); });
+                          [](Engine& engine, QVector<QVariant>& args) {
+                              calculaFundo(engine, args, QStringLiteral("FUNDEPEC"));
+                          });
     registry.addProcedure(kPkg + QStringLiteral("CALCULAR_FUNDEINFRA"), dois,
-                          [](Engine& engine, QVector<QVariant>& args) { calculaFundo(engine, args, QStringLiteral("FUNDEINFRA")); });
-    registry.addProcedure(kPkg + QStringLiteral("CALCULAR_FUNDESA"), dois, [](Engine& engine, QVector<QVariant>& args) {
-        exigeAcerto(engine, args.value(0));
-        const QVariant porCabeca = scalar(engine,
-                                          QStringLiteral("SELECT CASE WHEN NVL(FUNDESA_CALCULAR, 0) = 1 THEN "
-                                                         "NVL(VALOR_FUNDESA_CABECA, 0) ELSE 0 END "
-                                                         "  FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
-                                          {{QStringLiteral("E"), args.value(1)}});
-        query(engine, QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_FUNDESA = ROUND(:C * :V, 2) WHERE ID_ACERTO = :A"),
-              {{QStringLiteral("C"), cabecasDoAcerto(engine, args.value(0))},
-               {QStringLiteral("V"), porCabeca.isNull() ? QVariant(0) : porCabeca},
-               {QStringLiteral("A"), args.value(0)}});
-    });
-    registry.addProcedure(kPkg + QStringLiteral("DESFAZER_FUNDEPEC"), dois, [](Engine& engine, QVector<QVariant>& args) {
-        desfazFundo(engine, args, QStringLiteral("ALIQUOTA_FUNDEPEC = 0, VALOR_FUNDEPEC = 0"));
-    });
-    registry.addProcedure(kPkg + QStringLiteral("DESFAZER_FUNDEINFRA"), dois, [](Engine& engine, QVector<QVariant>& args) {
-        desfazFundo(engine, args, QStringLiteral("ALIQUOTA_FUNDEINFRA = 0, VALOR_FUNDEINFRA = 0"));
-    });
-    registry.addProcedure(kPkg + QStringLiteral("DESFAZER_FUNDESA"), dois, [](Engine& engine, QVector<QVariant>& args) {
-        desfazFundo(engine, args, QStringLiteral("VALOR_FUNDESA = 0"));
-    });
+                          [](Engine& engine, QVector<QVariant>& args) {
+                              calculaFundo(engine, args, QStringLiteral("FUNDEINFRA"));
+                          });
+    registry.addProcedure(
+        kPkg + QStringLiteral("CALCULAR_FUNDESA"), dois, [](Engine& engine, QVector<QVariant>& args) {
+            exigeAcerto(engine, args.value(0));
+            const QVariant porCabeca =
+                scalar(engine,
+                       QStringLiteral("SELECT CASE WHEN NVL(FUNDESA_CALCULAR, 0) = 1 THEN "
+                                      "NVL(VALOR_FUNDESA_CABECA, 0) ELSE 0 END "
+                                      "  FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+                       {{QStringLiteral("E"), args.value(1)}});
+            query(engine,
+                  QStringLiteral(
+                      "UPDATE TARVO_PEC.ACERTO SET VALOR_FUNDESA = ROUND(:C * :V, 2) WHERE ID_ACERTO = :A"),
+                  {{QStringLiteral("C"), cabecasDoAcerto(engine, args.value(0))},
+                   {QStringLiteral("V"), porCabeca.isNull() ? QVariant(0) : porCabeca},
+                   {QStringLiteral("A"), args.value(0)}});
+        });
+    registry.addProcedure(
+        kPkg + QStringLiteral("DESFAZER_FUNDEPEC"), dois, [](Engine& engine, QVector<QVariant>& args) {
+            desfazFundo(engine, args, QStringLiteral("ALIQUOTA_FUNDEPEC = 0, VALOR_FUNDEPEC = 0"));
+        });
+    registry.addProcedure(
+        kPkg + QStringLiteral("DESFAZER_FUNDEINFRA"), dois, [](Engine& engine, QVector<QVariant>& args) {
+            desfazFundo(engine, args, QStringLiteral("ALIQUOTA_FUNDEINFRA = 0, VALOR_FUNDEINFRA = 0"));
+        });
+    registry.addProcedure(kPkg + QStringLiteral("DESFAZER_FUNDESA"), dois,
+                          [](Engine& engine, QVector<QVariant>& args) {
+                              desfazFundo(engine, args, QStringLiteral("VALOR_FUNDESA = 0"));
+                          });
     registry.addProcedure(kPkg + QStringLiteral("CALCULAR_TFSA"), dois,
                           [](Engine& engine, QVector<QVariant>& args) { calcularTfsa(engine, args); });
     registry.addProcedure(kPkg + QStringLiteral("DESFAZER_TFSA"), dois,
@@ -406,24 +445,26 @@ void RegisterAcerto(db::sqlite::PackageRegistry& registry)
     registry.addProcedure(kPkg + QStringLiteral("GERA_ITEM_PRECOCE"),
                           {ParamMode::In, ParamMode::In, ParamMode::In, ParamMode::In},
                           [](Engine& engine, QVector<QVariant>& args) { geraItemPrecoce(engine, args); });
-    registry.addProcedure(kPkg + QStringLiteral("GERA_ACERTO_NOTA_FISCAL"), dois,
-                          [](Engine& engine, QVector<QVariant>& args) { geraAcertoNotaFiscal(engine, args); });
-    registry.addProcedure(kPkg + QStringLiteral("RATEIO_FUNRURAL_TRIBUTACAO"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { rateioFunruralTributacao(engine, args); });
-    registry.addProcedure(kPkg + QStringLiteral("VALIDA_ACERTO"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) {
-                              const QVariant situacao = scalar(
-                                  engine,
-                                  QStringLiteral("SELECT NVL(SITUACAO, ' ') FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                                 " WHERE ID_ORDEM_COMPRA_GADO = :O"),
-                                  {{QStringLiteral("O"), args.value(0)}});
-                              if (situacao.isNull())
-                                  raise(20132, QStringLiteral("Ordem de Compra %1 não encontrada.")
-                                                   .arg(args.value(0).toLongLong()));
-                              if (situacao.toString() == QLatin1String("CA"))
-                                  raise(20133, QStringLiteral("Ordem de Compra %1 cancelada: acerto não permitido.")
-                                                   .arg(args.value(0).toLongLong()));
-                          });
+    registry.addProcedure(
+        kPkg + QStringLiteral("GERA_ACERTO_NOTA_FISCAL"), dois,
+        [](Engine& engine, QVector<QVariant>& args) { geraAcertoNotaFiscal(engine, args); });
+    registry.addProcedure(
+        kPkg + QStringLiteral("RATEIO_FUNRURAL_TRIBUTACAO"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { rateioFunruralTributacao(engine, args); });
+    registry.addProcedure(
+        kPkg + QStringLiteral("VALIDA_ACERTO"), {ParamMode::In}, [](Engine& engine, QVector<QVariant>& args) {
+            const QVariant situacao =
+                scalar(engine,
+                       QStringLiteral("SELECT NVL(SITUACAO, ' ') FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                      " WHERE ID_ORDEM_COMPRA_GADO = :O"),
+                       {{QStringLiteral("O"), args.value(0)}});
+            if (situacao.isNull())
+                raise(20132,
+                      QStringLiteral("Ordem de Compra %1 não encontrada.").arg(args.value(0).toLongLong()));
+            if (situacao.toString() == QLatin1String("CA"))
+                raise(20133, QStringLiteral("Ordem de Compra %1 cancelada: acerto não permitido.")
+                                 .arg(args.value(0).toLongLong()));
+        });
     registry.addProcedure(kPkg + QStringLiteral("CANCELAR_NOTA"), dois,
                           [](Engine& engine, QVector<QVariant>& args) { cancelarNota(engine, args); });
 }

@@ -15,9 +15,10 @@ void RegisterCarcacaPesagem(db::sqlite::PackageRegistry& registry)
         QStringLiteral("TARVO_PEC.PKG_CARCACA_PESAGEM.ATUALIZA_BONUS_TIPIFICACAO"),
         {ParamMode::In, ParamMode::In}, [](Engine& engine, QVector<QVariant>& args) {
             query(engine,
-                  QStringLiteral("INSERT INTO TARVO_PEC.BONUS_PECUARISTA_LOTE (ID_BONUS_PECUARISTA_LOTE, ID_LOTE_ABATE) "
-                                 "SELECT TARVO_PEC.SQ_BONUS_PECUARISTA_LOTE.NEXTVAL, :L FROM DUAL WHERE NOT EXISTS "
-                                 " (SELECT 1 FROM TARVO_PEC.BONUS_PECUARISTA_LOTE WHERE ID_LOTE_ABATE = :L)"),
+                  QStringLiteral(
+                      "INSERT INTO TARVO_PEC.BONUS_PECUARISTA_LOTE (ID_BONUS_PECUARISTA_LOTE, ID_LOTE_ABATE) "
+                      "SELECT TARVO_PEC.SQ_BONUS_PECUARISTA_LOTE.NEXTVAL, :L FROM DUAL WHERE NOT EXISTS "
+                      " (SELECT 1 FROM TARVO_PEC.BONUS_PECUARISTA_LOTE WHERE ID_LOTE_ABATE = :L)"),
                   {{QStringLiteral("L"), args.value(0)}});
         });
 }

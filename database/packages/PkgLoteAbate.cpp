@@ -163,30 +163,32 @@ void RegisterLoteAbate(db::sqlite::PackageRegistry& registry)
     registry.addFunction(
         kPkg + QStringLiteral("NOTAS_FISCAIS"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) {
             return juntar(
-                query(engine,
-                      QStringLiteral(
-                          "SELECT TO_CHAR(N.NUMERO_NOTA_FISCAL_PRODUTOR) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N "
-                          "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO "
-                          " WHERE L.ID_LOTE_ABATE = :L AND NVL(N.ESPECIE, ' ') <> 'GTA' "
-                          "   AND (N.ID_RECEBIMENTO_GADO IS NULL OR N.ID_RECEBIMENTO_GADO IN "
-                          "        (SELECT I.ID_RECEBIMENTO_GADO FROM TARVO_PEC.LOTE_ABATE_CURRAL C "
-                          "           JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO I "
-                          "             ON I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO "
-                          "          WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)) "
-                          " ORDER BY N.NUMERO_NOTA_FISCAL_PRODUTOR"),
-                      {{QStringLiteral("L"), args.value(0)}}),
+                query(
+                    engine,
+                    QStringLiteral(
+                        "SELECT TO_CHAR(N.NUMERO_NOTA_FISCAL_PRODUTOR) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N "
+                        "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO "
+                        " WHERE L.ID_LOTE_ABATE = :L AND NVL(N.ESPECIE, ' ') <> 'GTA' "
+                        "   AND (N.ID_RECEBIMENTO_GADO IS NULL OR N.ID_RECEBIMENTO_GADO IN "
+                        "        (SELECT I.ID_RECEBIMENTO_GADO FROM TARVO_PEC.LOTE_ABATE_CURRAL C "
+                        "           JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO I "
+                        "             ON I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO "
+                        "          WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)) "
+                        " ORDER BY N.NUMERO_NOTA_FISCAL_PRODUTOR"),
+                    {{QStringLiteral("L"), args.value(0)}}),
                 QStringLiteral(", "));
         });
-    registry.addFunction(
-        kPkg + QStringLiteral("NOTAS_FISCAIS_ACERTO"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) {
-            return juntar(query(engine,
-                                QStringLiteral("SELECT TO_CHAR(NUMERO_NOTA_FISCAL_PRODUTOR) "
-                                               "  FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
-                                               " WHERE ID_ACERTO = :A AND NVL(ESPECIE, ' ') <> 'GTA' "
-                                               " ORDER BY NUMERO_NOTA_FISCAL_PRODUTOR"),
-                                {{QStringLiteral("A"), args.value(0)}}),
-                          QStringLiteral(", "));
-        });
+    registry.addFunction(kPkg + QStringLiteral("NOTAS_FISCAIS_ACERTO"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return juntar(
+                                 query(engine,
+                                       QStringLiteral("SELECT TO_CHAR(NUMERO_NOTA_FISCAL_PRODUTOR) "
+                                                      "  FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
+                                                      " WHERE ID_ACERTO = :A AND NVL(ESPECIE, ' ') <> 'GTA' "
+                                                      " ORDER BY NUMERO_NOTA_FISCAL_PRODUTOR"),
+                                       {{QStringLiteral("A"), args.value(0)}}),
+                                 QStringLiteral(", "));
+                         });
 
     registry.addProcedure(kPkg + QStringLiteral("LIBERAR_FATURAMENTO"), {ParamMode::In},
                           [](Engine& engine, QVector<QVariant>& args) {

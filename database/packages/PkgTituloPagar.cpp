@@ -49,20 +49,23 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                                                                      "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
                                                       {{QStringLiteral("T"), args.value(0)}}));
                          });
-    registry.addFunction(QStringLiteral("TARVO_FIN.DESCRICAO_TITULO"), 1, 1,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             return scalar(engine, QStringLiteral(R"(SELECT NVL(E.CODIGO_ESPECIE || ' ', '') || T.NUMERO_TITULO ||
+    registry.addFunction(
+        QStringLiteral("TARVO_FIN.DESCRICAO_TITULO"), 1, 1,
+        [](Engine& engine, const QVector<QVariant>& args) {
+            return scalar(engine,
+                          QStringLiteral(R"(SELECT NVL(E.CODIGO_ESPECIE || ' ', '') || T.NUMERO_TITULO ||
        NVL(' - ' || F.RAZAO_SOCIAL, '')
   FROM TARVO_FIN.TITULO_PAGAR T
   LEFT JOIN TARVO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
   LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR
  WHERE T.SEQUENCIAL_TITULO_PAGAR = :T)"),
-                                           {{QStringLiteral("T"), args.value(0)}});
-                         });
+                          {{QStringLiteral("T"), args.value(0)}});
+        });
     // Net value: the title's value less what advances already compensated of it.
     registry.addFunction(QStringLiteral("TARVO_FIN.VALOR_LIQUIDO_PAGAR"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
-                             return scalar(engine, QStringLiteral(R"(SELECT NVL(T.VALOR, 0) - NVL((SELECT SUM(A.VALOR)
+                             return scalar(engine,
+                                           QStringLiteral(R"(SELECT NVL(T.VALOR, 0) - NVL((SELECT SUM(A.VALOR)
   FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA A WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0)
   FROM TARVO_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :T)"),
                                            {{QStringLiteral("T"), args.value(0)}});
@@ -70,7 +73,8 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
     // The amount refunded of a supplier advance: what its refunding receivables received.
     registry.addFunction(QStringLiteral("TARVO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
-                             return zeroSeNulo(scalar(engine, QStringLiteral(R"(SELECT SUM(NVL(R.VALOR_RECEBIDO, 0))
+                             return zeroSeNulo(scalar(engine,
+                                                      QStringLiteral(R"(SELECT SUM(NVL(R.VALOR_RECEBIDO, 0))
   FROM TARVO_FIN.ADIANTAMENTO_RESARCIMENTO A
   JOIN TARVO_FIN.TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER
  WHERE A.ID_ADIANTAMENTO_FORNECEDOR = :A)"),
@@ -78,33 +82,35 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                          });
     // COMPLEMENTO_TITULO(invoice, setting, range number, OUT number): the invoice's number (the range's
     // last number when the setting is 1), a slash and the next instalment of its titles.
-    registry.addProcedure(QStringLiteral("TARVO_FIN.COMPLEMENTO_TITULO"),
-                          {ParamMode::In, ParamMode::In, ParamMode::In, ParamMode::Out},
-                          [](Engine& engine, QVector<QVariant>& args) {
-                              args.resize(4);
-                              const Result r = query(engine, QStringLiteral(R"(SELECT N.NOTA_ENTRADA,
+    registry.addProcedure(
+        QStringLiteral("TARVO_FIN.COMPLEMENTO_TITULO"),
+        {ParamMode::In, ParamMode::In, ParamMode::In, ParamMode::Out},
+        [](Engine& engine, QVector<QVariant>& args) {
+            args.resize(4);
+            const Result r = query(engine, QStringLiteral(R"(SELECT N.NOTA_ENTRADA,
        (SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)
   FROM TARVO_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N)"),
-                                                     {{QStringLiteral("N"), args.value(0)}});
-                              if (r.rowCount() == 0)
-                                  raise(20140, QStringLiteral("Nota de Entrada %1 não encontrada.")
-                                                   .arg(args.value(0).toLongLong()));
-                              const QVariant numero = args.value(1).toInt() == 1 && !args.value(2).isNull()
-                                                          ? args.value(2)
-                                                          : r.at(0, 0);
-                              args[3] = QStringLiteral("%1/%2").arg(numero.toLongLong()).arg(r.at(0, 1).toInt() + 1);
-                          });
+                                   {{QStringLiteral("N"), args.value(0)}});
+            if (r.rowCount() == 0)
+                raise(20140,
+                      QStringLiteral("Nota de Entrada %1 não encontrada.").arg(args.value(0).toLongLong()));
+            const QVariant numero =
+                args.value(1).toInt() == 1 && !args.value(2).isNull() ? args.value(2) : r.at(0, 0);
+            args[3] = QStringLiteral("%1/%2").arg(numero.toLongLong()).arg(r.at(0, 1).toInt() + 1);
+        });
     // VALOR_INDICE(index, date): the last quote on or before the date; the national currency is 1.
     registry.addFunction(QStringLiteral("TARVO_FIN.VALOR_INDICE"), 1, 2,
                          [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
                              const QVariantMap b{{QStringLiteral("I"), args.value(0)},
                                                  {QStringLiteral("D"), asDate(args.value(1))}};
-                             if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO "
-                                                               "WHERE NVL(MOEDA_NACIONAL, 1) = :I"),
+                             if (scalar(engine,
+                                        QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO "
+                                                       "WHERE NVL(MOEDA_NACIONAL, 1) = :I"),
                                         b)
                                      .toInt() > 0)
                                  return 1;
-                             return scalar(engine, QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
+                             return scalar(engine,
+                                           QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
  WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
                                            b);
                          });

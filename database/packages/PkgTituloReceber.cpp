@@ -30,8 +30,9 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
         {"VALOR_RECEBIDO_NOMINAL", "NVL(VALOR_RECEBIDO, 0)"},
     };
     for (const auto& [nome, expressao] : valores) {
-        const QString sql = QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T")
-                                .arg(QLatin1String(expressao));
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T")
+                .arg(QLatin1String(expressao));
         registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.") + QLatin1String(nome), 1, 2,
                              [sql](Engine& engine, const QVector<QVariant>& args) {
                                  db::sqlite::Binds binds;

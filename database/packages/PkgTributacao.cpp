@@ -15,9 +15,10 @@ namespace {
 
 void exigeNota(Engine& engine, const QVariant& nota)
 {
-    if (scalar(engine,
-               QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-               {{QStringLiteral("N"), nota}})
+    if (scalar(
+            engine,
+            QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+            {{QStringLiteral("N"), nota}})
             .toInt() == 0)
         raise(20140, QStringLiteral("Nota de Entrada %1 não encontrada.").arg(nota.toLongLong()));
 }
@@ -74,7 +75,8 @@ void calculaOutrosImpostos(Engine& engine, const QVariant& nota)
     exigeNota(engine, nota);
     apagaGeradas(engine, nota, QStringLiteral("3, 4"));
     for (const auto& [tipo, prefixo] : {std::pair{3, "PIS"}, std::pair{4, "COFINS"}}) {
-        const QString sql = QStringLiteral(R"(INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,
+        const QString sql =
+            QStringLiteral(R"(INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,
   SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO,
   IMPOSTO_CALCULADO, ORIGEM)
 SELECT TARVO_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL, :N, %1, 1, SUM(NVL(BASE_CALCULO_%2, 0)),
@@ -85,8 +87,8 @@ SELECT TARVO_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL, :N, %1, 1, SUM(NVL(BASE_CALCULO_
         SELECT BASE_CALCULO_%2, ALIQUOTA_PERCENTUAL_%2, VALOR_%2_NFE FROM TARVO_PEC.ITEM_DESCRICAO_NOTA
          WHERE SEQUENCIAL_NOTA_ENTRADA = :N)
 HAVING SUM(NVL(VALOR_%2_NFE, 0)) > 0)")
-                                .arg(tipo)
-                                .arg(QLatin1String(prefixo));
+                .arg(tipo)
+                .arg(QLatin1String(prefixo));
         query(engine, sql, {{QStringLiteral("N"), nota}});
     }
 }
@@ -111,11 +113,12 @@ SELECT TARVO_FIS.SQ_TRIBUTACAO_SAIDA.NEXTVAL, :N, 1, CASE WHEN ALIQUOTA > 0 THEN
 QVariant somaTributacao(Engine& engine, const QString& tabela, const QString& chave, const QString& coluna,
                         const QString& tributacao, const QVariant& nota)
 {
-    const QVariant v = scalar(engine,
-                              QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 = :N AND CODIGO_TIPO_IMPOSTO = 1 "
-                                             "AND CODIGO_TIPO_TRIBUTACAO %4")
-                                  .arg(coluna, tabela, chave, tributacao),
-                              {{QStringLiteral("N"), nota}});
+    const QVariant v =
+        scalar(engine,
+               QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 = :N AND CODIGO_TIPO_IMPOSTO = 1 "
+                              "AND CODIGO_TIPO_TRIBUTACAO %4")
+                   .arg(coluna, tabela, chave, tributacao),
+               {{QStringLiteral("N"), nota}});
     return v.isNull() ? QVariant(0) : v;
 }
 
@@ -137,35 +140,42 @@ void RegisterTributacao(db::sqlite::PackageRegistry& registry)
 {
     const QString entrada = QStringLiteral("TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.");
     // The third argument some callers pass (1) changes nothing here.
-    registry.addProcedure(entrada + QStringLiteral("GERA_TRIBUTACAO_FATURAMENTO"),
-                          {ParamMode::In, ParamMode::In, ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { geraTributacao(engine, args.value(0), true); });
-    registry.addProcedure(entrada + QStringLiteral("GERA_TRIB_GADO_AVULSA"), {ParamMode::In, ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { geraTributacao(engine, args.value(0), false); });
-    registry.addProcedure(entrada + QStringLiteral("DESFAZ_CALCULO_IRRF_CSLL"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) {
-                              exigeNota(engine, args.value(0));
-                              // Their titles go first; a written-off one refuses (database hook).
-                              query(engine, QStringLiteral(R"(DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA IN
+    registry.addProcedure(
+        entrada + QStringLiteral("GERA_TRIBUTACAO_FATURAMENTO"),
+        {ParamMode::In, ParamMode::In, ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { geraTributacao(engine, args.value(0), true); });
+    registry.addProcedure(
+        entrada + QStringLiteral("GERA_TRIB_GADO_AVULSA"), {ParamMode::In, ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { geraTributacao(engine, args.value(0), false); });
+    registry.addProcedure(
+        entrada + QStringLiteral("DESFAZ_CALCULO_IRRF_CSLL"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) {
+            exigeNota(engine, args.value(0));
+            // Their titles go first; a written-off one refuses (database hook).
+            query(engine,
+                  QStringLiteral(R"(DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA IN
   (SELECT SEQUENCIAL_TRIBUTACAO_ENTRADA FROM TARVO_MAT.TRIBUTACAO_ENTRADA
     WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_TIPO_IMPOSTO IN (5, 11)))"),
-                                    {{QStringLiteral("N"), args.value(0)}});
-                              query(engine,
-                                    QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE "
-                                                   "SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_TIPO_IMPOSTO IN (5, 11)"),
-                                    {{QStringLiteral("N"), args.value(0)}});
-                          });
-    registry.addProcedure(entrada + QStringLiteral("CALCULA_OUTROS_IMPOSTOS"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { calculaOutrosImpostos(engine, args.value(0)); });
+                  {{QStringLiteral("N"), args.value(0)}});
+            query(engine,
+                  QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE "
+                                 "SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_TIPO_IMPOSTO IN (5, 11)"),
+                  {{QStringLiteral("N"), args.value(0)}});
+        });
+    registry.addProcedure(
+        entrada + QStringLiteral("CALCULA_OUTROS_IMPOSTOS"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { calculaOutrosImpostos(engine, args.value(0)); });
     // The reference database knows no other country's taxes: the invoice is only checked.
     registry.addProcedure(entrada + QStringLiteral("GERA_TRIBUTACAO_URUGUAI"), {ParamMode::In},
                           [](Engine& engine, QVector<QVariant>& args) { exigeNota(engine, args.value(0)); });
 
     const QString saida = QStringLiteral("TARVO_FIS.PKG_TRIBUTACAO_SAIDA.");
-    registry.addProcedure(saida + QStringLiteral("GERA_TRIBUTACAO_DEVOLUCAO_GADO"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { geraTributacaoSaida(engine, args.value(0)); });
-    registry.addProcedure(saida + QStringLiteral("GERA_TRIBUTACAO_NOTA_AVULSA"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { geraTributacaoSaida(engine, args.value(0)); });
+    registry.addProcedure(
+        saida + QStringLiteral("GERA_TRIBUTACAO_DEVOLUCAO_GADO"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { geraTributacaoSaida(engine, args.value(0)); });
+    registry.addProcedure(
+        saida + QStringLiteral("GERA_TRIBUTACAO_NOTA_AVULSA"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { geraTributacaoSaida(engine, args.value(0)); });
     // ATUALIZAR_ITEM_NOTA_SERVICO(1, note): item totals from quantity and unit value, and the note's total.
     registry.addProcedure(QStringLiteral("TARVO_MAT.PKG_NOTA_SAIDA.ATUALIZAR_ITEM_NOTA_SERVICO"),
                           {ParamMode::In, ParamMode::In}, [](Engine& engine, QVector<QVariant>& args) {
@@ -191,23 +201,25 @@ void RegisterTributacao(db::sqlite::PackageRegistry& registry)
     };
     static const Soma somas[] = {
         {"TARVO_FIS.BASE_ICMS", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "BASE_CALCULO", "= 1"},
-        {"TARVO_FIS.VALOR_ICMS", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "IMPOSTO_DEBITADO", "= 1"},
-        {"TARVO_FIS.BASE_ICMS_SUBSTITUICAO", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "BASE_CALCULO",
-         "= 5"},
-        {"TARVO_FIS.VALOR_ICMS_SUBSTITUICAO", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "IMPOSTO_DEBITADO",
-         "= 5"},
+        {"TARVO_FIS.VALOR_ICMS", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "IMPOSTO_DEBITADO",
+         "= 1"},
+        {"TARVO_FIS.BASE_ICMS_SUBSTITUICAO", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA",
+         "BASE_CALCULO", "= 5"},
+        {"TARVO_FIS.VALOR_ICMS_SUBSTITUICAO", "TARVO_FIS.TRIBUTACAO_SAIDA", "SEQUENCIAL_NOTA_SAIDA",
+         "IMPOSTO_DEBITADO", "= 5"},
         {"TARVO_FIS.BASE_ICMS_SUBSTITUICAO_ENTR", "TARVO_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA",
          "BASE_CALCULO", "= 5"},
         {"TARVO_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR", "TARVO_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA",
          "IMPOSTO_CREDITADO", "= 5"},
-        {"TARVO_MAT.F_BASE_ICMS", "TARVO_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "BASE_CALCULO", "= 1"},
-        {"TARVO_MAT.F_VALOR_ICMS", "TARVO_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "IMPOSTO_CREDITADO",
+        {"TARVO_MAT.F_BASE_ICMS", "TARVO_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "BASE_CALCULO",
          "= 1"},
+        {"TARVO_MAT.F_VALOR_ICMS", "TARVO_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA",
+         "IMPOSTO_CREDITADO", "= 1"},
     };
     for (const Soma& s : somas)
         registry.addFunction(QLatin1String(s.nome), 1, 1, [s](Engine& engine, const QVector<QVariant>& args) {
-            return somaTributacao(engine, QLatin1String(s.tabela), QLatin1String(s.chave), QLatin1String(s.coluna),
-                                  QLatin1String(s.tributacao), args.value(0));
+            return somaTributacao(engine, QLatin1String(s.tabela), QLatin1String(s.chave),
+                                  QLatin1String(s.coluna), QLatin1String(s.tributacao), args.value(0));
         });
 
     registry.addFunction(QStringLiteral("TARVO_MAT.CONCATENA_CFOP_ENTRADA"), 1, 1,

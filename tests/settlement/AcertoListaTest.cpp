@@ -20,7 +20,8 @@ TEST(AcertoDemo, ListsTheOrdersSettlementOfTheDemoDay)
     F_Acerto->resize(900, 300);
     F_Acerto->Show();
     ASSERT_EQ(F_Acerto->MainTable->RecordCount(), 1);
-    EXPECT_EQ(F_Acerto->MainTable->FieldByName(QStringLiteral("DATA"))->AsDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(F_Acerto->MainTable->FieldByName(QStringLiteral("DATA"))->AsDateTime().date(),
+              QDate::currentDate());
     EXPECT_EQ(F_Acerto->MainTable->FieldByName(QStringLiteral("ENCERRADO"))->AsInteger, 1);
     EXPECT_TRUE(ui::SaveScreenshot(*F_Acerto, QStringLiteral("Acerto.png")));
     F_Acerto->Free();
