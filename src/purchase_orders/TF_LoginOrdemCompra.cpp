@@ -1,5 +1,7 @@
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 
+#include "purchase_orders/JanelaModal.h"
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
@@ -34,17 +36,10 @@ void TF_LoginOrdemCompra::B_OkClick()
 
 bool ReautenticaUsuario(QWidget* owner)
 {
-    ui::CreateForm(F_LoginOrdemCompra, owner);
     bool conectou = false;
-    try {
-        F_LoginOrdemCompra->ShowModal();
-        conectou = F_LoginOrdemCompra->conectou;
-    } catch (...) {
-        if (F_LoginOrdemCompra)
-            F_LoginOrdemCompra->Free();
-        throw;
-    }
-    if (F_LoginOrdemCompra)
-        F_LoginOrdemCompra->Free();
+    UsaELibera(F_LoginOrdemCompra, owner, [&](TF_LoginOrdemCompra& login) {
+        login.ShowModal();
+        conectou = login.conectou;
+    });
     return conectou;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
@@ -1409,17 +1410,10 @@ void TF_OrdemCompraDetalhe::btnAcertoClick()
             q->CommitUpdates();
         }
     }
-    ui::CreateForm(F_Acerto);
-    try {
-        F_Acerto->FIdOrdemCompraGado = Campo(ordemSql()).toDouble();
-        F_Acerto->ShowModal();
-    } catch (...) {
-        if (F_Acerto)
-            F_Acerto->Free();
-        throw;
-    }
-    if (F_Acerto)
-        F_Acerto->Free();
+    UsaELibera(F_Acerto, nullptr, [this](TF_Acerto& acerto) {
+        acerto.FIdOrdemCompraGado = Campo(ordemSql()).toDouble();
+        acerto.ShowModal();
+    });
 }
 
 // --- life cycle --------------------------------------------------------------------------

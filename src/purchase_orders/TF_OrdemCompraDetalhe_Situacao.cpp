@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_JustificativaOrdemCompraGado.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompra.h"
@@ -226,17 +227,10 @@ bool TF_OrdemCompraDetalhe::Cancelar(db::Query& M_Table, const NaMesmaUnidade& n
                ui::mtInformation);
     if (!pergunta(QStringLiteral("Deseja cancelar a ordem selecionada?")))
         return false;
-    ui::CreateForm(F_JustificativaOrdemCompraGado);
-    try {
-        F_JustificativaOrdemCompraGado->Vincula(M_Table);
-        F_JustificativaOrdemCompraGado->ShowModal();
-    } catch (...) {
-        if (F_JustificativaOrdemCompraGado)
-            F_JustificativaOrdemCompraGado->Free();
-        throw;
-    }
-    if (F_JustificativaOrdemCompraGado)
-        F_JustificativaOrdemCompraGado->Free();
+    UsaELibera(F_JustificativaOrdemCompraGado, nullptr, [&](TF_JustificativaOrdemCompraGado& justificativa) {
+        justificativa.Vincula(M_Table);
+        justificativa.ShowModal();
+    });
     ExecutaOperacao(M_Table, QStringLiteral("CANCELAR(:ID_ORDEM_COMPRA_GADO);"), binds, naUnidade);
     return true;
 }

@@ -2,9 +2,7 @@
 // tabs by the company's settings, controls by the order's state, lots and settlements, the
 // lot-price package switch while the window is open, a new order saved through the list's
 // rules, the close question and the settlement list of the order.
-#include "support/ModalDriver.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestDb.h"
+#include "JanelaOrdemCompra.h"
 
 #include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
@@ -25,36 +23,9 @@
 
 namespace {
 
-class OrdemCompraDetalhe : public ::testing::Test
+class OrdemCompraDetalhe : public JanelaOrdemCompra
 {
 protected:
-    void SetUp() override { database::LoadDemo(db.session()); }
-
-    void TearDown() override
-    {
-        if (F_OrdemCompra)
-            F_OrdemCompra->Free();
-    }
-
-    TF_OrdemCompra& Lista()
-    {
-        if (!F_OrdemCompra) {
-            ui::CreateForm(F_OrdemCompra);
-            F_OrdemCompra->Show();
-        }
-        return *F_OrdemCompra;
-    }
-
-    // Opens an order of the list in the detail window and runs acao inside it.
-    void Abre(int ordem, std::function<void(TF_OrdemCompraDetalhe&)> acao)
-    {
-        TF_OrdemCompra& lista = Lista();
-        lista.B_Localiza->Click();
-        ASSERT_TRUE(lista.MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
-        modal.On<TF_OrdemCompraDetalhe>(acao);
-        lista.B_Altera->Click();
-    }
-
     int GerarRegistros() const
     {
         return db.session()
@@ -62,18 +33,6 @@ protected:
             ->packageVariable(QStringLiteral("TARVO_PEC.PKG_LOTE_ABATE_PRECO.G_GERAR_REGISTROS"))
             .toInt();
     }
-
-    QVariant Coluna(const char* coluna, int ordem) const
-    {
-        return db.value(
-            QStringLiteral("SELECT %1 FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :ID")
-                .arg(QLatin1String(coluna)),
-            {{QStringLiteral("ID"), ordem}});
-    }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
 };
 
 QString ligados(const TF_OrdemCompraDetalhe& w)

@@ -1,10 +1,8 @@
 // The order's state buttons in the detail window, driven headless on the demo orders: the
 // questions, the refusals, the stored state and the approval history; the re-login in front
 // of the approval and the modification; the order web hook against a fake integration API.
+#include "JanelaOrdemCompra.h"
 #include "support/FakeHttpServer.h"
-#include "support/ModalDriver.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestDb.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
@@ -25,41 +23,16 @@
 
 namespace {
 
-class OrdemCompraSituacao : public ::testing::Test
+class OrdemCompraSituacao : public JanelaOrdemCompra
 {
 protected:
     void SetUp() override
     {
-        database::LoadDemo(db.session());
+        JanelaOrdemCompra::SetUp();
         // The web-hook connection enables the application role with the engine's password.
         qputenv("TARVO_ROLE_PASSWORD", database::RolePassword().toUtf8());
         db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 0"));
         MarcaLogAuditoria();
-    }
-
-    void TearDown() override
-    {
-        if (F_OrdemCompra)
-            F_OrdemCompra->Free();
-    }
-
-    TF_OrdemCompra& Lista()
-    {
-        if (!F_OrdemCompra) {
-            ui::CreateForm(F_OrdemCompra);
-            F_OrdemCompra->Show();
-        }
-        return *F_OrdemCompra;
-    }
-
-    // Opens an order of the list in the detail window and runs acao inside it.
-    void Abre(int ordem, std::function<void(TF_OrdemCompraDetalhe&)> acao)
-    {
-        TF_OrdemCompra& lista = Lista();
-        lista.B_Localiza->Click();
-        ASSERT_TRUE(lista.MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
-        modal.On<TF_OrdemCompraDetalhe>(acao);
-        lista.B_Altera->Click();
     }
 
     // The next re-login types this password (and, when given, this user name) and confirms.
@@ -69,14 +42,6 @@ protected:
             l.Edit2->setText(senha);
             l.B_Ok->Click();
         });
-    }
-
-    QVariant Coluna(const char* coluna, int ordem) const
-    {
-        return db.value(
-            QStringLiteral("SELECT %1 FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :ID")
-                .arg(QLatin1String(coluna)),
-            {{QStringLiteral("ID"), ordem}});
     }
 
     QString Historico(int ordem) const
@@ -109,10 +74,6 @@ protected:
                                "NOME_RECURSO, STORED_PROCEDURE) VALUES (10, 1, 'OrdemCompraAnimais', "
                                "'webhooks/ordem-compra')"));
     }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
 };
 
 enum class Acao { Fechar, Cancelar, Calcular, Aprovar, Modificar };
