@@ -415,3 +415,50 @@ TEST_F(OrdemCompraSituacao, ApiDownKeepsTheApprovalLeavesThePendingCallAndWarns)
                   .toInt(),
               1);
 }
+
+TEST_F(OrdemCompraSituacao, ListDrivenHiddenRunsTheOperationsAndFindsTheApproverByCompanyAndName)
+{
+    // A caller drives the list hidden, for one order: its approver query is never opened.
+    ui::CreateForm(F_OrdemCompra);
+    db::Query& lista = *F_OrdemCompra->MainTable;
+    for (int i = 0; i < lista.ParamCount(); ++i)
+        lista.Params(i)->AsInteger = 0;
+    const char* const situacoes[] = {"PE", "FE", "AP", "RE", "AC", "CA"};
+    for (int i = 0; i < 6; ++i)
+        lista.ParamByName(QStringLiteral("SITUACAO%1").arg(i + 1))->AsString = QLatin1String(situacoes[i]);
+    lista.ParamByName(QStringLiteral("EMPRESA"))->AsInteger = 1;
+    lista.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsInteger = 101;
+    lista.Open();
+    ASSERT_EQ(lista.RecordCount(), 1);
+    ui::CreateForm(F_OrdemCompraDetalhe, F_OrdemCompra.data());
+    TF_OrdemCompraDetalhe& w = *F_OrdemCompraDetalhe;
+    ASSERT_FALSE(F_OrdemCompra->Q_Permissao->Active());
+
+    struct Caso
+    {
+        const char* nome;
+        const char* permissao; // company and user of the one approver row
+        bool aprovador;
+    };
+    const Caso casos[] = {
+        {"same user on another company", "2, 'TARVO_APP'", false},
+        {"a user whose name only looks alike", "1, 'TARVO_APPX'", false},
+        {"the user in other case and with blanks", "1, ' tarvo_app '", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PERMISSAO_APROVACAO"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PERMISSAO_APROVACAO (CODIGO_EMPRESA, USUARIO) VALUES (%1)")
+                    .arg(QLatin1String(c.permissao)));
+        EXPECT_EQ(w.UsuarioAprovador(lista), c.aprovador);
+    }
+
+    // No refresh and no control of the hidden window changes: the list updates its own row.
+    const bool fechar = w.SpeedButton25->Enabled();
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
+    EXPECT_TRUE(w.Fechar(lista));
+    EXPECT_EQ(Coluna("SITUACAO", 101).toString(), QStringLiteral("FE"));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("Situação"))->AsString(), QStringLiteral("PE"));
+    EXPECT_EQ(w.SpeedButton25->Enabled(), fechar);
+    w.Free();
+}
