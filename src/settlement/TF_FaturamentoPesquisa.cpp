@@ -1,0 +1,276 @@
+#include "settlement/TF_FaturamentoPesquisa.h"
+
+#include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "platform/Errors.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_FaturamentoEntradaAtalhos.h"
+#include "settlement/TF_FaturamentoEntrada_Consultas.h"
+
+QPointer<TF_FaturamentoPesquisa> F_FaturamentoPesquisa;
+
+using namespace faturamento_entrada;
+
+namespace {
+
+const QString kAssessor = QStringLiteral("Assessor");
+const QString kPecuarista = QStringLiteral("Pecuarista");
+
+QDate Hoje()
+{
+    return RetornaDataHoraServidor().date();
+}
+
+} // namespace
+
+TF_FaturamentoPesquisa::TF_FaturamentoPesquisa(QWidget* owner) : TCF_OrdemCompraPesquisa(owner)
+{
+    setObjectName(QStringLiteral("F_FaturamentoPesquisa"));
+    SetCaption(QStringLiteral("Pesquisa Ordens de Compra"));
+
+    Q_EspecieGado = new db::Query(this);
+    Q_EspecieGado->setObjectName(QStringLiteral("Q_EspecieGado"));
+    Q_EspecieGado->SQL = QStringLiteral(R"(SELECT 0 ID_ESPECIE_GADO, '<Todas>' DESCRICAO FROM DUAL
+UNION ALL
+SELECT ID_ESPECIE_GADO, DESCRICAO FROM TARVO_PEC.ESPECIE_GADO
+ ORDER BY 1)");
+    AddComponent(Q_EspecieGado, ui::ComponentKind::Query);
+    DS_EspecieGado = new db::DataSource(this);
+    DS_EspecieGado->SetDataSet(Q_EspecieGado);
+    DBLookupComboBox1->SetListSource(DS_EspecieGado);
+    DBLookupComboBox1->SetKeyField(QStringLiteral("ID_ESPECIE_GADO"));
+    DBLookupComboBox1->SetListField(QStringLiteral("DESCRICAO"));
+
+    Q_Tipo_Entidade = new db::Query(this);
+    Q_Tipo_Entidade->setObjectName(QStringLiteral("Q_Tipo_Entidade"));
+    Q_Tipo_Entidade->SQL = QStringLiteral(R"(SELECT
+  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_ASSESSOR) "Assessor",
+  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_PECUARISTA) "Pecuarista"
+  FROM DUAL)");
+    AddComponent(Q_Tipo_Entidade, ui::ComponentKind::Query);
+
+    // Only received orders reach billing.
+    for (ui::CheckBox* c : {CheckBox1, CheckBox2, CheckBox4, CheckBox5, CheckBox6}) {
+        c->SetChecked(false);
+        c->SetEnabled(false);
+    }
+    CheckBox3->SetChecked(true);
+    CheckBox7->SetChecked(true);
+    RadioGroup1->SetItemIndex(1);
+
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+    Localizar1->OnClick = [this] { SpeedButton1->Click(); };
+    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
+    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
+    NumEdit4->OnExit = [this] { NumEdit4Exit(); };
+    NumEdit5->OnExit = [this] { NumEdit5Exit(); };
+    NumEdit4->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { NumEdit4KeyDown(key, shift); };
+    NumEdit5->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { NumEdit5KeyDown(key, shift); };
+    CheckBox7->OnClick = [this] { CheckBox7Click(); };
+    // A visible entry, usable by staff who may release settlements (set by the main window).
+    TrazerTudo1 = new ui::MenuItem(PopupMenu1, QStringLiteral("TrazerTudo1"), QStringLiteral("Atalhos"),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
+    TrazerTudo1->SetEnabled(false);
+    TrazerTudo1->OnClick = [this] { TrazerTudo1Click(); };
+}
+
+void TF_FaturamentoPesquisa::FormCreate()
+{
+    DezoveDateTimeEdit1->SetDate(Hoje());
+    DezoveDateTimeEdit2->SetDate(Hoje());
+}
+
+void TF_FaturamentoPesquisa::PreparaConsultas()
+{
+    Q_Tipo_Entidade->Close();
+    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_ASSESSOR"))->AsInteger = 6;
+    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_PECUARISTA"))->AsInteger = 5;
+    Q_Tipo_Entidade->Open();
+    Q_EspecieGado->Close();
+    Q_EspecieGado->Open();
+    DBLookupComboBox1->ReloadList();
+    DBLookupComboBox1->SetKeyValue(0);
+    DezoveDateTimeEdit1->SetDate(Hoje());
+    DezoveDateTimeEdit2->SetDate(Hoje());
+}
+
+void TF_FaturamentoPesquisa::FormShow()
+{
+    DBLookupComboBox1->SetKeyValue(0);
+    NumEdit4->SetValue(0);
+    NumEdit5->SetValue(0);
+    Label6->SetCaption(QString());
+    Label7->SetCaption(QString());
+}
+
+void TF_FaturamentoPesquisa::CheckBox7Click()
+{
+    const bool marcado = CheckBox7->Checked();
+    RadioGroup1->SetEnabled(marcado);
+    DezoveDateTimeEdit1->SetEnabled(marcado);
+    DezoveDateTimeEdit2->SetEnabled(marcado);
+    DezoveDateTimeEdit1->SetDate(marcado ? Hoje() : QDate());
+    DezoveDateTimeEdit2->SetDate(marcado ? Hoje() : QDate());
+}
+
+void TF_FaturamentoPesquisa::SpeedButton1Click()
+{
+    if (!F_FaturamentoEntrada)
+        return;
+    const QDate inicio = DezoveDateTimeEdit1->IsEmpty() ? QDate() : DezoveDateTimeEdit1->Date();
+    const QDate fim = DezoveDateTimeEdit2->IsEmpty() ? QDate() : DezoveDateTimeEdit2->Date();
+    if (inicio.isValid() && fim.isValid() && inicio > fim) {
+        ui::MessageDlg(QStringLiteral("Data Inicial não pode ser maior que a Data Final!"), ui::mtWarning,
+                       {ui::mbOK});
+        throw platform::Abort();
+    }
+    TF_FaturamentoEntrada& principal = *F_FaturamentoEntrada;
+    const struct
+    {
+        db::Query* consulta;
+        db::Query* modelo;
+    } consultas[] = {
+        {principal.MainTable, principal.MainTableOld},
+        {principal.Q_TotalOrdemCompra, principal.Q_TotalOrdemCompraOld},
+        {principal.Q_TotalGeral, principal.Q_TotalGeralOld},
+    };
+    const bool todos = principal.CheckBox1->Checked();
+    const int data = CheckBox7->Checked() ? RadioGroup1->ItemIndex() : -1;
+    const char* const datas[] = {"ORDEM_COMPRA", "ABATE", "FECHAMENTO", "EMISSAO"};
+    const struct
+    {
+        ui::CheckBox* caixa;
+        const char* situacao;
+    } situacoes[] = {{CheckBox1, "PE"}, {CheckBox2, "FE"}, {CheckBox3, "RE"},
+                     {CheckBox4, "AC"}, {CheckBox5, "AP"}, {CheckBox6, "CA"}};
+    const QVariant especie = DBLookupComboBox1->Text().isEmpty() ? QVariant(0) : DBLookupComboBox1->KeyValue();
+    for (const auto& c : consultas) {
+        db::Query& q = *c.consulta;
+        q.Close();
+        q.SQL = c.modelo->SQL.Text();
+        if (!todos) {
+            SubstituiNoSQL(q, QString::fromLatin1(kFiltro), QString::fromLatin1(kSoComNotaProdutor));
+            SubstituiNoSQL(q, QString::fromLatin1(kFiltro2), QString::fromLatin1(kSoAcertoFaturado));
+        }
+        q.ParamByName(QStringLiteral("EMPRESA"))->AsFloat = principal.EmpresaSelecionada();
+        q.ParamByName(QStringLiteral("ASSESSOR"))->AsFloat = NumEdit4->Value() != 0 ? assessor : 0;
+        q.ParamByName(QStringLiteral("PROPRIETARIO"))->AsFloat = NumEdit5->Value() != 0 ? proprietario : 0;
+        q.ParamByName(QStringLiteral("ID_ESPECIE_GADO"))->AsFloat = especie.isNull() ? 0 : especie.toDouble();
+        q.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat = NumEdit6->Value();
+        q.ParamByName(QStringLiteral("DATA_INICIO"))->Value = inicio.isValid() ? QVariant(inicio.startOfDay()) : QVariant();
+        q.ParamByName(QStringLiteral("DATA_FIM"))->Value = fim.isValid() ? QVariant(fim.startOfDay()) : QVariant();
+        for (int i = 0; i < 4; ++i)
+            q.ParamByName(QString::fromLatin1(datas[i]))->AsInteger = data == i ? 1 : 0;
+        for (int i = 0; i < 6; ++i)
+            q.ParamByName(QStringLiteral("SITUACAO%1").arg(i + 1))->AsString =
+                situacoes[i].caixa->Checked() ? QString::fromLatin1(situacoes[i].situacao) : QString();
+    }
+    for (const auto& c : consultas)
+        c.consulta->Open();
+}
+
+void TF_FaturamentoPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel)
+{
+    if (codigo->CanFocus())
+        codigo->SetFocus();
+    if (!Q_Tipo_Entidade->Active())
+        PreparaConsultas();
+    // The type id comes from the database as a number; it is no user text.
+    const qint64 tipo = Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong();
+    const QString sql = QStringLiteral("SELECT DISTINCT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ "
+                                       "  FROM TARVO_VEN.ENTIDADE E "
+                                       "  JOIN TARVO_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE "
+                                       " WHERE R.ID_TIPO_ENTIDADE = ") +
+                        QString::number(tipo);
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    codigo->SetValue(escolha.toDouble());
+    codigo->OnExit();
+}
+
+void TF_FaturamentoPesquisa::SpeedButton2Click()
+{
+    PesquisaEntidade(NumEdit4, kAssessor);
+}
+
+void TF_FaturamentoPesquisa::SpeedButton3Click()
+{
+    PesquisaEntidade(NumEdit5, kPecuarista);
+}
+
+void TF_FaturamentoPesquisa::SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome, double& idEntidade,
+                                       const QString& papel, const QString& mensagem)
+{
+    if (codigo->IsEmpty() || codigo->Value() == 0) {
+        nome->SetCaption(QStringLiteral("<Todos>"));
+        idEntidade = 0;
+        return;
+    }
+    const QVariant valor = codigo->Value();
+    nome->SetCaption(BuscaCampo(QStringLiteral("TARVO_VEN.ENTIDADE"), QStringLiteral("NOME"),
+                                QStringLiteral("CODIGO_ENTIDADE"), QString(), valor)
+                         .toString());
+    const QVariant id = BuscaCampo(QStringLiteral("TARVO_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
+                                   QStringLiteral("CODIGO_ENTIDADE"), QString(), valor);
+    idEntidade = id.isNull() ? 0 : id.toDouble();
+    if (!Q_Tipo_Entidade->Active())
+        PreparaConsultas();
+    db::Query relacao;
+    relacao.SQL = QStringLiteral("SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE "
+                                 " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE");
+    relacao.ParamByName(QStringLiteral("ID_ENTIDADE"))->AsFloat = idEntidade;
+    relacao.ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->Value = Q_Tipo_Entidade->FieldByName(papel)->Value();
+    relacao.Open();
+    if (!relacao.IsEmpty())
+        return;
+    ui::MessageDlg(mensagem, ui::mtInformation, {ui::mbOK});
+    codigo->Clear();
+    nome->SetCaption(QString());
+    idEntidade = 0;
+    // Stops the exit: the edit keeps the focus.
+    throw platform::Abort();
+}
+
+void TF_FaturamentoPesquisa::NumEdit4Exit()
+{
+    SaiCodigo(NumEdit4, Label6, assessor, kAssessor,
+              QStringLiteral("O Código selecionado não é um assessor válido! "));
+}
+
+void TF_FaturamentoPesquisa::NumEdit5Exit()
+{
+    SaiCodigo(NumEdit5, Label7, proprietario, kPecuarista,
+              QStringLiteral("O Código selecionado não é um pecuarista válido! "));
+}
+
+void TF_FaturamentoPesquisa::NumEdit4KeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    (void)shift;
+    if (key == Qt::Key_F3) {
+        key = 0;
+        SpeedButton2->Click();
+    }
+}
+
+void TF_FaturamentoPesquisa::NumEdit5KeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    (void)shift;
+    if (key == Qt::Key_F3) {
+        key = 0;
+        SpeedButton3->Click();
+    }
+}
+
+void TF_FaturamentoPesquisa::TrazerTudo1Click()
+{
+    AbreAtalhosFaturamento(OrigemAtalhos::Pesquisa);
+}
