@@ -40,7 +40,7 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
     Panel2->SetAlign(ui::Align::alBottom);
     Panel3 = new ui::Panel(Panel2, QStringLiteral("Panel3"));
     Panel3->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel3->resize(720, 44);
+    Panel3->resize(800, 44);
     Panel3->SetAlign(ui::Align::alRight);
     DBText1 = Total(Label2, "Label2", QStringLiteral("Total Ordem de Compra"), "DBText1", 0);
     DBText2 = Total(Label3, "Label3", QStringLiteral("Bois"), "DBText2", 1);
@@ -56,11 +56,12 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
 ui::DBText* TCF_OrdemCompra::Total(ui::Label*& rotulo, const char* nomeRotulo, const QString& texto,
                                    const char* nomeValor, int coluna)
 {
-    const int left = 8 + coluna * 140;
+    const int left = 8 + coluna * 156;
     rotulo = new ui::Label(Panel3, QString::fromLatin1(nomeRotulo), texto);
-    rotulo->SetBounds(left, 4, 136, 16);
+    rotulo->SetBounds(left, 4, 150, 16);
+    rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* valor = new ui::DBText(Panel3, QString::fromLatin1(nomeValor));
-    valor->SetBounds(left, 20, 130, 18);
+    valor->SetBounds(left, 20, 150, 18);
     valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont f = valor->font();
     f.setBold(true);

@@ -100,6 +100,7 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
     CheckBox1->setFocusPolicy(Qt::NoFocus);
 
     Label5->SetCaption(QStringLiteral("Valor Total Compra"));
+    Panel3->resize(Panel3->width() + 156, Panel3->height());
     DBText5 = Total(Label6, "Label6", QStringLiteral("Valor Total Acerto"), "DBText5", 4);
 
     // The legend sits on the state bar, under the grid.
@@ -111,6 +112,7 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
+        l->setContentsMargins(4, 0, 4, 0);
         ToolBar2->AddControl(l);
         return l;
     };
@@ -180,14 +182,7 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
     DBText5->SetDataSource(DS_TotalGeral);
     DBText5->SetDataField(QStringLiteral("VALOR_TOTAL_ACERTO"));
 
-    // Design order; the show step moves "Data Abate" to the third place.
-    DBGrid1->AddColumn(QStringLiteral("Número Ordem Compra"), QStringLiteral("Nº OC"), 71);
-    DBGrid1->AddColumn(QStringLiteral("Data"), QStringLiteral("Data"), 76);
-    DBGrid1->AddColumn(QStringLiteral("Pecuarista"), QStringLiteral("Pecuarista"), 250);
-    DBGrid1->AddColumn(QStringLiteral("Comprador"), QStringLiteral("Comprador"), 120);
-    DBGrid1->AddColumn(QStringLiteral("Valor Total Compra"), QStringLiteral("Valor Total Compra"), 133);
-    DBGrid1->AddColumn(QStringLiteral("Valor Total Acerto"), QStringLiteral("Valor Total Acerto"), 138);
-    DBGrid1->AddColumn(QStringLiteral("Data Abate"), QStringLiteral("Data Abate"), 76);
+    AdicionaColunas(false);
     DBGrid1->OnDrawCell = [this](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
         DBGrid1DrawColumnCell(row, column, style);
     };
@@ -236,10 +231,39 @@ void TF_FaturamentoEntrada::FormShow()
     AjustaColunas();
 }
 
+void TF_FaturamentoEntrada::AdicionaColunas(bool mostrada)
+{
+    // Designed with "Data Abate" last; once shown it is third and "Comprador" is wider.
+    // Dates need a little more than their designed 76 pixels in this font.
+    const struct
+    {
+        const char* campo;
+        const char* titulo;
+        int largura;
+        int larguraMostrada;
+    } colunas[] = {
+        {"Número Ordem Compra", "Nº OC", 71, 71},
+        {"Data", "Data", 84, 84},
+        {"Data Abate", "Data Abate", 84, 84},
+        {"Pecuarista", "Pecuarista", 250, 250},
+        {"Comprador", "Comprador", 120, 165},
+        {"Valor Total Compra", "Valor Total Compra", 133, 133},
+        {"Valor Total Acerto", "Valor Total Acerto", 138, 138},
+    };
+    DBGrid1->ClearColumns();
+    for (const auto& c : colunas) {
+        if (!mostrada && QLatin1String(c.campo) == QLatin1String("Data Abate"))
+            continue;
+        DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo),
+                           mostrada ? c.larguraMostrada : c.largura);
+    }
+    if (!mostrada)
+        DBGrid1->AddColumn(QStringLiteral("Data Abate"), QStringLiteral("Data Abate"), 84);
+}
+
 void TF_FaturamentoEntrada::AjustaColunas()
 {
-    if (ui::Column* comprador = DBGrid1->ColumnByField(QStringLiteral("Comprador")))
-        comprador->SetWidth(165);
+    AdicionaColunas(true);
 }
 
 double TF_FaturamentoEntrada::EmpresaSelecionada() const
@@ -311,11 +335,13 @@ void TF_FaturamentoEntrada::MainTableAfterScroll()
 void TF_FaturamentoEntrada::Q_TotalOrdemCompraAfterOpen()
 {
     FormataCampos(*Q_TotalOrdemCompra, {"TOTAL REAIS"}, kFormatoValor);
+    DS_TotalOrdemCompra->NotifyRecordChanged(); // the totals show in their format
 }
 
 void TF_FaturamentoEntrada::Q_TotalGeralAfterOpen()
 {
     FormataCampos(*Q_TotalGeral, {"VALOR_TOTAL_COMPRA", "VALOR_TOTAL_ACERTO"}, kFormatoValor);
+    DS_TotalGeral->NotifyRecordChanged();
 }
 
 void TF_FaturamentoEntrada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column,

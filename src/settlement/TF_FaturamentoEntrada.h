@@ -93,6 +93,7 @@ public:
 
 private:
     void ReabreParametros();
+    void AdicionaColunas(bool mostrada);
     void AjustaColunas();
 };
 
