@@ -39,7 +39,8 @@ TCF_Login::TCF_Login(QWidget* owner) : TF_Global_Form(owner)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
     Image1->setGeometry(12, 62, 44, 44);
-    Label1 = new ui::Label(this, QStringLiteral("Label1"), QStringLiteral("Digite o nome e a Senha do Usuário"));
+    Label1 =
+        new ui::Label(this, QStringLiteral("Label1"), QStringLiteral("Digite o nome e a Senha do Usuário"));
     Label1->SetBounds(68, 50, 250, 16);
     Label2 = new ui::Label(this, QStringLiteral("Label2"), QStringLiteral("Usuário"));
     Label2->SetBounds(68, 78, 60, 16);
@@ -93,7 +94,8 @@ TCF_Login::Tentativa TCF_Login::Conecta(QString& falha)
     QString servidor = compartilhada.Param(QStringLiteral("SERVER NAME"));
     if (servidor.isEmpty() && compartilhada.session().IsEmbedded())
         servidor = compartilhada.session().engine()->path();
-    Database_Login->SetParam(QStringLiteral("DRIVER NAME"), compartilhada.Param(QStringLiteral("DRIVER NAME")));
+    Database_Login->SetParam(QStringLiteral("DRIVER NAME"),
+                             compartilhada.Param(QStringLiteral("DRIVER NAME")));
     Database_Login->SetParam(QStringLiteral("SERVER NAME"), servidor);
     Database_Login->SetParam(QStringLiteral("USER NAME"), usuario.trimmed());
     Database_Login->SetParam(QStringLiteral("PASSWORD"), Edit2->text());
@@ -135,14 +137,16 @@ void TCF_Login::RegistraTentativa(Tentativa resultado, const QString& falha) con
         texto = QStringLiteral("Reautenticação do usuário %1: acesso concedido").arg(usuario);
         break;
     case Tentativa::SenhaInvalida:
-        texto = QStringLiteral("Reautenticação do usuário %1: recusada, senha e usuário não combinam").arg(usuario);
+        texto = QStringLiteral("Reautenticação do usuário %1: recusada, senha e usuário não combinam")
+                    .arg(usuario);
         break;
     case Tentativa::OutroUsuario:
         texto = QStringLiteral("Reautenticação recusada: o usuário informado (%1) não é o usuário da sessão")
                     .arg(usuario);
         break;
     case Tentativa::FalhaConexao:
-        texto = QStringLiteral("Reautenticação do usuário %1: recusada, falha na conexão: %2").arg(usuario, falha);
+        texto = QStringLiteral("Reautenticação do usuário %1: recusada, falha na conexão: %2")
+                    .arg(usuario, falha);
         break;
     }
     GravaLogAuditoria(texto, QStringLiteral("login"), objectName());

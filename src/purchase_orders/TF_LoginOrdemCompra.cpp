@@ -15,7 +15,8 @@ TF_LoginOrdemCompra::TF_LoginOrdemCompra(QWidget* owner) : TCF_Login(owner)
     PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
     Ok1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Ok1"), QStringLiteral("&Ok"), Qt::Key_Return);
     Ok1->OnClick = [this] { B_Ok->Click(); };
-    Cancel1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Cancel1"), QStringLiteral("&Cancel"), Qt::Key_Escape);
+    Cancel1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("Cancel1"), QStringLiteral("&Cancel"), Qt::Key_Escape);
     Cancel1->OnClick = [this] { B_Cancel->Click(); };
     SetPopupMenu(PopupMenu1);
 }

@@ -16,7 +16,8 @@ TF_OrdemCompraDetalheJustificativa::TF_OrdemCompraDetalheJustificativa(QWidget* 
     resize(420, 130);
     Q_Motivo = new db::Query(this);
     Q_Motivo->setObjectName(QStringLiteral("Q_Motivo"));
-    Q_Motivo->SQL = QStringLiteral("SELECT /*PRG# 8018*/ *\n  FROM TARVO_PEC.MOTIVO_RECLASSIFICACAO\n ORDER BY DESCRICAO");
+    Q_Motivo->SQL = QStringLiteral(
+        "SELECT /*PRG# 8018*/ *\n  FROM TARVO_PEC.MOTIVO_RECLASSIFICACAO\n ORDER BY DESCRICAO");
     AddComponent(Q_Motivo, ui::ComponentKind::Query);
     DS_Motivo = new db::DataSource(this);
     DS_Motivo->SetDataSet(Q_Motivo);

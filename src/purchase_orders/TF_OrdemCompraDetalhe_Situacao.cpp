@@ -98,14 +98,14 @@ private:
 QString TF_OrdemCompraDetalhe::situacao_ordem_compra(double v_id_ordem_comrpa)
 {
     auto q = abre(QStringLiteral(" select o.situacao \n"
-                                     "   from tarvo_pec.ordem_compra_gado o \n"
-                                     "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "),
-                      {{QStringLiteral("id_ordem_compra_gado"), v_id_ordem_comrpa}});
+                                 "   from tarvo_pec.ordem_compra_gado o \n"
+                                 "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "),
+                  {{QStringLiteral("id_ordem_compra_gado"), v_id_ordem_comrpa}});
     return q->IsEmpty() ? QString() : q->Fields(0)->AsString();
 }
 
-void TF_OrdemCompraDetalhe::ExecutaOperacao(db::Query& M_Table, const QString& chamada, const QVariantMap& binds,
-                                            const NaMesmaUnidade& naUnidade)
+void TF_OrdemCompraDetalhe::ExecutaOperacao(db::Query& M_Table, const QString& chamada,
+                                            const QVariantMap& binds, const NaMesmaUnidade& naUnidade)
 {
     const double ordem = valorDe(&M_Table, kOrdem).toDouble();
     const RetratoSituacao antes(&M_Table);
@@ -135,10 +135,10 @@ void TF_OrdemCompraDetalhe::AtualizaSituacaoOrdem()
     // writes the closing ones back, and a stale modification id would be sent for approval
     // again at close.
     auto gravada = abre(QStringLiteral("SELECT /*PRG# 3362*/ DATA_FECHAMENTO, USUARIO_FECHAMENTO, "
-                                           "DATA_APROVACAO, USUARIO_APROVACAO, ID_MODIFICA_OC "
-                                           "  FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                           " WHERE ID_ORDEM_COMPRA_GADO = :ID"),
-                            {{QStringLiteral("ID"), Campo(kOrdem)}});
+                                       "DATA_APROVACAO, USUARIO_APROVACAO, ID_MODIFICA_OC "
+                                       "  FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                       " WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+                        {{QStringLiteral("ID"), Campo(kOrdem)}});
     const QString situacao = situacao_ordem_compra(Campo(kOrdem).toDouble());
     v_atualizando_situacao = true;
     try {
@@ -179,20 +179,23 @@ bool TF_OrdemCompraDetalhe::Fechar(db::Query& M_Table, const NaMesmaUnidade& naU
     if (!pergunta(QStringLiteral("Deseja fechar a ordem selecionada?")))
         return false;
     auto Q_ValidaFormaPagamento = abre(QStringLiteral(" SELECT /*PRG# 3362*/ P.*,\n"
-                                                          "        SUM(P.PORCENTAGEM) OVER() SOMA_PORCENTAGEM\n"
-                                                          " FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA P\n"
-                                                          "WHERE P.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
-                                           binds);
+                                                      "        SUM(P.PORCENTAGEM) OVER() SOMA_PORCENTAGEM\n"
+                                                      " FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA P\n"
+                                                      "WHERE P.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
+                                       binds);
     if (Q_ValidaFormaPagamento->IsEmpty())
         recusa(QStringLiteral("É necessário cadastrar as Formas de Pagamento! "), ui::mtError);
     // The percentages have four decimals: the sum is compared on them, exactly.
     const double soma =
-        std::round(Q_ValidaFormaPagamento->FieldByName(QStringLiteral("SOMA_PORCENTAGEM"))->AsFloat() * 10000) /
+        std::round(Q_ValidaFormaPagamento->FieldByName(QStringLiteral("SOMA_PORCENTAGEM"))->AsFloat() *
+                   10000) /
         10000;
     if (soma < 100)
-        recusa(QStringLiteral("A soma dos Percentuais das Formas de Pagamento não atingiu 100%! "), ui::mtError);
+        recusa(QStringLiteral("A soma dos Percentuais das Formas de Pagamento não atingiu 100%! "),
+               ui::mtError);
     if (soma > 100)
-        recusa(QStringLiteral("A soma dos Percentuais das Formas de Pagamento ultrapassou 100%! "), ui::mtError);
+        recusa(QStringLiteral("A soma dos Percentuais das Formas de Pagamento ultrapassou 100%! "),
+               ui::mtError);
     if (!ValidaNumeroMonitoramentoTac()) {
         if (DBEditMonitoramento->CanFocus())
             DBEditMonitoramento->SetFocus();
@@ -209,21 +212,23 @@ bool TF_OrdemCompraDetalhe::Cancelar(db::Query& M_Table, const NaMesmaUnidade& n
     if (valorDe(&M_Table, kSituacao).toString() == QLatin1String("CA")) {
         if (!pergunta(QStringLiteral("Deseja desfazer o cancelamento?")))
             return false;
-        ExecutaOperacao(M_Table, QStringLiteral("DESFAZER_CANCELAR(:ID_ORDEM_COMPRA_GADO);"), binds, naUnidade);
+        ExecutaOperacao(M_Table, QStringLiteral("DESFAZER_CANCELAR(:ID_ORDEM_COMPRA_GADO);"), binds,
+                        naUnidade);
         return true;
     }
     auto lancados = abre(QStringLiteral("SELECT 1 t \n"
-                                            "  FROM tarvo_pec.recebimento_gado r \n"
-                                            " WHERE r.id_ordem_compra_gado = :id_ordem_compra_gado \n"
-                                            "UNION ALL \n"
-                                            "SELECT 2 t \n"
-                                            "  FROM tarvo_pec.nota_fiscal_produtor n \n"
-                                            " WHERE n.id_ordem_compra_gado = :id_ordem_compra_gado "),
-                             {{QStringLiteral("id_ordem_compra_gado"), ordem}});
+                                        "  FROM tarvo_pec.recebimento_gado r \n"
+                                        " WHERE r.id_ordem_compra_gado = :id_ordem_compra_gado \n"
+                                        "UNION ALL \n"
+                                        "SELECT 2 t \n"
+                                        "  FROM tarvo_pec.nota_fiscal_produtor n \n"
+                                        " WHERE n.id_ordem_compra_gado = :id_ordem_compra_gado "),
+                         {{QStringLiteral("id_ordem_compra_gado"), ordem}});
     if (!lancados->IsEmpty())
-        recusa(QStringLiteral("Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor lançados para esta Ordem "
-                              "de Compra,antes de Cancelar a Ordem de Compra é necessário que o Recebimento e/ou "
-                              "Notas Fiscais sejam excluídos!"),
+        recusa(QStringLiteral(
+                   "Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor lançados para esta Ordem "
+                   "de Compra,antes de Cancelar a Ordem de Compra é necessário que o Recebimento e/ou "
+                   "Notas Fiscais sejam excluídos!"),
                ui::mtInformation);
     if (!pergunta(QStringLiteral("Deseja cancelar a ordem selecionada?")))
         return false;
@@ -247,10 +252,11 @@ bool TF_OrdemCompraDetalhe::Calcular(db::Query& M_Table, const NaMesmaUnidade& n
     }
     if (!pergunta(QStringLiteral("Deseja calcular a ordem selecionada?")))
         return false;
-    ExecutaOperacao(M_Table, QStringLiteral("CALCULAR(:ID_ORDEM_COMPRA_GADO,:CODIGO_EMPRESA);"),
-                    {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem},
-                     {QStringLiteral("CODIGO_EMPRESA"), valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA"))}},
-                    naUnidade);
+    ExecutaOperacao(
+        M_Table, QStringLiteral("CALCULAR(:ID_ORDEM_COMPRA_GADO,:CODIGO_EMPRESA);"),
+        {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem},
+         {QStringLiteral("CODIGO_EMPRESA"), valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA"))}},
+        naUnidade);
     return true;
 }
 
@@ -268,7 +274,8 @@ bool TF_OrdemCompraDetalhe::Aprovar(db::Query& M_Table, const NaMesmaUnidade& na
     // The approval stands whatever the integration answers: a failed call stays pending in
     // the integration log and the user is told.
     try {
-        EnviaWebhookOrdemCompra(QString::number(ordem.toLongLong()), desfaz ? QStringLiteral("D") : QStringLiteral("I"));
+        EnviaWebhookOrdemCompra(QString::number(ordem.toLongLong()),
+                                desfaz ? QStringLiteral("D") : QStringLiteral("I"));
     } catch (const platform::Abort&) {
         throw;
     } catch (const platform::Exception& e) {
@@ -285,7 +292,8 @@ void TF_OrdemCompraDetalhe::EnviaWebhookOrdemCompra(const QString& AIdOrdemCompr
         QString resultado;
         {
             TOrdemCompraAnimais ordemCompraAnimais;
-            resultado = ordemCompraAnimais.Post_OrdemCompraAnimais(AIdOrdemCompra, AOperacao, QStringLiteral("N"));
+            resultado =
+                ordemCompraAnimais.Post_OrdemCompraAnimais(AIdOrdemCompra, AOperacao, QStringLiteral("N"));
         }
         if (resultado != QLatin1String("OK"))
             throw platform::Exception(resultado);
@@ -307,10 +315,11 @@ bool TF_OrdemCompraDetalhe::UsuarioAprovador(db::Query& M_Table)
     }
     // A list driven hidden has not opened its approver query: the same question, asked here.
     return !abre(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.PERMISSAO_APROVACAO "
-                                    " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                                    "   AND UPPER(TRIM(USUARIO)) = UPPER(TRIM(:USUARIO))"),
-                     {{QStringLiteral("CODIGO_EMPRESA"), valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA"))},
-                      {QStringLiteral("USUARIO"), RetornaUsuario()}})
+                                " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                                "   AND UPPER(TRIM(USUARIO)) = UPPER(TRIM(:USUARIO))"),
+                 {{QStringLiteral("CODIGO_EMPRESA"),
+                   valorDe(&M_Table, QStringLiteral("Empresa|CODIGO_EMPRESA"))},
+                  {QStringLiteral("USUARIO"), RetornaUsuario()}})
                 ->IsEmpty();
 }
 
@@ -321,8 +330,8 @@ bool TF_OrdemCompraDetalhe::ValidaNumeroMonitoramentoTac()
     db::Query* ordem = MainTable ? MainTable : (F_OrdemCompra ? F_OrdemCompra->MainTable : nullptr);
     if (!valorDe(ordem, QStringLiteral("NUMERO_MONITORAMENTO_TAC")).toString().trimmed().isEmpty())
         return true;
-    ui::MessageDlg(QStringLiteral("Atenção! É necessário informar o campo \"Nº. Monitoramento TAC\" "), ui::mtWarning,
-                   {ui::mbOK});
+    ui::MessageDlg(QStringLiteral("Atenção! É necessário informar o campo \"Nº. Monitoramento TAC\" "),
+                   ui::mtWarning, {ui::mbOK});
     return false;
 }
 
@@ -330,27 +339,30 @@ bool TF_OrdemCompraDetalhe::ValidaAlteracaoValorPrazo()
 {
     const bool acerto =
         !abre(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO "
-                                 " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND CANCELADO = 0"),
-                  {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(kOrdem)}})
+                             " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND CANCELADO = 0"),
+              {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(kOrdem)}})
              ->IsEmpty();
     if (acerto)
-        recusa(QStringLiteral("Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de Compra!"),
+        recusa(QStringLiteral(
+                   "Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de Compra!"),
                ui::mtError);
     if (!ReautenticaUsuario(this))
         throw platform::Abort();
     const QVariant permite = abre(QStringLiteral("SELECT /*PRG# 3362*/ ALTERAR_VALOR_NEGOCIADO "
-                                                     "  FROM TARVO_RH.FUNCIONARIO "
-                                                     " WHERE UPPER(TRIM(USERNAME)) = UPPER(TRIM(:USERNAME))"),
-                                      {{QStringLiteral("USERNAME"), RetornaUsuario()}})
+                                                 "  FROM TARVO_RH.FUNCIONARIO "
+                                                 " WHERE UPPER(TRIM(USERNAME)) = UPPER(TRIM(:USERNAME))"),
+                                  {{QStringLiteral("USERNAME"), RetornaUsuario()}})
                                  ->Fields(0)
                                  ->Value();
     if (permite.isNull() || permite.toInt() != 1) {
-        GravaLogAuditoria(QStringLiteral("Ordem de Compra %1: alteração do Valor e Prazo Negociado recusada, usuário "
-                                         "sem permissão")
-                              .arg(Campo(kOrdem).toLongLong()),
-                          QStringLiteral("update"), objectName());
-        recusa(QStringLiteral("Usuário sem permissão para alterar o Valor e Prazo Negociado! Verifique as permissões "
-                              "no cadastro de funcionário."),
+        GravaLogAuditoria(
+            QStringLiteral("Ordem de Compra %1: alteração do Valor e Prazo Negociado recusada, usuário "
+                           "sem permissão")
+                .arg(Campo(kOrdem).toLongLong()),
+            QStringLiteral("update"), objectName());
+        recusa(QStringLiteral(
+                   "Usuário sem permissão para alterar o Valor e Prazo Negociado! Verifique as permissões "
+                   "no cadastro de funcionário."),
                ui::mtWarning);
     }
     return true;
@@ -381,7 +393,8 @@ void TF_OrdemCompraDetalhe::SpeedButton25Click()
         return;
     F_OrdemCompra->validaFormaPagamento(ordem);
     if (Q_LoteAbate->Active()) {
-        if (Q_LoteAbate->State() == db::DataSetState::Edit || Q_LoteAbate->State() == db::DataSetState::Insert)
+        if (Q_LoteAbate->State() == db::DataSetState::Edit ||
+            Q_LoteAbate->State() == db::DataSetState::Insert)
             Q_LoteAbate->Post();
         if (Q_LoteAbate->CachedUpdates && Q_LoteAbate->UpdatesPending()) {
             Q_LoteAbate->ApplyUpdates();
@@ -400,7 +413,8 @@ void TF_OrdemCompraDetalhe::SpeedButton25Click()
         defineValor(*MainTable, QStringLiteral("USUARIO_FECHAMENTO"), QVariant());
         if (mercadoFuturo) {
             defineValor(*MainTable, QStringLiteral("SITUACAO_NEGOCIACAO_M_FUTURO"), QStringLiteral("P"));
-            defineValor(*MainTable, QStringLiteral("DESCR_SIT_NEGOCIACAO_M_FUTURO"), QStringLiteral("Pendente"));
+            defineValor(*MainTable, QStringLiteral("DESCR_SIT_NEGOCIACAO_M_FUTURO"),
+                        QStringLiteral("Pendente"));
             defineValor(*MainTable, QStringLiteral("RESPOSTA_NEGOCIACAO_M_FUTURO"), QVariant());
             defineValor(*MainTable, QStringLiteral("JUSTIFICA_RECUSA_NEGOCIACAO"), QVariant());
         }
@@ -451,7 +465,8 @@ void TF_OrdemCompraDetalhe::SpeedButton38Click()
         GravaLogAuditoria(QStringLiteral("Ordem de Compra %1: aprovação recusada, usuário sem permissão")
                               .arg(qint64(ordem)),
                           QStringLiteral("update"), objectName());
-        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning,
+                       {ui::mbOK});
         return;
     }
     const bool aprovada = Campo(kSituacao).toString() == QLatin1String("AP");
@@ -483,13 +498,14 @@ void TF_OrdemCompraDetalhe::btnModificarClick()
     const QVariant ordem = Campo(kOrdem);
     const bool recebida =
         !abre(QStringLiteral("select 1 from tarvo_pec.recebimento_gado R where R.id_ordem_compra_gado = "
-                                 ":p_id_ordem_compra_gado"),
-                  {{QStringLiteral("p_id_ordem_compra_gado"), ordem}})
+                             ":p_id_ordem_compra_gado"),
+              {{QStringLiteral("p_id_ordem_compra_gado"), ordem}})
              ->IsEmpty();
     if (recebida) {
-        ui::MessageBox(QStringLiteral("Operação não permitida. A ordem de compra já possui recebimento, exclua o "
-                                      "recebimento para modificar!"),
-                       Caption(), ui::MB_OK | ui::MB_ICONERROR);
+        ui::MessageBox(
+            QStringLiteral("Operação não permitida. A ordem de compra já possui recebimento, exclua o "
+                           "recebimento para modificar!"),
+            Caption(), ui::MB_OK | ui::MB_ICONERROR);
         return;
     }
     if (!ValidaAlteracaoValorPrazo())
@@ -501,12 +517,15 @@ void TF_OrdemCompraDetalhe::btnModificarClick()
     if (!banco.InTransaction())
         banco.StartTransaction();
     try {
-        executa(QStringLiteral("Begin\n   tarvo_pec.pkg_ordem_compra_gado.gera_log_modificao_oc(:id_ordem_compra_gado);\n"
-                               "End;"),
-                {{QStringLiteral("id_ordem_compra_gado"), ordem}});
+        executa(
+            QStringLiteral(
+                "Begin\n   tarvo_pec.pkg_ordem_compra_gado.gera_log_modificao_oc(:id_ordem_compra_gado);\n"
+                "End;"),
+            {{QStringLiteral("id_ordem_compra_gado"), ordem}});
         defineValor(*MainTable, QStringLiteral("ID_MODIFICA_OC"),
-                    BuscaCampo(QStringLiteral("tarvo_pec.ordem_compra_gado"), QStringLiteral("id_modifica_oc"),
-                               QStringLiteral("id_ordem_compra_gado"), QString(), ordem));
+                    BuscaCampo(QStringLiteral("tarvo_pec.ordem_compra_gado"),
+                               QStringLiteral("id_modifica_oc"), QStringLiteral("id_ordem_compra_gado"),
+                               QString(), ordem));
         if (Campo(kSituacao).toString() == QLatin1String("AP")) {
             defineValor(*MainTable, kSituacao, QStringLiteral("FE"));
             defineValor(*MainTable, QStringLiteral("Descrição Situação"), QStringLiteral("Fechada"));
@@ -522,8 +541,9 @@ void TF_OrdemCompraDetalhe::btnModificarClick()
         if (banco.InTransaction())
             banco.Rollback();
         antes.Restaura();
-        ui::MessageDlg(QStringLiteral("Operação Cancelada! Falha ao habilitar Ordem de Compra para modificação."),
-                       ui::mtError, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("Operação Cancelada! Falha ao habilitar Ordem de Compra para modificação."),
+            ui::mtError, {ui::mbOK});
         return;
     }
     AtivaBotoes(*MainTable);

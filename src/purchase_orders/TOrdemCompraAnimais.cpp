@@ -100,7 +100,8 @@ json::Object TOrdemCompraAnimais::Documento(const QString& AId_OrdemCompraAnimai
     if (monitoramento.isEmpty())
         dados.add(QStringLiteral("id_monitoramento"), 0);
     else if (digitos.match(monitoramento).hasMatch())
-        dados.add(QStringLiteral("id_monitoramento"), json::Value::Number(QString::number(monitoramento.toLongLong())));
+        dados.add(QStringLiteral("id_monitoramento"),
+                  json::Value::Number(QString::number(monitoramento.toLongLong())));
     dados.add(QStringLiteral("forma_pagamento"), DataSetParaJson(*TFormaPagamentoOrdemCompraAnimais));
     dados.add(QStringLiteral("itens"), DataSetParaJson(*TItemOrdemCompraAnimal));
     documento.add(QStringLiteral("dados"), dados);

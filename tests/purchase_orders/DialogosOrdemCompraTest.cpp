@@ -46,9 +46,9 @@ protected:
 
     QStringList Auditoria() const
     {
-        const db::Result r = db.exec(
-            QStringLiteral("SELECT USUARIO || ' ' || FORM || ' ' || ACTION || ': ' || OBSERVACAO FROM TARVO.LOG_TARVO "
-                           "ORDER BY DATA, ROWID"));
+        const db::Result r = db.exec(QStringLiteral(
+            "SELECT USUARIO || ' ' || FORM || ' ' || ACTION || ': ' || OBSERVACAO FROM TARVO.LOG_TARVO "
+            "ORDER BY DATA, ROWID"));
         QStringList linhas;
         for (int i = 0; i < r.rowCount(); ++i)
             linhas << r.at(i, 0).toString();
@@ -80,7 +80,8 @@ TEST_F(DialogosOrdemCompra, ReLoginAcceptsOnlyTheSessionUsersOwnPassword)
 {
     const QString senha = database::ApplicationUserPassword();
     db.session().engine()->createUser(QStringLiteral("OUTRO"), QStringLiteral("outra"));
-    const int idSessao = db.value(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = 'TARVO_APP'")).toInt();
+    const int idSessao =
+        db.value(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = 'TARVO_APP'")).toInt();
     struct Caso
     {
         const char* nome;
@@ -146,13 +147,17 @@ TEST_F(DialogosOrdemCompra, ReLoginAcceptsOnlyTheSessionUsersOwnPassword)
     const QStringList auditoria = Auditoria();
     ASSERT_EQ(auditoria.size(), 7);
     const QString prefixo = QStringLiteral("TARVO_APP F_LoginOrdemCompra login: ");
-    EXPECT_EQ(auditoria[0], prefixo + QStringLiteral("Reautenticação do usuário TARVO_APP: acesso concedido"));
+    EXPECT_EQ(auditoria[0],
+              prefixo + QStringLiteral("Reautenticação do usuário TARVO_APP: acesso concedido"));
     EXPECT_EQ(auditoria[1],
-              prefixo + QStringLiteral("Reautenticação do usuário TARVO_APP: recusada, senha e usuário não combinam"));
-    EXPECT_EQ(auditoria[5], prefixo + QStringLiteral("Reautenticação recusada: o usuário informado (OUTRO) não é o "
-                                                     "usuário da sessão"));
-    EXPECT_TRUE(auditoria[6].startsWith(prefixo + QStringLiteral("Reautenticação do usuário TARVO_APP: recusada, "
-                                                                 "falha na conexão: ORA-12154")));
+              prefixo + QStringLiteral(
+                            "Reautenticação do usuário TARVO_APP: recusada, senha e usuário não combinam"));
+    EXPECT_EQ(auditoria[5],
+              prefixo + QStringLiteral("Reautenticação recusada: o usuário informado (OUTRO) não é o "
+                                       "usuário da sessão"));
+    EXPECT_TRUE(
+        auditoria[6].startsWith(prefixo + QStringLiteral("Reautenticação do usuário TARVO_APP: recusada, "
+                                                         "falha na conexão: ORA-12154")));
     for (const QString& linha : auditoria) {
         EXPECT_FALSE(linha.contains(senha)) << linha.toStdString();
         EXPECT_FALSE(linha.contains(QLatin1String("errada"))) << linha.toStdString();
@@ -164,8 +169,9 @@ TEST_F(DialogosOrdemCompra, ReLoginSendsThePasswordAsTypedAndComparesTheNameWith
 {
     auto* engine = db.session().engine();
     engine->createUser(QStringLiteral("COMPRADOR"), QStringLiteral("Senha1"));
-    engine->setUser(QStringLiteral("COMPRADOR"),
-                    db.value(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = 'COMPRADOR'")).toInt());
+    engine->setUser(
+        QStringLiteral("COMPRADOR"),
+        db.value(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = 'COMPRADOR'")).toInt());
     int codigo = -1;
     modal.On<TF_LoginOrdemCompra>([&](TF_LoginOrdemCompra& l) {
         EXPECT_EQ(l.Edit1->text(), QStringLiteral("COMPRADOR"));
@@ -219,8 +225,9 @@ TEST_F(DialogosOrdemCompra, MailPasswordPromptNeedsSomethingTyped)
         if (c.devolvida) {
             EXPECT_EQ(F_AutenticaSenha->edtSenha->text(), QString::fromUtf8(c.devolvida));
         }
-        EXPECT_EQ(dialogs.Texts(), c.confirma && !c.autenticou ? QStringList{QStringLiteral("Informe a senha e confirme!")}
-                                                               : QStringList{});
+        EXPECT_EQ(dialogs.Texts(), c.confirma && !c.autenticou
+                                       ? QStringList{QStringLiteral("Informe a senha e confirme!")}
+                                       : QStringList{});
         F_AutenticaSenha->Free();
         dialogs.Clear();
     }
@@ -228,11 +235,14 @@ TEST_F(DialogosOrdemCompra, MailPasswordPromptNeedsSomethingTyped)
 
 TEST_F(DialogosOrdemCompra, UnitValueReasonIsWrittenOnlyWithTheCallersWork)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MOTIVO_RECLASSIFICACAO (ID_MOTIVO_RECLASSIFICACAO, DESCRICAO) "
-                           "VALUES (1, 'Erro de tipificação')"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MOTIVO_RECLASSIFICACAO (ID_MOTIVO_RECLASSIFICACAO, DESCRICAO) "
-                           "VALUES (2, 'Acordo com o produtor')"));
-    const QVariant linha = db.value(QStringLiteral("SELECT MIN(ID_LOTE_ABATE_PRECO) FROM TARVO_PEC.LOTE_ABATE_PRECO"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_PEC.MOTIVO_RECLASSIFICACAO (ID_MOTIVO_RECLASSIFICACAO, DESCRICAO) "
+                       "VALUES (1, 'Erro de tipificação')"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_PEC.MOTIVO_RECLASSIFICACAO (ID_MOTIVO_RECLASSIFICACAO, DESCRICAO) "
+                       "VALUES (2, 'Acordo com o produtor')"));
+    const QVariant linha =
+        db.value(QStringLiteral("SELECT MIN(ID_LOTE_ABATE_PRECO) FROM TARVO_PEC.LOTE_ABATE_PRECO"));
     ASSERT_FALSE(linha.isNull());
     const QString motivo = QStringLiteral(
         "SELECT ID_MOTIVO_RECLASSIFICACAO FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE_PRECO = :ID");
@@ -274,7 +284,8 @@ TEST_F(DialogosOrdemCompra, PriceJustificationTellsWhetherTheUserConfirmed)
         });
         F_OrdemCompraJustificativaPreco->ShowModal();
         EXPECT_EQ(F_OrdemCompraJustificativaPreco->Confirmou, confirma);
-        EXPECT_EQ(F_OrdemCompraJustificativaPreco->MemoJustificativa->Text(), QStringLiteral("Lote de qualidade superior"));
+        EXPECT_EQ(F_OrdemCompraJustificativaPreco->MemoJustificativa->Text(),
+                  QStringLiteral("Lote de qualidade superior"));
         F_OrdemCompraJustificativaPreco->Free();
     }
 }
@@ -305,8 +316,9 @@ TEST_F(DialogosOrdemCompra, CancellationJustificationIsSavedWithTheOrderAlsoOnEs
 
 TEST_F(DialogosOrdemCompra, ScreenshotsOfTheDialogs)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.MOTIVO_RECLASSIFICACAO (ID_MOTIVO_RECLASSIFICACAO, DESCRICAO) "
-                           "VALUES (1, 'Erro de tipificação')"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_PEC.MOTIVO_RECLASSIFICACAO (ID_MOTIVO_RECLASSIFICACAO, DESCRICAO) "
+                       "VALUES (1, 'Erro de tipificação')"));
     auto foto = [](ui::Form& f, const char* nome) {
         f.Show();
         EXPECT_TRUE(ui::SaveScreenshot(f, Arquivo(nome))) << nome;

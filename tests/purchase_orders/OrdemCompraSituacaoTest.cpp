@@ -58,7 +58,8 @@ protected:
 
     QStringList Auditoria() const
     {
-        const db::Result r = db.exec(QStringLiteral("SELECT OBSERVACAO FROM TARVO.LOG_TARVO ORDER BY DATA, ROWID"));
+        const db::Result r =
+            db.exec(QStringLiteral("SELECT OBSERVACAO FROM TARVO.LOG_TARVO ORDER BY DATA, ROWID"));
         QStringList linhas;
         for (int i = 0; i < r.rowCount(); ++i)
             linhas << r.at(i, 0).toString();
@@ -67,12 +68,14 @@ protected:
 
     void ConfiguraWebhook(const QString& url)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
-                               "VALUES (1, 'BrelvaneWebhooks', :URL, 'integrador', 'segredo')"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
+                    "VALUES (1, 'BrelvaneWebhooks', :URL, 'integrador', 'segredo')"),
                 {{QStringLiteral("URL"), url}});
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-                               "NOME_RECURSO, STORED_PROCEDURE) VALUES (10, 1, 'OrdemCompraAnimais', "
-                               "'webhooks/ordem-compra')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+            "NOME_RECURSO, STORED_PROCEDURE) VALUES (10, 1, 'OrdemCompraAnimais', "
+            "'webhooks/ordem-compra')"));
     }
 };
 
@@ -83,7 +86,8 @@ enum class Acao { Fechar, Cancelar, Calcular, Aprovar, Modificar };
 TEST_F(OrdemCompraSituacao, EveryTransitionFromEveryStateThroughTheDetailWindow)
 {
     const QString recebimento = QStringLiteral(
-        "Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor lançados para esta Ordem de Compra,antes de "
+        "Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor lançados para esta Ordem de "
+        "Compra,antes de "
         "Cancelar a Ordem de Compra é necessário que o Recebimento e/ou Notas Fiscais sejam excluídos!");
     // Only a producer invoice on order 114.
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, "
@@ -100,25 +104,29 @@ TEST_F(OrdemCompraSituacao, EveryTransitionFromEveryStateThroughTheDetailWindow)
         const char* historico;
     };
     const Caso casos[] = {
-        {"close a pending order", 101, Acao::Fechar, "Deseja fechar a ordem selecionada?", ui::mrYes, nullptr, "FE",
+        {"close a pending order", 101, Acao::Fechar, "Deseja fechar a ordem selecionada?", ui::mrYes, nullptr,
+         "FE", ""},
+        {"close answered No", 103, Acao::Fechar, "Deseja fechar a ordem selecionada?", ui::mrNo, nullptr,
+         "PE", ""},
+        {"approval answered No", 105, Acao::Aprovar, "Deseja aprovar a ordem selecionada?", ui::mrNo, nullptr,
+         "FE", ""},
+        {"undo the closing", 105, Acao::Fechar, "Deseja desfazer o fechamento?", ui::mrYes, nullptr, "PE",
          ""},
-        {"close answered No", 103, Acao::Fechar, "Deseja fechar a ordem selecionada?", ui::mrNo, nullptr, "PE", ""},
-        {"approval answered No", 105, Acao::Aprovar, "Deseja aprovar a ordem selecionada?", ui::mrNo, nullptr, "FE",
-         ""},
-        {"undo the closing", 105, Acao::Fechar, "Deseja desfazer o fechamento?", ui::mrYes, nullptr, "PE", ""},
-        {"cancel a pending order", 104, Acao::Cancelar, "Deseja cancelar a ordem selecionada?", ui::mrYes, nullptr,
-         "CA", ""},
-        {"undo the cancelling", 113, Acao::Cancelar, "Deseja desfazer o cancelamento?", ui::mrYes, nullptr, "PE",
-         ""},
+        {"cancel a pending order", 104, Acao::Cancelar, "Deseja cancelar a ordem selecionada?", ui::mrYes,
+         nullptr, "CA", ""},
+        {"undo the cancelling", 113, Acao::Cancelar, "Deseja desfazer o cancelamento?", ui::mrYes, nullptr,
+         "PE", ""},
         {"cancel refused with a receipt", 109, Acao::Cancelar, nullptr, 0, "recebimento", "RE", ""},
-        {"cancel refused with only a producer invoice", 114, Acao::Cancelar, nullptr, 0, "recebimento", "PE", ""},
-        {"approve a closed order", 106, Acao::Aprovar, "Deseja aprovar a ordem selecionada?", ui::mrYes, nullptr,
-         "AP", "AP"},
-        {"undo the approval", 107, Acao::Aprovar, "Deseja desfazer aprovação?", ui::mrYes, nullptr, "FE", "CA"},
+        {"cancel refused with only a producer invoice", 114, Acao::Cancelar, nullptr, 0, "recebimento", "PE",
+         ""},
+        {"approve a closed order", 106, Acao::Aprovar, "Deseja aprovar a ordem selecionada?", ui::mrYes,
+         nullptr, "AP", "AP"},
+        {"undo the approval", 107, Acao::Aprovar, "Deseja desfazer aprovação?", ui::mrYes, nullptr, "FE",
+         "CA"},
         {"calculate a received order", 110, Acao::Calcular, "Deseja calcular a ordem selecionada?", ui::mrYes,
          nullptr, "AC", ""},
-        {"undo the calculation", 112, Acao::Calcular, "Deseja desfazer o calculo de acerto?", ui::mrYes, nullptr,
-         "RE", ""},
+        {"undo the calculation", 112, Acao::Calcular, "Deseja desfazer o calculo de acerto?", ui::mrYes,
+         nullptr, "RE", ""},
         {"modify an approved order", 108, Acao::Modificar, nullptr, 0, nullptr, "FE", "CA"},
     };
     for (const Caso& c : casos) {
@@ -164,8 +172,9 @@ TEST_F(OrdemCompraSituacao, EveryTransitionFromEveryStateThroughTheDetailWindow)
             dialogs.Clear();
             EXPECT_EQ(w.MainTable->State(), db::DataSetState::Edit);
             if (c.ordem == 112) // its demo prices keep unrounded net weights
-                dialogs.Answer(ui::mrNo, QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de "
-                                                        "Entrada. Deseja Atualizar?"));
+                dialogs.Answer(ui::mrNo,
+                               QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de "
+                                              "Entrada. Deseja Atualizar?"));
             w.B_Sair->Click();
         });
         EXPECT_EQ(dialogs.Pending(), 0);
@@ -175,7 +184,8 @@ TEST_F(OrdemCompraSituacao, EveryTransitionFromEveryStateThroughTheDetailWindow)
         EXPECT_EQ(Historico(c.ordem).mid(historicoAntes.size()).trimmed(), QString::fromUtf8(c.historico));
         dialogs.Clear();
     }
-    EXPECT_EQ(Coluna("JUSTIFICATIVA_CANCELAMENTO", 104).toString(), QStringLiteral("Produtor desistiu da venda"));
+    EXPECT_EQ(Coluna("JUSTIFICATIVA_CANCELAMENTO", 104).toString(),
+              QStringLiteral("Produtor desistiu da venda"));
     // Closing dates follow the package: set by closing and by withdrawing an approval, cleared by undoing.
     EXPECT_FALSE(Coluna("DATA_FECHAMENTO", 101).isNull());
     EXPECT_TRUE(Coluna("DATA_FECHAMENTO", 105).isNull());
@@ -202,13 +212,17 @@ TEST_F(OrdemCompraSituacao, ClosingNeedsPaymentFormsSummingExactly100)
     int sequencia = 9000;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+        db.exec(QStringLiteral(
+                    "DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = :ID"),
                 {{QStringLiteral("ID"), c.ordem}});
         for (double p : c.percentuais)
-            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
-                                   "ID_ORDEM_COMPRA_GADO, CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA) "
-                                   "VALUES (:S, :ID, 1, :P, TRUNC(SYSDATE))"),
-                    {{QStringLiteral("S"), ++sequencia}, {QStringLiteral("ID"), c.ordem}, {QStringLiteral("P"), p}});
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                        "ID_ORDEM_COMPRA_GADO, CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA) "
+                        "VALUES (:S, :ID, 1, :P, TRUNC(SYSDATE))"),
+                    {{QStringLiteral("S"), ++sequencia},
+                     {QStringLiteral("ID"), c.ordem},
+                     {QStringLiteral("P"), p}});
         Abre(c.ordem, [&](TF_OrdemCompraDetalhe& w) {
             // As the list window calls it: its own payment check stays out of the way.
             dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
@@ -220,7 +234,8 @@ TEST_F(OrdemCompraSituacao, ClosingNeedsPaymentFormsSummingExactly100)
             }
             w.B_Sair->Click();
         });
-        EXPECT_EQ(Coluna("SITUACAO", c.ordem).toString(), c.mensagem ? QStringLiteral("PE") : QStringLiteral("FE"));
+        EXPECT_EQ(Coluna("SITUACAO", c.ordem).toString(),
+                  c.mensagem ? QStringLiteral("PE") : QStringLiteral("FE"));
         EXPECT_EQ(dialogs.Pending(), 0);
         dialogs.Clear();
     }
@@ -228,7 +243,8 @@ TEST_F(OrdemCompraSituacao, ClosingNeedsPaymentFormsSummingExactly100)
 
 TEST_F(OrdemCompraSituacao, ClosingWithTheMonitoringIntegrationNeedsTheTacNumber)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET UTILIZA_INTEGRACAO_NICEPLANET = 1"));
+    db.exec(
+        QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET UTILIZA_INTEGRACAO_NICEPLANET = 1"));
     Abre(101, [&](TF_OrdemCompraDetalhe& w) {
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
         EXPECT_THROW(w.SpeedButton25->Click(), platform::Abort);
@@ -241,7 +257,8 @@ TEST_F(OrdemCompraSituacao, ClosingWithTheMonitoringIntegrationNeedsTheTacNumber
 
 TEST_F(OrdemCompraSituacao, ApprovalNeedsTheSessionUsersPasswordAndTheApproverList)
 {
-    const int antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.HISTORICO_APROVACAO_COMPRA")).toInt();
+    const int antes =
+        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.HISTORICO_APROVACAO_COMPRA")).toInt();
     struct Caso
     {
         const char* nome;
@@ -278,12 +295,15 @@ TEST_F(OrdemCompraSituacao, ApprovalNeedsTheSessionUsersPasswordAndTheApproverLi
         EXPECT_TRUE(F_LoginOrdemCompra.isNull());
         dialogs.Clear();
     }
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.HISTORICO_APROVACAO_COMPRA")).toInt(), antes);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.HISTORICO_APROVACAO_COMPRA")).toInt(),
+              antes);
     const QStringList auditoria = Auditoria();
-    EXPECT_EQ(auditoria,
-              (QStringList{QStringLiteral("Reautenticação do usuário TARVO_APP: recusada, senha e usuário não combinam"),
-                           QStringLiteral("Reautenticação do usuário TARVO_APP: acesso concedido"),
-                           QStringLiteral("Ordem de Compra 105: aprovação recusada, usuário sem permissão")}));
+    EXPECT_EQ(
+        auditoria,
+        (QStringList{
+            QStringLiteral("Reautenticação do usuário TARVO_APP: recusada, senha e usuário não combinam"),
+            QStringLiteral("Reautenticação do usuário TARVO_APP: acesso concedido"),
+            QStringLiteral("Ordem de Compra 105: aprovação recusada, usuário sem permissão")}));
 }
 
 TEST_F(OrdemCompraSituacao, AFailedModificationLeavesTheApprovedOrderAsItWas)
@@ -328,11 +348,14 @@ TEST_F(OrdemCompraSituacao, ModificationIsRefusedWithAReceiptOrALiveSettlement)
         w.B_Sair->Click();
     });
     dialogs.Clear();
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) VALUES (9107, 107, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO) VALUES (9107, 107, 0)"));
     Abre(107, [&](TF_OrdemCompraDetalhe& w) {
         EXPECT_THROW(w.btnModificar->Click(), platform::Abort);
-        EXPECT_EQ(dialogs.LastText(),
-                  QStringLiteral("Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de Compra!"));
+        EXPECT_EQ(
+            dialogs.LastText(),
+            QStringLiteral(
+                "Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de Compra!"));
         w.B_Sair->Click();
     });
     EXPECT_EQ(Coluna("SITUACAO", 107).toString(), QStringLiteral("AP"));
@@ -347,8 +370,9 @@ TEST_F(OrdemCompraSituacao, ApprovedAndWithdrawnThroughTheWindowTheApiReceivesTh
         // Read on a connection of its own: the state must already be committed.
         auto sessao = db::Session::Embedded(caminho);
         situacaoAoChegar.push_back(
-            sessao->Execute(QStringLiteral("SELECT SITUACAO FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
-                                           "ID_ORDEM_COMPRA_GADO = 105"))
+            sessao
+                ->Execute(QStringLiteral("SELECT SITUACAO FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                         "ID_ORDEM_COMPRA_GADO = 105"))
                 .at(0, 0)
                 .toString());
         FakeHttpServer::Reply r;
@@ -405,7 +429,8 @@ TEST_F(OrdemCompraSituacao, ApiDownKeepsTheApprovalLeavesThePendingCallAndWarns)
     ASSERT_EQ(dialogs.Count(), 2);
     const ScriptedDialogs::Record aviso = dialogs.Records().at(1);
     EXPECT_EQ(aviso.type, ui::mtWarning);
-    EXPECT_TRUE(aviso.text.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r"))) << aviso.text.toStdString();
+    EXPECT_TRUE(aviso.text.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r")))
+        << aviso.text.toStdString();
     EXPECT_GT(aviso.text.size(), QStringLiteral("Erro ao comunicar com o WebHooks \r").size());
     EXPECT_EQ(naJanela, QStringLiteral("AP"));
     EXPECT_EQ(Coluna("SITUACAO", 105).toString(), QStringLiteral("AP"));
@@ -448,8 +473,9 @@ TEST_F(OrdemCompraSituacao, ListDrivenHiddenRunsTheOperationsAndFindsTheApprover
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PERMISSAO_APROVACAO"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PERMISSAO_APROVACAO (CODIGO_EMPRESA, USUARIO) VALUES (%1)")
-                    .arg(QLatin1String(c.permissao)));
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_PEC.PERMISSAO_APROVACAO (CODIGO_EMPRESA, USUARIO) VALUES (%1)")
+                .arg(QLatin1String(c.permissao)));
         EXPECT_EQ(w.UsuarioAprovador(lista), c.aprovador);
     }
 

@@ -37,12 +37,13 @@ TEST(LoginFaturamento, OneAttemptThenTheCallerReadsConectou)
         {"the right password", nullptr, database::ApplicationUserPassword(), nullptr, true, false},
         {"a wrong password", nullptr, QStringLiteral("errada"), nullptr, false, false},
         {"another valid user", "OUTRO", QStringLiteral("outra"), nullptr, false, false},
-        {"the server cannot be reached", nullptr, database::ApplicationUserPassword(), "/nao/existe/banco.db", false,
-         true},
+        {"the server cannot be reached", nullptr, database::ApplicationUserPassword(), "/nao/existe/banco.db",
+         false, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        db.database().SetParam(QStringLiteral("SERVER NAME"), c.servidor ? QString::fromUtf8(c.servidor) : QString());
+        db.database().SetParam(QStringLiteral("SERVER NAME"),
+                               c.servidor ? QString::fromUtf8(c.servidor) : QString());
         ui::CreateForm(F_LoginFaturamento);
         modal.On<TF_LoginFaturamento>([&](TF_LoginFaturamento& l) {
             EXPECT_EQ(l.Edit1->text(), QStringLiteral("TARVO_APP"));
@@ -63,8 +64,10 @@ TEST(LoginFaturamento, OneAttemptThenTheCallerReadsConectou)
         dialogs.Clear();
     }
     db.database().SetParam(QStringLiteral("SERVER NAME"), QString());
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_LoginFaturamento'")).toInt(),
-              4);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_LoginFaturamento'"))
+            .toInt(),
+        4);
 
     // Escape cancels without trying.
     ui::CreateForm(F_LoginFaturamento);
@@ -76,7 +79,8 @@ TEST(LoginFaturamento, OneAttemptThenTheCallerReadsConectou)
     EXPECT_FALSE(F_LoginFaturamento->conectou);
     F_LoginFaturamento->Edit2->setText(QStringLiteral("segredo"));
     F_LoginFaturamento->Show();
-    EXPECT_TRUE(ui::SaveScreenshot(*F_LoginFaturamento, QDir(QCoreApplication::applicationDirPath())
-                                                            .filePath(QStringLiteral("LoginFaturamento.png"))));
+    EXPECT_TRUE(ui::SaveScreenshot(
+        *F_LoginFaturamento,
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LoginFaturamento.png"))));
     F_LoginFaturamento->Free();
 }
