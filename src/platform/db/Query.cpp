@@ -9,6 +9,7 @@
 #include "platform/db/sqlite/Lexer.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace db {
@@ -547,6 +548,66 @@ void Query::Impl::load(Result&& result)
     std::iota(order.begin(), order.end(), 0);
 }
 
+namespace {
+// Enough for a window's first screen of rows; later reads come in larger steps.
+constexpr qint64 kFirstRows = 100;
+constexpr qint64 kMoreRows = 1000;
+} // namespace
+
+void Query::Impl::run(Database& database)
+{
+    Binds b = binds();
+    cursor = database.session().Open(q->SQL.Text(), b);
+    Result first;
+    cursor->fetch(kFirstRows, first.cells);
+    first.columns = cursor->columns();
+    if (cursor->atEnd())
+        cursor.reset();
+    rowsAffected = first.rowCount();
+    countRows = true;
+    load(std::move(first));
+    for (int phys = 0; phys < physRows && hasCalc(); ++phys)
+        calcRow(phys);
+}
+
+void Query::Impl::fetch(qint64 rows)
+{
+    if (!cursor)
+        return;
+    const int before = physRows;
+    int got = 0;
+    try {
+        got = cursor->fetch(rows, cells);
+    } catch (...) {
+        cursor.reset();
+        throw;
+    }
+    if (cursor->atEnd())
+        cursor.reset();
+    physRows += got;
+    rowsAffected += got;
+    if (calcWidth > 0)
+        calc.resize(physRows * calcWidth);
+    for (int phys = before; phys < physRows; ++phys) {
+        if (hasCalc())
+            calcRow(phys);
+        if (accepts(phys))
+            order.append(phys);
+    }
+}
+
+void Query::Impl::fetchUpTo(qint64 visible)
+{
+    while (cursor && order.size() < visible)
+        fetch(std::max(kMoreRows, visible - qint64(order.size())));
+}
+
+void Query::Impl::fetchAll()
+{
+    while (cursor)
+        fetch(std::numeric_limits<int>::max() / std::max(width, 1));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Query
 
@@ -609,18 +670,14 @@ void Query::Open()
     fire(BeforeOpen, *this);
     d->takeMasterParams();
     Database& database = Database::Get(DatabaseName);
-    Binds b = d->binds();
-    Result result = database.session().Execute(SQL.Text(), b);
-    d->rowsAffected = result.rowCount();
-    d->load(std::move(result));
+    d->run(database);
     d->active = true;
     d->state = DataSetState::Browse;
     d->database = &database;
     database.RegisterDataset(this);
-    for (int phys = 0; phys < d->physRows && d->hasCalc(); ++phys)
-        d->calcRow(phys);
     d->cur = d->physRows > 0 ? 0 : -1;
     d->rebuildOrder(-1);
+    d->fetchUpTo(1);
     d->cur = d->order.isEmpty() ? -1 : 0;
     d->bof = true;
     d->eof = d->order.isEmpty();
@@ -637,6 +694,7 @@ void Query::Close()
     fire(BeforeClose, *this);
     d->active = false;
     d->state = DataSetState::Inactive;
+    d->cursor.reset();
     d->cells.clear();
     d->calc.clear();
     d->order.clear();
@@ -662,6 +720,7 @@ void Query::ExecSQL()
     Binds b = d->binds();
     const Result result = database.session().Execute(SQL.Text(), b);
     d->rowsAffected = result.rowsAffected;
+    d->countRows = false;
     d->readBack(b);
 }
 
@@ -671,15 +730,13 @@ void Query::Refresh()
         return;
     CheckBrowseMode();
     const int row = d->cur;
-    Database& database = Database::Get(DatabaseName);
-    Binds b = d->binds();
-    Result result = database.session().Execute(SQL.Text(), b);
-    d->rowsAffected = result.rowCount();
-    d->load(std::move(result));
-    for (int phys = 0; phys < d->physRows && d->hasCalc(); ++phys)
-        d->calcRow(phys);
+    d->run(Database::Get(DatabaseName));
     d->cur = row;
     d->rebuildOrder(-1);
+    d->fetchUpTo(qint64(row) + 1);
+    d->cur = d->order.isEmpty() ? -1 : std::clamp(row, 0, int(d->order.size()) - 1);
+    d->bof = d->cur <= 0;
+    d->eof = d->order.isEmpty();
     d->notify(2);
 }
 
@@ -698,6 +755,8 @@ void Query::SetActive(bool active)
 
 qint64 Query::RowsAffected() const
 {
+    if (d->countRows)
+        d->fetchAll();
     return d->rowsAffected;
 }
 
@@ -780,6 +839,7 @@ void Query::Last()
 {
     d->checkActive();
     CheckBrowseMode();
+    d->fetchAll();
     fire(BeforeScroll, *this);
     d->cur = int(d->order.size()) - 1;
     d->eof = true;
@@ -805,6 +865,8 @@ int Query::MoveBy(int distance)
     CheckBrowseMode();
     d->bof = d->eof = false;
     fire(BeforeScroll, *this);
+    if (distance > 0)
+        d->fetchUpTo(qint64(d->cur) + distance + 1);
     const int count = int(d->order.size());
     if (count == 0) {
         d->bof = d->eof = true;
@@ -839,13 +901,15 @@ int Query::RecNo() const
 void Query::SetRecNo(int recNo)
 {
     d->checkActive();
-    if (recNo < 1 || recNo > RecordCount() || recNo == RecNo())
+    d->fetchUpTo(recNo);
+    if (recNo < 1 || recNo > d->order.size() || recNo == RecNo())
         return;
     MoveBy(recNo - RecNo());
 }
 
 int Query::RecordCount() const
 {
+    d->fetchAll();
     return d->active ? int(d->order.size()) : 0;
 }
 
@@ -877,7 +941,11 @@ bool Query::Locate(const QString& fields, const QVariant& values, LocateOptions 
         throw DatabaseError(
             failure(objectName(), QStringLiteral("número de valores diferente do número de campos.")));
     int found = -1;
-    for (int row = 0; row < d->order.size() && found < 0; ++row) {
+    for (int row = 0; found < 0; ++row) {
+        if (row >= d->order.size())
+            d->fetchUpTo(qint64(row) + 1); // the rows not read yet are searched as they come
+        if (row >= d->order.size())
+            break;
         Impl::RowContext context(d.get(), d->order[row]);
         bool all = true;
         for (int k = 0; k < keys.size() && all; ++k)
@@ -908,7 +976,11 @@ QVariant Query::Lookup(const QString& keyFields, const QVariant& keyValues, cons
     if (wanted.size() != keys.size())
         return QVariant();
     const QStringList results = splitNames(resultFields);
-    for (int row = 0; row < d->order.size(); ++row) {
+    for (int row = 0;; ++row) {
+        if (row >= d->order.size())
+            d->fetchUpTo(qint64(row) + 1);
+        if (row >= d->order.size())
+            break;
         const int phys = d->order[row];
         Impl::RowContext context(d.get(), row == d->cur && d->editing() ? -1 : phys);
         bool all = true;
@@ -977,6 +1049,8 @@ bool Query::ControlsDisabled() const
 
 QVariant Query::ValueAt(int row, int field) const
 {
+    if (d->active && row >= d->order.size())
+        d->fetchUpTo(qint64(row) + 1);
     if (!d->active || row < 0 || row >= d->order.size() || field < 0 || field >= FieldCount())
         return QVariant();
     if (row == d->cur && d->editing())
@@ -987,6 +1061,8 @@ QVariant Query::ValueAt(int row, int field) const
 
 QString Query::DisplayTextAt(int row, int field) const
 {
+    if (d->active && row >= d->order.size())
+        d->fetchUpTo(qint64(row) + 1);
     if (!d->active || row < 0 || row >= d->order.size() || field < 0 || field >= FieldCount())
         return QString();
     if (row == d->cur && d->editing())
@@ -997,6 +1073,8 @@ QString Query::DisplayTextAt(int row, int field) const
 
 db::UpdateStatus Query::UpdateStatusAt(int row) const
 {
+    if (d->active && row >= d->order.size())
+        d->fetchUpTo(qint64(row) + 1);
     if (!d->active || row < 0 || row >= d->order.size())
         return db::UpdateStatus::Unmodified;
     const auto change = d->changes.constFind(d->order[row]);
@@ -1025,6 +1103,7 @@ void Query::Edit()
     d->checkActive();
     if (d->editing())
         return;
+    d->fetchAll(); // changes work on the whole set
     if (d->order.isEmpty()) {
         Insert();
         return;
@@ -1050,6 +1129,7 @@ void Query::Impl::beginInsert(bool atEnd)
     Query& q = *this->q;
     Impl& d = *this;
     d.checkActive();
+    d.fetchAll();
     q.CheckBrowseMode();
     d.checkCanModify();
     fire(q.BeforeInsert, q);
@@ -1150,6 +1230,7 @@ void Query::Cancel()
 void Query::Delete()
 {
     d->checkActive();
+    d->fetchAll();
     if (d->state == DataSetState::Insert) {
         Cancel();
         return;
@@ -1210,6 +1291,8 @@ QString Query::Filter() const
 
 void Query::SetFilter(const QString& filter)
 {
+    if (d->active)
+        d->fetchAll();
     d->filter = FilterExpression::Parse(filter);
     d->filterText = filter;
     if (d->active && d->filtered) {
@@ -1229,6 +1312,8 @@ void Query::SetFiltered(bool filtered)
 {
     if (d->filtered == filtered)
         return;
+    if (d->active)
+        d->fetchAll();
     d->filtered = filtered;
     if (d->active) {
         CheckBrowseMode();

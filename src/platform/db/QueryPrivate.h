@@ -79,6 +79,15 @@ struct Query::Impl
     qint64 rowsAffected = 0;
     Database* database = nullptr;
 
+    // Rows come in as they are read: the first ones at Open, more as navigation or a grid
+    // reaches them, the rest whenever the whole set is needed (RecordCount, Last, editing).
+    std::unique_ptr<sqlite::Cursor> cursor; // null once every row is in
+    bool countRows = false;                 // RowsAffected is the number of rows read
+    void run(Database& database);           // opens the statement and reads the first rows
+    void fetch(qint64 rows);
+    void fetchUpTo(qint64 visible); // until that many rows are visible, or all are in
+    void fetchAll();
+
     // Field values.
     QVariant valueOf(const Field& field) const;
     QVariant oldValueOf(const Field& field) const;

@@ -187,6 +187,13 @@ void Session::Autonomo(const QString& sql, const Binds& binds)
     executeOn(QSqlDatabase::database(m_remote->autonomousName, false), sql, values);
 }
 
+std::unique_ptr<sqlite::Cursor> Session::Open(const QString& sql, Binds& binds)
+{
+    if (m_engine)
+        return m_engine->open(sql, binds);
+    return sqlite::Cursor::over(executeOn(m_remote->database(), sql, binds));
+}
+
 Result Session::Execute(const QString& sql)
 {
     Binds none;

@@ -28,6 +28,8 @@ public:
 
     Result Execute(const QString& sql, Binds& binds);
     Result Execute(const QString& sql);
+    // A query whose rows are read as they are fetched (on a real server: read whole at once).
+    std::unique_ptr<sqlite::Cursor> Open(const QString& sql, Binds& binds);
 
     // Outside a transaction every statement commits at once ("SHARED AUTOCOMMIT").
     void StartTransaction();

@@ -20,6 +20,7 @@
 #include <QUuid>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace db::sqlite {
 
@@ -258,6 +259,16 @@ struct Prepared
     ~Prepared() { sqlite3_finalize(stmt); }
 };
 
+// A statement being read: its columns, as far as the rows read so far decide them.
+struct Reading
+{
+    std::shared_ptr<Prepared> prepared;
+    QVector<Column> columns;
+    QVector<bool> decided;
+    bool first = true;
+    bool done = false;
+};
+
 // Where parameter values come from and OUT values go.
 class ValueSource
 {
@@ -328,6 +339,13 @@ struct EngineState
 
     std::shared_ptr<Prepared> prepare(const QString& sql, const QHash<QString, ColumnType>& inferred);
     Result run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared = nullptr);
+    Reading start(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared);
+    // Appends the cells of up to maxRows more rows; the statement is reset once they run out.
+    int read(Reading& r, const SqlText& text, qint64 maxRows, QVector<QVariant>& cells);
+    // Cursors still stepping their statements; anything but another such query reads them whole first.
+    QVector<Cursor::Impl*> cursors;
+    void detachCursors();
+    static bool streamable(const Statement& st);
     std::shared_ptr<const Statement> translation(const QString& oracleSql);
     void loadCatalog(const QString& onlyObject = QString());
     void registerRoutine(const Routine& r);
@@ -356,6 +374,102 @@ struct EngineState
 struct Engine::Impl : EngineState
 {
 };
+
+struct Cursor::Impl
+{
+    EngineState* engine = nullptr; // while the statement steps
+    std::shared_ptr<const Statement> statement;
+    Reading reading;
+    QVector<QVariant> held; // rows read ahead of the fetches
+    qsizetype heldAt = 0;    // cells of `held` fetched already
+    QString error;           // a failure met while reading ahead, raised at its turn
+    int errorCode = 0;
+
+    // Reads the rest now: something is about to change what the statement would see.
+    void detach()
+    {
+        if (!engine)
+            return;
+        try {
+            engine->read(reading, statement->sql[0], std::numeric_limits<qint64>::max(), held);
+        } catch (const platform::DatabaseError& e) {
+            error = e.message();
+            errorCode = e.code();
+        }
+        stop();
+    }
+    // Leaves the statement for others to use.
+    void stop()
+    {
+        if (engine) {
+            engine->cursors.removeOne(this);
+            if (!reading.done) {
+                sqlite3_reset(reading.prepared->stmt);
+                sqlite3_clear_bindings(reading.prepared->stmt);
+                reading.done = true;
+            }
+        }
+        engine = nullptr;
+    }
+};
+
+Cursor::Cursor() : d(std::make_unique<Impl>()) {}
+
+Cursor::~Cursor()
+{
+    d->stop();
+}
+
+const QVector<Column>& Cursor::columns() const
+{
+    return d->reading.columns;
+}
+
+int Cursor::fetch(qint64 rows, QVector<QVariant>& cells)
+{
+    const int width = int(d->reading.columns.size());
+    int fetched = 0;
+    if (width > 0 && d->heldAt == 0 && cells.isEmpty() && d->held.size() <= rows * width) {
+        fetched = int(d->held.size() / width);
+        cells = std::exchange(d->held, QVector<QVariant>());
+    } else if (width > 0 && d->heldAt < d->held.size()) {
+        const qsizetype take = std::min<qsizetype>(d->held.size() - d->heldAt, rows * width);
+        cells.append(d->held.mid(d->heldAt, take));
+        d->heldAt += take;
+        fetched = int(take / width);
+        if (d->heldAt == d->held.size()) {
+            d->held = QVector<QVariant>();
+            d->heldAt = 0;
+        }
+    }
+    if (fetched < rows && d->engine) {
+        try {
+            fetched += d->engine->read(d->reading, d->statement->sql[0], rows - fetched, cells);
+        } catch (...) {
+            d->stop();
+            throw;
+        }
+        if (d->reading.done)
+            d->stop();
+    }
+    if (fetched == 0 && !d->error.isEmpty())
+        throw platform::DatabaseError(std::exchange(d->error, QString()), d->errorCode);
+    return fetched;
+}
+
+bool Cursor::atEnd() const
+{
+    return !d->engine && d->heldAt >= d->held.size() && d->error.isEmpty();
+}
+
+std::unique_ptr<Cursor> Cursor::over(Result result)
+{
+    std::unique_ptr<Cursor> c(new Cursor);
+    c->d->reading.columns = std::move(result.columns);
+    c->d->reading.done = true;
+    c->d->held = std::move(result.cells);
+    return c;
+}
 
 // ---------------------------------------------------------------- SQL functions of the engine
 
@@ -627,7 +741,7 @@ std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<Q
     return p;
 }
 
-Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> p)
+Reading EngineState::start(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> p)
 {
     if (!p || sqlite3_stmt_busy(p->stmt))
         p = prepare(text.sql, text.inferred);
@@ -635,12 +749,13 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
     sqlite3_reset(stmt);
     for (int i = 0; i < text.params.size(); ++i)
         bindValue(stmt, i + 1, values.value(text.params[i]));
-    Result result;
-    result.columns = p->columns;
-    const int n = int(p->columns.size());
-    QVector<bool> decided(n);
+    Reading r;
+    r.prepared = std::move(p);
+    r.columns = r.prepared->columns;
+    const int n = int(r.columns.size());
+    r.decided.resize(n);
     for (int i = 0; i < n; ++i) {
-        Column& c = result.columns[i];
+        Column& c = r.columns[i];
         if (c.type == ColumnType::Unknown && !text.bindColumns.isEmpty()) {
             // a bare bind shows as what was bound: a date stays a date
             auto it = text.bindColumns.constFind(c.name);
@@ -650,34 +765,45 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
                     c.type = ColumnType::Date;
             }
         }
-        decided[i] = c.type != ColumnType::Unknown;
+        r.decided[i] = c.type != ColumnType::Unknown;
     }
-    int rc;
-    bool first = true;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (first && !text.routineColumns.isEmpty()) {
+    return r;
+}
+
+int EngineState::read(Reading& r, const SqlText& text, qint64 maxRows, QVector<QVariant>& cells)
+{
+    if (r.done)
+        return 0;
+    sqlite3_stmt* stmt = r.prepared->stmt;
+    const int n = int(r.columns.size());
+    QVector<Column>& columns = r.columns;
+    QVector<bool>& decided = r.decided;
+    int rows = 0;
+    int rc = SQLITE_ROW;
+    while (rows < maxRows && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++rows;
+        if (r.first && !text.routineColumns.isEmpty()) {
             // the first row has run the functions: a column of a date function is a date
             for (int i = 0; i < n; ++i) {
-                auto it = text.routineColumns.constFind(result.columns[i].name);
-                if (!decided[i] && it != text.routineColumns.constEnd() &&
-                    dateRoutines.contains(it.value())) {
-                    result.columns[i].type = ColumnType::Date;
+                auto it = text.routineColumns.constFind(columns[i].name);
+                if (!decided[i] && it != text.routineColumns.constEnd() && dateRoutines.contains(it.value())) {
+                    columns[i].type = ColumnType::Date;
                     decided[i] = true;
                 }
             }
         }
-        first = false;
+        r.first = false;
         for (int i = 0; i < n; ++i) {
-            const ColumnType type = result.columns[i].type;
+            const ColumnType type = columns[i].type;
             switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(stmt, i);
                 if (type == ColumnType::Date)
-                    result.cells.push_back(dateTimeOf(double(v)));
+                    cells.push_back(dateTimeOf(double(v)));
                 else
-                    result.cells.push_back(QVariant(qlonglong(v)));
+                    cells.push_back(QVariant(qlonglong(v)));
                 if (!decided[i]) {
-                    result.columns[i].type = ColumnType::Number;
+                    columns[i].type = ColumnType::Number;
                     decided[i] = true;
                 }
                 break;
@@ -685,11 +811,11 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(stmt, i);
                 if (type == ColumnType::Date)
-                    result.cells.push_back(dateTimeOf(v));
+                    cells.push_back(dateTimeOf(v));
                 else
-                    result.cells.push_back(QVariant(functions::round15(v)));
+                    cells.push_back(QVariant(functions::round15(v)));
                 if (!decided[i]) {
-                    result.columns[i].type = ColumnType::Number;
+                    columns[i].type = ColumnType::Number;
                     decided[i] = true;
                 }
                 break;
@@ -698,46 +824,75 @@ Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_pt
                 const int bytes = sqlite3_column_bytes(stmt, i);
                 if (bytes == 0) {
                     // Oracle has no empty text: it is NULL
-                    result.cells.push_back(QVariant());
+                    cells.push_back(QVariant());
                     break;
                 }
-                QString s =
+                QString text16 =
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), bytes);
                 if (type == ColumnType::Date) {
-                    const QDateTime dt = textToDateTime(s);
-                    result.cells.push_back(dt.isValid() ? QVariant(dt) : QVariant(s));
+                    const QDateTime dt = textToDateTime(text16);
+                    cells.push_back(dt.isValid() ? QVariant(dt) : QVariant(text16));
                 } else {
-                    result.cells.push_back(std::move(s));
+                    cells.push_back(std::move(text16));
                 }
                 if (!decided[i]) {
-                    result.columns[i].type = ColumnType::Text;
+                    columns[i].type = ColumnType::Text;
                     decided[i] = true;
                 }
                 break;
             }
             case SQLITE_BLOB:
-                result.cells.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                                  sqlite3_column_bytes(stmt, i)));
+                cells.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                           sqlite3_column_bytes(stmt, i)));
                 if (!decided[i]) {
-                    result.columns[i].type = ColumnType::Blob;
+                    columns[i].type = ColumnType::Blob;
                     decided[i] = true;
                 }
                 break;
             default:
-                result.cells.push_back(QVariant());
+                cells.push_back(QVariant());
             }
         }
     }
+    if (rc == SQLITE_ROW)
+        return rows;
+    r.done = true;
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         raise(oracleMessage(message, text.sql));
     }
-    if (n == 0 || !text.into.isEmpty())
-        result.rowsAffected = sqlite3_changes64(db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    return rows;
+}
+
+Result EngineState::run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> p)
+{
+    Reading r = start(text, values, std::move(p));
+    Result result;
+    read(r, text, std::numeric_limits<qint64>::max(), result.cells);
+    result.columns = std::move(r.columns);
+    if (result.columns.isEmpty() || !text.into.isEmpty())
+        result.rowsAffected = sqlite3_changes64(db);
     return result;
+}
+
+void EngineState::detachCursors()
+{
+    const QVector<Cursor::Impl*> open = std::exchange(cursors, {});
+    for (Cursor::Impl* c : open)
+        c->detach();
+}
+
+bool EngineState::streamable(const Statement& st)
+{
+    // a query that writes (NEXTVAL) or may run any code (package functions) is read at once
+    if (st.kind != StatementKind::Sql || !st.isQuery || st.sql.size() != 1 || !st.sql[0].into.isEmpty())
+        return false;
+    const QString& sql = st.sql[0].sql;
+    return !sql.contains(QLatin1String("ORA_PKG_")) && !sql.contains(QLatin1String("ORA_SYS_NEXTVAL"));
 }
 
 std::shared_ptr<const Statement> EngineState::translation(const QString& oracleSql)
@@ -1291,6 +1446,9 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
 
 Engine::~Engine()
 {
+    // open cursors lose the rows they had not read: the connection goes
+    while (!d->cursors.isEmpty())
+        d->cursors.first()->stop();
     if (!d->autonomousWrites.isEmpty() && !sqlite3_get_autocommit(d->db)) {
         // closing ends the open transaction: what was written on its own stays
         sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1311,6 +1469,20 @@ Result Engine::execute(const QString& oracleSql)
     return execute(oracleSql, none);
 }
 
+std::unique_ptr<Cursor> Engine::open(const QString& oracleSql, Binds& binds)
+{
+    const std::shared_ptr<const Statement> st = d->translation(oracleSql);
+    if (!EngineState::streamable(*st))
+        return Cursor::over(execute(oracleSql, binds));
+    BindSource source(binds, *d);
+    std::unique_ptr<Cursor> c(new Cursor);
+    c->d->statement = st;
+    c->d->reading = d->start(st->sql[0], source, nullptr);
+    c->d->engine = d.get();
+    d->cursors.push_back(c->d.get());
+    return c;
+}
+
 Result Engine::execute(const QString& oracleSql, Binds& binds)
 {
     // writes kept while a block or statement held its own transaction go once it has ended
@@ -1320,6 +1492,8 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         ~AfterStatement() { d.runAutonomousWrites(); }
     } after{*d};
     const std::shared_ptr<const Statement> st = d->translation(oracleSql);
+    if (!d->cursors.isEmpty() && !EngineState::streamable(*st))
+        d->detachCursors();
     switch (st->kind) {
     case StatementKind::Sql: {
         BindSource source(binds, *d);
@@ -1490,6 +1664,7 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
 
 void Engine::startTransaction()
 {
+    d->detachCursors();
     if (d->inTransaction)
         raise(QStringLiteral("ORA-01453: SET TRANSACTION must be first statement of transaction"));
     // A routine called from a block finds the block's own unit already open and joins it.
@@ -1500,11 +1675,13 @@ void Engine::startTransaction()
 
 void Engine::commit()
 {
+    d->detachCursors();
     d->commit();
 }
 
 void Engine::rollback()
 {
+    d->detachCursors();
     d->rollback();
 }
 

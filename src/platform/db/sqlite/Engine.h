@@ -49,6 +49,34 @@ struct Result
 
 class PackageRegistry;
 
+// The rows of a query read as they are asked for: the statement steps on when more rows are
+// fetched. Another statement that may write, a transaction's end or the engine closing reads
+// the rest at once (and keeps them here), so that the rows are always those of the moment
+// the query was opened.
+class Cursor
+{
+public:
+    struct Impl;
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Columns as far as the rows fetched so far tell the kinds of values.
+    const QVector<Column>& columns() const;
+    // Appends the cells of up to `rows` more rows and returns how many came; a failure on a
+    // later row (a division by zero ...) is raised here.
+    int fetch(qint64 rows, QVector<QVariant>& cells);
+    bool atEnd() const;
+
+    // Rows read already (a statement of a real server).
+    static std::unique_ptr<Cursor> over(Result result);
+
+private:
+    friend class Engine;
+    Cursor();
+    std::unique_ptr<Impl> d;
+};
+
 // One embedded database session on one SQLite file (or ":memory:").
 // Every statement is Oracle SQL: a query, DML, DDL, "SET ROLE ...", or an anonymous block.
 // Outside a transaction each statement commits at once.
@@ -62,6 +90,8 @@ public:
 
     Result execute(const QString& oracleSql, Binds& binds);
     Result execute(const QString& oracleSql);
+    // A query read as it is fetched; any other statement runs and comes back read whole.
+    std::unique_ptr<Cursor> open(const QString& oracleSql, Binds& binds);
 
     void startTransaction();
     void commit();
