@@ -183,7 +183,8 @@ CREATE TABLE TARVO_PEC.PROPRIEDADE_RURAL (
   HABILITADO_UE              NUMBER(1) DEFAULT 0,
   ALIQUOTA_FUNRURAL          NUMBER(7,4),
   CODIGO_FAZENDA_INTEGRACAO  VARCHAR2(60),
-  ID_INTEGRACAO_VINCULO      VARCHAR2(60)
+  ID_INTEGRACAO_VINCULO      VARCHAR2(60),
+  BAIRRO                     VARCHAR2(60)
 );
 
 -- Distance of a property to each company's plant; the property's own columns are the default.
@@ -720,7 +721,9 @@ CREATE TABLE TARVO_PEC.PESAGEM_GADO (
   DATA                  DATE,
   PESO_BRUTO            NUMBER(15,3),
   PESO_TARA             NUMBER(15,3),
-  PESO_LIQUIDO          NUMBER(15,3)
+  PESO_LIQUIDO          NUMBER(15,3),
+  PLACA                 VARCHAR2(10),
+  UF_PLACA              VARCHAR2(2)
 );
 
 CREATE TABLE TARVO_PEC.ABATE_SANITARIO (
