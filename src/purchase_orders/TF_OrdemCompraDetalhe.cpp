@@ -302,39 +302,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
         return ds;
     };
 
-    Q_Item_Ordem_Compra_Gado = consulta(
-        "Q_Item_Ordem_Compra_Gado",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ I.ID_ITEM_ORDEM_COMPRA_GADO, I.ID_ORDEM_COMPRA_GADO, I.ID_ESPECIE_GADO,
-       E.DESCRICAO AS DESCRICAO_ESPECIE, I.QUANTIDADE, I.PESO_MEDIO, I.VALOR_ARROBA, I.VALOR_PAUTA,
-       I.FORMA_PAGAMENTO, I.SITUACAO, I.ALIQUOTA_COMISSAO, I.JUSTIFICATIVA, I.OBSERVACAO
-  FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO I
-  LEFT JOIN TARVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO
- WHERE I.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
- ORDER BY I.ID_ITEM_ORDEM_COMPRA_GADO)"));
-    Upd_Item_Ordem_Compra = new db::UpdateSql(this);
-    Upd_Item_Ordem_Compra->setObjectName(QStringLiteral("Upd_Item_Ordem_Compra"));
-    Upd_Item_Ordem_Compra->ModifySQL =
-        QStringLiteral("UPDATE TARVO_PEC.ITEM_ORDEM_COMPRA_GADO SET ID_ESPECIE_GADO = :ID_ESPECIE_GADO, "
-                       "QUANTIDADE = :QUANTIDADE, "
-                       "PESO_MEDIO = :PESO_MEDIO, VALOR_ARROBA = :VALOR_ARROBA, VALOR_PAUTA = :VALOR_PAUTA, "
-                       "FORMA_PAGAMENTO = :FORMA_PAGAMENTO, ALIQUOTA_COMISSAO = :ALIQUOTA_COMISSAO, "
-                       "JUSTIFICATIVA = :JUSTIFICATIVA, OBSERVACAO = :OBSERVACAO "
-                       "WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO");
-    Upd_Item_Ordem_Compra->InsertSQL = QStringLiteral(
-        "INSERT INTO TARVO_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ITEM_ORDEM_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, "
-        "ID_ESPECIE_GADO, QUANTIDADE, PESO_MEDIO, VALOR_ARROBA, VALOR_PAUTA, FORMA_PAGAMENTO, "
-        "ALIQUOTA_COMISSAO, "
-        "JUSTIFICATIVA, OBSERVACAO) VALUES (:ID_ITEM_ORDEM_COMPRA_GADO, :ID_ORDEM_COMPRA_GADO, "
-        ":ID_ESPECIE_GADO, "
-        ":QUANTIDADE, :PESO_MEDIO, :VALOR_ARROBA, :VALOR_PAUTA, :FORMA_PAGAMENTO, :ALIQUOTA_COMISSAO, "
-        ":JUSTIFICATIVA, :OBSERVACAO)");
-    Upd_Item_Ordem_Compra->DeleteSQL =
-        QStringLiteral("DELETE FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ITEM_ORDEM_COMPRA_GADO = "
-                       ":OLD_ID_ITEM_ORDEM_COMPRA_GADO");
-    Q_Item_Ordem_Compra_Gado->CachedUpdates = true;
-    Q_Item_Ordem_Compra_Gado->UpdateObject = Upd_Item_Ordem_Compra;
-    DS_Item_Ordem_Compra_Gado = fonte(Q_Item_Ordem_Compra_Gado, "DS_Item_Ordem_Compra_Gado");
+    MontaConsultasItens();
 
     Q_Forma_Pagamento = consulta(
         "Q_Forma_Pagamento",
@@ -505,17 +473,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY L.NUMERO_LOTE)"));
     DS_LoteAbateNegociacao = fonte(Q_LoteAbateNegociacao, "DS_LoteAbateNegociacao");
 
-    Q_TabelaDesconto = consulta(
-        "Q_TabelaDesconto",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ O.ID_OC_TABELA_DESCONTO, O.ID_TABELA_DESCONTO, O.ID_ORDEM_COMPRA_GADO,
-       T.ID_CLASSIFICACAO_PESAGEM, T.ID_TIPIFICACAO_GADO, T.ID_QUALIDADE_CARCACA, O.PERCENTUAL_DESCONTO,
-       O.USUARIO_CRIACAO, O.DATA_CRIACAO
-  FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO O
-  JOIN TARVO_PEC.TABELA_DESCONTO T ON T.ID_TABELA_DESCONTO = O.ID_TABELA_DESCONTO
- WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
- ORDER BY O.ID_OC_TABELA_DESCONTO)"));
-    DS_TabelaDesconto = fonte(Q_TabelaDesconto, "DS_TabelaDesconto");
+    MontaConsultasTabelaDesconto();
 
     Q_AcertoContasBancarias = consulta(
         "Q_AcertoContasBancarias",
@@ -833,23 +791,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
         b->SetAlign(ui::Align::alTop);
         return b;
     };
-    ui::ToolBar* barraItens = barra(tabItens, QStringLiteral("ToolBarItens"));
-    SpeedButton6 =
-        new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton6"), QStringLiteral("Adicionar"));
-    SpeedButton11 =
-        new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton11"), QStringLiteral("Alterar"));
-    SpeedButton13 =
-        new ui::SpeedButton(barraItens, QStringLiteral("SpeedButton13"), QStringLiteral("Excluir"));
-    for (ui::SpeedButton* b : {SpeedButton6, SpeedButton11, SpeedButton13})
-        barraItens->AddControl(b);
-    DBGridItens = grade(tabItens, QStringLiteral("DBGridItens"), DS_Item_Ordem_Compra_Gado);
-    DBGridItens->AddColumn(QStringLiteral("DESCRICAO_ESPECIE"), QStringLiteral("Espécie"), 160);
-    DBGridItens->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80);
-    DBGridItens->AddColumn(QStringLiteral("PESO_MEDIO"), QStringLiteral("Peso Médio"), 80);
-    DBGridItens->AddColumn(QStringLiteral("VALOR_ARROBA"), QStringLiteral("Valor"), 80);
-    DBGridItens->AddColumn(QStringLiteral("VALOR_PAUTA"), QStringLiteral("Pauta"), 80);
-    DBGridItens->AddColumn(QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("Pagamento"), 70);
-    DBGridItens->SetReadOnly(true);
+    MontaPaginaItens();
 
     ui::ToolBar* barraPagamento = barra(tabFormaPagamento, QStringLiteral("ToolBarFormaPagamento"));
     SpeedButton15 =
@@ -883,18 +825,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBEditNomeTransportadora = campo(tabTransporte, QStringLiteral("DBEditNomeTransportadora"), ds,
                                      QStringLiteral("Razão Social Transportadora"), 300, 20, 260, true);
 
-    ui::ToolBar* barraDesconto = barra(tabTabelaDesconto, QStringLiteral("ToolBarTabelaDesconto"));
-    btnIncluirTabelaDesconto = new ui::SpeedButton(barraDesconto, QStringLiteral("btnIncluirTabelaDesconto"),
-                                                   QStringLiteral("Incluir"));
-    btnAlterarTabelaDesconto = new ui::SpeedButton(barraDesconto, QStringLiteral("btnAlterarTabelaDesconto"),
-                                                   QStringLiteral("Alterar"));
-    barraDesconto->AddControl(btnIncluirTabelaDesconto);
-    barraDesconto->AddControl(btnAlterarTabelaDesconto);
-    DBGridTabelaDesconto =
-        grade(tabTabelaDesconto, QStringLiteral("DBGridTabelaDesconto"), DS_TabelaDesconto);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("ID_TABELA_DESCONTO"), QStringLiteral("Tabela"), 60);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("PERCENTUAL_DESCONTO"), QStringLiteral("% Desconto"), 80);
-    DBGridTabelaDesconto->SetReadOnly(true);
+    MontaPaginaTabelaDesconto();
 }
 
 void TF_OrdemCompraDetalhe::MontaPaginas()

@@ -213,7 +213,9 @@ public:
     ui::SpeedButton* SpeedButton6;  // item add
     ui::SpeedButton* SpeedButton11; // item alter
     ui::SpeedButton* SpeedButton13; // item delete
-    ui::DbGrid* DBGridItens;
+    ui::DbGrid* DBGrid13; // items
+    ui::DBEdit* DBEditCabeca;
+    ui::DBEdit* DBEditValorTotal;
     ui::SpeedButton* SpeedButton15; // payment add
     ui::SpeedButton* SpeedButton16; // payment delete
     ui::DbGrid* DBGridFormaPagamento;
@@ -311,6 +313,14 @@ public:
     db::DataSource* DS_PropriedadeRural;
     db::Query* Q_Parametros;
     db::Query* Q_Funcionario;
+    // Items: totals, quota, release and origination price of an item being saved.
+    db::Query* Q_Totais;
+    db::Query* Q_ValorCota;
+    db::Query* Q_LiberacaoCota;
+    db::Query* QPrecoOriginacaoItem;
+    // Discount tables: the link row's update and the tables of a species to link or unlink.
+    db::UpdateSql* UDT_TabelaDesconto;
+    db::Query* Q_ConsultaTabelaDesconto;
     db::Query* Q_PecuaristaCartaoAssinatura;
     db::Query* Q_RetornaKM;
     db::Query* Q_AtualizaPauta;
@@ -387,6 +397,26 @@ public:
     void btnPropriedadeRecebClick();
     void edtPropriedadeRecebExit();
 
+    // Items page: the item dialog's add, change and delete, the rules of an item's save,
+    // the order's totals and the instalment values that follow them.
+    void SpeedButton6Click();
+    void SpeedButton11Click();
+    void SpeedButton13Click();
+    void CalculaTotais();
+    void GravaParcelasCaixa();
+    bool validarLoteEncerradoComNegociacaoOC();
+    void Q_Item_Ordem_Compra_GadoAfterInsert();
+    void Q_Item_Ordem_Compra_GadoBeforePost();
+    void Q_Item_Ordem_Compra_GadoBeforeDelete();
+
+    // Discount tables of the order.
+    void InsereTabelasDescontoEspecie(const QVariant& ordem, const QVariant& especie, const QVariant& empresa);
+    void ExcluiTabelasDescontoEspecie(const QVariant& item, const QVariant& ordem, const QVariant& especie,
+                                      const QVariant& empresa);
+    void btnIncluirTabelaDescontoClick();
+    void btnAlterarTabelaDescontoClick();
+    void Q_TabelaDescontoAfterPost();
+
     // What the rules read, gathered from the order, the settings and the database.
     TCondicoesOrdem CondicoesOrdem(db::Query& M_Table);
     TControlesOrdem ControlesAtuais() const;
@@ -458,6 +488,15 @@ private:
     void DefineNegociacao(bool habilita);
     void DefinePagamento(bool botoes, bool edicao);
     void AtualizaListaOrdens();
+
+    // Items and discount-table pages: their queries, controls and wiring.
+    void MontaConsultasItens();
+    void MontaPaginaItens();
+    void MontaConsultasTabelaDesconto();
+    void MontaPaginaTabelaDesconto();
+    void ReabreTabelaDesconto();
+    // The item's price situation by the company's rule; refuses with its message.
+    void RegraPrecoItem(db::Query& item);
 
     // Header wiring, its queries and the steps the exits share.
     void MontaConsultasCabecalho();

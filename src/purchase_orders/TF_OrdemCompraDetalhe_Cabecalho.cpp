@@ -204,7 +204,7 @@ void TF_OrdemCompraDetalhe::AtualizaComissaoItens()
 {
     const QString codigo = Campo(kCodigoAssessor).toString();
     const TComissaoEspecie comissao = ComissaoEspecie(codigo);
-    if (ui::Column* coluna = DBGridItens->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO")))
+    if (ui::Column* coluna = DBGrid13->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO")))
         coluna->SetVisible(comissao.utiliza == 1);
 
     const bool modificacao = Campo(QStringLiteral("Situação|SITUACAO")).toString() == QLatin1String("FE") &&
@@ -222,7 +222,7 @@ void TF_OrdemCompraDetalhe::AtualizaComissaoItens()
         const double aliquota =
             comissao.utiliza == 1
                 ? aliquotaComissaoEspecie(comissao.idEspecieComissao,
-                                          itens.FieldByName(QStringLiteral("ID_ESPECIE_GADO"))->AsInteger())
+                                          itens.FieldByName(QStringLiteral("Código"))->AsInteger())
                 : 0;
         itens.Edit();
         itens.FieldByName(QStringLiteral("ALIQUOTA_COMISSAO"))->AsFloat = aliquota;
@@ -397,7 +397,7 @@ void TF_OrdemCompraDetalhe::DBEdit3Exit()
              Q_Item_Ordem_Compra_Gado->Next())
             itens.append(
                 {Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"))->Value(),
-                 Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("ID_ESPECIE_GADO"))->Value()});
+                 Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("Código"))->Value()});
         for (const auto& [item, especie] : itens) {
             Q_AtualizaPauta->Close();
             Q_AtualizaPauta->ParamByName(QStringLiteral("UF"))->Value = f(QStringLiteral("UF"))->Value();

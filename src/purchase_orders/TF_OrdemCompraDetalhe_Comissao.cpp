@@ -16,8 +16,8 @@ using namespace ordem_compra_detalhe;
 void TF_OrdemCompraDetalhe::LigaComissao()
 {
     ckbNegociacaoMercadoFuturo->OnClick = [this] { ckbNegociacaoMercadoFuturoClick(); };
-    if (!DBGridItens->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO")))
-        DBGridItens->AddColumn(QStringLiteral("ALIQUOTA_COMISSAO"), QStringLiteral("Comissão (%)"), 80)
+    if (!DBGrid13->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO")))
+        DBGrid13->AddColumn(QStringLiteral("ALIQUOTA_COMISSAO"), QStringLiteral("Comissão (%)"), 80)
             ->SetVisible(false);
 }
 

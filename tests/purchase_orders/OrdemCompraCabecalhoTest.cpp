@@ -414,12 +414,12 @@ TEST_F(OrdemCompraCabecalho, CommissionIsARatePerSpeciesOrATypedValue)
                        "WHERE ID_ORDEM_COMPRA_GADO = 107");
     Abre(107, [&](TF_OrdemCompraDetalhe& w) {
         EXPECT_FALSE(w.DBE_Comissao->Visible());
-        EXPECT_TRUE(w.DBGridItens->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO"))->Visible());
+        EXPECT_TRUE(w.DBGrid13->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO"))->Visible());
         EXPECT_FALSE(Sai(w, w.DBEdit1, 1011));
         EXPECT_TRUE(w.digita_comissao);
         EXPECT_TRUE(w.DBE_Comissao->Visible());
         EXPECT_TRUE(w.lb_Comissao->Visible());
-        EXPECT_FALSE(w.DBGridItens->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO"))->Visible());
+        EXPECT_FALSE(w.DBGrid13->ColumnByField(QStringLiteral("ALIQUOTA_COMISSAO"))->Visible());
         EXPECT_EQ(Valor(aliquotas).toString(), QStringLiteral("0"));
         w.HabilitaValorComissao(false);
         EXPECT_FALSE(w.DBE_Comissao->Enabled());

@@ -1,0 +1,308 @@
+// The items of a purchase order: the quota, origination and totals rules as tables of cases,
+// and the item dialog driven from the order detail window on the demo orders, offscreen —
+// items, totals, instalments and the order's discount-table links after each add, change and
+// delete; the two discount dialogs; screenshots of the three dialogs.
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+#include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screenshot.h"
+#include "purchase_orders/RegrasItemOrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe.h"
+#include "purchase_orders/TF_OrdemCompraDetalheInsereTabelaDesconto.h"
+#include "purchase_orders/TF_OrdemCompraItens.h"
+#include "purchase_orders/TF_TabelaDescontoDetalhe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RegrasItemOrdemCompra, QuotaRule)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* metodo;
+        const char* forma;
+        double preco;
+        bool existeCota;
+        std::optional<double> liberado;
+        const char* situacao;
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"G, no quota", "G", "VI", 300, false, {}, "", "Não existe Cota para esta data! "},
+        {"other method, no quota", "P", "VI", 300, false, {}, "A", ""},
+        {"G, cash exactly at the quota", "G", "VI", 312.5, true, {}, "O", ""},
+        {"G, a cent over with a cash release", "G", "VI", 312.51, true, 313.0, "L", ""},
+        {"G, over the cash release", "G", "VI", 313.01, true, 313.0,
+         "", "Valor ultrapassa a Cota! O Valor à Vista permitido é 313,00"},
+        {"G, term over the quota", "G", "PR", 318.5, true, {},
+         "", "Valor ultrapassa a Cota! O Valor à Prazo permitido é 318,00"},
+        {"G, term release in thousands", "G", "PR", 1300, true, 1234.5,
+         "", "Valor ultrapassa a Cota! O Valor à Prazo permitido é 1.234,50"},
+        {"G, term under the quota", "G", "PR", 317, true, {}, "O", ""},
+        {"other method, a cent over without release", "", "VI", 312.51, true, {}, "A", ""},
+        {"other method, within a release", "", "VI", 312.51, true, 313.0, "L", ""},
+        {"other method, term within the quota", "", "PR", 318, true, {}, "O", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TCotaItem cota;
+        cota.existeCota = c.existeCota;
+        if (c.existeCota) {
+            cota.precoAVista = 312.5;
+            cota.precoAPrazo = 318;
+        }
+        cota.liberado = c.liberado;
+        const TResultadoCota r = RegraCota(QString::fromLatin1(c.metodo), QString::fromLatin1(c.forma), c.preco, cota);
+        EXPECT_EQ(r.situacao, QString::fromUtf8(c.situacao));
+        EXPECT_EQ(r.recusa, QString::fromUtf8(c.recusa));
+    }
+    EXPECT_EQ(DescricaoSituacaoCota(QStringLiteral("O")), QStringLiteral("Ok"));
+    EXPECT_EQ(DescricaoSituacaoCota(QStringLiteral("L")), QStringLiteral("Liberado"));
+    EXPECT_EQ(DescricaoSituacaoCota(QStringLiteral("A")), QStringLiteral("Ag. Liberação"));
+}
+
+TEST(RegrasItemOrdemCompra, OriginationRule)
+{
+    const std::pair<double, const char*> casos[] = {
+        {309.99, "PO Preço Ok"},
+        {310, "PO Preço Ok"},
+        {310.01, "DM Preço Dentro da Margem"},
+        {310.1 + 4.9, "DM Preço Dentro da Margem"},
+        {315.01, "AM Preço Acima da Margem"},
+    };
+    for (const auto& [preco, esperado] : casos) {
+        const TSituacaoPreco s = RegraOriginacao(310, 5, preco);
+        EXPECT_EQ(s.codigo + QLatin1Char(' ') + s.descricao, QString::fromUtf8(esperado)) << preco;
+    }
+}
+
+TEST(RegrasItemOrdemCompra, TotalsRoundIcmsAndFunruralPerGroup)
+{
+    // Two species in a state of 12 % ICMS and a property of 1.5 % Funrural: one with a
+    // reference row of the state (no ICMS discount), one without (its own reference price, no
+    // ICMS at all).
+    TItemTotal boi{10, 18.5, 300, 4000, 4200, 0, 12, 1.5};
+    TItemTotal vaca{5, 14, 290, 3333.33, std::nullopt, std::nullopt, 12, 1.5};
+    TTotaisOrdem t = SomaTotaisItens({boi, vaca});
+    EXPECT_DOUBLE_EQ(t.valorTotal, 75800);
+    EXPECT_DOUBLE_EQ(t.valorPauta, 58666.65);
+    EXPECT_DOUBLE_EQ(t.cabecas, 15);
+    EXPECT_DOUBLE_EQ(t.valorIcms, 5040);
+    EXPECT_DOUBLE_EQ(t.valorFunrural, 880); // 630 + 249.99975 rounded to 250.00
+
+    // An ICMS discount of 40 % keeps 40 % of the tax; a property without a Funrural rate pays none.
+    boi.descontoIcms = 40;
+    boi.aliquotaFunrural.reset();
+    t = SomaTotaisItens({boi});
+    EXPECT_DOUBLE_EQ(t.valorIcms, 2016);
+    EXPECT_DOUBLE_EQ(t.valorFunrural, 0);
+
+    // Each group rounds on its own, half away from zero: 0.025 + 0.025 is 0.06, not 0.05.
+    const TItemTotal semPauta{1, 1, 1, 2.5, std::nullopt, std::nullopt, std::nullopt, 1};
+    const TItemTotal comPauta{1, 1, 1, 0, 2.5, 0, std::nullopt, 1};
+    t = SomaTotaisItens({semPauta, comPauta});
+    EXPECT_DOUBLE_EQ(t.valorFunrural, 0.06);
+    EXPECT_DOUBLE_EQ(t.valorIcms, 0);
+
+    t = SomaTotaisItens({});
+    EXPECT_EQ(t.valorTotal + t.valorPauta + t.cabecas + t.valorIcms + t.valorFunrural, 0);
+}
+
+class OrdemCompraItens : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET CONTROLE_DESCONTO = 1"));
+    }
+
+    void TearDown() override
+    {
+        if (F_OrdemCompra)
+            F_OrdemCompra->Free();
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+    }
+
+    // Opens an order in the detail window, runs acao inside it and leaves without saving
+    // the order record.
+    void Abre(int ordem, const std::function<void(TF_OrdemCompraDetalhe&)>& acao)
+    {
+        if (!F_OrdemCompra) {
+            ui::CreateForm(F_OrdemCompra);
+            F_OrdemCompra->Show();
+        }
+        TF_OrdemCompra& lista = *F_OrdemCompra;
+        lista.B_Localiza->Click();
+        ASSERT_TRUE(lista.MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
+        modal.On<TF_OrdemCompraDetalhe>([&acao](TF_OrdemCompraDetalhe& w) {
+            acao(w);
+            if (w.MainTable->State() != db::DataSetState::Browse)
+                w.MainTable->Cancel();
+            w.B_Sair->Click();
+        });
+        lista.B_Altera->Click();
+    }
+
+    QString Linhas(const QString& sql) const
+    {
+        return db.value(QStringLiteral("SELECT LISTAGG(L, ' | ') WITHIN GROUP (ORDER BY L) FROM (") + sql +
+                        QStringLiteral(")"))
+            .toString();
+    }
+    QString Itens(int ordem) const
+    {
+        return Linhas(QStringLiteral("SELECT ID_ESPECIE_GADO || ':' || QUANTIDADE || 'x' || PESO_MEDIO || '@' || "
+                                     "VALOR_ARROBA || ' ' || SITUACAO L FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO "
+                                     "WHERE ID_ORDEM_COMPRA_GADO = %1")
+                          .arg(ordem));
+    }
+    QString Ligacoes(int ordem) const
+    {
+        return Linhas(QStringLiteral("SELECT ID_TABELA_DESCONTO || '=' || PERCENTUAL_DESCONTO L "
+                                     "FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO WHERE ID_ORDEM_COMPRA_GADO = %1")
+                          .arg(ordem));
+    }
+    QString Parcelas(int ordem) const
+    {
+        return Linhas(QStringLiteral("SELECT PORCENTAGEM || '%=' || VALOR_PARCELA L "
+                                     "FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = %1")
+                          .arg(ordem));
+    }
+    static QString Totais(const TF_OrdemCompraDetalhe& w)
+    {
+        QStringList l;
+        for (const char* c : {"CABECA", "Valor Total", "TOTAL_PAUTA", "VALOR_ICMS", "VALOR_FUNRURAL"})
+            l << w.MainTable->FieldByName(QString::fromUtf8(c))->AsString();
+        return l.join(QLatin1Char(' '));
+    }
+
+    // Fills the item dialog's row as a user does and saves it.
+    static void Preenche(TF_OrdemCompraItens& d, const QVariantMap& valores)
+    {
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            d.MainTable->FieldByName(it.key())->Value = it.value();
+    }
+    // The dialog's save; a refused one is answered "No" at the close question and left.
+    static void Grava(TF_OrdemCompraItens& d, ScriptedDialogs& dialogs, bool recusada)
+    {
+        if (recusada)
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        try {
+            d.B_Grava->Click();
+        } catch (const platform::Abort&) {
+            EXPECT_TRUE(recusada) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        if (recusada) {
+            EXPECT_TRUE(d.isVisible());
+            d.B_Sair->Click();
+        }
+    }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+};
+
+} // namespace
+
+TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
+{
+    Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.SpeedButton6->Enabled());
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O"));
+        EXPECT_EQ(Ligacoes(101), QString());
+
+        // A cow with 0 head (0 is a value, not a blank): its tables are linked, totals follow.
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("FORMA_PAGAMENTO"))->AsString(), QStringLiteral("VI"));
+            Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("NEL")},
+                         {QStringLiteral("Código"), 2},
+                         {QStringLiteral("Quantidade"), 0},
+                         {QStringLiteral("Média de Peso"), 14},
+                         {QStringLiteral("Valor Arroba"), 298}});
+            Grava(d, dialogs, false);
+        });
+        w.SpeedButton6->Click();
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:0x14@298 O"));
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("5=1 | 6=6"));
+        EXPECT_EQ(Totais(w), QStringLiteral("24 138750 100800 12096 0"));
+        EXPECT_EQ(Parcelas(101), QStringLiteral("50%=69375 | 50%=69375"));
+
+        // A second item of the same species is refused; the cow itself saves unchanged.
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("NEL")},
+                         {QStringLiteral("Código"), 1},
+                         {QStringLiteral("Quantidade"), 5},
+                         {QStringLiteral("Média de Peso"), 17},
+                         {QStringLiteral("Valor Arroba"), 300}});
+            Grava(d, dialogs, true);
+        });
+        w.SpeedButton6->Click();
+        EXPECT_TRUE(dialogs.Texts().contains(
+            QStringLiteral("Atenção: A espécie informada já foi cadastrada para esta ordem de compra.")));
+        ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), 2));
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            Preenche(d, {{QStringLiteral("Quantidade"), 10}});
+            Grava(d, dialogs, false);
+        });
+        w.SpeedButton11->Click();
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:10x14@298 O"));
+        EXPECT_EQ(Totais(w), QStringLiteral("34 180470 135800 16296 0"));
+        EXPECT_EQ(Parcelas(101), QStringLiteral("50%=90235 | 50%=90235"));
+
+        // The cow's negotiated percentages survive a change to a species without weighing
+        // class, which is refused after the links were already moved inside the save.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO SET PERCENTUAL_DESCONTO = 9 "
+                               "WHERE ID_ORDEM_COMPRA_GADO = 101"));
+        ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), 2));
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            Preenche(d, {{QStringLiteral("Código"), 4}});
+            Grava(d, dialogs, true);
+        });
+        w.SpeedButton11->Click();
+        EXPECT_TRUE(dialogs.Texts().contains(
+            QStringLiteral("Atenção! Não existe classificação pesagem para a Espécie Informada!")));
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("5=9 | 6=9"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:10x14@298 O"));
+
+        // Changed to heifers: the cow's links go, the heifer's come with the default percentage.
+        ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), 2));
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            Preenche(d, {{QStringLiteral("Código"), 3}});
+            Grava(d, dialogs, false);
+        });
+        w.SpeedButton11->Click();
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 3:10x14@298 O"));
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("7=2"));
+        EXPECT_EQ(w.Q_TabelaDesconto->RecordCount(), 1);
+
+        // Deleting both items unlinks every table and zeroes totals and instalments.
+        for (int especie : {3, 1}) {
+            ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), especie));
+            dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+            w.SpeedButton13->Click();
+        }
+        EXPECT_EQ(Itens(101), QString());
+        EXPECT_EQ(Ligacoes(101), QString());
+        EXPECT_EQ(Totais(w), QStringLiteral("0 0 0 0 0"));
+        EXPECT_EQ(Parcelas(101), QStringLiteral("50%=0 | 50%=0"));
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
