@@ -58,8 +58,8 @@ TCF_OrdemCompraPesquisa::TCF_OrdemCompraPesquisa(QWidget* owner) : TF_Pesquisa5(
     CheckBox7 = new ui::CheckBox(TabSheet2, QStringLiteral("CheckBox7"), QStringLiteral("Selecionar Data"));
     CheckBox7->SetBounds(8, 8, 200, 20);
     RadioGroup1 = new ui::RadioGroup(TabSheet2, QStringLiteral("RadioGroup1"));
-    RadioGroup1->SetItems({QStringLiteral("Ordem de Compra"), QStringLiteral("Abate"), QStringLiteral("Fechamento"),
-                           QStringLiteral("Emissão")});
+    RadioGroup1->SetItems({QStringLiteral("Ordem de Compra"), QStringLiteral("Abate"),
+                           QStringLiteral("Fechamento"), QStringLiteral("Emissão")});
     RadioGroup1->SetColumns(2);
     RadioGroup1->SetBounds(8, 32, 390, 70);
     Label8 = rotulo(TabSheet2, "Label8", QStringLiteral("Data Inicial"), 8, 108, 100);

@@ -17,7 +17,8 @@ TF_ConsultaCarcacas::TF_ConsultaCarcacas(QWidget* owner) : TF_Single_Form5(owner
     Q_Carcacas = new db::Query(this);
     Q_Carcacas->setObjectName(QStringLiteral("Q_Carcacas"));
     AddComponent(Q_Carcacas, ui::ComponentKind::Query);
-    Q_Carcacas->SQL = QStringLiteral(R"(SELECT DISTINCT CP.ID_CARCACA_PESAGEM, CP.ID_LOTE_ABATE, CP.ID_ESPECIE_GADO,
+    Q_Carcacas->SQL =
+        QStringLiteral(R"(SELECT DISTINCT CP.ID_CARCACA_PESAGEM, CP.ID_LOTE_ABATE, CP.ID_ESPECIE_GADO,
        CP.ID_CLASSIFICACAO_PESAGEM, CP.ID_TIPIFICACAO_GADO, CP.ID_QUALIDADE_CARCACA,
        E.DESCRICAO "Espécie",
        CP.CARCACA1 "Número Carcaça1",
@@ -55,22 +56,28 @@ TF_ConsultaCarcacas::TF_ConsultaCarcacas(QWidget* owner) : TF_Single_Form5(owner
         const char* titulo;
         int largura;
     } colunas[] = {
-        {"Espécie", "Espécie", 110},      {"Número Carcaça1", "Número", 60}, {"Peso", "Peso 1", 70},
-        {"Número Carcaça2", "Número", 60}, {"Peso2", "Peso2", 70},            {"Total", "Total", 80},
-        {"SIGLA", "Tipificacao", 80},     {"Qualidade", "Qualidade", 110},   {"Classificação", "Classificação", 150},
+        {"Espécie", "Espécie", 110},
+        {"Número Carcaça1", "Número", 60},
+        {"Peso", "Peso 1", 70},
+        {"Número Carcaça2", "Número", 60},
+        {"Peso2", "Peso2", 70},
+        {"Total", "Total", 80},
+        {"SIGLA", "Tipificacao", 80},
+        {"Qualidade", "Qualidade", 150},
+        {"Classificação", "Classificação", 150},
     };
     for (const auto& c : colunas)
         DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
     DBGrid1->OnDrawCell = [](const ui::GridRow&, const ui::Column& coluna, ui::CellStyle& estilo) {
-        if (coluna.FieldName == QLatin1String("Classificação"))
+        if (coluna.FieldName == QStringLiteral("Classificação"))
             estilo.Background = QColor(0xA9, 0xE2, 0xF3); // 15983273
     };
-    // The sections sit over the number and weight of each half.
+    // The sections sit over the number and weight of each half (past the row indicator).
     Label1 = new ui::Label(Panel1, QStringLiteral("Label1"), QStringLiteral("Carcaça 1"));
-    Label1->SetBounds(110, 2, 130, 16);
+    Label1->SetBounds(127, 2, 130, 16);
     Label1->setAlignment(Qt::AlignCenter);
     Label2 = new ui::Label(Panel1, QStringLiteral("Label2"), QStringLiteral("Carcaça 2"));
-    Label2->SetBounds(240, 2, 130, 16);
+    Label2->SetBounds(257, 2, 130, 16);
     Label2->setAlignment(Qt::AlignCenter);
 }
 
@@ -79,7 +86,8 @@ void TF_ConsultaCarcacas::FormShow()
     TF_Single_Form5::FormShow();
     Q_Carcacas->Close();
     QVariant ordem;
-    if (F_FaturamentoEntrada && F_FaturamentoEntrada->MainTable->Active() && !F_FaturamentoEntrada->MainTable->IsEmpty())
+    if (F_FaturamentoEntrada && F_FaturamentoEntrada->MainTable->Active() &&
+        !F_FaturamentoEntrada->MainTable->IsEmpty())
         ordem = F_FaturamentoEntrada->MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->Value();
     Q_Carcacas->ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = ordem;
     Q_Carcacas->Open();

@@ -38,7 +38,7 @@ void FormataCampos(db::Query& consulta, std::initializer_list<const char*> nomes
 } // namespace
 
 SituacaoFaturamento SituacaoLinhaFaturamento(int ordensCompra, double vlLiquido, int qtdLtAbate, int impressa,
-                                            int cancelada)
+                                             int cancelada)
 {
     if (ordensCompra == 0 || (vlLiquido == 0 && qtdLtAbate == 0))
         return SituacaoFaturamento::Pendente;
@@ -96,8 +96,7 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
 
     CheckBox1 = new ui::CheckBox(Panel1, QStringLiteral("CheckBox1"), QStringLiteral("Visualizar Todos"));
     CheckBox1->SetBounds(450, 6, 160, 20);
-    CheckBox1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    CheckBox1->setFocusPolicy(Qt::NoFocus);
+    CheckBox1->SetEnabled(false);
 
     Label5->SetCaption(QStringLiteral("Valor Total Compra"));
     Panel3->resize(Panel3->width() + 156, Panel3->height());
@@ -117,11 +116,14 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
         return l;
     };
     LabelLegenda = legenda("LabelLegenda", "   Legenda:", Qt::black);
-    LabelPendente = legenda("LabelPendente", "Pendente", CorSituacaoFaturamento(SituacaoFaturamento::Pendente));
-    LabelFaturada = legenda("LabelFaturada", "Faturada", CorSituacaoFaturamento(SituacaoFaturamento::Faturada));
-    LabelImpressa = legenda("LabelImpressa", "Impressa", CorSituacaoFaturamento(SituacaoFaturamento::Impressa));
-    LabelCancelada =
-        legenda("LabelCancelada", "Cancelada/Denegada", CorSituacaoFaturamento(SituacaoFaturamento::Cancelada));
+    LabelPendente =
+        legenda("LabelPendente", "Pendente", CorSituacaoFaturamento(SituacaoFaturamento::Pendente));
+    LabelFaturada =
+        legenda("LabelFaturada", "Faturada", CorSituacaoFaturamento(SituacaoFaturamento::Faturada));
+    LabelImpressa =
+        legenda("LabelImpressa", "Impressa", CorSituacaoFaturamento(SituacaoFaturamento::Impressa));
+    LabelCancelada = legenda("LabelCancelada", "Cancelada/Denegada",
+                             CorSituacaoFaturamento(SituacaoFaturamento::Cancelada));
 
     auto consulta = [this](const char* nome, const QString& sql) {
         auto* q = new db::Query(this);
@@ -148,14 +150,16 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
     Q_TotalGeral->AfterOpen = [this](db::Query&) { Q_TotalGeralAfterOpen(); };
     DS_TotalGeral = fonte("DS_TotalGeral", Q_TotalGeral);
     Q_Empresa = consulta("Q_Empresa", QStringLiteral(R"(SELECT CODIGO_EMPRESA,
-       '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL
+       '('||to_char(codigo_empresa,'09')||') '||razao_social RAZAO_SOCIAL
   FROM TARVO_FIS.EMPRESA
  WHERE TARVO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1
  ORDER BY 2)"));
     DS_Empresa = fonte("DS_Empresa", Q_Empresa);
     Q_Parametros = consulta("Q_Parametros", QStringLiteral("SELECT FUNCAO FROM TARVO_PEC.PARAMETROS "
                                                            " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-    Q_ParametrosMateriais = consulta("Q_ParametrosMateriais", QStringLiteral(R"(SELECT NVL(ABATIMENTO_TITULO_DEVOLUCAO, 0) ABATIMENTO_TITULO_DEVOLUCAO,
+    Q_ParametrosMateriais =
+        consulta("Q_ParametrosMateriais",
+                 QStringLiteral(R"(SELECT NVL(ABATIMENTO_TITULO_DEVOLUCAO, 0) ABATIMENTO_TITULO_DEVOLUCAO,
        NVL(GERA_ADIANTAMENTO_DEVOLUCAO, 0) GERA_ADIANTAMENTO_DEVOLUCAO,
        NVL(GERAR_TITULO_RECEBER, 0) GERAR_TITULO_RECEBER,
        CASE WHEN DEVOLUCAO_MT_PRIMA_DEFAULT IS NULL OR DEVOLUCAO_MT_PRIMA_DEFAULT = 'SD' THEN 'OC'
@@ -280,8 +284,8 @@ void TF_FaturamentoEntrada::ReabreParametros()
         q->Open();
     }
     // The key text of FUNCAO ("Ctrl+Shift+F12"); an empty or unknown text gives no shortcut.
-    const QString funcao = Q_Parametros->IsEmpty() ? QString()
-                                                   : Q_Parametros->FieldByName(QStringLiteral("FUNCAO"))->AsString();
+    const QString funcao =
+        Q_Parametros->IsEmpty() ? QString() : Q_Parametros->FieldByName(QStringLiteral("FUNCAO"))->AsString();
     QKeySequence tecla = QKeySequence::fromString(funcao.trimmed(), QKeySequence::PortableText);
     if (tecla.count() != 1 || tecla[0].key() == Qt::Key_unknown ||
         tecla.toString(QKeySequence::PortableText).compare(funcao.trimmed(), Qt::CaseInsensitive) != 0)
@@ -307,8 +311,8 @@ void TF_FaturamentoEntrada::MainTableAfterOpen()
     FormataCampos(*MainTable,
                   {"Valor Total Compra", "Valor Total Acerto", "Distância Terra", "Distância Asfalto",
                    "Distância Total", "ALIQUOTA_ICMS", "REDUCAO_ICMS", "VALOR_ICMS", "VALOR_FUNRURAL",
-                   "ALIQUOTA_FUNRURAL", "KM_FRETE", "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA", "VALOR_COMISSAO",
-                   "VL_LIQUIDO"},
+                   "ALIQUOTA_FUNRURAL", "KM_FRETE", "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA",
+                   "VALOR_COMISSAO", "VL_LIQUIDO"},
                   kFormatoValor);
 }
 
@@ -353,8 +357,8 @@ void TF_FaturamentoEntrada::DBGrid1DrawColumnCell(const ui::GridRow& row, const 
         style.Background = CorDelphi(14803455);
     auto numero = [&row](const char* campo) { return row.Value(QString::fromLatin1(campo)).toDouble(); };
     style.Foreground = CorSituacaoFaturamento(SituacaoLinhaFaturamento(
-        int(numero("ORDENS_COMPRA")), numero("VL_LIQUIDO"), int(numero("QTD_LT_ABATE")), int(numero("IMPRESSA")),
-        int(numero("CANCELADA"))));
+        int(numero("ORDENS_COMPRA")), numero("VL_LIQUIDO"), int(numero("QTD_LT_ABATE")),
+        int(numero("IMPRESSA")), int(numero("CANCELADA"))));
 }
 
 void TF_FaturamentoEntrada::DBGrid1TitleClick(ui::Column& column)

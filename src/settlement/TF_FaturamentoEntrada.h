@@ -30,7 +30,7 @@ enum class SituacaoFaturamento { Pendente, Faturada, Impressa, Cancelada };
 // qtdLtAbate: released lots in settlements; impressa / cancelada: settlements whose entry
 // invoice is printed / cancelled.
 SituacaoFaturamento SituacaoLinhaFaturamento(int ordensCompra, double vlLiquido, int qtdLtAbate, int impressa,
-                                            int cancelada);
+                                             int cancelada);
 QColor CorSituacaoFaturamento(SituacaoFaturamento situacao);
 
 // The staff right that unlocks the supervisory entries of billing (1 in LIBERAR_ACERTO).

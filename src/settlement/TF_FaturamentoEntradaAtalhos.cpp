@@ -1,6 +1,8 @@
 #include "settlement/TF_FaturamentoEntradaAtalhos.h"
 
 #include "framework/RotinasBanco.h"
+#include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -23,11 +25,12 @@ TF_FaturamentoEntradaAtalhos::TF_FaturamentoEntradaAtalhos(QWidget* owner) : TF_
     };
     SpeedButton3 = botao("SpeedButton3", QStringLiteral("&Visualiza Todos os Registros"),
                          QStringLiteral("Visualiza Todos os Registros"), 56);
-    SpeedButton5 = botao("SpeedButton5", QStringLiteral("&Insere Acerto Real"), QStringLiteral("Insere Acerto Real"),
-                         88);
+    SpeedButton5 = botao("SpeedButton5", QStringLiteral("&Insere Acerto Real"),
+                         QStringLiteral("Insere Acerto Real"), 88);
     SpeedButton2 = botao("SpeedButton2", QStringLiteral("&Recalcular Acerto sobre a Pauta"), QString(), 120);
     SpeedButton4 = botao("SpeedButton4", QStringLiteral("Visualiza &Alíquota "), QString(), 152);
-    CheckBox1 = new ui::CheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("&Utilizar 2.3 para a Alíquota "));
+    CheckBox1 =
+        new ui::CheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("&Utilizar 2.3 para a Alíquota "));
     CheckBox1->SetBounds(12, 190, 350, 20);
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
     SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
@@ -36,17 +39,18 @@ TF_FaturamentoEntradaAtalhos::TF_FaturamentoEntradaAtalhos(QWidget* owner) : TF_
 
     // The menu keeps its shortcuts also while a button is disabled for the entry point.
     PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
-    VisualizaTodos1 = new ui::MenuItem(PopupMenu1, QStringLiteral("VisualizaTodos1"),
-                                       QStringLiteral("&Visualiza Todos os Registros"),
-                                       QKeySequence(Qt::CTRL | Qt::Key_T));
-    InsereAcertoReal1 = new ui::MenuItem(PopupMenu1, QStringLiteral("InsereAcertoReal1"),
-                                         QStringLiteral("&Insere Acerto Real"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    RecalcularAcerto1 =
-        new ui::MenuItem(PopupMenu1, QStringLiteral("RecalcularAcerto1"),
-                         QStringLiteral("&Recalcular Acerto Sobre a Pauta"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    VisualizaAliquota1 = new ui::MenuItem(PopupMenu1, QStringLiteral("VisualizaAliquota1"),
-                                          QStringLiteral("Visualiza Alíquota Funrural"),
-                                          QKeySequence(Qt::CTRL | Qt::Key_A));
+    VisualizaTodos1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("VisualizaTodos1"),
+                         QStringLiteral("&Visualiza Todos os Registros"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    InsereAcertoReal1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("InsereAcertoReal1"),
+                         QStringLiteral("&Insere Acerto Real"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    RecalcularAcerto1 = new ui::MenuItem(PopupMenu1, QStringLiteral("RecalcularAcerto1"),
+                                         QStringLiteral("&Recalcular Acerto Sobre a Pauta"),
+                                         QKeySequence(Qt::CTRL | Qt::Key_F));
+    VisualizaAliquota1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("VisualizaAliquota1"),
+                         QStringLiteral("Visualiza Alíquota Funrural"), QKeySequence(Qt::CTRL | Qt::Key_A));
     Utilizar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Utilizar1"),
                                  QStringLiteral("&Utilizar 2.2 para Alíquota Funrural"),
                                  QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -59,7 +63,8 @@ TF_FaturamentoEntradaAtalhos::TF_FaturamentoEntradaAtalhos(QWidget* owner) : TF_
 
     Q_Parametros = new db::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL = QStringLiteral("SELECT * FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    Q_Parametros->SQL =
+        QStringLiteral("SELECT * FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     AddComponent(Q_Parametros, ui::ComponentKind::Query);
 }
 
@@ -76,11 +81,13 @@ void TF_FaturamentoEntradaAtalhos::FormShow()
     Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = empresa;
     Q_Parametros->Open();
     const QString descricao =
-        Q_Parametros->IsEmpty() ? QString() : Q_Parametros->FieldByName(QStringLiteral("DESCRICAO_FUNRURAL"))->AsString();
+        Q_Parametros->IsEmpty() ? QString()
+                                : Q_Parametros->FieldByName(QStringLiteral("DESCRICAO_FUNRURAL"))->AsString();
     CheckBox1->SetCaption(QStringLiteral("&Utilizar 2.3 para a Alíquota ") + descricao);
     SpeedButton4->SetCaption(QStringLiteral("Visualiza &Alíquota ") + descricao);
     const bool aliquotaDesconto =
-        !Q_Parametros->IsEmpty() && Q_Parametros->FieldByName(QStringLiteral("UTILIZA_ALIQUOTA_DESCONTO"))->AsInteger() == 1;
+        !Q_Parametros->IsEmpty() &&
+        Q_Parametros->FieldByName(QStringLiteral("UTILIZA_ALIQUOTA_DESCONTO"))->AsInteger() == 1;
     if (AcertoAberto && aliquotaDesconto && lista && lista->Active() && !lista->IsEmpty())
         CheckBox1->SetChecked(lista->FieldByName(QStringLiteral("Funrural"))->AsInteger() != 1);
 }
@@ -123,9 +130,12 @@ void TF_FaturamentoEntradaAtalhos::SpeedButton4Click()
         Q_Parametros->Active() && !Q_Parametros->IsEmpty()
             ? Q_Parametros->FieldByName(QStringLiteral("DESCRICAO_FUNRURAL"))->AsString()
             : QString();
-    ui::MessageDlg(QStringLiteral("Alíquota ") + descricao + QStringLiteral(": ") +
-                       Q_Acerto->FieldByName(QStringLiteral("ALIQUOTA_FUNRURAL"))->AsString(),
-                   ui::mtInformation, {ui::mbOK});
+    // The rate as the user reads numbers, with a decimal comma.
+    db::Field* aliquota = Q_Acerto->FieldByName(QStringLiteral("ALIQUOTA_FUNRURAL"));
+    const QString texto =
+        aliquota->IsNull() ? QString() : db::NumberText(aliquota->AsFloat(), QLatin1Char(','));
+    ui::MessageDlg(QStringLiteral("Alíquota ") + descricao + QStringLiteral(": ") + texto, ui::mtInformation,
+                   {ui::mbOK});
 }
 
 void AbreAtalhosFaturamento(OrigemAtalhos origem)
@@ -150,7 +160,8 @@ void AbreAtalhosFaturamento(OrigemAtalhos origem)
         return;
     // The right is checked again for the user who has just typed the password.
     if (!PodeLiberarAcerto(usuario)) {
-        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning,
+                       {ui::mbOK});
         return;
     }
     F_FaturamentoEntradaAtalhos->AjustaBotoes(origem);

@@ -39,7 +39,8 @@ const char* const kLotesPrecificados = R"(
 const char* const kValorTotalCompra = R"((SELECT ROUND(SUM(I.PESO_MEDIO * I.VALOR_ARROBA * I.QUANTIDADE), 2)
                  FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO I
                 WHERE I.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_COMPRA_GADO))";
-const char* const kValorTotalAcerto = R"((SELECT SUM(A.VALOR_BRUTO + NVL(A.VALOR_FUNRURAL, 0) + NVL(A.VALOR_FUNDEPEC, 0) +
+const char* const kValorTotalAcerto =
+    R"((SELECT SUM(A.VALOR_BRUTO + NVL(A.VALOR_FUNRURAL, 0) + NVL(A.VALOR_FUNDEPEC, 0) +
                                  NVL(A.VALOR_FUNDEINFRA, 0))
                  FROM TARVO_PEC.ACERTO A
                 WHERE A.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_COMPRA_GADO
@@ -67,10 +68,10 @@ QString SqlLista()
                        PR.DISTANCIA_TERRA "Distância Terra",
                        PR.DISTANCIA_ASFALTO "Distância Asfalto",
                        NVL(PR.DISTANCIA_TERRA, 0) + NVL(PR.DISTANCIA_ASFALTO, 0) "Distância Total",
-                       )") + QString::fromUtf8(kValorTotalCompra) +
-           QString::fromUtf8(R"( "Valor Total Compra",
-                       )") + QString::fromUtf8(kValorTotalAcerto) +
-           QString::fromUtf8(R"( "Valor Total Acerto",
+                       )") +
+           QString::fromUtf8(kValorTotalCompra) + QString::fromUtf8(R"( "Valor Total Compra",
+                       )") +
+           QString::fromUtf8(kValorTotalAcerto) + QString::fromUtf8(R"( "Valor Total Acerto",
                        C.SITUACAO "Situação",
                        SUBSTR(TARVO_PEC.PKG_ORDEM_COMPRA_GADO.DESCRICAO_SITUACAO(C.SITUACAO), 1, 10) "Descrição Situação",
                        C.CODIGO_EMPRESA "Empresa",
@@ -170,12 +171,13 @@ QString SqlTotalGeral()
     return QString::fromUtf8(R"(SELECT /*3320*/ SUM(X.VALOR_TOTAL_COMPRA) VALOR_TOTAL_COMPRA,
        SUM(X.VALOR_TOTAL_ACERTO) VALOR_TOTAL_ACERTO
   FROM (SELECT C.ID_ORDEM_COMPRA_GADO,
-               )") + QString::fromUtf8(kValorTotalCompra) +
-           QString::fromUtf8(R"( VALOR_TOTAL_COMPRA,
-               )") + QString::fromUtf8(kValorTotalAcerto) +
-           QString::fromUtf8(R"( VALOR_TOTAL_ACERTO
+               )") +
+           QString::fromUtf8(kValorTotalCompra) + QString::fromUtf8(R"( VALOR_TOTAL_COMPRA,
+               )") +
+           QString::fromUtf8(kValorTotalAcerto) + QString::fromUtf8(R"( VALOR_TOTAL_ACERTO
           FROM TARVO_PEC.ORDEM_COMPRA_GADO C)") +
-           QString::fromUtf8(kFiltroOrdens) + QString::fromUtf8(kLotesPrecificados) + QStringLiteral("\n       ) X");
+           QString::fromUtf8(kFiltroOrdens) + QString::fromUtf8(kLotesPrecificados) +
+           QStringLiteral("\n       ) X");
 }
 
 } // namespace faturamento_entrada

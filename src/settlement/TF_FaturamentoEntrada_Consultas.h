@@ -12,9 +12,9 @@ QString SqlTotalGeral();
 // What each search puts in place of the markers while "Visualizar Todos" is off.
 inline const char* const kFiltro = "/*FILTRO*/";
 inline const char* const kFiltro2 = "/*FILTRO2*/";
-inline const char* const kSoComNotaProdutor =
-    "AND EXISTS(SELECT * FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE NOTA_FISCAL_PRODUTOR.ID_ORDEM_COMPRA_GADO = "
-    "C.ID_ORDEM_COMPRA_GADO)";
+inline const char* const kSoComNotaProdutor = "AND EXISTS(SELECT * FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE "
+                                              "NOTA_FISCAL_PRODUTOR.ID_ORDEM_COMPRA_GADO = "
+                                              "C.ID_ORDEM_COMPRA_GADO)";
 inline const char* const kSoAcertoFaturado = "and a.situacao_acerto = 'C'";
 
 } // namespace faturamento_entrada

@@ -149,7 +149,8 @@ void TF_FaturamentoPesquisa::SpeedButton1Click()
         const char* situacao;
     } situacoes[] = {{CheckBox1, "PE"}, {CheckBox2, "FE"}, {CheckBox3, "RE"},
                      {CheckBox4, "AC"}, {CheckBox5, "AP"}, {CheckBox6, "CA"}};
-    const QVariant especie = DBLookupComboBox1->Text().isEmpty() ? QVariant(0) : DBLookupComboBox1->KeyValue();
+    const QVariant especie =
+        DBLookupComboBox1->Text().isEmpty() ? QVariant(0) : DBLookupComboBox1->KeyValue();
     for (const auto& c : consultas) {
         db::Query& q = *c.consulta;
         q.Close();
@@ -163,8 +164,10 @@ void TF_FaturamentoPesquisa::SpeedButton1Click()
         q.ParamByName(QStringLiteral("PROPRIETARIO"))->AsFloat = NumEdit5->Value() != 0 ? proprietario : 0;
         q.ParamByName(QStringLiteral("ID_ESPECIE_GADO"))->AsFloat = especie.isNull() ? 0 : especie.toDouble();
         q.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat = NumEdit6->Value();
-        q.ParamByName(QStringLiteral("DATA_INICIO"))->Value = inicio.isValid() ? QVariant(inicio.startOfDay()) : QVariant();
-        q.ParamByName(QStringLiteral("DATA_FIM"))->Value = fim.isValid() ? QVariant(fim.startOfDay()) : QVariant();
+        q.ParamByName(QStringLiteral("DATA_INICIO"))->Value =
+            inicio.isValid() ? QVariant(inicio.startOfDay()) : QVariant();
+        q.ParamByName(QStringLiteral("DATA_FIM"))->Value =
+            fim.isValid() ? QVariant(fim.startOfDay()) : QVariant();
         for (int i = 0; i < 4; ++i)
             q.ParamByName(QString::fromLatin1(datas[i]))->AsInteger = data == i ? 1 : 0;
         for (int i = 0; i < 6; ++i)
@@ -183,11 +186,12 @@ void TF_FaturamentoPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QSt
         PreparaConsultas();
     // The type id comes from the database as a number; it is no user text.
     const qint64 tipo = Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong();
-    const QString sql = QStringLiteral("SELECT DISTINCT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ "
-                                       "  FROM TARVO_VEN.ENTIDADE E "
-                                       "  JOIN TARVO_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE "
-                                       " WHERE R.ID_TIPO_ENTIDADE = ") +
-                        QString::number(tipo);
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ "
+                       "  FROM TARVO_VEN.ENTIDADE E "
+                       "  JOIN TARVO_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE "
+                       " WHERE R.ID_TIPO_ENTIDADE = ") +
+        QString::number(tipo);
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
     const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString());
@@ -225,10 +229,12 @@ void TF_FaturamentoPesquisa::SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome,
     if (!Q_Tipo_Entidade->Active())
         PreparaConsultas();
     db::Query relacao;
-    relacao.SQL = QStringLiteral("SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE "
-                                 " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE");
+    relacao.SQL =
+        QStringLiteral("SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE "
+                       " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE");
     relacao.ParamByName(QStringLiteral("ID_ENTIDADE"))->AsFloat = idEntidade;
-    relacao.ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->Value = Q_Tipo_Entidade->FieldByName(papel)->Value();
+    relacao.ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->Value =
+        Q_Tipo_Entidade->FieldByName(papel)->Value();
     relacao.Open();
     if (!relacao.IsEmpty())
         return;

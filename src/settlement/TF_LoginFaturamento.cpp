@@ -1,5 +1,6 @@
 #include "settlement/TF_LoginFaturamento.h"
 
+#include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -10,17 +11,21 @@ TF_LoginFaturamento::TF_LoginFaturamento(QWidget* owner) : TCF_Login(owner)
     setObjectName(QStringLiteral("F_LoginFaturamento"));
     SetCaption(QStringLiteral("Login"));
     KeyPreview = true;
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 }
 
 void TF_LoginFaturamento::B_OkClick()
 {
     QString falha;
     const Tentativa resultado = Conecta(falha);
+    // The connection only proves the password; it is not kept open.
+    Database_Login->Close();
     RegistraTentativa(resultado, falha);
-    // Wrong credentials close the dialog silently; a connection that could not be made at all
-    // is reported, so it is not taken for a wrong password.
-    if (resultado == Tentativa::FalhaConexao)
-        ui::MessageDlg(falha, ui::mtError, {ui::mbOK});
+    // One attempt, then the dialog closes; the user is told why it failed, and a connection
+    // that could not be made at all is not taken for a wrong password.
+    if (resultado != Tentativa::Conectado)
+        ui::MessageDlg(MensagemFalhaLogin(resultado != Tentativa::FalhaConexao, falha),
+                       resultado == Tentativa::FalhaConexao ? ui::mtError : ui::mtWarning, {ui::mbOK});
     SetModalResult(resultado == Tentativa::Conectado ? ui::mrOk : ui::mrCancel);
 }
 

@@ -12,14 +12,17 @@ void FaturamentoEntradaFixture::SetUp()
         "'11111111000191')",
         "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (2, 'Frigorífico Filial', "
         "'11111111000272')",
-        "INSERT INTO TARVO_PEC.PARAMETROS (CODIGO_EMPRESA, FUNCAO, DESCRICAO_FUNRURAL, UTILIZA_ALIQUOTA_DESCONTO) "
+        "INSERT INTO TARVO_PEC.PARAMETROS (CODIGO_EMPRESA, FUNCAO, DESCRICAO_FUNRURAL, "
+        "UTILIZA_ALIQUOTA_DESCONTO) "
         "VALUES (1, 'Ctrl+Shift+F12', 'Senar', 1)",
         "INSERT INTO TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, UNIDADE_COMPRA) VALUES (1, 'A')",
         "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, SEXO) VALUES (1, 'BOI', 'M')",
         "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, SEXO) VALUES (2, 'VACA', 'F')",
-        "INSERT INTO TARVO_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (60, 6, "
+        "INSERT INTO TARVO_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (60, "
+        "6, "
         "'Assessor')",
-        "INSERT INTO TARVO_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (50, 5, "
+        "INSERT INTO TARVO_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (50, "
+        "5, "
         "'Pecuarista')",
         "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1001, 501, "
         "'João Batista Ferreira', 1)",
@@ -34,13 +37,17 @@ void FaturamentoEntradaFixture::SetUp()
         "INSERT INTO TARVO_VEN.RELACIONAMENTO_ENTIDADE (ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (1010, 60)",
         "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, PREVIDENCIA_CONTRIBUICAO) VALUES (1001, 'I')",
         "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, PREVIDENCIA_CONTRIBUICAO) VALUES (1002, 'S')",
-        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2001, 1001, "
+        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES "
+        "(2001, 1001, "
         "'Fazenda Boa Esperança')",
-        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2002, 1002, "
+        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES "
+        "(2002, 1002, "
         "'Fazenda Santa Clara')",
-        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2003, 1003, "
+        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES "
+        "(2003, 1003, "
         "'Sítio Três Irmãos')",
-        "INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, LIBERAR_ACERTO) VALUES (1, 'Supervisor', "
+        "INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, LIBERAR_ACERTO) VALUES (1, "
+        "'Supervisor', "
         "'TARVO_APP', 1)",
     };
     for (const char* sql : linhas)
@@ -66,10 +73,12 @@ void FaturamentoEntradaFixture::SetUp()
     Acerto(504, 504, "C", 200, 3, 197, nullptr, "F", 1, 2);
     Acerto(509, 504, "R", 100, 0, 100, nullptr, nullptr);
     // One re-weighed carcass of 501 and one as weighed.
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO, "
-                           "CARCACA1, CARCACA2, PESO1, PESO2, MODIFICADO) VALUES (1, 501, 1, 7, 8, 135.5, 134.25, 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO, "
-                           "CARCACA1, CARCACA2, PESO1, PESO2, MODIFICADO) VALUES (2, 502, 2, 1, 2, 110, 111, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO, "
+        "CARCACA1, CARCACA2, PESO1, PESO2, MODIFICADO) VALUES (1, 501, 1, 7, 8, 135.5, 134.25, 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO, "
+        "CARCACA1, CARCACA2, PESO1, PESO2, MODIFICADO) VALUES (2, 502, 2, 1, 2, 110, 111, 0)"));
 }
 
 void FaturamentoEntradaFixture::TearDown()
@@ -87,22 +96,28 @@ void FaturamentoEntradaFixture::Ordem(int id, const char* situacao, int diasAbat
                             {QStringLiteral("DONO"), dono},
                             {QStringLiteral("PROP"), dono + 1000},
                             {QStringLiteral("ASS"), assessor ? QVariant(assessor) : QVariant()}};
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, TIPO_REGISTRO, "
-                           "CODIGO_EMPRESA, SITUACAO, DATA_COMPRA, DATA_EMISSAO, DATA_ABATE, USUARIO, "
-                           "ID_PROPRIEDADE_RURAL, ID_ENTIDADE_PROPRIETARIO, ID_ENTIDADE_ACESSOR, CODIGO_INDICE, "
-                           "FUNRURAL_LIVRE) VALUES (:ID, 'C', 1, :SIT, TRUNC(SYSDATE) + :DIAS - 7, "
-                           "TRUNC(SYSDATE) + :DIAS - 7, TRUNC(SYSDATE) + :DIAS, 'COMPRADOR', :PROP, :DONO, :ASS, 1, 0)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, TIPO_REGISTRO, "
+                "CODIGO_EMPRESA, SITUACAO, DATA_COMPRA, DATA_EMISSAO, DATA_ABATE, USUARIO, "
+                "ID_PROPRIEDADE_RURAL, ID_ENTIDADE_PROPRIETARIO, ID_ENTIDADE_ACESSOR, CODIGO_INDICE, "
+                "FUNRURAL_LIVRE) VALUES (:ID, 'C', 1, :SIT, TRUNC(SYSDATE) + :DIAS - 7, "
+                "TRUNC(SYSDATE) + :DIAS - 7, TRUNC(SYSDATE) + :DIAS, 'COMPRADOR', :PROP, :DONO, :ASS, 1, 0)"),
             binds);
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA, "
-                           "DATA_LIBERACAO_FAT) VALUES (:ID, :ID, :ID, TRUNC(SYSDATE) + :DIAS, "
-                           "CASE WHEN :LIB = 1 THEN TRUNC(SYSDATE) + :DIAS END)"),
-            {{QStringLiteral("ID"), id}, {QStringLiteral("DIAS"), diasAbate}, {QStringLiteral("LIB"), liberado ? 1 : 0}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, "
-                           "ID_ITEM_RECEBIMENTO_GADO, NUMERO_CURRAL, QUANTIDADE) VALUES (:ID, :ID, :ID, 'C1', 1)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA, "
+                "DATA_LIBERACAO_FAT) VALUES (:ID, :ID, :ID, TRUNC(SYSDATE) + :DIAS, "
+                "CASE WHEN :LIB = 1 THEN TRUNC(SYSDATE) + :DIAS END)"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("DIAS"), diasAbate},
+             {QStringLiteral("LIB"), liberado ? 1 : 0}});
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, "
+                "ID_ITEM_RECEBIMENTO_GADO, NUMERO_CURRAL, QUANTIDADE) VALUES (:ID, :ID, :ID, 'C1', 1)"),
             {{QStringLiteral("ID"), id}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, "
-                           "ID_ESPECIE_GADO, QUANTIDADE, DESCONTO, PESO_LIQUIDO, VALOR_UNITARIO, ID_ESPECIE_GADO_NOTA) "
-                           "VALUES (:ID, :ID, 1, 1, 0, 250, 300, 1)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, "
+                "ID_ESPECIE_GADO, QUANTIDADE, DESCONTO, PESO_LIQUIDO, VALOR_UNITARIO, ID_ESPECIE_GADO_NOTA) "
+                "VALUES (:ID, :ID, 1, 1, 0, 250, 300, 1)"),
             {{QStringLiteral("ID"), id}});
 }
 
@@ -121,27 +136,31 @@ void FaturamentoEntradaFixture::Item(int ordem, int especie, int quantidade, dou
 
 void FaturamentoEntradaFixture::NotaProdutor(int ordem)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, "
-                           "NUMERO_NOTA_FISCAL_PRODUTOR, ESPECIE) VALUES (:ID, :ID, 7000 + :ID, 'NFP')"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, "
+                "NUMERO_NOTA_FISCAL_PRODUTOR, ESPECIE) VALUES (:ID, :ID, 7000 + :ID, 'NFP')"),
             {{QStringLiteral("ID"), ordem}});
 }
 
-void FaturamentoEntradaFixture::Acerto(int id, int ordem, const char* situacaoAcerto, double bruto, double funrural,
-                                       double liquido, const char* usoInterno, const char* situacaoNota,
-                                       double fundepec, double fundeinfra)
+void FaturamentoEntradaFixture::Acerto(int id, int ordem, const char* situacaoAcerto, double bruto,
+                                       double funrural, double liquido, const char* usoInterno,
+                                       const char* situacaoNota, double fundepec, double fundeinfra)
 {
     if (situacaoNota)
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
-                               "ID_ORDEM_COMPRA_GADO, SITUACAO, USO_INTERNO, ORIGEM) VALUES (:ID, 1, :OC, :SIT, :USO, "
-                               "'F')"),
-                {{QStringLiteral("ID"), id},
-                 {QStringLiteral("OC"), ordem},
-                 {QStringLiteral("SIT"), QString::fromLatin1(situacaoNota)},
-                 {QStringLiteral("USO"), usoInterno ? QVariant(QString::fromLatin1(usoInterno)) : QVariant()}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
-                           "SITUACAO_ACERTO, CANCELADO, VALOR_BRUTO, VALOR_FUNRURAL, VALOR_FUNDEPEC, VALOR_FUNDEINFRA, "
-                           "VALOR_LIQUIDO, SEQUENCIAL_NOTA_ENTRADA, ALIQUOTA_FUNRURAL) VALUES (:ID, :OC, 1, :SIT, 0, "
-                           ":BRUTO, :FUN, :FDP, :FDI, :LIQ, :NOTA, 1.5)"),
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                "ID_ORDEM_COMPRA_GADO, SITUACAO, USO_INTERNO, ORIGEM) VALUES (:ID, 1, :OC, :SIT, :USO, "
+                "'F')"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("OC"), ordem},
+             {QStringLiteral("SIT"), QString::fromLatin1(situacaoNota)},
+             {QStringLiteral("USO"), usoInterno ? QVariant(QString::fromLatin1(usoInterno)) : QVariant()}});
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
+                "SITUACAO_ACERTO, CANCELADO, VALOR_BRUTO, VALOR_FUNRURAL, VALOR_FUNDEPEC, VALOR_FUNDEINFRA, "
+                "VALOR_LIQUIDO, SEQUENCIAL_NOTA_ENTRADA, ALIQUOTA_FUNRURAL) VALUES (:ID, :OC, 1, :SIT, 0, "
+                ":BRUTO, :FUN, :FDP, :FDI, :LIQ, :NOTA, 1.5)"),
             {{QStringLiteral("ID"), id},
              {QStringLiteral("OC"), ordem},
              {QStringLiteral("SIT"), QString::fromLatin1(situacaoAcerto)},
@@ -185,7 +204,7 @@ QColor FaturamentoEntradaFixture::Cor(int ordem) const
     db::Query& t = *F_FaturamentoEntrada->MainTable;
     EXPECT_TRUE(t.Locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
     ui::CellStyle estilo;
-    F_FaturamentoEntrada->DBGrid1DrawColumnCell(ui::GridRow(&t, t.RecNo() - 1), *F_FaturamentoEntrada->DBGrid1->Columns(0),
-                                                estilo);
+    F_FaturamentoEntrada->DBGrid1DrawColumnCell(ui::GridRow(&t, t.RecNo() - 1),
+                                                *F_FaturamentoEntrada->DBGrid1->Columns(0), estilo);
     return estilo.Foreground;
 }

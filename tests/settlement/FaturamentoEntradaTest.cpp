@@ -51,7 +51,8 @@ TEST(SituacaoFaturamento, ColourOfARowFromItsSettlementsAndInvoices)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(SituacaoLinhaFaturamento(c.ordens, c.liquido, c.lotes, c.impressa, c.cancelada), c.esperado);
+        EXPECT_EQ(SituacaoLinhaFaturamento(c.ordens, c.liquido, c.lotes, c.impressa, c.cancelada),
+                  c.esperado);
     }
     EXPECT_EQ(CorSituacaoFaturamento(SituacaoFaturamento::Cancelada), kCancelada);
     EXPECT_EQ(CorSituacaoFaturamento(SituacaoFaturamento::Impressa), kVerde);
@@ -79,8 +80,18 @@ TEST_F(FaturamentoEntradaFixture, EachSearchListsItsOrdersOfTheDay)
     };
     const Caso casos[] = {
         {"all released orders", [&] { w.CheckBox1->SetChecked(true); }, {501, 502, 503, 504, 505}},
-        {"assessor 510", [&] { p.NumEdit4->SetValue(510); p.NumEdit4Exit(); }, {502, 504}},
-        {"rancher 501", [&] { p.NumEdit5->SetValue(501); p.NumEdit5Exit(); }, {501, 503}},
+        {"assessor 510",
+         [&] {
+             p.NumEdit4->SetValue(510);
+             p.NumEdit4Exit();
+         },
+         {502, 504}},
+        {"rancher 501",
+         [&] {
+             p.NumEdit5->SetValue(501);
+             p.NumEdit5Exit();
+         },
+         {501, 503}},
         {"cows", [&] { p.DBLookupComboBox1->SetKeyValue(2); }, {502}},
         {"order 503", [&] { p.NumEdit6->SetValue(503); }, {503}},
         {"no date", [&] { p.CheckBox7->SetChecked(false); }, {501, 502, 503, 504, 508}},
@@ -236,20 +247,36 @@ TEST_F(FaturamentoEntradaFixture, CarcassLookupListsTheReweighedCarcassesOfTheOr
     EXPECT_FALSE(F_ConsultaCarcacas);
 }
 
-TEST(FaturamentoEntradaDemo, WindowOnTheDemoDatabase)
+TEST(FaturamentoEntradaDemo, WindowsOnTheDemoDatabase)
 {
     TestDb db;
     database::LoadDemo(db.session());
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto arquivo = [](const char* nome) {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(nome));
+    };
     ui::CreateForm(F_FaturamentoEntrada);
-    F_FaturamentoEntrada->resize(1200, 600);
-    F_FaturamentoEntrada->Show();
-    EXPECT_GE(F_FaturamentoEntrada->MainTable->RecordCount(), 1);
-    EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoEntrada, QDir(QCoreApplication::applicationDirPath())
-                                                              .filePath(QStringLiteral("FaturamentoEntrada.png"))));
+    TF_FaturamentoEntrada& w = *F_FaturamentoEntrada;
+    w.resize(1200, 600);
+    w.Show();
+    EXPECT_GE(w.MainTable->RecordCount(), 1);
+    EXPECT_TRUE(ui::SaveScreenshot(w, arquivo("FaturamentoEntrada.png")));
     F_FaturamentoPesquisa->Show();
-    EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoPesquisa, QDir(QCoreApplication::applicationDirPath())
-                                                               .filePath(QStringLiteral("FaturamentoPesquisa.png"))));
-    F_FaturamentoEntrada->Free();
+    EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoPesquisa, arquivo("FaturamentoPesquisa.png")));
+    F_FaturamentoEntradaAtalhos->Show();
+    EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoEntradaAtalhos, arquivo("FaturamentoEntradaAtalhos.png")));
+    // The first order with re-weighed carcasses.
+    db::Query& t = *w.MainTable;
+    for (t.First(); !t.Eof() && t.FieldByName(QStringLiteral("QUANTIDADE_CARCACAS"))->AsInteger() == 0;)
+        t.Next();
+    ASSERT_FALSE(t.Eof());
+    modal.On<TF_ConsultaCarcacas>([&arquivo](TF_ConsultaCarcacas& c) {
+        EXPECT_GE(c.Q_Carcacas->RecordCount(), 1);
+        EXPECT_TRUE(ui::SaveScreenshot(c, arquivo("ConsultaCarcacas.png")));
+        c.B_Sair->Click();
+    });
+    w.B_Print->Click();
+    w.Free();
 }

@@ -33,10 +33,13 @@ TEST(LoginFaturamento, OneAttemptThenTheCallerReadsConectou)
         bool conectou;
         bool mensagem;
     };
+    const QString naoCombinam = QStringLiteral("Senha e usuário não combinam !");
     const Caso casos[] = {
         {"the right password", nullptr, database::ApplicationUserPassword(), nullptr, true, false},
-        {"a wrong password", nullptr, QStringLiteral("errada"), nullptr, false, false},
-        {"another valid user", "OUTRO", QStringLiteral("outra"), nullptr, false, false},
+        {"a wrong password", nullptr, QStringLiteral("errada"), nullptr, false, true},
+        {"the password in another case", nullptr, database::ApplicationUserPassword().toUpper(), nullptr,
+         false, true},
+        {"another valid user", "OUTRO", QStringLiteral("outra"), nullptr, false, true},
         {"the server cannot be reached", nullptr, database::ApplicationUserPassword(), "/nao/existe/banco.db",
          false, true},
     };
@@ -56,10 +59,14 @@ TEST(LoginFaturamento, OneAttemptThenTheCallerReadsConectou)
         F_LoginFaturamento->ShowModal();
         EXPECT_EQ(F_LoginFaturamento->conectou, c.conectou);
         EXPECT_EQ(F_LoginFaturamento->current_user, c.conectou ? QStringLiteral("TARVO_APP") : QString());
+        // The second connection only proves the password.
+        EXPECT_FALSE(F_LoginFaturamento->Database_Login->Connected());
         F_LoginFaturamento->Free();
         EXPECT_EQ(dialogs.Count(), c.mensagem ? 1 : 0);
-        if (c.mensagem) {
+        if (c.mensagem && c.servidor) {
             EXPECT_TRUE(dialogs.LastText().startsWith(QLatin1String("ORA-12154")));
+        } else if (c.mensagem) {
+            EXPECT_EQ(dialogs.LastText(), naoCombinam);
         }
         dialogs.Clear();
     }
@@ -67,7 +74,12 @@ TEST(LoginFaturamento, OneAttemptThenTheCallerReadsConectou)
     EXPECT_EQ(
         db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_LoginFaturamento'"))
             .toInt(),
-        4);
+        5);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE OBSERVACAO LIKE :SENHA"),
+                       {{QStringLiteral("SENHA"),
+                         QStringLiteral("%") + database::ApplicationUserPassword() + QStringLiteral("%")}})
+                  .toInt(),
+              0);
 
     // Escape cancels without trying.
     ui::CreateForm(F_LoginFaturamento);
