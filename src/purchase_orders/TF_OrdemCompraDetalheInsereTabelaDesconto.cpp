@@ -38,6 +38,7 @@ TF_OrdemCompraDetalheInsereTabelaDesconto::TF_OrdemCompraDetalheInsereTabelaDesc
         f.campo = new ui::NumericEdit(this, QStringLiteral("nedt") + nome);
         f.campo->DisplayFormat = QStringLiteral(",0");
         f.campo->DecimalPlaces = 0;
+        f.campo->SetValue(0);
         f.campo->SetBounds(92, y, 70, 21);
         f.botao = new ui::SpeedButton(this, QStringLiteral("btn") + nome, QStringLiteral("..."));
         f.botao->SetBounds(164, y - 1, 23, 22);

@@ -221,7 +221,7 @@ void TF_OrdemCompraDetalhe::MontaPaginaItens()
     DBGrid13->AddColumn(kValorPauta, kValorPauta, 90);
     DBGrid13->AddColumn(kValorArroba, QStringLiteral("Valor Unitário"), 90);
     DBGrid13->AddColumn(QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("Situação Preço"), 150);
-    DBGrid13->AddColumn(QStringLiteral("ALIQUOTA_COMISSAO"), QStringLiteral("Comissão (%)"), 80)->ReadOnly = true;
+    DBGrid13->AddColumn(QStringLiteral("ALIQUOTA_COMISSAO"), QStringLiteral("Comissão (%)"), 90)->ReadOnly = true;
     DBGrid13->SetReadOnly(true);
     DBGrid13->OnDrawCell = [](const ui::GridRow& row, const ui::Column& coluna, ui::CellStyle& estilo) {
         if (coluna.FieldName == kQuantidade) {

@@ -122,7 +122,7 @@ void TF_OrdemCompraDetalhe::MontaPaginaTabelaDesconto()
     DBGridTabelaDesconto->AddColumn(QStringLiteral("ID_TIPIFICACAO_GADO"), QStringLiteral("Tipificação"), 70);
     DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_TIPIFICACAO_GADO"), QStringLiteral("Descrição Tipificação"),
                                     140);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_QUALIDADE_CARCACA"), QStringLiteral("Qualidade"), 140);
+    DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_QUALIDADE_CARCACA"), QStringLiteral("Qualidade"), 160);
     DBGridTabelaDesconto->AddColumn(QStringLiteral("PERCENTUAL_DESCONTO"), QStringLiteral("% Desconto"), 80);
     DBGridTabelaDesconto->AddColumn(QStringLiteral("PESO_INICIAL"), QStringLiteral("Peso Inicial"), 80);
     DBGridTabelaDesconto->AddColumn(QStringLiteral("PESO_FINAL"), QStringLiteral("Peso Final"), 80);

@@ -81,11 +81,11 @@ TF_OrdemCompraItens::TF_OrdemCompraItens(QWidget* owner) : TCF_OrdemCompraItens(
     rdgFormaPagamento->SetItems({QStringLiteral("A vista"), QStringLiteral("A prazo")});
     rdgFormaPagamento->SetValues({QStringLiteral("VI"), QStringLiteral("PR")});
     rdgFormaPagamento->SetColumns(2);
-    rdgFormaPagamento->SetBounds(8, 178, 298, 44);
+    rdgFormaPagamento->SetBounds(8, 176, 298, 52);
 
-    lblJustificativa = rotulo(this, QStringLiteral("lblJustificativa"), QStringLiteral("Justificativa"), 8, 228);
+    lblJustificativa = rotulo(this, QStringLiteral("lblJustificativa"), QStringLiteral("Justificativa"), 8, 232);
     mmJustificativa = new ui::DBMemo(this, QStringLiteral("mmJustificativa"), DS_Item, QStringLiteral("JUSTIFICATIVA"));
-    mmJustificativa->SetBounds(8, 244, 430, 88);
+    mmJustificativa->SetBounds(8, 248, 430, 84);
     mmJustificativa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     b_raca->OnClick = [this] { b_racaClick(); };
@@ -159,7 +159,8 @@ void TF_OrdemCompraItens::FormShow()
         (novo || !valorDe(MainTable, QStringLiteral("JUSTIFICATIVA")).toString().trimmed().isEmpty());
     lblJustificativa->SetVisible(justifica);
     mmJustificativa->SetVisible(justifica);
-    resize(width(), justifica ? 344 : 256);
+    // The border keeps the size fixed, so the height is set as a fixed one.
+    setFixedSize(width(), justifica ? 344 : 256);
 }
 
 void TF_OrdemCompraItens::B_NovoClick()

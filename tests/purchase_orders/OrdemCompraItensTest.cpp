@@ -7,11 +7,13 @@
 #include "support/TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
 #include "purchase_orders/RegrasItemOrdemCompra.h"
@@ -198,11 +200,9 @@ protected:
         for (auto it = valores.begin(); it != valores.end(); ++it)
             d.MainTable->FieldByName(it.key())->Value = it.value();
     }
-    // The dialog's save; a refused one is answered "No" at the close question and left.
+    // The dialog's save; a refused one is left, answering "No" when the close asks to save.
     static void Grava(TF_OrdemCompraItens& d, ScriptedDialogs& dialogs, bool recusada)
     {
-        if (recusada)
-            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         try {
             d.B_Grava->Click();
         } catch (const platform::Abort&) {
@@ -210,6 +210,8 @@ protected:
         }
         if (recusada) {
             EXPECT_TRUE(d.isVisible());
+            if (RegistroAlterado(d.MainTable))
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
             d.B_Sair->Click();
         }
     }
@@ -305,4 +307,257 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
     });
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(OrdemCompraItens, QuotaAndOriginationRulesThroughTheDialog)
+{
+    // The quota of the purchase date, method "G": the demo quota is today's, the order's
+    // purchase date four days ago.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDAR_COTA_OC = 1, "
+                           "VALIDAR_COTA_METODO = 'G', COTA_ABATE_DATA_DIGITACAO = 1"));
+    Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+        auto salva = [&](bool recusada) {
+            modal.On<TF_OrdemCompraItens>([&, recusada](TF_OrdemCompraItens& d) { Grava(d, dialogs, recusada); });
+            w.SpeedButton11->Click();
+        };
+        salva(true);
+        EXPECT_TRUE(dialogs.Texts().contains(QStringLiteral("Não existe Cota para esta data! ")));
+
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.COTA_COMPRA_GADO SET DATA = TRUNC(SYSDATE) - 4"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ITEM_COTA_COMPRA_GADO SET PRECO_AVISTA = 312.49"));
+        salva(true);
+        EXPECT_TRUE(dialogs.Texts().contains(
+            QStringLiteral("Valor ultrapassa a Cota! O Valor à Vista permitido é 312,49")));
+
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LIBERACAO_COTA (ID_LIBERACAO_COTA, CODIGO_EMPRESA, "
+                               "ID_ORDEM_COMPRA_GADO, ID_ESPECIE_GADO, FORMA_PAGAMENTO, DATA_VENCIMENTO, "
+                               "VALOR_ARROBA_LIBERADO) VALUES (1, 1, 101, 1, 'VI', TRUNC(SYSDATE) - 4, 312.5)"));
+        salva(false);
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 L"));
+        EXPECT_EQ(w.Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString(),
+                  QStringLiteral("Liberado"));
+    });
+
+    // The origination table of the order: a species it lacks is named in the refusal.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDAR_COTA_OC = 2"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET ID_PRECO_ORIGINACAO = 1 "
+                           "WHERE ID_ORDEM_COMPRA_GADO = 101"));
+    Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("ANG")},
+                         {QStringLiteral("Código"), 3},
+                         {QStringLiteral("Quantidade"), 8},
+                         {QStringLiteral("Média de Peso"), 13},
+                         {QStringLiteral("Valor Arroba"), 290}});
+            Grava(d, dialogs, true);
+        });
+        w.SpeedButton6->Click();
+        EXPECT_TRUE(dialogs.Texts().contains(QStringLiteral(
+            "Atenção! Espécie 3-NOVILHA não localizada na Tabela de Preço Originação 1 - Tabela Originação "
+            "Quinzenal")));
+        EXPECT_EQ(Ligacoes(101), QString());
+
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) { Grava(d, dialogs, false); });
+        w.SpeedButton11->Click();
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 DM"));
+        EXPECT_EQ(w.Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString(),
+                  QStringLiteral("Preço Dentro da Margem"));
+    });
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(OrdemCompraItens, DialogLocksFieldsAndAsksForAJustification)
+{
+    // A closed order under modification: only quantity, value, payment kind and justification.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET APROVACAO_ORDEM_COMPRA = 0"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET ID_MODIFICA_OC = 1 WHERE ID_ORDEM_COMPRA_GADO = 105"));
+    auto ligados = [](const TF_OrdemCompraItens& d) {
+        QStringList l;
+        for (const ui::ControlBase* c : std::initializer_list<const ui::ControlBase*>{
+                 d.DBEdit5, d.b_raca, d.DBEdit1, d.SpeedButton12, d.DBEdit2, d.DBEdit3, d.DBEdit4, d.DBEdit6,
+                 d.rdgFormaPagamento, d.mmJustificativa, d.B_Novo})
+            if (c->Enabled())
+                l << c->Name();
+        return l.join(QLatin1Char(' '));
+    };
+    Abre(105, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.SpeedButton11->Enabled());
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            EXPECT_EQ(ligados(d), QStringLiteral("DBEdit2 DBEdit4 rdgFormaPagamento mmJustificativa"));
+            EXPECT_FALSE(d.Novo1->Enabled());
+            EXPECT_TRUE(d.DBEdit6->Visible()); // the broker's commission is a rate per species
+            EXPECT_FALSE(d.mmJustificativa->Visible());
+            EXPECT_EQ(d.height(), 256);
+            d.B_Sair->Click();
+        });
+        w.SpeedButton11->Click();
+    });
+
+    // An approved order whose company checks quotas: a new item needs a justification, and
+    // an item's species and weight stay locked when it is changed.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDAR_COTA_OC = 1"));
+    Abre(107, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.SpeedButton6->Enabled());
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            EXPECT_TRUE(d.mmJustificativa->Visible());
+            EXPECT_EQ(d.height(), 344);
+            Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("NEL")},
+                         {QStringLiteral("Quantidade"), 6},
+                         {QStringLiteral("Média de Peso"), 13},
+                         {QStringLiteral("Valor Arroba"), 289}});
+            // An unknown species is refused when its field is left, and its name is emptied.
+            d.DBEdit1->SetFocus();
+            d.MainTable->FieldByName(QStringLiteral("Código"))->Value = 99;
+            EXPECT_THROW(d.DBEdit2->SetFocus(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Esta espécie  está inativado no sistema!"));
+            d.MainTable->FieldByName(QStringLiteral("Código"))->Value = 3;
+            d.DBEdit2->SetFocus();
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("Espécie do Gado"))->AsString(), QStringLiteral("NOVILHA"));
+            EXPECT_DOUBLE_EQ(d.MainTable->FieldByName(QStringLiteral("ALIQUOTA_COMISSAO"))->AsFloat(), 0.5);
+            try {
+                d.B_Grava->Click();
+            } catch (const platform::Abort&) {
+            }
+            EXPECT_EQ(dialogs.LastText(), QStringLiteral("É necessário informar uma Justificativa para a inclusão do item!"));
+            EXPECT_EQ(Ligacoes(107), QString()); // the links written in the refused save are gone
+            Preenche(d, {{QStringLiteral("JUSTIFICATIVA"), QStringLiteral("Lote complementar da mesma fazenda.")}});
+            Grava(d, dialogs, false);
+        });
+        w.SpeedButton6->Click();
+        EXPECT_EQ(Itens(107), QStringLiteral("1:24x18.5@312.5 O | 3:6x13@289 A"));
+        EXPECT_EQ(Ligacoes(107), QStringLiteral("7=2"));
+
+        ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), 1));
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            EXPECT_EQ(ligados(d), QStringLiteral("DBEdit2 DBEdit4 rdgFormaPagamento mmJustificativa"));
+            EXPECT_FALSE(d.mmJustificativa->Visible()); // an existing item without justification
+            d.B_Sair->Click();
+        });
+        ui::CreateForm(F_OrdemCompraItens, &w);
+        F_OrdemCompraItens->AlteraRegistro(*w.Q_Item_Ordem_Compra_Gado);
+        F_OrdemCompraItens->Free();
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(OrdemCompraItens, DiscountTablesCopiedOnceAndTheirPercentageChanged)
+{
+    const QString pasta = QCoreApplication::applicationDirPath();
+    Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.tabTabelaDesconto->TabVisible());
+        ASSERT_TRUE(w.btnIncluirTabelaDesconto->Enabled());
+        // A class of another species than the species filter selects nothing.
+        modal.On<TF_OrdemCompraDetalheInsereTabelaDesconto>([&](TF_OrdemCompraDetalheInsereTabelaDesconto& d) {
+            EXPECT_EQ(d.txtEmpresa->Caption().trimmed().left(5), QStringLiteral("01 - "));
+            d.nedtEspecie->SetFocus();
+            d.nedtEspecie->SetValue(2);
+            d.nedtClassificacao->SetFocus();
+            EXPECT_EQ(d.txtEspecie->Caption(), QStringLiteral("VACA"));
+            d.nedtClassificacao->SetValue(1);
+            d.nedtTipificacao->SetFocus();
+            EXPECT_EQ(d.txtClassificacao->Caption(), QStringLiteral("Boi até 16@"));
+            EXPECT_EQ(d.txtQualidade->Caption(), QStringLiteral("< Todas > "));
+            d.btnConfirma->Click();
+            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Não existem registros a serem gerado(s)."));
+            EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(QStringLiteral("OrdemCompraInsereTabelaDesconto.png"))));
+            d.B_Sair->Click();
+        });
+        w.btnIncluirTabelaDesconto->Click();
+
+        // Every filter at 0: all seven tables, one row each; the same filters again find nothing.
+        modal.On<TF_OrdemCompraDetalheInsereTabelaDesconto>([&](TF_OrdemCompraDetalheInsereTabelaDesconto& d) {
+            dialogs.Answer(ui::mrYes, QStringLiteral("Existem 7 registro(s) a ser(em) gerados. Deseja continuar?"));
+            d.btnConfirma->Click();
+            EXPECT_EQ(d.barraDeProgresso->value(), 7);
+        });
+        w.btnIncluirTabelaDesconto->Click();
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=4.5 | 5=1 | 6=6 | 7=2"));
+        EXPECT_EQ(w.Q_TabelaDesconto->RecordCount(), 7);
+        modal.On<TF_OrdemCompraDetalheInsereTabelaDesconto>([&](TF_OrdemCompraDetalheInsereTabelaDesconto& d) {
+            d.btnConfirma->Click();
+            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Não existem registros a serem gerado(s)."));
+            d.B_Sair->Click();
+        });
+        w.btnIncluirTabelaDesconto->Click();
+
+        // A row changed from the order: only its percentage, written with who changed it.
+        ASSERT_TRUE(w.Q_TabelaDesconto->Locate(QStringLiteral("ID_TABELA_DESCONTO"), 4));
+        modal.On<TF_TabelaDescontoDetalhe>([&](TF_TabelaDescontoDetalhe& d) {
+            EXPECT_FALSE(d.B_Novo->Visible());
+            EXPECT_FALSE(d.Grava1->Visible());
+            for (const ui::ControlBase* c : std::initializer_list<const ui::ControlBase*>{
+                     d.edtEspecie, d.btnEspecie, d.edtClassificacao, d.edtTipificacao, d.edtQualidade})
+                EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+            EXPECT_TRUE(d.edtDesconto->Enabled());
+            EXPECT_EQ(d.vCodigoEmpresa, 1);
+            d.MainTable->FieldByName(QStringLiteral("PERCENTUAL_DESCONTO"))->AsFloat = 3.25;
+            EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(QStringLiteral("OrdemCompraTabelaDescontoDetalhe.png"))));
+            d.B_Grava->Click();
+        });
+        w.DBGridTabelaDesconto->OnDblClick();
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=3.25 | 5=1 | 6=6 | 7=2"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT USUARIO_ALTERACAO FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO "
+                                          "WHERE ID_TABELA_DESCONTO = 4"))
+                      .toString(),
+                  QStringLiteral("TARVO_APP"));
+
+        // An item of a species already linked by the copy adds no second link.
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("CRU")},
+                         {QStringLiteral("Código"), 2},
+                         {QStringLiteral("Quantidade"), 12},
+                         {QStringLiteral("Média de Peso"), 14.2},
+                         {QStringLiteral("Valor Arroba"), 298}});
+            d.DBEdit5->SetFocus();
+            d.DBEdit1->SetFocus();
+            d.DBEdit2->SetFocus();
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("Espécie do Gado"))->AsString(), QStringLiteral("VACA"));
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("DESCRICAO_RACA"))->AsString(),
+                      QStringLiteral("Cruzamento Industrial"));
+            EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(QStringLiteral("OrdemCompraItens.png"))));
+            Grava(d, dialogs, false);
+        });
+        w.SpeedButton6->Click();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO "
+                                          "WHERE ID_ORDEM_COMPRA_GADO = 101"))
+                      .toInt(),
+                  7);
+        w.pageControlItens->SetActivePage(w.tabItens);
+        w.SetWindowState(ui::WindowState::wsNormal);
+        w.resize(1280, 800);
+        EXPECT_TRUE(ui::SaveScreenshot(w, QDir(pasta).filePath(QStringLiteral("OrdemCompraDetalheItens.png"))));
+        w.pageControlItens->SetActivePage(w.tabTabelaDesconto);
+        EXPECT_TRUE(ui::SaveScreenshot(w, QDir(pasta).filePath(QStringLiteral("OrdemCompraDetalheTabelaDesconto.png"))));
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(OrdemCompraItens, NewOrderTakesTheOriginationTableInForce)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDAR_COTA_OC = 2"));
+    ui::CreateForm(F_OrdemCompra);
+    F_OrdemCompra->Show();
+    F_OrdemCompra->B_Localiza->Click();
+    db::Query& t = *F_OrdemCompra->MainTable;
+    auto nova = [&t] {
+        t.Append();
+        t.FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 1001;
+        t.FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
+        t.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
+        return t.FieldByName(QStringLiteral("Data Abate"))->AsDateTime().date();
+    };
+    nova();
+    t.Post();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("ID_PRECO_ORIGINACAO"))->AsInteger(), 1);
+    t.CancelUpdates();
+
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PRECO_ORIGINACAO SET VIGENCIA_FINAL = TRUNC(SYSDATE) - 30"));
+    const QDate abate = nova();
+    EXPECT_THROW(t.Post(), platform::Abort);
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Não existe tabela de Preço vigente na data ") +
+                                      abate.toString(QStringLiteral("dd/MM/yyyy")) +
+                                      QStringLiteral(". Por favor verifique!"));
+    t.Cancel();
 }
