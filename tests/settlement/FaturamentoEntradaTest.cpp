@@ -280,3 +280,34 @@ TEST(FaturamentoEntradaDemo, WindowsOnTheDemoDatabase)
     w.B_Print->Click();
     w.Free();
 }
+
+TEST_F(FaturamentoEntradaFixture, TitleSortsAndTheCompanyComboSearchesAgain)
+{
+    TF_FaturamentoEntrada& w = Janela();
+    w.DBGrid1->OnTitleClick(*w.DBGrid1->ColumnByField(QStringLiteral("Valor Total Compra")));
+    EXPECT_EQ(Ordens(), (QList<int>{504, 503, 501, 502}));
+
+    // The shortcut of "Atalhos" follows the chosen company's key text.
+    struct Caso
+    {
+        const char* funcao;
+        QKeySequence tecla;
+    } casos[] = {
+        {"Ctrl+Alt+F5", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F5)},
+        {"", QKeySequence()},
+        {"Tecla qualquer", QKeySequence()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.funcao);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET FUNCAO = :F"),
+                {{QStringLiteral("F"), QString::fromLatin1(c.funcao)}});
+        w.DBLookupComboBox1CloseUp();
+        EXPECT_EQ(w.Atalhos1->ShortCut(), c.tecla);
+        EXPECT_EQ(Ordens(), (QList<int>{501, 502, 503, 504}));
+    }
+    w.DBLookupComboBox1->SetKeyValue(2);
+    w.DBLookupComboBox1CloseUp();
+    EXPECT_TRUE(Ordens().isEmpty());
+    EXPECT_EQ(w.Q_TotalOrdemCompra->FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), 0);
+    EXPECT_TRUE(w.Atalhos1->ShortCut().isEmpty());
+}
