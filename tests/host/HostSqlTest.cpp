@@ -61,6 +61,17 @@ TEST(HostModule, ScreenshotOfTheMainWindow)
     QImage imagem(png);
     EXPECT_FALSE(imagem.isNull());
     EXPECT_GT(imagem.width(), 100);
+    // The demo day's orders are listed: their bought and settled values sit on pale yellow and
+    // pale red cells.
+    int compra = 0, acerto = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QRgb p = imagem.pixel(x, y) & 0xFFFFFF;
+            compra += p == 0xFFFFD9;
+            acerto += p == 0xFFE1E1;
+        }
+    EXPECT_GT(compra, 500);
+    EXPECT_GT(acerto, 500);
 }
 
 TEST(HostSql, OracleLimitsRowCountsAndOldOuterJoins)
