@@ -172,7 +172,8 @@ const QString ObservacoesEntrada = QStringLiteral(R"(
            AND NFP.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO
            AND NFP.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL
            AND NFP.ID_ENTIDADE = F.ID_ENTIDADE) ||
-       TRIM(REPLACE(REPLACE(NE.OBSERVACOES_ADICIONAIS, CHR(13), ''), CHR(10), '')) || '. ' AS infCpl,)");
+       CASE WHEN TRIM(REPLACE(REPLACE(NE.OBSERVACOES_ADICIONAIS, CHR(13), ''), CHR(10), '')) IS NOT NULL
+            THEN TRIM(REPLACE(REPLACE(NE.OBSERVACOES_ADICIONAIS, CHR(13), ''), CHR(10), '')) || '. ' END AS infCpl,)");
 
 // Header of the entry kinds: one row per invoice of IN-list key 1, in number order. The company's
 // postal code, city and settings are required: an invoice without them gets no text.
