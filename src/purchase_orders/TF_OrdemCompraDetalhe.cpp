@@ -15,6 +15,7 @@
 #include "platform/ui/Menus.h"
 #include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
 
@@ -286,6 +287,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
     LigaCabecalho();
     LigaComissao();
     LigaRecebimento();
+    LigaMonitoramento();
 
     SetActiveControl(DBEdit7);
 }
@@ -486,15 +488,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY A.ID_ACERTO_CONTA_BANCARIA)"));
     DS_AcertoContasBancarias = fonte(Q_AcertoContasBancarias, "DS_AcertoContasBancarias");
 
-    Q_OrdemCompraMonitoramento = consulta(
-        "Q_OrdemCompraMonitoramento",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ M.ID_ORDEM_COMPRA_MONITORAMENTO, M.ID_SOLICITACAO, M.DATA_SOLICITACAO,
-       M.SITUACAO_SOLICITACAO, M.USUARIO_SOLICITACAO, M.SITUACAO_MONITORAMENTO, M.PARECER, M.DATA_CONCLUSAO
-  FROM TARVO_PEC.ORDEM_COMPRA_MONITORAMENTO M
- WHERE M.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
- ORDER BY M.DATA_SOLICITACAO DESC)"));
-    DS_OrdemCompraMonitoramento = fonte(Q_OrdemCompraMonitoramento, "DS_OrdemCompraMonitoramento");
+    MontaConsultasMonitoramento();
 
     Qr_OrdemComprasGuia = consulta(
         "Qr_OrdemComprasGuia",
@@ -720,9 +714,6 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     DBCheckBoxRastreado = new ui::DBCheckBox(TabGeral, QStringLiteral("DBCheckBoxRastreado"),
                                              QStringLiteral("Rastreado"), ds, QStringLiteral("RASTREADO"));
     DBCheckBoxRastreado->SetBounds(468, 106, 120, 20);
-    rotulo(TabGeral, QStringLiteral("LabelMonitoramento"), QStringLiteral("Nº Monitoramento"), 6, 130);
-    DBEditMonitoramento = campo(TabGeral, QStringLiteral("DBEditMonitoramento"), ds,
-                                QStringLiteral("NUMERO_MONITORAMENTO_TAC"), 6, 146, 160, true);
     pnlCartaoAssinatura = new ui::Panel(TabGeral, QStringLiteral("pnlCartaoAssinatura"));
     pnlCartaoAssinatura->SetBounds(6, 172, 408, 24);
     pnlCartaoAssinatura->SetVisible(false);
@@ -990,9 +981,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBMemoTransporte = memo(QStringLiteral("DBMemoTransporte"), QStringLiteral("Transporte"),
                             QStringLiteral("OBSERVACAO_TRANSPORTE"), 224);
 
-    DBGridMonitoramento =
-        grade(tabMonitoramento, QStringLiteral("DBGridMonitoramento"), DS_OrdemCompraMonitoramento);
-    DBGridMonitoramento->SetReadOnly(true);
+    MontaMonitoramento();
 
     DBGridGuiaICMS = grade(TbS_GuiaRecolhimentoICMS, QStringLiteral("DBGridGuiaICMS"), DS_OrdemComprasGuia);
     DBGridGuiaICMS->AddColumn(QStringLiteral("Nota Entrada"), QStringLiteral("Nota Entrada"), 80);
@@ -1213,7 +1202,7 @@ void TF_OrdemCompraDetalhe::AplicaControles(const TControlesOrdem& antes, const 
 
 void TF_OrdemCompraDetalhe::AtivaBotoes(db::Query& M_Table)
 {
-    // The monitoring controls come with the monitoring page.
+    AtivaMonitoramento();
     const TCondicoesOrdem c = CondicoesOrdem(M_Table);
     const TControlesOrdem antes = ControlesAtuais();
     TControlesOrdem s = antes;
@@ -1364,10 +1353,13 @@ void TF_OrdemCompraDetalhe::FormCreate()
             f->Value = BuscaCampo(QStringLiteral("TARVO_RH.FUNCIONARIO"), QStringLiteral("NOME"),
                                   QStringLiteral("CODIGO_FUNCIONARIO"), QString(), codigo);
     }
+    ui::CreateForm(F_OrdemCompraDetalhePrioridadeMonitoramento, this);
 }
 
 void TF_OrdemCompraDetalhe::FormDestroy()
 {
+    if (F_OrdemCompraDetalhePrioridadeMonitoramento)
+        F_OrdemCompraDetalhePrioridadeMonitoramento->Free();
     TF_DetailGrid5::FormDestroy();
 }
 
@@ -1548,7 +1540,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     reabre(Q_PropriedadeRural, QStringLiteral("ID_PROPRIEDADE_RURAL"),
            Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")));
     VerificaCartaoAssinatura();
-    reabre(Q_OrdemCompraMonitoramento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
+    AtivaMonitoramento();
     bool api = false;
     if (F_OrdemCompra && F_OrdemCompra->Q_Empresa)
         api = valorDe(F_OrdemCompra->Q_Empresa, QStringLiteral("UTILIZA_INTEG_API_BRELVANE")).toInt() == 1;
@@ -1556,6 +1548,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     PageControl2->SetActivePage(TabSheet2);
     gbNegociacaoMercadoFuturo->SetVisible(ParametroCompra(QStringLiteral("ACEITE_NEGOCIACAO_FUTURA")) == 1);
     HabilitaNegociacaoMercadoFuturo(Campo(QStringLiteral("NEGOCIACAO_MERCADO_FUTURO")).toInt() == 1);
+    AtivaMonitoramento();
+    AtualizaBotoesMonitoramento();
 
     // 27-29
     DBGridLoteAbate->SetEnabled(true);

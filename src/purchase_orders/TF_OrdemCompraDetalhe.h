@@ -40,6 +40,11 @@ class TabSheet;
 class ToolBar;
 } // namespace ui
 
+class tNicePlanetAPI;
+
+// A verdict link the window may hand to the desktop: an http or https address with a host.
+bool LinkMonitoramentoPermitido(const QString& endereco);
+
 // The pictures of the three state buttons (the list window's images).
 enum class TFiguraEstado { Fechar, Cancelar, Aprovar, Retorna };
 
@@ -190,7 +195,6 @@ public:
     ui::DBEdit* DBEditDescricaoDestino;
     ui::Label* lb_Comissao;
     ui::DBEdit* DBE_Comissao;
-    ui::DBEdit* DBEditMonitoramento;
     ui::Panel* pnlCartaoAssinatura;
     ui::GroupBox* gbNegociacaoMercadoFuturo;
     ui::DBCheckBox* ckbNegociacaoMercadoFuturo;
@@ -265,8 +269,17 @@ public:
     ui::DBMemo* DBMemoRecebimento;
     ui::DBMemo* DBMemoGeral;
     ui::DBMemo* DBMemoTransporte;
-    // Monitoramento
+    // Monitoramento (requests; the verdicts of the chosen one), the TAC numbers and their
+    // request buttons on "Geral" and "Propriedade Recebimento"
     ui::DbGrid* DBGridMonitoramento;
+    ui::DbGrid* DBGridResultadoMonitoramento;
+    ui::SpeedButton* bNovaSolicitacao;
+    ui::SpeedButton* btnAtualizaSolicitacao;
+    ui::Panel* pnlMonitoramentoTAC;
+    ui::DBEdit* DBEdtNumeroTAC;
+    ui::SpeedButton* btnIntegracaoNicePlanet;
+    ui::DBEdit* edtMonitTacReceb;
+    ui::SpeedButton* btnSolicitacaoReceb;
     // Guia Recolhimento ICMS
     ui::DbGrid* DBGridGuiaICMS;
 
@@ -306,7 +319,10 @@ public:
     db::Query* Q_AcertoContasBancarias;
     db::DataSource* DS_AcertoContasBancarias;
     db::Query* Q_OrdemCompraMonitoramento;
+    db::UpdateSql* Upd_OrdemCompraMonitoramento;
     db::DataSource* DS_OrdemCompraMonitoramento;
+    db::Query* Q_Monitoramento;
+    db::DataSource* DS_Monitoramento;
     db::Query* Qr_OrdemComprasGuia;
     db::DataSource* DS_OrdemComprasGuia;
     db::Query* Q_PropriedadeRural;
@@ -417,6 +433,17 @@ public:
     void btnAlterarTabelaDescontoClick();
     void Q_TabelaDescontoAfterPost();
 
+    // Supplier monitoring.
+    void AtivaMonitoramento();
+    void AtualizaBotoesMonitoramento();
+    // btnIntegracaoNicePlanet, btnSolicitacaoReceb and bNovaSolicitacao.
+    void btnIntegracaoNicePlanetClick(ui::SpeedButton* Sender);
+    void btnAtualizaSolicitacaoClick();
+    void Q_OrdemCompraMonitoramentoAfterInsert();
+    void Q_OrdemCompraMonitoramentoAfterPost();
+    void Q_OrdemCompraMonitoramentoAfterScroll();
+    void AbreArquivoRetornoMonitoramento();
+
     // What the rules read, gathered from the order, the settings and the database.
     TCondicoesOrdem CondicoesOrdem(db::Query& M_Table);
     TControlesOrdem ControlesAtuais() const;
@@ -503,6 +530,16 @@ private:
     void LigaCabecalho();
     void LigaComissao();
     void LigaRecebimento();
+    void MontaConsultasMonitoramento();
+    void MontaMonitoramento();
+    void LigaMonitoramento();
+    // The order's property and/or its receipt property under a key of the IN-list table.
+    void PropriedadesNaClausulaIn(int chave, bool principal, bool recebimento);
+    void ReabreMonitoramento();
+    QString CarDaPropriedade(const QVariant& propriedade) const;
+    QString UnidadeMonitoramento() const;
+    void GravaNumeroTac(const QVariant& propriedade, const QString& monitoramento);
+    void NovaSolicitacaoMonitoramento(tNicePlanetAPI& api, const QString& ordem);
     QVariant PesquisaGlobal5(const QString& sql, int campoPadrao = 3);
     // Shows the block of the property's latest blocking entry, when it is one.
     bool PropriedadeBloqueada(const QVariant& propriedade);

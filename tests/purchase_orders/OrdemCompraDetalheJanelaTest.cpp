@@ -69,6 +69,8 @@ QString abas(const TF_OrdemCompraDetalhe& w)
                 l << p->Pages(i)->objectName();
     if (w.Panel5->Visible())
         l << QStringLiteral("Panel5");
+    if (w.pnlMonitoramentoTAC->Visible())
+        l << QStringLiteral("pnlMonitoramentoTAC");
     return l.join(QLatin1Char(' '));
 }
 
@@ -127,11 +129,10 @@ TEST_F(OrdemCompraDetalhe, PagesAndTabsFollowTheCompanysSettings)
     const QString padrao =
         QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 0, "
                        "NEGOCIACAO_PESO_VIVO_LOTE = 0, CONTROLE_DESCONTO = 0, CONTA_BANCARIA_FAVORECIDO = 0, "
-                       "INFORMAR_GUIA_RECOLHIMENTO = NULL, INFORMAR_COMPRADOR_OC = 0");
-    const QString base =
-        QStringLiteral("TabSheet2 TabSheet5 TabSheet12 TabSheet9 TabSheet3 tabMonitoramento "
-                       "TabGeral tbPropriedadeRecebimento tabItens tabFormaPagamento tabTransporte "
-                       "tabCarcacasAbatidas");
+                       "INFORMAR_GUIA_RECOLHIMENTO = NULL, INFORMAR_COMPRADOR_OC = 0, "
+                       "UTILIZA_INTEGRACAO_NICEPLANET = 0");
+    const QString base = QStringLiteral("TabSheet2 TabSheet5 TabSheet12 TabSheet9 TabSheet3 "
+                                        "TabGeral tabItens tabFormaPagamento tabTransporte tabCarcacasAbatidas");
     struct Case
     {
         const char* nome;
@@ -157,6 +158,9 @@ TEST_F(OrdemCompraDetalhe, PagesAndTabsFollowTheCompanysSettings)
          "Panel5"},
         {"a user without lot rights", "UPDATE TARVO_RH.FUNCIONARIO SET PERMISSAO_ORDEM_COMPRA_GADO = 0",
          "-TabSheet12"},
+        {"supplier monitoring",
+         "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET UTILIZA_INTEGRACAO_NICEPLANET = 1",
+         "tabMonitoramento tbPropriedadeRecebimento pnlMonitoramentoTAC"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.nome);
@@ -174,11 +178,11 @@ TEST_F(OrdemCompraDetalhe, PagesAndTabsFollowTheCompanysSettings)
         if (extra.startsWith(QLatin1Char('-')))
             esperadas.removeAll(extra.mid(1));
         else if (!extra.isEmpty())
-            esperadas << extra;
+            esperadas << extra.split(QLatin1Char(' '));
         QStringList lidas = vistas.split(QLatin1Char(' '));
         lidas.sort();
         esperadas.sort();
-        EXPECT_EQ(lidas, esperadas);
+        EXPECT_EQ(lidas, esperadas) << lidas.join(" ").toStdString() << " / " << esperadas.join(" ").toStdString();
     }
 }
 
