@@ -197,8 +197,8 @@ bool TF_OrdemCompraDetalhe::Fechar(db::Query& M_Table, const NaMesmaUnidade& naU
         recusa(QStringLiteral("A soma dos Percentuais das Formas de Pagamento ultrapassou 100%! "),
                ui::mtError);
     if (!ValidaNumeroMonitoramentoTac()) {
-        if (DBEditMonitoramento->CanFocus())
-            DBEditMonitoramento->SetFocus();
+        if (DBEdtNumeroTAC->CanFocus())
+            DBEdtNumeroTAC->SetFocus();
         throw platform::Abort();
     }
     ExecutaOperacao(M_Table, QStringLiteral("FECHAR(:ID_ORDEM_COMPRA_GADO);"), binds, naUnidade);

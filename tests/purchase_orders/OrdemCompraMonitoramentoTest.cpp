@@ -140,6 +140,10 @@ protected:
 
 TEST_F(OrdemCompraMonitoramento, RequestIsFiledConsultedAndItsMonitoringIdBecomesTheTacNumber)
 {
+    // Paid in full, so that only the TAC number stands between the order and its closing.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                           "ID_ORDEM_COMPRA_GADO, CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA) "
+                           "VALUES (9102, 102, 1, 100, TRUNC(SYSDATE))"));
     Abre(102, [&](TF_OrdemCompraDetalhe& w) {
         EXPECT_TRUE(w.pnlMonitoramentoTAC->Visible());
         EXPECT_TRUE(w.DBEdtNumeroTAC->Enabled());
@@ -203,6 +207,13 @@ TEST_F(OrdemCompraMonitoramento, RequestIsFiledConsultedAndItsMonitoringIdBecome
         w.PageControl2->SetActivePage(w.TabSheet2);
         EXPECT_TRUE(ui::SaveScreenshot(
             w, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrdemCompraMonitoramentoTAC.png"))));
+
+        // With its TAC number the order closes.
+        dialogs.Clear();
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
+        w.SpeedButton25->Click();
+        EXPECT_EQ(Ordem("SITUACAO").toString(), QStringLiteral("FE"));
+        EXPECT_FALSE(w.DBEdtNumeroTAC->Enabled());
         w.B_Sair->Click();
     });
     EXPECT_EQ(servico.TokensRecusados(), 0);
