@@ -20,6 +20,7 @@
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraDetalheInsereTabelaDesconto.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "purchase_orders/TF_OrdemCompraItens.h"
 #include "purchase_orders/TF_TabelaDescontoDetalhe.h"
 
@@ -560,4 +561,30 @@ TEST_F(OrdemCompraItens, NewOrderTakesTheOriginationTableInForce)
                                       abate.toString(QStringLiteral("dd/MM/yyyy")) +
                                       QStringLiteral(". Por favor verifique!"));
     t.Cancel();
+}
+
+TEST_F(OrdemCompraItens, ItemChangeRefusedBeforeTheDialogOpens)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET APROVACAO_ORDEM_COMPRA = 0"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VALIDAR_COTA_OC = 1"));
+    // A live settlement of a received order: the value-and-term check refuses the change.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, CANCELADO) "
+                           "VALUES (901, 109, 1, 0)"));
+    Abre(109, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.SpeedButton11->Enabled());
+        EXPECT_THROW(w.SpeedButton11->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de "
+                                 "Compra!"));
+        EXPECT_FALSE(F_OrdemCompraItens);
+
+        // With negotiated species checked, a closed lot stops any item change.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET VALIDAR_ESPECIE_NEGOCIADA_OC = 1"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET DATA_ENCERRAMENTO = SYSDATE, "
+                               "USUARIO_ENCERRAMENTO = 'TARVO_APP' WHERE ID_ORDEM_COMPRA_GADO = 109"));
+        ordem_compra_detalhe::reabre(w.Q_Parametros, QStringLiteral("CODIGO_EMPRESA"), 1);
+        w.SpeedButton11->Click();
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção!! O Lote já foi encerrado."));
+    });
+    EXPECT_FALSE(modal.Shown().contains(QStringLiteral("TF_OrdemCompraItens")));
 }
