@@ -3,6 +3,7 @@
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -18,6 +19,18 @@ namespace {
 const QString kTodas = QStringLiteral("< Todas > ");
 
 } // namespace
+
+void LigaTabelaDesconto(const QVariant& tabela, const QVariant& ordem, const QVariant& percentual)
+{
+    executa(QStringLiteral(R"(INSERT INTO TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO
+  (ID_OC_TABELA_DESCONTO, ID_TABELA_DESCONTO, ID_ORDEM_COMPRA_GADO, PERCENTUAL_DESCONTO, DATA_CRIACAO, USUARIO_CRIACAO)
+VALUES
+  (TARVO_PEC.SQ_ORDEM_COMPRA_TABELA_DESCONT.NEXTVAL, :ID_TABELA_DESCONTO, :ID_ORDEM_COMPRA_GADO, :PERCENTUAL_DESCONTO,
+   SYSDATE, USER))"),
+            {{QStringLiteral("ID_TABELA_DESCONTO"), tabela},
+             {QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem},
+             {QStringLiteral("PERCENTUAL_DESCONTO"), percentual}});
+}
 
 TF_OrdemCompraDetalheInsereTabelaDesconto::TF_OrdemCompraDetalheInsereTabelaDesconto(QWidget* owner)
     : TF_Single_Form5(owner)
@@ -211,19 +224,16 @@ void TF_OrdemCompraDetalheInsereTabelaDesconto::btnConfirmaClick()
     barraDeProgresso->setRange(0, total);
     barraDeProgresso->setValue(0);
     // Each table is its own unit: the rows copied before a failure stay.
+    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
     for (tabelas->First(); !tabelas->Eof(); tabelas->Next()) {
-        executa(QStringLiteral(R"(BEGIN
-  INSERT INTO TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO
-    (ID_OC_TABELA_DESCONTO, ID_TABELA_DESCONTO, ID_ORDEM_COMPRA_GADO, PERCENTUAL_DESCONTO, DATA_CRIACAO,
-     USUARIO_CRIACAO)
-  VALUES
-    (TARVO_PEC.SQ_ORDEM_COMPRA_TABELA_DESCONT.NEXTVAL, :ID_TABELA_DESCONTO, :ID_ORDEM_COMPRA_GADO,
-     :PERCENTUAL_DESCONTO, SYSDATE, USER);
-  COMMIT;
-END;)"),
-                {{QStringLiteral("ID_TABELA_DESCONTO"), tabelas->Fields(0)->Value()},
-                 {QStringLiteral("ID_ORDEM_COMPRA_GADO"), Ordem()},
-                 {QStringLiteral("PERCENTUAL_DESCONTO"), tabelas->Fields(1)->Value()}});
+        banco.StartTransaction();
+        try {
+            LigaTabelaDesconto(tabelas->Fields(0)->Value(), Ordem(), tabelas->Fields(1)->Value());
+            banco.Commit();
+        } catch (...) {
+            banco.Rollback();
+            throw;
+        }
         barraDeProgresso->setValue(barraDeProgresso->value() + 1);
     }
     Close();

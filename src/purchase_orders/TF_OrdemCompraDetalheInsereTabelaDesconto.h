@@ -3,6 +3,8 @@
 // class, typification and quality (0 for all), one order row per table.
 #include "framework/TF_Single_Form5.h"
 
+#include <QVariant>
+
 class QProgressBar;
 
 namespace ui {
@@ -10,6 +12,9 @@ class Label;
 class NumericEdit;
 class SpeedButton;
 } // namespace ui
+
+// Links one company table to the order with the table's percentage (no COMMIT of its own).
+void LigaTabelaDesconto(const QVariant& tabela, const QVariant& ordem, const QVariant& percentual);
 
 class TF_OrdemCompraDetalheInsereTabelaDesconto : public TF_Single_Form5
 {

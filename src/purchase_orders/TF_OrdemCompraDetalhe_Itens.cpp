@@ -13,6 +13,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
+#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/RegrasItemOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
@@ -47,32 +48,21 @@ bool vazio(const db::Field* f)
     throw platform::Abort();
 }
 
-// Runs a refusal-free step with the item dialog released however it ends.
-template <class Acao> void comDialogo(QWidget* dono, Acao acao)
+// The audit line of an item about to change.
+void RegistraAlteracaoItem(db::Query& itens)
 {
-    ui::CreateForm(F_OrdemCompraItens, dono);
-    try {
-        acao(*F_OrdemCompraItens);
-    } catch (...) {
-        if (F_OrdemCompraItens)
-            F_OrdemCompraItens->Free();
-        throw;
-    }
-    if (F_OrdemCompraItens)
-        F_OrdemCompraItens->Free();
+    GravaLogAuditoria(QStringLiteral("Espécie: ") + itens.FieldByName(kEspecie)->AsString() +
+                          QStringLiteral(" - Quantidade: ") + itens.FieldByName(kQuantidade)->AsString() +
+                          QStringLiteral(" - Peso: ") + itens.FieldByName(kPesoMedio)->AsString() +
+                          QStringLiteral(" - Valor: ") + itens.FieldByName(kValorArroba)->AsString(),
+                      QStringLiteral("update"), QStringLiteral("F_OrdemCompraItens"));
 }
 
 } // namespace
 
 void TF_OrdemCompraDetalhe::MontaConsultasItens()
 {
-    auto consulta = [this](const char* nome, const QString& sql) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QLatin1String(nome));
-        q->SQL = sql;
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
+    auto consulta = [this](const char* nome, const QString& sql) { return novaConsulta(this, nome, sql); };
 
     Q_Item_Ordem_Compra_Gado = consulta("Q_Item_Ordem_Compra_Gado", QStringLiteral(R"(SELECT /*PRG# 3362*/
        I.ID_ESPECIE_GADO "Código",
@@ -246,7 +236,7 @@ void TF_OrdemCompraDetalhe::SpeedButton6Click()
         GravaEAltera();
         reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(ordemSql()));
     }
-    comDialogo(this, [this](TF_OrdemCompraItens& d) { d.NovoRegistro(*Q_Item_Ordem_Compra_Gado); });
+    UsaELibera(F_OrdemCompraItens, this, [this](TF_OrdemCompraItens& d) { d.NovoRegistro(*Q_Item_Ordem_Compra_Gado); });
     // The advances' state is refreshed with the advances page.
     CalculaTotais();
     ReabreTabelaDesconto();
@@ -257,18 +247,14 @@ void TF_OrdemCompraDetalhe::SpeedButton11Click()
     db::Query& itens = *Q_Item_Ordem_Compra_Gado;
     if (!itens.Active() || itens.IsEmpty())
         return;
-    GravaLogAuditoria(QStringLiteral("Espécie: ") + itens.FieldByName(kEspecie)->AsString() +
-                          QStringLiteral(" - Quantidade: ") + itens.FieldByName(kQuantidade)->AsString() +
-                          QStringLiteral(" - Peso: ") + itens.FieldByName(kPesoMedio)->AsString() +
-                          QStringLiteral(" - Valor: ") + itens.FieldByName(kValorArroba)->AsString(),
-                      QStringLiteral("update"), QStringLiteral("F_OrdemCompraItens"));
+    RegistraAlteracaoItem(itens);
     if (!SpeedButton11->Enabled() || !validarLoteEncerradoComNegociacaoOC())
         return;
     if (Editando()) {
         GravaEAltera();
         reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(ordemSql()));
     }
-    comDialogo(this, [this, &itens](TF_OrdemCompraItens& d) {
+    UsaELibera(F_OrdemCompraItens, this, [this, &itens](TF_OrdemCompraItens& d) {
         if (!SpeedButton6->Enabled() || habilitaBotaoInclui())
             ValidaAlteracaoValorPrazo();
         d.AlteraRegistro(itens);
@@ -284,16 +270,12 @@ void TF_OrdemCompraDetalhe::SpeedButton13Click()
         return;
     if (F_OrdemCompra && !F_OrdemCompra->VerificaSituacao(true))
         return;
-    GravaLogAuditoria(QStringLiteral("Espécie: ") + itens.FieldByName(kEspecie)->AsString() +
-                          QStringLiteral(" - Quantidade: ") + itens.FieldByName(kQuantidade)->AsString() +
-                          QStringLiteral(" - Peso: ") + itens.FieldByName(kPesoMedio)->AsString() +
-                          QStringLiteral(" - Valor: ") + itens.FieldByName(kValorArroba)->AsString(),
-                      QStringLiteral("update"), QStringLiteral("F_OrdemCompraItens"));
+    RegistraAlteracaoItem(itens);
     if (!SpeedButton13->Enabled() || !validarLoteEncerradoComNegociacaoOC())
         return;
     if (Editando())
         GravaEAltera();
-    comDialogo(this, [&itens](TF_OrdemCompraItens& d) { d.ExcluiRegistro(itens, true); });
+    UsaELibera(F_OrdemCompraItens, this, [&itens](TF_OrdemCompraItens& d) { d.ExcluiRegistro(itens, true); });
     CalculaTotais();
     ReabreTabelaDesconto();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
+#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalheInsereTabelaDesconto.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
@@ -18,13 +19,7 @@ using namespace ordem_compra_detalhe;
 
 void TF_OrdemCompraDetalhe::MontaConsultasTabelaDesconto()
 {
-    auto consulta = [this](const char* nome, const QString& sql) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QLatin1String(nome));
-        q->SQL = sql;
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
+    auto consulta = [this](const char* nome, const QString& sql) { return novaConsulta(this, nome, sql); };
     // Typification and quality are optional on a table, so their joins keep a link without them.
     Q_TabelaDesconto = consulta("Q_TabelaDesconto", QStringLiteral(R"(SELECT /*PRG# 3362*/ O.ID_OC_TABELA_DESCONTO,
        O.ID_ORDEM_COMPRA_GADO,
@@ -149,23 +144,9 @@ void TF_OrdemCompraDetalhe::InsereTabelasDescontoEspecie(const QVariant& ordem, 
     tabelas.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = ordem;
     tabelas.ParamByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"))->Value = 0;
     tabelas.Open();
-    db::Query insere;
-    insere.SQL = QStringLiteral(R"(BEGIN
-  INSERT INTO TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO
-    (ID_OC_TABELA_DESCONTO, ID_TABELA_DESCONTO, ID_ORDEM_COMPRA_GADO, PERCENTUAL_DESCONTO, DATA_CRIACAO,
-     USUARIO_CRIACAO)
-  VALUES
-    (TARVO_PEC.SQ_ORDEM_COMPRA_TABELA_DESCONT.NEXTVAL, :ID_TABELA_DESCONTO, :ID_ORDEM_COMPRA_GADO,
-     :PERCENTUAL_DESCONTO, SYSDATE, USER);
-END;)");
-    for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
-        insere.ParamByName(QStringLiteral("ID_TABELA_DESCONTO"))->Value =
-            tabelas.FieldByName(QStringLiteral("ID_TABELA_DESCONTO"))->Value();
-        insere.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = ordem;
-        insere.ParamByName(QStringLiteral("PERCENTUAL_DESCONTO"))->Value =
-            tabelas.FieldByName(QStringLiteral("PERCENTUAL_DESCONTO"))->Value();
-        insere.ExecSQL();
-    }
+    for (tabelas.First(); !tabelas.Eof(); tabelas.Next())
+        LigaTabelaDesconto(tabelas.FieldByName(QStringLiteral("ID_TABELA_DESCONTO"))->Value(), ordem,
+                           tabelas.FieldByName(QStringLiteral("PERCENTUAL_DESCONTO"))->Value());
     ReabreTabelaDesconto();
 }
 
@@ -201,14 +182,8 @@ void TF_OrdemCompraDetalhe::btnIncluirTabelaDescontoClick()
 {
     if (!btnIncluirTabelaDesconto->Enabled())
         return;
-    auto* dialogo = ui::CreateForm<TF_OrdemCompraDetalheInsereTabelaDesconto>(this);
-    try {
-        dialogo->ShowModal();
-    } catch (...) {
-        dialogo->Free();
-        throw;
-    }
-    dialogo->Free();
+    QPointer<TF_OrdemCompraDetalheInsereTabelaDesconto> dialogo;
+    UsaELibera(dialogo, this, [](TF_OrdemCompraDetalheInsereTabelaDesconto& d) { d.ShowModal(); });
     ReabreTabelaDesconto();
 }
 
@@ -216,16 +191,12 @@ void TF_OrdemCompraDetalhe::btnAlterarTabelaDescontoClick()
 {
     if (!btnAlterarTabelaDesconto->Enabled() || !Q_TabelaDesconto->Active() || Q_TabelaDesconto->IsEmpty())
         return;
-    auto* dialogo = ui::CreateForm<TF_TabelaDescontoDetalhe>(this);
-    try {
-        dialogo->B_Novo->SetVisible(false);
-        dialogo->Grava1->SetVisible(false);
-        dialogo->AlteraRegistro(*Q_TabelaDesconto);
-    } catch (...) {
-        dialogo->Free();
-        throw;
-    }
-    dialogo->Free();
+    QPointer<TF_TabelaDescontoDetalhe> dialogo;
+    UsaELibera(dialogo, this, [this](TF_TabelaDescontoDetalhe& d) {
+        d.B_Novo->SetVisible(false);
+        d.Grava1->SetVisible(false);
+        d.AlteraRegistro(*Q_TabelaDesconto);
+    });
     ReabreTabelaDesconto();
 }
 
