@@ -357,7 +357,9 @@ void TF_OrdemCompraDetalhe::AtivaMonitoramento()
     const bool integracao = ParametroCompra(QStringLiteral("UTILIZA_INTEGRACAO_NICEPLANET")) == 1;
     pnlMonitoramentoTAC->SetVisible(integracao);
     tbPropriedadeRecebimento->SetTabVisible(integracao);
-    const bool pendente = Campo(QStringLiteral("Situação|SITUACAO")).toString() == QLatin1String("PE");
+    // The consultation mode stays read-only, whatever the order's state.
+    const bool consulta = F_OrdemCompra && F_OrdemCompra->form == QLatin1String("C");
+    const bool pendente = !consulta && Campo(QStringLiteral("Situação|SITUACAO")).toString() == QLatin1String("PE");
     DBEdtNumeroTAC->SetEnabled(pendente);
     edtMonitTacReceb->SetEnabled(pendente);
     if (!integracao) {

@@ -519,9 +519,10 @@ TPecuarista tNicePlanetAPI::alterarPecuarista(const QString& id, const QString& 
     return {r.id, r.status};
 }
 
-TPropriedade tNicePlanetAPI::inserirPropriedade(const QString& id, const QString& json, QString& retorno)
+TPropriedade tNicePlanetAPI::cadastroPropriedade(const TOperacaoCadastro& op, const QString& id, const QString& json,
+                                                 QString& retorno)
 {
-    const TRetornoCadastro r = executaCadastro(kInserirPropriedade, id, json, retorno);
+    const TRetornoCadastro r = executaCadastro(op, id, json, retorno);
     TPropriedade p;
     p.idPropriedade = r.id;
     p.status = r.status;
@@ -530,15 +531,14 @@ TPropriedade tNicePlanetAPI::inserirPropriedade(const QString& id, const QString
     return p;
 }
 
+TPropriedade tNicePlanetAPI::inserirPropriedade(const QString& id, const QString& json, QString& retorno)
+{
+    return cadastroPropriedade(kInserirPropriedade, id, json, retorno);
+}
+
 TPropriedade tNicePlanetAPI::alterarPropriedade(const QString& id, const QString& json, QString& retorno)
 {
-    const TRetornoCadastro r = executaCadastro(kAlterarPropriedade, id, json, retorno);
-    TPropriedade p;
-    p.idPropriedade = r.id;
-    p.status = r.status;
-    p.jsonEnvio = json;
-    p.jsonRetorno = retorno;
-    return p;
+    return cadastroPropriedade(kAlterarPropriedade, id, json, retorno);
 }
 
 TVinculo tNicePlanetAPI::inserirVinculo(const QString& id, const QString& json, QString& retorno)

@@ -184,6 +184,8 @@ private:
     };
     TRetornoCadastro executaCadastro(const TOperacaoCadastro& operacao, const QString& id,
                                      const QString& jsonEnvio, QString& jsonRetorno);
+    TPropriedade cadastroPropriedade(const TOperacaoCadastro& operacao, const QString& id, const QString& jsonEnvio,
+                                     QString& jsonRetorno);
 
     void CarregaConfiguracao(const QVariant& idApi);
     void CarregaConfiguracaoPorNome(const QString& nome);

@@ -359,6 +359,21 @@ TEST_F(OrdemCompraMonitoramento, TheListsConsultButtonUpdatesTheChosenRequest)
     });
 }
 
+TEST_F(OrdemCompraMonitoramento, TheConsultationModeKeepsTheTacNumbersReadOnly)
+{
+    ui::CreateForm(F_OrdemCompra);
+    F_OrdemCompra->Show();
+    F_OrdemCompra->form = QStringLiteral("C");
+    Abre(102, [](TF_OrdemCompraDetalhe& w) {
+        EXPECT_TRUE(w.pnlMonitoramentoTAC->Visible());
+        EXPECT_FALSE(w.DBEdtNumeroTAC->Enabled());
+        EXPECT_FALSE(w.edtMonitTacReceb->Enabled());
+        EXPECT_FALSE(w.btnIntegracaoNicePlanet->Enabled());
+        EXPECT_FALSE(w.bNovaSolicitacao->Enabled());
+        w.B_Sair->Click();
+    });
+}
+
 TEST_F(OrdemCompraMonitoramento, OnlyWebAddressesOfTheVerdictAreOpened)
 {
     struct Caso
