@@ -226,7 +226,8 @@ void TF_OrdemCompraDetalheInsereTabelaDesconto::btnConfirmaClick()
     // Each table is its own unit: the rows copied before a failure stay.
     db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
     for (tabelas->First(); !tabelas->Eof(); tabelas->Next()) {
-        banco.StartTransaction();
+        if (!banco.InTransaction())
+            banco.StartTransaction();
         try {
             LigaTabelaDesconto(tabelas->Fields(0)->Value(), Ordem(), tabelas->Fields(1)->Value());
             banco.Commit();

@@ -187,9 +187,8 @@ void TF_OrdemCompraItens::DBEdit1Exit()
     if (linha->IsEmpty() || linha->Fields(1)->AsInteger() == 0) {
         informacao(QStringLiteral("Atenção! Esta espécie ") + nome + QStringLiteral(" está inativado no sistema!"));
         limpa(descricao);
-        if (DBEdit1->CanFocus())
-            DBEdit1->SetFocus();
-        throw platform::Abort();
+        // The field keeps the focus: its exit ends here.
+        recusaCampo();
     }
     atribui(descricao, nome);
     db::Field* aliquota = MainTable->FieldByName(QStringLiteral("ALIQUOTA_COMISSAO"));

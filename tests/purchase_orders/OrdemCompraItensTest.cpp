@@ -588,3 +588,33 @@ TEST_F(OrdemCompraItens, ItemChangeRefusedBeforeTheDialogOpens)
     });
     EXPECT_FALSE(modal.Shown().contains(QStringLiteral("TF_OrdemCompraItens")));
 }
+
+TEST_F(OrdemCompraItens, ChangedPercentageRecomputesTheDaysCashOfAnApprovedOrder)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET ATIVA_ALCADA_COMPRA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_RH.FUNCIONARIO SET ALTERA_TAB_DESCONTO_GADO = 1 WHERE USERNAME = 'TARVO_APP'"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO (ID_OC_TABELA_DESCONTO, "
+                           "ID_TABELA_DESCONTO, ID_ORDEM_COMPRA_GADO, PERCENTUAL_DESCONTO) VALUES (1, 2, 107, 5)"));
+    // A stale balance on the order's slaughter day.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ALCADA_COMPRA_DIARIA SET VALOR_COMPRADO = 0, CAIXA_DISPONIVEL = 900000 "
+                           "WHERE DATA = TRUNC(SYSDATE) + 1"));
+    const QString saldo = QStringLiteral("SELECT CAIXA_DISPONIVEL FROM TARVO_PEC.ALCADA_COMPRA_DIARIA "
+                                         "WHERE CODIGO_EMPRESA = 1 AND DATA = TRUNC(SYSDATE) + 1");
+    const double comprado =
+        db.value(QStringLiteral("SELECT SUM(F.VALOR_PARCELA) FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA F "
+                                "JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = F.ID_ORDEM_COMPRA_GADO "
+                                "WHERE O.CODIGO_EMPRESA = 1 AND O.SITUACAO NOT IN ('PE', 'CA') "
+                                "AND TRUNC(F.DATA) = TRUNC(SYSDATE) + 1"))
+            .toDouble();
+    ASSERT_GT(comprado, 0);
+    Abre(107, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.btnAlterarTabelaDesconto->Enabled());
+        modal.On<TF_TabelaDescontoDetalhe>([&](TF_TabelaDescontoDetalhe& d) {
+            d.MainTable->FieldByName(QStringLiteral("PERCENTUAL_DESCONTO"))->AsFloat = 4;
+            d.B_Grava->Click();
+        });
+        w.btnAlterarTabelaDesconto->Click();
+    });
+    EXPECT_EQ(Ligacoes(107), QStringLiteral("2=4"));
+    EXPECT_DOUBLE_EQ(db.value(saldo).toDouble(), 900000 - comprado);
+}
