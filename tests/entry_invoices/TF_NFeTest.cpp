@@ -3,12 +3,14 @@
 #include "GoldenNFe.h"
 #include "TestDb.h"
 
+#include "entry_invoices/ConsultasNFeComum.h"
 #include "entry_invoices/TF_NFe.h"
 #include "framework/ClausulaIn.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(TF_NFe, EveryKindsStatementsRunOnTheReferenceDatabase)
 {
@@ -260,6 +262,11 @@ protected:
         for (const char* sql : comandos)
             db.exec(QString::fromUtf8(sql));
     }
+    void Executa(const std::vector<const char*>& comandos)
+    {
+        for (const char* sql : comandos)
+            db.exec(QString::fromUtf8(sql));
+    }
     template <size_t N>
     void Executa(const char* const (&comandos)[N])
     {
@@ -311,4 +318,122 @@ TEST_F(NFeFixture, ShippingListInvoiceMatchesItsGolden)
     const QStringList blocos = Blocos(QStringLiteral("F"), {6002});
     ASSERT_EQ(blocos.size(), 1);
     ExpectGoldenNFe(QStringLiteral("saida_faturamento.txt"), CabecalhoArquivoNFe(1) + blocos.first());
+}
+
+TEST_F(NFeFixture, PaymentIndicatorAndCarrierFollowTheSettlementOrTheInvoice)
+{
+    Executa(NotaAcerto);
+    // A hand-entered invoice of the same supplier, without settlement.
+    Executa({"INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+             "NOTA_ENTRADA, SERIE, DATA_EMISSAO, ORIGEM, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, UF_PLACA) VALUES "
+             "(5003, 1, 300, 330, '1', TO_DATE('2026-12-15', 'YYYY-MM-DD'), 'E', 51, 'QRS 5-678', 'SP')",
+             "INSERT INTO TARVO_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (40, 'x')"});
+    struct Case
+    {
+        const char* nome;
+        qint64 nota;
+        std::vector<const char*> mudancas;
+        QVariant indPag;
+        const char* transportadora;
+        const char* placa;
+    } cases[] = {
+        {"settlement paid at sight", 5001, {}, 0, "X04|11222333000181", "ABC1D23"},
+        {"a payment form of 30 days", 5001,
+         {"UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET CODIGO_FORMA_PAGAMENTO = 2 WHERE ID_ACERTO_FORMA_PAGAMENTO = 1"},
+         1, "X04|11222333000181", "ABC1D23"},
+        {"no payment line", 5001, {"DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 900"}, 2,
+         "X04|11222333000181", "ABC1D23"},
+        {"two carriers on the receipts", 5001,
+         {"INSERT INTO TARVO_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, "
+          "SEQUENCIAL_TRANSPORTADORA) VALUES (2, 700, 51)"},
+         2, "X05| ", "ABC1D23"},
+        {"invoice without payment condition", 5003, {}, 2, "X05|98765432100", "QRS5678"},
+        {"condition at sight", 5003,
+         {"UPDATE TARVO_MAT.NOTA_ENTRADA SET SEQUENCIAL_CONDICAO_PAGAMENTO = 40 WHERE SEQUENCIAL_NOTA_ENTRADA = 5003",
+          "INSERT INTO TARVO_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, QUANTIDADE_DIAS) VALUES (40, 0)"},
+         0, "X05|98765432100", "QRS5678"},
+        {"condition in instalments", 5003,
+         {"INSERT INTO TARVO_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, QUANTIDADE_DIAS) VALUES (40, 30)"}, 1,
+         "X05|98765432100", "QRS5678"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        Executa(c.mudancas);
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, int(c.nota));
+        janela.PreparaTipo(QStringLiteral("FE"));
+        janela.Q_NF->Open();
+        ASSERT_EQ(janela.Q_NF->RecordCount(), 1);
+        const LinhaNFe nf = LinhaAtual(*janela.Q_NF);
+        EXPECT_EQ(nf.Texto("indPag"), c.indPag.toString());
+        EXPECT_EQ(nf.Texto("CPF_CNPJ_TRANS"), QLatin1String(c.transportadora));
+        EXPECT_EQ(nf.Texto("placa"), QLatin1String(c.placa));
+        if (QLatin1String(c.transportadora) == u"X05| ") {
+            EXPECT_EQ(nf.Texto("xNome_TRANS"), " ");
+        }
+        janela.Q_NF->Close();
+    }
+}
+
+TEST(NFeTelefone, DigitsPaddedToElevenFromTheSecond)
+{
+    TestDb db;
+    struct Case
+    {
+        QVariant fone;
+        const char* texto;
+    } cases[] = {
+        {"(67) 3321-4455", "6733214455"}, {"67999887766", "7999887766"}, {"067 3321-4455", "6733214455"},
+        {"3321-4455", "33214455"},        {"551133334444", "5113333444"}, {QVariant(), " "},
+        {"sem telefone", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT %1 FROM DUAL").arg(Telefone(QStringLiteral(":FONE"))),
+                           {{QStringLiteral("FONE"), c.fone}})
+                      .toString(),
+                  QLatin1String(c.texto));
+    }
+}
+
+TEST_F(NFeFixture, ForeignSupplierInvoiceWithoutItems)
+{
+    Executa({"INSERT INTO TARVO_FIS.PAIS (ID_PAIS, CODIGO_BACEN, DESCRICAO) VALUES (11, 5860, 'Paraguai')",
+             "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, TIPO_ENTIDADE, ID_PAIS) VALUES (1200, 'Ganadera "
+             "Itá S.A.', 'J', 11)",
+             "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_PESSOA, ENDERECO, "
+             "BAIRRO, CEP, UF) VALUES (310, 1200, 'Ganadera Itá S.A.', 'J', 'Ruta 9 km 40', 'Centro', '2160', 'EX')",
+             "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+             "NOTA_ENTRADA, SERIE, DATA_EMISSAO, ORIGEM, UF) VALUES (5004, 1, 310, 340, '1', "
+             "TO_DATE('2026-12-15', 'YYYY-MM-DD'), 'E', 'EX')"});
+    const QStringList blocos = Blocos(QStringLiteral("FE"), {5004});
+    ASSERT_EQ(blocos.size(), 1);
+    QStringList grupos;
+    QString e05;
+    for (const QString& linha : blocos.first().split(QChar(13), Qt::SkipEmptyParts)) {
+        grupos << linha.section(u'|', 0, 0);
+        if (linha.startsWith(QStringLiteral("E05|")))
+            e05 = linha;
+    }
+    EXPECT_EQ(grupos.join(u' '), "A B C C02 C05 E E02 E05 W W02 X X03 X05 X18 X26 Z");
+    EXPECT_EQ(e05, "E05|Ruta 9 km 40|SN| |Centro|9999999|EXTERIOR|EX|2160|5860|PARAGUAI| |");
+    EXPECT_TRUE(blocos.first().contains(QStringLiteral("\rE|Ganadera Ita S.A.|")));
+}
+
+TEST_F(NFeFixture, SituationOutsideTheLayoutRefusesTheInvoice)
+{
+    Executa(NotaAcerto);
+    Executa({"UPDATE TARVO_PEC.ITEM_ESPECIE_NOTA SET SITUACAO_TRIBUTARIA_PIS = '49' WHERE ID_ITEM_ESPECIE_NOTA = 12"});
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, 5001);
+    janela.PreparaTipo(QStringLiteral("FE"));
+    janela.Q_NF->Open();
+    try {
+        janela.BlocoNFe(321);
+        ADD_FAILURE() << "composed";
+    } catch (const ErroCstNFe& erro) {
+        EXPECT_EQ(erro.Coluna(), "CST_PIS");
+        EXPECT_EQ(erro.Valor(), "49");
+        EXPECT_EQ(erro.Item(), "2");
+    }
 }
