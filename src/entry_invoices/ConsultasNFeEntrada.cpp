@@ -5,15 +5,21 @@
 
 namespace {
 
+// The settlement of an entry invoice: linked through its invoice rows, else by its own column.
+QString AcertoDaNota(const QString& nota)
+{
+    return QStringLiteral(R"(NVL((SELECT MAX(ANF.ID_ACERTO) FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF
+               WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = %1),
+             (SELECT MAX(AC.ID_ACERTO) FROM TARVO_PEC.ACERTO AC WHERE AC.SEQUENCIAL_NOTA_ENTRADA = %1)))")
+        .arg(nota);
+}
+
 // The invoices of the run with their settlement (linked through its invoice rows, else by its
 // own entry-invoice column).
 const QString NotasEntrada = QStringLiteral(R"(
 WITH NOTAS AS (
   SELECT N.SEQUENCIAL_NOTA_ENTRADA,
-         NVL((SELECT MAX(ANF.ID_ACERTO) FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF
-               WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA),
-             (SELECT MAX(AC.ID_ACERTO) FROM TARVO_PEC.ACERTO AC
-               WHERE AC.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)) AS ID_ACERTO
+         %4 AS ID_ACERTO
     FROM TARVO_MAT.NOTA_ENTRADA N
    WHERE N.SEQUENCIAL_NOTA_ENTRADA IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 1)),
 TRANSPORTE AS (
@@ -50,7 +56,8 @@ TRANSPORTE AS (
                                                   ELSE RG.SEQUENCIAL_TRANSPORTADORA END
     %2),
 T AS (%3 FROM TRANSPORTE GROUP BY SEQUENCIAL_NOTA))")
-    .arg(ColunasTransportadora(), JuncaoTransportadora(), TransporteUnido());
+    .arg(ColunasTransportadora(), JuncaoTransportadora(), TransporteUnido(),
+         AcertoDaNota(QStringLiteral("N.SEQUENCIAL_NOTA_ENTRADA")));
 
 // The recipient of an entry invoice: a foreign supplier's own address, else the property's,
 // else the supplier entity's.
@@ -242,10 +249,7 @@ WITH NF AS (
          NVL((SELECT TO_CHAR(TRUNC(MAX(TE.CODIGO_NATUREZA_OPERACAO))) FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
                WHERE TE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA), ' ') AS CFOP,
          %1 AS CRIA_TAG_O,
-         NVL((SELECT MAX(ANF.ID_ACERTO) FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF
-               WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA),
-             (SELECT MAX(AC.ID_ACERTO) FROM TARVO_PEC.ACERTO AC
-               WHERE AC.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA)) AS ID_ACERTO
+         %4 AS ID_ACERTO
     FROM DUAL)
 SELECT /*PRG#8110*/ 1 AS PARTE,
        ROW_NUMBER() OVER (ORDER BY I.ID_ITEM_ESPECIE_NOTA) AS nItem,
@@ -345,7 +349,8 @@ SELECT 3,
          TributosItem(ReducaoSeHouver(QStringLiteral("I.REDUCAO_BASE_ICMS")), QStringLiteral("' '"),
                       QStringLiteral("I.QUANTIDADE")),
          TributosItem(ReducaoSeHouver(QStringLiteral("I.REDUCAO_ICMS")), QStringLiteral("' '"),
-                      QStringLiteral("CASE WHEN NVL(I.QUANTIDADE, 0) = 0 THEN I.PESO ELSE I.QUANTIDADE END")));
+                      QStringLiteral("CASE WHEN NVL(I.QUANTIDADE, 0) = 0 THEN I.PESO ELSE I.QUANTIDADE END")),
+         AcertoDaNota(QStringLiteral(":SEQUENCIAL_NOTA")));
 
 // Supplies: the invoice's material items.
 const QString ItensSuprimento = ItensSimples(QStringLiteral(R"(

@@ -265,6 +265,29 @@ SELECT %1
         .arg(DestinatarioDest());
 }
 
+// The last columns of an outgoing item (discount and taxes) and the rest of its statement,
+// ordered by `ordem`.
+QString FimItemSaida(const QString& ordem)
+{
+    return QStringLiteral(R"(
+       ' ' AS vFrete,
+       ' ' AS vSeg,
+       CASE WHEN NVL(I.DESCONTO_VALOR, 0) = 0 THEN ' '
+            ELSE TO_CHAR(I.DESCONTO_VALOR, 'FM999999999999990.00') END AS vDesc,
+%1
+  FROM ITENS I
+  CROSS JOIN NF
+  LEFT JOIN TARVO_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = I.CLASSIFICACAO_PRODUTO
+ ORDER BY %2)")
+        .arg(TributosItem(QStringLiteral("CASE WHEN NVL(I.REDUCAO_BASE_ICMS, 0) = 0 AND "
+                                         "(NF.AMBIENTE = 2 OR SUBSTR(I.SITUACAO_TRIBUTARIA_ICMS, -2) = '90') "
+                                         "THEN ' ' ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS, 0), 'FM99990.00') END"),
+                          QStringLiteral("CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' "
+                                         "ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS_ST, 0), 'FM99990.00') END"),
+                          QStringLiteral("I.QUANTIDADE_NFE")),
+             ordem);
+}
+
 // Items of a manual outgoing invoice, in item order.
 const QString ItensAvulsa = QStringLiteral(R"(
 WITH NF AS (
@@ -301,22 +324,8 @@ SELECT /*PRG# 8110*/
        I.UNIDADE AS uTrib,
        TO_CHAR(NVL(I.QUANTIDADE_NFE, 0), 'FM999999999990.0000') AS qTrib,
        TO_CHAR(NVL(I.VALOR_UNITARIO, 0), 'FM99999999990.0000') AS vUnTrib,
-       ' ' AS vFrete,
-       ' ' AS vSeg,
-       CASE WHEN NVL(I.DESCONTO_VALOR, 0) = 0 THEN ' '
-            ELSE TO_CHAR(I.DESCONTO_VALOR, 'FM999999999999990.00') END AS vDesc,
-%2
-  FROM ITENS I
-  CROSS JOIN NF
-  LEFT JOIN TARVO_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = I.CLASSIFICACAO_PRODUTO
- ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO)")
-    .arg(CriaTagO(),
-         TributosItem(QStringLiteral("CASE WHEN NVL(I.REDUCAO_BASE_ICMS, 0) = 0 AND "
-                                     "(NF.AMBIENTE = 2 OR SUBSTR(I.SITUACAO_TRIBUTARIA_ICMS, -2) = '90') THEN ' ' "
-                                     "ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS, 0), 'FM99990.00') END"),
-                      QStringLiteral("CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' "
-                                     "ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS_ST, 0), 'FM99990.00') END"),
-                      QStringLiteral("I.QUANTIDADE_NFE")));
+%2)")
+    .arg(CriaTagO(), FimItemSaida(QStringLiteral("I.SEQUENCIAL_ITEM_NOTA_SERVICO")));
 
 // Items of an outgoing invoice of a shipping list, with the fiscal price-table remark.
 const QString ItensFaturamento = QStringLiteral(R"(
@@ -368,22 +377,8 @@ SELECT /*PRG #8110*/
        NVL(I.CODIGO_UNIDADE_MEDIDA, 'UN') AS uTrib,
        TO_CHAR(NVL(I.QUANTIDADE_NFE, 0), 'FM999999999990.0000') AS qTrib,
        TO_CHAR(NVL(I.VALOR_UNITARIO, 0), 'FM99999999990.0000') AS vUnTrib,
-       ' ' AS vFrete,
-       ' ' AS vSeg,
-       CASE WHEN NVL(I.DESCONTO_VALOR, 0) = 0 THEN ' '
-            ELSE TO_CHAR(I.DESCONTO_VALOR, 'FM999999999999990.00') END AS vDesc,
-%2
-  FROM ITENS I
-  CROSS JOIN NF
-  LEFT JOIN TARVO_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = I.CLASSIFICACAO_PRODUTO
- ORDER BY I.SEQUENCIAL_ITEM_SAIDA_PRODUTO)")
-    .arg(CriaTagO(),
-         TributosItem(QStringLiteral("CASE WHEN NVL(I.REDUCAO_BASE_ICMS, 0) = 0 AND "
-                                     "(NF.AMBIENTE = 2 OR SUBSTR(I.SITUACAO_TRIBUTARIA_ICMS, -2) = '90') THEN ' ' "
-                                     "ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS, 0), 'FM99990.00') END"),
-                      QStringLiteral("CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' "
-                                     "ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS_ST, 0), 'FM99990.00') END"),
-                      QStringLiteral("I.QUANTIDADE_NFE")));
+%2)")
+    .arg(CriaTagO(), FimItemSaida(QStringLiteral("I.SEQUENCIAL_ITEM_SAIDA_PRODUTO")));
 
 // A referenced invoice: its stored key, or the company, month, series and number.
 QString Referenciada(const QString& tipo, const QString& alias, const QString& numero, const QString& observacao)
