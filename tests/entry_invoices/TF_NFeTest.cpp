@@ -437,3 +437,40 @@ TEST_F(NFeFixture, SituationOutsideTheLayoutRefusesTheInvoice)
         EXPECT_EQ(erro.Item(), "2");
     }
 }
+
+TEST_F(NFeFixture, RemarksOfAPublicBodySaleAndOfTheProductsIcmsGroup)
+{
+    Executa({"INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, TIPO_PESSOA, UF) VALUES (402, 'Prefeitura', 'J', "
+             "'MS')",
+             "INSERT INTO TARVO_MAT.ESTADO (UF, NOME, CODIGO_REGIAO_UF) VALUES ('MS', 'Mato Grosso do Sul', 'CO')",
+             "INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, VENDA_ORGAO_PUBLICO, "
+             "CALCULA_ICMS_SOBRE_FRETE) VALUES (21, 'Órgão público', 1, 1)",
+             "INSERT INTO TARVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, SEQUENCIAL_GRUPO_ICMS) VALUES (81, "
+             "'CX-002', 8)",
+             "INSERT INTO TARVO_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, SEQUENCIAL_CATEGORIA_PEDIDO, DESTINO, "
+             "OBSERVACAO) VALUES (8, 21, 'CO', 'ICMS diferido' || CHR(13) || CHR(10) || ' conforme decreto')",
+             "INSERT INTO TARVO_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, SEQUENCIAL_CATEGORIA_PEDIDO, DESTINO, "
+             "OBSERVACAO) VALUES (8, 21, 'S', 'Outra região')",
+             "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_SAIDA, "
+             "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (6003, 1, 402, 800, 21)",
+             "INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
+             "SEQUENCIAL_PRODUTO, BASE_CALCULO_ICMS, REDUCAO_BASE_ICMS, ALIQUOTA_ICMS) VALUES (2, 6003, 81, 1000, 10, "
+             "12)",
+             "INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
+             "SEQUENCIAL_PRODUTO, BASE_CALCULO_ICMS, ALIQUOTA_ICMS) VALUES (3, 6003, 81, 10000.04, 12)"});
+    const auto observacoes = [this](const char* tipo) {
+        QStringList textos;
+        janela.Q_infCpl->ParamByName(QStringLiteral("SEQUENCIAL_NOTA"))->Value = 6003;
+        janela.Q_infCpl->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = 1;
+        janela.Q_infCpl->ParamByName(QStringLiteral("TIPO"))->Value = QString::fromLatin1(tipo);
+        janela.Q_infCpl->Open();
+        for (; !janela.Q_infCpl->Eof(); janela.Q_infCpl->Next())
+            textos << janela.Q_infCpl->FieldByName(QStringLiteral("OBSERVACAO"))->AsString;
+        janela.Q_infCpl->Close();
+        return textos;
+    };
+    // 108.00 on the reduced base and 1,200.00 on the other, written with ',' decimals.
+    EXPECT_EQ(observacoes("F"), (QStringList{"VALOR DO ICMS DESCONTADO R$ 1.308,00", "ICMS diferido conforme decreto"}));
+    EXPECT_EQ(observacoes("A"), QStringList{"ICMS diferido conforme decreto"});
+    EXPECT_EQ(observacoes("FE"), QStringList{});
+}
