@@ -229,7 +229,7 @@ public:
     ui::DBEdit* DBEditNomeTransportadora;
     ui::SpeedButton* btnIncluirTabelaDesconto;
     ui::SpeedButton* btnAlterarTabelaDesconto;
-    ui::DbGrid* DBGridTabelaDesconto;
+    ui::DbGrid* tbvTabelaDesconto;
 
     // Adiantamentos
     ui::DbGrid* DBGridAdiantamento;

@@ -109,20 +109,17 @@ void TF_OrdemCompraDetalhe::MontaPaginaTabelaDesconto()
     btnIncluirTabelaDesconto->OnClick = [this] { btnIncluirTabelaDescontoClick(); };
     btnAlterarTabelaDesconto->OnClick = [this] { btnAlterarTabelaDescontoClick(); };
 
-    DBGridTabelaDesconto = new ui::DbGrid(tabTabelaDesconto, QStringLiteral("DBGridTabelaDesconto"), DS_TabelaDesconto);
-    DBGridTabelaDesconto->SetAlign(ui::Align::alClient);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_ESPECIE_GADO"), QStringLiteral("Espécie"), 90);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_CLASSIFICACAO_PESAGEM"), QStringLiteral("Classificação"),
-                                    130);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("ID_TIPIFICACAO_GADO"), QStringLiteral("Tipificação"), 70);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_TIPIFICACAO_GADO"), QStringLiteral("Descrição Tipificação"),
+    tbvTabelaDesconto = new ui::DbGrid(tabTabelaDesconto, QStringLiteral("tbvTabelaDesconto"), DS_TabelaDesconto);
+    tbvTabelaDesconto->SetAlign(ui::Align::alClient);
+    tbvTabelaDesconto->AddColumn(QStringLiteral("ID_TIPIFICACAO_GADO"), QStringLiteral("Tipificação"), 70);
+    tbvTabelaDesconto->AddColumn(QStringLiteral("DESC_TIPIFICACAO_GADO"), QStringLiteral("Descrição Tipificação"),
                                     140);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("DESC_QUALIDADE_CARCACA"), QStringLiteral("Qualidade"), 160);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("PERCENTUAL_DESCONTO"), QStringLiteral("% Desconto"), 80);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("PESO_INICIAL"), QStringLiteral("Peso Inicial"), 80);
-    DBGridTabelaDesconto->AddColumn(QStringLiteral("PESO_FINAL"), QStringLiteral("Peso Final"), 80);
-    DBGridTabelaDesconto->SetReadOnly(true);
-    DBGridTabelaDesconto->OnDblClick = [this] { btnAlterarTabelaDescontoClick(); };
+    tbvTabelaDesconto->AddColumn(QStringLiteral("DESC_QUALIDADE_CARCACA"), QStringLiteral("Qualidade"), 160);
+    tbvTabelaDesconto->AddColumn(QStringLiteral("PERCENTUAL_DESCONTO"), QStringLiteral("% Desconto"), 80);
+    tbvTabelaDesconto->AddColumn(QStringLiteral("PESO_INICIAL"), QStringLiteral("Peso Inicial"), 80);
+    tbvTabelaDesconto->AddColumn(QStringLiteral("PESO_FINAL"), QStringLiteral("Peso Final"), 80);
+    tbvTabelaDesconto->SetReadOnly(true);
+    tbvTabelaDesconto->OnDblClick = [this] { btnAlterarTabelaDescontoClick(); };
 }
 
 void TF_OrdemCompraDetalhe::ReabreTabelaDesconto()

@@ -438,6 +438,19 @@ TEST_F(OrdemCompraItens, DialogLocksFieldsAndAsksForAJustification)
         F_OrdemCompraItens->AlteraRegistro(*w.Q_Item_Ordem_Compra_Gado);
         F_OrdemCompraItens->Free();
     });
+
+    // An order without broker: no commission field at all.
+    Abre(103, [&](TF_OrdemCompraDetalhe& w) {
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            EXPECT_FALSE(d.DBEdit6->Visible());
+            EXPECT_FALSE(d.Label6->Visible());
+            EXPECT_EQ(d.Label7->Caption(), QStringLiteral("@"));
+            if (RegistroAlterado(d.MainTable))
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            d.B_Sair->Click();
+        });
+        w.SpeedButton6->Click();
+    });
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Pending(), 0);
 }
@@ -496,7 +509,7 @@ TEST_F(OrdemCompraItens, DiscountTablesCopiedOnceAndTheirPercentageChanged)
             EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(QStringLiteral("OrdemCompraTabelaDescontoDetalhe.png"))));
             d.B_Grava->Click();
         });
-        w.DBGridTabelaDesconto->OnDblClick();
+        w.tbvTabelaDesconto->OnDblClick();
         EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=3.25 | 5=1 | 6=6 | 7=2"));
         EXPECT_EQ(db.value(QStringLiteral("SELECT USUARIO_ALTERACAO FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO "
                                           "WHERE ID_TABELA_DESCONTO = 4"))
