@@ -291,7 +291,23 @@ Statement Parser::statement()
         endOfStatement();
         return st;
     }
-    if (word("CALL") || word("EXEC") || word("EXECUTE") || word("LOCK") || word("SAVEPOINT"))
+    if (acceptWord("LOCK")) {
+        // SQLite has no table locks: an empty write on each table takes the database's write
+        // lock, which the transaction then keeps until it commits or rolls back.
+        expectWord("TABLE");
+        do
+            st.sql.push_back(finish(QStringLiteral("DELETE FROM ") + emitTableName(dottedName()) +
+                                    QStringLiteral(" WHERE 0")));
+        while (acceptOp(","));
+        expectWord("IN");
+        while (!atEnd() && !word("MODE") && !peek().isOp(";"))
+            next();
+        expectWord("MODE");
+        acceptWord("NOWAIT");
+        endOfStatement();
+        return st;
+    }
+    if (word("CALL") || word("EXEC") || word("EXECUTE") || word("SAVEPOINT"))
         refuse(peek().text);
     if (word("SET") && word("TRANSACTION", 1))
         refuse(QStringLiteral("SET TRANSACTION"));
