@@ -1,0 +1,97 @@
+#include "entry_invoices/NumeracaoNotaEntrada.h"
+
+#include "framework/RotinasBanco.h"
+#include "platform/db/Field.h"
+#include "platform/db/Format.h"
+#include "platform/db/Query.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<db::Query> Abre(const QString& sql, const QVariantMap& binds)
+{
+    auto q = std::make_unique<db::Query>();
+    q->SQL = sql;
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q->ParamByName(it.key())->Value = it.value();
+    q->Open();
+    return q;
+}
+
+QVariant PrimeiroValor(db::Query& q)
+{
+    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+}
+
+} // namespace
+
+QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente, const QString& tipoNota)
+{
+    const QVariant empresa = codigoEmpresa;
+    auto parametros = Abre(QStringLiteral(R"(SELECT /*PRG# 3336*/ CONTROLA_NUMERACAO_NOTA, ESPECIE_MATERIA_PRIMA,
+       SERIE_MATERIA_PRIMA
+  FROM TARVO_VEN.PARAMETROS
+ WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
+                           {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+
+    if (utilizaNfe == 1 && tipoAmbiente == 1) {
+        auto numero = Abre(QStringLiteral("SELECT /*PRG #4486*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,"
+                                          "NVL(:TIPO, 'NE')) NUMERO_NOTA FROM DUAL"),
+                           {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("TIPO"), tipoNota}});
+        return PrimeiroValor(*numero);
+    }
+
+    // A missing setting differs from every value, so only a stored "METODO_C" counts as one.
+    const bool metodoC = BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString() ==
+                         QLatin1String("METODO_C");
+    const bool controla =
+        !parametros->IsEmpty() &&
+        parametros->FieldByName(QStringLiteral("CONTROLA_NUMERACAO_NOTA"))->AsFloat() != 0;
+    if (!metodoC && controla) {
+        auto numero = Abre(QStringLiteral(R"(SELECT /*PRG #1754*/ nvl(MAX(nota_saida),0) + 1 NUMERO_NOTA
+  FROM (SELECT MAX(S.NOTA_SAIDA) NOTA_SAIDA
+          FROM TARVO_MAT.NOTA_SAIDA S
+         WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND UPPER(S.ESPECIE) = UPPER(:ESPECIE)
+           AND S.SERIE = :SERIE
+        UNION
+        SELECT MAX(E.NOTA_ENTRADA) NOTA_SAIDA
+          FROM TARVO_MAT.NOTA_ENTRADA E
+         WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND UPPER(E.ESPECIE) = UPPER(:ESPECIE)
+           AND E.SERIE = :SERIE
+           AND E.ORIGEM IN ('F', 'D')))"),
+                           {{QStringLiteral("CODIGO_EMPRESA"), empresa},
+                            {QStringLiteral("ESPECIE"),
+                             parametros->FieldByName(QStringLiteral("ESPECIE_MATERIA_PRIMA"))->Value()},
+                            {QStringLiteral("SERIE"),
+                             parametros->FieldByName(QStringLiteral("SERIE_MATERIA_PRIMA"))->Value()}});
+        return PrimeiroValor(*numero);
+    }
+
+    auto sequencia = Abre(QStringLiteral(R"(SELECT /*PRG# 3337*/ MAX(N.NOTA_ENTRADA + 1) NUMERO_NOTA
+  FROM TARVO_MAT.NOTA_ENTRADA N
+  JOIN TARVO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND P.SERIE = N.SERIE
+ WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND N.ORIGEM IN ('F', 'D')
+   AND N.DATA_EMISSAO = (SELECT MAX(U.DATA_EMISSAO)
+                           FROM TARVO_MAT.NOTA_ENTRADA U
+                          WHERE U.CODIGO_EMPRESA = N.CODIGO_EMPRESA
+                            AND U.SERIE = N.SERIE
+                            AND U.ORIGEM IN ('F', 'E', 'D')))"),
+                          {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+    return PrimeiroValor(*sequencia);
+}
+
+double AjustaNumeroNota(double numero)
+{
+    const QString texto = db::NumberText(numero);
+    if (texto.size() > 6) {
+        bool ok = false;
+        const double fim = texto.right(6).toDouble(&ok);
+        if (ok && fim == 0)
+            return numero + 1;
+    }
+    return numero;
+}

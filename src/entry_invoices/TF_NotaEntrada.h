@@ -1,0 +1,88 @@
+#pragma once
+// "Nota Fiscal de Entrada": the entry invoices of one company by state (service, from a
+// settlement, cancelled, denied). Its MainTable is the header the detail window edits, so the
+// defaults of a new invoice and the checks before saving here apply to every invoice saved
+// through that window; callers may also drive it hidden, reduced to one invoice.
+#include "entry_invoices/RegrasNotaEntrada.h"
+#include "entry_invoices/TCF_NotaEntrada.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class Query;
+}
+
+namespace ui {
+class Column;
+struct CellStyle;
+class GridRow;
+} // namespace ui
+
+class TF_NotaEntrada : public TCF_NotaEntrada
+{
+    Q_OBJECT
+public:
+    explicit TF_NotaEntrada(QWidget* owner = nullptr);
+    ~TF_NotaEntrada() override;
+
+    // Settings read on showing; a caller driving the window hidden sets what it needs.
+    int utiliza_nfe = 0;
+    int tipo_ambiente = 0;
+    int tipo_emissor = 0;
+    int plano_contas_unificado = 0;
+    double numero_nota = 0;
+    double num_nota = 0;
+    QString tipo_nota;
+    QString SQL_AcertoFormaPagamento;
+    QString SQL_NFP_Acerto;
+    QString SQL_PautaGadoAcerto;
+    QString SQL_NFPEspecieAcerto;
+
+    db::Query* Q_BacMainTable;
+    db::Query* Q_Parametros;
+    db::Query* Q_ContaContabil;
+    // Print and freight data; their statements belong to the printing and the freight export.
+    db::Query* Q_Impressao_Nota;
+    db::Query* Q_AcertoFormaPagamento;
+    db::Query* Q_NFPAcerto;
+    db::Query* Q_PautaGadoAcerto;
+    db::Query* Q_NFPEspecieAcerto;
+    db::Query* Q_Exportacao_Frete_Mivanto;
+    db::Query* Q_SomaPesoNotas;
+
+    void FormShow() override;
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void B_LocalizaClick() override;
+    void RadioButtonClick();
+    void DBLookupComboBox1CloseUp();
+    void MainTableAfterOpen() override;
+    void MainTableAfterInsert();
+    void MainTableAfterScroll();
+    void MainTableBeforePost();
+    void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
+
+    // Locks or frees the detail window's cost object by the objects the account allows.
+    void verifica_conta_contabil(double codigo_empenho);
+    // Null when the company has no number to continue from.
+    QVariant ProximoNumeroNF();
+    int VerificaDestacaFunrural();
+
+    FiltroNotaEntrada FiltroMarcado() const;
+    // The company chosen in the box; the session's company while the box is empty.
+    double EmpresaSelecionada() const;
+
+private:
+    enum class Operacao { Novo, Altera, Exclui };
+    void AbreDetalhe(Operacao operacao);
+    void AbreParametros();
+    void AtivaBotoesLinha();
+
+    QString SQL_Exportacao;
+    QString SQL_Somas;
+};
+
+extern QPointer<TF_NotaEntrada> F_NotaEntrada;
