@@ -1,6 +1,6 @@
--- Hand-entered entry invoices of company 1 beside those the settlements produced: two services in
--- force (cattle freight and veterinary care), a cancelled service and an NF-e the tax authority
--- denied, each with its items and tax lines; the ones in force and the denied one keep their maturity
+-- Hand-entered entry invoices of company 1 beside those the settlements produced: two services of
+-- other parties in force (cattle freight and veterinary care), a cancelled service and an NF-e of the
+-- plant's own the tax authority denied, each with its items and tax lines; the ones in force and the denied one keep their maturity
 -- (cancelling removes the titles of an invoice).
 
 -- The company's livestock settings name its ICMS group.
@@ -32,17 +32,17 @@ INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, COD
   ID_ORDEM_COMPRA_GADO, ACERTO_PESSOA_JURIDICA, CODIGO_EMPENHO, CODIGO_INDICE, TIPO_FRETE, SEQUENCIAL_TRANSPORTADORA,
   PLACA_VEICULO, UF_PLACA, UF, OBSERVACOES, IMPRESSAO_BASE_ICMS, USUARIO)
 SELECT D.ID, 1, D.FORNECEDOR, D.NUMERO, D.SERIE, D.ESPECIE, D.ID, 0, TRUNC(SYSDATE) - D.DIAS, TRUNC(SYSDATE) - D.DIAS,
-       TRUNC(SYSDATE) - D.DIAS, 'F', D.SITUACAO, 'N', D.VALOR, 0, 0, 0, D.VALOR, D.CATEGORIA, D.PROPRIEDADE, D.ORDEM, 0,
+       TRUNC(SYSDATE) - D.DIAS, D.ORIGEM, D.SITUACAO, 'N', D.VALOR, 0, 0, 0, D.VALOR, D.CATEGORIA, D.PROPRIEDADE, D.ORDEM, 0,
        D.EMPENHO, 1, D.FRETE, D.TRANSPORTADORA, D.PLACA, D.UF_PLACA, 'MS', D.OBS, 0, 'TARVO_APP'
   FROM (SELECT 501 ID, 1020 FORNECEDOR, 1187 NUMERO, 'U' SERIE, 'NFS' ESPECIE, 'F' SITUACAO, 2 DIAS, 3870 VALOR,
                3 CATEGORIA, 2004 PROPRIEDADE, 403 ORDEM, 104 EMPENHO, 'C' FRETE, 1 TRANSPORTADORA, 'HRT-403' PLACA,
-               'MS' UF_PLACA, 'Frete do gado da ordem de compra 403.' OBS FROM DUAL
+               'MS' UF_PLACA, 'Frete do gado da ordem de compra 403.' OBS, 'E' ORIGEM FROM DUAL
         UNION ALL SELECT 502, 1030, 342, 'U', 'NFS', 'F', 1, 1250, 4, NULL, NULL, 104, 'F', NULL, NULL, NULL,
-               'Exames de brucelose e tuberculose do rebanho de recria.' FROM DUAL
+               'Exames de brucelose e tuberculose do rebanho de recria.', 'E' FROM DUAL
         UNION ALL SELECT 503, 1020, 1179, 'U', 'NFS', 'C', 5, 2150, 3, 2001, NULL, 104, 'C', 1, 'HRT-398', 'MS',
-               'Lançada em duplicidade.' FROM DUAL
-        UNION ALL SELECT 504, 1002, 6, '1', 'NFE', 'R', 3, 18400, 1, 2002, NULL, 102, 'F', NULL, NULL, NULL,
-               'Compra de bezerros em leilão.' FROM DUAL) D;
+               'Lançada em duplicidade.', 'E' FROM DUAL
+        UNION ALL SELECT 504, 1002, 2, '1', 'NFE', 'R', 3, 18400, 1, 2002, NULL, 102, 'F', NULL, NULL, NULL,
+               'Compra de bezerros em leilão.', 'F' FROM DUAL) D;
 
 INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,
   CODIGO_UNIDADE_MEDIDA, PESO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL_ITEM, CODIGO_NATUREZA_OPERACAO)
