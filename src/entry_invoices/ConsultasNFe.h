@@ -26,6 +26,7 @@ const QString& SqlNPR();
 // Duplicates of an outgoing invoice (:NFAT, :SEQUENCIAL_NOTA).
 const QString& SqlTituloNFe();
 
-// Entry (parts of the statements shared by the kinds read from TARVO_MAT.NOTA_ENTRADA).
+// The kinds read from TARVO_MAT.NOTA_ENTRADA ("FE", "ES", "EC", "DS") and from
+// TARVO_MAT.NOTA_SAIDA ("F", "A", "DE"); empty statements for any other kind.
 ConsultasTipoNFe ConsultasNFeEntrada(const QString& tipo);
 ConsultasTipoNFe ConsultasNFeSaida(const QString& tipo);
