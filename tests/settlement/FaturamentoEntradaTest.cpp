@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Controls.h"
@@ -310,4 +311,50 @@ TEST_F(FaturamentoEntradaFixture, TitleSortsAndTheCompanyComboSearchesAgain)
     EXPECT_TRUE(Ordens().isEmpty());
     EXPECT_EQ(w.Q_TotalOrdemCompra->FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), 0);
     EXPECT_TRUE(w.Atalhos1->ShortCut().isEmpty());
+}
+
+TEST_F(FaturamentoEntradaFixture, F3LooksUpEntitiesOfTheRoleOnly)
+{
+    Janela();
+    TF_FaturamentoPesquisa& p = *F_FaturamentoPesquisa;
+    ModalDriver modal;
+    struct Caso
+    {
+        const char* nome;
+        ui::NumericEdit* codigo;
+        QStringList oferecidos;
+        int escolhido;
+        QString rotulo;
+    };
+    const Caso casos[] = {
+        {"assessor", p.NumEdit4, {QStringLiteral("510")}, 510, QStringLiteral("Carlos Assessoria Pecuária")},
+        {"rancher",
+         p.NumEdit5,
+         {QStringLiteral("501"), QStringLiteral("502")},
+         502,
+         QStringLiteral("Agropecuária Santa Clara")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList oferecidos;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidos << d.Query->FieldByName(QStringLiteral("Entidade"))->AsString();
+            ASSERT_TRUE(d.Query->Locate(QStringLiteral("Entidade"), c.escolhido));
+            d.B_OK->Click();
+        });
+        int f3 = Qt::Key_F3;
+        c.codigo->OnKeyDown(f3, Qt::NoModifier);
+        EXPECT_EQ(f3, 0);
+        oferecidos.sort();
+        EXPECT_EQ(oferecidos, c.oferecidos);
+        EXPECT_EQ(c.codigo->Value(), c.escolhido);
+        EXPECT_EQ((c.codigo == p.NumEdit4 ? p.Label6 : p.Label7)->Caption(), c.rotulo);
+    }
+    EXPECT_EQ(p.assessor, 1010);
+    EXPECT_EQ(p.proprietario, 1002);
+    p.SpeedButton1->Click();
+    EXPECT_EQ(Ordens(), (QList<int>{502, 504}));
+    if (F_PesquisaGlobal5)
+        F_PesquisaGlobal5->Free();
 }
