@@ -1,0 +1,150 @@
+#pragma once
+// "Detalhes do Faturamento de Entrada": the settlements of the main window's current order.
+// A user starts, alters and deletes them here; every post of a settlement passes the checks
+// before saving. The caller points OrdemAtual at its list (positioned on the order) and gives
+// the company chosen there before showing the window.
+#include "settlement/TCF_FaturamentoDetalhe.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+
+namespace db {
+class DataSource;
+class Query;
+class UpdateSql;
+} // namespace db
+
+namespace ui {
+class Column;
+class GridRow;
+struct CellStyle;
+} // namespace ui
+
+class TF_FaturamentoDetalhe : public TCF_FaturamentoDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TF_FaturamentoDetalhe(QWidget* owner = nullptr);
+    ~TF_FaturamentoDetalhe() override;
+
+    // --- what the main window hands over --------------------------------------------------
+    // Its list, on the current order: "Número Ordem Compra", "Empresa", "Data Abate",
+    // "Data Embarque", ID_ENTIDADE_PROPRIETARIO, ID_PROPRIEDADE_RURAL, PREVIDENCIA,
+    // COMPRA_TRANSFERENCIA, PARTICIPA_PROGRAMA_BONUS and the header's columns.
+    db::Query* OrdemAtual = nullptr;
+    double EmpresaSelecionada = 0;       // the company combo's company
+    QVariant DevolucaoFinanceiraDefault; // the company's default treatment of returns
+    QString FuncaoAtalhos;               // the key text of "Atalhos"
+
+    // --- settlement item window (F_ItemFaturamentoDetalhe, still to come) --------------------
+    // NovoRegistro / AlteraRegistro of the item window on Q_Acerto; nothing while it is absent.
+    std::function<void(db::Query&)> NovoRegistroItem;
+    std::function<void(db::Query&)> AlteraRegistroItem;
+
+    // --- queries -----------------------------------------------------------------------------
+    db::Query* Q_Acerto;
+    db::UpdateSql* Upd_Acerto;
+    db::DataSource* DS_Acerto;
+    db::Query* Q_Parametros;
+    db::Query* Q_FormaPagamentoOC;
+    db::Query* Q_Entidade;
+    db::Query* Q_NotaEntrada;
+    db::Query* Q_NotaEntradaParametro;
+    db::Query* Q_Parametro;
+    db::Query* Q_ValidaICMSNFP;
+    db::Query* Q_PgtoSEFAZ;
+    db::DataSource* DS_PgtoSEFAZ;
+    db::Query* Q_CodSEFAZ;
+    db::DataSource* DS_CodSEFAZ;
+    db::Query* Q_ExibeNF;
+    db::DataSource* DS_ExibeNF;
+    db::Query* Q_ValidacaoAdiantamentos;
+
+    // --- public fields shared with the item window, the save and the deduction dialog ----------
+    QString situacao_acerto;
+    QString situacao_outroacerto;
+    double ValorCalculado = 0;
+    double NumeroLote = 0;
+    double nota_entrada = 0;
+    double nota_entrada_complemento = 0;
+    double conta_lotes = 0;
+    double desconto_pf = 0;
+    double adiantamento = 0;
+    double adiantamento_compra = 0;
+    double id_acerto = 0;
+    int exclusao = 0;
+    int utiliza_nfe = 0;
+    int tipo_ambiente = 0;
+    int tipo_emissor = 0;
+    bool gerando_acerto = false;
+
+    // --- events --------------------------------------------------------------------------------
+    void FormCreate() override;
+    void FormShow() override;
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(ui::CloseAction& Action) override;
+    void FormDestroy() override;
+    void Q_AcertoAfterOpen();
+    void Q_AcertoAfterInsert();
+    void Q_AcertoAfterScroll();
+    void Q_AcertoAfterDelete();
+    void Q_AcertoBeforePost();
+    void Q_AcertoBeforeDelete();
+    void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
+    // New, alter and delete: the side buttons and the grid menu's entries.
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton8Click();
+    void SpeedButton1Click();
+    void B_GravaClick() override;
+    void B_SairClick() override;
+    void Atalhos1Click();
+    void cxDateEdit1Exit();
+    void edtCategoriaEntradaExit();
+    void edtCategoriaEntradaKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void spbCategoriaEntradaClick();
+    void DBLKPgtoSEFAZExit();
+
+    // --- public methods and services -------------------------------------------------------------
+    void AtivaQueryAcerto();
+    void HabilitaBotoes();
+    double BuscaAliquotaFunrural();
+    int VerificaDestacaFunrural();
+    double TotalNotasPessoaJuridica(double p_id_acerto);
+    double ValorOcorrencia(double ID_Acerto);
+    bool ValidaValorTitulosPagar(double ID_Acerto, bool Alertar);
+    bool ValidaEmpenhoTransferencia(double CodigoEmpenho);
+    double Redonda(double VR, std::uint8_t casas);
+    bool AcertoApuradoSigsif();
+    bool TituloBaixadoAcerto(double ID_Acerto, bool Alertar);
+    bool ValidaCategoriaEntrada();
+    double CategoriaEntradaContabiliza();
+    bool ValidaCodFormaPgtoSefaz(const QString& vCodPgto, const QString& vNomePgto);
+    bool VerificarAcertoPessoaJuridica();
+    void validaDocumentos();
+
+    // The list row's company, order and a column of it.
+    double Empresa() const;
+    double OrdemCompra() const;
+    QVariant Ordem(const QString& coluna) const;
+
+private:
+    void MontaConsultas();
+    void AtualizaBotaoEncerrar();
+    void ExecutaAcaoAcerto(QObject* Sender);
+    bool VerificaAdiantamentoAoFechar();
+    // Deletes every settlement of the order in one unit of work.
+    void ExcluiAcerto();
+    // Refuses, with the single delete's message, a settlement that is closed or has paid titles.
+    bool PodeExcluirAcerto(double idAcerto, bool encerrado);
+    // Deletes one settlement and what hangs from it, inside the caller's transaction.
+    void ApagaAcerto(double idAcerto, const QVariant& notaEntrada, const QVariant& notaComplemento);
+    void ReabreExibeNF();
+    QVariant Acerto(const QString& coluna) const;
+    void PosicionaCategoria();
+    void AtualizaBonus();
+};
+
+extern QPointer<TF_FaturamentoDetalhe> F_FaturamentoDetalhe;
