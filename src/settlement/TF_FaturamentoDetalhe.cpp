@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
+#include "settlement/TF_FaturamentoEntrada.h"
 
 #include <QKeySequence>
 #include <QPalette>
@@ -402,6 +403,27 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
          WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
            AND NVL(N.CODIGO_EMPENHO, -1) <> NVL(P.EMPENHO_FUNRURAL, -1)) AS VALOR_UTILIZADO
   FROM DUAL)"));
+}
+
+void MostraFaturamentoDetalhe(TF_FaturamentoEntrada& lista)
+{
+    ui::CreateForm(F_FaturamentoDetalhe);
+    const auto libera = [] {
+        if (F_FaturamentoDetalhe)
+            F_FaturamentoDetalhe->Free();
+    };
+    try {
+        F_FaturamentoDetalhe->OrdemAtual = lista.MainTable;
+        F_FaturamentoDetalhe->EmpresaSelecionada = lista.EmpresaSelecionada();
+        F_FaturamentoDetalhe->DevolucaoFinanceiraDefault =
+            valorDe(lista.Q_ParametrosMateriais, QStringLiteral("DEVOLUCAO_FINANCEIRA_DEFAULT"));
+        F_FaturamentoDetalhe->FuncaoAtalhos = valorDe(lista.Q_Parametros, QStringLiteral("FUNCAO")).toString();
+        F_FaturamentoDetalhe->ShowModal();
+    } catch (...) {
+        libera();
+        throw;
+    }
+    libera();
 }
 
 // --- the main window's row ----------------------------------------------------------------------

@@ -148,3 +148,7 @@ private:
 };
 
 extern QPointer<TF_FaturamentoDetalhe> F_FaturamentoDetalhe;
+
+class TF_FaturamentoEntrada;
+// The main window's "&Detalhe": the settlement of its current order, shown modally and released.
+void MostraFaturamentoDetalhe(TF_FaturamentoEntrada& lista);

@@ -8,6 +8,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "settlement/TF_ConsultaCarcacas.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntradaAtalhos.h"
 #include "settlement/TF_FaturamentoEntrada_Consultas.h"
 #include "settlement/TF_FaturamentoPesquisa.h"
@@ -199,6 +200,7 @@ TF_FaturamentoEntrada::~TF_FaturamentoEntrada() = default;
 void TF_FaturamentoEntrada::FormCreate()
 {
     TCF_OrdemCompra::FormCreate();
+    AbreFaturamentoDetalhe = [this] { MostraFaturamentoDetalhe(*this); };
     ui::CreateForm(F_FaturamentoPesquisa, this);
     ui::CreateForm(F_FaturamentoEntradaAtalhos, this);
 }

@@ -2,6 +2,7 @@
 // delete, the delete in one unit of work, the closing question, the checks before a settlement is
 // saved and the services the settlement windows share.
 #include "support/FakeHttpServer.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
@@ -15,6 +16,7 @@
 #include "platform/ui/Screenshot.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_FaturamentoEntrada.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -140,6 +142,31 @@ TEST_F(FaturamentoDetalhe, ShowsTheOrdersSettlementWithLegendCategoryDatesAndBut
     nova.cxDateEdit1->SetDate(QDate(2026, 3, 10));
     nova.cxDateEdit1Exit();
     EXPECT_EQ(nova.cxDateEdit2->Date(), QDate(2026, 3, 9));
+}
+
+TEST_F(FaturamentoDetalhe, DetailOfTheMainWindowOpensTheSettlementOfItsOrder)
+{
+    ui::CreateForm(F_FaturamentoEntrada);
+    F_FaturamentoEntrada->Show();
+    ASSERT_TRUE(F_FaturamentoEntrada->MainTable->Locate(QStringLiteral("Número Ordem Compra"), 404));
+    F_FaturamentoEntrada->MainTableAfterScroll();
+    ModalDriver modal;
+    int acertos = -1;
+    QString pecuarista;
+    modal.On<TF_FaturamentoDetalhe>([&](TF_FaturamentoDetalhe& w) {
+        acertos = w.Q_Acerto->RecordCount();
+        pecuarista = w.DBEditPecuarista->Text();
+        EXPECT_EQ(w.B_Encerrar->Caption(), QStringLiteral("&Liberar"));
+        w.resize(1100, 700);
+        EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("FaturamentoDetalheEncerrado.png")));
+        w.B_Sair->Click();
+    });
+    F_FaturamentoEntrada->B_Altera->Click();
+    EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_FaturamentoDetalhe")});
+    EXPECT_EQ(acertos, 1);
+    EXPECT_EQ(pecuarista, QStringLiteral("João Batista Ferreira"));
+    EXPECT_TRUE(F_FaturamentoDetalhe.isNull());
+    F_FaturamentoEntrada->Free();
 }
 
 TEST_F(FaturamentoDetalhe, NewAlterAndDeleteRefuseWithTheirMessages)
