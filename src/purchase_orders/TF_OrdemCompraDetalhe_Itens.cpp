@@ -232,7 +232,8 @@ void TF_OrdemCompraDetalhe::SpeedButton6Click()
         return;
     if (!SpeedButton6->Enabled() || !validarLoteEncerradoComNegociacaoOC())
         return;
-    if (Editando()) {
+    // A new order is saved too: its items are written at once and must not outlive it.
+    if (editandoOuInserindo(MainTable)) {
         GravaEAltera();
         reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(ordemSql()));
     }
@@ -250,7 +251,7 @@ void TF_OrdemCompraDetalhe::SpeedButton11Click()
     RegistraAlteracaoItem(itens);
     if (!SpeedButton11->Enabled() || !validarLoteEncerradoComNegociacaoOC())
         return;
-    if (Editando()) {
+    if (editandoOuInserindo(MainTable)) {
         GravaEAltera();
         reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(ordemSql()));
     }
@@ -273,7 +274,7 @@ void TF_OrdemCompraDetalhe::SpeedButton13Click()
     RegistraAlteracaoItem(itens);
     if (!SpeedButton13->Enabled() || !validarLoteEncerradoComNegociacaoOC())
         return;
-    if (Editando())
+    if (editandoOuInserindo(MainTable))
         GravaEAltera();
     UsaELibera(F_OrdemCompraItens, this, [&itens](TF_OrdemCompraItens& d) { d.ExcluiRegistro(itens, true); });
     CalculaTotais();

@@ -631,3 +631,45 @@ TEST_F(OrdemCompraItens, ChangedPercentageRecomputesTheDaysCashOfAnApprovedOrder
     EXPECT_EQ(Ligacoes(107), QStringLiteral("2=4"));
     EXPECT_DOUBLE_EQ(db.value(saldo).toDouble(), 900000 - comprado);
 }
+
+TEST_F(OrdemCompraItens, NewOrderIsSavedBeforeItsFirstItem)
+{
+    ui::CreateForm(F_OrdemCompra);
+    F_OrdemCompra->Show();
+    F_OrdemCompra->B_Localiza->Click();
+    QVariant numero;
+    modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_EQ(w.MainTable->State(), db::DataSetState::Insert);
+        numero = w.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->Value();
+        w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
+        w.MainTable->FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 1001;
+        w.MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
+        modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value(), numero);
+            Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("NEL")},
+                         {QStringLiteral("Código"), 1},
+                         {QStringLiteral("Quantidade"), 20},
+                         {QStringLiteral("Média de Peso"), 18},
+                         {QStringLiteral("Valor Arroba"), 310}});
+            Grava(d, dialogs, false);
+        });
+        w.SpeedButton6->Click();
+        EXPECT_EQ(w.MainTable->State(), db::DataSetState::Edit);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE "
+                                          "ID_ORDEM_COMPRA_GADO = :ID"),
+                           {{QStringLiteral("ID"), numero}})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(Itens(numero.toInt()), QStringLiteral("1:20x18@310 O"));
+        EXPECT_EQ(Totais(w), QStringLiteral("20 111600 84000 10080 0"));
+        EXPECT_EQ(Ligacoes(numero.toInt()), QStringLiteral("1=0 | 2=5 | 3=0 | 4=4.5"));
+        w.B_Grava->Click();
+    });
+    F_OrdemCompra->B_Novo->Click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT CABECA || ' ' || VALOR_TOTAL FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                      "WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+                       {{QStringLiteral("ID"), numero}})
+                  .toString(),
+              QStringLiteral("20 111600"));
+    EXPECT_EQ(modal.Pending(), 0);
+}
