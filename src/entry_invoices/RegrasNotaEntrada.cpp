@@ -15,11 +15,6 @@ QString CondicaoFiltroNotaEntrada(FiltroNotaEntrada filtro)
     return QString();
 }
 
-QColor CorDelphi(int cor)
-{
-    return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF);
-}
-
 QColor CorFiltroNotaEntrada(FiltroNotaEntrada filtro)
 {
     switch (filtro) {
@@ -30,7 +25,7 @@ QColor CorFiltroNotaEntrada(FiltroNotaEntrada filtro)
     case FiltroNotaEntrada::Canceladas:
         return QColor(0xFF, 0x00, 0x00);
     case FiltroNotaEntrada::Denegadas:
-        return CorDelphi(10853917);
+        return QColor(0x1D, 0x9E, 0xA5); // 10853917 as the suite stores it (0x00BBGGRR)
     }
     return QColor();
 }

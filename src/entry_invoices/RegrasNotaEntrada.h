@@ -9,9 +9,6 @@ enum class FiltroNotaEntrada { Servico, Automatica, Canceladas, Denegadas };
 // The condition that takes the place of "/*FILTRO*/" in the list's statement.
 QString CondicaoFiltroNotaEntrada(FiltroNotaEntrada filtro);
 
-// A colour given as the platform's colour number (blue in the high byte, red in the low one).
-QColor CorDelphi(int cor);
-
 // The colour of a filter's radio button and of the rows it lists.
 QColor CorFiltroNotaEntrada(FiltroNotaEntrada filtro);
 

@@ -143,6 +143,22 @@ bool SituacaoAtiva(const QString& situacao)
     throw platform::Abort();
 }
 
+// A window used once: created into its instance, used and released, also when the use raises.
+template <class T, class F> void UsaELibera(QPointer<T>& instancia, F&& usa)
+{
+    ui::CreateForm(instancia);
+    struct Libera
+    {
+        QPointer<T>& janela;
+        ~Libera()
+        {
+            if (janela)
+                janela->Free();
+        }
+    } libera{instancia};
+    usa(*instancia);
+}
+
 QString CalculoFaturamento()
 {
     return BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString();
@@ -361,27 +377,20 @@ void TF_NotaEntrada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Col
 
 void TF_NotaEntrada::AbreDetalhe(Operacao operacao)
 {
-    ui::CreateForm(F_NotaEntradaDetalhe);
-    struct Libera
-    {
-        ~Libera()
-        {
-            if (F_NotaEntradaDetalhe)
-                F_NotaEntradaDetalhe->Free();
+    UsaELibera(F_NotaEntradaDetalhe, [this, operacao](TF_NotaEntradaDetalhe& detalhe) {
+        detalhe.Vincula(DS_MainTable);
+        switch (operacao) {
+        case Operacao::Novo:
+            detalhe.NovoRegistro(*MainTable);
+            break;
+        case Operacao::Altera:
+            detalhe.AlteraRegistro(*MainTable);
+            break;
+        case Operacao::Exclui:
+            detalhe.ExcluiRegistro(*MainTable, true, 0);
+            break;
         }
-    } libera;
-    F_NotaEntradaDetalhe->Vincula(DS_MainTable);
-    switch (operacao) {
-    case Operacao::Novo:
-        F_NotaEntradaDetalhe->NovoRegistro(*MainTable);
-        break;
-    case Operacao::Altera:
-        F_NotaEntradaDetalhe->AlteraRegistro(*MainTable);
-        break;
-    case Operacao::Exclui:
-        F_NotaEntradaDetalhe->ExcluiRegistro(*MainTable, true, 0);
-        break;
-    }
+    });
 }
 
 void TF_NotaEntrada::B_NovoClick()
@@ -628,4 +637,9 @@ int TF_NotaEntrada::VerificaDestacaFunrural()
     if (pecuarista->IsEmpty())
         return destaca;
     return pecuarista->FieldByName(QStringLiteral("DESTACA_FUNRURAL"))->AsInteger();
+}
+
+void MostraNotasFiscaisEntrada()
+{
+    UsaELibera(F_NotaEntrada, [](TF_NotaEntrada& lista) { lista.ShowModal(); });
 }

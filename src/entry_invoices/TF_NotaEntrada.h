@@ -86,3 +86,6 @@ private:
 };
 
 extern QPointer<TF_NotaEntrada> F_NotaEntrada;
+
+// Shows the list modally as a window of its own and releases it afterwards.
+void MostraNotasFiscaisEntrada();

@@ -15,6 +15,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
+#include "settlement/TF_FaturamentoEntrada.h"
 
 #include <QDate>
 #include <QRadioButton>
@@ -87,7 +88,7 @@ TEST_F(NotaEntradaFixture, GridPaintsEachRowInTheColourOfItsState)
     w.RbDenegadas->click();
     ui::CellStyle estilo;
     w.DBGrid1->OnDrawCell(ui::GridRow(w.MainTable, 0), *w.DBGrid1->Columns(0), estilo);
-    EXPECT_EQ(estilo.Foreground, CorDelphi(10853917));
+    EXPECT_EQ(estilo.Foreground, QColor(0x1D, 0x9E, 0xA5));
 }
 
 TEST_F(NotaEntradaFixture, CompanyBoxShowsTheCodeWithItsMaskAndTheName)
@@ -161,40 +162,59 @@ TEST(NotaEntradaAjuste, NumberEndingInSixZerosMovesOnByOne)
     }
 }
 
-TEST(NotaEntradaDemo, ListOnTheDemoDatabase)
+TEST(NotaEntradaDemo, ListFromTheMainWindowOnTheDemoDatabase)
 {
     TestDb db;
     database::LoadDemo(db.session());
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     ScriptedDialogs dialogs;
-    ui::CreateForm(F_NotaEntrada);
-    F_NotaEntrada->resize(1100, 520);
-    F_NotaEntrada->Show();
-    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
-    const struct
-    {
-        BotaoRadio* radio;
-        int linhas;
-        const char* arquivo;
-    } filtros[] = {
-        {F_NotaEntrada->RadioButton2, 2, "NotaEntradaAutomatica.png"},
-        {F_NotaEntrada->RadioButton3, 2, "NotaEntradaCanceladas.png"},
-        {F_NotaEntrada->RbDenegadas, 1, "NotaEntradaDenegadas.png"},
-        {F_NotaEntrada->RadioButton1, 2, "NotaEntrada.png"},
-    };
-    for (const auto& f : filtros) {
-        SCOPED_TRACE(f.arquivo);
-        f.radio->click();
-        EXPECT_EQ(F_NotaEntrada->MainTable->RecordCount(), f.linhas);
-        EXPECT_TRUE(ui::SaveScreenshot(*F_NotaEntrada, QString::fromLatin1(f.arquivo)));
-    }
     ModalDriver modal;
+    ui::CreateForm(F_FaturamentoEntrada);
+    F_FaturamentoEntrada->resize(1200, 600);
+    F_FaturamentoEntrada->Show();
+    auto* entrada = F_FaturamentoEntrada->findChild<ui::SpeedButton*>(QStringLiteral("B_NotasEntrada"));
+    ASSERT_TRUE(entrada);
+    EXPECT_TRUE(entrada->isVisibleTo(F_FaturamentoEntrada));
+    EXPECT_EQ(entrada->Caption(), QStringLiteral("Notas Fiscais de Entrada"));
+    EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoEntrada, QStringLiteral("FaturamentoEntradaNotas.png")));
+
+    modal.On<TF_NotaEntrada>([](TF_NotaEntrada& w) {
+        EXPECT_EQ(&w, F_NotaEntrada.data());
+        w.resize(1100, 520);
+        const struct
+        {
+            BotaoRadio* radio;
+            QStringList numeros;
+            const char* arquivo;
+        } filtros[] = {
+            {w.RadioButton2, {"4", "3"}, "NotaEntradaAutomatica.png"},
+            {w.RadioButton3, {"5", "1179"}, "NotaEntradaCanceladas.png"},
+            {w.RbDenegadas, {"2"}, "NotaEntradaDenegadas.png"},
+            {w.RadioButton1, {"342", "1187"}, "NotaEntrada.png"},
+        };
+        for (const auto& f : filtros) {
+            SCOPED_TRACE(f.arquivo);
+            f.radio->click();
+            QStringList numeros;
+            for (w.MainTable->First(); !w.MainTable->Eof(); w.MainTable->Next())
+                numeros << w.MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString();
+            w.MainTable->First();
+            EXPECT_EQ(numeros, f.numeros);
+            EXPECT_TRUE(ui::SaveScreenshot(w, QString::fromLatin1(f.arquivo)));
+        }
+        w.B_Altera->Click();
+        w.B_Sair->Click();
+    });
     modal.On<TF_NotaEntradaDetalhe>([](TF_NotaEntradaDetalhe& d) {
+        EXPECT_EQ(d.DBEditNotaEntrada->text(), QStringLiteral("342"));
         EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("NotaEntradaDetalhe.png")));
         d.B_Sair->Click();
     });
-    F_NotaEntrada->B_Altera->Click();
-    F_NotaEntrada->Free();
+    entrada->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_TRUE(F_NotaEntrada.isNull()) << "released after showing";
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
+    F_FaturamentoEntrada->Free();
 }
 
 TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothing)
