@@ -1,5 +1,6 @@
 #include "settlement/TF_FaturamentoEntrada.h"
 
+#include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/RotinasBanco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -13,6 +14,7 @@
 #include "settlement/TF_FaturamentoEntrada_Consultas.h"
 #include "settlement/TF_FaturamentoPesquisa.h"
 
+#include <QHBoxLayout>
 #include <QKeySequence>
 
 QPointer<TF_FaturamentoEntrada> F_FaturamentoEntrada;
@@ -94,6 +96,16 @@ TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(o
     Atalhos1->SetEnabled(false);
     Atalhos1->OnClick = [this] { Atalhos1Click(); };
     B_Pesquisa_Principal->OnClick = [this] { B_Pesquisa_PrincipalClick(); };
+    // The entry-invoice list has no other way in from the module's entry point.
+    auto* notasEntrada = new ui::SpeedButton(ToolBar1, QStringLiteral("B_NotasEntrada"),
+                                             QStringLiteral("Notas Fiscais de Entrada"),
+                                             QStringLiteral("Notas Fiscais de Entrada"));
+    notasEntrada->SetFlat(true);
+    notasEntrada->OnClick = [] { MostraNotasFiscaisEntrada(); };
+    if (auto* linha = qobject_cast<QHBoxLayout*>(ToolBar1->layout())) {
+        linha->removeWidget(notasEntrada);
+        linha->insertWidget(linha->indexOf(ToolButton2), notasEntrada);
+    }
 
     CheckBox1 = new ui::CheckBox(Panel1, QStringLiteral("CheckBox1"), QStringLiteral("Visualizar Todos"));
     CheckBox1->SetBounds(450, 6, 160, 20);
