@@ -8,6 +8,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
@@ -327,7 +328,33 @@ void TF_FaturamentoDetalhe::Atalhos1Click()
 
 void TF_FaturamentoDetalhe::B_GravaClick()
 {
-    // "&Detalhes" opens the purchase order; this window saves nothing of its own.
+    // "&Detalhes": the purchase order in its detail window, through the order list driven hidden
+    // for this one order; this window saves nothing of its own.
+    ui::CreateForm(F_OrdemCompra);
+    try {
+        db::Query& lista = *F_OrdemCompra->MainTable;
+        lista.Close();
+        for (int i = 0; i < lista.ParamCount(); ++i)
+            lista.Params(i)->AsInteger = 0;
+        for (int i = 2; i <= 6; ++i)
+            lista.ParamByName(QStringLiteral("SITUACAO%1").arg(i))->AsString = QString();
+        lista.ParamByName(QStringLiteral("SITUACAO1"))->AsString = QStringLiteral("RE");
+        lista.ParamByName(QStringLiteral("EMPRESA"))->AsFloat = Empresa();
+        lista.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO"))->AsFloat = Ordem(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
+        lista.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat = OrdemCompra();
+        const QDateTime hoje = RetornaDataHoraServidor().date().startOfDay();
+        lista.ParamByName(QStringLiteral("DATA_INICIO"))->AsDateTime = hoje;
+        lista.ParamByName(QStringLiteral("DATA_FIM"))->AsDateTime = hoje;
+        lista.Open();
+        F_OrdemCompra->form = QStringLiteral("F");
+        F_OrdemCompra->B_Altera->Click();
+    } catch (...) {
+        if (F_OrdemCompra)
+            F_OrdemCompra->Free();
+        throw;
+    }
+    if (F_OrdemCompra)
+        F_OrdemCompra->Free();
 }
 
 void TF_FaturamentoDetalhe::B_SairClick()

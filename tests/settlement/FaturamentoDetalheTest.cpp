@@ -14,6 +14,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
@@ -167,6 +168,20 @@ TEST_F(FaturamentoDetalhe, DetailOfTheMainWindowOpensTheSettlementOfItsOrder)
     EXPECT_EQ(pecuarista, QStringLiteral("João Batista Ferreira"));
     EXPECT_TRUE(F_FaturamentoDetalhe.isNull());
     F_FaturamentoEntrada->Free();
+}
+
+TEST_F(FaturamentoDetalhe, DetailsOpenThePurchaseOrder)
+{
+    TF_FaturamentoDetalhe& w = Janela(403);
+    ModalDriver modal;
+    QString numero;
+    modal.On<TF_OrdemCompraDetalhe>([&numero](TF_OrdemCompraDetalhe& d) {
+        numero = d.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsString();
+        d.B_Sair->Click();
+    });
+    w.B_Grava->Click();
+    EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_OrdemCompraDetalhe")});
+    EXPECT_EQ(numero, QStringLiteral("403")) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
 }
 
 TEST_F(FaturamentoDetalhe, NewAlterAndDeleteRefuseWithTheirMessages)
