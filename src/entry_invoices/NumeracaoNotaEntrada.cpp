@@ -1,23 +1,14 @@
 #include "entry_invoices/NumeracaoNotaEntrada.h"
 
+#include "entry_invoices/ConsultaParametros.h"
+
 #include "framework/RotinasBanco.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 
-#include <memory>
 
 namespace {
-
-std::unique_ptr<db::Query> Abre(const QString& sql, const QVariantMap& binds)
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
 
 QVariant PrimeiroValor(db::Query& q)
 {
@@ -29,14 +20,14 @@ QVariant PrimeiroValor(db::Query& q)
 QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente, const QString& tipoNota)
 {
     const QVariant empresa = codigoEmpresa;
-    auto parametros = Abre(QStringLiteral(R"(SELECT /*PRG# 3336*/ CONTROLA_NUMERACAO_NOTA, ESPECIE_MATERIA_PRIMA,
+    auto parametros = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ CONTROLA_NUMERACAO_NOTA, ESPECIE_MATERIA_PRIMA,
        SERIE_MATERIA_PRIMA
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
                            {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
 
     if (utilizaNfe == 1 && tipoAmbiente == 1) {
-        auto numero = Abre(QStringLiteral("SELECT /*PRG #4486*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,"
+        auto numero = ConsultaAberta(QStringLiteral("SELECT /*PRG #4486*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,"
                                           "NVL(:TIPO, 'NE')) NUMERO_NOTA FROM DUAL"),
                            {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("TIPO"), tipoNota}});
         return PrimeiroValor(*numero);
@@ -49,7 +40,7 @@ QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente,
         !parametros->IsEmpty() &&
         parametros->FieldByName(QStringLiteral("CONTROLA_NUMERACAO_NOTA"))->AsFloat() != 0;
     if (!metodoC && controla) {
-        auto numero = Abre(QStringLiteral(R"(SELECT /*PRG #1754*/ nvl(MAX(nota_saida),0) + 1 NUMERO_NOTA
+        auto numero = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG #1754*/ nvl(MAX(nota_saida),0) + 1 NUMERO_NOTA
   FROM (SELECT MAX(S.NOTA_SAIDA) NOTA_SAIDA
           FROM TARVO_MAT.NOTA_SAIDA S
          WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
@@ -70,7 +61,7 @@ QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente,
         return PrimeiroValor(*numero);
     }
 
-    auto sequencia = Abre(QStringLiteral(R"(SELECT /*PRG# 3337*/ MAX(N.NOTA_ENTRADA + 1) NUMERO_NOTA
+    auto sequencia = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ MAX(N.NOTA_ENTRADA + 1) NUMERO_NOTA
   FROM TARVO_MAT.NOTA_ENTRADA N
   JOIN TARVO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND P.SERIE = N.SERIE
  WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA

@@ -1,5 +1,6 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 
+#include "entry_invoices/ConsultaParametros.h"
 #include "entry_invoices/NumeracaoNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/RotinasBanco.h"
@@ -116,16 +117,6 @@ const char* const kModify = R"(UPDATE /*PRG# 3336*/ TARVO_MAT.NOTA_ENTRADA
 
 const char* const kDelete = R"(DELETE /*PRG# 3336*/ FROM TARVO_MAT.NOTA_ENTRADA
  WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA)";
-
-std::unique_ptr<db::Query> Consulta(const QString& sql, const QVariantMap& binds = {})
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
 
 bool Nulo(const QVariant& v)
 {
@@ -266,7 +257,7 @@ void TF_NotaEntrada::AbreParametros()
 void TF_NotaEntrada::FormShow()
 {
     TCF_NotaEntrada::FormShow();
-    auto nfe = Consulta(QStringLiteral(R"(SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR
+    auto nfe = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
                         {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa()}});
@@ -421,7 +412,7 @@ void TF_NotaEntrada::MainTableAfterInsert()
     auto f = [&t](const char* nome) { return t.FieldByName(QString::fromLatin1(nome)); };
     const double empresa = EmpresaSelecionada();
 
-    auto vendas = Consulta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ESPECIE_MATERIA_PRIMA, SERIE_MATERIA_PRIMA
+    auto vendas = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ESPECIE_MATERIA_PRIMA, SERIE_MATERIA_PRIMA
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
                            {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
@@ -512,7 +503,7 @@ void TF_NotaEntrada::MainTableBeforePost()
 
     // 2. The same number twice.
     if (calculo == QLatin1String("METODO_C") && inserindo) {
-        auto duplicada = Consulta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
+        auto duplicada = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
   FROM TARVO_MAT.NOTA_ENTRADA
  WHERE NOTA_ENTRADA = :NOTA_ENTRADA
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA
@@ -530,7 +521,7 @@ void TF_NotaEntrada::MainTableBeforePost()
     // 3. The invoice's state is the property's.
     if ((calculo == QLatin1String("METODO_C") || calculo == QLatin1String("METODO_F")) && F_NotaEntradaDetalhe &&
         !F_NotaEntradaDetalhe->DBEditPropriedade->text().trimmed().isEmpty()) {
-        auto uf = Consulta(QStringLiteral(R"(SELECT /*PRG# 3336*/ TRIM(CI.UF) UF
+        auto uf = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ TRIM(CI.UF) UF
   FROM TARVO_PEC.PROPRIEDADE_RURAL P
   LEFT JOIN TARVO_FIN.CEP CE ON CE.CEP = P.CEP
   LEFT JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = CE.ID_CIDADE
@@ -545,7 +536,7 @@ void TF_NotaEntrada::MainTableBeforePost()
         const int centro = Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
         const int objetos = Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
         if (objetos >= 1) {
-            auto permitido = Consulta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
+            auto permitido = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
   FROM TARVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO
   JOIN TARVO_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO
  WHERE CO.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL
@@ -561,7 +552,7 @@ void TF_NotaEntrada::MainTableBeforePost()
         if (centro == 0 && !f("CODIGO_OBJETO_CUSTO")->IsNull())
             f("CODIGO_OBJETO_CUSTO")->Clear();
         if (!f("CODIGO_EMPENHO")->IsNull()) {
-            auto conta = Consulta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
+            auto conta = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
   FROM TARVO_GER.EMPENHO EM
   JOIN TARVO_FIS.CONTA_CONTABIL C ON C.CONTA = EM.CODIGO_EMPENHO
  WHERE EM.CODIGO_EMPENHO = :CODIGO_EMPENHO
@@ -580,7 +571,7 @@ void TF_NotaEntrada::MainTableBeforePost()
     }
 
     // 5. An inactive (or unknown) category.
-    auto categoria = Consulta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ATIVA
+    auto categoria = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ATIVA
   FROM TARVO_MAT.CATEGORIA_NOTA_ENTRADA
  WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA)"),
                               {{QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
@@ -628,7 +619,7 @@ int TF_NotaEntrada::VerificaDestacaFunrural()
     if (destaca == 1)
         return 1;
     db::Query* nota = Q_Impressao_Nota->Active() ? Q_Impressao_Nota : MainTable;
-    auto pecuarista = Consulta(QStringLiteral(R"(SELECT /*PRG#3321*/ NVL(P.DESTACA_FUNRURAL, 0) DESTACA_FUNRURAL
+    auto pecuarista = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG#3321*/ NVL(P.DESTACA_FUNRURAL, 0) DESTACA_FUNRURAL
   FROM TARVO_PEC.PECUARISTA P
   JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE
  WHERE E.CODIGO_ENTIDADE = :CODIGO_FORNECEDOR)"),

@@ -338,3 +338,24 @@ TEST_F(NotaEntradaFixture, AccountWithOneCostObjectFillsAndLocksIt)
     EXPECT_TRUE(F_NotaEntradaDetalhe->DBEditObjetoCusto->ReadOnly());
     t.Cancel();
 }
+
+TEST_F(NotaEntradaFixture, FunruralIsPrintedByTheCompanyOrElseByTheProducer)
+{
+    TF_NotaEntrada& w = Lista();
+    const struct
+    {
+        int empresa;
+        const char* produtor; // DESTACA_FUNRURAL of the supplier's producer row; null: no row
+        int resultado;
+    } casos[] = {{1, "0", 1}, {0, "1", 1}, {0, "0", 0}, {0, nullptr, 0}, {1, nullptr, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.empresa << "/" << (c.produtor ? c.produtor : "none"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET DESTACA_FUNRURAL_NOTA = :D"),
+                {{QStringLiteral("D"), c.empresa}});
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PECUARISTA"));
+        if (c.produtor)
+            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, DESTACA_FUNRURAL) VALUES (1001, :D)"),
+                    {{QStringLiteral("D"), QString::fromLatin1(c.produtor).toInt()}});
+        EXPECT_EQ(w.VerificaDestacaFunrural(), c.resultado);
+    }
+}
