@@ -477,16 +477,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
 
     MontaConsultasTabelaDesconto();
 
-    Q_AcertoContasBancarias = consulta(
-        "Q_AcertoContasBancarias",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ A.ID_ACERTO_CONTA_BANCARIA, A.ID_ORDEM_COMPRA_GADO, A.ID_CONTA_CORRENTE_ENTIDADE,
-       C.CODIGO_BANCO, C.AGENCIA, C.DIGITO_AGENCIA, C.CONTA, C.DIGITO_CONTA, C.NOME, C.CNPJ_CPF_FAVORECIDO
-  FROM TARVO_PEC.ACERTO_CONTA_BANCARIA A
-  JOIN TARVO_FIN.CONTA_CORRENTE_ENTIDADE C ON C.ID_CONTA_CORRENTE_ENTIDADE = A.ID_CONTA_CORRENTE_ENTIDADE
- WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
- ORDER BY A.ID_ACERTO_CONTA_BANCARIA)"));
-    DS_AcertoContasBancarias = fonte(Q_AcertoContasBancarias, "DS_AcertoContasBancarias");
+    MontaConsultasContasBancarias();
 
     MontaConsultasMonitoramento();
 
@@ -948,21 +939,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridLoteAbatePreco->AddColumn(QStringLiteral("VALOR_DESCONTO_FUNRURAL"), QStringLiteral("Funrural"),
                                     80);
 
-    ui::ToolBar* barraContas = new ui::ToolBar(tabContaBancaria, QStringLiteral("ToolBarContas"));
-    barraContas->SetAlign(ui::Align::alTop);
-    btnIncluirConta =
-        new ui::SpeedButton(barraContas, QStringLiteral("btnIncluirConta"), QStringLiteral("Incluir"));
-    btnExcluirConta =
-        new ui::SpeedButton(barraContas, QStringLiteral("btnExcluirConta"), QStringLiteral("Excluir"));
-    barraContas->AddControl(btnIncluirConta);
-    barraContas->AddControl(btnExcluirConta);
-    DBGridContasBancarias =
-        grade(tabContaBancaria, QStringLiteral("DBGridContasBancarias"), DS_AcertoContasBancarias);
-    DBGridContasBancarias->AddColumn(QStringLiteral("CODIGO_BANCO"), QStringLiteral("Banco"), 60);
-    DBGridContasBancarias->AddColumn(QStringLiteral("AGENCIA"), QStringLiteral("Agência"), 70);
-    DBGridContasBancarias->AddColumn(QStringLiteral("CONTA"), QStringLiteral("Conta"), 90);
-    DBGridContasBancarias->AddColumn(QStringLiteral("NOME"), QStringLiteral("Favorecido"), 220);
-    DBGridContasBancarias->SetReadOnly(true);
+    MontaPaginaContasBancarias();
 
     rotulo(tabApiIntegracao, QStringLiteral("LabelOrdemOrigem"), QStringLiteral("Ordem Compra Origem"), 6, 6);
     DBEditOrdemOrigem = campo(tabApiIntegracao, QStringLiteral("DBEditOrdemOrigem"), DS_OrdemCompra,
@@ -1531,8 +1508,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     DigitaValorComissao();
     tabContaBancaria->SetTabVisible(ParametroCompra(QStringLiteral("CONTA_BANCARIA_FAVORECIDO")) == 1);
     reabre(Q_AcertoContasBancarias, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
-    btnIncluirConta->SetEnabled(true);
-    btnExcluirConta->SetEnabled(true);
+    btn_NovoContaBancaria->SetEnabled(true);
+    btn_ExcluiContaBancaria->SetEnabled(true);
 
     // 24-26
     if (modo == QLatin1String("F"))

@@ -260,8 +260,8 @@ public:
     ui::Label* lblFunrural;
     ui::Label* lblFunruralDescricao;
     // Contas Bancárias
-    ui::SpeedButton* btnIncluirConta;
-    ui::SpeedButton* btnExcluirConta;
+    ui::SpeedButton* btn_NovoContaBancaria;
+    ui::SpeedButton* btn_ExcluiContaBancaria;
     ui::DbGrid* DBGridContasBancarias;
     // API Integração
     ui::DBEdit* DBEditOrdemOrigem;
@@ -317,6 +317,7 @@ public:
     db::Query* Q_TabelaDesconto;
     db::DataSource* DS_TabelaDesconto;
     db::Query* Q_AcertoContasBancarias;
+    db::UpdateSql* UpdAcertoContasBancarias;
     db::DataSource* DS_AcertoContasBancarias;
     db::Query* Q_OrdemCompraMonitoramento;
     db::UpdateSql* Upd_OrdemCompraMonitoramento;
@@ -444,6 +445,14 @@ public:
     void Q_OrdemCompraMonitoramentoAfterScroll();
     void AbreArquivoRetornoMonitoramento();
 
+    // Payee bank accounts (TF_OrdemCompraDetalhe_ContasBancarias.cpp).
+    void btn_NovoContaBancariaClick();
+    void btn_ExcluiContaBancariaClick();
+    // False when the entity has that account registered as inactive.
+    bool ValidaContaFavorecido(double CodEntidade, double Banco, const QString& Agencia, const QString& Conta);
+    void Q_AcertoContasBancariasAfterInsert();
+    void Q_AcertoContasBancariasBeforePost();
+
     // What the rules read, gathered from the order, the settings and the database.
     TCondicoesOrdem CondicoesOrdem(db::Query& M_Table);
     TControlesOrdem ControlesAtuais() const;
@@ -524,6 +533,9 @@ private:
     void ReabreTabelaDesconto();
     // The item's price situation by the company's rule; refuses with its message.
     void RegraPrecoItem(db::Query& item);
+
+    void MontaConsultasContasBancarias();
+    void MontaPaginaContasBancarias();
 
     // Header wiring, its queries and the steps the exits share.
     void MontaConsultasCabecalho();
