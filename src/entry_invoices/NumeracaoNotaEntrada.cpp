@@ -7,7 +7,6 @@
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 
-
 namespace {
 
 QVariant PrimeiroValor(db::Query& q)
@@ -20,27 +19,29 @@ QVariant PrimeiroValor(db::Query& q)
 QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente, const QString& tipoNota)
 {
     const QVariant empresa = codigoEmpresa;
-    auto parametros = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ CONTROLA_NUMERACAO_NOTA, ESPECIE_MATERIA_PRIMA,
+    auto parametros =
+        ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ CONTROLA_NUMERACAO_NOTA, ESPECIE_MATERIA_PRIMA,
        SERIE_MATERIA_PRIMA
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-                           {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+                       {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
 
     if (utilizaNfe == 1 && tipoAmbiente == 1) {
-        auto numero = ConsultaAberta(QStringLiteral("SELECT /*PRG #4486*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,"
+        auto numero =
+            ConsultaAberta(QStringLiteral("SELECT /*PRG #4486*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,"
                                           "NVL(:TIPO, 'NE')) NUMERO_NOTA FROM DUAL"),
                            {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("TIPO"), tipoNota}});
         return PrimeiroValor(*numero);
     }
 
     // A missing setting differs from every value, so only a stored "METODO_C" counts as one.
-    const bool metodoC = BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString() ==
-                         QLatin1String("METODO_C");
-    const bool controla =
-        !parametros->IsEmpty() &&
-        parametros->FieldByName(QStringLiteral("CONTROLA_NUMERACAO_NOTA"))->AsFloat() != 0;
+    const bool metodoC =
+        BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C");
+    const bool controla = !parametros->IsEmpty() &&
+                          parametros->FieldByName(QStringLiteral("CONTROLA_NUMERACAO_NOTA"))->AsFloat() != 0;
     if (!metodoC && controla) {
-        auto numero = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG #1754*/ nvl(MAX(nota_saida),0) + 1 NUMERO_NOTA
+        auto numero =
+            ConsultaAberta(QStringLiteral(R"(SELECT /*PRG #1754*/ nvl(MAX(nota_saida),0) + 1 NUMERO_NOTA
   FROM (SELECT MAX(S.NOTA_SAIDA) NOTA_SAIDA
           FROM TARVO_MAT.NOTA_SAIDA S
          WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
@@ -71,7 +72,7 @@ QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente,
                           WHERE U.CODIGO_EMPRESA = N.CODIGO_EMPRESA
                             AND U.SERIE = N.SERIE
                             AND U.ORIGEM IN ('F', 'E', 'D')))"),
-                          {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+                                    {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
     return PrimeiroValor(*sequencia);
 }
 

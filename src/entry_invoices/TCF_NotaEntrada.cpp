@@ -15,8 +15,9 @@ TCF_NotaEntrada::TCF_NotaEntrada(QWidget* owner) : TF_EntryGrid5(owner)
     resize(900, 560);
     B_Pesquisa_Principal->SetCaption(QStringLiteral("F&rete"));
     B_Pesquisa_Principal->SetVisible(true);
-    SpeedButton2 = new ui::SpeedButton(ToolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("&Cancela Nota"),
-                                       QStringLiteral("Cancela o registro corrente"));
+    SpeedButton2 =
+        new ui::SpeedButton(ToolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("&Cancela Nota"),
+                            QStringLiteral("Cancela o registro corrente"));
     SpeedButton2->SetFlat(true);
     // Beside the delete button rather than after "Sair".
     if (auto* linha = qobject_cast<QHBoxLayout*>(ToolBar1->layout())) {
@@ -57,11 +58,14 @@ TCF_NotaEntrada::TCF_NotaEntrada(QWidget* owner) : TF_EntryGrid5(owner)
         return r;
     };
     RadioButton1 = radio("RadioButton1", "Serviço", CorFiltroNotaEntrada(FiltroNotaEntrada::Servico), 356);
-    RadioButton2 = radio("RadioButton2", "Automática", CorFiltroNotaEntrada(FiltroNotaEntrada::Automatica), 446);
-    RadioButton3 = radio("RadioButton3", "Canceladas", CorFiltroNotaEntrada(FiltroNotaEntrada::Canceladas), 556);
+    RadioButton2 =
+        radio("RadioButton2", "Automática", CorFiltroNotaEntrada(FiltroNotaEntrada::Automatica), 446);
+    RadioButton3 =
+        radio("RadioButton3", "Canceladas", CorFiltroNotaEntrada(FiltroNotaEntrada::Canceladas), 556);
     RbDenegadas = radio("RbDenegadas", "Denegadas", CorFiltroNotaEntrada(FiltroNotaEntrada::Denegadas), 666);
     RadioButton1->SetChecked(true);
-    CheckBox1 = new ui::CheckBox(Panel1, QStringLiteral("CheckBox1"), QStringLiteral("Imprimir Somente Espelho"));
+    CheckBox1 =
+        new ui::CheckBox(Panel1, QStringLiteral("CheckBox1"), QStringLiteral("Imprimir Somente Espelho"));
     CheckBox1->adjustSize();
     CheckBox1->SetBounds(770, 22, CheckBox1->width() + 4, 20);
 

@@ -120,7 +120,8 @@ const char* const kDelete = R"(DELETE /*PRG# 3336*/ FROM TARVO_MAT.NOTA_ENTRADA
 
 bool Nulo(const QVariant& v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+    return !v.isValid() || v.isNull() ||
+           (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
 bool SituacaoAtiva(const QString& situacao)
@@ -257,10 +258,11 @@ void TF_NotaEntrada::AbreParametros()
 void TF_NotaEntrada::FormShow()
 {
     TCF_NotaEntrada::FormShow();
-    auto nfe = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR
+    auto nfe = ConsultaAberta(
+        QStringLiteral(R"(SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-                        {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa()}});
+        {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa()}});
     utiliza_nfe = nfe->FieldByName(QStringLiteral("UTILIZA_NFE"))->AsInteger();
     tipo_ambiente = nfe->FieldByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE"))->AsInteger();
     tipo_emissor = nfe->FieldByName(QStringLiteral("TIPO_EMISSOR"))->AsInteger();
@@ -321,8 +323,8 @@ void TF_NotaEntrada::DBLookupComboBox1CloseUp()
 void TF_NotaEntrada::MainTableAfterOpen()
 {
     TCF_NotaEntrada::MainTableAfterOpen();
-    for (const char* nome : {"TOTAL_PRODUTOS", "DESCONTOS", "FRETE", "DESPESAS_ACESSORIAS", "VALOR_TOTAL", "VALOR_IPI",
-                             "PESO_BRUTO", "PESO_LIQUIDO"})
+    for (const char* nome : {"TOTAL_PRODUTOS", "DESCONTOS", "FRETE", "DESPESAS_ACESSORIAS", "VALOR_TOTAL",
+                             "VALOR_IPI", "PESO_BRUTO", "PESO_LIQUIDO"})
         if (db::Field* f = MainTable->FindField(QString::fromLatin1(nome)))
             f->DisplayFormat = QStringLiteral("###,###,##0.00");
     // The embedded engine loses the date type of a computed column read through the outer
@@ -331,7 +333,8 @@ void TF_NotaEntrada::MainTableAfterOpen()
         db::Field* f = MainTable->FindField(QString::fromLatin1(nome));
         if (f && f->DataType() != db::FieldType::DateTime)
             f->OnGetText = [](db::Field& campo, QString& texto, bool) {
-                texto = campo.IsNull() ? QString() : campo.AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+                texto = campo.IsNull() ? QString()
+                                       : campo.AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
             };
     }
     AtivaBotoesLinha();
@@ -354,10 +357,12 @@ void TF_NotaEntrada::AtivaBotoesLinha()
     Exclui1->SetEnabled(B_Exclui->Enabled());
 }
 
-void TF_NotaEntrada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style)
+void TF_NotaEntrada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column,
+                                           ui::CellStyle& style)
 {
     (void)column;
-    const bool selecionada = DBGrid1->hasFocus() && (row.IsCurrent() || DBGrid1->SelectedRows().contains(row.Row()));
+    const bool selecionada =
+        DBGrid1->hasFocus() && (row.IsCurrent() || DBGrid1->SelectedRows().contains(row.Row()));
     const QColor cor = CorLinhaNotaEntrada(selecionada, row.Value(QStringLiteral("AUTOMATICA")).toInt(),
                                            row.Text(QStringLiteral("SITUACAO")));
     if (cor.isValid())
@@ -412,10 +417,11 @@ void TF_NotaEntrada::MainTableAfterInsert()
     auto f = [&t](const char* nome) { return t.FieldByName(QString::fromLatin1(nome)); };
     const double empresa = EmpresaSelecionada();
 
-    auto vendas = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ESPECIE_MATERIA_PRIMA, SERIE_MATERIA_PRIMA
+    auto vendas =
+        ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ESPECIE_MATERIA_PRIMA, SERIE_MATERIA_PRIMA
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-                           {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+                       {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
     f("ESPECIE")->Value = vendas->FieldByName(QStringLiteral("ESPECIE_MATERIA_PRIMA"))->Value();
     f("SERIE")->Value = vendas->FieldByName(QStringLiteral("SERIE_MATERIA_PRIMA"))->Value();
 
@@ -434,17 +440,19 @@ void TF_NotaEntrada::MainTableAfterInsert()
     f("DATA_EMISSAO")->AsDateTime = hoje;
     f("ORIGEM")->AsString = QStringLiteral("F");
 
-    for (const char* nome : {"TOTAL_PRODUTOS", "DESCONTOS", "FRETE", "DESPESAS_ACESSORIAS", "VALOR_IPI", "VALOR_TOTAL",
-                             "COMPLEMENTO"})
+    for (const char* nome : {"TOTAL_PRODUTOS", "DESCONTOS", "FRETE", "DESPESAS_ACESSORIAS", "VALOR_IPI",
+                             "VALOR_TOTAL", "COMPLEMENTO"})
         f(nome)->AsFloat = 0;
     f("SENHA")->AsFloat = ProximoSequencial(QStringLiteral("TARVO_MAT.SQ_SENHA_NOTA"));
     f("CODIGO_INDICE")->AsInteger = 1;
     f("TIPO_FRETE")->AsString = QStringLiteral("F");
 
     AbreParametros();
-    f("SEQUENCIAL_CATEGORIA_ENTRADA")->Value = Q_Parametros->FieldByName(QStringLiteral("CATEGORIA_A_PRAZO"))->Value();
+    f("SEQUENCIAL_CATEGORIA_ENTRADA")->Value =
+        Q_Parametros->FieldByName(QStringLiteral("CATEGORIA_A_PRAZO"))->Value();
     f("OBSERVACOES")->Value = Q_Parametros->FieldByName(QStringLiteral("OBSERVACAO_CORPO_NOTA"))->Value();
-    f("OBSERVACOES_ADICIONAIS")->Value = Q_Parametros->FieldByName(QStringLiteral("OBSERVACAO_ADICIONAL"))->Value();
+    f("OBSERVACOES_ADICIONAIS")->Value =
+        Q_Parametros->FieldByName(QStringLiteral("OBSERVACAO_ADICIONAL"))->Value();
     f("ACERTO_PESSOA_JURIDICA")->AsInteger = 0;
     if (RadioButton1->Checked())
         f("IMPRESSAO_BASE_ICMS")->AsInteger = 0;
@@ -510,18 +518,19 @@ void TF_NotaEntrada::MainTableBeforePost()
    AND ESPECIE = :ESPECIE
    AND SERIE = :SERIE
    AND ORIGEM = 'F')"),
-                                  {{QStringLiteral("NOTA_ENTRADA"), f("NOTA_ENTRADA")->Value()},
-                                   {QStringLiteral("CODIGO_EMPRESA"), f("CODIGO_EMPRESA")->Value()},
-                                   {QStringLiteral("ESPECIE"), f("ESPECIE")->Value()},
-                                   {QStringLiteral("SERIE"), f("SERIE")->Value()}});
+                                        {{QStringLiteral("NOTA_ENTRADA"), f("NOTA_ENTRADA")->Value()},
+                                         {QStringLiteral("CODIGO_EMPRESA"), f("CODIGO_EMPRESA")->Value()},
+                                         {QStringLiteral("ESPECIE"), f("ESPECIE")->Value()},
+                                         {QStringLiteral("SERIE"), f("SERIE")->Value()}});
         if (duplicada->FieldByName(QStringLiteral("CONTADOR"))->AsInteger() != 0)
             Recusa(QStringLiteral("Nota de Entrada já Cadastrada!!"), ui::mtWarning);
     }
 
     // 3. The invoice's state is the property's.
-    if ((calculo == QLatin1String("METODO_C") || calculo == QLatin1String("METODO_F")) && F_NotaEntradaDetalhe &&
-        !F_NotaEntradaDetalhe->DBEditPropriedade->text().trimmed().isEmpty()) {
-        auto uf = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ TRIM(CI.UF) UF
+    if ((calculo == QLatin1String("METODO_C") || calculo == QLatin1String("METODO_F")) &&
+        F_NotaEntradaDetalhe && !F_NotaEntradaDetalhe->DBEditPropriedade->text().trimmed().isEmpty()) {
+        auto uf =
+            ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ TRIM(CI.UF) UF
   FROM TARVO_PEC.PROPRIEDADE_RURAL P
   LEFT JOIN TARVO_FIN.CEP CE ON CE.CEP = P.CEP
   LEFT JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = CE.ID_CIDADE
@@ -536,18 +545,20 @@ void TF_NotaEntrada::MainTableBeforePost()
         const int centro = Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
         const int objetos = Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
         if (objetos >= 1) {
-            auto permitido = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
+            auto permitido = ConsultaAberta(
+                QStringLiteral(R"(SELECT /*PRG# 3336*/ COUNT(*) CONTADOR
   FROM TARVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO
   JOIN TARVO_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO
  WHERE CO.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL
    AND CO.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO
    AND O.ATIVO = 1)"),
-                                      {{QStringLiteral("CODIGO_CONTA_CONTABIL"),
-                                        Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->Value()},
-                                       {QStringLiteral("CODIGO_OBJETO_CUSTO"), f("CODIGO_OBJETO_CUSTO")->Value()}});
+                {{QStringLiteral("CODIGO_CONTA_CONTABIL"),
+                  Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->Value()},
+                 {QStringLiteral("CODIGO_OBJETO_CUSTO"), f("CODIGO_OBJETO_CUSTO")->Value()}});
             if (permitido->FieldByName(QStringLiteral("CONTADOR"))->AsInteger() == 0)
-                Recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de "
-                                      "Rateio! "));
+                Recusa(QStringLiteral(
+                    "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de "
+                    "Rateio! "));
         }
         if (centro == 0 && !f("CODIGO_OBJETO_CUSTO")->IsNull())
             f("CODIGO_OBJETO_CUSTO")->Clear();
@@ -562,8 +573,8 @@ void TF_NotaEntrada::MainTableBeforePost()
         OR C.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL FI
                                  WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))
    AND TARVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0)"),
-                                  {{QStringLiteral("CODIGO_EMPENHO"), f("CODIGO_EMPENHO")->Value()},
-                                   {QStringLiteral("CODIGO_EMPRESA"), f("CODIGO_EMPRESA")->Value()}});
+                                        {{QStringLiteral("CODIGO_EMPENHO"), f("CODIGO_EMPENHO")->Value()},
+                                         {QStringLiteral("CODIGO_EMPRESA"), f("CODIGO_EMPRESA")->Value()}});
             if (conta->FieldByName(QStringLiteral("CONTADOR"))->AsInteger() == 0)
                 Recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ! É necessário "
                                       "configurá-la no cadastro de Plano de Contas! "));
@@ -571,11 +582,11 @@ void TF_NotaEntrada::MainTableBeforePost()
     }
 
     // 5. An inactive (or unknown) category.
-    auto categoria = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3336*/ ATIVA
+    auto categoria = ConsultaAberta(
+        QStringLiteral(R"(SELECT /*PRG# 3336*/ ATIVA
   FROM TARVO_MAT.CATEGORIA_NOTA_ENTRADA
  WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA)"),
-                              {{QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
-                                f("SEQUENCIAL_CATEGORIA_ENTRADA")->Value()}});
+        {{QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), f("SEQUENCIAL_CATEGORIA_ENTRADA")->Value()}});
     if (categoria->FieldByName(QStringLiteral("ATIVA"))->AsInteger() == 0)
         Recusa(QStringLiteral("Categoria de Entrada informada não está ativa! "));
 
@@ -600,15 +611,17 @@ void TF_NotaEntrada::MainTableBeforePost()
 
     // 8. and 9. Supplier and carrier must be active entities.
     if (!f("ID_ENTIDADE")->IsNull() && EntidadeAtiva(f("ID_ENTIDADE")->AsFloat()) == 0)
-        Recusa(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de "
-                              "Entidades! "));
+        Recusa(QStringLiteral(
+            "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de "
+            "Entidades! "));
     if (!f("SEQUENCIAL_TRANSPORTADORA")->IsNull() && f("SEQUENCIAL_TRANSPORTADORA")->AsFloat() != 0) {
-        const QVariant entidade =
-            BuscaCampo(QStringLiteral("TARVO_VEN.TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"),
-                       QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), f("SEQUENCIAL_TRANSPORTADORA")->Value());
+        const QVariant entidade = BuscaCampo(
+            QStringLiteral("TARVO_VEN.TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"),
+            QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), f("SEQUENCIAL_TRANSPORTADORA")->Value());
         if (!Nulo(entidade) && EntidadeAtiva(entidade.toDouble()) == 0)
-            Recusa(QStringLiteral("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
-                                  "Cadastro de Entidades! "));
+            Recusa(
+                QStringLiteral("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
+                               "Cadastro de Entidades! "));
     }
 }
 
@@ -619,12 +632,13 @@ int TF_NotaEntrada::VerificaDestacaFunrural()
     if (destaca == 1)
         return 1;
     db::Query* nota = Q_Impressao_Nota->Active() ? Q_Impressao_Nota : MainTable;
-    auto pecuarista = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG#3321*/ NVL(P.DESTACA_FUNRURAL, 0) DESTACA_FUNRURAL
+    auto pecuarista =
+        ConsultaAberta(QStringLiteral(R"(SELECT /*PRG#3321*/ NVL(P.DESTACA_FUNRURAL, 0) DESTACA_FUNRURAL
   FROM TARVO_PEC.PECUARISTA P
   JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE
  WHERE E.CODIGO_ENTIDADE = :CODIGO_FORNECEDOR)"),
-                               {{QStringLiteral("CODIGO_FORNECEDOR"),
-                                 nota->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value()}});
+                       {{QStringLiteral("CODIGO_FORNECEDOR"),
+                         nota->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value()}});
     if (pecuarista->IsEmpty())
         return destaca;
     return pecuarista->FieldByName(QStringLiteral("DESTACA_FUNRURAL"))->AsInteger();

@@ -76,13 +76,13 @@ TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TF_DetailGrid5(ow
     rotulo(Panel2, "Valor Total", 244, 92, 100);
     DBEditValorTotal = edicao(Panel2, "DBEditValorTotal", 244, 108, 110);
     // Two boxes on one field: ticking one writes its letter, which the other shows unticked.
-    DBCheckBoxDevolucao = new ui::DBCheckBox(Panel2, QStringLiteral("DBCheckBoxDevolucao"),
-                                             QStringLiteral("Devolução"));
+    DBCheckBoxDevolucao =
+        new ui::DBCheckBox(Panel2, QStringLiteral("DBCheckBoxDevolucao"), QStringLiteral("Devolução"));
     DBCheckBoxDevolucao->ValueChecked = QStringLiteral("D");
     DBCheckBoxDevolucao->ValueUnchecked = QString();
     DBCheckBoxDevolucao->SetBounds(8, 140, 120, 20);
-    DBCheckBoxCondenacao = new ui::DBCheckBox(Panel2, QStringLiteral("DBCheckBoxCondenacao"),
-                                              QStringLiteral("Condenação"));
+    DBCheckBoxCondenacao =
+        new ui::DBCheckBox(Panel2, QStringLiteral("DBCheckBoxCondenacao"), QStringLiteral("Condenação"));
     DBCheckBoxCondenacao->ValueChecked = QStringLiteral("C");
     DBCheckBoxCondenacao->ValueUnchecked = QString();
     DBCheckBoxCondenacao->SetBounds(136, 140, 120, 20);

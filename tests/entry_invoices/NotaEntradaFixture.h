@@ -14,8 +14,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void Nota(int sequencial, int numero, const char* situacao, const char* especie = "NFS", const char* serie = "U",
-              int diasAtras = 1, const char* origem = "F");
+    void Nota(int sequencial, int numero, const char* situacao, const char* especie = "NFS",
+              const char* serie = "U", int diasAtras = 1, const char* origem = "F");
     // The list shown for the company, with the filter's radio button clicked.
     TF_NotaEntrada& Lista();
     // NOTA_ENTRADA of the rows the list shows, in its order.

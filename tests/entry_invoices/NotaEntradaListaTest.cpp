@@ -52,9 +52,11 @@ TEST_F(NotaEntradaFixture, ListShowsTheComputedColumnsInTheirFormat)
     db::Query& t = *w.MainTable;
     EXPECT_EQ(t.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))->AsString(),
               QStringLiteral("Transportes Pantanal Ltda"));
-    EXPECT_EQ(t.FieldByName(QStringLiteral("NOME_CATEGORIA"))->AsString(), QStringLiteral("Serviços a Prazo"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NOME_CATEGORIA"))->AsString(),
+              QStringLiteral("Serviços a Prazo"));
     EXPECT_EQ(t.FieldByName(QStringLiteral("AUTOMATICA"))->AsInteger(), 0);
-    EXPECT_EQ(t.FieldByName(QStringLiteral("EMISSAO"))->AsDateTime().date(), QDate::currentDate().addDays(-1));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("EMISSAO"))->AsDateTime().date(),
+              QDate::currentDate().addDays(-1));
     EXPECT_EQ(t.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText(), QStringLiteral("1.000,00"));
 }
 
@@ -107,8 +109,9 @@ TEST_F(NotaEntradaFixture, CompanyWithoutIcmsGroupIsWarnedAndTheListStillOpens)
     ASSERT_EQ(dialogs.Count(), 1);
     EXPECT_EQ(dialogs.Records()[0].caption, QStringLiteral("Atenção"));
     EXPECT_EQ(dialogs.LastText(),
-              QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba Faturamento) para a "
-                             "Empresa1.\r\nPara continuar faça a parametrização necessária."));
+              QStringLiteral(
+                  "Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba Faturamento) para a "
+                  "Empresa1.\r\nPara continuar faça a parametrização necessária."));
     EXPECT_EQ(Numeros(), QStringList{"101"});
     EXPECT_EQ(w.tipo_nota, QStringLiteral("NE"));
 }
@@ -133,13 +136,15 @@ TEST_F(NotaEntradaFixture, NewServiceInvoiceGetsItsNumberAndDefaultsAndIsSaved)
         d.B_Grava->Click();
     });
     w.B_Novo->Click();
-    const auto r = db.exec(QStringLiteral(
-        "SELECT NOTA_ENTRADA, ESPECIE, SERIE, CODIGO_EMPRESA, CONFERIDA, ORIGEM, SITUACAO, TOTAL_PRODUTOS, "
-        "VALOR_TOTAL, CODIGO_INDICE, TIPO_FRETE, SEQUENCIAL_CATEGORIA_ENTRADA, OBSERVACOES_ADICIONAIS, "
-        "ACERTO_PESSOA_JURIDICA, IMPRESSAO_BASE_ICMS, COMPLEMENTO, TIPO, CODIGO_FORNECEDOR, "
-        "CASE WHEN SENHA > 0 THEN 'senha' END, TO_CHAR(DATA_ENTRADA, 'HH24:MI') "
-        "FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
-                           {{QStringLiteral("S"), sequencial}});
+    const auto r = db.exec(
+        QStringLiteral(
+            "SELECT NOTA_ENTRADA, ESPECIE, SERIE, CODIGO_EMPRESA, CONFERIDA, ORIGEM, SITUACAO, "
+            "TOTAL_PRODUTOS, "
+            "VALOR_TOTAL, CODIGO_INDICE, TIPO_FRETE, SEQUENCIAL_CATEGORIA_ENTRADA, OBSERVACOES_ADICIONAIS, "
+            "ACERTO_PESSOA_JURIDICA, IMPRESSAO_BASE_ICMS, COMPLEMENTO, TIPO, CODIGO_FORNECEDOR, "
+            "CASE WHEN SENHA > 0 THEN 'senha' END, TO_CHAR(DATA_ENTRADA, 'HH24:MI') "
+            "FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+        {{QStringLiteral("S"), sequencial}});
     ASSERT_EQ(r.rowCount(), 1);
     QStringList lidos;
     for (int i = 0; i < r.columnCount(); ++i)
@@ -154,8 +159,8 @@ TEST(NotaEntradaAjuste, NumberEndingInSixZerosMovesOnByOne)
     const struct
     {
         double proposta, numero;
-    } casos[] = {{1000000, 1000001}, {2000000, 2000001}, {999999, 999999}, {100000, 100000}, {1000001, 1000001},
-                 {7, 7}};
+    } casos[] = {{1000000, 1000001}, {2000000, 2000001}, {999999, 999999},
+                 {100000, 100000},   {1000001, 1000001}, {7, 7}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.proposta);
         EXPECT_EQ(AjustaNumeroNota(c.proposta), c.numero);
@@ -219,18 +224,24 @@ TEST(NotaEntradaDemo, ListFromTheMainWindowOnTheDemoDatabase)
 
 TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothing)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) "
-                           "VALUES (3101, 'Fretes', 1, 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) "
-                           "VALUES (3102, 'Inativo', 0, 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
-                           "VALUES (1, 1, 3101)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
-                           "VALUES (2, 1, 3102)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, "
-                           "'Abate', 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (8, "
-                           "'Desossa', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) "
+        "VALUES (3101, 'Fretes', 1, 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) "
+        "VALUES (3102, 'Inativo', 0, 1)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
+                       "VALUES (1, 1, 3101)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
+                       "VALUES (2, 1, 3102)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, "
+        "'Abate', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (8, "
+        "'Desossa', 1)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, "
                            "CODIGO_OBJETO_CUSTO) VALUES (1, 7)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, "
@@ -251,15 +262,18 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
     } casos[] = {
         {"duplicate under METODO_C", "METODO_C", 0, [&] { f("NOTA_ENTRADA")->AsInteger = 101; },
          "Nota de Entrada já Cadastrada!!", ""},
-        {"same number under another method", "METODO_A", 0, [&] { f("NOTA_ENTRADA")->AsInteger = 101; }, "", "||"},
+        {"same number under another method", "METODO_A", 0, [&] { f("NOTA_ENTRADA")->AsInteger = 101; }, "",
+         "||"},
         {"inactive category", "", 0, [&] { f("SEQUENCIAL_CATEGORIA_ENTRADA")->AsInteger = 9; },
          "Categoria de Entrada informada não está ativa! ", ""},
         {"unknown category", "", 0, [&] { f("SEQUENCIAL_CATEGORIA_ENTRADA")->AsInteger = 99; },
          "Categoria de Entrada informada não está ativa! ", ""},
         {"inactive supplier", "", 0, [&] { f("ID_ENTIDADE")->AsInteger = 1002; },
-         "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", ""},
+         "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+         ""},
         {"inactive carrier", "", 0, [&] { f("SEQUENCIAL_TRANSPORTADORA")->AsInteger = 2; },
-         "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ", ""},
+         "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ",
+         ""},
         {"cost object the account does not allow", "", 1,
          [&] {
              f("CODIGO_EMPENHO")->AsInteger = 3101;
@@ -267,7 +281,8 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
          },
          "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ", ""},
         {"inactive cost head", "", 1, [&] { f("CODIGO_EMPENHO")->AsInteger = 3102; },
-         "Conta Contábil inválida, não pertencente á empresa ! É necessário configurá-la no cadastro de Plano de "
+         "Conta Contábil inválida, não pertencente á empresa ! É necessário configurá-la no cadastro de "
+         "Plano de "
          "Contas! ",
          ""},
         {"allowed cost object, return box, property's state", "METODO_F", 1,
@@ -317,10 +332,12 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
 
 TEST_F(NotaEntradaFixture, AccountWithOneCostObjectFillsAndLocksIt)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
-                           "VALUES (1, 1, 3101)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, "
-                           "'Abate', 1)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
+                       "VALUES (1, 1, 3101)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, "
+        "'Abate', 1)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, "
                            "CODIGO_OBJETO_CUSTO) VALUES (1, 7)"));
     TF_NotaEntrada& w = Lista();
@@ -354,8 +371,29 @@ TEST_F(NotaEntradaFixture, FunruralIsPrintedByTheCompanyOrElseByTheProducer)
                 {{QStringLiteral("D"), c.empresa}});
         db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PECUARISTA"));
         if (c.produtor)
-            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, DESTACA_FUNRURAL) VALUES (1001, :D)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, DESTACA_FUNRURAL) VALUES (1001, :D)"),
                     {{QStringLiteral("D"), QString::fromLatin1(c.produtor).toInt()}});
         EXPECT_EQ(w.VerificaDestacaFunrural(), c.resultado);
     }
+}
+
+TEST_F(NotaEntradaFixture, DatabaseRefusalOfASaveComesBackWithTheDatabaseText)
+{
+    TF_NotaEntrada& w = Lista();
+    db::Query& t = *w.MainTable;
+    t.Append();
+    t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1001;
+    t.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsInteger = 10; // already taken
+    t.Post();
+    try {
+        t.ApplyUpdates();
+        ADD_FAILURE() << "saved twice under one key";
+    } catch (const platform::DatabaseError&) {
+        ADD_FAILURE() << "raised as the database's own error";
+    } catch (const platform::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ORA-00001"))) << e.message().toStdString();
+    }
+    t.CancelUpdates();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")).toInt(), 4);
 }

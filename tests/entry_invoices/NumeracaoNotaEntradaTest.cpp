@@ -16,10 +16,12 @@ TEST_F(NotaEntradaFixture, NextNumberByNfeSettingsNumberingControlAndCalculation
     // The NF-e function counts every series (outgoing 500 of series X); the shared range only the
     // raw-material species and series, outgoing ones included (9 of "nfs" U), entry ones of origin F
     // and D (101 and 102; 300 is another party's).
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
-                           "ESPECIE, SERIE) VALUES (1, 1, 9, 'nfs', 'U')"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
-                           "ESPECIE, SERIE) VALUES (2, 1, 500, 'NFS', 'X')"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "ESPECIE, SERIE) VALUES (1, 1, 9, 'nfs', 'U')"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "ESPECIE, SERIE) VALUES (2, 1, 500, 'NFS', 'X')"));
     Nota(60, 300, "F", "NFS", "U", 9, "E");
     const struct
     {
@@ -44,9 +46,13 @@ TEST_F(NotaEntradaFixture, NextNumberByNfeSettingsNumberingControlAndCalculation
          },
          11},
         {"an empty shared range starts at 1", 0, 2, 1, "",
-         [](TestDb& d) { d.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET SERIE_MATERIA_PRIMA = '3'")); }, 1},
+         [](TestDb& d) {
+             d.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET SERIE_MATERIA_PRIMA = '3'"));
+         },
+         1},
         {"no invoice of the livestock series: no number", 0, 2, 0, "",
-         [](TestDb& d) { d.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SERIE = 'Z'")); }, QVariant()},
+         [](TestDb& d) { d.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SERIE = 'Z'")); },
+         QVariant()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -77,13 +83,16 @@ TEST_F(NotaEntradaFixture, LastEmissionDayDecidesTheFallbackNumber)
 
 TEST_F(NotaEntradaFixture, NewInvoiceInProductionTakesTheNfeNumberAndLocksBothTables)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1, IDENTIFICACAO_AMBIENTE_NFE = 1"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
-                           "ESPECIE, SERIE) VALUES (1, 1, 700, 'NFE', '9')"));
+    db.exec(
+        QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1, IDENTIFICACAO_AMBIENTE_NFE = 1"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "ESPECIE, SERIE) VALUES (1, 1, 700, 'NFE', '9')"));
     TF_NotaEntrada& w = Lista();
     db::Query& t = *w.MainTable;
     t.Append();
-    EXPECT_EQ(t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsInteger(), 701) << "the NF-e function's number";
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsInteger(), 701)
+        << "the NF-e function's number";
     t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1001;
 
     db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
@@ -91,7 +100,8 @@ TEST_F(NotaEntradaFixture, NewInvoiceInProductionTakesTheNfeNumberAndLocksBothTa
     t.Post();
     // Another session may not write either invoice table until this save ends.
     auto outra = database::OpenEmbedded(db.path(), false);
-    EXPECT_THROW(outra->Execute(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SERIE = SERIE")), platform::DatabaseError);
+    EXPECT_THROW(outra->Execute(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SERIE = SERIE")),
+                 platform::DatabaseError);
     t.ApplyUpdates();
     banco.Commit();
     t.CommitUpdates();
