@@ -68,7 +68,7 @@ public:
     db::Query* Q_TotalOrdemCompraOld;
     db::Query* Q_TotalGeralOld;
 
-    // Opens the settlement of the current order; the settlement window sets it.
+    // Opens the settlement of the current order: the settlement window, set at creation.
     std::function<void()> AbreFaturamentoDetalhe;
 
     void FormCreate() override;

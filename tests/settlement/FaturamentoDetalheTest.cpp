@@ -129,7 +129,16 @@ TEST_F(FaturamentoDetalhe, ShowsTheOrdersSettlementWithLegendCategoryDatesAndBut
     w.resize(1100, 700);
     EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("FaturamentoDetalhe.png")));
 
-    EXPECT_EQ(Janela(404).B_Encerrar->Caption(), QStringLiteral("&Liberar"));
+    // A closed settlement is drawn in the legend's green, an open one as the grid draws it.
+    auto cor = [](TF_FaturamentoDetalhe& j) {
+        ui::CellStyle estilo;
+        j.DBGrid1DrawColumnCell(ui::GridRow(j.Q_Acerto, 0), *j.DBGrid1->Columns(0), estilo);
+        return estilo.Foreground;
+    };
+    EXPECT_FALSE(cor(w).isValid());
+    TF_FaturamentoDetalhe& encerrado = Janela(404);
+    EXPECT_EQ(encerrado.B_Encerrar->Caption(), QStringLiteral("&Liberar"));
+    EXPECT_EQ(cor(encerrado), QColor(0, 128, 0));
 
     // No settlement yet: only a new one; the payment means are chosen here.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET DATA_ENTRADA_INFERIOR_SAIDA = 1 WHERE CODIGO_EMPRESA = 1"));
