@@ -162,6 +162,10 @@ QString KindClassName(ComponentKind kind)
         return QStringLiteral("TDBText");
     case ComponentKind::DbGrid:
         return QStringLiteral("TDBGrid");
+    case ComponentKind::Gauge:
+        return QStringLiteral("TGauge");
+    case ComponentKind::StringGrid:
+        return QStringLiteral("TStringGrid");
     }
     return QStringLiteral("TComponent");
 }

@@ -73,6 +73,8 @@ enum class ComponentKind {
     DBRadioGroup,
     DBText,
     DbGrid,
+    Gauge,
+    StringGrid,
 };
 
 // The class name the platform gives each kind ("TSpeedButton", "TMenuItem", "TDBGrid" ...).
