@@ -26,6 +26,7 @@ TF_NFe::TF_NFe(QWidget* owner) : ui::Form(owner)
     Q_TotalNFP->SQL = SqlTotalNFP();
     Q_NPR->SQL = SqlNPR();
     Q_Titulo->SQL = SqlTituloNFe();
+    CriaComponentesGeracao();
 }
 
 void TF_NFe::PreparaTipo(const QString& tpnf)

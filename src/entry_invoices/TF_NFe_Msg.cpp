@@ -1,0 +1,91 @@
+#include "entry_invoices/TF_NFe_Msg.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Gauge.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+constexpr int Largura = 510;
+}
+
+TF_NFe_Msg::TF_NFe_Msg(QWidget* owner) : ui::Form(owner)
+{
+    setObjectName(QStringLiteral("F_NFe_Msg"));
+    SetCaption(QStringLiteral("Atenção"));
+    SetBorderStyle(ui::BorderStyle::bsDialog);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    Image1->setGeometry(8, 8, 32, 32);
+
+    Label1 = new ui::Label(this, QStringLiteral("Label1"),
+                           QStringLiteral("Não foi gerado arquivo NF-e para a(s) nota(s) abaixo:"));
+    Label1->SetBounds(48, 16, Largura - 56, 17);
+
+    StringGrid1 = new ui::StringGrid(this, QStringLiteral("StringGrid1"));
+    StringGrid1->SetColCount(3);
+    StringGrid1->SetColWidths(0, 100);
+    StringGrid1->SetColWidths(1, 60);
+    StringGrid1->SetColWidths(2, 326);
+    StringGrid1->SetBounds(8, 48, Largura - 16, 130);
+
+    B_Dica = new ui::Button(this, QStringLiteral("B_Dica"), QStringLiteral("Dica >>"));
+    B_Dica->SetBounds(8, 190, 75, 25);
+    B_Dica->OnClick = [this] { B_DicaClick(); };
+
+    B_OK = new ui::Button(this, QStringLiteral("B_OK"), QStringLiteral("OK"));
+    B_OK->SetBounds(Largura - 83, 190, 75, 25);
+    B_OK->OnClick = [this] { B_OKClick(); };
+
+    Panel_Dica = new ui::GroupBox(this, QStringLiteral("Panel_Dica"), QStringLiteral("Dica"));
+    Panel_Dica->SetBounds(8, 225, Largura - 16, 137);
+    Memo1 = new ui::Memo(Panel_Dica, QStringLiteral("Memo1"));
+    Memo1->SetBounds(8, 20, Largura - 32, 108);
+    Memo1->SetReadOnly(true);
+    Memo1->SetLines({
+        QStringLiteral("Possivelmente as notas acima não foram geradas por ausência de dados obrigatórios para a Nota Fiscal "),
+        QStringLiteral("Eletrônica, por favor, verifique as seguintes situações:"),
+        QString(),
+        QStringLiteral("- No cadastro de Empresa/Cliente/Fornecedor, verifique se o campo CEP está relacionado a um CEP "),
+        QStringLiteral("cadastrado no sistema;"),
+        QString(),
+        QStringLiteral("- No cadastro de CEP verifique se o campo Cidade está preenchido;"),
+    });
+
+    SetClientSize(Largura, AlturaSemDica);
+}
+
+void TF_NFe_Msg::preencher_grid(const QVector<TMnota>& mtx_nota, int mtx_linha)
+{
+    const int linhas = std::clamp(mtx_linha, 0, int(mtx_nota.size()));
+    StringGrid1->SetRowCount(linhas);
+    for (int i = 0; i < linhas; ++i) {
+        StringGrid1->SetCells(0, i, QStringLiteral("Nota: ") + mtx_nota[i][1]);
+        StringGrid1->SetCells(1, i, QStringLiteral("Série: ") + mtx_nota[i][2]);
+        StringGrid1->SetCells(2, i, QStringLiteral("Destinatário: ") + mtx_nota[i][3]);
+    }
+}
+
+void TF_NFe_Msg::FormShow()
+{
+    B_Dica->SetFocus();
+    Panel_Dica->SetVisible(false);
+    // The border is fixed: the height changes through the fixed size.
+    setFixedHeight(AlturaSemDica);
+}
+
+void TF_NFe_Msg::B_DicaClick()
+{
+    const bool mostra = !Panel_Dica->Visible();
+    Panel_Dica->SetVisible(mostra);
+    B_Dica->SetCaption(mostra ? QStringLiteral("Dica <<") : QStringLiteral("Dica >>"));
+    setFixedHeight(mostra ? AlturaComDica : AlturaSemDica);
+}
+
+void TF_NFe_Msg::B_OKClick()
+{
+    SetModalResult(ui::mrOk);
+}
