@@ -112,6 +112,8 @@ protected:
     void SetUp() override
     {
         db::sqlite::functions::setClockForTests([] { return Relogio; });
+        // Settings of this test alone: tests run side by side.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuracao.path());
         QSettings().remove(QStringLiteral("Pastas/NFe"));
         Executa(Cadastro);
         Executa(NotasEntrada);
@@ -152,6 +154,7 @@ protected:
     }
 
     TestDb db;
+    QTemporaryDir configuracao;
     QTemporaryDir pasta;
     QString usuario;
     ScriptedDialogs dialogs;
