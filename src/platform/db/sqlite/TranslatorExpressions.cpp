@@ -719,22 +719,11 @@ QString Parser::emitFunction(const Expr& e, const Scope& scope, ColumnType* type
         return QStringLiteral("ORA_TO_CHAR_DATE(") + args[0] + u')';
     if (isAggregateName(n) || e.over)
         return n + u'(' + distinct + args.join(QStringLiteral(", ")) + u')' + over;
+    const QString native = nativeFunction(n, e, args, types);
+    if (!native.isEmpty())
+        return native;
     if (functions::isOracleFunction(n))
         return QStringLiteral("ORA_") + n + u'(' + args.join(QStringLiteral(", ")) + u')';
-    if (n == QLatin1String("NVL") && args.size() == 2)
-        return QStringLiteral("COALESCE(") + args.join(QStringLiteral(", ")) + u')';
-    if (n == QLatin1String("NVL2") && args.size() == 3)
-        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
-            .arg(args[0], args[1], args[2]);
-    if (n == QLatin1String("DECODE") && args.size() >= 3) {
-        QString s = QStringLiteral("(CASE");
-        int i = 1;
-        for (; i + 1 < args.size(); i += 2)
-            s += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(args[0], args[i], args[i + 1]);
-        if (i < args.size())
-            s += QStringLiteral(" ELSE ") + args[i];
-        return s + QStringLiteral(" END)");
-    }
     return n + u'(' + distinct + args.join(QStringLiteral(", ")) + u')';
 }
 

@@ -243,6 +243,10 @@ private:
         return QStringLiteral("?%1").arg(it.value());
     }
     QString emitChain(const Expr& e, const Scope& scope, ColumnType* type);
+    // The function in SQLite's own terms where that gives the same result; empty otherwise.
+    QString nativeFunction(const QString& n, const Expr& e, const QStringList& args,
+                           const QVector<ColumnType>& types) const;
+    QString nativeDecode(const Expr& e, const QStringList& args, const QVector<ColumnType>& types) const;
     QString emitBinary(const Expr& e, const Scope& scope, ColumnType* type);
     QString nestedSelect(const Select& q, const Scope& scope, QHash<QString, ColumnType>* inferred,
                          QStringList* names);

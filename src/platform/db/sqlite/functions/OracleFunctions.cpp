@@ -679,6 +679,20 @@ qsizetype unitsOf(QStringView s, qsizetype chars)
     return i;
 }
 
+// The UTF-8 bytes of a text value when they are all ASCII: one byte a character, so the text
+// functions work on them directly, without going through QString.
+bool asciiText(sqlite3_value* v, const char** data, int* size)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    *data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    *size = sqlite3_value_bytes(v);
+    for (int i = 0; i < *size; ++i)
+        if (static_cast<unsigned char>((*data)[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // The leftmost `chars` characters.
 QString leftChars(const QString& s, qsizetype chars)
 {
@@ -740,6 +754,22 @@ void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     qint64 position = 0, length = -1;
     if (!integerOf(ctx, argv[1], &position) || (argc == 3 && !integerOf(ctx, argv[2], &length)))
         return;
+    const char* ascii = nullptr;
+    int bytes = 0;
+    if (asciiText(argv[0], &ascii, &bytes)) {
+        const qint64 size = bytes;
+        if (position == 0)
+            position = 1;
+        else if (position < 0)
+            position = size + position + 1;
+        if (position < 1 || position > size || (argc == 3 && length < 1)) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const qint64 take = argc == 3 ? std::min(length, size - position + 1) : size - position + 1;
+        sqlite3_result_text(ctx, ascii + position - 1, int(take), SQLITE_TRANSIENT);
+        return;
+    }
     const QString s = textOf(argv[0]);
     const qint64 size = charCount(s);
     if (position == 0)
@@ -878,12 +908,26 @@ void oraTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, out);
 }
 
+void changeCase(sqlite3_context* ctx, sqlite3_value* v, bool upper)
+{
+    const char* data = nullptr;
+    int size = 0;
+    if (asciiText(v, &data, &size)) {
+        QByteArray out(data, size);
+        for (char& c : out)
+            c = upper ? (c >= 'a' && c <= 'z' ? char(c - 32) : c) : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+        sqlite3_result_text(ctx, out.constData(), size, SQLITE_TRANSIENT);
+        return;
+    }
+    resultText(ctx, upper ? textOf(v).toUpper() : textOf(v).toLower());
+}
+
 void oraUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, textOf(argv[0]).toUpper());
+        changeCase(ctx, argv[0], true);
 }
 
 void oraLower(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -891,7 +935,7 @@ void oraLower(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, textOf(argv[0]).toLower());
+        changeCase(ctx, argv[0], false);
 }
 
 void oraInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -911,10 +955,12 @@ void oraInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void oraLength(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
+    const char* ascii = nullptr;
+    int bytes = 0;
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_int64(ctx, charCount(textOf(argv[0])));
+        sqlite3_result_int64(ctx, asciiText(argv[0], &ascii, &bytes) ? bytes : charCount(textOf(argv[0])));
 }
 
 // Codes above 255 are UTF-8 byte sequences, as CHR gives them in a Unicode database.
