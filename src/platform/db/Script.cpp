@@ -18,6 +18,8 @@ bool isBlockStart(QStringView statement)
 // Code of a line with any trailing "--" comment removed, for finding the terminator.
 QStringView codeOf(QStringView line)
 {
+    if (!line.contains(QLatin1String("--")))
+        return line;
     bool inString = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
