@@ -85,10 +85,8 @@ TEST_F(HostileInput, EveryStatementGivesItsResultOrAClearErrorWithinASecond)
          [] { return "SELECT 1 FROM DUAL WHERE 1" + repeated(" = 1", 100000); },
          {},
          "limite de 200"},
-        // the longest text of the table, 1.2 MB, whose 400,000 tokens take over a second of a
-        // sanitized build's time; linear, as the other chains show
         {"AND 1=1 100,000 times",
-         [] { return "SELECT 7 FROM DUAL WHERE 1 = 1" + repeated(" AND 1 = 1", 100000); }, 7, nullptr, 3.0},
+         [] { return "SELECT 7 FROM DUAL WHERE 1 = 1" + repeated(" AND 1 = 1", 100000); }, 7, nullptr},
         {"+ 1 100,000 times", [] { return "SELECT 1" + repeated(" + 1", 100000) + " X FROM DUAL"; }, 100001,
          nullptr},
         {"- 1 and + 1 alternating",
@@ -168,7 +166,9 @@ TEST_F(HostileInput, EveryStatementGivesItsResultOrAClearErrorWithinASecond)
                 EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.error)))
                     << qPrintable(e.message().left(300));
         }
-        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, c.seconds);
+        // a second of processor time; a text of a megabyte or more (up to 400,000 tokens) may take
+        // three in a sanitized debug build on a machine shared with other builds
+        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, sql.size() >= 500'000 ? 3.0 : 1.0);
     }
 }
 
