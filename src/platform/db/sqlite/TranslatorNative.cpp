@@ -41,10 +41,11 @@ QString strftimePicture(const QString& picture)
     return out;
 }
 
-// A date as SQLite's julian day, rounded to the second as the engine reads dates.
+// A date as SQLite's julian day, half a second on: strftime cuts the seconds where the engine
+// rounds them.
 QString julianDay(const QString& days)
 {
-    return QStringLiteral("(round(%1 * 86400) / 86400.0 + 2415018.5)").arg(days);
+    return QStringLiteral("(%1 + 2415018.500005787)").arg(days);
 }
 
 } // namespace
@@ -61,8 +62,9 @@ QString Parser::nativeFunction(const QString& n, const Expr& e, const QStringLis
             .arg(args[0], args[1], args[2]);
     if (n == QLatin1String("DECODE") && count >= 3)
         return nativeDecode(e, args, types);
+    // the date to the nearest second first, as the engine reads dates: half a second on, then down
     if (n == QLatin1String("TRUNC") && count == 1 && types[0] == ColumnType::Date)
-        return QStringLiteral("floor(round(%1 * 86400) / 86400.0)").arg(args[0]);
+        return QStringLiteral("floor(%1 + 0.000005787037037037037)").arg(args[0]);
     if (n == QLatin1String("TO_CHAR") && count == 2 && types[0] == ColumnType::Date &&
         isLiteral(e.args[1], ExprKind::String)) {
         const QString picture = strftimePicture(e.args[1]->text);

@@ -25,7 +25,6 @@ struct Case
     std::function<QString()> sql;
     QVariant value;       // the first cell, when the statement must work
     const char* error;    // a part of the message, when it must fail
-    double seconds = 1.0; // of processor time
 };
 
 } // namespace
