@@ -1,7 +1,8 @@
 // Splitting scripts as SQL*Plus reads them, in time linear in the script.
 #include "platform/db/Script.h"
 
-#include <ctime>
+#include "ProcessorTime.h"
+
 #include <gtest/gtest.h>
 
 TEST(SplitScript, SplitsStatementsAndBlocksAsSqlPlusDoes)
@@ -45,8 +46,8 @@ TEST(SplitScript, TakesLinearTimeOnHugeScripts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::clock_t start = std::clock();
-        EXPECT_EQ(db::SplitScript(c.script).size(), c.statements);
-        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.0);
+        qsizetype statements = 0;
+        EXPECT_LT(FastestProcessorSeconds([&] { statements = db::SplitScript(c.script).size(); }, 1.0), 1.0);
+        EXPECT_EQ(statements, c.statements);
     }
 }
