@@ -16,6 +16,7 @@
 #include "purchase_orders/CalendarioOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "purchase_orders/TF_OrdemCompraPesquisa.h"
 
 #include <QLabel>
 #include <memory>
@@ -389,6 +390,7 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
     btnReprogramar->OnClick = [this] { btnReprogramarClick(); };
     btnFecharPrevisao->OnClick = [this] { btnFecharPrevisaoClick(); };
     B_Pesquisa_Principal->OnClick = [this] { B_Pesquisa_PrincipalClick(); };
+    B_Pesquisa_Principal->SetVisible(true);
 
     Q_Empresa = new db::Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
@@ -576,11 +578,14 @@ TF_OrdemCompra::~TF_OrdemCompra() = default;
 void TF_OrdemCompra::FormCreate()
 {
     TF_EntryGrid5::FormCreate();
+    ui::CreateForm(F_OrdemCompraPesquisa, this);
 }
 
 void TF_OrdemCompra::FormDestroy()
 {
     TF_EntryGrid5::FormDestroy();
+    if (F_OrdemCompraPesquisa)
+        F_OrdemCompraPesquisa->Free();
 }
 
 void TF_OrdemCompra::FormShow()
@@ -1392,7 +1397,11 @@ void TF_OrdemCompra::B_PrintClick() {}
 
 void TF_OrdemCompra::b_enviarClick() {}
 
-void TF_OrdemCompra::B_Pesquisa_PrincipalClick() {}
+void TF_OrdemCompra::B_Pesquisa_PrincipalClick()
+{
+    if (F_OrdemCompraPesquisa)
+        F_OrdemCompraPesquisa->Show();
+}
 
 void TF_OrdemCompra::btnReprogramarClick() {}
 

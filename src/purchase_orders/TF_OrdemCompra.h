@@ -126,6 +126,9 @@ public:
     void gravaPDFOrdemCompra(double AIdOrdemCompraGado);
     void AtivaBotoes(db::Query& M_Table);
     void ReposicionarCalendario();
+    // The chosen production line and its company (the order's own when driven hidden).
+    double EmpresaLinha() const;
+    double LinhaProducao() const;
 
     // The calendar's period: "Data Base" minus and plus 14 days (valid after a refresh).
     QDate PeriodoInicio() const { return m_inicio; }
@@ -135,8 +138,6 @@ private:
     enum class Operacao { Novo, Altera, Exclui };
     void AbreDetalhe(Operacao operacao);
     void ReabreParametros();
-    double EmpresaLinha() const;
-    double LinhaProducao() const;
     // Moves the focus to a control of the detail window, when it is shown and can take it.
     void FocaCampoDetalhe(const QString& nomeControle);
     bool RegrasAntesGravar();
