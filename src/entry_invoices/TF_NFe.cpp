@@ -9,19 +9,13 @@ TF_NFe::TF_NFe(QWidget* owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("F_NFe"));
     SetCaption(QStringLiteral(" Nota Fiscal Eletrônica"));
-    const auto consulta = [this](const char* nome) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QLatin1String(nome));
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
-    Q_NF = consulta("Q_NF");
-    Q_NFItem = consulta("Q_NFItem");
-    Q_NF_Referenciadas = consulta("Q_NF_Referenciadas");
-    Q_infCpl = consulta("Q_infCpl");
-    Q_TotalNFP = consulta("Q_TotalNFP");
-    Q_NPR = consulta("Q_NPR");
-    Q_Titulo = consulta("Q_Titulo");
+    Q_NF = NovaConsulta("Q_NF");
+    Q_NFItem = NovaConsulta("Q_NFItem");
+    Q_NF_Referenciadas = NovaConsulta("Q_NF_Referenciadas");
+    Q_infCpl = NovaConsulta("Q_infCpl");
+    Q_TotalNFP = NovaConsulta("Q_TotalNFP");
+    Q_NPR = NovaConsulta("Q_NPR");
+    Q_Titulo = NovaConsulta("Q_Titulo");
     Q_infCpl->SQL = SqlInfCplNFe();
     Q_TotalNFP->SQL = SqlTotalNFP();
     Q_NPR->SQL = SqlNPR();

@@ -71,6 +71,9 @@ private:
     // The conference print of the NF-e records of IN-list key 2; false when it has none.
     bool ImprimeConferencia();
     void MontaRelatorio(print::Report& Relatorio, print::Report& fatura, print::Report& itens);
+    void ReabreNaNota(db::Query& consulta);
+    // A new query of the window, registered under `nome`.
+    db::Query* NovaConsulta(const char* nome);
 };
 
 extern QPointer<TF_NFe> F_NFe;

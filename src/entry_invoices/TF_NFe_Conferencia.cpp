@@ -96,6 +96,15 @@ void Titulo(print::ReportBand& band, double y, const QString& texto)
 
 } // namespace
 
+// A detail query of the conference re-opened on the NF-e record being printed.
+void TF_NFe::ReabreNaNota(db::Query& consulta)
+{
+    consulta.Close();
+    consulta.ParamByName(QStringLiteral("ID_NOTA_FISCAL"))->Value =
+        Q_Relatorio->FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value();
+    consulta.Open();
+}
+
 void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, print::Report& itens)
 {
     Relatorio.Title = QStringLiteral("Conferência de NF-e");
@@ -185,12 +194,7 @@ void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, pri
     fatura.Detail.Add(print::ReportElement::Data({45, 0, 30, 4}, QStringLiteral("DVENC"), QStringLiteral("dd/mm/yyyy"))).font = Fonte(7);
     fatura.Detail.Add(print::ReportElement::Data({80, 0, 35, 4}, QStringLiteral("VDUP"), Valor, Qt::AlignRight)).font = Fonte(7);
     cab.SubReports << &fatura;
-    cab.BeforePrint = [this](print::ReportBand&) {
-        Q_RelatorioFatura->Close();
-        Q_RelatorioFatura->ParamByName(QStringLiteral("ID_NOTA_FISCAL"))->Value =
-            Q_Relatorio->FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value();
-        Q_RelatorioFatura->Open();
-    };
+    cab.BeforePrint = [this](print::ReportBand&) { ReabreNaNota(*Q_RelatorioFatura); };
 
     // Items of the NF-e, under the detail row of each record.
     itens.PrintIfEmpty = false;
@@ -224,12 +228,7 @@ void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, pri
             .font = Fonte(6);
     }
     detalhe.SubReports << &itens;
-    detalhe.BeforePrint = [this](print::ReportBand&) {
-        Q_RelatorioItens->Close();
-        Q_RelatorioItens->ParamByName(QStringLiteral("ID_NOTA_FISCAL"))->Value =
-            Q_Relatorio->FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value();
-        Q_RelatorioItens->Open();
-    };
+    detalhe.BeforePrint = [this](print::ReportBand&) { ReabreNaNota(*Q_RelatorioItens); };
 
     // Additional information and the tax authority's box.
     print::ReportBand& rodape = grupo.footer;

@@ -141,6 +141,14 @@ QString PastaNFe(const QString& pastaConfigurada)
     return instalacao.isEmpty() ? pastaConfigurada.trimmed() : instalacao;
 }
 
+db::Query* TF_NFe::NovaConsulta(const char* nome)
+{
+    auto* q = new db::Query(this);
+    q->setObjectName(QLatin1String(nome));
+    AddComponent(q, ui::ComponentKind::Query);
+    return q;
+}
+
 void TF_NFe::CriaComponentesGeracao()
 {
     SetBorderStyle(ui::BorderStyle::bsDialog);
@@ -157,18 +165,12 @@ void TF_NFe::CriaComponentesGeracao()
     Gauge1->SetBounds(16, 80, 330, 20);
     SetClientSize(362, 112);
 
-    const auto consulta = [this](const char* nome) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QLatin1String(nome));
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
-    Q_Parametros = consulta("Q_Parametros");
+    Q_Parametros = NovaConsulta("Q_Parametros");
     Q_Parametros->SQL = QString::fromUtf8(SqlParametros);
-    Q_BuscaNota = consulta("Q_BuscaNota");
-    Q_Relatorio = consulta("Q_Relatorio");
-    Q_RelatorioItens = consulta("Q_RelatorioItens");
-    Q_RelatorioFatura = consulta("Q_RelatorioFatura");
+    Q_BuscaNota = NovaConsulta("Q_BuscaNota");
+    Q_Relatorio = NovaConsulta("Q_Relatorio");
+    Q_RelatorioItens = NovaConsulta("Q_RelatorioItens");
+    Q_RelatorioFatura = NovaConsulta("Q_RelatorioFatura");
 }
 
 void TF_NFe::MostraEtapa(ui::Label* etapa)

@@ -8,6 +8,17 @@
 
 namespace {
 constexpr int Largura = 510;
+constexpr int LargurasColunas[3] = {100, 60, 326};
+} // namespace
+
+void TF_NFe_Msg::DispoeLargura(int largura)
+{
+    StringGrid1->SetBounds(8, 48, largura - 16, 130);
+    B_OK->SetBounds(largura - 83, 190, 75, 25);
+    Panel_Dica->SetBounds(8, 225, largura - 16, 137);
+    Memo1->SetBounds(8, 20, largura - 32, 108);
+    Label1->SetBounds(48, 16, largura - 56, 17);
+    setFixedWidth(largura);
 }
 
 TF_NFe_Msg::TF_NFe_Msg(QWidget* owner) : ui::Form(owner)
@@ -23,27 +34,21 @@ TF_NFe_Msg::TF_NFe_Msg(QWidget* owner) : ui::Form(owner)
 
     Label1 = new ui::Label(this, QStringLiteral("Label1"),
                            QStringLiteral("Não foi gerado arquivo NF-e para a(s) nota(s) abaixo:"));
-    Label1->SetBounds(48, 16, Largura - 56, 17);
 
     StringGrid1 = new ui::StringGrid(this, QStringLiteral("StringGrid1"));
     StringGrid1->SetColCount(3);
-    StringGrid1->SetColWidths(0, 100);
-    StringGrid1->SetColWidths(1, 60);
-    StringGrid1->SetColWidths(2, 326);
-    StringGrid1->SetBounds(8, 48, Largura - 16, 130);
+    for (int coluna = 0; coluna < 3; ++coluna)
+        StringGrid1->SetColWidths(coluna, LargurasColunas[coluna]);
 
     B_Dica = new ui::Button(this, QStringLiteral("B_Dica"), QStringLiteral("Dica >>"));
     B_Dica->SetBounds(8, 190, 75, 25);
     B_Dica->OnClick = [this] { B_DicaClick(); };
 
     B_OK = new ui::Button(this, QStringLiteral("B_OK"), QStringLiteral("OK"));
-    B_OK->SetBounds(Largura - 83, 190, 75, 25);
     B_OK->OnClick = [this] { B_OKClick(); };
 
     Panel_Dica = new ui::GroupBox(this, QStringLiteral("Panel_Dica"), QStringLiteral("Dica"));
-    Panel_Dica->SetBounds(8, 225, Largura - 16, 137);
     Memo1 = new ui::Memo(Panel_Dica, QStringLiteral("Memo1"));
-    Memo1->SetBounds(8, 20, Largura - 32, 108);
     Memo1->SetReadOnly(true);
     Memo1->SetLines({
         QStringLiteral("Possivelmente as notas acima não foram geradas por ausência de dados obrigatórios para a Nota Fiscal "),
@@ -55,6 +60,7 @@ TF_NFe_Msg::TF_NFe_Msg(QWidget* owner) : ui::Form(owner)
         QStringLiteral("- No cadastro de CEP verifique se o campo Cidade está preenchido;"),
     });
 
+    DispoeLargura(Largura);
     SetClientSize(Largura, AlturaSemDica);
 }
 
@@ -67,6 +73,14 @@ void TF_NFe_Msg::preencher_grid(const QVector<TMnota>& mtx_nota, int mtx_linha)
         StringGrid1->SetCells(1, i, QStringLiteral("Série: ") + mtx_nota[i][2]);
         StringGrid1->SetCells(2, i, QStringLiteral("Destinatário: ") + mtx_nota[i][3]);
     }
+    // Texts are read whole: the columns grow past their designed widths when the font needs
+    // it, and the window with them.
+    int total = 0;
+    for (int coluna = 0; coluna < 3; ++coluna) {
+        StringGrid1->SetColWidths(coluna, std::max(LargurasColunas[coluna], StringGrid1->ContentWidth(coluna)));
+        total += StringGrid1->ColWidths(coluna);
+    }
+    DispoeLargura(std::max(Largura, total + 24));
 }
 
 void TF_NFe_Msg::FormShow()

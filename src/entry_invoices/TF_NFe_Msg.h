@@ -42,4 +42,7 @@ public:
 
     static constexpr int AlturaSemDica = 233;
     static constexpr int AlturaComDica = 370;
+
+private:
+    void DispoeLargura(int largura);
 };

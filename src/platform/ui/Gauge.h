@@ -33,6 +33,8 @@ public:
     void SetColWidths(int col, int width) { setColumnWidth(col, width); }
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
+    // The width the column needs to show every cell whole.
+    int ContentWidth(int col) const { return sizeHintForColumn(col); }
 };
 
 } // namespace ui
