@@ -409,6 +409,8 @@ struct Cursor::Impl
                 reading.done = true;
             }
         }
+        // finalized now, while the connection is there
+        reading.prepared.reset();
         engine = nullptr;
     }
 };

@@ -54,7 +54,11 @@ QString Parser::nativeFunction(const QString& n, const Expr& e, const QStringLis
                                const QVector<ColumnType>& types) const
 {
     const qsizetype count = args.size();
-    // NVL and NVL2 take an empty text for NULL, as Oracle has no empty text
+    // NVL and NVL2 take an empty text for NULL, as Oracle has no empty text; a number or a date
+    // is never one
+    if (n == QLatin1String("NVL") && count == 2 &&
+        (types[0] == ColumnType::Number || types[0] == ColumnType::Date))
+        return QStringLiteral("IFNULL(%1, %2)").arg(args[0], args[1]);
     if (n == QLatin1String("NVL") && count == 2)
         return QStringLiteral("COALESCE(NULLIF(%1, ''), %2)").arg(args[0], args[1]);
     if (n == QLatin1String("NVL2") && count == 3)
@@ -115,6 +119,18 @@ QString Parser::nativeDecode(const Expr& e, const QStringList& args, const QVect
     }
     if (i < count && !sameResult(i))
         return QString();
+    bool nullSearch = false;
+    for (i = 1; i + 1 < count; i += 2)
+        nullSearch = nullSearch || e.args[i]->kind == ExprKind::Null;
+    if (!nullSearch) {
+        // the column read once
+        QString s = QStringLiteral("(CASE ") + args[0];
+        for (i = 1; i + 1 < count; i += 2)
+            s += QStringLiteral(" WHEN %1 THEN %2").arg(args[i], args[i + 1]);
+        if (i < count)
+            s += QStringLiteral(" ELSE ") + args[i];
+        return s + QStringLiteral(" END)");
+    }
     QString s = QStringLiteral("(CASE");
     for (i = 1; i + 1 < count; i += 2) {
         if (e.args[i]->kind == ExprKind::Null)

@@ -754,30 +754,23 @@ void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     qint64 position = 0, length = -1;
     if (!integerOf(ctx, argv[1], &position) || (argc == 3 && !integerOf(ctx, argv[2], &length)))
         return;
+    // ASCII text is cut on its bytes; any other on its characters
     const char* ascii = nullptr;
     int bytes = 0;
-    if (asciiText(argv[0], &ascii, &bytes)) {
-        const qint64 size = bytes;
-        if (position == 0)
-            position = 1;
-        else if (position < 0)
-            position = size + position + 1;
-        if (position < 1 || position > size || (argc == 3 && length < 1)) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        const qint64 take = argc == 3 ? std::min(length, size - position + 1) : size - position + 1;
-        sqlite3_result_text(ctx, ascii + position - 1, int(take), SQLITE_TRANSIENT);
-        return;
-    }
-    const QString s = textOf(argv[0]);
-    const qint64 size = charCount(s);
+    const bool plain = asciiText(argv[0], &ascii, &bytes);
+    const QString s = plain ? QString() : textOf(argv[0]);
+    const qint64 size = plain ? bytes : charCount(s);
     if (position == 0)
         position = 1;
     else if (position < 0)
         position = size + position + 1;
     if (position < 1 || position > size || (argc == 3 && length < 1)) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    if (plain) {
+        const qint64 take = argc == 3 ? std::min(length, size - position + 1) : size - position + 1;
+        sqlite3_result_text(ctx, ascii + position - 1, int(take), SQLITE_TRANSIENT);
         return;
     }
     const qsizetype from = unitsOf(s, position - 1);
