@@ -16,7 +16,9 @@
 #include "purchase_orders/CalendarioOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "purchase_orders/TF_OrdemCompraFecharPrevisaoEscala.h"
 #include "purchase_orders/TF_OrdemCompraPesquisa.h"
+#include "purchase_orders/TF_OrdemCompraReprogramar.h"
 
 #include <QLabel>
 #include <memory>
@@ -1403,6 +1405,46 @@ void TF_OrdemCompra::B_Pesquisa_PrincipalClick()
         F_OrdemCompraPesquisa->Show();
 }
 
-void TF_OrdemCompra::btnReprogramarClick() {}
+namespace {
 
-void TF_OrdemCompra::btnFecharPrevisaoClick() {}
+// Shows a dialog of the list modally, then releases it and re-reads the list, also when an
+// error leaves the dialog.
+template <class Janela> void MostraERelê(TF_OrdemCompra& lista, Janela* janela)
+{
+    std::unique_ptr<Janela> dono(janela);
+    struct Releitura
+    {
+        TF_OrdemCompra& lista;
+        ~Releitura()
+        {
+            try {
+                lista.B_LocalizaClick();
+            } catch (const platform::Exception&) {
+                // The dialog's own failure is the one the user sees.
+            }
+        }
+    } releitura{lista};
+    dono->ShowModal();
+}
+
+} // namespace
+
+void TF_OrdemCompra::btnReprogramarClick()
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    MostraERelê(*this, ui::CreateForm<TF_OrdemCompraReprogramar>(
+                           this, MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat()));
+}
+
+void TF_OrdemCompra::btnFecharPrevisaoClick()
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    auto* previsao = ui::CreateForm<TF_OrdemCompraFecharPrevisaoEscala>(this);
+    previsao->vDataAbate = MainTable->FieldByName(QStringLiteral("Data Abate"))->AsDateTime().date();
+    previsao->vIdLinhaProducao = MainTable->FieldByName(QStringLiteral("ID_LINHA_PRODUCAO"))->AsFloat();
+    previsao->btnFechar->SetCaption(btnFecharPrevisao->Caption());
+    previsao->btnFechar->SetHint(btnFecharPrevisao->Hint());
+    MostraERelê(*this, previsao);
+}
