@@ -6,13 +6,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -70,10 +70,10 @@ qint64 engineRead(const QString& sql)
 }
 
 // The same rows read directly, each value made a QVariant as a reader of SQLite would.
-qint64 plainRead(const char* sql)
+qint64 readAll(sqlite3* connection, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(floorDb().plain, sql, -1, &stmt, nullptr);
+    sqlite3_prepare_v2(connection, sql, -1, &stmt, nullptr);
     const int n = sqlite3_column_count(stmt);
     QVector<QVariant> cells;
     qint64 rows = 0;
@@ -101,6 +101,11 @@ qint64 plainRead(const char* sql)
     return rows;
 }
 
+qint64 plainRead(const char* sql)
+{
+    return readAll(floorDb().plain, sql);
+}
+
 qint64 statusField(const char* name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -112,50 +117,44 @@ qint64 statusField(const char* name)
     return 0;
 }
 
-// The memory one full read takes at its peak, measured in a process of its own (Linux) on a
-// connection of its own, opened before the measure starts.
-double peakMiB(bool throughEngine, const QString& oracle, const char* plain)
+// The growth of resident memory over one full read, in a process of its own: this program
+// started again on the same file, whose connection opens before the measure starts.
+int measureRead(const QString& side, const QString& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return 0;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        std::unique_ptr<db::sqlite::Engine> engine;
-        sqlite3* connection = nullptr;
-        if (throughEngine)
-            engine = std::make_unique<db::sqlite::Engine>(floorDb().path);
-        else
-            sqlite3_open_v2(floorDb().path.toUtf8().constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly)) {
-            clear.write("5");
-            clear.close();
-        }
-        const qint64 base = statusField("VmRSS:");
-        if (throughEngine) {
-            db::sqlite::Binds none;
-            const std::unique_ptr<db::sqlite::Cursor> cursor = engine->open(oracle, none);
-            QVector<QVariant> cells;
-            while (cursor->fetch(1000, cells))
-                cells.clear();
-        } else {
-            sqlite3* saved = std::exchange(floorDb().plain, connection);
-            plainRead(plain);
-            floorDb().plain = saved;
-        }
-        const double mib = double(statusField("VmHWM:") - base) / (1024 * 1024);
-        const ssize_t written = write(fds[1], &mib, sizeof mib);
-        _exit(written == sizeof mib ? 0 : 1);
+    std::unique_ptr<db::sqlite::Engine> engine;
+    sqlite3* connection = nullptr;
+    if (side == QLatin1String("engine"))
+        engine = std::make_unique<db::sqlite::Engine>(path);
+    else
+        sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+        clear.close();
     }
-    close(fds[1]);
-    double mib = 0;
-    if (read(fds[0], &mib, sizeof mib) != sizeof mib)
-        mib = 0;
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return mib;
+    const qint64 base = statusField("VmRSS:");
+    if (engine) {
+        db::sqlite::Binds none;
+        const std::unique_ptr<db::sqlite::Cursor> cursor =
+            engine->open(QStringLiteral("SELECT * FROM TARVO.BENCH_MOV"), none);
+        QVector<QVariant> cells;
+        while (cursor->fetch(1000, cells))
+            cells.clear();
+    } else {
+        readAll(connection, "SELECT * FROM \"TARVO.BENCH_MOV\"");
+        sqlite3_close(connection);
+    }
+    std::printf("%f\n", double(statusField("VmHWM:") - base) / (1024 * 1024));
+    return 0;
+}
+
+double peakMiB(const char* side)
+{
+    QProcess measure;
+    measure.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--measure-read=") + QLatin1String(side), floorDb().path});
+    measure.waitForFinished(300000);
+    return measure.readAllStandardOutput().trimmed().toDouble();
 }
 
 // Both sides in each iteration, so that the ratio is measured under the same conditions.
@@ -236,8 +235,8 @@ void FullRead(benchmark::State& state)
     const QString oracle = QStringLiteral("SELECT * FROM TARVO.BENCH_MOV");
     const char* plain = "SELECT * FROM \"TARVO.BENCH_MOV\"";
     sideBySide(state, oracle, plain, 1.3);
-    const double plainMemory = peakMiB(false, oracle, plain);
-    const double engineMemory = peakMiB(true, oracle, plain);
+    const double plainMemory = peakMiB("plain");
+    const double engineMemory = peakMiB("engine");
     state.counters["memory_ratio"] = plainMemory > 0 ? engineMemory / plainMemory : 0;
     state.counters["memory_target"] = 2.0;
     state.counters["plain_MiB"] = plainMemory;
@@ -250,6 +249,9 @@ BENCHMARK(FullRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1].startsWith(QLatin1String("--measure-read=")))
+        return measureRead(args[1].section(u'=', 1), args[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
