@@ -306,35 +306,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
 
     MontaConsultasItens();
 
-    Q_Forma_Pagamento = consulta(
-        "Q_Forma_Pagamento",
-        QStringLiteral(R"(SELECT /*PRG# 3362*/ F.ID_FORMA_PAGAMEN_ORDEM_COMPRA, F.ID_ORDEM_COMPRA_GADO,
-       F.CODIGO_FORMA_PAGAMENTO, F.PORCENTAGEM, F.DATA, F.FORMA_PAGAMENTO,
-       F.SEQUENCIAL_ESPECIE_TITULO, F.VALOR_PARCELA, F.CAIXA_DISPONIVEL
-  FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA F
- WHERE F.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
- ORDER BY F.DATA, F.ID_FORMA_PAGAMEN_ORDEM_COMPRA)"));
-    UpdForma_Pagamento = new db::UpdateSql(this);
-    UpdForma_Pagamento->setObjectName(QStringLiteral("UpdForma_Pagamento"));
-    UpdForma_Pagamento->ModifySQL = QStringLiteral(
-        "UPDATE TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA SET CODIGO_FORMA_PAGAMENTO = :CODIGO_FORMA_PAGAMENTO, "
-        "PORCENTAGEM = :PORCENTAGEM, DATA = :DATA, FORMA_PAGAMENTO = :FORMA_PAGAMENTO, "
-        "SEQUENCIAL_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO, VALOR_PARCELA = :VALOR_PARCELA "
-        "WHERE ID_FORMA_PAGAMEN_ORDEM_COMPRA = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA");
-    UpdForma_Pagamento->InsertSQL =
-        QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
-                       "ID_ORDEM_COMPRA_GADO, "
-                       "CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA, FORMA_PAGAMENTO, "
-                       "SEQUENCIAL_ESPECIE_TITULO, VALOR_PARCELA) "
-                       "VALUES (:ID_FORMA_PAGAMEN_ORDEM_COMPRA, :ID_ORDEM_COMPRA_GADO, "
-                       ":CODIGO_FORMA_PAGAMENTO, :PORCENTAGEM, :DATA, "
-                       ":FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO, :VALOR_PARCELA)");
-    UpdForma_Pagamento->DeleteSQL =
-        QStringLiteral("DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA "
-                       "WHERE ID_FORMA_PAGAMEN_ORDEM_COMPRA = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA");
-    Q_Forma_Pagamento->CachedUpdates = true;
-    Q_Forma_Pagamento->UpdateObject = UpdForma_Pagamento;
-    DS_Forma_Pagamento = fonte(Q_Forma_Pagamento, "DS_Forma_Pagamento");
+    MontaConsultasFormaPagamento();
 
     Q_Entidade =
         consulta("Q_Entidade", QStringLiteral("SELECT /*PRG# 3362*/ ID_ENTIDADE, CODIGO_ENTIDADE, NOME FROM "
@@ -768,29 +740,8 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
                                          QStringLiteral("&Tabela de Descontos"));
     pageControlItens->OnChange = [this] { pageControlItensChange(); };
 
-    auto barra = [](ui::TabSheet* tab, const QString& nome) {
-        auto* b = new ui::ToolBar(tab, nome);
-        b->SetAlign(ui::Align::alTop);
-        return b;
-    };
     MontaPaginaItens();
-
-    ui::ToolBar* barraPagamento = barra(tabFormaPagamento, QStringLiteral("ToolBarFormaPagamento"));
-    SpeedButton15 =
-        new ui::SpeedButton(barraPagamento, QStringLiteral("SpeedButton15"), QStringLiteral("Adicionar"));
-    SpeedButton16 =
-        new ui::SpeedButton(barraPagamento, QStringLiteral("SpeedButton16"), QStringLiteral("Excluir"));
-    barraPagamento->AddControl(SpeedButton15);
-    barraPagamento->AddControl(SpeedButton16);
-    DBGridFormaPagamento =
-        grade(tabFormaPagamento, QStringLiteral("DBGridFormaPagamento"), DS_Forma_Pagamento);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("CODIGO_FORMA_PAGAMENTO"), QStringLiteral("Código"), 60);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("Tipo"), 50);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("PORCENTAGEM"), QStringLiteral("%"), 60);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("DATA"), QStringLiteral("Vencimento"), 90);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("VALOR_PARCELA"), QStringLiteral("Valor Parcela"), 90);
-    DBGridFormaPagamento->AddColumn(QStringLiteral("CAIXA_DISPONIVEL"), QStringLiteral("Caixa Disponível"),
-                                    100);
+    MontaPaginaFormaPagamento();
 
     DezoveDBRadioGroup1 =
         new ui::DBRadioGroup(tabTransporte, QStringLiteral("DezoveDBRadioGroup1"),
@@ -1122,7 +1073,7 @@ void TF_OrdemCompraDetalhe::DefinePagamento(bool botoes, bool edicao)
     SpeedButton15->SetEnabled(botoes);
     SpeedButton16->SetEnabled(botoes);
     m_pagamentoEdicao = edicao;
-    DBGridFormaPagamento->SetReadOnly(!edicao);
+    grd_FormaPagamento->SetReadOnly(!edicao);
 }
 
 void TF_OrdemCompraDetalhe::AplicaControles(const TControlesOrdem& antes, const TControlesOrdem& s)
@@ -1549,7 +1500,9 @@ void TF_OrdemCompraDetalhe::FormShow()
     TbS_GuiaRecolhimentoICMS->SetTabVisible(guia);
     if (guia)
         reabre(Qr_OrdemComprasGuia, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
-    // 32: the payment-form editing and cash-limit buttons come with the payment page.
+    // 32
+    AtivaEdicaoItensPagamento();
+    AtivaBotoesLoteAlcada();
 }
 
 void TF_OrdemCompraDetalhe::MostraAbaPermissao()
@@ -1627,7 +1580,7 @@ void TF_OrdemCompraDetalhe::B_SairClick()
 
 void TF_OrdemCompraDetalhe::FormKeyPress(QChar& Key)
 {
-    if (DBGridFormaPagamento->Focused())
+    if (grd_FormaPagamento->Focused())
         return;
     TF_DetailGrid5::FormKeyPress(Key);
 }
@@ -1737,8 +1690,10 @@ void TF_OrdemCompraDetalhe::PageControl1Change()
 
 void TF_OrdemCompraDetalhe::pageControlItensChange()
 {
-    const bool alcada = Parametro(QStringLiteral("ATIVA_ALCADA_COMPRA")) == 1;
-    for (const char* c : {"VALOR_PARCELA", "CAIXA_DISPONIVEL"})
-        if (ui::Column* col = DBGridFormaPagamento->ColumnByField(QLatin1String(c)))
+    const bool alcada = AlcadaCompra();
+    for (const char* c : {"VALOR_PARCELA", "CAIXA_DISPONIVEL", "STATUS_CX"})
+        if (ui::Column* col = grd_FormaPagamento->ColumnByField(QLatin1String(c)))
             col->SetVisible(alcada);
+    btnDisponibilidadeCaixa->SetVisible(alcada);
+    AtivaEdicaoItensPagamento();
 }

@@ -21,6 +21,7 @@ class UpdateSql;
 
 namespace ui {
 class Button;
+class Column;
 class CheckBox;
 class DBCheckBox;
 class DBDateEdit;
@@ -222,7 +223,11 @@ public:
     ui::DBEdit* DBEditValorTotal;
     ui::SpeedButton* SpeedButton15; // payment add
     ui::SpeedButton* SpeedButton16; // payment delete
-    ui::DbGrid* DBGridFormaPagamento;
+    ui::DbGrid* grd_FormaPagamento;
+    ui::SpeedButton* btnDisponibilidadeCaixa;
+    ui::PopupMenu* PopupFormaPagamento;
+    ui::MenuItem* Adiciona5;
+    ui::MenuItem* Exclui5;
     ui::DBRadioGroup* DezoveDBRadioGroup1;
     ui::DBEdit* DBEdit6;
     ui::SpeedButton* b_transportadora;
@@ -291,6 +296,8 @@ public:
     db::Query* Q_Forma_Pagamento;
     db::UpdateSql* UpdForma_Pagamento;
     db::DataSource* DS_Forma_Pagamento;
+    db::Query* Q_CaixaDisponivel;
+    db::Query* Q_DiaUtil;
     db::Query* Q_Entidade;
     db::Query* Q_Tipo_Entidade;
     db::Query* Q_Adiantamento;
@@ -445,6 +452,21 @@ public:
     void Q_OrdemCompraMonitoramentoAfterScroll();
     void AbreArquivoRetornoMonitoramento();
 
+    // Payment forms and the daily purchase cash (TF_OrdemCompraDetalhe_FormaPagamento.cpp).
+    void SpeedButton15Click();
+    void SpeedButton16Click();
+    void btnDisponibilidadeCaixaClick();
+    void grd_FormaPagamentoButtonClick(ui::Column& column);
+    void grd_FormaPagamentoFocusedColumnChanged(ui::Column* left);
+    // A payment form (by code) or a title species applied to the current row.
+    void AplicaFormaPagamento(const QVariant& codigo, bool pesquisa);
+    void AplicaEspecieTitulo(const QString& codigo);
+    void Q_Forma_PagamentoAfterInsert();
+    void Q_Forma_PagamentoBeforePost();
+    void Q_Forma_PagamentoAfterPost();
+    void AtualizaParcelaCaixa();
+    void AtivaBotoesLoteAlcada();
+
     // Payee bank accounts (TF_OrdemCompraDetalhe_ContasBancarias.cpp).
     void btn_NovoContaBancariaClick();
     void btn_ExcluiContaBancariaClick();
@@ -534,6 +556,11 @@ private:
     // The item's price situation by the company's rule; refuses with its message.
     void RegraPrecoItem(db::Query& item);
 
+    void MontaConsultasFormaPagamento();
+    void MontaPaginaFormaPagamento();
+    bool AlcadaCompra();
+    double m_percentualAnterior = 0;
+    bool m_aplicandoFormaPagamento = false;
     void MontaConsultasContasBancarias();
     void MontaPaginaContasBancarias();
 

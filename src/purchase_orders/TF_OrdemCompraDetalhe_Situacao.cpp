@@ -368,11 +368,6 @@ bool TF_OrdemCompraDetalhe::ValidaAlteracaoValorPrazo()
     return true;
 }
 
-void TF_OrdemCompraDetalhe::AtivaEdicaoItensPagamento()
-{
-    // The daily purchase cash limit's edit lock comes with the payment-form page.
-}
-
 // --- state buttons ---------------------------------------------------------------------------
 
 void TF_OrdemCompraDetalhe::SpeedButton25Click()

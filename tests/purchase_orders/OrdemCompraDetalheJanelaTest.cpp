@@ -337,7 +337,7 @@ TEST_F(OrdemCompraDetalhe, SettlementAndConsultationModesRestrictTheWindow)
         EXPECT_TRUE(w.SpeedButton11->Enabled());
         EXPECT_FALSE(w.SpeedButton13->Enabled());
         EXPECT_FALSE(w.SpeedButton15->Enabled());
-        EXPECT_TRUE(w.DBGridFormaPagamento->ReadOnly());
+        EXPECT_TRUE(w.grd_FormaPagamento->ReadOnly());
         EXPECT_FALSE(w.DBDateEmbarque->Enabled());
         EXPECT_FALSE(w.DBDateAbate->Enabled());
         EXPECT_FALSE(w.DBCheckBox2->Enabled());

@@ -9,7 +9,10 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace ui {
@@ -196,6 +199,55 @@ private:
     DbGrid* m_grid;
 };
 
+// --- cell buttons -------------------------------------------------------------------------
+
+// Draws the search button at the right of a button column's current cell and runs it when
+// pressed there.
+class CellButtonDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellButtonDelegate(DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    static QRect ButtonRect(const QRect& cell) { return QRect(cell.right() - 17, cell.top() + 1, 17, cell.height() - 2); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!HasButton(index))
+            return;
+        const QRect r = ButtonRect(option.rect);
+        painter->save();
+        painter->fillRect(r, option.palette.button());
+        painter->setPen(option.palette.mid().color());
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        painter->setPen(option.palette.buttonText().color());
+        painter->drawText(r, Qt::AlignCenter, QStringLiteral("..."));
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && HasButton(index) &&
+            ButtonRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            if (Column* c = m_grid->Columns(index.column()))
+                Guard([&] { m_grid->ClickCellButton(*c); });
+            return true;
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    bool HasButton(const QModelIndex& index) const
+    {
+        Column* c = m_grid->Columns(index.column());
+        db::Query* q = m_grid->DataSet();
+        return c && c->Button && q && index.row() == q->CurrentRow() && !m_grid->ReadOnly();
+    }
+
+    DbGrid* m_grid;
+};
+
 // --- footer -------------------------------------------------------------------------------
 
 class GridFooter : public QWidget
@@ -290,6 +342,7 @@ DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
       m_footer(new GridFooter(this)), m_update(new RecordUpdateHook(this, [this] { CommitEditor(); }))
 {
     setModel(m_model);
+    setItemDelegate(new CellButtonDelegate(this));
     resize(320, 120);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -486,9 +539,29 @@ void DbGrid::SyncFromDataSet()
     m_syncing = false;
 }
 
+void DbGrid::ClickCellButton(Column& column)
+{
+    if (OnButtonClick && !m_readOnly)
+        OnButtonClick(column);
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F3)
+        if (Column* c = Columns(SelectedIndex()); c && c->Button) {
+            if (state() == QAbstractItemView::EditingState)
+                CommitEditor();
+            Guard([&] { ClickCellButton(*c); });
+            return;
+        }
+    Control<QTableView>::keyPressEvent(e);
+}
+
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (OnFocusedColumnChanged && current.isValid() && current.column() != previous.column())
+        Guard([&] { OnFocusedColumnChanged(previous.isValid() ? Columns(previous.column()) : nullptr); });
     if (m_syncing || !current.isValid())
         return;
     db::Query* q = DataSet();

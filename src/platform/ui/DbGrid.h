@@ -51,6 +51,9 @@ public:
     // The footer under the column.
     SummaryKind Footer = SummaryKind::None;
     QString FooterFormat; // empty: "0" for counts, ",0.00" otherwise
+    // A search button in the column's current cell: clicked, or F3 in the cell, runs the
+    // grid's OnButtonClick.
+    bool Button = false;
 
     int Index() const;
     db::Field* Field() const; // the bound field of the open dataset; null when none
@@ -130,12 +133,18 @@ public:
     std::function<void(Column& column)> OnTitleClick;
     std::function<void(const GridRow& row, const Column& column, CellStyle& style)> OnDrawCell;
     std::function<void(Column& column)> OnCellClick;
+    std::function<void(Column& column)> OnButtonClick;
+    // The current column changed; left is the column the focus came from (null at first).
+    std::function<void(Column* left)> OnFocusedColumnChanged;
+    // Runs the column's cell button as a click on it does.
+    void ClickCellButton(Column& column);
 
     // Re-reads rows, columns and footers (the grid does it by itself on dataset changes).
     void Reload();
 
 protected:
     void updateGeometries() override;
+    void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
