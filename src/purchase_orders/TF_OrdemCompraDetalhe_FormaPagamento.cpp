@@ -43,6 +43,19 @@ bool preenchido(const db::Field* f)
 
 } // namespace
 
+namespace {
+
+// The company the user works in: the list window's, or the order's when there is no list.
+QVariant empresaAtual(const QVariant& daOrdem)
+{
+    if (F_OrdemCompra && F_OrdemCompra->Q_Empresa && F_OrdemCompra->Q_Empresa->Active())
+        if (db::Field* f = F_OrdemCompra->Q_Empresa->FindField(QStringLiteral("CODIGO_EMPRESA")); f && !f->IsNull())
+            return f->Value();
+    return daOrdem;
+}
+
+} // namespace
+
 bool TF_OrdemCompraDetalhe::AlcadaCompra()
 {
     return Parametro(QStringLiteral("ATIVA_ALCADA_COMPRA")) == 1;
@@ -153,10 +166,10 @@ void TF_OrdemCompraDetalhe::MontaPaginaFormaPagamento()
     grd_FormaPagamento->SetAlign(ui::Align::alClient);
     grd_FormaPagamento->setAlternatingRowColors(true);
     ui::DbGrid* g = grd_FormaPagamento;
-    g->AddColumn(kCodigo, QStringLiteral("Código"), 60)->Button = true;
-    g->AddColumn(QStringLiteral("DESCRICAO_FORMA_PAGAMENTO"), QStringLiteral("Forma de Pagamento"), 120)->ReadOnly = true;
-    g->AddColumn(kEspecie, QStringLiteral("Espécie"), 70)->Button = true;
-    g->AddColumn(kData, QStringLiteral("Vencimento Previsto"), 120)->DisplayFormat = QStringLiteral("dd/mm/yyyy");
+    g->AddColumn(kCodigo, QStringLiteral("Código"), 70)->Button = true;
+    g->AddColumn(QStringLiteral("DESCRICAO_FORMA_PAGAMENTO"), QStringLiteral("Forma de Pagamento"), 130)->ReadOnly = true;
+    g->AddColumn(kEspecie, QStringLiteral("Espécie"), 80)->Button = true;
+    g->AddColumn(kData, QStringLiteral("Vencimento Previsto"), 130)->DisplayFormat = QStringLiteral("dd/mm/yyyy");
     g->ColumnByField(kData)->ReadOnly = true;
     g->AddColumn(kPercentual, QStringLiteral("Percentual"), 80);
     g->AddColumn(QStringLiteral("VALOR_PARCELA"), QStringLiteral("Valor da Parcela"), 110)->ReadOnly = true;
@@ -284,7 +297,8 @@ void TF_OrdemCompraDetalhe::AplicaFormaPagamento(const QVariant& codigo, bool pe
             QDate vencimento = abate.isValid() ? abate.addDays(dias) : QDate();
             if (alcada && vencimento.isValid()) {
                 Q_DiaUtil->Close();
-                Q_DiaUtil->ParamByName(QStringLiteral("codigo_empresa"))->Value = RetornaEmpresa();
+                Q_DiaUtil->ParamByName(QStringLiteral("codigo_empresa"))->Value =
+                    empresaAtual(Campo(QStringLiteral("Empresa|CODIGO_EMPRESA")));
                 Q_DiaUtil->ParamByName(QStringLiteral("data"))->Value = QDateTime(vencimento, QTime(0, 0));
                 Q_DiaUtil->Open();
                 vencimento = Q_DiaUtil->Fields(0)->AsDateTime().date();
@@ -444,7 +458,8 @@ void TF_OrdemCompraDetalhe::AtualizaParcelaCaixa()
     if (!editandoOuInserindo(&q))
         return;
     Q_CaixaDisponivel->Close();
-    Q_CaixaDisponivel->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = RetornaEmpresa();
+    Q_CaixaDisponivel->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value =
+        empresaAtual(Campo(QStringLiteral("Empresa|CODIGO_EMPRESA")));
     Q_CaixaDisponivel->ParamByName(QStringLiteral("DATA"))->Value = q.FieldByName(kData)->Value();
     Q_CaixaDisponivel->Open();
     const double caixa = Q_CaixaDisponivel->IsEmpty() ? 0 : Q_CaixaDisponivel->Fields(0)->AsFloat();

@@ -212,9 +212,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!HasButton(index))
+        if (!HasButton(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
             return;
+        }
+        // The text keeps clear of the button.
+        QStyleOptionViewItem texto(option);
+        texto.rect.setRight(option.rect.right() - 18);
+        QStyledItemDelegate::paint(painter, texto, index);
         const QRect r = ButtonRect(option.rect);
         painter->save();
         painter->fillRect(r, option.palette.button());
