@@ -21,6 +21,7 @@
 #include "purchase_orders/TF_OrdemCompraReprogramar.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <memory>
 
 QPointer<TF_OrdemCompra> F_OrdemCompra;
@@ -467,17 +468,22 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
     LabelCalculadas = legenda("LabelCalculadas", "Calculadas", CorSituacaoOrdemCompra(QStringLiteral("AC")));
     LabelCanceladas = legenda("LabelCanceladas", "Canceladas", CorSituacaoOrdemCompra(QStringLiteral("CA")));
 
-    auto imagem = [this](const char* nome) {
+    // The state pictures both this list and the detail window put on their state buttons.
+    auto imagem = [this](const char* nome, QStyle::StandardPixmap figura) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(nome));
+        l->setPixmap(style()->standardIcon(figura).pixmap(16, 16));
         l->setVisible(false);
         return l;
     };
-    ImageRetorna = imagem("ImageRetorna");
-    ImageFechar = imagem("ImageFechar");
-    ImageCancelar = imagem("ImageCancelar");
-    ImageCalcular = imagem("ImageCalcular");
-    ImageAprovar = imagem("ImageAprovar");
+    ImageRetorna = imagem("ImageRetorna", QStyle::SP_ArrowBack);
+    ImageFechar = imagem("ImageFechar", QStyle::SP_DialogApplyButton);
+    ImageCancelar = imagem("ImageCancelar", QStyle::SP_DialogCancelButton);
+    ImageCalcular = imagem("ImageCalcular", QStyle::SP_FileDialogDetailedView);
+    ImageAprovar = imagem("ImageAprovar", QStyle::SP_DialogOkButton);
+    for (const auto& [botao, figura] : {std::pair{SpeedButton1, ImageFechar}, std::pair{SpeedButton2, ImageCancelar},
+                                        std::pair{SpeedButton3, ImageCalcular}, std::pair{SpeedButton4, ImageAprovar}})
+        botao->SetGlyph(QIcon(figura->pixmap()));
 
     // The calendar fills the rest.
     DBPlanner2 = new CalendarioOrdemCompra(this, QStringLiteral("DBPlanner2"));
@@ -1374,11 +1380,6 @@ bool TF_OrdemCompra::ValidaNecessidadeAtualizaNotaFiscal()
 }
 
 // --- state buttons, printing, sending, search, rescheduling: their own windows --------------------
-
-void TF_OrdemCompra::AtivaBotoes(db::Query& M_Table)
-{
-    (void)M_Table;
-}
 
 void TF_OrdemCompra::fecharOrdemCompraGado() {}
 

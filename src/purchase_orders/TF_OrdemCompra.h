@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class CalendarioOrdemCompra;
 class QLabel;
@@ -25,6 +26,20 @@ class Panel;
 class SpeedButton;
 class ToolBar;
 } // namespace ui
+
+// What the list's state buttons show for an order's state: enabled, picture undoing the state
+// (ImageRetorna) or the normal one, and hint. Null for a state that changes nothing.
+struct BotaoSituacao
+{
+    bool habilitado = false;
+    bool desfaz = false;
+    QString hint;
+};
+struct BotoesSituacao
+{
+    BotaoSituacao fechar, cancelar, calcular, aprovar;
+};
+std::optional<BotoesSituacao> BotoesDaSituacao(const QString& situacao, bool podeAprovar);
 
 class TF_OrdemCompra : public TF_EntryGrid5
 {
