@@ -113,13 +113,7 @@ void CopiaContaFornecedor(db::Query* fornecedor, const QVariant& idEntidade, con
     fornecedor->FieldByName(QStringLiteral("DIGITO_AGENCIA"))->Value = de("digito_agencia");
     fornecedor->FieldByName(QStringLiteral("TIPO_CONTA"))->Value = de("tipo_conta");
     fornecedor->Post();
-    try {
-        fornecedor->ApplyUpdates();
-    } catch (...) {
-        fornecedor->CancelUpdates();
-        throw;
-    }
-    fornecedor->CommitUpdates();
+    gravaJa(*fornecedor);
 }
 
 TF_OrdemCompraContaFavorecido::TF_OrdemCompraContaFavorecido(QWidget* owner) : ui::Form(owner)

@@ -1580,8 +1580,12 @@ void TF_OrdemCompraDetalhe::B_SairClick()
 
 void TF_OrdemCompraDetalhe::FormKeyPress(QChar& Key)
 {
-    if (grd_FormaPagamento->Focused())
+    // The payment grid takes Enter itself: on to the next cell.
+    if (grd_FormaPagamento->Focused()) {
+        if (Key == QChar(13))
+            grd_FormaPagamento->SelectNextColumn();
         return;
+    }
     TF_DetailGrid5::FormKeyPress(Key);
 }
 

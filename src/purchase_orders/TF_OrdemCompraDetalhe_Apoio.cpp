@@ -53,6 +53,17 @@ void reabre(db::Query* q, const QString& param, const QVariant& valor)
     q->Open();
 }
 
+void gravaJa(db::Query& q)
+{
+    try {
+        q.ApplyUpdates();
+    } catch (...) {
+        q.CancelUpdates();
+        throw;
+    }
+    q.CommitUpdates();
+}
+
 bool editandoOuInserindo(const db::Query* q)
 {
     return q && q->Active() &&

@@ -30,6 +30,9 @@ void executa(const QString& sql, const QVariantMap& params = {});
 // Closes q, sets one parameter and opens it again.
 void reabre(db::Query* q, const QString& param, const QVariant& valor);
 bool editandoOuInserindo(const db::Query* q);
+// Writes the cached changes of a list whose rows are written at once; a failure undoes them
+// in the list too and is raised.
+void gravaJa(db::Query& q);
 // A column of the current row by the first of its names ('|'-separated) the dataset has.
 QVariant valorDe(const db::Query* q, const QString& nomes);
 // The order number under either of its names in the order row.

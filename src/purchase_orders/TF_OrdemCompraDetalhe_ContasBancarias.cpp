@@ -135,13 +135,7 @@ void TF_OrdemCompraDetalhe::btn_ExcluiContaBancariaClick()
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     Q_AcertoContasBancarias->Delete();
-    try {
-        Q_AcertoContasBancarias->ApplyUpdates();
-    } catch (...) {
-        Q_AcertoContasBancarias->CancelUpdates();
-        throw;
-    }
-    Q_AcertoContasBancarias->CommitUpdates();
+    gravaJa(*Q_AcertoContasBancarias);
 }
 
 bool TF_OrdemCompraDetalhe::ValidaContaFavorecido(double CodEntidade, double Banco, const QString& Agencia,

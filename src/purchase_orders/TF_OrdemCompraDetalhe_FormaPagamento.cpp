@@ -218,13 +218,7 @@ void TF_OrdemCompraDetalhe::SpeedButton16Click()
         return;
     }
     Q_Forma_Pagamento->Delete();
-    try {
-        Q_Forma_Pagamento->ApplyUpdates();
-    } catch (...) {
-        Q_Forma_Pagamento->CancelUpdates();
-        throw;
-    }
-    Q_Forma_Pagamento->CommitUpdates();
+    gravaJa(*Q_Forma_Pagamento);
 }
 
 void TF_OrdemCompraDetalhe::btnDisponibilidadeCaixaClick()
@@ -441,13 +435,7 @@ void TF_OrdemCompraDetalhe::Q_Forma_PagamentoAfterPost()
     if (!preenchido(q.FieldByName(kCodigo)) && !preenchido(q.FieldByName(kPercentual))) {
         q.CancelUpdates();
     } else {
-        try {
-            q.ApplyUpdates();
-        } catch (...) {
-            q.CancelUpdates();
-            throw;
-        }
-        q.CommitUpdates();
+        gravaJa(q);
     }
     reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(ordemSql()));
 }
