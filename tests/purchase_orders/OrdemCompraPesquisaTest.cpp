@@ -1,5 +1,6 @@
 // The list's search panel: which orders each filter leaves in the list and its totals, the
 // code checks of the party fields, F3 and the two exclusive producer fields.
+#include "JanelaOrdemCompra.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -263,4 +264,21 @@ TEST_F(OrdemCompraPesquisa, F3OpensTheEntitySearchOfItsField)
     }
     // The invoice producer's code greyed the order's producer field.
     EXPECT_FALSE(p.NumEdit5->Enabled());
+}
+
+// The panel over the list on the demo database: every pending order of the line, whatever date.
+TEST_F(JanelaOrdemCompra, SearchPanelOnTheDemoDatabase)
+{
+    TF_OrdemCompra& lista = Lista();
+    lista.B_Pesquisa_Principal->Click();
+    TF_OrdemCompraPesquisa& p = *F_OrdemCompraPesquisa;
+    p.CheckBox2->SetChecked(false);
+    p.CheckBox3->SetChecked(false);
+    p.SpeedButton1->Click();
+    ASSERT_FALSE(lista.MainTable->IsEmpty());
+    for (lista.MainTable->First(); !lista.MainTable->Eof(); lista.MainTable->Next())
+        EXPECT_EQ(lista.MainTable->FieldByName(QStringLiteral("Situação"))->AsString(), QStringLiteral("PE"));
+    p.PageControl1->SetActivePage(p.TabSheet3);
+    EXPECT_TRUE(ui::SaveScreenshot(
+        p, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrdemCompraPesquisaDemo.png"))));
 }
