@@ -1,6 +1,7 @@
 #include "framework/TCF_OrdemCompraPesquisa.h"
 
 #include "framework/MolduraJanela.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 
@@ -83,4 +84,22 @@ TCF_OrdemCompraPesquisa::TCF_OrdemCompraPesquisa(QWidget* owner) : TF_Pesquisa5(
     CheckBox5 = situacao("CheckBox5", QStringLiteral("Aprovadas"), 170, 32);
     CheckBox6 = situacao("CheckBox6", QStringLiteral("Canceladas"), 170, 56);
     PageControl1->SetActivePage(TabSheet1);
+}
+
+void TCF_OrdemCompraPesquisa::PesquisaEntidadeDoTipo(ui::NumericEdit* codigo, qint64 idTipoEntidade)
+{
+    // The type id is a number read from the database, never typed text.
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ "
+                       "  FROM TARVO_VEN.ENTIDADE E "
+                       "  JOIN TARVO_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE "
+                       " WHERE R.ID_TIPO_ENTIDADE = ") +
+        QString::number(idTipoEntidade);
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString());
+    if (escolha.isNull())
+        return;
+    codigo->SetValue(escolha.toDouble());
+    codigo->OnExit();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The layout shared by the search panels of the purchase-order list and of the settlement's
 // main list: parties, species and order number, a date range on one of four dates, and the
-// order states. It has no behaviour of its own.
+// order states, and the party search both panels open from their code fields.
 #include "framework/TF_Pesquisa5.h"
 
 namespace ui {
@@ -57,4 +57,9 @@ public:
     ui::CheckBox* CheckBox4;
     ui::CheckBox* CheckBox5;
     ui::CheckBox* CheckBox6;
+
+protected:
+    // Searches the entities of one relationship type and puts the chosen code into the field,
+    // which then runs its own exit check.
+    void PesquisaEntidadeDoTipo(ui::NumericEdit* codigo, qint64 idTipoEntidade);
 };

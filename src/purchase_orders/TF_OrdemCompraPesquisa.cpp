@@ -1,7 +1,6 @@
 #include "purchase_orders/TF_OrdemCompraPesquisa.h"
 
 #include "framework/RotinasBanco.h"
-#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -199,19 +198,7 @@ void TF_OrdemCompraPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QSt
         codigo->SetFocus();
     if (!Q_Tipo_Entidade->Active())
         PreparaConsultas();
-    // The type id is a number read from the database, never typed text.
-    const qint64 tipo = Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong();
-    const QString sql = QStringLiteral(" Select distinct e.codigo_entidade \"Entidade\", e.nome \"Nome\", "
-                                       "e.CPF_CNPJ  from tarvo_ven.entidade e, tarvo_ven.relacionamento_entidade r "
-                                       " where e.id_entidade = r.id_entidade and r.id_tipo_entidade = ") +
-                        QString::number(tipo);
-    if (!F_PesquisaGlobal5)
-        ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString());
-    if (escolha.isNull())
-        return;
-    codigo->SetValue(escolha.toDouble());
-    codigo->OnExit();
+    PesquisaEntidadeDoTipo(codigo, Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong());
 }
 
 void TF_OrdemCompraPesquisa::SpeedButton2Click()

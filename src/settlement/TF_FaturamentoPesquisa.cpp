@@ -1,7 +1,6 @@
 #include "settlement/TF_FaturamentoPesquisa.h"
 
 #include "framework/RotinasBanco.h"
-#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -184,21 +183,7 @@ void TF_FaturamentoPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QSt
         codigo->SetFocus();
     if (!Q_Tipo_Entidade->Active())
         PreparaConsultas();
-    // The type id comes from the database as a number; it is no user text.
-    const qint64 tipo = Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong();
-    const QString sql =
-        QStringLiteral("SELECT DISTINCT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ "
-                       "  FROM TARVO_VEN.ENTIDADE E "
-                       "  JOIN TARVO_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE "
-                       " WHERE R.ID_TIPO_ENTIDADE = ") +
-        QString::number(tipo);
-    if (!F_PesquisaGlobal5)
-        ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString());
-    if (escolha.isNull())
-        return;
-    codigo->SetValue(escolha.toDouble());
-    codigo->OnExit();
+    PesquisaEntidadeDoTipo(codigo, Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong());
 }
 
 void TF_FaturamentoPesquisa::SpeedButton2Click()
