@@ -1,0 +1,157 @@
+#pragma once
+// The embedded engine's own state, shared by the engine and its PL/SQL interpreter; nothing
+// outside src/platform/db/sqlite includes it.
+#include "platform/Errors.h"
+#include "platform/db/sqlite/Catalog.h"
+#include "platform/db/sqlite/Engine.h"
+#include "platform/db/sqlite/Packages.h"
+#include "platform/db/sqlite/Translator.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+#include <cmath>
+#include <memory>
+
+namespace db::sqlite::engine {
+
+[[noreturn]] void raise(const QString& message);
+int oraCode(const QString& message);
+QString oracleMessage(const QString& sqliteMessage, const QString& sql);
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
+void resultValue(sqlite3_context* ctx, const QVariant& v);
+QVariant argumentValue(sqlite3_value* v);
+QDateTime textToDateTime(const QString& s);
+
+struct ReturnSignal
+{
+};
+
+struct ExitSignal
+{
+};
+
+// A prepared SQLite statement with what its result columns are.
+struct Prepared
+{
+    sqlite3_stmt* stmt = nullptr;
+    QVector<Column> columns; // type Unknown: decided by the values
+    ~Prepared() { sqlite3_finalize(stmt); }
+};
+
+// A statement being read: its columns, as far as the rows read so far decide them.
+struct Reading
+{
+    std::shared_ptr<Prepared> prepared;
+    QVector<Column> columns;
+    QVector<bool> decided;
+    bool first = true;
+    bool done = false;
+};
+
+// Where parameter values come from and OUT values go.
+class ValueSource
+{
+public:
+    virtual ~ValueSource() = default;
+    virtual QVariant value(const Param& p) = 0;
+    virtual void assign(const Param& p, const QVariant& v) = 0;
+};
+
+struct EngineState
+{
+    Engine* self = nullptr;
+    QString path;
+    QString connectionName;
+    sqlite3* db = nullptr;
+    QString user = QStringLiteral("TARVO");
+    int uid = 0;
+    QHash<QString, QString> rolePasswords;
+    QHash<QString, QVariant> packageVariables;
+    Catalog catalog;
+    QHash<QString, std::shared_ptr<const Statement>> translations;
+    QHash<QString, std::shared_ptr<Prepared>> prepared;
+    QHash<QString, qint64> sequenceValues; // the last value handed out per sequence, never going back
+    QHash<QString, qint64> currentValues;  // CURRVAL of this session
+    QSet<QString> registeredRoutines;
+    QStringList deleteOnCommit;
+    QVector<QPair<QString, Binds>> autonomousWrites; // waiting for the open transaction to end
+    bool inTransaction = false;
+    int savepoints = 0;
+    TranslationContext context;
+    QHash<qint64, int> utcOffsets; // local offset per day since 1899-12-30
+    QSet<QString> dateRoutines;    // package functions seen returning a date
+
+    // fromDays with the local offset looked up once per day: building a local QDateTime asks
+    // the C library for the zone on every call, which would dominate reading a result.
+    QVariant dateTimeOf(double days)
+    {
+        if (!std::isfinite(days))
+            return QVariant();
+        double whole = std::floor(days);
+        qint64 secs = std::llround((days - whole) * 86400.0);
+        if (secs >= 86400) {
+            whole += 1;
+            secs -= 86400;
+        }
+        const qint64 day = qint64(whole);
+        static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+        const QDate date = QDate::fromJulianDay(epoch + day);
+        if (!date.isValid())
+            return functions::fromDays(days);
+        auto it = utcOffsets.constFind(day);
+        if (it == utcOffsets.constEnd())
+            it = utcOffsets.insert(day, QDateTime(date, QTime(12, 0)).offsetFromUtc());
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(secs * 1000)), Qt::OffsetFromUTC,
+                         it.value());
+    }
+
+    void exec(const char* sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : "erro");
+            sqlite3_free(error);
+            raise(oracleMessage(message, QString::fromUtf8(sql)));
+        }
+    }
+    void exec(const QString& sql) { exec(sql.toUtf8().constData()); }
+
+    std::shared_ptr<Prepared> prepare(const QString& sql, const QHash<QString, ColumnType>& inferred);
+    Result run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared = nullptr);
+    Reading start(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared);
+    // Appends the cells of up to maxRows more rows; the statement is reset once they run out.
+    int read(Reading& r, const SqlText& text, qint64 maxRows, QVector<QVariant>& cells);
+    // Cursors still stepping their statements; anything but another such query reads them whole first.
+    QVector<Cursor::Impl*> cursors;
+    void detachCursors();
+    static bool streamable(const Statement& st);
+    std::shared_ptr<const Statement> translation(const QString& oracleSql);
+    void loadCatalog(const QString& onlyObject = QString());
+    void registerRoutine(const Routine& r);
+    QString routineSqlName(const Routine& r) const
+    {
+        QString n = r.name;
+        n.replace(QLatin1Char('.'), QLatin1String("__"));
+        n.replace(QLatin1Char('$'), QLatin1String("_S_"));
+        n.replace(QLatin1Char('#'), QLatin1String("_H_"));
+        return QStringLiteral("ORA_PKG_") + n;
+    }
+    qint64 nextValue(const QString& sequence);
+    void clearCaches()
+    {
+        translations.clear();
+        prepared.clear();
+    }
+    void commit();
+    void rollback();
+    void runBlock(const plsql::Block& block, Binds& binds);
+    void runAutonomousWrites();
+};
+
+} // namespace db::sqlite::engine
