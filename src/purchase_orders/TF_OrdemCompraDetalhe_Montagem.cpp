@@ -366,18 +366,18 @@ void TF_OrdemCompraDetalhe::MontaCabecalho(QWidget* area)
                               QStringLiteral("Propriedade Rural"), 94, 58, 260, true);
     rotulo(Panel25, QStringLiteral("LabelCidade"), QStringLiteral("Cidade"), 360, 42);
     DBEditCidade =
-        campo(Panel25, QStringLiteral("DBEditCidade"), ds, QStringLiteral("Cidade"), 360, 58, 180, true);
-    rotulo(Panel25, QStringLiteral("LabelUF"), QStringLiteral("UF"), 544, 42);
-    DBEditUF = campo(Panel25, QStringLiteral("DBEditUF"), ds, QStringLiteral("UF"), 544, 58, 30, true);
-    rotulo(Panel25, QStringLiteral("LabelKmAsfalto"), QStringLiteral("Km Asfalto"), 578, 42);
+        campo(Panel25, QStringLiteral("DBEditCidade"), ds, QStringLiteral("Cidade"), 360, 58, 170, true);
+    rotulo(Panel25, QStringLiteral("LabelUF"), QStringLiteral("UF"), 534, 42);
+    DBEditUF = campo(Panel25, QStringLiteral("DBEditUF"), ds, QStringLiteral("UF"), 534, 58, 30, true);
+    rotulo(Panel25, QStringLiteral("LabelKmAsfalto"), QStringLiteral("Km Asfalto"), 568, 42);
     DBEditKmAsfalto = campo(Panel25, QStringLiteral("DBEditKmAsfalto"), ds,
-                            QStringLiteral("Distância Asfalto"), 578, 58, 54, true);
+                            QStringLiteral("Distância Asfalto"), 568, 58, 64, true);
     rotulo(Panel25, QStringLiteral("LabelKmTerra"), QStringLiteral("Km Terra"), 636, 42);
     DBEditKmTerra = campo(Panel25, QStringLiteral("DBEditKmTerra"), ds, QStringLiteral("Distância Terra"),
-                          636, 58, 54, true);
-    rotulo(Panel25, QStringLiteral("LabelKmTotal"), QStringLiteral("Km Total"), 694, 42);
+                          636, 58, 56, true);
+    rotulo(Panel25, QStringLiteral("LabelKmTotal"), QStringLiteral("Km Total"), 696, 42);
     DBEditKmTotal = campo(Panel25, QStringLiteral("DBEditKmTotal"), ds, QStringLiteral("Distância Total"),
-                          694, 58, 54, true);
+                          696, 58, 56, true);
     lblCAR = rotulo(Panel25, QStringLiteral("lblCAR"), QStringLiteral("CAR"), 6, 82);
     DBEditCAR =
         campo(Panel25, QStringLiteral("DBEditCAR"), ds, QStringLiteral("NUMERO_CAR"), 6, 98, 200, true);
