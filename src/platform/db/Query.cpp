@@ -35,14 +35,6 @@ FieldType fieldTypeOf(ColumnType type)
     return FieldType::Unknown;
 }
 
-// A message that names the dataset when it has a name.
-QString failure(const QString& dataset, const QString& text)
-{
-    if (!dataset.isEmpty())
-        return dataset + QLatin1String(": ") + text;
-    return text.left(1).toUpper() + text.mid(1);
-}
-
 void fire(const Query::Event& event, Query& q)
 {
     if (event)
@@ -88,6 +80,14 @@ bool matches(const Field& field, const QVariant& have, const QVariant& want, Loc
 }
 
 } // namespace
+
+// A message that names the dataset when it has a name.
+QString failure(const QString& dataset, const QString& text)
+{
+    if (!dataset.isEmpty())
+        return dataset + QLatin1String(": ") + text;
+    return text.left(1).toUpper() + text.mid(1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Impl: values
@@ -1370,141 +1370,6 @@ void Query::RefreshFromMaster(bool masterReopened)
 DataSource* Query::MasterSource() const
 {
     return d->master;
-}
-
-// --- cached updates ----------------------------------------------------------------------------
-
-bool Query::UpdatesPending() const
-{
-    return !d->changes.isEmpty() || (CachedUpdates && Modified());
-}
-
-void Query::ApplyUpdates()
-{
-    if (!d->active)
-        return;
-    CheckBrowseMode();
-    if (d->changes.isEmpty())
-        return;
-    if (!UpdateObject)
-        throw DatabaseError(
-            failure(objectName(), QStringLiteral("sem objeto de atualização para gravar as alterações.")));
-    QVector<int> rows = d->changes.keys().toVector();
-    std::sort(rows.begin(), rows.end(),
-              [this](int a, int b) { return d->changes.value(a).seq < d->changes.value(b).seq; });
-    Session& session = Database::Get(DatabaseName).session();
-    const bool own = !session.InTransaction();
-    if (own)
-        session.StartTransaction();
-    try {
-        for (int phys : rows) {
-            const Impl::Change change = d->changes.value(phys);
-            const QVariant* current = d->cells.constData() + phys * d->width;
-            const QVariant* old = change.old >= 0 ? d->oldCells.constData() + change.old : current;
-            switch (change.status) {
-            case db::UpdateStatus::Inserted:
-                d->applyRow(UpdateKind::Insert, current, nullptr);
-                break;
-            case db::UpdateStatus::Modified:
-                d->applyRow(UpdateKind::Modify, current, old);
-                break;
-            case db::UpdateStatus::Deleted:
-                d->applyRow(UpdateKind::Delete, old, old);
-                break;
-            case db::UpdateStatus::Unmodified:
-                break;
-            }
-        }
-    } catch (...) {
-        if (own && session.InTransaction())
-            session.Rollback();
-        throw;
-    }
-    if (own)
-        session.Commit();
-}
-
-void Query::CommitUpdates()
-{
-    for (auto it = d->changes.cbegin(); it != d->changes.cend(); ++it)
-        if (it->status == db::UpdateStatus::Deleted)
-            d->setDead(it.key());
-    const bool had = !d->changes.isEmpty();
-    d->changes.clear();
-    d->oldCells.clear();
-    if (had)
-        d->notify(2);
-}
-
-void Query::CancelUpdates()
-{
-    if (!d->active)
-        return;
-    Cancel();
-    if (d->changes.isEmpty())
-        return;
-    const int keep = d->currentPhys();
-    for (auto it = d->changes.cbegin(); it != d->changes.cend(); ++it) {
-        const int phys = it.key();
-        if (it->status == db::UpdateStatus::Inserted) {
-            d->setDead(phys);
-            continue;
-        }
-        if (it->old >= 0)
-            std::copy(d->oldCells.cbegin() + it->old, d->oldCells.cbegin() + it->old + d->width,
-                      d->cells.begin() + phys * d->width);
-        if (d->hasCalc())
-            d->calcRow(phys);
-    }
-    d->changes.clear();
-    d->oldCells.clear();
-    d->recordLoaded();
-    d->rebuildOrder(keep);
-    d->notify(2);
-}
-
-void Query::RevertRecord()
-{
-    if (!d->active)
-        return;
-    Cancel();
-    const int phys = d->currentPhys();
-    const auto change = d->changes.constFind(phys);
-    if (phys < 0 || change == d->changes.constEnd())
-        return;
-    if (change->status == db::UpdateStatus::Inserted) {
-        d->setDead(phys);
-    } else if (change->old >= 0) {
-        std::copy(d->oldCells.cbegin() + change->old, d->oldCells.cbegin() + change->old + d->width,
-                  d->cells.begin() + phys * d->width);
-        if (d->hasCalc())
-            d->calcRow(phys);
-    }
-    d->changes.remove(phys);
-    d->recordLoaded();
-    d->rebuildOrder(phys);
-    d->notify(2);
-}
-
-db::UpdateStatus Query::UpdateStatus() const
-{
-    if (d->state == DataSetState::Insert)
-        return db::UpdateStatus::Inserted;
-    const auto change = d->changes.constFind(d->currentPhys());
-    return change == d->changes.constEnd() ? db::UpdateStatus::Unmodified : change->status;
-}
-
-// --- linked sources ----------------------------------------------------------------------------
-
-void Query::AttachSource(DataSource* source)
-{
-    if (!d->sources.contains(source))
-        d->sources.append(source);
-}
-
-void Query::DetachSource(DataSource* source)
-{
-    d->sources.removeAll(source);
 }
 
 } // namespace db

@@ -11,6 +11,9 @@
 
 namespace db {
 
+// A message that names the dataset when it has a name.
+QString failure(const QString& dataset, const QString& text);
+
 class FilterExpression;
 
 struct Query::Impl
@@ -45,7 +48,7 @@ struct Query::Impl
     int editPhys = -1;
     int insertReturnPhys = -1; // the record to go back to when an insert is cancelled
     bool modified = false;
-    bool anyFieldModified = false;  // some Field::Modified() is set
+    bool anyFieldModified = false; // some Field::Modified() is set
 
     // Cached changes by physical row; the original values of changed rows in `oldCells`.
     struct Change
