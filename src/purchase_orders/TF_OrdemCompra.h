@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class CalendarioOrdemCompra;
@@ -156,6 +158,11 @@ private:
     // Moves the focus to a control of the detail window, when it is shown and can take it.
     void FocaCampoDetalhe(const QString& nomeControle);
     bool RegrasAntesGravar();
+    // Writes the values into the current row and saves it inside the caller's unit of work.
+    void GravaLinhaSituacao(const QVariantMap& valores);
+    // Runs a state operation that writes the current row: its cache is cleared once the
+    // operation returns, undone when it fails.
+    bool OperacaoDaLinha(const std::function<bool()>& operacao);
 
     QDate m_inicio;
     QDate m_fim;

@@ -516,6 +516,8 @@ public:
     bool ValidaNumeroMonitoramentoTac();
     void AtivaEdicaoItensPagamento();
     void EnviaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao);
+    // Posts the order web hook after a committed approval; a failure only warns.
+    void AvisaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao);
     // The session user is on the approver list of the order's company.
     bool UsuarioAprovador(db::Query& M_Table);
 

@@ -271,17 +271,22 @@ bool TF_OrdemCompraDetalhe::Aprovar(db::Query& M_Table, const NaMesmaUnidade& na
                     desfaz ? QStringLiteral("DESFAZER_APROVAR(:ID_ORDEM_COMPRA_GADO);")
                            : QStringLiteral("APROVAR(:ID_ORDEM_COMPRA_GADO);"),
                     {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}}, naUnidade);
+    AvisaWebhookOrdemCompra(QString::number(ordem.toLongLong()),
+                            desfaz ? QStringLiteral("D") : QStringLiteral("I"));
+    return true;
+}
+
+void TF_OrdemCompraDetalhe::AvisaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao)
+{
     // The approval stands whatever the integration answers: a failed call stays pending in
     // the integration log and the user is told.
     try {
-        EnviaWebhookOrdemCompra(QString::number(ordem.toLongLong()),
-                                desfaz ? QStringLiteral("D") : QStringLiteral("I"));
+        EnviaWebhookOrdemCompra(AIdOrdemCompra, AOperacao);
     } catch (const platform::Abort&) {
         throw;
     } catch (const platform::Exception& e) {
         ui::MessageDlg(e.message(), ui::mtWarning, {ui::mbOK});
     }
-    return true;
 }
 
 void TF_OrdemCompraDetalhe::EnviaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao)
@@ -398,7 +403,17 @@ void TF_OrdemCompraDetalhe::SpeedButton25Click()
     }
     const bool mercadoFuturo = ParametroCompra(QStringLiteral("ACEITE_NEGOCIACAO_FUTURA")) == 1 &&
                                Campo(QStringLiteral("NEGOCIACAO_MERCADO_FUTURO")).toInt() == 1;
+    bool fechou = false;
     const bool feito = Fechar(*MainTable, [&](const QString& situacao) {
+        if (situacao == QLatin1String("FE")) {
+            // The closing routine goes with the closing: a setting it cannot run under, or a
+            // refused justification, takes the order back to pending.
+            if (!F_OrdemCompra->validarParametrizacaoAprovacaoPrecoAcimaTabela())
+                throw platform::Abort();
+            F_OrdemCompra->fecharOrdemCompraGado();
+            fechou = true;
+            return;
+        }
         if (situacao != QLatin1String("PE"))
             return;
         // Closing undone: the order is pending again, and so is its future-market negotiation.
@@ -424,9 +439,10 @@ void TF_OrdemCompraDetalhe::SpeedButton25Click()
         AtivaEdicaoItensPagamento();
         return;
     }
-    if (!F_OrdemCompra->validarParametrizacaoAprovacaoPrecoAcimaTabela())
+    if (!fechou)
         return;
-    F_OrdemCompra->fecharOrdemCompraGado();
+    if (Campo(kSituacao).toString() == QLatin1String("AP"))
+        AvisaWebhookOrdemCompra(QString::number(qint64(ordem)), QStringLiteral("I"));
     F_OrdemCompra->gerarAnexoParaAprovacao();
     if (mercadoFuturo)
         F_OrdemCompra->gravaPDFOrdemCompra(ordem);
