@@ -16,10 +16,7 @@
 #include "purchase_orders/CalendarioOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
-#include "purchase_orders/JanelaModal.h"
-#include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraFecharPrevisaoEscala.h"
-#include "purchase_orders/TF_OrdemCompraJustificativaPreco.h"
 #include "purchase_orders/TF_OrdemCompraPesquisa.h"
 #include "purchase_orders/TF_OrdemCompraReprogramar.h"
 
@@ -222,7 +219,8 @@ const char* const kMainTable = R"(SELECT /*PRG# 3356*/ V.*,
 /* Clausula ORDER BY */
 ORDER BY V."Data Abate", V."Número Ordem Compra")";
 
-const char* const kTotalOrdemCompra = R"(SELECT /*PRG# 3356*/ COUNT(DISTINCT C.ID_ORDEM_COMPRA_GADO) "QUANTIDADE",
+const char* const kTotalOrdemCompra =
+    R"(SELECT /*PRG# 3356*/ COUNT(DISTINCT C.ID_ORDEM_COMPRA_GADO) "QUANTIDADE",
        NVL(SUM(CASE WHEN E.SEXO = 'M' THEN I.QUANTIDADE END), 0) "TOTAL BOI",
        NVL(SUM(CASE WHEN E.SEXO = 'F' THEN I.QUANTIDADE END), 0) "TOTAL VACA",
        ROUND(NVL(SUM(I.PESO_MEDIO * I.VALOR_ARROBA * I.QUANTIDADE), 0), 2) "TOTAL REAIS"
@@ -384,11 +382,12 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
 
     b_enviar = new ui::SpeedButton(ToolBar1, QStringLiteral("b_enviar"), QStringLiteral("&Enviar"),
                                    QStringLiteral("Imprime relatório de conferência"));
-    btnReprogramar = new ui::SpeedButton(ToolBar1, QStringLiteral("btnReprogramar"), QStringLiteral("&Reprogramar"),
-                                         QStringLiteral("Reprogramar ordem de compra para outra data de abate"));
-    btnFecharPrevisao =
-        new ui::SpeedButton(ToolBar1, QStringLiteral("btnFecharPrevisao"), QStringLiteral("&Fechar Previsão Abate"),
-                            QStringLiteral("Fechar Previsão Escala Abate"));
+    btnReprogramar =
+        new ui::SpeedButton(ToolBar1, QStringLiteral("btnReprogramar"), QStringLiteral("&Reprogramar"),
+                            QStringLiteral("Reprogramar ordem de compra para outra data de abate"));
+    btnFecharPrevisao = new ui::SpeedButton(ToolBar1, QStringLiteral("btnFecharPrevisao"),
+                                            QStringLiteral("&Fechar Previsão Abate"),
+                                            QStringLiteral("Fechar Previsão Escala Abate"));
     for (ui::SpeedButton* b : {b_enviar, btnReprogramar, btnFecharPrevisao})
         b->SetFlat(true);
     btnFecharPrevisao->SetVisible(false);
@@ -401,7 +400,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
     Q_Empresa = new db::Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     AddComponent(Q_Empresa, ui::ComponentKind::Query);
-    Q_Empresa->SQL = QStringLiteral(R"(SELECT /*PRG# 3356*/ L.ID_LINHA_PRODUCAO, L.CODIGO_EMPRESA, L.DESCRICAO,
+    Q_Empresa->SQL =
+        QStringLiteral(R"(SELECT /*PRG# 3356*/ L.ID_LINHA_PRODUCAO, L.CODIGO_EMPRESA, L.DESCRICAO,
        DECODE(L.CODIGO_EMPRESA, TARVO.PKG_TARVO.GET_EMPRESA, 1, 2) CAMPO_ORDEM,
        L.PESAGEM_ITEM_RECEBIMENTO, L.UTILIZA_INTEG_API_BRELVANE
   FROM TARVO_PCP.LINHA_PRODUCAO L
@@ -484,8 +484,9 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
     ImageCancelar = imagem("ImageCancelar", QStyle::SP_DialogCancelButton);
     ImageCalcular = imagem("ImageCalcular", QStyle::SP_FileDialogDetailedView);
     ImageAprovar = imagem("ImageAprovar", QStyle::SP_DialogOkButton);
-    for (const auto& [botao, figura] : {std::pair{SpeedButton1, ImageFechar}, std::pair{SpeedButton2, ImageCancelar},
-                                        std::pair{SpeedButton3, ImageCalcular}, std::pair{SpeedButton4, ImageAprovar}})
+    for (const auto& [botao, figura] :
+         {std::pair{SpeedButton1, ImageFechar}, std::pair{SpeedButton2, ImageCancelar},
+          std::pair{SpeedButton3, ImageCalcular}, std::pair{SpeedButton4, ImageAprovar}})
         botao->SetGlyph(QIcon(figura->pixmap()));
 
     // The calendar fills the rest.
@@ -495,7 +496,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
     DBPlanner2->BotaoAltera = B_Altera;
     DBPlanner2->UtilizaFechamentoPrevisao = [this] {
         return Q_Parametro_Compra->Active() && !Q_Parametro_Compra->IsEmpty() &&
-               Q_Parametro_Compra->FieldByName(QStringLiteral("UTILIZA_FECHAMENTO_PREVISAO"))->AsInteger() == 1;
+               Q_Parametro_Compra->FieldByName(QStringLiteral("UTILIZA_FECHAMENTO_PREVISAO"))->AsInteger() ==
+                   1;
     };
 
     // The window's own texts in the module's three languages.
@@ -506,7 +508,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
         const char* es;
         const char* en;
     } legendas[] = {
-        {"", "Ordens de Compra de Matéria Prima", "Órdenes de Compra de Materia Prima", "Raw Material Purchase Orders"},
+        {"", "Ordens de Compra de Matéria Prima", "Órdenes de Compra de Materia Prima",
+         "Raw Material Purchase Orders"},
         {"b_enviar", "&Enviar", "&Enviar", "Se&nd"},
         {"btnReprogramar", "&Reprogramar", "&Reprogramar", "&Reschedule"},
         {"Label1", "Linha Produção", "Línea de Producción", "Production Line"},
@@ -545,7 +548,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
         return q;
     };
     Q_TotalOrdemCompra = consulta("Q_TotalOrdemCompra", QString::fromUtf8(kTotalOrdemCompra));
-    Q_Parametro_Compra = consulta("Q_Parametro_Compra", QStringLiteral(R"(SELECT CODIGO_EMPRESA, CATEGORIA_ENTRADA_CT,
+    Q_Parametro_Compra =
+        consulta("Q_Parametro_Compra", QStringLiteral(R"(SELECT CODIGO_EMPRESA, CATEGORIA_ENTRADA_CT,
        DECODE(UNIDADE_COMPRA, 'A', '@', UNIDADE_COMPRA) UNIDADE_COMPRA, VISUALIZA_COMPRA_TRANSFERENCIA,
        UTILIZA_LIBERACAO_PRECO, PROGRAMA_BONUS, VALIDA_CADAST_AMBIENTAL_RURAL, INFORMAR_COMPRADOR_OC,
        CONTROLE_DESCONTO, CONTA_BANCARIA_FAVORECIDO, UTILIZA_FECHAMENTO_PREVISAO, UTILIZA_INTEGRACAO_NICEPLANET,
@@ -555,7 +559,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
   FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"));
     Q_Parametro_Compra->AfterOpen = [this](db::Query&) { Q_Parametro_CompraAfterOpen(); };
-    Q_Parametros = consulta("Q_Parametros", QStringLiteral(R"(SELECT FILTRA_ORDEM_FECHADA, APROVACAO_ORDEM_COMPRA,
+    Q_Parametros =
+        consulta("Q_Parametros", QStringLiteral(R"(SELECT FILTRA_ORDEM_FECHADA, APROVACAO_ORDEM_COMPRA,
        BLOQ_NEGOCIACAO_OC_APROVADA, IMPRIME_DESPESAS_ACESSORIAS_OC, NVL(ATIVA_ALCADA_COMPRA, 0) ATIVA_ALCADA_COMPRA
   FROM TARVO_PEC.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"));
@@ -564,12 +569,14 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
   FROM TARVO_PEC.PERMISSAO_APROVACAO
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND UPPER(TRIM(USUARIO)) = UPPER(TRIM(:USUARIO)))"));
-    Q_VerificaSituacao = consulta("Q_VerificaSituacao", QStringLiteral(R"(SELECT H.TIPO, H.SITUACAO_APROVACAO, H.MOTIVO, H.DATA
+    Q_VerificaSituacao =
+        consulta("Q_VerificaSituacao", QStringLiteral(R"(SELECT H.TIPO, H.SITUACAO_APROVACAO, H.MOTIVO, H.DATA
   FROM TARVO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE H
  WHERE H.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL
  ORDER BY H.DATA DESC, H.ID_HISTORICO_BLOQUEIO DESC
  FETCH FIRST 1 ROWS ONLY)"));
-    QPrecoOriginacao = consulta("QPrecoOriginacao", QStringLiteral(R"(SELECT P.ID_PRECO_ORIGINACAO, I.ID_ESPECIE_GADO,
+    QPrecoOriginacao =
+        consulta("QPrecoOriginacao", QStringLiteral(R"(SELECT P.ID_PRECO_ORIGINACAO, I.ID_ESPECIE_GADO,
        I.VALOR_BASE, I.VALOR_MARGEM_NEGOCIACAO, P.DESCRICAO
   FROM TARVO_PEC.PRECO_ORIGINACAO P
   JOIN TARVO_PEC.PRECO_ORIGINACAO_ITEM I ON I.ID_PRECO_ORIGINACAO = P.ID_PRECO_ORIGINACAO
@@ -675,14 +682,14 @@ void TF_OrdemCompra::B_LocalizaClick()
     auto p = [this](const char* nome) { return MainTable->ParamByName(QString::fromLatin1(nome)); };
     p("EMPRESA")->AsFloat = EmpresaLinha();
     p("ID_LINHA_PRODUCAO")->AsFloat = LinhaProducao();
-    for (const char* nome :
-         {"ASSESSOR", "PROPRIETARIO_NOTA", "PROPRIETARIO", "ID_ESPECIE_GADO", "ID_ORDEM_COMPRA_GADO", "ORDEM_COMPRA",
-          "FECHAMENTO", "EMISSAO"})
+    for (const char* nome : {"ASSESSOR", "PROPRIETARIO_NOTA", "PROPRIETARIO", "ID_ESPECIE_GADO",
+                             "ID_ORDEM_COMPRA_GADO", "ORDEM_COMPRA", "FECHAMENTO", "EMISSAO"})
         p(nome)->AsInteger = 0;
     p("ABATE")->AsInteger = 1;
     const char* const situacoes[] = {"PE", "FE", "RE", "AC", "AP", "CA"};
     for (int i = 0; i < 6; ++i)
-        p(QStringLiteral("SITUACAO%1").arg(i + 1).toLatin1().constData())->AsString = QString::fromLatin1(situacoes[i]);
+        p(QStringLiteral("SITUACAO%1").arg(i + 1).toLatin1().constData())->AsString =
+            QString::fromLatin1(situacoes[i]);
     p("DATA_INICIO")->AsDateTime = m_inicio.startOfDay();
     p("DATA_FIM")->AsDateTime = m_fim.startOfDay();
     MainTable->Open();
@@ -693,13 +700,14 @@ void TF_OrdemCompra::MainTableAfterOpen()
 {
     TF_EntryGrid5::MainTableAfterOpen();
     for (const char* nome :
-         {"Distância Terra", "Distância Asfalto", "Distância Total", "Valor Total", "ALIQUOTA_ICMS", "REDUCAO_ICMS",
-          "VALOR_ICMS", "VALOR_FUNRURAL", "ALIQUOTA_FUNRURAL", "KM_FRETE", "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA",
-          "VALOR_COMISSAO", "RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL", "PREJUIZO_LUCRO_LOTE",
-          "AUMENTO_DIMINUICAO_CUSTO"})
+         {"Distância Terra", "Distância Asfalto", "Distância Total", "Valor Total", "ALIQUOTA_ICMS",
+          "REDUCAO_ICMS", "VALOR_ICMS", "VALOR_FUNRURAL", "ALIQUOTA_FUNRURAL", "KM_FRETE",
+          "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA", "VALOR_COMISSAO", "RENDIMENTO_NEGOCIADO",
+          "RENDIMENTO_REAL", "PREJUIZO_LUCRO_LOTE", "AUMENTO_DIMINUICAO_CUSTO"})
         if (db::Field* f = MainTable->FindField(QString::fromUtf8(nome)))
             f->DisplayFormat = QStringLiteral(",0.00");
-    for (const char* nome : {"PESO_ORIGEM", "PESO_LIQUIDO_BALANCAO", "QUEBRA_PESO_VIAGEM_CB", "QUEBRA_SOBRA_CB"})
+    for (const char* nome :
+         {"PESO_ORIGEM", "PESO_LIQUIDO_BALANCAO", "QUEBRA_PESO_VIAGEM_CB", "QUEBRA_SOBRA_CB"})
         if (db::Field* f = MainTable->FindField(QString::fromLatin1(nome)))
             f->DisplayFormat = QStringLiteral("##,###,##0.000");
 }
@@ -791,9 +799,10 @@ void TF_OrdemCompra::MainTableAfterInsert()
     f("Tipo Frete")->AsString = QStringLiteral("C");
     f("TIPO_ABATE")->AsString = QStringLiteral("P");
     for (const char* nome :
-         {"Funrural", "ALIQUOTA_FUNRURAL", "ALIQUOTA_ICMS", "REDUCAO_ICMS", "VALOR_FUNRURAL", "Valor Total", "KM_FRETE",
-          "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA", "COMPRA_TRANSFERENCIA", "PARTICIPA_PROGRAMA_BONUS",
-          "DESCONSIDERA_DESPESA_ACESSORIA", "RASTREADO", "PRIORIDADE_SOLICITACAO", "NEGOCIACAO_MERCADO_FUTURO"})
+         {"Funrural", "ALIQUOTA_FUNRURAL", "ALIQUOTA_ICMS", "REDUCAO_ICMS", "VALOR_FUNRURAL", "Valor Total",
+          "KM_FRETE", "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA", "COMPRA_TRANSFERENCIA",
+          "PARTICIPA_PROGRAMA_BONUS", "DESCONSIDERA_DESPESA_ACESSORIA", "RASTREADO", "PRIORIDADE_SOLICITACAO",
+          "NEGOCIACAO_MERCADO_FUTURO"})
         f(nome)->AsInteger = 0;
     if (F_OrdemCompraDetalhe)
         F_OrdemCompraDetalhe->v_id_modifica_oc = 0;
@@ -807,7 +816,8 @@ void TF_OrdemCompra::MainTableAfterInsert()
 
 void TF_OrdemCompra::MainTableBeforeDelete()
 {
-    const QVariantMap id{{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}};
+    const QVariantMap id{
+        {QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}};
     Executa(QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC_ITEM WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
     Executa(QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC_PRAZO WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
     Executa(QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
@@ -864,14 +874,16 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     if (!Q_Parametro_Compra->Active() || !Q_Parametros->Active())
         ReabreParametros();
     auto parametroCompra = [this](const char* coluna) {
-        return Q_Parametro_Compra->IsEmpty() ? 0
-                                             : Q_Parametro_Compra->FieldByName(QString::fromLatin1(coluna))->AsInteger();
+        return Q_Parametro_Compra->IsEmpty()
+                   ? 0
+                   : Q_Parametro_Compra->FieldByName(QString::fromLatin1(coluna))->AsInteger();
     };
 
     // 1
     if (VerificaExisteEscalaAbate() && (mudou("Código Pecuarista") || mudou("ID_PROPRIEDADE_RURAL"))) {
-        Aviso(QStringLiteral("ATENÇÃO! Operação não Permitida!. Escala de Abate já fechada para essa Ordem de Compra, "
-                             "não será possivel alterar Pecuarista e Propriedade Rural."));
+        Aviso(QStringLiteral(
+            "ATENÇÃO! Operação não Permitida!. Escala de Abate já fechada para essa Ordem de Compra, "
+            "não será possivel alterar Pecuarista e Propriedade Rural."));
         Recusa();
     }
     // 2
@@ -880,10 +892,11 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                                          "   from tarvo_pec.ordem_compra_gado o "
                                          "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "),
                           {{QStringLiteral("id_ordem_compra_gado"), numero}});
-        const QString armazenada = s->IsEmpty() ? QString() : s->FieldByName(QStringLiteral("SITUACAO"))->AsString();
+        const QString armazenada =
+            s->IsEmpty() ? QString() : s->FieldByName(QStringLiteral("SITUACAO"))->AsString();
         if (armazenada != f("Situação")->OldValue().toString()) {
-            Aviso(QStringLiteral(
-                "ATENÇÃO! Operação Cancelada, a situação desta Ordem de Compra foi atualizada por Outro processo!"));
+            Aviso(QStringLiteral("ATENÇÃO! Operação Cancelada, a situação desta Ordem de Compra foi "
+                                 "atualizada por Outro processo!"));
             Recusa();
         }
     }
@@ -908,15 +921,17 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                           {{QStringLiteral("ID"), numero}});
         if (!r->IsEmpty() && r->FieldByName(QStringLiteral("PECUARISTA_PRINCIPAL"))->AsInteger() == 1 &&
             Iguais(r->FieldByName(QStringLiteral("Pecuarista"))->Value(), f("Código Pecuarista")->Value())) {
-            Atencao(QStringLiteral("Já existe Recebimento para essa Ordem de Compra !\r\nPara alterar o Pecuarista "
-                                   "e/ou Propriedade da Ordem de Compra, desmarque primeiro o flag de Fornecedor "
-                                   "diferente no Recebimento!"));
+            Atencao(QStringLiteral(
+                "Já existe Recebimento para essa Ordem de Compra !\r\nPara alterar o Pecuarista "
+                "e/ou Propriedade da Ordem de Compra, desmarque primeiro o flag de Fornecedor "
+                "diferente no Recebimento!"));
             Recusa();
         }
     }
     // 5
     if (inserindo || mudou("ID_PROPRIEDADE_RURAL")) {
-        auto p = Consulta(QStringLiteral(R"(SELECT NVL(PR.CNPJ_PROPRIEDADE, P.CPF_CNPJ) CPF_CNPJ,
+        auto p =
+            Consulta(QStringLiteral(R"(SELECT NVL(PR.CNPJ_PROPRIEDADE, P.CPF_CNPJ) CPF_CNPJ,
        NVL(CID.UF, P.UF) UF, P.TIPO_ENTIDADE
   FROM TARVO_VEN.ENTIDADE P
   JOIN TARVO_PEC.PECUARISTA PEC ON PEC.ID_ENTIDADE = P.ID_ENTIDADE
@@ -925,13 +940,14 @@ bool TF_OrdemCompra::RegrasAntesGravar()
   LEFT JOIN TARVO_FIN.CEP CEP ON CEP.CEP = PR.CEP
   LEFT JOIN TARVO_FIN.CIDADE CID ON CID.ID_CIDADE = CEP.ID_CIDADE
  WHERE P.ID_ENTIDADE = :ID_ENTIDADE_PROPRIETARIO)"),
-                          {{QStringLiteral("ID_PROPRIEDADE_RURAL"), f("ID_PROPRIEDADE_RURAL")->Value()},
-                           {QStringLiteral("ID_ENTIDADE_PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()}});
-        if (!p->IsEmpty() && p->FieldByName(QStringLiteral("TIPO_ENTIDADE"))->AsString() == QLatin1String("J")) {
+                     {{QStringLiteral("ID_PROPRIEDADE_RURAL"), f("ID_PROPRIEDADE_RURAL")->Value()},
+                      {QStringLiteral("ID_ENTIDADE_PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()}});
+        if (!p->IsEmpty() &&
+            p->FieldByName(QStringLiteral("TIPO_ENTIDADE"))->AsString() == QLatin1String("J")) {
             ui::CreateForm(F_SEFAZ, this);
-            const int resultado = F_SEFAZ->ConsultaCNPJ(f("Empresa")->AsFloat(),
-                                                      p->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
-                                                      p->FieldByName(QStringLiteral("UF"))->AsString());
+            const int resultado = F_SEFAZ->ConsultaCNPJ(
+                f("Empresa")->AsFloat(), p->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
+                p->FieldByName(QStringLiteral("UF"))->AsString());
             F_SEFAZ->Free();
             if (resultado == 1) {
                 Aviso(QStringLiteral(
@@ -940,18 +956,21 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                 Recusa();
             }
             if (resultado == -1) {
-                Aviso(QStringLiteral("ATENÇÃO! Não foi possível verificar o status do CNPJ. Algum problema de "
-                                     "conexão ocorreu. Por favor, tente novamente mais tarde."));
+                Aviso(
+                    QStringLiteral("ATENÇÃO! Não foi possível verificar o status do CNPJ. Algum problema de "
+                                   "conexão ocorreu. Por favor, tente novamente mais tarde."));
                 Recusa();
             }
         }
     }
     // 6
-    if (editando && (mudou("Código Pecuarista") || mudou("ID_PROPRIEDADE_RURAL")) && ValidaSeExistenciaAcerto() &&
+    if (editando && (mudou("Código Pecuarista") || mudou("ID_PROPRIEDADE_RURAL")) &&
+        ValidaSeExistenciaAcerto() &&
         (ValidaNecessidadeAtualizaRecebimento() || ValidaNecessidadeAtualizaNotaFiscal())) {
-        if (ui::MessageDlg(QStringLiteral("Será necessário atualizar o Pecuarista e/ou Propriedade em todos os "
-                                          "Recebimentos e Notas Fiscais desta Ordem de Compra. Deseja continuar?"),
-                           ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        if (ui::MessageDlg(
+                QStringLiteral("Será necessário atualizar o Pecuarista e/ou Propriedade em todos os "
+                               "Recebimentos e Notas Fiscais desta Ordem de Compra. Deseja continuar?"),
+                ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
             Recusa();
         const QVariantMap binds{{QStringLiteral("PROPRIEDADE"), f("ID_PROPRIEDADE_RURAL")->Value()},
                                 {QStringLiteral("PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()},
@@ -959,9 +978,10 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         Executa(QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET ID_PROPRIEDADE_RURAL = :PROPRIEDADE, "
                                "ID_ENTIDADE_PROPRIETARIO = :PROPRIETARIO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
                 binds);
-        Executa(QStringLiteral("UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_PROPRIEDADE_RURAL = :PROPRIEDADE, "
-                               "ID_ENTIDADE = :PROPRIETARIO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
-                binds);
+        Executa(
+            QStringLiteral("UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_PROPRIEDADE_RURAL = :PROPRIEDADE, "
+                           "ID_ENTIDADE = :PROPRIETARIO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+            binds);
     }
     // 7
     if (f("ID_ENTIDADE_PROPRIETARIO")->AsFloat() != 0 && f("ID_PROPRIEDADE_RURAL")->AsFloat() != 0 &&
@@ -986,8 +1006,9 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     if (f("UTILIZA_VALIDADE_OC")->AsInteger() == 1 && editando && F_OrdemCompraDetalhe &&
         F_OrdemCompraDetalhe->isVisible() && !f("DATA_VALIDADE")->IsNull() &&
         f("Data Abate")->AsDateTime() > f("DATA_VALIDADE")->AsDateTime()) {
-        Aviso(QStringLiteral("Operação não Permitida!\r\nA Data do Abate não poderá ser maior que a Data de Validade "
-                             "da Ordem de Compra!"));
+        Aviso(QStringLiteral(
+            "Operação não Permitida!\r\nA Data do Abate não poderá ser maior que a Data de Validade "
+            "da Ordem de Compra!"));
         Recusa();
     }
     // 10
@@ -997,7 +1018,8 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         Q_VerificaSituacao->Open();
         if (!Q_VerificaSituacao->IsEmpty() &&
             Q_VerificaSituacao->FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("B") &&
-            Q_VerificaSituacao->FieldByName(QStringLiteral("SITUACAO_APROVACAO"))->AsString() != QLatin1String("A")) {
+            Q_VerificaSituacao->FieldByName(QStringLiteral("SITUACAO_APROVACAO"))->AsString() !=
+                QLatin1String("A")) {
             Atencao(QStringLiteral("Atenção! Propriedade Rural Bloqueada!\rMotivo: ") +
                     Q_VerificaSituacao->FieldByName(QStringLiteral("MOTIVO"))->AsString());
             Recusa();
@@ -1008,10 +1030,11 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         bloqueio(f("ID_PROPRIEDADE_RURAL_RECEB")->Value());
     // 11: today of the server, minus and plus the company's limit, both included.
     {
-        auto janela = Consulta(QStringLiteral("Select /*PRG# 3356*/(trunc(sysdate) - dias_limite_abate) data_abaixo,"
-                                              "(trunc(sysdate) + dias_limite_abate) data_acima "
-                                              "  from tarvo_pec.parametros where codigo_empresa = :codigo_empresa"),
-                               {{QStringLiteral("codigo_empresa"), f("Empresa")->Value()}});
+        auto janela =
+            Consulta(QStringLiteral("Select /*PRG# 3356*/(trunc(sysdate) - dias_limite_abate) data_abaixo,"
+                                    "(trunc(sysdate) + dias_limite_abate) data_acima "
+                                    "  from tarvo_pec.parametros where codigo_empresa = :codigo_empresa"),
+                     {{QStringLiteral("codigo_empresa"), f("Empresa")->Value()}});
         if (!janela->IsEmpty()) {
             const QDate abaixo = janela->FieldByName(QStringLiteral("DATA_ABAIXO"))->AsDateTime().date();
             const QDate acima = janela->FieldByName(QStringLiteral("DATA_ACIMA"))->AsDateTime().date();
@@ -1033,7 +1056,8 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                                          "  and Id_Ordem_Compra_Gado <> :id_ordem_compra_gado "),
                           {{QStringLiteral("data_abate"), f("Data Abate")->Value()},
                            {QStringLiteral("id_ordem_compra_gado"), f("ID_ORDEM_COMPRA_GADO")->Value()}});
-        f("CAMPO_RESOURCE")->AsInteger = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("QTD"))->AsInteger();
+        f("CAMPO_RESOURCE")->AsInteger =
+            q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("QTD"))->AsInteger();
     }
     // 13
     {
@@ -1045,20 +1069,22 @@ bool TF_OrdemCompra::RegrasAntesGravar()
                 .toString()
                 .left(20);
         };
-        f("NUMERO_DESCRICAO_OC")->AsString =
-            QStringLiteral("O.C: Nº ") + Numero(numero) + QStringLiteral("\r\nPec: ") + nome(f("Código Pecuarista")) +
-            QStringLiteral("\r\nAss: ") + nome(f("Código Assessor")) + QStringLiteral("\r\nCabeças: ") +
-            Numero(f("CABECA")->Value());
+        f("NUMERO_DESCRICAO_OC")->AsString = QStringLiteral("O.C: Nº ") + Numero(numero) +
+                                             QStringLiteral("\r\nPec: ") + nome(f("Código Pecuarista")) +
+                                             QStringLiteral("\r\nAss: ") + nome(f("Código Assessor")) +
+                                             QStringLiteral("\r\nCabeças: ") + Numero(f("CABECA")->Value());
     }
     // 14
     if (f("NUMERO_CAR")->IsNull() && parametroCompra("VALIDA_CADAST_AMBIENTAL_RURAL") == 1) {
-        Aviso(QStringLiteral("Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade rural não "
-                             "possui o Cadastro Ambiental."));
+        Aviso(QStringLiteral(
+            "Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade rural não "
+            "possui o Cadastro Ambiental."));
         Recusa();
     }
     if (f("Código Funcionário")->IsNull() && parametroCompra("INFORMAR_COMPRADOR_OC") == 1) {
-        Aviso(QStringLiteral("Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade rural não "
-                             "possui o Comprador Informado."));
+        Aviso(QStringLiteral(
+            "Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade rural não "
+            "possui o Comprador Informado."));
         Recusa();
     }
     // 15
@@ -1072,13 +1098,14 @@ bool TF_OrdemCompra::RegrasAntesGravar()
             return q->FieldByName(QStringLiteral("QTD"))->AsInteger() > 0;
         };
         if (!existe("TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO")) {
-            Aviso(QStringLiteral("Não existe parametros de Ordem de Compra de Gado configurado para a empresa ") +
+            Aviso(QStringLiteral(
+                      "Não existe parametros de Ordem de Compra de Gado configurado para a empresa ") +
                   codigo + QLatin1Char('.'));
             Recusa();
         }
         if (!existe("TARVO_PEC.PARAMETROS")) {
-            Aviso(QStringLiteral("Não existe parametros de Compra de Gado configurado para a empresa ") + codigo +
-                  QLatin1Char('.'));
+            Aviso(QStringLiteral("Não existe parametros de Compra de Gado configurado para a empresa ") +
+                  codigo + QLatin1Char('.'));
             Recusa();
         }
     }
@@ -1094,28 +1121,33 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     if ((f("RASTREADO")->AsInteger() == 1 ||
          BuscaValorConfig(QStringLiteral("UTILIZA_RASTREABILIDADE")).toInt() == 1) &&
         f("SIGLA")->IsNull()) {
-        Aviso(QStringLiteral("Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", portanto é "
-                             "obrigatório informar a procedência para todas as compras efetuadas, mesmo não sendo "
-                             "animais Rastreados!"));
+        Aviso(QStringLiteral(
+            "Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", portanto é "
+            "obrigatório informar a procedência para todas as compras efetuadas, mesmo não sendo "
+            "animais Rastreados!"));
         FocaCampoDetalhe(focoDestino);
         Recusa();
     }
     // 18
     if (f("HABILITADO_UE")->AsInteger() == 1 && f("ID_DESTINO_ABATE")->IsNull()) {
-        Aviso(QStringLiteral("A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação para União "
-                             "Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA neste caso."));
+        Aviso(QStringLiteral(
+            "A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação para União "
+            "Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA neste caso."));
         FocaCampoDetalhe(focoDestino);
         Recusa();
     }
     // 19
     if (f("ID_ENTIDADE_ACESSOR")->AsFloat() != 0 && EntidadeAtiva(f("ID_ENTIDADE_ACESSOR")->AsFloat()) != 1) {
-        Erro(QStringLiteral("Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro "
-                            "de Entidades! "));
+        Erro(QStringLiteral(
+            "Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro "
+            "de Entidades! "));
         Recusa();
     }
-    if (f("Código Pecuarista")->AsFloat() != 0 && EntidadeAtiva(f("ID_ENTIDADE_PROPRIETARIO")->AsFloat()) != 1) {
-        Erro(QStringLiteral("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de "
-                            "Entidades! "));
+    if (f("Código Pecuarista")->AsFloat() != 0 &&
+        EntidadeAtiva(f("ID_ENTIDADE_PROPRIETARIO")->AsFloat()) != 1) {
+        Erro(QStringLiteral(
+            "Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de "
+            "Entidades! "));
         Recusa();
     }
     // 20
@@ -1131,11 +1163,12 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         QPrecoOriginacao->Open();
         if (inserindo) {
             if (QPrecoOriginacao->IsEmpty()) {
-                Erro(QStringLiteral("Atenção! Não existe tabela de Preço vigente na data ") + Data(dataFiltro) +
-                     QStringLiteral(". Por favor verifique!"));
+                Erro(QStringLiteral("Atenção! Não existe tabela de Preço vigente na data ") +
+                     Data(dataFiltro) + QStringLiteral(". Por favor verifique!"));
                 Recusa();
             }
-            f("ID_PRECO_ORIGINACAO")->Value = QPrecoOriginacao->FieldByName(QStringLiteral("ID_PRECO_ORIGINACAO"))->Value();
+            f("ID_PRECO_ORIGINACAO")->Value =
+                QPrecoOriginacao->FieldByName(QStringLiteral("ID_PRECO_ORIGINACAO"))->Value();
         }
     }
     // 22
@@ -1144,8 +1177,9 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         const QVariant negociacao =
             inserindo ? f("ID_PROPRIEDADE_RURAL")->Value() : f("ID_PROPRIEDADE_RURAL")->OldValue();
         if (!Nulo(receb) && Iguais(receb, negociacao)) {
-            Erro(QStringLiteral("Atenção! A Propriedade Rural do Recebimento não pode ser igual a da Negociação. Por "
-                                "favor verifique!"));
+            Erro(QStringLiteral(
+                "Atenção! A Propriedade Rural do Recebimento não pode ser igual a da Negociação. Por "
+                "favor verifique!"));
             Recusa();
         }
     }
@@ -1155,11 +1189,12 @@ bool TF_OrdemCompra::RegrasAntesGravar()
 bool TF_OrdemCompra::ValidaDocumentacaoAssinatura(db::Query& dataSet)
 {
     db::Field* destino = dataSet.FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
-    const QVariant exige = BuscaCampo(QStringLiteral("TARVO_PEC.DESTINO_ABATE"),
-                                      QStringLiteral("EXIGE_CONFERENCIA_ASSINATURA"), QStringLiteral("ID_DESTINO_ABATE"),
-                                      QString(), destino->Value());
+    const QVariant exige =
+        BuscaCampo(QStringLiteral("TARVO_PEC.DESTINO_ABATE"), QStringLiteral("EXIGE_CONFERENCIA_ASSINATURA"),
+                   QStringLiteral("ID_DESTINO_ABATE"), QString(), destino->Value());
     const bool inserindo = dataSet.State() == db::DataSetState::Insert;
-    const bool mudou = dataSet.State() == db::DataSetState::Edit && !Iguais(destino->Value(), destino->OldValue());
+    const bool mudou =
+        dataSet.State() == db::DataSetState::Edit && !Iguais(destino->Value(), destino->OldValue());
     if (exige.toInt() != 1 || !(inserindo || mudou))
         return true;
     const QVariant numero = dataSet.FieldByName(QStringLiteral("Número Ordem Compra"))->Value();
@@ -1173,9 +1208,10 @@ bool TF_OrdemCompra::ValidaDocumentacaoAssinatura(db::Query& dataSet)
                       {{QStringLiteral("id_ordem_compra_gado"), numero}});
     if (!q->IsEmpty() && q->FieldByName(QStringLiteral("DOCUMENTACAO_ACEITA"))->AsInteger() == 0) {
         Aviso(QStringLiteral("Atenção! Não é permitido informar a Procedência ") +
-              dataSet.FieldByName(QStringLiteral("SIGLA"))->AsString() + QStringLiteral(" pois a Ordem de Compra ") +
-              Numero(numero) +
-              QStringLiteral(" possui Recebimento sem Conferência de Assinatura ou com a Documentação Recusada."));
+              dataSet.FieldByName(QStringLiteral("SIGLA"))->AsString() +
+              QStringLiteral(" pois a Ordem de Compra ") + Numero(numero) +
+              QStringLiteral(
+                  " possui Recebimento sem Conferência de Assinatura ou com a Documentação Recusada."));
         return false;
     }
     return true;
@@ -1209,8 +1245,8 @@ bool TF_OrdemCompra::VerificaSituacao(bool validar_recebimento)
         return false;
     }
     if (situacao == QLatin1String("RE") && validar_recebimento && !permiteIncluir()) {
-        Atencao(QStringLiteral(
-            "ATENÇÃO! Operação não permitida! Esta Ordem de Compra não pode ser alterada pois já foi recebida!"));
+        Atencao(QStringLiteral("ATENÇÃO! Operação não permitida! Esta Ordem de Compra não pode ser alterada "
+                               "pois já foi recebida!"));
         return false;
     }
     return true;
@@ -1218,10 +1254,11 @@ bool TF_OrdemCompra::VerificaSituacao(bool validar_recebimento)
 
 bool TF_OrdemCompra::ValidaPropriedade(double id_proprietario, double id_propriedade)
 {
-    auto q = Consulta(QStringLiteral("SELECT 1 FROM TARVO_PEC.PROPRIEDADE_RURAL "
-                                     " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE"),
-                      {{QStringLiteral("ID_ENTIDADE"), id_proprietario},
-                       {QStringLiteral("ID_PROPRIEDADE"), id_propriedade}});
+    auto q = Consulta(
+        QStringLiteral("SELECT 1 FROM TARVO_PEC.PROPRIEDADE_RURAL "
+                       " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE"),
+        {{QStringLiteral("ID_ENTIDADE"), id_proprietario},
+         {QStringLiteral("ID_PROPRIEDADE"), id_propriedade}});
     if (q->IsEmpty()) {
         Aviso(QStringLiteral("ATENÇÃO! A proriedade rural informada não pertence a este produtor."));
         return false;
@@ -1247,20 +1284,22 @@ bool TF_OrdemCompra::validarOCTerceiro()
 
 bool TF_OrdemCompra::VerificaExisteAbate()
 {
-    auto q = Consulta(QStringLiteral("SELECT 1 FROM TARVO_PEC.CARCACA_PESAGEM CP "
-                                     "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = CP.ID_LOTE_ABATE "
-                                     " WHERE L.ID_ORDEM_COMPRA_GADO = :ID AND CP.LIBERADO_ENTRADA = 1 "
-                                     " FETCH FIRST 1 ROWS ONLY"),
-                      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
+    auto q = Consulta(
+        QStringLiteral("SELECT 1 FROM TARVO_PEC.CARCACA_PESAGEM CP "
+                       "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = CP.ID_LOTE_ABATE "
+                       " WHERE L.ID_ORDEM_COMPRA_GADO = :ID AND CP.LIBERADO_ENTRADA = 1 "
+                       " FETCH FIRST 1 ROWS ONLY"),
+        {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
     return !q->IsEmpty();
 }
 
 bool TF_OrdemCompra::VerificaExisteEscalaAbate()
 {
-    auto q = Consulta(QStringLiteral("SELECT 1 FROM TARVO_PEC.LOTE_ABATE L "
-                                     " WHERE L.ID_ORDEM_COMPRA_GADO = :ID AND L.DATA_FECHAMENTO IS NOT NULL "
-                                     " FETCH FIRST 1 ROWS ONLY"),
-                      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
+    auto q = Consulta(
+        QStringLiteral("SELECT 1 FROM TARVO_PEC.LOTE_ABATE L "
+                       " WHERE L.ID_ORDEM_COMPRA_GADO = :ID AND L.DATA_FECHAMENTO IS NOT NULL "
+                       " FETCH FIRST 1 ROWS ONLY"),
+        {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
     return !q->IsEmpty();
 }
 
@@ -1274,13 +1313,15 @@ void TF_OrdemCompra::InsereLog(double ordem_compra, const QString& tipo)
 
 bool TF_OrdemCompra::ValidaPlanejamentos()
 {
-    auto q = Consulta(QStringLiteral("SELECT /*PRG# 3356*/ COUNT(1) QTDE FROM TARVO_PEC.TRANSPORTE_ANIMAL "
-                                     " WHERE ID_ORDEM_COMPRA_GADO = :ID AND DATA_ENCERRAMENTO IS NOT NULL"),
-                      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
+    auto q = Consulta(
+        QStringLiteral("SELECT /*PRG# 3356*/ COUNT(1) QTDE FROM TARVO_PEC.TRANSPORTE_ANIMAL "
+                       " WHERE ID_ORDEM_COMPRA_GADO = :ID AND DATA_ENCERRAMENTO IS NOT NULL"),
+        {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
     if (q->FieldByName(QStringLiteral("QTDE"))->AsInteger() > 0) {
-        Aviso(QStringLiteral("ATENÇÃO: Não será possível reabrir esta ordem de compra, pois há planejamento de "
-                             "transporte finalizado para a mesma.\rPara realizar essa operação será necessário "
-                             "desfazer a finalização do(s) planejamento(s) de transporte desta ordem de compra!"));
+        Aviso(QStringLiteral(
+            "ATENÇÃO: Não será possível reabrir esta ordem de compra, pois há planejamento de "
+            "transporte finalizado para a mesma.\rPara realizar essa operação será necessário "
+            "desfazer a finalização do(s) planejamento(s) de transporte desta ordem de compra!"));
         return false;
     }
     return true;
@@ -1301,30 +1342,33 @@ void TF_OrdemCompra::validaFormaPagamento(double id_ordem_compra)
     }
     if (Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
         Q_Parametros->FieldByName(QStringLiteral("ATIVA_ALCADA_COMPRA"))->AsInteger() == 1) {
-        auto linhas = Consulta(QStringLiteral(R"(SELECT /*PRG# 3362*/ F.DATA, NVL(F.VALOR_PARCELA, 0) VALOR_PARCELA,
+        auto linhas =
+            Consulta(QStringLiteral(R"(SELECT /*PRG# 3362*/ F.DATA, NVL(F.VALOR_PARCELA, 0) VALOR_PARCELA,
        CASE WHEN NVL(F.VALOR_PARCELA, 0) <= NVL(F.CAIXA_DISPONIVEL, 0) THEN 'OK' ELSE 'Excedido' END STATUS_CX
   FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA F
  WHERE F.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
  ORDER BY F.DATA, F.ID_FORMA_PAGAMEN_ORDEM_COMPRA)"),
-                               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), id_ordem_compra}});
+                     {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), id_ordem_compra}});
         for (linhas->First(); !linhas->Eof(); linhas->Next()) {
             if (linhas->FieldByName(QStringLiteral("STATUS_CX"))->AsString() != QLatin1String("Excedido"))
                 continue;
             const QVariant data = linhas->FieldByName(QStringLiteral("DATA"))->Value();
-            auto caixa = Consulta(QStringLiteral("SELECT NVL(CAIXA_DISPONIVEL, 0) CAIXA_DISPONIVEL "
-                                                 "  FROM TARVO_PEC.ALCADA_COMPRA_DIARIA "
-                                                 " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND DATA = :DATA"),
-                                  {{QStringLiteral("CODIGO_EMPRESA"), EmpresaLinha()}, {QStringLiteral("DATA"), data}});
+            auto caixa = Consulta(
+                QStringLiteral("SELECT NVL(CAIXA_DISPONIVEL, 0) CAIXA_DISPONIVEL "
+                               "  FROM TARVO_PEC.ALCADA_COMPRA_DIARIA "
+                               " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND DATA = :DATA"),
+                {{QStringLiteral("CODIGO_EMPRESA"), EmpresaLinha()}, {QStringLiteral("DATA"), data}});
             const double disponivel =
                 caixa->IsEmpty() ? 0 : caixa->FieldByName(QStringLiteral("CAIXA_DISPONIVEL"))->AsFloat();
-            Aviso(QStringLiteral("Não foi possível fechar a Ordem de Compra, porque o \"Valor da Parcela\" com "
-                                 "vencimento ") +
-                  Data(data) +
-                  QStringLiteral(" excedeu o \"Caixa Disponível\" para esta data na empresa ") +
-                  db::NumberText(EmpresaLinha()) + QStringLiteral("!\rValor Parcela: ") +
-                  db::FormatFloat(QStringLiteral(",0.00"),
-                                  linhas->FieldByName(QStringLiteral("VALOR_PARCELA"))->AsFloat()) +
-                  QStringLiteral(", Caixa Disponível: ") + db::FormatFloat(QStringLiteral(",0.00"), disponivel));
+            Aviso(
+                QStringLiteral("Não foi possível fechar a Ordem de Compra, porque o \"Valor da Parcela\" com "
+                               "vencimento ") +
+                Data(data) + QStringLiteral(" excedeu o \"Caixa Disponível\" para esta data na empresa ") +
+                db::NumberText(EmpresaLinha()) + QStringLiteral("!\rValor Parcela: ") +
+                db::FormatFloat(QStringLiteral(",0.00"),
+                                linhas->FieldByName(QStringLiteral("VALOR_PARCELA"))->AsFloat()) +
+                QStringLiteral(", Caixa Disponível: ") +
+                db::FormatFloat(QStringLiteral(",0.00"), disponivel));
             Recusa();
         }
     }
@@ -1341,9 +1385,10 @@ bool TF_OrdemCompra::validarParametrizacaoAprovacaoPrecoAcimaTabela()
     if (!q->IsEmpty() && q->FieldByName(QStringLiteral("APROVACAO_PRECO_ACIMA_WF"))->AsInteger() == 1 &&
         q->FieldByName(QStringLiteral("VALIDAR_COTA_OC"))->AsInteger() == 2 &&
         q->FieldByName(QStringLiteral("APROVACAO_ORDEM_COMPRA"))->AsInteger() == 0) {
-        Aviso(QStringLiteral("Atenção! Está configurada Aprovar Automaticamente O.C. com Preços dentro da Tolerância. "
-                             "É ncessário habilitar \"Utiliza Aprovação de Ordens de Compra\" nos Parâmetros de Compra "
-                             "de Matéria-Prima"));
+        Aviso(QStringLiteral(
+            "Atenção! Está configurada Aprovar Automaticamente O.C. com Preços dentro da Tolerância. "
+            "É ncessário habilitar \"Utiliza Aprovação de Ordens de Compra\" nos Parâmetros de Compra "
+            "de Matéria-Prima"));
         return false;
     }
     return true;
@@ -1353,281 +1398,39 @@ bool TF_OrdemCompra::validarParametrizacaoAprovacaoPrecoAcimaTabela()
 // of receipts and invoices silently.
 bool TF_OrdemCompra::ValidaSeExistenciaAcerto()
 {
-    auto q = Consulta(QStringLiteral("SELECT 1 FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = :ID "
-                                     "FETCH FIRST 1 ROWS ONLY"),
-                      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
+    auto q = Consulta(
+        QStringLiteral("SELECT 1 FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = :ID "
+                       "FETCH FIRST 1 ROWS ONLY"),
+        {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
     return q->IsEmpty();
 }
 
 bool TF_OrdemCompra::ValidaNecessidadeAtualizaRecebimento()
 {
-    auto q = Consulta(QStringLiteral("SELECT 1 FROM TARVO_PEC.RECEBIMENTO_GADO "
-                                     " WHERE ID_ORDEM_COMPRA_GADO = :ID "
-                                     "   AND ID_PROPRIEDADE_RURAL = :PROPRIEDADE "
-                                     "   AND ID_ENTIDADE_PROPRIETARIO = :PROPRIETARIO "
-                                     " FETCH FIRST 1 ROWS ONLY"),
-                      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()},
-                       {QStringLiteral("PROPRIEDADE"),
-                        MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->OldValue()},
-                       {QStringLiteral("PROPRIETARIO"),
-                        MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->OldValue()}});
+    auto q = Consulta(
+        QStringLiteral("SELECT 1 FROM TARVO_PEC.RECEBIMENTO_GADO "
+                       " WHERE ID_ORDEM_COMPRA_GADO = :ID "
+                       "   AND ID_PROPRIEDADE_RURAL = :PROPRIEDADE "
+                       "   AND ID_ENTIDADE_PROPRIETARIO = :PROPRIETARIO "
+                       " FETCH FIRST 1 ROWS ONLY"),
+        {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()},
+         {QStringLiteral("PROPRIEDADE"),
+          MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->OldValue()},
+         {QStringLiteral("PROPRIETARIO"),
+          MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->OldValue()}});
     return !q->IsEmpty();
 }
 
 bool TF_OrdemCompra::ValidaNecessidadeAtualizaNotaFiscal()
 {
-    auto q = Consulta(QStringLiteral("SELECT 1 FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_ORDEM_COMPRA_GADO = :ID "
-                                     "FETCH FIRST 1 ROWS ONLY"),
-                      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
+    auto q = Consulta(
+        QStringLiteral("SELECT 1 FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_ORDEM_COMPRA_GADO = :ID "
+                       "FETCH FIRST 1 ROWS ONLY"),
+        {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
     return !q->IsEmpty();
 }
 
 // --- state buttons, printing, sending, search, rescheduling: their own windows --------------------
-
-void TF_OrdemCompra::GravaLinhaSituacao(const QVariantMap& valores)
-{
-    db::Query& t = *MainTable;
-    // The row follows a state the package already wrote: the save rules' stored-state check
-    // would refuse it.
-    QPointer<TF_OrdemCompraDetalhe> detalhe = F_OrdemCompraDetalhe;
-    const bool antes = detalhe && detalhe->v_atualizando_situacao;
-    if (detalhe)
-        detalhe->v_atualizando_situacao = true;
-    auto restaura = [&] {
-        if (detalhe)
-            detalhe->v_atualizando_situacao = antes;
-    };
-    try {
-        if (t.State() != db::DataSetState::Edit && t.State() != db::DataSetState::Insert)
-            t.Edit();
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            if (db::Field* f = t.FindField(it.key()))
-                ordem_compra_detalhe::atribui(f, it.value());
-        t.Post();
-        t.ApplyUpdates();
-    } catch (...) {
-        restaura();
-        throw;
-    }
-    restaura();
-}
-
-bool TF_OrdemCompra::OperacaoDaLinha(const std::function<bool()>& operacao)
-{
-    // The row's cache is cleared only once the unit is committed; a unit rolled back takes the
-    // row back to what it was.
-    bool feito = false;
-    try {
-        feito = operacao();
-    } catch (...) {
-        MainTable->CancelUpdates();
-        throw;
-    }
-    MainTable->CommitUpdates();
-    return feito;
-}
-
-void TF_OrdemCompra::fecharOrdemCompraGado()
-{
-    db::Query& t = *MainTable;
-    const QVariant ordem = t.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value();
-    const bool acimaDaMargem =
-        !Consulta(QStringLiteral(" select 1 Justificar "
-                                 "   from tarvo_pec.ordem_compra_gado o "
-                                 "   join tarvo_pec.item_ordem_compra_gado ic "
-                                 "     on ic.id_ordem_compra_gado = o.id_ordem_compra_gado "
-                                 "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "
-                                 "    and ic.situacao = 'AM' "),
-                  {{QStringLiteral("id_ordem_compra_gado"), ordem}})
-             ->IsEmpty();
-    if (t.State() == db::DataSetState::Edit || t.State() == db::DataSetState::Insert)
-        GravaLinhaSituacao({});
-    t.Edit();
-    const QVariantMap fechada{
-        {QStringLiteral("Situação"), QStringLiteral("FE")},
-        {QStringLiteral("Descrição Situação"), QStringLiteral("Fechada")},
-        {QStringLiteral("DATA_FECHAMENTO"), QDateTime(RetornaDataHoraServidor().date(), QTime(0, 0))},
-        {QStringLiteral("USUARIO_FECHAMENTO"), RetornaUsuario()}};
-    if (acimaDaMargem) {
-        QString justificativa;
-        UsaELibera(F_OrdemCompraJustificativaPreco, this, [&](TF_OrdemCompraJustificativaPreco& dialogo) {
-            dialogo.ShowModal();
-            justificativa = dialogo.MemoJustificativa->Text();
-        });
-        // Refused: the caller's unit of work, closing included, is rolled back.
-        if (justificativa.trimmed().isEmpty()) {
-            Aviso(QStringLiteral("Atenção Informe a Justificativa da Negociação Acima da Tabela de Preços"));
-            Recusa();
-        }
-        QVariantMap valores = fechada;
-        valores.insert(QStringLiteral("JUSTIFICATIVA_ACIMA_TABELA"), justificativa);
-        GravaLinhaSituacao(valores);
-        t.Edit();
-        return;
-    }
-    auto parametros = Consulta(QStringLiteral("SELECT NVL(VALIDAR_COTA_OC, 0) VALIDAR_COTA_OC, "
-                                              "       NVL(APROVACAO_PRECO_ACIMA_WF, 0) APROVACAO_PRECO_ACIMA_WF "
-                                              "  FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO "
-                                              " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                               {{QStringLiteral("CODIGO_EMPRESA"), EmpresaLinha()}});
-    const bool aprovaSozinha =
-        !parametros->IsEmpty() && parametros->FieldByName(QStringLiteral("VALIDAR_COTA_OC"))->AsInteger() == 2 &&
-        parametros->FieldByName(QStringLiteral("APROVACAO_PRECO_ACIMA_WF"))->AsInteger() == 1;
-    if (!aprovaSozinha) {
-        GravaLinhaSituacao(fechada);
-        t.Edit();
-        return;
-    }
-    // Approved within the tolerance: through the package, as any approval, so that its date and
-    // user are stamped; the row takes them, the closing ones too.
-    Executa(QStringLiteral("BEGIN\nTARVO_PEC.PKG_ORDEM_COMPRA_GADO.APROVAR(:ID_ORDEM_COMPRA_GADO);\nEND;"),
-            {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
-    auto gravada = Consulta(QStringLiteral("SELECT /*PRG# 3362*/ DATA_APROVACAO, USUARIO_APROVACAO "
-                                           "  FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                           " WHERE ID_ORDEM_COMPRA_GADO = :ID"),
-                            {{QStringLiteral("ID"), ordem}});
-    QVariantMap valores = fechada;
-    valores.insert(QStringLiteral("Situação"), QStringLiteral("AP"));
-    valores.insert(QStringLiteral("Descrição Situação"), QStringLiteral("Aprovada"));
-    valores.insert(QStringLiteral("DATA_APROVACAO"), gravada->FieldByName(QStringLiteral("DATA_APROVACAO"))->Value());
-    valores.insert(QStringLiteral("USUARIO_APROVACAO"),
-                   gravada->FieldByName(QStringLiteral("USUARIO_APROVACAO"))->Value());
-    GravaLinhaSituacao(valores);
-    t.Edit();
-    InsereLog(ordem.toDouble(), QStringLiteral("AP"));
-}
-
-// TODO(next step): the approval attachment (the order report as PDF in workflow_anexo).
-void TF_OrdemCompra::gerarAnexoParaAprovacao() {}
-
-// TODO(next step): the order report as the future-market negotiation's PDF.
-void TF_OrdemCompra::gravaPDFOrdemCompra(double AIdOrdemCompraGado)
-{
-    (void)AIdOrdemCompraGado;
-}
-
-void TF_OrdemCompra::SpeedButton1Click()
-{
-    db::Query& t = *MainTable;
-    if (!t.Active() || t.IsEmpty())
-        return;
-    const bool desfaz = t.FieldByName(QStringLiteral("Situação"))->AsString() == QLatin1String("FE");
-    if (desfaz && !ValidaPlanejamentos())
-        return;
-    const double ordem = t.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat();
-    const bool mercadoFuturo =
-        Q_Parametro_Compra->Active() && !Q_Parametro_Compra->IsEmpty() &&
-        Q_Parametro_Compra->FieldByName(QStringLiteral("ACEITE_NEGOCIACAO_FUTURA"))->AsInteger() == 1 &&
-        t.FieldByName(QStringLiteral("NEGOCIACAO_MERCADO_FUTURO"))->AsInteger() == 1;
-    UsaELibera(F_OrdemCompraDetalhe, this, [&](TF_OrdemCompraDetalhe& detalhe) {
-        validaFormaPagamento(ordem);
-        bool fechou = false;
-        const bool feito = OperacaoDaLinha([&] {
-            return detalhe.Fechar(t, [&](const QString& situacao) {
-                if (desfaz) {
-                    QVariantMap valores{{QStringLiteral("Situação"), QStringLiteral("PE")},
-                                        {QStringLiteral("Descrição Situação"), QStringLiteral("Pendente")},
-                                        {QStringLiteral("DATA_FECHAMENTO"), QVariant()},
-                                        {QStringLiteral("USUARIO_FECHAMENTO"), QVariant()}};
-                    if (mercadoFuturo) {
-                        valores.insert(QStringLiteral("SITUACAO_NEGOCIACAO_M_FUTURO"), QStringLiteral("P"));
-                        valores.insert(QStringLiteral("DESCR_SIT_NEGOCIACAO_M_FUTURO"), QStringLiteral("Pendente"));
-                        valores.insert(QStringLiteral("RESPOSTA_NEGOCIACAO_M_FUTURO"), QVariant());
-                        valores.insert(QStringLiteral("JUSTIFICA_RECUSA_NEGOCIACAO"), QVariant());
-                    }
-                    GravaLinhaSituacao(valores);
-                    return;
-                }
-                if (situacao != QLatin1String("FE"))
-                    return;
-                // The closing stands only with its routine: a setting it cannot run under, or a
-                // refused justification, takes the order back to pending.
-                if (!validarParametrizacaoAprovacaoPrecoAcimaTabela())
-                    Recusa();
-                fecharOrdemCompraGado();
-                fechou = true;
-            });
-        });
-        // The routine leaves the row in editing with nothing unsaved; the list browses.
-        if (t.State() == db::DataSetState::Edit)
-            t.Cancel();
-        if (!feito || !fechou)
-            return;
-        if (t.FieldByName(QStringLiteral("Situação"))->AsString() == QLatin1String("AP"))
-            detalhe.AvisaWebhookOrdemCompra(QString::number(qint64(ordem)), QStringLiteral("I"));
-        gerarAnexoParaAprovacao();
-        if (mercadoFuturo)
-            gravaPDFOrdemCompra(ordem);
-    });
-    AtivaBotoes(t);
-}
-
-void TF_OrdemCompra::SpeedButton2Click()
-{
-    db::Query& t = *MainTable;
-    if (!t.Active() || t.IsEmpty())
-        return;
-    const bool cancelada = t.FieldByName(QStringLiteral("Situação"))->AsString() == QLatin1String("CA");
-    UsaELibera(F_OrdemCompraDetalhe, this, [&](TF_OrdemCompraDetalhe& detalhe) {
-        OperacaoDaLinha([&] {
-            return detalhe.Cancelar(t, [&](const QString&) {
-                GravaLinhaSituacao(
-                    {{QStringLiteral("Situação"), cancelada ? QStringLiteral("PE") : QStringLiteral("CA")},
-                     {QStringLiteral("Descrição Situação"),
-                      cancelada ? QStringLiteral("Pendente") : QStringLiteral("Cancelada")},
-                     {QStringLiteral("DATA_FECHAMENTO"), QVariant()},
-                     {QStringLiteral("USUARIO_FECHAMENTO"), QVariant()}});
-            });
-        });
-    });
-    AtivaBotoes(t);
-}
-
-void TF_OrdemCompra::SpeedButton4Click()
-{
-    db::Query& t = *MainTable;
-    if (!t.Active() || t.IsEmpty())
-        return;
-    if (!ReautenticaUsuario(this)) {
-        Aviso(QStringLiteral("Usuário e Senha não conferem!"));
-        return;
-    }
-    const double ordem = t.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat();
-    const bool aprovada = t.FieldByName(QStringLiteral("Situação"))->AsString() == QLatin1String("AP");
-    UsaELibera(F_OrdemCompraDetalhe, this, [&](TF_OrdemCompraDetalhe& detalhe) {
-        if (!detalhe.UsuarioAprovador(t)) {
-            Aviso(QStringLiteral("Usuário sem permissão para esta operação!"));
-            return;
-        }
-        OperacaoDaLinha([&] {
-            return detalhe.Aprovar(t, [&](const QString&) {
-                if (!aprovada) {
-                    auto gravada = Consulta(QStringLiteral("SELECT /*PRG# 3362*/ DATA_APROVACAO, USUARIO_APROVACAO "
-                                                           "  FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                                           " WHERE ID_ORDEM_COMPRA_GADO = :ID"),
-                                            {{QStringLiteral("ID"), ordem}});
-                    GravaLinhaSituacao(
-                        {{QStringLiteral("Situação"), QStringLiteral("AP")},
-                         {QStringLiteral("Descrição Situação"), QStringLiteral("Aprovada")},
-                         {QStringLiteral("DATA_APROVACAO"),
-                          gravada->FieldByName(QStringLiteral("DATA_APROVACAO"))->Value()},
-                         {QStringLiteral("USUARIO_APROVACAO"),
-                          gravada->FieldByName(QStringLiteral("USUARIO_APROVACAO"))->Value()}});
-                } else {
-                    GravaLinhaSituacao(
-                        {{QStringLiteral("Situação"), QStringLiteral("FE")},
-                         {QStringLiteral("Descrição Situação"), QStringLiteral("Fechada")},
-                         {QStringLiteral("DATA_FECHAMENTO"), QDateTime(RetornaDataHoraServidor().date(), QTime(0, 0))},
-                         {QStringLiteral("USUARIO_FECHAMENTO"), RetornaUsuario()},
-                         {QStringLiteral("DATA_APROVACAO"), QVariant()},
-                         {QStringLiteral("USUARIO_APROVACAO"), QVariant()}});
-                }
-                InsereLog(ordem, aprovada ? QStringLiteral("CA") : QStringLiteral("AP"));
-            });
-        });
-    });
-    AtivaBotoes(t);
-}
 
 void TF_OrdemCompra::B_PrintClick() {}
 
