@@ -312,26 +312,6 @@ const char* const kModify = R"(UPDATE /*PRG# 3356*/ TARVO_PEC.ORDEM_COMPRA_GADO
 const char* const kDelete = R"(DELETE /*PRG# 3356*/ FROM TARVO_PEC.ORDEM_COMPRA_GADO
  WHERE ID_ORDEM_COMPRA_GADO = :"OLD_Número Ordem Compra")";
 
-// A short-lived query on the shared connection.
-std::unique_ptr<db::Query> Consulta(const QString& sql, const QVariantMap& binds = {})
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
-
-void Executa(const QString& sql, const QVariantMap& binds)
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->ExecSQL();
-}
-
 bool Nulo(const QVariant& v)
 {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -807,10 +787,10 @@ void TF_OrdemCompra::MainTableAfterInsert()
     if (F_OrdemCompraDetalhe)
         F_OrdemCompraDetalhe->v_id_modifica_oc = 0;
     // The new order goes to the next free row of its slaughter day.
-    auto q = Consulta(QStringLiteral("select /*PRG# 7184*/ count(*) qtd "
-                                     "  from tarvo_pec.ordem_compra_gado "
-                                     " where data_abate = :data_abate"),
-                      {{QStringLiteral("data_abate"), hoje}});
+    auto q = ordem_compra_detalhe::abre(QStringLiteral("select /*PRG# 7184*/ count(*) qtd "
+                                                       "  from tarvo_pec.ordem_compra_gado "
+                                                       " where data_abate = :data_abate"),
+                                        {{QStringLiteral("data_abate"), hoje}});
     f("CAMPO_RESOURCE")->AsInteger = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("QTD"))->AsInteger();
 }
 
@@ -818,9 +798,12 @@ void TF_OrdemCompra::MainTableBeforeDelete()
 {
     const QVariantMap id{
         {QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}};
-    Executa(QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC_ITEM WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
-    Executa(QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC_PRAZO WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
-    Executa(QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
+    ordem_compra_detalhe::executa(
+        QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC_ITEM WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
+    ordem_compra_detalhe::executa(
+        QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC_PRAZO WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
+    ordem_compra_detalhe::executa(
+        QStringLiteral("DELETE FROM TARVO_PEC.MODIFICA_OC WHERE ID_ORDEM_COMPRA_GADO = :ID"), id);
 }
 
 // --- calendar ------------------------------------------------------------------------------
@@ -888,10 +871,11 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     }
     // 2
     if (editando) {
-        auto s = Consulta(QStringLiteral(" select o.situacao "
-                                         "   from tarvo_pec.ordem_compra_gado o "
-                                         "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "),
-                          {{QStringLiteral("id_ordem_compra_gado"), numero}});
+        auto s = ordem_compra_detalhe::abre(
+            QStringLiteral(" select o.situacao "
+                           "   from tarvo_pec.ordem_compra_gado o "
+                           "  where o.id_ordem_compra_gado = :id_ordem_compra_gado "),
+            {{QStringLiteral("id_ordem_compra_gado"), numero}});
         const QString armazenada =
             s->IsEmpty() ? QString() : s->FieldByName(QStringLiteral("SITUACAO"))->AsString();
         if (armazenada != f("Situação")->OldValue().toString()) {
@@ -913,12 +897,13 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     }
     // 4
     if (editando) {
-        auto r = Consulta(QStringLiteral(R"(SELECT R.PECUARISTA_PRINCIPAL, E.CODIGO_ENTIDADE "Pecuarista"
+        auto r = ordem_compra_detalhe::abre(
+            QStringLiteral(R"(SELECT R.PECUARISTA_PRINCIPAL, E.CODIGO_ENTIDADE "Pecuarista"
   FROM TARVO_PEC.RECEBIMENTO_GADO R
   LEFT JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE_PROPRIETARIO
  WHERE R.ID_ORDEM_COMPRA_GADO = :ID
  ORDER BY R.ID_RECEBIMENTO_GADO)"),
-                          {{QStringLiteral("ID"), numero}});
+            {{QStringLiteral("ID"), numero}});
         if (!r->IsEmpty() && r->FieldByName(QStringLiteral("PECUARISTA_PRINCIPAL"))->AsInteger() == 1 &&
             Iguais(r->FieldByName(QStringLiteral("Pecuarista"))->Value(), f("Código Pecuarista")->Value())) {
             Atencao(QStringLiteral(
@@ -930,8 +915,8 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     }
     // 5
     if (inserindo || mudou("ID_PROPRIEDADE_RURAL")) {
-        auto p =
-            Consulta(QStringLiteral(R"(SELECT NVL(PR.CNPJ_PROPRIEDADE, P.CPF_CNPJ) CPF_CNPJ,
+        auto p = ordem_compra_detalhe::abre(
+            QStringLiteral(R"(SELECT NVL(PR.CNPJ_PROPRIEDADE, P.CPF_CNPJ) CPF_CNPJ,
        NVL(CID.UF, P.UF) UF, P.TIPO_ENTIDADE
   FROM TARVO_VEN.ENTIDADE P
   JOIN TARVO_PEC.PECUARISTA PEC ON PEC.ID_ENTIDADE = P.ID_ENTIDADE
@@ -940,8 +925,8 @@ bool TF_OrdemCompra::RegrasAntesGravar()
   LEFT JOIN TARVO_FIN.CEP CEP ON CEP.CEP = PR.CEP
   LEFT JOIN TARVO_FIN.CIDADE CID ON CID.ID_CIDADE = CEP.ID_CIDADE
  WHERE P.ID_ENTIDADE = :ID_ENTIDADE_PROPRIETARIO)"),
-                     {{QStringLiteral("ID_PROPRIEDADE_RURAL"), f("ID_PROPRIEDADE_RURAL")->Value()},
-                      {QStringLiteral("ID_ENTIDADE_PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()}});
+            {{QStringLiteral("ID_PROPRIEDADE_RURAL"), f("ID_PROPRIEDADE_RURAL")->Value()},
+             {QStringLiteral("ID_ENTIDADE_PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()}});
         if (!p->IsEmpty() &&
             p->FieldByName(QStringLiteral("TIPO_ENTIDADE"))->AsString() == QLatin1String("J")) {
             ui::CreateForm(F_SEFAZ, this);
@@ -975,10 +960,11 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         const QVariantMap binds{{QStringLiteral("PROPRIEDADE"), f("ID_PROPRIEDADE_RURAL")->Value()},
                                 {QStringLiteral("PROPRIETARIO"), f("ID_ENTIDADE_PROPRIETARIO")->Value()},
                                 {QStringLiteral("ID"), f("ID_ORDEM_COMPRA_GADO")->Value()}};
-        Executa(QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET ID_PROPRIEDADE_RURAL = :PROPRIEDADE, "
-                               "ID_ENTIDADE_PROPRIETARIO = :PROPRIETARIO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
-                binds);
-        Executa(
+        ordem_compra_detalhe::executa(
+            QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET ID_PROPRIEDADE_RURAL = :PROPRIEDADE, "
+                           "ID_ENTIDADE_PROPRIETARIO = :PROPRIETARIO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+            binds);
+        ordem_compra_detalhe::executa(
             QStringLiteral("UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_PROPRIEDADE_RURAL = :PROPRIEDADE, "
                            "ID_ENTIDADE = :PROPRIETARIO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
             binds);
@@ -988,7 +974,7 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         !ValidaPropriedade(f("ID_ENTIDADE_PROPRIETARIO")->AsFloat(), f("ID_PROPRIEDADE_RURAL")->AsFloat()))
         Recusa();
     // 8
-    auto faturada = Consulta(QStringLiteral(R"(SELECT /*PRG# 3362*/
+    auto faturada = ordem_compra_detalhe::abre(QStringLiteral(R"(SELECT /*PRG# 3362*/
        CASE WHEN AL.ID_ACERTO IS NULL OR NVL(A.CANCELADO, 0) = 1 THEN 0
             WHEN L.DATA_LIBERACAO_FAT IS NOT NULL THEN 1
             ELSE 0 END FATURADA
@@ -997,7 +983,7 @@ bool TF_OrdemCompra::RegrasAntesGravar()
   LEFT JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
  WHERE L.ID_ORDEM_COMPRA_GADO = :ID
  ORDER BY 1)"),
-                             {{QStringLiteral("ID"), numero}});
+                                               {{QStringLiteral("ID"), numero}});
     if (!faturada->IsEmpty() && faturada->FieldByName(QStringLiteral("FATURADA"))->AsInteger() == 1) {
         Aviso(QStringLiteral("Operação não Permitida!\r\nOrdem de Compra Faturada!"));
         Recusa();
@@ -1030,11 +1016,11 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         bloqueio(f("ID_PROPRIEDADE_RURAL_RECEB")->Value());
     // 11: today of the server, minus and plus the company's limit, both included.
     {
-        auto janela =
-            Consulta(QStringLiteral("Select /*PRG# 3356*/(trunc(sysdate) - dias_limite_abate) data_abaixo,"
-                                    "(trunc(sysdate) + dias_limite_abate) data_acima "
-                                    "  from tarvo_pec.parametros where codigo_empresa = :codigo_empresa"),
-                     {{QStringLiteral("codigo_empresa"), f("Empresa")->Value()}});
+        auto janela = ordem_compra_detalhe::abre(
+            QStringLiteral("Select /*PRG# 3356*/(trunc(sysdate) - dias_limite_abate) data_abaixo,"
+                           "(trunc(sysdate) + dias_limite_abate) data_acima "
+                           "  from tarvo_pec.parametros where codigo_empresa = :codigo_empresa"),
+            {{QStringLiteral("codigo_empresa"), f("Empresa")->Value()}});
         if (!janela->IsEmpty()) {
             const QDate abaixo = janela->FieldByName(QStringLiteral("DATA_ABAIXO"))->AsDateTime().date();
             const QDate acima = janela->FieldByName(QStringLiteral("DATA_ACIMA"))->AsDateTime().date();
@@ -1050,12 +1036,13 @@ bool TF_OrdemCompra::RegrasAntesGravar()
     }
     // 12
     if (inserindo || mudou("Data Abate")) {
-        auto q = Consulta(QStringLiteral("select /*PRG# 7184*/ count(*) qtd "
-                                         " from tarvo_pec.ordem_compra_gado "
-                                         "where data_abate = :data_abate "
-                                         "  and Id_Ordem_Compra_Gado <> :id_ordem_compra_gado "),
-                          {{QStringLiteral("data_abate"), f("Data Abate")->Value()},
-                           {QStringLiteral("id_ordem_compra_gado"), f("ID_ORDEM_COMPRA_GADO")->Value()}});
+        auto q = ordem_compra_detalhe::abre(
+            QStringLiteral("select /*PRG# 7184*/ count(*) qtd "
+                           " from tarvo_pec.ordem_compra_gado "
+                           "where data_abate = :data_abate "
+                           "  and Id_Ordem_Compra_Gado <> :id_ordem_compra_gado "),
+            {{QStringLiteral("data_abate"), f("Data Abate")->Value()},
+             {QStringLiteral("id_ordem_compra_gado"), f("ID_ORDEM_COMPRA_GADO")->Value()}});
         f("CAMPO_RESOURCE")->AsInteger =
             q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("QTD"))->AsInteger();
     }
@@ -1092,9 +1079,10 @@ bool TF_OrdemCompra::RegrasAntesGravar()
         const double empresa = EmpresaLinha();
         const QString codigo = db::NumberText(empresa);
         auto existe = [empresa](const char* tabela) {
-            auto q = Consulta(QStringLiteral("SELECT COUNT(*) QTD FROM %1 WHERE CODIGO_EMPRESA = :EMPRESA")
-                                  .arg(QString::fromLatin1(tabela)),
-                              {{QStringLiteral("EMPRESA"), empresa}});
+            auto q = ordem_compra_detalhe::abre(
+                QStringLiteral("SELECT COUNT(*) QTD FROM %1 WHERE CODIGO_EMPRESA = :EMPRESA")
+                    .arg(QString::fromLatin1(tabela)),
+                {{QStringLiteral("EMPRESA"), empresa}});
             return q->FieldByName(QStringLiteral("QTD"))->AsInteger() > 0;
         };
         if (!existe("TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO")) {
@@ -1198,14 +1186,14 @@ bool TF_OrdemCompra::ValidaDocumentacaoAssinatura(db::Query& dataSet)
     if (exige.toInt() != 1 || !(inserindo || mudou))
         return true;
     const QVariant numero = dataSet.FieldByName(QStringLiteral("Número Ordem Compra"))->Value();
-    auto q = Consulta(QStringLiteral(R"( select r.id_ordem_compra_gado 
+    auto q = ordem_compra_detalhe::abre(QStringLiteral(R"( select r.id_ordem_compra_gado 
        ,max(nvl(ras.documentacao_aceita,0)) documentacao_aceita 
    from tarvo_pec.recebimento_gado r
    left join tarvo_pec.recebimento_gado_assinatura ras
      on ras.id_recebimento_gado_assinatura = r.id_recebimento_gado_assinatura
   where r.id_ordem_compra_gado = :id_ordem_compra_gado
   group by r.id_ordem_compra_gado)"),
-                      {{QStringLiteral("id_ordem_compra_gado"), numero}});
+                                        {{QStringLiteral("id_ordem_compra_gado"), numero}});
     if (!q->IsEmpty() && q->FieldByName(QStringLiteral("DOCUMENTACAO_ACEITA"))->AsInteger() == 0) {
         Aviso(QStringLiteral("Atenção! Não é permitido informar a Procedência ") +
               dataSet.FieldByName(QStringLiteral("SIGLA"))->AsString() +
@@ -1221,11 +1209,12 @@ bool TF_OrdemCompra::ValidaDocumentacaoAssinatura(db::Query& dataSet)
 
 bool TF_OrdemCompra::VerificaSituacao(bool validar_recebimento)
 {
-    auto q = Consulta(QStringLiteral(" SELECT SITUACAO, NVL(ID_MODIFICA_OC, 0) MODIFICAO_OC  "
-                                     "   FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                     "  WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
-                      {{QStringLiteral("ID_ORDEM_COMPRA_GADO"),
-                        MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
+    auto q = ordem_compra_detalhe::abre(
+        QStringLiteral(" SELECT SITUACAO, NVL(ID_MODIFICA_OC, 0) MODIFICAO_OC  "
+                       "   FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                       "  WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
+        {{QStringLiteral("ID_ORDEM_COMPRA_GADO"),
+          MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
     if (q->IsEmpty())
         return true;
     if (q->FieldByName(QStringLiteral("MODIFICAO_OC"))->AsFloat() > 0)
@@ -1254,7 +1243,7 @@ bool TF_OrdemCompra::VerificaSituacao(bool validar_recebimento)
 
 bool TF_OrdemCompra::ValidaPropriedade(double id_proprietario, double id_propriedade)
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT 1 FROM TARVO_PEC.PROPRIEDADE_RURAL "
                        " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE"),
         {{QStringLiteral("ID_ENTIDADE"), id_proprietario},
@@ -1272,19 +1261,19 @@ bool TF_OrdemCompra::validarOCTerceiro()
     if (MainTable->FieldByName(QStringLiteral("TIPO_ABATE"))->AsString() != QLatin1String("T") ||
         pecuarista->AsFloat() == 0)
         return true;
-    auto q = Consulta(QStringLiteral(R"( SELECT 1 
+    auto q = ordem_compra_detalhe::abre(QStringLiteral(R"( SELECT 1 
    FROM TARVO_MAT.V_ALMOXARIFADO AL, TARVO_MAT.ENDERECO_ALMOXARIFADO EM, TARVO_VEN.ENTIDADE P
   WHERE AL.TERCEIROS = 2
     AND EM.CODIGO_ALMOXARIFADO = AL.CODIGO_ALMOXARIFADO
     AND AL.ID_ENTIDADE_RELACIONADA = P.ID_ENTIDADE
     AND P.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)"),
-                      {{QStringLiteral("CODIGO_ENTIDADE"), pecuarista->Value()}});
+                                        {{QStringLiteral("CODIGO_ENTIDADE"), pecuarista->Value()}});
     return !q->IsEmpty();
 }
 
 bool TF_OrdemCompra::VerificaExisteAbate()
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT 1 FROM TARVO_PEC.CARCACA_PESAGEM CP "
                        "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = CP.ID_LOTE_ABATE "
                        " WHERE L.ID_ORDEM_COMPRA_GADO = :ID AND CP.LIBERADO_ENTRADA = 1 "
@@ -1295,7 +1284,7 @@ bool TF_OrdemCompra::VerificaExisteAbate()
 
 bool TF_OrdemCompra::VerificaExisteEscalaAbate()
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT 1 FROM TARVO_PEC.LOTE_ABATE L "
                        " WHERE L.ID_ORDEM_COMPRA_GADO = :ID AND L.DATA_FECHAMENTO IS NOT NULL "
                        " FETCH FIRST 1 ROWS ONLY"),
@@ -1305,15 +1294,16 @@ bool TF_OrdemCompra::VerificaExisteEscalaAbate()
 
 void TF_OrdemCompra::InsereLog(double ordem_compra, const QString& tipo)
 {
-    Executa(QStringLiteral("INSERT INTO /*PRG# 3356*/ tarvo_pec.historico_aprovacao_compra "
-                           "(id_historico_aprovacao_compra, id_ordem_compra_gado, tipo) "
-                           "VALUES (tarvo_pec.sq_historico_aprovacao_compra.NEXTVAL, :ordem_compra, :tipo)"),
-            {{QStringLiteral("ordem_compra"), ordem_compra}, {QStringLiteral("tipo"), tipo}});
+    ordem_compra_detalhe::executa(
+        QStringLiteral("INSERT INTO /*PRG# 3356*/ tarvo_pec.historico_aprovacao_compra "
+                       "(id_historico_aprovacao_compra, id_ordem_compra_gado, tipo) "
+                       "VALUES (tarvo_pec.sq_historico_aprovacao_compra.NEXTVAL, :ordem_compra, :tipo)"),
+        {{QStringLiteral("ordem_compra"), ordem_compra}, {QStringLiteral("tipo"), tipo}});
 }
 
 bool TF_OrdemCompra::ValidaPlanejamentos()
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT /*PRG# 3356*/ COUNT(1) QTDE FROM TARVO_PEC.TRANSPORTE_ANIMAL "
                        " WHERE ID_ORDEM_COMPRA_GADO = :ID AND DATA_ENCERRAMENTO IS NOT NULL"),
         {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
@@ -1329,10 +1319,11 @@ bool TF_OrdemCompra::ValidaPlanejamentos()
 
 void TF_OrdemCompra::validaFormaPagamento(double id_ordem_compra)
 {
-    auto total = Consulta(QStringLiteral("SELECT /*PRG# 7173*/ sum(f.porcentagem) total_percentual "
-                                         "  FROM tarvo_pec.forma_pagamento_ordem_compra f "
-                                         " WHERE f.id_ordem_compra_gado = :id_ordem_compra_gado"),
-                          {{QStringLiteral("id_ordem_compra_gado"), id_ordem_compra}});
+    auto total =
+        ordem_compra_detalhe::abre(QStringLiteral("SELECT /*PRG# 7173*/ sum(f.porcentagem) total_percentual "
+                                                  "  FROM tarvo_pec.forma_pagamento_ordem_compra f "
+                                                  " WHERE f.id_ordem_compra_gado = :id_ordem_compra_gado"),
+                                   {{QStringLiteral("id_ordem_compra_gado"), id_ordem_compra}});
     const double percentual = total->FieldByName(QStringLiteral("TOTAL_PERCENTUAL"))->AsFloat();
     if (percentual < 100) {
         Erro(QStringLiteral("Somente é permitido fazer o fechamento da ordem de compra caso o percentual de "
@@ -1342,18 +1333,18 @@ void TF_OrdemCompra::validaFormaPagamento(double id_ordem_compra)
     }
     if (Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
         Q_Parametros->FieldByName(QStringLiteral("ATIVA_ALCADA_COMPRA"))->AsInteger() == 1) {
-        auto linhas =
-            Consulta(QStringLiteral(R"(SELECT /*PRG# 3362*/ F.DATA, NVL(F.VALOR_PARCELA, 0) VALOR_PARCELA,
+        auto linhas = ordem_compra_detalhe::abre(
+            QStringLiteral(R"(SELECT /*PRG# 3362*/ F.DATA, NVL(F.VALOR_PARCELA, 0) VALOR_PARCELA,
        CASE WHEN NVL(F.VALOR_PARCELA, 0) <= NVL(F.CAIXA_DISPONIVEL, 0) THEN 'OK' ELSE 'Excedido' END STATUS_CX
   FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA F
  WHERE F.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
  ORDER BY F.DATA, F.ID_FORMA_PAGAMEN_ORDEM_COMPRA)"),
-                     {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), id_ordem_compra}});
+            {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), id_ordem_compra}});
         for (linhas->First(); !linhas->Eof(); linhas->Next()) {
             if (linhas->FieldByName(QStringLiteral("STATUS_CX"))->AsString() != QLatin1String("Excedido"))
                 continue;
             const QVariant data = linhas->FieldByName(QStringLiteral("DATA"))->Value();
-            auto caixa = Consulta(
+            auto caixa = ordem_compra_detalhe::abre(
                 QStringLiteral("SELECT NVL(CAIXA_DISPONIVEL, 0) CAIXA_DISPONIVEL "
                                "  FROM TARVO_PEC.ALCADA_COMPRA_DIARIA "
                                " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND DATA = :DATA"),
@@ -1376,12 +1367,13 @@ void TF_OrdemCompra::validaFormaPagamento(double id_ordem_compra)
 
 bool TF_OrdemCompra::validarParametrizacaoAprovacaoPrecoAcimaTabela()
 {
-    auto q = Consulta(QStringLiteral(R"(SELECT NVL(PO.APROVACAO_PRECO_ACIMA_WF, 0) APROVACAO_PRECO_ACIMA_WF,
+    auto q = ordem_compra_detalhe::abre(
+        QStringLiteral(R"(SELECT NVL(PO.APROVACAO_PRECO_ACIMA_WF, 0) APROVACAO_PRECO_ACIMA_WF,
        NVL(PO.VALIDAR_COTA_OC, 0) VALIDAR_COTA_OC, NVL(P.APROVACAO_ORDEM_COMPRA, 0) APROVACAO_ORDEM_COMPRA
   FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO PO
   JOIN TARVO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = PO.CODIGO_EMPRESA
  WHERE PO.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-                      {{QStringLiteral("CODIGO_EMPRESA"), EmpresaLinha()}});
+        {{QStringLiteral("CODIGO_EMPRESA"), EmpresaLinha()}});
     if (!q->IsEmpty() && q->FieldByName(QStringLiteral("APROVACAO_PRECO_ACIMA_WF"))->AsInteger() == 1 &&
         q->FieldByName(QStringLiteral("VALIDAR_COTA_OC"))->AsInteger() == 2 &&
         q->FieldByName(QStringLiteral("APROVACAO_ORDEM_COMPRA"))->AsInteger() == 0) {
@@ -1398,7 +1390,7 @@ bool TF_OrdemCompra::validarParametrizacaoAprovacaoPrecoAcimaTabela()
 // of receipts and invoices silently.
 bool TF_OrdemCompra::ValidaSeExistenciaAcerto()
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT 1 FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = :ID "
                        "FETCH FIRST 1 ROWS ONLY"),
         {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
@@ -1407,7 +1399,7 @@ bool TF_OrdemCompra::ValidaSeExistenciaAcerto()
 
 bool TF_OrdemCompra::ValidaNecessidadeAtualizaRecebimento()
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT 1 FROM TARVO_PEC.RECEBIMENTO_GADO "
                        " WHERE ID_ORDEM_COMPRA_GADO = :ID "
                        "   AND ID_PROPRIEDADE_RURAL = :PROPRIEDADE "
@@ -1423,7 +1415,7 @@ bool TF_OrdemCompra::ValidaNecessidadeAtualizaRecebimento()
 
 bool TF_OrdemCompra::ValidaNecessidadeAtualizaNotaFiscal()
 {
-    auto q = Consulta(
+    auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT 1 FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_ORDEM_COMPRA_GADO = :ID "
                        "FETCH FIRST 1 ROWS ONLY"),
         {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value()}});
