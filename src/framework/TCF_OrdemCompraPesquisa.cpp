@@ -2,6 +2,7 @@
 
 #include "framework/MolduraJanela.h"
 #include "framework/TF_PesquisaGlobal5.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 
@@ -102,4 +103,16 @@ void TCF_OrdemCompraPesquisa::PesquisaEntidadeDoTipo(ui::NumericEdit* codigo, qi
         return;
     codigo->SetValue(escolha.toDouble());
     codigo->OnExit();
+}
+
+bool TCF_OrdemCompraPesquisa::EntidadeDoTipo(double idEntidade, const QVariant& idTipoEntidade)
+{
+    db::Query relacao;
+    relacao.SQL =
+        QStringLiteral("SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE "
+                       " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE");
+    relacao.ParamByName(QStringLiteral("ID_ENTIDADE"))->AsFloat = idEntidade;
+    relacao.ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->Value = idTipoEntidade;
+    relacao.Open();
+    return !relacao.IsEmpty();
 }

@@ -62,4 +62,6 @@ protected:
     // Searches the entities of one relationship type and puts the chosen code into the field,
     // which then runs its own exit check.
     void PesquisaEntidadeDoTipo(ui::NumericEdit* codigo, qint64 idTipoEntidade);
+    // Whether the entity has that relationship type.
+    static bool EntidadeDoTipo(double idEntidade, const QVariant& idTipoEntidade);
 };

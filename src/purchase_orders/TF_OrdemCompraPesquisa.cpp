@@ -229,14 +229,9 @@ bool TF_OrdemCompraPesquisa::SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome,
     Q_Entidade->ParamByName(QStringLiteral("ENTIDADE"))->AsFloat = codigo->Value();
     Q_Entidade->Open();
     nome->SetCaption(Q_Entidade->FieldByName(QStringLiteral("NOME"))->AsString());
-    idEntidade = Q_Entidade->IsEmpty() ? 0 : Q_Entidade->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat();
-    db::Query relacao;
-    relacao.SQL = QStringLiteral("SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE "
-                                 " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE");
-    relacao.ParamByName(QStringLiteral("ID_ENTIDADE"))->AsFloat = idEntidade;
-    relacao.ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->Value = Q_Tipo_Entidade->FieldByName(papel)->Value();
-    relacao.Open();
-    if (!relacao.IsEmpty())
+    idEntidade =
+        Q_Entidade->IsEmpty() ? 0 : Q_Entidade->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat();
+    if (EntidadeDoTipo(idEntidade, Q_Tipo_Entidade->FieldByName(papel)->Value()))
         return true;
     ui::MessageDlg(mensagem, ui::mtInformation, {ui::mbOK});
     codigo->Clear();
@@ -245,7 +240,8 @@ bool TF_OrdemCompraPesquisa::SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome,
     return false;
 }
 
-void TF_OrdemCompraPesquisa::AlternaPecuarista(ui::NumericEdit* outro, ui::SpeedButton* botaoOutro, bool habilita)
+void TF_OrdemCompraPesquisa::AlternaPecuarista(ui::NumericEdit* outro, ui::SpeedButton* botaoOutro,
+                                               bool habilita)
 {
     outro->SetEnabled(habilita);
     botaoOutro->SetEnabled(habilita);

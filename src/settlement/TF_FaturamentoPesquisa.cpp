@@ -213,15 +213,7 @@ void TF_FaturamentoPesquisa::SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome,
     idEntidade = id.isNull() ? 0 : id.toDouble();
     if (!Q_Tipo_Entidade->Active())
         PreparaConsultas();
-    db::Query relacao;
-    relacao.SQL =
-        QStringLiteral("SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE "
-                       " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE");
-    relacao.ParamByName(QStringLiteral("ID_ENTIDADE"))->AsFloat = idEntidade;
-    relacao.ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->Value =
-        Q_Tipo_Entidade->FieldByName(papel)->Value();
-    relacao.Open();
-    if (!relacao.IsEmpty())
+    if (EntidadeDoTipo(idEntidade, Q_Tipo_Entidade->FieldByName(papel)->Value()))
         return;
     ui::MessageDlg(mensagem, ui::mtInformation, {ui::mbOK});
     codigo->Clear();
