@@ -204,6 +204,7 @@ TF_NotaEntrada::TF_NotaEntrada(QWidget* owner) : TCF_NotaEntrada(owner)
     Q_NFPEspecieAcerto = consulta("Q_NFPEspecieAcerto");
     Q_Exportacao_Frete_Mivanto = consulta("Q_Exportacao_Frete_Mivanto");
     Q_SomaPesoNotas = consulta("Q_SomaPesoNotas");
+    CriaExportacaoFrete();
 
     MainTable->SQL = QString::fromUtf8(kBacMainTable);
     UPD_MainTable->InsertSQL = QString::fromUtf8(kInsert);

@@ -57,6 +57,8 @@ public:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_LocalizaClick() override;
+    // "F&rete": the freight export of the selected invoices.
+    void B_Pesquisa_PrincipalClick();
     void RadioButtonClick();
     void DBLookupComboBox1CloseUp();
     void MainTableAfterOpen() override;
@@ -80,6 +82,7 @@ private:
     void AbreDetalhe(Operacao operacao);
     void AbreParametros();
     void AtivaBotoesLinha();
+    void CriaExportacaoFrete();
 
     QString SQL_Exportacao;
     QString SQL_Somas;
