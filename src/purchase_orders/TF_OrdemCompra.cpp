@@ -19,6 +19,7 @@
 #include "purchase_orders/TF_OrdemCompraFecharPrevisaoEscala.h"
 #include "purchase_orders/TF_OrdemCompraPesquisa.h"
 #include "purchase_orders/TF_OrdemCompraReprogramar.h"
+#include "purchase_orders/TF_OrdemCompra_Relatorio.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -565,8 +566,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
    AND :DATA_FILTRO BETWEEN P.VIGENCIA_INICIAL AND P.VIGENCIA_FINAL
    AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA
  ORDER BY P.ID_PRECO_ORIGINACAO)"));
-    Q_Relatorio = consulta("Q_Relatorio", QString());
-    Q_RelatorioAdiantamento = consulta("Q_RelatorioAdiantamento", QString());
+    Q_Relatorio = consulta("Q_Relatorio", relatorio_ordem_compra::SqlRelatorio());
+    Q_RelatorioAdiantamento = consulta("Q_RelatorioAdiantamento", relatorio_ordem_compra::SqlRelatorioAdiantamento());
 }
 
 TF_OrdemCompra::~TF_OrdemCompra() = default;
@@ -1422,11 +1423,7 @@ bool TF_OrdemCompra::ValidaNecessidadeAtualizaNotaFiscal()
     return !q->IsEmpty();
 }
 
-// --- state buttons, printing, sending, search, rescheduling: their own windows --------------------
-
-void TF_OrdemCompra::B_PrintClick() {}
-
-void TF_OrdemCompra::b_enviarClick() {}
+// --- search and rescheduling: their own windows --------------------
 
 void TF_OrdemCompra::B_Pesquisa_PrincipalClick()
 {

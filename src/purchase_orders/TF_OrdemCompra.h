@@ -5,6 +5,7 @@
 // apply to every order saved anywhere in the module.
 #include "framework/TF_EntryGrid5.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QPointer>
 #include <QString>
@@ -163,6 +164,12 @@ private:
     // Runs a state operation that writes the current row: its cache is cleared once the
     // operation returns, undone when it fails.
     bool OperacaoDaLinha(const std::function<bool()>& operacao);
+    // Q_Relatorio on one order; both report queries closed.
+    void AbreRelatorio(double ordem);
+    void FechaRelatorios();
+    // The open order's report (or approval attachment) as PDF, through a file of the user's
+    // temporary folder that is removed at once; empty without rows.
+    QByteArray PdfDaOrdem(bool anexo, const QString& nome);
 
     QDate m_inicio;
     QDate m_fim;

@@ -196,15 +196,6 @@ void TF_OrdemCompra::fecharOrdemCompraGado()
     InsereLog(ordem.toDouble(), QStringLiteral("AP"));
 }
 
-// TODO(next step): the approval attachment (the order report as PDF in workflow_anexo).
-void TF_OrdemCompra::gerarAnexoParaAprovacao() {}
-
-// TODO(next step): the order report as the future-market negotiation's PDF.
-void TF_OrdemCompra::gravaPDFOrdemCompra(double AIdOrdemCompraGado)
-{
-    (void)AIdOrdemCompraGado;
-}
-
 void TF_OrdemCompra::SpeedButton1Click()
 {
     db::Query& t = *MainTable;
