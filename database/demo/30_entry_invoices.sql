@@ -3,6 +3,9 @@
 -- plant's own the tax authority denied, each with its items and tax lines; the ones in force and the denied one keep their maturity
 -- (cancelling removes the titles of an invoice).
 
+-- The companies are Brazilian: their invoices keep ICMS and IPI on a page of their own.
+UPDATE TARVO_FIS.EMPRESA SET ID_PAIS = 1;
+
 -- The company's livestock settings name its ICMS group.
 UPDATE TARVO_PEC.PARAMETROS SET SEQUENCIAL_GRUPO_ICMS = 1 WHERE CODIGO_EMPRESA = 1;
 

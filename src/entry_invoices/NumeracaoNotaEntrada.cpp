@@ -76,6 +76,27 @@ QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente,
     return PrimeiroValor(*sequencia);
 }
 
+double ProximoNumeroEspecieSerie(const QVariant& codigoEmpresa, const QVariant& especie, const QVariant& serie)
+{
+    auto numero = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ NVL(MAX(NUMERO), 0) + 1 NUMERO_NOTA
+  FROM (SELECT MAX(S.NOTA_SAIDA) NUMERO
+          FROM TARVO_MAT.NOTA_SAIDA S
+         WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND S.ESPECIE = :ESPECIE
+           AND S.SERIE = :SERIE
+        UNION ALL
+        SELECT MAX(E.NOTA_ENTRADA) NUMERO
+          FROM TARVO_MAT.NOTA_ENTRADA E
+         WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND E.ESPECIE = :ESPECIE
+           AND E.SERIE = :SERIE
+           AND (E.ORIGEM IN ('D', 'F') OR :SERIE = '6')))"),
+                                 {{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa},
+                                  {QStringLiteral("ESPECIE"), especie},
+                                  {QStringLiteral("SERIE"), serie}});
+    return numero->Fields(0)->AsFloat();
+}
+
 double AjustaNumeroNota(double numero)
 {
     const QString texto = db::NumberText(numero);

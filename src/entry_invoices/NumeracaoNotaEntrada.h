@@ -11,6 +11,11 @@
 // finds no invoice.
 QVariant ProximoNumeroNF(double codigoEmpresa, int utilizaNfe, int tipoAmbiente, const QString& tipoNota);
 
+// One more than the highest number of the company's outgoing and entry invoices of that species and
+// series (1 when there is none); of the entry invoices only purchases and returns count, except in
+// series "6", where every origin does.
+double ProximoNumeroEspecieSerie(const QVariant& codigoEmpresa, const QVariant& especie, const QVariant& serie);
+
 // A number of more than six digits whose last six are all zero is moved on by one (1000000 gives
 // 1000001); any other number stays as it is.
 double AjustaNumeroNota(double numero);

@@ -1,59 +1,266 @@
 #pragma once
 // "Detalhes da Nota Fiscal de Entrada": the editor of the current row of the entry-invoice list.
-// Its header controls are bound to the list's data source; the list's save checks read the
-// return and condemnation boxes and the property edit, and its account check locks or frees the
-// cost object.
+// Its header controls are bound to the list's data source and it never opens the header itself;
+// the kind of invoice (service or from a settlement) is the list's filter. The sources are split by
+// concern: building (_Montagem), header lookups and numbering (_Cabecalho), totals (_Totais), and
+// here showing, the read-only mode, saving and closing. The item, tax, maturity and settlement
+// pages fill the places their tab sheets, queries and menus hold.
 #include "framework/TF_DetailGrid5.h"
 
 #include <QPointer>
+#include <QString>
+#include <QVariant>
 
 namespace db {
 class DataSource;
-}
+class Database;
+class Field;
+class Query;
+} // namespace db
 
 namespace ui {
 class DBCheckBox;
 class DBDateEdit;
 class DBEdit;
+class DBMemo;
+class DBRadioGroup;
 class DBText;
+class DbGrid;
+class GroupBox;
 class Label;
+class MenuItem;
+class PageControl;
 class Panel;
+class PopupMenu;
 class SpeedButton;
+class TabSheet;
 } // namespace ui
+
+class TF_NotaEntrada;
 
 class TF_NotaEntradaDetalhe : public TF_DetailGrid5
 {
     Q_OBJECT
 public:
     explicit TF_NotaEntradaDetalhe(QWidget* owner = nullptr);
+    ~TF_NotaEntradaDetalhe() override;
 
+    // --- window state (reset on creation) ---
+    int utiliza_nfe = 0;
+    int tipo_ambiente = 0;
+    QString serie_inicial;
+    QString especie_inicial;
+    double nota_inicial = 0;
+    bool servico_impressa = false;
+    bool novo_acerto = false;
+    QString compra_ref;
+
+    // --- top panel ---
     ui::Panel* Panel1;
     ui::DBEdit* DBEditNotaEntrada;
+    ui::Label* LabelDocumento;
+    ui::DBEdit* DBEditDocumento;
+    ui::Label* LabelComplemento;
+    ui::DBEdit* DBEditNumeroComplemento;
     ui::DBEdit* DBEditEspecie;
     ui::DBEdit* DBEditSerie;
     ui::DBEdit* DBEditFornecedor;
+    ui::SpeedButton* SpeedButton8;
     ui::DBText* DBTextFornecedor;
     ui::DBEdit* DBEditPropriedade;
+    ui::SpeedButton* SpeedButton5;
     ui::DBText* DBTextPropriedade;
-    ui::Panel* Panel2;
+    ui::Label* LabelEmpresa;
+    ui::Panel* PanelAcertoPessoaJuridica;
+    ui::DBCheckBox* DBCheckBox5;
+
+    ui::PageControl* PageControl1;
+
+    // --- "Corpo da Nota" ---
+    ui::TabSheet* TabSheet1;
+    ui::GroupBox* GroupBoxInformacoes;
     ui::DBEdit* DBEditCategoria;
+    ui::SpeedButton* SpeedButton1;
     ui::DBText* DBTextCategoria;
     ui::Label* LabelEmpenho;
     ui::DBEdit* DBEditEmpenho;
+    ui::SpeedButton* SpeedButton3;
     ui::DBText* DBTextEmpenho;
+    ui::Label* LabelObjetoCusto;
     ui::DBEdit* DBEditObjetoCusto;
     ui::SpeedButton* SpeedButton2;
     ui::DBText* DBTextObjetoCusto;
-    ui::DBEdit* DBEditTransportadora;
-    ui::DBText* DBTextTransportadora;
+    ui::DBEdit* DBEditTotalProdutos;
+    ui::DBEdit* DBEditDescontos;
+    ui::DBEdit* DBEditFrete;
+    ui::DBEdit* DBEditDespesasAcessorias;
+    ui::DBEdit* DBEditValorIPI;
+    ui::DBEdit* DBEditValorTotal;
     ui::DBDateEdit* DBDateEmissao;
     ui::DBDateEdit* DBDateEntrada;
-    ui::DBEdit* DBEditValorTotal;
+    ui::DBEdit* DBEditTransportadora;
+    ui::SpeedButton* SpeedButton4;
+    ui::DBText* DBTextTransportadora;
+    ui::DBEdit* DBEditEspecieVolumes;
+    ui::DBEdit* DBEditPesoBruto;
+    ui::DBEdit* DBEditPesoLiquido;
+    ui::DBEdit* DBEditPlaca;
+    ui::DBEdit* DBEditUFPlaca;
+    ui::DBEdit* DBEditOrdemCompra;
+    ui::SpeedButton* b_ordem_compra;
+    ui::DBText* DBTextOrdemCompra;
+    ui::DBEdit* DBEditMoeda;
+    ui::SpeedButton* b_moeda;
+    ui::DBText* DBTextMoeda;
+    ui::DBRadioGroup* DBRadioGroupTipoFrete;
+    ui::DBCheckBox* DBCheckBoxImpressaoBaseICMS;
+    // Maturities (their actions come with the maturities page).
+    ui::GroupBox* GroupBoxVencimentos;
+    ui::DbGrid* DBGridVencimentos;
+    ui::SpeedButton* SpeedButton10;
+    ui::SpeedButton* SpeedButton11;
+    ui::SpeedButton* SpeedButton12;
+    ui::SpeedButton* SpeedButton24;
+    ui::SpeedButton* SpeedButton25;
+    ui::GroupBox* GroupBoxObservacao;
+    ui::DBMemo* DBMemoObservacoes;
+    ui::GroupBox* GroupBoxObservacaoAdicional;
+    ui::DBMemo* DBMemoObservacoesAdicionais;
+    ui::DBCheckBox* DBCheckBoxComplemento;
     ui::DBCheckBox* DBCheckBoxDevolucao;
     ui::DBCheckBox* DBCheckBoxCondenacao;
+    ui::GroupBox* GroupBoxINAC;
+    ui::DBEdit* DBEditNumeroLote;
+    ui::DBEdit* DBEditCondicaoPagamento;
+    ui::SpeedButton* SpeedButton28;
+    ui::DBText* DBTextCondicaoPagamento;
+
+    // --- the other pages: their grids and actions are added by the item, tax and settlement work ---
+    ui::TabSheet* TabSheet2; // "Itens": free-description items
+    ui::DbGrid* DBGridItens;
+    ui::PopupMenu* PopupMenu3;
+    ui::TabSheet* TabSheet5; // "Itens": species items
+    ui::DbGrid* DBGridItensEspecie;
+    ui::PopupMenu* PopupMenu4;
+    ui::TabSheet* TabSheet3; // "Tributação ICMS/IPI"
+    ui::DbGrid* DBGridTributacao;
+    ui::SpeedButton* SpeedButton16;
+    ui::SpeedButton* SpeedButton17;
+    ui::SpeedButton* SpeedButton18;
+    ui::SpeedButton* SpeedButton19;
+    ui::PopupMenu* PopupMenu5;
+    ui::MenuItem* Adiciona2;
+    ui::MenuItem* Modifica2;
+    ui::MenuItem* Exclui2;
+    ui::MenuItem* Executa1;
+    ui::TabSheet* TabSheet4; // "Outras Tributações"
+    ui::DbGrid* DBGridOutraTributacao;
+    ui::SpeedButton* SpeedButton27;
+    ui::PopupMenu* PopupMenu6;
+    ui::TabSheet* TabSheet6; // "Acerto"
+    ui::DbGrid* DBGridAcerto;
+
+    // --- queries (the shared connection) ---
+    db::Query* Q_ItemNota;
+    db::DataSource* DS_ItemNota;
+    db::Query* Q_ItemEspecieNota;
+    db::DataSource* DS_ItemEspecieNota;
+    db::Query* Q_Tributacao;
+    db::DataSource* DS_Tributacao;
+    db::Query* Q_Outra_Tributacao;
+    db::DataSource* DS_Outra_Tributacao;
+    db::Query* Q_OutrosImpostos;
+    db::Query* Q_Titulo_Pagar;
+    db::DataSource* DS_Titulo_Pagar;
+    db::Query* Q_Acerto;
+    db::DataSource* DS_Acerto;
+    db::Query* Q_Consulta_Acerto;
+    db::Query* Q_Parametros;
+    db::Query* Q_TributacaoUruguai;
 
     // Binds the header controls to the list's data source.
     void Vincula(db::DataSource* fonte);
+
+    void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
+    void FormKeyPress(QChar& Key) override;
+    void B_GravaClick() override;
+    void B_NovoClick() override;
+
+    // Every edit read-only, the page menus off; the maturities' prints and the exit stay.
+    void HabilitaSomenteLeitura();
+
+    // Saves the header before a child edit and puts it back into edit. Inside a running save it
+    // joins that transaction and commits only one it started itself.
+    void GravaCabecalho();
+    // Tax lines of the invoice by the tax package, in the caller's transaction when there is one,
+    // otherwise in one of its own.
+    void GerarTributacao(int NotaAutomatica);
+    // The other-tax generation of the INAC integration; built with the other-tax page.
+    void GeraTributacaoINAC();
+
+    // --- totals ---
+    void CalculaValores();
+    void Valor_Total();
+
+    // --- header lookups and their exit checks ---
+    void SpeedButton8Click();
+    void DBEditFornecedorExit();
+    void SpeedButton1Click();
+    void DBEditCategoriaExit();
+    void SpeedButton3Click();
+    void DBEditEmpenhoExit();
+    void SpeedButton2Click();
+    void DBEditObjetoCustoExit();
+    void SpeedButton4Click();
+    void DBEditTransportadoraExit();
+    void SpeedButton5Click();
+    void DBEditPropriedadeExit();
+    void b_ordem_compraClick();
+    void DBEditOrdemCompraExit();
+    void b_moedaClick();
+    void DBEditMoedaExit();
+    void SpeedButton28Click();
+    void DBEditCondicaoPagamentoExit();
+    void DBEditNotaEntradaExit();
+    void DBEditEspecieSerieExit();
+    void DBCheckBox5Click();
+    void DBCheckBoxTipoClick(ui::DBCheckBox* marcada);
+
+    void RenumeraNotaEntrada();
+    QString RetornaUFEmpresa(const QVariant& codigoEmpresa);
+    QString RetornaUFEntidade(const QVariant& idEntidade, const QVariant& idPropriedadeRural);
+
+    // The list this window edits the current row of.
+    TF_NotaEntrada& Lista() const;
+
+private:
+    void MontaConsultas();
+    void MontaTopo();
+    void MontaCorpoDaNota();
+    void MontaPaginas();
+    void LigaCabecalho();
+
+    db::Database& Conexao() const;
+    db::Field* Campo(const char* nome) const;
+    bool Editando() const;
+    void EditaCabecalho();
+    // The header row again as a new, unsaved one with the values it had (a failed save of a new
+    // invoice must not leave it looking stored).
+    void RestauraInclusao(const QVector<QVariant>& valores);
+    QVector<QVariant> ValoresCabecalho() const;
+    void GuardaValoresIniciais();
+    bool NumeracaoControlada() const;
+    bool AcertoEncerrado() const;
+    void ReabreOutraTributacao();
+    QVariant CodigoPaisEmpresa() const;
+    QVariant Pesquisa(const QString& sql, int coluna, int campoPadrao = 1, bool porPalavra = false);
+    void ReabreConsultaDaNota(db::Query* q);
+    bool PodeCalcular() const;
+    // Products less discounts, plus freight, expenses and IPI, less the calculated other taxes (and
+    // the other-tax lines when the INAC integration is on).
+    double ValorTotalLiquido(double produtos);
+    double TotalImpostosOutraTributacao();
 };
 
 extern QPointer<TF_NotaEntradaDetalhe> F_NotaEntradaDetalhe;
