@@ -225,7 +225,6 @@ public:
     void DBEditNotaEntradaExit();
     void DBEditEspecieSerieExit();
     void DBCheckBox5Click();
-    void DBCheckBoxTipoClick(ui::DBCheckBox* marcada);
 
     void RenumeraNotaEntrada();
     QString RetornaUFEmpresa(const QVariant& codigoEmpresa);

@@ -75,8 +75,6 @@ void TF_NotaEntradaDetalhe::LigaCabecalho()
     DBEditEspecie->OnExit = [this] { DBEditEspecieSerieExit(); };
     DBEditSerie->OnExit = [this] { DBEditEspecieSerieExit(); };
     DBCheckBox5->OnClick = [this] { DBCheckBox5Click(); };
-    DBCheckBoxDevolucao->OnClick = [this] { DBCheckBoxTipoClick(DBCheckBoxDevolucao); };
-    DBCheckBoxCondenacao->OnClick = [this] { DBCheckBoxTipoClick(DBCheckBoxCondenacao); };
     for (ui::DBEdit* valor : {DBEditTotalProdutos, DBEditDescontos, DBEditFrete, DBEditDespesasAcessorias})
         valor->OnExit = [this] { Valor_Total(); };
 }
@@ -473,14 +471,6 @@ void TF_NotaEntradaDetalhe::DBCheckBox5Click()
         e->SetEnabled(true);
     if (DBEditEspecie->CanFocus())
         DBEditEspecie->SetFocus();
-}
-
-void TF_NotaEntradaDetalhe::DBCheckBoxTipoClick(ui::DBCheckBox* marcada)
-{
-    // One field, two boxes: the one ticked last wins.
-    ui::DBCheckBox* outra = marcada == DBCheckBoxDevolucao ? DBCheckBoxCondenacao : DBCheckBoxDevolucao;
-    if (marcada->Checked() && outra->Checked())
-        outra->setChecked(false);
 }
 
 // --- states -----------------------------------------------------------------------------------------
