@@ -91,8 +91,8 @@ QByteArray TF_OrdemCompra::PdfDaOrdem(bool anexo, const QString& nome)
     relatorio.Report().ExportPdf(arquivo.fileName());
     QFile lido(arquivo.fileName());
     if (!lido.open(QIODevice::ReadOnly))
-        throw platform::Exception(
-            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo.fileName(), lido.errorString()));
+        throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                                      .arg(arquivo.fileName(), lido.errorString()));
     return lido.readAll();
 }
 
@@ -118,10 +118,11 @@ void TF_OrdemCompra::gerarAnexoParaAprovacao()
                                                          "   and chave = :p_chave "),
                                           {{QStringLiteral("p_chave"), Numero(ordem)}});
             ordem_compra_detalhe::executa(
-                QStringLiteral("insert into tarvo_ger.workflow_anexo (id_workflow_anexo, id_tabela_base, chave, "
-                               "data_criacao, usuario_criacao, nome_anexo, anexo) "
-                               "values (tarvo_ger.sq_workflow_anexo.nextval, 8, :p_chave, sysdate, :p_usuario, "
-                               ":p_nome_anexo, :p_anexo)"),
+                QStringLiteral(
+                    "insert into tarvo_ger.workflow_anexo (id_workflow_anexo, id_tabela_base, chave, "
+                    "data_criacao, usuario_criacao, nome_anexo, anexo) "
+                    "values (tarvo_ger.sq_workflow_anexo.nextval, 8, :p_chave, sysdate, :p_usuario, "
+                    ":p_nome_anexo, :p_anexo)"),
                 {{QStringLiteral("p_chave"), Numero(ordem)},
                  {QStringLiteral("p_usuario"), RetornaUsuario()},
                  {QStringLiteral("p_nome_anexo"), nome},
@@ -147,11 +148,12 @@ void TF_OrdemCompra::gravaPDFOrdemCompra(double AIdOrdemCompraGado)
     if (pdf.isEmpty())
         return;
     NumaUnidade([&] {
-        ordem_compra_detalhe::executa(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO "
-                                                     "   SET PDF_ACEITE_NEGOCIACAO_M_FUTURO = :PDF_ACEITE_NEGOCIACAO_M_FUTURO "
-                                                     " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
-                                      {{QStringLiteral("PDF_ACEITE_NEGOCIACAO_M_FUTURO"), pdf},
-                                       {QStringLiteral("ID_ORDEM_COMPRA_GADO"), AIdOrdemCompraGado}});
+        ordem_compra_detalhe::executa(
+            QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO "
+                           "   SET PDF_ACEITE_NEGOCIACAO_M_FUTURO = :PDF_ACEITE_NEGOCIACAO_M_FUTURO "
+                           " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
+            {{QStringLiteral("PDF_ACEITE_NEGOCIACAO_M_FUTURO"), pdf},
+             {QStringLiteral("ID_ORDEM_COMPRA_GADO"), AIdOrdemCompraGado}});
     });
 }
 
@@ -190,8 +192,9 @@ void TF_OrdemCompra::b_enviarClick()
     auto campo = [this](const char* nome) { return Q_Relatorio->FieldByName(QString::fromLatin1(nome)); };
     const QString assunto = QStringLiteral("Referente à Ordem de Compra ") + Numero(ordem);
     const QString corpo =
-        QStringLiteral("Prezado Fornecedor \r\n\r\nSegue e-mail com o arquivo ORDEM_COMPRA.PDF anexado referente a "
-                       "Ordem de Compra ") +
+        QStringLiteral(
+            "Prezado Fornecedor \r\n\r\nSegue e-mail com o arquivo ORDEM_COMPRA.PDF anexado referente a "
+            "Ordem de Compra ") +
         Numero(ordem);
     if (campo("E_MAIL_COMPRADOR")->IsNull()) {
         ordem_compra_detalhe::erro(QStringLiteral("É necessário configurar o mail do comprador."));
@@ -202,11 +205,11 @@ void TF_OrdemCompra::b_enviarClick()
     const bool autentica = campo("UTILIZA_AUTENTICACAO_SERVIDOR")->AsInteger() == 1;
     bool lembrar = campo("GRAVAR_SENHA_AUTENTICACAO")->AsInteger() == 1;
     // The stored password is read here only, never into the report's row.
-    QString senha = Decifra(ordem_compra_detalhe::primeiroValor(
-                                QStringLiteral("SELECT SENHA_AUTENTICACAO FROM TARVO_FIS.EMPRESA "
-                                               " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                                {{QStringLiteral("CODIGO_EMPRESA"), empresa}})
-                                .toString());
+    QString senha = Decifra(
+        ordem_compra_detalhe::primeiroValor(QStringLiteral("SELECT SENHA_AUTENTICACAO FROM TARVO_FIS.EMPRESA "
+                                                           " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                                            {{QStringLiteral("CODIGO_EMPRESA"), empresa}})
+            .toString());
     if (autentica) {
         bool confirmou = false;
         UsaELibera(F_AutenticaSenha, this, [&](TF_AutenticaSenha& prompt) {

@@ -25,7 +25,8 @@ void Par(print::ReportBand& banda, double x, double y, double larguraRotulo, dou
          const QString& rotulo, const QString& campo, const QString& formato = {})
 {
     banda.Add(print::ReportElement::Label({x, y, larguraRotulo, 4}, rotulo)).font = Fonte(7, true);
-    banda.Add(print::ReportElement::Data({x + larguraRotulo, y, larguraValor, 4}, campo, formato)).font = Fonte(7);
+    banda.Add(print::ReportElement::Data({x + larguraRotulo, y, larguraValor, 4}, campo, formato)).font =
+        Fonte(7);
 }
 
 struct Coluna
@@ -147,14 +148,12 @@ QString SqlRelatorioAdiantamento()
 }
 
 Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_RelatorioAdiantamento)
-    : m_modelo(modelo),
-      m_ordem(Q_Relatorio),
-      m_adiantamentos(Q_RelatorioAdiantamento),
-      m_dadosOrdem(Q_Relatorio),
-      m_dadosAdiantamentos(Q_RelatorioAdiantamento)
+    : m_modelo(modelo), m_ordem(Q_Relatorio), m_adiantamentos(Q_RelatorioAdiantamento),
+      m_dadosOrdem(Q_Relatorio), m_dadosAdiantamentos(Q_RelatorioAdiantamento)
 {
     print::Report& r = m_relatorio;
-    r.Title = modelo == Modelo::Ordem ? QStringLiteral("Ordem de Compra") : QStringLiteral("OC_MATERIA_PRIMA");
+    r.Title =
+        modelo == Modelo::Ordem ? QStringLiteral("Ordem de Compra") : QStringLiteral("OC_MATERIA_PRIMA");
     r.Margins = {10, 8, 10, 8};
     r.Data = &m_dadosOrdem;
     r.BeforePrint = [this](print::Report& relatorio) { ppReport1BeforePrint(relatorio); };
@@ -167,7 +166,8 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     print::ReportElement logo = print::ReportElement::Picture({0, 0, 28, 20}, QImage());
     logo.name = QStringLiteral("ppImage1");
     ordem.Add(logo);
-    ordem.Add(print::ReportElement::Data({30, 0, 105, 6}, QStringLiteral("FORNECEDOR"))).font = Fonte(11, true);
+    ordem.Add(print::ReportElement::Data({30, 0, 105, 6}, QStringLiteral("FORNECEDOR"))).font =
+        Fonte(11, true);
     Par(ordem, 30, 7, 16, 89, QStringLiteral("Endereço:"), QStringLiteral("EnderecoEmpresa"));
     Par(ordem, 30, 11, 16, 89, QStringLiteral("Município:"), QStringLiteral("cidadeEmpresa"));
     Par(ordem, 30, 15, 16, 89, QStringLiteral("Fone/Fax:"), QStringLiteral("FoneFax"));
@@ -187,12 +187,15 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     Par(ordem, 112, topo + 1, 10, 20, QStringLiteral("Abate:"), QStringLiteral("DATA_ABATE"), kData);
     Par(ordem, 145, topo + 1, 10, 35, QStringLiteral("Peso:"), QStringLiteral("TipoPeso"));
     Par(ordem, 0, topo + 6, 23, 15, QStringLiteral("Assessor:"), QStringLiteral("CODIGO_ASSESSOR"));
-    ordem.Add(print::ReportElement::Data({40, topo + 6, 100, 4}, QStringLiteral("NOME_ASSESSOR"))).font = Fonte(7);
+    ordem.Add(print::ReportElement::Data({40, topo + 6, 100, 4}, QStringLiteral("NOME_ASSESSOR"))).font =
+        Fonte(7);
     Par(ordem, 0, topo + 11, 23, 15, QStringLiteral("Pecuarista:"), QStringLiteral("CODIGO_PECUARISTA"));
-    ordem.Add(print::ReportElement::Data({40, topo + 11, 100, 4}, QStringLiteral("Nome_pecuarista"))).font = Fonte(7);
+    ordem.Add(print::ReportElement::Data({40, topo + 11, 100, 4}, QStringLiteral("Nome_pecuarista"))).font =
+        Fonte(7);
     Par(ordem, 140, topo + 11, 15, 35, QStringLiteral("CPF/CNPJ:"), QStringLiteral("CPF_CNPJ"));
     Par(ordem, 0, topo + 16, 23, 15, QStringLiteral("Propriedade:"), QStringLiteral("CODIGO_PROPRIEDADE"));
-    ordem.Add(print::ReportElement::Data({40, topo + 16, 100, 4}, QStringLiteral("DESCRICAO_PROPRIEDADE"))).font = Fonte(7);
+    ordem.Add(print::ReportElement::Data({40, topo + 16, 100, 4}, QStringLiteral("DESCRICAO_PROPRIEDADE")))
+        .font = Fonte(7);
     Par(ordem, 140, topo + 16, 15, 35, QStringLiteral("Inscrição:"), QStringLiteral("INSCRICAO_PRODUTOR"));
     Par(ordem, 0, topo + 21, 23, 115, QStringLiteral("Endereço:"), QStringLiteral("ENDERECO_PROPRIEDADE"));
     Par(ordem, 140, topo + 21, 15, 35, QStringLiteral("CEP:"), QStringLiteral("CEP_PROPRIEDADE"));
@@ -200,16 +203,19 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     Par(ordem, 80, topo + 26, 8, 10, QStringLiteral("UF:"), QStringLiteral("UF_PROPRIEDADE"));
     Par(ordem, 100, topo + 26, 15, 35, QStringLiteral("Fone:"), QStringLiteral("FONE_PECUARISTA"));
     Par(ordem, 150, topo + 26, 10, 30, QStringLiteral("Fax:"), QStringLiteral("FAX_PECUARISTA"));
-    Par(ordem, 0, topo + 31, 23, 15, QStringLiteral("Transportadora:"), QStringLiteral("CODIGO_TRANSPORTADORA"));
-    ordem.Add(print::ReportElement::Data({40, topo + 31, 100, 4}, QStringLiteral("NOME_TRANSPORTADORA"))).font = Fonte(7);
-    Par(ordem, 0, topo + 36, 23, 15, QStringLiteral("Qtde. Veículos:"), QStringLiteral("QUANTIDADE_CAMINHAO"));
+    Par(ordem, 0, topo + 31, 23, 15, QStringLiteral("Transportadora:"),
+        QStringLiteral("CODIGO_TRANSPORTADORA"));
+    ordem.Add(print::ReportElement::Data({40, topo + 31, 100, 4}, QStringLiteral("NOME_TRANSPORTADORA")))
+        .font = Fonte(7);
+    Par(ordem, 0, topo + 36, 23, 15, QStringLiteral("Qtde. Veículos:"),
+        QStringLiteral("QUANTIDADE_CAMINHAO"));
     Par(ordem, 45, topo + 36, 10, 45, QStringLiteral("Frete:"), QStringLiteral("TipoFrete"));
     Par(ordem, 110, topo + 36, 16, 25, QStringLiteral("KM Total:"), QStringLiteral("KM_FRETE"), kValor);
     ordem.Add(print::ReportElement::Line(0, topo + 42, 190, topo + 42));
 
     const Coluna colunasOrdem[] = {
-        {"Espécie do Gado", "ESPECIE", 0, 60, ""},        {"Quantidade", "QUANTIDADE", 60, 22, ",0"},
-        {"Média de Peso", "PESO_MEDIO", 82, 25, ",0.00"}, {"Valor Pauta", "VALOR_PAUTA", 107, 27, ",0.00"},
+        {"Espécie do Gado", "ESPECIE", 0, 60, ""},          {"Quantidade", "QUANTIDADE", 60, 22, ",0"},
+        {"Média de Peso", "PESO_MEDIO", 82, 25, ",0.00"},   {"Valor Pauta", "VALOR_PAUTA", 107, 27, ",0.00"},
         {"Valor Arroba", "VALOR_ARROBA", 134, 26, ",0.00"}, {"Valor Item", "ValorItem", 160, 30, ",0.00"},
     };
     const Coluna colunasAnexo[] = {
@@ -221,15 +227,19 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
         {"Valor Tabela", "VALOR_TABELA_PRECO", 140, 25, ",0.00"},
         {"Tolerância", "VALOR_TABELA_TOLERANCIA", 165, 25, ",0.00"},
     };
-    const auto& colunas = modelo == Modelo::Ordem ? std::vector<Coluna>(std::begin(colunasOrdem), std::end(colunasOrdem))
-                                                  : std::vector<Coluna>(std::begin(colunasAnexo), std::end(colunasAnexo));
+    const auto& colunas = modelo == Modelo::Ordem
+                              ? std::vector<Coluna>(std::begin(colunasOrdem), std::end(colunasOrdem))
+                              : std::vector<Coluna>(std::begin(colunasAnexo), std::end(colunasAnexo));
     r.Detail.height = 5;
     for (const Coluna& c : colunas) {
         const Qt::Alignment alinha = *c.formato ? Qt::AlignRight : Qt::AlignLeft;
-        ordem.Add(print::ReportElement::Label({c.x + 1, topo + 43.5, c.largura - 2, 5}, QString::fromUtf8(c.titulo), alinha))
+        ordem
+            .Add(print::ReportElement::Label({c.x + 1, topo + 43.5, c.largura - 2, 5},
+                                             QString::fromUtf8(c.titulo), alinha))
             .font = Fonte(8, true);
-        r.Detail.Add(print::ReportElement::Data({c.x + 1, 0.5, c.largura - 2, 4}, QString::fromUtf8(c.campo),
-                                                QString::fromUtf8(c.formato), alinha))
+        r.Detail
+            .Add(print::ReportElement::Data({c.x + 1, 0.5, c.largura - 2, 4}, QString::fromUtf8(c.campo),
+                                            QString::fromUtf8(c.formato), alinha))
             .font = Fonte(8);
     }
     ordem.Add(print::ReportElement::Line(0, topo + 49, 190, topo + 49));
@@ -242,19 +252,24 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     // Under the quantity and item value columns.
     const double fimQuantidade = modelo == Modelo::Ordem ? 82 : 58;
     const double fimValorItem = modelo == Modelo::Ordem ? 190 : 140;
-    totais.Add(print::ReportElement::Data({fimQuantidade - 31, 1.5, 30, 5}, QStringLiteral("Quantidade_Cabecas"),
-                                          QStringLiteral(",0"), Qt::AlignRight))
+    totais
+        .Add(print::ReportElement::Data({fimQuantidade - 31, 1.5, 30, 5},
+                                        QStringLiteral("Quantidade_Cabecas"), QStringLiteral(",0"),
+                                        Qt::AlignRight))
         .font = Fonte(8, true);
-    totais.Add(print::ReportElement::Data({fimValorItem - 41, 1.5, 40, 5}, QStringLiteral("VALOR_TOTAL"), kValor,
-                                          Qt::AlignRight))
+    totais
+        .Add(print::ReportElement::Data({fimValorItem - 41, 1.5, 40, 5}, QStringLiteral("VALOR_TOTAL"),
+                                        kValor, Qt::AlignRight))
         .font = Fonte(8, true);
-    totais.Add(print::ReportElement::Label({0, 9, 94, 4}, QStringLiteral("Observações Gerais"))).font = Fonte(8, true);
+    totais.Add(print::ReportElement::Label({0, 9, 94, 4}, QStringLiteral("Observações Gerais"))).font =
+        Fonte(8, true);
     totais.Add(print::ReportElement::Frame({0, 13.5, 94, 19}));
     totais.Add(print::ReportElement::Memo({1, 14, 92, 18}, QStringLiteral("OBSERVACAO"))).font = Fonte(7);
     totais.Add(print::ReportElement::Label({96, 9, 94, 4}, QStringLiteral("Observações Recebimento"))).font =
         Fonte(8, true);
     totais.Add(print::ReportElement::Frame({96, 13.5, 94, 19}));
-    totais.Add(print::ReportElement::Memo({97, 14, 92, 18}, QStringLiteral("OBSERVACAO_RECEBIMENTO"))).font = Fonte(7);
+    totais.Add(print::ReportElement::Memo({97, 14, 92, 18}, QStringLiteral("OBSERVACAO_RECEBIMENTO"))).font =
+        Fonte(7);
     totais.BeforePrint = [this](print::ReportBand& banda) { ppGroupFooterBand1BeforePrint(banda); };
     totais.SubReports << &m_subAdiantamentos;
     r.Groups << grupo;
@@ -266,56 +281,74 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     adt.TitleBand.Add(print::ReportElement::Label({0, 2, 190, 5}, QStringLiteral("Adiantamentos"))).font =
         Fonte(9, true);
     const Coluna colunasAdiantamento[] = {
-        {"Data", "DATA_PAGAMENTO", 0, 18, "dd/mm/yyyy"}, {"Tipo", "TIPO", 18, 18, ""},
-        {"Favorecido", "FAVORECIDO", 36, 46, ""},        {"Banco", "NOME_BANCO", 82, 34, ""},
-        {"Agência", "AGENCIA", 116, 16, ""},            {"Conta", "CONTA_CORRENTE", 132, 20, ""},
-        {"Deduz", "DEDUZ_ACERTO_FINAL", 152, 12, ""},    {"Valor", "VALOR", 164, 26, ",0.00"},
+        {"Data", "DATA_PAGAMENTO", 0, 18, "dd/mm/yyyy"},
+        {"Tipo", "TIPO", 18, 18, ""},
+        {"Favorecido", "FAVORECIDO", 36, 46, ""},
+        {"Banco", "NOME_BANCO", 82, 34, ""},
+        {"Agência", "AGENCIA", 116, 16, ""},
+        {"Conta", "CONTA_CORRENTE", 132, 20, ""},
+        {"Deduz", "DEDUZ_ACERTO_FINAL", 152, 12, ""},
+        {"Valor", "VALOR", 164, 26, ",0.00"},
     };
     adt.Detail.height = 4.5;
     for (const Coluna& c : colunasAdiantamento) {
-        const Qt::Alignment alinha = QLatin1String(c.formato) == QLatin1String(",0.00") ? Qt::AlignRight : Qt::AlignLeft;
-        adt.TitleBand.Add(print::ReportElement::Label({c.x + 1, 7.5, c.largura - 2, 4}, QString::fromUtf8(c.titulo), alinha))
+        const Qt::Alignment alinha =
+            QLatin1String(c.formato) == QLatin1String(",0.00") ? Qt::AlignRight : Qt::AlignLeft;
+        adt.TitleBand
+            .Add(print::ReportElement::Label({c.x + 1, 7.5, c.largura - 2, 4}, QString::fromUtf8(c.titulo),
+                                             alinha))
             .font = Fonte(7, true);
-        adt.Detail.Add(print::ReportElement::Data({c.x + 1, 0.25, c.largura - 2, 4}, QString::fromUtf8(c.campo),
-                                                  QString::fromUtf8(c.formato), alinha))
+        adt.Detail
+            .Add(print::ReportElement::Data({c.x + 1, 0.25, c.largura - 2, 4}, QString::fromUtf8(c.campo),
+                                            QString::fromUtf8(c.formato), alinha))
             .font = Fonte(7);
     }
     adt.Summary.height = 6;
     adt.Summary.Add(print::ReportElement::Line(120, 0.5, 190, 0.5));
     adt.Summary.Add(print::ReportElement::Label({120, 1, 40, 4}, QStringLiteral("Total Adiantamento"))).font =
         Fonte(7, true);
-    adt.Summary.Add(print::ReportElement::Total({160, 1, 29, 4}, print::Aggregate::Sum, QStringLiteral("VALOR"), kValor))
+    adt.Summary
+        .Add(print::ReportElement::Total({160, 1, 29, 4}, print::Aggregate::Sum, QStringLiteral("VALOR"),
+                                         kValor))
         .font = Fonte(7, true);
 
     if (modelo == Modelo::Ordem) {
         r.Summary.height = 16;
-        r.Summary.Add(print::ReportElement::Memo({0, 4, 190, 10}, QStringLiteral("TERMO_DE_ACEITE"))).font = Fonte(8);
+        r.Summary.Add(print::ReportElement::Memo({0, 4, 190, 10}, QStringLiteral("TERMO_DE_ACEITE"))).font =
+            Fonte(8);
     } else {
         r.Summary.height = 30;
         r.Summary.Add(print::ReportElement::Frame({0, 4, 190, 25}));
-        r.Summary.Add(print::ReportElement::Label(
-                          {1, 4.5, 188, 5}, QStringLiteral("Justificativa Negociação Acima da Tolerância da Tabela de Preços")))
+        r.Summary
+            .Add(print::ReportElement::Label(
+                {1, 4.5, 188, 5},
+                QStringLiteral("Justificativa Negociação Acima da Tolerância da Tabela de Preços")))
             .font = Fonte(8, true);
-        r.Summary.Add(print::ReportElement::Memo({1, 10, 188, 18}, QStringLiteral("JUSTIFICATIVA_ACIMA_TABELA"))).font =
-            Fonte(8);
+        r.Summary
+            .Add(print::ReportElement::Memo({1, 10, 188, 18}, QStringLiteral("JUSTIFICATIVA_ACIMA_TABELA")))
+            .font = Fonte(8);
     }
 
     r.PageFooter.height = 8;
     r.PageFooter.Add(print::ReportElement::Line(0, 1, 190, 1));
-    r.PageFooter.Add(print::ReportElement::System({0, 2, 40, 4}, print::SystemValue::PageNofM, QStringLiteral("Página: ")))
+    r.PageFooter
+        .Add(print::ReportElement::System({0, 2, 40, 4}, print::SystemValue::PageNofM,
+                                          QStringLiteral("Página: ")))
         .font = Fonte(7);
-    r.PageFooter.Add(print::ReportElement::System({60, 2, 70, 4}, print::SystemValue::DateTime, {}, Qt::AlignCenter))
+    r.PageFooter
+        .Add(print::ReportElement::System({60, 2, 70, 4}, print::SystemValue::DateTime, {}, Qt::AlignCenter))
         .font = Fonte(7);
-    r.PageFooter.Add(print::ReportElement::Label({140, 2, 16, 4}, QStringLiteral("Usuário:"), Qt::AlignRight)).font =
-        Fonte(7);
+    r.PageFooter.Add(print::ReportElement::Label({140, 2, 16, 4}, QStringLiteral("Usuário:"), Qt::AlignRight))
+        .font = Fonte(7);
     r.PageFooter.Add(print::ReportElement::Data({157, 2, 33, 4}, QStringLiteral("USUARIO"))).font = Fonte(7);
 }
 
 void Relatorio::ppHeaderBand1BeforePrint(print::ReportBand& banda)
 {
     if (print::ReportElement* titulo = banda.Find(QStringLiteral("lblTitulo")))
-        titulo->text = QStringLiteral("Ordem de Compra ") +
-                       QString::number(qint64(m_ordem.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat()));
+        titulo->text =
+            QStringLiteral("Ordem de Compra ") +
+            QString::number(qint64(m_ordem.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat()));
 }
 
 void Relatorio::ppGroupFooterBand1BeforePrint(print::ReportBand&)
@@ -330,9 +363,10 @@ void Relatorio::ppReport1BeforePrint(print::Report& relatorio)
 {
     // Read once, before the walk moves the order's rows.
     if (m_modelo == Modelo::Anexo)
-        relatorio.Summary.visible = !m_ordem.FieldByName(QStringLiteral("JUSTIFICATIVA_ACIMA_TABELA"))->IsNull();
-    if (print::ReportElement* logo = relatorio.Find(QStringLiteral("ppImage1")); logo && logo->visible &&
-                                                                                   logo->image.isNull())
+        relatorio.Summary.visible =
+            !m_ordem.FieldByName(QStringLiteral("JUSTIFICATIVA_ACIMA_TABELA"))->IsNull();
+    if (print::ReportElement* logo = relatorio.Find(QStringLiteral("ppImage1"));
+        logo && logo->visible && logo->image.isNull())
         logo->image = RetornaLogotipoEmpresa(); // a null image when there is none or it cannot be read
 }
 

@@ -11,6 +11,7 @@
 #include "purchase_orders/TF_AutenticaSenha.h"
 #include "purchase_orders/TF_OrdemCompraJustificativaPreco.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -39,7 +40,8 @@ QString TextoDoPdf(const QByteArray& pdf)
 QString Cabecalho(const QByteArray& mensagem, const QByteArray& nome)
 {
     const QString texto = QString::fromLatin1(mensagem).replace(QStringLiteral("\r\n "), QStringLiteral(" "));
-    const QRegularExpression linha(QStringLiteral("^") + QString::fromLatin1(nome) + QStringLiteral(": (.*)$"),
+    const QRegularExpression linha(QStringLiteral("^") + QString::fromLatin1(nome) +
+                                       QStringLiteral(": (.*)$"),
                                    QRegularExpression::MultilineOption);
     QString valor = linha.match(texto).captured(1).trimmed();
     static const QRegularExpression palavra(QStringLiteral(R"(=\?UTF-8\?B\?([^?]*)\?=\s*)"));
@@ -86,10 +88,11 @@ protected:
 
     db::Result Anexos(int ordem) const
     {
-        return db.exec(QStringLiteral("SELECT ID_WORKFLOW_ANEXO, NOME_ANEXO, ANEXO, USUARIO_CRIACAO, DATA_CRIACAO "
-                                      "  FROM TARVO_GER.WORKFLOW_ANEXO "
-                                      " WHERE ID_TABELA_BASE = 8 AND CHAVE = :C"),
-                       {{QStringLiteral("C"), QString::number(ordem)}});
+        return db.exec(
+            QStringLiteral("SELECT ID_WORKFLOW_ANEXO, NOME_ANEXO, ANEXO, USUARIO_CRIACAO, DATA_CRIACAO "
+                           "  FROM TARVO_GER.WORKFLOW_ANEXO "
+                           " WHERE ID_TABELA_BASE = 8 AND CHAVE = :C"),
+            {{QStringLiteral("C"), QString::number(ordem)}});
     }
 
     void Fecha(TF_OrdemCompra& lista, const char* justificativa = nullptr)
@@ -126,9 +129,9 @@ TEST_F(Impressao, ClosingFilesOneApprovalAttachmentPerOrderWithItsJustification)
     EXPECT_FALSE(anexos.at(0, 4).isNull());
     const QString texto = TextoDoPdf(anexos.at(0, 2).toByteArray());
     EXPECT_TRUE(texto.contains(QStringLiteral("Ordem de Compra 101"))) << texto.toStdString();
-    for (const char* esperado : {"Valor Unitário", "Valor Tabela", "Tolerância",
-                                 "Justificativa Negociação Acima da Tolerância da Tabela de Preços",
-                                 "Lote de qualidade superior"})
+    for (const char* esperado :
+         {"Valor Unitário", "Valor Tabela", "Tolerância",
+          "Justificativa Negociação Acima da Tolerância da Tabela de Preços", "Lote de qualidade superior"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
 
     // Undone and closed again: the attachment is replaced, never doubled.
@@ -153,7 +156,8 @@ TEST_F(Impressao, ClosingFilesOneApprovalAttachmentPerOrderWithItsJustification)
 
 TEST_F(Impressao, NoAttachmentWithoutTheApprovalWorkflow)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET APROVACAO_ORDEM_COMPRA = 0 WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.PARAMETROS SET APROVACAO_ORDEM_COMPRA = 0 WHERE CODIGO_EMPRESA = 1"));
     Fecha(NaOrdem(101));
     EXPECT_EQ(Coluna("SITUACAO", 101).toString(), QStringLiteral("FE"));
     EXPECT_EQ(Anexos(101).rowCount(), 0);
@@ -164,8 +168,9 @@ TEST_F(Impressao, AFailedAttachmentKeepsTheEarlierOne)
     // Another order holds the row the sequence gives next: the insert fails after the delete.
     const qint64 proximo =
         db.value(QStringLiteral("SELECT TARVO_GER.SQ_WORKFLOW_ANEXO.NEXTVAL FROM DUAL")).toLongLong() + 1;
-    const QString insere = QStringLiteral("INSERT INTO TARVO_GER.WORKFLOW_ANEXO (ID_WORKFLOW_ANEXO, ID_TABELA_BASE, "
-                                          "CHAVE, NOME_ANEXO, ANEXO) VALUES (:ID, 8, :C, 'anexo', :PDF)");
+    const QString insere =
+        QStringLiteral("INSERT INTO TARVO_GER.WORKFLOW_ANEXO (ID_WORKFLOW_ANEXO, ID_TABELA_BASE, "
+                       "CHAVE, NOME_ANEXO, ANEXO) VALUES (:ID, 8, :C, 'anexo', :PDF)");
     db.exec(insere, {{QStringLiteral("ID"), proximo},
                      {QStringLiteral("C"), QStringLiteral("999")},
                      {QStringLiteral("PDF"), QByteArray("%PDF outra")}});
@@ -188,9 +193,10 @@ TEST_F(Impressao, TheOrderReportShowsItsAdvancesOnlyWhenThereAreAny)
                            "WHERE ID_ORDEM_COMPRA_GADO = 101"));
     Fecha(NaOrdem(101));
     const QString semAdiantamento = TextoDoPdf(Coluna("PDF_ACEITE_NEGOCIACAO_M_FUTURO", 101).toByteArray());
-    for (const char* esperado : {"Ordem de Compra 101", "Frigorífico Vale Verde Ltda", "João Batista Ferreira",
-                                 "Espécie do Gado", "Valor Arroba", "Observações Gerais", "Gado de pasto",
-                                 "A Cargo do Comprador", "Declaro estar de acordo"})
+    for (const char* esperado :
+         {"Ordem de Compra 101", "Frigorífico Vale Verde Ltda", "João Batista Ferreira", "Espécie do Gado",
+          "Valor Arroba", "Observações Gerais", "Gado de pasto", "A Cargo do Comprador",
+          "Declaro estar de acordo"})
         EXPECT_TRUE(semAdiantamento.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_FALSE(semAdiantamento.contains(QStringLiteral("Adiantamentos")));
 
@@ -204,13 +210,26 @@ TEST_F(Impressao, TheOrderReportShowsItsAdvancesOnlyWhenThereAreAny)
     EXPECT_EQ(DeixadosNaTemporaria(), QStringList());
 }
 
-TEST_F(Impressao, PrintShowsTheOrderReportInThePreview)
+TEST_F(Impressao, PrintShowsTheOrderReportWithTheCompanyLogoInThePreview)
 {
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(QColor(0, 128, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET LOGOTIPO = :L"), {{QStringLiteral("L"), png}});
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     TF_OrdemCompra& lista = NaOrdem(107);
     int paginas = 0;
+    bool comLogo = false;
     modal.On<TF_Preview>([&](TF_Preview& preview) {
         preview.resize(1000, 1100);
         paginas = preview.ppViewer1->PageCount();
+        const QImage tela = preview.grab().toImage();
+        for (int y = 0; y < tela.height() && !comLogo; y += 2)
+            for (int x = 0; x < tela.width() / 3 && !comLogo; x += 2)
+                comLogo = tela.pixelColor(x, y) == QColor(0, 128, 0);
         EXPECT_TRUE(ui::SaveScreenshot(preview, QDir(QCoreApplication::applicationDirPath())
                                                     .filePath(QStringLiteral("OrdemCompraRelatorio.png"))));
         preview.B_Sair->Click();
@@ -218,8 +237,10 @@ TEST_F(Impressao, PrintShowsTheOrderReportInThePreview)
     lista.B_Print->Click();
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(comLogo);
     EXPECT_TRUE(F_Preview.isNull());
     EXPECT_FALSE(lista.Q_Relatorio->Active());
+    EXPECT_FALSE(lista.Q_RelatorioAdiantamento->Active());
 }
 
 namespace {
@@ -230,10 +251,11 @@ protected:
     void SetUp() override
     {
         Impressao::SetUp();
-        db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET SMTP = '127.0.0.1', PORTA = :P, "
-                               "POSSUI_CONEXAO_SEGURA_SSL = 0, E_MAIL_COMPRADOR = 'compras@valeverde.example.com', "
-                               "UTILIZA_AUTENTICACAO_SERVIDOR = 1, GRAVAR_SENHA_AUTENTICACAO = 0, "
-                               "SENHA_AUTENTICACAO = NULL WHERE CODIGO_EMPRESA = 1"),
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO_FIS.EMPRESA SET SMTP = '127.0.0.1', PORTA = :P, "
+                    "POSSUI_CONEXAO_SEGURA_SSL = 0, E_MAIL_COMPRADOR = 'compras@valeverde.example.com', "
+                    "UTILIZA_AUTENTICACAO_SERVIDOR = 1, GRAVAR_SENHA_AUTENTICACAO = 0, "
+                    "SENHA_AUTENTICACAO = NULL WHERE CODIGO_EMPRESA = 1"),
                 {{QStringLiteral("P"), smtp.port()}});
     }
 
@@ -307,8 +329,9 @@ TEST_F(Envio, ARefusedLoginWarnsAndStoresNoPassword)
 {
     smtp.requireLogin(QStringLiteral("compras@valeverde.example.com"), QStringLiteral("certa"));
     Envia(QStringLiteral("errada"), true);
-    EXPECT_EQ(dialogs.Texts(), (QStringList{pergunta, QStringLiteral("Problemas no envio do e-mail..."),
-                                            QStringLiteral("Problemas no envio do e-mail do fornecedor ...")}));
+    EXPECT_EQ(dialogs.Texts(),
+              (QStringList{pergunta, QStringLiteral("Problemas no envio do e-mail..."),
+                           QStringLiteral("Problemas no envio do e-mail do fornecedor ...")}));
     EXPECT_TRUE(smtp.deliveries().empty());
     EXPECT_EQ(Empresa("GRAVAR_SENHA_AUTENTICACAO").toInt(), 0);
     EXPECT_TRUE(Empresa("SENHA_AUTENTICACAO").isNull());
@@ -321,16 +344,16 @@ TEST_F(Envio, StopsBeforeSendingWithoutAddressesOrPassword)
     {
         const char* nome;
         const char* ajuste;
-        bool prompt;    // the password prompt is shown
-        bool confirma;  // and confirmed
+        bool prompt;   // the password prompt is shown
+        bool confirma; // and confirmed
         const char* mensagem;
     };
     const Caso casos[] = {
         {"no buyer address", "UPDATE TARVO_FIS.EMPRESA SET E_MAIL_COMPRADOR = NULL", false, false,
          "É necessário configurar o mail do comprador."},
         {"prompt cancelled", "", true, false, nullptr},
-        {"no producer address", "UPDATE TARVO_VEN.ENTIDADE SET E_MAIL = NULL WHERE ID_ENTIDADE = 1001", true, true,
-         "É necessário configurar o mail do fornecedor João Batista Ferreira."},
+        {"no producer address", "UPDATE TARVO_VEN.ENTIDADE SET E_MAIL = NULL WHERE ID_ENTIDADE = 1001", true,
+         true, "É necessário configurar o mail do fornecedor João Batista Ferreira."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -350,7 +373,8 @@ TEST_F(Envio, StopsBeforeSendingWithoutAddressesOrPassword)
         EXPECT_EQ(modal.Pending(), 0);
         EXPECT_TRUE(smtp.deliveries().empty());
         dialogs.Clear();
-        db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET E_MAIL_COMPRADOR = 'compras@valeverde.example.com'"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_FIS.EMPRESA SET E_MAIL_COMPRADOR = 'compras@valeverde.example.com'"));
     }
     // Answered no, nothing else happens.
     dialogs.Answer(ui::mrNo, pergunta);
