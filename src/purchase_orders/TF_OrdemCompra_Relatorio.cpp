@@ -158,60 +158,58 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     r.Data = &m_dadosOrdem;
     r.BeforePrint = [this](print::Report& relatorio) { ppReport1BeforePrint(relatorio); };
 
-    // The order's parties and transport, then the item headings.
-    print::ReportGroup grupo;
-    grupo.key = QStringLiteral("ID_ORDEM_COMPRA_GADO");
-    print::ReportBand& ordem = grupo.header;
-    // Company and title first: one order per report, and the page header has no row yet.
+    // Company and title, on every page.
+    print::ReportBand& cab = r.PageHeader;
+    cab.height = 27;
     print::ReportElement logo = print::ReportElement::Picture({0, 0, 28, 20}, QImage());
     logo.name = QStringLiteral("ppImage1");
-    ordem.Add(logo);
-    ordem.Add(print::ReportElement::Data({30, 0, 105, 6}, QStringLiteral("FORNECEDOR"))).font =
-        Fonte(11, true);
-    Par(ordem, 30, 7, 16, 89, QStringLiteral("Endereço:"), QStringLiteral("EnderecoEmpresa"));
-    Par(ordem, 30, 11, 16, 89, QStringLiteral("Município:"), QStringLiteral("cidadeEmpresa"));
-    Par(ordem, 30, 15, 16, 89, QStringLiteral("Fone/Fax:"), QStringLiteral("FoneFax"));
-    Par(ordem, 30, 19, 16, 89, QStringLiteral("CNPJ / I.E."), QStringLiteral("CNPJ_INSCRICAO"));
+    cab.Add(logo);
+    cab.Add(print::ReportElement::Data({30, 0, 105, 6}, QStringLiteral("FORNECEDOR"))).font = Fonte(11, true);
+    Par(cab, 30, 7, 16, 89, QStringLiteral("Endereço:"), QStringLiteral("EnderecoEmpresa"));
+    Par(cab, 30, 11, 16, 89, QStringLiteral("Município:"), QStringLiteral("cidadeEmpresa"));
+    Par(cab, 30, 15, 16, 89, QStringLiteral("Fone/Fax:"), QStringLiteral("FoneFax"));
+    Par(cab, 30, 19, 16, 89, QStringLiteral("CNPJ / I.E."), QStringLiteral("CNPJ_INSCRICAO"));
     print::ReportElement titulo =
         print::ReportElement::Label({135, 0, 55, 8}, QStringLiteral("Ordem de Compra "), Qt::AlignRight);
     titulo.name = QStringLiteral("lblTitulo");
     titulo.font = Fonte(12, true);
-    ordem.Add(titulo);
-    ordem.Add(print::ReportElement::Line(0, 25, 190, 25, 0.4));
-    ordem.BeforePrint = [this](print::ReportBand& banda) { ppHeaderBand1BeforePrint(banda); };
-    const double topo = 27;
-    ordem.height = topo + 50;
-    Par(ordem, 0, topo + 1, 14, 24, QStringLiteral("Emissão:"), QStringLiteral("DATA_EMISSAO"), kData);
-    Par(ordem, 40, topo + 1, 13, 20, QStringLiteral("Compra:"), QStringLiteral("DATA_COMPRA"), kData);
-    Par(ordem, 75, topo + 1, 16, 20, QStringLiteral("Embarque:"), QStringLiteral("DATA_EMBARQUE"), kData);
-    Par(ordem, 112, topo + 1, 10, 20, QStringLiteral("Abate:"), QStringLiteral("DATA_ABATE"), kData);
-    Par(ordem, 145, topo + 1, 10, 35, QStringLiteral("Peso:"), QStringLiteral("TipoPeso"));
-    Par(ordem, 0, topo + 6, 23, 15, QStringLiteral("Assessor:"), QStringLiteral("CODIGO_ASSESSOR"));
-    ordem.Add(print::ReportElement::Data({40, topo + 6, 100, 4}, QStringLiteral("NOME_ASSESSOR"))).font =
+    cab.Add(titulo);
+    cab.Add(print::ReportElement::Line(0, 25, 190, 25, 0.4));
+    cab.BeforePrint = [this](print::ReportBand& banda) { ppHeaderBand1BeforePrint(banda); };
+
+    // The order's parties and transport, then the item headings.
+    print::ReportGroup grupo;
+    grupo.key = QStringLiteral("ID_ORDEM_COMPRA_GADO");
+    print::ReportBand& ordem = grupo.header;
+    ordem.height = 51;
+    Par(ordem, 0, 2, 14, 24, QStringLiteral("Emissão:"), QStringLiteral("DATA_EMISSAO"), kData);
+    Par(ordem, 40, 2, 13, 20, QStringLiteral("Compra:"), QStringLiteral("DATA_COMPRA"), kData);
+    Par(ordem, 75, 2, 16, 20, QStringLiteral("Embarque:"), QStringLiteral("DATA_EMBARQUE"), kData);
+    Par(ordem, 112, 2, 10, 20, QStringLiteral("Abate:"), QStringLiteral("DATA_ABATE"), kData);
+    Par(ordem, 145, 2, 10, 35, QStringLiteral("Peso:"), QStringLiteral("TipoPeso"));
+    Par(ordem, 0, 7, 23, 15, QStringLiteral("Assessor:"), QStringLiteral("CODIGO_ASSESSOR"));
+    ordem.Add(print::ReportElement::Data({40, 7, 100, 4}, QStringLiteral("NOME_ASSESSOR"))).font = Fonte(7);
+    Par(ordem, 0, 12, 23, 15, QStringLiteral("Pecuarista:"), QStringLiteral("CODIGO_PECUARISTA"));
+    ordem.Add(print::ReportElement::Data({40, 12, 100, 4}, QStringLiteral("Nome_pecuarista"))).font =
         Fonte(7);
-    Par(ordem, 0, topo + 11, 23, 15, QStringLiteral("Pecuarista:"), QStringLiteral("CODIGO_PECUARISTA"));
-    ordem.Add(print::ReportElement::Data({40, topo + 11, 100, 4}, QStringLiteral("Nome_pecuarista"))).font =
+    Par(ordem, 140, 12, 15, 35, QStringLiteral("CPF/CNPJ:"), QStringLiteral("CPF_CNPJ"));
+    Par(ordem, 0, 17, 23, 15, QStringLiteral("Propriedade:"), QStringLiteral("CODIGO_PROPRIEDADE"));
+    ordem.Add(print::ReportElement::Data({40, 17, 100, 4}, QStringLiteral("DESCRICAO_PROPRIEDADE"))).font =
         Fonte(7);
-    Par(ordem, 140, topo + 11, 15, 35, QStringLiteral("CPF/CNPJ:"), QStringLiteral("CPF_CNPJ"));
-    Par(ordem, 0, topo + 16, 23, 15, QStringLiteral("Propriedade:"), QStringLiteral("CODIGO_PROPRIEDADE"));
-    ordem.Add(print::ReportElement::Data({40, topo + 16, 100, 4}, QStringLiteral("DESCRICAO_PROPRIEDADE")))
-        .font = Fonte(7);
-    Par(ordem, 140, topo + 16, 15, 35, QStringLiteral("Inscrição:"), QStringLiteral("INSCRICAO_PRODUTOR"));
-    Par(ordem, 0, topo + 21, 23, 115, QStringLiteral("Endereço:"), QStringLiteral("ENDERECO_PROPRIEDADE"));
-    Par(ordem, 140, topo + 21, 15, 35, QStringLiteral("CEP:"), QStringLiteral("CEP_PROPRIEDADE"));
-    Par(ordem, 0, topo + 26, 23, 57, QStringLiteral("Município:"), QStringLiteral("CIDADE_PROPRIEDADE"));
-    Par(ordem, 80, topo + 26, 8, 10, QStringLiteral("UF:"), QStringLiteral("UF_PROPRIEDADE"));
-    Par(ordem, 100, topo + 26, 15, 35, QStringLiteral("Fone:"), QStringLiteral("FONE_PECUARISTA"));
-    Par(ordem, 150, topo + 26, 10, 30, QStringLiteral("Fax:"), QStringLiteral("FAX_PECUARISTA"));
-    Par(ordem, 0, topo + 31, 23, 15, QStringLiteral("Transportadora:"),
-        QStringLiteral("CODIGO_TRANSPORTADORA"));
-    ordem.Add(print::ReportElement::Data({40, topo + 31, 100, 4}, QStringLiteral("NOME_TRANSPORTADORA")))
-        .font = Fonte(7);
-    Par(ordem, 0, topo + 36, 23, 15, QStringLiteral("Qtde. Veículos:"),
-        QStringLiteral("QUANTIDADE_CAMINHAO"));
-    Par(ordem, 45, topo + 36, 10, 45, QStringLiteral("Frete:"), QStringLiteral("TipoFrete"));
-    Par(ordem, 110, topo + 36, 16, 25, QStringLiteral("KM Total:"), QStringLiteral("KM_FRETE"), kValor);
-    ordem.Add(print::ReportElement::Line(0, topo + 42, 190, topo + 42));
+    Par(ordem, 140, 17, 15, 35, QStringLiteral("Inscrição:"), QStringLiteral("INSCRICAO_PRODUTOR"));
+    Par(ordem, 0, 22, 23, 115, QStringLiteral("Endereço:"), QStringLiteral("ENDERECO_PROPRIEDADE"));
+    Par(ordem, 140, 22, 15, 35, QStringLiteral("CEP:"), QStringLiteral("CEP_PROPRIEDADE"));
+    Par(ordem, 0, 27, 23, 57, QStringLiteral("Município:"), QStringLiteral("CIDADE_PROPRIEDADE"));
+    Par(ordem, 80, 27, 8, 10, QStringLiteral("UF:"), QStringLiteral("UF_PROPRIEDADE"));
+    Par(ordem, 100, 27, 15, 35, QStringLiteral("Fone:"), QStringLiteral("FONE_PECUARISTA"));
+    Par(ordem, 150, 27, 10, 30, QStringLiteral("Fax:"), QStringLiteral("FAX_PECUARISTA"));
+    Par(ordem, 0, 32, 23, 15, QStringLiteral("Transportadora:"), QStringLiteral("CODIGO_TRANSPORTADORA"));
+    ordem.Add(print::ReportElement::Data({40, 32, 100, 4}, QStringLiteral("NOME_TRANSPORTADORA"))).font =
+        Fonte(7);
+    Par(ordem, 0, 37, 23, 15, QStringLiteral("Qtde. Veículos:"), QStringLiteral("QUANTIDADE_CAMINHAO"));
+    Par(ordem, 45, 37, 10, 45, QStringLiteral("Frete:"), QStringLiteral("TipoFrete"));
+    Par(ordem, 110, 37, 16, 25, QStringLiteral("KM Total:"), QStringLiteral("KM_FRETE"), kValor);
+    ordem.Add(print::ReportElement::Line(0, 43, 190, 43));
 
     const Coluna colunasOrdem[] = {
         {"Espécie do Gado", "ESPECIE", 0, 60, ""},          {"Quantidade", "QUANTIDADE", 60, 22, ",0"},
@@ -234,15 +232,15 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
     for (const Coluna& c : colunas) {
         const Qt::Alignment alinha = *c.formato ? Qt::AlignRight : Qt::AlignLeft;
         ordem
-            .Add(print::ReportElement::Label({c.x + 1, topo + 43.5, c.largura - 2, 5},
-                                             QString::fromUtf8(c.titulo), alinha))
+            .Add(print::ReportElement::Label({c.x + 1, 44.5, c.largura - 2, 5}, QString::fromUtf8(c.titulo),
+                                             alinha))
             .font = Fonte(8, true);
         r.Detail
             .Add(print::ReportElement::Data({c.x + 1, 0.5, c.largura - 2, 4}, QString::fromUtf8(c.campo),
                                             QString::fromUtf8(c.formato), alinha))
             .font = Fonte(8);
     }
-    ordem.Add(print::ReportElement::Line(0, topo + 49, 190, topo + 49));
+    ordem.Add(print::ReportElement::Line(0, 50, 190, 50));
 
     // Totals, observations and the advances below them.
     print::ReportBand& totais = grupo.footer;

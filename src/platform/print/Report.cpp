@@ -211,6 +211,8 @@ private:
         Accumulators reportTotals;
         Row last;
         bool hasRow = false;
+        Row first; // what the first page's header shows, before any row has printed
+        bool hasFirst = false;
         const Row* running = nullptr; // the row of the groups in progress, while inside them
     };
 
@@ -311,7 +313,7 @@ void Report::Layout::newPage()
     pages.append(QVector<PlacedItem>());
     pageTotals.clear();
     y = top.Margins.top();
-    const Row* row = main->hasRow ? &main->last : nullptr;
+    const Row* row = main->hasRow ? &main->last : main->hasFirst ? &main->first : nullptr;
     place(top.PageHeader, *main, row, nullptr, false);
     if (pages.size() == 1)
         place(top.TitleBand, *main, row, nullptr, false);
@@ -454,6 +456,10 @@ void Report::Layout::walk(Flow& flow)
     if (&flow == main) {
         if (empty && !r.PrintIfEmpty)
             return;
+        if (!empty) {
+            flow.first = capture(flow, 1);
+            flow.hasFirst = true;
+        }
         newPage();
     } else {
         if (empty && !r.PrintIfEmpty)

@@ -277,6 +277,24 @@ TEST(Report, BandEventsChangeTextsAndPageImagesShowThePage)
         EXPECT_EQ(image.pixelColor(inLogo), QColor(Qt::red));
 }
 
+TEST(Report, PageHeaderFieldsShowTheRowOfTheirPage)
+{
+    TableData data = weighings();
+    Report report;
+    report.Data = &data;
+    buildWeighingReport(report);
+    report.PageHeader.height = 6;
+    report.PageHeader.Add(ReportElement::Data(QRectF(0, 0, 60, 5), QStringLiteral("ESPECIE")));
+
+    QTemporaryDir dir;
+    QStringList pages;
+    exportText(report, dir, &pages);
+    ASSERT_GE(pages.size(), 2);
+    // The first page's header has its first row, though no row has printed yet.
+    EXPECT_TRUE(pages[0].trimmed().startsWith(QStringLiteral("BOVINO"))) << pages[0].left(200).toStdString();
+    EXPECT_TRUE(pages[1].trimmed().startsWith(QStringLiteral("BUBALINO"))) << pages[1].left(200).toStdString();
+}
+
 TEST(Listing, ColumnsTurnThePageAndOneTooWideIsDropped)
 {
     const QVector<ListingColumn> columns{
