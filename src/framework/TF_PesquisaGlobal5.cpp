@@ -32,7 +32,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString& OrderField)
+                                  pgStyle Style, const QString& OrderField, const QVariantMap& Params)
 {
     struct Fecha
     {
@@ -52,6 +52,9 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
         linhas << QStringLiteral("ORDER BY ") + EntreAspas(OrderField.trimmed());
     Query->Close();
     Query->SQL = linhas;
+    // Values of names that stay in the SQL are kept as the search rewrites it.
+    for (auto it = Params.begin(); it != Params.end(); ++it)
+        Query->ParamByName(it.key())->Value = it.value();
     Query->Open();
 
     m_pesquisando = Style == pgWordSearch;

@@ -3,6 +3,8 @@
 // ROWID column and takes a search's single hit as the user's choice.
 #include "framework/TF_PesquisaColuna.h"
 
+#include <QVariantMap>
+
 class TF_PesquisaGlobal5 : public TF_PesquisaColuna
 {
     Q_OBJECT
@@ -12,9 +14,10 @@ public:
     ui::DbGrid* DBGrid1;
 
     // ResultField and DefaultField count the columns from 1, ROWID included; DefaultOperator
-    // counts from 1. OrderField, when given, orders the rows. Null when cancelled.
+    // counts from 1. OrderField, when given, orders the rows. Params bind the SQL's own named
+    // parameters for every search of this showing. Null when cancelled.
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                  const QString& OrderField);
+                  const QString& OrderField, const QVariantMap& Params = {});
 
     QString Predicado(const QString& operador, const QString& valor);
     void B_LocalizaClick() override;

@@ -14,6 +14,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 #include <QKeySequence>
 #include <QPalette>
@@ -363,6 +364,18 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
     Q_ExibeNF->AfterOpen = [](db::Query& q) { formata(q, {QStringLiteral("VALOR_TOTAL")}, QStringLiteral("##,###,##0.00")); };
     DS_ExibeNF = fonte(Q_ExibeNF, "DS_ExibeNF");
 
+    Q_TempAdiantamentoNotaEntrada = consulta("Q_TempAdiantamentoNotaEntrada", QStringLiteral(R"(SELECT /*PRG# 3321*/
+       T.CODIGO_EMPENHO, T.VALOR, LPAD(TO_CHAR(T.CODIGO_EMPENHO), 8, '0') || ' - ' || E.DESCRICAO AS "Empenho", T.TIPO,
+       T.ID_ADIANTAMENTO_COMPRA_GADO,
+       CASE WHEN T.TIPO = 'FINANCEIRO' OR A.SEQUENCIAL_TITULO_PAGAR IS NOT NULL THEN 1 ELSE 0 END AS TITULO_PAGAR,
+       CASE WHEN T.TIPO = 'FINANCEIRO' THEN 1 ELSE A.DEDUZ_ACERTO_FINAL END AS DEDUZ_ACERTO
+  FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA T
+  LEFT JOIN TARVO_GER.EMPENHO E ON E.CODIGO_EMPENHO = T.CODIGO_EMPENHO
+  LEFT JOIN TARVO_PEC.ADIANTAMENTO_COMPRA_GADO A
+    ON T.TIPO <> 'FINANCEIRO'
+   AND T.ID_ADIANTAMENTO_COMPRA_GADO = TO_CHAR(NVL(A.SEQUENCIAL_TITULO_PAGAR, A.ID_ADIANTAMENTO_COMPRA_GADO))
+ WHERE T.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado)"));
+
     Q_ValidacaoAdiantamentos = consulta("Q_ValidacaoAdiantamentos", QStringLiteral(R"(SELECT /*PRG# 3321*/
        (SELECT SUM(AD.VALOR
                    - NVL((SELECT SUM(T.VALOR) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA T
@@ -440,6 +453,15 @@ void TF_FaturamentoDetalhe::FormCreate()
     TCF_FaturamentoDetalhe::FormCreate();
     // The order is known only once the caller has handed over its list, so the parameter and
     // payment-form queries open when the window is shown.
+    ui::CreateForm(F_ItemFaturamentoDetalhe, this);
+    NovoRegistroItem = [](db::Query& q) {
+        if (F_ItemFaturamentoDetalhe)
+            F_ItemFaturamentoDetalhe->NovoRegistro(q);
+    };
+    AlteraRegistroItem = [](db::Query& q) {
+        if (F_ItemFaturamentoDetalhe)
+            F_ItemFaturamentoDetalhe->AlteraRegistro(q);
+    };
 }
 
 void TF_FaturamentoDetalhe::FormShow()
@@ -459,7 +481,7 @@ void TF_FaturamentoDetalhe::FormShow()
         dataFaturamento = Ordem(QStringLiteral("Data Embarque|DATA_EMBARQUE"));
     reabreCom(Q_FormaPagamentoOC, {{QStringLiteral("DATA_FATURAMENTO"), dataFaturamento},
                                    {QStringLiteral("ID_ORDEM_COMPRA_GADO"), OrdemCompra()}});
-    // The remarks and item windows of a settlement are created here by their own issues.
+    // The remarks window of a settlement is created here by its own issue.
 
     TCF_FaturamentoDetalhe::FormShow();
     reabre(Q_NotaEntradaParametro, QStringLiteral("CODIGO_EMPRESA"), Empresa());

@@ -39,8 +39,8 @@ public:
     QVariant DevolucaoFinanceiraDefault; // the company's default treatment of returns
     QString FuncaoAtalhos;               // the key text of "Atalhos"
 
-    // --- settlement item window (F_ItemFaturamentoDetalhe, still to come) --------------------
-    // NovoRegistro / AlteraRegistro of the item window on Q_Acerto; nothing while it is absent.
+    // --- settlement item window ---------------------------------------------------------------
+    // NovoRegistro / AlteraRegistro of F_ItemFaturamentoDetalhe on Q_Acerto (set at creation).
     std::function<void(db::Query&)> NovoRegistroItem;
     std::function<void(db::Query&)> AlteraRegistroItem;
 
@@ -62,6 +62,8 @@ public:
     db::Query* Q_ExibeNF;
     db::DataSource* DS_ExibeNF;
     db::Query* Q_ValidacaoAdiantamentos;
+    // The advances of the order staged by the deduction dialog.
+    db::Query* Q_TempAdiantamentoNotaEntrada;
 
     // --- public fields shared with the item window, the save and the deduction dialog ----------
     QString situacao_acerto;

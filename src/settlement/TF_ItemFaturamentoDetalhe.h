@@ -1,0 +1,156 @@
+#pragma once
+// "Detalhe do Acerto": one settlement of the settlement window and everything hanging on it.
+// The settlement window creates it with itself and shows it through NovoRegistro and
+// AlteraRegistro on its Q_Acerto; the header and totals are bound to that query. The pages'
+// rows are written as each action completes.
+#include "settlement/TCF_ItemFaturamentoDetalhe.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace db {
+class DataSource;
+class Query;
+class UpdateSql;
+} // namespace db
+
+class TF_FaturamentoDetalhe;
+
+class TF_ItemFaturamentoDetalhe : public TCF_ItemFaturamentoDetalhe
+{
+    Q_OBJECT
+public:
+    // owner: the settlement window whose Q_Acerto the window edits.
+    explicit TF_ItemFaturamentoDetalhe(QWidget* owner);
+    ~TF_ItemFaturamentoDetalhe() override;
+
+    // --- state of the window -------------------------------------------------------------------
+    QString situacao_pagamento;
+    double despesas_acessorias = 0;
+    double subtotal = 0;
+    double desconto = 0;
+    double adiantamento = 0;
+    double subtotal_nota = 0;
+    double total_liquido = 0;
+    double valor_bruto = 0;
+    double aliquota_funrural = 0;
+    double deduz_adiantamento = 0;
+    double bonus_fidelidade = 0;
+    double bonus_qualidade = 0;
+    double perc_bonus_fidelidade = 0;
+    double perc_bonus_qualidade = 0;
+    double vValorDevolucao = 0;
+    bool gravouJustificativa = false;
+    // The settlement had lots when the window was shown; closing without any removes it.
+    bool LotesAoMostrar = false;
+    // The entry category of the settlement generates payables (read at start-up).
+    bool CategoriaGeraFinanceiro = true;
+
+    // --- queries --------------------------------------------------------------------------------
+    db::DataSource* DS_Acerto; // the settlement window's Q_Acerto
+    db::Query* Q_LotesAbatidos;
+    db::DataSource* DS_LotesAbatidos;
+    db::Query* Q_ContaLotesAbatidos;
+    db::Query* Q_TipoEntidade;
+    db::Query* Q_Entidade;
+    db::Query* Q_ContaEntidade;
+    db::Query* Q_ContaPropriedade;
+    db::Query* Q_Estado;
+    db::Query* Q_Adiantamentos;
+    db::Query* Q_AdiantamentosNotaEntrada;
+    db::UpdateSql* Upd_AdiantamentosNotaEntrada;
+    db::DataSource* DS_AdiantamentosNotaEntrada;
+    db::Query* Q_NotaEntrada;
+    db::Query* Q_FormaPagamento;
+    db::DataSource* DS_FormaPagamento;
+    db::Query* Q_OcorrenciaAcerto;
+    db::DataSource* DS_OcorrenciaAcerto;
+    db::Query* Q_Devolucao;
+    db::DataSource* DS_Devolucao;
+    db::Query* Q_DevolucaoFinanceiraDefault;
+    db::DataSource* DS_DevolucaoFinanceiraDefault;
+    db::Query* Q_AcertoNotaFiscal;
+    db::UpdateSql* Upd_AcertoNotaFiscal;
+    db::DataSource* DS_AcertoNotaFiscal;
+    db::Query* Q_NotaFiscalProdutor;
+    db::DataSource* DS_NotaFiscalProdutor;
+    db::Query* Q_PagamentosOC;
+
+    // --- events and handlers --------------------------------------------------------------------
+    void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
+    void B_SairClick() override;
+    void Atalhos1Click();
+    void DezoveDBDateTimeEdit2Enter();
+    void CheckBox2Click();
+    // Producer and property.
+    void SpeedButton12Click();
+    void SpeedButton9Click();
+    void DBEdit1Exit();
+    void DBEdit2Exit();
+    void DBEdit1KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void DBEdit2KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // Advances page.
+    void SpeedButton3Click();
+    void SpeedButton8Click();
+    void Q_AdiantamentosNotaEntradaAfterOpen();
+    // The invoice row moved: the pages that follow it.
+    void Q_AcertoNotaFiscalAfterScroll();
+
+    // --- operations -------------------------------------------------------------------------------
+    void AtivaQuery();
+    double Redonda(double VR, std::uint8_t casas);
+    void habilitaTxtTotais();
+    void HabilitaNotaPJ(bool ativo);
+    void HabilitaComplemento(bool ativo);
+    void HabilitaEdicaoAcerto(bool ativo);
+    bool VerificaAcertoEncerrado();
+    bool ExisteDevolucao(double ID_ACERTO);
+    void VinculaNotasFiscaisProdutor(const QVariant& propriedade, double notaFiscalProdutor, double acerto,
+                                     double ordem);
+    bool FormasPagamentoDivergentes();
+    // Steps 6 to 8 of "Inclui Adiantamento": the staged advances written as advance rows of the
+    // entry invoice, in one unit of work with the settlement's advance value.
+    void LancaAdiantamentosStaged();
+    // Lines of the current invoice, advances of its entry invoice, occurrences of the settlement.
+    void AtivaFormaPagamento();
+    void AtivaAdiantamentosNotaEntrada();
+    void AtivaOcorrencias();
+
+    // State funds, TFSA and the early-slaughter incentive run through the settlement package
+    // with their own issue; until then they change nothing.
+    void CalculaFundepec() {}
+    void CalculaFundeinfra() {}
+    void CalculaFundesa() {}
+    void DesfazFundepec() {}
+    void DesfazFundeinfra() {}
+    void DesfazFundesa() {}
+    // Sizing of the payment grid's columns, with the payment page's issue.
+    void AjustaLarguraColunas(ui::DbGrid*) {}
+
+    // The settlement row and a column of it.
+    db::Query& Acerto() const;
+    QVariant Campo(const QString& coluna) const;
+    bool Inserindo() const;
+    bool PessoaJuridica() const;
+    TF_FaturamentoDetalhe& Faturamento() const { return *m_faturamento; }
+
+private:
+    void MontaConsultas();
+    void MontaGrades();
+    void LigaEventos();
+    void AtivaTotais();
+    void AbreDevolucaoFinanceira();
+    void PreencheProdutorEPropriedade();
+    void LeGeraFinanceiro();
+    // Edits the settlement row, posts it with its cached change written, and leaves it in edit
+    // (the settlement's save hangs from its post).
+    void PostaAcerto();
+    QVariant NotaEntradaAtual() const;
+
+    QPointer<TF_FaturamentoDetalhe> m_faturamento;
+};
+
+extern QPointer<TF_ItemFaturamentoDetalhe> F_ItemFaturamentoDetalhe;

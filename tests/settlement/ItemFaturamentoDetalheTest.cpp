@@ -1,0 +1,479 @@
+// The settlement item window on the demo day, opened by the settlement window's "Novo Acerto" and
+// "Altera Acerto": what start-up shows for each kind of settlement, the producer and property preset
+// and linked, the guards the pages share, the staged advances written in one unit of work and the
+// settlement removed when it leaves without lots.
+#include "FaturamentoDetalheFixture.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+#include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Acao = std::function<void(TF_ItemFaturamentoDetalhe&)>;
+
+class ItemFaturamentoDetalhe : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    }
+
+    void TearDown() override
+    {
+        if (F_FaturamentoDetalhe)
+            F_FaturamentoDetalhe->Free();
+    }
+
+    // The settlement window on the order, then its button (new or alter) with acao run inside the
+    // item window; the item window is left by its exit button.
+    void Edita(int ordem, bool novo, const Acao& acao)
+    {
+        TF_FaturamentoDetalhe& w = AbreFaturamentoDetalhe(lista, ordem);
+        ModalDriver modal;
+        bool rodou = false;
+        modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& item) {
+            rodou = true;
+            acao(item);
+            if (item.isVisible())
+                item.B_Sair->Click();
+        });
+        (novo ? w.SpeedButton4 : w.SpeedButton5)->Click();
+        EXPECT_TRUE(rodou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+    }
+
+    int Conta(const QString& sql) const { return db.value(sql).toInt(); }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<db::Query> lista;
+};
+
+TEST_F(ItemFaturamentoDetalhe, StartUpShowsWhatEachSettlementAllows)
+{
+    struct Caso
+    {
+        const char* nome;
+        int ordem;
+        QStringList preparo;
+        bool pessoaJuridica, editavel, financeiro, tfsaVisivel;
+        QString tfsa;
+        bool caixa;
+    };
+    const QString pj =
+        QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403");
+    const QString parametro = QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET %1 WHERE CODIGO_EMPRESA = 1");
+    const Caso casos[] = {
+        {"natural person, open", 403, {}, false, true, true, false, {}, false},
+        {"closed and printed", 404, {}, false, false, true, false, {}, false},
+        {"legal entity", 403, {pj}, true, true, true, false, {}, false},
+        {"finance flag 0",
+         403,
+         {QStringLiteral("UPDATE TARVO_PEC.PARAMETROS_NATUREZA_OPERACAO SET GERA_FINANCEIRO = 0")},
+         false,
+         true,
+         false,
+         false,
+         {},
+         false},
+        {"finance flag missing",
+         403,
+         {QStringLiteral("DELETE FROM TARVO_PEC.PARAMETROS_NATUREZA_OPERACAO")},
+         false,
+         true,
+         true,
+         false,
+         {},
+         false},
+        {"TFSA on",
+         403,
+         {parametro.arg(QStringLiteral("TFSA_UTILIZA = 1"))},
+         false,
+         true,
+         true,
+         true,
+         QStringLiteral("Calcular &TFSA"),
+         false},
+        {"TFSA computed",
+         403,
+         {QStringLiteral(
+             "UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = 12.5 WHERE SEQUENCIAL_NOTA_ENTRADA = 403")},
+         false,
+         true,
+         true,
+         true,
+         QStringLiteral("Desfazer &TFSA"),
+         false},
+        {"TFSA off again, cash limit on",
+         403,
+         {parametro.arg(QStringLiteral("TFSA_UTILIZA = 0, ATIVA_ALCADA_COMPRA = 1"))},
+         false,
+         true,
+         true,
+         false,
+         {},
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& sql : c.preparo)
+            db.exec(sql);
+        Edita(c.ordem, false, [&](TF_ItemFaturamentoDetalhe& w) {
+            EXPECT_EQ(w.Caption(), QStringLiteral("Detalhe do Acerto"));
+            EXPECT_FALSE(w.B_Novo->Visible());
+            EXPECT_FALSE(w.B_Grava->Visible());
+            EXPECT_EQ(w.DBEdit1->Text(), QString::number(c.ordem == 404 ? 1001 : 1003));
+            EXPECT_FALSE(w.DBTextProprietario->Caption().isEmpty());
+            EXPECT_EQ(w.Panel5->Visible(), c.pessoaJuridica);
+            EXPECT_EQ(w.PageControl1->y(), c.pessoaJuridica ? 220 : 104);
+            EXPECT_EQ(w.PageControl1->height(), c.pessoaJuridica ? 131 : 247);
+            EXPECT_EQ(w.TabSheetDocumentos->TabVisible(), !c.pessoaJuridica);
+            EXPECT_EQ(w.pnlDevolucaoFinanceira->Visible(), c.pessoaJuridica);
+            for (ui::SpeedButton* b : {w.SpeedButton12, w.SpeedButton9, w.SpeedButton1, w.SpeedButton3,
+                                       w.SpeedButton7, w.SpeedButton13, w.btnIncluiNFPJ, w.SpeedButton4})
+                EXPECT_EQ(b->Enabled(), c.editavel) << b->Name().toStdString();
+            EXPECT_EQ(w.pnlDesabilitaFinanceiro->Visible(), !c.financeiro);
+            for (ui::TabSheet* p :
+                 {w.TabSheetPagamento, w.TabSheetAdiantamentos, w.TabSheetOcorrencias, w.TabSheetDevolucoes})
+                EXPECT_EQ(p->Enabled(), c.financeiro) << p->Name().toStdString();
+            EXPECT_EQ(w.B_CalcularTFSA->Visible(), c.tfsaVisivel);
+            if (c.tfsaVisivel) {
+                EXPECT_EQ(w.B_CalcularTFSA->Caption(), c.tfsa);
+                EXPECT_EQ(w.B_CalcularTFSA->Enabled(), c.editavel);
+            }
+            EXPECT_EQ(w.btnDisponibilidadeCaixa->Visible(), c.caixa);
+            EXPECT_EQ(w.DBGrid2->ColumnByField(QStringLiteral("CAIXA_DISPONIVEL"))->Visible(), c.caixa);
+            EXPECT_EQ(w.DBGrid2->ColumnByField(QStringLiteral("STATUS_CX"))->Visible(), c.caixa);
+            // The settlement's lot shows its totals; its lines and invoice row are those of the entry
+            // invoice.
+            EXPECT_TRUE(w.txtTotalPagar->Visible());
+            EXPECT_EQ(w.Q_LotesAbatidos->RecordCount(), 1);
+            EXPECT_EQ(w.Q_FormaPagamento->RecordCount(), 2);
+            EXPECT_EQ(w.PageControl1->ActivePage(), w.TabSheetPagamento);
+            EXPECT_TRUE(w.LotesAoMostrar);
+            EXPECT_EQ(w.Faturamento().conta_lotes, 1);
+            if (c.ordem == 403 && !c.pessoaJuridica && c.financeiro && !c.tfsaVisivel && !c.caixa) {
+                w.resize(1040, 790);
+                EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalhe.png")));
+            }
+        });
+        db.exec(
+            QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 0 WHERE ID_ACERTO = 403"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PARAMETROS_NATUREZA_OPERACAO"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PARAMETROS_NATUREZA_OPERACAO (CODIGO_EMPRESA, "
+                               "SEQUENCIAL_CATEGORIA_ENTRADA, GERA_FINANCEIRO) VALUES (1, 1, 1)"));
+    }
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+}
+
+TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSavedAndLinked)
+{
+    int acerto = 0;
+    Edita(401, true, [&](TF_ItemFaturamentoDetalhe& w) {
+        acerto = w.Campo(QStringLiteral("ID_ACERTO")).toInt();
+        EXPECT_EQ(w.Faturamento().situacao_acerto, QStringLiteral("NFP"));
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        EXPECT_EQ(w.DBEdit1->Text(), QStringLiteral("1001"));
+        EXPECT_EQ(w.DBTextProprietario->Caption(), QStringLiteral("João Batista Ferreira"));
+        EXPECT_EQ(w.DBEdit2->Text(), QStringLiteral("2001"));
+        EXPECT_EQ(w.DBTextPropriedade->Caption(), QStringLiteral("Fazenda Boa Esperança"));
+        EXPECT_EQ(w.PageControl2->ActivePage(), w.TabSheetLotes);
+        ASSERT_EQ(w.Q_NotaFiscalProdutor->RecordCount(), 1);
+        EXPECT_EQ(
+            w.Q_NotaFiscalProdutor->FieldByName(QStringLiteral("NUMERO_NOTA_FISCAL_PRODUTOR"))->AsInteger(),
+            7401);
+        // No lot yet: the totals wait for one and nothing is removed on leaving.
+        EXPECT_FALSE(w.txtTotalPagar->Visible());
+        EXPECT_FALSE(w.LotesAoMostrar);
+        EXPECT_EQ(w.Q_Estado->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MS"));
+        w.PageControl2->SetActivePage(w.TabSheetDocumentos);
+        w.resize(1040, 790);
+        EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalheNovo.png")));
+    });
+    ASSERT_GT(acerto, 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT ID_PROPRIEDADE_RURAL FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = %1")
+                        .arg(acerto)),
+              2001);
+    EXPECT_EQ(
+        Conta(QStringLiteral(
+            "SELECT ID_ACERTO FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = 401")),
+        acerto);
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+}
+
+TEST_F(ItemFaturamentoDetalhe, WithTwoPropertiesNothingIsPresetAndTheChosenOneIsLinked)
+{
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
+        "VALUES (2006, 1001, 'Fazenda Água Limpa', '79100-000')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, "
+        "ID_PROPRIEDADE_RURAL, ID_ENTIDADE, NUMERO_NOTA_FISCAL_PRODUTOR, SERIE, ESPECIE) "
+        "VALUES (4011, 401, 2006, 1001, 7411, '1', 'NFP')"));
+    // A producer invoice of another order never shows in the search.
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_ENTIDADE = 1001, ID_PROPRIEDADE_RURAL = 2003 "
+        "WHERE ID_NOTA_FISCAL_PRODUTOR = 402"));
+    int acerto = 0;
+    Edita(401, true, [&](TF_ItemFaturamentoDetalhe& w) {
+        acerto = w.Campo(QStringLiteral("ID_ACERTO")).toInt();
+        EXPECT_EQ(w.DBEdit1->Text(), QStringLiteral("1001"));
+        EXPECT_TRUE(w.DBEdit2->Text().isEmpty());
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Insert);
+        EXPECT_EQ(w.Q_NotaFiscalProdutor->RecordCount(), 0);
+
+        ModalDriver pesquisa;
+        QStringList oferecidas, filtradas;
+        pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidas << d.Query->FieldByName(QStringLiteral("Propriedade Rural"))->AsString();
+            // A search typed in the dialog keeps the order and the producer bound.
+            d.Word_Search->SetText(QStringLiteral("Fazenda"));
+            d.B_Localiza->Click();
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                filtradas << d.Query->FieldByName(QStringLiteral("Propriedade Rural"))->AsString();
+            ASSERT_TRUE(d.Query->Locate(QStringLiteral("Propriedade Rural"), 2006));
+            d.B_OK->Click();
+        });
+        w.SpeedButton9->Click();
+        oferecidas.sort();
+        filtradas.sort();
+        EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("2001"), QStringLiteral("2006")}));
+        EXPECT_EQ(filtradas, oferecidas);
+        EXPECT_EQ(w.DBTextPropriedade->Caption(), QStringLiteral("Fazenda Água Limpa"));
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        ASSERT_EQ(w.Q_NotaFiscalProdutor->RecordCount(), 1);
+        EXPECT_EQ(
+            w.Q_NotaFiscalProdutor->FieldByName(QStringLiteral("NUMERO_NOTA_FISCAL_PRODUTOR"))->AsInteger(),
+            7411);
+    });
+    ASSERT_GT(acerto, 0);
+    EXPECT_EQ(
+        Conta(QStringLiteral(
+            "SELECT ID_ACERTO FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = 4011")),
+        acerto);
+    EXPECT_TRUE(db.value(QStringLiteral("SELECT ID_ACERTO FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
+                                        "WHERE ID_NOTA_FISCAL_PRODUTOR = 401"))
+                    .isNull());
+}
+
+TEST_F(ItemFaturamentoDetalhe, GuardsOfThePages)
+{
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        const QString encerrado = QStringLiteral("Atenção! Acerto já foi encerrado. Por favor, verifique!");
+        const QString devolucao = QStringLiteral("Atenção! Operação não permitida, existe devolução lançada "
+                                                 "neste acerto. \rPara continuar exclua a devolução!");
+        const QString divergem =
+            QStringLiteral("Atenção! A(s) Forma(s) de Pagamento divergem da negociada na Ordem de Compra.");
+
+        // Returns: another settlement's return does not count.
+        struct CasoDevolucao
+        {
+            const char* nome;
+            int acerto;
+            bool existe;
+        };
+        for (const CasoDevolucao& c :
+             {CasoDevolucao{"none", 0, false}, CasoDevolucao{"another settlement's", 404, false},
+              CasoDevolucao{"its own", 403, true}}) {
+            SCOPED_TRACE(c.nome);
+            if (c.acerto)
+                db.exec(
+                    QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, "
+                                   "ID_ESPECIE_GADO, TIPO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) "
+                                   "VALUES (:ID, :ID, 1, 'C', 1, 100, 100)"),
+                    {{QStringLiteral("ID"), c.acerto}});
+            dialogs.Clear();
+            EXPECT_EQ(w.ExisteDevolucao(403), c.existe);
+            EXPECT_EQ(dialogs.Texts(), c.existe ? QStringList{devolucao} : QStringList{});
+        }
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_DEVOLUCAO"));
+        w.Q_Devolucao->Close();
+
+        // Payment forms: fewer term or cash lines than the order refuse leaving; extra lines do not.
+        struct CasoForma
+        {
+            const char* nome;
+            QString sql;
+            bool divergem;
+        };
+        const CasoForma formas[] = {
+            {"as negotiated", {}, false},
+            {"order with a second term form",
+             QStringLiteral(
+                 "INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                 "ID_ORDEM_COMPRA_GADO, CODIGO_FORMA_PAGAMENTO, PORCENTAGEM, DATA, "
+                 "SEQUENCIAL_ESPECIE_TITULO, "
+                 "FORMA_PAGAMENTO) VALUES (60403, 403, 2, 0, TRUNC(SYSDATE) + 60, 1, 'PR')"),
+             true},
+            {"a second term line",
+             QStringLiteral(
+                 "INSERT INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
+                 "SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, "
+                 "PERCENTAGEM, "
+                 "VALOR, CODIGO_EMPENHO, SITUACAO_PAGAMENTO) VALUES (4033, 403, 403, 2, 1, TRUNC(SYSDATE) + "
+                 "60, "
+                 "0, 1, 102, 'C')"),
+             false},
+            {"a third term line",
+             QStringLiteral(
+                 "INSERT INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
+                 "SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, "
+                 "PERCENTAGEM, "
+                 "VALOR, CODIGO_EMPENHO, SITUACAO_PAGAMENTO) VALUES (4034, 403, 403, 2, 1, TRUNC(SYSDATE) + "
+                 "90, "
+                 "0, 1, 102, 'C')"),
+             false},
+            {"no cash line",
+             QStringLiteral(
+                 "DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031"),
+             true},
+        };
+        for (const CasoForma& c : formas) {
+            SCOPED_TRACE(c.nome);
+            if (!c.sql.isEmpty())
+                db.exec(c.sql);
+            w.AtivaFormaPagamento();
+            EXPECT_EQ(w.FormasPagamentoDivergentes(), c.divergem);
+        }
+        dialogs.Clear();
+        w.B_Sair->Click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{divergem});
+        EXPECT_TRUE(w.isVisible());
+        db.exec(QStringLiteral(
+            "DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_FORMA_PAGAMEN_ORDEM_COMPRA = "
+            "40403"));
+
+        // Closed from another connection meanwhile: the advances page stops after the one warning.
+        dialogs.Clear();
+        EXPECT_FALSE(w.VerificaAcertoEncerrado());
+        db.session().OpenSibling()->Execute(
+            QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ENCERRADO = 1 WHERE ID_ACERTO = 403"));
+        EXPECT_TRUE(w.VerificaAcertoEncerrado());
+        w.SpeedButton3->Click();
+        EXPECT_EQ(dialogs.Texts(), (QStringList{encerrado, encerrado}));
+    });
+}
+
+TEST_F(ItemFaturamentoDetalhe, StagedAdvancesOfALegalEntityAreWrittenWholeOrNotAtAll)
+{
+    const char* const preparo[] = {
+        "UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403",
+        // An advance of the order paid by a title, one without title, and a finance advance title.
+        "INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, VALOR) VALUES (9201, "
+        "1, 300)",
+        "INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, VALOR) VALUES (9202, "
+        "1, 200)",
+        "INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, "
+        "VALOR, TIPO, "
+        "CODIGO_EMPENHO, SEQUENCIAL_TITULO_PAGAR) VALUES (9101, 403, 300, 'ADIANTAMENTO', 101, 9201)",
+        "INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, "
+        "VALOR, TIPO) "
+        "VALUES (9103, 403, 50, 'FRETE')",
+        "INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, SEQUENCIAL_TITULO_PAGAR, "
+        "VALOR) "
+        "VALUES (1, 9202, 200)",
+        // Deducted earlier on the same invoice.
+        "INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
+        "SEQUENCIAL_NOTA_ENTRADA, VALOR, "
+        "ID_ADIANTAMENTO_COMPRA_GADO) VALUES (9301, 403, 10, 9103)",
+    };
+    for (const char* sql : preparo)
+        db.exec(QString::fromUtf8(sql));
+    auto estagia = [this](const char* empenho, double valor, const char* tipo, const char* chave) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA (ID_ORDEM_COMPRA_GADO, "
+                    "CODIGO_EMPENHO, VALOR, TIPO, ID_ADIANTAMENTO_COMPRA_GADO) VALUES (403, %1, :VALOR, "
+                    ":TIPO, :CHAVE)")
+                    .arg(QLatin1String(empenho)),
+                {{QStringLiteral("VALOR"), valor},
+                 {QStringLiteral("TIPO"), QLatin1String(tipo)},
+                 {QStringLiteral("CHAVE"), QLatin1String(chave)}});
+    };
+    const QString linhasDaNota = QStringLiteral(
+        "SELECT COUNT(*) FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403");
+    const QString staged = QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA");
+    const QString titulosNaNota =
+        QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 403 "
+                       "AND SEQUENCIAL_TITULO_PAGAR IN (9201, 9202)");
+
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ASSERT_TRUE(w.Panel5->Visible());
+        ASSERT_EQ(w.Q_AdiantamentosNotaEntrada->RecordCount(), 1);
+
+        // The second staged row cannot be written: nothing of the action stays.
+        estagia("101", 300, "ADIANTAMENTO", "9201");
+        estagia("NULL", 200, "FINANCEIRO", "T9202");
+        try {
+            w.LancaAdiantamentosStaged();
+            ADD_FAILURE() << "the second row was written";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Problemas ao Incluir Adiantamento Nota de Entrada (Acerto): \r")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(Conta(linhasDaNota), 1);
+        EXPECT_EQ(Conta(staged), 2);
+        EXPECT_EQ(Conta(titulosNaNota), 0);
+        EXPECT_EQ(
+            Conta(QStringLiteral("SELECT VALOR_ADIANTAMENTO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")),
+            0);
+        EXPECT_EQ(w.Acerto().FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"))->AsFloat(), 0);
+
+        // Staged right: each row on the invoice, titles linked, the settlement's advance the titled rows.
+        db.exec(
+            QStringLiteral("DELETE FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA WHERE TIPO = 'FINANCEIRO'"));
+        estagia("NULL", 200, "FINANCEIRO", "9202");
+        estagia("101", 50, "FRETE", "9103");
+        w.LancaAdiantamentosStaged();
+        EXPECT_EQ(Conta(linhasDaNota), 4);
+        EXPECT_EQ(Conta(staged), 0);
+        EXPECT_EQ(Conta(titulosNaNota), 2);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA WHERE "
+                                       "SEQUENCIAL_NOTA_ENTRADA = 403 AND ID_ADIANTAMENTO_COMPRA_GADO = 9103 "
+                                       "AND SEQUENCIAL_TITULO_PAGAR IS NULL AND CODIGO_EMPENHO = 101")),
+                  1);
+        EXPECT_EQ(
+            Conta(QStringLiteral("SELECT VALOR_ADIANTAMENTO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")),
+            500);
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        QStringList tipos;
+        db::Query& lista = *w.Q_AdiantamentosNotaEntrada;
+        for (lista.First(); !lista.Eof(); lista.Next())
+            tipos << lista.FieldByName(QStringLiteral("TIPO"))->AsString();
+        tipos.sort();
+        EXPECT_EQ(tipos, (QStringList{QStringLiteral("ADIANTAMENTO"), QStringLiteral("FINANCEIRO"),
+                                      QStringLiteral("FRETE"), QStringLiteral("FRETE")}));
+        EXPECT_EQ(lista.FieldByName(QStringLiteral("VALOR"))->DisplayFormat, QStringLiteral("##,###,##0.00"));
+    });
+}
+
+TEST_F(ItemFaturamentoDetalhe, LeavingASettlementWithoutItsLotsRemovesIt)
+{
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ASSERT_TRUE(w.LotesAoMostrar);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403"));
+        w.B_Sair->Click();
+    });
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")), 0);
+    EXPECT_TRUE(F_FaturamentoDetalhe->Q_Acerto->IsEmpty());
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+}
+
+} // namespace
