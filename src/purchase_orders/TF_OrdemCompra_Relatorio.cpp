@@ -5,6 +5,8 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
+#include <span>
+
 namespace relatorio_ordem_compra {
 
 namespace {
@@ -37,6 +39,23 @@ struct Coluna
     double largura;
     const char* formato;
 };
+
+// A heading over each column and its field in the detail; numbers to the right.
+void Colunas(std::span<const Coluna> colunas, print::ReportBand& titulos, double yTitulo,
+             print::ReportBand& detalhe, double yDetalhe, double pontos)
+{
+    for (const Coluna& c : colunas) {
+        const Qt::Alignment alinha = c.formato[0] == ',' ? Qt::AlignRight : Qt::AlignLeft;
+        titulos
+            .Add(print::ReportElement::Label({c.x + 1, yTitulo, c.largura - 2, 4.5},
+                                             QString::fromUtf8(c.titulo), alinha))
+            .font = Fonte(pontos, true);
+        detalhe
+            .Add(print::ReportElement::Data({c.x + 1, yDetalhe, c.largura - 2, 4}, QString::fromUtf8(c.campo),
+                                            QString::fromUtf8(c.formato), alinha))
+            .font = Fonte(pontos);
+    }
+}
 
 } // namespace
 
@@ -225,21 +244,10 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
         {"Valor Tabela", "VALOR_TABELA_PRECO", 140, 25, ",0.00"},
         {"Tolerância", "VALOR_TABELA_TOLERANCIA", 165, 25, ",0.00"},
     };
-    const auto& colunas = modelo == Modelo::Ordem
-                              ? std::vector<Coluna>(std::begin(colunasOrdem), std::end(colunasOrdem))
-                              : std::vector<Coluna>(std::begin(colunasAnexo), std::end(colunasAnexo));
     r.Detail.height = 5;
-    for (const Coluna& c : colunas) {
-        const Qt::Alignment alinha = *c.formato ? Qt::AlignRight : Qt::AlignLeft;
-        ordem
-            .Add(print::ReportElement::Label({c.x + 1, 44.5, c.largura - 2, 5}, QString::fromUtf8(c.titulo),
-                                             alinha))
-            .font = Fonte(8, true);
-        r.Detail
-            .Add(print::ReportElement::Data({c.x + 1, 0.5, c.largura - 2, 4}, QString::fromUtf8(c.campo),
-                                            QString::fromUtf8(c.formato), alinha))
-            .font = Fonte(8);
-    }
+    Colunas(modelo == Modelo::Ordem ? std::span<const Coluna>(colunasOrdem)
+                                    : std::span<const Coluna>(colunasAnexo),
+            ordem, 44.5, r.Detail, 0.5, 8);
     ordem.Add(print::ReportElement::Line(0, 50, 190, 50));
 
     // Totals, observations and the advances below them.
@@ -289,18 +297,7 @@ Relatorio::Relatorio(Modelo modelo, db::Query& Q_Relatorio, db::Query& Q_Relator
         {"Valor", "VALOR", 164, 26, ",0.00"},
     };
     adt.Detail.height = 4.5;
-    for (const Coluna& c : colunasAdiantamento) {
-        const Qt::Alignment alinha =
-            QLatin1String(c.formato) == QLatin1String(",0.00") ? Qt::AlignRight : Qt::AlignLeft;
-        adt.TitleBand
-            .Add(print::ReportElement::Label({c.x + 1, 7.5, c.largura - 2, 4}, QString::fromUtf8(c.titulo),
-                                             alinha))
-            .font = Fonte(7, true);
-        adt.Detail
-            .Add(print::ReportElement::Data({c.x + 1, 0.25, c.largura - 2, 4}, QString::fromUtf8(c.campo),
-                                            QString::fromUtf8(c.formato), alinha))
-            .font = Fonte(7);
-    }
+    Colunas(colunasAdiantamento, adt.TitleBand, 7.5, adt.Detail, 0.25, 7);
     adt.Summary.height = 6;
     adt.Summary.Add(print::ReportElement::Line(120, 0.5, 190, 0.5));
     adt.Summary.Add(print::ReportElement::Label({120, 1, 40, 4}, QStringLiteral("Total Adiantamento"))).font =
