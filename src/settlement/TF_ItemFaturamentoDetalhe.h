@@ -80,6 +80,8 @@ public:
 
     // --- events and handlers --------------------------------------------------------------------
     void FormShow() override;
+    // The settlement's close check (returns, payable titles, pending advances) comes with the save guards.
+    void FormCloseQuery(bool& canClose) override { TCF_ItemFaturamentoDetalhe::FormCloseQuery(canClose); }
     void FormClose(ui::CloseAction& Action) override;
     void B_SairClick() override;
     void Atalhos1Click();

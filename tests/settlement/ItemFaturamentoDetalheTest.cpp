@@ -202,6 +202,11 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
         EXPECT_FALSE(w.txtTotalPagar->Visible());
         EXPECT_FALSE(w.LotesAoMostrar);
         EXPECT_EQ(w.Q_Estado->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MS"));
+        // Without an entry invoice there is nothing to deduct advances on.
+        w.SpeedButton3->Click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
+                                       "Necessário informar a nota fiscal do produtor antes de informar o adiantamento !")});
+        dialogs.Clear();
         w.PageControl2->SetActivePage(w.TabSheetDocumentos);
         w.resize(1040, 790);
         EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalheNovo.png")));
@@ -237,6 +242,10 @@ TEST_F(ItemFaturamentoDetalhe, WithTwoPropertiesNothingIsPresetAndTheChosenOneIs
         EXPECT_TRUE(w.DBEdit2->Text().isEmpty());
         EXPECT_EQ(w.Acerto().State(), db::DataSetState::Insert);
         EXPECT_EQ(w.Q_NotaFiscalProdutor->RecordCount(), 0);
+        // The shortcut panel does not reload the settlement list under a row not stored yet.
+        w.Atalhos1Click();
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Insert);
+        EXPECT_EQ(w.DBEdit1->Text(), QStringLiteral("1001"));
 
         ModalDriver pesquisa;
         QStringList oferecidas, filtradas;
@@ -276,6 +285,18 @@ TEST_F(ItemFaturamentoDetalhe, WithTwoPropertiesNothingIsPresetAndTheChosenOneIs
 TEST_F(ItemFaturamentoDetalhe, GuardsOfThePages)
 {
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        // After the shortcut panel the list is read again under an untouched row, and kept under a typed one.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET CIDADE_ICMS = 'DOURADOS' WHERE ID_ACERTO = 403"));
+        db::Field* cidade = w.Acerto().FieldByName(QStringLiteral("CIDADE_ICMS"));
+        w.Atalhos1Click();
+        EXPECT_EQ(cidade->AsString(), QStringLiteral("DOURADOS"));
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        cidade = w.Acerto().FieldByName(QStringLiteral("CIDADE_ICMS"));
+        cidade->AsString = QStringLiteral("COXIM");
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET CIDADE_ICMS = 'BONITO' WHERE ID_ACERTO = 403"));
+        w.Atalhos1Click();
+        EXPECT_EQ(cidade->AsString(), QStringLiteral("COXIM"));
+
         const QString encerrado = QStringLiteral("Atenção! Acerto já foi encerrado. Por favor, verifique!");
         const QString devolucao = QStringLiteral("Atenção! Operação não permitida, existe devolução lançada "
                                                  "neste acerto. \rPara continuar exclua a devolução!");
@@ -469,11 +490,14 @@ TEST_F(ItemFaturamentoDetalhe, LeavingASettlementWithoutItsLotsRemovesIt)
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
         ASSERT_TRUE(w.LotesAoMostrar);
         db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403"));
+        w.SpeedButton3->Click();
         w.B_Sair->Click();
     });
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")), 0);
     EXPECT_TRUE(F_FaturamentoDetalhe->Q_Acerto->IsEmpty());
-    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    // Advances wait for the lots; nothing else is asked on the way out.
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Operação não Permitida!\rPara Prosseguir Inclua os Lotes neste Acerto.")});
 }
 
 } // namespace
