@@ -376,52 +376,41 @@ VALUES (:ID_ACERTO_NOTA_FISCAL, :ID_ACERTO, :ESPECIE, :ID_NOTA_FISCAL_PRODUTOR, 
 
 void TF_ItemFaturamentoDetalhe::MontaGrades()
 {
-    // Header and totals follow the settlement window's row.
-    DBDateEditData->SetDataSource(DS_Acerto);
-    DBDateEditData->SetDataField(QStringLiteral("DATA"));
-    DBEdit1->SetDataSource(DS_Acerto);
-    DBEdit1->SetDataField(QStringLiteral("CODIGO_ENTIDADE"));
-    DBTextProprietario->SetDataSource(DS_Acerto);
-    DBTextProprietario->SetDataField(QStringLiteral("PROPRIETARIO"));
-    DBEdit2->SetDataSource(DS_Acerto);
-    DBEdit2->SetDataField(QStringLiteral("ID_PROPRIEDADE_RURAL"));
-    DBTextPropriedade->SetDataSource(DS_Acerto);
-    DBTextPropriedade->SetDataField(QStringLiteral("DESCRICAO"));
-    const std::pair<ui::DBText*, const char*> totais[] = {
-        {txtValorNegociado, "TOTAL_PRECO_OC"},
-        {txtICMSOrigem, "ICMS_ORIGEM"},
-        {txtBonusQualidade, "VALOR_BONUS_QUALIDADE"},
-        {txtBonusFidelidade, "VALOR_BONUS_FIDELIDADE"},
-        {txtIncentivoPrecoce, "VALOR_INCENTIVO"},
-        {txtCustoTotal, "CUSTO_TOTAL"},
-        {txtFunrural, "VALOR_FUNRURAL"},
-        {txtAliquotaFunrural, "ALIQUOTA_FUNRURAL"},
-        {txtFundeinfra, "VALOR_FUNDEINFRA"},
-        {txtAliquotaFundeinfra, "ALIQUOTA_FUNDEINFRA"},
-        {txtFundesa, "VALOR_FUNDESA"},
-        {txtTotalLiquido, "CUSTO_LIQUIDO"},
-        {txtAdiantamento, "VALOR_ADIANTAMENTO"},
-        {txtTotalPagar, "VALOR_LIQUIDO_TELA"},
+    // Header, totals and demonstrative follow the settlement window's row.
+    const std::pair<ui::FieldDataLink*, const char*> ligacoes[] = {
+        {&DBDateEditData->DataLink, "DATA"},
+        {&DBEdit1->DataLink, "CODIGO_ENTIDADE"},
+        {&DBTextProprietario->DataLink, "PROPRIETARIO"},
+        {&DBEdit2->DataLink, "ID_PROPRIEDADE_RURAL"},
+        {&DBTextPropriedade->DataLink, "DESCRICAO"},
+        {&txtValorNegociado->DataLink, "TOTAL_PRECO_OC"},
+        {&txtICMSOrigem->DataLink, "ICMS_ORIGEM"},
+        {&txtBonusQualidade->DataLink, "VALOR_BONUS_QUALIDADE"},
+        {&txtBonusFidelidade->DataLink, "VALOR_BONUS_FIDELIDADE"},
+        {&txtIncentivoPrecoce->DataLink, "VALOR_INCENTIVO"},
+        {&txtCustoTotal->DataLink, "CUSTO_TOTAL"},
+        {&txtFunrural->DataLink, "VALOR_FUNRURAL"},
+        {&txtAliquotaFunrural->DataLink, "ALIQUOTA_FUNRURAL"},
+        {&txtFundeinfra->DataLink, "VALOR_FUNDEINFRA"},
+        {&txtAliquotaFundeinfra->DataLink, "ALIQUOTA_FUNDEINFRA"},
+        {&txtFundesa->DataLink, "VALOR_FUNDESA"},
+        {&txtTotalLiquido->DataLink, "CUSTO_LIQUIDO"},
+        {&txtAdiantamento->DataLink, "VALOR_ADIANTAMENTO"},
+        {&txtTotalPagar->DataLink, "VALOR_LIQUIDO_TELA"},
+        {&DezoveDBDateTimeEdit2->DataLink, "DATA_ICMS"},
+        {&DBEditCidadeICMS->DataLink, "CIDADE_ICMS"},
+        {&DBEditEspecieICMS->DataLink, "ESPECIE_ICMS"},
+        {&DBEditSerieICMS->DataLink, "SERIE_ICMS"},
+        {&DBMemoDocumentoICMS->DataLink, "DOCUMENTO_ICMS"},
+        {&cbDevolucaoFinanceira->DataLink, "DEVOLUCAO_FINANCEIRA"},
     };
-    for (const auto& [controle, campo] : totais) {
-        controle->SetDataSource(DS_Acerto);
-        controle->SetDataField(QLatin1String(campo));
+    for (const auto& [ligacao, campo] : ligacoes) {
+        ligacao->SetDataSource(DS_Acerto);
+        ligacao->SetFieldName(QLatin1String(campo));
     }
-    DezoveDBDateTimeEdit2->SetDataSource(DS_Acerto);
-    DezoveDBDateTimeEdit2->SetDataField(QStringLiteral("DATA_ICMS"));
-    DBEditCidadeICMS->SetDataSource(DS_Acerto);
-    DBEditCidadeICMS->SetDataField(QStringLiteral("CIDADE_ICMS"));
-    DBEditEspecieICMS->SetDataSource(DS_Acerto);
-    DBEditEspecieICMS->SetDataField(QStringLiteral("ESPECIE_ICMS"));
-    DBEditSerieICMS->SetDataSource(DS_Acerto);
-    DBEditSerieICMS->SetDataField(QStringLiteral("SERIE_ICMS"));
-    DBMemoDocumentoICMS->SetDataSource(DS_Acerto);
-    DBMemoDocumentoICMS->SetDataField(QStringLiteral("DOCUMENTO_ICMS"));
     cbDevolucaoFinanceira->SetListSource(DS_DevolucaoFinanceiraDefault);
     cbDevolucaoFinanceira->SetKeyField(QStringLiteral("CODIGO"));
     cbDevolucaoFinanceira->SetListField(QStringLiteral("DESCRICAO"));
-    cbDevolucaoFinanceira->SetDataSource(DS_Acerto);
-    cbDevolucaoFinanceira->SetDataField(QStringLiteral("DEVOLUCAO_FINANCEIRA"));
 
     DBGrid6->SetDataSource(DS_AcertoNotaFiscal);
     colunas(DBGrid6, {{"TIPO_NOTA_DESCRICAO", "Tipo Nota", 130},

@@ -1,5 +1,7 @@
 #include "FaturamentoDetalheFixture.h"
 
+#include "database/ReferenceDatabase.h"
+
 namespace {
 
 const char* const kLista =
@@ -36,4 +38,16 @@ TF_FaturamentoDetalhe& AbreFaturamentoDetalhe(std::unique_ptr<db::Query>& lista,
     F_FaturamentoDetalhe->DevolucaoFinanceiraDefault = QStringLiteral("OC");
     F_FaturamentoDetalhe->Show();
     return *F_FaturamentoDetalhe;
+}
+
+void FaturamentoDetalheDemo::SetUp()
+{
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+}
+
+void FaturamentoDetalheDemo::TearDown()
+{
+    if (F_FaturamentoDetalhe)
+        F_FaturamentoDetalhe->Free();
 }

@@ -26,23 +26,9 @@
 
 namespace {
 
-class FaturamentoDetalhe : public ::testing::Test
+class FaturamentoDetalhe : public FaturamentoDetalheDemo
 {
 protected:
-    void SetUp() override
-    {
-        database::LoadDemo(db.session());
-        db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    }
-
-    void TearDown() override
-    {
-        if (F_FaturamentoDetalhe)
-            F_FaturamentoDetalhe->Free();
-    }
-
-    TF_FaturamentoDetalhe& Janela(int ordem) { return AbreFaturamentoDetalhe(lista, ordem); }
-
     static void MeioPagamento(TF_FaturamentoDetalhe& w, const QString& codigo, const QString& descricao)
     {
         db::Query& q = *w.Q_CodSEFAZ;
@@ -51,12 +37,6 @@ protected:
         q.FieldByName(QStringLiteral("COD_SEFAZ"))->AsString = codigo;
         q.FieldByName(QStringLiteral("DESC_MEIO_PAGAMENTO_SEFAZ"))->AsString = descricao;
     }
-
-    int Conta(const QString& sql) const { return db.value(sql).toInt(); }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<db::Query> lista;
 };
 
 const QString kTituloPago403 =

@@ -26,26 +26,14 @@ namespace {
 
 using Acao = std::function<void(TF_ItemFaturamentoDetalhe&)>;
 
-class ItemFaturamentoDetalhe : public ::testing::Test
+class ItemFaturamentoDetalhe : public FaturamentoDetalheDemo
 {
 protected:
-    void SetUp() override
-    {
-        database::LoadDemo(db.session());
-        db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    }
-
-    void TearDown() override
-    {
-        if (F_FaturamentoDetalhe)
-            F_FaturamentoDetalhe->Free();
-    }
-
     // The settlement window on the order, then its button (new or alter) with acao run inside the
     // item window; the item window is left by its exit button.
     void Edita(int ordem, bool novo, const Acao& acao)
     {
-        TF_FaturamentoDetalhe& w = AbreFaturamentoDetalhe(lista, ordem);
+        TF_FaturamentoDetalhe& w = Janela(ordem);
         ModalDriver modal;
         bool rodou = false;
         modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& item) {
@@ -57,12 +45,6 @@ protected:
         (novo ? w.SpeedButton4 : w.SpeedButton5)->Click();
         EXPECT_TRUE(rodou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
     }
-
-    int Conta(const QString& sql) const { return db.value(sql).toInt(); }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<db::Query> lista;
 };
 
 TEST_F(ItemFaturamentoDetalhe, StartUpShowsWhatEachSettlementAllows)
@@ -204,8 +186,9 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
         EXPECT_EQ(w.Q_Estado->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MS"));
         // Without an entry invoice there is nothing to deduct advances on.
         w.SpeedButton3->Click();
-        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
-                                       "Necessário informar a nota fiscal do produtor antes de informar o adiantamento !")});
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{QStringLiteral(
+                      "Necessário informar a nota fiscal do produtor antes de informar o adiantamento !")});
         dialogs.Clear();
         w.PageControl2->SetActivePage(w.TabSheetDocumentos);
         w.resize(1040, 790);
@@ -497,7 +480,8 @@ TEST_F(ItemFaturamentoDetalhe, LeavingASettlementWithoutItsLotsRemovesIt)
     EXPECT_TRUE(F_FaturamentoDetalhe->Q_Acerto->IsEmpty());
     // Advances wait for the lots; nothing else is asked on the way out.
     EXPECT_EQ(dialogs.Texts(),
-              QStringList{QStringLiteral("Operação não Permitida!\rPara Prosseguir Inclua os Lotes neste Acerto.")});
+              QStringList{
+                  QStringLiteral("Operação não Permitida!\rPara Prosseguir Inclua os Lotes neste Acerto.")});
 }
 
 } // namespace
