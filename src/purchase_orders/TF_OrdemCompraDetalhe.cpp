@@ -15,6 +15,7 @@
 #include "platform/ui/Menus.h"
 #include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraAdiantamento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
@@ -524,6 +525,7 @@ void TF_OrdemCompraDetalhe::btnAcertoClick()
 void TF_OrdemCompraDetalhe::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
+    ui::CreateForm(F_OrdemCompraAdiantamento, this);
     db::Query* lista = F_OrdemCompra ? F_OrdemCompra->MainTable : nullptr;
     if (Panel5->Visible() && lista && lista->Active() && lista->State() == db::DataSetState::Insert) {
         const QVariant codigo =
@@ -541,6 +543,8 @@ void TF_OrdemCompraDetalhe::FormCreate()
 
 void TF_OrdemCompraDetalhe::FormDestroy()
 {
+    if (F_OrdemCompraAdiantamento)
+        F_OrdemCompraAdiantamento->Free();
     if (F_OrdemCompraDetalhePrioridadeMonitoramento)
         F_OrdemCompraDetalhePrioridadeMonitoramento->Free();
     TF_DetailGrid5::FormDestroy();
@@ -924,7 +928,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change()
         ModificaGado1->SetEnabled(temGado);
         ExcluiGado1->SetEnabled(temGado);
     } else if (pagina == TabSheet5) {
-        reabre(Q_Adiantamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
+        Ativa_Adiantamento();
     } else if (pagina == TabSheet12) {
         const bool semAcerto =
             primeiroValor(QStringLiteral(" select /*PRG# 3362*/ 1 from tarvo_pec.acerto \n"

@@ -3,6 +3,7 @@
 // header and "Geral" field is bound to the list window's MainTable, and the pages carry the
 // items, payment forms, discount tables, advances, lots, receipts, accounts, monitoring and
 // ICMS guides of the order.
+#include "framework/Extenso.h"
 #include "framework/TF_DetailGrid5.h"
 #include "purchase_orders/TComissaoEspecie.h"
 
@@ -95,6 +96,17 @@ void RegrasAtivaBotoes(const TCondicoesOrdem& c, TControlesOrdem& s);
 void RegrasTravaAprovacaoShow(const TCondicoesOrdem& c, TControlesOrdem& s);
 // The lock the approve button leaves behind (approved or received now, or approval undone).
 void RegrasTravaAposAprovar(const TCondicoesOrdem& c, TControlesOrdem& s);
+
+// The advance page's buttons by the order's state: add, alter and delete are locked while
+// the order is approved (with approval in use), received or cancelled; the title and receipt
+// buttons need an advance.
+struct TBotoesAdiantamento
+{
+    bool edicao = false;
+    bool tituloERecibo = false;
+};
+TBotoesAdiantamento RegrasBotoesAdiantamento(const QString& situacao, bool aprovacaoOrdemCompra,
+                                             bool existeAdiantamento);
 
 // The name a producer's signature card is written under: the stored name without any folder,
 // made a valid file name; empty unless it names a document or a picture.
@@ -237,7 +249,18 @@ public:
     ui::DbGrid* tbvTabelaDesconto;
 
     // Adiantamentos
+    ui::SpeedButton* SpeedButton18; // add
+    ui::SpeedButton* SpeedButton19; // alter
+    ui::SpeedButton* SpeedButton20; // delete
+    ui::SpeedButton* SpeedButton7;  // generate or open the payable title
+    ui::SpeedButton* SpeedButton8;  // receipt
     ui::DbGrid* DBGridAdiantamento;
+    ui::PopupMenu* PopupAdiantamento;
+    ui::MenuItem* Adiciona2;
+    ui::MenuItem* Modifica2;
+    ui::MenuItem* Exclui2;
+    ui::DBText* DBTextValorTotal;
+    ui::DBText* DBTextDeducaoAcerto;
     // Recebimento
     ui::Panel* pnlOrdemRecebimento;
     ui::DBEdit* DBEditOrdemRecebimento;
@@ -301,7 +324,11 @@ public:
     db::Query* Q_Entidade;
     db::Query* Q_Tipo_Entidade;
     db::Query* Q_Adiantamento;
+    db::UpdateSql* UpdAdiantamento;
     db::DataSource* DS_Adiantamento;
+    db::Query* Q_Total_Adiantamento;
+    db::DataSource* DS_Total_Adiantamento;
+    db::Query* Q_Empresa; // the order's company, for the receipt
     db::Query* Q_Recebimento;
     db::DataSource* DS_Recebimento;
     db::Query* Q_GadoRecebido;
@@ -361,6 +388,7 @@ public:
     QDateTime data_abate;
     double primeira_cabeca = 0;
     double ultima_cabeca = 0;
+    TExtenso Extenso; // amounts in words on the receipts
 
     // --- operations ----------------------------------------------------------------------
     void AtivaBotoes(db::Query& M_Table);
@@ -467,6 +495,22 @@ public:
     void AtualizaParcelaCaixa();
     void AtivaBotoesLoteAlcada();
 
+    // Advances to the producer, their payable titles and receipts
+    // (TF_OrdemCompraDetalhe_Adiantamento.cpp).
+    void Ativa_Adiantamento();
+    // Add, alter and delete: Sender is SpeedButton18, 19 or 20 (the menu and the grid's
+    // double click pass theirs).
+    void SpeedButton18Click(ui::SpeedButton* Sender);
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void Q_AdiantamentoAfterInsert();
+    void Q_AdiantamentoBeforePost();
+    void Q_AdiantamentoAfterPost();
+    void Q_AdiantamentoBeforeDelete();
+    void Q_AdiantamentoAfterScroll();
+    void Q_AdiantamentoAfterOpen();
+    void Q_Total_AdiantamentoAfterOpen();
+
     // Payee bank accounts (TF_OrdemCompraDetalhe_ContasBancarias.cpp).
     void btn_NovoContaBancariaClick();
     void btn_ExcluiContaBancariaClick();
@@ -565,6 +609,10 @@ private:
     bool m_aplicandoFormaPagamento = false;
     void MontaConsultasContasBancarias();
     void MontaPaginaContasBancarias();
+    void MontaConsultasAdiantamento();
+    void MontaPaginaAdiantamento();
+    void GeraTituloAdiantamento();
+    void AbreTituloAdiantamento();
 
     // Header wiring, its queries and the steps the exits share.
     void MontaConsultasCabecalho();

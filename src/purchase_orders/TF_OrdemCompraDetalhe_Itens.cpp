@@ -238,8 +238,8 @@ void TF_OrdemCompraDetalhe::SpeedButton6Click()
         reabre(Q_Forma_Pagamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(ordemSql()));
     }
     UsaELibera(F_OrdemCompraItens, this, [this](TF_OrdemCompraItens& d) { d.NovoRegistro(*Q_Item_Ordem_Compra_Gado); });
-    // The advances' state is refreshed with the advances page.
     CalculaTotais();
+    Ativa_Adiantamento();
     ReabreTabelaDesconto();
 }
 
@@ -261,6 +261,7 @@ void TF_OrdemCompraDetalhe::SpeedButton11Click()
         d.AlteraRegistro(itens);
     });
     CalculaTotais();
+    Ativa_Adiantamento();
     ReabreTabelaDesconto();
 }
 
@@ -278,6 +279,7 @@ void TF_OrdemCompraDetalhe::SpeedButton13Click()
         GravaEAltera();
     UsaELibera(F_OrdemCompraItens, this, [&itens](TF_OrdemCompraItens& d) { d.ExcluiRegistro(itens, true); });
     CalculaTotais();
+    Ativa_Adiantamento();
     ReabreTabelaDesconto();
 }
 

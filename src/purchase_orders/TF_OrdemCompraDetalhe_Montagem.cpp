@@ -149,15 +149,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
        (SELECT MAX(T.ID_TIPO_ENTIDADE) FROM TARVO_VEN.TIPO_ENTIDADE T WHERE T.CODIGO_TIPO_ENTIDADE = :PROPRIETARIO) AS "Proprietario"
   FROM DUAL)"));
 
-    Q_Adiantamento =
-        consulta("Q_Adiantamento",
-                 QStringLiteral(
-                     R"(SELECT /*PRG# 3362*/ A.ID_ADIANTAMENTO_COMPRA_GADO, A.DATA_PAGAMENTO, A.VALOR, A.TIPO,
-       A.FAVORECIDO, A.CODIGO_BANCO, A.AGENCIA, A.CONTA_CORRENTE, A.DEDUZ_ACERTO_FINAL, A.SEQUENCIAL_TITULO_PAGAR
-  FROM TARVO_PEC.ADIANTAMENTO_COMPRA_GADO A
- WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
- ORDER BY A.DATA_PAGAMENTO)"));
-    DS_Adiantamento = fonte(Q_Adiantamento, "DS_Adiantamento");
+    MontaConsultasAdiantamento();
 
     Q_Recebimento = consulta("Q_Recebimento",
                              QStringLiteral(R"(SELECT /*PRG# 3362*/ R.ID_RECEBIMENTO_GADO, R.DATA_EMISSAO,
@@ -612,11 +604,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
 
     MontaNegociacao();
 
-    DBGridAdiantamento = grade(TabSheet5, QStringLiteral("DBGridAdiantamento"), DS_Adiantamento);
-    DBGridAdiantamento->AddColumn(QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagamento"), 90);
-    DBGridAdiantamento->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
-    DBGridAdiantamento->AddColumn(QStringLiteral("FAVORECIDO"), QStringLiteral("Favorecido"), 220);
-    DBGridAdiantamento->SetReadOnly(true);
+    MontaPaginaAdiantamento();
 
     pnlOrdemRecebimento = new ui::Panel(TabSheet9, QStringLiteral("pnlOrdemRecebimento"));
     pnlOrdemRecebimento->SetAlign(ui::Align::alTop);

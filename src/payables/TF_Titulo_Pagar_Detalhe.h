@@ -1,0 +1,68 @@
+#pragma once
+// The detail of one payable title: the current row of the title list's Q_TituloPagar, edited
+// in place and written by the base's save (the list's before-post rules run then).
+#include "framework/TF_DetailGrid2.h"
+
+#include <QPointer>
+
+namespace db {
+class DataSource;
+}
+
+namespace ui {
+class DBDateEdit;
+class DBEdit;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
+class Label;
+class PageControl;
+class SpeedButton;
+class TabSheet;
+} // namespace ui
+
+class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2
+{
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar_Detalhe(QWidget* owner = nullptr);
+
+    db::DataSource* DS_TituloPagar;
+    ui::DBText* DBTextChave;
+    ui::DBEdit* DBEdit20; // company
+    ui::SpeedButton* b_Empresa;
+    ui::DBText* DBTextEmpresa;
+    ui::DBEdit* DBEdit13; // local company
+    ui::SpeedButton* B_Local;
+    ui::DBText* DBTextLocal;
+    ui::DBEdit* DBEdit15; // species code
+    ui::SpeedButton* B_Especie;
+    ui::DBText* DBTextEspecie;
+    ui::DBEdit* DBEdit1; // title number
+    ui::DBEdit* DBEdit2; // supplier
+    ui::SpeedButton* b_Fornecedor;
+    ui::DBText* DBTextFornecedor;
+    ui::DBRadioGroup* RG_Origem;
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabSheet1; // Documento
+    ui::DBDateEdit* DBDateEdit1; // issue
+    ui::DBDateEdit* DBDateEdit2; // original due date
+    ui::DBDateEdit* DBDateEdit3; // due date
+    ui::DBEdit* DBEdit7;         // amount
+    ui::DBEdit* DBEdit9;         // bank's number of the title
+    ui::DBEdit* DBEditEmpenho;
+    ui::DBMemo* DBMemo1;         // observation
+
+    // 1: editable (save and checks run); 0: view only.
+    int AtivaOuDesativa = 1;
+
+    void FormShow() override;
+    void b_FornecedorClick();
+    void DBEdit2Exit();
+    void DBEdit15Exit();
+    void B_EspecieClick();
+    void DBEdit13Exit();
+    void B_LocalClick();
+};
+
+extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;

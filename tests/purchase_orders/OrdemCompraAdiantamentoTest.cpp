@@ -1,0 +1,444 @@
+// Advances of a purchase order: the dialog's defaults and the save checks in their order,
+// the payee-account question, the delete guard of a settled title, the payable title
+// generated and linked through the title windows, the buttons by the order's state, and the
+// advance slip and the producer's receipt read back from their PDFs. Demo database, offscreen.
+#include "JanelaOrdemCompra.h"
+
+#include "framework/TF_PesquisaGlobal5.h"
+#include "framework/TF_Preview.h"
+#include "payables/TF_Titulo_Pagar.h"
+#include "payables/TF_Titulo_Pagar_Detalhe.h"
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/print/Report.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screenshot.h"
+#include "purchase_orders/TF_OrdemCompraAdiantamento.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+QString Artefato(const QString& nome)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
+}
+
+// The PDF's text as pdftotext lays it out.
+QString TextoPdf(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(RegrasBotoesAdiantamento, EditingFollowsTheOrderStateTitleAndReceiptAnAdvance)
+{
+    struct Caso
+    {
+        const char* situacao;
+        bool aprovacao;
+        bool existe;
+        bool edicao;
+        bool tituloERecibo;
+    };
+    const Caso casos[] = {
+        {"PE", true, false, true, false}, {"FE", true, true, true, true},  {"AP", true, true, false, true},
+        {"AP", false, true, true, true},  {"RE", false, true, false, true}, {"CA", false, false, false, false},
+        {"AC", true, true, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + (c.aprovacao ? " with approval" : "") + (c.existe ? ", advance" : ""));
+        const TBotoesAdiantamento b = RegrasBotoesAdiantamento(QLatin1String(c.situacao), c.aprovacao, c.existe);
+        EXPECT_EQ(b.edicao, c.edicao);
+        EXPECT_EQ(b.tituloERecibo, c.tituloERecibo);
+    }
+}
+
+class OrdemCompraAdiantamento : public JanelaOrdemCompra
+{
+protected:
+    void TearDown() override
+    {
+        JanelaOrdemCompra::TearDown();
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+    }
+
+    // Opens the order on its advance page, runs acao and leaves without saving the order.
+    void Pagina(int ordem, const std::function<void(TF_OrdemCompraDetalhe&)>& acao)
+    {
+        Abre(ordem, [&acao](TF_OrdemCompraDetalhe& w) {
+            w.PageControl2->SetActivePage(w.TabSheet5);
+            w.PageControl2Change();
+            acao(w);
+            if (w.MainTable->State() != db::DataSetState::Browse)
+                w.MainTable->Cancel();
+            w.B_Sair->Click();
+        });
+        EXPECT_EQ(modal.Pending(), 0);
+        EXPECT_EQ(dialogs.Pending(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+
+    static void Preenche(TF_OrdemCompraAdiantamento& d, const QVariantMap& valores)
+    {
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            d.MainTable->FieldByName(it.key())->Value = it.value();
+    }
+
+    // The dialog's save; a refused one leaves the dialog open, left without saving.
+    void Grava(TF_OrdemCompraAdiantamento& d, bool recusada)
+    {
+        try {
+            d.B_Grava->Click();
+        } catch (const platform::Abort&) {
+            EXPECT_TRUE(recusada) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        if (recusada) {
+            EXPECT_TRUE(d.isVisible());
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            d.B_Sair->Click();
+        }
+    }
+
+    int Adiantamentos(int ordem) const
+    {
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ADIANTAMENTO_COMPRA_GADO "
+                                       "WHERE ID_ORDEM_COMPRA_GADO = :O"),
+                        {{QStringLiteral("O"), ordem}})
+            .toInt();
+    }
+
+    // An advance of order 101 written straight into the table, paid into the producer's
+    // registered account.
+    void AdiantamentoDireto(int id, const QVariant& titulo = {})
+    {
+        db.exec(QStringLiteral(R"(INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO,
+  ID_ORDEM_COMPRA_GADO, DATA_PAGAMENTO, VALOR, TIPO, FAVORECIDO, CNPJ_CPF_FAVORECIDO, TIPO_PESSOA_FAVORECIDO,
+  CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE, TIPO_CONTA, DEDUZ_ACERTO_FINAL,
+  SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPRESA_LOCAL, SEQUENCIAL_TITULO_PAGAR)
+VALUES (:ID, 101, TRUNC(SYSDATE) + 3, 800, 'COMPRA', 'JOÃO BATISTA FERREIRA', '123.456.789-09', 'F', 1, '1234',
+  '5', '56789', '0', 1, 1, 1, 1, :TITULO))"),
+                {{QStringLiteral("ID"), id}, {QStringLiteral("TITULO"), titulo}});
+    }
+};
+
+} // namespace
+
+TEST_F(OrdemCompraAdiantamento, AddsAnAdvanceGeneratesItsTitleAndPrintsTheReceipt)
+{
+    const QString recibo = Artefato(QStringLiteral("recibo_adiantamento.pdf"));
+    QFile::remove(recibo);
+    QString extenso;
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        // No advance yet: empty totals, no title or receipt.
+        EXPECT_TRUE(w.SpeedButton18->Enabled());
+        EXPECT_FALSE(w.SpeedButton7->Enabled());
+        EXPECT_FALSE(w.SpeedButton8->Enabled());
+        EXPECT_EQ(w.DBTextValorTotal->Caption(), QString());
+
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            auto campo = [&d](const char* c) { return d.MainTable->FieldByName(QString::fromUtf8(c)); };
+            EXPECT_EQ(campo("Data Pagamento")->AsDateTime().date(), QDate::currentDate());
+            EXPECT_EQ(campo("DEDUZ_ACERTO_FINAL")->AsInteger, 1);
+            EXPECT_TRUE(d.DBCheckBox1->Checked());
+            EXPECT_EQ(campo("Favorecido")->AsString(), QStringLiteral("João Batista Ferreira"));
+            EXPECT_EQ(campo("CNPJ_CPF_FAVORECIDO")->AsString(), QStringLiteral("123.456.789-09"));
+            EXPECT_EQ(campo("TIPO_CONTA")->AsInteger, 1);
+            EXPECT_EQ(campo("TIPO_PESSOA_FAVORECIDO")->AsString(), QStringLiteral("J"));
+            EXPECT_EQ(campo("CODIGO_EMPRESA_LOCAL")->AsInteger, 1);
+            EXPECT_FALSE(d.B_Imprimir->Enabled());
+            EXPECT_TRUE(d.DBEdit7->Enabled());
+            EXPECT_EQ(d.Label14->Caption(), QStringLiteral("CNPJ"));
+            Preenche(d, {{QStringLiteral("Valor"), 1500.50},
+                         {QStringLiteral("Tipo"), QStringLiteral("COMPRA")},
+                         {QStringLiteral("Banco"), 1},
+                         {QStringLiteral("Nome Banco"), QStringLiteral("Banco do Brasil S.A.")},
+                         {QStringLiteral("Agência"), QStringLiteral("4321")},
+                         {QStringLiteral("Conta Corrente"), QStringLiteral("99887")}});
+            EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("OrdemCompraAdiantamento.png"))));
+            dialogs.Answer(ui::mrYes, QStringLiteral("Deseja incluir no cadastro de contas correntes?"));
+            Grava(d, false);
+        });
+        w.SpeedButton18->Click();
+        ASSERT_EQ(Adiantamentos(101), 1);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT NOME || '/' || TIPO || '/' || ATIVA FROM "
+                                          "TARVO_FIN.CONTA_CORRENTE_ENTIDADE WHERE CONTA = '99887' AND ID_ENTIDADE = 1001"))
+                      .toString(),
+                  QStringLiteral("João Batista Ferreira/COMPRA/1"));
+        EXPECT_TRUE(w.SpeedButton7->Enabled());
+        EXPECT_TRUE(w.SpeedButton8->Enabled());
+        EXPECT_EQ(w.SpeedButton7->Hint(), QStringLiteral("Gera Título"));
+        EXPECT_EQ(w.DBTextValorTotal->Caption(), QStringLiteral("1.500,50"));
+        EXPECT_EQ(w.DBTextDeducaoAcerto->Caption(), QStringLiteral("1.500,50"));
+        EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("OrdemCompraDetalheAdiantamentos.png"))));
+
+        // The title: supplier, origin and value locked; saved there, it is linked here.
+        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& t) {
+            auto campo = [&t](const char* c) { return t.MainTable->FieldByName(QString::fromUtf8(c)); };
+            EXPECT_EQ(campo("ORIGEM")->AsString(), QStringLiteral("A"));
+            EXPECT_EQ(campo("NUMERO_TITULO")->AsString(), QStringLiteral("101"));
+            EXPECT_EQ(campo("CODIGO_FORNECEDOR")->AsInteger, 1001);
+            EXPECT_FALSE(t.DBEdit2->Enabled());
+            EXPECT_FALSE(t.B_Novo->Enabled());
+            EXPECT_TRUE(t.DBEdit7->ReadOnly());
+            EXPECT_TRUE(ui::SaveScreenshot(t, Artefato(QStringLiteral("TituloPagarDetalhe.png"))));
+            t.B_Grava->Click();
+        });
+        w.SpeedButton7->Click();
+        const QVariant titulo = db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM "
+                                                        "TARVO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 101"));
+        ASSERT_FALSE(titulo.isNull());
+        EXPECT_EQ(db.value(QStringLiteral("SELECT ORIGEM || ' ' || VALOR || ' ' || NUMERO_TITULO || ' ' || "
+                                          "CODIGO_FORNECEDOR || ' ' || COMPRA_GADO_APROVADA || ' ' || "
+                                          "TO_CHAR(DATA_VENCIMENTO, 'YYYY-MM-DD') FROM TARVO_FIN.TITULO_PAGAR "
+                                          "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                           {{QStringLiteral("T"), titulo}})
+                      .toString(),
+                  QStringLiteral("A 1500.5 101 1001 0 ") + QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_EQ(w.SpeedButton7->Hint(), QStringLiteral("Modifica Título"));
+
+        // The receipt, twice on the page with the amount in words.
+        extenso = w.Extenso.Texto(1500.50).toUpper();
+        modal.On<TF_Preview>([&](TF_Preview& p) {
+            p.ppViewer1->Report()->ExportPdf(recibo);
+            EXPECT_TRUE(ui::SaveScreenshot(p, Artefato(QStringLiteral("ReciboAdiantamento.png"))));
+            p.B_Sair->Click();
+        });
+        w.SpeedButton8->Click();
+    });
+    ASSERT_FALSE(extenso.isEmpty());
+    EXPECT_EQ(extenso, QStringLiteral("MIL E QUINHENTOS REAIS E CINQUENTA CENTAVOS"));
+    const QString texto = TextoPdf(recibo);
+    EXPECT_EQ(texto.count(QLatin1Char('(') + extenso + QLatin1Char(')')), 2) << texto.toStdString();
+    for (const char* esperado : {"1ª Via", "2ª Via", "Cópia", "adiantamento para compras futuras",
+                                 "João Batista Ferreira", "1.500,50"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+TEST_F(OrdemCompraAdiantamento, SaveChecksRefuseInOrderAndSaveNothing)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, "
+                           "DESCRICAO) VALUES (9001, 2, 7001, 'Adiantamentos da empresa 2')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) "
+                           "VALUES (7001, 'Adiantamento de outra empresa', 1, 1)"));
+    const QString fornecedorAntes =
+        db.value(QStringLiteral("SELECT CODIGO_AGENCIA || '/' || CONTA_CORRENTE_FORNECEDOR FROM TARVO_MAT.FORNECEDOR "
+                                "WHERE ID_ENTIDADE = 1001"))
+            .toString();
+    const QVariantMap contaValida{{QStringLiteral("Valor"), 100},
+                                  {QStringLiteral("Tipo"), QStringLiteral("COMPRA")},
+                                  {QStringLiteral("Banco"), 1},
+                                  {QStringLiteral("Agência"), QStringLiteral("1234")},
+                                  {QStringLiteral("Conta Corrente"), QStringLiteral("56789")}};
+    struct Caso
+    {
+        const char* nome;
+        const char* preparo; // SQL run before the dialog opens
+        QVariantMap valores;
+        bool atualizaFornecedor;
+        const char* mensagem;
+    };
+    auto com = [&contaValida](const QVariantMap& mais) {
+        QVariantMap v = contaValida;
+        for (auto it = mais.begin(); it != mais.end(); ++it)
+            v[it.key()] = it.value();
+        return v;
+    };
+    const Caso casos[] = {
+        {"a live settlement with advances", "INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, "
+         "CODIGO_EMPRESA, DATA, ENCERRADO, CANCELADO, VALOR_ADIANTAMENTO) VALUES (9101, 101, 1, SYSDATE, 0, 0, 50)",
+         com({{QStringLiteral("Agência"), QVariant()}}), true,
+         "ATENÇÃO: É necessário desfazer os acertos referentes à esta Ordem de Compra para incluir ou modificar "
+         "Adiantamento(s)! "},
+        {"ICMS with an empty agency, before the payee messages", "",
+         com({{QStringLiteral("Tipo"), QStringLiteral("ICMS COMPRA")}, {QStringLiteral("Agência"), QVariant()}}), false,
+         "Para ICMS de COMPRA, é necessário que os dados do Favorecido estejam preenchidos corretamente! "},
+        {"a cost head of another company", "UPDATE TARVO.CONFIG_TARVO SET PLANO_CONTAS_UNIFICADO = 1",
+         com({{QStringLiteral("CODIGO_EMPENHO"), 7001}}), false,
+         "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+         "configurá-la no cadastro de Plano de Contas! "},
+        {"an unknown bank", "", com({{QStringLiteral("Banco"), 999}}), false,
+         "ATENÇÃO: Banco Inexistente ou não informado! "},
+        {"no payee name", "", com({{QStringLiteral("Favorecido"), QStringLiteral("  ")}}), false,
+         "ATENÇÃO: Nome do Favorecido não informado! "},
+        {"no agency", "", com({{QStringLiteral("Agência"), QVariant()}}), false,
+         "ATENÇÃO: Agência do Favorecido não informada! "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.preparo)
+            db.exec(QString::fromUtf8(c.preparo));
+        dialogs.Clear();
+        Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+            modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+                Preenche(d, c.valores);
+                d.ChkBxIncluirContaCorrenteEntidade->SetChecked(c.atualizaFornecedor);
+                if (c.atualizaFornecedor)
+                    // The supplier's own checks pass; the advance is refused afterwards.
+                    d.MainTable->FieldByName(QStringLiteral("Agência"))->Value = QStringLiteral("7777");
+                Grava(d, true);
+            });
+            w.SpeedButton18->Click();
+        });
+        ASSERT_FALSE(dialogs.Records().isEmpty());
+        EXPECT_EQ(dialogs.Records().first().text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(Adiantamentos(101), 0);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_AGENCIA || '/' || CONTA_CORRENTE_FORNECEDOR FROM "
+                                          "TARVO_MAT.FORNECEDOR WHERE ID_ENTIDADE = 1001"))
+                      .toString(),
+                  fornecedorAntes);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 9101"));
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET PLANO_CONTAS_UNIFICADO = 0"));
+    }
+}
+
+TEST_F(OrdemCompraAdiantamento, KnownAccountAsksNothingAndNoSavesTheAdvanceOnly)
+{
+    const QString contas = QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE");
+    const int antes = db.value(contas).toInt();
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        // The producer's registered account: no question.
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            Preenche(d, {{QStringLiteral("Valor"), 300},
+                         {QStringLiteral("Tipo"), QStringLiteral("FRETE")},
+                         {QStringLiteral("Banco"), 1},
+                         {QStringLiteral("Agência"), QStringLiteral("1234")},
+                         {QStringLiteral("Conta Corrente"), QStringLiteral("56789")}});
+            Grava(d, false);
+        });
+        w.SpeedButton18->Click();
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+
+        // A new account answered No: the advance is saved, the register left alone; changing
+        // the account type is kept.
+        ASSERT_TRUE(w.Q_Adiantamento->Locate(QStringLiteral("Tipo"), QStringLiteral("FRETE")));
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            EXPECT_TRUE(d.B_Imprimir->Enabled());
+            EXPECT_FALSE(d.DBEdit7->Enabled());
+            Preenche(d, {{QStringLiteral("Conta Corrente"), QStringLiteral("11111")},
+                         {QStringLiteral("TIPO_CONTA"), 2}});
+            dialogs.Answer(ui::mrNo, QStringLiteral("Deseja incluir no cadastro de contas correntes?"));
+            Grava(d, false);
+        });
+        w.SpeedButton19->Click();
+    });
+    EXPECT_EQ(db.value(QStringLiteral("SELECT CONTA_CORRENTE || '/' || TIPO_CONTA FROM "
+                                      "TARVO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 101"))
+                  .toString(),
+              QStringLiteral("11111/2"));
+    EXPECT_EQ(db.value(contas).toInt(), antes);
+}
+
+TEST_F(OrdemCompraAdiantamento, AdvanceOfASettledTitleIsNotDeleted)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, VALOR, "
+                           "DATA_BAIXA, SEQUENCIAL_ESPECIE_TITULO) VALUES (7001, 1, 800, DATE '2026-03-10', 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, VALOR, "
+                           "SEQUENCIAL_ESPECIE_TITULO) VALUES (7002, 1, 800, 1)"));
+    AdiantamentoDireto(9001, 7001);
+    AdiantamentoDireto(9002, 7002);
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.Q_Adiantamento->Locate(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), 9001));
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+        EXPECT_THROW(w.SpeedButton20->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Este adiantamento não pode ser excluído, pois está vinculado a um Título a Pagar "
+                                 "Baixado(Liquidado).\rTitulo a Pagar Chave: 7001\rData da Baixa: 10/03/2026"));
+        EXPECT_EQ(dialogs.Records().last().caption, QStringLiteral("Atenção"));
+        ASSERT_TRUE(w.Q_Adiantamento->Locate(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), 9002));
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+        w.SpeedButton20->Click();
+    });
+    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(ID_ADIANTAMENTO_COMPRA_GADO, ',') WITHIN GROUP (ORDER BY 1) "
+                                      "FROM TARVO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 101"))
+                  .toString(),
+              QStringLiteral("9001"));
+    // The open title stays in accounts payable.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7002"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(OrdemCompraAdiantamento, TitleWindowLeftUnsavedLinksNothingASavedOneIsLinkedEvenWhenChecksNowRefuse)
+{
+    AdiantamentoDireto(9001);
+    const int titulos = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt();
+    const QString chave = QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ADIANTAMENTO_COMPRA_GADO "
+                                         "WHERE ID_ADIANTAMENTO_COMPRA_GADO = 9001");
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& t) {
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            t.B_Sair->Click();
+        });
+        w.SpeedButton7->Click();
+        EXPECT_TRUE(db.value(chave).isNull());
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt(), titulos);
+        EXPECT_EQ(w.SpeedButton7->Hint(), QStringLiteral("Gera Título"));
+
+        // A settlement deducting advances arrives meanwhile: the saved title is linked anyway,
+        // without asking anything of the advance again.
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA, "
+                               "ENCERRADO, CANCELADO, VALOR_ADIANTAMENTO) VALUES (9101, 101, 1, SYSDATE, 0, 0, 50)"));
+        dialogs.Clear();
+        modal.On<TF_Titulo_Pagar_Detalhe>([this](TF_Titulo_Pagar_Detalhe& t) {
+            // A supplier advance already waits for this title.
+            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, "
+                                   "SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, VALOR) VALUES (55, :T, 1001, 800)"),
+                    {{QStringLiteral("T"), t.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value()}});
+            t.B_Grava->Click();
+        });
+        w.SpeedButton7->Click();
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.SpeedButton7->Hint(), QStringLiteral("Modifica Título"));
+    });
+    const QVariant titulo = db.value(chave);
+    ASSERT_FALSE(titulo.isNull());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ID_ADIANTAMENTO_FORNECEDOR FROM TARVO_FIN.TITULO_PAGAR "
+                                      "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                       {{QStringLiteral("T"), titulo}})
+                  .toInt(),
+              55);
+}
+
+TEST_F(OrdemCompraAdiantamento, ReceivedOrderKeepsTitleAndReceiptOnlyAndTheSlipPrints)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = 'RE' WHERE ID_ORDEM_COMPRA_GADO = 101"));
+    AdiantamentoDireto(9001);
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        for (ui::SpeedButton* b : {w.SpeedButton18, w.SpeedButton19, w.SpeedButton20})
+            EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+        EXPECT_FALSE(w.Adiciona2->Enabled());
+        EXPECT_TRUE(w.SpeedButton7->Enabled());
+        EXPECT_TRUE(w.SpeedButton8->Enabled());
+        EXPECT_EQ(w.DBTextValorTotal->Caption(), QStringLiteral("800,00"));
+    });
+
+    // The slip of an existing advance, from the dialog.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = 'PE' WHERE ID_ORDEM_COMPRA_GADO = 101"));
+    const QString ficha = Artefato(QStringLiteral("ficha_adiantamento.pdf"));
+    QFile::remove(ficha);
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            modal.On<TF_Preview>([&](TF_Preview& p) {
+                p.ppViewer1->Report()->ExportPdf(ficha);
+                p.B_Sair->Click();
+            });
+            d.B_Imprimir->Click();
+            EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
+            d.B_Sair->Click();
+        });
+        w.SpeedButton19->Click();
+    });
+    const QString texto = TextoPdf(ficha);
+    for (const char* esperado : {"Adiantamento Ordem Compra Matéria-Prima", "Adiantamento da Ordem de Compra:", "101",
+                                 "Data Pagamentoto:", "Espécie Título:", "Duplicata", "JOÃO BATISTA FERREIRA",
+                                 "1 - Banco do Brasil S.A.", "Conta Corrente", "800,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
