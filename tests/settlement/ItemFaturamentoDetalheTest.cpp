@@ -18,6 +18,7 @@
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -150,9 +151,11 @@ TEST_F(ItemFaturamentoDetalhe, StartUpShowsWhatEachSettlementAllows)
             EXPECT_EQ(w.PageControl1->ActivePage(), w.TabSheetPagamento);
             EXPECT_TRUE(w.LotesAoMostrar);
             EXPECT_EQ(w.Faturamento().conta_lotes, 1);
-            if (c.ordem == 403 && !c.pessoaJuridica && c.financeiro && !c.tfsaVisivel && !c.caixa) {
+            if (c.ordem == 403 && c.financeiro && !c.tfsaVisivel && !c.caixa) {
                 w.resize(1040, 790);
-                EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalhe.png")));
+                EXPECT_TRUE(ui::SaveScreenshot(w, c.pessoaJuridica
+                                                      ? QStringLiteral("ItemFaturamentoDetalhePJ.png")
+                                                      : QStringLiteral("ItemFaturamentoDetalhe.png")));
             }
         });
         db.exec(
@@ -231,6 +234,18 @@ TEST_F(ItemFaturamentoDetalhe, WithTwoPropertiesNothingIsPresetAndTheChosenOneIs
         EXPECT_EQ(w.DBEdit1->Text(), QStringLiteral("1001"));
 
         ModalDriver pesquisa;
+        // The producers searched are those of the order's producer invoices.
+        QStringList produtores;
+        pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                produtores << d.Query->FieldByName(QStringLiteral("Entidade"))->AsString();
+            d.B_Cancela->Click();
+        });
+        w.DBEdit1->SetFocus();
+        QTest::keyClick(w.DBEdit1, Qt::Key_F3);
+        EXPECT_EQ(produtores, QStringList{QStringLiteral("1001")});
+        EXPECT_EQ(w.DBEdit1->Text(), QStringLiteral("1001"));
+
         QStringList oferecidas, filtradas;
         pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
             for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
@@ -268,6 +283,10 @@ TEST_F(ItemFaturamentoDetalhe, WithTwoPropertiesNothingIsPresetAndTheChosenOneIs
 TEST_F(ItemFaturamentoDetalhe, GuardsOfThePages)
 {
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        // Typing in the ICMS demonstrative is the settlement's "D" mode.
+        w.DBEditCidadeICMS->SetFocus();
+        EXPECT_EQ(w.Faturamento().situacao_acerto, QStringLiteral("D"));
+
         // After the shortcut panel the list is read again under an untouched row, and kept under a typed one.
         db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET CIDADE_ICMS = 'DOURADOS' WHERE ID_ACERTO = 403"));
         db::Field* cidade = w.Acerto().FieldByName(QStringLiteral("CIDADE_ICMS"));
