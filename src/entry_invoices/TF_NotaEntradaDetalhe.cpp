@@ -24,6 +24,28 @@
 
 using namespace nota_entrada_detalhe;
 
+namespace {
+
+// Runs trabalho inside the running transaction, or in one of its own that is committed when it
+// succeeds and rolled back when it fails.
+template <class F> void UnidadeDeTrabalho(db::Database& banco, F&& trabalho)
+{
+    const bool iniciou = !banco.InTransaction();
+    if (iniciou)
+        banco.StartTransaction();
+    try {
+        trabalho();
+        if (iniciou)
+            banco.Commit();
+    } catch (...) {
+        if (iniciou && banco.InTransaction())
+            banco.Rollback();
+        throw;
+    }
+}
+
+} // namespace
+
 // --- shared helpers --------------------------------------------------------------------------
 
 namespace nota_entrada_detalhe {
@@ -65,16 +87,6 @@ void Atribui(db::Field* campo, const QVariant& valor)
         campo->Clear();
     else
         campo->Value = valor;
-}
-
-void TeclaPesquisa(ui::DBEdit* campo, ui::SpeedButton* botao, bool soHabilitado)
-{
-    campo->OnKeyDown = [botao, soHabilitado](int& key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F3 || (soHabilitado && !botao->Enabled()))
-            return;
-        key = 0;
-        botao->Click();
-    };
 }
 
 void CorEdicao(QWidget* campo, bool editavel)
@@ -366,24 +378,21 @@ void TF_NotaEntradaDetalhe::RestauraInclusao(const QVector<QVariant>& valores)
     }
 }
 
+void TF_NotaEntradaDetalhe::PostaCabecalho()
+{
+    MainTable->Post();
+    MainTable->ApplyUpdates();
+    if (OnCommit)
+        OnCommit(false);
+}
+
 void TF_NotaEntradaDetalhe::GravaCabecalho()
 {
     if (!Editando())
         return;
-    db::Database& banco = Conexao();
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
     try {
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        if (OnCommit)
-            OnCommit(false);
-        if (iniciou)
-            banco.Commit();
+        UnidadeDeTrabalho(Conexao(), [this] { PostaCabecalho(); });
     } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
         try {
             Altera();
         } catch (...) {
@@ -407,19 +416,7 @@ void TF_NotaEntradaDetalhe::GerarTributacao(int NotaAutomatica)
                                      ":NOTA_ENTRADA, :CODIGO_EMPRESA); END;");
     bloco.ParamByName(QStringLiteral("NOTA_ENTRADA"))->Value = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
     bloco.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = Campo("CODIGO_EMPRESA")->Value();
-    db::Database& banco = Conexao();
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
-        bloco.ExecSQL();
-        if (iniciou)
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    UnidadeDeTrabalho(Conexao(), [&bloco] { bloco.ExecSQL(); });
 }
 
 void TF_NotaEntradaDetalhe::GeraTributacaoINAC()
@@ -434,31 +431,23 @@ void TF_NotaEntradaDetalhe::B_GravaClick()
     else
         DBEditFornecedor->SetFocus();
 
-    db::Database& banco = Conexao();
-    const bool iniciou = !banco.InTransaction();
-    const bool novo = MainTable->State() == db::DataSetState::Insert;
+    // A new header written and then rolled back must become a new one again.
+    const bool novo = MainTable->State() == db::DataSetState::Insert && !Conexao().InTransaction();
     bool cabecalhoGravado = false;
     QVector<QVariant> valores;
-    if (iniciou)
-        banco.StartTransaction();
     try {
-        MainTable->Post();
-        valores = ValoresCabecalho();
-        MainTable->ApplyUpdates();
-        // The header is in the transaction now: the second post below updates it.
-        MainTable->CommitUpdates();
-        cabecalhoGravado = true;
-        GerarTributacao(TabSheet5->TabVisible() ? 1 : 0);
-        MainTable->Edit();
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        if (OnCommit)
-            OnCommit(false);
-        if (iniciou)
-            banco.Commit();
+        UnidadeDeTrabalho(Conexao(), [&] {
+            MainTable->Post();
+            valores = ValoresCabecalho();
+            MainTable->ApplyUpdates();
+            // The header is in the transaction now: the second post below updates it.
+            MainTable->CommitUpdates();
+            cabecalhoGravado = true;
+            GerarTributacao(TabSheet5->TabVisible() ? 1 : 0);
+            MainTable->Edit();
+            PostaCabecalho();
+        });
     } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
         try {
             if (novo && cabecalhoGravado)
                 RestauraInclusao(valores);

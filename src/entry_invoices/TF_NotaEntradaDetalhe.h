@@ -246,6 +246,8 @@ private:
     void EditaCabecalho();
     // The header row again as a new, unsaved one with the values it had (a failed save of a new
     // invoice must not leave it looking stored).
+    // Posts and writes the header and runs the commit hook, inside the caller's transaction.
+    void PostaCabecalho();
     void RestauraInclusao(const QVector<QVariant>& valores);
     QVector<QVariant> ValoresCabecalho() const;
     void GuardaValoresIniciais();

@@ -3,14 +3,11 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 namespace db {
 class Field;
 }
-
-namespace ui {
-class DBEdit;
-class SpeedButton;
-} // namespace ui
 
 namespace nota_entrada_detalhe {
 
@@ -23,9 +20,6 @@ bool VazioOuZero(const QVariant& v);
 [[noreturn]] void Recusa(const QString& texto, bool aviso = false);
 // Writes a header field only when its value changes, so looking at an invoice does not modify it.
 void Atribui(db::Field* campo, const QVariant& valor);
-// F3 in a coded field runs its search, as the button beside it does (soHabilitado: only while
-// the button is enabled).
-void TeclaPesquisa(ui::DBEdit* campo, ui::SpeedButton* botao, bool soHabilitado);
 // The look of an edit field switched on or off by a rule: the window colour or the menu colour.
 void CorEdicao(QWidget* campo, bool editavel);
 

@@ -8,6 +8,7 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
 #include "framework/RotinasBanco.h"
+#include "framework/RotinasControles.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/VerificacoesCadastro.h"
 #include "platform/Errors.h"

@@ -212,3 +212,13 @@ void OrganizaToolBar(ui::ToolBar* toolBar)
         x += w->width();
     }
 }
+
+void TeclaPesquisa(ui::ControlBase* campo, ui::SpeedButton* botao, bool soHabilitado)
+{
+    campo->OnKeyDown = [botao, soHabilitado](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_F3 || (soHabilitado && !botao->Enabled()))
+            return;
+        key = 0;
+        botao->Click();
+    };
+}

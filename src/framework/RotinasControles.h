@@ -4,8 +4,10 @@
 class QWidget;
 
 namespace ui {
+class ControlBase;
+class SpeedButton;
 class ToolBar;
-}
+} // namespace ui
 
 // Every control inside the container, nested ones first: edit fields become read-only (not
 // disabled), other edits, buttons, choices and grids are disabled (or the reverse).
@@ -18,3 +20,6 @@ void AjustaControleEdicao(QWidget* control, int editavel);
 void AjustaControleEdicaoBool(QWidget* control, bool editavel);
 // Places the visible controls side by side from the left, in the order of their tags 0..n-1.
 void OrganizaToolBar(ui::ToolBar* toolBar);
+// F3 in a coded field runs its search, as the button beside it does (soHabilitado: only while
+// the button is enabled).
+void TeclaPesquisa(ui::ControlBase* campo, ui::SpeedButton* botao, bool soHabilitado);

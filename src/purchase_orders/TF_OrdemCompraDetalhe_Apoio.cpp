@@ -1,5 +1,6 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
+#include "framework/RotinasControles.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
@@ -210,12 +211,7 @@ void gravaEscolha(ui::DBEdit* campo, db::Field* destino, const QVariant& valor)
 
 void f3Pesquisa(ui::DBEdit* campo, ui::SpeedButton* botao, bool soHabilitado)
 {
-    campo->OnKeyDown = [botao, soHabilitado](int& key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F3 || (soHabilitado && !botao->Enabled()))
-            return;
-        key = 0;
-        botao->Click();
-    };
+    TeclaPesquisa(campo, botao, soHabilitado);
 }
 
 } // namespace ordem_compra_detalhe
