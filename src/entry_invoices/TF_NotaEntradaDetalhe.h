@@ -5,7 +5,7 @@
 // concern: building (_Montagem), header lookups and numbering (_Cabecalho), totals (_Totais), and
 // here showing, the read-only mode, saving and closing. The item, tax, maturity and settlement
 // pages fill the places their tab sheets, queries and menus hold.
-#include "framework/TF_DetailGrid5.h"
+#include "entry_invoices/TCF_NotaEntradaDetalhe.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,7 +38,7 @@ class TabSheet;
 
 class TF_NotaEntrada;
 
-class TF_NotaEntradaDetalhe : public TF_DetailGrid5
+class TF_NotaEntradaDetalhe : public TCF_NotaEntradaDetalhe
 {
     Q_OBJECT
 public:
@@ -177,6 +177,17 @@ public:
     db::Query* Q_Consulta_Acerto;
     db::Query* Q_Parametros;
     db::Query* Q_TributacaoUruguai;
+    // Work queries of the item, tax, maturity and settlement pages; their statements and update
+    // objects come with those pages.
+    db::Query* Q_Empresa;
+    db::Query* Q_Entidade;
+    db::Query* Q_Tipo_Entidade;
+    db::Query* Q_Adiantamento;
+    db::Query* Q_UF_PropriedadeRural;
+    db::Query* Q_Pecuarista;
+    db::Query* Q_Item;
+    db::Query* Q_NotaFiscalProdutorEspecie;
+    db::Query* Q_CST_ICMS;
 
     // Binds the header controls to the list's data source.
     void Vincula(db::DataSource* fonte);

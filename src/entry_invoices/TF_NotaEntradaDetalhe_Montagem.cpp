@@ -10,6 +10,7 @@
 #include "platform/ui/Menus.h"
 
 #include <algorithm>
+#include <utility>
 
 QPointer<TF_NotaEntradaDetalhe> F_NotaEntradaDetalhe;
 
@@ -82,11 +83,10 @@ ui::PopupMenu* menuDaGrade(ui::Form* janela, ui::DbGrid* g, const char* nome)
 
 } // namespace
 
-TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
+TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TCF_NotaEntradaDetalhe(owner)
 {
     setObjectName(QStringLiteral("F_NotaEntradaDetalhe"));
     SetCaption(QStringLiteral("Detalhes da Nota Fiscal de Entrada"));
-    resize(920, 660);
     MontaConsultas();
     MontaTopo();
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
@@ -186,6 +186,14 @@ void TF_NotaEntradaDetalhe::MontaConsultas()
     Q_TributacaoUruguai = consulta("Q_TributacaoUruguai", R"(BEGIN
   tarvo_mat.pkg_tributacao_entrada.gera_tributacao_uruguai(:p_sequencial_nota_entrada);
 END;)");
+    for (auto [consulta_, nome] : {std::pair{&Q_Empresa, "Q_Empresa"}, std::pair{&Q_Entidade, "Q_Entidade"},
+                                   std::pair{&Q_Tipo_Entidade, "Q_Tipo_Entidade"},
+                                   std::pair{&Q_Adiantamento, "Q_Adiantamento"},
+                                   std::pair{&Q_UF_PropriedadeRural, "Q_UF_PropriedadeRural"},
+                                   std::pair{&Q_Pecuarista, "Q_Pecuarista"}, std::pair{&Q_Item, "Q_Item"},
+                                   std::pair{&Q_NotaFiscalProdutorEspecie, "Q_NotaFiscalProdutorEspecie"},
+                                   std::pair{&Q_CST_ICMS, "Q_CST_ICMS"}})
+        *consulta_ = consulta(nome, "");
 }
 
 void TF_NotaEntradaDetalhe::MontaTopo()

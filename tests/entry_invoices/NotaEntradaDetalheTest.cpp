@@ -224,6 +224,43 @@ TEST_F(NotaEntradaDetalhe, SpeciesOrSeriesChangedTakesTheNextNumberAndBackRestor
     });
 }
 
+TEST_F(NotaEntradaDetalhe, LegalPersonBoxSwitchesBetweenTheCompanysNumberAndATypedOne)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET ACERTO_PESSOA_JURIDICA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 10"));
+    Abre(kServico, 10, [&](TF_NotaEntradaDetalhe& d) {
+        EXPECT_TRUE(d.DBEditNotaEntrada->isEnabled()) << "a legal person's invoice keeps its own number";
+        auto numeracao = [&] {
+            return QStringList{Campo(d, "NOTA_ENTRADA")->AsString(), Campo(d, "ESPECIE")->AsString(),
+                               Campo(d, "SERIE")->AsString()}
+                .join(QLatin1Char('|'));
+        };
+        d.DBCheckBox5->click(); // unticked: the company numbers it (after 101 and the cancelled 102)
+        EXPECT_EQ(Campo(d, "ACERTO_PESSOA_JURIDICA")->AsInteger(), 0);
+        EXPECT_EQ(numeracao(), QStringLiteral("103|NFS|U"));
+        EXPECT_FALSE(d.DBEditNotaEntrada->isEnabled());
+        EXPECT_FALSE(d.DBEditSerie->isEnabled());
+        d.DBCheckBox5->click(); // ticked: typed by the user
+        EXPECT_EQ(numeracao(), QStringLiteral("||"));
+        EXPECT_TRUE(d.DBEditNotaEntrada->isEnabled());
+        EXPECT_TRUE(d.DBEditEspecie->isEnabled());
+    });
+}
+
+TEST_F(NotaEntradaDetalhe, EnterInTheRemarksMovesOnInsteadOfBreakingTheLine)
+{
+    Abre(kServico, 10, [&](TF_NotaEntradaDetalhe& d) {
+        for (ui::DBMemo* memo : {d.DBMemoObservacoes, d.DBMemoObservacoesAdicionais}) {
+            SCOPED_TRACE(memo->objectName().toStdString());
+            memo->SetFocus();
+            QChar tecla(13);
+            d.FormKeyPress(tecla);
+            EXPECT_TRUE(tecla.isNull()) << "the key is taken";
+            EXPECT_NE(d.ActiveControl(), memo);
+        }
+    });
+}
+
 TEST_F(NotaEntradaDetalhe, ClosedSettlementsPrintedCancelledAndDeniedInvoicesOpenReadOnly)
 {
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, SEQUENCIAL_NOTA_ENTRADA, "
