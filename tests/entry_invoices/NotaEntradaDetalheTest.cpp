@@ -8,6 +8,7 @@
 #include "database/ReferenceDatabase.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -392,6 +393,79 @@ TEST_F(NotaEntradaDetalhe, HeaderLookupsRefuseWithTheirMessageAndKeepTheFocus)
     }
 }
 
+TEST_F(NotaEntradaDetalhe, F3SearchesOfferTheirRowsAndWriteTheChoice)
+{
+    const char* const dados[] = {
+        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2002, 1002, "
+        "'Sítio de outro')",
+        "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO) VALUES (2003, 1001, "
+        "'Retiro Novo')",
+        "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, SITUACAO, "
+        "ID_ENTIDADE_PROPRIETARIO) VALUES (401, 1, 'AP', 1001)",
+        "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, SITUACAO, "
+        "ID_ENTIDADE_PROPRIETARIO) VALUES (402, 1, 'CA', 1001)",
+        "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, SITUACAO, "
+        "ID_ENTIDADE_PROPRIETARIO) VALUES (403, 1, 'AP', 1002)",
+    };
+    for (const char* sql : dados)
+        db.exec(QString::fromUtf8(sql));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_PROPRIEDADE_RURAL = NULL, ID_ORDEM_COMPRA_GADO = NULL "
+                           "WHERE SEQUENCIAL_NOTA_ENTRADA = 10"));
+    const struct
+    {
+        const char* caso;
+        const char* edit;
+        const char* coluna; // the column the rows are read by
+        QStringList oferecidos;
+        QVariant escolhido;
+        const char* campos; // fields written by the choice and the check after it
+        const char* esperado;
+    } casos[] = {
+        {"supplier", "DBEditFornecedor", "Código", {"1001", "1002"}, 1001, "CODIGO_FORNECEDOR|RAZAO_SOCIAL_FORNECEDOR",
+         "1001|Transportes Pantanal Ltda"},
+        {"the supplier's properties", "DBEditPropriedade", "Propriedade Rural", {"2001", "2003"}, 2003,
+         "ID_PROPRIEDADE_RURAL|Propriedade Rural", "2003|Retiro Novo"},
+        {"the supplier's orders not cancelled", "DBEditOrdemCompra", "Ordem Compra", {"401"}, 401,
+         "ID_ORDEM_COMPRA_GADO|NOME_PECUARISTA_ORDEM_COMPRA", "401|Transportes Pantanal Ltda"},
+        {"carrier", "DBEditTransportadora", "Código", {"1", "2"}, 1,
+         "SEQUENCIAL_TRANSPORTADORA|RAZAO_SOCIAL_TRANSPORTADORA", "1|Transportes Pantanal Ltda"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Abre(kServico, 10, [&](TF_NotaEntradaDetalhe& d) {
+            auto* edit = d.findChild<ui::DBEdit*>(QString::fromLatin1(c.edit));
+            ASSERT_TRUE(edit);
+            QStringList oferecidos;
+            ModalDriver pesquisa;
+            pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                const QString coluna = QString::fromUtf8(c.coluna);
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    oferecidos << p.Query->FieldByName(coluna)->AsString();
+                ASSERT_TRUE(p.Query->Locate(coluna, c.escolhido));
+                p.B_OK->Click();
+            });
+            int f3 = Qt::Key_F3;
+            edit->OnKeyDown(f3, Qt::NoModifier);
+            EXPECT_EQ(f3, 0);
+            oferecidos.sort();
+            EXPECT_EQ(oferecidos, c.oferecidos);
+            QStringList valores;
+            for (const QString& nome : QString::fromUtf8(c.campos).split(QLatin1Char('|')))
+                valores << d.MainTable->FieldByName(nome)->AsString();
+            EXPECT_EQ(valores.join(QLatin1Char('|')), QString::fromUtf8(c.esperado));
+        });
+    }
+    // The currency of a stored invoice stays: F3 does nothing while its button is off.
+    Abre(kServico, 10, [&](TF_NotaEntradaDetalhe& d) {
+        EXPECT_FALSE(d.b_moeda->Enabled());
+        int f3 = Qt::Key_F3;
+        d.DBEditMoeda->OnKeyDown(f3, Qt::NoModifier);
+        EXPECT_EQ(f3, int(Qt::Key_F3));
+    });
+    if (F_PesquisaGlobal5)
+        F_PesquisaGlobal5->Free();
+}
+
 TEST_F(NotaEntradaDetalhe, NumberAlreadyRegisteredForTheSupplierIsRefusedOnANewInvoice)
 {
     TF_NotaEntrada& w = *F_NotaEntrada;
@@ -488,6 +562,39 @@ TEST_F(NotaEntradaDetalhe, ServiceInvoiceIsSavedWithItsGeneratedTaxLines)
                   .toString(),
               QStringLiteral("1|350|1"));
     EXPECT_FALSE(db::Database::Get(QStringLiteral("Data_Base")).InTransaction());
+}
+
+TEST_F(NotaEntradaDetalhe, NewSavesTheInvoiceAndStartsAnother)
+{
+    TF_NotaEntrada& w = *F_NotaEntrada;
+    ModalDriver modal;
+    double primeira = 0;
+    double segunda = 0;
+    modal.On<TF_NotaEntradaDetalhe>([&](TF_NotaEntradaDetalhe& d) {
+        primeira = Campo(d, "SEQUENCIAL_NOTA_ENTRADA")->AsFloat();
+        Campo(d, "NOTA_ENTRADA")->AsInteger = 801;
+        d.DBEditFornecedor->SetFocus();
+        Campo(d, "CODIGO_FORNECEDOR")->AsInteger = 1001;
+        d.DBDateEntrada->SetEnabled(false);
+        d.B_Novo->Click();
+        segunda = Campo(d, "SEQUENCIAL_NOTA_ENTRADA")->AsFloat();
+        EXPECT_EQ(d.MainTable->State(), db::DataSetState::Insert);
+        EXPECT_TRUE(d.DBDateEmissao->isEnabled());
+        EXPECT_TRUE(d.DBDateEntrada->isEnabled());
+        EXPECT_TRUE(d.DBEditCategoria->isEnabled()) << "shown again as a new invoice";
+        d.B_Sair->Click();
+    });
+    w.B_Novo->Click();
+    EXPECT_NE(segunda, primeira);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                       {{QStringLiteral("S"), primeira}})
+                  .toInt(),
+              801);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                       {{QStringLiteral("S"), segunda}})
+                  .toInt(),
+              0)
+        << "the second one was left unsaved";
 }
 
 TEST_F(NotaEntradaDetalhe, FailedSaveLeavesNothingAndTheNewInvoiceCanBeSavedAgain)
