@@ -102,6 +102,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* owner) : TF_EntryGrid2(owner)
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar"));
     SetCaption(QStringLiteral("Título a Pagar"));
+    resize(960, 480);
 
     Q_Empresa = new db::Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));

@@ -130,15 +130,15 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     DBDateEdit1 = data("DBDateEdit1", "DATA_EMISSAO", 8, 24);
     rotulo(TabSheet1, QStringLiteral("Vencimento Original"), 124, 8);
     DBDateEdit2 = data("DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", 124, 24);
-    rotulo(TabSheet1, QStringLiteral("Vencimento"), 240, 8);
-    DBDateEdit3 = data("DBDateEdit3", "DATA_VENCIMENTO", 240, 24);
-    rotulo(TabSheet1, QStringLiteral("Valor"), 344, 8);
+    rotulo(TabSheet1, QStringLiteral("Vencimento"), 254, 8);
+    DBDateEdit3 = data("DBDateEdit3", "DATA_VENCIMENTO", 254, 24);
+    rotulo(TabSheet1, QStringLiteral("Valor"), 362, 8);
     DBEdit7 = controle(new ui::DBEdit(TabSheet1, QStringLiteral("DBEdit7"), DS_TituloPagar, QStringLiteral("VALOR")),
-                       344, 24, 120);
-    rotulo(TabSheet1, QStringLiteral("Nº Título Banco"), 476, 8);
+                       362, 24, 110);
+    rotulo(TabSheet1, QStringLiteral("Nº Título Banco"), 480, 8);
     DBEdit9 = controle(
         new ui::DBEdit(TabSheet1, QStringLiteral("DBEdit9"), DS_TituloPagar, QStringLiteral("NUMERO_TITULO_BANCO")),
-        476, 24, 130);
+        480, 24, 128);
     rotulo(TabSheet1, QStringLiteral("Empenho"), 8, 52);
     DBEditEmpenho = controle(
         new ui::DBEdit(TabSheet1, QStringLiteral("DBEditEmpenho"), DS_TituloPagar, QStringLiteral("CODIGO_EMPENHO")), 8,

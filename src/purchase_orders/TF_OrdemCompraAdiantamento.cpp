@@ -159,7 +159,7 @@ TF_OrdemCompraAdiantamento::TF_OrdemCompraAdiantamento(QWidget* owner) : TCF_Ord
     DBEdit9 = edit(GroupBox1, "DBEdit9", QStringLiteral("DIGITO_CONTA_CORRENTE"), 250, 120, 36);
     DBRadioGroup1 = posiciona(new ui::DBRadioGroup(GroupBox1, QStringLiteral("DBRadioGroup1"), kTipo, DS_Adiantamento,
                                                    QStringLiteral("TIPO_CONTA")),
-                              300, 84, 226, 62);
+                              300, 78, 226, 72);
     DBRadioGroup1->SetItems({QStringLiteral("Conta Corrente"), QStringLiteral("Conta Poupança")});
     DBRadioGroup1->SetValues({QStringLiteral("1"), QStringLiteral("2")});
     DBRadioGroup1->SetColumns(1);

@@ -155,8 +155,8 @@ void TF_OrdemCompraDetalhe::MontaPaginaAdiantamento()
     SpeedButton18 = botao("SpeedButton18", "Incluir", "Inclui Adiantamento na Ordem de Compra");
     SpeedButton19 = botao("SpeedButton19", "Alterar", "Altera Adiantamento da Ordem de Compra");
     SpeedButton20 = botao("SpeedButton20", "Excluir", "Exclui Adiantamento da Ordem de Compra");
-    SpeedButton7 = botao("SpeedButton7", "Título", "Gera Título");
-    SpeedButton8 = botao("SpeedButton8", "Recibo", "Imprimir Recibo");
+    SpeedButton7 = botao("SpeedButton7", "Gerar Título", "Gera Título");
+    SpeedButton8 = botao("SpeedButton8", "Imprimir Recibo", "Imprimir Recibo");
     SpeedButton18->OnClick = [this] { SpeedButton18Click(SpeedButton18); };
     SpeedButton19->OnClick = [this] { SpeedButton18Click(SpeedButton19); };
     SpeedButton20->OnClick = [this] { SpeedButton18Click(SpeedButton20); };

@@ -442,3 +442,105 @@ TEST_F(OrdemCompraAdiantamento, ReceivedOrderKeepsTitleAndReceiptOnlyAndTheSlipP
                                  "1 - Banco do Brasil S.A.", "Conta Corrente", "800,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
+
+TEST_F(OrdemCompraAdiantamento, DialogProposesPayeeAndIcmsRefusesBankZeroAndPicksTheSupplierAccount)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET VALOR_ICMS = 1234.56 WHERE ID_ORDEM_COMPRA_GADO = 101"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET EMPENHO_ADIANTAMENTO_ICMS = 101 WHERE CODIGO_EMPRESA = 1"));
+    QStringList oferecidas;
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            auto campo = [&d](const char* c) { return d.MainTable->FieldByName(QString::fromUtf8(c)); };
+            auto saiDoTipo = [&](const char* tipo) {
+                for (const char* c : {"Favorecido", "Banco", "Agência", "Conta Corrente"})
+                    campo(c)->Clear();
+                campo("Tipo")->Value = QString::fromUtf8(tipo);
+                d.DBComboBox1Exit();
+            };
+            // The producer's account registered for the kind, or none at all.
+            saiDoTipo("COMPRA");
+            EXPECT_EQ(campo("Favorecido")->AsString() + u'/' + campo("Banco")->AsString() + u'/' +
+                          campo("Agência")->AsString() + u'/' + campo("Conta Corrente")->AsString(),
+                      QStringLiteral("João Batista Ferreira/1/1234/56789"));
+            saiDoTipo("TAXA");
+            EXPECT_TRUE(campo("Favorecido")->IsNull());
+            EXPECT_TRUE(campo("Banco")->IsNull());
+
+            // ICMS: the value still to advance and the company's cost head, only into an
+            // empty value.
+            saiDoTipo("ICMS COMPRA");
+            EXPECT_EQ(campo("Valor")->AsFloat, 1234.56);
+            EXPECT_EQ(campo("CODIGO_EMPENHO")->AsInteger, 101);
+            EXPECT_EQ(campo("DESCRICAO_EMPENHO")->AsString(), QStringLiteral("Compra de Gado à Vista"));
+            campo("Valor")->Value = 10;
+            campo("CODIGO_EMPENHO")->Clear();
+            d.DBComboBox1Exit();
+            EXPECT_EQ(campo("Valor")->AsFloat, 10);
+            EXPECT_TRUE(campo("CODIGO_EMPENHO")->IsNull());
+
+            // Bank 0 is refused like an empty one.
+            for (const QVariant& banco : {QVariant(0), QVariant()}) {
+                campo("Banco")->Value = banco;
+                dialogs.Clear();
+                EXPECT_THROW(d.DBEdit3Exit(), platform::Abort);
+                EXPECT_EQ(dialogs.LastText(), QStringLiteral("Este Banco não existe!"));
+            }
+
+            // The pick list: the registered account, then the supplier record's own one
+            // (not registered), always as a legal entity.
+            modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    oferecidas << p.Query->FieldByName(QStringLiteral("Conta"))->AsString() + u'/' +
+                                      p.Query->FieldByName(QStringLiteral("Tipo Pessoa"))->AsString();
+                ASSERT_TRUE(p.Query->Locate(QStringLiteral("Conta"), QStringLiteral("51001")));
+                p.B_OK->Click();
+            });
+            d.SpeedButton3->Click();
+            EXPECT_EQ(campo("Conta Corrente")->AsString() + u'-' + campo("DIGITO_CONTA_CORRENTE")->AsString(),
+                      QStringLiteral("51001-0"));
+            EXPECT_EQ(campo("Nome Banco")->AsString(), QStringLiteral("Banco do Brasil S.A."));
+            EXPECT_EQ(campo("TIPO_PESSOA_FAVORECIDO")->AsString(), QStringLiteral("J"));
+            d.MainTable->Cancel();
+            d.B_Sair->Click();
+        });
+        w.SpeedButton18->Click();
+    });
+    EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("56789/F"), QStringLiteral("51001/J")}));
+    EXPECT_EQ(Adiantamentos(101), 0);
+}
+
+TEST_F(OrdemCompraAdiantamento, ExistingTitleOpensInTheTitleWindowWhenTheUserMaySeeIt)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
+                           "CODIGO_EMPRESA_LOCAL, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, ORIGEM, DATA_VENCIMENTO, "
+                           "SEQUENCIAL_ESPECIE_TITULO) VALUES (7001, 1, 1, 1001, '101', 800, 'A', TRUNC(SYSDATE) + 3, 1)"));
+    AdiantamentoDireto(9001, 7001);
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        EXPECT_EQ(w.SpeedButton7->Hint(), QStringLiteral("Modifica Título"));
+        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& t) {
+            EXPECT_EQ(t.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsInteger, 7001);
+            EXPECT_EQ(t.MainTable->State(), db::DataSetState::Edit);
+            EXPECT_FALSE(t.B_Novo->isVisibleTo(&t));
+            t.MainTable->FieldByName(QStringLiteral("OBSERVACAO"))->Value = QStringLiteral("Pago por TED");
+            t.B_Grava->Click();
+        });
+        w.SpeedButton7->Click();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT OBSERVACAO FROM TARVO_FIN.TITULO_PAGAR WHERE "
+                                          "SEQUENCIAL_TITULO_PAGAR = 7001"))
+                      .toString(),
+                  QStringLiteral("Pago por TED"));
+
+        // A species the user may not issue keeps the title out of reach.
+        db.exec(QStringLiteral("DELETE FROM TARVO_FIN.ESPECIE_TITULO_USUARIO"));
+        w.SpeedButton7->Click();
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Usuário não possui direitos para alterar este vencimento !"));
+    });
+
+    // The list shown by itself, for the record.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ESPECIE_TITULO_USUARIO (USUARIO, ID_ESPECIE_TITULO) VALUES ('TARVO_APP', 1)"));
+    ui::CreateForm(F_Titulo_Pagar);
+    F_Titulo_Pagar->Show();
+    EXPECT_GE(F_Titulo_Pagar->Q_TituloPagar->RecordCount(), 1);
+    EXPECT_TRUE(ui::SaveScreenshot(*F_Titulo_Pagar, Artefato(QStringLiteral("TituloPagar.png"))));
+    F_Titulo_Pagar->Free();
+}
