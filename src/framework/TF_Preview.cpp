@@ -398,3 +398,20 @@ void TF_Preview::B_SairClick()
 {
     Close();
 }
+
+void VisualizaRelatorio(print::Report& relatorio)
+{
+    ui::CreateForm(F_Preview);
+    QPointer<TF_Preview> preview = F_Preview;
+    const auto libera = [&] {
+        if (preview)
+            preview->Free();
+    };
+    try {
+        preview->Execute(relatorio);
+    } catch (...) {
+        libera();
+        throw;
+    }
+    libera();
+}

@@ -135,3 +135,6 @@ private:
 };
 
 extern QPointer<TF_Preview> F_Preview;
+
+// Shows the report in the preview window, modally, and releases the window afterwards.
+void VisualizaRelatorio(print::Report& relatorio);

@@ -1,7 +1,6 @@
 #include "printouts/TCF_RFaturamentoEntradaReciboRelatorio.h"
 
 #include "framework/TF_Preview.h"
-#include "platform/ui/Form.h"
 
 #include <QWidget>
 
@@ -33,17 +32,5 @@ print::ReportElement& TCF_RFaturamentoEntradaReciboRelatorio::Texto(print::Repor
 
 void TCF_RFaturamentoEntradaReciboRelatorio::Preview()
 {
-    ui::CreateForm(F_Preview);
-    QPointer<TF_Preview> preview = F_Preview;
-    const auto libera = [&] {
-        if (preview)
-            preview->Free();
-    };
-    try {
-        preview->Execute(Relatorio);
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    VisualizaRelatorio(Relatorio);
 }

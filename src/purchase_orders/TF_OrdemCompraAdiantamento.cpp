@@ -556,19 +556,7 @@ void TF_OrdemCompraAdiantamento::B_ImprimirClick()
         return;
     print::Report ficha;
     MontaFicha(ficha);
-    ui::CreateForm(F_Preview);
-    QPointer<TF_Preview> preview = F_Preview;
-    const auto libera = [&] {
-        if (preview)
-            preview->Free();
-    };
-    try {
-        preview->Execute(ficha);
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    VisualizaRelatorio(ficha);
     if (MainTable->State() == db::DataSetState::Browse)
         MainTable->Edit();
 }

@@ -7,7 +7,6 @@
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
@@ -535,11 +534,7 @@ void TF_OrdemCompraDetalhe::GeraTituloAdiantamento()
                                         {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}})
                               .isNull())
         return;
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool propria = !banco.InTransaction();
-    if (propria)
-        banco.StartTransaction();
-    try {
+    numaUnidade([&] {
         executa(QStringLiteral("UPDATE /*PRG# 3362*/ TARVO_PEC.ADIANTAMENTO_COMPRA_GADO SET SEQUENCIAL_TITULO_PAGAR = "
                                ":SEQUENCIAL_TITULO_PAGAR WHERE ID_ADIANTAMENTO_COMPRA_GADO = :ID_ADIANTAMENTO_COMPRA_GADO"),
                 {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave},
@@ -554,13 +549,7 @@ void TF_OrdemCompraDetalhe::GeraTituloAdiantamento()
                                    "End;"),
                     {{QStringLiteral("id_adiantamento_fornecedor"), adiantamentoFornecedor},
                      {QStringLiteral("sequencial_titulo_pagar"), chave}});
-        if (propria)
-            banco.Commit();
-    } catch (...) {
-        if (propria && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
 }
 
 void TF_OrdemCompraDetalhe::AbreTituloAdiantamento()

@@ -2,6 +2,7 @@
 
 #include "framework/RotinasControles.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
@@ -63,6 +64,23 @@ void gravaJa(db::Query& q)
         throw;
     }
     q.CommitUpdates();
+}
+
+void numaUnidade(const std::function<void()>& escreve)
+{
+    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
+    const bool propria = !banco.InTransaction();
+    if (propria)
+        banco.StartTransaction();
+    try {
+        escreve();
+        if (propria)
+            banco.Commit();
+    } catch (...) {
+        if (propria && banco.InTransaction())
+            banco.Rollback();
+        throw;
+    }
 }
 
 bool editandoOuInserindo(const db::Query* q)

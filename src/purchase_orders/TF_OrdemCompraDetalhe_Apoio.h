@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -27,6 +28,9 @@ std::unique_ptr<db::Query> abre(const QString& sql, const QVariantMap& params = 
 // The first column of the first row; null without a row.
 QVariant primeiroValor(const QString& sql, const QVariantMap& params = {});
 void executa(const QString& sql, const QVariantMap& params = {});
+// Runs escreve in one unit of work on the shared connection: its own transaction, committed
+// at the end, or the caller's one when it is already open.
+void numaUnidade(const std::function<void()>& escreve);
 // Closes q, sets one parameter and opens it again.
 void reabre(db::Query* q, const QString& param, const QVariant& valor);
 bool editandoOuInserindo(const db::Query* q);
