@@ -480,6 +480,10 @@ void TF_ItemFaturamentoDetalhe::LigaEventos()
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
     DBEdit1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { DBEdit1KeyDown(key, shift); };
     DBEdit2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { DBEdit2KeyDown(key, shift); };
+    SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
+    SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
+    AdicionaLote1->OnClick = [this] { SpeedButton4Click(); };
+    ExcluiLote1->OnClick = [this] { SpeedButton6Click(); };
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
     SpeedButton8->OnClick = [this] { SpeedButton8Click(); };
     Atalhos1->OnClick = [this] { Atalhos1Click(); };

@@ -17,6 +17,8 @@ class UpdateSql;
 } // namespace db
 
 class TF_FaturamentoDetalhe;
+struct InclusaoLote;
+struct TotaisAcerto;
 
 class TF_ItemFaturamentoDetalhe : public TCF_ItemFaturamentoDetalhe
 {
@@ -94,6 +96,11 @@ public:
     void DBEdit2Exit();
     void DBEdit1KeyDown(int& Key, Qt::KeyboardModifiers Shift);
     void DBEdit2KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // Lots page: "Inclui Item na Oferta" and "Exclui Item da Oferta".
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    // The only lot available to a new settlement's property, added as the property is left.
+    void IncluiLoteUnico();
     // Advances page.
     void SpeedButton3Click();
     void SpeedButton8Click();
@@ -151,6 +158,13 @@ private:
     // (the settlement's save hangs from its post).
     void PostaAcerto();
     QVariant NotaEntradaAtual() const;
+    // Lots page.
+    InclusaoLote DadosInclusao(double lote) const;
+    void CopiaTotais(const TotaisAcerto& t);
+    bool AcertoNovo() const;
+    bool RecusaNotasPJ();
+    void ExigeSemAdiantamentos();
+    void DepoisDosLotes();
 
     QPointer<TF_FaturamentoDetalhe> m_faturamento;
 };

@@ -168,8 +168,3 @@ void TF_ItemFaturamentoDetalhe::PostaAcerto()
     // The settlement's save hangs from its post; the row's own change is written here.
     acerto.ApplyUpdates();
 }
-
-void TF_ItemFaturamentoDetalhe::SpeedButton8Click()
-{
-    // "Exclui Adiantamentos" comes with the lots page, whose recomputation it needs.
-}

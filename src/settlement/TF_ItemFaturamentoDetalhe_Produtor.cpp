@@ -160,7 +160,8 @@ void TF_ItemFaturamentoDetalhe::DBEdit2Exit()
         VinculaNotasFiscaisProdutor(propriedade, 0, Campo(QStringLiteral("ID_ACERTO")).toDouble(), ordem);
     // 4.
     reabre(Q_Estado, QStringLiteral("ID_PROPRIEDADE_RURAL"), propriedade);
-    // 5. The only lot available to a new settlement is added with the lots page.
+    // 5.
+    IncluiLoteUnico();
 }
 
 void TF_ItemFaturamentoDetalhe::VinculaNotasFiscaisProdutor(const QVariant& propriedade,

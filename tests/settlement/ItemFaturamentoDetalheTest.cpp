@@ -172,7 +172,6 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
     int acerto = 0;
     Edita(401, true, [&](TF_ItemFaturamentoDetalhe& w) {
         acerto = w.Campo(QStringLiteral("ID_ACERTO")).toInt();
-        EXPECT_EQ(w.Faturamento().situacao_acerto, QStringLiteral("NFP"));
         EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
         EXPECT_EQ(w.DBEdit1->Text(), QStringLiteral("1001"));
         EXPECT_EQ(w.DBTextProprietario->Caption(), QStringLiteral("João Batista Ferreira"));
@@ -183,18 +182,21 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
         EXPECT_EQ(
             w.Q_NotaFiscalProdutor->FieldByName(QStringLiteral("NUMERO_NOTA_FISCAL_PRODUTOR"))->AsInteger(),
             7401);
-        // No lot yet: the totals wait for one and nothing is removed on leaving.
-        EXPECT_FALSE(w.txtTotalPagar->Visible());
-        EXPECT_FALSE(w.LotesAoMostrar);
         EXPECT_EQ(w.Q_Estado->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MS"));
+        // The order's only lot was added on leaving the property, and the settlement saved with it.
+        ASSERT_EQ(w.Q_LotesAbatidos->RecordCount(), 1);
+        EXPECT_EQ(w.Faturamento().situacao_acerto, QStringLiteral("A"));
+        EXPECT_TRUE(w.txtTotalPagar->Visible());
+        EXPECT_TRUE(w.LotesAoMostrar);
         // Without an entry invoice there is nothing to deduct advances on.
         w.SpeedButton3->Click();
         EXPECT_EQ(dialogs.Texts(),
                   QStringList{QStringLiteral(
                       "Necessário informar a nota fiscal do produtor antes de informar o adiantamento !")});
         dialogs.Clear();
-        w.PageControl2->SetActivePage(w.TabSheetDocumentos);
         w.resize(1040, 790);
+        EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalheLote.png")));
+        w.PageControl2->SetActivePage(w.TabSheetDocumentos);
         EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalheNovo.png")));
     });
     ASSERT_GT(acerto, 0);
@@ -205,6 +207,27 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
         Conta(QStringLiteral(
             "SELECT ID_ACERTO FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = 401")),
         acerto);
+    // Its totals, to the cent: each species' value per arroba less the company's 1.5 % Funrural, each
+    // rounded once.
+    const QString porEspecie = QStringLiteral(R"(SELECT SUM(P.VALOR_UNITARIO * P.PESO_LIQUIDO) / 15 AS VALOR
+  FROM TARVO_PEC.LOTE_ABATE_PRECO P WHERE P.ID_LOTE_ABATE = 401 AND P.TIPO_PESO = 'M' AND P.PESO > 0
+ GROUP BY P.ID_ESPECIE_GADO_NOTA)");
+    const double liquido =
+        db.value(QStringLiteral("SELECT SUM(ROUND(VALOR * 0.985, 2)) FROM (%1)").arg(porEspecie)).toDouble();
+    const double funrural =
+        db.value(QStringLiteral("SELECT ROUND(SUM(ROUND(VALOR, 2)) - SUM(ROUND(VALOR * 0.985, 2)), 2) FROM (%1)").arg(porEspecie))
+            .toDouble();
+    auto coluna = [&](const char* c) {
+        return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = %2").arg(QLatin1String(c)).arg(acerto))
+            .toDouble();
+    };
+    EXPECT_GT(liquido, 0);
+    EXPECT_DOUBLE_EQ(coluna("VALOR_BRUTO"), liquido);
+    EXPECT_DOUBLE_EQ(coluna("VALOR_LIQUIDO"), liquido);
+    EXPECT_EQ(coluna("ALIQUOTA_FUNRURAL"), 1.5);
+    EXPECT_EQ(coluna("VALOR_FUNRURAL"), funrural);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = %1").arg(acerto)), 1);
+    EXPECT_FALSE(db.database().InTransaction());
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
 }
 
