@@ -1,6 +1,7 @@
 #pragma once
 // "Acerto": the settlements of one cattle purchase order. The caller sets FIdOrdemCompraGado
-// before showing the window; the list reads only that order's settlements.
+// before showing the window; the list reads only that order's invoiced settlements, one row
+// per text of producer invoices of its lots. "Altera" shows the settlement's detail.
 #include "framework/TF_EntryGrid5.h"
 
 #include <QPointer>
@@ -15,6 +16,7 @@ class TF_Acerto : public TF_EntryGrid5
     Q_OBJECT
 public:
     explicit TF_Acerto(QWidget* owner = nullptr);
+    ~TF_Acerto() override;
 
     double FIdOrdemCompraGado = 0;
 
@@ -23,7 +25,9 @@ public:
     db::Query* Q_Parametros;
 
     void FormShow() override;
+    void B_AlteraClick() override;
     void B_AtualizaClick();
+    void MainTableAfterOpen() override;
 };
 
 extern QPointer<TF_Acerto> F_Acerto;
