@@ -46,7 +46,7 @@ ui::SpeedButton* pesquisa(QWidget* pai, const char* nome, int x, int y)
 
 TCF_DetalheAcertoFormaPagamento::TCF_DetalheAcertoFormaPagamento(QWidget* owner) : TF_DetailGrid5(owner)
 {
-    resize(470, 300);
+    resize(470, 244);
     DS_FormaPagamento = new db::DataSource(this);
     DS_FormaPagamento->setObjectName(QStringLiteral("DS_FormaPagamento"));
     Q_EspecieTitulo = new db::Query(this);
@@ -81,7 +81,7 @@ TCF_DetalheAcertoFormaPagamento::TCF_DetalheAcertoFormaPagamento(QWidget* owner)
 
     Label6 = new ui::Label(this, QStringLiteral("Label6"), QStringLiteral("Empenho"));
     Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label6->SetBounds(12, 184, 90, 15);
+    Label6->SetBounds(12, 184, 70, 15);
     DBEdit2 = campo(this, "DBEdit2", DS_FormaPagamento, QStringLiteral("CODIGO_EMPENHO"), 12, 200, 70);
     SpeedButton1 = pesquisa(this, "SpeedButton1", 84, 199);
     DBText2 = descricao(this, "DBText2", DS_FormaPagamento, QStringLiteral("Empenho"), 114, 203);

@@ -160,9 +160,9 @@ VALUES (:ID_ACERTO_FORMA_PAGAMENTO, :ID_ACERTO, :CODIGO_FORMA_PAGAMENTO, :SEQUEN
     GroupBoxPagamento->SetBounds(8, 254, 674, 170);
     DBGrid1 = new ui::DbGrid(GroupBoxPagamento, QStringLiteral("DBGrid1"), DS_FormaPagamento);
     DBGrid1->SetBounds(8, 18, 500, 144);
-    DBGrid1->AddColumn(QStringLiteral("Forma Pagamento"), QStringLiteral("Forma"), 110);
+    DBGrid1->AddColumn(QStringLiteral("Forma Pagamento"), QStringLiteral("Forma"), 100);
     DBGrid1->AddColumn(QStringLiteral("Descrição Espécie Titulo"), QStringLiteral("Espécie"), 110);
-    DBGrid1->AddColumn(QStringLiteral("PERCENTAGEM"), QStringLiteral("Porcentagem"), 80);
+    DBGrid1->AddColumn(QStringLiteral("PERCENTAGEM"), QStringLiteral("Porcentagem"), 90);
     DBGrid1->AddColumn(QStringLiteral("DATA"), QStringLiteral("Vencimento"), 84);
     DBGrid1->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
     DBGrid1->SetReadOnly(true);

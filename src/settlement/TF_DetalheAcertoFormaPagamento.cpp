@@ -217,7 +217,7 @@ void TF_DetalheAcertoFormaPagamento::SpeedButton12Click()
 void TF_DetalheAcertoFormaPagamento::DBEdit1Exit()
 {
     db::Field* codigo = Campo("CODIGO_FORMA_PAGAMENTO");
-    if (vazioOuZero(codigo->Value()))
+    if (m_movendoFoco || vazioOuZero(codigo->Value()))
         return;
     auto forma = abre(QStringLiteral("SELECT /*PRG# 3312*/ DESCRICAO, DIAS FROM TARVO_MAT.FORMA_PAGAMENTO "
                                      "WHERE CODIGO_FORMA_PAGAMENTO = :CODIGO"),
@@ -242,8 +242,17 @@ void TF_DetalheAcertoFormaPagamento::DBEdit1Exit()
             }
             gravaData(Campo("DATA"), vencimento);
             TravaVencimento(true);
-            if (DBLookupComboBox1->CanFocus())
-                DBLookupComboBox1->SetFocus();
+            // Focusing the list leaves this field again: that exit has nothing more to do.
+            if (DBLookupComboBox1->CanFocus() && !m_movendoFoco) {
+                m_movendoFoco = true;
+                try {
+                    DBLookupComboBox1->SetFocus();
+                } catch (...) {
+                    m_movendoFoco = false;
+                    throw;
+                }
+                m_movendoFoco = false;
+            }
         }
     } else {
         TravaVencimento(false);

@@ -90,6 +90,7 @@ private:
     void TravaVencimento(bool trava);
 
     MembroFormaPagamento m_membro;
+    bool m_movendoFoco = false;
 };
 
 // The members keep their own names and global instances.
