@@ -8,6 +8,7 @@ ResultadoLinhaPagamento CalculaLinhaPagamento(const EntradaLinhaPagamento& e)
     r.percentagem = e.percentagem;
     r.valor = e.valor;
     r.valorOcorrencia = e.valorOcorrenciaLinha;
+    r.valorAdiantamento = e.valorAdiantamentoLinha;
     const double soma = e.nova ? e.somaPercentagens + e.percentagem
                                : e.somaPercentagens - e.porcentagemAnterior + e.percentagem;
     if (Redonda(soma, 2) > 100) {

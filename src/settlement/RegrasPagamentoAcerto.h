@@ -21,6 +21,7 @@ struct EntradaLinhaPagamento
     bool percentagemAlterada = false;
     double valor = 0;            // the line's value
     double valorOcorrenciaLinha = 0;
+    double valorAdiantamentoLinha = 0;
 };
 
 struct ResultadoLinhaPagamento

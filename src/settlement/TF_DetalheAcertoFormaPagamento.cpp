@@ -196,9 +196,12 @@ void TF_DetalheAcertoFormaPagamento::FormShow()
     // 5.
     plano_contas_unificado = BuscaValorConfig(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt();
     Label6->SetCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
-    // 6.
-    if (m_membro == MembroFormaPagamento::Acerto)
+    // 6. Until the share is left, it has not changed in this dialog: a value typed without
+    // passing through the share stays the user's.
+    if (m_membro == MembroFormaPagamento::Acerto) {
         Old_Porcentagem = Campo("PERCENTAGEM")->AsString;
+        New_Porcentagem = Old_Porcentagem;
+    }
 }
 
 void TF_DetalheAcertoFormaPagamento::SpeedButton12Click()

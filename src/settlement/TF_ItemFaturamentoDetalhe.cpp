@@ -242,6 +242,7 @@ TF_ItemFaturamentoDetalhe::TF_ItemFaturamentoDetalhe(QWidget* owner)
     MontaConsultas();
     MontaGrades();
     LigaEventos();
+    MontaPagamento();
 }
 
 TF_ItemFaturamentoDetalhe::~TF_ItemFaturamentoDetalhe() = default;

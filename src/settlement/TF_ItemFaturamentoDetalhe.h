@@ -128,6 +128,16 @@ public:
     void AtivaAdiantamentosNotaEntrada();
     void AtivaOcorrencias();
 
+    // --- payment page -----------------------------------------------------------------------------
+    db::UpdateSql* Upd_FormaPagamento = nullptr;
+    db::Query* Q_ValorTotal = nullptr;
+    db::Query* Q_DiaUtil = nullptr;
+    // "Inclui Pagamento", "Altera Pagamento", "Exclui Pagamento", the grid and the popup entries.
+    void SpeedButton1Click(QObject* Sender);
+    void Q_FormaPagamentoAfterInsert();
+    void Q_FormaPagamentoBeforePost();
+    void AjustaColunasPagamento();
+
     // State funds, TFSA and the early-slaughter incentive run through the settlement package
     // with their own issue; until then they change nothing.
     void CalculaFundepec() {}
@@ -150,6 +160,7 @@ private:
     void MontaConsultas();
     void MontaGrades();
     void LigaEventos();
+    void MontaPagamento();
     void AtivaTotais();
     void AbreDevolucaoFinanceira();
     void PreencheProdutorEPropriedade();

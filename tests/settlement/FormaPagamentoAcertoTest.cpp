@@ -61,6 +61,8 @@ TEST(CalculaLinhaPagamento, LimitsSharesAndFollowsTypedValues)
         e.base = base;
         e.adiantamentoAcerto = 200;
         e.ocorrencias = -50;
+        e.valorAdiantamentoLinha = 60;
+        e.valorOcorrenciaLinha = 0;
         return e;
     };
     EntradaLinhaPagamento comOcorrencias = nova(0, 50);
@@ -79,7 +81,7 @@ TEST(CalculaLinhaPagamento, LimitsSharesAndFollowsTypedValues)
         {"50 % with occurrences of -100.00", comOcorrencias, {}, 50, 450, 150, -50},
         {"350.00 typed on the 30 % line", digitado(350, 1000), {}, 35, 350, 70, -17.5},
         {"400.01 typed: the invoice's lines pass its total", digitado(400.01, 1000), kValorTotal, 30, 400.01, 0, 0},
-        {"nothing changed", digitado(300, 1000), {}, 30, 300, 0, 0},
+        {"nothing changed keeps the line's shares", digitado(300, 1000), {}, 30, 300, 60, 0},
         // With no base the share has nothing to follow; the value is checked all the same.
         {"a value typed on a settlement without net value", digitado(350, 0), kValorTotal, 30, 350, 0, 0},
         {"an occurrence share takes the value from the share", ocorrenciaNaLinha, kValorTotal, 31, 300, 0, -15},
