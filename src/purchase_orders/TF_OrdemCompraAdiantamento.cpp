@@ -236,8 +236,21 @@ QVariant TF_OrdemCompraAdiantamento::Pesquisa(const QString& sql, int resultado,
     return F_PesquisaGlobal5->Open(sql, resultado, padrao, operador, pgWordSearch, QString());
 }
 
+bool TF_OrdemCompraAdiantamento::CampoEmEdicao() const
+{
+    return !m_mostrando && MainTable && editandoOuInserindo(MainTable);
+}
+
 void TF_OrdemCompraAdiantamento::FormShow()
 {
+    // The field focused when the dialog was last used is left now, on another row: its
+    // check belongs to that use.
+    m_mostrando = true;
+    const struct Fim
+    {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{m_mostrando};
     TCF_OrdemCompraAdiantamento::FormShow();
     // 1
     if (DezoveDBDateTimeEdit1->CanFocus())
@@ -283,7 +296,7 @@ void TF_OrdemCompraAdiantamento::rdgTipoFavorecidoClick()
 
 void TF_OrdemCompraAdiantamento::DBComboBox1Exit()
 {
-    if (!MainTable || !editandoOuInserindo(MainTable))
+    if (!CampoEmEdicao())
         return;
     const QString tipo = Campo("Tipo")->AsString();
     auto vazio = [this](const QString& c) { return MainTable->FieldByName(c)->AsString().trimmed().isEmpty(); };
@@ -377,7 +390,7 @@ SELECT F.CODIGO_BANCO, B.NOME, F.CODIGO_AGENCIA, F.DIGITO_AGENCIA, F.CONTA_CORRE
 
 void TF_OrdemCompraAdiantamento::DBEdit3Exit()
 {
-    if (!MainTable || !editandoOuInserindo(MainTable))
+    if (!CampoEmEdicao())
         return;
     const QVariant banco = Campo("Banco")->Value();
     if (banco.isNull() || banco.toString().trimmed().isEmpty() || banco.toDouble() == 0) {
@@ -438,7 +451,7 @@ void TF_OrdemCompraAdiantamento::SpeedButton1Click()
 
 void TF_OrdemCompraAdiantamento::DBEdit6Exit()
 {
-    if (!MainTable || !editandoOuInserindo(MainTable))
+    if (!CampoEmEdicao())
         return;
     const QVariant codigo = Campo("CODIGO_EMPENHO")->Value();
     Campo("DESCRICAO_EMPENHO")->Value =
@@ -462,7 +475,7 @@ void TF_OrdemCompraAdiantamento::SpeedButton2Click()
 
 void TF_OrdemCompraAdiantamento::DBEdit7Exit()
 {
-    if (!MainTable || !editandoOuInserindo(MainTable))
+    if (!CampoEmEdicao())
         return;
     const QVariant codigo = Campo("CODIGO_EMPRESA_LOCAL")->Value();
     Campo("RAZAO_SOCIAL_EMPRESA")->Value =

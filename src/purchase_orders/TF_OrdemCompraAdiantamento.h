@@ -115,6 +115,9 @@ private:
     void MascaraPorTipo(const QString& tipo);
     QVariant Pesquisa(const QString& sql, int resultado, int padrao, int operador);
     void AtualizaFornecedor();
+    // A coded field's exit checks the row only while the user edits it, not while showing.
+    bool CampoEmEdicao() const;
+    bool m_mostrando = false;
 };
 
 extern QPointer<TF_OrdemCompraAdiantamento> F_OrdemCompraAdiantamento;

@@ -87,6 +87,7 @@ void TF_OrdemCompraDetalhe::MontaConsultasAdiantamento()
   LEFT JOIN TARVO_GER.EMPENHO E ON E.CODIGO_EMPENHO = A.CODIGO_EMPENHO
   LEFT JOIN TARVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = A.CODIGO_EMPRESA_LOCAL
  WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+/* Clausula ORDER BY */
  ORDER BY A.DATA_PAGAMENTO)"));
     UpdAdiantamento = new db::UpdateSql(this);
     UpdAdiantamento->setObjectName(QStringLiteral("UpdAdiantamento"));

@@ -13,6 +13,7 @@
 #include "platform/print/Report.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
 #include "purchase_orders/TF_OrdemCompraAdiantamento.h"
@@ -299,6 +300,61 @@ TEST_F(OrdemCompraAdiantamento, SaveChecksRefuseInOrderAndSaveNothing)
     }
 }
 
+TEST_F(OrdemCompraAdiantamento, InactiveAccountIsRefusedAndATickedBoxUpdatesTheSupplierWithTheAdvance)
+{
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE_ENTIDADE SET ATIVA = 0 WHERE "
+                               "ID_CONTA_CORRENTE_ENTIDADE = 1001"));
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            Preenche(d, {{QStringLiteral("Valor"), 300},
+                         {QStringLiteral("Tipo"), QStringLiteral("COMPRA")},
+                         {QStringLiteral("Banco"), 1},
+                         {QStringLiteral("Agência"), QStringLiteral("1234")},
+                         {QStringLiteral("Conta Corrente"), QStringLiteral("56789")}});
+            Grava(d, true);
+        });
+        w.SpeedButton18->Click();
+        EXPECT_EQ(dialogs.Records().first().text,
+                  QStringLiteral("Atenção! Conta Corrente do Favorecido esta Inativa no Cadastro de Fornecedor! Não "
+                                 "pode ser utilizada, por favor verifique."));
+        EXPECT_EQ(Adiantamentos(101), 0);
+
+        // The box asks for a complete payee, then the supplier record and the person type of
+        // the producer's accounts follow the saved advance.
+        modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+            Preenche(d, {{QStringLiteral("Valor"), 300},
+                         {QStringLiteral("Tipo"), QStringLiteral("COMPRA")},
+                         {QStringLiteral("Banco"), 1},
+                         {QStringLiteral("Agência"), QStringLiteral("2222")},
+                         {QStringLiteral("DIGITO_AGENCIA"), QStringLiteral("3")},
+                         {QStringLiteral("Conta Corrente"), QStringLiteral("44444")},
+                         {QStringLiteral("DIGITO_CONTA_CORRENTE"), QStringLiteral("7")},
+                         {QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F")},
+                         {QStringLiteral("Favorecido"), QStringLiteral(" ")}});
+            d.ChkBxIncluirContaCorrenteEntidade->SetChecked(true);
+            try {
+                d.B_Grava->Click();
+            } catch (const platform::Abort&) {
+            }
+            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Nome do Favorecido não informado!"));
+            Preenche(d, {{QStringLiteral("Favorecido"), QStringLiteral("JOÃO BATISTA FERREIRA")}});
+            dialogs.Answer(ui::mrNo, QStringLiteral("Deseja incluir no cadastro de contas correntes?"));
+            Grava(d, false);
+        });
+        w.SpeedButton18->Click();
+    });
+    EXPECT_EQ(Adiantamentos(101), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_BANCO || '/' || CODIGO_AGENCIA || '-' || DIGITO_AGENCIA || '/' || "
+                                      "CONTA_CORRENTE_FORNECEDOR || '-' || DIGITO_CONTA_CORRENTE FROM TARVO_MAT.FORNECEDOR "
+                                      "WHERE ID_ENTIDADE = 1001"))
+                  .toString(),
+              QStringLiteral("1/2222-3/44444-7"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TIPO_PESSOA_FAVORECIDO FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE "
+                                      "WHERE ID_CONTA_CORRENTE_ENTIDADE = 1001"))
+                  .toString(),
+              QStringLiteral("F"));
+}
+
 TEST_F(OrdemCompraAdiantamento, KnownAccountAsksNothingAndNoSavesTheAdvanceOnly)
 {
     const QString contas = QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE");
@@ -344,7 +400,14 @@ TEST_F(OrdemCompraAdiantamento, AdvanceOfASettledTitleIsNotDeleted)
                            "SEQUENCIAL_ESPECIE_TITULO) VALUES (7002, 1, 800, 1)"));
     AdiantamentoDireto(9001, 7001);
     AdiantamentoDireto(9002, 7002);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ADIANTAMENTO_COMPRA_GADO SET FAVORECIDO = 'ANA' WHERE "
+                           "ID_ADIANTAMENTO_COMPRA_GADO = 9002"));
     Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        // A title click sorts the advances by that column.
+        w.DBGridAdiantamento->OnTitleClick(*w.DBGridAdiantamento->ColumnByField(QStringLiteral("Favorecido")));
+        w.Q_Adiantamento->First();
+        EXPECT_EQ(w.Q_Adiantamento->FieldByName(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"))->AsInteger, 9002);
+
         ASSERT_TRUE(w.Q_Adiantamento->Locate(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), 9001));
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
         EXPECT_THROW(w.SpeedButton20->Click(), platform::Abort);
