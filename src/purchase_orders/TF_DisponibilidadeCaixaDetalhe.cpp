@@ -1,16 +1,14 @@
 #include "purchase_orders/TF_DisponibilidadeCaixaDetalhe.h"
 
 #include "framework/RotinasBanco.h"
+#include "purchase_orders/BandasGrade.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QHeaderView>
-#include <QPainter>
 #include <QVBoxLayout>
-#include <climits>
 
 QPointer<TF_DisponibilidadeCaixaDetalhe> F_DisponibilidadeCaixaDetalhe;
 
@@ -46,51 +44,6 @@ QString sqlDisponibilidade()
  FETCH FIRST 7 ROWS ONLY)")
         .arg(dias);
 }
-
-// The band captions over the grid's columns: "Valor a Pagar" spans what is bought, billed and
-// their total.
-class Bandas : public QWidget
-{
-public:
-    Bandas(QWidget* parent, ui::DbGrid* grade) : QWidget(parent), m_grade(grade)
-    {
-        setFixedHeight(20);
-        connect(grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-        connect(grade->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { update(); });
-    }
-    void Banda(const QString& titulo, const QStringList& campos) { m_bandas.push_back({titulo, campos}); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().button());
-        QHeaderView* h = m_grade->horizontalHeader();
-        const int base = m_grade->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-        for (const auto& [titulo, campos] : m_bandas) {
-            int esquerda = INT_MAX, direita = INT_MIN;
-            for (const QString& campo : campos) {
-                ui::Column* c = m_grade->ColumnByField(campo);
-                if (!c || h->isSectionHidden(c->Index()))
-                    continue;
-                const int x = base + h->sectionViewportPosition(c->Index());
-                esquerda = qMin(esquerda, x);
-                direita = qMax(direita, x + h->sectionSize(c->Index()));
-            }
-            if (esquerda >= direita)
-                continue;
-            const QRect r(esquerda, 0, direita - esquerda, height());
-            p.setPen(palette().mid().color());
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.setPen(palette().buttonText().color());
-            p.drawText(r, Qt::AlignCenter, titulo);
-        }
-    }
-
-private:
-    ui::DbGrid* m_grade;
-    QList<QPair<QString, QStringList>> m_bandas;
-};
 
 } // namespace
 
@@ -148,7 +101,7 @@ TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget* owner) :
         c->FooterFormat = kFormatoValor;
     }
     g->SetShowFooter(true);
-    auto* bandas = new Bandas(area, g);
+    auto* bandas = new BandasGrade(area, g);
     bandas->Banda(QStringLiteral("Valor a Pagar"),
                   {QStringLiteral("VALOR_COMPRADO"), QStringLiteral("VALOR_FATURADO"), QStringLiteral("VALOR_TOTAL")});
     auto* layout = new QVBoxLayout(area);

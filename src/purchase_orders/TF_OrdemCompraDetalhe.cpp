@@ -442,7 +442,7 @@ void TF_OrdemCompraDetalhe::SomenteLeitura()
     DBCheckBox2->SetEnabled(false);
     cxDBRadioGroupNegociacao->SetEnabled(false);
     DBCheckBoxFunrural->SetEnabled(false);
-    btnImprimirRomaneio->SetEnabled(false);
+    SpeedButton3->SetEnabled(false);
 }
 
 void TF_OrdemCompraDetalhe::RestricoesModo(const QString& modo)
@@ -652,7 +652,7 @@ void TF_OrdemCompraDetalhe::FormShow()
                                      "  WHERE codigo_empresa = :empresa "),
                       {{QStringLiteral("empresa"), empresa}})
             .toInt();
-    if (ui::Column* funrural = DBGridLoteAbatePreco->ColumnByField(QStringLiteral("VALOR_DESCONTO_FUNRURAL")))
+    if (ui::Column* funrural = cxGrid1DBBandedTableView1->ColumnByField(QStringLiteral("VALOR_DESCONTO_FUNRURAL")))
         funrural->SetVisible(digita_funrural_ordem_compra != 0);
     DezoveDBRadioGroup1->SetEnabled(true);
     TravaAprovacaoShow();
@@ -660,12 +660,15 @@ void TF_OrdemCompraDetalhe::FormShow()
     // 17: bonus and Funrural display of the lot totals
     const bool bonus = ParametroCompra(QStringLiteral("PROGRAMA_BONUS")) == 1;
     const bool inss = Parametro(QStringLiteral("IMPRIME_INSS")) == 1;
-    if (ui::Column* especie = DBGridLoteAbatePreco->ColumnByField(QStringLiteral("DESCRICAO_ESPECIE")))
+    if (ui::Column* especie = cxGrid2DBTableView1->ColumnByField(QStringLiteral("ESPECIE")))
         especie->SetWidth(bonus ? 54 : 154);
-    if (ui::Column* valorBonus = DBGridLoteAbatePreco->ColumnByField(QStringLiteral("VALOR_BONUS")))
-        valorBonus->SetVisible(bonus);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblBonusFidelidade, txtPercBonusFidelidade, txtBonusFidelidade,
+                                                      lblBonusUE, txtPercBonusUE, txtBonusUE, lblBonusQualidade,
+                                                      txtPercBonusQualidade, txtBonusQualidade})
+        w->setVisible(bonus);
     lblValorBruto->SetCaption(bonus ? QStringLiteral("Valor Bruto") : QStringLiteral("Valor Total"));
     lblValorLiquido->SetVisible(bonus || inss);
+    txtValorLiquido->SetVisible(bonus || inss);
     lblFunrural->SetVisible(inss);
     lblFunruralDescricao->SetVisible(inss);
     if (inss) {
@@ -739,8 +742,8 @@ void TF_OrdemCompraDetalhe::FormShow()
     AtualizaBotoesMonitoramento();
 
     // 27-29
-    DBGridLoteAbate->SetEnabled(true);
-    DBGridLoteAbatePreco->SetEnabled(true);
+    cxGrid2DBTableView1->SetEnabled(true);
+    cxGrid1DBBandedTableView1->SetEnabled(true);
     DBCheckBoxRastreado->SetReadOnly(true);
     const bool abatido = F_OrdemCompra && F_OrdemCompra->VerificaExisteAbate();
     cxDBRadioGroup1->SetReadOnly(abatido);
@@ -750,7 +753,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     PageControl1->SetActivePage(TabGeral);
     TabSheet2->update();
     tabPrecoPesoVivo->SetTabVisible(Campo(QStringLiteral("Peso Morto|PESO_MORTO")).toInt() == 0);
-    PageControlPrecos->SetActivePage(tabCarcacasAbatidas);
+    PageControlPrecosLote->SetActivePage(tabCarcacasAbatidas);
 
     // 30-31
     if (TabPesoVivoLote->TabVisible())
@@ -833,8 +836,8 @@ void TF_OrdemCompraDetalhe::B_GravaClick()
 
 void TF_OrdemCompraDetalhe::B_SairClick()
 {
-    if (PageControl2->ActivePage() == TabSheet12 && DBGridLoteAbate->CanFocus())
-        DBGridLoteAbate->SetFocus();
+    if (PageControl2->ActivePage() == TabSheet12 && cxGrid2DBTableView1->CanFocus())
+        cxGrid2DBTableView1->SetFocus();
     TF_DetailGrid5::B_SairClick();
 }
 
@@ -865,7 +868,8 @@ void TF_OrdemCompraDetalhe::FormClose(ui::CloseAction& Action)
   JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO
   LEFT JOIN TARVO_PEC.TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = L.ID_TIPIFICACAO_GADO
  WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
-   AND (L.PESO - L.DESCONTO_PESO - L.PESO * NVL(L.DESCONTO, 0) / 100) * L.PERCENTUAL_APROVEITAMENTO / 100 <> L.PESO_LIQUIDO
+   AND ROUND((L.PESO - L.DESCONTO_PESO - L.PESO * NVL(L.DESCONTO, 0) / 100) * L.PERCENTUAL_APROVEITAMENTO / 100, 3)
+       <> L.PESO_LIQUIDO
  ORDER BY L.ID_LOTE_ABATE)"),
                                               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
     if (!divergente.isNull() &&
@@ -939,6 +943,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change()
         if (semAcerto && Editando())
             GravaEAltera();
         AbreLotes(ordem);
+        PreparaPaginaLotes();
     }
     cxDBRadioGroup1->SetReadOnly(false);
     if (F_OrdemCompra && F_OrdemCompra->VerificaExisteAbate())

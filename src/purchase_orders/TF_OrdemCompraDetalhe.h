@@ -127,7 +127,7 @@ public:
     ui::SpeedButton* SpeedButton28; // Cancelar
     ui::SpeedButton* SpeedButton38; // Aprovar
     ui::SpeedButton* btnModificar;
-    ui::SpeedButton* SpeedButton39; // the layout's calculation button, never shown
+    ui::SpeedButton* btnCalcularAcerto; // the layout's calculation button, never shown
 
     // --- header --------------------------------------------------------------------------
     ui::Panel* Panel4;
@@ -273,20 +273,45 @@ public:
     ui::MenuItem* AdicionaGado1;
     ui::MenuItem* ModificaGado1;
     ui::MenuItem* ExcluiGado1;
-    // Lotes Abate
-    ui::DbGrid* DBGridLoteAbate;
-    ui::PageControl* PageControlPrecos;
+    // Lotes Abate: the lots with their button bar, the lot prices with their tool bar and
+    // totals, and the settlement remark
+    ui::DbGrid* cxGrid2DBTableView1; // lots
+    ui::SpeedButton* SpeedButton39;  // slaughter scale
+    ui::SpeedButton* btnCancelaLote;
+    ui::SpeedButton* btnRetornaLote;
+    ui::PopupMenu* PopupLotes;
+    ui::MenuItem* Detalhes1;
+    ui::SpeedButton* SpeedButton1; // alter lot prices
+    ui::SpeedButton* SpeedButton2; // generate weighings
+    ui::SpeedButton* SpeedButton3; // print the weighing list
+    ui::SpeedButton* SpeedButton4; // alter the classification
+    ui::SpeedButton* SpeedButton5; // print the settlement
+    ui::SpeedButton* b_LiberaFaturamento;
+    ui::SpeedButton* btnAcerto;
+    ui::CheckBox* cbxReciboUnico;
+    ui::DBMemo* DBMemoObsAcerto;
+    ui::PageControl* PageControlPrecosLote;
     ui::TabSheet* tabCarcacasAbatidas;
     ui::TabSheet* tabPrecoPesoVivo;
-    ui::DbGrid* DBGridLoteAbatePreco;
-    ui::DBMemo* DBMemoObsAcerto;
-    ui::SpeedButton* btnAcerto;
-    ui::SpeedButton* btnLiberarFaturamento;
-    ui::SpeedButton* btnImprimirRomaneio;
+    ui::DbGrid* cxGrid1DBBandedTableView1; // lot prices
     ui::Label* lblValorBruto;
     ui::Label* lblValorLiquido;
     ui::Label* lblFunrural;
     ui::Label* lblFunruralDescricao;
+    ui::Label* lblBonusFidelidade;
+    ui::Label* lblBonusUE;
+    ui::Label* lblBonusQualidade;
+    ui::DBText* txtValorBruto;
+    ui::DBText* txtCabecas;
+    ui::DBText* txtDesconto;
+    ui::DBText* txtPercBonusFidelidade;
+    ui::DBText* txtBonusFidelidade;
+    ui::DBText* txtPercBonusUE;
+    ui::DBText* txtBonusUE;
+    ui::DBText* txtPercBonusQualidade;
+    ui::DBText* txtBonusQualidade;
+    ui::DBText* txtValorLiquido;
+    ui::DBText* txtValorComissao;
     // Contas Bancárias
     ui::SpeedButton* btn_NovoContaBancaria;
     ui::SpeedButton* btn_ExcluiContaBancaria;
@@ -334,11 +359,18 @@ public:
     db::Query* Q_GadoRecebido;
     db::DataSource* DS_GadoRecebido;
     db::Query* Q_LoteAbate;
+    db::UpdateSql* Upd_LoteAbate_obsAcerto;
     db::DataSource* DS_LoteAbate;
     db::Query* Q_Consulta_Acerto;
+    db::Query* Q_AdiantamentoAcerto;
+    db::Query* Q_VerificaAcerto;
     db::Query* Q_LoteAbatePreco;
     db::UpdateSql* Upd_LoteAbatePreco;
     db::DataSource* DS_LoteAbatePreco;
+    db::Query* Q_TotalLoteAbatePreco;
+    db::Query* Q_TotalLAPreco;
+    db::DataSource* DS_TotalLAPreco;
+    db::Query* Q_BuscaPeso;
     db::Query* Q_EspecieGado;
     db::Query* Q_EspecieGadoPauta;
     db::Query* Q_ValorNegociado;
@@ -511,6 +543,29 @@ public:
     void Q_AdiantamentoAfterOpen();
     void Q_Total_AdiantamentoAfterOpen();
 
+    // Slaughter lots (TF_OrdemCompraDetalhe_Lotes.cpp).
+    // Whether a first lot may be entered for the order; refusals show their message.
+    bool LancarLoteAbatePreco(double v_idOrdemCompraGado);
+    void cxGrid2DBTableView1FocusedRecordChanged();
+    void cxGrid2DBTableView1CellClick();
+    void SpeedButton39Click();
+    void btnCancelaLoteClick();
+    void btnRetornaLoteClick();
+    void Q_LoteAbateAfterInsert();
+    void Q_LoteAbateAfterPost();
+    void Q_LoteAbateAfterDelete();
+
+    // Lot prices and their totals (TF_OrdemCompraDetalhe_LotesPreco.cpp).
+    bool AgruparPorIdade();
+    void AtualizaPesoLiquido();
+    // The current line's Funrural discount; refuses when no rate is configured.
+    double CalculaDescontoFunrural();
+    void PageControlPrecosLoteChange();
+    // Reopens the focused lot's prices with the advances already settled for it.
+    void AbrePrecosLote();
+    void AbreTotaisLote();
+    void cxGrid1DBBandedTableView1ButtonClick(ui::Column& column);
+
     // Payee bank accounts (TF_OrdemCompraDetalhe_ContasBancarias.cpp).
     void btn_NovoContaBancariaClick();
     void btn_ExcluiContaBancariaClick();
@@ -601,6 +656,24 @@ private:
     void ReabreTabelaDesconto();
     // The item's price situation by the company's rule; refuses with its message.
     void RegraPrecoItem(db::Query& item);
+
+    void MontaConsultasLotes();
+    void MontaPaginaLotes();
+    void MontaConsultasLotesPreco();
+    void MontaPaginaLotesPreco(QWidget* area);
+    // The lot page's preparation each time it becomes current.
+    void PreparaPaginaLotes();
+    // Cancel ('C') or return ('A') the focused lot.
+    void SituacaoLote(const QString& pergunta, const QString& situacao);
+    void ReprocessaSaldoOrdem();
+    double AdiantamentoLote(const QVariant& lote);
+    // A typed value of a price column, while a line is edited.
+    void ValidaColunaPreco(const QString& campo);
+    // The "Total" and "Vlr.Funrural" cells of a line being edited.
+    void AtualizaCelulasPreco();
+    bool m_validandoPreco = false;
+    bool liberado_faturamento = false;
+    double quantidade_anterior = 0;
 
     void MontaConsultasFormaPagamento();
     void MontaPaginaFormaPagamento();

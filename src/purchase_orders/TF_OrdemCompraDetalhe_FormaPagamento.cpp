@@ -468,9 +468,3 @@ void TF_OrdemCompraDetalhe::AtivaEdicaoItensPagamento()
         c->SetEnabled(pendente);
     DefinePagamento(pendente, pendente);
 }
-
-void TF_OrdemCompraDetalhe::AtivaBotoesLoteAlcada()
-{
-    // The lot cancel and return buttons, and the lot quantity they depend on, come with the
-    // lots page; nothing to switch until then.
-}

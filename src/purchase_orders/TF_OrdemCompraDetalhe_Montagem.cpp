@@ -100,14 +100,14 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
         new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton38"), QStringLiteral("A&provar"));
     btnModificar =
         new ui::SpeedButton(ToolBar2, QStringLiteral("btnModificar"), QStringLiteral("&Modificar"));
-    SpeedButton39 =
-        new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton39"), QStringLiteral("C&alcular Acerto"));
-    for (ui::SpeedButton* b : {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar, SpeedButton39}) {
+    btnCalcularAcerto =
+        new ui::SpeedButton(ToolBar2, QStringLiteral("btnCalcularAcerto"), QStringLiteral("C&alcular Acerto"));
+    for (ui::SpeedButton* b : {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar, btnCalcularAcerto}) {
         ToolBar2->AddControl(b);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->SetEnabled(false);
     }
-    SpeedButton39->SetVisible(false);
+    btnCalcularAcerto->SetVisible(false);
     SpeedButton25->OnClick = [this] { SpeedButton25Click(); };
     SpeedButton28->OnClick = [this] { SpeedButton28Click(); };
     SpeedButton38->OnClick = [this] { SpeedButton38Click(); };
@@ -153,11 +153,12 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
 
     Q_Recebimento = consulta("Q_Recebimento",
                              QStringLiteral(R"(SELECT /*PRG# 3362*/ R.ID_RECEBIMENTO_GADO, R.DATA_EMISSAO,
-       E.NOME || ' - ' || P.DESCRICAO AS PROCEDENCIA, T.RAZAO_SOCIAL AS TRANSPORTADORA, R.PLACA, R.CONFERENTE,
+       NVL(O.PROCEDENCIA, E.NOME || '-' || P.DESCRICAO) AS PROCEDENCIA, T.RAZAO_SOCIAL AS TRANSPORTADORA, R.PLACA, R.CONFERENTE,
        SUBSTR(R.OBSERVACAO, 1, 100) AS OBSERVACAO,
        (SELECT SUM(IR.QUANTIDADE) FROM TARVO_PEC.ITEM_RECEBIMENTO_GADO IR
          WHERE IR.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO) AS TOTAL_CABECAS
   FROM TARVO_PEC.RECEBIMENTO_GADO R
+  JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = R.ID_ORDEM_COMPRA_GADO
   LEFT JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE_PROPRIETARIO
   LEFT JOIN TARVO_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = R.ID_PROPRIEDADE_RURAL
   LEFT JOIN TARVO_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA
@@ -175,50 +176,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY I.ID_ESPECIE_GADO)"));
     DS_GadoRecebido = fonte(Q_GadoRecebido, "DS_GadoRecebido");
 
-    Q_LoteAbate = consulta(
-        "Q_LoteAbate",
-        QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.ID_ORDEM_COMPRA_GADO, L.NUMERO_LOTE, L.DATA,
-       L.DATA_INICIO, L.DATA_FIM, L.DATA_ENCERRAMENTO, L.USUARIO_ENCERRAMENTO, L.DATA_LIBERACAO_FAT,
-       L.DATA_LIBERACAO_FAT_WF, L.OBSERVACOES_ACERTO, L.SITUACAO, L.PESO_FAZENDA, L.RENDIMENTO_NEGOCIADO,
-       CASE WHEN EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_LOTE AL
-                           JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
-                          WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND A.CANCELADO = 0)
-            THEN 1 ELSE 0 END AS EXISTE_ACERTO
-  FROM TARVO_PEC.LOTE_ABATE L
- WHERE L.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA
-   AND NVL(L.SITUACAO, 'A') = 'A'
- ORDER BY L.NUMERO_LOTE, L.ID_LOTE_ABATE)"));
-    DS_LoteAbate = fonte(Q_LoteAbate, "DS_LoteAbate");
-    Q_Consulta_Acerto = consulta("Q_Consulta_Acerto", QStringLiteral(R"(SELECT /*PRG# 3362*/ a.encerrado 
-  FROM tarvo_pec.acerto a, tarvo_pec.acerto_lote l
- WHERE l.id_acerto = a.id_acerto
-   AND l.id_lote_abate = :id_lote_abate
-   AND a.encerrado = 1
-   AND a.cancelado = 0)"));
-
-    Q_LoteAbatePreco = consulta(
-        "Q_LoteAbatePreco",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ P.ID_LOTE_ABATE_PRECO, P.ID_LOTE_ABATE, P.TIPO_PESO, P.ID_ESPECIE_GADO,
-       E.DESCRICAO AS DESCRICAO_ESPECIE, P.QUANTIDADE, P.QUANTIDADE_ACERTO, P.PESO, P.DESCONTO, P.DESCONTO_PESO,
-       P.PESO_LIQUIDO, P.VALOR_UNITARIO, P.VALOR_BONUS, P.VALOR_DESCONTO_FUNRURAL, P.ID_ESPECIE_GADO_NOTA,
-       P.ESPECIE_PAUTA
-  FROM TARVO_PEC.LOTE_ABATE_PRECO P
-  LEFT JOIN TARVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = P.ID_ESPECIE_GADO
- WHERE P.ID_LOTE_ABATE = :ID_LOTE_ABATE
- ORDER BY P.TIPO_PESO, P.ID_LOTE_ABATE_PRECO)"));
-    Upd_LoteAbatePreco = new db::UpdateSql(this);
-    Upd_LoteAbatePreco->setObjectName(QStringLiteral("Upd_LoteAbatePreco"));
-    Upd_LoteAbatePreco->ModifySQL = QStringLiteral(
-        "UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE_ACERTO = :QUANTIDADE_ACERTO, DESCONTO = :DESCONTO, "
-        "DESCONTO_PESO = :DESCONTO_PESO, PESO_LIQUIDO = :PESO_LIQUIDO, VALOR_UNITARIO = :VALOR_UNITARIO, "
-        "VALOR_BONUS = :VALOR_BONUS, VALOR_DESCONTO_FUNRURAL = :VALOR_DESCONTO_FUNRURAL, "
-        "ID_ESPECIE_GADO_NOTA = :ID_ESPECIE_GADO_NOTA, ESPECIE_PAUTA = :ESPECIE_PAUTA "
-        "WHERE ID_LOTE_ABATE_PRECO = :OLD_ID_LOTE_ABATE_PRECO");
-    Q_LoteAbatePreco->CachedUpdates = true;
-    Q_LoteAbatePreco->UpdateObject = Upd_LoteAbatePreco;
-    Q_LoteAbatePreco->SetDataSource(DS_LoteAbate);
-    DS_LoteAbatePreco = fonte(Q_LoteAbatePreco, "DS_LoteAbatePreco");
+    MontaConsultasLotes();
 
     Q_PesagemCarcaca = consulta(
         "Q_PesagemCarcaca",
@@ -258,7 +216,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE)"));
     Q_Atualiza_Pesos =
         consulta("Q_Atualiza_Pesos", QStringLiteral(R"(UPDATE /*PRG# 3362*/ TARVO_PEC.LOTE_ABATE_PRECO
-   SET PESO_LIQUIDO = PESO - DESCONTO_PESO - PESO * NVL(DESCONTO, 0) / 100,
+   SET PESO_LIQUIDO = (PESO - DESCONTO_PESO - PESO * NVL(DESCONTO, 0) / 100) * NVL(PERCENTUAL_APROVEITAMENTO, 100) / 100,
        QUANTIDADE_ACERTO = QUANTIDADE
  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE)"));
 
@@ -626,7 +584,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     recebimentos->SetAlign(ui::Align::alClient);
     DBGridRecebimento = grade(recebimentos, QStringLiteral("DBGridRecebimento"), DS_Recebimento);
     DBGridRecebimento->AddColumn(QStringLiteral("ID_RECEBIMENTO_GADO"), QStringLiteral("Número"), 70);
-    DBGridRecebimento->AddColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 90);
+    DBGridRecebimento->AddColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data"), 90);
     DBGridRecebimento->AddColumn(QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 240);
     DBGridRecebimento->AddColumn(QStringLiteral("TRANSPORTADORA"), QStringLiteral("Transportadora"), 160);
     DBGridRecebimento->AddColumn(QStringLiteral("PLACA"), QStringLiteral("Placa"), 70);
@@ -639,8 +597,8 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     gado->SetAlign(ui::Align::alBottom);
     gado->setMinimumHeight(150);
     DBGridGadoRecebido = grade(gado, QStringLiteral("DBGridGadoRecebido"), DS_GadoRecebido);
-    DBGridGadoRecebido->AddColumn(QStringLiteral("ID_ESPECIE_GADO"), QStringLiteral("Espécie"), 60);
-    DBGridGadoRecebido->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 200);
+    DBGridGadoRecebido->AddColumn(QStringLiteral("ID_RECEBIMENTO_GADO"), QStringLiteral("Código"), 60);
+    DBGridGadoRecebido->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Espécie Gado"), 200);
     DBGridGadoRecebido->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80);
     DBGridGadoRecebido->SetReadOnly(true);
     PopupGadoRecebido = new ui::PopupMenu(this, QStringLiteral("PopupGadoRecebido"));
@@ -662,54 +620,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
         Q_GadoRecebido->Open();
     };
 
-    auto* lotes = new ui::Panel(TabSheet12, QStringLiteral("PanelLotes"));
-    lotes->SetAlign(ui::Align::alTop);
-    lotes->setMinimumHeight(160);
-    lotes->setMaximumHeight(160);
-    auto* barraLotes = new ui::ToolBar(lotes, QStringLiteral("ToolBarLotes"));
-    barraLotes->SetAlign(ui::Align::alTop);
-    btnAcerto = new ui::SpeedButton(barraLotes, QStringLiteral("btnAcerto"), QStringLiteral("Acerto"),
-                                    QStringLiteral("Acerto"));
-    btnAcerto->SetEnabled(false);
-    btnAcerto->OnClick = [this] { btnAcertoClick(); };
-    btnLiberarFaturamento = new ui::SpeedButton(barraLotes, QStringLiteral("btnLiberarFaturamento"),
-                                                QStringLiteral("Liberar Faturamento"));
-    btnImprimirRomaneio =
-        new ui::SpeedButton(barraLotes, QStringLiteral("btnImprimirRomaneio"), QStringLiteral("Romaneio"));
-    for (ui::SpeedButton* b : {btnAcerto, btnLiberarFaturamento, btnImprimirRomaneio})
-        barraLotes->AddControl(b);
-    DBGridLoteAbate = grade(lotes, QStringLiteral("DBGridLoteAbate"), DS_LoteAbate);
-    DBGridLoteAbate->AddColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 60);
-    DBGridLoteAbate->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
-    DBGridLoteAbate->AddColumn(QStringLiteral("DATA_ENCERRAMENTO"), QStringLiteral("Encerramento"), 120);
-    DBGridLoteAbate->AddColumn(QStringLiteral("DATA_LIBERACAO_FAT"), QStringLiteral("Liberação"), 120);
-    auto* acerto = new ui::Panel(TabSheet12, QStringLiteral("PanelObsAcerto"));
-    acerto->SetAlign(ui::Align::alBottom);
-    acerto->setMinimumHeight(80);
-    acerto->setMaximumHeight(80);
-    lblValorBruto = rotulo(acerto, QStringLiteral("lblValorBruto"), QStringLiteral("Valor Total"), 6, 4);
-    lblValorLiquido =
-        rotulo(acerto, QStringLiteral("lblValorLiquido"), QStringLiteral("Valor Líquido"), 6, 24);
-    lblFunrural = rotulo(acerto, QStringLiteral("lblFunrural"), QString(), 140, 4);
-    lblFunruralDescricao = rotulo(acerto, QStringLiteral("lblFunruralDescricao"), QString(), 140, 24);
-    DBMemoObsAcerto = new ui::DBMemo(acerto, QStringLiteral("DBMemoObsAcerto"), DS_LoteAbate,
-                                     QStringLiteral("OBSERVACOES_ACERTO"));
-    DBMemoObsAcerto->SetBounds(300, 4, 500, 70);
-    PageControlPrecos = new ui::PageControl(TabSheet12, QStringLiteral("PageControlPrecos"));
-    PageControlPrecos->SetAlign(ui::Align::alClient);
-    tabCarcacasAbatidas = new ui::TabSheet(PageControlPrecos, QStringLiteral("tabCarcacasAbatidas"),
-                                           QStringLiteral("Carcaças Abatidas"));
-    tabPrecoPesoVivo =
-        new ui::TabSheet(PageControlPrecos, QStringLiteral("tabPrecoPesoVivo"), QStringLiteral("Peso Vivo"));
-    DBGridLoteAbatePreco =
-        grade(tabCarcacasAbatidas, QStringLiteral("DBGridLoteAbatePreco"), DS_LoteAbatePreco);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("DESCRICAO_ESPECIE"), QStringLiteral("Espécie"), 154);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 70);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 80);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("PESO_LIQUIDO"), QStringLiteral("Peso Líquido"), 80);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor Unitário"), 80);
-    DBGridLoteAbatePreco->AddColumn(QStringLiteral("VALOR_DESCONTO_FUNRURAL"), QStringLiteral("Funrural"),
-                                    80);
+    MontaPaginaLotes();
 
     MontaPaginaContasBancarias();
 

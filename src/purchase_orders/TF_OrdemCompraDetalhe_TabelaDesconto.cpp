@@ -199,22 +199,10 @@ void TF_OrdemCompraDetalhe::btnAlterarTabelaDescontoClick()
 
 void TF_OrdemCompraDetalhe::Q_TabelaDescontoAfterPost()
 {
-    // The lot query's after-post step: its cached changes written, then the day's cash
-    // recomputed for an order that already counts against it. The lot-price totals refresh
-    // comes with the lots page.
+    // The lot query's after-post step: its cached changes written, the lot totals read again and
+    // the day's cash recomputed for an order that already counts against it.
     if (editandoOuInserindo(Q_LoteAbate))
         Q_LoteAbate->Post();
-    if (Q_LoteAbate->Active() && Q_LoteAbate->CachedUpdates && Q_LoteAbate->UpdatesPending()) {
-        Q_LoteAbate->ApplyUpdates();
-        Q_LoteAbate->CommitUpdates();
-    }
-    const QString situacao = Campo(QStringLiteral("Situação|SITUACAO")).toString();
-    if (Parametro(QStringLiteral("ATIVA_ALCADA_COMPRA")) == 1 && situacao != QLatin1String("PE") &&
-        situacao != QLatin1String("CA"))
-        executa(QStringLiteral("begin \n"
-                               "   TARVO_PEC.PKG_ALCADA_COMPRA_DIARIA.REPROCESSA_SALDO_PELA_OC(:P_CODIGO_EMPRESA,"
-                               ":P_ID_ORDEM_COMPRA_GADO);\n"
-                               "end; "),
-                {{QStringLiteral("P_CODIGO_EMPRESA"), Campo(QStringLiteral("Empresa|CODIGO_EMPRESA"))},
-                 {QStringLiteral("P_ID_ORDEM_COMPRA_GADO"), Campo(ordemSql())}});
+    else
+        Q_LoteAbateAfterPost();
 }

@@ -63,7 +63,7 @@ QString ligados(const TF_OrdemCompraDetalhe& w)
 QString abas(const TF_OrdemCompraDetalhe& w)
 {
     QStringList l;
-    for (const ui::PageControl* p : {w.PageControl2, w.PageControl1, w.pageControlItens, w.PageControlPrecos})
+    for (const ui::PageControl* p : {w.PageControl2, w.PageControl1, w.pageControlItens, w.PageControlPrecosLote})
         for (int i = 0; i < p->PageCount(); ++i)
             if (p->Pages(i)->TabVisible())
                 l << p->Pages(i)->objectName();
@@ -107,10 +107,6 @@ TEST_F(OrdemCompraDetalhe, ControlsFollowTheOrdersStateLotsAndSettlements)
                 {{QStringLiteral("A"), k.fluxoAprovacao ? 1 : 0}});
         QString visto;
         int flag = -1;
-        if (k.ordem == 111) // its demo prices keep unrounded net weights
-            dialogs.Answer(ui::mrNo,
-                           QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de "
-                                          "Entrada. Deseja Atualizar?"));
         Abre(k.ordem, [&](TF_OrdemCompraDetalhe& w) {
             visto = ligados(w);
             flag = GerarRegistros();
@@ -257,11 +253,8 @@ TEST_F(OrdemCompraDetalhe, SettlementButtonOpensTheOrdersSettlements)
     db.exec(QStringLiteral(
         "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA) "
         "VALUES (1, 111, 'P')"));
-    const QString divergencia = QStringLiteral(
-        "Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?");
     double recebida = 0;
     int acertos = -1;
-    dialogs.Answer(ui::mrNo, divergencia);
     Abre(111, [&](TF_OrdemCompraDetalhe& w) {
         ASSERT_TRUE(w.btnAcerto->Enabled());
         modal.On<TF_Acerto>([&](TF_Acerto& a) {
@@ -279,7 +272,6 @@ TEST_F(OrdemCompraDetalhe, SettlementButtonOpensTheOrdersSettlements)
 
     // Without a complete lot price the button stays off.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET VALOR_UNITARIO = NULL"));
-    dialogs.Answer(ui::mrNo, divergencia);
     Abre(111, [](TF_OrdemCompraDetalhe& w) {
         EXPECT_FALSE(w.btnAcerto->Enabled());
         w.B_Sair->Click();
@@ -360,7 +352,7 @@ TEST_F(OrdemCompraDetalhe, SettlementAndConsultationModesRestrictTheWindow)
         EXPECT_FALSE(w.SpeedButton6->Enabled());
         EXPECT_FALSE(w.SpeedButton12->Enabled());
         EXPECT_FALSE(w.DBCheckBoxFunrural->Enabled());
-        EXPECT_FALSE(w.btnImprimirRomaneio->Enabled());
+        EXPECT_FALSE(w.SpeedButton3->Enabled());
         EXPECT_FALSE(w.Adiciona1->Enabled());
         EXPECT_TRUE(w.B_Sair->Enabled());
         w.B_Sair->Click();

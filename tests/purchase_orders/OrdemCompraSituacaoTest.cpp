@@ -171,10 +171,6 @@ TEST_F(OrdemCompraSituacao, EveryTransitionFromEveryStateThroughTheDetailWindow)
             }
             dialogs.Clear();
             EXPECT_EQ(w.MainTable->State(), db::DataSetState::Edit);
-            if (c.ordem == 112) // its demo prices keep unrounded net weights
-                dialogs.Answer(ui::mrNo,
-                               QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de "
-                                              "Entrada. Deseja Atualizar?"));
             w.B_Sair->Click();
         });
         EXPECT_EQ(dialogs.Pending(), 0);
