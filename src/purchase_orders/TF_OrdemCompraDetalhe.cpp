@@ -662,10 +662,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     const bool inss = Parametro(QStringLiteral("IMPRIME_INSS")) == 1;
     if (ui::Column* especie = cxGrid2DBTableView1->ColumnByField(QStringLiteral("ESPECIE")))
         especie->SetWidth(bonus ? 54 : 154);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblBonusFidelidade, txtPercBonusFidelidade, txtBonusFidelidade,
-                                                      lblBonusUE, txtPercBonusUE, txtBonusUE, lblBonusQualidade,
-                                                      txtPercBonusQualidade, txtBonusQualidade})
-        w->setVisible(bonus);
+    pnlBonus->SetVisible(bonus);
     lblValorBruto->SetCaption(bonus ? QStringLiteral("Valor Bruto") : QStringLiteral("Valor Total"));
     lblValorLiquido->SetVisible(bonus || inss);
     txtValorLiquido->SetVisible(bonus || inss);

@@ -298,6 +298,7 @@ public:
     ui::Label* lblValorLiquido;
     ui::Label* lblFunrural;
     ui::Label* lblFunruralDescricao;
+    ui::Panel* pnlBonus;
     ui::Label* lblBonusFidelidade;
     ui::Label* lblBonusUE;
     ui::Label* lblBonusQualidade;

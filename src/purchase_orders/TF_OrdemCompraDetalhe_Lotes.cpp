@@ -138,8 +138,8 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotes()
 {
     auto* lotes = new ui::GroupBox(TabSheet12, QStringLiteral("GroupBoxLotes"), QStringLiteral("Lotes"));
     lotes->SetAlign(ui::Align::alTop);
-    lotes->setMinimumHeight(170);
-    lotes->setMaximumHeight(170);
+    lotes->setMinimumHeight(118);
+    lotes->setMaximumHeight(118);
     auto* barra = new ui::Panel(lotes, QStringLiteral("PanelBotoesLote"));
     barra->SetAlign(ui::Align::alLeft);
     barra->setMinimumWidth(34);
@@ -195,13 +195,13 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotes()
 
     auto* acerto = new ui::Panel(TabSheet12, QStringLiteral("PanelObsAcerto"));
     acerto->SetAlign(ui::Align::alBottom);
-    acerto->setMinimumHeight(62);
-    acerto->setMaximumHeight(62);
+    acerto->setMinimumHeight(50);
+    acerto->setMaximumHeight(50);
     auto* titulo = new ui::Label(acerto, QStringLiteral("LabelObsAcerto"), QStringLiteral("Observação para o Acerto"));
     titulo->SetBounds(6, 2, 200, 15);
     DBMemoObsAcerto = new ui::DBMemo(acerto, QStringLiteral("DBMemoObsAcerto"), DS_LoteAbate,
                                      QStringLiteral("OBSERVACOES_ACERTO"));
-    DBMemoObsAcerto->SetBounds(6, 18, 640, 40);
+    DBMemoObsAcerto->SetBounds(6, 18, 640, 30);
     cbxReciboUnico =
         new ui::CheckBox(acerto, QStringLiteral("cbxReciboUnico"), QStringLiteral("Imprimir recibo único"));
     cbxReciboUnico->SetBounds(660, 18, 180, 20);

@@ -18,6 +18,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace ordem_compra_detalhe;
 
@@ -250,16 +251,17 @@ void TF_OrdemCompraDetalhe::MontaConsultasLotesPreco()
     DS_TotalLAPreco->SetDataSet(Q_TotalLAPreco);
 
     // The most recent carcasses of the line's class make its weight: ordered, then limited.
-    Q_BuscaPeso = novaConsulta(this, "Q_BuscaPeso", QStringLiteral(R"(select /*PRG# 3362*/ sum(x.peso) peso
-  from (select peso1 + peso2 peso
-          from tarvo_pec.carcaca_pesagem
-         where id_classificacao_pesagem = :classificacao_pesagem
-           and id_tipificacao_gado = :tipificacao_gado
-           and id_especie_gado = :especie_gado
-           and id_lote_abate = :id_lote_abate
-           AND id_qualidade_carcaca = :id_qualidade_carcaca
-         order by id_carcaca_pesagem desc) x
- where rownum <= :quantidade_cabecas)"));
+    Q_BuscaPeso = novaConsulta(this, "Q_BuscaPeso", QStringLiteral(R"(select /*PRG# 3362*/ sum(y.peso) peso
+  from (select x.peso
+          from (select peso1 + peso2 peso
+                  from tarvo_pec.carcaca_pesagem
+                 where id_classificacao_pesagem = :classificacao_pesagem
+                   and id_tipificacao_gado = :tipificacao_gado
+                   and id_especie_gado = :especie_gado
+                   and id_lote_abate = :id_lote_abate
+                   AND id_qualidade_carcaca = :id_qualidade_carcaca
+                 order by id_carcaca_pesagem desc) x
+         where rownum <= :quantidade_cabecas) y)"));
 }
 
 void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
@@ -275,53 +277,55 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     SpeedButton2 = botao("SpeedButton2", "Gerar Pesagens", "Gerar Pesagens do Lote");
     SpeedButton3 = botao("SpeedButton3", "Romaneio", "Imprimir Romaneio de Pesagem");
     SpeedButton4 = botao("SpeedButton4", "Classificação", "Alterar Classificação");
-    SpeedButton5 = botao("SpeedButton5", "Acerto", "Imprimir Acerto");
+    SpeedButton5 = botao("SpeedButton5", "Imprimir Acerto", "Imprimir Acerto");
     b_LiberaFaturamento = botao("b_LiberaFaturamento", "Liberar Faturamento",
                                 "Libera Ordem de Compra para o Faturamento.");
     btnAcerto = botao("btnAcerto", "Acerto", "Acerto");
-    btnAcerto->SetCaption(QStringLiteral("Acertos"));
     btnAcerto->OnClick = [this] { btnAcertoClick(); };
 
     auto* totais = new ui::Panel(area, QStringLiteral("PanelTotaisLote"));
-    totais->setMinimumHeight(48);
-    totais->setMaximumHeight(48);
-    auto rotulo = [totais](const char* nome, const char* texto, int x, int y) {
-        auto* l = new ui::Label(totais, QLatin1String(nome), QString::fromUtf8(texto));
-        l->SetBounds(x, y, std::max(30, l->sizeHint().width()), 15);
+    totais->setMinimumHeight(44);
+    totais->setMaximumHeight(44);
+    auto rotulo = [](QWidget* pai, const char* nome, const char* texto, int x, int y) {
+        auto* l = new ui::Label(pai, QLatin1String(nome), QString::fromUtf8(texto));
+        l->SetBounds(x, y, std::max(12, l->sizeHint().width()), 15);
         return l;
     };
-    auto valor = [this, totais](const char* nome, const char* campo, int x, int y, int w = 90) {
-        auto* t = new ui::DBText(totais, QLatin1String(nome), DS_TotalLAPreco, QLatin1String(campo));
+    auto valor = [this](QWidget* pai, const char* nome, const char* campo, int x, int y, int w = 90) {
+        auto* t = new ui::DBText(pai, QLatin1String(nome), DS_TotalLAPreco, QLatin1String(campo));
         t->SetBounds(x, y, w, 15);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return t;
     };
-    lblValorBruto = rotulo("lblValorBruto", "Valor Bruto", 6, 4);
-    txtValorBruto = valor("txtValorBruto", "TOTAL_GERAL", 80, 4);
-    rotulo("LabelCabecas", "Cabeças", 6, 26);
-    txtCabecas = valor("txtCabecas", "TOTAL_CABECAS", 80, 26);
-    rotulo("LabelDesconto", "Desconto", 190, 4);
-    txtDesconto = valor("txtDesconto", "VALOR_FUNRURAL", 250, 4);
-    lblFunrural = rotulo("lblFunrural", "", 346, 4);
-    lblFunruralDescricao = rotulo("lblFunruralDescricao", "", 190, 26);
-    lblBonusFidelidade = rotulo("lblBonusFidelidade", "Bônus Fidelidade", 400, 4);
-    txtPercBonusFidelidade = valor("txtPercBonusFidelidade", "PERC_BONUS_FIDELIDADE", 500, 4, 44);
-    rotulo("LabelPercFidelidade", "%", 546, 4);
-    txtBonusFidelidade = valor("txtBonusFidelidade", "BONUS_FIDELIDADE", 560, 4);
-    lblBonusUE = rotulo("lblBonusUE", "Bônus U.E.", 400, 26);
-    txtPercBonusUE = valor("txtPercBonusUE", "PERC_BONUS_UE", 500, 26, 44);
-    rotulo("LabelPercUE", "%", 546, 26);
-    txtBonusUE = valor("txtBonusUE", "BONUS_UE", 560, 26);
-    lblBonusQualidade = rotulo("lblBonusQualidade", "Bônus Qualidade", 660, 4);
-    txtPercBonusQualidade = valor("txtPercBonusQualidade", "PERC_BONUS_QUALIDADE", 760, 4, 44);
-    rotulo("LabelPercQualidade", "%", 806, 4);
-    txtBonusQualidade = valor("txtBonusQualidade", "BONUS_QUALIDADE", 820, 4);
-    lblValorLiquido = rotulo("lblValorLiquido", "Valor Líquido", 660, 26);
-    txtValorLiquido = valor("txtValorLiquido", "VALOR_LIQUIDO", 820, 26);
-    rotulo("LabelValorComissao", "Valor Comissão", 920, 4);
+    lblValorBruto = rotulo(totais, "lblValorBruto", "Valor Bruto", 6, 4);
+    txtValorBruto = valor(totais, "txtValorBruto", "TOTAL_GERAL", 80, 4);
+    rotulo(totais, "LabelCabecas", "Cabeças", 6, 24);
+    txtCabecas = valor(totais, "txtCabecas", "TOTAL_CABECAS", 80, 24);
+    rotulo(totais, "LabelDesconto", "Desconto", 190, 4);
+    txtDesconto = valor(totais, "txtDesconto", "VALOR_FUNRURAL", 250, 4);
+    lblFunrural = rotulo(totais, "lblFunrural", "", 346, 4);
+    lblFunruralDescricao = rotulo(totais, "lblFunruralDescricao", "", 190, 24);
+    // The bonus figures, shown only under the bonus programme.
+    pnlBonus = new ui::Panel(totais, QStringLiteral("pnlBonus"));
+    pnlBonus->SetBounds(390, 0, 570, 44);
+    auto bonus = [&](const char* nome, const char* texto, const char* perc, const char* campo, int x, int y) {
+        ui::Label* l = rotulo(pnlBonus, nome, texto, x + 4, y);
+        rotulo(pnlBonus, (QByteArray(nome) + "Perc").constData(), "%", x + 172, y);
+        return std::tuple{l, valor(pnlBonus, (QByteArray("txtPerc") + nome).constData(), perc, x + 110, y, 60),
+                          valor(pnlBonus, (QByteArray("txt") + nome).constData(), campo, x + 186, y)};
+    };
+    std::tie(lblBonusFidelidade, txtPercBonusFidelidade, txtBonusFidelidade) =
+        bonus("lblBonusFidelidade", "Bônus Fidelidade", "PERC_BONUS_FIDELIDADE", "BONUS_FIDELIDADE", 0, 4);
+    std::tie(lblBonusUE, txtPercBonusUE, txtBonusUE) =
+        bonus("lblBonusUE", "Bônus U.E.", "PERC_BONUS_UE", "BONUS_UE", 0, 24);
+    std::tie(lblBonusQualidade, txtPercBonusQualidade, txtBonusQualidade) =
+        bonus("lblBonusQualidade", "Bônus Qualidade", "PERC_BONUS_QUALIDADE", "BONUS_QUALIDADE", 284, 4);
+    lblValorLiquido = rotulo(totais, "lblValorLiquido", "Valor Líquido", 970, 4);
+    txtValorLiquido = valor(totais, "txtValorLiquido", "VALOR_LIQUIDO", 1060, 4);
+    rotulo(totais, "LabelValorComissao", "Valor Comissão", 970, 24);
     txtValorComissao = new ui::DBText(totais, QStringLiteral("txtValorComissao"), DS_OrdemCompra,
                                       QStringLiteral("VALOR_COMISSAO"));
-    txtValorComissao->SetBounds(920, 26, 90, 15);
+    txtValorComissao->SetBounds(1060, 24, 90, 15);
     txtValorComissao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     PageControlPrecosLote = new ui::PageControl(area, QStringLiteral("PageControlPrecosLote"));
@@ -331,6 +335,7 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
         new ui::TabSheet(PageControlPrecosLote, QStringLiteral("tabPrecoPesoVivo"), QStringLiteral("Peso Vivo"));
     PageControlPrecosLote->OnChange = [this] { PageControlPrecosLoteChange(); };
     PageControlPrecosLote->setMaximumHeight(26);
+    PageControlPrecosLote->setMaximumWidth(240);
 
     cxGrid1DBBandedTableView1 = new ui::DbGrid(area, QStringLiteral("cxGrid1DBBandedTableView1"), DS_LoteAbatePreco);
     ui::DbGrid* g = cxGrid1DBBandedTableView1;
@@ -345,7 +350,7 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
         {"ESPECIE PESAGEM", "Espécie", 80, false},
         {"CLASSIFICACAO", "Clas.", 70, true},
         {"DESCONTO_CLASSIFICACAO", "Desc", 50, false},
-        {"UNIDADE_DESCONTO", "", 22, false},
+        {"UNIDADE_DESCONTO", " ", 22, false},
         {"TIPIFICACAO", "Tipif.", 44, true},
         {"DESCONTO", "Desc(%)", 52, false},
         {"DESCRICAO", "Qualid", 60, true},
@@ -358,7 +363,7 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
         {"QUANTIDADE_ACERTO", "Qtde", 44, false},
         {"DESCONTO EFETUADO", "Desc(%)", 52, false},
         {"VALOR_BONUS", "Bônus", 50, false},
-        {"UNIDADE_BONUS", "", 22, false},
+        {"UNIDADE_BONUS", " ", 22, false},
         {"PESO_LIQUIDO", "Peso Líq.(Kg)", 80, false},
         {"VALOR_UNITARIO_ORIGINAL", "Unit. Negociado", 86, false},
         {"UNITARIO_CALCULADO", "Unit. Calculado", 86, false},
@@ -413,8 +418,10 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(2, 16, 2, 2);
     layout->setSpacing(0);
-    layout->addWidget(barra);
-    layout->addWidget(PageControlPrecosLote);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(PageControlPrecosLote);
+    topo->addWidget(barra, 1);
+    layout->addLayout(topo);
     layout->addWidget(bandas);
     layout->addWidget(g, 1);
     layout->addWidget(totais);
