@@ -607,3 +607,52 @@ TEST_F(OrdemCompraAdiantamento, ExistingTitleOpensInTheTitleWindowWhenTheUserMay
     EXPECT_TRUE(ui::SaveScreenshot(*F_Titulo_Pagar, Artefato(QStringLiteral("TituloPagar.png"))));
     F_Titulo_Pagar->Free();
 }
+
+TEST_F(OrdemCompraAdiantamento, CostHeadSearchOffersTheUsersCostHeadsOrTheCompanysLeafAccounts)
+{
+    // Cost head 101 through the demo user's cost object; 102 as a leaf account of company 1,
+    // 101 as an account with a child.
+    db.exec(QStringLiteral("INSERT INTO TARVO_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, ID_OBJETO_CUSTO) "
+                           "VALUES (101, 1, 5)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_GER.OBJETO_CUSTO_FUNCIONARIO (ID_OBJETO_CUSTO, ID_FUNCIONARIO) "
+                           "SELECT 5, ID_FUNCIONARIO FROM TARVO_RH.FUNCIONARIO WHERE USERNAME = 'TARVO_APP'"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
+                           "VALUES (8001, 1, 102)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) "
+                           "VALUES (8002, 1, 101)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, "
+                           "CODIGO_CONTA_CONTABIL_PAI) VALUES (8003, 1, 999, 8002)"));
+    for (const auto& [unificado, esperado, rotulo] :
+         {std::tuple{0, "101", "Empenho"}, std::tuple{1, "102", "Conta Contábil"}}) {
+        SCOPED_TRACE(unificado);
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET PLANO_CONTAS_UNIFICADO = %1").arg(unificado));
+        QStringList oferecidos;
+        Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+            modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+                EXPECT_EQ(d.Label6->Caption(), QString::fromUtf8(rotulo));
+                modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                    for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                        oferecidos << p.Query->Fields(1)->AsString();
+                    p.Query->First();
+                    p.B_OK->Click();
+                });
+                d.SpeedButton1->Click();
+                EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->AsString(),
+                          QString::fromUtf8(esperado));
+                EXPECT_FALSE(d.MainTable->FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))->AsString().isEmpty());
+                Preenche(d, {{QStringLiteral("Valor"), 50},
+                             {QStringLiteral("Tipo"), QStringLiteral("TAXA")},
+                             {QStringLiteral("Banco"), 1},
+                             {QStringLiteral("Agência"), QStringLiteral("1234")},
+                             {QStringLiteral("Conta Corrente"), QStringLiteral("56789")}});
+                Grava(d, false);
+            });
+            w.SpeedButton18->Click();
+        });
+        EXPECT_EQ(oferecidos, QStringList{QString::fromUtf8(esperado)});
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(CODIGO_EMPENHO, ',') WITHIN GROUP (ORDER BY 1) FROM "
+                                      "TARVO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 101"))
+                  .toString(),
+              QStringLiteral("101,102"));
+}
