@@ -212,9 +212,12 @@ void TF_OrdemCompraDetalhe::Ativa_Adiantamento()
     reabre(Q_Total_Adiantamento, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     if (!Q_Parametros->Active())
         reabre(Q_Parametros, QStringLiteral("CODIGO_EMPRESA"), Campo(QStringLiteral("Empresa|CODIGO_EMPRESA")));
-    const TBotoesAdiantamento b =
+    TBotoesAdiantamento b =
         RegrasBotoesAdiantamento(Campo(QStringLiteral("Situação|SITUACAO")).toString(),
                                  Parametro(QStringLiteral("APROVACAO_ORDEM_COMPRA")) == 1, !Q_Adiantamento->IsEmpty());
+    // An order opened for consultation stays read-only on this page too.
+    if (F_OrdemCompra && F_OrdemCompra->form == QLatin1String("C"))
+        b.edicao = false;
     for (ui::SpeedButton* botao : {SpeedButton18, SpeedButton19, SpeedButton20})
         botao->SetEnabled(b.edicao);
     for (ui::MenuItem* item : {Adiciona2, Modifica2, Exclui2})

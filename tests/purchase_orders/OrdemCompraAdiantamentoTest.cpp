@@ -483,6 +483,14 @@ TEST_F(OrdemCompraAdiantamento, ReceivedOrderKeepsTitleAndReceiptOnlyAndTheSlipP
         EXPECT_EQ(w.DBTextValorTotal->Caption(), QStringLiteral("800,00"));
     });
 
+    // Opened for consultation, the page stays read-only.
+    Lista().form = QStringLiteral("C");
+    Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+        EXPECT_FALSE(w.SpeedButton18->Enabled());
+        EXPECT_FALSE(w.Modifica2->Enabled());
+    });
+    Lista().form = QStringLiteral("O");
+
     // The slip of an existing advance, from the dialog.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = 'PE' WHERE ID_ORDEM_COMPRA_GADO = 101"));
     const QString ficha = Artefato(QStringLiteral("ficha_adiantamento.pdf"));
