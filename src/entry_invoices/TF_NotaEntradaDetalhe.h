@@ -16,6 +16,7 @@ class DataSource;
 class Database;
 class Field;
 class Query;
+class UpdateSql;
 } // namespace db
 
 namespace ui {
@@ -137,9 +138,15 @@ public:
 
     // --- the other pages: their grids and actions are added by the item, tax and settlement work ---
     ui::TabSheet* TabSheet2; // "Itens": free-description items
+    ui::SpeedButton* SpeedButton13; // "Inclui Item Nota"
+    ui::SpeedButton* SpeedButton14; // "Modifica Item Nota"
+    ui::SpeedButton* SpeedButton15; // "Exclui Item Nota"
     ui::DbGrid* DBGridItens;
     ui::PopupMenu* PopupMenu3;
     ui::TabSheet* TabSheet5; // "Itens": species items
+    ui::SpeedButton* SpeedButton6;  // "Inclui Item Nota"
+    ui::SpeedButton* SpeedButton9;  // "Modifica Item Nota"
+    ui::SpeedButton* SpeedButton23; // "Exclui Item Nota"
     ui::DbGrid* DBGridItensEspecie;
     ui::PopupMenu* PopupMenu4;
     ui::TabSheet* TabSheet3; // "Tributação ICMS/IPI"
@@ -162,8 +169,10 @@ public:
 
     // --- queries (the shared connection) ---
     db::Query* Q_ItemNota;
+    db::UpdateSql* Upd_ItemNota;
     db::DataSource* DS_ItemNota;
     db::Query* Q_ItemEspecieNota;
+    db::UpdateSql* Upd_ItemEspecieNota;
     db::DataSource* DS_ItemEspecieNota;
     db::Query* Q_Tributacao;
     db::DataSource* DS_Tributacao;
@@ -210,6 +219,31 @@ public:
     // The other-tax generation of the INAC integration; built with the other-tax page.
     void GeraTributacaoINAC();
 
+    // --- items and species items ---
+    enum class AcaoItem { Adiciona, Modifica, Exclui };
+    // The page actions: the header saved first, the item's dialog, then totals and tax lines.
+    void SpeedButton13Click(AcaoItem acao);
+    void SpeedButton6Click(AcaoItem acao);
+    // The category of an invoice with items cannot change.
+    void HabilitarCategoria();
+    // Refuses the item whose PIS/COFINS data is incomplete (nothing checked under "METODO_A").
+    void VerificaPisCofinsItem(db::Query& item);
+    // "Executa" of the ICMS/IPI page: the header saved and the tax lines generated, as one unit of
+    // work (inside an item's save it joins it). It does not look at its button: the item pages run
+    // it after every change.
+    void SpeedButton19Click();
+    void Q_ItemNotaAfterInsert();
+    void Q_ItemNotaBeforePost();
+    void Q_ItemNotaAfterPost();
+    void Q_ItemNotaAfterDelete();
+    void Q_ItemEspecieNotaAfterInsert();
+    void Q_ItemEspecieNotaBeforePost();
+    void Q_ItemEspecieNotaAfterPost();
+    void Q_ItemEspecieNotaAfterDelete();
+    // The ICMS situation of a new item: the nature inside or outside the company's state and the
+    // region of the invoice's state choose it among the ICMS group's rows.
+    void SituacaoICMSPadrao(db::Query& item);
+
     // --- totals ---
     void CalculaValores();
     void Valor_Total();
@@ -246,6 +280,8 @@ public:
 
 private:
     void MontaConsultas();
+    void MontaConsultasItens();
+    void MontaPaginasItens();
     void MontaTopo();
     void MontaCorpoDaNota();
     void MontaPaginas();

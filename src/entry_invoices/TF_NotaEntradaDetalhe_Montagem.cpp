@@ -93,6 +93,7 @@ TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TCF_NotaEntradaDe
     PageControl1->SetAlign(ui::Align::alClient);
     MontaCorpoDaNota();
     MontaPaginas();
+    MontaPaginasItens();
     LigaCabecalho();
 }
 
@@ -113,22 +114,7 @@ void TF_NotaEntradaDetalhe::MontaConsultas()
         ds->SetDataSet(q);
         return ds;
     };
-    Q_ItemNota = consulta("Q_ItemNota", R"(SELECT /*PRG# 3337*/ I.*,
-       SUBSTR(I.DESCRICAO, 1, 250) DESCRICAO_ITEM,
-       CASE WHEN I.CODIGO_UNIDADE_MEDIDA = 'KG' THEN NVL(I.VALOR_UNITARIO, 0) * NVL(I.PESO, 0)
-            ELSE NVL(I.VALOR_UNITARIO, 0) * NVL(I.QUANTIDADE, 0) END "Valor Total",
-       SUM(I.QUANTIDADE) OVER () QUANTIDADE_TOTAL
-  FROM TARVO_PEC.ITEM_DESCRICAO_NOTA I
- WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
- ORDER BY I.ID_ITEM_DESCRICAO_NOTA)");
-    DS_ItemNota = fonte("DS_ItemNota", Q_ItemNota);
-    Q_ItemEspecieNota = consulta("Q_ItemEspecieNota", R"(SELECT /*PRG# 3337*/ I.*, E.DESCRICAO,
-       NVL(I.QUANTIDADE, 0) * NVL(I.VALOR_UNITARIO, 0) "TOTAL DOS PRODUTOS"
-  FROM TARVO_PEC.ITEM_ESPECIE_NOTA I
-  JOIN TARVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO
- WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
- ORDER BY I.ID_ITEM_ESPECIE_NOTA)");
-    DS_ItemEspecieNota = fonte("DS_ItemEspecieNota", Q_ItemEspecieNota);
+    MontaConsultasItens();
     Q_Tributacao = consulta("Q_Tributacao", R"(SELECT /*PRG# 3337*/ V.*,
        CASE WHEN V.CODIGO_TIPO_IMPOSTO = 1 THEN 'ICMS' ELSE 'IPI' END TIPO_IMPOSTO
   FROM TARVO_MAT.V_TRIBUTACAO_ENTRADA V
