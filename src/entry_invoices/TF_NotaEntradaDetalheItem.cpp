@@ -7,7 +7,9 @@
 #include "entry_invoices/RegrasItemNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "entry_invoices/UnidadeDeTrabalho.h"
 #include "framework/RotinasBanco.h"
+#include "framework/RotinasControles.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
@@ -22,10 +24,6 @@ using namespace nota_entrada_detalhe;
 
 QPointer<TF_NotaEntradaDetalheItem> F_NotaEntradaDetalheItem;
 
-const char* const kPesquisaSituacaoICMS = R"(SELECT /*PRG# 3337*/ CODIGO_SITUACAO_TRIBUTARIA "Código", DESCRICAO "Descrição"
-  FROM TARVO_FIS.SITUACAO_TRIBUTARIA)";
-const char* const kPesquisaSituacaoIPI = R"(SELECT /*PRG# 3337*/ CODIGO_SITUACAO_IPI "Código", DESCRICAO "Descrição"
-  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_IPI)";
 
 namespace item_nota {
 
@@ -36,24 +34,26 @@ ui::Label* Rotulo(QWidget* pai, const char* texto, int x, int y)
     return l;
 }
 
-ui::DBEdit* Edicao(QWidget* pai, const char* nome, db::DataSource* ds, const char* campo, int x, int y, int w)
+ui::DBEdit* Edicao(QWidget* pai, const char* rotulo, const char* nome, db::DataSource* ds, const char* campo, int x,
+                   int y, int w)
 {
+    if (rotulo)
+        Rotulo(pai, rotulo, x, y - 16);
     auto* e = new ui::DBEdit(pai, QString::fromLatin1(nome), ds, QString::fromUtf8(campo));
     e->SetBounds(x, y, w, 22);
     return e;
 }
 
-Codigo CampoCodigo(QWidget* pai, const char* nome, db::DataSource* ds, const char* campo, const char* descricao, int x,
-                   int y, int w, int wTexto)
+void CampoCodigo(QWidget* pai, const char* rotulo, const char* nome, db::DataSource* ds, const char* campo,
+                 const char* descricao, int x, int y, int w, int wTexto, ui::DBEdit*& edit, ui::SpeedButton*& botao,
+                 ui::DBText*& texto)
 {
     const QString resto = QString::fromLatin1(nome).mid(6);
-    Codigo c;
-    c.edit = Edicao(pai, nome, ds, campo, x, y, w);
-    c.botao = new ui::SpeedButton(pai, QStringLiteral("SpeedButton") + resto, QStringLiteral("..."));
-    c.botao->SetBounds(x + w + 2, y, 24, 22);
-    c.texto = new ui::DBText(pai, QStringLiteral("DBText") + resto, ds, QString::fromLatin1(descricao));
-    c.texto->SetBounds(x + w + 30, y + 3, wTexto, 18);
-    return c;
+    edit = Edicao(pai, rotulo, nome, ds, campo, x, y, w);
+    botao = new ui::SpeedButton(pai, QStringLiteral("SpeedButton") + resto, QStringLiteral("..."));
+    botao->SetBounds(x + w + 2, y, 24, 22);
+    texto = new ui::DBText(pai, QStringLiteral("DBText") + resto, ds, QString::fromLatin1(descricao));
+    texto->SetBounds(x + w + 30, y + 3, wTexto, 18);
 }
 
 QVariant Primeiro(const QString& sql, const QVariant& codigo)
@@ -80,41 +80,64 @@ TCF_NotaEntradaDetalheItem::TCF_NotaEntradaDetalheItem(QWidget* owner) : TF_Deta
     MontaPisCofins();
 }
 
+void TCF_NotaEntradaDetalheItem::MontaTributacao(const char* rotuloSituacao, const char* campoReducao,
+                                                 const char* campoAliquotaIPI)
+{
+    QWidget* icms = TabSheetICMS;
+    CampoCodigo(icms, rotuloSituacao, "DBEditSituacaoICMS", DS_Item, "CODIGO_SITUACAO_TRIBUTARIA",
+                "DESCRICAO_SITUACAO_TRIBUTARIA", 8, 24, 50, 480, DBEditSituacaoICMS, SpeedButtonSituacaoICMS,
+                DBTextSituacaoICMS);
+    DBEditAliquotaICMS = Edicao(icms, "Alíquota", "DBEditAliquotaICMS", DS_Item, "ALIQUOTA_ICMS", 8, 68, 90);
+    DBEditReducaoICMS = Edicao(icms, "Redução ICMS", "DBEditReducaoICMS", DS_Item, campoReducao, 106, 68, 90);
+
+    QWidget* ipi = TabSheetIPI;
+    CampoCodigo(ipi, "Situação Tributária IPI", "DBEditSituacaoIPI", DS_Item, "SITUACAO_TRIBUTARIA_IPI",
+                "DESCRICAO_SITUACAO_IPI", 8, 24, 50, 480, DBEditSituacaoIPI, SpeedButtonSituacaoIPI, DBTextSituacaoIPI);
+    DBEditAliquotaIPI = Edicao(ipi, "Alíquota IPI", "DBEditAliquotaIPI", DS_Item, campoAliquotaIPI, 8, 68, 90);
+    for (ui::DBEdit* e : {DBEditAliquotaICMS, DBEditReducaoICMS, DBEditAliquotaIPI})
+        e->setAlignment(Qt::AlignRight);
+
+    SpeedButtonSituacaoICMS->OnClick = [this] { SpeedButtonSituacaoICMSClick(); };
+    DBEditSituacaoICMS->OnExit = [this] { DBEditSituacaoICMSExit(); };
+    TeclaPesquisa(DBEditSituacaoICMS, SpeedButtonSituacaoICMS, false);
+}
+
+void TCF_NotaEntradaDetalheItem::SpeedButtonSituacaoICMSClick()
+{
+    Escolhe(DBEditSituacaoICMS, Pesquisa(QStringLiteral(R"(SELECT /*PRG# 3337*/ CODIGO_SITUACAO_TRIBUTARIA "Código", DESCRICAO "Descrição"
+  FROM TARVO_FIS.SITUACAO_TRIBUTARIA)"),
+                                         2, QStringLiteral("Código")),
+            &TCF_NotaEntradaDetalheItem::DBEditSituacaoICMSExit);
+}
+
+void TCF_NotaEntradaDetalheItem::DBEditSituacaoICMSExit()
+{
+    if (!MainTable || Vazio(Campo("CODIGO_SITUACAO_TRIBUTARIA")->Value()))
+        return;
+    Atribui(Campo("DESCRICAO_SITUACAO_TRIBUTARIA"),
+            Primeiro(QStringLiteral("SELECT /*PRG# 3337*/ DESCRICAO FROM TARVO_FIS.SITUACAO_TRIBUTARIA "
+                                    "WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO"),
+                     Campo("CODIGO_SITUACAO_TRIBUTARIA")->Value()));
+}
+
 void TCF_NotaEntradaDetalheItem::MontaPisCofins()
 {
     QWidget* p = TabSheetPisCofins;
-    Rotulo(p, "Base de Crédito", 8, 8);
-    const Codigo base = CampoCodigo(p, "DBEditBaseCredito", DS_Item, "CODIGO_BASE_CREDITO_PISCOFINS",
-                                    "DESCRICAO_BASE_CREDITO", 8, 24, 50, 480);
-    DBEditBaseCredito = base.edit;
-    SpeedButtonBaseCredito = base.botao;
-    DBTextBaseCredito = base.texto;
-    Rotulo(p, "Tipo de Crédito", 8, 52);
-    const Codigo tipo = CampoCodigo(p, "DBEditTipoCredito", DS_Item, "CODIGO_TIPO_CREDITO_PISCOFINS",
-                                    "DESCRICAO_TIPO_CREDITO", 8, 68, 50, 480);
-    DBEditTipoCredito = tipo.edit;
-    SpeedButtonTipoCredito = tipo.botao;
-    DBTextTipoCredito = tipo.texto;
-    Rotulo(p, "Situação Tributária", 8, 96);
-    const Codigo situacao = CampoCodigo(p, "DBEditSituacaoPis", DS_Item, "SITUACAO_TRIBUTARIA_PIS",
-                                        "DESCRICAO_SITUACAO_PIS_COFINS", 8, 112, 50, 480);
-    DBEditSituacaoPis = situacao.edit;
-    SpeedButtonSituacaoPis = situacao.botao;
-    DBTextSituacaoPis = situacao.texto;
+    CampoCodigo(p, "Base de Crédito", "DBEditBaseCredito", DS_Item, "CODIGO_BASE_CREDITO_PISCOFINS",
+                "DESCRICAO_BASE_CREDITO", 8, 24, 50, 480, DBEditBaseCredito, SpeedButtonBaseCredito, DBTextBaseCredito);
+    CampoCodigo(p, "Tipo de Crédito", "DBEditTipoCredito", DS_Item, "CODIGO_TIPO_CREDITO_PISCOFINS",
+                "DESCRICAO_TIPO_CREDITO", 8, 68, 50, 480, DBEditTipoCredito, SpeedButtonTipoCredito, DBTextTipoCredito);
+    CampoCodigo(p, "Situação Tributária", "DBEditSituacaoPis", DS_Item, "SITUACAO_TRIBUTARIA_PIS",
+                "DESCRICAO_SITUACAO_PIS_COFINS", 8, 112, 50, 480, DBEditSituacaoPis, SpeedButtonSituacaoPis,
+                DBTextSituacaoPis);
 
     // Each value under its rate.
-    Rotulo(p, "Base Cálculo", 8, 140);
-    DBEditBaseCalculoPis = Edicao(p, "DBEditBaseCalculoPis", DS_Item, "BASE_CALCULO_PIS", 8, 156, 104);
-    Rotulo(p, "Alíquota PIS", 120, 140);
-    DBEditAliquotaPis = Edicao(p, "DBEditAliquotaPis", DS_Item, "ALIQUOTA_PERCENTUAL_PIS", 120, 156, 104);
-    Rotulo(p, "Alíquota COFINS", 232, 140);
-    DBEditAliquotaCofins = Edicao(p, "DBEditAliquotaCofins", DS_Item, "ALIQUOTA_PERCENTUAL_COFINS", 232, 156, 104);
-    Rotulo(p, "Crédito Presumido", 344, 140);
-    DBEditCredPresumido = Edicao(p, "DBEditCredPresumido", DS_Item, "CRED_PRESUMIDO_PISCOFINS", 344, 156, 104);
-    Rotulo(p, "Valor PIS", 120, 184);
-    DBEditValorPis = Edicao(p, "DBEditValorPis", DS_Item, "VALOR_PIS_NFE", 120, 200, 104);
-    Rotulo(p, "Valor COFINS", 232, 184);
-    DBEditValorCofins = Edicao(p, "DBEditValorCofins", DS_Item, "VALOR_COFINS_NFE", 232, 200, 104);
+    DBEditBaseCalculoPis = Edicao(p, "Base Cálculo", "DBEditBaseCalculoPis", DS_Item, "BASE_CALCULO_PIS", 8, 156, 104);
+    DBEditAliquotaPis = Edicao(p, "Alíquota PIS", "DBEditAliquotaPis", DS_Item, "ALIQUOTA_PERCENTUAL_PIS", 120, 156, 104);
+    DBEditAliquotaCofins = Edicao(p, "Alíquota COFINS", "DBEditAliquotaCofins", DS_Item, "ALIQUOTA_PERCENTUAL_COFINS", 232, 156, 104);
+    DBEditCredPresumido = Edicao(p, "Crédito Presumido", "DBEditCredPresumido", DS_Item, "CRED_PRESUMIDO_PISCOFINS", 344, 156, 104);
+    DBEditValorPis = Edicao(p, "Valor PIS", "DBEditValorPis", DS_Item, "VALOR_PIS_NFE", 120, 200, 104);
+    DBEditValorCofins = Edicao(p, "Valor COFINS", "DBEditValorCofins", DS_Item, "VALOR_COFINS_NFE", 232, 200, 104);
     for (ui::DBEdit* e : {DBEditBaseCalculoPis, DBEditAliquotaPis, DBEditAliquotaCofins, DBEditCredPresumido,
                           DBEditValorPis, DBEditValorCofins})
         e->setAlignment(Qt::AlignRight);
@@ -167,19 +190,13 @@ void TCF_NotaEntradaDetalheItem::ChamaGrava()
 {
     // The item, the header and the tax lines its after-post regenerates are stored together or
     // not at all; a refusal or failure leaves the item in edit with what was typed.
-    db::Database& banco = db::Database::Get(MainTable->DatabaseName);
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
     try {
-        MainTable->Post();
-        if (OnCommit)
-            OnCommit(false);
-        if (iniciou)
-            banco.Commit();
+        UnidadeDeTrabalho(db::Database::Get(MainTable->DatabaseName), [this] {
+            MainTable->Post();
+            if (OnCommit)
+                OnCommit(false);
+        });
     } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
         try {
             Altera();
         } catch (...) {
@@ -191,29 +208,16 @@ void TCF_NotaEntradaDetalheItem::ChamaGrava()
 
 void TCF_NotaEntradaDetalheItem::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorno)
 {
-    if (!Pergunta && Retorno != ui::mrYes)
-        return;
-    VerificaDireitoExclusao();
-    const int resposta =
-        Pergunta ? ui::MessageDlg(TF_DetailGridBase::Pergunta("IDS_0", "Deseja excluir registro?"),
-                                  ui::mtConfirmation, ui::mbYesNo)
-                 : Retorno;
-    if (resposta != ui::mrYes)
+    if (!ConfirmaExclusao(Pergunta, Retorno))
         return;
     MainTable = &MTable;
-    db::Database& banco = db::Database::Get(MTable.DatabaseName);
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
     try {
-        MTable.Delete();
-        if (OnCommit)
-            OnCommit(true);
-        if (iniciou)
-            banco.Commit();
+        UnidadeDeTrabalho(db::Database::Get(MTable.DatabaseName), [this, &MTable] {
+            MTable.Delete();
+            if (OnCommit)
+                OnCommit(true);
+        });
     } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
         MTable.CancelUpdates();
         throw;
     }
@@ -351,60 +355,29 @@ TF_NotaEntradaDetalheItem::TF_NotaEntradaDetalheItem(QWidget* owner) : TCF_NotaE
     DBMemoProduto->SetBounds(8, 64, 584, 58);
     DBMemoProduto->MaxLength = 480;
 
-    Rotulo(this, "Unidade", 8, 128);
-    const Codigo unidade = CampoCodigo(this, "DBEditUnidade", DS_Item, "CODIGO_UNIDADE_MEDIDA", "DESCRICAO_UNIDADE_MEDIDA",
-                                  8, 144, 50, 190);
-    DBEditUnidade = unidade.edit;
-    SpeedButtonUnidade = unidade.botao;
-    DBTextUnidade = unidade.texto;
-    Rotulo(this, "Quantidade", 300, 128);
-    DBEditQuantidade = Edicao(this, "DBEditQuantidade", DS_Item, "QUANTIDADE", 300, 144, 90);
-    Rotulo(this, "Valor Unitário", 396, 128);
-    DBEditValorUnitario = Edicao(this, "DBEditValorUnitario", DS_Item, "VALOR_UNITARIO", 396, 144, 96);
-    Rotulo(this, "Peso", 498, 128);
-    DBEditPeso = Edicao(this, "DBEditPeso", DS_Item, "PESO", 498, 144, 94);
+    CampoCodigo(this, "Unidade", "DBEditUnidade", DS_Item, "CODIGO_UNIDADE_MEDIDA", "DESCRICAO_UNIDADE_MEDIDA", 8, 144,
+                50, 190, DBEditUnidade, SpeedButtonUnidade, DBTextUnidade);
+    DBEditQuantidade = Edicao(this, "Quantidade", "DBEditQuantidade", DS_Item, "QUANTIDADE", 300, 144, 90);
+    DBEditValorUnitario = Edicao(this, "Valor Unitário", "DBEditValorUnitario", DS_Item, "VALOR_UNITARIO", 396, 144, 96);
+    DBEditPeso = Edicao(this, "Peso", "DBEditPeso", DS_Item, "PESO", 498, 144, 94);
 
-    Rotulo(this, "Valor Total", 8, 172);
-    DBEditValorTotal = Edicao(this, "DBEditValorTotal", DS_Item, "Valor Total", 8, 188, 110);
+    DBEditValorTotal = Edicao(this, "Valor Total", "DBEditValorTotal", DS_Item, "Valor Total", 8, 188, 110);
     DBEditValorTotal->SetReadOnly(true);
     DBEditValorTotal->SetTabStop(false);
     CorEdicao(DBEditValorTotal, false);
-    Rotulo(this, "Classificação Fiscal", 130, 172);
-    const Codigo classificacao = CampoCodigo(this, "DBEditClassificacao", DS_Item, "CODIGO_CLASSIFICACAO_FISCAL",
-                                        "DESCRICAO_CLASSIFICACAO_FISCAL", 130, 188, 90, 342);
-    DBEditClassificacao = classificacao.edit;
-    SpeedButtonClassificacao = classificacao.botao;
-    DBTextClassificacao = classificacao.texto;
+    CampoCodigo(this, "Classificação Fiscal", "DBEditClassificacao", DS_Item, "CODIGO_CLASSIFICACAO_FISCAL",
+                "DESCRICAO_CLASSIFICACAO_FISCAL", 130, 188, 90, 340, DBEditClassificacao, SpeedButtonClassificacao,
+                DBTextClassificacao);
     for (ui::DBEdit* e : {DBEditQuantidade, DBEditValorUnitario, DBEditPeso, DBEditValorTotal})
         e->setAlignment(Qt::AlignRight);
 
     Rotulo(this, "Tributação", 8, 218);
     PageControl1->SetBounds(8, 234, 584, 272);
 
-    QWidget* icms = TabSheetICMS;
-    Rotulo(icms, "Situação Tributária", 8, 8);
-    const Codigo situacao =
-        CampoCodigo(icms, "DBEditSituacaoICMS", DS_Item, "CODIGO_SITUACAO_TRIBUTARIA", "DESCRICAO_SITUACAO_TRIBUTARIA", 8, 24,
-               50, 480);
-    DBEditSituacaoICMS = situacao.edit;
-    SpeedButtonSituacaoICMS = situacao.botao;
-    DBTextSituacaoICMS = situacao.texto;
-    Rotulo(icms, "Alíquota", 8, 52);
-    DBEditAliquotaICMS = Edicao(icms, "DBEditAliquotaICMS", DS_Item, "ALIQUOTA_ICMS", 8, 68, 90);
-    Rotulo(icms, "Redução ICMS", 106, 52);
-    DBEditReducaoICMS = Edicao(icms, "DBEditReducaoICMS", DS_Item, "REDUCAO_ICMS", 106, 68, 90);
-
-    QWidget* ipi = TabSheetIPI;
-    Rotulo(ipi, "Situação Tributária IPI", 8, 8);
-    const Codigo situacaoIpi = CampoCodigo(ipi, "DBEditSituacaoIPI", DS_Item, "SITUACAO_TRIBUTARIA_IPI",
-                                      "DESCRICAO_SITUACAO_IPI", 8, 24, 50, 480);
-    DBEditSituacaoIPI = situacaoIpi.edit;
-    SpeedButtonSituacaoIPI = situacaoIpi.botao;
-    DBTextSituacaoIPI = situacaoIpi.texto;
-    Rotulo(ipi, "Alíquota IPI", 8, 52);
-    DBEditAliquotaIPI = Edicao(ipi, "DBEditAliquotaIPI", DS_Item, "ALIQUOTA_IPI", 8, 68, 90);
-    for (ui::DBEdit* e : {DBEditAliquotaICMS, DBEditReducaoICMS, DBEditAliquotaIPI})
-        e->setAlignment(Qt::AlignRight);
+    MontaTributacao("Situação Tributária", "REDUCAO_ICMS", "ALIQUOTA_IPI");
+    DBEditSituacaoIPI->OnExit = [this] { DBEditSituacaoIPIExit(); };
+    SpeedButtonSituacaoIPI->OnClick = [this] { SpeedButtonSituacaoIPIClick(); };
+    TeclaPesquisa(DBEditSituacaoIPI, SpeedButtonSituacaoIPI, false);
 
     SpeedButtonUnidade->OnClick = [this] { SpeedButtonUnidadeClick(); };
     DBEditUnidade->OnExit = [this] { DBEditUnidadeExit(); };
@@ -413,12 +386,6 @@ TF_NotaEntradaDetalheItem::TF_NotaEntradaDetalheItem(QWidget* owner) : TCF_NotaE
     DBEditAliquotaICMS->OnExit = [this] { CalculaValorTotal(); };
     DBEditReducaoICMS->OnExit = [this] { CalculaValorTotal(); };
     DBEditAliquotaIPI->OnExit = [this] { DBEditAliquotaIPIExit(); };
-    SpeedButtonSituacaoICMS->OnClick = [this] { SpeedButtonSituacaoICMSClick(); };
-    DBEditSituacaoICMS->OnExit = [this] { DBEditSituacaoICMSExit(); };
-    TeclaPesquisa(DBEditSituacaoICMS, SpeedButtonSituacaoICMS, false);
-    SpeedButtonSituacaoIPI->OnClick = [this] { SpeedButtonSituacaoIPIClick(); };
-    DBEditSituacaoIPI->OnExit = [this] { DBEditSituacaoIPIExit(); };
-    TeclaPesquisa(DBEditSituacaoIPI, SpeedButtonSituacaoIPI, false);
     SpeedButtonClassificacao->OnClick = [this] { SpeedButtonClassificacaoClick(); };
     DBEditClassificacao->OnExit = [this] { DBEditClassificacaoExit(); };
     TeclaPesquisa(DBEditClassificacao, SpeedButtonClassificacao, false);
@@ -494,12 +461,6 @@ void TF_NotaEntradaDetalheItem::DBEditAliquotaIPIExit()
     Atribui(Campo("VALOR_IPI"), Campo("Valor Total")->AsFloat() * Campo("ALIQUOTA_IPI")->AsFloat() / 100);
 }
 
-void TF_NotaEntradaDetalheItem::SpeedButtonSituacaoICMSClick()
-{
-    Escolhe(DBEditSituacaoICMS, Pesquisa(QString::fromUtf8(kPesquisaSituacaoICMS), 2, QString()),
-            static_cast<void (TCF_NotaEntradaDetalheItem::*)()>(&TF_NotaEntradaDetalheItem::DBEditSituacaoICMSExit));
-}
-
 void TF_NotaEntradaDetalheItem::DBEditSituacaoICMSExit()
 {
     if (!MainTable)
@@ -520,7 +481,9 @@ void TF_NotaEntradaDetalheItem::DBEditSituacaoICMSExit()
 
 void TF_NotaEntradaDetalheItem::SpeedButtonSituacaoIPIClick()
 {
-    Escolhe(DBEditSituacaoIPI, Pesquisa(QString::fromUtf8(kPesquisaSituacaoIPI), 2, QString()),
+    Escolhe(DBEditSituacaoIPI, Pesquisa(QStringLiteral(R"(SELECT /*PRG# 3337*/ CODIGO_SITUACAO_IPI "Código", DESCRICAO "Descrição"
+  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_IPI)"),
+                                        2, QString()),
             static_cast<void (TCF_NotaEntradaDetalheItem::*)()>(&TF_NotaEntradaDetalheItem::DBEditSituacaoIPIExit));
 }
 

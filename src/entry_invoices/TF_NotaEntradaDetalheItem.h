@@ -37,6 +37,18 @@ public:
     ui::TabSheet* TabSheetIPI;
     ui::TabSheet* TabSheetPisCofins;
 
+    // --- "ICMS" ---
+    ui::DBEdit* DBEditSituacaoICMS;
+    ui::SpeedButton* SpeedButtonSituacaoICMS;
+    ui::DBText* DBTextSituacaoICMS;
+    ui::DBEdit* DBEditAliquotaICMS;
+    ui::DBEdit* DBEditReducaoICMS;
+    // --- "IPI" ---
+    ui::DBEdit* DBEditSituacaoIPI;
+    ui::SpeedButton* SpeedButtonSituacaoIPI;
+    ui::DBText* DBTextSituacaoIPI;
+    ui::DBEdit* DBEditAliquotaIPI;
+
     // --- "PIS/COFINS" ---
     ui::DBEdit* DBEditBaseCredito;
     ui::SpeedButton* SpeedButtonBaseCredito;
@@ -58,6 +70,9 @@ public:
     // transaction; a failure leaves the item where it was.
     void ExcluiRegistro(db::Query& MTable, bool Pergunta = true, int Retorno = ui::mrYes);
 
+    void SpeedButtonSituacaoICMSClick();
+    // The situation's description (the free-description item also opens or closes its rate).
+    virtual void DBEditSituacaoICMSExit();
     void SpeedButtonBaseCreditoClick();
     void DBEditBaseCreditoExit();
     void SpeedButtonTipoCreditoClick();
@@ -83,14 +98,13 @@ protected:
     TF_NotaEntradaDetalhe* Detalhe() const;
     // The dialog's controls follow the query it was opened on.
     void LigaAoItem();
+    // The ICMS and IPI pages: the caption of the ICMS situation and the columns of the ICMS
+    // reduction and the IPI rate differ by kind of item.
+    void MontaTributacao(const char* rotuloSituacao, const char* campoReducao, const char* campoAliquotaIPI);
     void MontaPisCofins();
     // A chosen value goes into the field as if typed, then the field's exit runs.
     void Escolhe(ui::DBEdit* edit, const QVariant& valor, void (TCF_NotaEntradaDetalheItem::*saida)());
 };
-
-// The ICMS situations of entry and the IPI situations: the searches both dialogs offer.
-extern const char* const kPesquisaSituacaoICMS;
-extern const char* const kPesquisaSituacaoIPI;
 
 // "Detalhe dos Itens  da Nota de Entrada": a free-description item of a hand-entered invoice.
 class TF_NotaEntradaDetalheItem : public TCF_NotaEntradaDetalheItem
@@ -110,17 +124,6 @@ public:
     ui::DBEdit* DBEditClassificacao;
     ui::SpeedButton* SpeedButtonClassificacao;
     ui::DBText* DBTextClassificacao;
-    // "ICMS"
-    ui::DBEdit* DBEditSituacaoICMS;
-    ui::SpeedButton* SpeedButtonSituacaoICMS;
-    ui::DBText* DBTextSituacaoICMS;
-    ui::DBEdit* DBEditAliquotaICMS;
-    ui::DBEdit* DBEditReducaoICMS;
-    // "IPI"
-    ui::DBEdit* DBEditSituacaoIPI;
-    ui::SpeedButton* SpeedButtonSituacaoIPI;
-    ui::DBText* DBTextSituacaoIPI;
-    ui::DBEdit* DBEditAliquotaIPI;
 
     void FormShow() override;
     void SpeedButtonUnidadeClick();
@@ -129,8 +132,7 @@ public:
     void CalculaValorTotal();
     void DBEditValorUnitarioExit();
     void DBEditAliquotaIPIExit();
-    void SpeedButtonSituacaoICMSClick();
-    void DBEditSituacaoICMSExit();
+    void DBEditSituacaoICMSExit() override;
     void SpeedButtonSituacaoIPIClick();
     // Also run before every post: an unknown or missing situation refuses the item.
     void DBEditSituacaoIPIExit();

@@ -4,6 +4,7 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItem_Controles.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "framework/RotinasControles.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -23,21 +24,13 @@ TF_NotaEntradaDetalheItemEspecie::TF_NotaEntradaDetalheItemEspecie(QWidget* owne
     SetCaption(QStringLiteral("Detalhes dos Itens da Nota de Entrada"));
     setFixedSize(600, 436);
 
-    Rotulo(this, "Espécie Gado", 8, 48);
-    const Codigo especie =
-        CampoCodigo(this, "DBEditEspecie", DS_Item, "ID_ESPECIE_GADO", "DESCRICAO", 8, 64, 60, 300);
-    DBEditEspecie = especie.edit;
-    SpeedButtonEspecie = especie.botao;
-    DBTextEspecie = especie.texto;
+    CampoCodigo(this, "Espécie Gado", "DBEditEspecie", DS_Item, "ID_ESPECIE_GADO", "DESCRICAO", 8, 64, 60, 300,
+                DBEditEspecie, SpeedButtonEspecie, DBTextEspecie);
 
-    Rotulo(this, "Quantidade", 8, 92);
-    DBEditQuantidade = Edicao(this, "DBEditQuantidade", DS_Item, "QUANTIDADE", 8, 108, 96);
-    Rotulo(this, "Valor Unitário", 110, 92);
-    DBEditValorUnitario = Edicao(this, "DBEditValorUnitario", DS_Item, "VALOR_UNITARIO", 110, 108, 96);
-    Rotulo(this, "Valor Total", 212, 92);
-    DBEditValorTotal = Edicao(this, "DBEditValorTotal", DS_Item, "VALOR_TOTAL", 212, 108, 110);
-    Rotulo(this, "Unidade", 330, 92);
-    DBEditUnidade = Edicao(this, "DBEditUnidade", DS_Item, "CODIGO_UNIDADE_MEDIDA", 330, 108, 50);
+    DBEditQuantidade = Edicao(this, "Quantidade", "DBEditQuantidade", DS_Item, "QUANTIDADE", 8, 108, 96);
+    DBEditValorUnitario = Edicao(this, "Valor Unitário", "DBEditValorUnitario", DS_Item, "VALOR_UNITARIO", 110, 108, 96);
+    DBEditValorTotal = Edicao(this, "Valor Total", "DBEditValorTotal", DS_Item, "VALOR_TOTAL", 212, 108, 110);
+    DBEditUnidade = Edicao(this, "Unidade", "DBEditUnidade", DS_Item, "CODIGO_UNIDADE_MEDIDA", 330, 108, 50);
     DBTextUnidade = new ui::DBText(this, QStringLiteral("DBTextUnidade"), DS_Item, QStringLiteral("DESC_UNIDADE_MEDIDA"));
     DBTextUnidade->SetBounds(386, 111, 206, 18);
     for (ui::DBEdit* e : {DBEditValorTotal, DBEditUnidade}) {
@@ -51,44 +44,18 @@ TF_NotaEntradaDetalheItemEspecie::TF_NotaEntradaDetalheItemEspecie(QWidget* owne
     Rotulo(this, "Tributação", 8, 138);
     PageControl1->SetBounds(8, 154, 584, 272);
 
-    QWidget* icms = TabSheetICMS;
-    Rotulo(icms, "Situação Tributaria", 8, 8);
-    const Codigo situacao = CampoCodigo(icms, "DBEditSituacaoICMS", DS_Item, "CODIGO_SITUACAO_TRIBUTARIA",
-                                        "DESCRICAO_SITUACAO_TRIBUTARIA", 8, 24, 50, 480);
-    DBEditSituacaoICMS = situacao.edit;
-    SpeedButtonSituacaoICMS = situacao.botao;
-    DBTextSituacaoICMS = situacao.texto;
-    Rotulo(icms, "Alíquota", 8, 52);
-    DBEditAliquotaICMS = Edicao(icms, "DBEditAliquotaICMS", DS_Item, "ALIQUOTA_ICMS", 8, 68, 90);
-    Rotulo(icms, "Redução ICMS", 106, 52);
-    DBEditReducaoICMS = Edicao(icms, "DBEditReducaoICMS", DS_Item, "REDUCAO_BASE_ICMS", 106, 68, 90);
-
     // The settlement decides the IPI of a species item.
-    QWidget* ipi = TabSheetIPI;
-    Rotulo(ipi, "Situação Tributária IPI", 8, 8);
-    const Codigo situacaoIpi = CampoCodigo(ipi, "DBEditSituacaoIPI", DS_Item, "SITUACAO_TRIBUTARIA_IPI",
-                                           "DESCRICAO_SITUACAO_IPI", 8, 24, 50, 480);
-    DBEditSituacaoIPI = situacaoIpi.edit;
-    SpeedButtonSituacaoIPI = situacaoIpi.botao;
-    DBTextSituacaoIPI = situacaoIpi.texto;
-    Rotulo(ipi, "Alíquota IPI", 8, 52);
-    DBEditAliquotaIPI = Edicao(ipi, "DBEditAliquotaIPI", DS_Item, "ALIQUOTA_IPI_NFE", 8, 68, 90);
+    MontaTributacao("Situação Tributaria", "REDUCAO_BASE_ICMS", "ALIQUOTA_IPI_NFE");
     for (ui::DBEdit* e : {DBEditSituacaoIPI, DBEditAliquotaIPI}) {
         e->SetReadOnly(true);
         CorEdicao(e, false);
     }
     SpeedButtonSituacaoIPI->SetEnabled(false);
-    for (ui::DBEdit* e : {DBEditAliquotaICMS, DBEditReducaoICMS, DBEditAliquotaIPI})
-        e->setAlignment(Qt::AlignRight);
-
     SpeedButtonEspecie->OnClick = [this] { SpeedButtonEspecieClick(); };
     DBEditEspecie->OnExit = [this] { DBEditEspecieExit(); };
     TeclaPesquisa(DBEditEspecie, SpeedButtonEspecie, true);
     DBEditQuantidade->OnExit = [this] { DBEditQuantidadeValorExit(); };
     DBEditValorUnitario->OnExit = [this] { DBEditQuantidadeValorExit(); };
-    SpeedButtonSituacaoICMS->OnClick = [this] { SpeedButtonSituacaoICMSClick(); };
-    DBEditSituacaoICMS->OnExit = [this] { DBEditSituacaoICMSExit(); };
-    TeclaPesquisa(DBEditSituacaoICMS, SpeedButtonSituacaoICMS, false);
 
     FirstTabField = DBEditEspecie;
 }
@@ -154,22 +121,6 @@ void TF_NotaEntradaDetalheItemEspecie::DBEditQuantidadeValorExit()
     if (!MainTable || (MainTable->State() != db::DataSetState::Edit && MainTable->State() != db::DataSetState::Insert))
         return;
     Atribui(Campo("VALOR_TOTAL"), Campo("VALOR_UNITARIO")->AsFloat() * Campo("QUANTIDADE")->AsFloat());
-}
-
-void TF_NotaEntradaDetalheItemEspecie::SpeedButtonSituacaoICMSClick()
-{
-    Escolhe(DBEditSituacaoICMS, Pesquisa(QString::fromUtf8(kPesquisaSituacaoICMS), 2, QStringLiteral("Código")),
-            static_cast<void (TCF_NotaEntradaDetalheItem::*)()>(&TF_NotaEntradaDetalheItemEspecie::DBEditSituacaoICMSExit));
-}
-
-void TF_NotaEntradaDetalheItemEspecie::DBEditSituacaoICMSExit()
-{
-    if (!MainTable || Vazio(Campo("CODIGO_SITUACAO_TRIBUTARIA")->Value()))
-        return;
-    Atribui(Campo("DESCRICAO_SITUACAO_TRIBUTARIA"),
-            Primeiro(QStringLiteral("SELECT /*PRG# 3337*/ DESCRICAO FROM TARVO_FIS.SITUACAO_TRIBUTARIA "
-                                    "WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO"),
-                     Campo("CODIGO_SITUACAO_TRIBUTARIA")->Value()));
 }
 
 void TF_NotaEntradaDetalheItemEspecie::DBEditSituacaoIPIExit()

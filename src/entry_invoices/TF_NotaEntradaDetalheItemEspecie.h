@@ -17,17 +17,6 @@ public:
     ui::DBEdit* DBEditValorTotal;
     ui::DBEdit* DBEditUnidade;
     ui::DBText* DBTextUnidade;
-    // "ICMS"
-    ui::DBEdit* DBEditSituacaoICMS;
-    ui::SpeedButton* SpeedButtonSituacaoICMS;
-    ui::DBText* DBTextSituacaoICMS;
-    ui::DBEdit* DBEditAliquotaICMS;
-    ui::DBEdit* DBEditReducaoICMS;
-    // "IPI", shown only
-    ui::DBEdit* DBEditSituacaoIPI;
-    ui::SpeedButton* SpeedButtonSituacaoIPI;
-    ui::DBText* DBTextSituacaoIPI;
-    ui::DBEdit* DBEditAliquotaIPI;
 
     void FormShow() override;
     // Species, quantity and unit value editable or read-only.
@@ -35,8 +24,7 @@ public:
     void SpeedButtonEspecieClick();
     void DBEditEspecieExit();
     void DBEditQuantidadeValorExit();
-    void SpeedButtonSituacaoICMSClick();
-    void DBEditSituacaoICMSExit();
+    // The IPI page is shown only: the settlement decides it.
     void DBEditSituacaoIPIExit();
 
 protected:

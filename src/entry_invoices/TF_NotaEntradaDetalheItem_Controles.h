@@ -19,17 +19,15 @@ class SpeedButton;
 namespace item_nota {
 
 ui::Label* Rotulo(QWidget* pai, const char* texto, int x, int y);
-ui::DBEdit* Edicao(QWidget* pai, const char* nome, db::DataSource* ds, const char* campo, int x, int y, int w);
+// The edit bound to campo, with its caption above it unless rotulo is null.
+ui::DBEdit* Edicao(QWidget* pai, const char* rotulo, const char* nome, db::DataSource* ds, const char* campo, int x,
+                   int y, int w);
 
-struct Codigo
-{
-    ui::DBEdit* edit;
-    ui::SpeedButton* botao;
-    ui::DBText* texto;
-};
-// nome starts with "DBEdit"; the button and the description take the rest of it.
-Codigo CampoCodigo(QWidget* pai, const char* nome, db::DataSource* ds, const char* campo, const char* descricao, int x,
-                   int y, int w, int wTexto);
+// A coded field: its caption, the edit (nome starts with "DBEdit"), the search button and the
+// description beside it (named after the rest of nome).
+void CampoCodigo(QWidget* pai, const char* rotulo, const char* nome, db::DataSource* ds, const char* campo,
+                 const char* descricao, int x, int y, int w, int wTexto, ui::DBEdit*& edit, ui::SpeedButton*& botao,
+                 ui::DBText*& texto);
 
 // The first column of the statement's first row for :CODIGO; null when there is none.
 QVariant Primeiro(const QString& sql, const QVariant& codigo);

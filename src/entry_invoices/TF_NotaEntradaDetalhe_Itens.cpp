@@ -8,6 +8,7 @@
 #include "entry_invoices/TF_NotaEntradaDetalheItem.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItemEspecie.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "entry_invoices/UnidadeDeTrabalho.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
@@ -316,20 +317,10 @@ void TF_NotaEntradaDetalhe::HabilitarCategoria()
 
 void TF_NotaEntradaDetalhe::SpeedButton19Click()
 {
-    db::Database& banco = Conexao();
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
+    UnidadeDeTrabalho(Conexao(), [this] {
         GravaCabecalho();
         GerarTributacao(TabSheet5->TabVisible() ? 1 : 0);
-        if (iniciou)
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
     ReabreConsultaDaNota(Q_Tributacao);
 }
 

@@ -7,16 +7,20 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* owner) : TF_DetailGridBase(owner, Geraca
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorno)
 {
+    if (ConfirmaExclusao(Pergunta, Retorno))
+        ExcluiPadrao(MTable);
+}
+
+bool TF_DetailGrid5::ConfirmaExclusao(bool Pergunta, int Retorno)
+{
     if (!Pergunta && Retorno != ui::mrYes)
-        return;
+        return false;
     VerificaDireitoExclusao();
     const int resposta =
         Pergunta ? ui::MessageDlg(TF_DetailGridBase::Pergunta("IDS_0", "Deseja excluir registro?"),
                                   ui::mtConfirmation, ui::mbYesNo)
                  : Retorno;
-    if (resposta != ui::mrYes)
-        return;
-    ExcluiPadrao(MTable);
+    return resposta == ui::mrYes;
 }
 
 void TF_DetailGrid5::Novo()

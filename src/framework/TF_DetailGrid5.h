@@ -24,6 +24,9 @@ public:
     void CliqueTitulo(ui::Column& Column);
 
 protected:
+    // Whether a deletion goes ahead: the user's right checked, then the question asked (Pergunta)
+    // or the answer already given (Retorno).
+    bool ConfirmaExclusao(bool Pergunta, int Retorno);
     void ChamaNovo() override;
     void ChamaGrava() override;
 };
