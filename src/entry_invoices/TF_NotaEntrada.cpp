@@ -1,6 +1,7 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 
 #include "entry_invoices/ConsultaParametros.h"
+#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/NumeracaoNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/RotinasBanco.h"
@@ -133,22 +134,6 @@ bool SituacaoAtiva(const QString& situacao)
 {
     ui::MessageDlg(texto, tipo, {ui::mbOK});
     throw platform::Abort();
-}
-
-// A window used once: created into its instance, used and released, also when the use raises.
-template <class T, class F> void UsaELibera(QPointer<T>& instancia, F&& usa)
-{
-    ui::CreateForm(instancia);
-    struct Libera
-    {
-        QPointer<T>& janela;
-        ~Libera()
-        {
-            if (janela)
-                janela->Free();
-        }
-    } libera{instancia};
-    usa(*instancia);
 }
 
 QString CalculoFaturamento()
@@ -374,7 +359,7 @@ void TF_NotaEntrada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Col
 
 void TF_NotaEntrada::AbreDetalhe(Operacao operacao)
 {
-    UsaELibera(F_NotaEntradaDetalhe, [this, operacao](TF_NotaEntradaDetalhe& detalhe) {
+    UsaELibera(F_NotaEntradaDetalhe, nullptr, [this, operacao](TF_NotaEntradaDetalhe& detalhe) {
         detalhe.Vincula(DS_MainTable);
         switch (operacao) {
         case Operacao::Novo:
@@ -647,5 +632,5 @@ int TF_NotaEntrada::VerificaDestacaFunrural()
 
 void MostraNotasFiscaisEntrada()
 {
-    UsaELibera(F_NotaEntrada, [](TF_NotaEntrada& lista) { lista.ShowModal(); });
+    UsaELibera(F_NotaEntrada, nullptr, [](TF_NotaEntrada& lista) { lista.ShowModal(); });
 }

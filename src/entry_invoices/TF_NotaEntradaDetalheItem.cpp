@@ -7,7 +7,6 @@
 #include "entry_invoices/RegrasItemNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
-#include "entry_invoices/UnidadeDeTrabalho.h"
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "framework/TF_PesquisaGlobal2.h"

@@ -4,11 +4,11 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
 #include "entry_invoices/ConsultaParametros.h"
+#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/RegrasItemNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItem.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItemEspecie.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
-#include "entry_invoices/UnidadeDeTrabalho.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
@@ -25,23 +25,7 @@ using namespace nota_entrada_detalhe;
 
 namespace {
 
-// A dialog created for one action and released when it ends, also when the action raises.
-template <class T, class F> void UsaDialogo(QPointer<T>& instancia, QWidget* dono, F&& usa)
-{
-    ui::CreateForm(instancia, dono);
-    struct Libera
-    {
-        QPointer<T>& janela;
-        ~Libera()
-        {
-            if (janela)
-                janela->Free();
-        }
-    } libera{instancia};
-    usa(*instancia);
-}
-
-template <class T> void Executa(T& dialogo, db::Query& itens, TF_NotaEntradaDetalhe::AcaoItem acao)
+void Executa(TCF_NotaEntradaDetalheItem& dialogo, db::Query& itens, TF_NotaEntradaDetalhe::AcaoItem acao)
 {
     switch (acao) {
     case TF_NotaEntradaDetalhe::AcaoItem::Adiciona:
@@ -278,7 +262,7 @@ void TF_NotaEntradaDetalhe::SpeedButton13Click(AcaoItem acao)
     const bool temLinha = !Q_ItemNota->IsEmpty();
     if (SpeedButton13->Enabled() && (acao == AcaoItem::Adiciona || temLinha)) {
         try {
-            UsaDialogo(F_NotaEntradaDetalheItem, this,
+            UsaELibera(F_NotaEntradaDetalheItem, this,
                        [this, acao](TF_NotaEntradaDetalheItem& d) { Executa(d, *Q_ItemNota, acao); });
         } catch (...) {
             HabilitarCategoria();
@@ -295,7 +279,7 @@ void TF_NotaEntradaDetalhe::SpeedButton6Click(AcaoItem acao)
     const bool temLinha = !Q_ItemEspecieNota->IsEmpty();
     if ((SpeedButton6->Enabled() || SpeedButton9->Enabled()) && (acao == AcaoItem::Adiciona || temLinha)) {
         try {
-            UsaDialogo(F_NotaEntradaDetalheItemEspecie, this, [this, acao](TF_NotaEntradaDetalheItemEspecie& d) {
+            UsaELibera(F_NotaEntradaDetalheItemEspecie, this, [this, acao](TF_NotaEntradaDetalheItemEspecie& d) {
                 Executa(d, *Q_ItemEspecieNota, acao);
             });
         } catch (...) {

@@ -349,3 +349,19 @@ void GravaLogAuditoria(const QString& texto, const QString& acao, const QString&
                                    "end;"),
                     binds);
 }
+
+void UnidadeDeTrabalho(db::Database& banco, const std::function<void()>& trabalho)
+{
+    const bool propria = !banco.InTransaction();
+    if (propria)
+        banco.StartTransaction();
+    try {
+        trabalho();
+        if (propria)
+            banco.Commit();
+    } catch (...) {
+        if (propria && banco.InTransaction())
+            banco.Rollback();
+        throw;
+    }
+}

@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace db {
+class Database;
 class Params;
 class Query;
-}
+} // namespace db
 
 // The first column of the row whose campoChave equals valor (bound as text); null when none.
 // tabela is a comma-separated list of tables, each with an optional alias; the key column an
@@ -52,3 +54,7 @@ bool RegistroAlterado(const db::Query* consulta);
 void MarcaLogAuditoria();
 bool LogAuditoriaAtivo();
 void GravaLogAuditoria(const QString& texto, const QString& acao, const QString& formulario);
+
+// One unit of work on a connection: trabalho joins the transaction already running, or runs in
+// one of its own, committed when it ends and rolled back when it fails.
+void UnidadeDeTrabalho(db::Database& banco, const std::function<void()>& trabalho);

@@ -32,21 +32,9 @@ QString Numero(double ordem)
 }
 
 // Runs the writes as one unit of work, or inside the caller's when one is open.
-template <class F> void NumaUnidade(F&& escreve)
+void NumaUnidade(const std::function<void()>& escreve)
 {
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool propria = !banco.InTransaction();
-    if (propria)
-        banco.StartTransaction();
-    try {
-        escreve();
-        if (propria)
-            banco.Commit();
-    } catch (...) {
-        if (propria && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), escreve);
 }
 
 QString Decifra(const QString& guardada)

@@ -3,6 +3,7 @@
 #include "NotaEntradaFixture.h"
 
 #include "ModalDriver.h"
+#include "PacoteComFalha.h"
 
 #include "database/ReferenceDatabase.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
@@ -12,8 +13,6 @@
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/Engine.h"
-#include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
@@ -358,22 +357,7 @@ TEST_F(NotaEntradaItens, AnItemTypedInItsDialogIsStoredWithTotalsAndTaxLinesAndL
 
 TEST_F(NotaEntradaItens, AnItemWhoseTaxGenerationFailsIsNotStoredAndCanBeSavedAgain)
 {
-    auto& registro = db::sqlite::PackageRegistry::global();
-    const QString nome = QStringLiteral("TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIB_GADO_AVULSA");
-    const db::sqlite::Routine original = *registro.find(nome);
-    // The package writes its lines, then fails.
-    registro.addProcedure(nome, original.modes, [original](db::sqlite::Engine& e, QVector<QVariant>& args) {
-        original.procedure(e, args);
-        throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"), 20099);
-    });
-    struct Devolve
-    {
-        db::sqlite::PackageRegistry& registro;
-        QString nome;
-        db::sqlite::Routine original;
-        ~Devolve() { registro.addProcedure(nome, original.modes, original.procedure); }
-    } devolve{registro, nome, original};
-
+    PacoteComFalha pacote(QStringLiteral("TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIB_GADO_AVULSA"));
     Detalhe(10, false, [&](TF_NotaEntradaDetalhe& d) {
         modal.On<TF_NotaEntradaDetalheItem>([&](TF_NotaEntradaDetalheItem& i) {
             ItemValido(*i.MainTable);
@@ -382,7 +366,7 @@ TEST_F(NotaEntradaItens, AnItemWhoseTaxGenerationFailsIsNotStoredAndCanBeSavedAg
             EXPECT_EQ(LinhasTributacao(10), 0);
             EXPECT_EQ(i.MainTable->State(), db::DataSetState::Edit) << "the typed item stays in the dialog";
             EXPECT_EQ(i.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("Frete"));
-            registro.addProcedure(nome, original.modes, original.procedure);
+            pacote.Restaura();
             i.B_Grava->Click();
         });
         d.SpeedButton13->Click();

@@ -3,13 +3,12 @@
 // of the approval and the modification; the order web hook against a fake integration API.
 #include "JanelaOrdemCompra.h"
 #include "support/FakeHttpServer.h"
+#include "support/PacoteComFalha.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/Engine.h"
-#include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "purchase_orders/TF_JustificativaOrdemCompraGado.h"
@@ -304,14 +303,7 @@ TEST_F(OrdemCompraSituacao, ApprovalNeedsTheSessionUsersPasswordAndTheApproverLi
 
 TEST_F(OrdemCompraSituacao, AFailedModificationLeavesTheApprovedOrderAsItWas)
 {
-    auto& registro = db::sqlite::PackageRegistry::global();
-    const QString nome = QStringLiteral("TARVO_PEC.PKG_ORDEM_COMPRA_GADO.GERA_LOG_MODIFICAO_OC");
-    const db::sqlite::Routine original = *registro.find(nome);
-    // The package does its work, then fails.
-    registro.addProcedure(nome, original.modes, [original](db::sqlite::Engine& e, QVector<QVariant>& args) {
-        original.procedure(e, args);
-        throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"), 20099);
-    });
+    PacoteComFalha pacote(QStringLiteral("TARVO_PEC.PKG_ORDEM_COMPRA_GADO.GERA_LOG_MODIFICAO_OC"));
     const QString historico = Historico(107);
     const int modificacoes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.MODIFICA_OC")).toInt();
     QString naJanela;
@@ -324,7 +316,7 @@ TEST_F(OrdemCompraSituacao, AFailedModificationLeavesTheApprovedOrderAsItWas)
         EXPECT_TRUE(w.MainTable->FieldByName(QStringLiteral("ID_MODIFICA_OC"))->IsNull());
         w.B_Sair->Click();
     });
-    registro.addProcedure(nome, original.modes, original.procedure);
+    pacote.Restaura();
     EXPECT_EQ(naJanela, QStringLiteral("AP"));
     EXPECT_EQ(Coluna("SITUACAO", 107).toString(), QStringLiteral("AP"));
     EXPECT_TRUE(Coluna("ID_MODIFICA_OC", 107).isNull());
