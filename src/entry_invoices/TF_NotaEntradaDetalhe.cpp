@@ -24,28 +24,6 @@
 
 using namespace nota_entrada_detalhe;
 
-namespace {
-
-// Runs trabalho inside the running transaction, or in one of its own that is committed when it
-// succeeds and rolled back when it fails.
-template <class F> void UnidadeDeTrabalho(db::Database& banco, F&& trabalho)
-{
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
-        trabalho();
-        if (iniciou)
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
-}
-
-} // namespace
-
 // --- shared helpers --------------------------------------------------------------------------
 
 namespace nota_entrada_detalhe {
