@@ -41,43 +41,35 @@ const char* const kLinhasPreco = R"(SELECT P.ID_LOTE_ABATE, NVL(P.ID_ESPECIE_GAD
                                                        WHERE AL.ID_ACERTO = :ID_ACERTO)))
  GROUP BY P.ID_LOTE_ABATE, NVL(P.ID_ESPECIE_GADO_NOTA, CP.ID_ESPECIE_GADO))";
 
-// Each lot and species as the invoice prices it: a Funrural-free order grossed up, the heads on
-// the invoice, and its share of the accessory expenses taken off.
+// Each lot and species as the invoice prices it: a Funrural-free order grossed up and the heads on
+// the invoice with their unit value.
+QString cabecasNota()
+{
+    return QStringLiteral(R"(SELECT A.*, DECODE(:SITUACAO, 1, A.QUANTIDADE, A.QUANTIDADE_ABATIDA - A.QUANTIDADE) AS CABECAS,
+       CASE WHEN A.QUANTIDADE = 0 THEN 0
+            WHEN :SITUACAO = 1 THEN A.SUBTOTAL_LOTE / A.QUANTIDADE
+            WHEN A.QUANTIDADE_ABATIDA - A.QUANTIDADE <> 0 THEN A.SUBTOTAL_LOTE / (A.QUANTIDADE_ABATIDA - A.QUANTIDADE)
+            ELSE 0 END AS UNITARIO
+  FROM (SELECT X.*,
+               CASE WHEN X.FUNRURAL_LIVRE = 1 THEN
+                    CASE WHEN X.ITENS_NFP > 0 THEN
+                         CASE WHEN :UF = 'SP' THEN X.VALOR / (100 - :ALIQUOTA_FUNRURAL) * 100
+                              ELSE (X.VALOR + X.ICMS) / (100 - :ALIQUOTA_FUNRURAL) * 100 - X.ICMS END
+                    END
+                    ELSE X.VALOR END AS SUBTOTAL_LOTE
+          FROM ()") +
+           QString::fromUtf8(kLinhasPreco) + QStringLiteral(") X) A");
+}
+
+// ... with its share of the accessory expenses taken off (none when the lines are worth nothing).
 QString linhasNota()
 {
+    const QString cabecas = cabecasNota();
     return QStringLiteral(R"(SELECT C.*, C.LINHA - CASE WHEN T.TOTAL = 0 THEN 0 ELSE C.LINHA / T.TOTAL * :DESPESA END AS SUBTOTAL
-  FROM (SELECT B.*, B.CABECAS * B.UNITARIO AS LINHA
-          FROM (SELECT A.*, DECODE(:SITUACAO, 1, A.QUANTIDADE, A.QUANTIDADE_ABATIDA - A.QUANTIDADE) AS CABECAS,
-                       CASE WHEN A.QUANTIDADE = 0 THEN 0
-                            WHEN :SITUACAO = 1 THEN A.SUBTOTAL_LOTE / A.QUANTIDADE
-                            WHEN A.QUANTIDADE_ABATIDA - A.QUANTIDADE <> 0
-                            THEN A.SUBTOTAL_LOTE / (A.QUANTIDADE_ABATIDA - A.QUANTIDADE)
-                            ELSE 0 END AS UNITARIO
-                  FROM (SELECT X.*,
-                               CASE WHEN X.FUNRURAL_LIVRE = 1 THEN
-                                    CASE WHEN X.ITENS_NFP > 0 THEN
-                                         CASE WHEN :UF = 'SP' THEN X.VALOR / (100 - :ALIQUOTA_FUNRURAL) * 100
-                                              ELSE (X.VALOR + X.ICMS) / (100 - :ALIQUOTA_FUNRURAL) * 100 - X.ICMS END
-                                    END
-                                    ELSE X.VALOR END AS SUBTOTAL_LOTE
-                          FROM ()") +
-           QString::fromUtf8(kLinhasPreco) + QStringLiteral(R"() X) A) B) C
- CROSS JOIN (SELECT NVL(SUM(B2.CABECAS * B2.UNITARIO), 0) AS TOTAL
-               FROM (SELECT DECODE(:SITUACAO, 1, A2.QUANTIDADE, A2.QUANTIDADE_ABATIDA - A2.QUANTIDADE) AS CABECAS,
-                            CASE WHEN A2.QUANTIDADE = 0 THEN 0
-                                 WHEN :SITUACAO = 1 THEN A2.SUBTOTAL_LOTE / A2.QUANTIDADE
-                                 WHEN A2.QUANTIDADE_ABATIDA - A2.QUANTIDADE <> 0
-                                 THEN A2.SUBTOTAL_LOTE / (A2.QUANTIDADE_ABATIDA - A2.QUANTIDADE)
-                                 ELSE 0 END AS UNITARIO
-                       FROM (SELECT X2.QUANTIDADE, X2.QUANTIDADE_ABATIDA,
-                                    CASE WHEN X2.FUNRURAL_LIVRE = 1 THEN
-                                         CASE WHEN X2.ITENS_NFP > 0 THEN
-                                              CASE WHEN :UF = 'SP' THEN X2.VALOR / (100 - :ALIQUOTA_FUNRURAL) * 100
-                                                   ELSE (X2.VALOR + X2.ICMS) / (100 - :ALIQUOTA_FUNRURAL) * 100 - X2.ICMS END
-                                         END
-                                         ELSE X2.VALOR END AS SUBTOTAL_LOTE
-                               FROM ()") +
-           QString::fromUtf8(kLinhasPreco) + QStringLiteral(R"() X2) A2) B2) T)");
+  FROM (SELECT B.*, B.CABECAS * B.UNITARIO AS LINHA FROM ()") +
+           cabecas + QStringLiteral(R"() B) C
+ CROSS JOIN (SELECT NVL(SUM(B2.CABECAS * B2.UNITARIO), 0) AS TOTAL FROM ()") +
+           cabecas + QStringLiteral(") B2) T");
 }
 
 // The settlement's returns, when they add to the invoice.
@@ -433,6 +425,20 @@ ValorDoAcerto valorDoAcerto(const EntradaTotaisAcerto& e, bool foraDoEstado, dou
     return v;
 }
 
+// The bonuses of the lot where the company runs the bonus programme, on the lot's subtotal
+// without the incentive; none elsewhere.
+BonusLote bonusDoLote(const EntradaSubtotal& s)
+{
+    if (primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ NVL(PROGRAMA_BONUS, 0) FROM "
+                                     "TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :E"),
+                      {{QStringLiteral("E"), s.empresa}})
+            .toDouble() != 1)
+        return {};
+    EntradaSubtotal semIncentivo = s;
+    semIncentivo.incentivo = 0;
+    return CalculaBonus(s.lote, SubTotalBonus(semIncentivo), s.acerto);
+}
+
 bool deduzAdiantamentoDaOrdem(double ordem)
 {
     auto q = abre(QStringLiteral("SELECT /*PRG# 3331*/ NVL(DEDUZ_ACERTO_FINAL, 0) AS DEDUZ FROM "
@@ -478,17 +484,7 @@ TotaisAcerto CalculaTotaisAcerto(const EntradaTotaisAcerto& e)
     }
     const SubtotalNota sub = CalculaSubTotal(s);
 
-    BonusLote bonus;
-    const bool programaBonus =
-        primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ NVL(PROGRAMA_BONUS, 0) FROM "
-                                     "TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :E"),
-                      {{QStringLiteral("E"), e.empresa}})
-            .toDouble() == 1;
-    if (programaBonus) {
-        EntradaSubtotal semIncentivo = s;
-        semIncentivo.incentivo = 0;
-        bonus = CalculaBonus(e.lote, SubTotalBonus(semIncentivo), e.acerto);
-    }
+    const BonusLote bonus = bonusDoLote(s);
 
     const ValorDoAcerto v = valorDoAcerto(e, foraDoEstado, foraDoEstado ? sub.subtotal_nota : sub.subtotalSemAdianta,
                                           sub.funrural, bonus);
@@ -521,15 +517,7 @@ ValorSemAdiantamentos RecalculaSemAdiantamentos(const EntradaTotaisAcerto& e, do
     s.quantidadeItem = QuantidadeItens(e.acerto, e.lote);
     s.incentivo = e.incentivo;
     const SubtotalNota sub = CalculaSubTotal(s);
-    BonusLote bonus;
-    if (primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ NVL(PROGRAMA_BONUS, 0) FROM "
-                                     "TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :E"),
-                      {{QStringLiteral("E"), e.empresa}})
-            .toDouble() == 1) {
-        EntradaSubtotal semIncentivo = s;
-        semIncentivo.incentivo = 0;
-        bonus = CalculaBonus(e.lote, SubTotalBonus(semIncentivo), e.acerto);
-    }
+    const BonusLote bonus = bonusDoLote(s);
     const ValorDoAcerto v = valorDoAcerto(e, e.ufPropriedade != e.ufEmpresa, sub.subtotal_nota, sub.funrural, bonus);
     return {v.valorBruto, sub.funrural};
 }
