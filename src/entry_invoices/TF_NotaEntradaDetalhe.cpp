@@ -207,18 +207,12 @@ void TF_NotaEntradaDetalhe::FormShow()
     TabSheet3->SetTabVisible(Q_Outra_Tributacao->ParamByName(QStringLiteral("CODIGO_PAIS"))->Value().toInt() == 55);
 
     // 9.
-    Q_Titulo_Pagar->Close();
-    Q_Titulo_Pagar->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = nota;
-    Q_Titulo_Pagar->ParamByName(QStringLiteral("EMPRESA"))->Value = empresa;
-    Q_Titulo_Pagar->Open();
+    ReabreVencimentos();
     for (db::Query* q : {Q_ItemNota, Q_ItemEspecieNota}) {
         q->Close();
         q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = nota;
         q->Open();
     }
-    const bool comVencimentos = !Q_Titulo_Pagar->IsEmpty();
-    SpeedButton24->SetEnabled(comVencimentos);
-    SpeedButton25->SetEnabled(comVencimentos);
 
     // 10. A supplier deactivated since the invoice was saved is reported; the invoice still shows.
     try {
@@ -314,9 +308,8 @@ void TF_NotaEntradaDetalhe::HabilitaSomenteLeitura()
         for (ui::MenuItem* item : menu->Items())
             item->SetEnabled(item == Sair1);
     // The maturities can still be printed, and the window left.
-    const bool comVencimentos = Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty();
-    SpeedButton24->SetEnabled(comVencimentos);
-    SpeedButton25->SetEnabled(comVencimentos);
+    SpeedButton24->SetEnabled(TemVencimentos());
+    SpeedButton25->SetEnabled(TemVencimentos());
     B_Sair->SetEnabled(true);
 }
 

@@ -181,6 +181,7 @@ public:
     db::Query* Q_OutrosImpostos;
     db::Query* Q_Titulo_Pagar;
     db::DataSource* DS_Titulo_Pagar;
+    db::UpdateSql* UpdateTituloPagar;
     db::Query* Q_Acerto;
     db::DataSource* DS_Acerto;
     db::Query* Q_Consulta_Acerto;
@@ -278,7 +279,24 @@ public:
     // The list this window edits the current row of.
     TF_NotaEntrada& Lista() const;
 
+    // --- maturities (_Vencimentos) ---
+    void SpeedButton10Click(); // "Inclui Vencimento"
+    void SpeedButton11Click(); // "Modifica Vencimento", also the grid's double-click
+    void SpeedButton12Click(); // "Exclui Vencimento"
+    void verifica_qryTituloPagar();
+    // Reopens the maturities; the promissory-note prints only when there are some.
+    void ReabreVencimentos();
+
 private:
+    void MontaVencimentos();
+    bool TemVencimentos() const;
+    void MostraTitulosAdiantamento();
+    QVariant CgcFornecedor() const;
+    void PreparaTituloVencimento(double restante);
+    QVariant NumeroTituloVencimento();
+    void ExcluiTituloVencimento();
+    void DesanexaTituloAdiantamento();
+
     void MontaConsultas();
     void MontaConsultasItens();
     void MontaPaginasItens();

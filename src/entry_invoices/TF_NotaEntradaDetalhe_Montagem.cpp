@@ -95,6 +95,7 @@ TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TCF_NotaEntradaDe
     MontaPaginas();
     MontaPaginasItens();
     LigaCabecalho();
+    MontaVencimentos();
 }
 
 TF_NotaEntradaDetalhe::~TF_NotaEntradaDetalhe() = default;
@@ -141,21 +142,8 @@ void TF_NotaEntradaDetalhe::MontaConsultas()
  WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
    AND IMPOSTO_CALCULADO = 1
    AND CODIGO_TIPO_IMPOSTO IN (11, 5))");
-    Q_Titulo_Pagar = consulta("Q_Titulo_Pagar", R"(SELECT /*PRG# 3337*/ *
-  FROM (SELECT T.*, T.VALOR VALOR_TITULO
-          FROM TARVO_FIN.TITULO_PAGAR T
-         WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
-           AND (T.CODIGO_EMPRESA = :EMPRESA OR NVL(:EMPRESA, 0) = 0)
-           AND NOT EXISTS (SELECT 1 FROM TARVO_MAT.VENCIMENTOS_NOTA VN
-                            WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)
-           AND TARVO.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1
-        UNION ALL
-        SELECT T.*, VN.VALOR_PAGO VALOR_TITULO
-          FROM TARVO_FIN.TITULO_PAGAR T
-          JOIN TARVO_MAT.VENCIMENTOS_NOTA VN ON VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
-         WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
-           AND TARVO.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1)
- ORDER BY DATA_VENCIMENTO, SEQUENCIAL_TITULO_PAGAR)");
+    // Its text and update object come with the maturities (_Vencimentos).
+    Q_Titulo_Pagar = consulta("Q_Titulo_Pagar", "");
     DS_Titulo_Pagar = fonte("DS_Titulo_Pagar", Q_Titulo_Pagar);
     Q_Acerto = consulta("Q_Acerto", R"(SELECT /*PRG# 3337*/ A.*
   FROM TARVO_PEC.ACERTO A

@@ -137,6 +137,7 @@ SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA E WHERE TARVO.PER
     DS_TituloPagar->setObjectName(QStringLiteral("DS_TituloPagar"));
     DS_TituloPagar->SetDataSet(Q_TituloPagar);
     MainTable = Q_TituloPagar;
+    PadroesTituloPagar();
 
     DBGrid1 = new ui::DbGrid(this, QStringLiteral("DBGrid1"), DS_TituloPagar);
     DBGrid1->SetAlign(ui::Align::alClient);
@@ -292,4 +293,11 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         recusa(QStringLiteral("Informe a data de vencimento do título!"));
     if (campo("VALOR")->AsFloat <= 0)
         recusa(QStringLiteral("Informe o valor do título!"));
+}
+
+void TF_Titulo_Pagar::PadroesTituloPagar()
+{
+    SQL_INICIAL_Filtro = Q_TituloPagar->SQL.Text();
+    for (const char* p : {"aberto", "liquidado", "vencido"})
+        Q_TituloPagar->ParamByName(QLatin1String(p))->Value = QStringLiteral("S");
 }

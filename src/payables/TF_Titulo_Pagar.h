@@ -46,6 +46,14 @@ public:
     void B_AlteraClick() override;
     void Q_TituloPagarAfterInsert();
     void Q_TituloPagarBeforePost();
+
+    // --- for windows of other areas driving the list ---
+    // The title query's text as created, kept by a caller before it reopens the query.
+    QString SQL_INICIAL_Filtro;
+
+private:
+    // aberto, liquidado and vencido select every state until a caller or the show says otherwise.
+    void PadroesTituloPagar();
 };
 
 extern QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;

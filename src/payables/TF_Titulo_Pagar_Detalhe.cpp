@@ -5,11 +5,13 @@
 #include "payables/TF_Titulo_Pagar.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/db/Param.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
 QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
 
@@ -181,6 +183,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         DBEdit7->SetReadOnly(true);
         RG_Origem->SetReadOnly(true);
     }
+    TravaTituloDaNota();
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit()
@@ -230,4 +233,22 @@ void TF_Titulo_Pagar_Detalhe::B_LocalClick()
         return;
     campoTitulo("CODIGO_EMPRESA_LOCAL")->Value = v;
     DBEdit13Exit();
+}
+
+void TF_Titulo_Pagar_Detalhe::TravaTituloDaNota()
+{
+    const bool daTributacao = MainTable && MainTable->Active() &&
+                              !MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"))->IsNull();
+    if (v_nota_entrada_fechado != 1 && !daTributacao)
+        return;
+    for (ui::DBEdit* e : {DBEdit20, DBEdit13, DBEdit15, DBEdit1, DBEdit2, DBEdit7, DBEdit9, DBEditEmpenho})
+        e->SetReadOnly(true);
+    for (ui::DBDateEdit* d : {DBDateEdit1, DBDateEdit2, DBDateEdit3})
+        d->SetReadOnly(true);
+    DBMemo1->SetReadOnly(true);
+    RG_Origem->SetReadOnly(true);
+    for (ui::SpeedButton* b : {b_Empresa, B_Local, B_Especie, b_Fornecedor, B_Novo, B_Grava})
+        b->SetEnabled(false);
+    Novo1->SetEnabled(false);
+    Grava1->SetEnabled(false);
 }

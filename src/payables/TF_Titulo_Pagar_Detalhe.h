@@ -55,6 +55,8 @@ public:
 
     // 1: editable (save and checks run); 0: view only.
     int AtivaOuDesativa = 1;
+    // 1: the title belongs to a closed invoice and is only shown, as a title of a tax line is.
+    int v_nota_entrada_fechado = 0;
 
     void FormShow() override;
     void b_FornecedorClick();
@@ -63,6 +65,10 @@ public:
     void B_EspecieClick();
     void DBEdit13Exit();
     void B_LocalClick();
+
+private:
+    // A title of a closed invoice or of a tax line is shown without its edit controls and save.
+    void TravaTituloDaNota();
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
