@@ -1,5 +1,7 @@
 #include "entry_invoices/TF_NotaEntradaDetalheTituloAdiantamento.h"
 
+#include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -133,11 +135,7 @@ void TF_NotaEntradaDetalheTituloAdiantamento::B_AdicionaVencimentoClick()
         titulos << Q_Titulo_Adiantamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     }
     // Every selected title or none.
-    db::Database& banco = db::Database::Get(Q_Titulo_Adiantamento->DatabaseName);
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
+    nota_entrada_detalhe::UnidadeDeTrabalho(db::Database::Get(Q_Titulo_Adiantamento->DatabaseName), [&] {
         db::Query anexa;
         anexa.DatabaseName = Q_Titulo_Adiantamento->DatabaseName;
         anexa.SQL = QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA "
@@ -147,13 +145,7 @@ void TF_NotaEntradaDetalheTituloAdiantamento::B_AdicionaVencimentoClick()
             anexa.ParamByName(QStringLiteral("TITULO"))->Value = titulo;
             anexa.ExecSQL();
         }
-        if (iniciou)
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
     DBGrid1->ClearSelection();
     Q_Titulo_Adiantamento->Close();
     Q_Titulo_Adiantamento->Open();

@@ -425,14 +425,10 @@ void TF_NotaEntradaDetalhe::DesanexaTituloAdiantamento()
 {
     const QVariant chave = Q_Titulo_Pagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     const QVariant nota = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
-    db::Database& banco = Conexao();
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
+    // Only this invoice's link: the title may be attached to another invoice by its key.
+    UnidadeDeTrabalho(Conexao(), [&] {
         db::Query q;
         q.DatabaseName = MainTable->DatabaseName;
-        // Only this invoice's link: the title may be attached to another invoice by its key.
         q.SQL = QStringLiteral(R"(UPDATE /*PRG# 3337*/ TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL
  WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
    AND SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)");
@@ -447,11 +443,5 @@ void TF_NotaEntradaDetalhe::DesanexaTituloAdiantamento()
         q.ParamByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value = Campo("CODIGO_FORNECEDOR")->Value();
         q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value = chave;
         q.ExecSQL();
-        if (iniciou)
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
 }
