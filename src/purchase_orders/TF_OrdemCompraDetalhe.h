@@ -680,6 +680,7 @@ private:
     void MontaPaginaFormaPagamento();
     bool AlcadaCompra();
     double m_percentualAnterior = 0;
+    QVariant m_parcelaEditada; // key of the payment row being typed
     bool m_aplicandoFormaPagamento = false;
     void MontaConsultasContasBancarias();
     void MontaPaginaContasBancarias();

@@ -118,6 +118,21 @@ VALUES
             if (!m_aplicandoFormaPagamento && preenchido(&f))
                 AplicaEspecieTitulo(f.AsString().trimmed().toUpper());
         };
+        // The row being typed warns of a percentage above 100 in its own cell, before the
+        // save refuses it.
+        q.FieldByName(kPercentual)->OnGetText = [this](db::Field& f, QString& texto, bool exibicao) {
+            if (f.IsNull())
+                return;
+            if (exibicao)
+                texto = f.DisplayTextOf(f.Value());
+            db::Query& q = *Q_Forma_Pagamento;
+            if (exibicao && editandoOuInserindo(&q) && f.AsFloat() > 100 &&
+                q.FieldByName(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"))->Value() == m_parcelaEditada)
+                texto += QStringLiteral("  > 100");
+        };
+    };
+    Q_Forma_Pagamento->AfterEdit = [this](db::Query& q) {
+        m_parcelaEditada = q.FieldByName(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"))->Value();
     };
     Q_Forma_Pagamento->BeforeInsert = [](db::Query& q) {
         if (q.IsEmpty()) {
@@ -351,6 +366,7 @@ void TF_OrdemCompraDetalhe::Q_Forma_PagamentoAfterInsert()
     q.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = Campo(ordemSql());
     q.FieldByName(QStringLiteral("VALOR_PARCELA"))->AsFloat = 0;
     q.FieldByName(QStringLiteral("CAIXA_DISPONIVEL"))->AsFloat = 0;
+    m_parcelaEditada = q.FieldByName(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"))->Value();
 }
 
 void TF_OrdemCompraDetalhe::Q_Forma_PagamentoBeforePost()

@@ -128,7 +128,18 @@ TEST_F(FormaPagamento, PercentagesOfAnOrderAddUpToAtMostAHundred)
         EXPECT_TRUE(Linha(w, 2, 40));
         EXPECT_FALSE(Linha(w, 2, 30));
         EXPECT_EQ(dialogs.LastText(), kSoma);
-        // The refused row stays in editing; corrected to 20 it is written.
+        // The refused row stays in editing; its cell notes a percentage above 100 (the stored
+        // rows do not), and corrected to 20 it is written.
+        db::Field* percentual = w.Q_Forma_Pagamento->FieldByName(QStringLiteral("Percentual"));
+        EXPECT_FALSE(percentual->DisplayText().contains(QStringLiteral("> 100")));
+        percentual->AsFloat = 120;
+        EXPECT_TRUE(percentual->DisplayText().endsWith(QStringLiteral("  > 100")))
+            << percentual->DisplayText().toStdString();
+        for (int linha = 0; linha < w.Q_Forma_Pagamento->RecordCount(); ++linha) {
+            if (linha != w.Q_Forma_Pagamento->CurrentRow()) {
+                EXPECT_FALSE(w.Q_Forma_Pagamento->DisplayTextAt(linha, percentual->Index()).contains(QLatin1Char('>')));
+            }
+        }
         w.Q_Forma_Pagamento->FieldByName(QStringLiteral("Percentual"))->AsFloat = 20;
         w.Q_Forma_Pagamento->Post();
         EXPECT_FALSE(Linha(w, 1, 0));
