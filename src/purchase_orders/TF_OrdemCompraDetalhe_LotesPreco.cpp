@@ -32,6 +32,18 @@ const QString kDivisor =
     QStringLiteral("CASE WHEN TARVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(:CODIGO_EMPRESA) = '@' "
                    "THEN 15 ELSE 1 END");
 
+// Tax of that type credited on the invoices of the lot's settlements, complement notes apart.
+QString impostoCreditado(int tipo)
+{
+    return QStringLiteral(R"((SELECT NVL(SUM(TE.IMPOSTO_CREDITADO), 0)
+                  FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
+                  JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.SEQUENCIAL_NOTA_ENTRADA = TE.SEQUENCIAL_NOTA_ENTRADA
+                  JOIN TARVO_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = ANF.ID_ACERTO
+                 WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND NVL(ANF.TIPO_NOTA, ' ') <> 'C'
+                   AND TE.CODIGO_TIPO_IMPOSTO = %1 AND TE.CODIGO_TIPO_TRIBUTACAO = 1))")
+        .arg(tipo);
+}
+
 QString sqlLoteAbatePreco()
 {
     return QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*,
@@ -86,18 +98,8 @@ QString sqlLoteAbatePreco()
                     ELSE 0 END AS FUNRURAL,
                Q.DESCRICAO,
                CASE WHEN P.RASTREADO = 0 THEN 'N' ELSE 'S' END AS rastreado,
-               (SELECT NVL(SUM(TE.IMPOSTO_CREDITADO), 0)
-                  FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
-                  JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.SEQUENCIAL_NOTA_ENTRADA = TE.SEQUENCIAL_NOTA_ENTRADA
-                  JOIN TARVO_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = ANF.ID_ACERTO
-                 WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND NVL(ANF.TIPO_NOTA, ' ') <> 'C'
-                   AND TE.CODIGO_TIPO_IMPOSTO = 5 AND TE.CODIGO_TIPO_TRIBUTACAO = 1) AS VALOR_IRRF,
-               (SELECT NVL(SUM(TE.IMPOSTO_CREDITADO), 0)
-                  FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
-                  JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.SEQUENCIAL_NOTA_ENTRADA = TE.SEQUENCIAL_NOTA_ENTRADA
-                  JOIN TARVO_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = ANF.ID_ACERTO
-                 WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND NVL(ANF.TIPO_NOTA, ' ') <> 'C'
-                   AND TE.CODIGO_TIPO_IMPOSTO = 11 AND TE.CODIGO_TIPO_TRIBUTACAO = 1) AS VALOR_CSLL,
+               %2 AS VALOR_IRRF,
+               %3 AS VALOR_CSLL,
                CASE WHEN P.TIPO_PESO = 'M' THEN 'Morto' ELSE 'Vivo' END AS TIPO_PESO_DESCRICAO,
                CASE WHEN P.TIPO_BONUS = 'P' THEN '%' ELSE TARVO_FIN.PKG_INDICE.CIFRA_MOEDA(O.CODIGO_INDICE) END
                  AS UNIDADE_BONUS
@@ -115,7 +117,7 @@ QString sqlLoteAbatePreco()
            AND (O.PESO_MORTO = 0 OR P.TIPO_PESO = 'M')
            AND P.QUANTIDADE > 0) X
  ORDER BY X.TIPO_PESO, X."ESPECIE PESAGEM", X.ID_LOTE_ABATE_PRECO)")
-        .arg(kDivisor);
+        .arg(kDivisor, impostoCreditado(5), impostoCreditado(11));
 }
 
 // The lot's value totals: the lines of the order's own weight type, gross rounded per invoice
