@@ -3,6 +3,7 @@
 // lot, the new-lot check, and the weight correction offered at closing.
 #include "JanelaOrdemCompra.h"
 
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -51,6 +52,13 @@ protected:
         // The lots page saves the order when it becomes current; the save rules refuse a
         // received order whose main receipt has the order's own producer.
         db.exec(QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET PECUARISTA_PRINCIPAL = 0"));
+    }
+
+    void TearDown() override
+    {
+        if (F_PesquisaGlobal5)
+            F_PesquisaGlobal5->Free();
+        JanelaOrdemCompra::TearDown();
     }
 
     // Opens the order on its lots page, runs acao and leaves without saving the order.
@@ -324,6 +332,47 @@ TEST_F(LotesAbate, CorrectingALineRecomputesItsNetWeightTotalAndFunrural)
         EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("TOTAL"))->AsFloat(), 5583.33); // 268 / 15 x 312.5
         EXPECT_NEAR(q->FieldByName(QStringLiteral("VALOR_DESCONTO_FUNRURAL"))->AsFloat(), 83.75, 0.001);
         q->Cancel();
+    });
+}
+
+TEST_F(LotesAbate, ClassTypificationAndQualitySearchesOnlyOnLiveWeightOrders)
+{
+    auto coluna = [](TF_OrdemCompraDetalhe& w, const char* campo) -> ui::Column& {
+        return *w.cxGrid1DBBandedTableView1->ColumnByField(QLatin1String(campo));
+    };
+    Lotes(401, [&](TF_OrdemCompraDetalhe& w) {
+        w.cxGrid1DBBandedTableView1ButtonClick(coluna(w, "CLASSIFICACAO"));
+        w.cxGrid1DBBandedTableView1ButtonClick(coluna(w, "TIPIFICACAO"));
+        EXPECT_TRUE(F_PesquisaGlobal5.isNull()); // a carcass-weight order opens nothing
+        EXPECT_EQ(w.Q_LoteAbatePreco->State(), db::DataSetState::Browse);
+    });
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET PESO_MORTO = 0 WHERE ID_ORDEM_COMPRA_GADO = 401"));
+    Lotes(401, [&](TF_OrdemCompraDetalhe& w) {
+        db::Query* q = w.Q_LoteAbatePreco;
+        ASSERT_TRUE(q->Locate(QStringLiteral("ID_LOTE_ABATE_PRECO"), 40111));
+        modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& p) { p.B_Cancela->Click(); });
+        w.cxGrid1DBBandedTableView1ButtonClick(coluna(w, "DESCRICAO"));
+        EXPECT_EQ(q->State(), db::DataSetState::Browse); // a cancelled search changes nothing
+        // The bruised typification: its 5 % discount makes the net weight.
+        modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& p) {
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 2));
+            p.B_OK->Click();
+        });
+        w.cxGrid1DBBandedTableView1ButtonClick(coluna(w, "TIPIFICACAO"));
+        EXPECT_EQ(q->State(), db::DataSetState::Edit);
+        EXPECT_EQ(Valor(q, "TIPIFICACAO").toString(), QStringLiteral("Con"));
+        EXPECT_DOUBLE_EQ(Valor(q, "PESO_LIQUIDO").toDouble(), 2413.19); // 2540.2 - 5 %
+        // The class search lists the line's species only; the choice brings its names.
+        modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& p) {
+            EXPECT_FALSE(p.Query->Locate(QStringLiteral("Código"), 3)); // a cow class
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 1));
+            p.B_OK->Click();
+        });
+        w.cxGrid1DBBandedTableView1ButtonClick(coluna(w, "CLASSIFICACAO"));
+        EXPECT_EQ(Valor(q, "ID_CLASSIFICACAO_PESAGEM").toInt(), 1);
+        EXPECT_EQ(Valor(q, "ESPECIE PESAGEM").toString(), QStringLiteral("BOI"));
+        q->Cancel();
+        EXPECT_EQ(modal.Pending(), 0);
     });
 }
 
