@@ -10,6 +10,8 @@
 #include "entry_invoices/TF_NotaEntradaDetalheItem.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItemEspecie.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal2.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -315,16 +317,26 @@ TEST_F(NotaEntradaItens, AnItemTypedInItsDialogIsStoredWithTotalsAndTaxLinesAndL
             Digita(i, i.DBEditQuantidade, QStringLiteral("7"));
             Digita(i, i.DBEditValorUnitario, QStringLiteral("10"));
             Digita(i, i.DBEditPeso, QStringLiteral("3"));
-            Digita(i, i.DBEditAliquotaICMS, QStringLiteral("0"));
+            // A taxed ICMS situation opens the rate; another closes and zeroes it.
+            Digita(i, i.DBEditSituacaoICMS, QStringLiteral("000"));
+            Digita(i, i.DBEditAliquotaICMS, QStringLiteral("12"));
+            EXPECT_TRUE(i.DBEditAliquotaICMS->Enabled());
+            Digita(i, i.DBEditSituacaoICMS, QStringLiteral("090"));
             Digita(i, i.DBEditSituacaoIPI, QStringLiteral("00"));
+            EXPECT_FALSE(i.DBEditAliquotaICMS->Enabled());
+            EXPECT_EQ(f("ALIQUOTA_ICMS")->AsFloat(), 0);
             EXPECT_EQ(f("Valor Total")->AsFloat(), 30) << "unit value times weight, whatever the quantity";
             EXPECT_EQ(f("DESCRICAO_UNIDADE_MEDIDA")->AsString(), QStringLiteral("Quilograma"));
             Digita(i, i.DBEditAliquotaIPI, QStringLiteral("10"));
             Digita(i, i.DBEditSituacaoPis, QStringLiteral("50"));
             EXPECT_TRUE(i.DBEditAliquotaIPI->Enabled());
             EXPECT_EQ(f("VALOR_IPI")->AsFloat(), 3);
-            // A situation without PIS/COFINS zeroes and locks rates and values.
             Digita(i, i.DBEditAliquotaPis, QStringLiteral("2"));
+            Digita(i, i.DBEditAliquotaCofins, QStringLiteral("7.6"));
+            Sai(i);
+            EXPECT_EQ(f("VALOR_PIS_NFE")->AsFloat(), 0.6);
+            EXPECT_EQ(f("VALOR_COFINS_NFE")->AsFloat(), 2.28);
+            // A situation without PIS/COFINS zeroes and locks rates and values.
             Digita(i, i.DBEditSituacaoPis, QStringLiteral("70"));
             Digita(i, i.DBEditBaseCredito, QStringLiteral("2"));
             Sai(i);
@@ -373,6 +385,64 @@ TEST_F(NotaEntradaItens, AnItemWhoseTaxGenerationFailsIsNotStoredAndCanBeSavedAg
     });
     EXPECT_EQ(Itens(10), 1);
     EXPECT_EQ(LinhasTributacao(10), 1);
+}
+
+TEST_F(NotaEntradaItens, TheChosenPisSituationOfAnEntryGoesToBothSituations)
+{
+    // F3 in each dialog's PIS situation: the item searches with one dialog, the species item with the other.
+    QStringList oferecidos;
+    auto confere = [&](TCF_NotaEntradaDetalheItem& i) {
+        int f3 = Qt::Key_F3;
+        i.DBEditSituacaoPis->OnKeyDown(f3, Qt::NoModifier);
+        db::Query& q = *i.MainTable;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS"))->AsString(), QStringLiteral("70"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_COFINS"))->AsString(), QStringLiteral("70"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_SITUACAO_PIS_COFINS"))->AsString(),
+                  QStringLiteral("Sem direito a crédito"));
+        EXPECT_FALSE(i.DBEditAliquotaPis->Enabled());
+        i.B_Sair->Click();
+    };
+    auto escolhe = [&](db::Query& lista) {
+        oferecidos.clear();
+        for (lista.First(); !lista.Eof(); lista.Next())
+            oferecidos << lista.Fields(0)->AsString();
+        ASSERT_TRUE(lista.Locate(lista.Fields(0)->FieldName(), QStringLiteral("70")));
+    };
+    const QStringList entradas{QStringLiteral("50"), QStringLiteral("70"), QStringLiteral("73")};
+    Detalhe(10, false, [&](TF_NotaEntradaDetalhe& d) {
+        modal.On<TF_NotaEntradaDetalheItem>([&](TF_NotaEntradaDetalheItem& i) {
+            modal.On<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& p) {
+                escolhe(*p.Query);
+                p.B_OK->Click();
+            });
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            confere(i);
+        });
+        d.SpeedButton13->Click();
+    });
+    EXPECT_EQ(oferecidos, entradas);
+    F_NotaEntrada->Free();
+    Detalhe(20, true, [&](TF_NotaEntradaDetalhe& d) {
+        modal.On<TF_NotaEntradaDetalheItemEspecie>([&](TF_NotaEntradaDetalheItemEspecie& i) {
+            modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                escolhe(*p.Query);
+                p.B_OK->Click();
+            });
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            confere(i);
+        });
+        d.SpeedButton9->Click();
+    });
+    EXPECT_EQ(oferecidos, entradas);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ITEM_ESPECIE_NOTA "
+                                      "WHERE SITUACAO_TRIBUTARIA_PIS IS NOT NULL"))
+                  .toInt(),
+              0)
+        << "nothing saved";
+    if (F_PesquisaGlobal2)
+        F_PesquisaGlobal2->Free();
+    if (F_PesquisaGlobal5)
+        F_PesquisaGlobal5->Free();
 }
 
 TEST_F(NotaEntradaItens, ASpeciesItemNeedsItsSpeciesUnitAndZeroesThePresumedCreditWithoutPisCofins)
