@@ -122,9 +122,8 @@ struct ValorSemAdiantamentos
 };
 ValorSemAdiantamentos RecalculaSemAdiantamentos(const EntradaTotaisAcerto& e, double aliquotaAcerto);
 
-// The settlement's lots: whole lots stay with one settlement, partial lots are offered again.
-// Available lots of the property for a settlement of the order (Q_ContaLotes): their number and the
-// first one.
+// Available lots of the property for a settlement of the order (Q_ContaLotes): whole lots in no
+// settlement and partial lots offered again; their number and the first one.
 struct LotesDisponiveis
 {
     int quantidade = 0;

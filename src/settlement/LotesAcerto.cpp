@@ -113,9 +113,13 @@ TotaisAcerto gravaLote(TF_FaturamentoDetalhe& fat, const InclusaoLote& i, bool e
     campo("BONUS_FIDELIDADE")->AsFloat = t.perc_bonus_fidelidade;
     campo("BONUS_QUALIDADE")->AsFloat = t.perc_bonus_qualidade;
     campo("VALOR_INCENTIVO")->AsFloat = t.incentivo;
-    if (!fat.Q_Parametros->IsEmpty() &&
-        fat.Q_Parametros->FieldByName(QStringLiteral("DESCONTAR_FUNDEPEC"))->AsFloat() == 1)
-        campo("ALIQUOTA_FUNDEPEC")->Value = fat.Q_Parametros->FieldByName(QStringLiteral("ALIQUOTA_FUNDEPEC"))->Value();
+    // The company's own FUNDEPEC rate (the settlement window's parameters show Fundeinfra's in its place).
+    auto fundepec = ordem_compra_detalhe::abre(
+        QStringLiteral("SELECT /*PRG# 3331*/ NVL(DESCONTAR_FUNDEPEC, 0) AS DESCONTAR, ALIQUOTA_FUNDEPEC "
+                       "FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+        {{QStringLiteral("E"), e.empresa}});
+    if (!fundepec->IsEmpty() && fundepec->FieldByName(QStringLiteral("DESCONTAR"))->AsFloat() == 1)
+        campo("ALIQUOTA_FUNDEPEC")->Value = fundepec->FieldByName(QStringLiteral("ALIQUOTA_FUNDEPEC"))->Value();
 
     fat.conta_lotes = fat.conta_lotes + 1;
     acerto.Post();

@@ -284,6 +284,9 @@ protected:
 TEST_F(LotesDoAcerto, AddingThenRemovingTheLotSavesTotalsRowsAndFlags)
 {
     TF_FaturamentoDetalhe& fat = *F_FaturamentoDetalhe;
+    // The FUNDEPEC rate is the company's own, whatever Fundeinfra's.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET DESCONTAR_FUNDEPEC = 1, ALIQUOTA_FUNDEPEC = 0.2, "
+                           "DESCONTAR_FUNDEINFRA = 1, ALIQUOTA_FUNDEINFRA = 1.65 WHERE CODIGO_EMPRESA = 1"));
     const ::TotaisAcerto t = IncluiLoteAcerto(fat, inclusao);
     EXPECT_DOUBLE_EQ(t.subtotal, 75943.50);
     EXPECT_EQ(Acerto("VALOR_BRUTO").toDouble(), 75943.50);
@@ -291,6 +294,7 @@ TEST_F(LotesDoAcerto, AddingThenRemovingTheLotSavesTotalsRowsAndFlags)
     EXPECT_EQ(Acerto("ALIQUOTA_FUNRURAL").toDouble(), 1.5);
     EXPECT_EQ(Acerto("VALOR_LIQUIDO").toDouble(), 75943.50);
     EXPECT_EQ(Acerto("SEQUENCIAL_CATEGORIA_ENTRADA").toInt(), 1);
+    EXPECT_EQ(Acerto("ALIQUOTA_FUNDEPEC").toDouble(), 0.2);
     EXPECT_EQ(LotesDoAcerto901(), 1);
     EXPECT_EQ(Integral(), 1);
     EXPECT_EQ(fat.situacao_acerto, QStringLiteral("A"));
