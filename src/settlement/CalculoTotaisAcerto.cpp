@@ -232,7 +232,8 @@ QString sqlValorAcerto(bool foraDoEstado)
         .arg(incentivo, icms, frete, notas);
 }
 
-void parametrosSubtotal(db::Query& q, const EntradaSubtotal& e, bool rateiaValorUnitario)
+// lotesAcerto: the settlement's lots priced with the lot, or the lot alone.
+void parametrosSubtotal(db::Query& q, const EntradaSubtotal& e, bool rateiaValorUnitario, bool lotesAcerto = true)
 {
     auto p = [&q](const char* nome) { return q.ParamByName(QLatin1String(nome)); };
     p("ID_LOTE_ABATE")->AsFloat = e.lote;
@@ -244,7 +245,7 @@ void parametrosSubtotal(db::Query& q, const EntradaSubtotal& e, bool rateiaValor
     p("QUANTIDADE_ITEM")->AsFloat = e.quantidadeItem;
     p("ID_ACERTO")->AsFloat = e.acerto;
     p("CODIGO_EMPRESA")->AsFloat = e.empresa;
-    p("LOTES_ACERTO")->AsInteger = 1;
+    p("LOTES_ACERTO")->AsInteger = lotesAcerto ? 1 : 0;
     if (q.FindParam(QStringLiteral("VALOR_INCENTIVO")))
         p("VALOR_INCENTIVO")->AsFloat = e.incentivo;
     if (q.FindParam(QStringLiteral("RATEAR_ITENS_VALOR_UN")))
@@ -356,7 +357,7 @@ double SubTotalBonus(const EntradaSubtotal& e)
 {
     db::Query q;
     q.SQL = sqlCalculaSubTotalBonus();
-    parametrosSubtotal(q, e, false);
+    parametrosSubtotal(q, e, false, false);
     q.Open();
     return valor(q, "SUBTOTAL_NOTA");
 }
