@@ -178,6 +178,18 @@ TEST_F(LotesAbate, TheListKeepsCancelledLotsInSequenceAndCountsOnlyClosedSettlem
         EXPECT_EQ(Valor(l, "situacao_lote_descricao").toString(), QStringLiteral("Sim"));
         // The release lock reads the first lot listed: the cancelled one is not released.
         EXPECT_FALSE(w.CondicoesOrdem(*w.MainTable).primeiroLoteLiberado);
+        // The settlement report's lot: the one clicked while it alone is selected.
+        ui::DbGrid* g = w.cxGrid2DBTableView1;
+        w.id_lote_abate = 0;
+        g->SelectAll();
+        g->OnCellClick(*g->Columns(0));
+        EXPECT_EQ(w.id_lote_abate, 0);
+        g->ClearSelection();
+        g->selectRow(0);
+        g->OnCellClick(*g->Columns(0));
+        EXPECT_EQ(w.id_lote_abate, 901);
+        // The EU check is locked on a lot whose property is not enabled.
+        EXPECT_TRUE(g->ColumnByField(QStringLiteral("HABILITADO_UE"))->ReadOnly);
         l->Last();
         EXPECT_EQ(Valor(l, "EXISTE_ACERTO").toInt(), 0); // an open settlement does not count
         ui::CellStyle estilo;
@@ -332,6 +344,38 @@ TEST_F(LotesAbate, CorrectingALineRecomputesItsNetWeightTotalAndFunrural)
         EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("TOTAL"))->AsFloat(), 5583.33); // 268 / 15 x 312.5
         EXPECT_NEAR(q->FieldByName(QStringLiteral("VALOR_DESCONTO_FUNRURAL"))->AsFloat(), 83.75, 0.001);
         q->Cancel();
+    });
+}
+
+TEST_F(LotesAbate, ALiveWeightOrderPaysItsLiveWeightLines)
+{
+    // 7,000 kg live at a 52 % yield: 3,640 kg at 300.00 per arroba.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET PESO_MORTO = 0 WHERE ID_ORDEM_COMPRA_GADO = 401"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, TIPO_PESO, ID_ESPECIE_GADO, "
+        "ID_TIPIFICACAO_GADO, QUANTIDADE, QUANTIDADE_ACERTO, PESO, DESCONTO, DESCONTO_PESO, PERCENTUAL_APROVEITAMENTO, "
+        "PESO_LIQUIDO, VALOR_UNITARIO_ORIGINAL, VALOR_UNITARIO, ID_ESPECIE_GADO_NOTA, ESPECIE_PAUTA) "
+        "VALUES (9001, 401, 'V', 1, 2, 14, 14, 7000, 0, 0, 52, 3640, 300, 300, 1, 1)"));
+    Lotes(401, [&](TF_OrdemCompraDetalhe& w) {
+        ui::DbGrid* g = w.cxGrid1DBBandedTableView1;
+        auto visivel = [g](const char* campo) { return g->ColumnByField(QLatin1String(campo))->Visible(); };
+        EXPECT_EQ(w.Q_LoteAbatePreco->RecordCount(), 3); // the carcass lines stay on their tab
+        EXPECT_TRUE(visivel("CLASSIFICACAO"));
+        EXPECT_FALSE(visivel("DESCONTO_PESO"));
+        EXPECT_DOUBLE_EQ(Valor(w.Q_TotalLAPreco, "TOTAL_GERAL").toDouble(), 72800);
+        EXPECT_DOUBLE_EQ(Valor(w.Q_TotalLAPreco, "TOTAL_CABECAS").toDouble(), 14);
+
+        ASSERT_TRUE(w.tabPrecoPesoVivo->TabVisible());
+        w.PageControlPrecosLote->setCurrentWidget(w.tabPrecoPesoVivo);
+        ASSERT_EQ(w.Q_LoteAbatePreco->RecordCount(), 1);
+        EXPECT_EQ(Valor(w.Q_LoteAbatePreco, "DESCONTO").toDouble(), 0); // no typification discount live
+        EXPECT_DOUBLE_EQ(Valor(w.Q_LoteAbatePreco, "TOTAL").toDouble(), 72800);
+        for (const char* c : {"CLASSIFICACAO", "DESCRICAO", "rastreado", "VALOR_BONUS", "DESC_IDADE"})
+            EXPECT_FALSE(visivel(c)) << c;
+        EXPECT_TRUE(visivel("DESCONTO_PESO"));
+        w.PageControlPrecosLote->setCurrentWidget(w.tabCarcacasAbatidas);
+        EXPECT_TRUE(visivel("CLASSIFICACAO"));
+        EXPECT_EQ(w.Q_LoteAbatePreco->RecordCount(), 3);
     });
 }
 
