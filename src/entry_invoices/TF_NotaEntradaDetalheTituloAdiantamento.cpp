@@ -1,7 +1,7 @@
 #include "entry_invoices/TF_NotaEntradaDetalheTituloAdiantamento.h"
 
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
-
+#include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -135,7 +135,7 @@ void TF_NotaEntradaDetalheTituloAdiantamento::B_AdicionaVencimentoClick()
         titulos << Q_Titulo_Adiantamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     }
     // Every selected title or none.
-    nota_entrada_detalhe::UnidadeDeTrabalho(db::Database::Get(Q_Titulo_Adiantamento->DatabaseName), [&] {
+    UnidadeDeTrabalho(db::Database::Get(Q_Titulo_Adiantamento->DatabaseName), [&] {
         db::Query anexa;
         anexa.DatabaseName = Q_Titulo_Adiantamento->DatabaseName;
         anexa.SQL = QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA "

@@ -23,22 +23,4 @@ void Atribui(db::Field* campo, const QVariant& valor);
 // The look of an edit field switched on or off by a rule: the window colour or the menu colour.
 void CorEdicao(QWidget* campo, bool editavel);
 
-// Runs trabalho inside the running transaction, or in one of its own that is committed when it
-// succeeds and rolled back when it fails.
-template <class Banco, class F> void UnidadeDeTrabalho(Banco& banco, F&& trabalho)
-{
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
-        trabalho();
-        if (iniciou)
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
-}
-
 } // namespace nota_entrada_detalhe
