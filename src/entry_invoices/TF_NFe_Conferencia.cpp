@@ -258,19 +258,7 @@ bool TF_NFe::ImprimeConferencia()
         fatura.Data = &dadosFatura;
         itens.Data = &dadosItens;
         MontaRelatorio(Relatorio, fatura, itens);
-        ui::CreateForm(F_Preview);
-        QPointer<TF_Preview> preview = F_Preview;
-        const auto libera = [&] {
-            if (preview)
-                preview->Free();
-        };
-        try {
-            preview->Execute(Relatorio);
-        } catch (...) {
-            libera();
-            throw;
-        }
-        libera();
+        VisualizaRelatorio(Relatorio);
     }
     Q_RelatorioItens->Close();
     Q_RelatorioFatura->Close();

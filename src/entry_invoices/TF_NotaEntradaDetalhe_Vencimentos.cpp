@@ -123,17 +123,8 @@ template <class F> void UsaTituloPagar(QWidget* dono, F&& usa)
 bool AbreTitulo(TF_Titulo_Pagar& lista, const QVariant& chave)
 {
     lista.SQL_INICIAL_Filtro = lista.Q_TituloPagar->SQL.Text();
-    lista.Q_Empresa->Close();
-    lista.Q_Empresa->Open();
-    db::Query& t = *lista.Q_TituloPagar;
-    t.Close();
-    t.ParamByName(QStringLiteral("chave"))->Value = chave;
-    t.ParamByName(QStringLiteral("empresa"))->Value = 0;
-    t.ParamByName(QStringLiteral("Usuario"))->Value = RetornaUsuario();
-    for (const char* p : {"aberto", "liquidado", "vencido"})
-        t.ParamByName(QLatin1String(p))->Value = QStringLiteral("S");
-    t.Open();
-    return !t.IsEmpty();
+    lista.AbreNaChave(chave);
+    return !lista.Q_TituloPagar->IsEmpty();
 }
 
 } // namespace
@@ -281,16 +272,7 @@ void TF_NotaEntradaDetalhe::PreparaTituloVencimento(double restante)
     const QVariant empresa = Campo("CODIGO_EMPRESA")->Value();
     const QVariant fornecedor = Campo("CODIGO_FORNECEDOR")->Value();
     UsaTituloPagar(this, [&](TF_Titulo_Pagar& lista) {
-        lista.Q_Empresa->Close();
-        lista.Q_Empresa->Open();
-        db::Query& t = *lista.Q_TituloPagar;
-        t.Close();
-        t.ParamByName(QStringLiteral("chave"))->Value = 1;
-        t.ParamByName(QStringLiteral("empresa"))->Value = 0;
-        t.ParamByName(QStringLiteral("Usuario"))->Value = RetornaUsuario();
-        t.Open();
-        lista.titulo = true;
-        t.Insert();
+        db::Query& t = lista.InsereTitulo();
         auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
         campo("SEQUENCIAL_NOTA_ENTRADA")->Value = nota;
         campo("CODIGO_EMPRESA")->Value = empresa;

@@ -167,17 +167,36 @@ void TF_Titulo_Pagar::FormCreate()
 
 void TF_Titulo_Pagar::FormShow()
 {
+    ParametrosTitulo(0);
+    titulo = false;
+    v_origem = QStringLiteral("T");
+    TF_EntryGrid2::FormShow();
+}
+
+void TF_Titulo_Pagar::ParametrosTitulo(const QVariant& chave)
+{
     Q_Empresa->Close();
     Q_Empresa->Open();
     Q_TituloPagar->Close();
-    Q_TituloPagar->ParamByName(QStringLiteral("chave"))->Value = 0;
+    Q_TituloPagar->ParamByName(QStringLiteral("chave"))->Value = chave;
     Q_TituloPagar->ParamByName(QStringLiteral("empresa"))->Value = 0;
     Q_TituloPagar->ParamByName(QStringLiteral("Usuario"))->Value = RetornaUsuario();
     for (const char* p : {"aberto", "liquidado", "vencido"})
         Q_TituloPagar->ParamByName(QLatin1String(p))->Value = QStringLiteral("S");
-    titulo = false;
-    v_origem = QStringLiteral("T");
-    TF_EntryGrid2::FormShow();
+}
+
+void TF_Titulo_Pagar::AbreNaChave(const QVariant& chave)
+{
+    ParametrosTitulo(chave);
+    Q_TituloPagar->Open();
+}
+
+db::Query& TF_Titulo_Pagar::InsereTitulo()
+{
+    AbreNaChave(1);
+    titulo = true;
+    Q_TituloPagar->Insert();
+    return *Q_TituloPagar;
 }
 
 void TF_Titulo_Pagar::FormDestroy()

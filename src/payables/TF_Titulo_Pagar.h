@@ -50,10 +50,16 @@ public:
     // --- for windows of other areas driving the list ---
     // The title query's text as created, kept by a caller before it reopens the query.
     QString SQL_INICIAL_Filtro;
+    // Opens the list on one title (0: every title) of every company and state; the user's
+    // species rights still apply.
+    void AbreNaChave(const QVariant& chave);
+    // Opens the list as a caller adding a title of its own and inserts the row it fills.
+    db::Query& InsereTitulo();
 
 private:
     // aberto, liquidado and vencido select every state until a caller or the show says otherwise.
     void PadroesTituloPagar();
+    void ParametrosTitulo(const QVariant& chave);
 };
 
 extern QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;

@@ -466,16 +466,7 @@ void TF_OrdemCompraDetalhe::GeraTituloAdiantamento()
     QVariant chave;
     UsaELibera(F_Titulo_Pagar, this, [&](TF_Titulo_Pagar& lista) {
         // 4
-        lista.Q_Empresa->Close();
-        lista.Q_Empresa->Open();
-        db::Query& t = *lista.Q_TituloPagar;
-        t.Close();
-        t.ParamByName(QStringLiteral("chave"))->Value = 1;
-        t.ParamByName(QStringLiteral("empresa"))->Value = 0;
-        t.ParamByName(QStringLiteral("Usuario"))->Value = RetornaUsuario();
-        t.Open();
-        lista.titulo = true;
-        t.Insert();
+        db::Query& t = lista.InsereTitulo();
         // 5
         auto campo = [&t](const char* nome) { return t.FieldByName(QString::fromUtf8(nome)); };
         campo("CODIGO_EMPRESA")->Value = Campo(QStringLiteral("Empresa|CODIGO_EMPRESA"));
@@ -560,16 +551,8 @@ void TF_OrdemCompraDetalhe::AbreTituloAdiantamento()
 {
     const QVariant chave = Q_Adiantamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     UsaELibera(F_Titulo_Pagar, this, [&](TF_Titulo_Pagar& lista) {
-        lista.Q_Empresa->Close();
-        lista.Q_Empresa->Open();
+        lista.AbreNaChave(chave);
         db::Query& t = *lista.Q_TituloPagar;
-        t.Close();
-        t.ParamByName(QStringLiteral("chave"))->Value = chave;
-        t.ParamByName(QStringLiteral("empresa"))->Value = 0;
-        t.ParamByName(QStringLiteral("Usuario"))->Value = RetornaUsuario();
-        for (const char* p : {"aberto", "liquidado", "vencido"})
-            t.ParamByName(QString::fromUtf8(p))->Value = QStringLiteral("S");
-        t.Open();
         if (t.IsEmpty()) {
             informacao(QStringLiteral("Usuário não possui direitos para alterar este vencimento !"));
             return;

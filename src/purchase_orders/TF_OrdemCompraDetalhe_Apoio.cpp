@@ -1,5 +1,6 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
+#include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -68,19 +69,7 @@ void gravaJa(db::Query& q)
 
 void numaUnidade(const std::function<void()>& escreve)
 {
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool propria = !banco.InTransaction();
-    if (propria)
-        banco.StartTransaction();
-    try {
-        escreve();
-        if (propria)
-            banco.Commit();
-    } catch (...) {
-        if (propria && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), escreve);
 }
 
 bool editandoOuInserindo(const db::Query* q)
