@@ -1,6 +1,10 @@
 #include "FaturamentoDetalheFixture.h"
 
+#include "support/ModalDriver.h"
+
 #include "database/ReferenceDatabase.h"
+#include "platform/ui/Controls.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 namespace {
 
@@ -50,4 +54,19 @@ void FaturamentoDetalheDemo::TearDown()
 {
     if (F_FaturamentoDetalhe)
         F_FaturamentoDetalhe->Free();
+}
+
+void FaturamentoDetalheDemo::Edita(int ordem, bool novo, const std::function<void(TF_ItemFaturamentoDetalhe&)>& acao)
+{
+    TF_FaturamentoDetalhe& w = Janela(ordem);
+    ModalDriver modal;
+    bool rodou = false;
+    modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& item) {
+        rodou = true;
+        acao(item);
+        if (item.isVisible())
+            item.B_Sair->Click();
+    });
+    (novo ? w.SpeedButton4 : w.SpeedButton5)->Click();
+    EXPECT_TRUE(rodou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
 }

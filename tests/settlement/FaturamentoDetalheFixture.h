@@ -7,8 +7,11 @@
 #include "platform/db/Query.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+class TF_ItemFaturamentoDetalhe;
 
 // Frees the window left open by an earlier call, then shows it for the order; lista keeps the row.
 TF_FaturamentoDetalhe& AbreFaturamentoDetalhe(std::unique_ptr<db::Query>& lista, int ordem);
@@ -21,6 +24,9 @@ protected:
     void TearDown() override;
 
     TF_FaturamentoDetalhe& Janela(int ordem) { return AbreFaturamentoDetalhe(lista, ordem); }
+    // The settlement window on the order, then its button (new or alter) with acao run inside the
+    // item window; the item window is left by its exit button.
+    void Edita(int ordem, bool novo, const std::function<void(TF_ItemFaturamentoDetalhe&)>& acao);
     int Conta(const QString& sql) const { return db.value(sql).toInt(); }
 
     TestDb db;

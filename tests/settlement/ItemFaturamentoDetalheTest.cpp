@@ -29,23 +29,6 @@ using Acao = std::function<void(TF_ItemFaturamentoDetalhe&)>;
 
 class ItemFaturamentoDetalhe : public FaturamentoDetalheDemo
 {
-protected:
-    // The settlement window on the order, then its button (new or alter) with acao run inside the
-    // item window; the item window is left by its exit button.
-    void Edita(int ordem, bool novo, const Acao& acao)
-    {
-        TF_FaturamentoDetalhe& w = Janela(ordem);
-        ModalDriver modal;
-        bool rodou = false;
-        modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& item) {
-            rodou = true;
-            acao(item);
-            if (item.isVisible())
-                item.B_Sair->Click();
-        });
-        (novo ? w.SpeedButton4 : w.SpeedButton5)->Click();
-        EXPECT_TRUE(rodou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
-    }
 };
 
 TEST_F(ItemFaturamentoDetalhe, StartUpShowsWhatEachSettlementAllows)

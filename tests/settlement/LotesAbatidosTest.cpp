@@ -25,37 +25,9 @@
 
 namespace {
 
-class LotesAbatidos : public ::testing::Test
+class LotesAbatidos : public FaturamentoDetalheDemo
 {
 protected:
-    void SetUp() override
-    {
-        database::LoadDemo(db.session());
-        db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    }
-
-    void TearDown() override
-    {
-        if (F_FaturamentoDetalhe)
-            F_FaturamentoDetalhe->Free();
-    }
-
-    // The settlement window on the order, new or alter, with acao run inside the item window.
-    void Edita(int ordem, bool novo, const std::function<void(TF_ItemFaturamentoDetalhe&)>& acao)
-    {
-        TF_FaturamentoDetalhe& w = AbreFaturamentoDetalhe(lista, ordem);
-        ModalDriver modal;
-        bool rodou = false;
-        modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& item) {
-            rodou = true;
-            acao(item);
-            if (item.isVisible())
-                item.B_Sair->Click();
-        });
-        (novo ? w.SpeedButton4 : w.SpeedButton5)->Click();
-        EXPECT_TRUE(rodou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
-    }
-
     // Runs a click that may end in a refusal.
     static void Clica(ui::SpeedButton* botao)
     {
@@ -66,11 +38,6 @@ protected:
     }
 
     QVariant Valor(const QString& sql) const { return db.value(sql); }
-    int Conta(const QString& sql) const { return db.value(sql).toInt(); }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<db::Query> lista;
 };
 
 TEST_F(LotesAbatidos, WithTwoFreeLotsTheOneChosenInTheSearchIsAdded)
