@@ -25,8 +25,6 @@
 
 namespace {
 
-using Acao = std::function<void(TF_ItemFaturamentoDetalhe&)>;
-
 class ItemFaturamentoDetalhe : public FaturamentoDetalheDemo
 {
 };
