@@ -187,6 +187,11 @@ TEST_F(TotaisAcerto, SeededLotsGiveTheirTotalsToTheCent)
                         "UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE_ACERTO = 8 WHERE ID_LOTE_ABATE_PRECO = 40101;"
                         "UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE_ACERTO = 0 WHERE ID_LOTE_ABATE_PRECO = 40102",
          Entrada(), 59100.00, 900.00, 0, 59100.00},
+        // A lot still marked partial whose heads are all settled leaves nothing to invoice: its
+        // expenses are shared over nothing rather than divided by zero.
+        {"partial lot with nothing left",
+         "UPDATE TARVO_PEC.LOTE_ABATE SET INTEGRAL = 0 WHERE ID_LOTE_ABATE = 401",
+         com([](auto& e) { e.despesa = 50; }), 0, 0, 0, 0},
         // Two cows returned at 1,500.00 add 3,000.00 to the invoice (outside the state it is its subtotal).
         {"returns added to the invoice",
          "UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1;"
