@@ -3,6 +3,7 @@
 
 #include "platform/db/sqlite/OuterJoin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -374,6 +375,24 @@ QString Parser::emitFrom(const TableRef& ref, Scope& scope)
     return s;
 }
 
+namespace {
+
+// An aggregate of this query block; those of sub-queries belong to their own blocks.
+bool agrega(const ExprPtr& e)
+{
+    if (!e)
+        return false;
+    if ((e->kind == ExprKind::Function && !e->over && isAggregateName(e->name.joined())) ||
+        e->kind == ExprKind::Listagg)
+        return true;
+    for (const ExprPtr& a : e->args)
+        if (agrega(a))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QString Parser::emitCore(const SelectCore& core, const Scope* outer, QHash<QString, ColumnType>* inferred,
                          QStringList* names, Scope* scope, ExprPtr* rownumLimit, bool* hasStar)
 {
@@ -409,11 +428,27 @@ QString Parser::emitCore(const SelectCore& core, const Scope* outer, QHash<QStri
     if (core.distinct)
         s += QStringLiteral("DISTINCT ");
     s += items.join(QStringLiteral(", "));
-    if (!fromParts.isEmpty())
-        s += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", "));
     ExprPtr where = extractRownum(core.where, rownumLimit);
-    if (where)
-        s += QStringLiteral(" WHERE ") + emit(where, *scope);
+    // ROWNUM counts the rows the WHERE lets through, before grouping and DISTINCT: with a single
+    // table the limited rows become the block's source under the table's own name.
+    const bool antesDoAgrupamento =
+        *rownumLimit && (core.distinct || !core.groupBy.isEmpty() || core.having ||
+                         std::any_of(core.items.begin(), core.items.end(),
+                                     [](const SelectItem& i) { return agrega(i.expr); }));
+    if (antesDoAgrupamento && core.from.size() == 1 && core.from[0]->joins.isEmpty() && !core.from[0]->nested &&
+        scope->items.size() == 1) {
+        QString origem = QStringLiteral("SELECT * FROM ") + fromParts[0];
+        if (where)
+            origem += QStringLiteral(" WHERE ") + emit(where, *scope);
+        origem += QStringLiteral(" LIMIT ") + emit(*rownumLimit, Scope());
+        s += QStringLiteral(" FROM (") + origem + QStringLiteral(") AS ") + quoted(scope->items[0].alias);
+        rownumLimit->reset();
+    } else {
+        if (!fromParts.isEmpty())
+            s += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", "));
+        if (where)
+            s += QStringLiteral(" WHERE ") + emit(where, *scope);
+    }
     if (!core.groupBy.isEmpty()) {
         QStringList g;
         for (const ExprPtr& e : core.groupBy)

@@ -280,6 +280,11 @@ TEST_F(OracleSemantics, RownumLimitsBeforeOrderByAndFetchFirstAfter)
         {"select qtd from tarvo_pec.item order by qtd offset 1 rows fetch next 1 rows only", {5}},
         {"select qtd, rownum from tarvo_pec.item where rownum <= 2 order by qtd desc", {7, 5}},
         {"select * from (select id from tarvo_pec.lote order by id desc) where rownum <= 2", {3, 2}},
+        // the limit counts rows before they are aggregated or made distinct
+        {"select count(*) from tarvo_pec.item where rownum <= 2", {2}},
+        {"select sum(i.qtd) from tarvo_pec.item i where i.qtd > 1 and rownum <= 1", {5}},
+        {"select count(*) from tarvo_pec.item where rownum <= 2 group by id_lote having count(*) > 0 order by 1", {2}},
+        {"select distinct qtd from tarvo_pec.item where rownum <= 2 order by qtd desc", {7, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
