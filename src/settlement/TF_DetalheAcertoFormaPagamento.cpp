@@ -67,6 +67,12 @@ QVariant pesquisa(const QString& sql, const QVariantMap& params = {})
     return F_PesquisaGlobal5->Open(sql, 1, 3, 1, pgSingle, QString(), params);
 }
 
+QVariant descricaoEmpenho(const QVariant& empenho)
+{
+    return primeiroValor(QStringLiteral("SELECT /*PRG# 3312*/ DESCRICAO FROM TARVO_GER.EMPENHO WHERE CODIGO_EMPENHO = :C"),
+                         {{QStringLiteral("C"), empenho}});
+}
+
 } // namespace
 
 const PerfilFormaPagamento& PerfilDe(MembroFormaPagamento membro)
@@ -204,17 +210,24 @@ void TF_DetalheAcertoFormaPagamento::FormShow()
     }
 }
 
-void TF_DetalheAcertoFormaPagamento::SpeedButton12Click()
+void TF_DetalheAcertoFormaPagamento::Escolhe(ui::DBEdit* edit, const char* coluna, const QString& sql,
+                                             const QVariantMap& params, void (TF_DetalheAcertoFormaPagamento::*saida)())
 {
-    if (DBEdit1->CanFocus())
-        DBEdit1->SetFocus();
-    const QVariant codigo =
-        pesquisa(QStringLiteral("SELECT ") + QLatin1String(membroDe(m_membro).tagForma) +
-                 QStringLiteral(R"(CODIGO_FORMA_PAGAMENTO "Código",DESCRICAO "Descrição" FROM TARVO_MAT.FORMA_PAGAMENTO)"));
+    if (edit->CanFocus())
+        edit->SetFocus();
+    const QVariant codigo = pesquisa(sql, params);
     if (codigo.isNull())
         return;
-    gravaEscolha(DBEdit1, Campo("CODIGO_FORMA_PAGAMENTO"), codigo);
-    DBEdit1Exit();
+    gravaEscolha(edit, Campo(coluna), codigo);
+    (this->*saida)();
+}
+
+void TF_DetalheAcertoFormaPagamento::SpeedButton12Click()
+{
+    Escolhe(DBEdit1, "CODIGO_FORMA_PAGAMENTO",
+            QStringLiteral("SELECT ") + QLatin1String(membroDe(m_membro).tagForma) +
+                QStringLiteral(R"(CODIGO_FORMA_PAGAMENTO "Código",DESCRICAO "Descrição" FROM TARVO_MAT.FORMA_PAGAMENTO)"),
+            {}, &TF_DetalheAcertoFormaPagamento::DBEdit1Exit);
 }
 
 void TF_DetalheAcertoFormaPagamento::DBEdit1Exit()
@@ -267,9 +280,7 @@ void TF_DetalheAcertoFormaPagamento::DBEdit1Exit()
         Contexto.compraTransferencia, dias, Contexto.empenhoTransferencia,
         BuscaValorConfig(QStringLiteral("EMPENHO_A_VISTA")), BuscaValorConfig(QStringLiteral("EMPENHO_A_PRAZO")));
     atribui(Campo("CODIGO_EMPENHO"), empenho);
-    atribui(Campo("Empenho"),
-            primeiroValor(QStringLiteral("SELECT /*PRG# 3312*/ DESCRICAO FROM TARVO_GER.EMPENHO WHERE CODIGO_EMPENHO = :C"),
-                          {{QStringLiteral("C"), empenho}}));
+    atribui(Campo("Empenho"), descricaoEmpenho(empenho));
 }
 
 void TF_DetalheAcertoFormaPagamento::DBEdit3Enter()
@@ -335,17 +346,12 @@ void TF_DetalheAcertoFormaPagamento::DBEdit4Exit()
 
 void TF_DetalheAcertoFormaPagamento::SpeedButton1Click()
 {
-    if (DBEdit2->CanFocus())
-        DBEdit2->SetFocus();
     const bool unificado = plano_contas_unificado == 1;
     QVariantMap params{{QStringLiteral("GRUPO_EMPENHO"), BuscaValorConfig(QStringLiteral("GRUPO_EMPENHO"))}};
     if (unificado)
         params.insert(QStringLiteral("CODIGO_EMPRESA"), Contexto.empresa);
-    const QVariant codigo = pesquisa(SqlPesquisaEmpenho(Perfil().tag, unificado), params);
-    if (codigo.isNull())
-        return;
-    gravaEscolha(DBEdit2, Campo("CODIGO_EMPENHO"), codigo);
-    DBEdit2Exit();
+    Escolhe(DBEdit2, "CODIGO_EMPENHO", SqlPesquisaEmpenho(Perfil().tag, unificado), params,
+            &TF_DetalheAcertoFormaPagamento::DBEdit2Exit);
 }
 
 void TF_DetalheAcertoFormaPagamento::DBEdit2Exit()
@@ -353,9 +359,7 @@ void TF_DetalheAcertoFormaPagamento::DBEdit2Exit()
     db::Field* codigo = Campo("CODIGO_EMPENHO");
     // 1.
     if (!vazioOuZero(codigo->Value()))
-        atribui(Campo("Empenho"),
-                primeiroValor(QStringLiteral("SELECT /*PRG# 3312*/ DESCRICAO FROM TARVO_GER.EMPENHO WHERE CODIGO_EMPENHO = :C"),
-                              {{QStringLiteral("C"), codigo->Value()}}));
+        atribui(Campo("Empenho"), descricaoEmpenho(codigo->Value()));
     // 2. An unknown code passes: the owning window's post decides.
     if (DBEdit2->text().trimmed().isEmpty())
         return;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 enum class MembroFormaPagamento { Acerto, Calculo, Situacao, AcertoDetalheItem };
 
@@ -88,6 +89,9 @@ public:
 private:
     db::Field* Campo(const char* nome) const;
     void TravaVencimento(bool trava);
+    // A search of the code edit: the chosen code goes into the line and the edit's exit runs.
+    void Escolhe(ui::DBEdit* edit, const char* coluna, const QString& sql, const QVariantMap& params,
+                 void (TF_DetalheAcertoFormaPagamento::*saida)());
 
     MembroFormaPagamento m_membro;
     bool m_movendoFoco = false;

@@ -46,6 +46,18 @@ protected:
     db::Query& lista() const { return *F_Acerto->MainTable; }
     QVariant coluna(const char* nome) const { return lista().FieldByName(QString::fromUtf8(nome))->Value(); }
 
+    // A line of 10 % in 30 days with its species, as typed in the dialog; its key.
+    static double PreencheLinha(TF_AcertoDetalheItem& item)
+    {
+        db::Query& l = *item.MainTable;
+        l.FieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO"))->AsInteger = 2;
+        item.DBEdit1Exit();
+        l.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->AsInteger = 1;
+        l.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat = 10;
+        item.DBEdit3Exit();
+        return l.FieldByName(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"))->AsFloat;
+    }
+
     QVariant linhaGravada(const char* coluna, double id) const
     {
         return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = :ID")
@@ -117,13 +129,7 @@ TEST_F(AcertoOrdem, DetailAddsAltersAndDeletesTheSettlementsPaymentLines)
         EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("AcertoDetalhe.png")));
 
         modal.On<TF_AcertoDetalheItem>([&](TF_AcertoDetalheItem& item) {
-            db::Query& l = *item.MainTable;
-            l.FieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO"))->AsInteger = 2;
-            item.DBEdit1Exit();
-            l.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->AsInteger = 1;
-            l.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat = 10;
-            item.DBEdit3Exit();
-            nova = l.FieldByName(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"))->AsFloat;
+            nova = PreencheLinha(item);
             EXPECT_TRUE(ui::SaveScreenshot(item, QStringLiteral("AcertoDetalheItem.png")));
             item.B_Grava->Click();
         });
@@ -163,13 +169,7 @@ TEST_F(AcertoOrdem, NewLineIsStoredWithItsValueTitleAndInvoice)
     double nova = 0;
     modal.On<TF_AcertoDetalhe>([&](TF_AcertoDetalhe& d) {
         modal.On<TF_AcertoDetalheItem>([&](TF_AcertoDetalheItem& item) {
-            db::Query& l = *item.MainTable;
-            l.FieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO"))->AsInteger = 2;
-            item.DBEdit1Exit();
-            l.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->AsInteger = 1;
-            l.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat = 10;
-            item.DBEdit3Exit();
-            nova = l.FieldByName(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"))->AsFloat;
+            nova = PreencheLinha(item);
             item.B_Grava->Click();
         });
         d.B_IncluiFormaPagamento->Click();
@@ -194,12 +194,8 @@ TEST_F(AcertoOrdem, UnifiedChartRefusesAnAccountOfAnotherCompany)
     ModalDriver modal;
     modal.On<TF_AcertoDetalhe>([&](TF_AcertoDetalhe& d) {
         modal.On<TF_AcertoDetalheItem>([&](TF_AcertoDetalheItem& item) {
+            PreencheLinha(item); // term: cost head 102
             db::Query& l = *item.MainTable;
-            l.FieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO"))->AsInteger = 2; // term: cost head 102
-            item.DBEdit1Exit();
-            l.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->AsInteger = 1;
-            l.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat = 10;
-            item.DBEdit3Exit();
             EXPECT_THROW(item.B_Grava->Click(), platform::Abort);
             EXPECT_EQ(dialogs.LastText(),
                       QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "

@@ -1,10 +1,12 @@
 // Payment lines of a settlement: the values a line takes when posted, the grid's column layout,
 // and the payment-line dialogs of the four windows on the demo database.
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -351,6 +353,29 @@ TEST_F(DialogoFormaPagamento, UnifiedChartListsLeafAccountsOfTheCompanyOrItsPare
     EXPECT_EQ(codigos, (QList<int>{101, 102}));
     for (int conta : {101, 102, 103, 104, 110})
         EXPECT_EQ(EmpenhoContaContabilValida(conta, 1), conta == 101 || conta == 102) << conta;
+
+    // Through the dialog's buttons: the chosen code goes into the line and its exit runs.
+    ModalDriver modal;
+    QStringList oferecidos;
+    modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+        ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 2));
+        p.B_OK->Click();
+    });
+    d->SpeedButton12->Click();
+    EXPECT_EQ(campo("CODIGO_FORMA_PAGAMENTO")->AsInteger, 2);
+    EXPECT_EQ(campo("DATA")->AsString(), QStringLiteral("09/02/2024"));
+    EXPECT_EQ(campo("CODIGO_EMPENHO")->AsInteger, 102);
+    modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+            oferecidos << p.Query->FieldByName(QStringLiteral("Código"))->AsString();
+        ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 101));
+        p.B_OK->Click();
+    });
+    d->SpeedButton1->Click();
+    oferecidos.sort();
+    EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    EXPECT_EQ(campo("CODIGO_EMPENHO")->AsInteger, 101);
+    EXPECT_EQ(campo("Empenho")->AsString(), QStringLiteral("Compra de Gado à Vista"));
     linha->Cancel();
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET PLANO_CONTAS_UNIFICADO = 0"));
     auto semPlano = novaLinha(F_DetalheAcertoFormaPagamento);
