@@ -213,8 +213,18 @@ public:
     ui::DBCheckBox* ckbNegociacaoMercadoFuturo;
     ui::DBText* txtDescricaoSituacaoMercadoFuturo;
     ui::DBMemo* edtJustificativaMercadoFuturo;
-    ui::DbGrid* DBGridPesoVivo;
-    ui::DbGrid* DBGridPesoVivoLote;
+    // Peso Vivo of the order: typed origin weight, yield, profit and cost change; the rest computed
+    ui::DBEdit* edtPesoOrigem;
+    ui::DBEdit* edtPesoLiquidoBalancao;
+    ui::DBEdit* edtRendimentoNegociado;
+    ui::DBEdit* edtRendimentoReal;
+    ui::DBEdit* edtQuebraPesoViagem;
+    ui::DBEdit* edtQuebraSobra;
+    ui::DBEdit* edtLucroLote;
+    ui::DBEdit* edtReducaoCusto;
+    // Peso Vivo per lot
+    ui::SpeedButton* bNegociacaoPesoVivoLote;
+    ui::DbGrid* cxGrid6DBBandedTableView1;
     ui::DBEdit* edtPecuaristaReceb;
     ui::SpeedButton* btnPecuaristaReceb;
     ui::DBText* txtPecuaristaReceb;
@@ -380,7 +390,9 @@ public:
     db::Query* Q_Principal;
     db::Query* Q_Atualiza_Pesos;
     db::Query* Q_LoteAbateNegociacao;
+    db::UpdateSql* UPDSQL_LoteAbateNefociacao;
     db::DataSource* DS_LoteAbateNegociacao;
+    db::Query* Q_TotaisNegociacaoPesoVivo;
     db::Query* Q_TabelaDesconto;
     db::DataSource* DS_TabelaDesconto;
     db::Query* Q_AcertoContasBancarias;
@@ -621,7 +633,15 @@ public:
     // The session user is on the approver list of the order's company.
     bool UsuarioAprovador(db::Query& M_Table);
 
+    // Live-weight negotiation of the order and of its lots (TF_OrdemCompraDetalhe_Negociacao.cpp).
+    void AtualizaNegociacaoPesoVivo();
+    void bNegociacaoPesoVivoLoteClick();
+    void Q_LoteAbateNegociacaoBeforePost();
+    void Q_LoteAbateNegociacaoAfterPost();
+
 private:
+    void MontaConsultasNegociacao();
+    void MontaPaginaNegociacao();
     void ExecutaOperacao(db::Query& M_Table, const QString& chamada, const QVariantMap& binds,
                          const NaMesmaUnidade& naUnidade);
     void GravaSituacao();

@@ -103,10 +103,8 @@ void TF_OrdemCompraDetalhe::liberaDadosNegociacao(bool libera)
              libera);
     habilita({DBEdit2, SpeedButton9, DBEDT_ResponsavelAbate, BTN_ResponsavelAbate, DBEdit3, SpeedButton10},
              !escala);
-    for (const char* coluna :
-         {"PESO_ORIGEM", "RENDIMENTO_NEGOCIADO", "PREJUIZO_LUCRO_LOTE", "AUMENTO_DIMINUICAO_CUSTO"})
-        if (ui::Column* c = DBGridPesoVivo->ColumnByField(QLatin1String(coluna)))
-            c->ReadOnly = !libera;
+    for (ui::DBEdit* e : {edtPesoOrigem, edtRendimentoNegociado, edtLucroLote, edtReducaoCusto})
+        e->SetReadOnly(!libera);
     HabilitaControles(TabSheet5, escala);
 }
 

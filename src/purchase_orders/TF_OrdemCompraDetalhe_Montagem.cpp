@@ -220,15 +220,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
        QUANTIDADE_ACERTO = QUANTIDADE
  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE)"));
 
-    Q_LoteAbateNegociacao = consulta(
-        "Q_LoteAbateNegociacao",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE, L.PESO_FAZENDA, L.RENDIMENTO_NEGOCIADO
-  FROM TARVO_PEC.LOTE_ABATE L
- WHERE L.ID_ORDEM_COMPRA_GADO = :id_ordem_compra
-   AND NVL(L.SITUACAO, 'A') = 'A'
- ORDER BY L.NUMERO_LOTE)"));
-    DS_LoteAbateNegociacao = fonte(Q_LoteAbateNegociacao, "DS_LoteAbateNegociacao");
+    MontaConsultasNegociacao();
 
     MontaConsultasTabelaDesconto();
 
@@ -482,16 +474,7 @@ void TF_OrdemCompraDetalhe::MontaNegociacao()
     edtJustificativaMercadoFuturo->SetBounds(6, 40, 352, 24);
     edtJustificativaMercadoFuturo->SetReadOnly(true);
 
-    DBGridPesoVivo = grade(TabPesoVivo, QStringLiteral("DBGridPesoVivo"), ds);
-    DBGridPesoVivo->AddColumn(QStringLiteral("PESO_ORIGEM"), QStringLiteral("Peso Origem"), 90);
-    DBGridPesoVivo->AddColumn(QStringLiteral("PESO_LIQUIDO_BALANCAO"), QStringLiteral("Peso Balanção"), 90);
-    DBGridPesoVivo->AddColumn(QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("Rend. Negociado"), 90);
-    DBGridPesoVivo->AddColumn(QStringLiteral("RENDIMENTO_REAL"), QStringLiteral("Rend. Real"), 90);
-    DBGridPesoVivoLote = grade(TabPesoVivoLote, QStringLiteral("DBGridPesoVivoLote"), DS_LoteAbateNegociacao);
-    DBGridPesoVivoLote->AddColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 60);
-    DBGridPesoVivoLote->AddColumn(QStringLiteral("PESO_FAZENDA"), QStringLiteral("Peso Fazenda"), 90);
-    DBGridPesoVivoLote->AddColumn(QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("Rend. Negociado"),
-                                  90);
+    MontaPaginaNegociacao();
     // The receiving producer and property: a caption, the code, its search and the name.
     auto codigoReceb = [this, ds](const char* titulo, const char* edit, const char* campoCodigo,
                                   const char* botaoNome, const char* dica, const char* texto,
