@@ -93,6 +93,30 @@ HAVING SUM(NVL(VALOR_%2_NFE, 0)) > 0)")
     }
 }
 
+// The taxes of the company's own country (INAC integration): one calculated line per entry tax
+// type the country rates, on the invoice's products.
+void geraTributacaoPais(Engine& engine, const QVariant& nota)
+{
+    exigeNota(engine, nota);
+    const QString taxasDoPais = QStringLiteral(R"(FROM TARVO_MAT.NOTA_ENTRADA NE
+  JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA
+  JOIN TARVO_FIS.PAIS_TIPO_IMPOSTO PT ON PT.ID_PAIS = E.ID_PAIS
+  JOIN TARVO_FIS.TIPO_IMPOSTO T ON T.CODIGO_TIPO_IMPOSTO = PT.CODIGO_TIPO_IMPOSTO AND T.ENTRADA = 1
+ WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :N AND PT.ALIQUOTA IS NOT NULL)");
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                         "AND IMPOSTO_CALCULADO = 1 AND CODIGO_TIPO_IMPOSTO IN (SELECT PT.CODIGO_TIPO_IMPOSTO ") +
+              taxasDoPais + QStringLiteral(")"),
+          {{QStringLiteral("N"), nota}});
+    query(engine, QStringLiteral(R"(INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,
+  SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO,
+  IMPOSTO_CALCULADO, ORIGEM)
+SELECT TARVO_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL, NE.SEQUENCIAL_NOTA_ENTRADA, PT.CODIGO_TIPO_IMPOSTO, 1,
+       NVL(NE.TOTAL_PRODUTOS, 0), PT.ALIQUOTA, ROUND(NVL(NE.TOTAL_PRODUTOS, 0) * PT.ALIQUOTA / 100, 2), 1, 'A'
+)") + taxasDoPais,
+          {{QStringLiteral("N"), nota}});
+}
+
 // ICMS lines of an outgoing invoice from its items, per nature and rate.
 void geraTributacaoSaida(Engine& engine, const QVariant& nota)
 {
@@ -165,9 +189,9 @@ void RegisterTributacao(db::sqlite::PackageRegistry& registry)
     registry.addProcedure(
         entrada + QStringLiteral("CALCULA_OUTROS_IMPOSTOS"), {ParamMode::In},
         [](Engine& engine, QVector<QVariant>& args) { calculaOutrosImpostos(engine, args.value(0)); });
-    // The reference database knows no other country's taxes: the invoice is only checked.
-    registry.addProcedure(entrada + QStringLiteral("GERA_TRIBUTACAO_URUGUAI"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { exigeNota(engine, args.value(0)); });
+    registry.addProcedure(
+        entrada + QStringLiteral("GERA_TRIBUTACAO_URUGUAI"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { geraTributacaoPais(engine, args.value(0)); });
 
     const QString saida = QStringLiteral("TARVO_FIS.PKG_TRIBUTACAO_SAIDA.");
     registry.addProcedure(

@@ -390,9 +390,33 @@ void TF_NotaEntradaDetalhe::GerarTributacao(int NotaAutomatica)
     UnidadeDeTrabalho(Conexao(), [&bloco] { bloco.ExecSQL(); });
 }
 
-void TF_NotaEntradaDetalhe::GeraTributacaoINAC()
+bool TF_NotaEntradaDetalhe::NotaGravada() const
 {
-    // The INAC lines, their reopening and the totals come with the other-tax page.
+    auto gravada = ConsultaAberta(QStringLiteral("SELECT /*PRG# 3337*/ COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA "
+                                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                                  {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Campo("SEQUENCIAL_NOTA_ENTRADA")->Value()}});
+    return gravada->Fields(0)->AsInteger() > 0;
+}
+
+void TF_NotaEntradaDetalhe::TrabalhoDaNota(const std::function<void()>& trabalho, bool gravaCabecalho)
+{
+    // The package's lines and the header go together; the commit is the unit of work's.
+    const bool novo = gravaCabecalho && !Conexao().InTransaction() && MainTable->State() == db::DataSetState::Insert;
+    const QVector<QVariant> valores = novo ? ValoresCabecalho() : QVector<QVariant>();
+    try {
+        UnidadeDeTrabalho(Conexao(), [&] {
+            if (gravaCabecalho)
+                GravaCabecalho();
+            trabalho();
+        });
+    } catch (...) {
+        try {
+            if (novo && MainTable->State() != db::DataSetState::Insert)
+                RestauraInclusao(valores);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TF_NotaEntradaDetalhe::B_GravaClick()

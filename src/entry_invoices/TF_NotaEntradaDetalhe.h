@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace db {
 class DataSource;
@@ -28,6 +29,7 @@ class DBRadioGroup;
 class DBText;
 class DbGrid;
 class GroupBox;
+class ComboBox;
 class Label;
 class MenuItem;
 class PageControl;
@@ -38,6 +40,7 @@ class TabSheet;
 } // namespace ui
 
 class TF_NotaEntrada;
+class TF_NotaEntradaDetalheTributacao;
 
 class TF_NotaEntradaDetalhe : public TCF_NotaEntradaDetalhe
 {
@@ -164,6 +167,17 @@ public:
     ui::DbGrid* DBGridOutraTributacao;
     ui::SpeedButton* SpeedButton27;
     ui::PopupMenu* PopupMenu6;
+    // The nature of operation the ICMS/IPI lines are typed under.
+    ui::ComboBox* Edit1;
+    ui::Label* LabelNaturezaOperacao;
+    ui::SpeedButton* SpeedButton7;
+    ui::SpeedButton* SpeedButton20;
+    ui::SpeedButton* SpeedButton21;
+    ui::SpeedButton* SpeedButton22;
+    db::UpdateSql* UpdateSQL2;
+    db::UpdateSql* Upd_Outra_Tributacao;
+    // The ICMS/IPI line dialog, kept for the window's life.
+    TF_NotaEntradaDetalheTributacao* DialogoTributacao = nullptr;
     ui::TabSheet* TabSheet6; // "Acerto"
     ui::DbGrid* DBGridAcerto;
 
@@ -217,7 +231,7 @@ public:
     // Tax lines of the invoice by the tax package, in the caller's transaction when there is one,
     // otherwise in one of its own.
     void GerarTributacao(int NotaAutomatica);
-    // The other-tax generation of the INAC integration; built with the other-tax page.
+    // The other-tax lines of the INAC integration, then the page and the totals again.
     void GeraTributacaoINAC();
 
     // --- items and species items ---
@@ -229,10 +243,6 @@ public:
     void HabilitarCategoria();
     // Refuses the item whose PIS/COFINS data is incomplete (nothing checked under "METODO_A").
     void VerificaPisCofinsItem(db::Query& item);
-    // "Executa" of the ICMS/IPI page: the header saved and the tax lines generated, as one unit of
-    // work (inside an item's save it joins it). It does not look at its button: the item pages run
-    // it after every change.
-    void SpeedButton19Click();
     void Q_ItemNotaAfterInsert();
     void Q_ItemNotaBeforePost();
     void Q_ItemNotaAfterPost();
@@ -287,6 +297,32 @@ public:
     // Reopens the maturities; the promissory-note prints only when there are some.
     void ReabreVencimentos();
 
+    // --- tax lines and other taxes ---
+    enum class AcaoTributo { Adiciona, Modifica, Exclui };
+    bool ValidaNaturezaOperacao();
+    void Edit1Exit();
+    void SpeedButton7Click();
+    void PageControl1Change();
+    void DBGridTributacaoCellClick();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton18Click();
+    // "Executa" of the ICMS/IPI page: the header saved and the tax lines generated, as one unit of
+    // work (inside an item's save it joins it), then the nature's exit. It does not look at its
+    // button: the item pages run it after every change.
+    void SpeedButton19Click();
+    void SpeedButton20Click(AcaoTributo acao);
+    void SpeedButton27Click();
+    // The package's other taxes of the invoice, with the header saved first, as one unit of work.
+    void calcula_outras_tributacoes(const QVariant& sequencial_nota_entrada);
+    void Q_TributacaoAfterInsert();
+    void Q_TributacaoBeforePost();
+    void Q_Outra_TributacaoAfterInsert();
+    void Q_Outra_TributacaoBeforePost();
+    void Q_Outra_TributacaoAfterScroll();
+    // The company's country code (55 Brazil), as the other-tax page was opened with.
+    QVariant CodigoPais() const;
+
 private:
     void MontaVencimentos();
     bool TemVencimentos() const;
@@ -327,6 +363,16 @@ private:
     // the other-tax lines when the INAC integration is on).
     double ValorTotalLiquido(double produtos);
     double TotalImpostosOutraTributacao();
+
+    void MontaConsultasTributacao();
+    void MontaPaginasTributacao();
+    // The combo's list: the distinct natures of the invoice's tax lines.
+    void PreencheNaturezas();
+    QString NaturezaDigitada() const;
+    // Package work of the tax pages as one unit of work, with the header saved first when asked; a
+    // failure leaves the header as stored and a new invoice still new. Inside a running save it joins.
+    void TrabalhoDaNota(const std::function<void()>& trabalho, bool gravaCabecalho);
+    bool NotaGravada() const;
 };
 
 extern QPointer<TF_NotaEntradaDetalhe> F_NotaEntradaDetalhe;

@@ -299,15 +299,6 @@ void TF_NotaEntradaDetalhe::HabilitarCategoria()
     CorEdicao(DBEditCategoria, !temItens);
 }
 
-void TF_NotaEntradaDetalhe::SpeedButton19Click()
-{
-    UnidadeDeTrabalho(Conexao(), [this] {
-        GravaCabecalho();
-        GerarTributacao(TabSheet5->TabVisible() ? 1 : 0);
-    });
-    ReabreConsultaDaNota(Q_Tributacao);
-}
-
 // --- rules of an item --------------------------------------------------------------------------------
 
 void TF_NotaEntradaDetalhe::VerificaPisCofinsItem(db::Query& item)

@@ -94,6 +94,7 @@ TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TCF_NotaEntradaDe
     MontaCorpoDaNota();
     MontaPaginas();
     MontaPaginasItens();
+    MontaPaginasTributacao();
     LigaCabecalho();
     MontaVencimentos();
 }
