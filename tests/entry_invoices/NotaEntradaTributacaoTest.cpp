@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
@@ -37,6 +38,28 @@ void Sai(ui::Form& janela)
 {
     janela.SetActiveControl(nullptr);
 }
+
+// A package procedure that writes its lines and then fails, while the object lives.
+class PacoteQueFalha
+{
+public:
+    explicit PacoteQueFalha(const QString& nome)
+        : m_nome(nome), m_original(*db::sqlite::PackageRegistry::global().find(nome))
+    {
+        db::sqlite::PackageRegistry::global().addProcedure(
+            nome, m_original.modes, [original = m_original](db::sqlite::Engine& e, QVector<QVariant>& args) {
+                original.procedure(e, args);
+                throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"), 20099);
+            });
+    }
+    ~PacoteQueFalha() { db::sqlite::PackageRegistry::global().addProcedure(m_nome, m_original.modes, m_original.procedure); }
+    PacoteQueFalha(const PacoteQueFalha&) = delete;
+    PacoteQueFalha& operator=(const PacoteQueFalha&) = delete;
+
+private:
+    QString m_nome;
+    db::sqlite::Routine m_original;
+};
 
 class NotaEntradaTributacao : public NotaEntradaFixture
 {
@@ -415,6 +438,66 @@ TEST_F(NotaEntradaTributacao, InacLinesAreGeneratedOnceByOpeningThePage)
     db.exec(QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA"));
     Abre([&](TF_NotaEntradaDetalhe&) {});
     EXPECT_EQ(Linhas(), QStringLiteral("9:1:-:1000:3:30:1"));
+}
+
+TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET INTEGRACAO_INAC = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.PAIS_TIPO_IMPOSTO SET ALIQUOTA = 2 WHERE ID_PAIS = 1 AND CODIGO_TIPO_IMPOSTO = 11"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 60, BASE_ICMS = 500, ALIQUOTA_ICMS = 12"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
+                           "DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, VALOR_PIS_NFE, "
+                           "BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS) VALUES (1, 10, 'Frete', 'UN', 1, 1000, 16.5, 1000, 1.65)"));
+    const struct
+    {
+        const char* caso;
+        const char* pacote;
+        std::function<void(TF_NotaEntradaDetalhe&)> acao;
+    } casos[] = {
+        {"other taxes on leaving the nature", "TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.CALCULA_OUTROS_IMPOSTOS",
+         [](TF_NotaEntradaDetalhe& d) { Natureza(d, "2101"); }},
+        {"Executa", "TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIB_GADO_AVULSA",
+         [](TF_NotaEntradaDetalhe& d) { d.SpeedButton19->Click(); }},
+        {"INAC button", "TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_URUGUAI",
+         [](TF_NotaEntradaDetalhe& d) { d.SpeedButton27->Click(); }},
+    };
+    const QString antes = Linhas();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Abre([&](TF_NotaEntradaDetalhe& d) {
+            d.MainTable->FieldByName(QStringLiteral("ESPECIE_VOLUMES"))->AsString = QStringLiteral("CAIXAS");
+            {
+                PacoteQueFalha falha(QString::fromLatin1(c.pacote));
+                EXPECT_THROW(c.acao(d), platform::DatabaseError);
+            }
+            EXPECT_EQ(Linhas(), antes);
+            EXPECT_TRUE(db.value(QStringLiteral("SELECT ESPECIE_VOLUMES FROM TARVO_MAT.NOTA_ENTRADA "
+                                                "WHERE SEQUENCIAL_NOTA_ENTRADA = 10"))
+                            .isNull());
+            EXPECT_FALSE(db::Database::Get(QStringLiteral("Data_Base")).InTransaction());
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("ESPECIE_VOLUMES"))->AsString(), QStringLiteral("CAIXAS"))
+                << "the user's value stays for another try";
+        });
+    }
+
+    // A new invoice whose generation fails is still new, and nothing of it is stored.
+    const QVariant notas = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA"));
+    modal.On<TF_NotaEntradaDetalhe>([&](TF_NotaEntradaDetalhe& d) {
+        d.MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsInteger = 779;
+        d.MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1001;
+        {
+            PacoteQueFalha falha(QStringLiteral("TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIB_GADO_AVULSA"));
+            EXPECT_THROW(d.SpeedButton19->Click(), platform::DatabaseError);
+        }
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")), notas);
+        EXPECT_EQ(d.MainTable->State(), db::DataSetState::Insert);
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsInteger(), 779);
+        d.SpeedButton19->Click();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 779")).toInt(), 1);
+        d.B_Sair->Click();
+    });
+    F_NotaEntrada->B_Novo->Click();
+    EXPECT_EQ(modal.Pending(), 0);
 }
 
 TEST(NotaEntradaTributacaoDemo, TaxPagesAndDialogsOnTheDemoInvoice)
