@@ -20,6 +20,7 @@
 #include "platform/ui/Menus.h"
 
 #include <QPalette>
+#include <algorithm>
 #include <utility>
 
 using namespace nota_entrada_detalhe;
@@ -72,6 +73,23 @@ void CorEdicao(QWidget* campo, bool editavel)
     QPalette p = campo->palette();
     p.setColor(QPalette::Base, editavel ? QColor(Qt::white) : QColor(240, 240, 240));
     campo->setPalette(p);
+}
+
+void Liga(std::initializer_list<Ligacao> ligacoes, db::DataSource* fonte)
+{
+    for (const Ligacao& l : ligacoes) {
+        l.link->SetFieldName(QString::fromUtf8(l.campo));
+        l.link->SetDataSource(fonte);
+    }
+}
+
+ui::DBEdit* EdicaoComTitulo(QWidget* pai, const char* nome, const char* titulo, int x, int y, int w)
+{
+    auto* l = new ui::Label(pai, QString::fromLatin1(nome) + QStringLiteral("Titulo"), QString::fromUtf8(titulo));
+    l->SetBounds(x, y, std::max(w + 20, l->sizeHint().width()), 16);
+    auto* e = new ui::DBEdit(pai, QString::fromLatin1(nome));
+    e->SetBounds(x, y + 16, w, 22);
+    return e;
 }
 
 } // namespace nota_entrada_detalhe

@@ -11,8 +11,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 
-#include <algorithm>
-
 using namespace nota_entrada_detalhe;
 
 QPointer<TF_NotaEntradaDetalheOutraTributacao> F_NotaEntradaDetalheOutraTributacao;
@@ -31,18 +29,10 @@ namespace {
 
 constexpr int kFunrural = 7;
 
-ui::DBEdit* edicao(QWidget* pai, const char* nome, const char* titulo, int x, int y, int w)
-{
-    auto* l = new ui::Label(pai, QString::fromLatin1(nome) + QStringLiteral("Titulo"), QString::fromUtf8(titulo));
-    l->SetBounds(x, y, std::max(w + 20, l->sizeHint().width()), 16);
-    auto* e = new ui::DBEdit(pai, QString::fromLatin1(nome));
-    e->SetBounds(x, y + 16, w, 22);
-    return e;
-}
-
 } // namespace
 
-TF_NotaEntradaDetalheOutraTributacao::TF_NotaEntradaDetalheOutraTributacao(QWidget* owner) : TF_DetailGrid5(owner)
+TF_NotaEntradaDetalheOutraTributacao::TF_NotaEntradaDetalheOutraTributacao(QWidget* owner)
+    : TF_DetailGrid5(owner)
 {
     setObjectName(QStringLiteral("F_NotaEntradaDetalheOutraTributacao"));
     SetCaption(QStringLiteral("Detalhes do Imposto"));
@@ -51,17 +41,17 @@ TF_NotaEntradaDetalheOutraTributacao::TF_NotaEntradaDetalheOutraTributacao(QWidg
     corpo->SetBevelOuter(ui::Panel::Bevel::bvNone);
     corpo->SetAlign(ui::Align::alClient);
 
-    DBEditImposto = edicao(corpo, "DBEditImposto", "Imposto", 8, 8, 60);
+    DBEditImposto = EdicaoComTitulo(corpo, "DBEditImposto", "Imposto", 8, 8, 60);
     b_imposto = new ui::SpeedButton(corpo, QStringLiteral("b_imposto"), QStringLiteral("..."),
                                     QStringLiteral("Consulta Imposto"));
     b_imposto->SetBounds(70, 24, 24, 22);
     DBTextImposto = new ui::DBText(corpo, QStringLiteral("DBTextImposto"));
     DBTextImposto->SetBounds(100, 27, 330, 18);
-    DBEditBaseCalculo = edicao(corpo, "DBEditBaseCalculo", "Base Cálculo", 8, 54, 110);
-    DBEditAliquota = edicao(corpo, "DBEditAliquota", "Alíquota", 126, 54, 80);
+    DBEditBaseCalculo = EdicaoComTitulo(corpo, "DBEditBaseCalculo", "Base Cálculo", 8, 54, 110);
+    DBEditAliquota = EdicaoComTitulo(corpo, "DBEditAliquota", "Alíquota", 126, 54, 80);
     auto* porcento = new ui::Label(corpo, QStringLiteral("LabelPercentual"), QStringLiteral("%"));
     porcento->SetBounds(210, 73, 16, 16);
-    DBEditValor = edicao(corpo, "DBEditValor", "Valor", 232, 54, 110);
+    DBEditValor = EdicaoComTitulo(corpo, "DBEditValor", "Valor", 232, 54, 110);
     for (ui::DBEdit* e : {DBEditBaseCalculo, DBEditAliquota, DBEditValor})
         e->setAlignment(Qt::AlignRight);
 
@@ -76,19 +66,15 @@ TF_NotaEntradaDetalheOutraTributacao::TF_NotaEntradaDetalheOutraTributacao(QWidg
 void TF_NotaEntradaDetalheOutraTributacao::Vincula(TF_NotaEntradaDetalhe& detalhe)
 {
     m_detalhe = &detalhe;
-    const struct
-    {
-        ui::FieldDataLink* link;
-        const char* campo;
-    } ligacoes[] = {
-        {&DBEditImposto->DataLink, "CODIGO_TIPO_IMPOSTO"}, {&DBTextImposto->DataLink, "NOME_IMPOSTO"},
-        {&DBEditBaseCalculo->DataLink, "BASE_CALCULO"},    {&DBEditAliquota->DataLink, "ALIQUOTA"},
-        {&DBEditValor->DataLink, "IMPOSTO_CREDITADO"},
-    };
-    for (const auto& l : ligacoes) {
-        l.link->SetFieldName(QString::fromLatin1(l.campo));
-        l.link->SetDataSource(detalhe.DS_Outra_Tributacao);
-    }
+    Liga(
+        {
+            {&DBEditImposto->DataLink, "CODIGO_TIPO_IMPOSTO"},
+            {&DBTextImposto->DataLink, "NOME_IMPOSTO"},
+            {&DBEditBaseCalculo->DataLink, "BASE_CALCULO"},
+            {&DBEditAliquota->DataLink, "ALIQUOTA"},
+            {&DBEditValor->DataLink, "IMPOSTO_CREDITADO"},
+        },
+        detalhe.DS_Outra_Tributacao);
 }
 
 int TF_NotaEntradaDetalheOutraTributacao::TipoImposto() const
@@ -122,8 +108,8 @@ void TF_NotaEntradaDetalheOutraTributacao::b_impostoClick()
         sql += QStringLiteral("\n   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1, 2, 3, 4, 11)");
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant escolha = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgSingle, QString(),
-                                                     {{QStringLiteral("CODIGO_PAIS"), m_detalhe->CodigoPais()}});
+    const QVariant escolha = F_PesquisaGlobal5->Open(
+        sql, 1, 2, 1, pgSingle, QString(), {{QStringLiteral("CODIGO_PAIS"), m_detalhe->CodigoPais()}});
     if (escolha.isNull())
         return;
     if (MainTable->State() == db::DataSetState::Browse)
@@ -141,8 +127,9 @@ void TF_NotaEntradaDetalheOutraTributacao::DBEditImpostoExit()
     if (EmiteNfe() && ImpostoSomenteAutomatico(tipo)) {
         if (DBEditImposto->CanFocus())
             DBEditImposto->SetFocus();
-        Recusa(QStringLiteral("O imposto selecionado não pode ser incluído manualmente, ele deve ser parametrizado no "
-                              "sistema para gerar automaticamente!"));
+        Recusa(QStringLiteral(
+            "O imposto selecionado não pode ser incluído manualmente, ele deve ser parametrizado no "
+            "sistema para gerar automaticamente!"));
     }
     auto nome = ConsultaAberta(QStringLiteral("SELECT /*PRG# 3337*/ DESCRICAO FROM TARVO_FIS.TIPO_IMPOSTO "
                                               "WHERE CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO"),
@@ -161,7 +148,8 @@ void TF_NotaEntradaDetalheOutraTributacao::DBEditImpostoExit()
 
 void TF_NotaEntradaDetalheOutraTributacao::DBEditBaseAliquotaExit()
 {
-    if (!MainTable || MainTable->State() == db::DataSetState::Browse || ImpostoComValorDigitado(TipoImposto()))
+    if (!MainTable || MainTable->State() == db::DataSetState::Browse ||
+        ImpostoComValorDigitado(TipoImposto()))
         return;
     const double aliquota = MainTable->FieldByName(QStringLiteral("ALIQUOTA"))->AsFloat();
     const double base = MainTable->FieldByName(QStringLiteral("BASE_CALCULO"))->AsFloat();

@@ -6,8 +6,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 
-#include <algorithm>
-
 #include <QRadioButton>
 
 using namespace nota_entrada_detalhe;
@@ -18,15 +16,6 @@ constexpr int kICMS = 1;
 constexpr int kIPI = 2;
 constexpr int kTributado = 1;
 constexpr int kSubstituicao = 5;
-
-ui::DBEdit* edicao(QWidget* pai, const char* nome, const char* titulo, int x, int y, int w)
-{
-    auto* l = new ui::Label(pai, QString::fromLatin1(nome) + QStringLiteral("Titulo"), QString::fromUtf8(titulo));
-    l->SetBounds(x, y, std::max(w + 20, l->sizeHint().width()), 16);
-    auto* e = new ui::DBEdit(pai, QString::fromLatin1(nome));
-    e->SetBounds(x, y + 16, w, 22);
-    return e;
-}
 
 ui::SpeedButton* percentual(QWidget* pai, const char* nome, int x, int y)
 {
@@ -50,27 +39,29 @@ TF_NotaEntradaDetalheTributacao::TF_NotaEntradaDetalheTributacao(QWidget* owner)
     corpo->SetBevelOuter(ui::Panel::Bevel::bvNone);
     corpo->SetAlign(ui::Align::alClient);
 
-    RadioGroupTipoImposto = new ui::DBRadioGroup(corpo, QStringLiteral("RadioGroupTipoImposto"),
-                                                 QStringLiteral("Tipo Imposto"));
+    RadioGroupTipoImposto =
+        new ui::DBRadioGroup(corpo, QStringLiteral("RadioGroupTipoImposto"), QStringLiteral("Tipo Imposto"));
     RadioGroupTipoImposto->SetItems({QStringLiteral("ICMS"), QStringLiteral("IPI")});
     RadioGroupTipoImposto->SetValues({QStringLiteral("1"), QStringLiteral("2")});
     RadioGroupTipoImposto->SetBounds(8, 8, 130, 150);
     RadioGroupTipo = new ui::DBRadioGroup(corpo, QStringLiteral("RadioGroupTipo"), QStringLiteral("Tipo"));
-    RadioGroupTipo->SetItems({QStringLiteral("Tributado"), QStringLiteral("Isentas"), QStringLiteral("Outras"),
-                              QStringLiteral("Diferença"), QStringLiteral("Substituição Tributária")});
-    RadioGroupTipo->SetValues(
-        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+    RadioGroupTipo->SetItems({QStringLiteral("Tributado"), QStringLiteral("Isentas"),
+                              QStringLiteral("Outras"), QStringLiteral("Diferença"),
+                              QStringLiteral("Substituição Tributária")});
+    RadioGroupTipo->SetValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                               QStringLiteral("4"), QStringLiteral("5")});
     RadioGroupTipo->SetBounds(146, 8, 200, 150);
 
-    DBEditBaseCalculo = edicao(corpo, "DBEditBaseCalculo", "Base Cálculo", 8, 166, 110);
-    DBEditAliquota = edicao(corpo, "DBEditAliquota", "Alíquota", 126, 166, 80);
+    DBEditBaseCalculo = EdicaoComTitulo(corpo, "DBEditBaseCalculo", "Base Cálculo", 8, 166, 110);
+    DBEditAliquota = EdicaoComTitulo(corpo, "DBEditAliquota", "Alíquota", 126, 166, 80);
     LabelPercentualAliquota = percentual(corpo, "LabelPercentualAliquota", 208, 166);
-    DBEditValorImposto = edicao(corpo, "DBEditValorImposto", "Valor Imposto", 234, 166, 110);
+    DBEditValorImposto = EdicaoComTitulo(corpo, "DBEditValorImposto", "Valor Imposto", 234, 166, 110);
     DBEditAliquotaCorrespondente =
-        edicao(corpo, "DBEditAliquotaCorrespondente", "Alíquota Correspondente", 8, 210, 110);
+        EdicaoComTitulo(corpo, "DBEditAliquotaCorrespondente", "Alíquota Correspondente", 8, 210, 110);
     LabelPercentualCorrespondente = percentual(corpo, "LabelPercentualCorrespondente", 120, 210);
-    DBEditObservacoes = edicao(corpo, "DBEditObservacoes", "Observações", 8, 254, 440);
-    for (ui::DBEdit* e : {DBEditBaseCalculo, DBEditAliquota, DBEditValorImposto, DBEditAliquotaCorrespondente})
+    DBEditObservacoes = EdicaoComTitulo(corpo, "DBEditObservacoes", "Observações", 8, 254, 440);
+    for (ui::DBEdit* e :
+         {DBEditBaseCalculo, DBEditAliquota, DBEditValorImposto, DBEditAliquotaCorrespondente})
         e->setAlignment(Qt::AlignRight);
 
     RadioGroupTipoImposto->OnClick = [this] { AbilitaDesabilita(); };
@@ -83,23 +74,17 @@ TF_NotaEntradaDetalheTributacao::TF_NotaEntradaDetalheTributacao(QWidget* owner)
 
 void TF_NotaEntradaDetalheTributacao::Vincula(db::DataSource* fonte)
 {
-    const struct
-    {
-        ui::FieldDataLink* link;
-        const char* campo;
-    } ligacoes[] = {
-        {&RadioGroupTipoImposto->DataLink, "CODIGO_TIPO_IMPOSTO"},
-        {&RadioGroupTipo->DataLink, "CODIGO_TIPO_TRIBUTACAO"},
-        {&DBEditBaseCalculo->DataLink, "BASE_CALCULO"},
-        {&DBEditAliquota->DataLink, "ALIQUOTA"},
-        {&DBEditValorImposto->DataLink, "IMPOSTO_CREDITADO"},
-        {&DBEditAliquotaCorrespondente->DataLink, "ALIQUOTA_ICMS_CORRESP"},
-        {&DBEditObservacoes->DataLink, "OBSERVACOES"},
-    };
-    for (const auto& l : ligacoes) {
-        l.link->SetFieldName(QString::fromLatin1(l.campo));
-        l.link->SetDataSource(fonte);
-    }
+    Liga(
+        {
+            {&RadioGroupTipoImposto->DataLink, "CODIGO_TIPO_IMPOSTO"},
+            {&RadioGroupTipo->DataLink, "CODIGO_TIPO_TRIBUTACAO"},
+            {&DBEditBaseCalculo->DataLink, "BASE_CALCULO"},
+            {&DBEditAliquota->DataLink, "ALIQUOTA"},
+            {&DBEditValorImposto->DataLink, "IMPOSTO_CREDITADO"},
+            {&DBEditAliquotaCorrespondente->DataLink, "ALIQUOTA_ICMS_CORRESP"},
+            {&DBEditObservacoes->DataLink, "OBSERVACOES"},
+        },
+        fonte);
 }
 
 void TF_NotaEntradaDetalheTributacao::FormShow()

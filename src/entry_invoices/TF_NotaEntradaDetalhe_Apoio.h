@@ -3,11 +3,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace db {
+class DataSource;
 class Field;
-}
+} // namespace db
+
+namespace ui {
+class DBEdit;
+class FieldDataLink;
+} // namespace ui
 
 namespace nota_entrada_detalhe {
 
@@ -22,5 +30,15 @@ bool VazioOuZero(const QVariant& v);
 void Atribui(db::Field* campo, const QVariant& valor);
 // The look of an edit field switched on or off by a rule: the window colour or the menu colour.
 void CorEdicao(QWidget* campo, bool editavel);
+
+// A data-aware control's link and the field it shows.
+struct Ligacao
+{
+    ui::FieldDataLink* link;
+    const char* campo;
+};
+void Liga(std::initializer_list<Ligacao> ligacoes, db::DataSource* fonte);
+// An edit of a dialog with its title above it.
+ui::DBEdit* EdicaoComTitulo(QWidget* pai, const char* nome, const char* titulo, int x, int y, int w);
 
 } // namespace nota_entrada_detalhe

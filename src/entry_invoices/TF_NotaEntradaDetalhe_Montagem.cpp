@@ -2,6 +2,8 @@
 // Nota" with the header fields, and the item, tax and settlement pages with their grids and menus.
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
+#include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -431,59 +433,53 @@ void TF_NotaEntradaDetalhe::MontaPaginas()
 
 void TF_NotaEntradaDetalhe::Vincula(db::DataSource* fonte)
 {
-    const struct
-    {
-        ui::FieldDataLink* link;
-        const char* campo;
-    } ligacoes[] = {
-        {&DBEditNotaEntrada->DataLink, "NOTA_ENTRADA"},
-        {&DBEditDocumento->DataLink, "DOCUMENTO"},
-        {&DBEditNumeroComplemento->DataLink, "NUMERO_COMPLEMENTO"},
-        {&DBEditEspecie->DataLink, "ESPECIE"},
-        {&DBEditSerie->DataLink, "SERIE"},
-        {&DBEditFornecedor->DataLink, "CODIGO_FORNECEDOR"},
-        {&DBTextFornecedor->DataLink, "RAZAO_SOCIAL_FORNECEDOR"},
-        {&DBEditPropriedade->DataLink, "ID_PROPRIEDADE_RURAL"},
-        {&DBTextPropriedade->DataLink, "Propriedade Rural"},
-        {&DBCheckBox5->DataLink, "ACERTO_PESSOA_JURIDICA"},
-        {&DBEditCategoria->DataLink, "SEQUENCIAL_CATEGORIA_ENTRADA"},
-        {&DBTextCategoria->DataLink, "NOME_CATEGORIA"},
-        {&DBEditEmpenho->DataLink, "CODIGO_EMPENHO"},
-        {&DBTextEmpenho->DataLink, "DESCRICAO_EMPENHO"},
-        {&DBEditObjetoCusto->DataLink, "CODIGO_OBJETO_CUSTO"},
-        {&DBTextObjetoCusto->DataLink, "DESCRICAO_OBJETO_CUSTO"},
-        {&DBEditOrdemCompra->DataLink, "ID_ORDEM_COMPRA_GADO"},
-        {&DBTextOrdemCompra->DataLink, "NOME_PECUARISTA_ORDEM_COMPRA"},
-        {&DBEditTotalProdutos->DataLink, "TOTAL_PRODUTOS"},
-        {&DBEditDescontos->DataLink, "DESCONTOS"},
-        {&DBEditFrete->DataLink, "FRETE"},
-        {&DBEditDespesasAcessorias->DataLink, "DESPESAS_ACESSORIAS"},
-        {&DBEditValorIPI->DataLink, "VALOR_IPI"},
-        {&DBEditValorTotal->DataLink, "VALOR_TOTAL"},
-        {&DBDateEmissao->DataLink, "DATA_EMISSAO"},
-        {&DBDateEntrada->DataLink, "DATA_ENTRADA"},
-        {&DBEditTransportadora->DataLink, "SEQUENCIAL_TRANSPORTADORA"},
-        {&DBTextTransportadora->DataLink, "RAZAO_SOCIAL_TRANSPORTADORA"},
-        {&DBEditEspecieVolumes->DataLink, "ESPECIE_VOLUMES"},
-        {&DBEditPesoBruto->DataLink, "PESO_BRUTO"},
-        {&DBEditPesoLiquido->DataLink, "PESO_LIQUIDO"},
-        {&DBEditPlaca->DataLink, "PLACA_VEICULO"},
-        {&DBEditUFPlaca->DataLink, "UF_PLACA"},
-        {&DBEditMoeda->DataLink, "CODIGO_INDICE"},
-        {&DBTextMoeda->DataLink, "DESCRICAO_INDICE"},
-        {&DBRadioGroupTipoFrete->DataLink, "TIPO_FRETE"},
-        {&DBCheckBoxImpressaoBaseICMS->DataLink, "IMPRESSAO_BASE_ICMS"},
-        {&DBMemoObservacoes->DataLink, "OBSERVACOES"},
-        {&DBMemoObservacoesAdicionais->DataLink, "OBSERVACOES_ADICIONAIS"},
-        {&DBCheckBoxComplemento->DataLink, "COMPLEMENTO"},
-        {&DBCheckBoxDevolucao->DataLink, "TIPO"},
-        {&DBCheckBoxCondenacao->DataLink, "TIPO"},
-        {&DBEditNumeroLote->DataLink, "NUMERO_LOTE"},
-        {&DBEditCondicaoPagamento->DataLink, "CODIGO_CONDICAO_PAGAMENTO"},
-        {&DBTextCondicaoPagamento->DataLink, "DESC_CONDICAO_PAGAMENTO"},
-    };
-    for (const auto& l : ligacoes) {
-        l.link->SetFieldName(QString::fromUtf8(l.campo));
-        l.link->SetDataSource(fonte);
-    }
+    nota_entrada_detalhe::Liga(
+        {
+            {&DBEditNotaEntrada->DataLink, "NOTA_ENTRADA"},
+            {&DBEditDocumento->DataLink, "DOCUMENTO"},
+            {&DBEditNumeroComplemento->DataLink, "NUMERO_COMPLEMENTO"},
+            {&DBEditEspecie->DataLink, "ESPECIE"},
+            {&DBEditSerie->DataLink, "SERIE"},
+            {&DBEditFornecedor->DataLink, "CODIGO_FORNECEDOR"},
+            {&DBTextFornecedor->DataLink, "RAZAO_SOCIAL_FORNECEDOR"},
+            {&DBEditPropriedade->DataLink, "ID_PROPRIEDADE_RURAL"},
+            {&DBTextPropriedade->DataLink, "Propriedade Rural"},
+            {&DBCheckBox5->DataLink, "ACERTO_PESSOA_JURIDICA"},
+            {&DBEditCategoria->DataLink, "SEQUENCIAL_CATEGORIA_ENTRADA"},
+            {&DBTextCategoria->DataLink, "NOME_CATEGORIA"},
+            {&DBEditEmpenho->DataLink, "CODIGO_EMPENHO"},
+            {&DBTextEmpenho->DataLink, "DESCRICAO_EMPENHO"},
+            {&DBEditObjetoCusto->DataLink, "CODIGO_OBJETO_CUSTO"},
+            {&DBTextObjetoCusto->DataLink, "DESCRICAO_OBJETO_CUSTO"},
+            {&DBEditOrdemCompra->DataLink, "ID_ORDEM_COMPRA_GADO"},
+            {&DBTextOrdemCompra->DataLink, "NOME_PECUARISTA_ORDEM_COMPRA"},
+            {&DBEditTotalProdutos->DataLink, "TOTAL_PRODUTOS"},
+            {&DBEditDescontos->DataLink, "DESCONTOS"},
+            {&DBEditFrete->DataLink, "FRETE"},
+            {&DBEditDespesasAcessorias->DataLink, "DESPESAS_ACESSORIAS"},
+            {&DBEditValorIPI->DataLink, "VALOR_IPI"},
+            {&DBEditValorTotal->DataLink, "VALOR_TOTAL"},
+            {&DBDateEmissao->DataLink, "DATA_EMISSAO"},
+            {&DBDateEntrada->DataLink, "DATA_ENTRADA"},
+            {&DBEditTransportadora->DataLink, "SEQUENCIAL_TRANSPORTADORA"},
+            {&DBTextTransportadora->DataLink, "RAZAO_SOCIAL_TRANSPORTADORA"},
+            {&DBEditEspecieVolumes->DataLink, "ESPECIE_VOLUMES"},
+            {&DBEditPesoBruto->DataLink, "PESO_BRUTO"},
+            {&DBEditPesoLiquido->DataLink, "PESO_LIQUIDO"},
+            {&DBEditPlaca->DataLink, "PLACA_VEICULO"},
+            {&DBEditUFPlaca->DataLink, "UF_PLACA"},
+            {&DBEditMoeda->DataLink, "CODIGO_INDICE"},
+            {&DBTextMoeda->DataLink, "DESCRICAO_INDICE"},
+            {&DBRadioGroupTipoFrete->DataLink, "TIPO_FRETE"},
+            {&DBCheckBoxImpressaoBaseICMS->DataLink, "IMPRESSAO_BASE_ICMS"},
+            {&DBMemoObservacoes->DataLink, "OBSERVACOES"},
+            {&DBMemoObservacoesAdicionais->DataLink, "OBSERVACOES_ADICIONAIS"},
+            {&DBCheckBoxComplemento->DataLink, "COMPLEMENTO"},
+            {&DBCheckBoxDevolucao->DataLink, "TIPO"},
+            {&DBCheckBoxCondenacao->DataLink, "TIPO"},
+            {&DBEditNumeroLote->DataLink, "NUMERO_LOTE"},
+            {&DBEditCondicaoPagamento->DataLink, "CODIGO_CONDICAO_PAGAMENTO"},
+            {&DBTextCondicaoPagamento->DataLink, "DESC_CONDICAO_PAGAMENTO"},
+        },
+        fonte);
 }

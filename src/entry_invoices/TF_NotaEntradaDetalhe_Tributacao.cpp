@@ -33,7 +33,8 @@ const char* const kTributacoes[] = {"Tributado", "Isentas", "Outras", "Diferenç
 
 ui::SpeedButton* acao(QWidget* pai, const char* nome, const char* texto, int x)
 {
-    auto* b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), QString::fromUtf8(texto));
+    auto* b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QString::fromUtf8(texto),
+                                  QString::fromUtf8(texto));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->SetBounds(x, 4, 90, 24);
     return b;
@@ -73,8 +74,9 @@ VALUES
        REDUCAO_BASE_ICMS = :REDUCAO_BASE_ICMS, ALIQUOTA_ICMS_CORRESP = :ALIQUOTA_ICMS_CORRESP,
        OBSERVACOES = :OBSERVACOES, ID_TRIBUTACAO_BASE = :ID_TRIBUTACAO_BASE, IMPOSTO_CALCULADO = :IMPOSTO_CALCULADO
  WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA)");
-    UpdateSQL2->DeleteSQL = QStringLiteral(
-        "DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA");
+    UpdateSQL2->DeleteSQL =
+        QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = "
+                       ":OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA");
     Q_Tributacao->CachedUpdates = true;
     Q_Tributacao->UpdateObject = UpdateSQL2;
     Q_Tributacao->AfterInsert = [this](db::Query&) { Q_TributacaoAfterInsert(); };
@@ -93,8 +95,9 @@ VALUES
        BASE_CALCULO = NVL(:BASE_CALCULO, 0), ALIQUOTA = NVL(:ALIQUOTA, 0),
        IMPOSTO_CREDITADO = NVL(:IMPOSTO_CREDITADO, 0)
  WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA)");
-    Upd_Outra_Tributacao->DeleteSQL = QStringLiteral(
-        "DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA");
+    Upd_Outra_Tributacao->DeleteSQL =
+        QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = "
+                       ":OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA");
     Q_Outra_Tributacao->CachedUpdates = true;
     Q_Outra_Tributacao->UpdateObject = Upd_Outra_Tributacao;
     Q_Outra_Tributacao->AfterInsert = [this](db::Query&) { Q_Outra_TributacaoAfterInsert(); };
@@ -108,7 +111,8 @@ void TF_NotaEntradaDetalhe::MontaPaginasTributacao()
     MontaConsultasTributacao();
 
     // "Tributação ICMS/IPI": the nature the lines are typed under, beside the actions.
-    auto* titulo = new ui::Label(TabSheet3, QStringLiteral("LabelNatureza"), QStringLiteral("Natureza Operação"));
+    auto* titulo =
+        new ui::Label(TabSheet3, QStringLiteral("LabelNatureza"), QStringLiteral("Natureza Operação"));
     titulo->SetBounds(384, 8, std::max(120, titulo->sizeHint().width()), 16);
     Edit1 = new ui::ComboBox(TabSheet3, QStringLiteral("Edit1"));
     Edit1->SetStyle(ui::ComboStyle::csDropDown);
@@ -173,12 +177,13 @@ QVariant TF_NotaEntradaDetalhe::CodigoPais() const
 
 void TF_NotaEntradaDetalhe::PreencheNaturezas()
 {
-    auto naturezas = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ DISTINCT CODIGO_NATUREZA_OPERACAO
+    auto naturezas = ConsultaAberta(
+        QStringLiteral(R"(SELECT /*PRG# 3337*/ DISTINCT CODIGO_NATUREZA_OPERACAO
   FROM TARVO_MAT.TRIBUTACAO_ENTRADA
  WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
    AND CODIGO_NATUREZA_OPERACAO IS NOT NULL
  ORDER BY CODIGO_NATUREZA_OPERACAO)"),
-                                    {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Campo("SEQUENCIAL_NOTA_ENTRADA")->Value()}});
+        {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Campo("SEQUENCIAL_NOTA_ENTRADA")->Value()}});
     QStringList lista;
     for (naturezas->First(); !naturezas->Eof(); naturezas->Next())
         lista << naturezas->Fields(0)->AsString();
@@ -189,13 +194,15 @@ void TF_NotaEntradaDetalhe::PreencheNaturezas()
 
 bool TF_NotaEntradaDetalhe::ValidaNaturezaOperacao()
 {
-    const QString ufEntidade = RetornaUFEntidade(Campo("ID_ENTIDADE")->Value(), Campo("ID_PROPRIEDADE_RURAL")->Value());
+    const QString ufEntidade =
+        RetornaUFEntidade(Campo("ID_ENTIDADE")->Value(), Campo("ID_PROPRIEDADE_RURAL")->Value());
     const QString ufEmpresa = RetornaUFEmpresa(Campo("CODIGO_EMPRESA")->Value());
-    auto natureza = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ TIPO_NATUREZA, DESCRICAO NOME
+    auto natureza =
+        ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ TIPO_NATUREZA, DESCRICAO NOME
   FROM TARVO_MAT.NATUREZA_OPERACAO
  WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO
    AND OPERACAO = 'E')"),
-                                   {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), CodigoNatureza(NaturezaDigitada())}});
+                       {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), CodigoNatureza(NaturezaDigitada())}});
     auto erro = [](const char* texto) {
         ui::MessageDlg(QString::fromUtf8(texto), ui::mtError, {ui::mbOK});
         return false;
@@ -214,16 +221,19 @@ bool TF_NotaEntradaDetalhe::ValidaNaturezaOperacao()
 
 void TF_NotaEntradaDetalhe::SpeedButton7Click()
 {
-    const QString ufEntidade = RetornaUFEntidade(Campo("ID_ENTIDADE")->Value(), Campo("ID_PROPRIEDADE_RURAL")->Value());
-    QString sql = QStringLiteral(R"(SELECT /*PRG# 3337*/ DESCRICAO "Nome", CODIGO_NATUREZA_OPERACAO "Código Natureza"
+    const QString ufEntidade =
+        RetornaUFEntidade(Campo("ID_ENTIDADE")->Value(), Campo("ID_PROPRIEDADE_RURAL")->Value());
+    QString sql =
+        QStringLiteral(R"(SELECT /*PRG# 3337*/ DESCRICAO "Nome", CODIGO_NATUREZA_OPERACAO "Código Natureza"
   FROM TARVO_MAT.NATUREZA_OPERACAO
  WHERE OPERACAO = 'E')");
     QVariantMap parametros;
     if (!ufEntidade.isEmpty()) {
         sql += QStringLiteral("\n   AND TIPO_NATUREZA = :TIPO_NATUREZA");
         parametros.insert(QStringLiteral("TIPO_NATUREZA"),
-                          ufEntidade == RetornaUFEmpresa(Campo("CODIGO_EMPRESA")->Value()) ? QStringLiteral("DE")
-                                                                                          : QStringLiteral("FE"));
+                          ufEntidade == RetornaUFEmpresa(Campo("CODIGO_EMPRESA")->Value())
+                              ? QStringLiteral("DE")
+                              : QStringLiteral("FE"));
     }
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
@@ -244,9 +254,10 @@ void TF_NotaEntradaDetalhe::Edit1Exit()
                 Edit1->SetFocus();
             throw platform::Abort();
         }
-        auto nome = ConsultaAberta(QStringLiteral("SELECT /*PRG# 3337*/ DESCRICAO FROM TARVO_MAT.NATUREZA_OPERACAO "
-                                                  "WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO"),
-                                   {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), CodigoNatureza(NaturezaDigitada())}});
+        auto nome = ConsultaAberta(
+            QStringLiteral("SELECT /*PRG# 3337*/ DESCRICAO FROM TARVO_MAT.NATUREZA_OPERACAO "
+                           "WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO"),
+            {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), CodigoNatureza(NaturezaDigitada())}});
         LabelNaturezaOperacao->SetCaption(nome->IsEmpty() ? QString() : nome->Fields(0)->AsString());
     }
 
@@ -287,7 +298,8 @@ void TF_NotaEntradaDetalhe::PageControl1Change()
             Edit1->SetText(Q_Tributacao->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsString());
         Edit1Exit();
     } else if (pagina == TabSheet4) {
-        if (ConfigIgual("integracao_INAC", 1) && Q_Outra_Tributacao->Active() && Q_Outra_Tributacao->IsEmpty())
+        if (ConfigIgual("integracao_INAC", 1) && Q_Outra_Tributacao->Active() &&
+            Q_Outra_Tributacao->IsEmpty())
             GeraTributacaoINAC();
     }
 }
@@ -296,7 +308,8 @@ void TF_NotaEntradaDetalhe::DBGridTributacaoCellClick()
 {
     if (!Q_Tributacao->Active() || Q_Tributacao->IsEmpty())
         return;
-    if (Q_Tributacao->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsString() != Edit1->Text().trimmed())
+    if (Q_Tributacao->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsString() !=
+        Edit1->Text().trimmed())
         PageControl1Change();
 }
 
@@ -340,9 +353,12 @@ void TF_NotaEntradaDetalhe::SpeedButton19Click()
 void TF_NotaEntradaDetalhe::Q_TributacaoAfterInsert()
 {
     db::Query& q = *Q_Tributacao;
-    q.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"))->Value = Chave("TARVO_MAT.SQ_TRIBUTACAO_ENTRADA");
-    q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
-    for (const char* campo : {"ALIQUOTA", "IMPOSTO_CREDITADO", "BASE_CALCULO", "REDUCAO_BASE_ICMS", "IMPOSTO_CALCULADO"})
+    q.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"))->Value =
+        Chave("TARVO_MAT.SQ_TRIBUTACAO_ENTRADA");
+    q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value =
+        Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
+    for (const char* campo :
+         {"ALIQUOTA", "IMPOSTO_CREDITADO", "BASE_CALCULO", "REDUCAO_BASE_ICMS", "IMPOSTO_CALCULADO"})
         q.FieldByName(QString::fromLatin1(campo))->AsFloat = 0;
 }
 
@@ -358,7 +374,8 @@ void TF_NotaEntradaDetalhe::Q_TributacaoBeforePost()
     q.FieldByName(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"))->AsString = LabelNaturezaOperacao->Caption();
     const int tributacao = q.FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO"))->AsInteger();
     if (tributacao >= 1 && tributacao <= 5)
-        q.FieldByName(QStringLiteral("TRIBUTACAO"))->AsString = QString::fromUtf8(kTributacoes[tributacao - 1]);
+        q.FieldByName(QStringLiteral("TRIBUTACAO"))->AsString =
+            QString::fromUtf8(kTributacoes[tributacao - 1]);
     q.FieldByName(QStringLiteral("TIPO_IMPOSTO"))->AsString =
         q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->AsInteger() == 1 ? QStringLiteral("ICMS")
                                                                                : QStringLiteral("IPI");
@@ -400,10 +417,13 @@ void TF_NotaEntradaDetalhe::SpeedButton20Click(AcaoTributo acao)
 void TF_NotaEntradaDetalhe::Q_Outra_TributacaoAfterInsert()
 {
     db::Query& q = *Q_Outra_Tributacao;
-    q.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"))->Value = Chave("TARVO_MAT.SQ_TRIBUTACAO_ENTRADA");
-    q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
+    q.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"))->Value =
+        Chave("TARVO_MAT.SQ_TRIBUTACAO_ENTRADA");
+    q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value =
+        Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
     if (NaturezaDigitada() != QLatin1String("0"))
-        q.FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsFloat = CodigoNatureza(NaturezaDigitada());
+        q.FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsFloat =
+            CodigoNatureza(NaturezaDigitada());
 }
 
 void TF_NotaEntradaDetalhe::Q_Outra_TributacaoBeforePost()
@@ -412,7 +432,8 @@ void TF_NotaEntradaDetalhe::Q_Outra_TributacaoBeforePost()
     const int tipo = q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->AsInteger();
     if (!ImpostoComValorDigitado(tipo))
         q.FieldByName(QStringLiteral("IMPOSTO_CREDITADO"))->AsFloat =
-            q.FieldByName(QStringLiteral("ALIQUOTA"))->AsFloat() / 100 * q.FieldByName(QStringLiteral("BASE_CALCULO"))->AsFloat();
+            q.FieldByName(QStringLiteral("ALIQUOTA"))->AsFloat() / 100 *
+            q.FieldByName(QStringLiteral("BASE_CALCULO"))->AsFloat();
     auto valido = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ COUNT(*)
   FROM TARVO_FIS.TIPO_IMPOSTO T
   JOIN TARVO_FIS.PAIS_TIPO_IMPOSTO PT ON PT.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO
@@ -420,7 +441,8 @@ void TF_NotaEntradaDetalhe::Q_Outra_TributacaoBeforePost()
  WHERE T.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO
    AND T.ENTRADA = 1
    AND P.CODIGO_PAIS = :CODIGO_PAIS)"),
-                                 {{QStringLiteral("CODIGO_TIPO_IMPOSTO"), q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->Value()},
+                                 {{QStringLiteral("CODIGO_TIPO_IMPOSTO"),
+                                   q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->Value()},
                                   {QStringLiteral("CODIGO_PAIS"), CodigoPais()}});
     if (valido->Fields(0)->AsInteger() == 0)
         Recusa(QStringLiteral("Tipo imposto inválido !"));
@@ -429,8 +451,9 @@ void TF_NotaEntradaDetalhe::Q_Outra_TributacaoBeforePost()
 void TF_NotaEntradaDetalhe::Q_Outra_TributacaoAfterScroll()
 {
     // An NF-e company's automatic lines belong to the tax settings.
-    const bool automatica = utiliza_nfe == 1 && !Q_Outra_Tributacao->IsEmpty() &&
-                            Q_Outra_Tributacao->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A");
+    const bool automatica =
+        utiliza_nfe == 1 && !Q_Outra_Tributacao->IsEmpty() &&
+        Q_Outra_Tributacao->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A");
     const QList<ui::MenuItem*> entradas = PopupMenu6->Items();
     SpeedButton21->SetEnabled(!automatica);
     SpeedButton22->SetEnabled(!automatica);
@@ -446,7 +469,8 @@ void TF_NotaEntradaDetalhe::calcula_outras_tributacoes(const QVariant& sequencia
         return;
     db::Query bloco;
     bloco.DatabaseName = MainTable->DatabaseName;
-    bloco.SQL = QStringLiteral("begin tarvo_mat.pkg_tributacao_entrada.calcula_outros_impostos(:sequencial_nota_entrada); end;");
+    bloco.SQL = QStringLiteral(
+        "begin tarvo_mat.pkg_tributacao_entrada.calcula_outros_impostos(:sequencial_nota_entrada); end;");
     bloco.ParamByName(QStringLiteral("sequencial_nota_entrada"))->Value = sequencial_nota_entrada;
     TrabalhoDaNota([&bloco] { bloco.ExecSQL(); }, true);
     ReabreOutraTributacao();

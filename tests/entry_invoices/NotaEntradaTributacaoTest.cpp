@@ -52,7 +52,10 @@ public:
                 throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"), 20099);
             });
     }
-    ~PacoteQueFalha() { db::sqlite::PackageRegistry::global().addProcedure(m_nome, m_original.modes, m_original.procedure); }
+    ~PacoteQueFalha()
+    {
+        db::sqlite::PackageRegistry::global().addProcedure(m_nome, m_original.modes, m_original.procedure);
+    }
     PacoteQueFalha(const PacoteQueFalha&) = delete;
     PacoteQueFalha& operator=(const PacoteQueFalha&) = delete;
 
@@ -72,32 +75,46 @@ protected:
             "INSERT INTO TARVO_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (2, 858, 'Uruguai')",
             "UPDATE TARVO_FIS.EMPRESA SET ID_PAIS = 1, UF = 'MS'",
             "UPDATE TARVO.CONFIG_TARVO SET VALOR_LIQUIDO_TOTAL_NOTA = 1, INTEGRACAO_INAC = 0",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (1, 'ICMS', 1)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (2, 'IPI', 1)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (5, 'IRRF', 1)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (6, 'INSS', 1)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (7, 'Funrural', 1)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (8, 'ISS', 0)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (9, 'IMESI', 1)",
-            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (11, 'CSLL', 1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (1, 'ICMS', "
+            "1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (2, 'IPI', "
+            "1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (5, 'IRRF', "
+            "1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (6, 'INSS', "
+            "1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (7, "
+            "'Funrural', 1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (8, 'ISS', "
+            "0)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (9, "
+            "'IMESI', 1)",
+            "INSERT INTO TARVO_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (11, "
+            "'CSLL', 1)",
             "INSERT INTO TARVO_FIS.PAIS_TIPO_IMPOSTO (ID_PAIS, CODIGO_TIPO_IMPOSTO) "
             "SELECT 1, CODIGO_TIPO_IMPOSTO FROM TARVO_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO <> 9",
             "INSERT INTO TARVO_FIS.PAIS_TIPO_IMPOSTO (ID_PAIS, CODIGO_TIPO_IMPOSTO) "
             "SELECT 2, CODIGO_TIPO_IMPOSTO FROM TARVO_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO IN (1, 9)",
-            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, TIPO_NATUREZA) "
+            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, "
+            "TIPO_NATUREZA) "
             "VALUES (1101, 'Compra dentro do estado', 'E', 'DE')",
-            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, TIPO_NATUREZA) "
+            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, "
+            "TIPO_NATUREZA) "
             "VALUES (2101, 'Compra de outro estado', 'E', 'FE')",
-            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, TIPO_NATUREZA) "
+            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, "
+            "TIPO_NATUREZA) "
             "VALUES (3101, 'Compra do exterior', 'E', 'EI')",
-            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, TIPO_NATUREZA) "
+            "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, "
+            "TIPO_NATUREZA) "
             "VALUES (5101, 'Venda', 'S', 'DE')",
             // Invoice 10 (party in Mato Grosso, company in Mato Grosso do Sul): an ICMS line typed
             // under 2101 and an IRRF line the package calculated.
-            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
+            "SEQUENCIAL_NOTA_ENTRADA, "
             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
             "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO) VALUES (1, 10, 1, 1, 2101, 500, 7, 35, 0)",
-            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
+            "SEQUENCIAL_NOTA_ENTRADA, "
             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, "
             "IMPOSTO_CALCULADO, ORIGEM) VALUES (2, 10, 5, 1, 1000, 1.5, 15, 1, 'A')",
             "DROP SEQUENCE TARVO_MAT.SQ_TRIBUTACAO_ENTRADA",
@@ -126,18 +143,21 @@ protected:
     // The party's state: the town of its farm.
     void EstadoDaEntidade(const char* uf)
     {
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.CIDADE SET UF = :UF"), {{QStringLiteral("UF"), QString::fromLatin1(uf)}});
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.CIDADE SET UF = :UF"),
+                {{QStringLiteral("UF"), QString::fromLatin1(uf)}});
     }
 
     // The invoice's tax lines as type:kind:nature:base:rate:value:calculated, in key order.
     QString Linhas(const char* condicao = "1 = 1")
     {
-        return db.value(QStringLiteral("SELECT LISTAGG(CODIGO_TIPO_IMPOSTO || ':' || CODIGO_TIPO_TRIBUTACAO || ':' || "
-                                       "NVL(TO_CHAR(CODIGO_NATUREZA_OPERACAO), '-') || ':' || BASE_CALCULO || ':' || "
-                                       "ALIQUOTA || ':' || IMPOSTO_CREDITADO || ':' || IMPOSTO_CALCULADO, ' ') "
-                                       "WITHIN GROUP (ORDER BY SEQUENCIAL_TRIBUTACAO_ENTRADA) "
-                                       "FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 10 AND %1")
-                            .arg(QLatin1String(condicao)))
+        return db
+            .value(QStringLiteral(
+                       "SELECT LISTAGG(CODIGO_TIPO_IMPOSTO || ':' || CODIGO_TIPO_TRIBUTACAO || ':' || "
+                       "NVL(TO_CHAR(CODIGO_NATUREZA_OPERACAO), '-') || ':' || BASE_CALCULO || ':' || "
+                       "ALIQUOTA || ':' || IMPOSTO_CREDITADO || ':' || IMPOSTO_CALCULADO, ' ') "
+                       "WITHIN GROUP (ORDER BY SEQUENCIAL_TRIBUTACAO_ENTRADA) "
+                       "FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 10 AND %1")
+                       .arg(QLatin1String(condicao)))
             .toString();
     }
 
@@ -154,8 +174,10 @@ protected:
 
 TEST_F(NotaEntradaTributacao, NatureMustSuitThePartysStateAgainstTheCompanys)
 {
-    const QString dentro = QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!");
-    const QString fora = QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Fora do Estado!");
+    const QString dentro =
+        QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!");
+    const QString fora =
+        QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Fora do Estado!");
     const QString exterior =
         QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Exportação/Importação !");
     const QString inexistente = QStringLiteral("Natureza de Operação inexistente !");
@@ -165,8 +187,8 @@ TEST_F(NotaEntradaTributacao, NatureMustSuitThePartysStateAgainstTheCompanys)
         const char* natureza;
         QString mensagem; // empty: accepted
     } casos[] = {
-        {"MS", "1101", {}},        {"MS", "2101", dentro},      {"MT", "1101", fora},
-        {"MT", "2101", {}},        {"EX", "1101", exterior},    {"EX", "3101", {}},
+        {"MS", "1101", {}},          {"MS", "2101", dentro},      {"MT", "1101", fora},
+        {"MT", "2101", {}},          {"EX", "1101", exterior},    {"EX", "3101", {}},
         {"MS", "9999", inexistente}, {"MS", "5101", inexistente}, // 5101 is not an entry nature
     };
     Abre([&](TF_NotaEntradaDetalhe& d) {
@@ -202,19 +224,24 @@ TEST_F(NotaEntradaTributacao, IcmsIpiDialogOpensRateValueAndCorrespondingRateByT
         int tipoFinal; // taxation kind after the rule
         bool zerados;  // rate and value set to 0
     } casos[] = {
-        {0, 0, true, true, false, true, 1, false},  {0, 1, false, false, true, true, 2, true},
-        {0, 2, false, false, true, true, 3, true},  {0, 3, false, false, true, true, 4, true},
-        {0, 4, false, true, false, true, 5, false}, {1, 0, true, true, false, false, 1, false},
+        {0, 0, true, true, false, true, 1, false},
+        {0, 1, false, false, true, true, 2, true},
+        {0, 2, false, false, true, true, 3, true},
+        {0, 3, false, false, true, true, 4, true},
+        {0, 4, false, true, false, true, 5, false},
+        {1, 0, true, true, false, false, 1, false},
         {1, 1, false, false, true, false, 2, true},
         // IPI has no tax substitution: the line chosen so under ICMS becomes "Tributado".
-        {0, 4, false, true, false, true, 5, false}, {1, -1, true, true, false, false, 1, false},
+        {0, 4, false, true, false, true, 5, false},
+        {1, -1, true, true, false, false, 1, false},
     };
     Abre([&](TF_NotaEntradaDetalhe& d) {
         Natureza(d, "2101");
         ASSERT_TRUE(d.SpeedButton16->Enabled());
         modal.On<TF_NotaEntradaDetalheTributacao>([&](TF_NotaEntradaDetalheTributacao& t) {
             db::Query& q = *t.MainTable;
-            EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->AsInteger(), 1) << "ICMS by default";
+            EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->AsInteger(), 1)
+                << "ICMS by default";
             EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO"))->AsInteger(), 1);
             for (const auto& c : casos) {
                 SCOPED_TRACE(testing::Message() << c.imposto << " " << c.tipo);
@@ -241,8 +268,10 @@ TEST_F(NotaEntradaTributacao, IcmsIpiDialogOpensRateValueAndCorrespondingRateByT
             t.LabelPercentualAliquota->Click();
         });
         d.SpeedButton16->Click();
-        EXPECT_EQ(d.Q_Tributacao->FieldByName(QStringLiteral("TIPO_IMPOSTO"))->AsString(), QStringLiteral("ICMS"));
-        EXPECT_EQ(d.Q_Tributacao->FieldByName(QStringLiteral("TRIBUTACAO"))->AsString(), QStringLiteral("Tributado"));
+        EXPECT_EQ(d.Q_Tributacao->FieldByName(QStringLiteral("TIPO_IMPOSTO"))->AsString(),
+                  QStringLiteral("ICMS"));
+        EXPECT_EQ(d.Q_Tributacao->FieldByName(QStringLiteral("TRIBUTACAO"))->AsString(),
+                  QStringLiteral("Tributado"));
     });
     EXPECT_EQ(Linhas("IMPOSTO_CALCULADO = 0"), QStringLiteral("1:1:2101:500:7:35:0 1:1:2101:1000:12:120:0"));
     EXPECT_FALSE(db::Database::Get(QStringLiteral("Data_Base")).InTransaction());
@@ -269,8 +298,9 @@ TEST_F(NotaEntradaTributacao, IcmsIpiLineIsChangedDeletedAndRefusedUnderAWrongNa
         modal.On<TF_NotaEntradaDetalheTributacao>([&](TF_NotaEntradaDetalheTributacao& t) {
             t.RadioGroupTipo->Buttons(0)->click();
             EXPECT_THROW(t.B_Grava->Click(), platform::Abort);
-            EXPECT_EQ(dialogs.LastText(),
-                      QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Fora do Estado!"));
+            EXPECT_EQ(
+                dialogs.LastText(),
+                QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Fora do Estado!"));
             dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
             t.B_Sair->Click();
         });
@@ -286,11 +316,13 @@ TEST_F(NotaEntradaTributacao, IcmsIpiLineIsChangedDeletedAndRefusedUnderAWrongNa
 
 TEST_F(NotaEntradaTributacao, ExecutaRegeneratesTheLinesAndF9DoesTheSame)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 60, BASE_ICMS = 500, ALIQUOTA_ICMS = 12"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 60, BASE_ICMS = 500, ALIQUOTA_ICMS = 12"));
     Abre([&](TF_NotaEntradaDetalhe& d) {
         d.SpeedButton19->Click();
         EXPECT_EQ(d.Q_Tributacao->RecordCount(), 2) << "the typed line and the generated one";
-        EXPECT_EQ(Linhas("IMPOSTO_CALCULADO = 1 AND CODIGO_TIPO_IMPOSTO = 1"), QStringLiteral("1:1:-:500:12:60:1"));
+        EXPECT_EQ(Linhas("IMPOSTO_CALCULADO = 1 AND CODIGO_TIPO_IMPOSTO = 1"),
+                  QStringLiteral("1:1:-:500:12:60:1"));
     });
 }
 
@@ -330,11 +362,13 @@ TEST_F(NotaEntradaTributacao, OtherTaxesTakeTheirBaseRateAndValueByType)
                 t.B_Grava->Click();
             });
             d.SpeedButton20->Click();
-            EXPECT_EQ(Linhas("SEQUENCIAL_TRIBUTACAO_ENTRADA = (SELECT MAX(SEQUENCIAL_TRIBUTACAO_ENTRADA) FROM "
-                             "TARVO_MAT.TRIBUTACAO_ENTRADA)"),
-                      QString::fromLatin1(c.linha));
+            EXPECT_EQ(
+                Linhas("SEQUENCIAL_TRIBUTACAO_ENTRADA = (SELECT MAX(SEQUENCIAL_TRIBUTACAO_ENTRADA) FROM "
+                       "TARVO_MAT.TRIBUTACAO_ENTRADA)"),
+                QString::fromLatin1(c.linha));
         }
-        EXPECT_EQ(d.Q_Outra_Tributacao->RecordCount(), 5) << "the IRRF the package calculated and the four typed";
+        EXPECT_EQ(d.Q_Outra_Tributacao->RecordCount(), 5)
+            << "the IRRF the package calculated and the four typed";
     });
 }
 
@@ -360,8 +394,9 @@ TEST_F(NotaEntradaTributacao, OtherTaxRefusals)
 
     // An NF-e company types none of the taxes its settings generate, and cannot touch automatic lines.
     db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1"));
-    const QString manual = QStringLiteral("O imposto selecionado não pode ser incluído manualmente, ele deve ser "
-                                          "parametrizado no sistema para gerar automaticamente!");
+    const QString manual =
+        QStringLiteral("O imposto selecionado não pode ser incluído manualmente, ele deve ser "
+                       "parametrizado no sistema para gerar automaticamente!");
     Abre([&](TF_NotaEntradaDetalhe& d) {
         EXPECT_FALSE(d.SpeedButton21->Enabled()) << "the package's IRRF line";
         EXPECT_FALSE(d.SpeedButton22->Enabled());
@@ -369,7 +404,8 @@ TEST_F(NotaEntradaTributacao, OtherTaxRefusals)
         for (const char* tipo : {"1", "2", "3", "4", "11"}) {
             SCOPED_TRACE(tipo);
             modal.On<TF_NotaEntradaDetalheOutraTributacao>([&](TF_NotaEntradaDetalheOutraTributacao& t) {
-                t.MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->AsString = QString::fromLatin1(tipo);
+                t.MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO"))->AsString =
+                    QString::fromLatin1(tipo);
                 dialogs.Clear();
                 EXPECT_THROW(t.DBEditImpostoExit(), platform::Abort);
                 EXPECT_EQ(dialogs.LastText(), manual);
@@ -386,9 +422,10 @@ TEST_F(NotaEntradaTributacao, OtherTaxRefusals)
 TEST_F(NotaEntradaTributacao, CompanyOutsideBrazilListsItsIcmsAndIpiAmongOtherTaxes)
 {
     db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET ID_PAIS = 2"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
-                           "SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, "
-                           "ALIQUOTA, IMPOSTO_CREDITADO) VALUES (3, 10, 1, 3, 500, 0, 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
+                       "SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, "
+                       "ALIQUOTA, IMPOSTO_CREDITADO) VALUES (3, 10, 1, 3, 500, 0, 0)"));
     Abre([&](TF_NotaEntradaDetalhe& d) {
         EXPECT_FALSE(d.TabSheet3->TabVisible());
         QStringList impostos;
@@ -414,16 +451,20 @@ TEST_F(NotaEntradaTributacao, InacLinesAreGeneratedOnceByOpeningThePage)
 {
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET INTEGRACAO_INAC = 1"));
     db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET ID_PAIS = 2"));
-    db.exec(QStringLiteral("UPDATE TARVO_FIS.PAIS_TIPO_IMPOSTO SET ALIQUOTA = 3 WHERE ID_PAIS = 2 AND CODIGO_TIPO_IMPOSTO = 9"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIS.PAIS_TIPO_IMPOSTO SET ALIQUOTA = 3 WHERE ID_PAIS = 2 AND CODIGO_TIPO_IMPOSTO = 9"));
     db.exec(QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
-                           "DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 10, 'Frete', 'UN', 1, 1000)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
+        "DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 10, 'Frete', 'UN', 1, "
+        "1000)"));
     Abre([&](TF_NotaEntradaDetalhe& d) {
         EXPECT_TRUE(d.SpeedButton27->Visible());
         d.PageControl1->setCurrentWidget(d.TabSheet4);
         EXPECT_EQ(Linhas(), QStringLiteral("9:1:-:1000:3:30:1"));
         EXPECT_EQ(d.Q_Outra_Tributacao->RecordCount(), 1);
-        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat(), 970) << "less the INAC taxes";
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat(), 970)
+            << "less the INAC taxes";
 
         // Typed away: opening the page again generates nothing while a line is there.
         db.exec(QStringLiteral("UPDATE TARVO_MAT.TRIBUTACAO_ENTRADA SET IMPOSTO_CREDITADO = 31"));
@@ -443,11 +484,15 @@ TEST_F(NotaEntradaTributacao, InacLinesAreGeneratedOnceByOpeningThePage)
 TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored)
 {
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET INTEGRACAO_INAC = 1"));
-    db.exec(QStringLiteral("UPDATE TARVO_FIS.PAIS_TIPO_IMPOSTO SET ALIQUOTA = 2 WHERE ID_PAIS = 1 AND CODIGO_TIPO_IMPOSTO = 11"));
-    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 60, BASE_ICMS = 500, ALIQUOTA_ICMS = 12"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
-                           "DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, VALOR_PIS_NFE, "
-                           "BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS) VALUES (1, 10, 'Frete', 'UN', 1, 1000, 16.5, 1000, 1.65)"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.PAIS_TIPO_IMPOSTO SET ALIQUOTA = 2 WHERE ID_PAIS = 1 AND "
+                           "CODIGO_TIPO_IMPOSTO = 11"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 60, BASE_ICMS = 500, ALIQUOTA_ICMS = 12"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
+        "DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, VALOR_PIS_NFE, "
+        "BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS) VALUES (1, 10, 'Frete', 'UN', 1, 1000, 16.5, 1000, "
+        "1.65)"));
     const struct
     {
         const char* caso;
@@ -475,7 +520,8 @@ TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored
                                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = 10"))
                             .isNull());
             EXPECT_FALSE(db::Database::Get(QStringLiteral("Data_Base")).InTransaction());
-            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("ESPECIE_VOLUMES"))->AsString(), QStringLiteral("CAIXAS"))
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("ESPECIE_VOLUMES"))->AsString(),
+                      QStringLiteral("CAIXAS"))
                 << "the user's value stays for another try";
         });
     }
@@ -493,7 +539,10 @@ TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored
         EXPECT_EQ(d.MainTable->State(), db::DataSetState::Insert);
         EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsInteger(), 779);
         d.SpeedButton19->Click();
-        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 779")).toInt(), 1);
+        EXPECT_EQ(
+            db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 779"))
+                .toInt(),
+            1);
         d.B_Sair->Click();
     });
     F_NotaEntrada->B_Novo->Click();
