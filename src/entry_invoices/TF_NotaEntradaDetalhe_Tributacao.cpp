@@ -5,6 +5,7 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
 #include "entry_invoices/ConsultaParametros.h"
+#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntradaDetalheOutraTributacao.h"
 #include "entry_invoices/TF_NotaEntradaDetalheTributacao.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
@@ -388,28 +389,21 @@ void TF_NotaEntradaDetalhe::SpeedButton20Click(AcaoTributo acao)
     GravaCabecalho();
     const bool temLinha = Q_Outra_Tributacao->Active() && !Q_Outra_Tributacao->IsEmpty();
     if (SpeedButton20->Enabled() && (acao == AcaoTributo::Adiciona || temLinha)) {
-        ui::CreateForm(F_NotaEntradaDetalheOutraTributacao, this);
-        struct Libera
-        {
-            ~Libera()
-            {
-                if (F_NotaEntradaDetalheOutraTributacao)
-                    F_NotaEntradaDetalheOutraTributacao->Free();
-            }
-        } libera;
-        TF_NotaEntradaDetalheOutraTributacao& d = *F_NotaEntradaDetalheOutraTributacao;
-        d.Vincula(*this);
-        switch (acao) {
-        case AcaoTributo::Adiciona:
-            d.NovoRegistro(*Q_Outra_Tributacao);
-            break;
-        case AcaoTributo::Modifica:
-            d.AlteraRegistro(*Q_Outra_Tributacao);
-            break;
-        case AcaoTributo::Exclui:
-            d.ExcluiRegistro(*Q_Outra_Tributacao);
-            break;
-        }
+        UsaELibera(F_NotaEntradaDetalheOutraTributacao, this,
+                   [this, acao](TF_NotaEntradaDetalheOutraTributacao& d) {
+                       d.Vincula(*this);
+                       switch (acao) {
+                       case AcaoTributo::Adiciona:
+                           d.NovoRegistro(*Q_Outra_Tributacao);
+                           break;
+                       case AcaoTributo::Modifica:
+                           d.AlteraRegistro(*Q_Outra_Tributacao);
+                           break;
+                       case AcaoTributo::Exclui:
+                           d.ExcluiRegistro(*Q_Outra_Tributacao);
+                           break;
+                       }
+                   });
     }
     ReabreOutraTributacao();
 }

@@ -44,22 +44,11 @@ protected:
         Lista();
     }
 
-    // Opens the invoice under the filter's radio button and runs acao inside the window, which is
-    // then left unless acao closed it.
     void Abre(BotaoRadio* TCF_NotaEntrada::*filtro, int sequencial,
               const std::function<void(TF_NotaEntradaDetalhe&)>& acao)
     {
-        TF_NotaEntrada& w = *F_NotaEntrada;
-        (w.*filtro)->click();
-        ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
         ModalDriver modal;
-        modal.On<TF_NotaEntradaDetalhe>([&acao](TF_NotaEntradaDetalhe& d) {
-            acao(d);
-            if (d.ModalResult() == ui::mrNone)
-                d.B_Sair->Click();
-        });
-        w.B_Altera->Click();
-        EXPECT_EQ(modal.Pending(), 0);
+        AbreDetalhe(filtro, sequencial, acao, modal);
     }
 
     static db::Field* Campo(TF_NotaEntradaDetalhe& d, const char* nome)

@@ -1,5 +1,11 @@
 #include "NotaEntradaFixture.h"
 
+#include "ModalDriver.h"
+
+#include "entry_invoices/TF_NotaEntradaDetalhe.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "platform/ui/Controls.h"
+
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
@@ -88,6 +94,21 @@ TF_NotaEntrada& NotaEntradaFixture::Lista()
     ui::CreateForm(F_NotaEntrada);
     F_NotaEntrada->Show();
     return *F_NotaEntrada;
+}
+
+void NotaEntradaFixture::AbreDetalhe(BotaoRadio* TCF_NotaEntrada::*filtro, int sequencial,
+                                     const std::function<void(TF_NotaEntradaDetalhe&)>& acao, ModalDriver& modal)
+{
+    TF_NotaEntrada& w = *F_NotaEntrada;
+    (w.*filtro)->click();
+    ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
+    modal.On<TF_NotaEntradaDetalhe>([&acao](TF_NotaEntradaDetalhe& d) {
+        acao(d);
+        if (d.ModalResult() == ui::mrNone)
+            d.B_Sair->Click();
+    });
+    w.B_Altera->Click();
+    EXPECT_EQ(modal.Pending(), 0);
 }
 
 QStringList NotaEntradaFixture::Numeros()

@@ -6,6 +6,12 @@
 
 #include "entry_invoices/TF_NotaEntrada.h"
 
+#include <functional>
+
+class BotaoRadio;
+class ModalDriver;
+class TF_NotaEntradaDetalhe;
+
 #include <gtest/gtest.h>
 
 class NotaEntradaFixture : public testing::Test
@@ -18,6 +24,10 @@ protected:
               const char* serie = "U", int diasAtras = 1, const char* origem = "F");
     // The list shown for the company, with the filter's radio button clicked.
     TF_NotaEntrada& Lista();
+    // Opens the invoice under the filter's radio button in the detail window through modal, runs acao
+    // inside it, and leaves it unless acao closed it.
+    void AbreDetalhe(BotaoRadio* TCF_NotaEntrada::*filtro, int sequencial,
+                     const std::function<void(TF_NotaEntradaDetalhe&)>& acao, ModalDriver& modal);
     // NOTA_ENTRADA of the rows the list shows, in its order.
     QStringList Numeros();
 

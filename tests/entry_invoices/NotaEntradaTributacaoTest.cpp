@@ -4,6 +4,7 @@
 #include "NotaEntradaFixture.h"
 
 #include "ModalDriver.h"
+#include "PacoteComFalha.h"
 
 #include "database/ReferenceDatabase.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
@@ -14,7 +15,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
@@ -38,31 +38,6 @@ void Sai(ui::Form& janela)
 {
     janela.SetActiveControl(nullptr);
 }
-
-// A package procedure that writes its lines and then fails, while the object lives.
-class PacoteQueFalha
-{
-public:
-    explicit PacoteQueFalha(const QString& nome)
-        : m_nome(nome), m_original(*db::sqlite::PackageRegistry::global().find(nome))
-    {
-        db::sqlite::PackageRegistry::global().addProcedure(
-            nome, m_original.modes, [original = m_original](db::sqlite::Engine& e, QVector<QVariant>& args) {
-                original.procedure(e, args);
-                throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"), 20099);
-            });
-    }
-    ~PacoteQueFalha()
-    {
-        db::sqlite::PackageRegistry::global().addProcedure(m_nome, m_original.modes, m_original.procedure);
-    }
-    PacoteQueFalha(const PacoteQueFalha&) = delete;
-    PacoteQueFalha& operator=(const PacoteQueFalha&) = delete;
-
-private:
-    QString m_nome;
-    db::sqlite::Routine m_original;
-};
 
 class NotaEntradaTributacao : public NotaEntradaFixture
 {
@@ -109,12 +84,10 @@ protected:
             "VALUES (5101, 'Venda', 'S', 'DE')",
             // Invoice 10 (party in Mato Grosso, company in Mato Grosso do Sul): an ICMS line typed
             // under 2101 and an IRRF line the package calculated.
-            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
-            "SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
             "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO) VALUES (1, 10, 1, 1, 2101, 500, 7, 35, 0)",
-            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
-            "SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, "
             "IMPOSTO_CALCULADO, ORIGEM) VALUES (2, 10, 5, 1, 1000, 1.5, 15, 1, 'A')",
             "DROP SEQUENCE TARVO_MAT.SQ_TRIBUTACAO_ENTRADA",
@@ -128,16 +101,7 @@ protected:
     // Opens the service invoice 10 and runs acao inside the window, which is then left.
     void Abre(const std::function<void(TF_NotaEntradaDetalhe&)>& acao, int sequencial = 10)
     {
-        TF_NotaEntrada& w = *F_NotaEntrada;
-        w.RadioButton1->click();
-        ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
-        modal.On<TF_NotaEntradaDetalhe>([&acao](TF_NotaEntradaDetalhe& d) {
-            acao(d);
-            if (d.ModalResult() == ui::mrNone)
-                d.B_Sair->Click();
-        });
-        w.B_Altera->Click();
-        EXPECT_EQ(modal.Pending(), 0);
+        AbreDetalhe(&TCF_NotaEntrada::RadioButton1, sequencial, acao, modal);
     }
 
     // The party's state: the town of its farm.
@@ -512,7 +476,7 @@ TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored
         Abre([&](TF_NotaEntradaDetalhe& d) {
             d.MainTable->FieldByName(QStringLiteral("ESPECIE_VOLUMES"))->AsString = QStringLiteral("CAIXAS");
             {
-                PacoteQueFalha falha(QString::fromLatin1(c.pacote));
+                PacoteComFalha falha(QString::fromLatin1(c.pacote));
                 EXPECT_THROW(c.acao(d), platform::DatabaseError);
             }
             EXPECT_EQ(Linhas(), antes);
@@ -532,7 +496,7 @@ TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored
         d.MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsInteger = 779;
         d.MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1001;
         {
-            PacoteQueFalha falha(QStringLiteral("TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIB_GADO_AVULSA"));
+            PacoteComFalha falha(QStringLiteral("TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIB_GADO_AVULSA"));
             EXPECT_THROW(d.SpeedButton19->Click(), platform::DatabaseError);
         }
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")), notas);
