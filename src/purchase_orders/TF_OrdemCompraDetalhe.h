@@ -562,6 +562,11 @@ public:
     void cxGrid2DBTableView1FocusedRecordChanged();
     void cxGrid2DBTableView1CellClick();
     void SpeedButton39Click();
+    // The slaughter-floor windows (TF_OrdemCompraDetalhe_Abate.cpp): the day's scale of the
+    // order's line, and the reclassification of the weighings of the focused price line's lot
+    // ("Alterar Classificação").
+    void AbreEscalaAbate();
+    void AbreReclassificacaoPesagens();
     void btnCancelaLoteClick();
     void btnRetornaLoteClick();
     void Q_LoteAbateAfterInsert();

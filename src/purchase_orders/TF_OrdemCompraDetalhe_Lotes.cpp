@@ -326,8 +326,7 @@ void TF_OrdemCompraDetalhe::SpeedButton39Click()
         return;
     if (MainTable && MainTable->State() == db::DataSetState::Edit)
         GravaEAltera();
-    // The slaughter-scale dialog is a window of its own; the lots and their prices are read
-    // again after it.
+    AbreEscalaAbate();
     AbreLotes(Campo(ordemSql()));
     AbrePrecosLote();
 }
