@@ -138,6 +138,8 @@ TEST_F(AcertoOrdem, DetailAddsAltersAndDeletesTheSettlementsPaymentLines)
 
         ASSERT_TRUE(d.Q_FormaPagamento->Locate(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"), nova));
         modal.On<TF_AcertoDetalheItem>([&](TF_AcertoDetalheItem& item) {
+            // A line of a computed due date keeps it locked when altered.
+            EXPECT_FALSE(item.DezoveDBDateTimeEdit1->Enabled());
             item.MainTable->FieldByName(QStringLiteral("VALOR"))->AsFloat = 123.45;
             item.B_Grava->Click();
         });
