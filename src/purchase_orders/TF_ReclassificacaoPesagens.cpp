@@ -58,10 +58,16 @@ const QString kLote = QStringLiteral(R"(SELECT L.ID_LOTE_ABATE, O.CODIGO_EMPRESA
   LEFT JOIN TARVO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA
  WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE)");
 
-// The replication switch is turned off again on any error before it reaches the window.
-const QString kAtualizaPesagem = QStringLiteral(R"(BEGIN
-  TARVO.PKG_RPL.ENABLE_REPLICATION_MODE;
-  UPDATE TARVO_PEC.CARCACA_PESAGEM
+// A write the replication must not carry: the switch is turned off again on any error before
+// it reaches the window.
+QString ForaDaReplicacao(const QString& dml)
+{
+    return QStringLiteral("BEGIN\n  TARVO.PKG_RPL.ENABLE_REPLICATION_MODE;\n") + dml +
+           QStringLiteral(";\n  TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;\nEXCEPTION\n  WHEN OTHERS THEN\n"
+                          "    TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;\n    RAISE;\nEND;");
+}
+
+const QString kAtualizaPesagem = ForaDaReplicacao(QStringLiteral(R"(  UPDATE TARVO_PEC.CARCACA_PESAGEM
      SET ID_CLASSIFICACAO_PESAGEM = :ID_CLASSIFICACAO_PESAGEM,
          ID_QUALIDADE_CARCACA = :ID_QUALIDADE_CARCACA,
          ID_TIPIFICACAO_GADO = :ID_TIPIFICACAO_GADO,
@@ -69,29 +75,15 @@ const QString kAtualizaPesagem = QStringLiteral(R"(BEGIN
          ID_TIPIFICACAO_GADO_B = :ID_TIPIFICACAO_GADO_B,
          ID_QUALIDADE_CARCACA_B = :ID_QUALIDADE_CARCACA_B,
          MODIFICADO = 1
-   WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM;
-  TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;
-EXCEPTION
-  WHEN OTHERS THEN
-    TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;
-    RAISE;
-END;)");
+   WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM)"));
 
-const QString kAtualizaRegistro = QStringLiteral(R"(BEGIN
-  TARVO.PKG_RPL.ENABLE_REPLICATION_MODE;
-  UPDATE TARVO_PEC.REGISTRO_ABATE
+const QString kAtualizaRegistro = ForaDaReplicacao(QStringLiteral(R"(  UPDATE TARVO_PEC.REGISTRO_ABATE
      SET id_especie = :ID_ESPECIE_GADO,
          id_qualidade = :ID_QUALIDADE_CARCACA,
          id_tipificacao = :ID_TIPIFICACAO_GADO,
          id_qualidade_b = :ID_QUALIDADE_CARCACA_B,
          id_tipificacao_b = :ID_TIPIFICACAO_GADO_B
-   WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM;
-  TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;
-EXCEPTION
-  WHEN OTHERS THEN
-    TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;
-    RAISE;
-END;)");
+   WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM)"));
 
 // Shows the description of a drop-down's row instead of the id.
 void MostraDescricao(db::Field* campo, db::Query* lista, const QString& chave)

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -153,29 +154,56 @@ TEST_F(Reclassificacao, ConfirmingWithoutChangesRewritesAndMarksEveryWeighing)
         6); // band B hidden: its stored values kept
 }
 
-TEST_F(Reclassificacao, ACarcassOutsideEveryClassLeavesTheWholeLotAsItWas)
+TEST_F(Reclassificacao, AFailingCarcassLeavesTheWholeLotAsItWasAndReplicationOff)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET MODIFICADO = 0 WHERE ID_LOTE_ABATE = 111"));
-    Peso(111004, 1500);
-    Abre();
-    ASSERT_TRUE(Vai(111001));
-    Escolhe(w->cbxTipificacaoA, 2);
-    try {
-        w->B_Confirma->Click();
-        ADD_FAILURE() << "no error";
-    } catch (const platform::Exception& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral(
-                      "Atenção! Classificação Pesagem não localizada! Espécie: 1-BOI Peso: 1500 Empresa: 1"));
+    struct Caso
+    {
+        const char* nome;
+        const char* preparo;
+        const char* mensagem; // null: any database error
+    };
+    const Caso casos[] = {
+        {"the fourth carcass outside every class",
+         "UPDATE TARVO_PEC.CARCACA_PESAGEM SET PESO1 = 750, PESO2 = 750 WHERE ID_CARCACA_PESAGEM = 111004",
+         "Atenção! Classificação Pesagem não localizada! Espécie: 1-BOI Peso: 1500 Empresa: 1"},
+        // The slaughter-record write fails inside the replication switch.
+        {"a write fails", nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(
+            QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET MODIFICADO = 0 WHERE ID_LOTE_ABATE = 111"));
+        if (c.preparo)
+            db.exec(QString::fromUtf8(c.preparo));
+        else
+            ASSERT_EQ(sqlite3_exec(db.session().engine()->handle(),
+                                   "CREATE TRIGGER falha BEFORE UPDATE ON \"TARVO_PEC.REGISTRO_ABATE\" "
+                                   "BEGIN SELECT RAISE(ABORT, 'falha de escrita'); END",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        Abre();
+        ASSERT_TRUE(Vai(111001));
+        Escolhe(w->cbxTipificacaoA, 2);
+        try {
+            w->B_Confirma->Click();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Exception& e) {
+            if (c.mensagem) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem));
+            }
+        }
+        EXPECT_EQ(db.value(QStringLiteral(
+                               "SELECT COUNT(*) FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 111 "
+                               "AND MODIFICADO = 0"))
+                      .toInt(),
+                  6);
+        EXPECT_EQ(Pesagem("ID_TIPIFICACAO_GADO", 111001).toInt(), 1);
+        EXPECT_EQ(Replicacao(), 0);
+        EXPECT_FALSE(db.database().InTransaction());
+        w->Free();
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET PESO1 = 142.5, PESO2 = 141.8 "
+                               "WHERE ID_CARCACA_PESAGEM = 111004"));
     }
-    EXPECT_EQ(
-        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 111 "
-                                "AND MODIFICADO = 0"))
-            .toInt(),
-        6);
-    EXPECT_EQ(Pesagem("ID_TIPIFICACAO_GADO", 111001).toInt(), 1);
-    EXPECT_EQ(Replicacao(), 0);
-    EXPECT_FALSE(db.database().InTransaction());
 }
 
 TEST_F(Reclassificacao, BandBAndTheRequiredChoices)
