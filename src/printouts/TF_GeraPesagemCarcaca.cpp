@@ -107,8 +107,8 @@ TF_GeraPesagemCarcaca::TF_GeraPesagemCarcaca(QWidget* owner, const TLotePesagem&
     LabelOrdem = rotulo("LabelOrdem", lote.numeroOrdem.toString(), 170, 10, 100);
     rotulo("Label2", QStringLiteral("Data Abate"), 12, 30, 140);
     LabelDataAbate =
-        rotulo("LabelDataAbate", db::FormatDateTime(QStringLiteral("dd/mm/yyyy"), lote.dataAbate.toDateTime()),
-               170, 30, 100);
+        rotulo("LabelDataAbate",
+               db::FormatDateTime(QStringLiteral("dd/mm/yyyy"), lote.dataAbate.toDateTime()), 170, 30, 100);
     rotulo("Label3", QStringLiteral("Lote"), 290, 10, 40);
     LabelLote = rotulo("LabelLote", lote.idLoteAbate.toString(), 330, 10, 90);
 
@@ -147,7 +147,8 @@ TF_GeraPesagemCarcaca::TF_GeraPesagemCarcaca(QWidget* owner, const TLotePesagem&
     DezoveDateTimeEdit1 = new ui::MaskEdit(painel, QStringLiteral("DezoveDateTimeEdit1"),
                                            QStringLiteral("99/99/9999 99:99;1;_"));
     DezoveDateTimeEdit1->SetBounds(170, 150, 120, 22);
-    const QDateTime inicio = lote.dataInicio.isNull() ? lote.dataAbate.toDateTime() : lote.dataInicio.toDateTime();
+    const QDateTime inicio =
+        lote.dataInicio.isNull() ? lote.dataAbate.toDateTime() : lote.dataInicio.toDateTime();
     if (inicio.isValid())
         DezoveDateTimeEdit1->SetText(db::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), inicio));
 
@@ -251,7 +252,8 @@ void TF_GeraPesagemCarcaca::B_SairClick()
                 numero_carcaca = 0;
                 acao = Acao::Gera;
             }
-        } else if (pergunta(QStringLiteral("Já existem Pesagens para o Lote selecionado, deseja substituí-las?"))) {
+        } else if (pergunta(QStringLiteral(
+                       "Já existem Pesagens para o Lote selecionado, deseja substituí-las?"))) {
             // Heads beyond the rows the lot has are added after them, within the lot's count.
             if (!ExcedeLote(cabecas))
                 acao = Acao::Substitui;
@@ -302,16 +304,17 @@ std::pair<double, double> TF_GeraPesagemCarcaca::PesosLados()
 void TF_GeraPesagemCarcaca::GravaLinha(const QVariant& chave, bool insere, double peso1, double peso2)
 {
     const QString sql =
-        insere ? QStringLiteral("INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
-                                "ID_ESPECIE_GADO, CARCACA1, CARCACA2, PESO1, PESO2, ID_CLASSIFICACAO_PESAGEM, "
-                                "ID_QUALIDADE_CARCACA, ID_TIPIFICACAO_GADO, ORIGEM, MODIFICADO) "
-                                "VALUES (:ID_CARCACA_PESAGEM, :ID_LOTE_ABATE, :ID_ESPECIE_GADO, :CARCACA1, "
-                                ":CARCACA2, :PESO1, :PESO2, %1, 24, 54, 'M', 0)")
-               : QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET ID_ESPECIE_GADO = :ID_ESPECIE_GADO, "
-                                "CARCACA1 = :CARCACA1, CARCACA2 = :CARCACA2, PESO1 = :PESO1, PESO2 = :PESO2, "
-                                "ID_CLASSIFICACAO_PESAGEM = %1, ID_QUALIDADE_CARCACA = 24, "
-                                "ID_TIPIFICACAO_GADO = 54, MODIFICADO = 0 "
-                                "WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM");
+        insere
+            ? QStringLiteral("INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
+                             "ID_ESPECIE_GADO, CARCACA1, CARCACA2, PESO1, PESO2, ID_CLASSIFICACAO_PESAGEM, "
+                             "ID_QUALIDADE_CARCACA, ID_TIPIFICACAO_GADO, ORIGEM, MODIFICADO) "
+                             "VALUES (:ID_CARCACA_PESAGEM, :ID_LOTE_ABATE, :ID_ESPECIE_GADO, :CARCACA1, "
+                             ":CARCACA2, :PESO1, :PESO2, %1, 24, 54, 'M', 0)")
+            : QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET ID_ESPECIE_GADO = :ID_ESPECIE_GADO, "
+                             "CARCACA1 = :CARCACA1, CARCACA2 = :CARCACA2, PESO1 = :PESO1, PESO2 = :PESO2, "
+                             "ID_CLASSIFICACAO_PESAGEM = %1, ID_QUALIDADE_CARCACA = 24, "
+                             "ID_TIPIFICACAO_GADO = 54, MODIFICADO = 0 "
+                             "WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM");
     QVariantMap p{{QStringLiteral("ID_CARCACA_PESAGEM"), chave},
                   {QStringLiteral("ID_ESPECIE_GADO"), m_especie},
                   {QStringLiteral("CARCACA1"), numero_carcaca + 1},
@@ -340,7 +343,8 @@ void TF_GeraPesagemCarcaca::SobrepoeCarcacas(const QList<QVariant>& chaves)
     for (int i = 0; i < quantidade_cabecas; ++i) {
         const auto pesos = PesosLados();
         const bool nova = i >= chaves.size();
-        GravaLinha(nova ? QVariant(ProximoSequencial(QStringLiteral("TARVO_PEC.SQ_CARCACA_PESAGEM"))) : chaves.at(i),
+        GravaLinha(nova ? QVariant(ProximoSequencial(QStringLiteral("TARVO_PEC.SQ_CARCACA_PESAGEM")))
+                        : chaves.at(i),
                    nova, pesos.first, pesos.second);
     }
 }
@@ -350,9 +354,10 @@ void TF_GeraPesagemCarcaca::UpdateCarcacas()
     const int marcadas = int(std::trunc(NumEdit1->Value() * 30 / 100));
     if (marcadas <= 0)
         return;
-    auto qualidades = consulta(QStringLiteral("SELECT ID_QUALIDADE_CARCACA, DESCRICAO FROM TARVO_PEC.QUALIDADE_CARCACA "
-                                              " WHERE ID_QUALIDADE_CARCACA <> 24 ORDER BY ID_QUALIDADE_CARCACA"),
-                               {});
+    auto qualidades =
+        consulta(QStringLiteral("SELECT ID_QUALIDADE_CARCACA, DESCRICAO FROM TARVO_PEC.QUALIDADE_CARCACA "
+                                " WHERE ID_QUALIDADE_CARCACA <> 24 ORDER BY ID_QUALIDADE_CARCACA"),
+                 {});
     qualidades->Open();
     if (qualidades->IsEmpty())
         return;
@@ -364,8 +369,9 @@ void TF_GeraPesagemCarcaca::UpdateCarcacas()
     qualidades->First();
     int i = 0;
     for (carcacas->First(); !carcacas->Eof() && i < marcadas; carcacas->Next(), ++i) {
-        executa(QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET ID_QUALIDADE_CARCACA = :ID_QUALIDADE_CARCACA, "
-                               "ID_TIPIFICACAO_GADO = 54 WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM"),
+        executa(QStringLiteral(
+                    "UPDATE TARVO_PEC.CARCACA_PESAGEM SET ID_QUALIDADE_CARCACA = :ID_QUALIDADE_CARCACA, "
+                    "ID_TIPIFICACAO_GADO = 54 WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM"),
                 {{QStringLiteral("ID_QUALIDADE_CARCACA"),
                   qualidades->FieldByName(QStringLiteral("ID_QUALIDADE_CARCACA"))->Value()},
                  {QStringLiteral("ID_CARCACA_PESAGEM"),
@@ -383,14 +389,15 @@ void TF_GeraPesagemCarcaca::SpeedButton2Click()
         return;
     // Only generated weighings are taken back; those of the slaughter floor stay.
     emUmaUnidade([&] {
-        executa(QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM IN ("
-                               " SELECT ID_CARCACA_PESAGEM FROM TARVO_PEC.CARCACA_PESAGEM "
-                               "  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE AND ID_ESPECIE_GADO = :ID_ESPECIE_GADO "
-                               "    AND ORIGEM = 'M' "
-                               "  ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
-                {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate},
-                 {QStringLiteral("ID_ESPECIE_GADO"), NumEdit3->Value()},
-                 {QStringLiteral("N"), std::max(cabecas, 0)}});
+        executa(
+            QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM IN ("
+                           " SELECT ID_CARCACA_PESAGEM FROM TARVO_PEC.CARCACA_PESAGEM "
+                           "  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE AND ID_ESPECIE_GADO = :ID_ESPECIE_GADO "
+                           "    AND ORIGEM = 'M' "
+                           "  ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
+            {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate},
+             {QStringLiteral("ID_ESPECIE_GADO"), NumEdit3->Value()},
+             {QStringLiteral("N"), std::max(cabecas, 0)}});
     });
     ui::MessageDlg(QStringLiteral("Processamento Concluído com Sucesso! "), ui::mtInformation,
                    ui::MsgDlgButtons{ui::mbOK});

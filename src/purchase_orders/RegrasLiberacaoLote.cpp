@@ -23,13 +23,15 @@ bool VerificaCotaLiberacao(const TParametrosLiberacao& p)
            (p.validarCotaOc == 1 && p.validarCotaMetodo == QLatin1String("F"));
 }
 
-TResultadoLiberacao DecideCotaLiberacaoPreco(const TParametrosLiberacao& p, const QList<TLinhaLiberacao>& linhas)
+TResultadoLiberacao DecideCotaLiberacaoPreco(const TParametrosLiberacao& p,
+                                             const QList<TLinhaLiberacao>& linhas)
 {
     TResultadoLiberacao r;
     if (!VerificaCotaLiberacao(p))
         return r;
     if (!p.formaAVista && !p.formaAPrazo) {
-        r.recusa = QStringLiteral("É necessário cadastrar a(s) forma(s) de pagamento(s) para a Ordem de Compra!");
+        r.recusa =
+            QStringLiteral("É necessário cadastrar a(s) forma(s) de pagamento(s) para a Ordem de Compra!");
         return r;
     }
     const bool aVista = p.formaAVista;
@@ -63,9 +65,12 @@ TResultadoLiberacao DecideCotaLiberacaoPreco(const TParametrosLiberacao& p, cons
         if (!ultima && acimaCalculado)
             liberado = q;
         if (acima(l.valorUnitario, liberado) && acimaCalculado)
-            return recusa((aVista ? QStringLiteral("Valor ultrapassa a Liberação de Preço! O Valor à Vista permitido é ")
-                                  : QStringLiteral("Valor ultrapassa a Liberação de Preço! O Valor à Prazo permitido é ")) +
-                          valor(liberado));
+            return recusa(
+                (aVista
+                     ? QStringLiteral("Valor ultrapassa a Liberação de Preço! O Valor à Vista permitido é ")
+                     : QStringLiteral(
+                           "Valor ultrapassa a Liberação de Preço! O Valor à Prazo permitido é ")) +
+                valor(liberado));
     }
     r.situacao = QStringLiteral("L");
     return r;

@@ -48,18 +48,19 @@ struct TResultadoLiberacao
 bool VerificaCotaLiberacao(const TParametrosLiberacao& p);
 
 // The verdict over the lot's lines in their order; the first refusal wins.
-TResultadoLiberacao DecideCotaLiberacaoPreco(const TParametrosLiberacao& p, const QList<TLinhaLiberacao>& linhas);
+TResultadoLiberacao DecideCotaLiberacaoPreco(const TParametrosLiberacao& p,
+                                             const QList<TLinhaLiberacao>& linhas);
 
 // What the price-edit mode reads for the line in hand.
 struct TCondicoesEdicaoPreco
 {
-    bool pesoMorto = true;       // the order is bought by carcass weight
-    QString tipoPeso;            // the line's "M" or "V"
-    bool condenacao = false;     // a condemnation line
-    bool loteLiberado = false;   // the lot is released for billing
-    bool entrandoModo = false;   // the line in hand when the mode is entered
-    int controleDesconto = 0;    // CONTROLE_DESCONTO
-    int validarCotaOc = 0;       // VALIDAR_COTA_OC
+    bool pesoMorto = true;     // the order is bought by carcass weight
+    QString tipoPeso;          // the line's "M" or "V"
+    bool condenacao = false;   // a condemnation line
+    bool loteLiberado = false; // the lot is released for billing
+    bool entrandoModo = false; // the line in hand when the mode is entered
+    int controleDesconto = 0;  // CONTROLE_DESCONTO
+    int validarCotaOc = 0;     // VALIDAR_COTA_OC
     int utilizaLiberacaoPreco = 0;
     int pesagemItemRecebimento = 0;
     int segmentarAcertoVivoDestino = 0;
@@ -76,7 +77,7 @@ struct TColunasEdicaoPreco
     bool especiePauta = false;
     bool classificacao = false; // "Clas.", "Qualid"
     bool tipificacao = false;
-    bool quantidade = false;    // weighed head count
+    bool quantidade = false; // weighed head count
     bool pesoBruto = false;
     bool valorUnitario = false;
 };

@@ -644,7 +644,34 @@ public:
     void Q_LoteAbateNegociacaoBeforePost();
     void Q_LoteAbateNegociacaoAfterPost();
 
+    // Release of the focused lot for billing and its undo
+    // (TF_OrdemCompraDetalhe_LiberacaoFaturamento.cpp).
+    db::Query* Q_AtualizaItem;
+    db::Query* Q_VerificaTabelaDesconto;
+    db::Query* Q_VerificaPrecos;
+    void b_LiberaFaturamentoClick();
+    // The lot's prices against the purchase quota and the price releases; refuses with its
+    // message after marking the order's items.
+    void ValidaCotaLiberacaoPreco();
+    void AtualizaSituacaoItens(const QString& situacao);
+    bool VerificaCurralNaoAlocado();
+    bool VerificaLoteEncerradoAbate();
+    void BloqueiaGradePrecos();
+
+    // The lot prices' edit mode and weighing tools (TF_OrdemCompraDetalhe_EdicaoPrecos.cpp).
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Visualizar1Click();
+    void Q_LoteAbatePrecoBeforePost();
+    void Q_LoteAbatePrecoAfterScroll();
+
 private:
+    void MontaConsultasLiberacao();
+    // Checks 4 to 9 of a release; a refusal shows its warning and aborts.
+    void VerificaLiberacao();
+    void LigaEdicaoPrecos();
+    // Opens the price columns the mode allows on the current line.
+    void AbreColunasPreco(bool entrando);
     void MontaConsultasNegociacao();
     void MontaPaginaNegociacao();
     void ExecutaOperacao(db::Query& M_Table, const QString& chamada, const QVariantMap& binds,

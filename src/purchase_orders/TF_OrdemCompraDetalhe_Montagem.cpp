@@ -177,6 +177,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     DS_GadoRecebido = fonte(Q_GadoRecebido, "DS_GadoRecebido");
 
     MontaConsultasLotes();
+    MontaConsultasLiberacao();
 
     Q_PesagemCarcaca = consulta(
         "Q_PesagemCarcaca",
@@ -205,15 +206,13 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
  ORDER BY E.DESCRICAO)");
     Q_EspecieGado = consulta("Q_EspecieGado", especies);
     Q_EspecieGadoPauta = consulta("Q_EspecieGadoPauta", especies);
-    Q_ValorNegociado =
-        consulta("Q_ValorNegociado", QStringLiteral(R"(SELECT /*PRG# 3362*/ I.ID_ESPECIE_GADO, I.VALOR_ARROBA
-  FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO I
- WHERE I.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)"));
-    Q_LoteAbatePrecoLiberado =
-        consulta("Q_LoteAbatePrecoLiberado",
-                 QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.DATA_LIBERACAO_FAT
-  FROM TARVO_PEC.LOTE_ABATE L
- WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE)"));
+    Q_ValorNegociado = consulta("Q_ValorNegociado", QStringLiteral(R"(SELECT /*PRG# 3362*/ IOC.VALOR_ARROBA
+  FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO IOC
+ WHERE IOC.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+   AND IOC.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)"));
+    Q_LoteAbatePrecoLiberado = consulta("Q_LoteAbatePrecoLiberado", QStringLiteral(R"(SELECT /*PRG# 3362*/PRECO_LIBERADO
+  FROM TARVO_PEC.LOTE_ABATE_PRECO_LIBERADO
+ WHERE ID_LOTE_ABATE_PRECO = :ID_LOTE_ABATE_PRECO)"));
     Q_Atualiza_Pesos =
         consulta("Q_Atualiza_Pesos", QStringLiteral(R"(UPDATE /*PRG# 3362*/ TARVO_PEC.LOTE_ABATE_PRECO
    SET PESO_LIQUIDO = (PESO - DESCONTO_PESO - PESO * NVL(DESCONTO, 0) / 100) * NVL(PERCENTUAL_APROVEITAMENTO, 100) / 100,
@@ -604,6 +603,7 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     };
 
     MontaPaginaLotes();
+    LigaEdicaoPrecos();
 
     MontaPaginaContasBancarias();
 

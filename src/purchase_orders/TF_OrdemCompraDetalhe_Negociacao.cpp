@@ -10,7 +10,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "purchase_orders/BandasGrade.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+
+#include <QHBoxLayout>
 
 #include <cmath>
 
@@ -32,7 +35,8 @@ double arredonda2(double v)
 void TF_OrdemCompraDetalhe::MontaConsultasNegociacao()
 {
     // A head count of 0 has no row: the order then has no carcass weighing.
-    Q_TotaisNegociacaoPesoVivo = novaConsulta(this, "Q_TotaisNegociacaoPesoVivo", QStringLiteral(R"(SELECT /*PRG# 3362*/ T.ID_ORDEM_COMPRA_GADO,
+    Q_TotaisNegociacaoPesoVivo = novaConsulta(this, "Q_TotaisNegociacaoPesoVivo",
+                                              QStringLiteral(R"(SELECT /*PRG# 3362*/ T.ID_ORDEM_COMPRA_GADO,
        T.PESO_ABATE,
        T.CABECAS,
        :peso_origem PESO_ORIGEM,
@@ -53,7 +57,8 @@ void TF_OrdemCompraDetalhe::MontaConsultasNegociacao()
 
     // Every lot of the order, cancelled ones too, in slaughter order; a net farm weight of 0
     // gives a yield of 0.
-    Q_LoteAbateNegociacao = novaConsulta(this, "Q_LoteAbateNegociacao", QStringLiteral(R"(SELECT /*PRG# 3362*/ N.*,
+    Q_LoteAbateNegociacao =
+        novaConsulta(this, "Q_LoteAbateNegociacao", QStringLiteral(R"(SELECT /*PRG# 3362*/ N.*,
        CASE WHEN N.PESO_FAZENDA > 0 THEN N.PESO_FAZENDA - N.DESCONTO_QUILOS ELSE 0 END PESO_FAZENDA_LIQUIDO,
        CASE WHEN N.PESO_FAZENDA > 0 AND N.PESO_FAZENDA - N.DESCONTO_QUILOS <> 0
             THEN ROUND(N.PESO_ABATE / (N.PESO_FAZENDA - N.DESCONTO_QUILOS) * 100, 2)
@@ -82,10 +87,11 @@ void TF_OrdemCompraDetalhe::MontaConsultasNegociacao()
     };
     UPDSQL_LoteAbateNefociacao = new db::UpdateSql(this);
     UPDSQL_LoteAbateNefociacao->setObjectName(QStringLiteral("UPDSQL_LoteAbateNefociacao"));
-    UPDSQL_LoteAbateNefociacao->ModifySQL = QStringLiteral("update tarvo_pec.lote_abate l\n"
-                                                           "   set peso_fazenda = :peso_fazenda\n"
-                                                           "      ,rendimento_negociado = :rendimento_negociado\n"
-                                                           " where id_lote_abate = :old_id_lote_abate");
+    UPDSQL_LoteAbateNefociacao->ModifySQL =
+        QStringLiteral("update tarvo_pec.lote_abate l\n"
+                       "   set peso_fazenda = :peso_fazenda\n"
+                       "      ,rendimento_negociado = :rendimento_negociado\n"
+                       " where id_lote_abate = :old_id_lote_abate");
     Q_LoteAbateNegociacao->CachedUpdates = true;
     Q_LoteAbateNegociacao->UpdateObject = UPDSQL_LoteAbateNefociacao;
     Q_LoteAbateNegociacao->BeforePost = [this](db::Query&) { Q_LoteAbateNegociacaoBeforePost(); };
@@ -107,11 +113,13 @@ void TF_OrdemCompraDetalhe::MontaPaginaNegociacao()
     };
     const Campo campos[] = {
         {edtPesoOrigem, "edtPesoOrigem", "PESO_ORIGEM", "Peso Origem", true},
-        {edtPesoLiquidoBalancao, "edtPesoLiquidoBalancao", "PESO_LIQUIDO_BALANCAO", "Peso Líquido Balanção", false},
-        {edtRendimentoNegociado, "edtRendimentoNegociado", "RENDIMENTO_NEGOCIADO", "Rendimento Negociado", true},
-        {edtRendimentoReal, "edtRendimentoReal", "RENDIMENTO_REAL", "Rendimento Real", false},
-        {edtQuebraPesoViagem, "edtQuebraPesoViagem", "QUEBRA_PESO_VIAGEM_CB", "Quebra de Peso em Viagem por Cb",
+        {edtPesoLiquidoBalancao, "edtPesoLiquidoBalancao", "PESO_LIQUIDO_BALANCAO", "Peso Líquido Balanção",
          false},
+        {edtRendimentoNegociado, "edtRendimentoNegociado", "RENDIMENTO_NEGOCIADO", "Rendimento Negociado",
+         true},
+        {edtRendimentoReal, "edtRendimentoReal", "RENDIMENTO_REAL", "Rendimento Real", false},
+        {edtQuebraPesoViagem, "edtQuebraPesoViagem", "QUEBRA_PESO_VIAGEM_CB",
+         "Quebra de Peso em Viagem por Cb", false},
         {edtQuebraSobra, "edtQuebraSobra", "QUEBRA_SOBRA_CB", "Quebra / Sobra por Cabeça", false},
         {edtLucroLote, "edtLucroLote", "PREJUIZO_LUCRO_LOTE", "Prejuízo / Lucro no Lote", true},
         {edtReducaoCusto, "edtReducaoCusto", "AUMENTO_DIMINUICAO_CUSTO", "Aumento / Redução do Custo", true},
@@ -137,13 +145,17 @@ void TF_OrdemCompraDetalhe::MontaPaginaNegociacao()
 
     auto* barra = new ui::ToolBar(TabPesoVivoLote, QStringLiteral("ToolBarNegociacaoLote"));
     barra->SetAlign(ui::Align::alTop);
-    bNegociacaoPesoVivoLote = new ui::SpeedButton(barra, QStringLiteral("bNegociacaoPesoVivoLote"),
-                                                  QStringLiteral("Alterar"),
-                                                  QStringLiteral("Alterar Negociação Peso Vivo"));
+    bNegociacaoPesoVivoLote =
+        new ui::SpeedButton(barra, QStringLiteral("bNegociacaoPesoVivoLote"), QStringLiteral("Alterar"),
+                            QStringLiteral("Alterar Negociação Peso Vivo"));
     barra->AddControl(bNegociacaoPesoVivoLote);
     bNegociacaoPesoVivoLote->OnClick = [this] { bNegociacaoPesoVivoLoteClick(); };
 
-    auto* g = new ui::DbGrid(TabPesoVivoLote, QStringLiteral("cxGrid6DBBandedTableView1"), DS_LoteAbateNegociacao);
+    auto* faixa = new ui::Panel(TabPesoVivoLote, QStringLiteral("PanelBandasNegociacaoLote"));
+    faixa->SetAlign(ui::Align::alTop);
+    faixa->setFixedHeight(18);
+    auto* g =
+        new ui::DbGrid(TabPesoVivoLote, QStringLiteral("cxGrid6DBBandedTableView1"), DS_LoteAbateNegociacao);
     cxGrid6DBBandedTableView1 = g;
     g->SetAlign(ui::Align::alClient);
     g->SetShowFooter(true);
@@ -173,6 +185,17 @@ void TF_OrdemCompraDetalhe::MontaPaginaNegociacao()
             col->FooterFormat = QStringLiteral("#,##0.00");
     }
     g->ColumnByField(QStringLiteral("ESPECIE"))->SetWidth(200);
+    auto* bandas = new BandasGrade(faixa, g);
+    bandas->Banda(QString(), {QStringLiteral("SEQUENCIA"), QStringLiteral("ESPECIE")});
+    bandas->Banda(QStringLiteral("Peso Origem"),
+                  {QStringLiteral("PESO_FAZENDA"), QStringLiteral("DESCONTO_QUILOS"),
+                   QStringLiteral("PESO_FAZENDA_LIQUIDO")});
+    bandas->Banda(QStringLiteral("Abate"), {QStringLiteral("PESO_ABATE")});
+    bandas->Banda(QStringLiteral("Rendimento (%)"),
+                  {QStringLiteral("RENDIMENTO_NEGOCIADO"), QStringLiteral("RENDIMENTO")});
+    auto* layout = new QHBoxLayout(faixa);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bandas);
 }
 
 void TF_OrdemCompraDetalhe::AtualizaNegociacaoPesoVivo()
@@ -181,13 +204,16 @@ void TF_OrdemCompraDetalhe::AtualizaNegociacaoPesoVivo()
         return;
     EditaOrdem();
     Q_TotaisNegociacaoPesoVivo->Close();
-    Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("id_ordem_compra_gado"))->Value = Campo(ordemSql());
-    Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("peso_origem"))->Value = Campo(QStringLiteral("PESO_ORIGEM"));
+    Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("id_ordem_compra_gado"))->Value =
+        Campo(ordemSql());
+    Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("peso_origem"))->Value =
+        Campo(QStringLiteral("PESO_ORIGEM"));
     Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("rendimento_negociado"))->Value =
         Campo(QStringLiteral("RENDIMENTO_NEGOCIADO"));
     Q_TotaisNegociacaoPesoVivo->Open();
     const bool semPesagem = Q_TotaisNegociacaoPesoVivo->IsEmpty();
-    for (const char* c : {"RENDIMENTO_REAL", "PESO_LIQUIDO_BALANCAO", "QUEBRA_PESO_VIAGEM_CB", "QUEBRA_SOBRA_CB"}) {
+    for (const char* c :
+         {"RENDIMENTO_REAL", "PESO_LIQUIDO_BALANCAO", "QUEBRA_PESO_VIAGEM_CB", "QUEBRA_SOBRA_CB"}) {
         const QString nome = QLatin1String(c);
         atribui(MainTable->FieldByName(nome),
                 semPesagem ? QVariant(0) : Q_TotaisNegociacaoPesoVivo->FieldByName(nome)->Value());
@@ -210,13 +236,15 @@ void TF_OrdemCompraDetalhe::Q_LoteAbateNegociacaoBeforePost()
                                       "    and l.data_liberacao_fat is not null  "),
                        {{QStringLiteral("id_lote_abate"), lote}})
              .isNull()) {
-        aviso(QStringLiteral("Atenção! Operção não permitida, os dados da negociação não podem ser alterados com o "
-                             "Lote Liberado para Faturamento!"));
+        aviso(QStringLiteral(
+            "Atenção! Operção não permitida, os dados da negociação não podem ser alterados com o "
+            "Lote Liberado para Faturamento!"));
         throw platform::Abort();
     }
     const double fazenda = q.FieldByName(QStringLiteral("PESO_FAZENDA"))->AsFloat();
     const double abate = q.FieldByName(QStringLiteral("PESO_ABATE"))->AsFloat();
-    const double liquido = fazenda > 0 ? fazenda - q.FieldByName(QStringLiteral("DESCONTO_QUILOS"))->AsFloat() : 0;
+    const double liquido =
+        fazenda > 0 ? fazenda - q.FieldByName(QStringLiteral("DESCONTO_QUILOS"))->AsFloat() : 0;
     q.FieldByName(QStringLiteral("PESO_FAZENDA_LIQUIDO"))->AsFloat = liquido;
     // The farm weight may equal the slaughter discounts: no net weight, no yield.
     q.FieldByName(QStringLiteral("RENDIMENTO"))->AsFloat =
@@ -231,9 +259,10 @@ void TF_OrdemCompraDetalhe::Q_LoteAbateNegociacaoAfterPost()
     try {
         numaUnidade([&] {
             q.ApplyUpdates();
-            executa(QStringLiteral(" begin  \n"
-                                   " tarvo_pec.pkg_ordem_compra_gado.gerar_lote_abate_preco_lote(:id_lote_abate); \n"
-                                   " end; "),
+            executa(QStringLiteral(
+                        " begin  \n"
+                        " tarvo_pec.pkg_ordem_compra_gado.gerar_lote_abate_preco_lote(:id_lote_abate); \n"
+                        " end; "),
                     {{QStringLiteral("id_lote_abate"), lote}});
         });
     } catch (...) {

@@ -17,7 +17,8 @@ namespace {
 
 const QString kFeito = QStringLiteral("Processamento Concluído com Sucesso! ");
 const QString kGerar = QStringLiteral("Deseja Gerar Pesagens para o Lote selecionado?");
-const QString kSubstituir = QStringLiteral("Já existem Pesagens para o Lote selecionado, deseja substituí-las?");
+const QString kSubstituir =
+    QStringLiteral("Já existem Pesagens para o Lote selecionado, deseja substituí-las?");
 const QString kExcede = QStringLiteral("Valor ultrapassa a Quantidade de Cabeças existente no Lote!");
 
 class GeraPesagemCarcaca : public ::testing::Test
@@ -32,10 +33,11 @@ protected:
         const char* classes[] = {"(1, 1, 1, 'LEVE', 0, 449.999, 1)", "(2, 1, 1, 'PESADO', 450, 999, 1)",
                                  "(3, 1, 1, 'INATIVA', 0, 999, 0)"};
         for (const char* c : classes)
-            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, "
-                                   "CODIGO_EMPRESA, ID_ESPECIE_GADO, DESCRICAO, PESO_INICIAL, PESO_FINAL, ATIVO) "
-                                   "VALUES ") +
-                    QLatin1String(c));
+            db.exec(
+                QStringLiteral("INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, "
+                               "CODIGO_EMPRESA, ID_ESPECIE_GADO, DESCRICAO, PESO_INICIAL, PESO_FINAL, ATIVO) "
+                               "VALUES ") +
+                QLatin1String(c));
         for (int q : {24, 30, 31})
             db.exec(QStringLiteral("INSERT INTO TARVO_PEC.QUALIDADE_CARCACA VALUES (%1, 'Q%1')").arg(q));
     }
@@ -56,20 +58,22 @@ protected:
     void carcacas(int de, int ate, const char* origem)
     {
         for (int i = de; i <= ate; ++i)
-            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
-                                   "ID_ESPECIE_GADO, CARCACA1, CARCACA2, PESO1, PESO2, ORIGEM) "
-                                   "VALUES (:I, 70, 1, :C1, :C2, 100, 100, :O)"),
-                    {{QStringLiteral("I"), 1000 + i},
-                     {QStringLiteral("C1"), 2 * i - 1},
-                     {QStringLiteral("C2"), 2 * i},
-                     {QStringLiteral("O"), origem ? QVariant(QLatin1String(origem)) : QVariant()}});
+            db.exec(
+                QStringLiteral("INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
+                               "ID_ESPECIE_GADO, CARCACA1, CARCACA2, PESO1, PESO2, ORIGEM) "
+                               "VALUES (:I, 70, 1, :C1, :C2, 100, 100, :O)"),
+                {{QStringLiteral("I"), 1000 + i},
+                 {QStringLiteral("C1"), 2 * i - 1},
+                 {QStringLiteral("C2"), 2 * i},
+                 {QStringLiteral("O"), origem ? QVariant(QLatin1String(origem)) : QVariant()}});
     }
 
     QStringList linhas()
     {
         const db::Result r = db.exec(QStringLiteral(
             "SELECT CARCACA1 || '/' || CARCACA2 || ' ' || PESO1 || '+' || PESO2 || ' c' || "
-            "ID_CLASSIFICACAO_PESAGEM || ' q' || ID_QUALIDADE_CARCACA || ' t' || ID_TIPIFICACAO_GADO || ' ' || "
+            "ID_CLASSIFICACAO_PESAGEM || ' q' || ID_QUALIDADE_CARCACA || ' t' || ID_TIPIFICACAO_GADO || ' ' "
+            "|| "
             "NVL(ORIGEM, '-') || MODIFICADO FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 70 "
             "ORDER BY CARCACA1, ID_CARCACA_PESAGEM"));
         QStringList l;
@@ -173,7 +177,8 @@ TEST_F(GeraPesagemCarcaca, AppendsAfterTheHighestSideOrReplacesInKeyOrder)
         w->B_SairClick();
         const db::Result r = db.exec(QStringLiteral(
             "SELECT ID_CARCACA_PESAGEM || ' ' || CARCACA1 || '/' || CARCACA2 || ' ' || PESO1 || ' ' || "
-            "NVL(ORIGEM, '-') FROM TARVO_PEC.CARCACA_PESAGEM ORDER BY ID_CARCACA_PESAGEM FETCH FIRST 4 ROWS ONLY"));
+            "NVL(ORIGEM, '-') FROM TARVO_PEC.CARCACA_PESAGEM ORDER BY ID_CARCACA_PESAGEM FETCH FIRST 4 ROWS "
+            "ONLY"));
         QStringList l;
         for (int i = 0; i < r.rowCount(); ++i)
             l << r.at(i, 0).toString();
@@ -229,8 +234,8 @@ TEST_F(GeraPesagemCarcaca, Screenshot)
     w->NumEdit3Exit();
     EXPECT_EQ(w->Label9->Caption(), QStringLiteral("BOI"));
     w->Show();
-    EXPECT_TRUE(ui::SaveScreenshot(*w, QDir(QCoreApplication::applicationDirPath())
-                                           .filePath(QStringLiteral("GeraPesagemCarcaca.png"))));
+    EXPECT_TRUE(ui::SaveScreenshot(
+        *w, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("GeraPesagemCarcaca.png"))));
 }
 
 } // namespace

@@ -19,13 +19,15 @@ protected:
     void SetUp() override
     {
         JanelaOrdemCompra::SetUp();
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 1"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET VISUALIZA_NEGOCIACAO_PESO_VIVO = 1"));
     }
 
     void porLote(int sim)
     {
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET NEGOCIACAO_PESO_VIVO_LOTE = :S"),
-                {{QStringLiteral("S"), sim}});
+        db.exec(
+            QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET NEGOCIACAO_PESO_VIVO_LOTE = :S"),
+            {{QStringLiteral("S"), sim}});
     }
 
     // Two carcasses on order 109's lot: 260 kg and 265 kg.
@@ -79,8 +81,16 @@ TEST_F(OrdemCompraNegociacao, OrderFiguresFollowTheTypedFields)
             EXPECT_EQ(valor(*w.MainTable, "RENDIMENTO_REAL"), QLatin1String(c.real));
             EXPECT_EQ(valor(*w.MainTable, "QUEBRA_PESO_VIAGEM_CB"), QLatin1String(c.viagem));
             EXPECT_EQ(valor(*w.MainTable, "QUEBRA_SOBRA_CB"), QLatin1String(c.sobra));
-            EXPECT_EQ(valor(*w.MainTable, "PESO_LIQUIDO_BALANCAO"), QLatin1String(c.comPesagem ? "980" : "0"));
+            EXPECT_EQ(valor(*w.MainTable, "PESO_LIQUIDO_BALANCAO"),
+                      QLatin1String(c.comPesagem ? "980" : "0"));
             EXPECT_TRUE(w.edtRendimentoReal->ReadOnly());
+            if (c.comPesagem && c.pesoOrigem.toInt() > 0) {
+                w.SetWindowState(ui::WindowState::wsNormal);
+                w.resize(1280, 800);
+                EXPECT_TRUE(
+                    ui::SaveScreenshot(w, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("OrdemCompraNegociacaoOrdem.png"))));
+            }
             w.MainTable->Cancel();
             w.B_Sair->Click();
         });
@@ -91,15 +101,18 @@ TEST_F(OrdemCompraNegociacao, LotNegotiationSavesRebuildsPricesAndRefusesRelease
 {
     porLote(1);
     pesagens();
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE) VALUES (1, 109)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE) VALUES (1, 109)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE_OCORRENCIA (ID_REGISTRO_ABATE_OCORRENCIA, "
                            "ID_REGISTRO_ABATE, DESCONTO_QUILOS) VALUES (1, 1, 25)"));
     // A cancelled second lot, first in the slaughter sequence, is listed too.
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, "
-                           "SEQUENCIA, SITUACAO, PESO_FAZENDA) VALUES (1090, 109, 1, 0, 'C', 25)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, "
+                       "SEQUENCIA, SITUACAO, PESO_FAZENDA) VALUES (1090, 109, 1, 0, 'C', 25)"));
     auto linhasV = [this] {
-        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE = 109 "
-                                       "AND TIPO_PESO = 'V'"))
+        return db
+            .value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE = 109 "
+                                  "AND TIPO_PESO = 'V'"))
             .toInt();
     };
     Abre(109, [&](TF_OrdemCompraDetalhe& w) {
@@ -152,19 +165,21 @@ TEST_F(OrdemCompraNegociacao, LotNegotiationSavesRebuildsPricesAndRefusesRelease
         q.FieldByName(QStringLiteral("PESO_FAZENDA"))->AsFloat = 700;
         dialogs.Clear();
         EXPECT_ANY_THROW(q.Post());
-        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Atenção! Operção não permitida, os dados da negociação "
-                                                              "não podem ser alterados com o Lote Liberado para "
-                                                              "Faturamento!")});
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{QStringLiteral("Atenção! Operção não permitida, os dados da negociação "
+                                             "não podem ser alterados com o Lote Liberado para "
+                                             "Faturamento!")});
         q.Cancel();
-        EXPECT_EQ(db.value(QStringLiteral("SELECT PESO_FAZENDA FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 109"))
+        EXPECT_EQ(db.value(QStringLiteral(
+                               "SELECT PESO_FAZENDA FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 109"))
                       .toInt(),
                   25);
         EXPECT_EQ(linhasV(), 0);
 
         w.SetWindowState(ui::WindowState::wsNormal);
         w.resize(1280, 800);
-        EXPECT_TRUE(ui::SaveScreenshot(
-            w, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrdemCompraNegociacaoLote.png"))));
+        EXPECT_TRUE(ui::SaveScreenshot(w, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("OrdemCompraNegociacaoLote.png"))));
         w.B_Sair->Click();
     });
 }
