@@ -41,22 +41,10 @@ void executa(const QString& sql, const QVariantMap& params)
     consulta(sql, params)->ExecSQL();
 }
 
-// One unit of work: committed when the body ends, rolled back when it throws.
-template <class F> void emUmaUnidade(F&& corpo)
+// One unit of work on the shared connection.
+void emUmaUnidade(const std::function<void()>& corpo)
 {
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool propria = !banco.InTransaction();
-    if (propria)
-        banco.StartTransaction();
-    try {
-        corpo();
-        if (propria)
-            banco.Commit();
-    } catch (...) {
-        if (propria && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), corpo);
 }
 
 void erro(const QString& texto)
