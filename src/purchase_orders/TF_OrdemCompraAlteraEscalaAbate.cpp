@@ -63,6 +63,8 @@ const QString kLotes = QStringLiteral(R"(SELECT /*PRG# 3359*/ X.*,
          WHERE L.DATA >= TRUNC(:DATA_ABATE) AND L.DATA < TRUNC(:DATA_ABATE) + 1
            AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA
            AND (:ID_LINHA_PRODUCAO = 0 OR O.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)) X
+ /* Clausula WHERE */
+/* Clausula ORDER BY */
  ORDER BY X.SEQUENCIA, X.NUMERO_LOTE)");
 
 const QString kTotais = QStringLiteral(R"(SELECT /*PRG# 3359*/

@@ -114,6 +114,12 @@ TEST_F(EscalaAbate, ListsTheDayInSequenceAndMovesTheSelectedLot)
                   .toInt(),
               3);
 
+    // A title click sorts by its column; the sequence's own order comes back with its title.
+    w->DBGrid1->OnTitleClick(*w->DBGrid1->ColumnByField(QStringLiteral("ID_ORDEM_COMPRA_GADO")));
+    EXPECT_EQ(Sequencia(), (QList<int>{107, 108, 109}));
+    w->DBGrid1->OnTitleClick(*w->DBGrid1->ColumnByField(QStringLiteral("SEQUENCIA")));
+    EXPECT_EQ(Sequencia(), (QList<int>{108, 107, 109}));
+
     QCoreApplication::processEvents();
     EXPECT_TRUE(ui::SaveScreenshot(
         *w, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("EscalaAbate.png"))));

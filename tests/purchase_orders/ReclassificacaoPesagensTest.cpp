@@ -392,4 +392,25 @@ TEST_F(AnimaisMortos, ConfirmedCountsCloseTheLotAndLeavingDoesNot)
     EXPECT_FALSE(w->isVisible()); // the window closed itself
 }
 
+TEST_F(Reclassificacao, LeavingWithAnUnpostedChoiceAsksFirst)
+{
+    Abre();
+    w->B_Sair->Click(); // nothing changed: no question
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_FALSE(w->isVisible());
+    w->Free();
+
+    Abre();
+    w->Q_Pesagens->FieldByName(QStringLiteral("ESPECIE_A"))->Value = 2;
+    const QString pergunta =
+        QStringLiteral("As alterações realizadas não serão salvas. Deseja realmente sair?");
+    dialogs.Answer(ui::mrNo, pergunta);
+    w->B_Sair->Click();
+    EXPECT_TRUE(w->isVisible());
+    dialogs.Answer(ui::mrYes, pergunta);
+    w->B_Sair->Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Pesagem("ID_ESPECIE_GADO", 111001).toInt(), 1);
+}
+
 } // namespace
