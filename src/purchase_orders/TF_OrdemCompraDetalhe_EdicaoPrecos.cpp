@@ -49,6 +49,7 @@ void TF_OrdemCompraDetalhe::LigaEdicaoPrecos()
     SpeedButton4->SetHint(QStringLiteral("Alterar Classificação"));
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
     SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
+    SpeedButton4->OnClick = [this] { AbreReclassificacaoPesagens(); };
     b_LiberaFaturamento->OnClick = [this] { b_LiberaFaturamentoClick(); };
     // A supervisory entry: shown, with its configured shortcut, and behind the re-login.
     Visualizar1->SetVisible(true);

@@ -353,6 +353,13 @@ const CasoRecusa kRecusas[] = {
      true,
      QStringLiteral("Existe Espécie Pauta diferente da Espécie Abatida.\rProcesso Interrompido"),
      "O,O"},
+    {"more dead than live heads on a live-weight order",
+     {QStringLiteral(
+         "UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET PESO_MORTO = 0 WHERE ID_ORDEM_COMPRA_GADO = 401")},
+     true,
+     QStringLiteral(
+         "Quantidades divergentes entre peso vivo e peso morto da Espécie BOI.\rProcesso Interrompido"),
+     "O,O"},
     {"price above the calculated one without a release",
      {QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET UTILIZA_LIBERACAO_PRECO = 1"),
       QStringLiteral(
@@ -394,6 +401,25 @@ INSTANTIATE_TEST_SUITE_P(Checks, RecusaLiberacao, ::testing::ValuesIn(kRecusas),
                          [](const ::testing::TestParamInfo<CasoRecusa>& i) {
                              return std::to_string(i.index);
                          });
+
+TEST_F(LiberacaoLote, ARenderingLineWithoutPriceDoesNotBlockTheRelease)
+{
+    NaoLiberado();
+    db.exec(
+        QStringLiteral("UPDATE TARVO_PEC.TIPIFICACAO_GADO SET GRAXARIA = 1 WHERE ID_TIPIFICACAO_GADO = 2"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET VALOR_UNITARIO = 0 WHERE ID_LOTE_ABATE = 401 AND "
+        "ID_TIPIFICACAO_GADO = 2"));
+    Lote([&](TF_OrdemCompraDetalhe& w) {
+        dialogs.Answer(ui::mrYes, kLibera);
+        w.b_LiberaFaturamentoClick();
+        EXPECT_FALSE(Liberacao().isNull());
+        // The weighing reclassification opens from the price box.
+        modal.Close(QStringLiteral("TF_ReclassificacaoPesagens"), ui::mrCancel);
+        w.SpeedButton4->OnClick();
+        EXPECT_EQ(modal.Pending(), 0);
+    });
+}
 
 TEST_F(LiberacaoLote, ANoToTheQuestionReleasesNothing)
 {
