@@ -166,6 +166,7 @@ void TF_NotaEntradaDetalhe::FormShow()
 {
     // 1.
     TF_DetailGrid5::FormShow();
+    somente_leitura = false;
     TF_NotaEntrada& lista = Lista();
     const QVariant empresa = Campo("CODIGO_EMPRESA")->Value();
     const QVariant nota = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
@@ -320,6 +321,7 @@ void TF_NotaEntradaDetalhe::FormShow()
 
 void TF_NotaEntradaDetalhe::HabilitaSomenteLeitura()
 {
+    somente_leitura = true;
     HabilitaControles(this, false);
     SpeedButton16->SetEnabled(false);
     for (ui::PopupMenu* menu : {PopupMenu1, PopupMenu2, PopupMenu3, PopupMenu4, PopupMenu5, PopupMenu6})

@@ -58,6 +58,8 @@ public:
     bool servico_impressa = false;
     bool novo_acerto = false;
     QString compra_ref;
+    // A closed, printed, cancelled or denied invoice: no action re-enables a change.
+    bool somente_leitura = false;
 
     // --- top panel ---
     ui::Panel* Panel1;

@@ -263,7 +263,9 @@ void TF_NotaEntradaDetalhe::Edit1Exit()
     }
 
     const bool emiteNfe = utiliza_nfe == 1;
-    if (!Q_Tributacao->Active() || Q_Tributacao->IsEmpty() || Q_Tributacao->Eof() || emiteNfe) {
+    if (somente_leitura) {
+        // The read-only showing switched the actions off; a page change must not switch them on.
+    } else if (!Q_Tributacao->Active() || Q_Tributacao->IsEmpty() || Q_Tributacao->Eof() || emiteNfe) {
         bool adiciona = true;
         if (Editando() || emiteNfe)
             adiciona = !AcertoEncerrado() && !servico_impressa && !emiteNfe;
@@ -445,6 +447,8 @@ void TF_NotaEntradaDetalhe::Q_Outra_TributacaoBeforePost()
 void TF_NotaEntradaDetalhe::Q_Outra_TributacaoAfterScroll()
 {
     // An NF-e company's automatic lines belong to the tax settings.
+    if (somente_leitura)
+        return;
     const bool automatica =
         utiliza_nfe == 1 && !Q_Outra_Tributacao->IsEmpty() &&
         Q_Outra_Tributacao->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A");

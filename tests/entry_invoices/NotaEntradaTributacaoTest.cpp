@@ -84,10 +84,12 @@ protected:
             "VALUES (5101, 'Venda', 'S', 'DE')",
             // Invoice 10 (party in Mato Grosso, company in Mato Grosso do Sul): an ICMS line typed
             // under 2101 and an IRRF line the package calculated.
-            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
+            "SEQUENCIAL_NOTA_ENTRADA, "
             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
             "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO) VALUES (1, 10, 1, 1, 2101, 500, 7, 35, 0)",
-            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
+            "SEQUENCIAL_NOTA_ENTRADA, "
             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, "
             "IMPOSTO_CALCULADO, ORIGEM) VALUES (2, 10, 5, 1, 1000, 1.5, 15, 1, 'A')",
             "DROP SEQUENCE TARVO_MAT.SQ_TRIBUTACAO_ENTRADA",
@@ -278,7 +280,7 @@ TEST_F(NotaEntradaTributacao, IcmsIpiLineIsChangedDeletedAndRefusedUnderAWrongNa
     });
 }
 
-TEST_F(NotaEntradaTributacao, ExecutaRegeneratesTheLinesAndF9DoesTheSame)
+TEST_F(NotaEntradaTributacao, ExecutaRegeneratesTheLinesFromTheButtonOrTheMenu)
 {
     db.exec(QStringLiteral(
         "UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 60, BASE_ICMS = 500, ALIQUOTA_ICMS = 12"));
@@ -287,6 +289,29 @@ TEST_F(NotaEntradaTributacao, ExecutaRegeneratesTheLinesAndF9DoesTheSame)
         EXPECT_EQ(d.Q_Tributacao->RecordCount(), 2) << "the typed line and the generated one";
         EXPECT_EQ(Linhas("IMPOSTO_CALCULADO = 1 AND CODIGO_TIPO_IMPOSTO = 1"),
                   QStringLiteral("1:1:-:500:12:60:1"));
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_ICMS = 72"));
+        d.Executa1->Click();
+        EXPECT_EQ(Linhas("IMPOSTO_CALCULADO = 1 AND CODIGO_TIPO_IMPOSTO = 1"),
+                  QStringLiteral("1:1:-:500:12:72:1"));
+    });
+}
+
+TEST_F(NotaEntradaTributacao, ReadOnlyInvoiceKeepsItsTaxActionsOffOnEveryPage)
+{
+    // A printed invoice with lines to change: only the read-only mode holds the actions.
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I' WHERE SEQUENCIAL_NOTA_ENTRADA = 10"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.TRIBUTACAO_ENTRADA SET ORIGEM = NULL"));
+    Abre([&](TF_NotaEntradaDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet3);
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        d.Q_Outra_Tributacao->First();
+        for (ui::SpeedButton* b : {d.SpeedButton16, d.SpeedButton17, d.SpeedButton18, d.SpeedButton19,
+                                   d.SpeedButton20, d.SpeedButton21, d.SpeedButton22}) {
+            SCOPED_TRACE(b->Name().toStdString());
+            EXPECT_FALSE(b->Enabled());
+        }
+        EXPECT_FALSE(d.Modifica2->Enabled());
     });
 }
 
