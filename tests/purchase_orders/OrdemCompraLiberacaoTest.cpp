@@ -9,6 +9,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "printouts/TF_GeraPesagemCarcaca.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalheJustificativa.h"
 #include "settlement/TF_LoginFaturamento.h"
@@ -285,6 +286,15 @@ TEST_F(LiberacaoLote, VisualizarTudoIsVisibleAndAsksTheSessionUsersLogin)
         });
         w.Visualizar1Click();
         EXPECT_TRUE(w.SpeedButton2->Visible());
+
+        // The weighing generation opens on the focused lot with its expected heads.
+        modal.On<TF_GeraPesagemCarcaca>([](TF_GeraPesagemCarcaca& g) {
+            EXPECT_EQ(g.LabelLote->Caption(), QStringLiteral("401"));
+            EXPECT_DOUBLE_EQ(g.NumEdit1->Value(), 14);
+            g.SpeedButton1Click();
+        });
+        w.SpeedButton2Click();
+        EXPECT_EQ(modal.Pending(), 0);
     });
 }
 
