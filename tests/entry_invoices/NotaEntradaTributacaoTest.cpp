@@ -11,6 +11,7 @@
 #include "entry_invoices/TF_NotaEntradaDetalheOutraTributacao.h"
 #include "entry_invoices/TF_NotaEntradaDetalheTributacao.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -536,6 +537,52 @@ TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored
     });
     F_NotaEntrada->B_Novo->Click();
     EXPECT_EQ(modal.Pending(), 0);
+}
+
+TEST_F(NotaEntradaTributacao, SearchesOfferNaturesOfThePartysSideAndTheTaxesACompanyMayType)
+{
+    // Reads the rows the next search offers by column and chooses the row of escolha.
+    auto pesquisa = [this](const char* coluna, const QVariant& escolha, QStringList& oferecidos) {
+        modal.On<TF_PesquisaGlobal5>([=, &oferecidos](TF_PesquisaGlobal5& p) {
+            const QString nome = QString::fromUtf8(coluna);
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                oferecidos << p.Query->FieldByName(nome)->AsString();
+            ASSERT_TRUE(p.Query->Locate(nome, escolha));
+            p.B_OK->Click();
+        });
+    };
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, "
+        "TIPO_NATUREZA) VALUES (2102, 'Compra para revenda de outro estado', 'E', 'FE')"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1"));
+    Abre([&](TF_NotaEntradaDetalhe& d) {
+        // A party in another state: entry natures from outside the state; F3 in the combo searches.
+        QStringList naturezas;
+        pesquisa("Código Natureza", 2102, naturezas);
+        int f3 = Qt::Key_F3;
+        d.Edit1->OnKeyDown(f3, Qt::NoModifier);
+        naturezas.sort();
+        EXPECT_EQ(naturezas, (QStringList{QStringLiteral("2101"), QStringLiteral("2102")}));
+        EXPECT_EQ(d.Edit1->Text(), QStringLiteral("2102"));
+        EXPECT_EQ(d.LabelNaturezaOperacao->Caption(), QStringLiteral("Compra para revenda de outro estado"));
+
+        // An NF-e company types none of the taxes its settings generate.
+        QStringList impostos;
+        modal.On<TF_NotaEntradaDetalheOutraTributacao>([&](TF_NotaEntradaDetalheOutraTributacao& t) {
+            pesquisa("Código", 6, impostos);
+            t.b_imposto->Click();
+            EXPECT_EQ(t.DBTextImposto->text(), QStringLiteral("INSS"));
+            EXPECT_TRUE(t.DBEditValor->isEnabled());
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            t.B_Sair->Click();
+        });
+        d.SpeedButton20->Click();
+        impostos.sort();
+        EXPECT_EQ(impostos, (QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}))
+            << "entry taxes of Brazil less ICMS, IPI and CSLL";
+    });
+    if (F_PesquisaGlobal5)
+        F_PesquisaGlobal5->Free();
 }
 
 TEST(NotaEntradaTributacaoDemo, TaxPagesAndDialogsOnTheDemoInvoice)
