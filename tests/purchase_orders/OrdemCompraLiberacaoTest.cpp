@@ -342,6 +342,13 @@ const CasoRecusa kRecusas[] = {
      QStringLiteral("Existe Classificação sem Valor Unitário Preenchido ou Valor Unitário menor ou igual a "
                     "zero.\rProcesso Interrompido"),
      "O,O"},
+    {"no invoice species on a lot in state C",
+     {QStringLiteral(
+          "UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET ID_ESPECIE_GADO_NOTA = NULL WHERE ID_LOTE_ABATE_PRECO = ") +
+      kLinhaBoi},
+     true,
+     QStringLiteral("Existe Classificação sem Espécie Nota Preenchida.\rProcesso Interrompido"),
+     "O,O"},
     {"no price-list species",
      {QStringLiteral(
           "UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET ESPECIE_PAUTA = NULL WHERE ID_LOTE_ABATE_PRECO = ") +
