@@ -469,6 +469,17 @@ TEST_F(NotaEntradaTributacao, InacLinesAreGeneratedOnceByOpeningThePage)
     db.exec(QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA"));
     Abre([&](TF_NotaEntradaDetalhe&) {});
     EXPECT_EQ(Linhas(), QStringLiteral("9:1:-:1000:3:30:1"));
+
+    // A new invoice not stored yet has nothing to generate from: its page and its closing pass quietly.
+    dialogs.Clear();
+    modal.On<TF_NotaEntradaDetalhe>([&](TF_NotaEntradaDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        EXPECT_TRUE(d.Q_Outra_Tributacao->IsEmpty());
+        d.B_Sair->Click();
+    });
+    F_NotaEntrada->B_Novo->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
 }
 
 TEST_F(NotaEntradaTributacao, FailingPackageLeavesNoNewLinesAndTheHeaderAsStored)
