@@ -243,7 +243,6 @@ void TF_OrdemCompraDetalhe::cxGrid2DBTableView1FocusedRecordChanged()
     } else if (comAcerto) {
         SpeedButton1->SetEnabled(false);
         SpeedButton2->SetEnabled(false);
-        SpeedButton4->SetEnabled(false);
         b_LiberaFaturamento->SetEnabled(false);
         HabilitaValorComissao(false);
     } else if (encerrado || pesoVivo) {
@@ -281,8 +280,9 @@ void TF_OrdemCompraDetalhe::cxGrid2DBTableView1FocusedRecordChanged()
         cbxReciboUnico->SetEnabled(true);
         SpeedButton2->SetEnabled(!comAcerto);
     }
-    if (comAcerto || semLote)
-        SpeedButton4->SetEnabled(false);
+    // The classification keeps its designed state (on) except on a settled lot or an order
+    // without lots; it must come back when the focus leaves a settled lot.
+    SpeedButton4->SetEnabled(!consulta && !comAcerto && !semLote);
 
     // 5
     if (ui::Column* ue = cxGrid2DBTableView1->ColumnByField(QStringLiteral("HABILITADO_UE")))

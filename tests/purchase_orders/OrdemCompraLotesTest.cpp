@@ -138,6 +138,7 @@ TEST_F(LotesAbate, TheDemoOrdersLotShowsItsLinesTotalsAndReceipts)
         EXPECT_EQ(w.b_LiberaFaturamento->Hint(), QStringLiteral("Desfaz Liberação da Ordem de Compra para o Faturamento."));
         EXPECT_TRUE(w.SpeedButton2->Enabled());
         EXPECT_TRUE(w.SpeedButton3->Enabled());
+        EXPECT_TRUE(w.SpeedButton4->Enabled());
         EXPECT_FALSE(w.btnCancelaLote->Visible());
 
         w.SetWindowState(ui::WindowState::wsNormal);
@@ -203,6 +204,7 @@ TEST_F(LotesAbate, TheListKeepsCancelledLotsInSequenceAndCountsOnlyClosedSettlem
         EXPECT_TRUE(w.CondicoesOrdem(*w.MainTable).primeiroLoteLiberado);
         EXPECT_EQ(Valor(w.Q_LoteAbate, "EXISTE_ACERTO").toInt(), 1);
         EXPECT_FALSE(w.SpeedButton2->Enabled());
+        EXPECT_FALSE(w.SpeedButton4->Enabled());
         EXPECT_FALSE(w.b_LiberaFaturamento->Enabled());
     });
     // A live-weight order lists its started lot with no heads.
