@@ -293,6 +293,7 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
     Q_Acerto->OnNewRecord = [this](db::Query&) { Q_AcertoAfterInsert(); };
     Q_Acerto->AfterScroll = [this](db::Query&) { Q_AcertoAfterScroll(); };
     Q_Acerto->BeforePost = [this](db::Query&) { Q_AcertoBeforePost(); };
+    Q_Acerto->AfterPost = [this](db::Query&) { Q_AcertoAfterPost(); };
     Q_Acerto->BeforeDelete = [this](db::Query&) { Q_AcertoBeforeDelete(); };
     Q_Acerto->AfterDelete = [this](db::Query&) { Q_AcertoAfterDelete(); };
     // A failed apply is raised to the saving transaction, which rolls back and keeps the user's values.

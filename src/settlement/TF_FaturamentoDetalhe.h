@@ -17,6 +17,9 @@ class Query;
 class UpdateSql;
 } // namespace db
 
+struct ContextoGravacao;
+struct EntradaItensNota;
+
 namespace ui {
 class Column;
 class GridRow;
@@ -77,6 +80,7 @@ public:
     double adiantamento = 0;
     double adiantamento_compra = 0;
     double id_acerto = 0;
+    double acerto_forma_pagamento = 0;
     int exclusao = 0;
     int utiliza_nfe = 0;
     int tipo_ambiente = 0;
@@ -94,6 +98,8 @@ public:
     void Q_AcertoAfterScroll();
     void Q_AcertoAfterDelete();
     void Q_AcertoBeforePost();
+    // The settlement's save, as one unit of work with whatever posted the row.
+    void Q_AcertoAfterPost();
     void Q_AcertoBeforeDelete();
     void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
     // New, alter and delete: the side buttons and the grid menu's entries.
@@ -133,6 +139,16 @@ public:
     QVariant Ordem(const QString& coluna) const;
 
 private:
+    // The save's steps, inside its unit of work.
+    void GravaAcerto();
+    bool NovaNotaAcerto(const ContextoGravacao& c);
+    void AtualizaNotaAcerto(const ContextoGravacao& c);
+    void LancaAdiantamentosEFormas(const ContextoGravacao& c);
+    void CorrigeTitulos(const ContextoGravacao& c);
+    void CreditaIcmsProdutor(const ContextoGravacao& c);
+    EntradaItensNota EntradaItens(const ContextoGravacao& c, double lote, double aliquota) const;
+    bool m_gravandoAcerto = false;
+
     void MontaConsultas();
     void AtualizaBotaoEncerrar();
     void ExecutaAcaoAcerto(QObject* Sender);

@@ -169,12 +169,9 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
         EXPECT_EQ(w.Faturamento().situacao_acerto, QStringLiteral("A"));
         EXPECT_TRUE(w.txtTotalPagar->Visible());
         EXPECT_TRUE(w.LotesAoMostrar);
-        // Without an entry invoice there is nothing to deduct advances on.
-        w.SpeedButton3->Click();
-        EXPECT_EQ(dialogs.Texts(),
-                  QStringList{QStringLiteral(
-                      "Necessário informar a nota fiscal do produtor antes de informar o adiantamento !")});
-        dialogs.Clear();
+        // The lot's save generated the entry invoice, and the row shows it.
+        EXPECT_GT(w.Faturamento().nota_entrada, 0);
+        EXPECT_EQ(w.Campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toDouble(), w.Faturamento().nota_entrada);
         w.resize(1040, 790);
         EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDetalheLote.png")));
         w.PageControl2->SetActivePage(w.TabSheetDocumentos);
@@ -208,6 +205,31 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
     EXPECT_EQ(coluna("ALIQUOTA_FUNRURAL"), 1.5);
     EXPECT_EQ(coluna("VALOR_FUNRURAL"), funrural);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = %1").arg(acerto)), 1);
+    // Its entry invoice with items, tax lines, the order's payment lines and their titles.
+    const int nota = Conta(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = %1").arg(acerto));
+    ASSERT_GT(nota, 0);
+    auto notaColuna = [&](const char* c) {
+        return db.value(QStringLiteral("SELECT %1 FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %2")
+                            .arg(QLatin1String(c))
+                            .arg(nota));
+    };
+    EXPECT_EQ(notaColuna("ORIGEM").toString(), QStringLiteral("F"));
+    EXPECT_EQ(notaColuna("VALOR_TOTAL").toDouble(), coluna("VALOR_BRUTO"));
+    EXPECT_EQ(notaColuna("SEQUENCIAL_CATEGORIA_ENTRADA").toInt(), 1);
+    EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ITEM_ESPECIE_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota)), 0);
+    EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota)), 0);
+    const int formas = Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = 401"));
+    EXPECT_GT(formas, 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO P JOIN TARVO_FIN.TITULO_PAGAR T "
+                                   "ON T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR "
+                                   "WHERE P.ID_ACERTO = %1 AND T.SEQUENCIAL_NOTA_ENTRADA = %2")
+                        .arg(acerto)
+                        .arg(nota)),
+              formas);
+    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT SUM(VALOR) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = %1")
+                                  .arg(acerto))
+                         .toDouble(),
+                     liquido);
     EXPECT_FALSE(db.database().InTransaction());
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
 }
