@@ -1,6 +1,7 @@
 // Saving a settlement: its entry invoice as the settings make it, the payment lines with their
 // titles and the cent left over, the ICMS of the producer's invoices, and everything rolled back
 // together when one step fails.
+#include "support/PacoteComFalha.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
@@ -11,6 +12,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "settlement/LotesAcerto.h"
+#include "settlement/NumeracaoNotaAcerto.h"
+#include "settlement/ProcedimentosImpressao.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +344,233 @@ TEST_F(GravacaoAcerto, AFailingStepRollsTheWholeSaveBackAndKeepsTheRowInEdit)
     EXPECT_EQ(Fat().situacao_acerto, QStringLiteral("N"));
     EXPECT_EQ(Fat().nota_entrada, 0);
     EXPECT_TRUE(Fat().gerando_acerto);
+}
+
+TEST_F(GravacaoAcerto, AFailingDatabaseProcedureLeavesTheEarlierInvoiceAsItWas)
+{
+    IncluiLote();
+    const double nota = NotaDoAcerto();
+    ASSERT_GT(nota, 0);
+    auto retrato = [&] {
+        return QStringList{
+            db.value(QStringLiteral("SELECT VALOR_TOTAL || '/' || TOTAL_PRODUTOS || '/' || ICMS_REC_ORIGEM FROM "
+                                    "TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota)).toString(),
+            db.value(QStringLiteral("SELECT COUNT(*) || '/' || SUM(VALOR_TOTAL) FROM TARVO_PEC.ITEM_ESPECIE_NOTA "
+                                    "WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota)).toString(),
+            db.value(QStringLiteral("SELECT COUNT(*) || '/' || SUM(BASE_CALCULO) || '/' || SUM(IMPOSTO_CREDITADO) FROM TARVO_MAT.TRIBUTACAO_ENTRADA "
+                                    "WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota)).toString(),
+            Linhas().join(QLatin1Char('|')),
+            db.value(QStringLiteral("SELECT COUNT(*) || '/' || SUM(VALOR) FROM TARVO_FIN.TITULO_PAGAR "
+                                    "WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(nota)).toString()};
+    };
+    const QStringList antes = retrato();
+    struct Caso
+    {
+        const char* procedimento;
+        QString prefixo;
+    };
+    const Caso casos[] = {
+        {"TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.DESFAZ_CALCULO_IRRF_CSLL", QString()},
+        {"TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_FATURAMENTO",
+         QStringLiteral("Erro ao gerar a Tributação Faturamento da Nota Entrada: \r")},
+        {"TARVO.PKG_RPL.DISABLE_REPLICATION_MODE", QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.procedimento);
+        PacoteComFalha pacote(QString::fromUtf8(c.procedimento));
+        try {
+            Grava(QStringLiteral("A"), true, {{QStringLiteral("VALOR_LIQUIDO"), 1000.0}});
+            ADD_FAILURE() << "the save went through";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.prefixo)) << e.message().toStdString();
+        }
+        pacote.Restaura();
+        EXPECT_FALSE(db.database().InTransaction());
+        EXPECT_EQ(retrato(), antes);
+        EXPECT_EQ(Fat().Q_Acerto->State(), db::DataSetState::Edit);
+        EXPECT_EQ(Fat().situacao_acerto, QStringLiteral("A"));
+        EXPECT_EQ(Fat().nota_entrada, nota);
+        EXPECT_TRUE(Fat().gerando_acerto);
+        Fat().Q_Acerto->CancelUpdates();
+    }
+}
+
+TEST_F(GravacaoAcerto, ARefusedCategoryOrTransferSettingRefusesThePostAndWritesNothing)
+{
+    struct Caso
+    {
+        const char* nome;
+        QString preparo;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"category that prints no note",
+         QStringLiteral("UPDATE TARVO_MAT.CATEGORIA_NOTA_ENTRADA SET IMPRIME_NOTA_DEVOLUCAO = 0 "
+                        "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"),
+         QStringLiteral("Atenção!\rPor Favor Informe uma Categoria de Entrada Válida! A opção Imprime Nota deve estar "
+                        "Marcada. ")},
+        {"transfer without its title species",
+         QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET COMPRA_TRANSFERENCIA = 1 WHERE ID_ORDEM_COMPRA_GADO = 401;"
+                        "UPDATE TARVO_PEC.PARAMETROS SET ESPECIE_TRANSFERENCIA = NULL, EMPENHO_TRANSFERENCIA = 5 "
+                        "WHERE CODIGO_EMPRESA = 1"),
+         QStringLiteral("ATENÇÃO: Informar a Espécie Transferência no cadastro de Parâmetro Compra de Gado, na aba geral ")},
+        {"transfer without its cost head",
+         QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET ESPECIE_TRANSFERENCIA = 1, EMPENHO_TRANSFERENCIA = 0 "
+                        "WHERE CODIGO_EMPRESA = 1"),
+         QStringLiteral("ATENÇÃO: Informar o Empenho Transferência no cadastro de Parâmetro Compra de Gado, na aba geral ")},
+    };
+    const int notas = Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& sql : c.preparo.split(QLatin1Char(';')))
+            db.exec(sql);
+        dialogs.Clear();
+        EXPECT_THROW(Grava(QStringLiteral("N"), true, {{QStringLiteral("VALOR_LIQUIDO"), 500.0}}), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{c.mensagem});
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")), notas);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 901")), 0);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR_LIQUIDO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 901")).toDouble(), 0);
+        EXPECT_EQ(Fat().Q_Acerto->State(), db::DataSetState::Edit);
+        EXPECT_EQ(Fat().situacao_acerto, QStringLiteral("N"));
+        EXPECT_EQ(Fat().nota_entrada, 0);
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.CATEGORIA_NOTA_ENTRADA SET IMPRIME_NOTA_DEVOLUCAO = 1 "
+                               "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    }
+}
+
+class NumeracaoNota : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET SERIE_MATERIA_PRIMA = 'MP', ESPECIE_MATERIA_PRIMA = 'NFE' "
+                               "WHERE CODIGO_EMPRESA = 1"));
+    }
+
+    void Nota(int chave, const char* tabela, int numero, const char* serie, const char* especie)
+    {
+        if (QLatin1String(tabela) == QLatin1String("E")) {
+            db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                                   "NOTA_ENTRADA, SERIE, ESPECIE, ORIGEM) VALUES (:K, 1, :N, :S, :E, 'F')"),
+                    {{QStringLiteral("K"), chave}, {QStringLiteral("N"), numero},
+                     {QStringLiteral("S"), QLatin1String(serie)}, {QStringLiteral("E"), QLatin1String(especie)}});
+        } else {
+            db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, "
+                                   "NOTA_SAIDA, SERIE, ESPECIE) VALUES (:K, 1, :N, :S, :E)"),
+                    {{QStringLiteral("K"), chave}, {QStringLiteral("N"), numero},
+                     {QStringLiteral("S"), QLatin1String(serie)}, {QStringLiteral("E"), QLatin1String(especie)}});
+        }
+    }
+
+    TestDb db;
+};
+
+TEST_F(NumeracaoNota, NumberSeriesAndSpeciesAsTheSettingsChoose)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* metodo;
+        int controla;
+        int nfe;
+        int ambiente;
+        const char* serieGado;
+        int contabiliza;
+        bool notas;       // 9 and 10 already issued in both series
+        QString numero;   // "K": the key, "G": the NF-e generator's
+        const char* serie;
+        const char* especie;
+    };
+    const Caso casos[] = {
+        {"first of the livestock series", "METODO_C", 0, 0, 2, "7", 1, false, QStringLiteral("1"), "7", "NF"},
+        {"livestock series, after 9 and 10", "METODO_C", 1, 1, 2, "7", 1, true, QStringLiteral("11"), "7", "NF"},
+        {"series 3 under METODO_C", "METODO_C", 1, 0, 2, "3", 1, true, QStringLiteral("K"), "3", "NF"},
+        {"first of the raw-material series", "METODO_A", 1, 0, 2, "7", 1, false, QStringLiteral("1"), "MP", "NFE"},
+        {"raw-material series, after 9 and 10", "METODO_A", 1, 0, 2, "7", 1, true, QStringLiteral("11"), "MP", "NFE"},
+        {"NF-e in production without controlled numbering", "METODO_A", 0, 1, 1, "7", 1, true, QStringLiteral("G"), "MP",
+         "NFE"},
+        {"NF-e in production under METODO_C", "METODO_C", 0, 1, 1, "7", 1, true, QStringLiteral("G"), "MP", "NFE"},
+        {"a category that is no accounting one", "METODO_A", 1, 1, 1, "7", 0, true, QStringLiteral("K"), "7", "NF"},
+        {"numbering not controlled", "METODO_A", 0, 0, 2, "7", 1, true, QStringLiteral("K"), "7", "NF"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("DELETE FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA >= 90000"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA >= 90000"));
+        if (c.notas) {
+            Nota(90001, "E", 9, "7", "NF");
+            Nota(90002, "E", 10, "7", "NF");
+            Nota(90003, "E", 9, "MP", "nfe");
+            Nota(90004, "S", 10, "MP", "NFE");
+            // Other series do not count, but the NF-e generator sees them.
+            Nota(90005, "S", 700, "ZZ", "NFE");
+        }
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :M"),
+                {{QStringLiteral("M"), QLatin1String(c.metodo)}});
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral("C"), c.controla}});
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SERIE = :S WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral("S"), QLatin1String(c.serieGado)}});
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.CATEGORIA_NOTA_ENTRADA SET CONTABILIZAR = :C "
+                               "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"),
+                {{QStringLiteral("C"), c.contabiliza}});
+        const QString esperado =
+            c.numero == QLatin1String("K")   ? QStringLiteral("777")
+            : c.numero == QLatin1String("G") ? db.value(QStringLiteral("SELECT TARVO_MAT.GERAR_NUMERO_NFE(1, 'NE') FROM DUAL")).toString()
+                                             : c.numero;
+        const NumeroNotaAcerto n = EscolheNumeroNotaAcerto(LeConfigNumeracaoNota(1, c.nfe, c.ambiente, 1), 777);
+        EXPECT_EQ(n.numero.toString(), esperado);
+        EXPECT_EQ(n.serie.toString(), QLatin1String(c.serie));
+        EXPECT_EQ(n.especie.toString(), QLatin1String(c.especie));
+    }
+}
+
+TEST(ProcedimentosImpressao, AConfiguredNameCallsTheBuiltInProcedureOrShowsTheCallersMessage)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    ScriptedDialogs dialogs;
+    QVariantList recebidos;
+    RegistraProcedimentoImpressao(QStringLiteral("ImprimeNotaGado"), [&](const QVariantList& a) { recebidos = a; });
+    struct Caso
+    {
+        const char* nome;
+        QVariant configurado;
+        bool imprime;
+    };
+    const Caso casos[] = {
+        {"found, spaces trimmed", QStringLiteral("  ImprimeNotaGado "), true},
+        {"empty", QVariant(), false},
+        {"blank", QStringLiteral("   "), false},
+        {"unknown", QStringLiteral("ImprimeNotaOutra"), false},
+        {"a library path", QStringLiteral("/tmp/lib.so:ImprimeNotaGado"), false},
+    };
+    const QString mensagem = QString::fromUtf8(kMsgImpressaoNotas);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET IMPRIME_NOTA_ENTRADA_GADO = :N"),
+                {{QStringLiteral("N"), c.configurado}});
+        recebidos.clear();
+        dialogs.Clear();
+        EXPECT_EQ(ImprimePorConfiguracao(QStringLiteral("IMPRIME_NOTA_ENTRADA_GADO"), {QStringLiteral("janela"), 55.0},
+                                         mensagem),
+                  c.imprime);
+        if (c.imprime) {
+            EXPECT_EQ(recebidos, (QVariantList{QStringLiteral("janela"), 55.0}));
+            EXPECT_EQ(dialogs.Count(), 0);
+        } else {
+            EXPECT_TRUE(recebidos.isEmpty());
+            EXPECT_EQ(dialogs.Texts(), QStringList{mensagem});
+        }
+    }
+    // Unreachable is told apart from a failure of the procedure itself, which goes on to the caller.
+    EXPECT_THROW(ChamaProcedimentoImpressao(QString(), {}), ErroCarregandoDll);
+    RegistraProcedimentoImpressao(QStringLiteral("ImprimeNotaGado"),
+                                  [](const QVariantList&) { throw platform::Exception(QStringLiteral("sem impressora")); });
+    EXPECT_THROW(ChamaProcedimentoImpressao(QStringLiteral("ImprimeNotaGado"), {}), platform::Exception);
+    RemoveProcedimentoImpressao(QStringLiteral("ImprimeNotaGado"));
+    EXPECT_THROW(ChamaProcedimentoImpressao(QStringLiteral("ImprimeNotaGado"), {}), ErroCarregandoDll);
 }
 
 } // namespace
