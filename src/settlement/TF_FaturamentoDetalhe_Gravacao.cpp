@@ -30,14 +30,14 @@ using ordem_compra_detalhe::primeiroValor;
 
 namespace {
 
-// A failed statement raised with its step's text before the database's message.
+// A failed statement raised with its step's text (ending in a line break) before the database's message.
 template <typename F>
 void passo(const char* prefixo, F&& escreve)
 {
     try {
         escreve();
     } catch (const platform::DatabaseError& e) {
-        throw platform::DatabaseError(QString::fromUtf8(prefixo) + QLatin1Char('\r') + e.message(), e.code());
+        throw platform::DatabaseError(QString::fromUtf8(prefixo) + e.message(), e.code());
     }
 }
 
@@ -320,7 +320,7 @@ bool TF_FaturamentoDetalhe::NovaNotaAcerto(const ContextoGravacao& c)
     auto data = [](const QDate& d) { return d.isValid() ? QVariant(d.startOfDay()) : QVariant(); };
     const bool gravaUf = c.calculoFaturamento == QLatin1String("METODO_C") ||
                          c.calculoFaturamento == QLatin1String("METODO_F");
-    passo("Problemas ao Incluir a Nota de Entrada (Acerto): ", [&] {
+    passo("Problemas ao Incluir a Nota de Entrada (Acerto): \r", [&] {
         executa(QStringLiteral(R"(BEGIN
   INSERT /*PRG# 3321*/ INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_EMPRESA,
     NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_LIVRO, DATA_ENTRADA, DESPESAS_ACESSORIAS, VALOR_TOTAL,
@@ -365,11 +365,11 @@ END;)"),
     // B6.
     NumeroLote = 0;
     // B7, inside the same unit of work.
-    passo("Erro ao vincular a Nota com o Acerto: ", [&] {
+    passo("Erro ao vincular a Nota com o Acerto: \r", [&] {
         executa(QStringLiteral("UPDATE /*PRG# 3321*/ TARVO_PEC.ACERTO SET SEQUENCIAL_NOTA_ENTRADA = :N WHERE ID_ACERTO = :A"),
                 {{QStringLiteral("N"), nota_entrada}, {QStringLiteral("A"), c.acerto}});
     });
-    passo("Erro ao gerar a Tributação Nota de Entrada: ", [&] {
+    passo("Erro ao gerar a Tributação Nota de Entrada: \r", [&] {
         executa(QStringLiteral("BEGIN TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_FATURAMENTO("
                                ":N, :E); END;"),
                 {{QStringLiteral("N"), nota_entrada}, {QStringLiteral("E"), c.empresa}});
@@ -392,7 +392,7 @@ void TF_FaturamentoDetalhe::AtualizaNotaAcerto(const ContextoGravacao& c)
         return;
     // C3.
     const ValoresNota v = valoresNota(c, false);
-    passo("Erro ao atualizar Nota Entrada: ", [&] {
+    passo("Erro ao atualizar Nota Entrada: \r", [&] {
         executa(QStringLiteral(R"(UPDATE /*PRG# 3321*/ TARVO_MAT.NOTA_ENTRADA
    SET CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR, DESPESAS_ACESSORIAS = NVL(:DESPESAS_ACESSORIAS, 0),
        VALOR_TOTAL = NVL(:VALOR_TOTAL, 0), TOTAL_PRODUTOS = NVL(:TOTAL_PRODUTOS, 0),
@@ -417,7 +417,7 @@ void TF_FaturamentoDetalhe::AtualizaNotaAcerto(const ContextoGravacao& c)
     NumeroLote = 0;
     // C7.
     if (nota_entrada > 0)
-        passo("Erro ao gerar a Tributação Faturamento da Nota Entrada: ", [&] {
+        passo("Erro ao gerar a Tributação Faturamento da Nota Entrada: \r", [&] {
             executa(QStringLiteral("BEGIN TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_FATURAMENTO("
                                    ":N, :E); END;"),
                     {{QStringLiteral("N"), nota_entrada}, {QStringLiteral("E"), c.empresa}});
@@ -457,7 +457,7 @@ void TF_FaturamentoDetalhe::LancaAdiantamentosEFormas(const ContextoGravacao& c)
                        {{QStringLiteral("O"), c.ordem}});
     // D2.
     if (c.financeiro == 1) {
-        passo("Erro ao incluir Adiantamento Nota Entrada: ", [&] {
+        passo("Erro ao incluir Adiantamento Nota Entrada: \r", [&] {
             for (staged->First(); !staged->Eof(); staged->Next()) {
                 auto coluna = [&staged](const char* nome) { return staged->FieldByName(QLatin1String(nome))->Value(); };
                 const QVariant empenho = coluna("CODIGO_EMPENHO");
@@ -486,7 +486,7 @@ VALUES (TARVO_PEC.SQ_ADIANTAMENTO_NOTA_ENTRADA.NEXTVAL, :N, :EMPENHO, :VALOR, :A
         });
     }
     // D3. Only this order's staged rows: another order's stay for its own settlement.
-    passo("Erro ao excluir ao Excluir o registro temporário Adiantamento Nota Entrada: ", [&] {
+    passo("Erro ao excluir ao Excluir o registro temporário Adiantamento Nota Entrada: \r", [&] {
         executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA "
                                "WHERE ID_ORDEM_COMPRA_GADO = :O"),
                 {{QStringLiteral("O"), c.ordem}});
@@ -538,7 +538,7 @@ VALUES (TARVO_PEC.SQ_ADIANTAMENTO_NOTA_ENTRADA.NEXTVAL, :N, :EMPENHO, :VALOR, :A
     const QVariant empenhoVista = BuscaValorConfig(QStringLiteral("EMPENHO_A_VISTA"));
     const QVariant empenhoPrazo = BuscaValorConfig(QStringLiteral("EMPENHO_A_PRAZO"));
     const double adiantamentoAcerto = num(c.acertoLinha, "VALOR_ADIANTAMENTO");
-    passo("Erro ao Incluir A forma de pagamento do acerto: ", [&] {
+    passo("Erro ao Incluir A forma de pagamento do acerto: \r", [&] {
         for (formas->First(); !formas->Eof(); formas->Next()) {
             auto coluna = [&formas](const char* nome) { return formas->FieldByName(QLatin1String(nome))->Value(); };
             const double p = coluna("PORCENTAGEM").toDouble();

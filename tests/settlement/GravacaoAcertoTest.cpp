@@ -1,6 +1,7 @@
 // Saving a settlement: its entry invoice as the settings make it, the payment lines with their
 // titles and the cent left over, the ICMS of the producer's invoices, and everything rolled back
 // together when one step fails.
+#include "FaturamentoDetalheFixture.h"
 #include "support/PacoteComFalha.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -42,18 +43,7 @@ protected:
   SEQUENCIAL_CATEGORIA_ENTRADA, DEVOLUCAO_FINANCEIRA)
 VALUES (901, 401, 1, TRUNC(SYSDATE), 'TARVO_APP', 2001, 'C', 0, 0, 0, 1, 'OC'))"));
         db.exec(QStringLiteral("UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_ACERTO = 901 WHERE ID_NOTA_FISCAL_PRODUTOR = 401"));
-        lista = std::make_unique<db::Query>();
-        lista->SQL = QStringLiteral(R"(SELECT O.ID_ORDEM_COMPRA_GADO AS "Número Ordem Compra", O.CODIGO_EMPRESA AS "Empresa",
-       O.DATA_ABATE AS "Data Abate", O.DATA_EMBARQUE AS "Data Embarque", O.ID_PROPRIEDADE_RURAL,
-       O.ID_ENTIDADE_PROPRIETARIO, 'Contribuinte Individual' AS PREVIDENCIA, O.COMPRA_TRANSFERENCIA,
-       O.PARTICIPA_PROGRAMA_BONUS, O.ID_LINHA_PRODUCAO
-  FROM TARVO_PEC.ORDEM_COMPRA_GADO O WHERE O.ID_ORDEM_COMPRA_GADO = 401)");
-        lista->Open();
-        ui::CreateForm(F_FaturamentoDetalhe);
-        F_FaturamentoDetalhe->OrdemAtual = lista.get();
-        F_FaturamentoDetalhe->EmpresaSelecionada = 1;
-        F_FaturamentoDetalhe->DevolucaoFinanceiraDefault = QStringLiteral("OC");
-        F_FaturamentoDetalhe->Show();
+        AbreFaturamentoDetalhe(lista, 401);
         ASSERT_TRUE(F_FaturamentoDetalhe->Q_Acerto->Locate(QStringLiteral("ID_ACERTO"), 901));
         inclusao.lote = 401;
         inclusao.codigoEntidade = 1001;
