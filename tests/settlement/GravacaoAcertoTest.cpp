@@ -17,8 +17,12 @@
 #include "settlement/ProcedimentosImpressao.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -426,6 +430,162 @@ TEST_F(GravacaoAcerto, ARefusedCategoryOrTransferSettingRefusesThePostAndWritesN
         db.exec(QStringLiteral("UPDATE TARVO_MAT.CATEGORIA_NOTA_ENTRADA SET IMPRIME_NOTA_DEVOLUCAO = 1 "
                                "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
     }
+}
+
+// The whole file's content, kept aside and put back page for page (cheaper than building it again).
+class CopiaDoBanco
+{
+public:
+    explicit CopiaDoBanco(sqlite3* banco)
+    {
+        sqlite3_open(":memory:", &m_copia);
+        copia(banco, m_copia);
+    }
+    ~CopiaDoBanco() { sqlite3_close(m_copia); }
+    CopiaDoBanco(const CopiaDoBanco&) = delete;
+    CopiaDoBanco& operator=(const CopiaDoBanco&) = delete;
+    void Restaura(sqlite3* banco) const { copia(m_copia, banco); }
+
+private:
+    static void copia(sqlite3* de, sqlite3* para)
+    {
+        sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
+        ASSERT_NE(b, nullptr) << sqlite3_errmsg(para);
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        ASSERT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(para);
+    }
+    sqlite3* m_copia = nullptr;
+};
+
+// Every row of every table but the sequences', each table's rows sorted.
+QStringList Despejo(sqlite3* banco)
+{
+    QStringList tabelas;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(banco, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                              "AND name <> 'ORA_SYS_SEQUENCES' ORDER BY name", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    QStringList despejo;
+    for (const QString& tabela : tabelas) {
+        QStringList linhas;
+        const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\"").arg(tabela).toUtf8();
+        sqlite3_prepare_v2(banco, sql.constData(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList celulas;
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                celulas << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
+            }
+            linhas << celulas.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(s);
+        linhas.sort();
+        for (const QString& l : linhas)
+            despejo << tabela + QLatin1Char(':') + l;
+    }
+    return despejo;
+}
+
+// The save failing at each of its statements in turn, from the same start each time.
+class FalhaEmCadaComando : public GravacaoAcerto
+{
+protected:
+    sqlite3* Banco() const { return db.session().engine()->handle(); }
+
+    // Runs salva once per statement it ran cleanly, the n-th one failing, and checks nothing stayed
+    // and that the failures of those steps came with their texts.
+    void FalhaCadaComando(const std::function<void()>& salva, const QStringList& passos)
+    {
+        const CopiaDoBanco inicio(Banco());
+        const QStringList antes = Despejo(Banco());
+        const qint64 primeiro = db.session().engine()->statementsRun();
+        salva();
+        const qint64 comandos = db.session().engine()->statementsRun() - primeiro;
+        ASSERT_GT(comandos, 10);
+        ASSERT_NE(Despejo(Banco()), antes);
+        QSet<QString> vistos;
+        for (qint64 n = 1; n <= comandos; ++n) {
+            SCOPED_TRACE(n);
+            Fat().Free();
+            lista.reset();
+            inicio.Restaura(Banco());
+            AbreFaturamentoDetalhe(lista, 401);
+            ASSERT_TRUE(Fat().Q_Acerto->Locate(QStringLiteral("ID_ACERTO"), 901));
+            const QString falha = QStringLiteral("statement %1 made to fail")
+                                      .arg(db.session().engine()->statementsRun() + n);
+            db.session().engine()->failStatement(n);
+            QString mensagem;
+            try {
+                salva();
+            } catch (const platform::Abort&) {
+                mensagem = dialogs.LastText();
+            } catch (const platform::Exception& e) {
+                mensagem = e.message();
+            }
+            db.session().engine()->failStatement(0);
+            // A sequence read says only which sequence failed.
+            const bool sequencia = mensagem.startsWith(QStringLiteral("Sequence ")) &&
+                                   mensagem.endsWith(QStringLiteral(" não existe!"));
+            ASSERT_TRUE(mensagem.contains(falha) || sequencia) << "went through or another failure: " << mensagem.toStdString();
+            // The step's own text and a line break, then the database's message.
+            const QString prefixo = mensagem.left(mensagem.indexOf(QLatin1Char('\r')) + 1);
+            EXPECT_FALSE(prefixo.contains(QStringLiteral("ORA-"))) << mensagem.toStdString();
+            vistos.insert(prefixo);
+            EXPECT_FALSE(db.database().InTransaction());
+            EXPECT_EQ(db.session().engine()->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE")).toInt(), 0);
+            const QStringList depois = Despejo(Banco());
+            if (depois != antes) {
+                QStringList diferenca;
+                for (const QString& l : depois)
+                    if (!antes.contains(l))
+                        diferenca << QStringLiteral("+ ") + l;
+                for (const QString& l : antes)
+                    if (!depois.contains(l))
+                        diferenca << QStringLiteral("- ") + l;
+                ADD_FAILURE() << mensagem.toStdString() << "\n" << diferenca.join(QLatin1Char('\n')).toStdString();
+                return;
+            }
+        }
+        for (const QString& passo : passos)
+            EXPECT_TRUE(vistos.contains(passo)) << passo.toStdString();
+    }
+};
+
+TEST_F(FalhaEmCadaComando, ANewSettlementThroughALot)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET FORMA_CALCULO_VENCIMENTO = 'A' WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET EMPENHO_A_VISTA = 101, EMPENHO_A_PRAZO = 102"));
+    FalhaCadaComando([this] { IncluiLote(); },
+                     {QStringLiteral("Problemas ao Incluir a Nota de Entrada (Acerto): \r"),
+                      QStringLiteral("Erro ao vincular a Nota com o Acerto: \r"),
+                      QStringLiteral("Erro ao gerar a Tributação Nota de Entrada: \r"),
+                      QStringLiteral("Erro ao gerar o Item da Nota de Entrada: \r"),
+                      QStringLiteral("Erro ao Incluir A forma de pagamento do acerto: \r")});
+}
+
+TEST_F(FalhaEmCadaComando, ARegenerationKeepsTheEarlierInvoice)
+{
+    IncluiLote();
+    ASSERT_GT(NotaDoAcerto(), 0);
+    // Posted inside the poster's own transaction, which its apply of the row shares.
+    FalhaCadaComando(
+        [this] {
+            db.database().StartTransaction();
+            try {
+                Grava(QStringLiteral("A"), true, {{QStringLiteral("VALOR_LIQUIDO"), 1000.0}});
+                db.database().Commit();
+            } catch (...) {
+                if (db.database().InTransaction())
+                    db.database().Rollback();
+                throw;
+            }
+        },
+        {QStringLiteral("Erro ao atualizar Nota Entrada: \r"),
+         QStringLiteral("Erro ao gerar a Tributação Faturamento da Nota Entrada: \r"),
+         QStringLiteral("Erro ao Incluir A forma de pagamento do acerto: \r")});
 }
 
 class NumeracaoNota : public ::testing::Test

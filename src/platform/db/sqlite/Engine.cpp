@@ -624,6 +624,11 @@ std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<Q
 
 Reading EngineState::start(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> p)
 {
+    if (++statementsRun == failingStatement) {
+        failingStatement = 0;
+        raise(QStringLiteral("ORA-03113: end-of-file on communication channel (statement %1 made to fail)")
+                  .arg(statementsRun));
+    }
     if (!p || sqlite3_stmt_busy(p->stmt))
         p = prepare(text.sql, text.inferred);
     sqlite3_stmt* stmt = p->stmt;
@@ -1287,6 +1292,16 @@ QString Engine::translate(const QString& oracleSql)
     if (!st->tempDdl.isEmpty())
         parts << st->tempDdl;
     return parts.join(QStringLiteral(";\n"));
+}
+
+qint64 Engine::statementsRun() const
+{
+    return d->statementsRun;
+}
+
+void Engine::failStatement(qint64 n)
+{
+    d->failingStatement = n > 0 ? d->statementsRun + n : 0;
 }
 
 sqlite3* Engine::handle() const

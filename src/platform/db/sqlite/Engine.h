@@ -123,6 +123,11 @@ public:
     // The SQLite text a statement becomes (for diagnostics and tests).
     QString translate(const QString& oracleSql);
 
+    // For tests of failure paths: every SQLite statement run counts (those inside blocks too), and
+    // the n-th one from now raises a database error instead of running; 0 disarms.
+    qint64 statementsRun() const;
+    void failStatement(qint64 n);
+
     sqlite3* handle() const;
     const QString& path() const;
 

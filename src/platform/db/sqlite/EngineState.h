@@ -83,6 +83,8 @@ struct EngineState
     QVector<QPair<QString, Binds>> autonomousWrites; // waiting for the open transaction to end
     bool inTransaction = false;
     int savepoints = 0;
+    qint64 statementsRun = 0;
+    qint64 failingStatement = 0; // 0: none; else the value of statementsRun that fails
     TranslationContext context;
     QHash<qint64, int> utcOffsets; // local offset per day since 1899-12-30
     QSet<QString> dateRoutines;    // package functions seen returning a date
