@@ -590,3 +590,25 @@ TEST_F(EngineSession, UsersRolesAndIdentity)
                     run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY 9ABCDEF"));
                 }).startsWith(QLatin1String("ORA-01979")));
 }
+
+TEST_F(EngineSession, AnArmedStatementFailsOnceWhereverItRuns)
+{
+    run(QStringLiteral("CREATE TABLE TARVO_TESTE.FALHA (ID NUMBER)"));
+    const QString bloco = QStringLiteral("BEGIN INSERT INTO TARVO_TESTE.FALHA VALUES (1); "
+                                         "INSERT INTO TARVO_TESTE.FALHA VALUES (2); END;");
+    const qint64 antes = engine->statementsRun();
+    run(bloco);
+    EXPECT_EQ(engine->statementsRun() - antes, 2);
+
+    // The second statement inside the block: the block fails as a whole.
+    engine->failStatement(2);
+    const QString erro = errorOf([&] { run(bloco); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("ORA-03113"))) << erro.toStdString();
+    EXPECT_EQ(count(QStringLiteral("TARVO_TESTE.FALHA")), 2);
+    // It fired once; a disarmed hook lets everything through.
+    run(bloco);
+    engine->failStatement(1);
+    engine->failStatement(0);
+    run(QStringLiteral("DELETE FROM TARVO_TESTE.FALHA WHERE ID = 1"));
+    EXPECT_EQ(count(QStringLiteral("TARVO_TESTE.FALHA")), 2);
+}
