@@ -458,20 +458,22 @@ private:
     sqlite3* m_copia = nullptr;
 };
 
-// Every row of every table but the sequences', each table's rows sorted.
+// Every row of every table but the sequences', the session's temporary ones too, each table's rows sorted.
 QStringList Despejo(sqlite3* banco)
 {
     QStringList tabelas;
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(banco, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                              "AND name <> 'ORA_SYS_SEQUENCES' ORDER BY name", -1, &s, nullptr);
+    sqlite3_prepare_v2(banco, "SELECT 'main.\"' || name || '\"' FROM sqlite_master WHERE type = 'table' "
+                              "AND name NOT LIKE 'sqlite_%' AND name <> 'ORA_SYS_SEQUENCES' UNION ALL "
+                              "SELECT 'temp.\"' || name || '\"' FROM sqlite_temp_master WHERE type = 'table' ORDER BY 1",
+                       -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW)
         tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     QStringList despejo;
     for (const QString& tabela : tabelas) {
         QStringList linhas;
-        const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\"").arg(tabela).toUtf8();
+        const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(tabela).toUtf8();
         sqlite3_prepare_v2(banco, sql.constData(), -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
             QStringList celulas;
@@ -497,8 +499,11 @@ protected:
 
     // Runs salva once per statement it ran cleanly, the n-th one failing, and checks nothing stayed
     // and that the failures of those steps came with their texts.
-    void FalhaCadaComando(const std::function<void()>& salva, const QStringList& passos)
+    // prepara stages what lives only in the session (its temporary tables), before each run.
+    void FalhaCadaComando(const std::function<void()>& salva, const QStringList& passos,
+                          const std::function<void()>& prepara = [] {})
     {
+        prepara();
         const CopiaDoBanco inicio(Banco());
         const QStringList antes = Despejo(Banco());
         const qint64 primeiro = db.session().engine()->statementsRun();
@@ -512,6 +517,7 @@ protected:
             Fat().Free();
             lista.reset();
             inicio.Restaura(Banco());
+            prepara();
             AbreFaturamentoDetalhe(lista, 401);
             ASSERT_TRUE(Fat().Q_Acerto->Locate(QStringLiteral("ID_ACERTO"), 901));
             const QString falha = QStringLiteral("statement %1 made to fail")
@@ -558,12 +564,26 @@ TEST_F(FalhaEmCadaComando, ANewSettlementThroughALot)
 {
     db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET FORMA_CALCULO_VENCIMENTO = 'A' WHERE CODIGO_EMPRESA = 1"));
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET EMPENHO_A_VISTA = 101, EMPENHO_A_PRAZO = 102"));
+    // Both kinds of staged advance: a purchase advance, and a title of the payables.
+    const QString titulo = db.value(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM TARVO_FIN.TITULO_PAGAR")).toString();
+    ASSERT_FALSE(titulo.isEmpty());
+    auto estagia = [this, titulo] {
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA (ID_ORDEM_COMPRA_GADO, CODIGO_EMPENHO, "
+                               "VALOR, TIPO, ID_ADIANTAMENTO_COMPRA_GADO) VALUES (401, 101, 100, 'COMPRA', '1')"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA (ID_ORDEM_COMPRA_GADO, CODIGO_EMPENHO, "
+                               "VALOR, TIPO, ID_ADIANTAMENTO_COMPRA_GADO) VALUES (401, 102, 200, 'FINANCEIRO', :T)"),
+                {{QStringLiteral("T"), titulo}});
+    };
     FalhaCadaComando([this] { IncluiLote(); },
                      {QStringLiteral("Problemas ao Incluir a Nota de Entrada (Acerto): \r"),
                       QStringLiteral("Erro ao vincular a Nota com o Acerto: \r"),
                       QStringLiteral("Erro ao gerar a Tributação Nota de Entrada: \r"),
                       QStringLiteral("Erro ao gerar o Item da Nota de Entrada: \r"),
-                      QStringLiteral("Erro ao Incluir A forma de pagamento do acerto: \r")});
+                      QStringLiteral("Erro ao incluir Adiantamento Nota Entrada: \r"),
+                      QStringLiteral("Erro ao excluir ao Excluir o registro temporário Adiantamento Nota Entrada: \r"),
+                      QStringLiteral("Erro ao Incluir A forma de pagamento do acerto: \r")},
+                     estagia);
 }
 
 TEST_F(FalhaEmCadaComando, ARegenerationKeepsTheEarlierInvoice)
