@@ -2,6 +2,8 @@
 
 #include "framework/MolduraJanela.h"
 #include "framework/TF_PesquisaGlobal5.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -85,6 +87,31 @@ TCF_OrdemCompraPesquisa::TCF_OrdemCompraPesquisa(QWidget* owner) : TF_Pesquisa5(
     CheckBox5 = situacao("CheckBox5", QStringLiteral("Aprovadas"), 170, 32);
     CheckBox6 = situacao("CheckBox6", QStringLiteral("Canceladas"), 170, 56);
     PageControl1->SetActivePage(TabSheet1);
+
+    Q_Tipo_Entidade = new db::Query(this);
+    Q_Tipo_Entidade->setObjectName(QStringLiteral("Q_Tipo_Entidade"));
+    Q_Tipo_Entidade->SQL = QStringLiteral(R"(SELECT
+  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_ASSESSOR) "Assessor",
+  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_PECUARISTA) "Pecuarista"
+  FROM DUAL)");
+    AddComponent(Q_Tipo_Entidade, ui::ComponentKind::Query);
+}
+
+void TCF_OrdemCompraPesquisa::PreparaConsultas()
+{
+    Q_Tipo_Entidade->Close();
+    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_ASSESSOR"))->AsInteger = 6;
+    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_PECUARISTA"))->AsInteger = 5;
+    Q_Tipo_Entidade->Open();
+}
+
+void TCF_OrdemCompraPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel)
+{
+    if (codigo->CanFocus())
+        codigo->SetFocus();
+    if (!Q_Tipo_Entidade->Active())
+        PreparaConsultas();
+    PesquisaEntidadeDoTipo(codigo, Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong());
 }
 
 void TCF_OrdemCompraPesquisa::PesquisaEntidadeDoTipo(ui::NumericEdit* codigo, qint64 idTipoEntidade)

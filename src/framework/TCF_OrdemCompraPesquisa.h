@@ -4,6 +4,10 @@
 // order states, and the party search both panels open from their code fields.
 #include "framework/TF_Pesquisa5.h"
 
+namespace db {
+class Query;
+}
+
 namespace ui {
 class CheckBox;
 class DateEdit;
@@ -57,8 +61,15 @@ public:
     ui::CheckBox* CheckBox4;
     ui::CheckBox* CheckBox5;
     ui::CheckBox* CheckBox6;
+    // The ids of the broker ("Assessor") and producer ("Pecuarista") relationship types.
+    db::Query* Q_Tipo_Entidade;
+
+    // Opens the entity types and what else the panel lists.
+    virtual void PreparaConsultas();
 
 protected:
+    // Puts the focus into the code field and searches the entities of the named type.
+    void PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel);
     // Searches the entities of one relationship type and puts the chosen code into the field,
     // which then runs its own exit check.
     void PesquisaEntidadeDoTipo(ui::NumericEdit* codigo, qint64 idTipoEntidade);

@@ -79,14 +79,6 @@ SELECT ID_ESPECIE_GADO, DESCRICAO FROM TARVO_PEC.ESPECIE_GADO
  WHERE CODIGO_ENTIDADE = :ENTIDADE)");
     AddComponent(Q_Entidade, ui::ComponentKind::Query);
 
-    Q_Tipo_Entidade = new db::Query(this);
-    Q_Tipo_Entidade->setObjectName(QStringLiteral("Q_Tipo_Entidade"));
-    Q_Tipo_Entidade->SQL = QStringLiteral(R"(SELECT
-  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_ASSESSOR) "Assessor",
-  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_PECUARISTA) "Pecuarista"
-  FROM DUAL)");
-    AddComponent(Q_Tipo_Entidade, ui::ComponentKind::Query);
-
     // Pending, closed and received orders at first; the date range off, on the slaughter date.
     for (ui::CheckBox* c : {CheckBox4, CheckBox5, CheckBox6})
         c->SetChecked(false);
@@ -112,10 +104,7 @@ SELECT ID_ESPECIE_GADO, DESCRICAO FROM TARVO_PEC.ESPECIE_GADO
 
 void TF_OrdemCompraPesquisa::PreparaConsultas()
 {
-    Q_Tipo_Entidade->Close();
-    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_ASSESSOR"))->AsInteger = 6;
-    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_PECUARISTA"))->AsInteger = 5;
-    Q_Tipo_Entidade->Open();
+    TCF_OrdemCompraPesquisa::PreparaConsultas();
     Q_EspecieGado->Close();
     Q_EspecieGado->Open();
     DBLookupComboBox1->ReloadList();
@@ -190,15 +179,6 @@ void TF_OrdemCompraPesquisa::SpeedButton1Click()
     }
     lista.MainTable->Open();
     lista.Q_TotalOrdemCompra->Open();
-}
-
-void TF_OrdemCompraPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel)
-{
-    if (codigo->CanFocus())
-        codigo->SetFocus();
-    if (!Q_Tipo_Entidade->Active())
-        PreparaConsultas();
-    PesquisaEntidadeDoTipo(codigo, Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong());
 }
 
 void TF_OrdemCompraPesquisa::SpeedButton2Click()

@@ -37,7 +37,6 @@ public:
     db::Query* Q_EspecieGado;
     db::DataSource* DS_EspecieGado;
     db::Query* Q_Entidade;
-    db::Query* Q_Tipo_Entidade;
 
     void FormShow() override;
     void CheckBox7Click();
@@ -53,8 +52,7 @@ public:
     void SpeedButton4Click();
 
 private:
-    void PreparaConsultas();
-    void PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel);
+    void PreparaConsultas() override;
     // The exit rule of a code field for one role; false when the code was refused.
     bool SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome, double& idEntidade, const QString& papel,
                    const QString& mensagem);

@@ -46,14 +46,6 @@ SELECT ID_ESPECIE_GADO, DESCRICAO FROM TARVO_PEC.ESPECIE_GADO
     DBLookupComboBox1->SetKeyField(QStringLiteral("ID_ESPECIE_GADO"));
     DBLookupComboBox1->SetListField(QStringLiteral("DESCRICAO"));
 
-    Q_Tipo_Entidade = new db::Query(this);
-    Q_Tipo_Entidade->setObjectName(QStringLiteral("Q_Tipo_Entidade"));
-    Q_Tipo_Entidade->SQL = QStringLiteral(R"(SELECT
-  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_ASSESSOR) "Assessor",
-  (SELECT ID_TIPO_ENTIDADE FROM TARVO_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = :CODIGO_TIPO_PECUARISTA) "Pecuarista"
-  FROM DUAL)");
-    AddComponent(Q_Tipo_Entidade, ui::ComponentKind::Query);
-
     // Only received orders reach billing.
     for (ui::CheckBox* c : {CheckBox1, CheckBox2, CheckBox4, CheckBox5, CheckBox6}) {
         c->SetChecked(false);
@@ -87,10 +79,7 @@ void TF_FaturamentoPesquisa::FormCreate()
 
 void TF_FaturamentoPesquisa::PreparaConsultas()
 {
-    Q_Tipo_Entidade->Close();
-    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_ASSESSOR"))->AsInteger = 6;
-    Q_Tipo_Entidade->ParamByName(QStringLiteral("CODIGO_TIPO_PECUARISTA"))->AsInteger = 5;
-    Q_Tipo_Entidade->Open();
+    TCF_OrdemCompraPesquisa::PreparaConsultas();
     Q_EspecieGado->Close();
     Q_EspecieGado->Open();
     DBLookupComboBox1->ReloadList();
@@ -175,15 +164,6 @@ void TF_FaturamentoPesquisa::SpeedButton1Click()
     }
     for (const auto& c : consultas)
         c.consulta->Open();
-}
-
-void TF_FaturamentoPesquisa::PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel)
-{
-    if (codigo->CanFocus())
-        codigo->SetFocus();
-    if (!Q_Tipo_Entidade->Active())
-        PreparaConsultas();
-    PesquisaEntidadeDoTipo(codigo, Q_Tipo_Entidade->FieldByName(papel)->Value().toLongLong());
 }
 
 void TF_FaturamentoPesquisa::SpeedButton2Click()

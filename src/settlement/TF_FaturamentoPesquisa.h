@@ -29,7 +29,6 @@ public:
 
     db::Query* Q_EspecieGado;
     db::DataSource* DS_EspecieGado;
-    db::Query* Q_Tipo_Entidade;
     ui::MenuItem* TrazerTudo1; // "Atalhos" (Ctrl+Shift+F1)
 
     void FormCreate() override;
@@ -45,13 +44,12 @@ public:
     void TrazerTudo1Click();
 
     // Opens the entity types and the species list, and sets both dates to today.
-    void PreparaConsultas();
+    void PreparaConsultas() override;
 
 private:
     // The code edit's exit rule for one entity role; the id found goes to idEntidade.
     void SaiCodigo(ui::NumericEdit* codigo, ui::Label* nome, double& idEntidade, const QString& papel,
                    const QString& mensagem);
-    void PesquisaEntidade(ui::NumericEdit* codigo, const QString& papel);
 };
 
 extern QPointer<TF_FaturamentoPesquisa> F_FaturamentoPesquisa;
