@@ -138,14 +138,18 @@ public:
     void Q_FormaPagamentoBeforePost();
     void AjustaColunasPagamento();
 
-    // State funds, TFSA and the early-slaughter incentive run through the settlement package
-    // with their own issue; until then they change nothing.
-    void CalculaFundepec() {}
-    void CalculaFundeinfra() {}
-    void CalculaFundesa() {}
-    void DesfazFundepec() {}
-    void DesfazFundeinfra() {}
-    void DesfazFundesa() {}
+    // State funds through the settlement package: one block each, then the screen reloaded from
+    // the stored settlement (also after a failure, which is raised afterwards).
+    void CalculaFundepec();
+    void CalculaFundeinfra();
+    void CalculaFundesa();
+    void DesfazFundepec();
+    void DesfazFundeinfra();
+    void DesfazFundesa();
+    // The bracket of a change that moves the funds' base: Fundepec, Fundesa, Fundeinfra undone
+    // before it, Fundepec, Fundeinfra, Fundesa computed after it.
+    void DesfazFundos();
+    void CalculaFundos();
     // Sizing of the payment grid's columns, with the payment page's issue.
     void AjustaLarguraColunas(ui::DbGrid*) {}
 
@@ -176,6 +180,10 @@ private:
     bool RecusaNotasPJ();
     void ExigeSemAdiantamentos();
     void DepoisDosLotes();
+
+    // State funds.
+    void ExecutaFundo(const char* procedimento);
+    void RecarregaAcerto();
 
     QPointer<TF_FaturamentoDetalhe> m_faturamento;
 };
