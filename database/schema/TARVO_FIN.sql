@@ -141,7 +141,8 @@ CREATE TABLE TARVO_FIN.ADIANTAMENTO_FORNECEDOR (
   ID_ADIANTAMENTO_FORNECEDOR  NUMBER(10) PRIMARY KEY,
   SEQUENCIAL_TITULO_PAGAR     NUMBER(15),
   CODIGO_FORNECEDOR           NUMBER(10),
-  VALOR                       NUMBER(15,2)
+  VALOR                       NUMBER(15,2),
+  SITUACAO_APROVACAO          VARCHAR2(1)
 );
 
 -- Per-company finance settings and the minimum due terms per cost head.

@@ -1,6 +1,7 @@
 #include "settlement/ServicosAcerto.h"
 
 #include "framework/RotinasTexto.h"
+#include "platform/Errors.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
@@ -140,6 +141,27 @@ double vValorsugeridoNFComplemento(double id_acerto)
     return qAbs(diferenca.toDouble());
 }
 
+namespace {
+
+// The written-off titles of a query (key, write-off date), listed to the user when asked.
+bool ListaTitulosBaixados(db::Query& titulos, bool Alertar)
+{
+    if (titulos.IsEmpty())
+        return false;
+    if (Alertar) {
+        QString texto = QStringLiteral("Atenção!\r\rO Acerto não pode ser modificado. Existem títulos a pagar "
+                                       "baixados.\rChave     Data Baixa\r");
+        for (titulos.First(); !titulos.Eof(); titulos.Next())
+            texto += titulos.Fields(0)->AsString() + QStringLiteral("    ") +
+                     db::FormatDateTime(QStringLiteral("dd/mm/yyyy"), titulos.Fields(1)->AsDateTime()) +
+                     QStringLiteral("\r");
+        avisoAtencao(texto);
+    }
+    return true;
+}
+
+} // namespace
+
 bool TituloBaixadoAcerto(double ID_Acerto, bool Alertar)
 {
     auto titulos = abre(QStringLiteral(R"(SELECT /*PRG# 3321*/ T.SEQUENCIAL_TITULO_PAGAR, T.DATA_BAIXA
@@ -150,18 +172,40 @@ bool TituloBaixadoAcerto(double ID_Acerto, bool Alertar)
    AND T.DATA_BAIXA IS NOT NULL
  ORDER BY T.SEQUENCIAL_TITULO_PAGAR)"),
                         {{QStringLiteral("ID_ACERTO"), ID_Acerto}});
-    if (titulos->IsEmpty())
-        return false;
-    if (Alertar) {
-        QString texto = QStringLiteral("Atenção!\r\rO Acerto não pode ser modificado. Existem títulos a pagar "
-                                       "baixados.\rChave     Data Baixa\r");
-        for (titulos->First(); !titulos->Eof(); titulos->Next())
-            texto += titulos->Fields(0)->AsString() + QStringLiteral("    ") +
-                     db::FormatDateTime(QStringLiteral("dd/mm/yyyy"), titulos->Fields(1)->AsDateTime()) +
-                     QStringLiteral("\r");
-        avisoAtencao(texto);
-    }
-    return true;
+    return ListaTitulosBaixados(*titulos, Alertar);
+}
+
+bool TituloBaixadoNotaEntrada(const QVariant& sequencialNotaEntrada, bool Alertar)
+{
+    auto titulos = abre(QStringLiteral(R"(SELECT /*PRG# 3331*/ T.SEQUENCIAL_TITULO_PAGAR, T.DATA_BAIXA
+  FROM TARVO_FIN.TITULO_PAGAR T
+ WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
+   AND T.DATA_BAIXA IS NOT NULL
+ ORDER BY T.SEQUENCIAL_TITULO_PAGAR)"),
+                        {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada}});
+    return ListaTitulosBaixados(*titulos, Alertar);
+}
+
+void ExcluiTitulosNotaEntrada(const QVariant& sequencialNotaEntrada)
+{
+    if (sequencialNotaEntrada.isNull())
+        return;
+    // A written-off title is never deleted: the whole removal is refused.
+    if (TituloBaixadoNotaEntrada(sequencialNotaEntrada, true))
+        throw platform::Abort();
+    const QVariantMap nota{{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada}};
+    ordem_compra_detalhe::executa(QStringLiteral(R"(DELETE /*PRG# 3331*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO
+ WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT T.SEQUENCIAL_TITULO_PAGAR FROM TARVO_FIN.TITULO_PAGAR T
+                                    WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))"),
+                                  nota);
+    ordem_compra_detalhe::executa(QStringLiteral(R"(DELETE /*PRG# 3331*/ FROM TARVO_FIN.CUSTO_TITULO_PAGAR
+ WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT T.SEQUENCIAL_TITULO_PAGAR FROM TARVO_FIN.TITULO_PAGAR T
+                                    WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))"),
+                                  nota);
+    ordem_compra_detalhe::executa(
+        QStringLiteral("DELETE /*PRG# 3331*/ FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = "
+                       ":SEQUENCIAL_NOTA_ENTRADA"),
+        nota);
 }
 
 bool ValidaEmpenhoTransferencia(double CodigoEmpenho)

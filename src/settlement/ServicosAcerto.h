@@ -29,6 +29,12 @@ double vValorsugeridoNFComplemento(double id_acerto);
 // True when a payment line of the settlement (other than a return's) has a written-off title;
 // with Alertar the titles are listed to the user.
 bool TituloBaixadoAcerto(double ID_Acerto, bool Alertar);
+// The same for the payable titles of an entry invoice, listed in the same way.
+bool TituloBaixadoNotaEntrada(const QVariant& sequencialNotaEntrada, bool Alertar);
+// Deletes the payable titles of an entry invoice and the settlement payment lines that point to
+// them, inside the caller's transaction. A written-off title is never deleted: when one exists the
+// titles are listed and the removal aborts with nothing deleted.
+void ExcluiTitulosNotaEntrada(const QVariant& sequencialNotaEntrada);
 // The transfer cost head must belong to an expense group; warns and answers false otherwise.
 bool ValidaEmpenhoTransferencia(double CodigoEmpenho);
 // A lot of the settlement is in a closed slaughter tally of the federal inspection.

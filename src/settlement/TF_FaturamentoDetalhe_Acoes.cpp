@@ -12,6 +12,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_FaturamentoDetalheDesconto.h"
 
 using namespace ordem_compra_detalhe;
 
@@ -317,8 +318,17 @@ void TF_FaturamentoDetalhe::SpeedButton8Click()
 
 void TF_FaturamentoDetalhe::SpeedButton1Click()
 {
-    // Deduction dialog: TF_FaturamentoDetalheDesconto into F_FaturamentoDetalheDesconto, shown
-    // modally and released, comes with the deduction's own issue.
+    // The deduction dialog on the settlement in hand, shown modally and released.
+    ui::CreateForm(F_FaturamentoDetalheDesconto);
+    try {
+        F_FaturamentoDetalheDesconto->ShowModal();
+    } catch (...) {
+        if (F_FaturamentoDetalheDesconto)
+            F_FaturamentoDetalheDesconto->Free();
+        throw;
+    }
+    if (F_FaturamentoDetalheDesconto)
+        F_FaturamentoDetalheDesconto->Free();
 }
 
 void TF_FaturamentoDetalhe::Atalhos1Click()

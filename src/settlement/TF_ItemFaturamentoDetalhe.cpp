@@ -243,6 +243,7 @@ TF_ItemFaturamentoDetalhe::TF_ItemFaturamentoDetalhe(QWidget* owner)
     MontaGrades();
     LigaEventos();
     MontaPagamento();
+    MontaOcorrencias();
 }
 
 TF_ItemFaturamentoDetalhe::~TF_ItemFaturamentoDetalhe() = default;

@@ -16,6 +16,12 @@ class Query;
 class UpdateSql;
 } // namespace db
 
+namespace ui {
+class Column;
+class GridRow;
+struct CellStyle;
+} // namespace ui
+
 class TF_FaturamentoDetalhe;
 struct InclusaoLote;
 struct TotaisAcerto;
@@ -128,6 +134,23 @@ public:
     void AtivaAdiantamentosNotaEntrada();
     void AtivaOcorrencias();
 
+    // --- occurrences page -------------------------------------------------------------------------
+    db::UpdateSql* Upd_OcorrenciaAcerto = nullptr;
+    // "Inclui Ocorrência" and "Exclui Ocorrência".
+    void SpeedButton7Click();
+    void SpeedButton10Click();
+    void Q_OcorrenciaAcertoAfterInsert();
+    void Q_OcorrenciaAcertoBeforePost();
+    void Q_OcorrenciaAcertoAfterPost();
+    void Q_OcorrenciaAcertoAfterDelete();
+    void DBGrid4ColExit(ui::Column* deixada);
+    void DBGrid4DrawColumnCell(const ui::GridRow& linha, ui::CellStyle& estilo);
+    void PesquisaOcorrencia();
+    // The settlement list read again, on the same settlement, back in edit.
+    void RecarregaAcerto(const QVariant& id);
+    // The sum of the advances deducted on the settlement's invoices (one entry invoice, or all with 0).
+    double valorAdiantamentoNotaFiscalPessoaJuridica(double vSequencialNotaEntrada, double vIdAcerto);
+
     // --- payment page -----------------------------------------------------------------------------
     db::UpdateSql* Upd_FormaPagamento = nullptr;
     db::Query* Q_ValorTotal = nullptr;
@@ -165,6 +188,9 @@ private:
     void MontaGrades();
     void LigaEventos();
     void MontaPagamento();
+    void MontaOcorrencias();
+    [[noreturn]] void recusaOcorrencia(const QString& mensagem);
+    QVariant LinhaNotaAtual() const;
     void AtivaTotais();
     void AbreDevolucaoFinanceira();
     void PreencheProdutorEPropriedade();

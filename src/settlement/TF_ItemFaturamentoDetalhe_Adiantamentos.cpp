@@ -4,8 +4,10 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_FaturamentoDetalheDesconto.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 #include "framework/RotinasBanco.h"
@@ -44,9 +46,33 @@ void TF_ItemFaturamentoDetalhe::SpeedButton3Click()
     DesfazFundepec();
     DesfazFundesa();
     DesfazFundeinfra();
-    // 5. The deduction dialog (TF_FaturamentoDetalheDesconto, situacao_lote "C") stages the chosen
-    // advances; it comes with its own issue, and until then the action ends here. Its steps 6 to 8
-    // are LancaAdiantamentosStaged.
+    // 5. The deduction dialog stages the chosen advances of the order.
+    ui::CreateForm(F_FaturamentoDetalheDesconto, this);
+    try {
+        F_FaturamentoDetalheDesconto->situacao_lote = QStringLiteral("C");
+        F_FaturamentoDetalheDesconto->ShowModal();
+    } catch (...) {
+        if (F_FaturamentoDetalheDesconto)
+            F_FaturamentoDetalheDesconto->Free();
+        throw;
+    }
+    if (F_FaturamentoDetalheDesconto)
+        F_FaturamentoDetalheDesconto->Free();
+    // 6 to 8.
+    LancaAdiantamentosStaged();
+}
+
+double TF_ItemFaturamentoDetalhe::valorAdiantamentoNotaFiscalPessoaJuridica(double vSequencialNotaEntrada,
+                                                                           double vIdAcerto)
+{
+    return primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3331*/ NVL(SUM(N.VALOR), 0)
+  FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA N
+ WHERE N.SEQUENCIAL_NOTA_ENTRADA IN (SELECT ANF.SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF
+                                      WHERE ANF.ID_ACERTO = :ID_ACERTO)
+   AND (:SEQUENCIAL_NOTA_ENTRADA = 0 OR N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))"),
+                         {{QStringLiteral("ID_ACERTO"), vIdAcerto},
+                          {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), vSequencialNotaEntrada}})
+        .toDouble();
 }
 
 void TF_ItemFaturamentoDetalhe::LancaAdiantamentosStaged()
