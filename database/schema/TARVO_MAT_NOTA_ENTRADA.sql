@@ -12,6 +12,8 @@ CREATE TABLE TARVO_MAT.NOTA_ENTRADA (
   SERIE                          VARCHAR2(5),
   ESPECIE                        VARCHAR2(10),
   NUMERO_COMPLEMENTO             NUMBER(10),
+  NOTA_COMPLEMENTO               NUMBER(10),
+  SERIE_COMPLEMENTO              VARCHAR2(5),
   DOCUMENTO                      VARCHAR2(30),
   SENHA                          NUMBER(10) DEFAULT 0,
   NOTA_SAIDA                     NUMBER(10) DEFAULT 0,

@@ -204,21 +204,7 @@ TF_FaturamentoDetalhe::TF_FaturamentoDetalhe(QWidget* owner) : TCF_FaturamentoDe
         DBGrid1DrawColumnCell(row, column, style);
     };
 
-    DBGridDevolucoes->SetDataSource(DS_ExibeNF);
-    const struct
-    {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    } colunasNotas[] = {
-        {"EMITENTE", "Emitente", 70},       {"TIPO_NOTA", "Tipo", 40},       {"MODELO_DOCUMENTO", "Mod.", 40},
-        {"ESPECIE", "Esp.", 45},            {"SERIE", "Série", 40},          {"NOTA", "Documento", 80},
-        {"DESC_SITUCAO", "Situação", 130},  {"DESCRICAO_FORMA_EMISSAO", "Modo", 90},
-        {"SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria", 65}, {"DATA_EMISSAO", "Emissão", 80},
-        {"DataEntradaSaida", "Movimento", 80}, {"VALOR_TOTAL", "Valor Total", 100}, {"CRIACAO", "Criação", 130},
-    };
-    for (const auto& c : colunasNotas)
-        DBGridDevolucoes->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+    MontaGradeDocumentos();
 
     DBLKPgtoSEFAZ->SetListSource(DS_PgtoSEFAZ);
     DBLKPgtoSEFAZ->SetKeyField(QStringLiteral("CODIGO"));
@@ -343,27 +329,7 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
     Q_CodSEFAZ->CachedUpdates = true;
     DS_CodSEFAZ = fonte(Q_CodSEFAZ, "DS_CodSEFAZ");
 
-    // The settlement's documents: its entry invoice and complement (returns join them later).
-    Q_ExibeNF = consulta("Q_ExibeNF", QStringLiteral(R"(SELECT /*PRG# 3321*/
-       CASE WHEN NVL(NF.EMITENTE, A.ACERTO_PESSOA_JURIDICA) = 0 THEN 'Próprio' ELSE 'Terceiro' END AS EMITENTE,
-       'E' AS ENTRADASAIDA,
-       CASE WHEN NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQUENCIAL_NOTA_COMPLEMENTO THEN 'C' ELSE 'F' END AS TIPO_NOTA,
-       M.CODIGO AS MODELO_DOCUMENTO, NE.ESPECIE, NE.SERIE, NE.NOTA_ENTRADA AS NOTA,
-       CASE WHEN NVL(NF.EMITENTE, A.ACERTO_PESSOA_JURIDICA) = 0
-            THEN SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NVL(NF.SITUACAO, NE.SITUACAO), 'NF'), 1, 255) END AS DESC_SITUCAO,
-       '' AS DESCRICAO_FORMA_EMISSAO, NE.SEQUENCIAL_CATEGORIA_ENTRADA AS SEQUENCIAL_CATEGORIA_PEDIDO,
-       NE.DATA_EMISSAO, NE.DATA_ENTRADA AS "DataEntradaSaida", NE.VALOR_TOTAL, '' AS CRIACAO,
-       NVL(NF.SITUACAO, CASE NE.SITUACAO WHEN 'F' THEN 'A' WHEN 'R' THEN 'G' ELSE 'D' END) AS SITUACAO
-  FROM TARVO_PEC.ACERTO A
-  JOIN TARVO_MAT.NOTA_ENTRADA NE
-    ON NE.SEQUENCIAL_NOTA_ENTRADA IN (A.SEQUENCIAL_NOTA_ENTRADA, A.SEQUENCIAL_NOTA_COMPLEMENTO)
-  LEFT JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL
-  LEFT JOIN TARVO_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA
-  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD
- WHERE A.ID_ACERTO = :id_acerto
- ORDER BY NE.SEQUENCIAL_NOTA_ENTRADA)"));
-    Q_ExibeNF->AfterOpen = [](db::Query& q) { formata(q, {QStringLiteral("VALOR_TOTAL")}, QStringLiteral("##,###,##0.00")); };
-    DS_ExibeNF = fonte(Q_ExibeNF, "DS_ExibeNF");
+    MontaDocumentos();
 
     Q_TempAdiantamentoNotaEntrada = consulta("Q_TempAdiantamentoNotaEntrada", QStringLiteral(R"(SELECT /*PRG# 3321*/
        T.CODIGO_EMPENHO, T.VALOR, LPAD(TO_CHAR(T.CODIGO_EMPENHO), 8, '0') || ' - ' || E.DESCRICAO AS "Empenho", T.TIPO,

@@ -3,6 +3,7 @@
 // A user starts, alters and deletes them here; every post of a settlement passes the checks
 // before saving. The caller points OrdemAtual at its list (positioned on the order) and gives
 // the company chosen there before showing the window.
+#include "settlement/JanelasNotaDevolucao.h"
 #include "settlement/TCF_FaturamentoDetalhe.h"
 
 #include <QPointer>
@@ -133,6 +134,34 @@ public:
     bool VerificarAcertoPessoaJuridica();
     void validaDocumentos();
 
+    // --- the settlement's fiscal documents and its return notes ----------------------------------
+    // The return notes named by the settlement (reopened for it by each operation).
+    db::Query* Q_NotaEntradaDevolucao;
+    db::Query* Q_NotaSaidaDevolucao;
+    // Where printing and opening a return note continue once this window's checks pass.
+    JanelasNotaDevolucao JanelasDevolucao;
+    void Q_ExibeNFAfterOpen();
+    void DBGridDevolucoesDrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
+    // Deleting the return notes: refused while one is authorised or printed; cancelled and denied
+    // notes are only unlinked. One unit of work, joining the caller's transaction when open.
+    void ExcluiNotaDevolucao();
+    void ExcluiNotaDevolucaoSaida();
+    void ExcluiNotaDevolucaoEntrada();
+    // Print, cancel and details of the selected document row's return note.
+    void SpeedButton11Click();
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+    void SpeedButton7Click() {}
+    void ImprimeNotaEntradaDevolucao();
+    void ImprimeNotaSaidaDevolucao();
+    void CancelaNotaEntradaDevolucao();
+    void CancelaNotaSaidaDevolucao();
+    void DetalhesNotaDevolucaoEntrada();
+    void DetalhesNotaDevolucaoSaida();
+    void ReabreExibeNF();
+    // The return note of that kind (exit or entry), reopened for the current settlement.
+    db::Query& ReabreNotaDevolucao(bool saida);
+
     // The list row's company, order and a column of it.
     double Empresa() const;
     double OrdemCompra() const;
@@ -150,6 +179,12 @@ private:
     bool m_gravandoAcerto = false;
 
     void MontaConsultas();
+    void MontaDocumentos();
+    void MontaGradeDocumentos();
+    // The selected document row is an exit note.
+    bool LinhaSaida() const;
+    // The ICMS-group check before an entry return note reaches the entry-invoice window.
+    void VerificaGrupoIcms();
     void AtualizaBotaoEncerrar();
     void ExecutaAcaoAcerto(QObject* Sender);
     bool VerificaAdiantamentoAoFechar();
@@ -159,7 +194,6 @@ private:
     bool PodeExcluirAcerto(double idAcerto, bool encerrado);
     // Deletes one settlement and what hangs from it, inside the caller's transaction.
     void ApagaAcerto(double idAcerto, const QVariant& notaEntrada, const QVariant& notaComplemento);
-    void ReabreExibeNF();
     QVariant Acerto(const QString& coluna) const;
     void PosicionaCategoria();
     void AtualizaBonus();
