@@ -190,6 +190,8 @@ TF_NotaEntrada::TF_NotaEntrada(QWidget* owner) : TCF_NotaEntrada(owner)
     Q_Exportacao_Frete_Mivanto = consulta("Q_Exportacao_Frete_Mivanto");
     Q_SomaPesoNotas = consulta("Q_SomaPesoNotas");
     CriaExportacaoFrete();
+    CriaConsultasImpressao();
+    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
 
     MainTable->SQL = QString::fromUtf8(kBacMainTable);
     UPD_MainTable->InsertSQL = QString::fromUtf8(kInsert);
@@ -260,14 +262,8 @@ void TF_NotaEntrada::FormShow()
     DBLookupComboBox1->SetKeyValue(RetornaEmpresa());
     Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa());
 
-    AbreParametros();
-    db::Field* grupo = Q_Parametros->FieldByName(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"));
-    if (grupo->IsNull() || grupo->AsFloat() == 0)
-        ui::MessageBox(QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba "
-                                      "Faturamento) para a Empresa") +
-                           QString::number(qint64(EmpresaSelecionada())) +
-                           QStringLiteral(".\r\nPara continuar faça a parametrização necessária."),
-                       QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+    // Warned only: the list opens all the same, printing stops there.
+    VerificaGrupoIcms();
 
     B_LocalizaClick();
 

@@ -51,12 +51,39 @@ public:
     db::Query* Q_NFPEspecieAcerto;
     db::Query* Q_Exportacao_Frete_Mivanto;
     db::Query* Q_SomaPesoNotas;
+    db::Query* Q_ItemNota;
+    db::Query* Q_ItemDescricaoNota;
+    db::Query* Q_Acerto;
+    db::Query* Q_ImprimeTitulo;
+    db::Query* Q_Transportadora;
+    db::Query* Q_TranspOC;
+    db::Query* Q_TranspAvulsa;
+    db::Query* Q_Fatura;
+    db::Query* Q_NotaFiscalProdutor;
+    db::Query* Q_NotaFiscalProdutorEspecie;
+    db::Query* Q_LoteAbate;
+    db::Query* Q_LoteAbatePreco;
+    db::Query* Q_PautaGado;
+    db::Query* Q_PautaGadoDevolucao;
+    db::Query* Q_Icm;
+    db::Query* Q_Ipi;
+    db::Query* Q_Tributacao;
+    db::Query* Q_ImpostoRenda;
+    db::Query* Q_Titulo_Pagar;
+    db::Query* Q_TituloPagarGeral;
+    db::Query* Q_UpdateTitulo;
+    db::Query* Q_UFEmpresa;
+    db::Query* Q_GrupoICMS;
 
     void FormShow() override;
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_LocalizaClick() override;
+    // NF-e text and the installation's printout of the selected invoices.
+    void B_PrintClick() override;
+    // "&Cancela Nota": the selected invoices, or the current one when it came from a settlement.
+    void SpeedButton2Click();
     // "F&rete": the freight export of the selected invoices.
     void B_Pesquisa_PrincipalClick();
     void RadioButtonClick();
@@ -73,6 +100,14 @@ public:
     QVariant ProximoNumeroNF();
     int VerificaDestacaFunrural();
 
+    // Used hidden by the settlement's return notes: the ICMS-group stop (false after its
+    // message), the print data opened for one invoice, and the list reduced to it.
+    bool VerificaGrupoIcms();
+    void AbreDadosImpressao(double sequencial_nota_entrada, double codigo_empresa);
+    void ReduzANota(double sequencial_nota_entrada, double codigo_empresa);
+    // False after "Não foi incluído a Tributação de ICMS/IPI ..." for a Brazilian company.
+    bool VerificaTributacao(double sequencial_nota_entrada, double codigo_empresa);
+
     FiltroNotaEntrada FiltroMarcado() const;
     // The company chosen in the box; the session's company while the box is empty.
     double EmpresaSelecionada() const;
@@ -83,6 +118,9 @@ private:
     void AbreParametros();
     void AtivaBotoesLinha();
     void CriaExportacaoFrete();
+    void CriaConsultasImpressao();
+    void CancelaNotasSelecionadas();
+    void CancelaNotaAcerto();
 
     QString SQL_Exportacao;
     QString SQL_Somas;
@@ -92,3 +130,10 @@ extern QPointer<TF_NotaEntrada> F_NotaEntrada;
 
 // Shows the list modally as a window of its own and releases it afterwards.
 void MostraNotasFiscaisEntrada();
+
+// The NF-e run of the callers: TF_NFe created into F_NFe, shown, run interactively for the one
+// invoice with kind `tipo`, released.
+void GeraNFeNota(double sequencial, const QString& tipo);
+
+// Whether the company's country is Brazil (country code 55).
+bool EmpresaBrasileira(double codigo_empresa);

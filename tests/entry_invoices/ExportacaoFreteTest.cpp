@@ -121,23 +121,6 @@ protected:
                     .arg(QLatin1String(total), QLatin1String(peso), QLatin1String(tipoFrete)));
     }
 
-    // The list with exactly the invoices of these keys selected.
-    TF_NotaEntrada& Seleciona(const QList<int>& chaves)
-    {
-        TF_NotaEntrada& w = F_NotaEntrada ? *F_NotaEntrada : Lista();
-        w.DBGrid1->ClearSelection();
-        const int campo = w.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Index();
-        int achadas = 0;
-        for (int linha = 0; linha < w.MainTable->RecordCount(); ++linha)
-            if (chaves.contains(w.MainTable->ValueAt(linha, campo).toInt())) {
-                w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(linha, 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                ++achadas;
-            }
-        EXPECT_EQ(achadas, chaves.size());
-        return w;
-    }
-
     void Exporta(const QList<int>& chaves) { Seleciona(chaves).B_Pesquisa_Principal->click(); }
 
     QString Atual() const { return QDir(pasta.path()).filePath(QStringLiteral("FRETENFE.TXT")); }

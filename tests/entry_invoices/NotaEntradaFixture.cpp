@@ -5,6 +5,9 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+
+#include <QItemSelectionModel>
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -122,4 +125,20 @@ QStringList NotaEntradaFixture::Numeros()
     }
     t.First();
     return numeros;
+}
+
+TF_NotaEntrada& NotaEntradaFixture::Seleciona(const QList<int>& chaves)
+{
+    TF_NotaEntrada& w = F_NotaEntrada ? *F_NotaEntrada : Lista();
+    w.DBGrid1->ClearSelection();
+    const int campo = w.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Index();
+    int achadas = 0;
+    for (int linha = 0; linha < w.MainTable->RecordCount(); ++linha)
+        if (chaves.contains(w.MainTable->ValueAt(linha, campo).toInt())) {
+            w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(linha, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            ++achadas;
+        }
+    EXPECT_EQ(achadas, chaves.size());
+    return w;
 }

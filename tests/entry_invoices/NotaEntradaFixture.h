@@ -30,6 +30,8 @@ protected:
                      const std::function<void(TF_NotaEntradaDetalhe&)>& acao, ModalDriver& modal);
     // NOTA_ENTRADA of the rows the list shows, in its order.
     QStringList Numeros();
+    // The list with exactly the invoices of these keys selected.
+    TF_NotaEntrada& Seleciona(const QList<int>& chaves);
 
     TestDb db;
     ScriptedDialogs dialogs;

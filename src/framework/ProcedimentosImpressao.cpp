@@ -1,4 +1,4 @@
-#include "settlement/ProcedimentosImpressao.h"
+#include "framework/ProcedimentosImpressao.h"
 
 #include "framework/RotinasBanco.h"
 #include "platform/ui/Dialogs.h"
