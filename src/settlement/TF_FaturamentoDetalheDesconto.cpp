@@ -249,11 +249,11 @@ TF_FaturamentoDetalheDesconto::TF_FaturamentoDetalheDesconto(QWidget* owner) : T
     DBGrid1->SetBounds(8, 20, 736, 172);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetMultiSelect(true);
-    DBGrid1->AddColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave Título Pagar"), 110);
-    DBGrid1->AddColumn(QStringLiteral("DESCRICAO_EMPENHO"), QStringLiteral("Conta Contábil"), 250);
-    DBGrid1->AddColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 100);
-    DBGrid1->AddColumn(QStringLiteral("RESSARCIMENTO_ABERTO"), QStringLiteral("Ressarcimento em Aberto"), 140);
-    DBGrid1->AddColumn(QStringLiteral("DESC_TIPO"), QStringLiteral("Tipo"), 110);
+    DBGrid1->AddColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave Título Pagar"), 130);
+    DBGrid1->AddColumn(QStringLiteral("DESCRICAO_EMPENHO"), QStringLiteral("Conta Contábil"), 210);
+    DBGrid1->AddColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 90);
+    DBGrid1->AddColumn(QStringLiteral("RESSARCIMENTO_ABERTO"), QStringLiteral("Ressarcimento em Aberto"), 160);
+    DBGrid1->AddColumn(QStringLiteral("DESC_TIPO"), QStringLiteral("Tipo"), 130);
     DBGrid1->OnDrawCell = [](const ui::GridRow&, const ui::Column& coluna, ui::CellStyle& estilo) {
         if (coluna.FieldName == QLatin1String("Valor"))
             estilo.Background = QColor(0xFF, 0xC4, 0xA8); // 11060735
@@ -273,14 +273,14 @@ TF_FaturamentoDetalheDesconto::TF_FaturamentoDetalheDesconto(QWidget* owner) : T
     DBGrid2 = new ui::DbGrid(GroupBox2, QStringLiteral("DBGrid2"), DS_TempAdiantamentoNotaEntrada);
     DBGrid2->SetBounds(8, 20, 736, 152);
     DBGrid2->SetMultiSelect(true);
-    DBGrid2->AddColumn(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), QStringLiteral("Chave Título Pagar"), 110)
+    DBGrid2->AddColumn(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), QStringLiteral("Chave Título Pagar"), 130)
         ->ReadOnly = true;
-    DBGrid2->AddColumn(QStringLiteral("EMPENHO"), QStringLiteral("Conta Contábil"), 300)->ReadOnly = true;
+    DBGrid2->AddColumn(QStringLiteral("EMPENHO"), QStringLiteral("Conta Contábil"), 270)->ReadOnly = true;
     DBGrid2->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 110);
-    DBGrid2->AddColumn(QStringLiteral("DESC_TIPO"), QStringLiteral("Tipo"), 160)->ReadOnly = true;
+    DBGrid2->AddColumn(QStringLiteral("DESC_TIPO"), QStringLiteral("Tipo"), 200)->ReadOnly = true;
     DBGrid2->OnDrawCell = [](const ui::GridRow&, const ui::Column& coluna, ui::CellStyle& estilo) {
         if (coluna.FieldName == QLatin1String("VALOR"))
-            estilo.Background = QColor(0xFF, 0xFE, 0xC6); // 13041663
+            estilo.Background = QColor(0xFF, 0xFF, 0xC6); // 13041663
     };
     DBGrid2->OnDblClick = [this] { SpeedButton3Click(); };
     DBGrid2->OnExit = [this] { DBGrid2Exit(); };

@@ -1,0 +1,298 @@
+// The deduction dialog over demo settlement 403 (producer 1003): the advances offered by each source
+// net of their reimbursements, adding and removing with the title rules, the value limit, and the
+// confirmation that recomputes the settlement or refuses it.
+#include "FaturamentoDetalheFixture.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_FaturamentoDetalheDesconto.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNaoLiquidado = QStringLiteral(
+    "O adiantamento não está liquidado! Efetue a liquidação deste título para poder inclui-lo no acerto!");
+const QString kParcial = QStringLiteral("Este adiantamento já foi adicionado parcialmente neste Acerto! Exclua e "
+                                        "efetue um único lançamento com o valor total.");
+
+class DescontoAcerto : public FaturamentoDetalheDemo
+{
+protected:
+    void TearDown() override
+    {
+        db::sqlite::functions::setClockForTests({});
+        if (F_FaturamentoDetalheDesconto)
+            F_FaturamentoDetalheDesconto->Free();
+        FaturamentoDetalheDemo::TearDown();
+    }
+    // An advance of the order paid by a title (paid when baixa is given).
+    void Adiantamento(int ordem, int id, const char* tipo, double valor, const char* empenho, const char* baixa,
+                      const char* vencimento = "DATE '2030-01-10'")
+    {
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
+                               "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_VENCIMENTO, DATA_BAIXA) VALUES (%1, 1, 1003, "
+                               ":VALOR, 'A', %2, %3)")
+                    .arg(id + 100)
+                    .arg(QLatin1String(vencimento), QLatin1String(baixa)),
+                {{QStringLiteral("VALOR"), valor}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
+                               "ID_ORDEM_COMPRA_GADO, VALOR, TIPO, CODIGO_EMPENHO, SEQUENCIAL_TITULO_PAGAR) VALUES "
+                               "(%1, %2, :VALOR, :TIPO, %3, %4)")
+                    .arg(id)
+                    .arg(ordem)
+                    .arg(QLatin1String(empenho))
+                    .arg(id + 100),
+                {{QStringLiteral("VALOR"), valor}, {QStringLiteral("TIPO"), QLatin1String(tipo)}});
+    }
+    // A supplier advance on the title with a reimbursement receivable partly received.
+    void Ressarcimento(int id, int titulo, double valor, double recebido)
+    {
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, "
+                               "SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, VALOR) VALUES (%1, %2, 1003, 0)")
+                    .arg(id)
+                    .arg(titulo));
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+                               "VALOR) VALUES (%1, 101, 0)")
+                    .arg(titulo));
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                               "VALOR, VALOR_RECEBIDO) VALUES (%1, 1, :VALOR, :RECEBIDO)")
+                    .arg(id + 8000),
+                {{QStringLiteral("VALOR"), valor}, {QStringLiteral("RECEBIDO"), recebido}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_FORNECEDOR, "
+                               "SEQUENCIAL_TITULO_RECEBER) VALUES (%1, %2)")
+                    .arg(id)
+                    .arg(id + 8000));
+    }
+    TF_FaturamentoDetalheDesconto& Abre(TF_ItemFaturamentoDetalhe& item)
+    {
+        ui::CreateForm(F_FaturamentoDetalheDesconto, &item);
+        F_FaturamentoDetalheDesconto->situacao_lote = QStringLiteral("C");
+        F_FaturamentoDetalheDesconto->Show();
+        return *F_FaturamentoDetalheDesconto;
+    }
+    // Adds the available advance with that key (the current row of the list).
+    void Adiciona(TF_FaturamentoDetalheDesconto& d, const QString& chave)
+    {
+        ASSERT_TRUE(d.Q_Adiantamento->Locate(QStringLiteral("CHAVE"), chave)) << chave.toStdString();
+        d.DBGrid1->ClearSelection();
+        d.SpeedButton2->Click();
+    }
+    double Acerto(const char* coluna)
+    {
+        return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403").arg(QLatin1String(coluna)))
+            .toDouble();
+    }
+};
+
+TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    Ressarcimento(1, 9201, 300, 100);
+    Adiantamento(405, 9105, "COMPRA", 800, "102", "DATE '2024-01-05'");
+    Ressarcimento(2, 9205, 200, 50);
+    // A finance advance title of the producer, not tied to any order.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
+                           "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_BAIXA) VALUES (9206, 1, 1003, 500, 'A', "
+                           "DATE '2024-01-05')"));
+    Ressarcimento(3, 9206, 200, 50);
+    // Another producer's title is not offered.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
+                           "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_BAIXA) VALUES (9207, 1, 1001, 500, 'A', SYSDATE)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, "
+                           "SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR) VALUES (4, 9207, 1001)"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& item) {
+        TF_FaturamentoDetalheDesconto& d = Abre(item);
+        struct Caso
+        {
+            const char* chave;
+            double valor;
+            double ressarcimento;
+            const char* tipo;
+        };
+        const Caso casos[] = {
+            {"9201", 900, 0, "ORDEM COMPRA - COMPRA"},
+            {"9205", 750, 0, "ORDEM COMPRA - 405"},
+            {"9206", 450, 150, "FINANCEIRO"},
+        };
+        db::Query& q = *d.Q_Adiantamento;
+        ASSERT_EQ(q.RecordCount(), 3);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.chave);
+            ASSERT_TRUE(q.Locate(QStringLiteral("CHAVE"), QLatin1String(c.chave)));
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("Valor"))->AsFloat(), c.valor);
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("RESSARCIMENTO_ABERTO"))->AsFloat(), c.ressarcimento);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("DESC_TIPO"))->AsString(), QLatin1String(c.tipo));
+        }
+        // The finance advance is taken at its value less the open reimbursement, which is its maximum.
+        Adiciona(d, QStringLiteral("9206"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR || '/' || VALOR_MAXIMO || '/' || TIPO FROM "
+                                          "TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ADIANTAMENTO_COMPRA_GADO "
+                                          "= '9206'"))
+                      .toString(),
+                  QStringLiteral("300/300/FINANCEIRO"));
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 300);
+        // Leaving without confirming takes every chosen deduction away.
+        d.Close();
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA")), 0);
+    });
+}
+
+TEST_F(DescontoAcerto, AddingFollowsTheTitleRulesAndTheValueStaysWithinItsMaximum)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    Adiantamento(403, 9102, "COMPRA", 300, "102", "NULL");
+    Adiantamento(403, 9103, "ICMS COMPRA", 200, "NULL", "NULL");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& item) {
+        TF_FaturamentoDetalheDesconto& d = Abre(item);
+        ASSERT_EQ(d.Q_Adiantamento->RecordCount(), 3);
+        const QString staged = QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA");
+
+        // An unpaid ordinary advance is refused; an unpaid ICMS advance only once it is overdue.
+        dialogs.Clear();
+        EXPECT_THROW(Adiciona(d, QStringLiteral("9202")), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{kNaoLiquidado});
+        db::sqlite::functions::setClockForTests([] { return QDateTime(QDate(2030, 1, 11), QTime(8, 0)); });
+        dialogs.Clear();
+        EXPECT_THROW(Adiciona(d, QStringLiteral("9203")), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O adiantamento está vencido! Efetue a liquidação do "
+                                                              "título 9203 para poder inclui-lo no acerto!")});
+        EXPECT_EQ(Conta(staged), 0);
+        db::sqlite::functions::setClockForTests([] { return QDateTime(QDate(2030, 1, 10), QTime(18, 0)); });
+        Adiciona(d, QStringLiteral("9203"));
+        EXPECT_EQ(Conta(staged), 1);
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoIcms->Value(), 200);
+
+        // The paid advance, taken in part, cannot be added a second time.
+        Adiciona(d, QStringLiteral("9201"));
+        db::Query& escolhidos = *d.Q_TempAdiantamentoNotaEntrada;
+        ASSERT_TRUE(escolhidos.Locate(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), QStringLiteral("9201")));
+        EXPECT_DOUBLE_EQ(escolhidos.FieldByName(QStringLiteral("VALOR_MAXIMO"))->AsFloat(), 1000);
+        escolhidos.Edit();
+        escolhidos.FieldByName(QStringLiteral("VALOR"))->AsFloat = 1000.01;
+        dialogs.Clear();
+        EXPECT_THROW(escolhidos.Post(), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Operação não permitida! O Valor informado 1.000,01 é "
+                                                              "maior que o valor máximo 1.000,00 (Valor - "
+                                                              "Ressarcimento em Aberto).")});
+        escolhidos.FieldByName(QStringLiteral("VALOR"))->AsFloat = 600;
+        escolhidos.Post();
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 600);
+        ASSERT_TRUE(d.Q_Adiantamento->Locate(QStringLiteral("CHAVE"), QStringLiteral("9201")));
+        EXPECT_DOUBLE_EQ(d.Q_Adiantamento->FieldByName(QStringLiteral("Valor"))->AsFloat(), 400);
+        dialogs.Clear();
+        EXPECT_THROW(Adiciona(d, QStringLiteral("9201")), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{kParcial});
+        EXPECT_EQ(Conta(staged), 2);
+        EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("FaturamentoDetalheDesconto.png")));
+
+        // Removing gives the advance back whole.
+        ASSERT_TRUE(escolhidos.Locate(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), QStringLiteral("9201")));
+        d.DBGrid2->ClearSelection();
+        d.SpeedButton3->Click();
+        EXPECT_EQ(Conta(staged), 1);
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 0);
+        ASSERT_TRUE(d.Q_Adiantamento->Locate(QStringLiteral("CHAVE"), QStringLiteral("9201")));
+        EXPECT_DOUBLE_EQ(d.Q_Adiantamento->FieldByName(QStringLiteral("Valor"))->AsFloat(), 1000);
+    });
+}
+
+TEST_F(DescontoAcerto, ConfirmingRecomputesTheSettlementOrRefusesAdvancesAboveItsGross)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    Adiantamento(403, 9102, "COMPRA", 900000, "102", "DATE '2024-01-05'");
+    const double bruto = Acerto("VALOR_BRUTO");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& item) {
+        TF_FaturamentoDetalheDesconto& d = Abre(item);
+        // Nothing to deduct: the dialog stays open and the settlement is untouched.
+        d.B_Ok->Click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Confirmado());
+
+        // Advances above the gross value of a natural person's settlement.
+        Adiciona(d, QStringLiteral("9202"));
+        struct Caso
+        {
+            double despesa;
+            QString mensagem;
+        };
+        const Caso casos[] = {
+            {0, QStringLiteral("Operação não permitida! O Valor do Adiantamento (900.000,00) é maior que o Valor "
+                               "Bruto do Acerto (")},
+            {10, QStringLiteral("Operação não permitida! O Valor do Adiantamento (900.000,00) mais o Valor das "
+                                "Despesas (10,00) é maior que o Valor Bruto do Acerto (")},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.despesa);
+            d.edtDespesa->SetValue(c.despesa);
+            try {
+                d.B_Ok->Click();
+                ADD_FAILURE() << "confirmed";
+            } catch (const platform::Exception& e) {
+                EXPECT_TRUE(e.message().startsWith(c.mensagem)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().endsWith(QStringLiteral(")! Ajuste a coluna \"Valor\" em Adiantamentos - "
+                                                                "Nota Fiscal de Entrada")));
+            }
+            EXPECT_FALSE(d.Confirmado());
+            EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto);
+            EXPECT_FALSE(item.Faturamento().gerando_acerto);
+        }
+        d.edtDespesa->SetValue(0);
+        ASSERT_TRUE(d.Q_TempAdiantamentoNotaEntrada->Locate(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"),
+                                                           QStringLiteral("9202")));
+        d.DBGrid2->ClearSelection();
+        d.SpeedButton3->Click();
+
+        // The paid advance of 1,000.00 deducted: the settlement is recomputed and saved to the cent.
+        Adiciona(d, QStringLiteral("9201"));
+        d.B_Ok->Click();
+        EXPECT_TRUE(d.Confirmado());
+        EXPECT_FALSE(d.isVisible());
+    });
+    // In the company's state the gross value is the lots' subtotal net of Funrural at 1.5 %.
+    const double funrural = db.value(QStringLiteral("SELECT SUM(ROUND(V * 1.5 / 100, 2)) FROM (SELECT ROUND(SUM("
+                                                    "P.VALOR_UNITARIO * P.PESO_LIQUIDO) / 15, 2) V FROM "
+                                                    "TARVO_PEC.LOTE_ABATE_PRECO P WHERE P.ID_LOTE_ABATE = 403 AND "
+                                                    "P.TIPO_PESO = 'M' GROUP BY P.ID_ESPECIE_GADO)"))
+                                  .toDouble();
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_FUNRURAL"), funrural);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto - funrural);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_ADIANTAMENTO"), 1000);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), bruto - funrural - 1000);
+    EXPECT_DOUBLE_EQ(Acerto("ADIANTAMENTO_COMPRA"), 1000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescontoAcerto, IncluiAdiantamentoShowsTheDialogAndLeavingItStagesNothing)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& item) {
+        ModalDriver modal;
+        bool mostrou = false;
+        modal.On<TF_FaturamentoDetalheDesconto>([&](TF_FaturamentoDetalheDesconto& d) {
+            mostrou = true;
+            EXPECT_EQ(d.situacao_lote, QStringLiteral("C"));
+            EXPECT_EQ(d.Q_Adiantamento->RecordCount(), 1);
+            Adiciona(d, QStringLiteral("9201"));
+            d.Close();
+        });
+        item.SpeedButton3->Click();
+        EXPECT_TRUE(mostrou);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA")), 0);
+        EXPECT_EQ(Acerto("VALOR_ADIANTAMENTO"), 0);
+    });
+}
+
+} // namespace
