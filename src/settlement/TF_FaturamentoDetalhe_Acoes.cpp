@@ -8,6 +8,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
@@ -319,16 +320,7 @@ void TF_FaturamentoDetalhe::SpeedButton8Click()
 void TF_FaturamentoDetalhe::SpeedButton1Click()
 {
     // The deduction dialog on the settlement in hand, shown modally and released.
-    ui::CreateForm(F_FaturamentoDetalheDesconto);
-    try {
-        F_FaturamentoDetalheDesconto->ShowModal();
-    } catch (...) {
-        if (F_FaturamentoDetalheDesconto)
-            F_FaturamentoDetalheDesconto->Free();
-        throw;
-    }
-    if (F_FaturamentoDetalheDesconto)
-        F_FaturamentoDetalheDesconto->Free();
+    UsaELibera(F_FaturamentoDetalheDesconto, nullptr, [](TF_FaturamentoDetalheDesconto& d) { d.ShowModal(); });
 }
 
 void TF_FaturamentoDetalhe::Atalhos1Click()

@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Form.h"
+#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
@@ -47,17 +47,10 @@ void TF_ItemFaturamentoDetalhe::SpeedButton3Click()
     DesfazFundesa();
     DesfazFundeinfra();
     // 5. The deduction dialog stages the chosen advances of the order.
-    ui::CreateForm(F_FaturamentoDetalheDesconto, this);
-    try {
-        F_FaturamentoDetalheDesconto->situacao_lote = QStringLiteral("C");
-        F_FaturamentoDetalheDesconto->ShowModal();
-    } catch (...) {
-        if (F_FaturamentoDetalheDesconto)
-            F_FaturamentoDetalheDesconto->Free();
-        throw;
-    }
-    if (F_FaturamentoDetalheDesconto)
-        F_FaturamentoDetalheDesconto->Free();
+    UsaELibera(F_FaturamentoDetalheDesconto, this, [](TF_FaturamentoDetalheDesconto& d) {
+        d.situacao_lote = QStringLiteral("C");
+        d.ShowModal();
+    });
     // 6 to 8.
     LancaAdiantamentosStaged();
 }
