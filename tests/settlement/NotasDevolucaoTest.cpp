@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
+#include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
@@ -94,7 +96,7 @@ VALUES (:ID, :S, :N, :E, 1, 1, 'FATURISTA', TO_DATE('10/03/2026 14:35', 'DD/MM/Y
     }
 
     // Rows left of the notes: links, exit note, its items and tax lines, entry note, its items and tax lines.
-    QString Restante()
+    std::string Restante()
     {
         return db
             .value(QStringLiteral(
@@ -106,7 +108,8 @@ VALUES (:ID, :S, :N, :E, 1, 1, 'FATURISTA', TO_DATE('10/03/2026 14:35', 'DD/MM/Y
                 "|| (SELECT COUNT(*) FROM TARVO_PEC.ITEM_DESCRICAO_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 902) "
                 "|| (SELECT COUNT(*) FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 902) "
                 "FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
-            .toString();
+            .toString()
+            .toStdString();
     }
 
     // The document list's rows as "kind type number emitter situation description", one a line.
@@ -249,7 +252,7 @@ TEST_F(NotasDevolucao, DeletesUnlinksOrRefusesByTheNotesSituations)
         else
             EXPECT_THROW(w.ExcluiNotaDevolucao(), platform::Abort);
         EXPECT_EQ(dialogs.LastText(), c.mensagem);
-        EXPECT_EQ(Restante(), c.restante);
+        EXPECT_EQ(Restante(), c.restante.toStdString());
         EXPECT_FALSE(db::Database::Get(QStringLiteral("Data_Base")).InTransaction());
         EXPECT_EQ(w.Q_ExibeNF->Locate(QStringLiteral("NOTA"), 55), c.restante.startsWith(QLatin1String("901")));
     }
@@ -263,9 +266,31 @@ TEST_F(NotasDevolucao, ADeletionInsideTheCallersUnitOfWorkIsUndoneWithIt)
     banco.StartTransaction();
     w.ExcluiNotaDevolucao();
     EXPECT_TRUE(banco.InTransaction());
-    EXPECT_EQ(Restante(), QStringLiteral("-/- S000 E000"));
+    EXPECT_EQ(Restante(), "-/- S000 E000");
     banco.Rollback();
-    EXPECT_EQ(Restante(), QStringLiteral("901/902 S111 E111"));
+    EXPECT_EQ(Restante(), "901/902 S111 E111");
+}
+
+TEST_F(NotasDevolucao, AFailureAtAnyStatementOfTheDeletionLeavesBothNotesAsTheyWere)
+{
+    db::sqlite::Engine& engine = *db.session().engine();
+    Semeia({});
+    TF_FaturamentoDetalhe& limpa = Janela(403);
+    const qint64 antes = engine.statementsRun();
+    limpa.ExcluiNotaDevolucao();
+    const qint64 comandos = engine.statementsRun() - antes;
+    ASSERT_EQ(Restante(), "-/- S000 E000");
+    for (qint64 n = 1; n <= comandos; ++n) {
+        SCOPED_TRACE(n);
+        Limpa();
+        Semeia({});
+        TF_FaturamentoDetalhe& w = Janela(403);
+        engine.failStatement(n);
+        EXPECT_THROW(w.ExcluiNotaDevolucao(), platform::Exception);
+        engine.failStatement(0);
+        EXPECT_EQ(Restante(), "901/902 S111 E111");
+        EXPECT_FALSE(db::Database::Get(QStringLiteral("Data_Base")).InTransaction());
+    }
 }
 
 TEST_F(NotasDevolucao, CancelsAPrintedNoteWithItsReason)
