@@ -183,6 +183,7 @@ private:
     void MontaGradeDocumentos();
     // The selected document row is an exit note.
     bool LinhaSaida() const;
+    db::Query* NotaDaLinha(bool saida);
     // The ICMS-group check before an entry return note reaches the entry-invoice window.
     void VerificaGrupoIcms();
     void AtualizaBotaoEncerrar();

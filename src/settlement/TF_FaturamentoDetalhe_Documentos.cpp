@@ -196,15 +196,9 @@ void TF_FaturamentoDetalhe::DBGridDevolucoesDrawColumnCell(const ui::GridRow& ro
 
 // --- the return notes' print and details ------------------------------------------------------------
 
-bool TF_FaturamentoDetalhe::LinhaSaida() const
-{
-    return Q_ExibeNF->Active() && !Q_ExibeNF->IsEmpty() &&
-           Q_ExibeNF->FieldByName(QStringLiteral("ENTRADASAIDA"))->AsString() == QLatin1String("S");
-}
-
 namespace {
 
-bool linhaDoTipo(db::Query* documentos, const char* tipo)
+bool linhaDoTipo(const db::Query* documentos, const char* tipo)
 {
     return documentos->Active() && !documentos->IsEmpty() &&
            documentos->FieldByName(QStringLiteral("ENTRADASAIDA"))->AsString() == QLatin1String(tipo);
@@ -224,6 +218,11 @@ void chama(const JanelasNotaDevolucao::Acao& acao, TF_FaturamentoDetalhe& janela
 }
 
 } // namespace
+
+bool TF_FaturamentoDetalhe::LinhaSaida() const
+{
+    return linhaDoTipo(Q_ExibeNF, "S");
+}
 
 void TF_FaturamentoDetalhe::SpeedButton11Click()
 {
@@ -256,13 +255,20 @@ void TF_FaturamentoDetalhe::VerificaGrupoIcms()
     }
 }
 
+// The return note of the selected row's kind: none when the row is of the other kind or the
+// settlement has no such note.
+db::Query* TF_FaturamentoDetalhe::NotaDaLinha(bool saida)
+{
+    if (!linhaDoTipo(Q_ExibeNF, saida ? "S" : "E"))
+        return nullptr;
+    db::Query& nota = ReabreNotaDevolucao(saida);
+    return nota.IsEmpty() ? nullptr : &nota;
+}
+
 void TF_FaturamentoDetalhe::ImprimeNotaEntradaDevolucao()
 {
-    if (!linhaDoTipo(Q_ExibeNF, "E"))
-        return;
-    db::Query& nota = ReabreNotaDevolucao(false);
-    // Without a return note there is nothing to print.
-    if (nota.IsEmpty())
+    db::Query* nota = NotaDaLinha(false);
+    if (!nota)
         return;
     VerificaGrupoIcms();
     const bool brasileira =
@@ -272,7 +278,7 @@ void TF_FaturamentoDetalhe::ImprimeNotaEntradaDevolucao()
  WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
                       {{QStringLiteral("CODIGO_EMPRESA"), Empresa()}})
             .toDouble() == 55;
-    const NotaDevolucao devolucao = notaDe(nota, false);
+    const NotaDevolucao devolucao = notaDe(*nota, false);
     if (brasileira &&
         primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ COUNT(*) FROM TARVO_MAT.TRIBUTACAO_ENTRADA "
                                      "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
@@ -288,29 +294,20 @@ void TF_FaturamentoDetalhe::ImprimeNotaEntradaDevolucao()
 
 void TF_FaturamentoDetalhe::ImprimeNotaSaidaDevolucao()
 {
-    if (!linhaDoTipo(Q_ExibeNF, "S"))
-        return;
-    db::Query& nota = ReabreNotaDevolucao(true);
-    if (!nota.IsEmpty())
-        chama(JanelasDevolucao.ImprimeSaida, *this, notaDe(nota, true));
+    if (db::Query* nota = NotaDaLinha(true))
+        chama(JanelasDevolucao.ImprimeSaida, *this, notaDe(*nota, true));
 }
 
 void TF_FaturamentoDetalhe::DetalhesNotaDevolucaoEntrada()
 {
-    if (!linhaDoTipo(Q_ExibeNF, "E"))
-        return;
-    db::Query& nota = ReabreNotaDevolucao(false);
-    if (nota.IsEmpty())
-        return;
-    VerificaGrupoIcms();
-    chama(JanelasDevolucao.DetalhesEntrada, *this, notaDe(nota, false));
+    if (db::Query* nota = NotaDaLinha(false)) {
+        VerificaGrupoIcms();
+        chama(JanelasDevolucao.DetalhesEntrada, *this, notaDe(*nota, false));
+    }
 }
 
 void TF_FaturamentoDetalhe::DetalhesNotaDevolucaoSaida()
 {
-    if (!linhaDoTipo(Q_ExibeNF, "S"))
-        return;
-    db::Query& nota = ReabreNotaDevolucao(true);
-    if (!nota.IsEmpty())
-        chama(JanelasDevolucao.DetalhesSaida, *this, notaDe(nota, true));
+    if (db::Query* nota = NotaDaLinha(true))
+        chama(JanelasDevolucao.DetalhesSaida, *this, notaDe(*nota, true));
 }
