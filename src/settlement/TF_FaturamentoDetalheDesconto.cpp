@@ -704,6 +704,7 @@ void TF_FaturamentoDetalheDesconto::Confirma()
         banco.StartTransaction();
     if (fat && !real)
         fat->gerando_acerto = true;
+    const QString situacaoAnterior = real ? QString() : fat->situacao_acerto;
     try {
         // a.
         const double empresa = Empresa();
@@ -809,8 +810,10 @@ void TF_FaturamentoDetalheDesconto::Confirma()
     } catch (...) {
         if (propria && banco.InTransaction())
             banco.Rollback();
-        if (fat && !real)
+        if (fat && !real) {
             fat->gerando_acerto = false;
+            fat->situacao_acerto = situacaoAnterior;
+        }
         throw;
     }
     // h.

@@ -295,4 +295,63 @@ TEST_F(DescontoAcerto, IncluiAdiantamentoShowsTheDialogAndLeavingItStagesNothing
     });
 }
 
+TEST_F(DescontoAcerto, ALegalEntityDeductionIsCoveredByItsInvoiceAndItsNetValue)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403"));
+    const QString inicio = QStringLiteral("Operação não permitida! O Valor do Adiantamento (1.000,00) é maior que o "
+                                          "Valor da Nota Fiscal Pessoa Jurídica (");
+    const QString ajuste = QStringLiteral("! Ajuste a coluna \"Valor\" em Adiantamentos - Nota Fiscal de Entrada");
+    struct Caso
+    {
+        double valorNota;
+        double liquido;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {999.99, 5000, inicio + QStringLiteral("999,99)") + ajuste},
+        {5000, 999.99,
+         inicio + QStringLiteral("5.000,00) e/ou maior que o valor liquido do Acerto (999,99)") + ajuste},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valorNota);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET VALOR = :V WHERE ID_ACERTO = 403"),
+                {{QStringLiteral("V"), c.valorNota}});
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_LIQUIDO = :V WHERE ID_ACERTO = 403"),
+                {{QStringLiteral("V"), c.liquido}});
+        Edita(403, false, [&](TF_ItemFaturamentoDetalhe& item) {
+            TF_FaturamentoDetalheDesconto& d = Abre(item);
+            Adiciona(d, QStringLiteral("9201"));
+            try {
+                d.B_Ok->Click();
+                ADD_FAILURE() << "confirmed";
+            } catch (const platform::Exception& e) {
+                EXPECT_EQ(e.message(), c.mensagem);
+            }
+            EXPECT_DOUBLE_EQ(Acerto("VALOR_ADIANTAMENTO"), 0);
+            d.Close();
+            d.Free();
+        });
+    }
+}
+
+TEST_F(DescontoAcerto, AnExpenseAloneAsksBeforeLeavingAdvancesOut)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    const QString pergunta = QStringLiteral("Não foi selecionado adiantamentos para a Nota Fiscal. Deseja continuar?");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& item) {
+        TF_FaturamentoDetalheDesconto& d = Abre(item);
+        d.edtDespesa->SetValue(25);
+        dialogs.Answer(ui::mrNo, pergunta);
+        d.B_Ok->Click();
+        EXPECT_TRUE(d.Confirmado());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_DESPESAS"), 25);
+        dialogs.Answer(ui::mrYes, pergunta);
+        d.Close();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_DOUBLE_EQ(item.Faturamento().desconto_pf, 25);
+    });
+}
+
 } // namespace

@@ -2,13 +2,16 @@
 // producer kind, the silent drop of an untouched row, the automatic occurrences kept, and deleting the
 // only occurrence of an invoice row with its payable titles as one unit of work.
 #include "FaturamentoDetalheFixture.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
@@ -203,6 +206,73 @@ TEST_F(OcorrenciaAcerto, AutomaticOccurrencesStayAndAManualOneGoesWithTheInvoice
         EXPECT_EQ(Linhas(), 0);
         EXPECT_EQ(w.Q_OcorrenciaAcerto->RecordCount(), 0);
         EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+    });
+}
+
+TEST_F(OcorrenciaAcerto, TheCodeIsCheckedOnLeavingItsCellAndFoundByTheKindSearch)
+{
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        db::Query& q = *w.Q_OcorrenciaAcerto;
+        ui::Column* codigo = w.DBGrid4->ColumnByField(QStringLiteral("CODIGO_OCORRENCIA"));
+        w.SpeedButton7->Click();
+        q.FieldByName(QStringLiteral("CODIGO_OCORRENCIA"))->AsInteger = 77;
+        dialogs.Clear();
+        EXPECT_THROW(w.DBGrid4ColExit(codigo), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Código da Ocorrência não cadastrado!")});
+        EXPECT_EQ(w.DBGrid4->SelectedIndex(), codigo->Index());
+        q.FieldByName(QStringLiteral("CODIGO_OCORRENCIA"))->AsInteger = 2;
+        w.DBGrid4ColExit(codigo);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString(), QStringLiteral("Crédito"));
+
+        // F3 in the code cell offers the kinds; the chosen one fills the row and the remark is next.
+        ModalDriver pesquisa;
+        QStringList oferecidos;
+        pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidos << d.Query->FieldByName(QStringLiteral("Código"))->AsString();
+            ASSERT_TRUE(d.Query->Locate(QStringLiteral("Código"), 4));
+            d.B_OK->Click();
+        });
+        w.DBGrid4->SetSelectedIndex(codigo->Index());
+        w.PesquisaOcorrencia();
+        EXPECT_EQ(oferecidos.size(), 5);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_OCORRENCIA"))->AsInteger(), 4);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString(), QStringLiteral("Demonstrativo"));
+        EXPECT_EQ(w.DBGrid4->SelectedField()->FieldName(), QStringLiteral("OBSERVACAO"));
+        q.Cancel();
+    });
+}
+
+TEST_F(OcorrenciaAcerto, AFailedWriteAfterThePostStoresNothingAndRestoresTheMode)
+{
+    const QDateTime hoje = db.value(QStringLiteral("SELECT TRUNC(SYSDATE) FROM DUAL")).toDateTime();
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        db::sqlite::Engine& engine = *db.session().engine();
+        db::Query& q = *w.Q_OcorrenciaAcerto;
+        int falhas = 0;
+        for (qint64 n = 1; n < 100; ++n) {
+            SCOPED_TRACE(n);
+            w.SpeedButton7->Click();
+            Digita(w, hoje, 1, QStringLiteral("Frete descontado"), 10);
+            w.Faturamento().situacao_acerto = QStringLiteral("N");
+            // The post's own checks read first; the failure lands among the writes and reloads after it.
+            engine.failStatement(n + 2);
+            try {
+                q.Post();
+                engine.failStatement(0);
+                break;
+            } catch (const platform::DatabaseError&) {
+                ++falhas;
+            }
+            engine.failStatement(0);
+            ASSERT_EQ(Ocorrencias(), 0);
+            ASSERT_EQ(q.RecordCount(), 0);
+            ASSERT_EQ(w.Faturamento().situacao_acerto, QStringLiteral("N"));
+            ASSERT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        }
+        EXPECT_GT(falhas, 2);
+        EXPECT_EQ(Ocorrencias(), 1);
+        EXPECT_TRUE(w.Faturamento().situacao_acerto.isEmpty());
     });
 }
 
