@@ -359,15 +359,17 @@ void TF_FaturamentoDetalheDesconto::FormShow()
         edtDespesa->SetFocus();
     // 2.
     AbreListas();
-    // 3. A total of 0 drops the rows of its kind left behind.
+    // 3. A total of 0 drops the rows of its kind left behind; the kinds are those of the totals, so
+    // a financial advance, counted with the purchases, stays while its total is not 0.
     const QVariantMap ordem{{QStringLiteral("ID_ORDEM_COMPRA_GADO"), Ordem()}};
     if (edtAdiantamentoIcms->Value() == 0)
         executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA WHERE "
-                               "ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND NVL(TIPO, ' ') <> 'COMPRA'"),
+                               "ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND NVL(TIPO, ' ') NOT IN ('COMPRA', "
+                               "'FINANCEIRO')"),
                 ordem);
     if (edtAdiantamentoCompra->Value() == 0)
         executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA WHERE "
-                               "ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND TIPO = 'COMPRA'"),
+                               "ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND TIPO IN ('COMPRA', 'FINANCEIRO')"),
                 ordem);
     if (edtAdiantamentoIcms->Value() == 0 || edtAdiantamentoCompra->Value() == 0)
         AbreListas();

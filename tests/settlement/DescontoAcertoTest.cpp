@@ -141,6 +141,12 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
                       .toString(),
                   QStringLiteral("300/300/FINANCEIRO"));
         EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 300);
+        // Showing the dialog again keeps it: without ICMS advances only their own kind is cleared.
+        d.Hide();
+        d.Show();
+        EXPECT_EQ(d.Q_TempAdiantamentoNotaEntrada->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 300);
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoIcms->Value(), 0);
         // Leaving without confirming takes every chosen deduction away.
         d.Close();
         EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA")), 0);
