@@ -244,6 +244,7 @@ TF_ItemFaturamentoDetalhe::TF_ItemFaturamentoDetalhe(QWidget* owner)
     LigaEventos();
     MontaPagamento();
     MontaOcorrencias();
+    MontaDevolucoes();
 }
 
 TF_ItemFaturamentoDetalhe::~TF_ItemFaturamentoDetalhe() = default;

@@ -10,6 +10,10 @@
 #include <QVariant>
 #include <cstdint>
 
+namespace ui {
+class Column;
+} // namespace ui
+
 namespace db {
 class DataSource;
 class Query;
@@ -173,6 +177,31 @@ public:
     // before it, Fundepec, Fundeinfra, Fundesa computed after it.
     void DesfazFundos();
     void CalculaFundos();
+
+    // --- returns page ------------------------------------------------------------------------------
+    db::UpdateSql* Upd_Devolucao = nullptr;
+    // "Inclui Devolução" and "Exclui Devolução".
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+    void Q_DevolucaoBeforeInsert();
+    void Q_DevolucaoAfterInsert();
+    void Q_DevolucaoBeforePost();
+    // Posting and deleting a return each rewrite the settlement, its return notes and funds in
+    // one unit of work.
+    void Q_DevolucaoAfterPost();
+    void Q_DevolucaoBeforeDelete();
+    void Q_DevolucaoAfterDelete();
+    // Leaving a column of the returns grid (left: the column left) and leaving the grid.
+    void DBGrid5ColExit(ui::Column* left);
+    void DBGrid5Exit();
+    void PesquisaEspecieDevolucao();
+    // The combo of the returns' financial treatment is locked while the settlement has returns.
+    void HabilitaDevolucaoFinanceira();
+    // The Funrural the producer's invoice carries apart (company setting 2), else 0.
+    double ValorFunruralDestacado(double ID_ACERTO);
+    // A legal-entity settlement whose gross value and returns do not cover its invoices: true
+    // after the warning, with the settlement back in edit.
+    bool ValorDevolucaoDivergente();
     // Sizing of the payment grid's columns, with the payment page's issue.
     void AjustaLarguraColunas(ui::DbGrid*) {}
 
@@ -210,6 +239,14 @@ private:
     // State funds.
     void ExecutaFundo(const char* procedimento);
     void RecarregaAcerto();
+
+    // Returns page.
+    void MontaDevolucoes();
+    void RecusaNotaDevolucao(const QString& acao);
+    void GravaDevolucao(bool exclusao);
+    // The return notes follow the returns: generated again while any remain, deleted with the last.
+    void GeraNotasDevolucao(bool restam);
+    bool m_saindoColunaDevolucao = false;
 
     QPointer<TF_FaturamentoDetalhe> m_faturamento;
 };

@@ -1,0 +1,285 @@
+// The returns page of the settlement item window on the demo day: cattle given back by head or
+// as a value, the checks of the row, and the settlement's values, notes and funds rewritten with
+// each posted or deleted return.
+#include "FaturamentoDetalheFixture.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
+#include "settlement/DevolucoesAcerto.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTipoValor =
+    QStringLiteral("Atenção! Devolução do Tipo \"Valor\" só é permitida para Acerto de Pessoa Jurídica!");
+const QString kSemValor = QStringLiteral("Atenção! Não existe valor para ser devolvido!");
+
+class ItemFaturamentoDevolucao : public FaturamentoDetalheDemo
+{
+protected:
+    void SetUp() override
+    {
+        FaturamentoDetalheDemo::SetUp();
+        // The company's return categories and natures, and the producer of 403 as a customer.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET CATEGORIA_DEVOLUCAO_ENTRADA = 1, "
+                               "CATEGORIA_DEVOLUCAO_SAIDA = 1, NATUREZA_DEV_DENTRO_ESTADO = 5101, "
+                               "NATUREZA_DEV_FORA_ESTADO = 6101 WHERE CODIGO_EMPRESA = 1"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ID_ENTIDADE, UF) "
+                               "SELECT 9000 + ID_ENTIDADE, NOME, ID_ENTIDADE, 'MS' FROM TARVO_VEN.ENTIDADE "
+                               "WHERE ID_ENTIDADE = 1003"));
+    }
+
+    // Settlement 403 as a legal entity's: its invoice row is the producer firm's, worth valor.
+    void PessoaJuridica(double valor)
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET VALOR = :V WHERE ID_ACERTO = 403"),
+                {{QStringLiteral("V"), valor}});
+    }
+
+    static ui::Column& Coluna(TF_ItemFaturamentoDetalhe& w, const char* campo)
+    {
+        return *w.DBGrid5->ColumnByField(QLatin1String(campo));
+    }
+
+    static void Valor(TF_ItemFaturamentoDetalhe& w, const char* campo, const QVariant& valor)
+    {
+        w.Q_Devolucao->FieldByName(QLatin1String(campo))->Value = valor;
+    }
+
+    // A new row typed column by column as the grid leaves them; the last exit posts it.
+    static void Digita(TF_ItemFaturamentoDetalhe& w, int especie, double quantidade, double unitario)
+    {
+        w.SpeedButton13->Click();
+        ASSERT_TRUE(w.Q_Devolucao->State() == db::DataSetState::Insert);
+        w.DBGrid5ColExit(&Coluna(w, "DESCRICAO_TIPO"));
+        Valor(w, "ID_ESPECIE_GADO", especie);
+        w.DBGrid5ColExit(&Coluna(w, "ID_ESPECIE_GADO"));
+        Valor(w, "QUANTIDADE", quantidade);
+        w.DBGrid5ColExit(&Coluna(w, "QUANTIDADE"));
+        Valor(w, "VALOR_UNITARIO", unitario);
+        w.DBGrid5ColExit(&Coluna(w, "VALOR_UNITARIO"));
+    }
+
+    // Posts the row being typed; false when the post was refused.
+    static bool Posta(TF_ItemFaturamentoDetalhe& w)
+    {
+        try {
+            w.Q_Devolucao->Post();
+        } catch (const platform::Abort&) {
+            return false;
+        }
+        return true;
+    }
+
+    double Acerto(const char* coluna) const
+    {
+        return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403").arg(QLatin1String(coluna)))
+            .toDouble();
+    }
+    int Devolucoes() const { return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_DEVOLUCAO")); }
+};
+
+TEST_F(ItemFaturamentoDevolucao, ANaturalPersonsValueReturnIsRefusedOnLeavingTheTypeAndOnPosting)
+{
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.SpeedButton13->Click();
+        Valor(w, "DESCRICAO_TIPO", QStringLiteral("Valor"));
+        EXPECT_THROW(w.DBGrid5ColExit(&Coluna(w, "DESCRICAO_TIPO")), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), kTipoValor);
+        EXPECT_EQ(w.DBGrid5->SelectedIndex(), 0);
+        Valor(w, "ID_ESPECIE_GADO", 1);
+        Valor(w, "VALOR_TOTAL", 500);
+        dialogs.Clear();
+        EXPECT_FALSE(Posta(w));
+        EXPECT_EQ(dialogs.Texts(), QStringList{kTipoValor});
+        w.Q_Devolucao->Cancel();
+    });
+    EXPECT_EQ(Devolucoes(), 0);
+}
+
+TEST_F(ItemFaturamentoDevolucao, ALegalEntityWhoseGrossCoversItsInvoicesHasNothingToReturn)
+{
+    PessoaJuridica(Acerto("VALOR_BRUTO"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.SpeedButton13->Click();
+        Valor(w, "DESCRICAO_TIPO", QStringLiteral("Valor"));
+        w.DBGrid5ColExit(&Coluna(w, "DESCRICAO_TIPO"));
+        EXPECT_EQ(dialogs.Texts(), QStringList{kSemValor});
+        EXPECT_EQ(w.Q_Devolucao->State(), db::DataSetState::Browse);
+        EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
+    });
+    EXPECT_EQ(Devolucoes(), 0);
+}
+
+TEST_F(ItemFaturamentoDevolucao, ALegalEntitysValueReturnIsPresetToWhatItsInvoicesExceed)
+{
+    const double bruto = Acerto("VALOR_BRUTO");
+    PessoaJuridica(bruto + 1234.56);
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, TIPO, "
+                           "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (900, 403, 1, 'V', 0, 0, 200)"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.SpeedButton13->Click();
+        Valor(w, "DESCRICAO_TIPO", QStringLiteral("Valor"));
+        w.DBGrid5ColExit(&Coluna(w, "DESCRICAO_TIPO"));
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+        EXPECT_NEAR(w.Q_Devolucao->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat(), 1034.56, 1e-9);
+        EXPECT_TRUE(Coluna(w, "QUANTIDADE").ReadOnly);
+        EXPECT_FALSE(Coluna(w, "VALOR_TOTAL").ReadOnly);
+        w.Q_Devolucao->Cancel();
+    });
+}
+
+TEST_F(ItemFaturamentoDevolucao, RowsThatCannotBeReturnedAreRefusedAndAnEmptyRowIsDroppedSilently)
+{
+    struct Caso
+    {
+        const char* nome;
+        int especie;
+        double quantidade;
+        double unitario;
+        QString mensagem; // empty: dropped without a word
+    };
+    const Caso casos[] = {
+        {"empty row", 0, 0, 0, QString()},
+        {"species the producer did not invoice", 3, 2, 100,
+         QStringLiteral("Atenção!\rEspécie não lançada no Recebimento de Gado. Verifique!")},
+        {"unknown species", 77, 2, 100, QStringLiteral("Espécie não Cadastrada!")},
+        {"no heads", 1, 0, 100, QStringLiteral("A Quantidade tem que ser maior que Zero")},
+        {"no unit value", 1, 2, 0, QStringLiteral("O Valor Unitário tem que ser maior que Zero")},
+        {"no species", 0, 2, 100, QStringLiteral("Espécie não informada!")},
+    };
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            dialogs.Clear();
+            w.SpeedButton13->Click();
+            Valor(w, "ID_ESPECIE_GADO", c.especie);
+            Valor(w, "QUANTIDADE", c.quantidade);
+            Valor(w, "VALOR_UNITARIO", c.unitario);
+            bool postada = false;
+            try {
+                w.DBGrid5ColExit(&Coluna(w, "ID_ESPECIE_GADO"));
+                postada = Posta(w);
+            } catch (const platform::Abort&) {
+            }
+            EXPECT_FALSE(postada);
+            EXPECT_EQ(dialogs.Texts(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+            if (w.Q_Devolucao->State() != db::DataSetState::Browse)
+                w.Q_Devolucao->Cancel();
+            EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
+        }
+    });
+    EXPECT_EQ(Devolucoes(), 0);
+}
+
+TEST_F(ItemFaturamentoDevolucao, AddingAReturnNeedsTheCompanysSettingsTheProducerAsCustomerAndAnInvoice)
+{
+    struct Caso
+    {
+        const char* nome;
+        QString tira;  // what the case takes away
+        QString repoe; // puts it back
+        QString mensagem;
+    };
+    const QString parametro = QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET %1 = %2 WHERE CODIGO_EMPRESA = 1");
+    const QString categoria = QStringLiteral(" não parametrizada! Verifique em parâmetros Compra Gado Aba Faturamento - ");
+    const Caso casos[] = {
+        {"entry category", parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_ENTRADA"), QStringLiteral("NULL")),
+         parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_ENTRADA"), QStringLiteral("1")),
+         QStringLiteral("Categoria Devolução NF Entrada") + categoria + QStringLiteral("Categoria.")},
+        {"exit category", parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_SAIDA"), QStringLiteral("NULL")),
+         parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_SAIDA"), QStringLiteral("1")),
+         QStringLiteral("Categoria Devolução NF Saída") + categoria + QStringLiteral("Categoria.")},
+        {"nature inside the state", parametro.arg(QStringLiteral("NATUREZA_DEV_DENTRO_ESTADO"), QStringLiteral("NULL")),
+         parametro.arg(QStringLiteral("NATUREZA_DEV_DENTRO_ESTADO"), QStringLiteral("5101")),
+         QStringLiteral("Natureza Operação Devolução Dentro Estado") + categoria + QStringLiteral("Natureza Operação.")},
+        {"nature outside the state", parametro.arg(QStringLiteral("NATUREZA_DEV_FORA_ESTADO"), QStringLiteral("NULL")),
+         parametro.arg(QStringLiteral("NATUREZA_DEV_FORA_ESTADO"), QStringLiteral("6101")),
+         QStringLiteral("Natureza Operação Devolução Fora Estado") + categoria + QStringLiteral("Natureza Operação.")},
+        {"customer", QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET ID_ENTIDADE = NULL WHERE CODIGO_CLIENTE = 10003"),
+         QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET ID_ENTIDADE = 1003 WHERE CODIGO_CLIENTE = 10003"),
+         QStringLiteral("O Pecuarista precisa ser configurado como Cliente, Verifique o Cadastro de Entidades!")},
+        {"lots", QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO_LOTE = 403"),
+         QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (403, 403, 403)"),
+         QStringLiteral("Operação não Permitida!\rPara Prosseguir Inclua os Lotes neste Acerto.")},
+        {"producer invoice",
+         QStringLiteral("UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE ID_ACERTO = 403"),
+         QStringLiteral("UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET SEQUENCIAL_NOTA_ENTRADA = 403 WHERE ID_ACERTO = 403"),
+         QStringLiteral("Necessário informar a nota fiscal do produtor antes de informar a devolução !")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(c.tira);
+        Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+            dialogs.Clear();
+            try {
+                w.SpeedButton13->Click();
+            } catch (const platform::Abort&) {
+            }
+            EXPECT_EQ(dialogs.Texts(), QStringList{c.mensagem});
+            EXPECT_EQ(w.Q_Devolucao->State(), db::DataSetState::Browse);
+        });
+        db.exec(c.repoe);
+    }
+}
+
+TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPersonsGrossAndNet)
+{
+    struct Caso
+    {
+        const char* nome;
+        int soma;
+        int pessoaJuridica;
+        double acrescimo;
+    };
+    const Caso casos[] = {
+        {"natural person, returns added to the invoice", 1, 0, 5551.05},
+        {"natural person, returns on notes of their own", 0, 0, 0},
+        {"legal entity", 1, 1, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = :S WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral("S"), c.soma}});
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = :P WHERE ID_ACERTO = 403"),
+                {{QStringLiteral("P"), c.pessoaJuridica}});
+        const double bruto = Acerto("VALOR_BRUTO");
+        const double liquido = Acerto("VALOR_LIQUIDO");
+        Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+            EXPECT_FALSE(w.cbDevolucaoFinanceira->palette().color(QPalette::Base) == QColor(240, 240, 240));
+            Digita(w, 1, 3, 1850.35);
+            EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+            // Leaving the unit value posted the row and started the next one.
+            ASSERT_EQ(w.Q_Devolucao->State(), db::DataSetState::Insert);
+            w.Q_Devolucao->Cancel();
+            EXPECT_EQ(Devolucoes(), 1);
+            EXPECT_EQ(db.value(QStringLiteral("SELECT TIPO || '/' || VALOR_TOTAL FROM TARVO_PEC.ACERTO_DEVOLUCAO")).toString(),
+                      QStringLiteral("C/5551.05"));
+            EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + c.acrescimo);
+            EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), liquido + c.acrescimo);
+            EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble(), bruto + c.acrescimo);
+            EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+            EXPECT_FALSE(db.database().InTransaction());
+            // The first return locks the financial treatment.
+            EXPECT_EQ(w.cbDevolucaoFinanceira->palette().color(QPalette::Base), QColor(240, 240, 240));
+            EXPECT_DOUBLE_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("TOTAL_DEVOLUCAO"))->AsFloat(), 5551.05);
+
+            w.SpeedButton14->Click();
+            EXPECT_EQ(Devolucoes(), 0);
+            EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto);
+            EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), liquido);
+            EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
+            EXPECT_FALSE(w.cbDevolucaoFinanceira->palette().color(QPalette::Base) == QColor(240, 240, 240));
+        });
+    }
+}
+
+} // namespace
