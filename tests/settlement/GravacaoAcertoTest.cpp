@@ -1,6 +1,7 @@
 // Saving a settlement: its entry invoice as the settings make it, the payment lines with their
 // titles and the cent left over, the ICMS of the producer's invoices, and everything rolled back
 // together when one step fails.
+#include "DespejoBanco.h"
 #include "FaturamentoDetalheFixture.h"
 #include "support/PacoteComFalha.h"
 #include "support/ScriptedDialogs.h"
@@ -458,38 +459,6 @@ private:
     sqlite3* m_copia = nullptr;
 };
 
-// Every row of every table but the sequences', the session's temporary ones too, each table's rows sorted.
-QStringList Despejo(sqlite3* banco)
-{
-    QStringList tabelas;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(banco, "SELECT 'main.\"' || name || '\"' FROM sqlite_master WHERE type = 'table' "
-                              "AND name NOT LIKE 'sqlite_%' AND name <> 'ORA_SYS_SEQUENCES' UNION ALL "
-                              "SELECT 'temp.\"' || name || '\"' FROM sqlite_temp_master WHERE type = 'table' ORDER BY 1",
-                       -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    QStringList despejo;
-    for (const QString& tabela : tabelas) {
-        QStringList linhas;
-        const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(tabela).toUtf8();
-        sqlite3_prepare_v2(banco, sql.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            QStringList celulas;
-            for (int i = 0; i < sqlite3_column_count(s); ++i) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                celulas << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
-            }
-            linhas << celulas.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(s);
-        linhas.sort();
-        for (const QString& l : linhas)
-            despejo << tabela + QLatin1Char(':') + l;
-    }
-    return despejo;
-}
 
 // The save failing at each of its statements in turn, from the same start each time.
 class FalhaEmCadaComando : public GravacaoAcerto

@@ -1,9 +1,12 @@
 // The returns page of the settlement item window on the demo day: cattle given back by head or
 // as a value, the checks of the row, and the settlement's values, notes and funds rewritten with
 // each posted or deleted return.
+#include "DespejoBanco.h"
 #include "FaturamentoDetalheFixture.h"
 
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/sqlite/Engine.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -14,6 +17,7 @@
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -280,6 +284,127 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
             EXPECT_FALSE(w.cbDevolucaoFinanceira->palette().color(QPalette::Base) == QColor(240, 240, 240));
         });
     }
+}
+
+TEST(DevolucaoDivergente, AmountsAreWrittenWithEightSignificantDigitsAndTwoDecimals)
+{
+    const std::pair<double, const char*> casos[] = {
+        {3799.5, "3.799,50"},          {-3799.5, "-3.799,50"},        {0.005, "0,01"},
+        {1234567.891, "1.234.567,90"}, {12345678.9, "12.345.679,00"}, {123456789, "1,2345679E+008"},
+    };
+    for (const auto& [valor, texto] : casos)
+        EXPECT_EQ(ValorMensagemDevolucao(valor), QString::fromUtf8(texto)) << valor;
+}
+
+TEST(DevolucaoDivergente, OnlyALegalEntitysGrossBelowItsInvoicesThatMissesByACentIsDivergent)
+{
+    struct Caso
+    {
+        const char* nome;
+        double notas, devolvido, bruto, funrural;
+        bool divergente;
+    };
+    const Caso casos[] = {
+        {"returns cover the gap", 95000, 13799.5, 80000, 1200.5, false},
+        {"the gap to the cent after rounding", 95000, 13799.496, 80000, 1200.5, false},
+        {"a cent short", 95000, 13799.49, 80000, 1200.5, true},
+        {"no gross value", 95000, 0, 0, 0, false},
+        {"gross value at the invoices", 95000, 0, 95000, 0, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(!MensagemDevolucaoDivergente(c.notas, c.devolvido, c.bruto, c.funrural).isEmpty(), c.divergente)
+            << c.nome;
+}
+
+TEST_F(ItemFaturamentoDevolucao, ALegalEntitySettlementWhoseReturnsMissTheGapIsHeldWithTheWholeAccount)
+{
+    PessoaJuridica(95000);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET DESTACA_FUNRURAL_NOTA = 2 WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_BRUTO = 80000, VALOR_FUNRURAL = 1200.5 WHERE ID_ACERTO = 403"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, TIPO, "
+                           "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (900, 403, 1, 'V', 0, 0, 10000)"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        EXPECT_DOUBLE_EQ(w.ValorFunruralDestacado(403), 1200.5);
+        w.Acerto().Cancel();
+        EXPECT_TRUE(w.ValorDevolucaoDivergente());
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Atenção!\rValor da Devolução Divergente!\r\rValor NF Pessoa Jurídica(+): 95.000,00\r"
+                                 "Valor Bruto do Acerto(-):81.200,50\rValor Devolvido(-): 10.000,00\r"
+                                 "Valor Divergente:3.799,50\r\rPor favor ajuste o valor da Devolução."));
+        EXPECT_EQ(dialogs.Records().last().caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        // Without the separate Funrural the gross value falls short by that much more.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET DESTACA_FUNRURAL_NOTA = 1 WHERE CODIGO_EMPRESA = 1"));
+        EXPECT_DOUBLE_EQ(w.ValorFunruralDestacado(403), 0);
+        EXPECT_TRUE(w.ValorDevolucaoDivergente());
+        EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("Valor Divergente:5.000,00\r")));
+    });
+}
+
+TEST_F(ItemFaturamentoDevolucao, APostFailingAtAnyStatementLeavesTheSettlementItsNotesAndFundsAsTheyWere)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1"));
+    sqlite3* banco = db.session().engine()->handle();
+    const QStringList antes = Despejo(banco);
+    const double bruto = Acerto("VALOR_BRUTO");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        auto novaLinha = [&] {
+            w.SpeedButton13->Click();
+            Valor(w, "ID_ESPECIE_GADO", 1);
+            Valor(w, "QUANTIDADE", 3);
+            Valor(w, "VALOR_UNITARIO", 1850.35);
+        };
+        // The same window takes every attempt: a failure leaves it ready for the next.
+        for (qint64 n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            novaLinha();
+            const QString falha =
+                QStringLiteral("statement %1 made to fail").arg(db.session().engine()->statementsRun() + n);
+            db.session().engine()->failStatement(n);
+            QString mensagem;
+            try {
+                w.Q_Devolucao->Post();
+            } catch (const platform::Exception& e) {
+                mensagem = e.message();
+            }
+            db.session().engine()->failStatement(0);
+            if (mensagem.isEmpty()) {
+                // Past the last statement: the post went through.
+                ASSERT_GT(n, 20);
+                break;
+            }
+            const bool sequencia = mensagem.startsWith(QStringLiteral("Sequence ")) &&
+                                   mensagem.endsWith(QStringLiteral(" não existe!"));
+            ASSERT_TRUE(mensagem.contains(falha) || sequencia) << mensagem.toStdString();
+            EXPECT_FALSE(db.database().InTransaction());
+            if (Devolucoes() == 1) {
+                // Past the commit only the lists are read again: the change stands whole.
+                EXPECT_GT(n, 60);
+                EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + 5551.05);
+                break;
+            }
+            EXPECT_EQ(db.session().engine()->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE")).toInt(), 0);
+            // A failing check keeps the row being typed; a failing write drops it.
+            if (w.Q_Devolucao->State() == db::DataSetState::Insert)
+                w.Q_Devolucao->Cancel();
+            EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
+            EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+            EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble(), bruto);
+            const QStringList depois = Despejo(banco);
+            if (depois != antes) {
+                QStringList diferenca;
+                for (const QString& l : depois)
+                    if (!antes.contains(l))
+                        diferenca << QStringLiteral("+ ") + l;
+                for (const QString& l : antes)
+                    if (!depois.contains(l))
+                        diferenca << QStringLiteral("- ") + l;
+                FAIL() << mensagem.toStdString() << "\n" << diferenca.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+        EXPECT_EQ(Devolucoes(), 1);
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + 5551.05);
+    });
 }
 
 } // namespace
