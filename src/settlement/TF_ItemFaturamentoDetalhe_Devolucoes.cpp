@@ -505,15 +505,16 @@ void TF_ItemFaturamentoDetalhe::GravaDevolucao(bool exclusao)
     const bool gerandoAntes = fat.gerando_acerto;
     const double notaAntes = fat.nota_entrada;
     const double loteAntes = fat.NumeroLote;
+    // Values the user typed in the settlement row come back after a failure; an untouched row is
+    // read again from the database.
+    const bool digitada = Inserindo() || RegistroAlterado(&acerto);
     QVariantList linhaAntes;
     for (int i = 0; i < acerto.FieldCount(); ++i)
         linhaAntes << acerto.Fields(i)->Value();
 
     try {
         UnidadeDeTrabalho(banco, [&] {
-            DesfazFundepec();
-            DesfazFundesa();
-            DesfazFundeinfra();
+            DesfazFundos();
             fat.situacao_acerto = QStringLiteral("A");
             Q_Devolucao->ApplyUpdates();
             if (exclusao)
@@ -537,9 +538,7 @@ void TF_ItemFaturamentoDetalhe::GravaDevolucao(bool exclusao)
                 GeraNotasDevolucao(true);
                 AtivaOcorrencias();
             }
-            CalculaFundepec();
-            CalculaFundeinfra();
-            CalculaFundesa();
+            CalculaFundos();
             if (!exclusao)
                 executa(QStringLiteral("begin  \n  tarvo_pec.pkg_acerto.rateio_funrural_tributacao(:p_id_acerto); \nend; "),
                         {{QStringLiteral("p_id_acerto"), idAcerto}});
@@ -551,12 +550,18 @@ void TF_ItemFaturamentoDetalhe::GravaDevolucao(bool exclusao)
         fat.gerando_acerto = gerandoAntes;
         fat.nota_entrada = notaAntes;
         fat.NumeroLote = loteAntes;
-        // The settlement row goes back to what the user had, still in edit.
-        if (!editandoOuInserindo(&acerto))
-            acerto.Edit();
-        for (int i = 0; i < acerto.FieldCount() && i < linhaAntes.size(); ++i)
-            if (acerto.Fields(i)->Kind() == db::FieldKind::Data)
-                acerto.Fields(i)->Value = linhaAntes.at(i);
+        if (digitada) {
+            if (!editandoOuInserindo(&acerto))
+                acerto.Edit();
+            for (int i = 0; i < acerto.FieldCount() && i < linhaAntes.size(); ++i)
+                if (acerto.Fields(i)->Kind() == db::FieldKind::Data)
+                    acerto.Fields(i)->Value = linhaAntes.at(i);
+        } else {
+            if (editandoOuInserindo(&acerto))
+                acerto.Cancel();
+            acerto.CancelUpdates();
+            RecarregaAcerto();
+        }
         reabre(Q_Devolucao, QStringLiteral("ID_ACERTO"), idAcerto);
         Q_Devolucao->Locate(QStringLiteral("ID_ACERTO_DEVOLUCAO"), chave);
         AtivaOcorrencias();

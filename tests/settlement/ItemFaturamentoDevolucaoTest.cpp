@@ -16,6 +16,7 @@
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -343,11 +344,16 @@ TEST_F(ItemFaturamentoDevolucao, ALegalEntitySettlementWhoseReturnsMissTheGapIsH
 
 TEST_F(ItemFaturamentoDevolucao, APostFailingAtAnyStatementLeavesTheSettlementItsNotesAndFundsAsTheyWere)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1"));
+    // Returns added to the invoice, and the state funds on the settlement's gross value.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1, DESCONTAR_FUNDEINFRA = 1, "
+                           "ALIQUOTA_FUNDEINFRA = 1.5, FUNDESA_CALCULAR = 1, VALOR_FUNDESA_CABECA = 2 "
+                           "WHERE CODIGO_EMPRESA = 1"));
     sqlite3* banco = db.session().engine()->handle();
-    const QStringList antes = Despejo(banco);
     const double bruto = Acerto("VALOR_BRUTO");
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.CalculaFundos();
+        ASSERT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), std::round(bruto * 1.5) / 100);
+        const QStringList antes = Despejo(banco);
         auto novaLinha = [&] {
             w.SpeedButton13->Click();
             Valor(w, "ID_ESPECIE_GADO", 1);
@@ -404,6 +410,22 @@ TEST_F(ItemFaturamentoDevolucao, APostFailingAtAnyStatementLeavesTheSettlementIt
         }
         EXPECT_EQ(Devolucoes(), 1);
         EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + 5551.05);
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), std::round((bruto + 5551.05) * 1.5) / 100);
+    });
+}
+
+TEST_F(ItemFaturamentoDevolucao, TheReturnsPageShowsAReturnByHead)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        Digita(w, 2, 2, 3150.8);
+        w.Q_Devolucao->Cancel();
+        ASSERT_EQ(Devolucoes(), 1);
+        w.PageControl1->SetActivePage(w.TabSheetDevolucoes);
+        EXPECT_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("DESCRICAO_ESPECIE"))->AsString(), QStringLiteral("VACA"));
+        EXPECT_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"))->AsString(),
+                  QStringLiteral("Quilograma"));
+        EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDevolucao.png")));
     });
 }
 
