@@ -582,6 +582,7 @@ void TF_ItemFaturamentoDetalhe::GravaDevolucao(bool exclusao)
 
 void TF_ItemFaturamentoDetalhe::GeraNotasDevolucao(bool restam)
 {
-    // The return notes' generation and delete are wired here as they land.
-    Q_UNUSED(restam);
+    // The notes' generation joins with its own issue; until then the remaining returns keep theirs.
+    if (!restam)
+        Faturamento().ExcluiNotaDevolucao();
 }

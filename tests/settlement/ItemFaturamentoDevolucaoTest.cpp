@@ -429,4 +429,42 @@ TEST_F(ItemFaturamentoDevolucao, TheReturnsPageShowsAReturnByHead)
     });
 }
 
+TEST_F(ItemFaturamentoDevolucao, AnAuthorisedReturnNoteFixesTheReturnsOneInTypingDoesNot)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, TIPO, "
+                           "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (900, 403, 1, 'C', 3, 100, 300)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, EMITENTE) "
+                           "VALUES (951, 'A', 901, 0)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+                           "ESPECIE, SITUACAO, VALOR_TOTAL, ID_NOTA_FISCAL) VALUES (901, 1, 55, '1', 'NFE', 'G', 300, 951)"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET SEQ_NOTA_SAIDA_DEVOLUCAO = 901 WHERE ID_ACERTO = 403"));
+    const QString impressa = QStringLiteral("A NF de Devolução (55) já foi impressa, portanto não pode ser ");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ASSERT_EQ(w.Q_Devolucao->RecordCount(), 1);
+        w.Q_Devolucao->Edit();
+        Valor(w, "QUANTIDADE", 2);
+        EXPECT_FALSE(Posta(w));
+        EXPECT_EQ(dialogs.LastText(), impressa + QStringLiteral("alterada."));
+        EXPECT_EQ(w.Q_Devolucao->State(), db::DataSetState::Browse);
+        EXPECT_DOUBLE_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat(), 3);
+        EXPECT_THROW(w.SpeedButton14->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), impressa + QStringLiteral("excluída."));
+        EXPECT_EQ(Devolucoes(), 1);
+
+        // Still in typing, the note takes the change, and goes with the last return.
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 951"));
+        dialogs.Clear();
+        w.Q_Devolucao->Edit();
+        Valor(w, "QUANTIDADE", 2);
+        EXPECT_TRUE(Posta(w));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR_TOTAL FROM TARVO_PEC.ACERTO_DEVOLUCAO")).toDouble(), 200);
+        w.SpeedButton14->Click();
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+        EXPECT_EQ(Devolucoes(), 0);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 901")), 0);
+        EXPECT_TRUE(db.value(QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
+                        .isNull());
+    });
+}
+
 } // namespace
