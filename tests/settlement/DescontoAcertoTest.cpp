@@ -8,6 +8,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
@@ -358,6 +359,59 @@ TEST_F(DescontoAcerto, AnExpenseAloneAsksBeforeLeavingAdvancesOut)
         EXPECT_FALSE(d.isVisible());
         EXPECT_DOUBLE_EQ(item.Faturamento().desconto_pf, 25);
     });
+}
+
+TEST_F(DescontoAcerto, ARealSettlementTakesItsDeductionFromWhatTheSituationViewHandsOver)
+{
+    Adiantamento(403, 9101, "COMPRA", 1000, "101", "DATE '2024-01-05'");
+    const double bruto = Acerto("VALOR_BRUTO");
+    db::Query acerto;
+    acerto.SQL = QStringLiteral("SELECT * FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403");
+    db::UpdateSql gravacao;
+    gravacao.ModifySQL = QStringLiteral(R"(UPDATE TARVO_PEC.ACERTO SET VALOR_BRUTO = :VALOR_BRUTO,
+       VALOR_ADIANTAMENTO = :VALOR_ADIANTAMENTO, VALOR_LIQUIDO = :VALOR_LIQUIDO, VALOR_DESPESAS = :VALOR_DESPESAS,
+       VALOR_FUNRURAL = :VALOR_FUNRURAL, ADIANTAMENTO_COMPRA = :ADIANTAMENTO_COMPRA, ICMS_ORIGEM_FRETE = :ICMS_ORIGEM_FRETE
+ WHERE ID_ACERTO = :OLD_ID_ACERTO)");
+    acerto.CachedUpdates = true;
+    acerto.UpdateObject = &gravacao;
+    acerto.Open();
+    double desconto = -1, adiantamento = -1, adiantamentoCompra = -1;
+    QString situacao;
+    bool reabriu = false;
+
+    ui::CreateForm(F_FaturamentoDetalheDesconto);
+    TF_FaturamentoDetalheDesconto& d = *F_FaturamentoDetalheDesconto;
+    d.situacao_lote = QStringLiteral("R");
+    d.Situacao.acerto = &acerto;
+    d.Situacao.ordem = 403;
+    d.Situacao.empresa = 1;
+    d.Situacao.pecuarista = 1003;
+    d.Situacao.notaEntrada = 403;
+    d.Situacao.numeroLote = 403;
+    d.Situacao.uf = QStringLiteral("MS");
+    d.Situacao.reabreAdiantamentos = [&] { reabriu = true; };
+    d.Situacao.desconto_pf = &desconto;
+    d.Situacao.adiantamento = &adiantamento;
+    d.Situacao.adiantamento_compra = &adiantamentoCompra;
+    d.Situacao.situacao_outroacerto = &situacao;
+    d.Show();
+    ASSERT_EQ(d.Q_Adiantamento->RecordCount(), 1);
+    Adiciona(d, QStringLiteral("9201"));
+    d.B_Ok->Click();
+    EXPECT_TRUE(d.Confirmado());
+    EXPECT_EQ(situacao, QStringLiteral("A"));
+    EXPECT_TRUE(reabriu);
+    EXPECT_DOUBLE_EQ(desconto, 0);
+    EXPECT_DOUBLE_EQ(adiantamento, 0);
+    EXPECT_DOUBLE_EQ(adiantamentoCompra, 1000);
+    EXPECT_EQ(acerto.State(), db::DataSetState::Edit);
+    const double funrural = Acerto("VALOR_FUNRURAL");
+    EXPECT_GT(funrural, 0);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto - funrural);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_ADIANTAMENTO"), 1000);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), bruto - funrural - 1000);
+    EXPECT_DOUBLE_EQ(Acerto("ICMS_ORIGEM_FRETE"), 0);
+    acerto.Cancel();
 }
 
 } // namespace
