@@ -74,11 +74,11 @@ TCF_FaturamentoDetalhe::TCF_FaturamentoDetalhe(QWidget* owner) : TF_DetailGrid5(
     B_Grava->SetHint(QStringLiteral("Detalhes da Ordem de Compra"));
     B_Encerrar = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Encerrar"), QStringLiteral("&Encerrar"),
                                      QStringLiteral("Encerra Acerto"));
-    B_eDoc = new ui::SpeedButton(ToolBar1, QStringLiteral("B_eDoc"), QStringLiteral("e&Doc"),
-                                 QStringLiteral("Abrir gerenciador eDoc"));
+    SpeedButton15 = new ui::SpeedButton(ToolBar1, QStringLiteral("SpeedButton15"), QStringLiteral("e&Doc"),
+                                        QStringLiteral("Abrir gerenciador eDoc"));
     B_Bonus = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Bonus"), QStringLiteral("&Bônus"),
                                   QStringLiteral("Bônus do Pecuarista"));
-    for (ui::SpeedButton* b : {B_Encerrar, B_eDoc, B_Bonus})
+    for (ui::SpeedButton* b : {B_Encerrar, SpeedButton15, B_Bonus})
         ToolBar1->AddControl(b);
 
     // Header.
@@ -187,8 +187,9 @@ TCF_FaturamentoDetalhe::TCF_FaturamentoDetalhe(QWidget* owner) : TF_DetailGrid5(
     SpeedButton5 = lateral(s, "SpeedButton5", QStringLiteral("Altera Acerto"), 34);
     SpeedButton6 = lateral(s, "SpeedButton6", QStringLiteral("Exclui Acerto"), 64);
     SpeedButton8 = lateral(s, "SpeedButton8", QStringLiteral("Documentos Financeiros"), 100);
-    SpeedButton9 = lateral(s, "SpeedButton9", QStringLiteral("Enviar Acerto Pecuarista por e-mail"), 130);
-    SpeedButton9->SetCaption(QStringLiteral("Enviar por e-mail"));
+    btnEnviaEmailPecuarista =
+        lateral(s, "btnEnviaEmailPecuarista", QStringLiteral("Enviar Acerto Pecuarista por e-mail"), 130);
+    btnEnviaEmailPecuarista->SetCaption(QStringLiteral("Enviar por e-mail"));
     LabelLegenda = legenda(s, "LabelLegenda", QStringLiteral("Legenda"), Qt::black, 8, 170);
     LabelEncerrados = legenda(s, "LabelEncerrados", QStringLiteral("Encerrados"), QColor(0, 128, 0), 8, 188);
     LabelNaoEncerrados = legenda(s, "LabelNaoEncerrados", QStringLiteral("Não Encerados"), Qt::black, 8, 206);

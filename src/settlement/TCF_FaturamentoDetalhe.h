@@ -30,7 +30,7 @@ public:
 
     // --- tool bar ------------------------------------------------------------------------
     ui::SpeedButton* B_Encerrar;
-    ui::SpeedButton* B_eDoc;
+    ui::SpeedButton* SpeedButton15; // e-document manager
     ui::SpeedButton* B_Bonus;
 
     // --- header: the main window's current order -------------------------------------------
@@ -76,7 +76,7 @@ public:
     ui::SpeedButton* SpeedButton5; // Altera Acerto
     ui::SpeedButton* SpeedButton6; // Exclui Acerto
     ui::SpeedButton* SpeedButton8; // Documentos Financeiros
-    ui::SpeedButton* SpeedButton9; // e-mail to the producer
+    ui::SpeedButton* btnEnviaEmailPecuarista;
     ui::Label* LabelLegenda;
     ui::Label* LabelEncerrados;
     ui::Label* LabelNaoEncerrados;

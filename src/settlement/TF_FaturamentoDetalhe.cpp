@@ -232,6 +232,7 @@ TF_FaturamentoDetalhe::TF_FaturamentoDetalhe(QWidget* owner) : TCF_FaturamentoDe
     DBLKPgtoSEFAZ->OnExit = [this] { DBLKPgtoSEFAZExit(); };
     DBLKPgtoSEFAZ->OnSelect = [this] { DBLKPgtoSEFAZExit(); };
     DBLKPgtoSEFAZ->OnChange = [this] { DBLKPgtoSEFAZExit(); };
+    MontaEncerramento();
 }
 
 TF_FaturamentoDetalhe::~TF_FaturamentoDetalhe() = default;
@@ -628,8 +629,8 @@ void TF_FaturamentoDetalhe::HabilitaBotoes()
     Imprime1->SetEnabled(comAcerto);
     // Closing, the e-document manager and the producer's e-mail work on an existing settlement.
     B_Encerrar->SetEnabled(comAcerto);
-    B_eDoc->SetEnabled(comAcerto);
-    SpeedButton9->SetEnabled(comAcerto);
+    SpeedButton15->SetEnabled(comAcerto);
+    btnEnviaEmailPecuarista->SetEnabled(comAcerto);
 }
 
 void TF_FaturamentoDetalhe::AtualizaBotaoEncerrar()

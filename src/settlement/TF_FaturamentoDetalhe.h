@@ -162,6 +162,16 @@ public:
     // The return note of that kind (exit or entry), reopened for the current settlement.
     db::Query& ReabreNotaDevolucao(bool saida);
 
+    // --- closing and reopening, the e-document manager and the producer's e-mail ----------
+    db::Query* Q_Transacao;
+    db::Query* Q_NotaDescontoTFSA;
+    void B_EncerrarClick();
+    void SpeedButton15Click();
+    void btnEnviaEmailPecuaristaClick();
+    bool VerificaCaixaDisponivelAcerto();
+    bool VerificarNotasAutorizadas(double id_acerto, bool mensagem);
+    void CalculaTFSA(double p_codigo_empresa, double p_sequencial_nota_entrada);
+
     // The list row's company, order and a column of it.
     double Empresa() const;
     double OrdemCompra() const;
@@ -186,6 +196,10 @@ private:
     db::Query* NotaDaLinha(bool saida);
     // The ICMS-group check before an entry return note reaches the entry-invoice window.
     void VerificaGrupoIcms();
+
+    void MontaEncerramento();
+    // Closes the current settlement as one unit of work and reports it after the commit.
+    void EncerraAcerto();
     void AtualizaBotaoEncerrar();
     void ExecutaAcaoAcerto(QObject* Sender);
     bool VerificaAdiantamentoAoFechar();
