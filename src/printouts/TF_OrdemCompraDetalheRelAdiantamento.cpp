@@ -25,12 +25,12 @@ TF_OrdemCompraDetalheRelAdiantamento::TF_OrdemCompraDetalheRelAdiantamento(QWidg
         l->SetBounds(x, y, w, 18);
         return l;
     };
-    rotulo("Label1", QStringLiteral("Ordem de Compra:"), 12, 16, 110);
-    lblOrdemCompra = rotulo("lblOrdemCompra", QString(), 126, 16, 300);
-    rotulo("Label2", QStringLiteral("Pecuarista:"), 12, 40, 110);
-    lblPecuarista = rotulo("lblPecuarista", QString(), 126, 40, 320);
-    rotulo("Label3", QStringLiteral("E-mail:"), 12, 64, 110);
-    lblEmail = rotulo("lblEmail", QString(), 126, 64, 320);
+    rotulo("Label1", QStringLiteral("Ordem de Compra:"), 12, 16, 124);
+    lblOrdemCompra = rotulo("lblOrdemCompra", QString(), 142, 16, 300);
+    rotulo("Label2", QStringLiteral("Pecuarista:"), 12, 40, 124);
+    lblPecuarista = rotulo("lblPecuarista", QString(), 142, 40, 300);
+    rotulo("Label3", QStringLiteral("E-mail:"), 12, 64, 124);
+    lblEmail = rotulo("lblEmail", QString(), 142, 64, 300);
     ckbInformaValorAdiantamento = new ui::CheckBox(painel, QStringLiteral("ckbInformaValorAdiantamento"),
                                                    QStringLiteral("Informar Valor do Adiantamento"));
     ckbInformaValorAdiantamento->SetBounds(12, 100, 220, 20);
