@@ -470,7 +470,7 @@ void TF_FaturamentoDetalhe::FormShow()
         legendas[i]->setPalette(p);
     }
 
-    BuscaValorConfig(QStringLiteral("METODO_PIS_COFINS"));
+    vMetodoPisCofins = BuscaValorConfig(QStringLiteral("METODO_PIS_COFINS")).toString().trimmed();
     Atalhos1->SetShortCut(QKeySequence::fromString(FuncaoAtalhos));
 
     auto venda = abre(QStringLiteral("SELECT /*PRG# 3321*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR "

@@ -19,6 +19,7 @@ class UpdateSql;
 } // namespace db
 
 struct ContextoGravacao;
+struct ContextoDevolucao;
 struct EntradaItensNota;
 
 namespace ui {
@@ -87,6 +88,7 @@ public:
     int tipo_ambiente = 0;
     int tipo_emissor = 0;
     bool gerando_acerto = false;
+    QString vMetodoPisCofins;
 
     // --- events --------------------------------------------------------------------------------
     void FormCreate() override;
@@ -126,6 +128,10 @@ public:
     bool ValidaValorTitulosPagar(double ID_Acerto, bool Alertar);
     bool ValidaEmpenhoTransferencia(double CodigoEmpenho);
     double Redonda(double VR, std::uint8_t casas);
+    // The return notes of the current settlement, inside the caller's unit of work when one is open.
+    void GeraDevolucao();
+    bool SomarQuantidadeDevolvidaNotaEntrada();
+    void GeraOcorrenciaDevolucao();
     bool AcertoApuradoSigsif();
     bool TituloBaixadoAcerto(double ID_Acerto, bool Alertar);
     bool ValidaCategoriaEntrada();
@@ -212,6 +218,8 @@ private:
     QVariant Acerto(const QString& coluna) const;
     void PosicionaCategoria();
     void AtualizaBonus();
+    // What the return notes' generation reads from the window.
+    ContextoDevolucao DadosDevolucao() const;
 };
 
 extern QPointer<TF_FaturamentoDetalhe> F_FaturamentoDetalhe;

@@ -1,6 +1,7 @@
 #include "DespejoBanco.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 QStringList Despejo(sqlite3* banco)
@@ -33,4 +34,45 @@ QStringList Despejo(sqlite3* banco)
             despejo << tabela + QLatin1Char(':') + l;
     }
     return despejo;
+}
+
+QString DiferencaDespejo(const QStringList& antes, const QStringList& depois)
+{
+    QStringList diferenca;
+    for (const QString& l : depois)
+        if (!antes.contains(l))
+            diferenca << QStringLiteral("+ ") + l;
+    for (const QString& l : antes)
+        if (!depois.contains(l))
+            diferenca << QStringLiteral("- ") + l;
+    return diferenca.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+void copia(sqlite3* de, sqlite3* para)
+{
+    sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
+    ASSERT_NE(b, nullptr) << sqlite3_errmsg(para);
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    ASSERT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(para);
+}
+
+} // namespace
+
+CopiaDoBanco::CopiaDoBanco(sqlite3* banco)
+{
+    sqlite3_open(":memory:", &m_copia);
+    copia(banco, m_copia);
+}
+
+CopiaDoBanco::~CopiaDoBanco()
+{
+    sqlite3_close(m_copia);
+}
+
+void CopiaDoBanco::Restaura(sqlite3* banco) const
+{
+    copia(m_copia, banco);
 }

@@ -6,3 +6,20 @@
 struct sqlite3;
 
 QStringList Despejo(sqlite3* banco);
+
+// The rows one dump has and the other lacks ("+ " added, "- " gone), one per line.
+QString DiferencaDespejo(const QStringList& antes, const QStringList& depois);
+
+// The whole file's content, kept aside and put back page for page (cheaper than building it again).
+class CopiaDoBanco
+{
+public:
+    explicit CopiaDoBanco(sqlite3* banco);
+    ~CopiaDoBanco();
+    CopiaDoBanco(const CopiaDoBanco&) = delete;
+    CopiaDoBanco& operator=(const CopiaDoBanco&) = delete;
+    void Restaura(sqlite3* banco) const;
+
+private:
+    sqlite3* m_copia = nullptr;
+};

@@ -433,33 +433,6 @@ TEST_F(GravacaoAcerto, ARefusedCategoryOrTransferSettingRefusesThePostAndWritesN
     }
 }
 
-// The whole file's content, kept aside and put back page for page (cheaper than building it again).
-class CopiaDoBanco
-{
-public:
-    explicit CopiaDoBanco(sqlite3* banco)
-    {
-        sqlite3_open(":memory:", &m_copia);
-        copia(banco, m_copia);
-    }
-    ~CopiaDoBanco() { sqlite3_close(m_copia); }
-    CopiaDoBanco(const CopiaDoBanco&) = delete;
-    CopiaDoBanco& operator=(const CopiaDoBanco&) = delete;
-    void Restaura(sqlite3* banco) const { copia(m_copia, banco); }
-
-private:
-    static void copia(sqlite3* de, sqlite3* para)
-    {
-        sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
-        ASSERT_NE(b, nullptr) << sqlite3_errmsg(para);
-        const int rc = sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        ASSERT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(para);
-    }
-    sqlite3* m_copia = nullptr;
-};
-
-
 // The save failing at each of its statements in turn, from the same start each time.
 class FalhaEmCadaComando : public GravacaoAcerto
 {
@@ -513,14 +486,7 @@ protected:
             EXPECT_EQ(db.session().engine()->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE")).toInt(), 0);
             const QStringList depois = Despejo(Banco());
             if (depois != antes) {
-                QStringList diferenca;
-                for (const QString& l : depois)
-                    if (!antes.contains(l))
-                        diferenca << QStringLiteral("+ ") + l;
-                for (const QString& l : antes)
-                    if (!depois.contains(l))
-                        diferenca << QStringLiteral("- ") + l;
-                ADD_FAILURE() << mensagem.toStdString() << "\n" << diferenca.join(QLatin1Char('\n')).toStdString();
+                ADD_FAILURE() << mensagem.toStdString() << "\n" << DiferencaDespejo(antes, depois).toStdString();
                 return;
             }
         }
