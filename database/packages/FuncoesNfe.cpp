@@ -139,11 +139,15 @@ void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry)
                               args[0] = QStringLiteral("* Em Processamento");
                               args[1] = QStringLiteral("clBlack");
                           });
-    // DESCRICAO_SITUACAO(letter, kind "NF"/"NS"/"NE"): the same words for the three kinds.
+    // DESCRICAO_SITUACAO(letter, kind "NF"/"NS"/"NE"): the same words for the three kinds, but an
+    // outgoing note's own "G" is a generated note (its denial is "R"), not a denied NF-e.
     registry.addFunction(
         QStringLiteral("TARVO_NFE.DESCRICAO_SITUACAO"), 1, 2,
         [](Engine&, const QVector<QVariant>& args) -> QVariant {
-            return descricaoSituacao(args.value(0).toString());
+            const QString letra = args.value(0).toString().trimmed().toUpper();
+            if (letra == QLatin1String("G") && args.value(1).toString().trimmed().toUpper() == QLatin1String("NS"))
+                return QStringLiteral("Gerada");
+            return descricaoSituacao(letra);
         },
         true);
     registry.addFunction(

@@ -219,7 +219,7 @@ private:
     void PosicionaCategoria();
     void AtualizaBonus();
     // What the return notes' generation reads from the window.
-    ContextoDevolucao DadosDevolucao() const;
+    ContextoDevolucao DadosDevolucao();
 };
 
 extern QPointer<TF_FaturamentoDetalhe> F_FaturamentoDetalhe;

@@ -4,10 +4,9 @@
 
 #include "platform/ui/Controls.h"
 #include "settlement/DevolucaoAcerto.h"
-#include "settlement/ExclusaoNotaDevolucao.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
-ContextoDevolucao TF_FaturamentoDetalhe::DadosDevolucao() const
+ContextoDevolucao TF_FaturamentoDetalhe::DadosDevolucao()
 {
     ContextoDevolucao c;
     c.empresa = Empresa();
@@ -22,8 +21,7 @@ ContextoDevolucao TF_FaturamentoDetalhe::DadosDevolucao() const
         c.notaProdutor = nota->IsEmpty() ? QString() : QString::number(nota->Value(), 'f', 0);
         c.serieProdutor = F_ItemFaturamentoDetalhe->edtSeriePJ->Text().trimmed();
     }
-    const double acerto = c.acerto;
-    c.excluiNotas = [acerto] { ExcluiNotasDevolucaoAcerto(acerto); };
+    c.excluiNotas = [this] { ExcluiNotaDevolucao(); };
     return c;
 }
 

@@ -316,18 +316,36 @@ TEST_F(DevolucaoAcertoTest, TheSettlementWindowGeneratesListsAndDeletesTheNotes)
 {
     TF_FaturamentoDetalhe& w = Janela(403);
     ASSERT_EQ(w.Q_Acerto->FieldByName(QStringLiteral("ID_ACERTO"))->AsInteger, 403);
+    auto notasDevolucao = [&w] {
+        QStringList r;
+        for (w.Q_ExibeNF->First(); !w.Q_ExibeNF->Eof(); w.Q_ExibeNF->Next())
+            if (w.Q_ExibeNF->FieldByName(QStringLiteral("TIPO_NOTA"))->AsString() == QLatin1String("D"))
+                r << w.Q_ExibeNF->FieldByName(QStringLiteral("ENTRADASAIDA"))->AsString() + QLatin1Char('/') +
+                         w.Q_ExibeNF->FieldByName(QStringLiteral("NOTA"))->AsString() + QLatin1Char('/') +
+                         w.Q_ExibeNF->FieldByName(QStringLiteral("DESC_SITUCAO"))->AsString();
+        r.sort();
+        return r;
+    };
     Devolve(QStringLiteral("C"), 1, 3, 1850.35);
     w.GeraDevolucao();
     ASSERT_FALSE(Saida().isNull());
     ASSERT_FALSE(Entrada().isNull());
     const QString entrada = Entrada().toString();
+    // Both share the raw-material numbering: the entry note takes 6, the exit note 7.
+    EXPECT_EQ(notasDevolucao(), (QStringList{"E/6/Gerada", "S/7/Gerada"}));
     EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("FaturamentoDetalheDevolucao.png")));
 
+    // The entry note in typing on its NF-e record, as the emitter keeps it until it is sent.
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, TIPO_NOTA, "
+                           "EMITENTE) VALUES (9901, 'D', :N, 'NE', 0)"),
+            {{QStringLiteral("N"), entrada}});
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 9901 WHERE SEQUENCIAL_NOTA_ENTRADA = ") + entrada);
     // Only a row of no known type: nothing to return, both notes go with their items and tax lines.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_DEVOLUCAO SET TIPO = 'X' WHERE ID_ACERTO = 403"));
     w.GeraDevolucao();
     EXPECT_TRUE(Saida().isNull());
     EXPECT_TRUE(Entrada().isNull());
+    EXPECT_EQ(notasDevolucao(), QStringList());
     for (const char* tabela : {"TARVO_MAT.NOTA_SAIDA", "TARVO_MAT.ITEM_NOTA_SERVICO", "TARVO_FIS.TRIBUTACAO_SAIDA"})
         EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), 0) << tabela;
     for (const char* tabela : {"TARVO_MAT.NOTA_ENTRADA", "TARVO_PEC.ITEM_DESCRICAO_NOTA", "TARVO_MAT.TRIBUTACAO_ENTRADA"})
@@ -336,22 +354,20 @@ TEST_F(DevolucaoAcertoTest, TheSettlementWindowGeneratesListsAndDeletesTheNotes)
                   0)
             << tabela;
 
-    // Generated again, then every return deleted: a printed exit note refuses and both stay.
+    // A legal entity's exit note printed, then every return deleted: the note is refused and stays;
+    // cancelled, it is only unlinked.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403"));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_DEVOLUCAO SET TIPO = 'C' WHERE ID_ACERTO = 403"));
     w.GeraDevolucao();
+    EXPECT_TRUE(Entrada().isNull());
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_DEVOLUCAO"));
     db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I'"));
     EXPECT_THROW(w.GeraDevolucao(), platform::Abort);
-    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! A Nota de Devolução (Saída) está impressa, portanto não poderá "
-                                                 "ser excluída!.\rPara prosseguir, cancele e depois exclua a Nota de "
-                                                 "Devolução (Saída) do Acerto."));
+    EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("A NF de Devolução ("))) << dialogs.LastText().toStdString();
     EXPECT_FALSE(Saida().isNull());
-    EXPECT_FALSE(Entrada().isNull());
-    // Cancelled: only unlinked.
     db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'C'"));
     w.GeraDevolucao();
     EXPECT_TRUE(Saida().isNull());
-    EXPECT_TRUE(Entrada().isNull());
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")).toInt(), 1);
 }
 
