@@ -15,10 +15,17 @@
 
 namespace {
 
-// Demo settlement 403: a natural person's, open, with its entry invoice 403 and two payment lines.
+// Demo settlement 403: a natural person's, open, with its entry invoice 403 and two payment lines;
+// the species belong to the group "BOVINOS".
 class DevolucaoAcertoTest : public FaturamentoDetalheDemo
 {
 protected:
+    void SetUp() override
+    {
+        FaturamentoDetalheDemo::SetUp();
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 1"));
+    }
+
     static ContextoDevolucao Contexto(double acerto = 403)
     {
         ContextoDevolucao c;
