@@ -218,8 +218,8 @@ void TF_FaturamentoDetalhe::GravaAcerto()
     // 3.
     B_Bonus->SetEnabled(acerto.IsEmpty());
     // 4.
-    if (F_ItemFaturamentoDetalhe && editandoOuInserindo(F_ItemFaturamentoDetalhe->Q_OcorrenciaAcerto))
-        F_ItemFaturamentoDetalhe->Q_OcorrenciaAcerto->Post();
+    if (F_ItemFaturamentoDetalhe)
+        F_ItemFaturamentoDetalhe->PostaOcorrencia();
     // 6.
     c.ordemLinha = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ TIPO_FRETE, CODIGO_INDICE,
        NVL(COMPRA_TRANSFERENCIA, 0) AS COMPRA_TRANSFERENCIA, DATA_ABATE, DATA_EMBARQUE, ID_PROPRIEDADE_RURAL

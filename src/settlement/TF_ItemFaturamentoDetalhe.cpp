@@ -566,8 +566,7 @@ void TF_ItemFaturamentoDetalhe::AtivaOcorrencias()
 
 void TF_ItemFaturamentoDetalhe::Q_AcertoNotaFiscalAfterScroll()
 {
-    if (editandoOuInserindo(Q_OcorrenciaAcerto))
-        Q_OcorrenciaAcerto->Post();
+    PostaOcorrencia();
     AtivaOcorrencias();
     AtivaFormaPagamento();
     AtivaAdiantamentosNotaEntrada();
@@ -775,8 +774,7 @@ void TF_ItemFaturamentoDetalhe::FormClose(ui::CloseAction& Action)
     fat.adiantamento_compra = 0;
     if (F_FaturamentoEntradaAtalhos)
         F_FaturamentoEntradaAtalhos->AcertoAberto = false;
-    if (editandoOuInserindo(Q_OcorrenciaAcerto))
-        Q_OcorrenciaAcerto->Post();
+    PostaOcorrencia();
     if (editandoOuInserindo(Q_Devolucao))
         Q_Devolucao->Post();
     if (!LotesAoMostrar)

@@ -150,6 +150,8 @@ public:
     void DBGrid4ColExit(ui::Column* deixada);
     void DBGrid4DrawColumnCell(const ui::GridRow& linha, ui::CellStyle& estilo);
     void PesquisaOcorrencia();
+    // Posts a pending occurrence; an untouched new row is dropped without stopping the caller.
+    void PostaOcorrencia();
     // The settlement list read again, on the same settlement, back in edit.
     void RecarregaAcerto(const QVariant& id);
     // The sum of the advances deducted on the settlement's invoices (one entry invoice, or all with 0).

@@ -73,6 +73,7 @@ VALUES (:ID_OCORRENCIA_ACERTO, :ID_ACERTO, :DATA, :CODIGO_OCORRENCIA, :OBSERVACA
     DBGrid4->OnDrawCell = [this](const ui::GridRow& linha, const ui::Column&, ui::CellStyle& estilo) {
         DBGrid4DrawColumnCell(linha, estilo);
     };
+    DBGrid4->OnExit = [this] { PostaOcorrencia(); };
     SpeedButton7->OnClick = [this] { SpeedButton7Click(); };
     SpeedButton10->OnClick = [this] { SpeedButton10Click(); };
 }
@@ -207,6 +208,19 @@ void TF_ItemFaturamentoDetalhe::Q_OcorrenciaAcertoBeforePost()
                                               "Ocorrências não pode ser menor que zero!")
                              : QStringLiteral("O Valor Líquido do Acerto menos a Soma (Créditos menos "
                                               "Débitos) das Ocorrências não pode ser menor que zero!"));
+}
+
+void TF_ItemFaturamentoDetalhe::PostaOcorrencia()
+{
+    if (!editandoOuInserindo(Q_OcorrenciaAcerto))
+        return;
+    try {
+        Q_OcorrenciaAcerto->Post();
+    } catch (const platform::Abort&) {
+        // Any other refusal has told the user and stops what asked for the post.
+        if (editandoOuInserindo(Q_OcorrenciaAcerto))
+            throw;
+    }
 }
 
 void TF_ItemFaturamentoDetalhe::recusaOcorrencia(const QString& mensagem)

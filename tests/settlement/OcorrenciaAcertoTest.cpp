@@ -276,4 +276,25 @@ TEST_F(OcorrenciaAcerto, AFailedWriteAfterThePostStoresNothingAndRestoresTheMode
     });
 }
 
+TEST_F(OcorrenciaAcerto, MovingToAnotherInvoiceRowDropsAnUntouchedRowAndStopsAtABlankDate)
+{
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        db::Query& q = *w.Q_OcorrenciaAcerto;
+        w.SpeedButton7->Click();
+        q.FieldByName(QStringLiteral("OBSERVACAO"))->AsString = QStringLiteral("sem data");
+        dialogs.Clear();
+        EXPECT_THROW(w.Q_AcertoNotaFiscalAfterScroll(), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Data da Ocorrência não informada!")});
+        EXPECT_EQ(q.State(), db::DataSetState::Insert);
+        q.Cancel();
+        w.SpeedButton7->Click();
+        dialogs.Clear();
+        w.Q_AcertoNotaFiscalAfterScroll();
+        EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(q.State(), db::DataSetState::Browse);
+        EXPECT_EQ(q.RecordCount(), 0);
+        EXPECT_EQ(Ocorrencias(), 0);
+    });
+}
+
 } // namespace
