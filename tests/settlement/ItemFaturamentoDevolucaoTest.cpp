@@ -17,6 +17,7 @@
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -90,6 +91,60 @@ protected:
             .toDouble();
     }
     int Devolucoes() const { return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_DEVOLUCAO")); }
+
+    // Runs acao in the same window with its n-th statement failing, n = 1, 2, ... until it goes
+    // through: each failure must leave every table, the returns list (linhas rows) and the
+    // settlement row as they were, no transaction open and replication off. Past the commit only
+    // lists are read again, so a failure there leaves the whole change.
+    void FalhaEmCadaComando(TF_ItemFaturamentoDetalhe& w, const std::function<void()>& acao, int linhas)
+    {
+        sqlite3* banco = db.session().engine()->handle();
+        const QStringList antes = Despejo(banco);
+        const double bruto = w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble();
+        for (qint64 n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            const QString falha =
+                QStringLiteral("statement %1 made to fail").arg(db.session().engine()->statementsRun() + n);
+            db.session().engine()->failStatement(n);
+            QString mensagem;
+            try {
+                acao();
+            } catch (const platform::Exception& e) {
+                mensagem = e.message();
+            }
+            db.session().engine()->failStatement(0);
+            if (mensagem.isEmpty()) {
+                ASSERT_GT(n, 20);
+                return;
+            }
+            const bool sequencia = mensagem.startsWith(QStringLiteral("Sequence ")) &&
+                                   mensagem.endsWith(QStringLiteral(" não existe!"));
+            ASSERT_TRUE(mensagem.contains(falha) || sequencia) << mensagem.toStdString();
+            EXPECT_FALSE(db.database().InTransaction());
+            EXPECT_EQ(db.session().engine()->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE")).toInt(), 0);
+            if (Devolucoes() != linhas) {
+                EXPECT_GT(n, 40);
+                return;
+            }
+            // A failing check keeps the row being typed; a failing write drops it.
+            if (w.Q_Devolucao->State() == db::DataSetState::Insert)
+                w.Q_Devolucao->Cancel();
+            EXPECT_EQ(w.Q_Devolucao->RecordCount(), linhas) << mensagem.toStdString();
+            EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+            EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble(), bruto);
+            const QStringList depois = Despejo(banco);
+            if (depois != antes) {
+                QStringList diferenca;
+                for (const QString& l : depois)
+                    if (!antes.contains(l))
+                        diferenca << QStringLiteral("+ ") + l;
+                for (const QString& l : antes)
+                    if (!depois.contains(l))
+                        diferenca << QStringLiteral("- ") + l;
+                FAIL() << mensagem.toStdString() << "\n" << diferenca.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
 };
 
 TEST_F(ItemFaturamentoDevolucao, ANaturalPersonsValueReturnIsRefusedOnLeavingTheTypeAndOnPosting)
@@ -157,10 +212,12 @@ TEST_F(ItemFaturamentoDevolucao, RowsThatCannotBeReturnedAreRefusedAndAnEmptyRow
         {"species the producer did not invoice", 3, 2, 100,
          QStringLiteral("Atenção!\rEspécie não lançada no Recebimento de Gado. Verifique!")},
         {"unknown species", 77, 2, 100, QStringLiteral("Espécie não Cadastrada!")},
+        {"inactive species", 4, 2, 100, QStringLiteral("Atenção! Esta espécie TOURO está inativado no sistema!")},
         {"no heads", 1, 0, 100, QStringLiteral("A Quantidade tem que ser maior que Zero")},
         {"no unit value", 1, 2, 0, QStringLiteral("O Valor Unitário tem que ser maior que Zero")},
         {"no species", 0, 2, 100, QStringLiteral("Espécie não informada!")},
     };
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ATIVO = 0 WHERE ID_ESPECIE_GADO = 4"));
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
@@ -342,75 +399,44 @@ TEST_F(ItemFaturamentoDevolucao, ALegalEntitySettlementWhoseReturnsMissTheGapIsH
     });
 }
 
-TEST_F(ItemFaturamentoDevolucao, APostFailingAtAnyStatementLeavesTheSettlementItsNotesAndFundsAsTheyWere)
+TEST_F(ItemFaturamentoDevolucao, APostOrDeleteFailingAtAnyStatementLeavesTheSettlementItsNotesAndFundsAsTheyWere)
 {
     // Returns added to the invoice, and the state funds on the settlement's gross value.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1, DESCONTAR_FUNDEINFRA = 1, "
                            "ALIQUOTA_FUNDEINFRA = 1.5, FUNDESA_CALCULAR = 1, VALOR_FUNDESA_CABECA = 2 "
                            "WHERE CODIGO_EMPRESA = 1"));
-    sqlite3* banco = db.session().engine()->handle();
     const double bruto = Acerto("VALOR_BRUTO");
+    auto fundeinfra = [](double base) { return std::round(base * 1.5) / 100; };
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
         w.CalculaFundos();
-        ASSERT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), std::round(bruto * 1.5) / 100);
-        const QStringList antes = Despejo(banco);
-        auto novaLinha = [&] {
-            w.SpeedButton13->Click();
-            Valor(w, "ID_ESPECIE_GADO", 1);
-            Valor(w, "QUANTIDADE", 3);
-            Valor(w, "VALOR_UNITARIO", 1850.35);
-        };
-        // The same window takes every attempt: a failure leaves it ready for the next.
-        for (qint64 n = 1;; ++n) {
-            SCOPED_TRACE(n);
-            novaLinha();
-            const QString falha =
-                QStringLiteral("statement %1 made to fail").arg(db.session().engine()->statementsRun() + n);
-            db.session().engine()->failStatement(n);
-            QString mensagem;
-            try {
-                w.Q_Devolucao->Post();
-            } catch (const platform::Exception& e) {
-                mensagem = e.message();
-            }
-            db.session().engine()->failStatement(0);
-            if (mensagem.isEmpty()) {
-                // Past the last statement: the post went through.
-                ASSERT_GT(n, 20);
-                break;
-            }
-            const bool sequencia = mensagem.startsWith(QStringLiteral("Sequence ")) &&
-                                   mensagem.endsWith(QStringLiteral(" não existe!"));
-            ASSERT_TRUE(mensagem.contains(falha) || sequencia) << mensagem.toStdString();
-            EXPECT_FALSE(db.database().InTransaction());
-            if (Devolucoes() == 1) {
-                // Past the commit only the lists are read again: the change stands whole.
-                EXPECT_GT(n, 60);
-                EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + 5551.05);
-                break;
-            }
-            EXPECT_EQ(db.session().engine()->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE")).toInt(), 0);
-            // A failing check keeps the row being typed; a failing write drops it.
-            if (w.Q_Devolucao->State() == db::DataSetState::Insert)
-                w.Q_Devolucao->Cancel();
-            EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
-            EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
-            EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble(), bruto);
-            const QStringList depois = Despejo(banco);
-            if (depois != antes) {
-                QStringList diferenca;
-                for (const QString& l : depois)
-                    if (!antes.contains(l))
-                        diferenca << QStringLiteral("+ ") + l;
-                for (const QString& l : antes)
-                    if (!depois.contains(l))
-                        diferenca << QStringLiteral("- ") + l;
-                FAIL() << mensagem.toStdString() << "\n" << diferenca.join(QLatin1Char('\n')).toStdString();
-            }
+        ASSERT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), fundeinfra(bruto));
+        {
+            SCOPED_TRACE("post");
+            FalhaEmCadaComando(
+                w,
+                [&] {
+                    w.SpeedButton13->Click();
+                    Valor(w, "ID_ESPECIE_GADO", 1);
+                    Valor(w, "QUANTIDADE", 3);
+                    Valor(w, "VALOR_UNITARIO", 1850.35);
+                    w.Q_Devolucao->Post();
+                },
+                0);
         }
         EXPECT_EQ(Devolucoes(), 1);
         EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + 5551.05);
-        EXPECT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), std::round((bruto + 5551.05) * 1.5) / 100);
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), fundeinfra(bruto + 5551.05));
+        // A failure past the commit may have left the list unread, as closing and showing the window again would.
+        w.Q_Devolucao->Close();
+        w.Q_Devolucao->Open();
+        ASSERT_EQ(w.Q_Devolucao->RecordCount(), 1);
+        {
+            SCOPED_TRACE("delete");
+            FalhaEmCadaComando(w, [&] { w.SpeedButton14->Click(); }, 1);
+        }
+        EXPECT_EQ(Devolucoes(), 0);
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto);
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_FUNDEINFRA"), fundeinfra(bruto));
     });
 }
 
