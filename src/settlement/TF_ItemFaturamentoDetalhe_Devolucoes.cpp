@@ -126,6 +126,12 @@ VALUES (:ID_ACERTO_DEVOLUCAO, :ID_ACERTO, :ID_ESPECIE_GADO, :QUANTIDADE, :VALOR_
         HabilitaDevolucaoFinanceira();
     };
     Q_Devolucao->AfterScroll = [this](db::Query&) { HabilitaDevolucaoFinanceira(); };
+    // Rows are typed in the grid; a settlement the window may not change keeps them as they are.
+    DBGrid5->SetReadOnly(false);
+    Q_Devolucao->BeforeEdit = [this](db::Query&) {
+        if (!SpeedButton14->Enabled())
+            throw platform::Abort();
+    };
     Q_Devolucao->BeforeInsert = [this](db::Query&) { Q_DevolucaoBeforeInsert(); };
     Q_Devolucao->AfterInsert = [this](db::Query&) { Q_DevolucaoAfterInsert(); };
     Q_Devolucao->BeforePost = [this](db::Query&) { Q_DevolucaoBeforePost(); };
@@ -279,7 +285,14 @@ void TF_ItemFaturamentoDetalhe::PesquisaEspecieDevolucao()
     if (especie.isNull())
         return;
     campo(Q_Devolucao, "ID_ESPECIE_GADO")->Value = especie;
+    // An active species from the list: its description now, and no exit of the column on the way
+    // to the quantity.
+    campo(Q_Devolucao, "DESCRICAO_ESPECIE")->Value = primeiroValor(
+        QStringLiteral("SELECT /*PRG# 3331*/ DESCRICAO FROM TARVO_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :ID"),
+        {{QStringLiteral("ID"), especie}});
+    m_saindoColunaDevolucao = true;
     DBGrid5->SetSelectedIndex(DBGrid5->ColumnByField(QStringLiteral("QUANTIDADE"))->Index());
+    m_saindoColunaDevolucao = false;
 }
 
 void TF_ItemFaturamentoDetalhe::DBGrid5Exit()

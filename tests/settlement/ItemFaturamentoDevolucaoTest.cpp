@@ -3,7 +3,9 @@
 // each posted or deleted return.
 #include "DespejoBanco.h"
 #include "FaturamentoDetalheFixture.h"
+#include "support/ModalDriver.h"
 
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/Engine.h"
@@ -490,6 +492,47 @@ TEST_F(ItemFaturamentoDevolucao, AnAuthorisedReturnNoteFixesTheReturnsOneInTypin
         EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 901")), 0);
         EXPECT_TRUE(db.value(QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
                         .isNull());
+    });
+}
+
+TEST_F(ItemFaturamentoDevolucao, TheSpeciesSearchOffersTheActiveSpeciesOnlyWhileARowIsTyped)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ATIVO = 0 WHERE ID_ESPECIE_GADO = 4"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ModalDriver pesquisa;
+        QStringList oferecidas;
+        pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidas << d.Query->FieldByName(QStringLiteral("Espécie"))->AsString();
+            ASSERT_TRUE(d.Query->Locate(QStringLiteral("Código"), 2));
+            d.B_OK->Click();
+        });
+        // Not while browsing, nor from another column.
+        w.DBGrid5->ClickCellButton(Coluna(w, "ID_ESPECIE_GADO"));
+        w.SpeedButton13->Click();
+        w.DBGrid5->ClickCellButton(Coluna(w, "ID_ESPECIE_GADO"));
+        EXPECT_EQ(pesquisa.Pending(), 1);
+        w.DBGrid5->SetSelectedIndex(Coluna(w, "ID_ESPECIE_GADO").Index());
+        w.DBGrid5->ClickCellButton(Coluna(w, "ID_ESPECIE_GADO"));
+        EXPECT_EQ(pesquisa.Pending(), 0);
+        oferecidas.sort();
+        EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("BOI"), QStringLiteral("NOVILHA"), QStringLiteral("VACA")}));
+        EXPECT_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("ID_ESPECIE_GADO"))->AsInteger(), 2);
+        EXPECT_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("DESCRICAO_ESPECIE"))->AsString(), QStringLiteral("VACA"));
+        EXPECT_EQ(w.DBGrid5->SelectedIndex(), Coluna(w, "QUANTIDADE").Index());
+        w.Q_Devolucao->Cancel();
+    });
+}
+
+TEST_F(ItemFaturamentoDevolucao, AClosedSettlementsReturnsCannotBeTypedOver)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, TIPO, "
+                           "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (900, 404, 1, 'C', 3, 100, 300)"));
+    Edita(404, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ASSERT_EQ(w.Q_Devolucao->RecordCount(), 1);
+        EXPECT_FALSE(w.SpeedButton13->Enabled());
+        EXPECT_THROW(w.Q_Devolucao->Edit(), platform::Abort);
+        EXPECT_EQ(w.Q_Devolucao->State(), db::DataSetState::Browse);
     });
 }
 
