@@ -310,7 +310,8 @@ void TF_FaturamentoDetalhe::SpeedButton15Click()
                            acerto)
                  .isNull()) {
             ReabreExibeNF();
-            // The return notes are generated here once their generation is in place.
+            if (Q_ExibeNF->IsEmpty())
+                GeraDevolucao(); // shows the list again
             for (Q_ExibeNF->First(); !Q_ExibeNF->Eof(); Q_ExibeNF->Next()) {
                 const QString situacao = Q_ExibeNF->FieldByName(QStringLiteral("SITUACAO"))->AsString();
                 const QString tipo = Q_ExibeNF->FieldByName(QStringLiteral("ENTRADASAIDA"))->AsString();
