@@ -107,6 +107,8 @@ public:
     void ReduzANota(double sequencial_nota_entrada, double codigo_empresa);
     // False after "Não foi incluído a Tributação de ICMS/IPI ..." for a Brazilian company.
     bool VerificaTributacao(double sequencial_nota_entrada, double codigo_empresa);
+    // All of that for one invoice of the company, as the settlement's return notes use the list.
+    void PreparaNota(double sequencial_nota_entrada, double codigo_empresa);
 
     FiltroNotaEntrada FiltroMarcado() const;
     // The company chosen in the box; the session's company while the box is empty.

@@ -9,6 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -411,11 +412,31 @@ void TF_NotaEntrada::AbreDadosImpressao(double sequencial_nota_entrada, double c
 void TF_NotaEntrada::ReduzANota(double sequencial_nota_entrada, double codigo_empresa)
 {
     MainTable->Close();
-    MainTable->SQL = Q_BacMainTable->SQL.Text();
-    MainTable->SQL.Add(QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
+    // The settlement's return notes are of origin 'D', which the list leaves out.
+    QString sql = Q_BacMainTable->SQL.Text();
+    sql.replace(QStringLiteral("N.ORIGEM IN ('F', 'E')"), QStringLiteral("N.ORIGEM IN ('F', 'E', 'D')"));
+    sql.replace(QStringLiteral("/*FILTRO*/"), QStringLiteral("WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
+    MainTable->SQL = sql;
     MainTable->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat = codigo_empresa;
     MainTable->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsFloat = sequencial_nota_entrada;
     MainTable->Open();
+}
+
+void TF_NotaEntrada::PreparaNota(double sequencial_nota_entrada, double codigo_empresa)
+{
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    DBLookupComboBox1->ReloadList();
+    DBLookupComboBox1->SetKeyValue(codigo_empresa);
+    Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), codigo_empresa);
+    AbreParametros();
+    AbreDadosImpressao(sequencial_nota_entrada, codigo_empresa);
+    Q_GrupoICMS->Close();
+    Q_GrupoICMS->ParamByName(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"))->Value =
+        Q_Parametros->FieldByName(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"))->Value();
+    Q_GrupoICMS->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsFloat = sequencial_nota_entrada;
+    Q_GrupoICMS->Open();
+    ReduzANota(sequencial_nota_entrada, codigo_empresa);
 }
 
 void TF_NotaEntrada::B_PrintClick()

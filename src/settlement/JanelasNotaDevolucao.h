@@ -22,3 +22,7 @@ struct JanelasNotaDevolucao
     Acao ImprimeSaida;    // the manual outgoing invoice's tax lines, the NF-e run, the print procedure
     Acao DetalhesSaida;   // the manual outgoing invoice opened for editing
 };
+
+// The module's own: the entry note through the entry-invoice list and the NF-e run, the exit
+// note's NF-e run; opening the exit note waits for the manual outgoing-invoice window.
+JanelasNotaDevolucao JanelasNotaDevolucaoDoModulo();

@@ -205,6 +205,8 @@ TF_FaturamentoDetalhe::TF_FaturamentoDetalhe(QWidget* owner) : TCF_FaturamentoDe
     };
 
     MontaGradeDocumentos();
+    CriaBotoesNotasDevolucao();
+    JanelasDevolucao = JanelasNotaDevolucaoDoModulo();
 
     DBLKPgtoSEFAZ->SetListSource(DS_PgtoSEFAZ);
     DBLKPgtoSEFAZ->SetKeyField(QStringLiteral("CODIGO"));

@@ -146,6 +146,11 @@ public:
     db::Query* Q_NotaSaidaDevolucao;
     // Where printing and opening a return note continue once this window's checks pass.
     JanelasNotaDevolucao JanelasDevolucao;
+    // Print, cancel and details of the document list's selected return note.
+    ui::SpeedButton* SpeedButton11 = nullptr;
+    ui::SpeedButton* SpeedButton13 = nullptr;
+    ui::SpeedButton* SpeedButton14 = nullptr;
+    void CriaBotoesNotasDevolucao();
     void Q_ExibeNFAfterOpen();
     void DBGridDevolucoesDrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
     // Deleting the return notes: refused while one is authorised or printed; cancelled and denied
