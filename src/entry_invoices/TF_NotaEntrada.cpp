@@ -148,13 +148,7 @@ TF_NotaEntrada::TF_NotaEntrada(QWidget* owner) : TCF_NotaEntrada(owner)
     setObjectName(QStringLiteral("F_NotaEntrada"));
     SetCaption(QStringLiteral("Nota Fiscal de Entrada"));
 
-    auto consulta = [this](const char* nome, const QString& sql = {}) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SQL = sql;
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
+    auto consulta = [this](const char* nome, const QString& sql = {}) { return NovaConsulta(nome, sql); };
     Q_BacMainTable = consulta("Q_BacMainTable", QString::fromUtf8(kBacMainTable));
     Q_Empresa->SQL = QStringLiteral(R"(SELECT /*PRG# 3336*/ E.CODIGO_EMPRESA,
        '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL
@@ -214,6 +208,15 @@ TF_NotaEntrada::TF_NotaEntrada(QWidget* owner) : TCF_NotaEntrada(owner)
 }
 
 TF_NotaEntrada::~TF_NotaEntrada() = default;
+
+db::Query* TF_NotaEntrada::NovaConsulta(const char* nome, const QString& sql)
+{
+    auto* q = new db::Query(this);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->SQL = sql;
+    AddComponent(q, ui::ComponentKind::Query);
+    return q;
+}
 
 // --- showing and searching ---------------------------------------------------------------------
 

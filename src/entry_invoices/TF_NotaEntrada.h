@@ -121,6 +121,8 @@ private:
     void AtivaBotoesLinha();
     void CriaExportacaoFrete();
     void CriaConsultasImpressao();
+    // A query of the window, registered under `nome`.
+    db::Query* NovaConsulta(const char* nome, const QString& sql = {});
     void CancelaNotasSelecionadas();
     void CancelaNotaAcerto();
 

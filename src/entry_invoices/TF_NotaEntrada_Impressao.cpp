@@ -302,13 +302,7 @@ void Atribui(db::Query& q, const char* nome, const QVariant& valor)
 
 void TF_NotaEntrada::CriaConsultasImpressao()
 {
-    auto consulta = [this](const char* nome, const char* sql) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SQL = QString::fromUtf8(sql);
-        AddComponent(q, ui::ComponentKind::Query);
-        return q;
-    };
+    auto consulta = [this](const char* nome, const char* sql) { return NovaConsulta(nome, QString::fromUtf8(sql)); };
     Q_Impressao_Nota->SQL = QString::fromUtf8(kImpressaoNota);
     Q_AcertoFormaPagamento->SQL = QString::fromUtf8(kAcertoFormaPagamento);
     Q_NFPAcerto->SQL = QString::fromUtf8(kNFPAcerto);
