@@ -150,10 +150,10 @@ void TF_FaturamentoDetalhe::MontaGradeDocumentos()
         {"EMITENTE", "Emitente", 70},          {"ENTRADASAIDA", "Tipo", 40},
         {"MODELO_DOCUMENTO", "Mod.", 40},      {"ESPECIE", "Esp.", 45},
         {"SERIE", "Série", 40},                {"NOTA", "Documento", 80},
-        {"DESC_SITUCAO", "Situação", 130},     {"DESCRICAO_FORMA_EMISSAO", "Modo", 90},
+        {"DESC_SITUCAO", "Situação", 120},     {"DESCRICAO_FORMA_EMISSAO", "Modo", 80},
         {"SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria", 65}, {"DATA_EMISSAO", "Emissão", 80},
         {"DataEntradaSaida", "Movimento", 80}, {"VALOR_TOTAL", "Valor Total", 100},
-        {"CRIACAO", "Criação", 130},
+        {"CRIACAO", "Criação", 200},
     };
     for (const auto& c : colunas)
         DBGridDevolucoes->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
