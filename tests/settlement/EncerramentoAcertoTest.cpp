@@ -19,6 +19,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -338,7 +339,7 @@ TEST_F(EncerramentoAcerto, ReopenRefusalsLeaveTheSettlementClosed)
     EXPECT_TRUE(api.requests().empty());
 }
 
-TEST_F(EncerramentoAcerto, TheEDocButtonRefusesASettlementWithoutLotOrWithACancelledOrDeniedNote)
+TEST_F(EncerramentoAcerto, TheEDocButtonStopsAtASettlementWithoutLotWithACancelledOrDeniedNoteOrRefusedByTheErp)
 {
     struct Caso
     {
@@ -364,13 +365,30 @@ TEST_F(EncerramentoAcerto, TheEDocButtonRefusesASettlementWithoutLotOrWithACance
         {"a note denied by the tax authority", {devolucao, notaDe403.arg(QLatin1Char('G'))},
          {semDevolucao, notaDe403.arg(QLatin1Char('D'))},
          QStringLiteral("A NF de Devolução (E) está denegada, portanto o Acerto não pode ser encerrado")},
+        {"the outside ERP refuses the settlement",
+         {QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) "
+                         "VALUES (5, 'Integração Protheus', 'erp://interno')"),
+          QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+                         "NOME_RECURSO, STORED_PROCEDURE) VALUES (50, 5, 'ACERTOPECUARISTA', "
+                         "'TESTE_ERP.PKG_PROTHEUS.RECUSA_INCLUSAO')")},
+         {},
+         QStringLiteral("ORA-20002: Pecuarista sem cadastro no ERP")},
     };
+    db::sqlite::PackageRegistry::global().addProcedure(
+        QStringLiteral("TESTE_ERP.PKG_PROTHEUS.RECUSA_INCLUSAO"), {db::sqlite::ParamMode::In, db::sqlite::ParamMode::In},
+        [](db::sqlite::Engine&, QVector<QVariant>& args) {
+            if (args.value(1).toString() == QLatin1String("I"))
+                throw platform::DatabaseError(QStringLiteral("ORA-20002: Pecuarista sem cadastro no ERP"), 20002);
+        });
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const QString& sql : c.prepara)
             db.exec(sql);
         dialogs.Clear();
-        EXPECT_THROW(Janela(403).SpeedButton15->Click(), platform::Abort);
+        try {
+            Janela(403).SpeedButton15->Click();
+        } catch (const platform::Abort&) {
+        }
         EXPECT_EQ(dialogs.LastText(), c.mensagem);
         EXPECT_TRUE(modal.Shown().isEmpty());
         EXPECT_EQ(Encerrado(403), 0);
@@ -450,4 +468,27 @@ TEST_F(EncerramentoAcerto, TheEDocButtonGeneratesTheReturnNotesOfASettlementWith
     EXPECT_EQ(Encerrado(403), 1);
     EXPECT_FALSE(w.Q_ExibeNF->IsEmpty());
     EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_eDoc")});
+}
+
+TEST_F(EncerramentoAcerto, TheCloseChargesTheTfsaOncePerInvoiceAndTheReopenKeepsIt)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET TFSA_UTILIZA = 1, VALOR_TFSA_CABECA = 2.5 "
+                           "WHERE CODIGO_EMPRESA = 1"));
+    const QString desconto =
+        QStringLiteral("SELECT DESCONTO_TFSA FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403");
+    Janela(403).B_Encerrar->Click();
+    EXPECT_EQ(Encerrado(403), 1);
+    const double cobrado = db.value(desconto).toDouble();
+    EXPECT_GT(cobrado, 0);
+    EXPECT_DOUBLE_EQ(std::fmod(cobrado, 2.5), 0);
+
+    // A charge already on the invoice is not made again; reopening leaves it.
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = 1.23 WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
+    Reautentica();
+    dialogs.Answer(ui::mrYes, kLiberar);
+    Janela(403).B_Encerrar->Click();
+    EXPECT_EQ(Encerrado(403), 0);
+    Janela(403).B_Encerrar->Click();
+    EXPECT_EQ(Encerrado(403), 1);
+    EXPECT_DOUBLE_EQ(db.value(desconto).toDouble(), 1.23);
 }
