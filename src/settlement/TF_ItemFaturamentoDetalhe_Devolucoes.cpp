@@ -595,7 +595,8 @@ void TF_ItemFaturamentoDetalhe::GravaDevolucao(bool exclusao)
 
 void TF_ItemFaturamentoDetalhe::GeraNotasDevolucao(bool restam)
 {
-    // The notes' generation joins with its own issue; until then the remaining returns keep theirs.
-    if (!restam)
+    if (restam)
+        Faturamento().GeraDevolucao();
+    else
         Faturamento().ExcluiNotaDevolucao();
 }

@@ -32,18 +32,6 @@ const QString kSemValor = QStringLiteral("Atenção! Não existe valor para ser 
 class ItemFaturamentoDevolucao : public FaturamentoDetalheDemo
 {
 protected:
-    void SetUp() override
-    {
-        FaturamentoDetalheDemo::SetUp();
-        // The company's return categories and natures, and the producer of 403 as a customer.
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET CATEGORIA_DEVOLUCAO_ENTRADA = 1, "
-                               "CATEGORIA_DEVOLUCAO_SAIDA = 1, NATUREZA_DEV_DENTRO_ESTADO = 5101, "
-                               "NATUREZA_DEV_FORA_ESTADO = 6101 WHERE CODIGO_EMPRESA = 1"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ID_ENTIDADE, UF) "
-                               "SELECT 9000 + ID_ENTIDADE, NOME, ID_ENTIDADE, 'MS' FROM TARVO_VEN.ENTIDADE "
-                               "WHERE ID_ENTIDADE = 1003"));
-    }
-
     // Settlement 403 as a legal entity's: its invoice row is the producer firm's, worth valor.
     void PessoaJuridica(double valor)
     {
@@ -92,6 +80,20 @@ protected:
         return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403").arg(QLatin1String(coluna)))
             .toDouble();
     }
+    // The settlement's entry return note gets an NF-e record in typing, as the emitter keeps it until
+    // it is sent (without one the document list reads the new note as issued).
+    void NotaEntradaEmDigitacao()
+    {
+        const QVariant nota = db.value(
+            QStringLiteral("SELECT SEQ_NOTA_ENTRADA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"));
+        ASSERT_FALSE(nota.isNull());
+        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, TIPO_NOTA, "
+                               "EMITENTE) VALUES (9901, 'D', :N, 'NE', 0)"),
+                {{QStringLiteral("N"), nota}});
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 9901 WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                {{QStringLiteral("N"), nota}});
+    }
+
     int Devolucoes() const { return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_DEVOLUCAO")); }
 
     // Runs acao in the same window with its n-th statement failing, n = 1, 2, ... until it goes
@@ -119,7 +121,8 @@ protected:
                 ASSERT_GT(n, 20);
                 return;
             }
-            const bool sequencia = mensagem.startsWith(QStringLiteral("Sequence ")) &&
+            // A sequence read says only which sequence failed.
+            const bool sequencia = mensagem.contains(QStringLiteral("Sequence ")) &&
                                    mensagem.endsWith(QStringLiteral(" não existe!"));
             ASSERT_TRUE(mensagem.contains(falha) || sequencia) << mensagem.toStdString();
             EXPECT_FALSE(db.database().InTransaction());
@@ -257,16 +260,16 @@ TEST_F(ItemFaturamentoDevolucao, AddingAReturnNeedsTheCompanysSettingsTheProduce
     const QString categoria = QStringLiteral(" não parametrizada! Verifique em parâmetros Compra Gado Aba Faturamento - ");
     const Caso casos[] = {
         {"entry category", parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_ENTRADA"), QStringLiteral("NULL")),
-         parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_ENTRADA"), QStringLiteral("1")),
+         parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_ENTRADA"), QStringLiteral("5")),
          QStringLiteral("Categoria Devolução NF Entrada") + categoria + QStringLiteral("Categoria.")},
         {"exit category", parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_SAIDA"), QStringLiteral("NULL")),
-         parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_SAIDA"), QStringLiteral("1")),
+         parametro.arg(QStringLiteral("CATEGORIA_DEVOLUCAO_SAIDA"), QStringLiteral("51")),
          QStringLiteral("Categoria Devolução NF Saída") + categoria + QStringLiteral("Categoria.")},
         {"nature inside the state", parametro.arg(QStringLiteral("NATUREZA_DEV_DENTRO_ESTADO"), QStringLiteral("NULL")),
-         parametro.arg(QStringLiteral("NATUREZA_DEV_DENTRO_ESTADO"), QStringLiteral("5101")),
+         parametro.arg(QStringLiteral("NATUREZA_DEV_DENTRO_ESTADO"), QStringLiteral("5201")),
          QStringLiteral("Natureza Operação Devolução Dentro Estado") + categoria + QStringLiteral("Natureza Operação.")},
         {"nature outside the state", parametro.arg(QStringLiteral("NATUREZA_DEV_FORA_ESTADO"), QStringLiteral("NULL")),
-         parametro.arg(QStringLiteral("NATUREZA_DEV_FORA_ESTADO"), QStringLiteral("6101")),
+         parametro.arg(QStringLiteral("NATUREZA_DEV_FORA_ESTADO"), QStringLiteral("6201")),
          QStringLiteral("Natureza Operação Devolução Fora Estado") + categoria + QStringLiteral("Natureza Operação.")},
         {"customer", QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET ID_ENTIDADE = NULL WHERE CODIGO_CLIENTE = 10003"),
          QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET ID_ENTIDADE = 1003 WHERE CODIGO_CLIENTE = 10003"),
@@ -336,7 +339,13 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
             EXPECT_EQ(w.cbDevolucaoFinanceira->palette().color(QPalette::Base), QColor(240, 240, 240));
             EXPECT_DOUBLE_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("TOTAL_DEVOLUCAO"))->AsFloat(), 5551.05);
 
-            w.SpeedButton14->Click();
+            if (c.soma == 0 && c.pessoaJuridica == 0)
+                NotaEntradaEmDigitacao();
+            try {
+                w.SpeedButton14->Click();
+            } catch (const platform::Abort&) {
+                ADD_FAILURE() << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+            }
             EXPECT_EQ(Devolucoes(), 0);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), liquido);
@@ -442,12 +451,12 @@ TEST_F(ItemFaturamentoDevolucao, APostOrDeleteFailingAtAnyStatementLeavesTheSett
     });
 }
 
-TEST_F(ItemFaturamentoDevolucao, TheReturnsPageShowsAReturnByHead)
+TEST_F(ItemFaturamentoDevolucao, AReturnByHeadOnTheDemoSettlementBringsBothReturnNotesToTheDocumentList)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1"));
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
         Digita(w, 2, 2, 3150.8);
         w.Q_Devolucao->Cancel();
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
         ASSERT_EQ(Devolucoes(), 1);
         w.PageControl1->SetActivePage(w.TabSheetDevolucoes);
         EXPECT_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("DESCRICAO_ESPECIE"))->AsString(), QStringLiteral("VACA"));
@@ -455,10 +464,21 @@ TEST_F(ItemFaturamentoDevolucao, TheReturnsPageShowsAReturnByHead)
                   QStringLiteral("Quilograma"));
         EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoDevolucao.png")));
     });
+    // Back in the settlement window: the natural person's entry and exit return notes, worth the return.
+    db::Query& notas = *F_FaturamentoDetalhe->Q_ExibeNF;
+    QStringList devolucoes;
+    for (notas.First(); !notas.Eof(); notas.Next())
+        if (notas.FieldByName(QStringLiteral("TIPO_NOTA"))->AsString() == QLatin1String("D"))
+            devolucoes << notas.FieldByName(QStringLiteral("ENTRADASAIDA"))->AsString() + QLatin1Char('/') +
+                              notas.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText();
+    devolucoes.sort();
+    EXPECT_EQ(devolucoes, (QStringList{QStringLiteral("E/6.301,60"), QStringLiteral("S/6.301,60")}));
 }
 
 TEST_F(ItemFaturamentoDevolucao, AnAuthorisedReturnNoteFixesTheReturnsOneInTypingDoesNot)
 {
+    // Returned heads go on the settlement's invoice: the exit note is the only return note.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, TIPO, "
                            "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (900, 403, 1, 'C', 3, 100, 300)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, EMITENTE) "
