@@ -1,6 +1,7 @@
 // Printing of the entry-invoice list: the NF-e text of the selected invoices and the
 // installation's printout, and the data that printout reads from this window.
 #include "entry_invoices/ConsultaParametros.h"
+#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NFe.h"
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/ProcedimentosImpressao.h"
@@ -350,17 +351,10 @@ void GeraNFeNota(double sequencial, const QString& tipo)
 {
     TNronf nronf{};
     nronf[0] = int(sequencial);
-    ui::CreateForm(F_NFe);
-    struct Libera
-    {
-        ~Libera()
-        {
-            if (F_NFe)
-                F_NFe->Free();
-        }
-    } libera;
-    F_NFe->Show();
-    F_NFe->gerarNFe(nronf, 1, tipo, -1, 1);
+    UsaELibera(F_NFe, nullptr, [&](TF_NFe& nfe) {
+        nfe.Show();
+        nfe.gerarNFe(nronf, 1, tipo, -1, 1);
+    });
 }
 
 bool TF_NotaEntrada::VerificaGrupoIcms()
@@ -394,7 +388,6 @@ bool TF_NotaEntrada::VerificaTributacao(double sequencial_nota_entrada, double c
 
 void TF_NotaEntrada::AbreDadosImpressao(double sequencial_nota_entrada, double codigo_empresa)
 {
-    // The settlement of the invoice first: the settlement's own data hang from it.
     for (db::Query* q : {Q_Acerto, Q_Icm, Q_Ipi, Q_UFEmpresa, Q_Titulo_Pagar, Q_TranspAvulsa, Q_ImpostoRenda}) {
         q->Close();
         Atribui(*q, "SEQUENCIAL_NOTA_ENTRADA", sequencial_nota_entrada);
