@@ -137,17 +137,9 @@ protected:
             EXPECT_EQ(w.Q_Devolucao->RecordCount(), linhas) << mensagem.toStdString();
             EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
             EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble(), bruto);
-            const QStringList depois = Despejo(banco);
-            if (depois != antes) {
-                QStringList diferenca;
-                for (const QString& l : depois)
-                    if (!antes.contains(l))
-                        diferenca << QStringLiteral("+ ") + l;
-                for (const QString& l : antes)
-                    if (!depois.contains(l))
-                        diferenca << QStringLiteral("- ") + l;
-                FAIL() << mensagem.toStdString() << "\n" << diferenca.join(QLatin1Char('\n')).toStdString();
-            }
+            const QString diferenca = DiferencaDespejo(antes, Despejo(banco));
+            if (!diferenca.isEmpty())
+                FAIL() << mensagem.toStdString() << "\n" << diferenca.toStdString();
         }
     }
 };
