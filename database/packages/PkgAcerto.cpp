@@ -155,7 +155,8 @@ VALUES (TARVO_PEC.SQ_ITEM_ESPECIE_NOTA.NEXTVAL, :N, :ESPECIE, 1, :V, :V, 'CB', 1
           valores);
 }
 
-// The entry invoice of a complement ('C') or own ('P') invoice row: built, or brought up to the row.
+// The entry invoice of a producer-issued ('J'), complement ('C') or own ('P') invoice row: built, or
+// brought up to the row.
 void geraAcertoNotaFiscal(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariant acerto = args.value(0), linha = args.value(1);
@@ -172,8 +173,8 @@ void geraAcertoNotaFiscal(Engine& engine, const QVector<QVariant>& args)
                          .arg(linha.toLongLong())
                          .arg(acerto.toLongLong()));
     const QString tipo = r.at(0, 0).toString();
-    if (tipo != QLatin1String("C") && tipo != QLatin1String("P"))
-        return; // the producer's own invoice is no entry invoice of the plant
+    if (tipo != QLatin1String("J") && tipo != QLatin1String("C") && tipo != QLatin1String("P"))
+        return; // the settlement's own invoice is made by its save
     QVariant nota = r.at(0, 1);
     QVariant numero = r.at(0, 2);
     if (numero.isNull() && tipo == QLatin1String("P"))

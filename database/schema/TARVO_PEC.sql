@@ -83,7 +83,8 @@ CREATE TABLE TARVO_PEC.PARAMETROS (
   -- amounts per head of the TFSA discount and of Fundesa, and the occurrence kind TFSA is shown with
   VALOR_TFSA_CABECA               NUMBER(15,2) DEFAULT 0,
   CODIGO_OCORRENCIA_TFSA          NUMBER(10),
-  VALOR_FUNDESA_CABECA            NUMBER(15,2) DEFAULT 0
+  VALOR_FUNDESA_CABECA            NUMBER(15,2) DEFAULT 0,
+  CATEGORIA_COMPLEMENTO           NUMBER(10)
 );
 
 -- Per-company purchase-order settings.

@@ -129,6 +129,8 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
     for (int i = 0; i < DBGrid1->ColumnCount(); ++i)
         if (EhRowid(DBGrid1->Columns(i)->FieldName))
             DBGrid1->Columns(i)->SetVisible(false);
+    if (AposAbrir)
+        AposAbrir();
     AjustaColunasAoConteudo(*DBGrid1);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/TF_PesquisaColuna.h"
 
 #include <QVariantMap>
+#include <functional>
 
 class TF_PesquisaGlobal5 : public TF_PesquisaColuna
 {
@@ -20,6 +21,9 @@ public:
                   const QString& OrderField, const QVariantMap& Params = {});
 
     QString Predicado(const QString& operador, const QString& valor);
+    // Runs after the standard handling of every opening; a caller sets it for one search and
+    // clears it afterwards.
+    std::function<void()> AposAbrir;
     void B_LocalizaClick() override;
     void Localizar1Click() override;
     void Word_SearchChange() override;

@@ -245,6 +245,7 @@ TF_ItemFaturamentoDetalhe::TF_ItemFaturamentoDetalhe(QWidget* owner)
     MontaPagamento();
     MontaOcorrencias();
     MontaDevolucoes();
+    LigaNotasFiscais();
 }
 
 TF_ItemFaturamentoDetalhe::~TF_ItemFaturamentoDetalhe() = default;

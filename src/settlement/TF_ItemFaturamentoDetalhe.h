@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <cstdint>
 
 namespace ui {
@@ -204,6 +205,25 @@ public:
     // A legal-entity settlement whose gross value and returns do not cover its invoices: true
     // after the warning, with the settlement back in edit.
     bool ValorDevolucaoDivergente();
+
+    // --- the settlement's invoices and the producer-invoice links ----------------------------------
+    void Q_AcertoNotaFiscalAfterInsert();
+    void Q_AcertoNotaFiscalBeforePost();
+    // Writes the row, then the database builds its entry invoice and apportions the Funrural.
+    void Q_AcertoNotaFiscalAfterPost();
+    void Q_AcertoNotaFiscalBeforeDelete();
+    void Q_AcertoNotaFiscalAfterDelete();
+    void Q_OcorrenciaAcertoBeforeDelete();
+    void btnIncluiNFPJClick(); // "Inclui NF PJ / NFe"
+    void btnExcluiNFPJClick(); // "Exclui NF PJ / NFe"
+    void btnVinculaNFPClick();
+    void btnDesvinculaNFPClick();
+    // The company works under country code 5860 (document numbers with the configured mask).
+    bool PaisComMascara() const;
+    void FormataNumeroNota(db::Query& q, const char* coluna) const;
+    // The global search over producer invoices, with the country's number mask for this search only.
+    QVariant PesquisaNotaProdutor(const QString& sql, int resultado, int padrao, const QVariantMap& parametros);
+
     // Sizing of the payment grid's columns, with the payment page's issue.
     void AjustaLarguraColunas(ui::DbGrid*) {}
 
@@ -238,6 +258,11 @@ private:
     void ExigeSemAdiantamentos();
     void DepoisDosLotes();
 
+    // Invoices.
+    void LigaNotasFiscais();
+    void ValidaChaveNotaFiscal();
+    void LiberaDialogoNotas();
+    bool RecusaVinculoComLotes(const QString& mensagem);
     // State funds.
     void ExecutaFundo(const char* procedimento);
     void RecarregaAcerto();

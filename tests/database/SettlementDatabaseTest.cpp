@@ -699,14 +699,19 @@ TEST_F(SettlementDemo, TaxLinesAreRewrittenAndTheFunruralApportioned)
             .toString(),
         db.value(QStringLiteral("SELECT '2/' || VALOR_FUNRURAL FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
             .toString());
-    // A producer's own invoice row ('J') is no invoice of the plant.
+    // A producer-issued invoice row ('J') is entered too, under its own number; its NF-e record is the
+    // producer's, in typing.
     db.exec(QStringLiteral(
-        "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA) "
-        "VALUES (901, 403, 'J')"));
+        "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, ESPECIE, SERIE, "
+        "NUMERO_NOTA, DATA_EMISSAO, VALOR) VALUES (901, 403, 'J', 'NFP', '1', 7403, TRUNC(SYSDATE), 600)"));
     db.exec(QStringLiteral("BEGIN TARVO_PEC.PKG_ACERTO.GERA_ACERTO_NOTA_FISCAL(403, 901); END;"));
-    EXPECT_TRUE(db.value(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO_NOTA_FISCAL "
-                                        "WHERE ID_ACERTO_NOTA_FISCAL = 901"))
-                    .isNull());
+    EXPECT_EQ(db.value(QStringLiteral(
+                           "SELECT NE.NOTA_ENTRADA || '/' || NE.VALOR_TOTAL || '/' || NF.SITUACAO || '/' || NF.EMITENTE "
+                           "FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF JOIN TARVO_MAT.NOTA_ENTRADA NE "
+                           "ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA JOIN TARVO_NFE.NOTA_FISCAL NF "
+                           "ON NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL WHERE ANF.ID_ACERTO_NOTA_FISCAL = 901"))
+                  .toString(),
+              QStringLiteral("7403/600/D/1"));
 }
 
 TEST_F(SettlementDemo, CancellingAnInvoiceKeepsWrittenOffTitlesAndCanRenumber)

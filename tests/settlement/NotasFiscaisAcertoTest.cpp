@@ -1,0 +1,245 @@
+// The invoices of a legal entity's settlement on demo settlement 403: the rules of a posted row,
+// the entry invoice the database makes of it, deleting a row with its payable titles, and the
+// invoice dialog with its species lines.
+#include "FaturamentoDetalheFixture.h"
+#include "support/ModalDriver.h"
+
+#include "framework/DigitosVerificadores.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
+#include "settlement/TF_ItemFaturamentoDetalheNotasFiscais.h"
+#include "settlement/TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento.h"
+
+#include <QDate>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCnpj = QStringLiteral("12345678000195");
+
+// A 44-digit key of Mato Grosso do Sul for January 2024, model 55, with its check digit.
+QString Chave(const QString& cnpj, int serie, int numero)
+{
+    const QString corpo = QStringLiteral("502401") + cnpj + QStringLiteral("55") +
+                          QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
+                          QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("112345678");
+    return corpo + DigitoModulo11(corpo, 9, false);
+}
+
+class NotasFiscaisAcerto : public FaturamentoDetalheDemo
+{
+protected:
+    void SetUp() override
+    {
+        FaturamentoDetalheDemo::SetUp();
+        // 403 as a legal entity's settlement of 1,000.00 whose invoice row is the producer's 600.00
+        // invoice; its entry invoice keeps the demo's two payment lines and their titles.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1, VALOR_BRUTO = 1000, "
+                               "VALOR_FUNRURAL = 0 WHERE ID_ACERTO = 403"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET TIPO_NOTA = 'J', VALOR = 600, "
+                               "ID_NOTA_FISCAL_PRODUTOR = 403, NUMERO_NOTA = 7403, ESPECIE = 'NFP', SERIE = '1' "
+                               "WHERE ID_ACERTO = 403"));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = '12.345.678/0001-95' "
+                               "WHERE ID_PROPRIEDADE_RURAL = (SELECT ID_PROPRIEDADE_RURAL FROM TARVO_PEC.ACERTO "
+                               "WHERE ID_ACERTO = 403)"));
+    }
+
+    // A complement row as the dialog leaves it, before the case changes it.
+    static void Complemento(db::Query& n, double valor)
+    {
+        n.Insert();
+        n.FieldByName(QStringLiteral("TIPO_NOTA"))->AsString = QStringLiteral("C");
+        n.FieldByName(QStringLiteral("NUMERO_NOTA"))->AsInteger = 1;
+        n.FieldByName(QStringLiteral("ESPECIE"))->AsString = QStringLiteral("NFe");
+        n.FieldByName(QStringLiteral("SERIE"))->AsString = QStringLiteral("1");
+        n.FieldByName(QStringLiteral("VALOR"))->AsFloat = valor;
+        n.FieldByName(QStringLiteral("DATA_EMISSAO"))->AsDateTime = QDateTime(QDate(2024, 1, 15), QTime());
+        n.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString = Chave(kCnpj, 1, 1);
+        n.FieldByName(QStringLiteral("CATEGORIA_COMPLEMENTO"))->AsInteger = 2;
+    }
+
+    int Titulos() const
+    {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
+    }
+    int Linhas() const
+    {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403"));
+    }
+    int Notas() const
+    {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = 403"));
+    }
+};
+
+TEST_F(NotasFiscaisAcerto, APostedRowPassesItsRulesInOrderOrIsRefusedWithItsMessage)
+{
+    using Campos = std::function<void(db::Query&)>;
+    auto valor = [](const char* nome, const QVariant& v) -> Campos {
+        return [=](db::Query& n) { n.FieldByName(QLatin1String(nome))->Value = v; };
+    };
+    struct Caso
+    {
+        const char* nome;
+        Campos altera;
+        QString mensagem;
+        const char* antes = nullptr; // SQL run before the case and undone after it
+        const char* depois = nullptr;
+    };
+    const QString kSemValor = QStringLiteral(
+        "Atenção! Não existe valor para ser gerado Nota de Complemento ou Nota Própria! A somatória dos valores "
+        "das notas lançadas já atingiu o valor bruto do acerto!");
+    const Caso casos[] = {
+        {"past the gross value by a cent", valor("VALOR", 400.01), kSemValor},
+        {"returns widen the limit by their value", valor("VALOR", 450.01), kSemValor,
+         "INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, QUANTIDADE, "
+         "VALOR_UNITARIO, TIPO, VALOR_TOTAL) VALUES (9001, 403, 1, 1, 50, 'C', 50)",
+         "DELETE FROM TARVO_PEC.ACERTO_DEVOLUCAO WHERE ID_ACERTO_DEVOLUCAO = 9001"},
+        {"no producer invoice row yet", [](db::Query&) {},
+         QStringLiteral("Atenção! Não é possível lançar uma Nota de Complemento ou Nota Própria sem antes cadastrar "
+                        "uma Nota de Terceiro! "),
+         "UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET TIPO_NOTA = 'P' WHERE ID_ACERTO = 403",
+         "UPDATE TARVO_PEC.ACERTO_NOTA_FISCAL SET TIPO_NOTA = 'J' WHERE ID_ACERTO = 403"},
+        {"producer row without its invoice", valor("TIPO_NOTA", QStringLiteral("J")),
+         QStringLiteral("Nota Fiscal do Produtor não informada!")},
+        {"number 0", valor("NUMERO_NOTA", 0), QStringLiteral("Informar o número da Nota Fiscal!")},
+        {"no species", valor("ESPECIE", QVariant()), QStringLiteral("Informar a Espécie da Nota Fiscal!")},
+        {"no series", valor("SERIE", QVariant()), QStringLiteral("Informar a Série da Nota Fiscal!")},
+        {"value 0", valor("VALOR", 0), QStringLiteral("Informar o valor total da Nota Fiscal!")},
+        {"NF-e without key", valor("CHAVE_ACESSO", QVariant()),
+         QStringLiteral("A chave de acesso deve ser informada quando nota for complementar ou terceiro e espécie "
+                        "for NFe! ")},
+        {"key of another tax id", valor("CHAVE_ACESSO", Chave(QStringLiteral("99999999000191"), 1, 1)),
+         QStringLiteral("O CNPJ: 99999999000191 informado na chave de acesso diverge do CNPJ/CPF cadastrado na "
+                        "Propriedade rural ou Entidade: 12345678000195 !")},
+        {"complement without category", valor("CATEGORIA_COMPLEMENTO", QVariant()),
+         QStringLiteral("Operação não permitida! Para o Tipo de Nota \"Terceiro Complemento\" é obrigatório "
+                        "informar a Categoria Entrada. Por favor verifique.")},
+        {"category that is no complement's", valor("CATEGORIA_COMPLEMENTO", 1),
+         QStringLiteral("Atenção! Categoria não localizada. Verifique se a categoria está ativa e se é uma "
+                        "categoria de complemento!")},
+    };
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        db::Query& n = *w.Q_AcertoNotaFiscal;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            if (c.antes)
+                db.exec(QString::fromUtf8(c.antes));
+            Complemento(n, 400);
+            c.altera(n);
+            dialogs.Clear();
+            EXPECT_THROW(n.Post(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(), c.mensagem);
+            n.Cancel();
+            EXPECT_EQ(Notas(), 1);
+            if (c.depois)
+                db.exec(QString::fromUtf8(c.depois));
+        }
+        // Up to the gross value: written, with its entry invoice in typing; the row being posted is not
+        // counted twice when it is posted again.
+        Complemento(n, 400);
+        n.Post();
+        const QVariant linha = n.FieldByName(QStringLiteral("ID_ACERTO_NOTA_FISCAL"))->Value();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT NF.SITUACAO || '/' || NE.VALOR_TOTAL || '/' || NE.COMPLEMENTO "
+                                          "FROM TARVO_PEC.ACERTO_NOTA_FISCAL A JOIN TARVO_MAT.NOTA_ENTRADA NE ON "
+                                          "NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQUENCIAL_NOTA_ENTRADA JOIN "
+                                          "TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL "
+                                          "WHERE A.ID_ACERTO_NOTA_FISCAL = :L"),
+                           {{QStringLiteral("L"), linha}})
+                      .toString(),
+                  QStringLiteral("D/400/1"));
+        n.Edit();
+        n.Post();
+        EXPECT_EQ(Notas(), 2);
+    });
+}
+
+TEST_F(NotasFiscaisAcerto, TheSeriesOfAKeyLosesItsLeadingZeros)
+{
+    const struct
+    {
+        const char* trecho;
+        const char* serie;
+    } casos[] = {{"001", "1"}, {"010", "10"}, {"000", "0"}, {"890", "890"}, {"A1B", "A1B"}};
+    for (const auto& c : casos) {
+        const QString chave = QStringLiteral("5024011234567800019555") + QLatin1String(c.trecho) +
+                              QStringLiteral("0000074031123456789");
+        EXPECT_EQ(SerieDaChave(chave), QLatin1String(c.serie)) << c.trecho;
+    }
+}
+
+TEST_F(NotasFiscaisAcerto, AProducerRowGoesAfterItsLiveComplementWithItsTitlesAndLines)
+{
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, ESPECIE, SERIE, "
+        "NUMERO_NOTA, DATA_EMISSAO, VALOR, CATEGORIA_COMPLEMENTO) VALUES (9001, 403, 'C', 'NFP', '1', 5, "
+        "TRUNC(SYSDATE), 100, 2)"));
+    db.exec(QStringLiteral("BEGIN TARVO_PEC.PKG_ACERTO.GERA_ACERTO_NOTA_FISCAL(403, 9001); END;"));
+    ASSERT_EQ(Titulos(), 2);
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        db::Query& n = *w.Q_AcertoNotaFiscal;
+        ASSERT_EQ(n.RecordCount(), 2);
+        ASSERT_TRUE(n.Locate(QStringLiteral("TIPO_NOTA"), QStringLiteral("J")));
+        EXPECT_THROW(w.btnExcluiNFPJ->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Operação não permitida, primeiro exclua as Notas "
+                                                     "Terceiro Complemento ou Própria!"));
+        EXPECT_EQ(Notas(), 2);
+        EXPECT_EQ(Titulos(), 2);
+        EXPECT_EQ(Linhas(), 2);
+
+        // Once the complement's NF-e is cancelled the producer row goes, its titles and lines with it.
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = (SELECT "
+                               "NE.ID_NOTA_FISCAL FROM TARVO_MAT.NOTA_ENTRADA NE JOIN TARVO_PEC.ACERTO_NOTA_FISCAL "
+                               "A ON A.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA WHERE "
+                               "A.ID_ACERTO_NOTA_FISCAL = 9001)"));
+        ASSERT_TRUE(n.Locate(QStringLiteral("TIPO_NOTA"), QStringLiteral("J")));
+        w.btnExcluiNFPJ->Click();
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = 403 "
+                                       "AND TIPO_NOTA = 'J'")),
+                  0);
+        EXPECT_EQ(Titulos(), 0);
+        EXPECT_EQ(Linhas(), 0);
+        EXPECT_EQ(n.RecordCount(), 1);
+    });
+}
+
+TEST_F(NotasFiscaisAcerto, AWrittenOffTitleOrAFailingDeleteLeavesRowTitlesAndLines)
+{
+    const QVariant titulo = db.value(QStringLiteral(
+        "SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('20/02/2024', 'DD/MM/YYYY') "
+                           "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+            {{QStringLiteral("T"), titulo}});
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.btnExcluiNFPJ->Click();
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Atenção!\r\rO Acerto não pode ser modificado. Existem títulos a pagar baixados.\r"
+                                 "Chave     Data Baixa\r") +
+                      titulo.toString() + QStringLiteral("    20/02/2024\r"));
+        EXPECT_EQ(Notas(), 1);
+        EXPECT_EQ(Titulos(), 2);
+        EXPECT_EQ(Linhas(), 2);
+
+        // The row's own delete fails after its lines and titles went: all of them come back.
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                {{QStringLiteral("T"), titulo}});
+        w.Upd_AcertoNotaFiscal->DeleteSQL =
+            QStringLiteral("DELETE FROM TARVO_PEC.TABELA_INEXISTENTE WHERE ID = :OLD_ID_ACERTO_NOTA_FISCAL");
+        EXPECT_THROW(w.btnExcluiNFPJClick(), platform::DatabaseError);
+        EXPECT_EQ(Notas(), 1);
+        EXPECT_EQ(Titulos(), 2);
+        EXPECT_EQ(Linhas(), 2);
+        EXPECT_EQ(w.Q_AcertoNotaFiscal->RecordCount(), 1);
+    });
+}
+
+} // namespace
