@@ -417,7 +417,7 @@ void TF_ItemFaturamentoDetalhe::MontaGrades()
     cbDevolucaoFinanceira->SetListField(QStringLiteral("DESCRICAO"));
 
     DBGrid6->SetDataSource(DS_AcertoNotaFiscal);
-    colunas(DBGrid6, {{"TIPO_NOTA_DESCRICAO", "Tipo Nota", 130},
+    colunas(DBGrid6, {{"TIPO_NOTA_DESCRICAO", "Tipo Nota", 160},
                       {"NUMERO_NOTA", "Nota Fiscal", 90},
                       {"ESPECIE", "Espécie", 60},
                       {"SERIE", "Série", 45},

@@ -117,7 +117,7 @@ TF_ItemFaturamentoDetalheNotasFiscais::TF_ItemFaturamentoDetalheNotasFiscais(QWi
     if (!m_item)
         throw platform::Exception(QStringLiteral("A nota do acerto é aberta pelo detalhe do acerto."));
     SetCaption(QStringLiteral("Nota Fiscal do Acerto"));
-    resize(640, 560);
+    resize(640, 576);
     DS_AcertoNotaFiscal = m_item->DS_AcertoNotaFiscal;
     MontaConsultas();
     MontaTela();
@@ -179,15 +179,15 @@ void TF_ItemFaturamentoDetalheNotasFiscais::MontaTela()
                           QStringLiteral("Própria")});
     rgTipoNota->SetValues({QStringLiteral("J"), QStringLiteral("C"), QStringLiteral("P")});
     rgTipoNota->SetColumns(3);
-    rgTipoNota->SetBounds(8, 52, 620, 42);
+    rgTipoNota->SetBounds(8, 50, 620, 58);
 
-    pnlCategoria = painel(this, "pnlCategoria", 8, 98, 620, 42);
+    pnlCategoria = painel(this, "pnlCategoria", 8, 114, 620, 42);
     rotulo(pnlCategoria, "lblCategoria", QStringLiteral("Categoria Entrada"), 0, 0);
     edtCategoria = campo(pnlCategoria, "edtCategoria", ds, "CATEGORIA_NOTA_PROPRIA", 0, 16, 70);
     spbCategoria = botao(pnlCategoria, "spbCategoria", QStringLiteral("..."), QStringLiteral("Pesquisa Categoria"),
                          72, 15);
     txtDescricaoCategoria = descricao(pnlCategoria, "txtDescricaoCategoria", ds, "DESCRICAO_CATEGORIA", 100, 19);
-    pnlCategoriaComplemento = painel(this, "pnlCategoriaComplemento", 8, 98, 620, 42);
+    pnlCategoriaComplemento = painel(this, "pnlCategoriaComplemento", 8, 114, 620, 42);
     rotulo(pnlCategoriaComplemento, "lblCategoriaComplemento", QStringLiteral("Categoria Entrada"), 0, 0);
     edtCategoriaComplemento =
         campo(pnlCategoriaComplemento, "edtCategoriaComplemento", ds, "CATEGORIA_COMPLEMENTO", 0, 16, 70);
@@ -196,27 +196,27 @@ void TF_ItemFaturamentoDetalheNotasFiscais::MontaTela()
     txtDescricaoCategoriaComplemento = descricao(pnlCategoriaComplemento, "txtDescricaoCategoriaComplemento", ds,
                                                  "DESC_CATEGORIA_COMPLEMENTO", 100, 19);
 
-    lblModelo = rotulo(this, "lblModelo", QStringLiteral("Modelo Documento"), 8, 144);
+    lblModelo = rotulo(this, "lblModelo", QStringLiteral("Modelo Documento"), 8, 160);
     cbModeloDocumento = new ui::DBLookupComboBox(this, QStringLiteral("cbModeloDocumento"), ds,
                                                  QStringLiteral("MODELO_DOCUMENTO_FISCAL"));
     cbModeloDocumento->SetListSource(DS_ModeloDocumento);
     cbModeloDocumento->SetKeyField(QStringLiteral("MODELO_DOCUMENTO_FISCAL"));
     cbModeloDocumento->SetListField(QStringLiteral("DESCRICAO"));
-    cbModeloDocumento->SetBounds(8, 160, 230, 21);
-    pnlChave = painel(this, "pnlChave", 248, 144, 380, 40);
+    cbModeloDocumento->SetBounds(8, 176, 230, 21);
+    pnlChave = painel(this, "pnlChave", 248, 160, 380, 40);
     rotulo(pnlChave, "lblChave", QStringLiteral("Chave de Acesso"), 0, 0);
     edtChaveAcesso = campo(pnlChave, "edtChaveAcesso", ds, "CHAVE_ACESSO", 0, 16, 370);
     edtChaveAcesso->SetEditMask(QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
 
-    lblNumero = rotulo(this, "lblNumero", QStringLiteral("Nr. Nota Fiscal"), 8, 190);
-    edtNumero = campo(this, "edtNumero", ds, "NUMERO_NOTA", 8, 206, 100);
+    lblNumero = rotulo(this, "lblNumero", QStringLiteral("Nr. Nota Fiscal"), 8, 206);
+    edtNumero = campo(this, "edtNumero", ds, "NUMERO_NOTA", 8, 222, 100);
     spbPesquisaNota = botao(this, "spbPesquisaNota", QStringLiteral("..."),
-                            QStringLiteral("Pesquisa nota fiscal de produtor"), 110, 205);
-    lblEspecie = rotulo(this, "lblEspecie", QStringLiteral("Espécie"), 142, 190);
-    edtEspecie = campo(this, "edtEspecie", ds, "ESPECIE", 142, 206, 60);
-    lblSerie = rotulo(this, "lblSerie", QStringLiteral("Série"), 210, 190);
-    edtSerie = campo(this, "edtSerie", ds, "SERIE", 210, 206, 50);
-    pnlDatas = painel(this, "pnlDatas", 272, 190, 356, 40);
+                            QStringLiteral("Pesquisa nota fiscal de produtor"), 110, 221);
+    lblEspecie = rotulo(this, "lblEspecie", QStringLiteral("Espécie"), 142, 206);
+    edtEspecie = campo(this, "edtEspecie", ds, "ESPECIE", 142, 222, 60);
+    lblSerie = rotulo(this, "lblSerie", QStringLiteral("Série"), 210, 206);
+    edtSerie = campo(this, "edtSerie", ds, "SERIE", 210, 222, 50);
+    pnlDatas = painel(this, "pnlDatas", 272, 206, 356, 40);
     rotulo(pnlDatas, "lblDataEmissao", QStringLiteral("Data Emissão"), 0, 0);
     edtDataEmissao =
         new ui::DBDateEdit(pnlDatas, QStringLiteral("edtDataEmissao"), ds, QStringLiteral("DATA_EMISSAO"));
@@ -226,7 +226,7 @@ void TF_ItemFaturamentoDetalheNotasFiscais::MontaTela()
         new ui::DBDateEdit(pnlDatas, QStringLiteral("edtDataEntrada"), ds, QStringLiteral("DATA_ENTRADA"));
     edtDataEntrada->SetBounds(120, 16, 110, 21);
 
-    pnlTotais = painel(this, "pnlTotais", 8, 236, 620, 40);
+    pnlTotais = painel(this, "pnlTotais", 8, 252, 620, 40);
     pnlICMS = painel(pnlTotais, "pnlICMS", 0, 0, 250, 40);
     rotulo(pnlICMS, "lblBase", QStringLiteral("Base de Cálculo"), 0, 0);
     edtBaseICMS = campo(pnlICMS, "edtBaseICMS", ds, "BASE_ICMS", 0, 16, 110);
@@ -236,13 +236,13 @@ void TF_ItemFaturamentoDetalheNotasFiscais::MontaTela()
     rotulo(pnlTotais, "lblValor", QStringLiteral("Valor Total"), 260, 0);
     edtValor = campo(pnlTotais, "edtValor", ds, "VALOR", 260, 16, 120);
 
-    rotulo(this, "lblObservacao", QStringLiteral("Observação"), 8, 280);
+    rotulo(this, "lblObservacao", QStringLiteral("Observação"), 8, 296);
     memoObservacao = new ui::DBMemo(this, QStringLiteral("memoObservacao"), ds, QStringLiteral("OBSERVACAO_NFE"));
-    memoObservacao->SetBounds(8, 296, 620, 56);
+    memoObservacao->SetBounds(8, 312, 620, 56);
 
     grpEspecies = new ui::GroupBox(this, QStringLiteral("grpEspecies"),
                                    QStringLiteral("Espécies que serão complementadas"));
-    grpEspecies->SetBounds(8, 358, 588, 190);
+    grpEspecies->SetBounds(8, 374, 588, 190);
     DBGridEspecies = new ui::DbGrid(grpEspecies, QStringLiteral("DBGridEspecies"));
     DBGridEspecies->SetBounds(8, 20, 572, 162);
     DBGridEspecies->SetDataSource(DS_EspecieComplemento);
@@ -259,11 +259,11 @@ void TF_ItemFaturamentoDetalheNotasFiscais::MontaTela()
     }
     DBGridEspecies->SetShowFooter(true);
     spbAdicionaEspecie = botao(this, "spbAdicionaEspecie", QStringLiteral("+"), QStringLiteral("Adiciona Espécie"),
-                               602, 380, 26);
+                               602, 396, 26);
     spbAlteraEspecie = botao(this, "spbAlteraEspecie", QStringLiteral("..."), QStringLiteral("Altera Espécie"), 602,
-                             406, 26);
+                             422, 26);
     spbExcluiEspecie = botao(this, "spbExcluiEspecie", QStringLiteral("-"), QStringLiteral("Exclui Espécie"), 602,
-                             432, 26);
+                             448, 26);
     FirstTabField = rgTipoNota;
 }
 
@@ -377,7 +377,7 @@ void TF_ItemFaturamentoDetalheNotasFiscais::rgTipoNotaClick()
         corEdicao(e, !terceiro);
     }
     spbPesquisaNota->SetVisible(terceiro);
-    grpEspecies->SetVisible(false);
+    MostraEspecies(false);
     pnlCategoria->SetVisible(false);
     pnlCategoriaComplemento->SetVisible(false);
     grpEspecies->SetCaption(QStringLiteral("Espécies que serão complementadas"));
@@ -431,7 +431,7 @@ void TF_ItemFaturamentoDetalheNotasFiscais::rgTipoNotaClick()
     edtChaveAcesso->SetEnabled(false);
     corEdicao(edtChaveAcesso, false);
     habilita(cbModeloDocumento, true);
-    grpEspecies->SetVisible(true);
+    MostraEspecies(true);
     // 3e.
     if (tipo == QLatin1String("P")) {
         const ConfigNumeracaoNota config = LeConfigNumeracaoNota(
@@ -460,6 +460,12 @@ void TF_ItemFaturamentoDetalheNotasFiscais::rgTipoNotaClick()
         categoria->SetFocus();
     else if (edtNumero->CanFocus())
         edtNumero->SetFocus();
+}
+
+void TF_ItemFaturamentoDetalheNotasFiscais::MostraEspecies(bool mostra)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{grpEspecies, spbAdicionaEspecie, spbAlteraEspecie, spbExcluiEspecie})
+        w->setVisible(mostra);
 }
 
 void TF_ItemFaturamentoDetalheNotasFiscais::RegrasModelo()

@@ -130,6 +130,8 @@ private:
     void CategoriaSaida(bool complemento);
     void PesquisaCategoria(bool complemento);
     void EditaNota();
+    // The species grid and its buttons beside it.
+    void MostraEspecies(bool mostra);
 
     QPointer<TF_ItemFaturamentoDetalhe> m_item;
 };

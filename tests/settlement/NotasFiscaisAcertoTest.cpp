@@ -243,3 +243,162 @@ TEST_F(NotasFiscaisAcerto, AWrittenOffTitleOrAFailingDeleteLeavesRowTitlesAndLin
 }
 
 } // namespace
+
+namespace {
+
+using Dialogo = TF_ItemFaturamentoDetalheNotasFiscais;
+using Especie = TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento;
+
+void Valor(db::Query& q, const char* nome, const QVariant& v)
+{
+    q.FieldByName(QLatin1String(nome))->Value = v;
+}
+
+TEST_F(NotasFiscaisAcerto, TheDialogsEnterAProducerInvoiceAndAComplementWithItsSpeciesLines)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = 403"));
+    const double produtor = db.value(QStringLiteral("SELECT VALOR_TOTAL FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
+                                                    "WHERE ID_NOTA_FISCAL_PRODUTOR = 403"))
+                                .toDouble();
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_BRUTO = :V WHERE ID_ACERTO = 403"),
+            {{QStringLiteral("V"), produtor + 1100}});
+    // Not offered: a complement, a transit guide and an invoice another row took.
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, ESPECIE, "
+        "COMPLEMENTO, NUMERO_NOTA_FISCAL_PRODUTOR) SELECT 9000 + N, 403, DECODE(N, 2, 'GTA', 'NFP'), "
+        "DECODE(N, 1, 1, 0), N FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
+                           "ID_NOTA_FISCAL_PRODUTOR) VALUES (9100, 404, 'J', 9003)"));
+    const QString kTotalDivergente = QStringLiteral(
+        "Atenção! O Valor Total da Nota não confere com a soma do valor total lançado em Espécies que serão "
+        "complementadas\rVerifique!");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ModalDriver modal;
+        // The producer's invoice, chosen in the search.
+        QStringList oferecidas;
+        modal.On<Dialogo>([&](Dialogo& d) {
+            EXPECT_EQ(d.TipoNota(), QStringLiteral("J"));
+            modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    oferecidas << p.Query->FieldByName(QStringLiteral("ID"))->AsString();
+                ASSERT_TRUE(p.Query->Locate(QStringLiteral("ID"), 403));
+                p.B_OK->Click();
+            });
+            d.spbPesquisaNota->Click();
+            db::Query& n = d.Nota();
+            EXPECT_EQ(n.FieldByName(QStringLiteral("NUMERO_NOTA"))->AsInteger(), 7403);
+            EXPECT_EQ(n.FieldByName(QStringLiteral("ESPECIE"))->AsString(), QStringLiteral("NFP"));
+            EXPECT_DOUBLE_EQ(n.FieldByName(QStringLiteral("VALOR"))->AsFloat, produtor);
+            EXPECT_FALSE(d.pnlChave->isVisibleTo(&d));
+            EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("ItemFaturamentoDetalheNotasFiscais.png")));
+            d.B_Grava->Click();
+        });
+        w.btnIncluiNFPJ->Click();
+        EXPECT_EQ(oferecidas, QStringList{QStringLiteral("403")});
+
+        // Its complement of 1,000.00 over two species lines: 999.99 refused on save and on close.
+        modal.On<Dialogo>([&](Dialogo& d) {
+            db::Query& n = d.Nota();
+            Valor(n, "TIPO_NOTA", QStringLiteral("C"));
+            d.rgTipoNotaClick();
+            EXPECT_EQ(n.FieldByName(QStringLiteral("CATEGORIA_COMPLEMENTO"))->AsInteger(), 2);
+            EXPECT_EQ(n.FieldByName(QStringLiteral("DESC_CATEGORIA_COMPLEMENTO"))->AsString(),
+                      QStringLiteral("Complemento de Compra de Gado"));
+            EXPECT_EQ(n.FieldByName(QStringLiteral("ESPECIE"))->AsString(), QStringLiteral("NFP"));
+            EXPECT_TRUE(d.grpEspecies->isVisibleTo(&d));
+            Valor(n, "NUMERO_NOTA", 55);
+            Valor(n, "SERIE", QStringLiteral("1"));
+            Valor(n, "VALOR", 1000);
+            const struct
+            {
+                int especie;
+                double quantidade, unitario, total;
+                const char* descricao;
+            } linhas[] = {{1, 10, 60, 600, "BOI"}, {2, 5, 79.998, 399.99, "VACA"}};
+            for (const auto& l : linhas) {
+                modal.On<Especie>([&](Especie& e) {
+                    db::Query& q = *e.MainTable;
+                    EXPECT_EQ(q.FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat, 1);
+                    Valor(q, "ID_ESPECIE_GADO", l.especie);
+                    e.edtEspecieExit();
+                    Valor(q, "QUANTIDADE", l.quantidade);
+                    Valor(q, "VALOR_UNITARIO", l.unitario);
+                    e.CalculaValorTotalEspecie();
+                    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_ESPECIE"))->AsString(),
+                              QLatin1String(l.descricao));
+                    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat, l.total);
+                    if (l.especie == 1) {
+                        EXPECT_TRUE(
+                            ui::SaveScreenshot(e, QStringLiteral("ItemFaturamentoDetalheNotasFiscaisEspecie.png")));
+                    }
+                    e.B_Grava->Click();
+                });
+                d.spbAdicionaEspecie->Click();
+            }
+            dialogs.Clear();
+            EXPECT_THROW(d.B_Grava->Click(), platform::Abort);
+            d.Close();
+            EXPECT_FALSE(d.ModalLoopStep());
+            EXPECT_EQ(dialogs.Texts(), (QStringList{kTotalDivergente, kTotalDivergente}));
+            // The second line made 400.00.
+            modal.On<Especie>([&](Especie& e) {
+                Valor(*e.MainTable, "VALOR_UNITARIO", 80);
+                e.CalculaValorTotalEspecie();
+                e.B_Grava->Click();
+            });
+            ASSERT_TRUE(d.Q_EspecieComplemento->Locate(QStringLiteral("ID_ESPECIE_GADO"), 2));
+            d.spbAlteraEspecie->Click();
+            EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("ItemFaturamentoDetalheNotasFiscaisComplemento.png")));
+            d.B_Grava->Click();
+        });
+        w.btnIncluiNFPJ->Click();
+
+        // Both listed with their entry invoices; the complement's carries the two species items.
+        db::Query& n = *w.Q_AcertoNotaFiscal;
+        ASSERT_EQ(n.RecordCount(), 2);
+        QStringList tipos;
+        for (n.First(); !n.Eof(); n.Next()) {
+            tipos << n.FieldByName(QStringLiteral("TIPO_NOTA_DESCRICAO"))->AsString() + QLatin1Char('/') +
+                         n.FieldByName(QStringLiteral("SITUACAO"))->AsString();
+            EXPECT_FALSE(n.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->IsNull());
+        }
+        EXPECT_EQ(tipos, (QStringList{QStringLiteral("Terceiro/Digitação"),
+                                      QStringLiteral("Terceiro Complemento/Digitação")}));
+        EXPECT_EQ(db.value(QStringLiteral(
+                               "SELECT COUNT(*) || '/' || SUM(I.VALOR_TOTAL) FROM TARVO_PEC.ITEM_ESPECIE_NOTA I "
+                               "JOIN TARVO_PEC.ACERTO_NOTA_FISCAL A ON A.SEQUENCIAL_NOTA_ENTRADA = "
+                               "I.SEQUENCIAL_NOTA_ENTRADA WHERE A.ID_ACERTO = 403 AND A.TIPO_NOTA = 'C'"))
+                      .toString(),
+                  QStringLiteral("2/1000"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT ESPECIE || '/' || MODELO_DOCUMENTO_FISCAL FROM "
+                                          "TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = 403"))
+                      .toString(),
+                  QStringLiteral("NFP/4"));
+
+        // "&Sair" leaves a complement whose lines do not add up without the check.
+        modal.On<Dialogo>([&](Dialogo& d) {
+            db::Query& q = d.Nota();
+            Valor(q, "TIPO_NOTA", QStringLiteral("C"));
+            d.rgTipoNotaClick();
+            Valor(q, "NUMERO_NOTA", 56);
+            Valor(q, "SERIE", QStringLiteral("1"));
+            Valor(q, "VALOR", 50);
+            modal.On<Especie>([&](Especie& e) {
+                Valor(*e.MainTable, "ID_ESPECIE_GADO", 1);
+                Valor(*e.MainTable, "VALOR_UNITARIO", 49.99);
+                e.CalculaValorTotalEspecie();
+                e.B_Grava->Click();
+            });
+            d.spbAdicionaEspecie->Click();
+            dialogs.Clear();
+            d.B_Sair->Click();
+            EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+        });
+        w.btnIncluiNFPJ->Click();
+        EXPECT_EQ(modal.Pending(), 0);
+        w.PageControl1->SetActivePage(w.TabSheetPagamento);
+        EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("ItemFaturamentoNotasFiscais.png")));
+    });
+}
+
+} // namespace
