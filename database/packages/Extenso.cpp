@@ -1,5 +1,6 @@
 // TARVO.EXTENSO and TARVO.EXTENSO_ESPANHOL (value, currency index): an amount written out in
 // Portuguese or Spanish words, for promissory notes and receipts.
+#include "database/packages/Extenso.h"
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 
@@ -117,63 +118,64 @@ QString inteiro(qint64 n, const Idioma& l, bool* redondo)
     return texto;
 }
 
-struct Moeda
-{
-    QString singular, plural, centavo, centavos;
-};
-
-Moeda moedaDoIndice(Engine& engine, const QVariant& indice, bool espanhol)
-{
-    const QString cifra =
-        scalar(engine, QStringLiteral("SELECT CIFRA FROM TARVO_FIN.INDICE WHERE CODIGO_INDICE = :I"),
-               {{QStringLiteral("I"), indice}})
-            .toString()
-            .trimmed()
-            .toUpper();
-    if (cifra == QLatin1String("US$"))
-        return {QStringLiteral("dólar"), QStringLiteral("dólares"), QStringLiteral("centavo"),
-                QStringLiteral("centavos")};
-    if (espanhol && cifra != QLatin1String("R$"))
-        return {QStringLiteral("peso"), QStringLiteral("pesos"), QStringLiteral("centésimo"),
-                QStringLiteral("centésimos")};
-    return espanhol ? Moeda{QStringLiteral("real"), QStringLiteral("reales"), QStringLiteral("centavo"),
-                            QStringLiteral("centavos")}
-                    : Moeda{QStringLiteral("real"), QStringLiteral("reais"), QStringLiteral("centavo"),
-                            QStringLiteral("centavos")};
-}
-
 QVariant extenso(Engine& engine, const QVector<QVariant>& args, bool espanhol)
 {
     if (args.value(0).isNull())
         return QVariant();
+    // Without an index the value is a count (head of cattle): no currency words.
+    if (args.size() < 2)
+        return EscreveExtenso(args.value(0).toDouble(), espanhol, MoedaExtenso{});
+    const QString cifra =
+        scalar(engine, QStringLiteral("SELECT CIFRA FROM TARVO_FIN.INDICE WHERE CODIGO_INDICE = :I"),
+               {{QStringLiteral("I"), args.value(1)}})
+            .toString();
+    return EscreveExtenso(args.value(0).toDouble(), espanhol, MoedaDaCifra(cifra, espanhol));
+}
+
+} // namespace
+
+MoedaExtenso MoedaDaCifra(const QString& cifra, bool espanhol)
+{
+    const QString c = cifra.trimmed().toUpper();
+    if (c == QLatin1String("US$"))
+        return {QStringLiteral("dólar"), QStringLiteral("dólares"), QStringLiteral("centavo"),
+                QStringLiteral("centavos")};
+    if (espanhol && c != QLatin1String("R$"))
+        return {QStringLiteral("peso"), QStringLiteral("pesos"), QStringLiteral("centésimo"),
+                QStringLiteral("centésimos")};
+    return espanhol ? MoedaExtenso{QStringLiteral("real"), QStringLiteral("reales"), QStringLiteral("centavo"),
+                                   QStringLiteral("centavos")}
+                    : MoedaExtenso{QStringLiteral("real"), QStringLiteral("reais"), QStringLiteral("centavo"),
+                                   QStringLiteral("centavos")};
+}
+
+QString EscreveExtenso(double valor, bool espanhol, const MoedaExtenso& m)
+{
     const Idioma& l = espanhol ? kEspanhol : kPortugues;
-    const Moeda m = moedaDoIndice(engine, args.value(1), espanhol);
+    const bool contagem = m.plural.isEmpty();
     // Cents from the value rounded to two places (half away from zero, as the database rounds).
-    const qint64 totalCentavos = std::llround(std::fabs(args.value(0).toDouble()) * 100.0);
+    const qint64 totalCentavos = std::llround(std::fabs(valor) * 100.0);
     const qint64 inteiros = totalCentavos / 100;
-    const int centavos = int(totalCentavos % 100);
+    const int centavos = contagem ? 0 : int(totalCentavos % 100);
     const QString e = espanhol ? QStringLiteral(" con ") : QStringLiteral(" e ");
+    bool redondo = false;
+    if (contagem)
+        return inteiro(inteiros, l, &redondo);
     QString texto;
     if (inteiros > 0) {
-        bool redondo = false;
         texto = inteiro(inteiros, l, &redondo);
         const bool deMilhao = redondo && inteiros >= 1000000;
         texto += (deMilhao ? QStringLiteral(" de ") : QStringLiteral(" ")) +
                  (inteiros == 1 ? m.singular : m.plural);
     }
     if (centavos > 0) {
-        bool redondo = false;
         const QString c = inteiro(centavos, l, &redondo) + u' ' + (centavos == 1 ? m.centavo : m.centavos);
         texto = texto.isEmpty() ? c : texto + e + c;
     }
-    if (texto.isEmpty()) {
-        bool redondo = false;
+    if (texto.isEmpty())
         texto = inteiro(0, l, &redondo) + u' ' + m.plural;
-    }
     return texto;
 }
-
-} // namespace
 
 void RegisterExtenso(db::sqlite::PackageRegistry& registry)
 {

@@ -523,6 +523,9 @@ TEST_F(SettlementDemo, SettlementRoutinesHaveTheirStatedEffects)
          "SELECT TARVO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(777) FROM DUAL", "500"},
         {"amount in words", "SELECT TARVO.EXTENSO(1201.5, 1) FROM DUAL",
          "mil duzentos e um reais e cinquenta centavos"},
+        {"Spanish amount in words", "SELECT TARVO.EXTENSO_ESPANHOL(1201.5, 1) FROM DUAL",
+         "mil doscientos un reales con cincuenta centavos"},
+        {"head count in words (no index)", "SELECT TARVO.EXTENSO(21) FROM DUAL", "vinte e um"},
     };
     for (const Caso& c : consultas) {
         SCOPED_TRACE(c.efeito);
