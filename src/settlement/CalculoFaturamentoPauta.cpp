@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <map>
-#include <tuple>
 
 using ordem_compra_detalhe::abre;
 using ordem_compra_detalhe::primeiroValor;
@@ -165,17 +164,13 @@ QString textoBase(bool porLote, bool calculo)
              calculo ? QStringLiteral(" /*CALCULO*/") : QString());
 }
 
-QVariantMap parametros(const EscopoPauta& e, bool comSituacao = true)
+QVariantMap parametros(const EscopoPauta& e)
 {
-    QVariantMap p;
+    QVariantMap p{{QStringLiteral("UF"), e.uf}, {QStringLiteral("SITUACAO"), e.situacao}};
     if (e.porLote)
         p[QStringLiteral("ID_ENTIDADE")] = e.entidade;
     else
         p[QStringLiteral("ID_ORDEM_COMPRA_GADO")] = e.ordem;
-    if (comSituacao) {
-        p[QStringLiteral("UF")] = e.uf;
-        p[QStringLiteral("SITUACAO")] = e.situacao;
-    }
     return p;
 }
 
