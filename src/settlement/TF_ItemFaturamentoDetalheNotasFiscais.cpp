@@ -14,16 +14,16 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/ControlesDialogo.h"
 #include "settlement/NumeracaoNotaAcerto.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento.h"
 
-#include <QFont>
-
 QPointer<TF_ItemFaturamentoDetalheNotasFiscais> F_ItemFaturamentoDetalheNotasFiscais;
 
+using namespace controles_dialogo;
 using namespace ordem_compra_detalhe;
 
 namespace {
@@ -55,31 +55,6 @@ const char* const kSqlPesquisaNotaProdutor = R"(SELECT /*PRG# 3331*/ N.ESPECIE "
    AND NVL(N.ESPECIE, ' ') <> 'GTA'
    AND NOT EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF
                     WHERE ANF.ID_NOTA_FISCAL_PRODUTOR = N.ID_NOTA_FISCAL_PRODUTOR))";
-
-ui::Label* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y)
-{
-    auto* l = new ui::Label(pai, QLatin1String(nome), texto);
-    l->SetBounds(x, y, std::max(20, l->sizeHint().width()), 15);
-    return l;
-}
-
-ui::DBEdit* campo(QWidget* pai, const char* nome, db::DataSource* ds, const char* coluna, int x, int y, int w)
-{
-    auto* e = new ui::DBEdit(pai, QLatin1String(nome), ds, QLatin1String(coluna));
-    e->SetBounds(x, y, w, 21);
-    return e;
-}
-
-ui::DBText* descricao(QWidget* pai, const char* nome, db::DataSource* ds, const char* coluna, int x, int y)
-{
-    auto* t = new ui::DBText(pai, QLatin1String(nome), ds, QLatin1String(coluna));
-    QFont f = t->font();
-    f.setBold(true);
-    t->setFont(f);
-    t->setStyleSheet(QStringLiteral("color: navy;"));
-    t->SetBounds(x, y, 300, 15);
-    return t;
-}
 
 ui::SpeedButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica, int x, int y,
                        int w = 23)
@@ -116,7 +91,7 @@ TF_ItemFaturamentoDetalheNotasFiscais::TF_ItemFaturamentoDetalheNotasFiscais(QWi
     setObjectName(QStringLiteral("F_ItemFaturamentoDetalheNotasFiscais"));
     if (!m_item)
         throw platform::Exception(QStringLiteral("A nota do acerto é aberta pelo detalhe do acerto."));
-    SetCaption(QStringLiteral("Nota Fiscal do Acerto"));
+    SetCaption(QStringLiteral("Detalhes do Acerto - Notas Fiscais"));
     resize(640, 576);
     DS_AcertoNotaFiscal = m_item->DS_AcertoNotaFiscal;
     MontaConsultas();
@@ -281,18 +256,8 @@ void TF_ItemFaturamentoDetalheNotasFiscais::LigaEventos()
     edtCategoriaComplemento->OnExit = [this] { edtCategoriaComplementoExit(); };
     spbCategoria->OnClick = [this] { spbCategoriaClick(); };
     spbCategoriaComplemento->OnClick = [this] { spbCategoriaComplementoClick(); };
-    edtCategoria->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            spbCategoria->Click();
-        }
-    };
-    edtCategoriaComplemento->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            spbCategoriaComplemento->Click();
-        }
-    };
+    enterPesquisa(edtCategoria, spbCategoria);
+    enterPesquisa(edtCategoriaComplemento, spbCategoriaComplemento);
     spbAdicionaEspecie->OnClick = [this] { spbAdicionaEspecieClick(); };
     spbAlteraEspecie->OnClick = [this] { spbAlteraEspecieClick(); };
     spbExcluiEspecie->OnClick = [this] { spbExcluiEspecieClick(); };

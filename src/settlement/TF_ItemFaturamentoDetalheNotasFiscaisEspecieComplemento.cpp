@@ -8,34 +8,18 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/ControlesDialogo.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalheNotasFiscais.h"
 
-#include <QFont>
 
 QPointer<TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento>
     F_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento;
 
+using namespace controles_dialogo;
 using namespace ordem_compra_detalhe;
 
-namespace {
-
-ui::Label* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y)
-{
-    auto* l = new ui::Label(pai, QLatin1String(nome), texto);
-    l->SetBounds(x, y, 110, 15);
-    return l;
-}
-
-ui::DBEdit* campo(QWidget* pai, const char* nome, db::DataSource* ds, const char* coluna, int x, int y, int w)
-{
-    auto* e = new ui::DBEdit(pai, QLatin1String(nome), ds, QLatin1String(coluna));
-    e->SetBounds(x, y, w, 21);
-    return e;
-}
-
-} // namespace
 
 TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento::TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento(
     QWidget* owner)
@@ -44,7 +28,7 @@ TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento::TF_ItemFaturamentoDetal
     setObjectName(QStringLiteral("F_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento"));
     if (!m_notas)
         throw platform::Exception(QStringLiteral("A espécie é lançada pela nota do acerto."));
-    SetCaption(QStringLiteral("Espécie da Nota"));
+    SetCaption(QStringLiteral("Detalhes do Acerto - Notas Fiscais - Espécie Complementadas"));
     resize(470, 200);
     DS_EspecieComplemento = m_notas->DS_EspecieComplemento;
     qPesquisaEspecieComplemento = novaConsulta(this, "qPesquisaEspecieComplemento", SqlPesquisaEspecieComplemento());
@@ -54,13 +38,8 @@ TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento::TF_ItemFaturamentoDetal
     spbEspecie = new ui::SpeedButton(this, QStringLiteral("spbEspecie"), QStringLiteral("..."),
                                      QStringLiteral("Pesquisa Espécie"));
     spbEspecie->SetBounds(84, 67, 23, 22);
-    txtDescricaoEspecie = new ui::DBText(this, QStringLiteral("txtDescricaoEspecie"), DS_EspecieComplemento,
-                                         QStringLiteral("DESCRICAO_ESPECIE"));
-    QFont f = txtDescricaoEspecie->font();
-    f.setBold(true);
-    txtDescricaoEspecie->setFont(f);
-    txtDescricaoEspecie->setStyleSheet(QStringLiteral("color: navy;"));
-    txtDescricaoEspecie->SetBounds(114, 71, 340, 15);
+    txtDescricaoEspecie = descricao(this, "txtDescricaoEspecie", DS_EspecieComplemento,
+                                    QStringLiteral("DESCRICAO_ESPECIE"), 114, 71);
     lblQuantidade = rotulo(this, "lblQuantidade", QStringLiteral("Quantidade"), 12, 100);
     edtQuantidade = campo(this, "edtQuantidade", DS_EspecieComplemento, "QUANTIDADE", 12, 116, 90);
     lblValorUnitario = rotulo(this, "lblValorUnitario", QStringLiteral("Valor Unitário"), 114, 100);
@@ -70,12 +49,7 @@ TF_ItemFaturamentoDetalheNotasFiscaisEspecieComplemento::TF_ItemFaturamentoDetal
     FirstTabField = edtEspecie;
 
     edtEspecie->OnExit = [this] { edtEspecieExit(); };
-    edtEspecie->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            spbEspecie->Click();
-        }
-    };
+    enterPesquisa(edtEspecie, spbEspecie);
     spbEspecie->OnClick = [this] { spbEspecieClick(); };
     edtQuantidade->OnExit = [this] { CalculaValorTotalEspecie(); };
     edtValorUnitario->OnExit = [this] { CalculaValorTotalEspecie(); };

@@ -402,3 +402,108 @@ TEST_F(NotasFiscaisAcerto, TheDialogsEnterAProducerInvoiceAndAComplementWithItsS
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NotasFiscaisAcerto, NoteTypeModelAndKeySetSpeciesKeySeriesAndNumber)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = 403"));
+    const QString chaveProdutor = Chave(kCnpj, 1, 7403);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET CHAVE_ACESSO = :K "
+                           "WHERE ID_NOTA_FISCAL_PRODUTOR = 403"),
+            {{QStringLiteral("K"), chaveProdutor}});
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ModalDriver modal;
+        modal.On<Dialogo>([&](Dialogo& d) {
+            db::Query& n = d.Nota();
+            modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                ASSERT_TRUE(p.Query->Locate(QStringLiteral("ID"), 403));
+                p.B_OK->Click();
+            });
+            d.spbPesquisaNota->Click();
+            // The producer invoice's key comes back with model 55 only.
+            const struct
+            {
+                int modelo;
+                const char* especie;
+                bool chave;
+            } modelos[] = {{5, "NFe", true}, {6, "NF", false}, {4, "NFP", false}, {1, "NFP", false}, {5, "NFe", true}};
+            for (const auto& m : modelos) {
+                SCOPED_TRACE(m.modelo);
+                Valor(n, "MODELO_DOCUMENTO_FISCAL", m.modelo);
+                d.RegrasModelo();
+                EXPECT_EQ(n.FieldByName(QStringLiteral("ESPECIE"))->AsString(), QLatin1String(m.especie));
+                EXPECT_EQ(n.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString(),
+                          m.chave ? chaveProdutor : QString());
+                EXPECT_EQ(d.pnlChave->isVisibleTo(&d), m.chave);
+            }
+            // A typed key gives model, series without its zeros and number; a short one is refused.
+            Valor(n, "CHAVE_ACESSO", Chave(kCnpj, 1, 123));
+            d.edtChaveAcessoExit();
+            EXPECT_EQ(n.FieldByName(QStringLiteral("SERIE"))->AsString(), QStringLiteral("1"));
+            EXPECT_EQ(n.FieldByName(QStringLiteral("NUMERO_NOTA"))->AsInteger(), 123);
+            Valor(n, "CHAVE_ACESSO", QStringLiteral("5024"));
+            EXPECT_THROW(d.edtChaveAcessoExit(), platform::Abort);
+            EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("Chave de Acesso deve possuir 44 dígitos")));
+            // The plant's own note: NF-e, model 55 and the next entry-invoice number, none of them typed.
+            Valor(n, "TIPO_NOTA", QStringLiteral("P"));
+            d.rgTipoNotaClick();
+            EXPECT_EQ(n.FieldByName(QStringLiteral("ESPECIE"))->AsString(), QStringLiteral("NFe"));
+            EXPECT_EQ(n.FieldByName(QStringLiteral("MODELO_DOCUMENTO_FISCAL"))->AsInteger(), 5);
+            EXPECT_GT(n.FieldByName(QStringLiteral("NUMERO_NOTA"))->AsInteger(), 0);
+            EXPECT_FALSE(d.edtNumero->isEnabled());
+            EXPECT_FALSE(d.edtSerie->isEnabled());
+            EXPECT_EQ(d.grpEspecies->Caption(), QStringLiteral("Itens"));
+            EXPECT_FALSE(d.pnlICMS->isVisibleTo(&d));
+            d.B_Sair->Click();
+        });
+        w.btnIncluiNFPJ->Click();
+        EXPECT_EQ(Notas(), 0);
+    });
+}
+
+TEST_F(NotasFiscaisAcerto, ProducerInvoicesAreLinkedAndUnlinkedOnlyWithoutLots)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 0 WHERE ID_ACERTO = 403"));
+    const QString vinculadas =
+        QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_ACERTO = 403");
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.btnDesvinculaNFP->Click();
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Operação não permitida! \rExistem Lotes abatidos para este acerto."));
+        w.btnVinculaNFP->Click();
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Operação não permitida! \rExistem Lotes Abatidos para este acerto!"));
+        EXPECT_EQ(w.PageControl2->ActivePage(), w.TabSheetLotes);
+        EXPECT_EQ(Conta(vinculadas), 1);
+
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403"));
+        w.btnDesvinculaNFP->Click();
+        EXPECT_EQ(Conta(vinculadas), 0);
+        EXPECT_TRUE(w.Q_NotaFiscalProdutor->IsEmpty());
+        ModalDriver modal;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Chave"), 403));
+            p.B_OK->Click();
+        });
+        w.btnVinculaNFP->Click();
+        EXPECT_EQ(Conta(vinculadas), 1);
+        EXPECT_EQ(w.Q_NotaFiscalProdutor->RecordCount(), 1);
+    });
+}
+
+TEST_F(NotasFiscaisAcerto, AnIvaRetentionOccurrenceStaysWhereTheCountryWithholdsIva)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.OCORRENCIA_ACERTO (ID_OCORRENCIA_ACERTO, ID_ACERTO, DATA, "
+                           "CODIGO_OCORRENCIA, VALOR, ID_RETENCAO_IVA, ORIGEM) VALUES (9001, 403, TRUNC(SYSDATE), 1, "
+                           "10, 77, 'A')"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        w.AtivaOcorrencias();
+        ASSERT_TRUE(w.Q_OcorrenciaAcerto->Locate(QStringLiteral("ID_OCORRENCIA_ACERTO"), 9001));
+        EXPECT_NO_THROW(w.Q_OcorrenciaAcertoBeforeDelete());
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860"));
+        EXPECT_THROW(w.Q_OcorrenciaAcertoBeforeDelete(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Esta Ocorrência não pode ser excluida pois foi gerada "
+                                                     "automaticamente pelo Cálculo de Retenção IVA!"));
+    });
+}
+
+} // namespace
