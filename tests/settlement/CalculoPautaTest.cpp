@@ -37,7 +37,7 @@ ParametrosPauta Parametros(const char* uf, const char* regiao, bool destaca, dou
     return p;
 }
 
-// Figures the Part leaves unrounded are compared to 1e-6, the rest land on the cent.
+// Figures left unrounded by the calculation are compared to 1e-6, the rest land on the cent.
 TEST(FigurasPauta, PriceTableFiguresToTheCent)
 {
     struct Caso
