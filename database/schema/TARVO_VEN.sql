@@ -30,7 +30,9 @@ CREATE TABLE TARVO_VEN.ENTIDADE (
   BAIRRO       VARCHAR2(60),
   CEP          VARCHAR2(10),
   RG_INSCRICAO VARCHAR2(30),
-  ID_PAIS      NUMBER(10)
+  ID_PAIS      NUMBER(10),
+  -- A producer under the special regime takes the ICMS of origin without the price list's discount.
+  REGIME_ESPECIAL NUMBER(1) DEFAULT 0
 );
 
 CREATE TABLE TARVO_VEN.PRODUTO (

@@ -182,6 +182,10 @@ public:
     TF_NotaEntradaDetalheTributacao* DialogoTributacao = nullptr;
     ui::TabSheet* TabSheet6; // "Acerto"
     ui::DbGrid* DBGridAcerto;
+    ui::SpeedButton* SpeedButton31; // "Inclui Item na Oferta"
+    ui::SpeedButton* SpeedButton26; // "Altera Item da Oferta", also the grid's double-click
+    ui::SpeedButton* SpeedButton30; // "Exclui Item da Oferta"
+    db::UpdateSql* Upd_Acerto;
 
     // --- queries (the shared connection) ---
     db::Query* Q_ItemNota;
@@ -299,6 +303,16 @@ public:
     // Reopens the maturities; the promissory-note prints only when there are some.
     void ReabreVencimentos();
 
+    // --- settlements linked by hand (_Acerto) ---
+    void SpeedButton31Click(AcaoItem acao);
+    void Q_AcertoAfterInsert();
+    // Inside the settlement dialog's save: a new settlement's advance and Funrural rows, then the
+    // invoice's ICMS credited at origin.
+    void Q_AcertoAfterPost();
+    void Q_AcertoBeforeDelete();
+    // The ICMS of origin of the producer invoices of the current settlement row, over the species items.
+    double IcmsRecOrigem();
+
     // --- tax lines and other taxes ---
     enum class AcaoTributo { Adiciona, Modifica, Exclui };
     bool ValidaNaturezaOperacao();
@@ -326,6 +340,7 @@ public:
     QVariant CodigoPais() const;
 
 private:
+    void MontaAcerto();
     void MontaVencimentos();
     bool TemVencimentos() const;
     void MostraTitulosAdiantamento();

@@ -99,6 +99,7 @@ TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TCF_NotaEntradaDe
     MontaPaginasTributacao();
     LigaCabecalho();
     MontaVencimentos();
+    MontaAcerto();
 }
 
 TF_NotaEntradaDetalhe::~TF_NotaEntradaDetalhe() = default;
@@ -422,13 +423,7 @@ void TF_NotaEntradaDetalhe::MontaPaginas()
     PopupMenu6 = menuDaGrade(this, DBGridOutraTributacao, "PopupMenu6");
 
     TabSheet6 = pagina("TabSheet6", "Acerto");
-    DBGridAcerto = gradeDaPagina(TabSheet6, "DBGridAcerto", DS_Acerto, 4);
-    DBGridAcerto->AddColumn(QStringLiteral("ID_ACERTO"), QStringLiteral("Acerto"), 80);
-    DBGridAcerto->AddColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 100);
-    DBGridAcerto->AddColumn(QStringLiteral("VALOR_BRUTO"), QStringLiteral("Valor Bruto"), 110)->DisplayFormat =
-        QStringLiteral("##,###,##0.00");
-    DBGridAcerto->AddColumn(QStringLiteral("ICMS_ORIGEM"), QStringLiteral("ICMS Origem"), 110)->DisplayFormat =
-        QStringLiteral("##,###,##0.00");
+    DBGridAcerto = gradeDaPagina(TabSheet6, "DBGridAcerto", DS_Acerto, 34);
 }
 
 void TF_NotaEntradaDetalhe::Vincula(db::DataSource* fonte)
