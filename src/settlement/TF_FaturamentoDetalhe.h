@@ -232,3 +232,5 @@ extern QPointer<TF_FaturamentoDetalhe> F_FaturamentoDetalhe;
 class TF_FaturamentoEntrada;
 // The main window's "&Detalhe": the settlement of its current order, shown modally and released.
 void MostraFaturamentoDetalhe(TF_FaturamentoEntrada& lista);
+// "&Detalhes" of the settlement windows: the purchase order opened for editing.
+void AbreOrdemCompraDoAcerto(double empresa, double linhaProducao, double ordem);

@@ -690,7 +690,12 @@ void TF_FaturamentoDetalheDesconto::Confirma()
     double F = 0;
     if (!real && A_I > 0 && icmsOrigem > 0)
         F = std::max(A_I - icmsOrigem, 0.0);
-    const bool pessoaJuridica = campo("ACERTO_PESSOA_JURIDICA")->AsFloat() == 1;
+    // A real settlement's row carries no legal-entity flag and no incentive.
+    auto opcional = [&acerto](const char* nome) {
+        db::Field* f = acerto.FindField(QLatin1String(nome));
+        return f ? f->AsFloat() : 0.0;
+    };
+    const bool pessoaJuridica = opcional("ACERTO_PESSOA_JURIDICA") == 1;
     const QVariant nota = real ? Situacao.notaEntrada : campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
     const double H = pessoaJuridica && !real
                          ? C + item->valorAdiantamentoNotaFiscalPessoaJuridica(nota.toDouble(), idAcerto.toDouble())
@@ -740,7 +745,7 @@ void TF_FaturamentoDetalheDesconto::Confirma()
         entrada.uf = uf;
         entrada.adiantamentoIcms = real ? A_I : icmsOrigem + F;
         entrada.quantidadeItem = QuantidadeItens(idAcerto.toDouble(), lote);
-        entrada.incentivo = campo("VALOR_INCENTIVO")->AsFloat();
+        entrada.incentivo = opcional("VALOR_INCENTIVO");
         const SubtotalNota subtotal = CalculaSubTotal(entrada);
         double S = subtotal.subtotal_nota;
         if (real && A_I == 0)

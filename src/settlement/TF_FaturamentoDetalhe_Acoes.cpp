@@ -330,8 +330,13 @@ void TF_FaturamentoDetalhe::Atalhos1Click()
 
 void TF_FaturamentoDetalhe::B_GravaClick()
 {
-    // "&Detalhes": the purchase order in its detail window, through the order list driven hidden
-    // for this one order; this window saves nothing of its own.
+    // "&Detalhes": this window saves nothing of its own.
+    AbreOrdemCompraDoAcerto(Empresa(), Ordem(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble(), OrdemCompra());
+}
+
+void AbreOrdemCompraDoAcerto(double empresa, double linhaProducao, double ordem)
+{
+    // The purchase order in its detail window, through the order list driven hidden for this one order.
     ui::CreateForm(F_OrdemCompra);
     try {
         db::Query& lista = *F_OrdemCompra->MainTable;
@@ -341,9 +346,9 @@ void TF_FaturamentoDetalhe::B_GravaClick()
         for (int i = 2; i <= 6; ++i)
             lista.ParamByName(QStringLiteral("SITUACAO%1").arg(i))->AsString = QString();
         lista.ParamByName(QStringLiteral("SITUACAO1"))->AsString = QStringLiteral("RE");
-        lista.ParamByName(QStringLiteral("EMPRESA"))->AsFloat = Empresa();
-        lista.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO"))->AsFloat = Ordem(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
-        lista.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat = OrdemCompra();
+        lista.ParamByName(QStringLiteral("EMPRESA"))->AsFloat = empresa;
+        lista.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO"))->AsFloat = linhaProducao;
+        lista.ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat = ordem;
         const QDateTime hoje = RetornaDataHoraServidor().date().startOfDay();
         lista.ParamByName(QStringLiteral("DATA_INICIO"))->AsDateTime = hoje;
         lista.ParamByName(QStringLiteral("DATA_FIM"))->AsDateTime = hoje;

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "settlement/TF_FaturamentoDetalheSituacao.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_LoginFaturamento.h"
 
@@ -113,7 +114,10 @@ void TF_FaturamentoEntradaAtalhos::SpeedButton3Click()
 
 void TF_FaturamentoEntradaAtalhos::SpeedButton5Click()
 {
-    // The settlement by situation is not part of the module yet.
+    // The real settlements of the main window's current order.
+    if (!F_FaturamentoEntrada || !F_FaturamentoEntrada->MainTable->Active() || F_FaturamentoEntrada->MainTable->IsEmpty())
+        return;
+    MostraFaturamentoDetalheSituacao(F_FaturamentoEntrada->MainTable, F_FaturamentoEntrada->EmpresaSelecionada());
 }
 
 void TF_FaturamentoEntradaAtalhos::SpeedButton2Click()

@@ -17,7 +17,7 @@ const char* const kLista =
        PR.DISTANCIA_ASFALTO AS "Distância Asfalto", PR.DISTANCIA_TERRA AS "Distância Terra",
        PR.DISTANCIA_ASFALTO + PR.DISTANCIA_TERRA AS "Distância Total", O.DATA_FECHAMENTO, O.USUARIO AS "Comprador",
        'Contribuinte Individual' AS PREVIDENCIA, O.COMPRA_TRANSFERENCIA, O.PARTICIPA_PROGRAMA_BONUS,
-       O.ID_ENTIDADE_PROPRIETARIO
+       O.ID_ENTIDADE_PROPRIETARIO, O.ID_LINHA_PRODUCAO
   FROM TARVO_PEC.ORDEM_COMPRA_GADO O
   LEFT JOIN TARVO_VEN.ENTIDADE A ON A.ID_ENTIDADE = O.ID_ENTIDADE_ACESSOR
   LEFT JOIN TARVO_VEN.ENTIDADE P ON P.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO
@@ -28,14 +28,20 @@ const char* const kLista =
 
 } // namespace
 
+std::unique_ptr<db::Query> ListaDaOrdem(int ordem)
+{
+    auto lista = std::make_unique<db::Query>();
+    lista->SQL = QString::fromUtf8(kLista);
+    lista->ParamByName(QStringLiteral("ORDEM"))->AsInteger = ordem;
+    lista->Open();
+    return lista;
+}
+
 TF_FaturamentoDetalhe& AbreFaturamentoDetalhe(std::unique_ptr<db::Query>& lista, int ordem)
 {
     if (F_FaturamentoDetalhe)
         F_FaturamentoDetalhe->Free();
-    lista = std::make_unique<db::Query>();
-    lista->SQL = QString::fromUtf8(kLista);
-    lista->ParamByName(QStringLiteral("ORDEM"))->AsInteger = ordem;
-    lista->Open();
+    lista = ListaDaOrdem(ordem);
     ui::CreateForm(F_FaturamentoDetalhe);
     F_FaturamentoDetalhe->OrdemAtual = lista.get();
     F_FaturamentoDetalhe->EmpresaSelecionada = 1;

@@ -13,6 +13,9 @@
 
 class TF_ItemFaturamentoDetalhe;
 
+// The main window's list row of the order, with the columns the settlement windows read.
+std::unique_ptr<db::Query> ListaDaOrdem(int ordem);
+
 // Frees the window left open by an earlier call, then shows it for the order; lista keeps the row.
 TF_FaturamentoDetalhe& AbreFaturamentoDetalhe(std::unique_ptr<db::Query>& lista, int ordem);
 
