@@ -117,6 +117,7 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
     for (ui::SpeedButton* b : {B_Encerrar, SpeedButton15, B_Bonus, btnEnviaEmailPecuarista})
         b->SetVisible(false);
     B_Novo->SetVisible(false);
+    LabelNaoEncerrados->SetCaption(QStringLiteral("Não Encerrados"));
     B_Grava->SetCaption(QStringLiteral("&Detalhes"));
     SpeedButton4->SetCaption(QStringLiteral("Inclui Acerto"));
     SpeedButton5->SetCaption(QStringLiteral("Altera Acerto"));

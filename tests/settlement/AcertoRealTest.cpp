@@ -19,6 +19,8 @@
 #include "settlement/TF_FaturamentoDetalheSituacao.h"
 #include "settlement/TF_ItemFaturamentoDetalheSituacao.h"
 
+#include <QKeySequence>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,10 @@ protected:
 
 TEST_F(AcertoReal, CreatesARealSettlementWithItsLotAPaymentLineAndAnOccurrence)
 {
+    db.exec(QStringLiteral("DELETE FROM TARVO.CONFIG_TARVO"));
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA, EMPENHO_A_VISTA, EMPENHO_A_PRAZO) "
+                           "VALUES (0, 101, 102)"));
+    MarcaLogAuditoria();
     TF_FaturamentoDetalheSituacao& w = Abre();
     EXPECT_EQ(w.Caption(), QStringLiteral("Detalhes do Faturamento de Entrada"));
     EXPECT_EQ(w.B_Grava->Caption(), QStringLiteral("&Detalhes"));
@@ -176,6 +182,318 @@ TEST_F(AcertoReal, CreatesARealSettlementWithItsLotAPaymentLineAndAnOccurrence)
     EXPECT_EQ(w.Q_OutroAcerto->RecordCount(), 1);
     EXPECT_TRUE(w.SpeedButton5->Enabled());
     EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("FaturamentoDetalheSituacao.png")));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_FaturamentoDetalheSituacao' "
+                                   "AND ACTION = 'inclusão'")),
+              1);
+    // Deleting it takes its lots, lines and occurrences along, and is audited.
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+    w.SpeedButton6->Click();
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE SITUACAO_ACERTO = 'R'")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_LOTE_ABATE = 406")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = %1")
+                        .arg(id.toInt())),
+              0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_FaturamentoDetalheSituacao' "
+                                   "AND ACTION = 'exclusão'")),
+              1);
+}
+
+
+TEST_F(AcertoReal, LotAmountsAreTruncatedAndFollowThePersonAndTheExpenses)
+{
+    // A second lot of the order: 1,234.5 kg at 310.55 per arroba.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, "
+                           "SITUACAO_LOTE, INTEGRAL) VALUES (9407, 406, 9407, 'R', 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, TIPO_PESO, "
+                           "QUANTIDADE, QUANTIDADE_ACERTO, PESO_LIQUIDO, VALOR_UNITARIO) "
+                           "VALUES (94071, 9407, 'M', 3, 2, 1234.5, 310.55)"));
+    EXPECT_DOUBLE_EQ(CalculaLoteReal(9407, 1, 0).totalLiquido, 25558.26);
+    EXPECT_DOUBLE_EQ(CalculaLoteReal(9407, 1, 0).valorBruto, 25558.26);
+
+    struct Caso
+    {
+        const char* nome;
+        bool semLoteAoAbrir;
+        const char* pessoa;
+        double bruto, liquido;
+    };
+    const Caso casos[] = {
+        {"natural person, expenses taken", true, "F", 25558.26, 25458.26},
+        {"legal person, expenses taken", true, "J", 25458.26, 25458.26},
+        {"natural person, a lot at opening", false, "F", 25558.26, 25558.26},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AdicaoLoteReal a;
+        a.lote = 9407;
+        a.empresa = 1;
+        a.ordem = 406;
+        a.despesa = 100;
+        a.semLoteAoAbrir = c.semLoteAoAbrir;
+        const TotaisReal t = SomaLoteReal({}, a);
+        EXPECT_NEAR(ValorBrutoReal(t, QString::fromLatin1(c.pessoa)), c.bruto, 0.001);
+        EXPECT_NEAR(t.total_liquido, c.liquido, 0.001);
+    }
+
+    // The whole-lot flag: the first price line settled whole, partly, or no price line at all.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, "
+                           "SITUACAO_LOTE, INTEGRAL) VALUES (9408, 406, 9408, 'R', 1)"));
+    EXPECT_EQ(LoteIntegralReal(9407), 0);
+    EXPECT_EQ(LoteIntegralReal(9408), 0);
+    EXPECT_EQ(LoteIntegralReal(406), 1);
+}
+
+TEST_F(AcertoReal, RemovingOneOfTwoLotsLeavesTheOthersAmounts)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, "
+                           "SITUACAO_LOTE, INTEGRAL) VALUES (9407, 406, 9407, 'R', 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, TIPO_PESO, "
+                           "QUANTIDADE, QUANTIDADE_ACERTO, PESO_LIQUIDO, VALOR_UNITARIO) "
+                           "VALUES (94071, 9407, 'M', 3, 3, 1234.5, 310.55)"));
+    const int id = Grava({406, 9407}, ValorLote(406) + 25558.26);
+    TF_FaturamentoDetalheSituacao& w = Abre();
+    // Both lots of the order list the settlement.
+    EXPECT_EQ(w.Q_OutroAcerto->RecordCount(), 2);
+    Edita(w.SpeedButton5, [&](TF_ItemFaturamentoDetalheSituacao& item) {
+        ASSERT_EQ(item.Q_LotesAbatidos->RecordCount(), 2);
+        ASSERT_TRUE(item.Q_LotesAbatidos->Locate(QStringLiteral("ID_LOTE_ABATE"), 9407));
+        item.SpeedButton6->Click();
+        EXPECT_EQ(item.Q_LotesAbatidos->RecordCount(), 1);
+        EXPECT_EQ(w.exclusao, 0);
+    });
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO", id), ValorLote(406));
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO", id), ValorLote(406));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 9406")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_LOTE_ABATE = 9407")), 0);
+}
+
+TEST_F(AcertoReal, PaymentFormsGiveTheFirstLinesAndLaterSavesMoveTheStagedAdvances)
+{
+    struct Caso
+    {
+        const char* nome;
+        QString prepara;
+        int linhas;
+        QList<int> empenhos;
+    };
+    const Caso casos[] = {
+        {"cash and term forms", {}, 2, {101, 102}},
+        {"a form with empty days is cash", QStringLiteral("UPDATE TARVO_MAT.FORMA_PAGAMENTO SET DIAS = NULL WHERE "
+                                                          "CODIGO_FORMA_PAGAMENTO = 2"),
+         2, {101, 101}},
+        {"an order without payment forms",
+         QStringLiteral("DELETE FROM TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = 406"), 0, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.prepara.isEmpty())
+            db.exec(c.prepara);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 9406"));
+        EXPECT_EQ(LancaFormasPagamentoReal(9406, 406, 1000, QDate(2026, 3, 2)), c.linhas);
+        const db::Result r = db.exec(QStringLiteral("SELECT CODIGO_EMPENHO, VALOR, SITUACAO_PAGAMENTO FROM "
+                                                    "TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 9406 "
+                                                    "ORDER BY ID_ACERTO_FORMA_PAGAMENTO"));
+        QList<int> empenhos;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            empenhos << r.at(i, 0).toInt();
+            EXPECT_DOUBLE_EQ(r.at(i, 1).toDouble(), 500);
+            EXPECT_EQ(r.at(i, 2).toString(), QStringLiteral("R"));
+        }
+        EXPECT_EQ(empenhos, c.empenhos);
+    }
+    // A settlement that has lines gets no second set.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
+                           "PERCENTAGEM, VALOR, SITUACAO_PAGAMENTO) VALUES (94061, 9406, 60, 600, 'R')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (ID_FORMA_PAGAMEN_ORDEM_COMPRA, "
+                           "ID_ORDEM_COMPRA_GADO, CODIGO_FORMA_PAGAMENTO, PORCENTAGEM) VALUES (94069, 406, 1, 100)"));
+    EXPECT_EQ(LancaFormasPagamentoReal(9406, 406, 1000, QDate(2026, 3, 2)), 0);
+
+    // Staged: a financial title and an order advance without title.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
+                           "ID_ORDEM_COMPRA_GADO, VALOR, TIPO) VALUES (9501, 406, 200, 'COMPRA')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA (ID_ORDEM_COMPRA_GADO, CODIGO_EMPENHO, "
+                           "VALOR, TIPO, ID_ADIANTAMENTO_COMPRA_GADO) VALUES (406, 101, 100, 'FINANCEIRO', '5001')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA (ID_ORDEM_COMPRA_GADO, CODIGO_EMPENHO, "
+                           "VALOR, TIPO, ID_ADIANTAMENTO_COMPRA_GADO) VALUES (406, 0, 200, 'COMPRA', '9501')"));
+    TransfereAdiantamentosReal(9406, 406, 700);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA")), 0);
+    const db::Result r = db.exec(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR, "
+                                                "SEQUENCIAL_TITULO_PAGAR, ID_ADIANTAMENTO_COMPRA_GADO FROM "
+                                                "TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ACERTO = 9406 "
+                                                "ORDER BY VALOR"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_TRUE(r.at(0, 0).isNull());
+    EXPECT_EQ(r.at(0, 1).toInt(), 101);
+    EXPECT_EQ(r.at(0, 3).toInt(), 5001);
+    EXPECT_TRUE(r.at(0, 4).isNull());
+    EXPECT_TRUE(r.at(1, 1).isNull());
+    EXPECT_TRUE(r.at(1, 3).isNull());
+    EXPECT_EQ(r.at(1, 4).toInt(), 9501);
+    // The line follows the net value.
+    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT VALOR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
+                                             "WHERE ID_ACERTO_FORMA_PAGAMENTO = 94061"))
+                         .toDouble(),
+                     420);
+}
+
+TEST_F(AcertoReal, RemovingTheAdvancesRestoresGrossFunruralAndNetToTheCent)
+{
+    const int id = Grava({406}, 500);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ALIQUOTA_FUNRURAL = 1.5, VALOR_ADIANTAMENTO = 300, "
+                           "VALOR_DESPESAS = 20, ADIANTAMENTO_COMPRA = 300 WHERE ID_ACERTO = 9406"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, ID_ACERTO, "
+                           "VALOR) VALUES (94061, 9406, 300)"));
+    // The order weighs dead: its 'M' lines per arroba, rounded.
+    const double v = db.value(QStringLiteral("SELECT ROUND(SUM(VALOR_UNITARIO * PESO_LIQUIDO / 15), 2) FROM "
+                                             "TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE = 406 AND TIPO_PESO = 'M'"))
+                         .toDouble();
+    const double f = std::nearbyint(1.5 * v) / 100;
+    TF_FaturamentoDetalheSituacao& w = Abre();
+    Edita(w.SpeedButton5, [&](TF_ItemFaturamentoDetalheSituacao& item) {
+        // Lots are refused while advances stay.
+        item.SpeedButton4->Click();
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Operação não Permitida!\rPara Prosseguir Exclua os Adiantamentos Lançados neste Acerto."));
+        dialogs.Answer(ui::mrNo, QStringLiteral("Confirma a Exclusão dos Adiantamentos deste Acerto?"));
+        item.SpeedButton8->Click();
+        EXPECT_EQ(item.Q_AdiantamentosNotaEntrada->RecordCount(), 1);
+        dialogs.Answer(ui::mrYes, QStringLiteral("Confirma a Exclusão dos Adiantamentos deste Acerto?"));
+        item.SpeedButton8->Click();
+        EXPECT_EQ(item.Q_AdiantamentosNotaEntrada->RecordCount(), 0);
+        EXPECT_DOUBLE_EQ(w.desconto_pf, 0);
+    });
+    EXPECT_NEAR(Acerto("VALOR_BRUTO", id), v - f, 0.001);
+    EXPECT_NEAR(Acerto("VALOR_FUNRURAL", id), f, 0.001);
+    EXPECT_NEAR(Acerto("VALOR_LIQUIDO", id), v - f, 0.001);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_ADIANTAMENTO", id), 0);
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_DESPESAS", id), 0);
+    EXPECT_DOUBLE_EQ(Acerto("ADIANTAMENTO_COMPRA", id), 0);
+}
+
+TEST_F(AcertoReal, ReleaseAsksTheSessionUsersPasswordAndTheRightAndIsAudited)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO.CONFIG_TARVO"));
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    MarcaLogAuditoria();
+    const int id = Grava({406});
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ENCERRADO = 1 WHERE ID_ACERTO = 9406"));
+    const QString liberar = QStringLiteral("Deseja liberar o Acerto selecionado? ");
+    struct Caso
+    {
+        const char* nome;
+        QString senha;
+        int direito;
+        QString mensagem;
+        int encerrado;
+    };
+    const Caso casos[] = {
+        {"a wrong password", QStringLiteral("errada"), 1, QStringLiteral("Senha e usuário não combinam !"), 1},
+        {"no right to release", database::ApplicationUserPassword(), 0,
+         QStringLiteral("Usuário sem permissão para esta operação!"), 1},
+        {"the right", database::ApplicationUserPassword(), 1, QStringLiteral("Acerto Liberado! "), 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_RH.FUNCIONARIO SET LIBERAR_ACERTO = %1 WHERE USERNAME = 'TARVO_APP'")
+                    .arg(c.direito));
+        TF_FaturamentoDetalheSituacao& w = Abre();
+        ASSERT_TRUE(w.B_Liberar->Enabled());
+        dialogs.Clear();
+        const QString senha = c.senha;
+        modal.On<TF_LoginOrdemCompra>([senha](TF_LoginOrdemCompra& l) {
+            EXPECT_TRUE(l.isVisible());
+            l.Edit2->setText(senha);
+            l.B_Ok->Click();
+            if (l.isVisible())
+                l.B_Cancel->Click();
+        });
+        if (c.encerrado == 0)
+            dialogs.Answer(ui::mrYes, liberar);
+        w.B_Liberar->Click();
+        EXPECT_EQ(dialogs.LastText(), c.mensagem);
+        EXPECT_EQ(Acerto("ENCERRADO", id), c.encerrado);
+        EXPECT_EQ(modal.Pending(), 0);
+    }
+    EXPECT_FALSE(Abre().B_Liberar->Enabled());
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_FaturamentoDetalheSituacao' "
+                                   "AND OBSERVACAO LIKE '%liberação recusada%'")),
+              1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO WHERE FORM = 'F_FaturamentoDetalheSituacao' "
+                                   "AND ACTION = 'liberação' AND OBSERVACAO LIKE 'Acerto real 9406%'")),
+              2);
+}
+
+TEST_F(AcertoReal, ParametersDeductOnTheCurrentRealSettlementWithNoSettlementWindow)
+{
+    const int id = Grava({406}, 5000);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_BRUTO = 5000 WHERE ID_ACERTO = 9406"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
+                           "ID_ORDEM_COMPRA_GADO, VALOR, TIPO, CODIGO_EMPENHO) VALUES (9501, 406, 1000, 'COMPRA', 101)"));
+    ASSERT_TRUE(F_FaturamentoDetalhe.isNull());
+    TF_FaturamentoDetalheSituacao& w = Abre();
+    EXPECT_EQ(w.Parametros1->ShortCut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    bool confirmou = false;
+    modal.On<TF_FaturamentoDetalheDesconto>([&](TF_FaturamentoDetalheDesconto& d) {
+        EXPECT_EQ(d.situacao_lote, QStringLiteral("R"));
+        ASSERT_TRUE(d.Q_Adiantamento->Locate(QStringLiteral("CHAVE"), QStringLiteral("9501")));
+        d.DBGrid1->ClearSelection();
+        d.SpeedButton2->Click();
+        d.B_Ok->Click();
+        confirmou = d.Confirmado();
+    });
+    w.Parametros1->Click();
+    EXPECT_TRUE(confirmou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(Acerto("VALOR_ADIANTAMENTO", id), 1000);
+    EXPECT_DOUBLE_EQ(Acerto("ADIANTAMENTO_COMPRA", id), 1000);
+    // The staged advance went onto the settlement when its row was posted.
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ACERTO = 9406 "
+                                   "AND ID_ADIANTAMENTO_COMPRA_GADO = 9501")),
+              1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA")), 0);
+}
+
+TEST_F(AcertoReal, AnOccurrenceDebitBeyondTheNetIsRefused)
+{
+    Grava({406}, 1000);
+    TF_FaturamentoDetalheSituacao& w = Abre();
+    const QString recusa = QStringLiteral("O Valor Líquido do Acerto menos a Soma (Créditos menos Débitos) das "
+                                          "Ocorrências não pode ser menor que zero!");
+    Edita(w.SpeedButton5, [&](TF_ItemFaturamentoDetalheSituacao& item) {
+        db::Query& o = *item.Q_OcorrenciaAcerto;
+        // Untouched: dropped without a word.
+        item.SpeedButton7->Click();
+        EXPECT_THROW(o.Post(), platform::Abort);
+        EXPECT_EQ(dialogs.Count(), 0);
+        item.SpeedButton7->Click();
+        o.FieldByName(QStringLiteral("DATA"))->AsDateTime = QDate::currentDate().startOfDay();
+        o.FieldByName(QStringLiteral("CODIGO_OCORRENCIA"))->AsInteger = 1;
+        EXPECT_THROW(o.Post(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Observação da Ocorrência não informada!"));
+        o.FieldByName(QStringLiteral("OBSERVACAO"))->AsString = QStringLiteral("Frete");
+        o.FieldByName(QStringLiteral("VALOR"))->AsFloat = 1000.01;
+        EXPECT_THROW(o.Post(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), recusa);
+        o.FieldByName(QStringLiteral("VALOR"))->AsFloat = 1000;
+        o.Post();
+        EXPECT_EQ(o.FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("Desconto de Frete"));
+        EXPECT_TRUE(ui::SaveScreenshot(item, QStringLiteral("ItemFaturamentoDetalheSituacaoOcorrencias.png")));
+        dialogs.Answer(ui::mrYes, QStringLiteral("Confirma a exclusão desta Ocorrência?"));
+        item.SpeedButton10->Click();
+        EXPECT_EQ(o.RecordCount(), 0);
+    });
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = 9406")), 0);
+}
+
+TEST_F(AcertoReal, AnOwnerWhoIsNoSupplierGetsNoRealSettlement)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET SITUACAO_LOTE = 'R' WHERE ID_LOTE_ABATE = 402"));
+    TF_FaturamentoDetalheSituacao& w = Abre(402);
+    w.SpeedButton4->Click();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("É necessário cadastrar o Pecuarista como Fornecedor! "));
+    EXPECT_EQ(modal.Shown().size(), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = 402 "
+                                   "AND SITUACAO_ACERTO = 'R'")),
+              0);
 }
 
 } // namespace
