@@ -14,3 +14,13 @@ inline std::unique_ptr<db::Query> ConsultaAberta(const QString& sql, const QVari
     q->Open();
     return q;
 }
+
+// A statement on the shared connection, run with its binds.
+inline void ExecutaComando(const QString& sql, const QVariantMap& binds = {})
+{
+    db::Query q;
+    q.SQL = sql;
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
+    q.ExecSQL();
+}

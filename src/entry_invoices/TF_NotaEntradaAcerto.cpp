@@ -30,15 +30,6 @@ QVariant Pesquisa(const QString& sql, int campoPadrao, int operador, const QVari
     return F_PesquisaGlobal5->Open(sql, 1, campoPadrao, operador, pgWordSearch, QString(), binds);
 }
 
-void Executa(const QString& sql, const QVariantMap& binds)
-{
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.ExecSQL();
-}
-
 } // namespace
 
 TCF_NotaEntradaAcerto::TCF_NotaEntradaAcerto(QWidget* owner) : TF_DetailGrid5(owner) {}
@@ -281,7 +272,7 @@ void TF_NotaEntradaAcerto::SpeedButton31Click()
     if (lote.isNull())
         return;
     try {
-        Executa(QStringLiteral(R"(INSERT /*PRG# 3337*/ INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE)
+        ExecutaComando(QStringLiteral(R"(INSERT /*PRG# 3337*/ INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE)
 VALUES (TARVO_PEC.SQ_ACERTO_LOTE.NEXTVAL, :ID_ACERTO, :ID_LOTE_ABATE))"),
                 {{QStringLiteral("ID_ACERTO"), Valor("ID_ACERTO")}, {QStringLiteral("ID_LOTE_ABATE"), lote}});
     } catch (...) {
@@ -300,7 +291,7 @@ void TF_NotaEntradaAcerto::SpeedButton30Click()
     GravaAcerto();
     const QVariant chave = Q_AcertoLote->FieldByName(QStringLiteral("ID_ACERTO_LOTE"))->Value();
     try {
-        Executa(QStringLiteral("DELETE /*PRG# 3337*/ FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO_LOTE = :ID_ACERTO_LOTE"),
+        ExecutaComando(QStringLiteral("DELETE /*PRG# 3337*/ FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO_LOTE = :ID_ACERTO_LOTE"),
                 {{QStringLiteral("ID_ACERTO_LOTE"), chave}});
     } catch (...) {
         ReabreLotes();

@@ -28,15 +28,6 @@ db::Field* CampoAcerto(db::Query& q, const char* nome)
     return q.FieldByName(QString::fromLatin1(nome));
 }
 
-void Executa(const QString& sql, const QVariantMap& binds)
-{
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.ExecSQL();
-}
-
 } // namespace
 
 QStringList NumerosNotaProdutor(const QString& lista)
@@ -238,7 +229,7 @@ void TF_NotaEntradaDetalhe::Q_AcertoAfterPost()
         };
         // Rows of this page carry the settlement, so deleting it removes only its own deductions.
         auto insere = [&](const QVariant& empenho, const QVariant& valor) {
-            Executa(QStringLiteral(R"(INSERT /*PRG# 3337*/ INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA
+            ExecutaComando(QStringLiteral(R"(INSERT /*PRG# 3337*/ INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA
   (ID_ADIANTAMENTO_NOTA_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, ID_ACERTO, CODIGO_EMPENHO, VALOR)
 VALUES (TARVO_PEC.SQ_ADIANTAMENTO_NOTA_ENTRADA.NEXTVAL, :N, :ACERTO, :EMPENHO, :VALOR))"),
                     {{QStringLiteral("N"), nota},
@@ -261,7 +252,7 @@ VALUES (TARVO_PEC.SQ_ADIANTAMENTO_NOTA_ENTRADA.NEXTVAL, :N, :ACERTO, :EMPENHO, :
         if (CampoAcerto(q, "VALOR_FUNRURAL")->AsFloat() > 0)
             insere(parametro("EMPENHO_FUNRURAL"), CampoAcerto(q, "VALOR_FUNRURAL")->Value());
     }
-    Executa(QStringLiteral("UPDATE /*PRG# 3337*/ TARVO_MAT.NOTA_ENTRADA SET ICMS_REC_ORIGEM = :ICMS "
+    ExecutaComando(QStringLiteral("UPDATE /*PRG# 3337*/ TARVO_MAT.NOTA_ENTRADA SET ICMS_REC_ORIGEM = :ICMS "
                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
             {{QStringLiteral("ICMS"), IcmsRecOrigem()}, {QStringLiteral("N"), nota}});
 }
@@ -319,7 +310,7 @@ double TF_NotaEntradaDetalhe::IcmsRecOrigem()
 void TF_NotaEntradaDetalhe::Q_AcertoBeforeDelete()
 {
     db::Query& q = *Q_Acerto;
-    Executa(QStringLiteral("DELETE /*PRG# 3337*/ FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA "
+    ExecutaComando(QStringLiteral("DELETE /*PRG# 3337*/ FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA "
                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND ID_ACERTO = :ACERTO"),
             {{QStringLiteral("N"), CampoAcerto(q, "SEQUENCIAL_NOTA_ENTRADA")->Value()},
              {QStringLiteral("ACERTO"), CampoAcerto(q, "ID_ACERTO")->Value()}});

@@ -242,6 +242,36 @@ TEST_F(NotaEntradaAcerto, ProducerInvoiceSearchLeavesOutListedNumbersAndAppends)
     });
 }
 
+TEST_F(NotaEntradaAcerto, LotsOfOrderZeroAreAllOfferedAndIncludingSavesTheNewSettlementFirst)
+{
+    Acerto(&TF_NotaEntradaDetalhe::SpeedButton31, [&](TF_NotaEntradaAcerto& a) {
+        a.MainTable->FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = 0;
+        modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& p) {
+            QStringList lotes;
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                lotes << p.Query->FieldByName(QStringLiteral("Lote"))->AsString();
+            EXPECT_EQ(lotes, (QStringList{QStringLiteral("61"), QStringLiteral("62")}));
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Lote"), 62));
+            p.B_OK->Click();
+        });
+        a.SpeedButton31->Click();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO")).toInt(), 1);
+        ASSERT_EQ(a.Q_AcertoLote->RecordCount(), 1);
+        EXPECT_EQ(a.Q_AcertoLote->FieldByName(QStringLiteral("ID_LOTE_ABATE"))->AsInteger, 62);
+        // The lot already in the settlement is no longer offered.
+        modal.On<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& p) {
+            EXPECT_EQ(p.Query->RecordCount(), 1);
+            p.B_Cancela->Click();
+        });
+        a.SpeedButton31->Click();
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir o registro?"));
+        a.SpeedButton30->Click();
+        EXPECT_TRUE(a.Q_AcertoLote->IsEmpty());
+        a.B_Grava->Click();
+    });
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE")).toInt(), 0);
+}
+
 TEST(NotaEntradaAcertoDemo, SettlementPageAndDialogOnTheDemoData)
 {
     TestDb db;
