@@ -59,19 +59,6 @@ const char* const kSqlCandidatos = R"(SELECT /*PRG# 3332*/ L.ID_LOTE_ABATE "Lote
                       WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND NVL(A.CANCELADO, 0) = 0)))
  ORDER BY L.ID_LOTE_ABATE)";
 
-struct Coluna
-{
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-void colunas(ui::DbGrid* grade, std::initializer_list<Coluna> lista)
-{
-    for (const Coluna& c : lista)
-        grade->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
-}
-
 } // namespace
 
 TF_ItemFaturamentoDetalheSituacao::TF_ItemFaturamentoDetalheSituacao(QWidget* owner)
@@ -90,10 +77,12 @@ TF_ItemFaturamentoDetalheSituacao::TF_ItemFaturamentoDetalheSituacao(QWidget* ow
     DS_LotesAbatidos = new db::DataSource(this);
     DS_LotesAbatidos->SetDataSet(Q_LotesAbatidos);
     DBGrid1->SetDataSource(DS_LotesAbatidos);
-    colunas(DBGrid1, {{"ID_LOTE_ABATE", "Lote", 80},
-                      {"DATA_ABATE", "Data Abate", 90},
-                      {"ESPECIE", "Espécie(s)", 420},
-                      {"QUANTIDADE", "Quantidade", 90}});
+    const std::pair<const char*, const char*> colunasLotes[] = {
+        {"ID_LOTE_ABATE", "Lote"}, {"DATA_ABATE", "Data Abate"}, {"ESPECIE", "Espécie(s)"}, {"QUANTIDADE", "Quantidade"}};
+    const int largurasLotes[] = {80, 90, 420, 90};
+    for (int i = 0; i < 4; ++i)
+        DBGrid1->AddColumn(QString::fromUtf8(colunasLotes[i].first), QString::fromUtf8(colunasLotes[i].second),
+                           largurasLotes[i]);
 
     // The row of the real-settlements window.
     db::DataSource* ds = m_situacao->DS_OutroAcerto;
