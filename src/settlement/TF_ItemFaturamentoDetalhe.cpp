@@ -246,6 +246,8 @@ TF_ItemFaturamentoDetalhe::TF_ItemFaturamentoDetalhe(QWidget* owner)
     MontaOcorrencias();
     MontaDevolucoes();
     LigaNotasFiscais();
+    MontaIncentivo();
+    MontaFechamento();
 }
 
 TF_ItemFaturamentoDetalhe::~TF_ItemFaturamentoDetalhe() = default;
@@ -634,6 +636,11 @@ void TF_ItemFaturamentoDetalhe::FormShow()
     if (aberto && Campo(QStringLiteral("SITUACAO")).toString() != QLatin1String("C")) {
         HabilitaEdicaoAcerto(true);
         B_CalcularTFSA->SetEnabled(temLotes);
+        // A computed TFSA keeps the window locked but for its undo.
+        if (B_CalcularTFSA->Visible() && B_CalcularTFSA->Caption() == QLatin1String("Desfazer &TFSA")) {
+            HabilitaEdicaoAcerto(false);
+            B_CalcularTFSA->SetEnabled(true);
+        }
     } else {
         HabilitaEdicaoAcerto(false);
     }
@@ -688,6 +695,7 @@ void TF_ItemFaturamentoDetalhe::FormShow()
     // 19.
     LeGeraFinanceiro();
     // 20.
+    HabilitaFundepec();
     if (!B_CalcularTFSA->Visible())
         btnFundepec->move(btnFundepec->x(), B_CalcularTFSA->y());
     habilitaTxtTotais();
@@ -760,11 +768,8 @@ void TF_ItemFaturamentoDetalhe::habilitaTxtTotais()
 
 void TF_ItemFaturamentoDetalhe::B_SairClick()
 {
-    if (Q_FormaPagamento->Active() && !Q_FormaPagamento->IsEmpty() && FormasPagamentoDivergentes()) {
-        erro(QStringLiteral("Atenção! A(s) Forma(s) de Pagamento divergem da negociada na Ordem de Compra."));
-        return;
-    }
-    Close();
+    if (!RecusaFormasPagamento())
+        Close();
 }
 
 void TF_ItemFaturamentoDetalhe::FormClose(ui::CloseAction& Action)

@@ -93,8 +93,12 @@ public:
 
     // --- events and handlers --------------------------------------------------------------------
     void FormShow() override;
-    // The settlement's close check (returns, payable titles, pending advances) comes with the save guards.
-    void FormCloseQuery(bool& canClose) override { TCF_ItemFaturamentoDetalhe::FormCloseQuery(canClose); }
+    // The close check: a legal entity's returns, the payable titles, then the advances left out
+    // (which need a stored justification). Every refusal leaves the settlement in edit.
+    void FormCloseQuery(bool& canClose) override;
+    // Save and new are refused while the payment lines lack a form the order was negotiated with.
+    void B_GravaClick() override;
+    void B_NovoClick() override;
     void FormClose(ui::CloseAction& Action) override;
     void B_SairClick() override;
     void Atalhos1Click();
@@ -224,8 +228,29 @@ public:
     // The global search over producer invoices, with the country's number mask for this search only.
     QVariant PesquisaNotaProdutor(const QString& sql, int resultado, int padrao, const QVariantMap& parametros);
 
-    // Sizing of the payment grid's columns, with the payment page's issue.
-    void AjustaLarguraColunas(ui::DbGrid*) {}
+    // Each visible column gets its title and a share of the room left by its field's size.
+    void AjustaLarguraColunas(ui::DbGrid* grade);
+    // The stored settlement has no gross value and is open.
+    bool limpaAcerto();
+    db::Query* Q_VerificaAdiantamento = nullptr;
+
+    // --- early-slaughter incentive, TFSA, Fundepec, daily purchase cash ------------------------------
+    // The incentive of the eligible lots (the settlement's, or the lot alone), in ten-thousandths.
+    qint64 BuscaValorIncentivoPrecoce(double vcodigo_empresa, double vId_Acerto, double vId_Lote_Abate);
+    // The lot's incentive as an item of the entry invoice, its taxes rebuilt; nothing for a
+    // complement or a missing key.
+    void GeraItemPrecoce(double vcodigo_empresa, double vId_Acerto, double vId_Lote_Abate, double vSequencialNota,
+                         int vComplemento);
+    // Frees the lot's incentive and takes it off the settlement's, never below 0.
+    void RetiraIncentivoPrecoce(double vId_Lote_Abate);
+    // "Calcular &TFSA" / "Desfazer &TFSA": the computed discount locks every editing control but
+    // this button.
+    void B_CalcularTFSAClick();
+    // "Calc. FUNDEPEC" (button and menu entry, Ctrl+F12), for users who may release settlements.
+    ui::MenuItem* CalcFundepec1 = nullptr;
+    void btnFundepecClick();
+    void HabilitaFundepec();
+    void btnDisponibilidadeCaixaClick();
 
     // The settlement row and a column of it.
     db::Query& Acerto() const;
@@ -235,6 +260,9 @@ public:
     TF_FaturamentoDetalhe& Faturamento() const { return *m_faturamento; }
 
 private:
+    void MontaIncentivo();
+    void MontaFechamento();
+    bool RecusaFormasPagamento();
     void MontaConsultas();
     void MontaGrades();
     void LigaEventos();

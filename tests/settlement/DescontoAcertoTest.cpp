@@ -29,6 +29,8 @@ const QString kParcial = QStringLiteral("Este adiantamento já foi adicionado pa
 class DescontoAcerto : public FaturamentoDetalheDemo
 {
 protected:
+    // The advances these tests leave out are justified when the item window is left.
+    DescontoAcerto() { JustificaAoSair = true; }
     void TearDown() override
     {
         db::sqlite::functions::setClockForTests({});

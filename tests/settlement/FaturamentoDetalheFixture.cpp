@@ -5,6 +5,7 @@
 #include "database/ReferenceDatabase.h"
 #include "platform/ui/Controls.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
+#include "settlement/TF_ItemFaturamentoDetalheJustificativaAdiantamento.h"
 
 namespace {
 
@@ -70,8 +71,18 @@ void FaturamentoDetalheDemo::Edita(int ordem, bool novo, const std::function<voi
     modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& item) {
         rodou = true;
         acao(item);
-        if (item.isVisible())
-            item.B_Sair->Click();
+        if (!item.isVisible())
+            return;
+        if (JustificaAoSair) {
+            dialogs.Answer(ui::mrYes, QStringLiteral("Atenção!\r\nExistem adiantamentos pendentes que não foram "
+                                                     "incluídos no acerto. Deseja continuar?"));
+            modal.On<TF_ItemFaturamentoDetalheJustificativaAdiantamento>(
+                [](TF_ItemFaturamentoDetalheJustificativaAdiantamento& j) {
+                    j.edtJustificativa->SetText(QStringLiteral("adiantamento em outro acerto"));
+                    j.btnConfirmar->Click();
+                });
+        }
+        item.B_Sair->Click();
     });
     (novo ? w.SpeedButton4 : w.SpeedButton5)->Click();
     EXPECT_TRUE(rodou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();

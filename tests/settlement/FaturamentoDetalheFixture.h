@@ -31,6 +31,8 @@ protected:
     // item window; the item window is left by its exit button.
     void Edita(int ordem, bool novo, const std::function<void(TF_ItemFaturamentoDetalhe&)>& acao);
     int Conta(const QString& sql) const { return db.value(sql).toInt(); }
+    // Edita's exit answers the question on advances left out with Yes and a justification.
+    bool JustificaAoSair = false;
 
     TestDb db;
     ScriptedDialogs dialogs;
