@@ -424,6 +424,7 @@ void TF_FaturamentoDetalhe::FormCreate()
     // The order is known only once the caller has handed over its list, so the parameter and
     // payment-form queries open when the window is shown.
     ui::CreateForm(F_ItemFaturamentoDetalhe, this);
+    MontaBonusObservacoes();
     NovoRegistroItem = [](db::Query& q) {
         if (F_ItemFaturamentoDetalhe)
             F_ItemFaturamentoDetalhe->NovoRegistro(q);
@@ -687,6 +688,7 @@ void TF_FaturamentoDetalhe::FormClose(ui::CloseAction& Action)
 void TF_FaturamentoDetalhe::FormDestroy()
 {
     // The remarks and item windows are owned by this one and go with it.
+    LiberaObservacoes();
     TCF_FaturamentoDetalhe::FormDestroy();
 }
 

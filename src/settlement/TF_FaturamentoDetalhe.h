@@ -96,6 +96,10 @@ public:
     void FormCloseQuery(bool& canClose) override;
     void FormClose(ui::CloseAction& Action) override;
     void FormDestroy() override;
+    // "&Bônus": the producer's bonuses, for users allowed to change the bonus programme.
+    void B_BonusClick();
+    // Empty remarks of an entry invoice being edited take the company's greatest remark.
+    void inserirObservacoesNota(db::Query& nota);
     void Q_AcertoAfterOpen();
     void Q_AcertoAfterInsert();
     void Q_AcertoAfterScroll();
@@ -223,6 +227,10 @@ private:
     QVariant Acerto(const QString& coluna) const;
     void PosicionaCategoria();
     void AtualizaBonus();
+    // The bonus button, the remarks' update object and the remarks window (made and released
+    // with this one).
+    void MontaBonusObservacoes();
+    void LiberaObservacoes();
     // What the return notes' generation reads from the window.
     ContextoDevolucao DadosDevolucao();
 };

@@ -636,11 +636,6 @@ void TF_ItemFaturamentoDetalhe::FormShow()
     if (aberto && Campo(QStringLiteral("SITUACAO")).toString() != QLatin1String("C")) {
         HabilitaEdicaoAcerto(true);
         B_CalcularTFSA->SetEnabled(temLotes);
-        // A computed TFSA keeps the window locked but for its undo.
-        if (B_CalcularTFSA->Visible() && B_CalcularTFSA->Caption() == QLatin1String("Desfazer &TFSA")) {
-            HabilitaEdicaoAcerto(false);
-            B_CalcularTFSA->SetEnabled(true);
-        }
     } else {
         HabilitaEdicaoAcerto(false);
     }

@@ -63,6 +63,12 @@ void FaturamentoDetalheDemo::TearDown()
         F_FaturamentoDetalhe->Free();
 }
 
+void FaturamentoDetalheDemo::AceitaTitulosMenores()
+{
+    dialogs.AnswerWhenAsked(ui::mrYes, QStringLiteral("O Valor dos Títulos a Pagar está menor que o Valor Total da "
+                                                      "Nota!\rDeseja continuar?"));
+}
+
 void FaturamentoDetalheDemo::Edita(int ordem, bool novo, const std::function<void(TF_ItemFaturamentoDetalhe&)>& acao)
 {
     TF_FaturamentoDetalhe& w = Janela(ordem);

@@ -33,6 +33,8 @@ protected:
     int Conta(const QString& sql) const { return db.value(sql).toInt(); }
     // Edita's exit answers the question on advances left out with Yes and a justification.
     bool JustificaAoSair = false;
+    // Leaving the item window with payable titles below the net value goes on when asked.
+    void AceitaTitulosMenores();
 
     TestDb db;
     ScriptedDialogs dialogs;

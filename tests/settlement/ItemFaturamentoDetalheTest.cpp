@@ -410,6 +410,7 @@ TEST_F(ItemFaturamentoDetalhe, GuardsOfThePages)
             "40403"));
 
         // Closed from another connection meanwhile: the advances page stops after the one warning.
+        AceitaTitulosMenores();
         dialogs.Clear();
         EXPECT_FALSE(w.VerificaAcertoEncerrado());
         db.session().OpenSibling()->Execute(
@@ -422,6 +423,7 @@ TEST_F(ItemFaturamentoDetalhe, GuardsOfThePages)
 
 TEST_F(ItemFaturamentoDetalhe, StagedAdvancesOfALegalEntityAreWrittenWholeOrNotAtAll)
 {
+    JustificaAoSair = true;
     const char* const preparo[] = {
         "UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403",
         // An advance of the order paid by a title, one without title, and a finance advance title.

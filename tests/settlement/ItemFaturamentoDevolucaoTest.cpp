@@ -191,6 +191,10 @@ TEST_F(ItemFaturamentoDevolucao, ALegalEntitysValueReturnIsPresetToWhatItsInvoic
         EXPECT_TRUE(Coluna(w, "QUANTIDADE").ReadOnly);
         EXPECT_FALSE(Coluna(w, "VALOR_TOTAL").ReadOnly);
         w.Q_Devolucao->Cancel();
+        // The gap is still open: leaving is refused until a value return makes it up.
+        w.B_Sair->Click();
+        EXPECT_FALSE(w.ModalLoopStep());
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_DEVOLUCAO SET VALOR_TOTAL = 1234.56 WHERE ID_ACERTO_DEVOLUCAO = 900"));
     });
 }
 
@@ -399,6 +403,14 @@ TEST_F(ItemFaturamentoDevolucao, ALegalEntitySettlementWhoseReturnsMissTheGapIsH
         EXPECT_DOUBLE_EQ(w.ValorFunruralDestacado(403), 0);
         EXPECT_TRUE(w.ValorDevolucaoDivergente());
         EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("Valor Divergente:5.000,00\r")));
+        // Leaving is refused with the same account, in edit; a return making up the gap lets it go.
+        w.Acerto().Cancel();
+        dialogs.Clear();
+        w.B_Sair->Click();
+        EXPECT_FALSE(w.ModalLoopStep());
+        EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("Valor Divergente:5.000,00\r")));
+        EXPECT_EQ(w.Acerto().State(), db::DataSetState::Edit);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_DEVOLUCAO SET VALOR_TOTAL = 15000 WHERE ID_ACERTO_DEVOLUCAO = 900"));
     });
 }
 

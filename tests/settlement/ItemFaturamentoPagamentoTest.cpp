@@ -204,6 +204,8 @@ TEST_F(ItemFaturamentoPagamento, LinesAddedAndAlteredWithinAHundredPercentAreSto
         EXPECT_TRUE(w.Acerto().State() == db::DataSetState::Edit);
 
         // A value that takes the invoice's lines past its total is refused.
+        dialogs.AnswerWhenAsked(ui::mrYes, QStringLiteral("O Valor dos Títulos a Pagar está menor que o Valor Total "
+                                                          "da Nota!\rDeseja continuar?"));
         dialogs.Clear();
         ASSERT_TRUE(w.Q_FormaPagamento->Locate(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"), nova));
         Dialogo(w.SpeedButton2, [&](TF_DetalheAcertoFormaPagamento& d, db::Query& l) {

@@ -102,6 +102,7 @@ TEST_F(LotesAbatidos, RemovingTheOnlyLotDropsItsOccurrencesAndLeavingRemovesTheS
 
 TEST_F(LotesAbatidos, AdvancesAndReturnsOfTheSettlementStopTheLotButtons)
 {
+    JustificaAoSair = true;
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
                            "ID_ORDEM_COMPRA_GADO, VALOR, TIPO) VALUES (9103, 403, 50, 'FRETE')"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
@@ -134,6 +135,7 @@ TEST_F(LotesAbatidos, AdvancesAndReturnsOfTheSettlementStopTheLotButtons)
 
 TEST_F(LotesAbatidos, DeletingTheAdvancesRecomputesTheLotsWholeOrNotAtAll)
 {
+    JustificaAoSair = true;
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
                            "ID_ORDEM_COMPRA_GADO, VALOR, TIPO) VALUES (9103, 403, 50, 'FRETE')"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "

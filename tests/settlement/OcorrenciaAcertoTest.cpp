@@ -135,6 +135,8 @@ TEST_F(OcorrenciaAcerto, AutomaticOccurrencesStayAndAManualOneGoesWithTheInvoice
 {
     Ocorrencia(9001, 1, 50, "A");
     Ocorrencia(9002, 1, 60, "I");
+    // The occurrences' titles go with them, below the net value.
+    AceitaTitulosMenores();
     const int titulos = Titulos();
     const int linhas = Linhas();
     ASSERT_GT(titulos, 0);

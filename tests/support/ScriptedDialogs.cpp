@@ -132,7 +132,10 @@ int ScriptedDialogs::Message(const ui::MessageRequest& request)
     const QList<int> allowed = request.buttons.Results();
     const bool okOnly = allowed == QList<int>{ui::mrOk};
     std::optional<Scripted> answer;
-    if (!okOnly || Strict ||
+    const bool queuedForIt = !m_queue.empty() && m_queue.front().expected == request.text;
+    if (m_standing.contains(request.text) && !queuedForIt)
+        answer = Scripted{ui::DialogKind::Message, m_standing.value(request.text), {}, true, request.text};
+    else if (!okOnly || Strict ||
         (!m_queue.empty() && m_queue.front().kind == ui::DialogKind::Message &&
          m_queue.front().result == ui::mrOk))
         answer = Next(ui::DialogKind::Message, request.text);

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ public:
     void AnswerFile(const QString& path);
     void CancelFile();
     void AnswerPrint(bool accept = true);
+    // Answers the message with this exact text whenever it comes, without being queued or
+    // required to come (a queued answer expecting the text still goes first).
+    void AnswerWhenAsked(int modalResult, const QString& text) { m_standing[text] = modalResult; }
 
     // Messages whose only button is OK are answered OK without a queued answer (default);
     // with Strict they need one like any other dialog.
@@ -73,6 +77,7 @@ private:
     std::optional<Scripted> Next(ui::DialogKind kind, const QString& text);
 
     std::deque<Scripted> m_queue;
+    QHash<QString, int> m_standing;
     QList<Record> m_records;
     ui::DialogService* m_previous;
     ui::Form::ModalRunner m_previousRunner;
