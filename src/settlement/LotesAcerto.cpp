@@ -91,7 +91,7 @@ TotaisAcerto gravaLote(TF_FaturamentoDetalhe& fat, const InclusaoLote& i, bool e
     e.adiantamento = fat.adiantamento;
     e.adiantamentoCompra = fat.adiantamento_compra;
     // The incentive is currency: four decimals.
-    e.incentivo = std::round(i.incentivoInicial * 10000) / 10000;
+    e.incentivo = double(std::llround(i.incentivoInicial * 10000) + std::llround(i.incentivoLote * 10000)) / 10000;
     e.pessoaJuridica = acerto.FieldByName(QStringLiteral("ACERTO_PESSOA_JURIDICA"))->AsFloat() == 1;
     e.deduzAdiantamento = i.deduzAdiantamento;
     const TotaisAcerto t = CalculaTotaisAcerto(e);
@@ -129,10 +129,13 @@ TotaisAcerto gravaLote(TF_FaturamentoDetalhe& fat, const InclusaoLote& i, bool e
             {{QStringLiteral("C"), i.categoriaEntrada}, {QStringLiteral("A"), e.acerto}});
     executa(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET INTEGRAL = :I WHERE ID_LOTE_ABATE = :L"),
             {{QStringLiteral("I"), LoteIntegral(i.lote)}, {QStringLiteral("L"), i.lote}});
-    if (!exclusao)
+    if (!exclusao) {
         executa(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) "
                                "VALUES (TARVO_PEC.SQ_ACERTO_LOTE.NEXTVAL, :A, :L)"),
                 {{QStringLiteral("A"), e.acerto}, {QStringLiteral("L"), i.lote}});
+        if (i.geraItemPrecoce)
+            i.geraItemPrecoce();
+    }
     return t;
 }
 
@@ -197,6 +200,8 @@ TotaisAcerto ExcluiLoteAcerto(TF_FaturamentoDetalhe& fat, const InclusaoLote& in
         if (loteParcial)
             executa(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET INTEGRAL = 1 WHERE ID_LOTE_ABATE = :L"),
                     {{QStringLiteral("L"), inclusao.lote}});
+        if (inclusao.retiraIncentivo)
+            inclusao.retiraIncentivo();
         executa(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = :A AND ID_LOTE_ABATE = :L"),
                 {{QStringLiteral("A"), acerto}, {QStringLiteral("L"), inclusao.lote}});
         // The totals are those of the first lot left.
@@ -209,6 +214,10 @@ TotaisAcerto ExcluiLoteAcerto(TF_FaturamentoDetalhe& fat, const InclusaoLote& in
         if (!restante.isNull()) {
             InclusaoLote resto = inclusao;
             resto.lote = restante.toDouble();
+            // The lots left keep the settlement's incentive as the removal left it.
+            const double incentivo = fat.Q_Acerto->FieldByName(QStringLiteral("VALOR_INCENTIVO"))->AsFloat();
+            resto.incentivoInicial = incentivo > 0 ? incentivo : 0;
+            resto.incentivoLote = 0;
             t = gravaLote(fat, resto, true);
         }
         if (primeiroValor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = :A"),

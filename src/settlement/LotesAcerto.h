@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class TF_FaturamentoDetalhe;
 
@@ -17,6 +18,10 @@ struct InclusaoLote
     bool utilizar23 = false;          // the shortcut panel's "Utilizar 2.3"
     bool deduzAdiantamento = false;   // the item window's deduz_adiantamento
     double incentivoInicial = 0;      // the settlement's incentive when above 0
+    double incentivoLote = 0;         // the added lot's own unused early-slaughter incentive
+    // Inside the unit of work: the added lot's incentive item, the removed lot's incentive taken back.
+    std::function<void()> geraItemPrecoce;
+    std::function<void()> retiraIncentivo;
     QVariant categoriaEntrada;        // the settlement window's entry category
 };
 

@@ -192,7 +192,15 @@ void TF_ItemFaturamentoDetalhe::SpeedButton4Click()
     }
     // 10 to 22, one unit of work.
     try {
-        CopiaTotais(IncluiLoteAcerto(fat, DadosInclusao(lote)));
+        InclusaoLote inclusao = DadosInclusao(lote);
+        const double empresa = fat.Empresa();
+        const double idAcerto = Campo(QStringLiteral("ID_ACERTO")).toDouble();
+        inclusao.incentivoLote = double(BuscaValorIncentivoPrecoce(empresa, idAcerto, lote)) / 10000;
+        inclusao.geraItemPrecoce = [this, &fat, empresa, lote] {
+            if (!fat.CheckBox1->Checked())
+                GeraItemPrecoce(empresa, Campo(QStringLiteral("ID_ACERTO")).toDouble(), lote, fat.nota_entrada, 0);
+        };
+        CopiaTotais(IncluiLoteAcerto(fat, inclusao));
     } catch (...) {
         fat.gerando_acerto = false;
         throw;
@@ -280,7 +288,9 @@ void TF_ItemFaturamentoDetalhe::SpeedButton6Click()
     const bool parcial = Q_LotesAbatidos->FieldByName(QStringLiteral("INTEGRAL"))->AsFloat() == 0;
     // 4 to 8, one unit of work; the window's totals restart from the lot left.
     try {
-        const TotaisAcerto t = ExcluiLoteAcerto(fat, DadosInclusao(lote), parcial);
+        InclusaoLote inclusao = DadosInclusao(lote);
+        inclusao.retiraIncentivo = [this, lote] { RetiraIncentivoPrecoce(lote); };
+        const TotaisAcerto t = ExcluiLoteAcerto(fat, inclusao, parcial);
         CopiaTotais(t);
     } catch (...) {
         fat.exclusao = 0;

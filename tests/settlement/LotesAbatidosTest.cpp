@@ -100,6 +100,29 @@ TEST_F(LotesAbatidos, RemovingTheOnlyLotDropsItsOccurrencesAndLeavingRemovesTheS
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
 }
 
+TEST_F(LotesAbatidos, AnEarlySteerLotBringsItsIncentiveOnceAndRemovingItTakesItBack)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET UTILIZA_NOVILHO_PRECOCE = 1, ID_ESPECIE_GADO_NOVILHO = 1 "
+                           "WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET EH_NOVILHO_PRECOCE = 1, VALOR_INCENTIVO = 250.5, "
+                           "INCENTIVO_UTILIZADO = 0 WHERE ID_LOTE_ABATE = 401"));
+    const QString usado = QStringLiteral("SELECT INCENTIVO_UTILIZADO FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 401");
+    Edita(401, true, [&](TF_ItemFaturamentoDetalhe& w) {
+        // The only lot was added with the property: its incentive, its invoice item, and used.
+        ASSERT_EQ(w.Q_LotesAbatidos->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_INCENTIVO")).toDouble(), 250.5);
+        EXPECT_EQ(Conta(usado), 1);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ITEM_ESPECIE_NOTA WHERE INCENTIVO_PRECOCE = 1 "
+                                       "AND SEQUENCIAL_NOTA_ENTRADA = %1")
+                            .arg(w.Campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt())),
+                  1);
+        w.ExcluiLote1->trigger();
+        EXPECT_TRUE(w.Q_LotesAbatidos->IsEmpty());
+        EXPECT_EQ(w.Campo(QStringLiteral("VALOR_INCENTIVO")).toDouble(), 0);
+        EXPECT_EQ(Conta(usado), 0);
+    });
+}
+
 TEST_F(LotesAbatidos, AdvancesAndReturnsOfTheSettlementStopTheLotButtons)
 {
     JustificaAoSair = true;
