@@ -185,6 +185,8 @@ TEST_F(NotasFiscaisAcerto, AProducerRowGoesAfterItsLiveComplementWithItsTitlesAn
         "TRUNC(SYSDATE), 100, 2)"));
     db.exec(QStringLiteral("BEGIN TARVO_PEC.PKG_ACERTO.GERA_ACERTO_NOTA_FISCAL(403, 9001); END;"));
     ASSERT_EQ(Titulos(), 2);
+    // The rows' titles go with them, below the net value.
+    AceitaTitulosMenores();
     Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
         db::Query& n = *w.Q_AcertoNotaFiscal;
         ASSERT_EQ(n.RecordCount(), 2);
