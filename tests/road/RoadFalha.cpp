@@ -1,7 +1,7 @@
 // The same road with the database failing in the middle of the settlement's save: the order, its
 // lot and everything else as they were before the settlement was started, and the user told why.
 #include "Road.h"
-#include "support/DespejoBanco.h"
+#include "settlement/DespejoBanco.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -91,7 +91,7 @@ TEST_F(RoadFalha, ADatabaseErrorAtTheSettlementSaveLeavesTheOrderAsItWasAndSaysW
 
     // Nothing of the save stayed: only the settlement the window stores when it starts, with the
     // producer's invoice linked, as leaving it before taking the lot leaves them.
-    QStringList diferenca = DiferencaDespejo(antes, Despejo(banco));
+    QStringList diferenca = DiferencaDespejo(antes, Despejo(banco)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     diferenca.sort();
     ASSERT_EQ(diferenca.size(), 3) << diferenca.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(diferenca[0].startsWith(QStringLiteral("+ main.\"TARVO_PEC.ACERTO\":")));
