@@ -54,6 +54,8 @@ void Road::SetUp()
     db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
                            "NOME_RECURSO, STORED_PROCEDURE) VALUES (10, 1, 'OrdemCompraAnimais', "
                            "'webhooks/ordem-compra')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+                           "NOME_RECURSO, STORED_PROCEDURE) VALUES (11, 1, 'AcertoPecuarista', 'webhooks/acerto')"));
     FakeHttpServer::Reply ok;
     ok.body = R"({"status": "OK", "message": "recebido"})";
     api.setDefaultReply(ok);
@@ -331,6 +333,11 @@ void Road::SettlementTakesTheLotAndIsSaved()
         });
         f.SpeedButton4->Click();
         EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+        // Closed: the settlement's web hook goes out after the commit.
+        EXPECT_EQ(f.B_Encerrar->Caption(), QStringLiteral("&Encerrar"));
+        f.B_Encerrar->Click();
+        EXPECT_EQ(f.B_Encerrar->Caption(), QStringLiteral("&Liberar"));
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
         f.resize(1100, 700);
         EXPECT_TRUE(ui::SaveScreenshot(f, Artefato(QStringLiteral("RoadAcerto.png"))));
         f.B_Sair->Click();
@@ -368,6 +375,13 @@ void Road::SettlementTakesTheLotAndIsSaved()
     EXPECT_EQ(Linhas(QStringLiteral("SELECT TIPO_NOTA, CODIGO_EMPRESA FROM TARVO_NFE.NOTA_FISCAL "
                                     "WHERE SEQUENCIAL_NOTA = ") + n),
               "NE 1");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ENCERRADO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = ") + a).toInt(), 1);
+    const auto pedidos = api.requests();
+    ASSERT_EQ(pedidos.size(), 2u); // the order's approval, then the settlement's close
+    EXPECT_EQ(pedidos[1].path(), QByteArray("/webhooks/acerto"));
+    const QJsonObject doc = QJsonDocument::fromJson(pedidos[1].body).object();
+    EXPECT_EQ(doc.value(QLatin1String("operacao")).toString(), QStringLiteral("insert"));
+    EXPECT_EQ(doc.value(QLatin1String("id_integracao")).toInt(), acerto);
 }
 
 void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()

@@ -41,7 +41,8 @@ public:
     // 3. The order in the main window's list of the day, not yet settled (black).
     void OrderAppearsInTheDaysList();
     // 4. "&Detalhe", "Novo Acerto": the lot taken, Funrural at the company's rate, the payment
-    //    lines at 100 %, saved with the entry invoice, items, taxes, titles and NF-e record.
+    //    lines at 100 %, saved with the entry invoice, items, taxes, titles and NF-e record;
+    //    closed, its web hook received by the API.
     void SettlementTakesTheLotAndIsSaved();
     // 5. The invoice in the entry-invoice list, its NF-e text against the golden file, the order
     //    shown as invoiced in the main window.
