@@ -18,17 +18,6 @@ using ordem_compra_detalhe::primeiroValor;
 
 namespace {
 
-QVariantMap linha(const QString& sql, const QVariantMap& params)
-{
-    QVariantMap r;
-    auto q = abre(sql, params);
-    if (q->IsEmpty())
-        return r;
-    for (int i = 0; i < q->FieldCount(); ++i)
-        r.insert(q->Fields(i)->FieldName().toUpper(), q->Fields(i)->Value());
-    return r;
-}
-
 // An empty text is stored as null, as a cleared field is.
 QVariant texto(const QString& t)
 {
@@ -45,19 +34,16 @@ bool nfeProducao(const ContextoDevolucao& c)
     return c.utilizaNfe == 1 && c.tipoAmbiente == 1;
 }
 
-// The returns of the settlement, from the first, with what each note item needs.
-struct Devolucao
-{
-    QVariant id;
-    QString tipo;
-};
+using Devolucao = DevolucaoAcerto::Devolucao;
 
+// The returns of the settlement, from the first.
 std::vector<Devolucao> devolucoes(double acerto)
 {
     std::vector<Devolucao> r;
-    auto q = abre(QStringLiteral("SELECT /*PRG# 3321*/ ID_ACERTO_DEVOLUCAO, TIPO FROM TARVO_PEC.ACERTO_DEVOLUCAO "
-                                 "WHERE ID_ACERTO = :A ORDER BY ID_ACERTO_DEVOLUCAO"),
-                  {{QStringLiteral("A"), acerto}});
+    auto q =
+        abre(QStringLiteral("SELECT /*PRG# 3321*/ ID_ACERTO_DEVOLUCAO, TIPO FROM TARVO_PEC.ACERTO_DEVOLUCAO "
+                            "WHERE ID_ACERTO = :A ORDER BY ID_ACERTO_DEVOLUCAO"),
+             {{QStringLiteral("A"), acerto}});
     for (q->First(); !q->Eof(); q->Next())
         r.push_back({q->Fields(0)->Value(), q->Fields(1)->AsString()});
     return r;
@@ -76,8 +62,8 @@ QVariantMap bindsTributacao(const DadosTributacaoDevolucao& t)
 }
 
 // The PIS and COFINS columns: from the tax data under "METODO_B", else all null.
-void bindsPisCofins(QVariantMap& b, const DadosTributacaoDevolucao& t, bool metodoB, const QString& situacaoPis,
-                    const QString& situacaoCofins)
+void bindsPisCofins(QVariantMap& b, const DadosTributacaoDevolucao& t, bool metodoB,
+                    const QString& situacaoPis, const QString& situacaoCofins)
 {
     auto se = [metodoB](const QVariant& v) { return metodoB ? v : QVariant(); };
     b.insert(QStringLiteral("ST_PIS"), se(texto(situacaoPis)));
@@ -100,7 +86,9 @@ QVariant DevolucaoAcerto::Parametro(const char* coluna) const
 
 void DevolucaoAcerto::LeAcerto()
 {
-    m_acerto = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ A.ID_ACERTO, NVL(A.ACERTO_PESSOA_JURIDICA, 0) AS ACERTO_PESSOA_JURIDICA,
+    m_acerto = LinhaConsulta(
+        QStringLiteral(
+            R"(SELECT /*PRG# 3321*/ A.ID_ACERTO, NVL(A.ACERTO_PESSOA_JURIDICA, 0) AS ACERTO_PESSOA_JURIDICA,
        A.ID_PROPRIEDADE_RURAL, A.DATA, A.SEQ_NOTA_ENTRADA_DEVOLUCAO, A.SEQ_NOTA_SAIDA_DEVOLUCAO,
        E.CODIGO_ENTIDADE, (SELECT MIN(F.CODIGO_FORNECEDOR) FROM TARVO_MAT.FORNECEDOR F
                             WHERE F.ID_ENTIDADE = E.ID_ENTIDADE) AS CODIGO_FORNECEDOR,
@@ -110,13 +98,15 @@ void DevolucaoAcerto::LeAcerto()
   LEFT JOIN TARVO_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = A.ID_PROPRIEDADE_RURAL
   LEFT JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = PR.ID_ENTIDADE
  WHERE A.ID_ACERTO = :A)"),
-                     {{QStringLiteral("A"), m_c.acerto}});
-    m_parametros = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(SOMA_DEVOLUCAO_NOTA_ENTRADA, 0) AS SOMA_DEVOLUCAO_NOTA_ENTRADA,
+        {{QStringLiteral("A"), m_c.acerto}});
+    m_parametros = LinhaConsulta(
+        QStringLiteral(
+            R"(SELECT /*PRG# 3321*/ NVL(SOMA_DEVOLUCAO_NOTA_ENTRADA, 0) AS SOMA_DEVOLUCAO_NOTA_ENTRADA,
        CATEGORIA_DEVOLUCAO_ENTRADA, CATEGORIA_DEVOLUCAO_SAIDA, NATUREZA_DEV_DENTRO_ESTADO, NATUREZA_DEV_FORA_ESTADO,
        DESTINATARIO_NF_DEVOLUCAO_PJ, FINALIDADE_EMISSAO_DEV_VALOR, UNIDADE_MEDIDA_NOTA_ENTRADA, OBSERVACAO_ADICIONAL,
        SERIE, CODIGO_OCORRENCIA_DEV_PFISICA, OBS_OCORRENCIA_DEV_PFISICA
   FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
-                         {{QStringLiteral("E"), m_c.empresa}});
+        {{QStringLiteral("E"), m_c.empresa}});
 }
 
 bool DevolucaoAcerto::SomarQuantidadeDevolvidaNotaEntrada()
@@ -132,16 +122,18 @@ void DevolucaoAcerto::GeraDevolucao()
     UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [this] {
         // 1.
         LeAcerto();
-        m_venda = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ SERIE_MATERIA_PRIMA, ESPECIE_MATERIA_PRIMA,
+        m_venda =
+            LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ SERIE_MATERIA_PRIMA, ESPECIE_MATERIA_PRIMA,
        NVL(CONTROLA_NUMERACAO_NOTA, 0) AS CONTROLA_NUMERACAO_NOTA, ESPECIE_DEV_MATERIA_PRIMA, SERIE_DEV_MATERIA_PRIMA,
        SERIE_DEVOLUCAO_ENTRADA
   FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
-                        {{QStringLiteral("E"), m_c.empresa}});
-        const QVariantMap totais = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ COUNT(*) AS DEVOLUCOES,
+                          {{QStringLiteral("E"), m_c.empresa}});
+        const QVariantMap totais =
+            LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ COUNT(*) AS DEVOLUCOES,
        NVL(SUM(CASE D.TIPO WHEN 'C' THEN D.QUANTIDADE * D.VALOR_UNITARIO WHEN 'V' THEN D.VALOR_TOTAL END), 0) AS TOTAL_DEVOLUCAO,
        NVL(SUM(CASE WHEN D.TIPO = 'V' THEN 0 ELSE D.QUANTIDADE END), 0) AS QUANTIDADE_DEVOLVIDA
   FROM TARVO_PEC.ACERTO_DEVOLUCAO D WHERE D.ID_ACERTO = :A)"),
-                                         {{QStringLiteral("A"), m_c.acerto}});
+                          {{QStringLiteral("A"), m_c.acerto}});
         m_temDevolucao = totais.value(QStringLiteral("DEVOLUCOES")).toInt() > 0;
         m_totalDevolucao = totais.value(QStringLiteral("TOTAL_DEVOLUCAO")).toDouble();
         m_quantidadeDevolvida = totais.value(QStringLiteral("QUANTIDADE_DEVOLVIDA")).toDouble();
@@ -176,8 +168,9 @@ void DevolucaoAcerto::GeraNotaEntradaDevolucao()
     if (existe) {
         // 3.
         nota = ligada.toDouble();
-        executa(QStringLiteral("UPDATE /*PRG# 3321*/ TARVO_MAT.NOTA_ENTRADA SET VALOR_TOTAL = :T, TOTAL_PRODUTOS = :T "
-                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+        executa(QStringLiteral(
+                    "UPDATE /*PRG# 3321*/ TARVO_MAT.NOTA_ENTRADA SET VALOR_TOTAL = :T, TOTAL_PRODUTOS = :T "
+                    "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
                 {{QStringLiteral("T"), m_totalDevolucao}, {QStringLiteral("N"), nota}});
     } else {
         // 4.
@@ -202,7 +195,8 @@ void DevolucaoAcerto::GeraNotaEntradaDevolucao()
         QString descricaoPgto;
         ::BuscaFormaPgtoSefazCategoria(categoria.toDouble(), formaPgto, descricaoPgto);
         // The category's payment means are stored with the note, not only shown on it.
-        executa(QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, SENHA,
+        executa(QStringLiteral(
+                    R"(INSERT /*PRG# 3321*/ INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, SENHA,
   CODIGO_FORNECEDOR, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, ESPECIE, VALOR_TOTAL, TOTAL_PRODUTOS, DATA_EMISSAO, DATA_LIVRO,
   DATA_ENTRADA, DESPESAS_ACESSORIAS, DESCONTOS, BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, ISENTOS_ICMS, OUTRAS_ICMS, BASE_IPI,
   ALIQUOTA_IPI, VALOR_IPI, OUTRAS_IPI, FRETE, PESO_BRUTO, PESO_LIQUIDO, ORIGEM, TIPO, CONFERIDA, SITUACAO, TIPO_FRETE,
@@ -228,34 +222,22 @@ VALUES (:N, :SENHA, :FORNECEDOR, :E, :NUMERO, :SERIE, :ESPECIE, :T, :T, TRUNC(:E
                  {QStringLiteral("FORMA_PGTO"), texto(formaPgto)},
                  {QStringLiteral("DESC_PGTO"), texto(descricaoPgto)}});
         // 5. Linked inside the unit of work: nothing is committed halfway.
-        executa(QStringLiteral(R"(BEGIN
+        executa(
+            QStringLiteral(R"(BEGIN
   UPDATE /*PRG# 3321*/ tarvo_pec.acerto
      SET seq_nota_entrada_devolucao = :sequencial_nota_entrada
    WHERE id_acerto = :id_acerto ;
 END;)"),
-                {{QStringLiteral("sequencial_nota_entrada"), nota}, {QStringLiteral("id_acerto"), m_c.acerto}});
+            {{QStringLiteral("sequencial_nota_entrada"), nota}, {QStringLiteral("id_acerto"), m_c.acerto}});
     }
     // 6.
     executa(QStringLiteral(" delete from tarvo_pec.item_descricao_nota  \n"
                            "  where SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "),
             {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota}});
     // 7.
-    const QString unidade = Parametro("UNIDADE_MEDIDA_NOTA_ENTRADA").toString();
-    const bool metodoB = m_c.metodoPisCofins == QLatin1String("METODO_B");
-    const std::vector<Devolucao> lista = devolucoes(m_c.acerto);
-    // The same tax data for every return: read once.
-    const DadosTributacaoDevolucao t =
-        BuscaDadosTributacaoDevolucao(lista.empty() ? QString() : lista.front().tipo, 0, m_c.acerto);
-    for (const Devolucao& d : lista) {
-        QVariantMap b = bindsTributacao(t);
-        bindsPisCofins(b, t, metodoB, t.vSituacaoTributariaPis, t.vSituacaoTributariaCofins);
-        b.insert(QStringLiteral("B"), metodoB ? 1 : 0);
-        b.insert(QStringLiteral("ID"), ProximoSequencial(QStringLiteral("TARVO_PEC.SQ_ITEM_DESCRICAO_NOTA")));
-        b.insert(QStringLiteral("N"), nota);
-        b.insert(QStringLiteral("UNIDADE"), texto(unidade));
-        b.insert(QStringLiteral("CLASSIFICACAO"), t.vIdClassificacaoFiscal);
-        b.insert(QStringLiteral("DEV"), d.id);
-        executa(QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA,
+    InsereItens(
+        devolucoes(m_c.acerto), nota, false, QStringLiteral("TARVO_PEC.SQ_ITEM_DESCRICAO_NOTA"),
+        QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA,
   SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE, DESCRICAO, VALOR_UNITARIO, ALIQUOTA_ICMS, VALOR_TOTAL_ITEM, CODIGO_UNIDADE_MEDIDA,
   CODIGO_SITUACAO_TRIBUTARIA, CODIGO_NATUREZA_OPERACAO, SITUACAO_TRIBUTARIA_ICMS, SITUACAO_TRIBUTARIA_IPI,
   ID_CLASSIFICACAO_FISCAL, SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, ALIQUOTA_PERCENTUAL_PIS,
@@ -273,14 +255,14 @@ SELECT :ID, :N, D.QUANTIDADE, E.DESCRICAO, D.VALOR_UNITARIO, :ALIQUOTA_ICMS, D.Q
   FROM TARVO_PEC.ACERTO_DEVOLUCAO D
   LEFT JOIN TARVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = D.ID_ESPECIE_GADO
  WHERE D.ID_ACERTO_DEVOLUCAO = :DEV)"),
-                b);
-    }
+        {});
     // 8. No commit here: the caller's unit of work ends it.
-    executa(QStringLiteral(" begin \n"
-                           " tarvo_mat.pkg_tributacao_entrada.gera_trib_gado_avulsa(:sequencial_nota_entrada, "
-                           ":codigo_empresa); \n"
-                           " end; "),
-            {{QStringLiteral("sequencial_nota_entrada"), nota}, {QStringLiteral("codigo_empresa"), m_c.empresa}});
+    executa(
+        QStringLiteral(" begin \n"
+                       " tarvo_mat.pkg_tributacao_entrada.gera_trib_gado_avulsa(:sequencial_nota_entrada, "
+                       ":codigo_empresa); \n"
+                       " end; "),
+        {{QStringLiteral("sequencial_nota_entrada"), nota}, {QStringLiteral("codigo_empresa"), m_c.empresa}});
 }
 
 void DevolucaoAcerto::GeraNotaSaidaDevolucao()
@@ -290,7 +272,8 @@ void DevolucaoAcerto::GeraNotaSaidaDevolucao()
     } catch (const platform::Abort&) {
         throw;
     } catch (const platform::DatabaseError& e) {
-        throw platform::DatabaseError(QStringLiteral("Erro ao gerar a Nota de Saída: \r") + e.message(), e.code());
+        throw platform::DatabaseError(QStringLiteral("Erro ao gerar a Nota de Saída: \r") + e.message(),
+                                      e.code());
     } catch (const platform::Exception& e) {
         throw platform::Exception(QStringLiteral("Erro ao gerar a Nota de Saída: \r") + e.message());
     }
@@ -300,11 +283,12 @@ void DevolucaoAcerto::NotaSaidaDevolucao()
 {
     // 1.
     const QVariant ligada = m_acerto.value(QStringLiteral("SEQ_NOTA_SAIDA_DEVOLUCAO"));
-    const bool existe = !ligada.isNull() &&
-                        primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ COUNT(*) FROM TARVO_MAT.NOTA_SAIDA "
-                                                     "WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
-                                      {{QStringLiteral("N"), ligada}})
-                                .toInt() > 0;
+    const bool existe =
+        !ligada.isNull() &&
+        primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ COUNT(*) FROM TARVO_MAT.NOTA_SAIDA "
+                                     "WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+                      {{QStringLiteral("N"), ligada}})
+                .toInt() > 0;
     executa(QStringLiteral("LOCK TABLE tarvo_mat.nota_entrada IN ROW SHARE MODE"));
     const bool kg = Parametro("UNIDADE_MEDIDA_NOTA_ENTRADA").toString() == QLatin1String("KG");
     const std::vector<Devolucao> lista = devolucoes(m_c.acerto);
@@ -332,22 +316,25 @@ void DevolucaoAcerto::NotaSaidaDevolucao()
         if (!lista.empty() && lista.front().tipo == QLatin1String("V")) {
             volumes = 0;
             finalidade = Parametro("FINALIDADE_EMISSAO_DEV_VALOR");
-            const QVariantMap nfp = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ NUMERO_NOTA_FISCAL_PRODUTOR, DATA_EMISSAO
+            const QVariantMap nfp =
+                LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ NUMERO_NOTA_FISCAL_PRODUTOR, DATA_EMISSAO
   FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR
  WHERE ID_PROPRIEDADE_RURAL = :P AND TO_CHAR(NUMERO_NOTA_FISCAL_PRODUTOR) = :NUMERO AND SERIE = :SERIE
  ORDER BY ID_NOTA_FISCAL_PRODUTOR)"),
-                                          {{QStringLiteral("P"), propriedade},
-                                           {QStringLiteral("NUMERO"), m_c.notaProdutor.trimmed()},
-                                           {QStringLiteral("SERIE"), m_c.serieProdutor}});
+                              {{QStringLiteral("P"), propriedade},
+                               {QStringLiteral("NUMERO"), m_c.notaProdutor.trimmed()},
+                               {QStringLiteral("SERIE"), m_c.serieProdutor}});
             if (!nfp.isEmpty())
-                corpo = QStringLiteral("DEVOLUCAO DE VALOR REF. NF. ") +
-                        nfp.value(QStringLiteral("NUMERO_NOTA_FISCAL_PRODUTOR")).toString() +
-                        QStringLiteral(" DO DIA ") +
-                        nfp.value(QStringLiteral("DATA_EMISSAO")).toDate().toString(QStringLiteral("dd/MM/yy"));
+                corpo =
+                    QStringLiteral("DEVOLUCAO DE VALOR REF. NF. ") +
+                    nfp.value(QStringLiteral("NUMERO_NOTA_FISCAL_PRODUTOR")).toString() +
+                    QStringLiteral(" DO DIA ") +
+                    nfp.value(QStringLiteral("DATA_EMISSAO")).toDate().toString(QStringLiteral("dd/MM/yy"));
         } else if (!kg) {
             volumes = m_quantidadeDevolvida;
         }
-        executa(QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ESPECIE, SERIE,
+        executa(QStringLiteral(
+                    R"(INSERT /*PRG# 3321*/ INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ESPECIE, SERIE,
   NOTA_SAIDA, ORIGEM, DATA_SAIDA, DATA_EMISSAO, CODIGO_EMPRESA, TIPO_FRETE, SITUACAO, TOTAL_PRODUTOS, VALOR_TOTAL,
   PESO_LIQUIDO, PESO_BRUTO, NOTA_MANUAL, ALIQUOTA_FRETE, VALOR_IPI, CODIGO_INDICE, CODIGO_CLIENTE,
   SEQUENCIAL_CATEGORIA_PEDIDO, ID_PROPRIEDADE_RURAL, QUANTIDADE_VOLUMES, FINALIDADE_EMISSAO, OBSERVACOES_CORPO)
@@ -385,23 +372,13 @@ END;)"),
                            " where SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA "),
             {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}});
     const QString ufPropriedade = UfPropriedade(m_acerto.value(QStringLiteral("PROPRIEDADE_ORDEM")));
-    const QVariant natureza = ufPropriedade != UfEmpresa(m_c.empresa) ? Parametro("NATUREZA_DEV_FORA_ESTADO")
-                                                                      : Parametro("NATUREZA_DEV_DENTRO_ESTADO");
+    const QVariant natureza = ufPropriedade != UfEmpresa(m_c.empresa)
+                                  ? Parametro("NATUREZA_DEV_FORA_ESTADO")
+                                  : Parametro("NATUREZA_DEV_DENTRO_ESTADO");
     // 6.
-    const QString unidade = Parametro("UNIDADE_MEDIDA_NOTA_ENTRADA").toString();
-    const bool metodoB = m_c.metodoPisCofins == QLatin1String("METODO_B");
-    const DadosTributacaoDevolucao t =
-        BuscaDadosTributacaoDevolucao(lista.empty() ? QString() : lista.front().tipo, 0, m_c.acerto);
-    for (const Devolucao& d : lista) {
-        QVariantMap b = bindsTributacao(t);
-        bindsPisCofins(b, t, metodoB, QStringLiteral("49"), QStringLiteral("49"));
-        b.insert(QStringLiteral("ID"), ProximoSequencial(QStringLiteral("TARVO_MAT.SQ_ITEM_NOTA_SERVICO")));
-        b.insert(QStringLiteral("N"), nota);
-        b.insert(QStringLiteral("KG"), kg ? 1 : 0);
-        b.insert(QStringLiteral("UNIDADE"), texto(unidade));
-        b.insert(QStringLiteral("NATUREZA"), natureza);
-        b.insert(QStringLiteral("DEV"), d.id);
-        executa(QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO,
+    InsereItens(
+        lista, nota, true, QStringLiteral("TARVO_MAT.SQ_ITEM_NOTA_SERVICO"),
+        QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO,
   SEQUENCIAL_NOTA_SAIDA, ID_ESPECIE_GADO, DESCRICAO, QUANTIDADE, PESO, VALOR_UNITARIO, VALOR_TOTAL, INSS, IRRF, ISS, IPI,
   DESCONTO_PERCENTUAL, DESCONTO_VALOR, IPI_VALOR, CSLL, TIPO, CODIGO_UNIDADE_MEDIDA, CODIGO_NCM, CODIGO_NATUREZA_OPERACAO,
   CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_ICMS, SITUACAO_TRIBUTARIA_IPI, ICMS, ICMS_DIFERIDO, REDUCAO_BASE_ICMS,
@@ -416,8 +393,7 @@ SELECT :ID, :N, CASE WHEN D.ID_ESPECIE_GADO <> 0 THEN D.ID_ESPECIE_GADO END, E.D
   FROM TARVO_PEC.ACERTO_DEVOLUCAO D
   LEFT JOIN TARVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = D.ID_ESPECIE_GADO
  WHERE D.ID_ACERTO_DEVOLUCAO = :DEV)"),
-                b);
-    }
+        {{QStringLiteral("KG"), kg ? 1 : 0}, {QStringLiteral("NATUREZA"), natureza}});
     // 7.
     const QVariant grupo = primeiroValor(QStringLiteral(R"(select MAX(G.DESCRICAO) descricao
   from TARVO_PEC.ESPECIE_GADO I
@@ -425,18 +401,22 @@ SELECT :ID, :N, CASE WHEN D.ID_ESPECIE_GADO <> 0 THEN D.ID_ESPECIE_GADO END, E.D
   JOIN TARVO_MAT.ITEM_NOTA_SERVICO S ON S.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO
  WHERE S.SEQUENCIAL_NOTA_SAIDA = :N)"),
                                          {{QStringLiteral("N"), nota}});
-    executa(QStringLiteral("UPDATE /*PRG# 3321*/ TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'G', ESPECIE_VOLUMES = :V "
-                           "WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
-            {{QStringLiteral("V"), kg ? QVariant() : grupo}, {QStringLiteral("N"), nota}});
+    executa(
+        QStringLiteral("UPDATE /*PRG# 3321*/ TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'G', ESPECIE_VOLUMES = :V "
+                       "WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+        {{QStringLiteral("V"), kg ? QVariant() : grupo}, {QStringLiteral("N"), nota}});
     // 8.
-    executa(QStringLiteral("BEGIN  \n tarvo_mat.pkg_nota_saida.atualizar_item_nota_servico(1, :sequencial_nota_saida); \nend;"),
+    executa(QStringLiteral("BEGIN  \n tarvo_mat.pkg_nota_saida.atualizar_item_nota_servico(1, "
+                           ":sequencial_nota_saida); \nend;"),
             {{QStringLiteral("sequencial_nota_saida"), nota}});
     // 9.
     if (nota > 0)
-        executa(QStringLiteral("begin\n  --Gera tributacao de devolucao\n"
-                               "  tarvo_fis.pkg_tributacao_saida.gera_tributacao_devolucao_gado(:sequencial_nota_Saida);\n"
-                               "end;"),
-                {{QStringLiteral("sequencial_nota_Saida"), nota}});
+        executa(
+            QStringLiteral(
+                "begin\n  --Gera tributacao de devolucao\n"
+                "  tarvo_fis.pkg_tributacao_saida.gera_tributacao_devolucao_gado(:sequencial_nota_Saida);\n"
+                "end;"),
+            {{QStringLiteral("sequencial_nota_Saida"), nota}});
     // 10. The mode is switched off again before any error goes on.
     if (m_acerto.value(QStringLiteral("ACERTO_PESSOA_JURIDICA")).toDouble() == 0)
         executa(QStringLiteral(R"(BEGIN
@@ -450,17 +430,45 @@ EXCEPTION
     TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;
     RAISE;
 END;)"),
-                {{QStringLiteral("valor_abatimento_dev"), m_totalDevolucao}, {QStringLiteral("id_acerto"), m_c.acerto}});
+                {{QStringLiteral("valor_abatimento_dev"), m_totalDevolucao},
+                 {QStringLiteral("id_acerto"), m_c.acerto}});
+}
+
+void DevolucaoAcerto::InsereItens(const std::vector<Devolucao>& lista, double nota, bool saida,
+                                  const QString& sequencia, const QString& sql, const QVariantMap& proprios)
+{
+    // The same tax data for every return: read once.
+    const DadosTributacaoDevolucao t =
+        BuscaDadosTributacaoDevolucao(lista.empty() ? QString() : lista.front().tipo, 0, m_c.acerto);
+    const bool metodoB = m_c.metodoPisCofins == QLatin1String("METODO_B");
+    QVariantMap b = bindsTributacao(t);
+    // The exit note's PIS and COFINS are always "49".
+    bindsPisCofins(b, t, metodoB, saida ? QStringLiteral("49") : t.vSituacaoTributariaPis,
+                   saida ? QStringLiteral("49") : t.vSituacaoTributariaCofins);
+    if (!saida) {
+        b.insert(QStringLiteral("B"), metodoB ? 1 : 0);
+        b.insert(QStringLiteral("CLASSIFICACAO"), t.vIdClassificacaoFiscal);
+    }
+    b.insert(QStringLiteral("N"), nota);
+    b.insert(QStringLiteral("UNIDADE"), texto(Parametro("UNIDADE_MEDIDA_NOTA_ENTRADA").toString()));
+    b.insert(proprios);
+    for (const Devolucao& d : lista) {
+        b.insert(QStringLiteral("ID"), ProximoSequencial(sequencia));
+        b.insert(QStringLiteral("DEV"), d.id);
+        executa(sql, b);
+    }
 }
 
 DadosTributacaoDevolucao DevolucaoAcerto::BuscaDadosTributacaoDevolucao(const QString& vTipoDevolucao,
-                                                                        double id_especie_gado, double id_acerto)
+                                                                        double id_especie_gado,
+                                                                        double id_acerto)
 {
     Q_UNUSED(vTipoDevolucao);
     Q_UNUSED(id_especie_gado);
     DadosTributacaoDevolucao t;
     // The lowest item key gives the same row every time.
-    const QVariantMap r = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ I.CODIGO_SITUACAO_TRIBUTARIA, I.SITUACAO_TRIBUTARIA_ICMS,
+    const QVariantMap r = LinhaConsulta(
+        QStringLiteral(R"(SELECT /*PRG# 3321*/ I.CODIGO_SITUACAO_TRIBUTARIA, I.SITUACAO_TRIBUTARIA_ICMS,
        NVL(S.CODIGO_SITUACAO_IPI_REVERSA, I.SITUACAO_TRIBUTARIA_IPI) AS SITUACAO_TRIBUTARIA_IPI,
        I.SITUACAO_TRIBUTARIA_PIS, I.SITUACAO_TRIBUTARIA_COFINS, I.CODIGO_NATUREZA_OPERACAO, I.ALIQUOTA_ICMS,
        NVL(I.REDUCAO_BASE_ICMS, 0) AS REDUCAO_BASE_ICMS, I.ALIQUOTA_PERCENTUAL_PIS, I.ALIQUOTA_PERCENTUAL_COFINS,
@@ -475,7 +483,7 @@ DadosTributacaoDevolucao DevolucaoAcerto::BuscaDadosTributacaoDevolucao(const QS
    AND NVL(N.TIPO_NOTA, ' ') <> 'C'
  ORDER BY I.ID_ITEM_ESPECIE_NOTA
  FETCH FIRST 1 ROWS ONLY)"),
-                                {{QStringLiteral("id_acerto"), id_acerto}});
+        {{QStringLiteral("id_acerto"), id_acerto}});
     if (r.isEmpty())
         return t;
     auto txt = [&r](const char* c) { return r.value(QLatin1String(c)).toString(); };
@@ -501,15 +509,17 @@ DadosTributacaoDevolucao DevolucaoAcerto::BuscaDadosTributacaoDevolucao(const QS
 NumeroNotaSaida DevolucaoAcerto::ProximoNumeroNFSaida(double chave)
 {
     // 1. Evaluated whatever the settings choose.
-    const double numeroNfe = primeiroValor(QStringLiteral("SELECT /*PRG #3321*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,'DEM') "
-                                                          "NUMERO_NOTA FROM DUAL"),
-                                           {{QStringLiteral("CODIGO_EMPRESA"), m_c.empresa}})
-                                 .toDouble();
+    const double numeroNfe =
+        primeiroValor(QStringLiteral("SELECT /*PRG #3321*/ TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,'DEM') "
+                                     "NUMERO_NOTA FROM DUAL"),
+                      {{QStringLiteral("CODIGO_EMPRESA"), m_c.empresa}})
+            .toDouble();
     if (m_venda.isEmpty())
-        m_venda = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(CONTROLA_NUMERACAO_NOTA, 0) AS CONTROLA_NUMERACAO_NOTA,
+        m_venda = LinhaConsulta(
+            QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(CONTROLA_NUMERACAO_NOTA, 0) AS CONTROLA_NUMERACAO_NOTA,
        ESPECIE_DEV_MATERIA_PRIMA, SERIE_DEV_MATERIA_PRIMA, SERIE_DEVOLUCAO_ENTRADA
   FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
-                        {{QStringLiteral("E"), m_c.empresa}});
+            {{QStringLiteral("E"), m_c.empresa}});
     // 2.
     NumeroNotaSaida r;
     r.especie = m_venda.value(QStringLiteral("ESPECIE_DEV_MATERIA_PRIMA"));
@@ -527,29 +537,19 @@ NumeroNotaSaida DevolucaoAcerto::ProximoNumeroNFSaida(double chave)
     }
     if (m_venda.value(QStringLiteral("CONTROLA_NUMERACAO_NOTA")).toDouble() != 0) {
         // 5. Outgoing and entry notes of the return series share one numbering.
-        r.numero = primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(MAX(NUMERO), 0) + 1
-  FROM (SELECT MAX(S.NOTA_SAIDA) AS NUMERO
-          FROM TARVO_MAT.NOTA_SAIDA S
-         WHERE S.CODIGO_EMPRESA = :E AND UPPER(S.ESPECIE) = UPPER(:ESPECIE) AND S.SERIE = :SERIE
-        UNION ALL
-        SELECT MAX(N.NOTA_ENTRADA) AS NUMERO
-          FROM TARVO_MAT.NOTA_ENTRADA N
-         WHERE N.CODIGO_EMPRESA = :E AND UPPER(N.ESPECIE) = UPPER(:ESPECIE) AND N.SERIE = :SERIE
-           AND N.ORIGEM IN ('D', 'F')))"),
-                                 {{QStringLiteral("E"), m_c.empresa},
-                                  {QStringLiteral("ESPECIE"), r.especie},
-                                  {QStringLiteral("SERIE"), r.serie}})
-                       .toDouble();
+        r.numero = ProximoNumeroEspecieSerie(m_c.empresa, r.especie, r.serie);
     } else {
         // 6.
-        const QString ramo = primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ RAMO_ATIVIDADE FROM TARVO_FIS.EMPRESA "
-                                                          "WHERE CODIGO_EMPRESA = :E"),
-                                           {{QStringLiteral("E"), m_c.empresa}})
-                                 .toString()
-                                 .trimmed();
+        const QString ramo =
+            primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ RAMO_ATIVIDADE FROM TARVO_FIS.EMPRESA "
+                                         "WHERE CODIGO_EMPRESA = :E"),
+                          {{QStringLiteral("E"), m_c.empresa}})
+                .toString()
+                .trimmed();
         const bool porSerie =
             ramo == QLatin1String("FRIG") || ramo == QLatin1String("SOAP") || calculo.isEmpty();
-        r.numero = primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(MAX(NUMERO), 0) + 1
+        r.numero = primeiroValor(
+                       QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(MAX(NUMERO), 0) + 1
   FROM (SELECT MAX(S.NOTA_SAIDA) AS NUMERO
           FROM TARVO_MAT.NOTA_SAIDA S
          WHERE S.CODIGO_EMPRESA = :E AND S.ESPECIE = 'NF' AND (:POR_SERIE = 0 OR S.SERIE = :SERIE)
@@ -557,9 +557,9 @@ NumeroNotaSaida DevolucaoAcerto::ProximoNumeroNFSaida(double chave)
         SELECT MAX(N.NOTA_ENTRADA) AS NUMERO
           FROM TARVO_MAT.NOTA_ENTRADA N
          WHERE N.CODIGO_EMPRESA = :E AND N.ORIGEM IN ('D', 'F')))"),
-                                 {{QStringLiteral("E"), m_c.empresa},
-                                  {QStringLiteral("POR_SERIE"), porSerie ? 1 : 0},
-                                  {QStringLiteral("SERIE"), m_venda.value(QStringLiteral("SERIE_DEVOLUCAO_ENTRADA"))}})
+                       {{QStringLiteral("E"), m_c.empresa},
+                        {QStringLiteral("POR_SERIE"), porSerie ? 1 : 0},
+                        {QStringLiteral("SERIE"), m_venda.value(QStringLiteral("SERIE_DEVOLUCAO_ENTRADA"))}})
                        .toDouble();
     }
     // 7. A number ending in six zeros is never issued.
@@ -587,18 +587,21 @@ void DevolucaoAcerto::GeraOcorrenciaDevolucao()
         if (!(valor > 0))
             return;
         const QVariant notaFiscal = primeiroValor(
-            QStringLiteral("SELECT /*PRG# 3321*/ MIN(ID_ACERTO_NOTA_FISCAL) FROM TARVO_PEC.ACERTO_NOTA_FISCAL "
-                           "WHERE ID_ACERTO = :A AND TIPO_NOTA = 'F'"),
+            QStringLiteral(
+                "SELECT /*PRG# 3321*/ MIN(ID_ACERTO_NOTA_FISCAL) FROM TARVO_PEC.ACERTO_NOTA_FISCAL "
+                "WHERE ID_ACERTO = :A AND TIPO_NOTA = 'F'"),
             {{QStringLiteral("A"), m_c.acerto}});
-        executa(QStringLiteral(R"(INSERT /*PRG# 3321*/ INTO TARVO_PEC.OCORRENCIA_ACERTO (ID_OCORRENCIA_ACERTO, ID_ACERTO, DATA,
+        executa(
+            QStringLiteral(
+                R"(INSERT /*PRG# 3321*/ INTO TARVO_PEC.OCORRENCIA_ACERTO (ID_OCORRENCIA_ACERTO, ID_ACERTO, DATA,
   CODIGO_OCORRENCIA, VALOR, OBSERVACAO, ID_ACERTO_NOTA_FISCAL, DEVOLUCAO)
 VALUES (:ID, :A, :DATA, :OCORRENCIA, :VALOR, :OBSERVACAO, :NOTA_FISCAL, 1))"),
-                {{QStringLiteral("ID"), ProximoSequencial(QStringLiteral("TARVO_PEC.SQ_OCORRENCIA_ACERTO"))},
-                 {QStringLiteral("A"), m_c.acerto},
-                 {QStringLiteral("DATA"), m_acerto.value(QStringLiteral("DATA"))},
-                 {QStringLiteral("OCORRENCIA"), Parametro("CODIGO_OCORRENCIA_DEV_PFISICA")},
-                 {QStringLiteral("VALOR"), valor},
-                 {QStringLiteral("OBSERVACAO"), Parametro("OBS_OCORRENCIA_DEV_PFISICA")},
-                 {QStringLiteral("NOTA_FISCAL"), notaFiscal}});
+            {{QStringLiteral("ID"), ProximoSequencial(QStringLiteral("TARVO_PEC.SQ_OCORRENCIA_ACERTO"))},
+             {QStringLiteral("A"), m_c.acerto},
+             {QStringLiteral("DATA"), m_acerto.value(QStringLiteral("DATA"))},
+             {QStringLiteral("OCORRENCIA"), Parametro("CODIGO_OCORRENCIA_DEV_PFISICA")},
+             {QStringLiteral("VALOR"), valor},
+             {QStringLiteral("OBSERVACAO"), Parametro("OBS_OCORRENCIA_DEV_PFISICA")},
+             {QStringLiteral("NOTA_FISCAL"), notaFiscal}});
     });
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 // What the settlement window hands the generation; the rest is read inside the unit of work.
 struct ContextoDevolucao
@@ -15,10 +16,10 @@ struct ContextoDevolucao
     double empresa = 0;
     double acerto = 0;
     int utilizaNfe = 0;
-    int tipoAmbiente = 0;       // 1 production, 2 homologation
-    QString metodoPisCofins;    // CONFIG_TARVO.METODO_PIS_COFINS as the window read it
-    QDate emissao;              // "Data Emissão"
-    QDate entrada;              // "Data Entrada"
+    int tipoAmbiente = 0;    // 1 production, 2 homologation
+    QString metodoPisCofins; // CONFIG_TARVO.METODO_PIS_COFINS as the window read it
+    QDate emissao;           // "Data Emissão"
+    QDate entrada;           // "Data Entrada"
     // Number and series typed in "NF PJ / NFe" of the item window (empty when it is not open).
     QString notaProdutor;
     QString serieProdutor;
@@ -59,13 +60,20 @@ class DevolucaoAcerto
 public:
     explicit DevolucaoAcerto(ContextoDevolucao contexto);
 
+    // A return of the settlement, as the note items are made from it.
+    struct Devolucao
+    {
+        QVariant id;
+        QString tipo;
+    };
+
     // Generates, regenerates or deletes the settlement's return notes.
     void GeraDevolucao();
     // True when returned heads go on the settlement's own entry invoice (no entry return note).
     bool SomarQuantidadeDevolvidaNotaEntrada();
     // The return's type and species choose nothing: every return takes the same data.
-    DadosTributacaoDevolucao BuscaDadosTributacaoDevolucao(const QString& vTipoDevolucao, double id_especie_gado,
-                                                           double id_acerto);
+    DadosTributacaoDevolucao BuscaDadosTributacaoDevolucao(const QString& vTipoDevolucao,
+                                                           double id_especie_gado, double id_acerto);
     // Species, series and number of a new exit return note whose key is chave.
     NumeroNotaSaida ProximoNumeroNFSaida(double chave);
     // Records the returns as the settlement's return occurrence.
@@ -77,11 +85,15 @@ private:
     void GeraNotaSaidaDevolucao();
     void NotaSaidaDevolucao();
     QVariant Parametro(const char* coluna) const;
+    // One item per return, from the first, in sql (:ID from sequencia, :DEV the return); proprios
+    // are the binds the note's own statement adds or overrides.
+    void InsereItens(const std::vector<Devolucao>& lista, double nota, bool saida, const QString& sequencia,
+                     const QString& sql, const QVariantMap& proprios);
 
     ContextoDevolucao m_c;
-    QVariantMap m_acerto;       // the stored settlement with its supplier, entity and order
-    QVariantMap m_parametros;   // TARVO_PEC.PARAMETROS of the company
-    QVariantMap m_venda;        // TARVO_VEN.PARAMETROS of the company
+    QVariantMap m_acerto;     // the stored settlement with its supplier, entity and order
+    QVariantMap m_parametros; // TARVO_PEC.PARAMETROS of the company
+    QVariantMap m_venda;      // TARVO_VEN.PARAMETROS of the company
     double m_totalDevolucao = 0;
     double m_quantidadeDevolvida = 0;
     bool m_temDevolucao = false;

@@ -43,14 +43,9 @@ ConfigNumeracaoNota LeConfigNumeracaoNota(double empresa, int utilizaNfe, int ti
     return c;
 }
 
-double ProximoNumeroNFAcerto(const ConfigNumeracaoNota& c)
+double ProximoNumeroEspecieSerie(double empresa, const QVariant& especie, const QVariant& serie)
 {
-    const bool continuada =
-        (c.calculoFaturamento != QLatin1String("METODO_C") && c.controlaNumeracao != 0) ||
-        (c.utilizaNfe != 0 && !(c.utilizaNfe == 1 && c.tipoAmbiente == 2));
-    if (continuada) {
-        // Outgoing and entry invoices of the raw-material series share one numbering.
-        double numero = primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(MAX(NUMERO), 0) + 1
+    return primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(MAX(NUMERO), 0) + 1
   FROM (SELECT MAX(S.NOTA_SAIDA) AS NUMERO
           FROM TARVO_MAT.NOTA_SAIDA S
          WHERE S.CODIGO_EMPRESA = :E AND UPPER(S.ESPECIE) = UPPER(:ESPECIE) AND S.SERIE = :SERIE
@@ -59,10 +54,18 @@ double ProximoNumeroNFAcerto(const ConfigNumeracaoNota& c)
           FROM TARVO_MAT.NOTA_ENTRADA N
          WHERE N.CODIGO_EMPRESA = :E AND UPPER(N.ESPECIE) = UPPER(:ESPECIE) AND N.SERIE = :SERIE
            AND N.ORIGEM IN ('F', 'D')))"),
-                                      {{QStringLiteral("E"), c.empresa},
-                                       {QStringLiteral("ESPECIE"), c.especieMateriaPrima},
-                                       {QStringLiteral("SERIE"), c.serieMateriaPrima}})
-                            .toDouble();
+                         {{QStringLiteral("E"), empresa}, {QStringLiteral("ESPECIE"), especie}, {QStringLiteral("SERIE"), serie}})
+        .toDouble();
+}
+
+double ProximoNumeroNFAcerto(const ConfigNumeracaoNota& c)
+{
+    const bool continuada =
+        (c.calculoFaturamento != QLatin1String("METODO_C") && c.controlaNumeracao != 0) ||
+        (c.utilizaNfe != 0 && !(c.utilizaNfe == 1 && c.tipoAmbiente == 2));
+    if (continuada) {
+        // Outgoing and entry invoices of the raw-material series share one numbering.
+        double numero = ProximoNumeroEspecieSerie(c.empresa, c.especieMateriaPrima, c.serieMateriaPrima);
         if (nfeProducao(c))
             numero = primeiroValor(QStringLiteral("SELECT /*PRG# 3321*/ TARVO_MAT.GERAR_NUMERO_NFE(:E, 'NE') FROM DUAL"),
                                    {{QStringLiteral("E"), c.empresa}})

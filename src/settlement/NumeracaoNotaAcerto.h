@@ -28,6 +28,10 @@ struct NumeroNotaAcerto
 // The settings of the company as they stand now; the NF-e flags are the window's.
 ConfigNumeracaoNota LeConfigNumeracaoNota(double empresa, int utilizaNfe, int tipoAmbiente, double categoria);
 
+// One more than the greatest number of the company's outgoing notes and own or return entry notes
+// of that species (in any case) and series: both kinds share the numbering of a series.
+double ProximoNumeroEspecieSerie(double empresa, const QVariant& especie, const QVariant& serie);
+
 // The next entry-invoice number of the settlement window.
 double ProximoNumeroNFAcerto(const ConfigNumeracaoNota& c);
 

@@ -333,3 +333,14 @@ QString MensagemAdiantamentoMaiorQueBruto(double adiantamento, double despesas, 
     return texto + QStringLiteral(")! Tente deduzir o Adiantamento somente na inclusão dos próximos lotes desta "
                                   "Ordem de Compra! ");
 }
+
+QVariantMap LinhaConsulta(const QString& sql, const QVariantMap& params)
+{
+    QVariantMap r;
+    auto q = abre(sql, params);
+    if (q->IsEmpty())
+        return r;
+    for (int i = 0; i < q->FieldCount(); ++i)
+        r.insert(q->Fields(i)->FieldName().toUpper(), q->Fields(i)->Value());
+    return r;
+}

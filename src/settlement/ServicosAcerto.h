@@ -5,7 +5,11 @@
 // payment means. All read the shared connection; those that refuse show their own message.
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <cstdint>
+
+// The first row of a query on the shared connection, by upper-case column name; empty without a row.
+QVariantMap LinhaConsulta(const QString& sql, const QVariantMap& params);
 
 // Rounding of every settlement window: ties to the even neighbour, decimal-correct.
 double Redonda(double VR, std::uint8_t casas);

@@ -74,17 +74,6 @@ struct ContextoGravacao
 
 namespace {
 
-QVariantMap linha(const QString& sql, const QVariantMap& params)
-{
-    QVariantMap r;
-    auto q = abre(sql, params);
-    if (q->IsEmpty())
-        return r;
-    for (int i = 0; i < q->FieldCount(); ++i)
-        r.insert(q->Fields(i)->FieldName().toUpper(), q->Fields(i)->Value());
-    return r;
-}
-
 double num(const QVariantMap& m, const char* coluna)
 {
     return m.value(QLatin1String(coluna)).toDouble();
@@ -221,7 +210,7 @@ void TF_FaturamentoDetalhe::GravaAcerto()
     if (F_ItemFaturamentoDetalhe)
         F_ItemFaturamentoDetalhe->PostaOcorrencia();
     // 6.
-    c.ordemLinha = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ TIPO_FRETE, CODIGO_INDICE,
+    c.ordemLinha = LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ TIPO_FRETE, CODIGO_INDICE,
        NVL(COMPRA_TRANSFERENCIA, 0) AS COMPRA_TRANSFERENCIA, DATA_ABATE, DATA_EMBARQUE, ID_PROPRIEDADE_RURAL
   FROM TARVO_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :O)"),
                          {{QStringLiteral("O"), c.ordem}});
@@ -254,7 +243,7 @@ void TF_FaturamentoDetalhe::GravaAcerto()
             acerto.CommitUpdates();
     }
 
-    c.parametros = linha(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(RATEAR_ICMS_ITENS, 0) AS RATEAR_ICMS_ITENS,
+    c.parametros = LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ NVL(RATEAR_ICMS_ITENS, 0) AS RATEAR_ICMS_ITENS,
        FORMA_CALCULO_VENCIMENTO, ESPECIE_TRANSFERENCIA, EMPENHO_TRANSFERENCIA, NVL(GERA_ICMS_NFP, 0) AS GERA_ICMS_NFP,
        NVL(TARVO_PEC.PKG_ACERTO.IMPRIME_DESPESAS_ACESSORIAS(:O), 0) AS IMPRIME_DESPESAS_ACESSORIAS
   FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
@@ -265,7 +254,7 @@ void TF_FaturamentoDetalhe::GravaAcerto()
     c.calculoFaturamento = BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString().trimmed();
     c.modoFunrural = VerificaDestacaFunrural();
     auto leAcerto = [&c] {
-        c.acertoLinha = linha(QStringLiteral("SELECT /*PRG# 3321*/ * FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :A"),
+        c.acertoLinha = LinhaConsulta(QStringLiteral("SELECT /*PRG# 3321*/ * FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :A"),
                               {{QStringLiteral("A"), c.acerto}});
     };
     leAcerto();

@@ -40,39 +40,56 @@ protected:
 
     void Devolve(const QString& tipo, int especie, double quantidade, double unitario, double total = 0)
     {
-        db.exec(QStringLiteral(R"(INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO,
+        db.exec(
+            QStringLiteral(
+                R"(INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO,
   TIPO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (TARVO_PEC.SQ_ACERTO_DEVOLUCAO.NEXTVAL, 403, :E, :T, :Q, :U, :V))"),
-                {{QStringLiteral("E"), especie},
-                 {QStringLiteral("T"), tipo},
-                 {QStringLiteral("Q"), quantidade},
-                 {QStringLiteral("U"), unitario},
-                 {QStringLiteral("V"), total}});
+            {{QStringLiteral("E"), especie},
+             {QStringLiteral("T"), tipo},
+             {QStringLiteral("Q"), quantidade},
+             {QStringLiteral("U"), unitario},
+             {QStringLiteral("V"), total}});
     }
 
     void Gera(const ContextoDevolucao& c = Contexto()) { DevolucaoAcerto(c).GeraDevolucao(); }
 
     QVariant Valor(const QString& sql) const { return db.value(sql); }
-    QVariant Saida() const { return Valor(QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")); }
-    QVariant Entrada() const { return Valor(QStringLiteral("SELECT SEQ_NOTA_ENTRADA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")); }
+    QVariant Saida() const
+    {
+        return Valor(
+            QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"));
+    }
+    QVariant Entrada() const
+    {
+        return Valor(
+            QStringLiteral("SELECT SEQ_NOTA_ENTRADA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"));
+    }
     // A row of a note's table as "COLUMN=value" texts, in the order asked.
     QStringList Colunas(const QString& colunas, const QString& tabela, const QString& condicao) const
     {
         QStringList r;
-        const db::Result res = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(colunas, tabela, condicao));
+        const db::Result res =
+            db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(colunas, tabela, condicao));
         const QStringList nomes = colunas.split(QLatin1Char(','));
         for (int i = 0; i < nomes.size(); ++i)
-            r << nomes.at(i).trimmed() + QLatin1Char('=') + (res.rowCount() ? res.at(0, i).toString() : QStringLiteral("<sem linha>"));
+            r << nomes.at(i).trimmed() + QLatin1Char('=') +
+                     (res.rowCount() ? res.at(0, i).toString() : QStringLiteral("<sem linha>"));
         return r;
     }
     // "Data Emissão" and "Data Entrada" of the context as the engine stores them, side by side.
     QString Datas() const
     {
-        return db.value(QStringLiteral("SELECT TO_CHAR(TO_DATE('10/01/2024', 'DD/MM/YYYY') || "
-                                       "TO_DATE('11/01/2024', 'DD/MM/YYYY')) FROM DUAL")).toString();
+        return db
+            .value(QStringLiteral("SELECT TO_CHAR(TO_DATE('10/01/2024', 'DD/MM/YYYY') || "
+                                  "TO_DATE('11/01/2024', 'DD/MM/YYYY')) FROM DUAL"))
+            .toString();
     }
     bool ModoReplicacao() const
     {
-        return db.session().engine()->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE")).toInt() == 1;
+        return db.session()
+                   .engine()
+                   ->packageVariable(QStringLiteral("TARVO.PKG_RPL.G_REPLICATION_MODE"))
+                   .toInt() == 1;
     }
 };
 
@@ -100,35 +117,48 @@ TEST_F(DevolucaoAcertoTest, WhichNotesEachProducerGets)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         inicio.Restaura(db.session().engine()->handle());
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = :P WHERE ID_ACERTO = 403"),
-                {{QStringLiteral("P"), c.pessoaJuridica}});
+        db.exec(
+            QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = :P WHERE ID_ACERTO = 403"),
+            {{QStringLiteral("P"), c.pessoaJuridica}});
         db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = :S, "
                                "DESTINATARIO_NF_DEVOLUCAO_PJ = :D WHERE CODIGO_EMPRESA = 1"),
-                {{QStringLiteral("S"), c.somaNaNotaEntrada}, {QStringLiteral("D"), QString::fromLatin1(c.destinatario)}});
+                {{QStringLiteral("S"), c.somaNaNotaEntrada},
+                 {QStringLiteral("D"), QString::fromLatin1(c.destinatario)}});
         Gera();
         EXPECT_FALSE(db.database().InTransaction());
         EXPECT_EQ(Entrada().isNull(), !c.notaEntrada);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")).toInt(),
-                  c.notaEntrada ? 1 : 0);
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")).toInt(),
+            c.notaEntrada ? 1 : 0);
         ASSERT_FALSE(Saida().isNull());
         const QString s = QStringLiteral("SEQUENCIAL_NOTA_SAIDA = %1").arg(Saida().toString());
-        EXPECT_EQ(Colunas(QStringLiteral("ORIGEM, SITUACAO, CODIGO_EMPRESA, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO, "
-                                         "TOTAL_PRODUTOS, VALOR_TOTAL, TIPO_FRETE, CODIGO_INDICE, NOTA_MANUAL, "
-                                         "TO_CHAR(DATA_EMISSAO || DATA_SAIDA)"),
-                          QStringLiteral("TARVO_MAT.NOTA_SAIDA"), s),
-                  (QStringList{"ORIGEM=M", "SITUACAO=G", "CODIGO_EMPRESA=1",
-                               "CODIGO_CLIENTE=" + Valor(QStringLiteral(
-                                   "SELECT E.CODIGO_ENTIDADE FROM TARVO_PEC.ACERTO A JOIN TARVO_PEC.PROPRIEDADE_RURAL P "
-                                   "ON P.ID_PROPRIEDADE_RURAL = A.ID_PROPRIEDADE_RURAL JOIN TARVO_VEN.ENTIDADE E "
-                                   "ON E.ID_ENTIDADE = P.ID_ENTIDADE WHERE A.ID_ACERTO = 403")).toString(),
-                               "SEQUENCIAL_CATEGORIA_PEDIDO=51", "TOTAL_PRODUTOS=5551.05", "VALOR_TOTAL=5551.05",
-                               "TIPO_FRETE=" + Valor(QStringLiteral("SELECT TIPO_FRETE FROM TARVO_PEC.ORDEM_COMPRA_GADO "
-                                                                    "WHERE ID_ORDEM_COMPRA_GADO = 403")).toString(),
-                               "CODIGO_INDICE=1", "NOTA_MANUAL=0", "TO_CHAR(DATA_EMISSAO || DATA_SAIDA)=" + Datas()}));
-        EXPECT_EQ(Valor("SELECT ID_PROPRIEDADE_RURAL FROM TARVO_MAT.NOTA_SAIDA WHERE " + s).isNull(), !c.propriedadeNaSaida);
+        EXPECT_EQ(
+            Colunas(QStringLiteral(
+                        "ORIGEM, SITUACAO, CODIGO_EMPRESA, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO, "
+                        "TOTAL_PRODUTOS, VALOR_TOTAL, TIPO_FRETE, CODIGO_INDICE, NOTA_MANUAL, "
+                        "TO_CHAR(DATA_EMISSAO || DATA_SAIDA)"),
+                    QStringLiteral("TARVO_MAT.NOTA_SAIDA"), s),
+            (QStringList{
+                "ORIGEM=M", "SITUACAO=G", "CODIGO_EMPRESA=1",
+                "CODIGO_CLIENTE=" +
+                    Valor(QStringLiteral(
+                              "SELECT E.CODIGO_ENTIDADE FROM TARVO_PEC.ACERTO A JOIN "
+                              "TARVO_PEC.PROPRIEDADE_RURAL P "
+                              "ON P.ID_PROPRIEDADE_RURAL = A.ID_PROPRIEDADE_RURAL JOIN TARVO_VEN.ENTIDADE E "
+                              "ON E.ID_ENTIDADE = P.ID_ENTIDADE WHERE A.ID_ACERTO = 403"))
+                        .toString(),
+                "SEQUENCIAL_CATEGORIA_PEDIDO=51", "TOTAL_PRODUTOS=5551.05", "VALOR_TOTAL=5551.05",
+                "TIPO_FRETE=" + Valor(QStringLiteral("SELECT TIPO_FRETE FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                                     "WHERE ID_ORDEM_COMPRA_GADO = 403"))
+                                    .toString(),
+                "CODIGO_INDICE=1", "NOTA_MANUAL=0", "TO_CHAR(DATA_EMISSAO || DATA_SAIDA)=" + Datas()}));
+        EXPECT_EQ(Valor("SELECT ID_PROPRIEDADE_RURAL FROM TARVO_MAT.NOTA_SAIDA WHERE " + s).isNull(),
+                  !c.propriedadeNaSaida);
         EXPECT_GT(Valor("SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE " + s).toInt(), 0);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403 "
-                                       "AND VALOR_ABATIMENTO_DEV = 5551.05")).toInt(),
+        EXPECT_EQ(Valor(QStringLiteral(
+                            "SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403 "
+                            "AND VALOR_ABATIMENTO_DEV = 5551.05"))
+                      .toInt(),
                   c.abatimento ? 2 : 0);
         EXPECT_FALSE(ModoReplicacao());
     }
@@ -137,19 +167,26 @@ TEST_F(DevolucaoAcertoTest, WhichNotesEachProducerGets)
 TEST_F(DevolucaoAcertoTest, TheEntryNoteCarriesItsCategoryAndTheReturnsTaxData)
 {
     // Item 4031 is the lowest of invoice 403's species items: its tax data go on every return item.
-    db.exec(QStringLiteral(R"(UPDATE TARVO_PEC.ITEM_ESPECIE_NOTA SET CODIGO_SITUACAO_TRIBUTARIA = '0', SITUACAO_TRIBUTARIA_ICMS = '51',
+    db.exec(QStringLiteral(
+        R"(UPDATE TARVO_PEC.ITEM_ESPECIE_NOTA SET CODIGO_SITUACAO_TRIBUTARIA = '0', SITUACAO_TRIBUTARIA_ICMS = '51',
        SITUACAO_TRIBUTARIA_IPI = '02', SITUACAO_TRIBUTARIA_PIS = '73', SITUACAO_TRIBUTARIA_COFINS = '73',
        ALIQUOTA_ICMS = 12, REDUCAO_BASE_ICMS = NULL, ALIQUOTA_PERCENTUAL_PIS = 1.65, ALIQUOTA_PERCENTUAL_COFINS = 7.6,
        CODIGO_TIPO_CREDITO_PISCOFINS = '1', CODIGO_BASE_CREDITO_PISCOFINS = '2', CRED_PRESUMIDO_PISCOFINS = 1,
        ICMS_DIFERIDO = 100
  WHERE ID_ITEM_ESPECIE_NOTA = (SELECT MIN(ID_ITEM_ESPECIE_NOTA) FROM TARVO_PEC.ITEM_ESPECIE_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 403))"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
-                           "ID_ESPECIE_GADO, SITUACAO_TRIBUTARIA_ICMS, ALIQUOTA_ICMS) VALUES (99999, 403, 2, '90', 17)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA, "
+        "ID_ESPECIE_GADO, SITUACAO_TRIBUTARIA_ICMS, ALIQUOTA_ICMS) VALUES (99999, 403, 2, '90', 17)"));
     // The IPI situation given back reversed.
     db.exec(QStringLiteral("UPDATE TARVO_FIS.SITUACAO_TRIBUTARIA_IPI SET CODIGO_SITUACAO_IPI_REVERSA = '52' "
                            "WHERE CODIGO_SITUACAO_IPI = '02'"));
-    ASSERT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = '02'")).toInt(), 1);
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET UNIDADE_MEDIDA_NOTA_ENTRADA = 'CB' WHERE CODIGO_EMPRESA = 1"));
+    ASSERT_EQ(
+        Valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM TARVO_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = '02'"))
+            .toInt(),
+        1);
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.PARAMETROS SET UNIDADE_MEDIDA_NOTA_ENTRADA = 'CB' WHERE CODIGO_EMPRESA = 1"));
     Devolve(QStringLiteral("C"), 1, 3, 1850.35);
     ContextoDevolucao c = Contexto();
     c.metodoPisCofins = QStringLiteral("METODO_B");
@@ -157,37 +194,46 @@ TEST_F(DevolucaoAcertoTest, TheEntryNoteCarriesItsCategoryAndTheReturnsTaxData)
 
     const QString n = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = %1").arg(Entrada().toString());
     // Outside NF-e production, with numbering controlled: the raw-material series continues.
-    EXPECT_EQ(Colunas(QStringLiteral("TIPO, ORIGEM, SITUACAO, CONFERIDA, NOTA_ENTRADA, SERIE, ESPECIE, VALOR_TOTAL, "
-                                     "TOTAL_PRODUTOS, SEQUENCIAL_CATEGORIA_ENTRADA, FORMA_PGTO_SEFAZ, "
-                                     "DESC_MEIO_PAGAMENTO_SEFAZ, OBSERVACOES_ADICIONAIS, ID_ORDEM_COMPRA_GADO, DESCONTOS"),
-                      QStringLiteral("TARVO_MAT.NOTA_ENTRADA"), n),
-              (QStringList{"TIPO=D", "ORIGEM=F", "SITUACAO=F", "CONFERIDA=N", "NOTA_ENTRADA=6", "SERIE=1", "ESPECIE=NFE",
-                           "VALOR_TOTAL=5551.05", "TOTAL_PRODUTOS=5551.05", "SEQUENCIAL_CATEGORIA_ENTRADA=5",
-                           "FORMA_PGTO_SEFAZ=90", "DESC_MEIO_PAGAMENTO_SEFAZ=Sem pagamento",
-                           "OBSERVACOES_ADICIONAIS=Retorno de gado devolvido ao produtor.", "ID_ORDEM_COMPRA_GADO=",
-                           "DESCONTOS=0"}));
+    EXPECT_EQ(
+        Colunas(QStringLiteral(
+                    "TIPO, ORIGEM, SITUACAO, CONFERIDA, NOTA_ENTRADA, SERIE, ESPECIE, VALOR_TOTAL, "
+                    "TOTAL_PRODUTOS, SEQUENCIAL_CATEGORIA_ENTRADA, FORMA_PGTO_SEFAZ, "
+                    "DESC_MEIO_PAGAMENTO_SEFAZ, OBSERVACOES_ADICIONAIS, ID_ORDEM_COMPRA_GADO, DESCONTOS"),
+                QStringLiteral("TARVO_MAT.NOTA_ENTRADA"), n),
+        (QStringList{"TIPO=D", "ORIGEM=F", "SITUACAO=F", "CONFERIDA=N", "NOTA_ENTRADA=6", "SERIE=1",
+                     "ESPECIE=NFE", "VALOR_TOTAL=5551.05", "TOTAL_PRODUTOS=5551.05",
+                     "SEQUENCIAL_CATEGORIA_ENTRADA=5", "FORMA_PGTO_SEFAZ=90",
+                     "DESC_MEIO_PAGAMENTO_SEFAZ=Sem pagamento",
+                     "OBSERVACOES_ADICIONAIS=Retorno de gado devolvido ao produtor.",
+                     "ID_ORDEM_COMPRA_GADO=", "DESCONTOS=0"}));
     // PIS and COFINS of 5,551.05: 91.592325 and 421.8798 before the columns round them.
-    EXPECT_EQ(Colunas(QStringLiteral("QUANTIDADE, DESCRICAO, VALOR_TOTAL_ITEM, CODIGO_UNIDADE_MEDIDA, CODIGO_SITUACAO_TRIBUTARIA, "
-                                     "SITUACAO_TRIBUTARIA_ICMS, SITUACAO_TRIBUTARIA_IPI, CODIGO_NATUREZA_OPERACAO, "
-                                     "ALIQUOTA_ICMS, REDUCAO_ICMS, ICMS_DIFERIDO, ID_CLASSIFICACAO_FISCAL, "
-                                     "SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE, VALOR_COFINS_NFE, "
-                                     "CRED_PRESUMIDO_PISCOFINS, ALIQUOTA_IPI, ALIQUOTA_IPI_NFE"),
-                      QStringLiteral("TARVO_PEC.ITEM_DESCRICAO_NOTA"), n),
-              (QStringList{"QUANTIDADE=3", "DESCRICAO=BOI", "VALOR_TOTAL_ITEM=5551.05", "CODIGO_UNIDADE_MEDIDA=CB",
-                           "CODIGO_SITUACAO_TRIBUTARIA=0", "SITUACAO_TRIBUTARIA_ICMS=51", "SITUACAO_TRIBUTARIA_IPI=52",
-                           "CODIGO_NATUREZA_OPERACAO=1101", "ALIQUOTA_ICMS=12", "REDUCAO_ICMS=0", "ICMS_DIFERIDO=100",
-                           "ID_CLASSIFICACAO_FISCAL=1", "SITUACAO_TRIBUTARIA_PIS=73", "BASE_CALCULO_PIS=5551.05",
-                           "VALOR_PIS_NFE=91.59", "VALOR_COFINS_NFE=421.88", "CRED_PRESUMIDO_PISCOFINS=1",
-                           "ALIQUOTA_IPI=0", "ALIQUOTA_IPI_NFE=0"}));
+    EXPECT_EQ(
+        Colunas(
+            QStringLiteral(
+                "QUANTIDADE, DESCRICAO, VALOR_TOTAL_ITEM, CODIGO_UNIDADE_MEDIDA, CODIGO_SITUACAO_TRIBUTARIA, "
+                "SITUACAO_TRIBUTARIA_ICMS, SITUACAO_TRIBUTARIA_IPI, CODIGO_NATUREZA_OPERACAO, "
+                "ALIQUOTA_ICMS, REDUCAO_ICMS, ICMS_DIFERIDO, ID_CLASSIFICACAO_FISCAL, "
+                "SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE, VALOR_COFINS_NFE, "
+                "CRED_PRESUMIDO_PISCOFINS, ALIQUOTA_IPI, ALIQUOTA_IPI_NFE"),
+            QStringLiteral("TARVO_PEC.ITEM_DESCRICAO_NOTA"), n),
+        (QStringList{"QUANTIDADE=3", "DESCRICAO=BOI", "VALOR_TOTAL_ITEM=5551.05", "CODIGO_UNIDADE_MEDIDA=CB",
+                     "CODIGO_SITUACAO_TRIBUTARIA=0", "SITUACAO_TRIBUTARIA_ICMS=51",
+                     "SITUACAO_TRIBUTARIA_IPI=52", "CODIGO_NATUREZA_OPERACAO=1101", "ALIQUOTA_ICMS=12",
+                     "REDUCAO_ICMS=0", "ICMS_DIFERIDO=100", "ID_CLASSIFICACAO_FISCAL=1",
+                     "SITUACAO_TRIBUTARIA_PIS=73", "BASE_CALCULO_PIS=5551.05", "VALOR_PIS_NFE=91.59",
+                     "VALOR_COFINS_NFE=421.88", "CRED_PRESUMIDO_PISCOFINS=1", "ALIQUOTA_IPI=0",
+                     "ALIQUOTA_IPI_NFE=0"}));
     EXPECT_GT(Valor("SELECT COUNT(*) FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE " + n).toInt(), 0);
     // The exit note: "49" for PIS and COFINS, the state's return nature, its ICMS from the same data.
     const QString s = QStringLiteral("SEQUENCIAL_NOTA_SAIDA = %1").arg(Saida().toString());
-    EXPECT_EQ(Colunas(QStringLiteral("SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, ALIQUOTA_PERCENTUAL_COFINS, "
-                                     "CODIGO_NATUREZA_OPERACAO, ICMS, REDUCAO_BASE_ICMS, TIPO_DEVOLUCAO, CODIGO_NCM, TIPO"),
-                      QStringLiteral("TARVO_MAT.ITEM_NOTA_SERVICO"), s),
-              (QStringList{"SITUACAO_TRIBUTARIA_PIS=49", "SITUACAO_TRIBUTARIA_COFINS=49", "ALIQUOTA_PERCENTUAL_COFINS=7.6",
-                           "CODIGO_NATUREZA_OPERACAO=5201", "ICMS=12", "REDUCAO_BASE_ICMS=0", "TIPO_DEVOLUCAO=C",
-                           "CODIGO_NCM=", "TIPO=P"}));
+    EXPECT_EQ(
+        Colunas(QStringLiteral(
+                    "SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, ALIQUOTA_PERCENTUAL_COFINS, "
+                    "CODIGO_NATUREZA_OPERACAO, ICMS, REDUCAO_BASE_ICMS, TIPO_DEVOLUCAO, CODIGO_NCM, TIPO"),
+                QStringLiteral("TARVO_MAT.ITEM_NOTA_SERVICO"), s),
+        (QStringList{"SITUACAO_TRIBUTARIA_PIS=49", "SITUACAO_TRIBUTARIA_COFINS=49",
+                     "ALIQUOTA_PERCENTUAL_COFINS=7.6", "CODIGO_NATUREZA_OPERACAO=5201", "ICMS=12",
+                     "REDUCAO_BASE_ICMS=0", "TIPO_DEVOLUCAO=C", "CODIGO_NCM=", "TIPO=P"}));
 }
 
 TEST_F(DevolucaoAcertoTest, NoSpeciesItemLeavesTheTaxDataEmptyAndPisCofinsOutsideTheirMethod)
@@ -195,13 +241,15 @@ TEST_F(DevolucaoAcertoTest, NoSpeciesItemLeavesTheTaxDataEmptyAndPisCofinsOutsid
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ITEM_ESPECIE_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
     Devolve(QStringLiteral("C"), 1, 2, 1000);
     Gera();
-    EXPECT_EQ(Colunas(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_ICMS, ALIQUOTA_ICMS, "
-                                     "CODIGO_NATUREZA_OPERACAO, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE"),
-                      QStringLiteral("TARVO_PEC.ITEM_DESCRICAO_NOTA"),
-                      QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = %1").arg(Entrada().toString())),
-              (QStringList{"CODIGO_SITUACAO_TRIBUTARIA=", "SITUACAO_TRIBUTARIA_ICMS=", "ALIQUOTA_ICMS=0",
-                           "CODIGO_NATUREZA_OPERACAO=0", "SITUACAO_TRIBUTARIA_PIS=", "BASE_CALCULO_PIS=",
-                           "VALOR_PIS_NFE="}));
+    EXPECT_EQ(
+        Colunas(QStringLiteral(
+                    "CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_ICMS, ALIQUOTA_ICMS, "
+                    "CODIGO_NATUREZA_OPERACAO, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE"),
+                QStringLiteral("TARVO_PEC.ITEM_DESCRICAO_NOTA"),
+                QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = %1").arg(Entrada().toString())),
+        (QStringList{"CODIGO_SITUACAO_TRIBUTARIA=", "SITUACAO_TRIBUTARIA_ICMS=", "ALIQUOTA_ICMS=0",
+                     "CODIGO_NATUREZA_OPERACAO=0",
+                     "SITUACAO_TRIBUTARIA_PIS=", "BASE_CALCULO_PIS=", "VALOR_PIS_NFE="}));
 }
 
 TEST_F(DevolucaoAcertoTest, ItemsByWeightOrByHead)
@@ -209,8 +257,8 @@ TEST_F(DevolucaoAcertoTest, ItemsByWeightOrByHead)
     struct Caso
     {
         const char* unidade;
-        const char* item;     // QUANTIDADE, PESO, CODIGO_UNIDADE_MEDIDA
-        const char* volumes;  // QUANTIDADE_VOLUMES, ESPECIE_VOLUMES
+        const char* item;    // QUANTIDADE, PESO, CODIGO_UNIDADE_MEDIDA
+        const char* volumes; // QUANTIDADE_VOLUMES, ESPECIE_VOLUMES
     };
     const Caso casos[] = {
         {"KG", "0|5|KG", "|"},
@@ -222,18 +270,25 @@ TEST_F(DevolucaoAcertoTest, ItemsByWeightOrByHead)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.unidade);
         inicio.Restaura(db.session().engine()->handle());
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET UNIDADE_MEDIDA_NOTA_ENTRADA = :U WHERE CODIGO_EMPRESA = 1"),
-                {{QStringLiteral("U"), QString::fromLatin1(c.unidade)}});
+        db.exec(
+            QStringLiteral(
+                "UPDATE TARVO_PEC.PARAMETROS SET UNIDADE_MEDIDA_NOTA_ENTRADA = :U WHERE CODIGO_EMPRESA = 1"),
+            {{QStringLiteral("U"), QString::fromLatin1(c.unidade)}});
         Gera();
         const QString s = QStringLiteral("SEQUENCIAL_NOTA_SAIDA = %1").arg(Saida().toString());
         EXPECT_EQ(Valor("SELECT SUM(QUANTIDADE) || '|' || SUM(PESO) || '|' || MAX(CODIGO_UNIDADE_MEDIDA) "
-                        "FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE " + s).toString(),
+                        "FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE " +
+                        s)
+                      .toString(),
                   QString::fromLatin1(c.item));
-        EXPECT_EQ(Valor("SELECT QUANTIDADE_VOLUMES || '|' || ESPECIE_VOLUMES FROM TARVO_MAT.NOTA_SAIDA WHERE " + s).toString(),
-                  QString::fromLatin1(c.volumes));
+        EXPECT_EQ(
+            Valor("SELECT QUANTIDADE_VOLUMES || '|' || ESPECIE_VOLUMES FROM TARVO_MAT.NOTA_SAIDA WHERE " + s)
+                .toString(),
+            QString::fromLatin1(c.volumes));
         // 3 × 1,850.35 + 2 × 1,500.00 on the note, the items and the deduction.
         EXPECT_EQ(Valor("SELECT VALOR_TOTAL FROM TARVO_MAT.NOTA_SAIDA WHERE " + s).toDouble(), 8551.05);
-        EXPECT_EQ(Valor("SELECT SUM(VALOR_TOTAL) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE " + s).toDouble(), 8551.05);
+        EXPECT_EQ(Valor("SELECT SUM(VALOR_TOTAL) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE " + s).toDouble(),
+                  8551.05);
     }
 }
 
@@ -253,8 +308,10 @@ TEST_F(DevolucaoAcertoTest, AValueReturnNamesTheProducerInvoiceOnlyWhenFound)
     };
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403"));
     Devolve(QStringLiteral("V"), 1, 0, 0, 1234.56);
-    const QString dia = Valor(QStringLiteral("SELECT TO_CHAR(DATA_EMISSAO, 'DD/MM/YY') FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
-                                             "WHERE ID_NOTA_FISCAL_PRODUTOR = 403")).toString();
+    const QString dia =
+        Valor(QStringLiteral("SELECT TO_CHAR(DATA_EMISSAO, 'DD/MM/YY') FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
+                             "WHERE ID_NOTA_FISCAL_PRODUTOR = 403"))
+            .toString();
     const CopiaDoBanco inicio(db.session().engine()->handle());
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.nota) + "/" + c.serie);
@@ -266,29 +323,35 @@ TEST_F(DevolucaoAcertoTest, AValueReturnNamesTheProducerInvoiceOnlyWhenFound)
         EXPECT_TRUE(Entrada().isNull());
         const QString s = QStringLiteral("SEQUENCIAL_NOTA_SAIDA = %1").arg(Saida().toString());
         const QString corpo = *c.corpo ? QString::fromLatin1(c.corpo) + dia : QString();
-        EXPECT_EQ(Colunas(QStringLiteral("OBSERVACOES_CORPO, QUANTIDADE_VOLUMES, FINALIDADE_EMISSAO, VALOR_TOTAL"),
-                          QStringLiteral("TARVO_MAT.NOTA_SAIDA"), s),
-                  (QStringList{"OBSERVACOES_CORPO=" + corpo, "QUANTIDADE_VOLUMES=0", "FINALIDADE_EMISSAO=4",
-                               "VALOR_TOTAL=1234.56"}));
+        EXPECT_EQ(
+            Colunas(QStringLiteral("OBSERVACOES_CORPO, QUANTIDADE_VOLUMES, FINALIDADE_EMISSAO, VALOR_TOTAL"),
+                    QStringLiteral("TARVO_MAT.NOTA_SAIDA"), s),
+            (QStringList{"OBSERVACOES_CORPO=" + corpo, "QUANTIDADE_VOLUMES=0", "FINALIDADE_EMISSAO=4",
+                         "VALOR_TOTAL=1234.56"}));
         EXPECT_EQ(Colunas(QStringLiteral("CODIGO_UNIDADE_MEDIDA, CODIGO_NCM, VALOR_TOTAL, TIPO_DEVOLUCAO"),
                           QStringLiteral("TARVO_MAT.ITEM_NOTA_SERVICO"), s),
-                  (QStringList{"CODIGO_UNIDADE_MEDIDA=UN", "CODIGO_NCM=", "VALOR_TOTAL=1234.56", "TIPO_DEVOLUCAO=V"}));
+                  (QStringList{"CODIGO_UNIDADE_MEDIDA=UN", "CODIGO_NCM=", "VALOR_TOTAL=1234.56",
+                               "TIPO_DEVOLUCAO=V"}));
     }
 }
 
 TEST_F(DevolucaoAcertoTest, RegeneratingKeepsKeysAndNumbersAndRebuildsItems)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET UNIDADE_MEDIDA_NOTA_ENTRADA = 'CB' WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.PARAMETROS SET UNIDADE_MEDIDA_NOTA_ENTRADA = 'CB' WHERE CODIGO_EMPRESA = 1"));
     Devolve(QStringLiteral("C"), 1, 3, 1850.35);
     Gera();
     const QVariant saida = Saida();
     const QVariant entrada = Entrada();
-    const QString numeros = QStringLiteral(
-        "SELECT (SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO) "
-        "|| '/' || (SELECT NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO) "
-        "FROM TARVO_PEC.ACERTO A WHERE A.ID_ACERTO = 403");
+    const QString numeros = QStringLiteral("SELECT (SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA WHERE "
+                                           "SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO) "
+                                           "|| '/' || (SELECT NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA WHERE "
+                                           "SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO) "
+                                           "FROM TARVO_PEC.ACERTO A WHERE A.ID_ACERTO = 403");
     const QString antes = Valor(numeros).toString();
-    const double ultimoItem = Valor(QStringLiteral("SELECT MAX(SEQUENCIAL_ITEM_NOTA_SERVICO) FROM TARVO_MAT.ITEM_NOTA_SERVICO")).toDouble();
+    const double ultimoItem =
+        Valor(QStringLiteral("SELECT MAX(SEQUENCIAL_ITEM_NOTA_SERVICO) FROM TARVO_MAT.ITEM_NOTA_SERVICO"))
+            .toDouble();
 
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_DEVOLUCAO SET QUANTIDADE = 4 WHERE ID_ACERTO = 403"));
     Devolve(QStringLiteral("C"), 2, 1, 1500);
@@ -297,24 +360,37 @@ TEST_F(DevolucaoAcertoTest, RegeneratingKeepsKeysAndNumbersAndRebuildsItems)
     EXPECT_EQ(Entrada(), entrada);
     EXPECT_EQ(Valor(numeros).toString(), antes);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")).toInt(), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")).toInt(),
+              1);
     // 4 × 1,850.35 + 1,500.00
     const QString s = QStringLiteral("SEQUENCIAL_NOTA_SAIDA = %1").arg(saida.toString());
-    EXPECT_EQ(Colunas(QStringLiteral("VALOR_TOTAL, TOTAL_PRODUTOS, QUANTIDADE_VOLUMES"), QStringLiteral("TARVO_MAT.NOTA_SAIDA"), s),
+    EXPECT_EQ(Colunas(QStringLiteral("VALOR_TOTAL, TOTAL_PRODUTOS, QUANTIDADE_VOLUMES"),
+                      QStringLiteral("TARVO_MAT.NOTA_SAIDA"), s),
               (QStringList{"VALOR_TOTAL=8901.4", "TOTAL_PRODUTOS=8901.4", "QUANTIDADE_VOLUMES=5"}));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR_TOTAL FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = ") +
-                    entrada.toString()).toDouble(),
+    EXPECT_EQ(Valor(QStringLiteral(
+                        "SELECT VALOR_TOTAL FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = ") +
+                    entrada.toString())
+                  .toDouble(),
               8901.4);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) || '/' || SUM(QUANTIDADE) FROM TARVO_MAT.ITEM_NOTA_SERVICO")).toString(),
-              QStringLiteral("2/5"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) || '/' || SUM(QUANTIDADE) FROM TARVO_PEC.ITEM_DESCRICAO_NOTA "
-                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = ") + entrada.toString()).toString(),
-              QStringLiteral("2/5"));
-    EXPECT_GT(Valor(QStringLiteral("SELECT MIN(SEQUENCIAL_ITEM_NOTA_SERVICO) FROM TARVO_MAT.ITEM_NOTA_SERVICO")).toDouble(),
-              ultimoItem);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403 "
-                                   "AND VALOR_ABATIMENTO_DEV = 8901.4")).toInt(),
-              2);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) || '/' || SUM(QUANTIDADE) FROM TARVO_MAT.ITEM_NOTA_SERVICO"))
+            .toString(),
+        QStringLiteral("2/5"));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) || '/' || SUM(QUANTIDADE) FROM TARVO_PEC.ITEM_DESCRICAO_NOTA "
+                             "WHERE SEQUENCIAL_NOTA_ENTRADA = ") +
+              entrada.toString())
+            .toString(),
+        QStringLiteral("2/5"));
+    EXPECT_GT(
+        Valor(QStringLiteral("SELECT MIN(SEQUENCIAL_ITEM_NOTA_SERVICO) FROM TARVO_MAT.ITEM_NOTA_SERVICO"))
+            .toDouble(),
+        ultimoItem);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403 "
+                             "AND VALOR_ABATIMENTO_DEV = 8901.4"))
+            .toInt(),
+        2);
 }
 
 // Through the settlement window, as the returns page calls it: the document list shows both notes,
@@ -343,21 +419,28 @@ TEST_F(DevolucaoAcertoTest, TheSettlementWindowGeneratesListsAndDeletesTheNotes)
     EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("FaturamentoDetalheDevolucao.png")));
 
     // The entry note in typing on its NF-e record, as the emitter keeps it until it is sent.
-    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, TIPO_NOTA, "
-                           "EMITENTE) VALUES (9901, 'D', :N, 'NE', 0)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, TIPO_NOTA, "
+                "EMITENTE) VALUES (9901, 'D', :N, 'NE', 0)"),
             {{QStringLiteral("N"), entrada}});
-    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 9901 WHERE SEQUENCIAL_NOTA_ENTRADA = ") + entrada);
+    db.exec(QStringLiteral(
+                "UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 9901 WHERE SEQUENCIAL_NOTA_ENTRADA = ") +
+            entrada);
     // Only a row of no known type: nothing to return, both notes go with their items and tax lines.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_DEVOLUCAO SET TIPO = 'X' WHERE ID_ACERTO = 403"));
     w.GeraDevolucao();
     EXPECT_TRUE(Saida().isNull());
     EXPECT_TRUE(Entrada().isNull());
     EXPECT_EQ(notasDevolucao(), QStringList());
-    for (const char* tabela : {"TARVO_MAT.NOTA_SAIDA", "TARVO_MAT.ITEM_NOTA_SERVICO", "TARVO_FIS.TRIBUTACAO_SAIDA"})
-        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), 0) << tabela;
-    for (const char* tabela : {"TARVO_MAT.NOTA_ENTRADA", "TARVO_PEC.ITEM_DESCRICAO_NOTA", "TARVO_MAT.TRIBUTACAO_ENTRADA"})
+    for (const char* tabela :
+         {"TARVO_MAT.NOTA_SAIDA", "TARVO_MAT.ITEM_NOTA_SERVICO", "TARVO_FIS.TRIBUTACAO_SAIDA"})
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), 0)
+            << tabela;
+    for (const char* tabela :
+         {"TARVO_MAT.NOTA_ENTRADA", "TARVO_PEC.ITEM_DESCRICAO_NOTA", "TARVO_MAT.TRIBUTACAO_ENTRADA"})
         EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEQUENCIAL_NOTA_ENTRADA = %2")
-                            .arg(QLatin1String(tabela), entrada)).toInt(),
+                            .arg(QLatin1String(tabela), entrada))
+                      .toInt(),
                   0)
             << tabela;
 
@@ -370,7 +453,8 @@ TEST_F(DevolucaoAcertoTest, TheSettlementWindowGeneratesListsAndDeletesTheNotes)
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_DEVOLUCAO"));
     db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I'"));
     EXPECT_THROW(w.GeraDevolucao(), platform::Abort);
-    EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("A NF de Devolução ("))) << dialogs.LastText().toStdString();
+    EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("A NF de Devolução (")))
+        << dialogs.LastText().toStdString();
     EXPECT_FALSE(Saida().isNull());
     db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'C'"));
     w.GeraDevolucao();
@@ -400,19 +484,21 @@ TEST_F(DevolucaoAcertoTest, ExitNoteNumbering)
         {"not controlled, other activity: every NF note", 1, 2, "METODO_C", 0, "COMERCIO", 31},
         {"not controlled, no method: by series", 1, 2, "", 0, "COMERCIO", 13},
     };
-    const QString nota = QStringLiteral(
-        "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ESPECIE, SERIE, NOTA_SAIDA) "
-        "VALUES (:K, 1, :E, :S, :N)");
+    const QString nota = QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, "
+                                        "CODIGO_EMPRESA, ESPECIE, SERIE, NOTA_SAIDA) "
+                                        "VALUES (:K, 1, :E, :S, :N)");
     db.exec(nota, {{"K", 900}, {"E", "nfe"}, {"S", "1"}, {"N", 41}});
     db.exec(nota, {{"K", 901}, {"E", "NF"}, {"S", "2"}, {"N", 12}});
     db.exec(nota, {{"K", 902}, {"E", "NF"}, {"S", "9"}, {"N", 30}});
     db.exec(nota, {{"K", 903}, {"E", "NFS"}, {"S", "5"}, {"N", 50}});
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET SERIE_DEVOLUCAO_ENTRADA = '2' WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.PARAMETROS SET SERIE_DEVOLUCAO_ENTRADA = '2' WHERE CODIGO_EMPRESA = 1"));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"),
                 {{"C", *c.calculo ? QVariant(QString::fromLatin1(c.calculo)) : QVariant()}});
-        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C WHERE CODIGO_EMPRESA = 1"),
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C WHERE CODIGO_EMPRESA = 1"),
                 {{"C", c.controla}});
         db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET RAMO_ATIVIDADE = :R WHERE CODIGO_EMPRESA = 1"),
                 {{"R", QString::fromLatin1(c.ramo)}});
@@ -425,10 +511,12 @@ TEST_F(DevolucaoAcertoTest, ExitNoteNumbering)
     }
     // A number ending in six zeros is never issued.
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = 'METODO_C'"));
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 1 WHERE CODIGO_EMPRESA = 1"));
-    for (auto [ultima, proxima] : {std::pair{999999, 1000001}, std::pair{1999999, 2000001}, std::pair{1000000, 1000001},
-                                   std::pair{99999, 100000}}) {
-        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_SAIDA = :N WHERE SEQUENCIAL_NOTA_SAIDA = 900"),
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 1 WHERE CODIGO_EMPRESA = 1"));
+    for (auto [ultima, proxima] : {std::pair{999999, 1000001}, std::pair{1999999, 2000001},
+                                   std::pair{1000000, 1000001}, std::pair{99999, 100000}}) {
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_SAIDA = :N WHERE SEQUENCIAL_NOTA_SAIDA = 900"),
                 {{"N", ultima}});
         EXPECT_EQ(DevolucaoAcerto(Contexto()).ProximoNumeroNFSaida(777).numero, proxima) << ultima;
     }
@@ -458,8 +546,10 @@ TEST_F(DevolucaoAcertoTest, EntryNoteNumbering)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         inicio.Restaura(db.session().engine()->handle());
-        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"), {{"C", QString::fromLatin1(c.calculo)}});
-        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C WHERE CODIGO_EMPRESA = 1"),
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"),
+                {{"C", QString::fromLatin1(c.calculo)}});
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C WHERE CODIGO_EMPRESA = 1"),
                 {{"C", c.controla}});
         db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SERIE = :S WHERE CODIGO_EMPRESA = 1"),
                 {{"S", QString::fromLatin1(c.serie)}});
@@ -469,7 +559,9 @@ TEST_F(DevolucaoAcertoTest, EntryNoteNumbering)
         Gera(contexto);
         const QString chave = Entrada().toString();
         EXPECT_EQ(Valor("SELECT NOTA_ENTRADA || '/' || SERIE || '/' || ESPECIE FROM TARVO_MAT.NOTA_ENTRADA "
-                        "WHERE SEQUENCIAL_NOTA_ENTRADA = " + chave).toString(),
+                        "WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+                        chave)
+                      .toString(),
                   QString::fromLatin1(c.esperado).replace(QStringLiteral("K"), chave));
     }
 }
@@ -487,7 +579,8 @@ TEST_F(DevolucaoAcertoTest, AFailedExitNoteLeavesNothingOfItsRun)
             Gera();
             ADD_FAILURE() << "generated";
         } catch (const platform::DatabaseError& e) {
-            EXPECT_EQ(e.message().toStdString(), "Erro ao gerar a Nota de Saída: \rORA-20099: falha simulada");
+            EXPECT_EQ(e.message().toStdString(),
+                      "Erro ao gerar a Nota de Saída: \rORA-20099: falha simulada");
         }
         EXPECT_FALSE(db.database().InTransaction());
         EXPECT_EQ(DiferencaDespejo(antes, Despejo(banco)), QString());
@@ -552,15 +645,23 @@ TEST_F(DevolucaoAcertoTest, TheReturnOccurrence)
     Devolve(QStringLiteral("C"), 2, 1, 1500);
     DevolucaoAcerto(Contexto()).GeraOcorrenciaDevolucao();
     DevolucaoAcerto(Contexto()).GeraOcorrenciaDevolucao();
-    const QString invoice = Valor(QStringLiteral("SELECT ID_ACERTO_NOTA_FISCAL FROM TARVO_PEC.ACERTO_NOTA_FISCAL "
-                                                 "WHERE ID_ACERTO = 403 AND TIPO_NOTA = 'F'")).toString();
-    EXPECT_EQ(Colunas(QStringLiteral("COUNT(*), MAX(VALOR), MAX(CODIGO_OCORRENCIA), MAX(OBSERVACAO), MAX(ID_ACERTO_NOTA_FISCAL)"),
-                      QStringLiteral("TARVO_PEC.OCORRENCIA_ACERTO"), QStringLiteral("ID_ACERTO = 403 AND DEVOLUCAO = 1")),
-              (QStringList{"COUNT(*)=1", "MAX(VALOR)=7051.05", "MAX(CODIGO_OCORRENCIA)=1",
-                           "MAX(OBSERVACAO)=Devolução de gado", "MAX(ID_ACERTO_NOTA_FISCAL)=" + invoice}));
+    const QString invoice =
+        Valor(QStringLiteral("SELECT ID_ACERTO_NOTA_FISCAL FROM TARVO_PEC.ACERTO_NOTA_FISCAL "
+                             "WHERE ID_ACERTO = 403 AND TIPO_NOTA = 'F'"))
+            .toString();
+    EXPECT_EQ(
+        Colunas(
+            QStringLiteral(
+                "COUNT(*), MAX(VALOR), MAX(CODIGO_OCORRENCIA), MAX(OBSERVACAO), MAX(ID_ACERTO_NOTA_FISCAL)"),
+            QStringLiteral("TARVO_PEC.OCORRENCIA_ACERTO"),
+            QStringLiteral("ID_ACERTO = 403 AND DEVOLUCAO = 1")),
+        (QStringList{"COUNT(*)=1", "MAX(VALOR)=7051.05", "MAX(CODIGO_OCORRENCIA)=1",
+                     "MAX(OBSERVACAO)=Devolução de gado", "MAX(ID_ACERTO_NOTA_FISCAL)=" + invoice}));
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_DEVOLUCAO"));
     DevolucaoAcerto(Contexto()).GeraOcorrenciaDevolucao();
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE DEVOLUCAO = 1")).toInt(), 0);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE DEVOLUCAO = 1")).toInt(),
+        0);
 }
 
 } // namespace
