@@ -11,6 +11,7 @@
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalheJustificativaAdiantamento.h"
+#include "purchase_orders/TF_DisponibilidadeCaixaDetalhe.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,12 @@ TEST_F(FechamentoItemAcerto, PendingAdvancesNeedAJustificationBeforeTheWindowClo
         EXPECT_EQ(Justificativas(), 0);
         // Three characters are enough: stored, and the window closes.
         dialogs.Answer(ui::mrYes, kPendentes);
-        Justifica(QStringLiteral("abc"));
+        ModalDriver::Current()->On<TF_ItemFaturamentoDetalheJustificativaAdiantamento>(
+            [](TF_ItemFaturamentoDetalheJustificativaAdiantamento& j) {
+                j.edtJustificativa->SetText(QStringLiteral("abc"));
+                EXPECT_TRUE(ui::SaveScreenshot(j, QStringLiteral("ItemAcertoJustificativaAdiantamento.png")));
+                j.btnConfirmar->Click();
+            });
         EXPECT_TRUE(Sai(w));
     });
     EXPECT_EQ(db.value(QStringLiteral("SELECT ID_ACERTO || ':' || JUSTIFICATIVA FROM TARVO_PEC.LOG_ADIANTAMENTO")),
@@ -260,3 +266,23 @@ TEST_F(FechamentoItemAcerto, FundepecIsOfferedOnlyToUsersWhoMayReleaseSettlement
 }
 
 } // namespace
+
+TEST_F(FechamentoItemAcerto, TheCashButtonShowsTheCompanysCashFromThePaymentLinesWeek)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET ATIVA_ALCADA_COMPRA = 1 WHERE CODIGO_EMPRESA = 1"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        ASSERT_TRUE(w.btnDisponibilidadeCaixa->Visible());
+        ASSERT_GT(w.Q_FormaPagamento->RecordCount(), 0);
+        const QDate data = w.Q_FormaPagamento->FieldByName(QStringLiteral("DATA"))->AsDateTime().date();
+        bool aberta = false;
+        ModalDriver::Current()->On<TF_DisponibilidadeCaixaDetalhe>([&](TF_DisponibilidadeCaixaDetalhe& d) {
+            aberta = true;
+            EXPECT_EQ(d.vCodigoEmpresa, 1);
+            EXPECT_EQ(d.cxDatalInicioVigencia->Date(), data);
+            EXPECT_EQ(d.Q_Principal->RecordCount(), 7);
+            d.B_Sair->Click();
+        });
+        w.btnDisponibilidadeCaixa->Click();
+        EXPECT_TRUE(aberta);
+    });
+}
