@@ -7,18 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include "support/Golden.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 QString golden(const char* nome)
 {
-    // The test folder as the build names it: __FILE__ may be relative to the build folder.
-    const QDir pasta(QStringLiteral(QT_TESTCASE_SOURCEDIR));
-    QFile arquivo(pasta.filePath(QStringLiteral("golden/") + QString::fromUtf8(nome)));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return QStringLiteral("<sem arquivo %1>").arg(arquivo.fileName());
-    return QString::fromUtf8(arquivo.readAll()).trimmed();
+    return GOLDEN(nome).trimmed();
 }
 
 class OrdemCompraAnimais : public ::testing::Test

@@ -12,17 +12,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "support/Golden.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 QString golden(const char* nome)
 {
-    const QDir pasta(QStringLiteral(QT_TESTCASE_SOURCEDIR));
-    QFile arquivo(pasta.filePath(QStringLiteral("golden/") + QString::fromUtf8(nome)));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return QStringLiteral("<sem arquivo %1>").arg(arquivo.fileName());
-    return QString::fromUtf8(arquivo.readAll()).trimmed();
+    return GOLDEN(nome).trimmed();
 }
 
 class AcertoPecuarista : public ::testing::Test

@@ -10,17 +10,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "support/Golden.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 QString golden(const char* nome)
 {
-    const QDir pasta(QStringLiteral(QT_TESTCASE_SOURCEDIR));
-    QFile arquivo(pasta.filePath(QStringLiteral("golden/") + QString::fromUtf8(nome)));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return QStringLiteral("<sem arquivo %1>").arg(arquivo.fileName());
-    return QString::fromUtf8(arquivo.readAll());
+    return GOLDEN(nome);
 }
 
 // The report's text as pdftotext lays it out; the text and the first page are left in the working
