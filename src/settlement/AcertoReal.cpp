@@ -195,3 +195,18 @@ double ValorLotesSemAdiantamentoReal(double acerto, double ordem, double empresa
                          {{QStringLiteral("E"), empresa}, {QStringLiteral("O"), ordem}, {QStringLiteral("A"), acerto}})
         .toDouble();
 }
+
+QString SqlEstadoReal()
+{
+    return QStringLiteral(R"(SELECT /*PRG# 3332*/ C.UF
+  FROM TARVO_PEC.PROPRIEDADE_RURAL P
+  JOIN TARVO_FIN.CEP CP ON CP.CEP = P.CEP
+  JOIN TARVO_FIN.CIDADE C ON C.ID_CIDADE = CP.ID_CIDADE
+ WHERE P.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL
+   AND EXISTS (SELECT 1 FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N WHERE N.ID_PROPRIEDADE_RURAL = P.ID_PROPRIEDADE_RURAL))");
+}
+
+QString EstadoReal(const QVariant& propriedade)
+{
+    return primeiroValor(SqlEstadoReal(), {{QStringLiteral("ID_PROPRIEDADE_RURAL"), propriedade}}).toString().trimmed();
+}

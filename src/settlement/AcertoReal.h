@@ -62,3 +62,8 @@ void ExcluiDependentesReal(double acerto);
 // The lots' value without the advances: the price lines of the order's weight type, per arroba
 // when the company buys by the arroba, rounded to the cent.
 double ValorLotesSemAdiantamentoReal(double acerto, double ordem, double empresa);
+
+// The state of a real settlement's property, known through the property's producer invoices
+// (parameter ID_PROPRIEDADE_RURAL), and that state read at once; empty without one.
+QString SqlEstadoReal();
+QString EstadoReal(const QVariant& propriedade);

@@ -330,6 +330,11 @@ FonteAliquotaFunrural LeFonteAliquotaFunrural(double empresa, const QVariant& co
     return f;
 }
 
+QString SqlQuantidadeItens()
+{
+    return QString::fromUtf8(kQuantidadeItens);
+}
+
 double QuantidadeItens(double acerto, double lote)
 {
     return primeiroValor(QString::fromUtf8(kQuantidadeItens),

@@ -97,6 +97,8 @@ struct EntradaSubtotal
 SubtotalNota CalculaSubTotal(const EntradaSubtotal& e);
 // Distinct lot and species pairs of the settlement's lots and the lot (Q_Quantidade_Itens).
 double QuantidadeItens(double acerto, double lote);
+// Its text, with the parameters ID_ACERTO and ID_LOTE_ABATE and the column QUANTIDADE_ITEM.
+QString SqlQuantidadeItens();
 // The invoice subtotal of the lot alone that the bonuses are computed on (Q_CalculaSubTotalBonus).
 double SubTotalBonus(const EntradaSubtotal& e);
 

@@ -721,7 +721,7 @@ void TF_FaturamentoDetalheDesconto::Confirma()
     try {
         // a.
         const double empresa = Empresa();
-        QString uf = Situacao.uf;
+        QString uf = real && Situacao.estado ? Situacao.estado() : Situacao.uf;
         double lote = Situacao.numeroLote;
         if (!real) {
             reabre(item->Q_Estado, QStringLiteral("ID_PROPRIEDADE_RURAL"), campo("ID_PROPRIEDADE_RURAL")->Value());
@@ -750,7 +750,8 @@ void TF_FaturamentoDetalheDesconto::Confirma()
         entrada.despesa = E;
         entrada.uf = uf;
         entrada.adiantamentoIcms = real ? A_I : icmsOrigem + F;
-        entrada.quantidadeItem = QuantidadeItens(idAcerto.toDouble(), lote);
+        entrada.quantidadeItem = real && Situacao.quantidadeItens ? Situacao.quantidadeItens(lote)
+                                                                  : QuantidadeItens(idAcerto.toDouble(), lote);
         entrada.incentivo = opcional("VALOR_INCENTIVO");
         const SubtotalNota subtotal = CalculaSubTotal(entrada);
         double S = subtotal.subtotal_nota;

@@ -37,6 +37,9 @@ struct AcertoSituacaoDesconto
     double valorNota = 0; // and its value
     double numeroLote = 0;
     QString uf; // the state of the settlement's rural property
+    // Read again on confirming, through the item window's queries when it is open.
+    std::function<QString()> estado;
+    std::function<double(double lote)> quantidadeItens;
     std::function<void()> reabreAdiantamentos;
     double* desconto_pf = nullptr;
     double* adiantamento = nullptr;

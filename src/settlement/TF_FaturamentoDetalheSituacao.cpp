@@ -12,7 +12,6 @@
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/AcertoReal.h"
-#include "settlement/LotesAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
 #include "settlement/TF_FaturamentoEntrada.h"
@@ -43,6 +42,10 @@ const char* const kSqlOutroAcerto = R"(SELECT /*PRG# 3323*/ A.ID_ACERTO, A.ID_OR
  WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
    AND A.SITUACAO_ACERTO = 'R'
  ORDER BY A.ID_ACERTO, L.ID_LOTE_ABATE)";
+
+// The situation report is not part of the module yet: until it is, its button and menu item stay
+// disabled rather than do nothing.
+constexpr bool kRelatorioSituacao = false;
 
 const char* const kAmounts =
     "VALOR_BRUTO, ICMS_ORIGEM, ALIQUOTA_FUNRURAL, VALOR_ADIANTAMENTO, VALOR_FUNRURAL, VALOR_LIQUIDO";
@@ -118,6 +121,8 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
         b->SetVisible(false);
     B_Novo->SetVisible(false);
     LabelNaoEncerrados->SetCaption(QStringLiteral("Não Encerrados"));
+    // The base label was sized for its shorter text.
+    LabelNaoEncerrados->adjustSize();
     B_Grava->SetCaption(QStringLiteral("&Detalhes"));
     SpeedButton4->SetCaption(QStringLiteral("Inclui Acerto"));
     SpeedButton5->SetCaption(QStringLiteral("Altera Acerto"));
@@ -133,6 +138,8 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
     for (ui::MenuItem* m : {Adiciona1, Modifica1, Exclui1})
         m->OnClick = [this, m] { SpeedButton4Click(m); };
     B_Liberar->OnClick = [this] { B_LiberarClick(); };
+    SpeedButton8->OnClick = [this] { ImprimeDocumentos(); };
+    Imprime1->OnClick = [this] { ImprimeDocumentos(); };
     Parametros1->OnClick = [this] { Parametros1Click(); };
     Parametros1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Atalhos1->SetVisible(false);
@@ -188,10 +195,10 @@ void TF_FaturamentoDetalheSituacao::HabilitaBotoes()
     Adiciona1->SetEnabled(!Consulta);
     SpeedButton5->SetEnabled(comAcerto);
     Modifica1->SetEnabled(comAcerto && !Consulta);
-    for (ui::SpeedButton* b : {SpeedButton6, SpeedButton8})
-        b->SetEnabled(comAcerto && !Consulta);
+    SpeedButton6->SetEnabled(comAcerto && !Consulta);
     Exclui1->SetEnabled(comAcerto && !Consulta);
-    Imprime1->SetEnabled(comAcerto && !Consulta);
+    SpeedButton8->SetEnabled(kRelatorioSituacao && comAcerto && !Consulta);
+    Imprime1->SetEnabled(SpeedButton8->Enabled());
     Parametros1->SetEnabled(!Consulta && comAcerto);
     B_Grava->SetEnabled(!Consulta);
     B_Liberar->SetEnabled(!Consulta && comAcerto && Acerto(QStringLiteral("ENCERRADO")).toDouble() == 1);
@@ -391,12 +398,25 @@ void TF_FaturamentoDetalheSituacao::PreparaDesconto(TF_FaturamentoDetalheDescont
                                    {{QStringLiteral("A"), Acerto(QStringLiteral("ID_ACERTO"))}})
                          .toDouble();
     s.numeroLote = NumeroLote;
-    s.uf = UfPropriedade(Acerto(QStringLiteral("ID_PROPRIEDADE_RURAL")));
+    s.uf = EstadoReal(Acerto(QStringLiteral("ID_PROPRIEDADE_RURAL")));
+    // With the item window open its own queries are read again, on the row being edited there.
+    if (F_ItemFaturamentoDetalheSituacao) {
+        s.estado = [] { return F_ItemFaturamentoDetalheSituacao->Estado(); };
+        s.quantidadeItens = [](double lote) { return F_ItemFaturamentoDetalheSituacao->QuantidadeItens(lote); };
+    }
     s.reabreAdiantamentos = std::move(reabre);
     s.desconto_pf = &desconto_pf;
     s.adiantamento = &adiantamento;
     s.adiantamento_compra = &adiantamento_compra;
     s.situacao_outroacerto = &situacao_outroacerto;
+}
+
+void TF_FaturamentoDetalheSituacao::ImprimeDocumentos()
+{
+    if (!kRelatorioSituacao || Consulta || Q_OutroAcerto->IsEmpty())
+        return;
+    // The report may have changed what the list shows.
+    AtivaQueryAcerto();
 }
 
 void TF_FaturamentoDetalheSituacao::Parametros1Click()

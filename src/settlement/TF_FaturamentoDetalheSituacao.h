@@ -57,6 +57,8 @@ public:
     void SpeedButton4Click(QObject* Sender);
     void B_LiberarClick();
     void Parametros1Click();
+    // "Imprimir Documentos": the situation report of the order's real settlements.
+    void ImprimeDocumentos();
     void Q_OutroAcertoAfterInsert();
     void Q_OutroAcertoAfterPost();
     void HabilitaBotoes();

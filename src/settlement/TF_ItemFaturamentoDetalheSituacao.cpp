@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/AcertoReal.h"
+#include "settlement/CalculoTotaisAcerto.h"
 #include "settlement/TF_FaturamentoDetalheSituacao.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 
@@ -58,6 +59,41 @@ const char* const kSqlCandidatos = R"(SELECT /*PRG# 3332*/ L.ID_LOTE_ABATE "Lote
          AND EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_LOTE AL JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
                       WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND NVL(A.CANCELADO, 0) = 0)))
  ORDER BY L.ID_LOTE_ABATE)";
+
+// The order's producers with the owner role (type code 5) that issued its producer invoices.
+const char* const kSqlContaEntidade = R"(SELECT /*PRG# 3332*/ COUNT(DISTINCT E.CODIGO_ENTIDADE) AS QTDE,
+       MAX(E.CODIGO_ENTIDADE) AS CODIGO_ENTIDADE
+  FROM TARVO_VEN.ENTIDADE E
+  JOIN TARVO_PEC.NOTA_FISCAL_PRODUTOR N ON N.ID_ENTIDADE = E.ID_ENTIDADE
+ WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+   AND EXISTS (SELECT 1 FROM TARVO_VEN.RELACIONAMENTO_ENTIDADE R
+                 JOIN TARVO_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE
+                WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND T.CODIGO_TIPO_ENTIDADE = 5))";
+
+// The producer's properties that delivered cattle on the order.
+const char* const kSqlContaPropriedade = R"(SELECT /*PRG# 3332*/ COUNT(DISTINCT R.ID_PROPRIEDADE_RURAL) AS QTDE,
+       MAX(R.ID_PROPRIEDADE_RURAL) AS ID_PROPRIEDADE_RURAL
+  FROM TARVO_PEC.RECEBIMENTO_GADO R
+  JOIN TARVO_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = R.ID_PROPRIEDADE_RURAL
+  JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE
+ WHERE R.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)";
+
+QVariant primeiro(const db::Query* q, const char* coluna)
+{
+    return q->Active() && !q->IsEmpty() ? q->FieldByName(QLatin1String(coluna))->Value() : QVariant();
+}
+
+// F3 in a search field runs its search button.
+void pesquisaComF3(ui::DBEdit* campo, ui::SpeedButton* botao, std::function<void()> pesquisa)
+{
+    campo->OnKeyDown = [botao, pesquisa = std::move(pesquisa)](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_F3 || !botao->Enabled())
+            return;
+        key = 0;
+        pesquisa();
+    };
+}
 
 } // namespace
 
@@ -130,6 +166,12 @@ TF_ItemFaturamentoDetalheSituacao::TF_ItemFaturamentoDetalheSituacao(QWidget* ow
     ExcluiLote1->OnClick = [this] { ExcluiLote(); };
     SpeedButton12->OnClick = [this] { SpeedButton12Click(); };
     SpeedButton9->OnClick = [this] { SpeedButton9Click(); };
+    pesquisaComF3(DBEdit1, SpeedButton12, [this] { SpeedButton12Click(); });
+    pesquisaComF3(DBEdit2, SpeedButton9, [this] { SpeedButton9Click(); });
+    Q_ContaEntidade = novaConsulta(this, "Q_ContaEntidade", QString::fromUtf8(kSqlContaEntidade));
+    Q_ContaPropriedade = novaConsulta(this, "Q_ContaPropriedade", QString::fromUtf8(kSqlContaPropriedade));
+    Q_Estado = novaConsulta(this, "Q_Estado", SqlEstadoReal());
+    Q_Quantidade_Itens = novaConsulta(this, "Q_Quantidade_Itens", SqlQuantidadeItens());
     // The supervisory entry, visible with its shortcut, for the users with the reopening right.
     AliquotaFunrural1 = new ui::MenuItem(PopupMenu1, QStringLiteral("AliquotaFunrural1"),
                                          QStringLiteral("Aliquota Funrural"), QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -198,10 +240,46 @@ void TF_ItemFaturamentoDetalheSituacao::FormShow()
     AliquotaFunrural1->SetEnabled(PodeLiberarAcerto(RetornaUsuario()));
     if (editandoOuInserindo(&Acerto()))
         m_situacao->desconto_pf = Campo(QStringLiteral("VALOR_DESPESAS")).toDouble();
+    if (novo)
+        PreencheProdutorEPropriedade();
     if (novo && !Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")).isNull()) {
         DBEdit1Exit();
         DBEdit2Exit();
     }
+}
+
+void TF_ItemFaturamentoDetalheSituacao::PreencheProdutorEPropriedade()
+{
+    const double ordem = m_situacao->OrdemCompra();
+    reabre(Q_ContaEntidade, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
+    // Otherwise the order's own producer and property, preset by the list, stay.
+    if (primeiro(Q_ContaEntidade, "QTDE").toInt() != 1)
+        return;
+    EditaAcerto();
+    Acerto().FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->Value = primeiro(Q_ContaEntidade, "CODIGO_ENTIDADE");
+    DBEdit1Exit();
+    Q_ContaPropriedade->Close();
+    Q_ContaPropriedade->ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = ordem;
+    Q_ContaPropriedade->ParamByName(QStringLiteral("CODIGO_ENTIDADE"))->Value = Campo(QStringLiteral("CODIGO_ENTIDADE"));
+    Q_ContaPropriedade->Open();
+    if (primeiro(Q_ContaPropriedade, "QTDE").toInt() == 1)
+        Acerto().FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->Value =
+            primeiro(Q_ContaPropriedade, "ID_PROPRIEDADE_RURAL");
+}
+
+QString TF_ItemFaturamentoDetalheSituacao::Estado()
+{
+    reabre(Q_Estado, QStringLiteral("ID_PROPRIEDADE_RURAL"), Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")));
+    return primeiro(Q_Estado, "UF").toString().trimmed();
+}
+
+double TF_ItemFaturamentoDetalheSituacao::QuantidadeItens(double lote)
+{
+    Q_Quantidade_Itens->Close();
+    Q_Quantidade_Itens->ParamByName(QStringLiteral("ID_ACERTO"))->Value = Campo(QStringLiteral("ID_ACERTO"));
+    Q_Quantidade_Itens->ParamByName(QStringLiteral("ID_LOTE_ABATE"))->Value = lote;
+    Q_Quantidade_Itens->Open();
+    return primeiro(Q_Quantidade_Itens, "QUANTIDADE_ITEM").toDouble();
 }
 
 void TF_ItemFaturamentoDetalheSituacao::FormClose(ui::CloseAction& Action)
@@ -239,7 +317,7 @@ void TF_ItemFaturamentoDetalheSituacao::SpeedButton12Click()
                                         WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)))");
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant codigo = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString(),
+    const QVariant codigo = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString(),
                                                     {{QStringLiteral("TODAS"), temNotas ? 0 : 1},
                                                      {QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
     if (codigo.isNull() || !codigo.isValid())
@@ -266,20 +344,29 @@ void TF_ItemFaturamentoDetalheSituacao::DBEdit1Exit()
 void TF_ItemFaturamentoDetalheSituacao::SpeedButton9Click()
 {
     const double ordem = m_situacao->OrdemCompra();
-    const QString sql = QStringLiteral(R"(SELECT /*PRG# 3332*/ PR.ID_PROPRIEDADE_RURAL "Propriedade Rural",
-       PR.DESCRICAO "Descrição", PR.CEP "Cep", PR.ENDERECO "Endereço", PR.TELEFONE "Telefone"
+    const bool temNotas = primeiroValor(QStringLiteral("SELECT /*PRG# 3332*/ COUNT(*) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
+                                                       "WHERE ID_ORDEM_COMPRA_GADO = :O"),
+                                        {{QStringLiteral("O"), ordem}})
+                              .toInt() > 0;
+    // The properties of the order's producer invoices, with their CNPJ; all of the producer's without.
+    const QString sql = temNotas ? QStringLiteral(R"(SELECT /*PRG# 3332*/ PR.ID_PROPRIEDADE_RURAL "Propriedade Rural",
+       PR.DESCRICAO "Descrição", PR.CEP "Cep", PR.CNPJ_PROPRIEDADE "CNPJ", PR.ENDERECO "Endereço", PR.TELEFONE "Telefone"
   FROM TARVO_PEC.PROPRIEDADE_RURAL PR
   JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = PR.ID_ENTIDADE
  WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE
-   AND (NOT EXISTS (SELECT 1 FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)
-        OR PR.ID_PROPRIEDADE_RURAL IN (SELECT N.ID_PROPRIEDADE_RURAL FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N
-                                        WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)))");
+   AND PR.ID_PROPRIEDADE_RURAL IN (SELECT N.ID_PROPRIEDADE_RURAL FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N
+                                    WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO))")
+                                 : QStringLiteral(R"(SELECT /*PRG# 3332*/ PR.ID_PROPRIEDADE_RURAL "Propriedade Rural",
+       PR.DESCRICAO "Descrição", PR.CEP "Cep", PR.ENDERECO "Endereço", PR.TELEFONE "Telefone"
+  FROM TARVO_PEC.PROPRIEDADE_RURAL PR
+  JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = PR.ID_ENTIDADE
+ WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)");
+    QVariantMap parametros{{QStringLiteral("CODIGO_ENTIDADE"), Campo(QStringLiteral("CODIGO_ENTIDADE"))}};
+    if (temNotas)
+        parametros.insert(QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant propriedade =
-        F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString(),
-                                {{QStringLiteral("CODIGO_ENTIDADE"), Campo(QStringLiteral("CODIGO_ENTIDADE"))},
-                                 {QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
+    const QVariant propriedade = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString(), parametros);
     if (propriedade.isNull() || !propriedade.isValid())
         return;
     EditaAcerto();
@@ -300,8 +387,9 @@ void TF_ItemFaturamentoDetalheSituacao::DBEdit2Exit()
         Acerto().FieldByName(QStringLiteral("DESCRICAO"))->Value = descricao;
     }
     HabilitaLotes();
-    double primeiro = 0;
-    if (m_situacao->situacao_outroacerto == QLatin1String("N") && ContaCandidatos(&primeiro) == 1)
+    Estado();
+    double unico = 0;
+    if (m_situacao->situacao_outroacerto == QLatin1String("N") && ContaCandidatos(&unico) == 1)
         IncluiLote();
 }
 

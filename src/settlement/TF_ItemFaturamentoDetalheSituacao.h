@@ -14,6 +14,10 @@ class Query;
 class UpdateSql;
 } // namespace db
 
+namespace ui {
+class Column;
+}
+
 class TF_FaturamentoDetalheSituacao;
 
 class TF_ItemFaturamentoDetalheSituacao : public TCF_ItemFaturamentoDetalhe
@@ -38,6 +42,10 @@ public:
     db::Query* Q_OcorrenciaAcerto;
     db::UpdateSql* Upd_OcorrenciaAcerto;
     db::DataSource* DS_OcorrenciaAcerto;
+    db::Query* Q_ContaEntidade;    // producers of the order's producer invoices
+    db::Query* Q_ContaPropriedade; // the producer's properties with receipts in the order
+    db::Query* Q_Estado;
+    db::Query* Q_Quantidade_Itens;
     ui::MenuItem* AliquotaFunrural1;
 
     void FormShow() override;
@@ -52,6 +60,12 @@ public:
     void SpeedButton9Click();
     void DBEdit1Exit();
     void DBEdit2Exit();
+    // A new settlement takes the order's only producer and that producer's only property.
+    void PreencheProdutorEPropriedade();
+    // The property's state and the item count of the settlement's lots with lote, read again for
+    // the deduction dialog.
+    QString Estado();
+    double QuantidadeItens(double lote);
 
     // The payment page.
     void SpeedButton1Click(QObject* Sender);
@@ -68,6 +82,8 @@ public:
     void ExcluiOcorrencia();
     void Q_OcorrenciaAcertoBeforePost();
     void Q_OcorrenciaAcertoAfterPost();
+    void PesquisaOcorrencia();
+    void DBGrid4ColExit(ui::Column* deixada);
     void AtivaOcorrencias();
 
     void AliquotaFunrural1Click();

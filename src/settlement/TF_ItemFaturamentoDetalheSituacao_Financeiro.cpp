@@ -70,6 +70,25 @@ QVariant valorCampo(db::Query& q, const char* nome)
     return q.FieldByName(QLatin1String(nome))->Value();
 }
 
+const QString kCodigoOcorrencia = QStringLiteral("CODIGO_OCORRENCIA");
+const QString kNaoCadastrado = QStringLiteral("Código da Ocorrência não cadastrado!");
+
+// The occurrence's kind copied onto the row; false for a code not in the catalogue.
+bool copiaOcorrencia(db::Query& q, const QVariant& codigo)
+{
+    auto ocorrencia = abre(QStringLiteral("SELECT /*PRG #3332*/ DESCRICAO, TIPO FROM TARVO_PEC.OCORRENCIA "
+                                          "WHERE CODIGO_OCORRENCIA = :C"),
+                           {{QStringLiteral("C"), codigo}});
+    if (ocorrencia->IsEmpty())
+        return false;
+    const QString tipo = ocorrencia->FieldByName(QStringLiteral("TIPO"))->AsString();
+    q.FieldByName(QStringLiteral("DESCRICAO"))->Value = valorCampo(*ocorrencia, "DESCRICAO");
+    q.FieldByName(QStringLiteral("TIPO"))->AsString = tipo;
+    q.FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString =
+        tipo == QLatin1String("D") ? QStringLiteral("Débito") : QStringLiteral("Crédito");
+    return true;
+}
+
 } // namespace
 
 void TF_ItemFaturamentoDetalheSituacao::MontaFinanceiro()
@@ -199,6 +218,10 @@ VALUES (:ID_OCORRENCIA_ACERTO, :ID_ACERTO, :DATA, :CODIGO_OCORRENCIA, :OBSERVACA
     DBGrid4->SetReadOnly(false);
     DBGrid4->Columns(2)->ReadOnly = true;
     DBGrid4->Columns(3)->ReadOnly = true;
+    // The code cell is searched by its button or F3, and checked when left.
+    DBGrid4->Columns(1)->Button = true;
+    DBGrid4->OnButtonClick = [this](ui::Column&) { PesquisaOcorrencia(); };
+    DBGrid4->OnFocusedColumnChanged = [this](ui::Column* deixada) { DBGrid4ColExit(deixada); };
     DBGrid4->OnDrawCell = [this](const ui::GridRow& row, const ui::Column&, ui::CellStyle& style) {
         if (row.IsCurrent() && DBGrid4->hasFocus()) {
             style.Foreground = Qt::white;
@@ -382,18 +405,11 @@ void TF_ItemFaturamentoDetalheSituacao::Q_OcorrenciaAcertoBeforePost()
             ui::MessageBox(QString::fromUtf8(texto), kAtencao, ui::MB_OK);
             throw platform::Abort();
         }
-    auto ocorrencia = abre(QStringLiteral("SELECT /*PRG #3332*/ DESCRICAO, TIPO FROM TARVO_PEC.OCORRENCIA "
-                                          "WHERE CODIGO_OCORRENCIA = :C"),
-                           {{QStringLiteral("C"), valorCampo(q, "CODIGO_OCORRENCIA")}});
-    if (ocorrencia->IsEmpty()) {
-        ui::MessageBox(QStringLiteral("Código da Ocorrência não cadastrado!"), kAtencao, ui::MB_OK);
+    if (!copiaOcorrencia(q, valorCampo(q, "CODIGO_OCORRENCIA"))) {
+        ui::MessageBox(kNaoCadastrado, kAtencao, ui::MB_OK);
         throw platform::Abort();
     }
-    const QString tipo = ocorrencia->FieldByName(QStringLiteral("TIPO"))->AsString();
-    q.FieldByName(QStringLiteral("DESCRICAO"))->Value = valorCampo(*ocorrencia, "DESCRICAO");
-    q.FieldByName(QStringLiteral("TIPO"))->AsString = tipo;
-    q.FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString =
-        tipo == QLatin1String("D") ? QStringLiteral("Débito") : QStringLiteral("Crédito");
+    const QString tipo = q.FieldByName(QStringLiteral("TIPO"))->AsString();
     const double valor = q.FieldByName(QStringLiteral("VALOR"))->AsFloat();
     const double outras = primeiroValor(QStringLiteral(R"(SELECT /*PRG #3332*/
        NVL(SUM(CASE WHEN OC.TIPO = 'C' THEN O.VALOR WHEN OC.TIPO = 'D' THEN -O.VALOR ELSE 0 END), 0)
@@ -408,6 +424,41 @@ void TF_ItemFaturamentoDetalheSituacao::Q_OcorrenciaAcertoBeforePost()
         ui::MessageBox(QStringLiteral("O Valor Líquido do Acerto menos a Soma (Créditos menos Débitos) das Ocorrências "
                                       "não pode ser menor que zero!"),
                        kAtencao, ui::MB_OK);
+        throw platform::Abort();
+    }
+}
+
+void TF_ItemFaturamentoDetalheSituacao::PesquisaOcorrencia()
+{
+    db::Query& q = *Q_OcorrenciaAcerto;
+    db::Field* coluna = DBGrid4->SelectedField();
+    if (!editandoOuInserindo(&q) || !coluna || coluna->FieldName() != kCodigoOcorrencia)
+        return;
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant escolhido =
+        F_PesquisaGlobal5->Open(QStringLiteral("SELECT /*PRG #3332*/ CODIGO_OCORRENCIA \"Código\", DESCRICAO \"Ocorrência\" "
+                                               "FROM TARVO_PEC.OCORRENCIA"),
+                                1, 1, 1, pgWordSearch, QString());
+    if (escolhido.isNull() || escolhido.toString().isEmpty())
+        return;
+    q.FieldByName(kCodigoOcorrencia)->Value = escolhido;
+    copiaOcorrencia(q, escolhido);
+    DBGrid4->SetSelectedIndex(DBGrid4->ColumnByField(QStringLiteral("OBSERVACAO"))->Index());
+}
+
+void TF_ItemFaturamentoDetalheSituacao::DBGrid4ColExit(ui::Column* deixada)
+{
+    db::Query& q = *Q_OcorrenciaAcerto;
+    if (!deixada || deixada->FieldName != kCodigoOcorrencia || !editandoOuInserindo(&q))
+        return;
+    const QVariant codigo = valorCampo(q, "CODIGO_OCORRENCIA");
+    if (codigo.toString().trimmed().isEmpty())
+        return;
+    if (!copiaOcorrencia(q, codigo)) {
+        ui::MessageBox(kNaoCadastrado, kAtencao, ui::MB_OK);
+        // The cursor stays in the code.
+        DBGrid4->SetSelectedIndex(deixada->Index());
         throw platform::Abort();
     }
 }

@@ -6,9 +6,11 @@
 
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
@@ -20,6 +22,7 @@
 #include "settlement/TF_ItemFaturamentoDetalheSituacao.h"
 
 #include <QKeySequence>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -482,6 +485,114 @@ TEST_F(AcertoReal, AnOccurrenceDebitBeyondTheNetIsRefused)
         EXPECT_EQ(o.RecordCount(), 0);
     });
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = 9406")), 0);
+}
+
+TEST_F(AcertoReal, ANewSettlementTakesTheOrdersOnlyInvoicingProducerAndItsOnlyDeliveringProperty)
+{
+    auto notaProdutor = [this](int id, int propriedade, int entidade) {
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, "
+                               "ID_ORDEM_COMPRA_GADO, ID_PROPRIEDADE_RURAL, ID_ENTIDADE) VALUES (:N, 406, :P, :E)"),
+                {{QStringLiteral("N"), id}, {QStringLiteral("P"), propriedade}, {QStringLiteral("E"), entidade}});
+    };
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> prepara;
+        int produtor;
+        const char* nome_produtor;
+        int propriedade;
+        const char* descricao;
+    };
+    const Caso casos[] = {
+        // Maria's invoice, and the cattle came from her farm.
+        {"one producer invoiced",
+         [&] {
+             notaProdutor(94061, 2004, 1003);
+             db.exec(QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET ID_PROPRIEDADE_RURAL = 2004 "
+                                    "WHERE ID_RECEBIMENTO_GADO = 406"));
+         },
+         1003, "Maria Aparecida Lopes", 2004, "Sítio Três Irmãos"},
+        // Two producers invoiced: the order's own producer and property stay.
+        {"two producers invoiced",
+         [&] {
+             notaProdutor(94061, 2004, 1003);
+             notaProdutor(94062, 2001, 1001);
+         },
+         1002, "Agropecuária Santa Clara Ltda", 2002, "Fazenda Santa Clara"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        TF_FaturamentoDetalheSituacao& w = Abre();
+        Edita(w.SpeedButton4, [&](TF_ItemFaturamentoDetalheSituacao& item) {
+            EXPECT_EQ(item.Campo(QStringLiteral("CODIGO_ENTIDADE")).toInt(), c.produtor);
+            EXPECT_EQ(item.Campo(QStringLiteral("PROPRIETARIO")).toString(), QString::fromUtf8(c.nome_produtor));
+            EXPECT_EQ(item.Campo(QStringLiteral("ID_PROPRIEDADE_RURAL")).toInt(), c.propriedade);
+            EXPECT_EQ(item.Campo(QStringLiteral("DESCRICAO")).toString(), QString::fromUtf8(c.descricao));
+            // The property's only lot came in at once, and its state is known through its invoice.
+            EXPECT_EQ(item.Q_LotesAbatidos->RecordCount(), 1);
+            EXPECT_EQ(item.Estado(), c.propriedade == 2004 ? QStringLiteral("MS") : QString());
+
+            // F3 in the producer field offers the producers of the order's invoices.
+            ModalDriver pesquisa;
+            QStringList produtores;
+            pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+                for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                    produtores << d.Query->FieldByName(QStringLiteral("Entidade"))->AsString();
+                ASSERT_TRUE(d.Query->Locate(QStringLiteral("Entidade"), 1003));
+                d.B_OK->Click();
+            });
+            item.DBEdit1->SetFocus();
+            QTest::keyClick(item.DBEdit1, Qt::Key_F3);
+            produtores.sort();
+            EXPECT_EQ(produtores.size(), c.produtor == 1003 ? 1 : 2);
+            EXPECT_EQ(item.Campo(QStringLiteral("PROPRIETARIO")).toString(), QStringLiteral("Maria Aparecida Lopes"));
+        });
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE SITUACAO_ACERTO = 'R' "
+                                       "AND ID_PROPRIEDADE_RURAL = %1")
+                            .arg(c.propriedade)),
+                  1);
+        for (const char* limpa : {"DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE SITUACAO_PAGAMENTO = 'R'",
+                                  "DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_LOTE_ABATE = 406",
+                                  "DELETE FROM TARVO_PEC.ACERTO WHERE SITUACAO_ACERTO = 'R'",
+                                  "DELETE FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR > 94060",
+                                  "UPDATE TARVO_PEC.RECEBIMENTO_GADO SET ID_PROPRIEDADE_RURAL = 2002 "
+                                  "WHERE ID_RECEBIMENTO_GADO = 406"})
+            db.exec(QString::fromUtf8(limpa));
+    }
+}
+
+TEST_F(AcertoReal, TheOccurrenceCodeIsCheckedOnLeavingItsCellAndFoundWithF3)
+{
+    Grava({406}, 1000);
+    TF_FaturamentoDetalheSituacao& w = Abre();
+    Edita(w.SpeedButton5, [&](TF_ItemFaturamentoDetalheSituacao& item) {
+        db::Query& o = *item.Q_OcorrenciaAcerto;
+        ui::Column* codigo = item.DBGrid4->ColumnByField(QStringLiteral("CODIGO_OCORRENCIA"));
+        item.SpeedButton7->Click();
+        o.FieldByName(QStringLiteral("CODIGO_OCORRENCIA"))->AsInteger = 77;
+        dialogs.Clear();
+        EXPECT_THROW(item.DBGrid4ColExit(codigo), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Código da Ocorrência não cadastrado!")});
+        EXPECT_EQ(item.DBGrid4->SelectedIndex(), codigo->Index());
+
+        ModalDriver pesquisa;
+        QStringList oferecidos;
+        pesquisa.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidos << d.Query->FieldByName(QStringLiteral("Código"))->AsString();
+            ASSERT_TRUE(d.Query->Locate(QStringLiteral("Código"), 1));
+            d.B_OK->Click();
+        });
+        item.DBGrid4->SetFocus();
+        QTest::keyClick(item.DBGrid4, Qt::Key_F3);
+        EXPECT_EQ(oferecidos.size(), 5);
+        EXPECT_EQ(o.FieldByName(QStringLiteral("CODIGO_OCORRENCIA"))->AsInteger(), 1);
+        EXPECT_EQ(o.FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("Desconto de Frete"));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("TIPO"))->AsString(), QStringLiteral("D"));
+        EXPECT_EQ(item.DBGrid4->SelectedField()->FieldName(), QStringLiteral("OBSERVACAO"));
+        o.Cancel();
+    });
 }
 
 TEST_F(AcertoReal, AnOwnerWhoIsNoSupplierGetsNoRealSettlement)
