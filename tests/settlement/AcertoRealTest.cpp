@@ -455,6 +455,37 @@ TEST_F(AcertoReal, ParametersDeductOnTheCurrentRealSettlementWithNoSettlementWin
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA")), 0);
 }
 
+TEST_F(AcertoReal, AdvancesIncludedFromTheItemWindowAreDeductedAndShownThere)
+{
+    const int id = Grava({406}, 5000);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_BRUTO = 5000 WHERE ID_ACERTO = 9406"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
+                           "ID_ORDEM_COMPRA_GADO, VALOR, TIPO, CODIGO_EMPENHO) VALUES (9501, 406, 1000, 'COMPRA', 101)"));
+    // The property's state is known through its producer invoice.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, "
+                           "ID_PROPRIEDADE_RURAL, ID_ENTIDADE) VALUES (94061, 406, 2002, 1002)"));
+    TF_FaturamentoDetalheSituacao& w = Abre();
+    Edita(w.SpeedButton5, [&](TF_ItemFaturamentoDetalheSituacao& item) {
+        modal.On<TF_FaturamentoDetalheDesconto>([&](TF_FaturamentoDetalheDesconto& d) {
+            ASSERT_TRUE(d.Q_Adiantamento->Locate(QStringLiteral("CHAVE"), QStringLiteral("9501")));
+            d.DBGrid1->ClearSelection();
+            d.SpeedButton2->Click();
+            d.B_Ok->Click();
+        });
+        item.SpeedButton3->Click();
+        // The dialog read the window's own state and item count of the settlement's lot.
+        ASSERT_TRUE(item.Q_Estado->Active());
+        EXPECT_EQ(item.Q_Estado->FieldByName(QStringLiteral("UF"))->AsString(), QStringLiteral("MS"));
+        ASSERT_TRUE(item.Q_Quantidade_Itens->Active());
+        EXPECT_EQ(item.Q_Quantidade_Itens->FieldByName(QStringLiteral("QUANTIDADE_ITEM"))->AsInteger(), 1);
+        EXPECT_EQ(item.Q_AdiantamentosNotaEntrada->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(item.Campo(QStringLiteral("VALOR_ADIANTAMENTO")).toDouble(), 1000);
+        EXPECT_DOUBLE_EQ(w.adiantamento_compra, 1000);
+    });
+    EXPECT_DOUBLE_EQ(Acerto("ADIANTAMENTO_COMPRA", id), 1000);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ACERTO = 9406")), 1);
+}
+
 TEST_F(AcertoReal, AnOccurrenceDebitBeyondTheNetIsRefused)
 {
     Grava({406}, 1000);
