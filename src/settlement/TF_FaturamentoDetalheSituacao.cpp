@@ -43,10 +43,6 @@ const char* const kSqlOutroAcerto = R"(SELECT /*PRG# 3323*/ A.ID_ACERTO, A.ID_OR
    AND A.SITUACAO_ACERTO = 'R'
  ORDER BY A.ID_ACERTO, L.ID_LOTE_ABATE)";
 
-// The situation report is not part of the module yet: until it is, its button and menu item stay
-// disabled rather than do nothing.
-constexpr bool kRelatorioSituacao = false;
-
 const char* const kAmounts =
     "VALOR_BRUTO, ICMS_ORIGEM, ALIQUOTA_FUNRURAL, VALOR_ADIANTAMENTO, VALOR_FUNRURAL, VALOR_LIQUIDO";
 
@@ -138,8 +134,8 @@ VALUES (:ID_ACERTO, :ID_ORDEM_COMPRA_GADO, :DATA, :USUARIO, :ID_PROPRIEDADE_RURA
     for (ui::MenuItem* m : {Adiciona1, Modifica1, Exclui1})
         m->OnClick = [this, m] { SpeedButton4Click(m); };
     B_Liberar->OnClick = [this] { B_LiberarClick(); };
-    SpeedButton8->OnClick = [this] { ImprimeDocumentos(); };
-    Imprime1->OnClick = [this] { ImprimeDocumentos(); };
+    SpeedButton8->OnClick = [this] { SpeedButton8Click(); };
+    Imprime1->OnClick = [this] { SpeedButton8Click(); };
     Parametros1->OnClick = [this] { Parametros1Click(); };
     Parametros1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Atalhos1->SetVisible(false);
@@ -178,6 +174,12 @@ void TF_FaturamentoDetalheSituacao::FormShow()
     HabilitaBotoes();
 }
 
+void TF_FaturamentoDetalheSituacao::SpeedButton8Click()
+{
+    // The situation report opens here once the module has it; the list is read again after it.
+    AtivaQueryAcerto();
+}
+
 void TF_FaturamentoDetalheSituacao::AtivaQueryAcerto()
 {
     const QVariant atual = Acerto(QStringLiteral("ID_ACERTO"));
@@ -195,10 +197,10 @@ void TF_FaturamentoDetalheSituacao::HabilitaBotoes()
     Adiciona1->SetEnabled(!Consulta);
     SpeedButton5->SetEnabled(comAcerto);
     Modifica1->SetEnabled(comAcerto && !Consulta);
-    SpeedButton6->SetEnabled(comAcerto && !Consulta);
+    for (ui::SpeedButton* b : {SpeedButton6, SpeedButton8})
+        b->SetEnabled(comAcerto && !Consulta);
     Exclui1->SetEnabled(comAcerto && !Consulta);
-    SpeedButton8->SetEnabled(kRelatorioSituacao && comAcerto && !Consulta);
-    Imprime1->SetEnabled(SpeedButton8->Enabled());
+    Imprime1->SetEnabled(comAcerto && !Consulta);
     Parametros1->SetEnabled(!Consulta && comAcerto);
     B_Grava->SetEnabled(!Consulta);
     B_Liberar->SetEnabled(!Consulta && comAcerto && Acerto(QStringLiteral("ENCERRADO")).toDouble() == 1);
@@ -409,14 +411,6 @@ void TF_FaturamentoDetalheSituacao::PreparaDesconto(TF_FaturamentoDetalheDescont
     s.adiantamento = &adiantamento;
     s.adiantamento_compra = &adiantamento_compra;
     s.situacao_outroacerto = &situacao_outroacerto;
-}
-
-void TF_FaturamentoDetalheSituacao::ImprimeDocumentos()
-{
-    if (!kRelatorioSituacao || Consulta || Q_OutroAcerto->IsEmpty())
-        return;
-    // The report may have changed what the list shows.
-    AtivaQueryAcerto();
 }
 
 void TF_FaturamentoDetalheSituacao::Parametros1Click()

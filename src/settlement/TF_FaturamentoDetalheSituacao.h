@@ -56,9 +56,9 @@ public:
     void B_SairClick() override;
     void SpeedButton4Click(QObject* Sender);
     void B_LiberarClick();
+    // "Imprimir Documentos": the promissory notes of the current real settlement.
+    void SpeedButton8Click();
     void Parametros1Click();
-    // "Imprimir Documentos": the situation report of the order's real settlements.
-    void ImprimeDocumentos();
     void Q_OutroAcertoAfterInsert();
     void Q_OutroAcertoAfterPost();
     void HabilitaBotoes();
