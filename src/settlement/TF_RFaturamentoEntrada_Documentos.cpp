@@ -1,13 +1,13 @@
 #include "settlement/TF_RFaturamentoEntrada_Documentos.h"
 
+#include "framework/Extenso.h"
 #include "framework/RotinasBanco.h"
 #include "platform/print/ReportData.h"
+#include "settlement/TF_RFaturamentoEntrada_Rural.h"
 
 #include <cmath>
 
 namespace {
-
-const double kAlturaVia = 138;
 
 bool mesmoValor(double a, double b)
 {
@@ -20,6 +20,23 @@ QString comSufixo(const char* nome, int via)
 }
 
 } // namespace
+
+QString TextoVencimento(int dia, const QString& mesAno, bool espanhol)
+{
+    return DiaExtenso(dia, espanhol ? IdiomaExtenso::Espanhol : IdiomaExtenso::Portugues) +
+           (espanhol ? QStringLiteral(" dia(s) del mes de ") : QStringLiteral(" dia(s) do mes de ")) + mesAno;
+}
+
+QString MascaraInscricao(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.size() != 9)
+        return texto;
+    for (const QChar c : t)
+        if (!c.isDigit())
+            return texto;
+    return t.left(8) + u'-' + t.right(1);
+}
 
 QString InicioReferenciaRecibo(int via, int linhas, double liquido, double valorNota, double acumulado,
                                bool espanhol)
@@ -68,8 +85,9 @@ TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, TipoDocumento
       m_linhas(linhas)
 {
     setObjectName(QStringLiteral("R_DocumentosFinanceiros"));
-    Relatorio.Title = tipo == TipoDocumentoFinanceiro::Recibo ? QStringLiteral("Recibo")
-                                                              : QStringLiteral("Nota Promissória");
+    Relatorio.Title = tipo == TipoDocumentoFinanceiro::Recibo                 ? QStringLiteral("Recibo")
+                      : tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural ? QStringLiteral("Nota Promissória Rural")
+                                                                              : QStringLiteral("Nota Promissória");
     // One row per payment line; the band fills the page with both copies.
     auto* dados = new print::TableData({QStringLiteral("LINHA")});
     for (int i = 0; i < m_linhas.size(); ++i)
@@ -81,6 +99,8 @@ TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, TipoDocumento
     for (int via = 1; via <= 2; ++via) {
         if (tipo == TipoDocumentoFinanceiro::Recibo)
             MontaRecibo(Relatorio.Detail, via, (via - 1) * kAlturaVia);
+        else if (tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural)
+            MontaNotaRural(Relatorio.Detail, via, (via - 1) * kAlturaVia);
         else
             MontaNota(Relatorio.Detail, via, (via - 1) * kAlturaVia);
     }
@@ -100,6 +120,12 @@ void TR_DocumentosFinanceiros::Via::Campo(const char* nome, const QRectF& r, dou
                                           Qt::Alignment a) const
 {
     Texto(band, comSufixo(nome, via), r.translated(0, topo), pontos, negrito, a);
+}
+
+void TR_DocumentosFinanceiros::Via::Poe(const char* nome, const QString& texto) const
+{
+    if (print::ReportElement* e = band.Find(comSufixo(nome, via)))
+        e->text = texto;
 }
 
 void TR_DocumentosFinanceiros::Via::Moldura() const
@@ -162,20 +188,7 @@ void TR_DocumentosFinanceiros::MontaRecibo(print::ReportBand& b, int via, double
                      Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) { v.Fixo(r, t, pontos, negrito, a); };
     auto campo = [&v](const char* nome, const QRectF& r, double pontos = 9, bool negrito = false,
                       Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) { v.Campo(nome, r, pontos, negrito, a); };
-    print::ReportElement& logo =
-        b.Add(print::ReportElement::Picture(QRectF(2, 2, 34, 20).translated(0, y), QImage()));
-    logo.name = comSufixo("Logo", via);
-    fixo({40, 2, 18, 5}, QStringLiteral("Empresa"), 8, true);
-    campo("Empresa", {58, 2, 90, 5}, 8);
-    fixo({40, 7, 18, 5}, QStringLiteral("Filial"), 8, true);
-    campo("Filial", {58, 7, 90, 5}, 8);
-    campo("CidadeCep", {58, 12, 90, 5}, 8);
-    fixo({40, 17, 18, 5}, QStringLiteral("Inscr. Est."), 8, true);
-    campo("InscricaoEstadual", {58, 17, 35, 5}, 8);
-    fixo({95, 17, 18, 5}, QStringLiteral("Fone/Fax"), 8, true);
-    campo("Fone", {113, 17, 35, 5}, 8);
-    fixo({40, 22, 18, 5}, QStringLiteral("CNPJ"), 8, true);
-    campo("Cnpj", {58, 22, 60, 5}, 8);
+    MontaEmpresa(v);
     fixo({150, 2, 38, 8}, QStringLiteral("  Recibo"), 16, true, Qt::AlignCenter);
     b.Add(print::ReportElement::Frame(QRectF(150, 12, 38, 14).translated(0, y)));
     fixo({151, 12, 36, 5}, QStringLiteral("Valor Recebido"), 7, false, Qt::AlignCenter);
@@ -211,59 +224,89 @@ void TR_DocumentosFinanceiros::MontaRecibo(print::ReportBand& b, int via, double
     v.Moldura();
 }
 
-void TR_DocumentosFinanceiros::CarregaLogotipo()
+void TR_DocumentosFinanceiros::MontaEmpresa(const Via& v)
 {
-    // Read once per report; a company without a readable logo prints without it.
-    if (m_logoLido)
-        return;
-    m_logoLido = true;
-    try {
-        m_logo = RetornaLogotipoEmpresa();
-    } catch (...) {
-        m_logo = QImage();
+    // The logo and the company block of the receipt and the rural notes.
+    print::ReportElement& logo =
+        v.band.Add(print::ReportElement::Picture(QRectF(2, 2, 34, 20).translated(0, v.topo), QImage()));
+    logo.name = comSufixo("Logo", v.via);
+    const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    v.Fixo({40, 2, 18, 5}, QStringLiteral("Empresa"), 8, true, esquerda);
+    v.Campo("Empresa", {58, 2, 90, 5}, 8, false, esquerda);
+    v.Fixo({40, 7, 18, 5}, QStringLiteral("Filial"), 8, true, esquerda);
+    v.Campo("Filial", {58, 7, 90, 5}, 8, false, esquerda);
+    v.Campo("CidadeCep", {58, 12, 90, 5}, 8, false, esquerda);
+    v.Fixo({40, 17, 18, 5}, QStringLiteral("Inscr. Est."), 8, true, esquerda);
+    v.Campo("InscricaoEstadual", {58, 17, 35, 5}, 8, false, esquerda);
+    v.Fixo({95, 17, 18, 5}, QStringLiteral("Fone/Fax"), 8, true, esquerda);
+    v.Campo("Fone", {113, 17, 35, 5}, 8, false, esquerda);
+    v.Fixo({40, 22, 18, 5}, QStringLiteral("CNPJ"), 8, true, esquerda);
+    v.Campo("Cnpj", {58, 22, 60, 5}, 8, false, esquerda);
+}
+
+void TR_DocumentosFinanceiros::PreencheEmpresa(const Via& v, const EmpresaDocumento& empresa, bool mascara)
+{
+    v.Poe("Empresa", empresa.razaoSocial);
+    v.Poe("Filial", empresa.filial);
+    v.Poe("CidadeCep", empresa.cidadeCep);
+    v.Poe("InscricaoEstadual", empresa.inscricaoEstadual);
+    v.Poe("Fone", empresa.fone);
+    v.Poe("Cnpj", mascara ? MascaraInscricao(empresa.cnpj) : empresa.cnpj);
+    // The second model's three images read the logo once each; the other documents share one.
+    const int imagem = m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRuralModelo2 ? v.via - 1 : 0;
+    if (print::ReportElement* logo = v.band.Find(comSufixo("Logo", v.via)))
+        logo->image = Logotipo(imagem);
+}
+
+const QImage& TR_DocumentosFinanceiros::Logotipo(int imagem)
+{
+    if (!m_logoLido[imagem]) {
+        m_logoLido[imagem] = true;
+        try {
+            m_logo[imagem] = RetornaLogotipoEmpresa();
+        } catch (...) {
+            m_logo[imagem] = QImage();
+        }
     }
+    return m_logo[imagem];
 }
 
 void TR_DocumentosFinanceiros::Preenche(print::ReportBand& b)
 {
+    if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRuralModelo2) {
+        PreencheNotaRural2(b);
+        return;
+    }
     if (m_atual >= m_linhas.size())
         return;
     const DocumentoLinha& l = m_linhas[m_atual++];
     const QString valor =
         l.cifra + u' ' + print::FormatValue(l.valor, db::FieldType::Float, QStringLiteral("#,0.00;-#,0.00"));
     for (int via = 1; via <= 2; ++via) {
-        auto poe = [&b, via](const char* nome, const QString& texto) {
-            if (print::ReportElement* e = b.Find(comSufixo(nome, via)))
-                e->text = texto;
-        };
+        const Via v{b, via, 0};
+        auto poe = [&v](const char* nome, const QString& texto) { v.Poe(nome, texto); };
         poe("Vencimento", l.vencimento);
         poe("Valor", valor);
         poe("Extenso", l.extenso);
         poe("Produtor", l.produtor);
         poe("Emissao", l.emissao);
         if (m_tipo == TipoDocumentoFinanceiro::Recibo) {
-            poe("Empresa", m_empresa.razaoSocial);
+            PreencheEmpresa(v, m_empresa, !m_empresa.espanhol);
             poe("Firma", m_empresa.razaoSocial);
-            poe("Filial", m_empresa.filial);
-            poe("CidadeCep", m_empresa.cidadeCep);
-            poe("InscricaoEstadual", m_empresa.inscricaoEstadual);
-            poe("Fone", m_empresa.fone);
-            poe("Cnpj", m_empresa.cnpj);
             poe("Chave", l.chave);
             poe("ValorDeclarado", valor);
             if (!l.referencia[via - 1].isEmpty())
                 poe("Referencia", l.referencia[via - 1]);
-            poe("Inscricao", l.produtorInscricao);
+            poe("Inscricao", m_empresa.espanhol ? l.produtorInscricao : MascaraInscricao(l.produtorInscricao));
             poe("Uf", l.produtorUf);
             poe("Local", m_empresa.cidade + QStringLiteral(" ,"));
             poe("Nome", l.produtor);
             poe("Endereco", l.produtorEndereco);
             poe("Cidade", l.produtorCidade);
             poe("CpfCnpj", l.produtorCpfCnpj);
-            if (print::ReportElement* logo = b.Find(comSufixo("Logo", via))) {
-                CarregaLogotipo();
-                logo->image = m_logo;
-            }
+        } else if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural) {
+            PreencheEmpresa(v, m_empresa, !m_empresa.espanhol);
+            PreencheNotaRural(v, l);
         } else {
             poe("TextoVencimento", l.textoVencimento);
             poe("ProdutorCpfCnpj", l.produtorCpfCnpj);

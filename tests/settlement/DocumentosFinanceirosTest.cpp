@@ -6,10 +6,7 @@
 #include "framework/Extenso.h"
 #include "settlement/TF_RFaturamentoEntrada_Documentos.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "TextoDocumento.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +16,6 @@ namespace {
 QString golden(const char* nome)
 {
     return GOLDEN(nome);
-}
-
-// The report's text as pdftotext lays it out; the text and the first page are left in the working
-// folder to compare and look at.
-QString TextoImpresso(print::Report& relatorio, const char* nome)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("d.pdf"));
-    relatorio.ExportPdf(arquivo);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    QFile saida(QDir::current().filePath(QString::fromUtf8(nome)));
-    if (saida.open(QIODevice::WriteOnly))
-        saida.write(texto.toUtf8());
-    relatorio.PageImage(1).save(QDir::current().filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
-    return texto;
 }
 
 const EmpresaDocumento kEmpresa{QStringLiteral("Frigorífico Demonstração Ltda"), QStringLiteral("Rod. BR 163, km 10"),

@@ -1,0 +1,22 @@
+#include "TextoDocumento.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+QString TextoImpresso(print::Report& relatorio, const char* nome)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("d.pdf"));
+    relatorio.ExportPdf(arquivo);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    QFile saida(QDir::current().filePath(QString::fromUtf8(nome)));
+    if (saida.open(QIODevice::WriteOnly))
+        saida.write(texto.toUtf8());
+    relatorio.PageImage(1).save(QDir::current().filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
+    return texto;
+}
