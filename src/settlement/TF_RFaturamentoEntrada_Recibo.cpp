@@ -86,23 +86,6 @@ QString texto(const db::Query& q, const char* nome)
     return q.FieldByName(QString::fromUtf8(nome))->AsString().trimmed();
 }
 
-// A tax id as the notes print it: eleven digits or fewer as a CPF, more as a CNPJ.
-QString cpfCnpj(const QString& valor)
-{
-    QString d;
-    for (const QChar c : valor)
-        if (c.isDigit())
-            d += c;
-    if (d.isEmpty())
-        return valor.trimmed();
-    if (d.size() <= 11) {
-        d = d.rightJustified(11, u'0');
-        return QStringLiteral("%1.%2.%3-%4").arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2));
-    }
-    d = d.right(14).rightJustified(14, u'0');
-    return QStringLiteral("%1.%2.%3/%4-%5").arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2));
-}
-
 } // namespace
 
 std::optional<TituloNotaRural> LeReciboNotaRural(qint64 sequencialTituloPagar)
@@ -134,7 +117,7 @@ std::optional<TituloNotaRural> LeReciboNotaRural(qint64 sequencialTituloPagar)
     t.cidadeUfEmpresa = texto(q, "CIDADE_UF_EMPRESA");
     t.razaoSocialFornecedor = texto(q, "RAZAO_SOCIAL_FORNECEDOR");
     t.rgInscricao = texto(q, "RG_INSCRICAO");
-    t.cpfCnpj = cpfCnpj(texto(q, "CPF_CNPJ"));
+    t.cpfCnpj = texto(q, "CPF_CNPJ");
     t.endereco = texto(q, "ENDERECO");
     t.contaCorrenteFornecedor = texto(q, "CONTA_CORRENTE_FORNECEDOR");
     t.codigoAgencia = texto(q, "CODIGO_AGENCIA");
