@@ -121,8 +121,7 @@ void ImprimeNaImpressora(print::Report& relatorio, const print::PrintSetup& setu
     relatorio.Print(setup);
 }
 
-void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const EmitenteDocumento& emitente,
-                            const std::function<void(EmpresaDocumento&, QVector<DocumentoLinha>&)>& le,
+void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<DadosNotas()>& le,
                             const ImpressoraNotas& impressora)
 {
     print::PrintSetup setup;
@@ -135,10 +134,9 @@ void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const EmitenteDocumen
         setup.fromPage = pedido.fromPage;
         setup.toPage = pedido.toPage;
     }
-    EmpresaDocumento empresa;
-    QVector<DocumentoLinha> linhas;
-    le(empresa, linhas);
-    TR_DocumentosFinanceiros notas(owner, TipoDocumentoFinanceiro::NotaPromissoria, empresa, emitente, linhas);
+    const DadosNotas dados = le();
+    TR_DocumentosFinanceiros notas(owner, TipoDocumentoFinanceiro::NotaPromissoria, dados.empresa, dados.emitente,
+                                   dados.linhas);
     const double margem = 6.35;
     notas.Relatorio.Margins = QMarginsF(margem, margem, margem, margem);
     if (imprimir)

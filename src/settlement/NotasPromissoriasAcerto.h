@@ -4,6 +4,9 @@
 // each note from the current row, and the preview or print of the notes.
 #include "settlement/TF_RFaturamentoEntrada_Documentos.h"
 
+#include "platform/ui/Form.h"
+
+#include <QPointer>
 #include <QVector>
 #include <functional>
 
@@ -36,8 +39,30 @@ EmpresaDocumento EmpresaNotaPromissoria(db::Query& Q_Empresa);
 using ImpressoraNotas = std::function<void(print::Report&, const print::PrintSetup&)>;
 void ImprimeNaImpressora(print::Report& relatorio, const print::PrintSetup& setup);
 
+// What the notes print: the company, the issuer (empty lines without one) and one note per line.
+struct DadosNotas
+{
+    EmpresaDocumento empresa;
+    EmitenteDocumento emitente;
+    QVector<DocumentoLinha> linhas;
+};
+
 // The notes on the screen (imprimir false) or on the printer. Printing asks for the printer
-// first, and a cancelled dialog reads and prints nothing; le reads the company and the lines.
-void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const EmitenteDocumento& emitente,
-                            const std::function<void(EmpresaDocumento&, QVector<DocumentoLinha>&)>& le,
+// first, and a cancelled dialog reads and prints nothing; le reads what the notes print.
+void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<DadosNotas()>& le,
                             const ImpressoraNotas& impressora);
+
+// A notes window shown modally once and released on return, also when the showing raises.
+template <class T, class... Args> void MostraNotasPromissorias(QWidget* owner, Args... args)
+{
+    QPointer<T> janela = ui::CreateForm<T>(owner, args...);
+    try {
+        janela->ShowModal();
+    } catch (...) {
+        if (janela)
+            janela->Free();
+        throw;
+    }
+    if (janela)
+        janela->Free();
+}

@@ -1,6 +1,7 @@
 // The promissory notes of the price-table calculation and of the real settlements, printed from
 // their windows on the demo database and read back whole against golden texts.
 #include "support/Golden.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
@@ -9,11 +10,17 @@
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/Report.h"
-#include "settlement/NotasPromissoriasAcerto.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_Preview.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screenshot.h"
+#include "settlement/TF_RCalculoFaturamentoEntrada.h"
+#include "settlement/TF_RFaturamentoEntradaSituacao.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,7 +73,12 @@ protected:
         db.exec(QStringLiteral(R"(UPDATE TARVO_VEN.ENTIDADE SET ENDERECO = 'Rua Marechal Rondon', NUMERO = '250',
   CEP = '79100-000' WHERE ID_ENTIDADE = 1003)"));
     }
-    void TearDown() override { db::sqlite::functions::setClockForTests({}); }
+    void TearDown() override
+    {
+        if (janela)
+            janela->Free();
+        db::sqlite::functions::setClockForTests({});
+    }
 
     void linha(int chave, int acerto, const char* data, double valor, const char* situacao)
     {
@@ -79,30 +91,112 @@ protected:
                  {QStringLiteral("S"), QString::fromUtf8(situacao)}});
     }
 
+    // The window shown as its caller shows it, its printed notes caught as text.
+    template <class T, class... Args> T& Janela(Args... args)
+    {
+        janela = ui::CreateForm<T>(nullptr, args...);
+        static_cast<T&>(*janela).Impressora = [this](print::Report& r, const print::PrintSetup&) {
+            impressos << TextoImpresso(r, nomeImpresso);
+        };
+        janela->Show();
+        return static_cast<T&>(*janela);
+    }
+    QString Imprime(const QString& nome)
+    {
+        nomeImpresso = nome;
+        dialogs.AnswerPrint();
+        janela->B_Imprime->Click();
+        return impressos.value(impressos.size() - 1);
+    }
+
     TestDb db;
     ScriptedDialogs dialogs;
+    QPointer<TCF_RFaturamentoEntrada> janela;
+    QStringList impressos;
+    QString nomeImpresso;
 };
+
+QString Arquivo(const char* nome)
+{
+    return QDir::current().filePath(QString::fromUtf8(nome));
+}
 
 } // namespace
 
-TEST_F(NotasPromissorias, CalculationPrintsOneNotePerLineFromTheFirstInvoice)
+TEST_F(NotasPromissorias, CalculationPrintsOneNotePerLineWithEmptyIssuerLinesWithoutAnIssuer)
 {
-    QString texto;
-    dialogs.AnswerPrint();
-    EmiteNotasPromissorias(
-        nullptr, true, {},
-        [](EmpresaDocumento& empresa, QVector<DocumentoLinha>& linhas) {
-            db::Query e;
-            e.SQL = QString::fromUtf8(kSqlEmpresaNotas);
-            e.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger = 1;
-            e.Open();
-            empresa = EmpresaNotaPromissoria(e);
-            db::Query q;
-            q.SQL = QString::fromUtf8(kSqlNotasCalculo);
-            q.ParamByName(QStringLiteral("ID_ACERTO"))->AsInteger = 403;
-            q.Open();
-            linhas = LinhasNotaPromissoria(q);
-        },
-        [&](print::Report& r, const print::PrintSetup&) { texto = TextoImpresso(r, QStringLiteral("NotasCalculo.txt")); });
-    EXPECT_EQ(texto.toStdString(), GOLDEN("NotasCalculo.txt").toStdString());
+    // Two invoices after a complement: each line still prints one note, not one per invoice.
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET EMITENTE_DEFAULT = NULL"));
+    auto& j = Janela<TF_RCalculoFaturamentoEntrada>(403.0);
+    EXPECT_TRUE(j.RadioButton1->Checked());
+    EXPECT_FALSE(j.RadioButton2->Enabled());
+    EXPECT_FALSE(j.RadioButton3->Enabled());
+    EXPECT_EQ(j.NumEdit1->Value(), 0);
+    EXPECT_EQ(Imprime(QStringLiteral("NotasCalculo.txt")).toStdString(), GOLDEN("NotasCalculo.txt").toStdString());
+}
+
+TEST_F(NotasPromissorias, SituationPrintsThreeNotesOfTwoCopiesSignedByTheConfiguredIssuer)
+{
+    auto& j = Janela<TF_RFaturamentoEntradaSituacao>(950.0, 1.0);
+    for (BotaoRadio* b : {j.RadioButton1, j.RadioButton2, j.RadioButton3})
+        EXPECT_FALSE(b->Enabled());
+    EXPECT_TRUE(j.RadioButton1->Checked());
+    EXPECT_FALSE(j.NumEdit1->Visible());
+    EXPECT_EQ(Imprime(QStringLiteral("NotasSituacao.txt")).toStdString(), GOLDEN("NotasSituacao.txt").toStdString());
+}
+
+TEST_F(NotasPromissorias, AConfiguredIssuerWhoIsNoEmployeeIsRefusedAndSignsNothing)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET EMITENTE_DEFAULT = 1003"));
+    Janela<TF_RFaturamentoEntradaSituacao>(950.0, 1.0);
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O Código selecionado não é um funcionário válido! ")});
+    const QString texto = Imprime(QStringLiteral("NotasSituacaoSemEmitente.txt"));
+    EXPECT_EQ(texto.count(QStringLiteral("Nota Promissória ")), 6);
+    // The refused code is the payee's own: her name may only appear as the payee.
+    EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("Emitente +\\S"))));
+}
+
+TEST_F(NotasPromissorias, ACancelledPrinterDialogPrintsNothing)
+{
+    ModalDriver modal;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "calculation" : "situation");
+        if (i == 0)
+            Janela<TF_RCalculoFaturamentoEntrada>(403.0);
+        else
+            Janela<TF_RFaturamentoEntradaSituacao>(950.0, 1.0);
+        dialogs.AnswerPrint(false);
+        janela->B_Imprime->Click();
+        EXPECT_TRUE(impressos.isEmpty());
+        EXPECT_TRUE(modal.Shown().isEmpty());
+        janela->Free();
+    }
+}
+
+TEST_F(NotasPromissorias, BothWindowsPreviewTheDemoSettlementsNotes)
+{
+    ModalDriver modal;
+    int paginas = 0;
+    auto olha = [&paginas](const char* nome) {
+        return [&paginas, nome](TF_Preview& p) {
+            p.ppViewer1->Generate();
+            paginas = p.ppViewer1->PageCount();
+            EXPECT_TRUE(ui::SaveScreenshot(p, Arquivo(nome)));
+            p.B_Sair->Click();
+        };
+    };
+    auto& calculo = Janela<TF_RCalculoFaturamentoEntrada>(403.0);
+    EXPECT_EQ(calculo.Label2->Caption(), QStringLiteral("Ana Paula Ribeiro"));
+    EXPECT_TRUE(ui::SaveScreenshot(calculo, Arquivo("r_calculo_faturamento_entrada.png")));
+    modal.On<TF_Preview>(olha("r_calculo_faturamento_entrada_preview.png"));
+    calculo.B_Visualiza->Click();
+    EXPECT_EQ(paginas, 2);
+    calculo.Free();
+
+    auto& situacao = Janela<TF_RFaturamentoEntradaSituacao>(950.0, 1.0);
+    EXPECT_TRUE(ui::SaveScreenshot(situacao, Arquivo("r_faturamento_entrada_situacao.png")));
+    modal.On<TF_Preview>(olha("r_faturamento_entrada_situacao_preview.png"));
+    situacao.B_Visualiza->Click();
+    EXPECT_EQ(paginas, 3);
+    EXPECT_EQ(modal.Shown().size(), 2);
 }
