@@ -16,6 +16,7 @@
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalheSituacao.h"
+#include "settlement/TF_RFaturamentoEntradaSituacao.h"
 
 QPointer<TF_FaturamentoDetalheSituacao> F_FaturamentoDetalheSituacao;
 
@@ -176,7 +177,8 @@ void TF_FaturamentoDetalheSituacao::FormShow()
 
 void TF_FaturamentoDetalheSituacao::SpeedButton8Click()
 {
-    // The situation report opens here once the module has it; the list is read again after it.
+    ImprimeNotasSituacao(this, Acerto(QStringLiteral("ID_ACERTO")).toDouble(), Empresa());
+    // The notes window may have changed what the list shows.
     AtivaQueryAcerto();
 }
 

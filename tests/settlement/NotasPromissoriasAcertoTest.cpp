@@ -1,5 +1,6 @@
 // The promissory notes of the price-table calculation and of the real settlements, printed from
 // their windows on the demo database and read back whole against golden texts.
+#include "FaturamentoDetalheFixture.h"
 #include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -13,7 +14,9 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_Preview.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "settlement/TF_FaturamentoDetalheSituacao.h"
 #include "settlement/TF_RCalculoFaturamentoEntrada.h"
 #include "settlement/TF_RFaturamentoEntradaSituacao.h"
 
@@ -199,4 +202,25 @@ TEST_F(NotasPromissorias, BothWindowsPreviewTheDemoSettlementsNotes)
     situacao.B_Visualiza->Click();
     EXPECT_EQ(paginas, 3);
     EXPECT_EQ(modal.Shown().size(), 2);
+}
+
+TEST_F(NotasPromissorias, RealSettlementsPrintButtonOpensTheNotesOfTheCurrentSettlement)
+{
+    auto lista = ListaDaOrdem(403);
+    ui::CreateForm(F_FaturamentoDetalheSituacao);
+    F_FaturamentoDetalheSituacao->OrdemAtual = lista.get();
+    F_FaturamentoDetalheSituacao->EmpresaSelecionada = 1;
+    F_FaturamentoDetalheSituacao->Show();
+    ASSERT_TRUE(F_FaturamentoDetalheSituacao->Q_OutroAcerto->Locate(QStringLiteral("ID_ACERTO"), 950));
+    ModalDriver modal;
+    for (int i = 0; i < 2; ++i)
+        modal.On<TF_RFaturamentoEntradaSituacao>([](TF_RFaturamentoEntradaSituacao& w) {
+            EXPECT_EQ(w.IdAcerto, 950);
+            EXPECT_EQ(w.CodigoEmpresa, 1);
+            w.B_Sair->Click();
+        });
+    F_FaturamentoDetalheSituacao->SpeedButton8->Click();
+    F_FaturamentoDetalheSituacao->Imprime1->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    F_FaturamentoDetalheSituacao->Free();
 }
