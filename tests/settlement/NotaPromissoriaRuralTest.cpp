@@ -10,6 +10,9 @@
 #include "TextoDocumento.h"
 #include "support/Golden.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,4 +174,35 @@ TEST_F(NotaPromissoriaRural, TitleReadWithItsInvoiceTitlesAndUnknownBank)
     EXPECT_DOUBLE_EQ(t.valorVencimentos, soma);
     EXPECT_EQ(t.vencimentoContrato.count(QStringLiteral(" / ")), 1);
     EXPECT_FALSE(LeReciboNotaRural(999999).has_value());
+}
+
+TEST_F(NotaPromissoriaRural, SecondModelLogosOnBothCopiesAndTheContractAnUnreadableOneLeftOut)
+{
+    QImage imagem(60, 40, QImage::Format_RGB32);
+    imagem.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    const TituloNotaRural titulo = TituloDemo();
+    struct Caso
+    {
+        const char* nome;
+        QByteArray logotipo;
+        int comLogo;
+    };
+    const Caso casos[] = {{"readable", png, 3}, {"unreadable", QByteArray("not an image"), 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral("L"), c.logotipo}});
+        TR_DocumentosFinanceiros nota(nullptr, titulo, true);
+        int logos = 0;
+        for (const QVector<print::PlacedItem>& pagina : nota.Relatorio.Pages())
+            for (const print::PlacedItem& item : pagina)
+                logos += item.kind == print::ElementKind::Image && !item.image.isNull();
+        EXPECT_EQ(nota.Relatorio.PageCount(), 2);
+        EXPECT_EQ(logos, c.comLogo);
+    }
 }
