@@ -81,13 +81,16 @@ TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, TipoDocumento
                                                    const EmpresaDocumento& empresa,
                                                    const EmitenteDocumento& emitente,
                                                    const QVector<DocumentoLinha>& linhas)
-    : TCF_RFaturamentoEntradaReciboRelatorio(owner), m_tipo(tipo), m_empresa(empresa), m_emitente(emitente),
+    : TCF_RFaturamentoEntradaReciboRelatorio(owner),
+      m_tipo(tipo == TipoDocumentoFinanceiro::NotaPromissoriaRuralModelo2 ? TipoDocumentoFinanceiro::NotaPromissoriaRural
+                                                                         : tipo),
+      m_empresa(empresa), m_emitente(emitente),
       m_linhas(linhas)
 {
     setObjectName(QStringLiteral("R_DocumentosFinanceiros"));
-    Relatorio.Title = tipo == TipoDocumentoFinanceiro::Recibo                 ? QStringLiteral("Recibo")
-                      : tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural ? QStringLiteral("Nota Promissória Rural")
-                                                                              : QStringLiteral("Nota Promissória");
+    Relatorio.Title = m_tipo == TipoDocumentoFinanceiro::Recibo                 ? QStringLiteral("Recibo")
+                      : m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural ? QStringLiteral("Nota Promissória Rural")
+                                                                                : QStringLiteral("Nota Promissória");
     // One row per payment line; the band fills the page with both copies.
     auto* dados = new print::TableData({QStringLiteral("LINHA")});
     for (int i = 0; i < m_linhas.size(); ++i)
@@ -97,9 +100,9 @@ TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, TipoDocumento
     Relatorio.PrintIfEmpty = false;
     Relatorio.Detail.height = 2 * kAlturaVia;
     for (int via = 1; via <= 2; ++via) {
-        if (tipo == TipoDocumentoFinanceiro::Recibo)
+        if (m_tipo == TipoDocumentoFinanceiro::Recibo)
             MontaRecibo(Relatorio.Detail, via, (via - 1) * kAlturaVia);
-        else if (tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural)
+        else if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural)
             MontaNotaRural(Relatorio.Detail, via, (via - 1) * kAlturaVia);
         else
             MontaNota(Relatorio.Detail, via, (via - 1) * kAlturaVia);

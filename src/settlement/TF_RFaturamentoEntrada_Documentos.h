@@ -45,7 +45,7 @@ struct DocumentoLinha
 };
 
 // The due text of the notes: the day in words, the connector of the language and the month and
-// year ("Treze\t dia(s) del mes de ..." for country 5860).
+// year ("Trece\t dia(s) del mes de ..." for country 5860).
 QString TextoVencimento(int dia, const QString& mesAno, bool espanhol);
 
 // The display format "00000000-0;0" of registrations: nine digits with the check digit apart
@@ -62,6 +62,8 @@ class TR_DocumentosFinanceiros : public TCF_RFaturamentoEntradaReciboRelatorio
 {
     Q_OBJECT
 public:
+    // Payment lines of any kind but the second rural model, which prints a title instead (asked
+    // for here, it prints the first model).
     TR_DocumentosFinanceiros(QWidget* owner, TipoDocumentoFinanceiro tipo, const EmpresaDocumento& empresa,
                              const EmitenteDocumento& emitente, const QVector<DocumentoLinha>& linhas);
     // The rural note's second model: one title, and the purchase contract on a second page when

@@ -59,7 +59,8 @@ const char* const kRecibo = R"(SELECT Q.*,
          WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR) Q)";
 
 // The titles of the invoice (the title alone when it has none), in due order.
-const char* const kVencimentos = R"(SELECT TO_CHAR(T.DATA_VENCIMENTO, 'DD/MON/YYYY', 'NLS_DATE_LANGUAGE=PORTUGUESE') VENCIMENTO,
+const char* const kVencimentos =
+    R"(SELECT TO_CHAR(T.DATA_VENCIMENTO, 'DD/MON/YYYY', 'NLS_DATE_LANGUAGE=PORTUGUESE') VENCIMENTO,
        T.VALOR
   FROM TARVO_FIN.TITULO_PAGAR T
  WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
@@ -100,9 +101,8 @@ std::optional<TituloNotaRural> LeReciboNotaRural(qint64 sequencialTituloPagar)
     TituloNotaRural t;
     t.chave = texto(q, "SEQUENCIAL_TITULO_PAGAR");
     t.vencimento = texto(q, "Vencimento");
-    t.vencimentoExtenso =
-        TextoVencimento(q.FieldByName(QStringLiteral("DIA_VENCIMENTO"))->AsInteger(), texto(q, "Mes Ano Vencimento"),
-                        false);
+    t.vencimentoExtenso = TextoVencimento(q.FieldByName(QStringLiteral("DIA_VENCIMENTO"))->AsInteger(),
+                                          texto(q, "Mes Ano Vencimento"), false);
     t.valor = q.FieldByName(QStringLiteral("VALOR"))->AsFloat();
     t.valorExtenso = texto(q, "VALOR_EXTENSO");
     t.emissao = texto(q, "Emissão");

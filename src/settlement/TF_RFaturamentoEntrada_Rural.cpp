@@ -62,10 +62,11 @@ void TR_DocumentosFinanceiros::MontaNotaRural(print::ReportBand& b, int via, dou
     v.Campo("ProdutorCpfCnpj", {142, 44 + d, 46, 6}, 9, false, kEsquerda);
     v.Fixo({4, 50 + d, 48, 6}, QStringLiteral("ou à sua ordem na praça de "), 9, false, kEsquerda);
     v.Campo("Praca", {52, 50 + d, 80, 6}, 9, true, kEsquerda);
-    v.Fixo({134, 50 + d, 54, 6}, via == 1 ? QStringLiteral("- a quantia de") : QStringLiteral("a quantia de"), 9,
-           false, kEsquerda);
+    v.Fixo({134, 50 + d, 54, 6}, via == 1 ? QStringLiteral("- a quantia de") : QStringLiteral("a quantia de"),
+           9, false, kEsquerda);
     v.Campo("Extenso", {4, 56 + d, 184, 6}, espanhol ? 8 : 9, true, kEsquerda);
-    v.Fixo({4, 63 + d, 70, 6}, QStringLiteral("pelo valor da compra que lhe fizemos de"), 9, false, kEsquerda);
+    v.Fixo({4, 63 + d, 70, 6}, QStringLiteral("pelo valor da compra que lhe fizemos de"), 9, false,
+           kEsquerda);
     v.Campo("Cabecas", {74, 63 + d, 16, 6}, 9, true, kCentro);
     v.Campo("GrupoAbate", {90, 63 + d, 98, 6}, 9, false, kEsquerda);
     v.Fixo({4, 69 + d, 22, 6}, QStringLiteral("Fatura Nº(s)"), 9, false, kEsquerda);
@@ -76,7 +77,8 @@ void TR_DocumentosFinanceiros::MontaNotaRural(print::ReportBand& b, int via, dou
     b.Add(print::ReportElement::Line(100, 100 + y, 186, 100 + y));
     v.Campo("Assinatura", {100, 100, 86, 5}, 8, true, kCentro);
     v.Fixo({4, 106, 90, 5}, QStringLiteral("Não tendo sido descontada ou colocada em"), 7, false, kEsquerda);
-    v.Fixo({4, 110, 90, 5}, QStringLiteral("cobrança em Banco, esta N.P.R. será liquidada"), 7, false, kEsquerda);
+    v.Fixo({4, 110, 90, 5}, QStringLiteral("cobrança em Banco, esta N.P.R. será liquidada"), 7, false,
+           kEsquerda);
     v.Fixo({4, 114, 90, 5}, QStringLiteral("em escritório na praça de sua emissão."), 7, false, kEsquerda);
     v.Moldura();
 }
@@ -94,8 +96,10 @@ void TR_DocumentosFinanceiros::PreencheNotaRural(const Via& v, const DocumentoLi
     v.Poe("Assinatura", m_empresa.razaoSocial);
 }
 
-TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, const TituloNotaRural& titulo, bool contrato)
-    : TCF_RFaturamentoEntradaReciboRelatorio(owner), m_tipo(TipoDocumentoFinanceiro::NotaPromissoriaRuralModelo2),
+TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, const TituloNotaRural& titulo,
+                                                   bool contrato)
+    : TCF_RFaturamentoEntradaReciboRelatorio(owner),
+      m_tipo(TipoDocumentoFinanceiro::NotaPromissoriaRuralModelo2),
       m_titulo(std::make_unique<TituloNotaRural>(titulo))
 {
     setObjectName(QStringLiteral("R_DocumentosFinanceiros"));
@@ -129,8 +133,8 @@ void TR_DocumentosFinanceiros::MontaNotaRural2(print::ReportBand& b, int via, do
     v.Campo("CpfCnpj", {142, 44, 46, 6}, 9, false, kEsquerda);
     v.Fixo({4, 50, 22, 6}, QStringLiteral("na praça de ("), 9, false, kEsquerda);
     v.Campo("Praca", {26, 50, 80, 6}, 9, true, kEsquerda);
-    v.Fixo({106, 50, 40, 6}, via == 1 ? QStringLiteral(")- a quantia de") : QStringLiteral(") a quantia de"), 9,
-           false, kEsquerda);
+    v.Fixo({106, 50, 40, 6}, via == 1 ? QStringLiteral(")- a quantia de") : QStringLiteral(") a quantia de"),
+           9, false, kEsquerda);
     v.Campo("Extenso", {4, 56, 184, 6}, 9, true, kEsquerda);
     v.Fixo({4, 63, 70, 6}, QStringLiteral("pelo valor da compra que lhe fizemos de"), 9, false, kEsquerda);
     v.Campo("Cabecas", {74, 63, 56, 6}, 9, true, kEsquerda);
@@ -187,7 +191,8 @@ void TR_DocumentosFinanceiros::MontaContrato()
     print::ReportElement& logo = s.Add(print::ReportElement::Picture(QRectF(2, 2, 34, 20), QImage()));
     logo.name = QStringLiteral("Logo3");
     v.Fixo({40, 4, 148, 6}, QStringLiteral("INSTRUMENTO PARTICULAR DE COMPRA E"), 11, true, kDireita);
-    v.Fixo({40, 10, 148, 6}, QStringLiteral("VENDA DE GADO PARA ABATE, QUE ENTRE SI FAZEM"), 11, true, kDireita);
+    v.Fixo({40, 10, 148, 6}, QStringLiteral("VENDA DE GADO PARA ABATE, QUE ENTRE SI FAZEM"), 11, true,
+           kDireita);
     v.Fixo({40, 16, 148, 6}, t.razaoSocialEmpresa + QStringLiteral(" E O VENDEDOR"), 11, true, kDireita);
     s.BeforePrint = [this](print::ReportBand& b) {
         if (print::ReportElement* e = b.Find(QStringLiteral("Logo3")))
@@ -206,32 +211,40 @@ void TR_DocumentosFinanceiros::MontaContrato()
         dados->AddRow(valores);
     };
     linha(ColTexto, QStringLiteral("VENDEDOR: %1, inscrição nº %2, CPF/CNPJ nº %3, com endereço em %4.")
-                     .arg(t.razaoSocialFornecedor, t.rgInscricao, t.cpfCnpj, t.endereco));
-    linha(ColTexto, QStringLiteral("COMPRADORA: %1, CNPJ nº %2, estabelecida em %3, %4 - %5.")
-                     .arg(t.razaoSocialEmpresa, t.cgcEmpresa, t.filialEmpresa, t.cidadeEmpresa, t.ufEmpresa));
-    linha(ColTexto, QStringLiteral("As partes acima têm entre si justo e contratado o presente instrumento, que se "
-                                "regerá pelas cláusulas seguintes."));
+                        .arg(t.razaoSocialFornecedor, t.rgInscricao, t.cpfCnpj, t.endereco));
+    linha(ColTexto,
+          QStringLiteral("COMPRADORA: %1, CNPJ nº %2, estabelecida em %3, %4 - %5.")
+              .arg(t.razaoSocialEmpresa, t.cgcEmpresa, t.filialEmpresa, t.cidadeEmpresa, t.ufEmpresa));
+    linha(ColTexto,
+          QStringLiteral("As partes acima têm entre si justo e contratado o presente instrumento, que se "
+                         "regerá pelas cláusulas seguintes."));
     linha(ColNegrito, QStringLiteral("CAPÍTULO I - DO OBJETO"));
-    linha(ColTexto, QStringLiteral("Cláusula 1ª - O presente contrato tem por objeto a compra e venda de %1 (%2) "
-                                "cabeça(s) de gado para abate.")
-                     .arg(cabecas, t.cabecasExtenso));
+    linha(ColTexto,
+          QStringLiteral("Cláusula 1ª - O presente contrato tem por objeto a compra e venda de %1 (%2) "
+                         "cabeça(s) de gado para abate.")
+              .arg(cabecas, t.cabecasExtenso));
     linha(ColNegrito, QStringLiteral("CAPÍTULO II - DO PREÇO"));
-    linha(ColTexto, QStringLiteral("Cláusula 2ª - Pela compra a COMPRADORA pagará ao VENDEDOR o valor de %1 (%2), "
-                                "referente à(s) Nota(s) Fiscal(is) %3.")
-                     .arg(print::FormatValue(t.valorVencimentos, db::FieldType::Float,
-                                             QStringLiteral("R$ #,0.00;-#,0.00")),
-                          t.valorContratoExtenso, t.notaEntradaContrato));
-    linha(ColTexto, QStringLiteral("Cláusula 3ª - O pagamento será representado por Nota Promissória Rural e feito por "
-                                "transferência para a conta corrente nº %1, agência %2, banco %3, do VENDEDOR.")
-                     .arg(t.contaCorrenteFornecedor, t.codigoAgencia, t.descricaoBanco));
+    linha(ColTexto,
+          QStringLiteral("Cláusula 2ª - Pela compra a COMPRADORA pagará ao VENDEDOR o valor de %1 (%2), "
+                         "referente à(s) Nota(s) Fiscal(is) %3.")
+              .arg(print::FormatValue(t.valorVencimentos, db::FieldType::Float,
+                                      QStringLiteral("R$ #,0.00;-#,0.00")),
+                   t.valorContratoExtenso, t.notaEntradaContrato));
+    linha(ColTexto,
+          QStringLiteral("Cláusula 3ª - O pagamento será representado por Nota Promissória Rural e feito por "
+                         "transferência para a conta corrente nº %1, agência %2, banco %3, do VENDEDOR.")
+              .arg(t.contaCorrenteFornecedor, t.codigoAgencia, t.descricaoBanco));
     linha(ColNegrito, QStringLiteral("CAPÍTULO III - DO PRAZO DE PAGAMENTO"));
-    linha(ColTexto, QStringLiteral("Cláusula 4ª - O pagamento será feito nos vencimentos: %1.").arg(t.vencimentoContrato));
+    linha(ColTexto, QStringLiteral("Cláusula 4ª - O pagamento será feito nos vencimentos: %1.")
+                        .arg(t.vencimentoContrato));
     linha(ColNegrito, QStringLiteral("CAPÍTULO IV - DAS DISPOSIÇÕES FINAIS"));
-    linha(ColTexto, QStringLiteral("Cláusula 5ª - O título emitido em razão deste contrato não poderá ser endossado, "
-                                "transferido ou cedido a terceiros."));
-    linha(ColTexto, QStringLiteral("Cláusula 6ª - Fica eleito o foro da comarca de %1/%2 para dirimir as questões "
-                                "deste contrato.")
-                     .arg(t.cidadeEmpresa, t.ufEmpresa));
+    linha(ColTexto,
+          QStringLiteral("Cláusula 5ª - O título emitido em razão deste contrato não poderá ser endossado, "
+                         "transferido ou cedido a terceiros."));
+    linha(ColTexto,
+          QStringLiteral("Cláusula 6ª - Fica eleito o foro da comarca de %1/%2 para dirimir as questões "
+                         "deste contrato.")
+              .arg(t.cidadeEmpresa, t.ufEmpresa));
     linha(ColCentro, QStringLiteral("%1 - %2, %3").arg(t.cidadeEmpresa, t.ufEmpresa, t.emissao));
     linha(ColEsquerda, QString(), QString());
     const QString traco(34, u'_');

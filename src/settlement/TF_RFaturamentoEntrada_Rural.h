@@ -13,8 +13,8 @@ struct TituloNotaRural
     QString emissao; // "15 de Dezembro de 2026"
 
     // Company of the title.
-    QString razaoSocialEmpresa, filialEmpresa, enderecoEmpresa, inscricaoEstadualEmpresa, foneEmpresa, cgcEmpresa,
-        cidadeEmpresa, ufEmpresa, cidadeUfEmpresa;
+    QString razaoSocialEmpresa, filialEmpresa, enderecoEmpresa, inscricaoEstadualEmpresa, foneEmpresa,
+        cgcEmpresa, cidadeEmpresa, ufEmpresa, cidadeUfEmpresa;
 
     // Supplier and the account the notes are paid into; the bank reads "NÃO INFORMADO" when unknown.
     QString razaoSocialFornecedor, rgInscricao, cpfCnpj, endereco;

@@ -44,11 +44,12 @@ DocumentoLinha Linha(double valor, bool espanhol)
     DocumentoLinha l;
     l.chave = QStringLiteral("9001");
     l.vencimento = QStringLiteral("13/01/2027");
-    l.textoVencimento = TextoVencimento(13, espanhol ? QStringLiteral("Enero de 2027") : QStringLiteral("Janeiro de 2027"),
-                                        espanhol);
+    l.textoVencimento = TextoVencimento(
+        13, espanhol ? QStringLiteral("Enero de 2027") : QStringLiteral("Janeiro de 2027"), espanhol);
     l.valor = valor;
     l.cifra = espanhol ? QStringLiteral("$") : QStringLiteral("R$");
-    l.extenso = ValorPorExtensoNota(valor, espanhol ? IdiomaExtenso::Espanhol : IdiomaExtenso::Portugues, l.cifra);
+    l.extenso =
+        ValorPorExtensoNota(valor, espanhol ? IdiomaExtenso::Espanhol : IdiomaExtenso::Portugues, l.cifra);
     l.produtor = QStringLiteral("Maria Aparecida Lopes");
     l.produtorCpfCnpj = QStringLiteral("123.456.789-09");
     l.produtorInscricao = QStringLiteral("281234560");
@@ -70,22 +71,27 @@ protected:
     // The demo settlement 403's first payment line, with its dates and the parameter text pinned.
     TituloNotaRural TituloDemo()
     {
-        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DATA_EMISSAO = TO_DATE('15/12/2026', 'DD/MM/YYYY') "
-                               " WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_MAT.NOTA_ENTRADA SET DATA_EMISSAO = TO_DATE('15/12/2026', 'DD/MM/YYYY') "
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
         db.exec(QStringLiteral(
             "UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_EMISSAO = TO_DATE('15/12/2026', 'DD/MM/YYYY'), "
-            "       DATA_VENCIMENTO = TO_DATE('15/12/2026', 'DD/MM/YYYY') + 29 * (SEQUENCIAL_TITULO_PAGAR - 1000) "
+            "       DATA_VENCIMENTO = TO_DATE('15/12/2026', 'DD/MM/YYYY') + 29 * (SEQUENCIAL_TITULO_PAGAR - "
+            "1000) "
             " WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
         db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET RG_INSCRICAO = '281234560', "
                                "       ENDERECO = 'Fazenda Boa Vista', NUMERO = 'km 40' "
                                " WHERE ID_ENTIDADE = (SELECT F.ID_ENTIDADE FROM TARVO_MAT.FORNECEDOR F "
-                               "                       JOIN TARVO_MAT.NOTA_ENTRADA N ON N.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR "
+                               "                       JOIN TARVO_MAT.NOTA_ENTRADA N ON N.CODIGO_FORNECEDOR "
+                               "= F.CODIGO_FORNECEDOR "
                                "                      WHERE N.SEQUENCIAL_NOTA_ENTRADA = 403)"));
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET OBSERVACAO_NPR = 'Pagável somente por transferência.' "
-                               " WHERE CODIGO_EMPRESA = 1"));
-        const qint64 titulo = db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
-                                                      " WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031"))
-                                  .toLongLong();
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_PEC.PARAMETROS SET OBSERVACAO_NPR = 'Pagável somente por transferência.' "
+            " WHERE CODIGO_EMPRESA = 1"));
+        const qint64 titulo =
+            db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
+                                    " WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031"))
+                .toLongLong();
         std::optional<TituloNotaRural> t = LeReciboNotaRural(titulo);
         EXPECT_TRUE(t.has_value());
         TituloNotaRural r = t.value_or(TituloNotaRural{});
@@ -109,12 +115,9 @@ TEST(DocumentosFinanceirosTextos, DueTextAndRegistrationMask)
         const char *texto, *esperado;
     };
     const Caso casos[] = {
-        {"281234560", "28123456-0"},
-        {" 281234560 ", "28123456-0"},
-        {"28.123.456-0", "28.123.456-0"},
-        {"12.345.678/0001-95", "12.345.678/0001-95"},
-        {"2812345", "2812345"},
-        {"", ""},
+        {"281234560", "28123456-0"},      {" 281234560 ", "28123456-0"},
+        {"28.123.456-0", "28.123.456-0"}, {"12.345.678/0001-95", "12.345.678/0001-95"},
+        {"2812345", "2812345"},           {"", ""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(MascaraInscricao(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.texto;
@@ -125,13 +128,18 @@ TEST_F(NotaPromissoriaRural, FirstModelMatchesItsGoldenText)
     TR_DocumentosFinanceiros nota(nullptr, TipoDocumentoFinanceiro::NotaPromissoriaRural, Empresa(false), {},
                                   {Linha(2100, false)});
     EXPECT_EQ(TextoImpresso(nota.Relatorio, "NotaRural.txt").toStdString(), golden("NotaRural.txt"));
+    // Payment lines cannot make the second model, which prints a title: they print the first.
+    TR_DocumentosFinanceiros linhas(nullptr, TipoDocumentoFinanceiro::NotaPromissoriaRuralModelo2,
+                                    Empresa(false), {}, {Linha(2100, false)});
+    EXPECT_EQ(TextoImpresso(linhas.Relatorio, "NotaRuralLinhas.txt").toStdString(), golden("NotaRural.txt"));
 }
 
 TEST_F(NotaPromissoriaRural, FirstModelInSpanishForCountry5860)
 {
     TR_DocumentosFinanceiros nota(nullptr, TipoDocumentoFinanceiro::NotaPromissoriaRural, Empresa(true), {},
                                   {Linha(1234.56, true)});
-    EXPECT_EQ(TextoImpresso(nota.Relatorio, "NotaRuralEspanhol.txt").toStdString(), golden("NotaRuralEspanhol.txt"));
+    EXPECT_EQ(TextoImpresso(nota.Relatorio, "NotaRuralEspanhol.txt").toStdString(),
+              golden("NotaRuralEspanhol.txt"));
 }
 
 TEST_F(NotaPromissoriaRural, SpanishReceiptOfCountry5860)
@@ -141,11 +149,12 @@ TEST_F(NotaPromissoriaRural, SpanishReceiptOfCountry5860)
     for (DocumentoLinha& l : linhas) {
         acumulado += l.valor;
         for (int via = 1; via <= 2; ++via)
-            l.referencia[via - 1] =
-                InicioReferenciaRecibo(via, 2, 1000, 1000, acumulado, true) + QStringLiteral("1234 de 15/12/2026");
+            l.referencia[via - 1] = InicioReferenciaRecibo(via, 2, 1000, 1000, acumulado, true) +
+                                    QStringLiteral("1234 de 15/12/2026");
     }
     TR_DocumentosFinanceiros recibos(nullptr, TipoDocumentoFinanceiro::Recibo, Empresa(true), {}, linhas);
-    EXPECT_EQ(TextoImpresso(recibos.Relatorio, "ReciboEspanhol.txt").toStdString(), golden("ReciboEspanhol.txt"));
+    EXPECT_EQ(TextoImpresso(recibos.Relatorio, "ReciboEspanhol.txt").toStdString(),
+              golden("ReciboEspanhol.txt"));
 }
 
 TEST_F(NotaPromissoriaRural, SecondModelWithTheContractTakesTwoPagesWithoutItOne)
