@@ -183,6 +183,16 @@ TEST_F(NotaPromissoriaRural, TitleReadWithItsInvoiceTitlesAndUnknownBank)
     EXPECT_DOUBLE_EQ(t.valorVencimentos, soma);
     EXPECT_EQ(t.vencimentoContrato.count(QStringLiteral(" / ")), 1);
     EXPECT_FALSE(LeReciboNotaRural(999999).has_value());
+
+    // A hand-entered invoice's title, paid by no settlement: its own invoice and title only.
+    const std::optional<TituloNotaRural> avulso = LeReciboNotaRural(901);
+    ASSERT_TRUE(avulso.has_value());
+    EXPECT_EQ(avulso->notaEntrada, QStringLiteral("1187"));
+    EXPECT_TRUE(avulso->notaEntradaContrato.startsWith(QStringLiteral("1187 emitida em: ")))
+        << avulso->notaEntradaContrato.toStdString();
+    EXPECT_FALSE(avulso->notaEntradaContrato.contains(u','));
+    EXPECT_FALSE(avulso->vencimentoContrato.contains(QStringLiteral(" / ")));
+    EXPECT_DOUBLE_EQ(avulso->valorVencimentos, avulso->valor);
 }
 
 TEST_F(NotaPromissoriaRural, SecondModelLogosOnBothCopiesAndTheContractAnUnreadableOneLeftOut)
