@@ -139,8 +139,11 @@ void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<D
                                    dados.linhas);
     const double margem = 6.35;
     notas.Relatorio.Margins = QMarginsF(margem, margem, margem, margem);
-    if (imprimir)
-        impressora(notas.Relatorio, setup);
+    if (imprimir) {
+        // Without a line there is no note, and no blank sheet goes to the printer.
+        if (!dados.linhas.isEmpty())
+            impressora(notas.Relatorio, setup);
+    }
     else
         VisualizaRelatorio(notas.Relatorio);
 }

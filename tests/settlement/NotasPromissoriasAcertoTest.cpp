@@ -224,3 +224,40 @@ TEST_F(NotasPromissorias, RealSettlementsPrintButtonOpensTheNotesOfTheCurrentSet
     EXPECT_EQ(modal.Pending(), 0);
     F_FaturamentoDetalheSituacao->Free();
 }
+
+TEST_F(NotasPromissorias, ACodeTypedInTheIssuerFieldIsCheckedBeforeItSigns)
+{
+    struct Caso
+    {
+        double codigo;
+        bool aceito;
+    };
+    for (const Caso& c : {Caso{1003, false}, Caso{1040, true}}) {
+        SCOPED_TRACE(c.codigo);
+        dialogs.Clear();
+        auto& j = Janela<TF_RCalculoFaturamentoEntrada>(403.0);
+        // Typed and printed without leaving the field.
+        j.NumEdit1->SetValue(c.codigo);
+        const QString texto = Imprime(QStringLiteral("NotasCalculoEmitente.txt"));
+        EXPECT_EQ(dialogs.Texts().contains(QStringLiteral("O Código selecionado não é um funcionário válido! ")),
+                  !c.aceito);
+        EXPECT_EQ(texto.contains(QRegularExpression(QStringLiteral("Emitente +Ana Paula Ribeiro"))), c.aceito);
+        EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("Emitente +Maria"))));
+        j.Free();
+    }
+}
+
+TEST_F(NotasPromissorias, ASettlementWithoutPriceTableLinesPrintsNoNote)
+{
+    ModalDriver modal;
+    auto& j = Janela<TF_RCalculoFaturamentoEntrada>(404.0);
+    Imprime(QStringLiteral("NotasVazias.txt"));
+    EXPECT_TRUE(impressos.isEmpty());
+    modal.On<TF_Preview>([](TF_Preview& p) {
+        p.ppViewer1->Generate();
+        EXPECT_EQ(p.ppViewer1->PageCount(), 0);
+        p.B_Sair->Click();
+    });
+    j.B_Visualiza->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+}
