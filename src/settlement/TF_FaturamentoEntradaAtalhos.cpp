@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "settlement/TF_CalculoFaturamentoEntrada.h"
 #include "settlement/TF_FaturamentoDetalheSituacao.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_LoginFaturamento.h"
@@ -122,8 +123,7 @@ void TF_FaturamentoEntradaAtalhos::SpeedButton5Click()
 
 void TF_FaturamentoEntradaAtalhos::SpeedButton2Click()
 {
-    // Needs an open settlement window; the calculation against the price table is not part
-    // of the module yet.
+    MostraCalculoFaturamentoEntrada();
 }
 
 void TF_FaturamentoEntradaAtalhos::SpeedButton4Click()
