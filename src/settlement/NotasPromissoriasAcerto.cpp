@@ -6,6 +6,7 @@
 #include "platform/print/PrintOutput.h"
 #include "platform/print/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 const char* const kSqlNotasCalculo = R"(SELECT FP.ID_ACERTO_FORMA_PAGAMENTO, FP.ID_ACERTO,
        TO_CHAR(FP.DATA, 'DD/MM/YYYY') DATA,
@@ -146,4 +147,40 @@ void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<D
     }
     else
         VisualizaRelatorio(notas.Relatorio);
+}
+
+TCF_RNotasPromissorias::TCF_RNotasPromissorias(QWidget* owner, double idAcerto, const char* sqlLinhas,
+                                               const char* sqlEmpresa)
+    : TCF_RFaturamentoEntrada(owner), IdAcerto(idAcerto)
+{
+    SetCaption(QStringLiteral("Imprime Documentos Financeiros"));
+    Q_AcertoFormaPagamento =
+        ordem_compra_detalhe::novaConsulta(this, "Q_AcertoFormaPagamento", QString::fromUtf8(sqlLinhas));
+    Q_Empresa = ordem_compra_detalhe::novaConsulta(this, "Q_Empresa", QString::fromUtf8(sqlEmpresa));
+}
+
+void TCF_RNotasPromissorias::B_VisualizaClick()
+{
+    Imprime(false);
+}
+
+void TCF_RNotasPromissorias::B_ImprimeClick()
+{
+    Imprime(true);
+}
+
+void TCF_RNotasPromissorias::Imprime(bool impressora)
+{
+    EmiteNotasPromissorias(
+        this, impressora,
+        [this] {
+            DadosNotas dados;
+            dados.emitente = EmitenteNotas();
+            ordem_compra_detalhe::reabre(Q_Empresa, QStringLiteral("CODIGO_EMPRESA"), EmpresaNotas());
+            dados.empresa = EmpresaNotaPromissoria(*Q_Empresa);
+            ordem_compra_detalhe::reabre(Q_AcertoFormaPagamento, QStringLiteral("ID_ACERTO"), IdAcerto);
+            dados.linhas = LinhasNotaPromissoria(*Q_AcertoFormaPagamento);
+            return dados;
+        },
+        Impressora);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The plain promissory notes of a settlement's price-table payment lines ('R'), as the
 // calculation window and the real-settlement window print them: their queries, the filling of
-// each note from the current row, and the preview or print of the notes.
+// each note from the current row, the preview or print of the notes, and the windows' base.
+#include "settlement/TCF_RFaturamentoEntrada.h"
 #include "settlement/TF_RFaturamentoEntrada_Documentos.h"
 
 #include "platform/ui/Form.h"
@@ -66,3 +67,29 @@ template <class T, class... Args> void MostraNotasPromissorias(QWidget* owner, A
     if (janela)
         janela->Free();
 }
+
+// A window printing those notes for one settlement: both buttons run the print; each window
+// names its issuer and company.
+class TCF_RNotasPromissorias : public TCF_RFaturamentoEntrada
+{
+    Q_OBJECT
+public:
+    TCF_RNotasPromissorias(QWidget* owner, double idAcerto, const char* sqlLinhas, const char* sqlEmpresa);
+
+    db::Query* Q_AcertoFormaPagamento;
+    db::Query* Q_Empresa;
+    double IdAcerto;
+    // Where the print button's notes go once the printer is chosen.
+    ImpressoraNotas Impressora = ImprimeNaImpressora;
+
+    void B_VisualizaClick() override;
+    void B_ImprimeClick() override;
+
+protected:
+    // Read once the printer is known: empty lines without an issuer.
+    virtual EmitenteDocumento EmitenteNotas() = 0;
+    virtual QVariant EmpresaNotas() = 0;
+
+private:
+    void Imprime(bool impressora);
+};

@@ -1,26 +1,19 @@
 #include "settlement/TF_RFaturamentoEntradaSituacao.h"
 
 #include "framework/TF_PesquisaGlobal.h"
-#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
-#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 TF_RFaturamentoEntradaSituacao::TF_RFaturamentoEntradaSituacao(QWidget* owner, double idAcerto,
                                                                double codigoEmpresa)
-    : TCF_RFaturamentoEntrada(owner), IdAcerto(idAcerto), CodigoEmpresa(codigoEmpresa)
+    : TCF_RNotasPromissorias(owner, idAcerto, kSqlNotasSituacao, kSqlEmpresaNotasSituacao),
+      CodigoEmpresa(codigoEmpresa)
 {
     setObjectName(QStringLiteral("F_RFaturamentoEntradaSituacao"));
-    SetCaption(QStringLiteral("Imprime Documentos Financeiros"));
-    Q_AcertoFormaPagamento = ordem_compra_detalhe::novaConsulta(this, "Q_AcertoFormaPagamento",
-                                                                QString::fromUtf8(kSqlNotasSituacao));
-    Q_Empresa =
-        ordem_compra_detalhe::novaConsulta(this, "Q_Empresa", QString::fromUtf8(kSqlEmpresaNotasSituacao));
 }
 
 void TF_RFaturamentoEntradaSituacao::FormShow()
 {
-    TCF_RFaturamentoEntrada::FormShow();
-    RadioButton1->SetChecked(true);
+    TCF_RNotasPromissorias::FormShow();
     for (BotaoRadio* b : {RadioButton1, RadioButton2, RadioButton3})
         b->SetEnabled(false);
     MostraEmitente(false);
@@ -28,30 +21,14 @@ void TF_RFaturamentoEntradaSituacao::FormShow()
     EmitenteDefault();
 }
 
-void TF_RFaturamentoEntradaSituacao::B_VisualizaClick()
+EmitenteDocumento TF_RFaturamentoEntradaSituacao::EmitenteNotas()
 {
-    Imprime(false);
+    return Emitente();
 }
 
-void TF_RFaturamentoEntradaSituacao::B_ImprimeClick()
+QVariant TF_RFaturamentoEntradaSituacao::EmpresaNotas()
 {
-    Imprime(true);
-}
-
-void TF_RFaturamentoEntradaSituacao::Imprime(bool impressora)
-{
-    EmiteNotasPromissorias(
-        this, impressora,
-        [this] {
-            DadosNotas dados;
-            dados.emitente = Emitente();
-            ordem_compra_detalhe::reabre(Q_Empresa, QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa);
-            dados.empresa = EmpresaNotaPromissoria(*Q_Empresa);
-            ordem_compra_detalhe::reabre(Q_AcertoFormaPagamento, QStringLiteral("ID_ACERTO"), IdAcerto);
-            dados.linhas = LinhasNotaPromissoria(*Q_AcertoFormaPagamento);
-            return dados;
-        },
-        Impressora);
+    return CodigoEmpresa;
 }
 
 void ImprimeNotasSituacao(QWidget* owner, double idAcerto, double codigoEmpresa)

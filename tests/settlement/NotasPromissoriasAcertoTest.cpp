@@ -1,6 +1,7 @@
 // The promissory notes of the price-table calculation and of the real settlements, printed from
 // their windows on the demo database and read back whole against golden texts.
 #include "FaturamentoDetalheFixture.h"
+#include "TextoDocumento.h"
 #include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -21,33 +22,11 @@
 #include "settlement/TF_RFaturamentoEntradaSituacao.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The report's text as pdftotext lays it out; the text and the first page stay in the working
-// folder to compare and look at.
-QString TextoImpresso(print::Report& relatorio, const QString& nome)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("n.pdf"));
-    relatorio.ExportPdf(arquivo);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    QFile saida(QDir::current().filePath(nome));
-    if (saida.open(QIODevice::WriteOnly))
-        saida.write(texto.toUtf8());
-    if (relatorio.PageCount() > 0)
-        relatorio.PageImage(1).save(QDir::current().filePath(nome + QStringLiteral(".png")));
-    return texto;
-}
 
 // The demo day fixed, so the due and issue dates of the notes stay put; settlement 403 gets two
 // invoices after a complement, and both settlements of order 403 get price-table lines.
@@ -98,13 +77,13 @@ protected:
     template <class T, class... Args> T& Janela(Args... args)
     {
         janela = ui::CreateForm<T>(nullptr, args...);
-        static_cast<T&>(*janela).Impressora = [this](print::Report& r, const print::PrintSetup&) {
-            impressos << TextoImpresso(r, nomeImpresso);
+        janela->Impressora = [this](print::Report& r, const print::PrintSetup&) {
+            impressos << TextoImpresso(r, nomeImpresso.constData());
         };
         janela->Show();
         return static_cast<T&>(*janela);
     }
-    QString Imprime(const QString& nome)
+    QString Imprime(const char* nome)
     {
         nomeImpresso = nome;
         dialogs.AnswerPrint();
@@ -114,9 +93,9 @@ protected:
 
     TestDb db;
     ScriptedDialogs dialogs;
-    QPointer<TCF_RFaturamentoEntrada> janela;
+    QPointer<TCF_RNotasPromissorias> janela;
     QStringList impressos;
-    QString nomeImpresso;
+    QByteArray nomeImpresso;
 };
 
 QString Arquivo(const char* nome)
@@ -135,7 +114,7 @@ TEST_F(NotasPromissorias, CalculationPrintsOneNotePerLineWithEmptyIssuerLinesWit
     EXPECT_FALSE(j.RadioButton2->Enabled());
     EXPECT_FALSE(j.RadioButton3->Enabled());
     EXPECT_EQ(j.NumEdit1->Value(), 0);
-    EXPECT_EQ(Imprime(QStringLiteral("NotasCalculo.txt")).toStdString(), GOLDEN("NotasCalculo.txt").toStdString());
+    EXPECT_EQ(Imprime("NotasCalculo.txt").toStdString(), GOLDEN("NotasCalculo.txt").toStdString());
 }
 
 TEST_F(NotasPromissorias, SituationPrintsThreeNotesOfTwoCopiesSignedByTheConfiguredIssuer)
@@ -145,7 +124,7 @@ TEST_F(NotasPromissorias, SituationPrintsThreeNotesOfTwoCopiesSignedByTheConfigu
         EXPECT_FALSE(b->Enabled());
     EXPECT_TRUE(j.RadioButton1->Checked());
     EXPECT_FALSE(j.NumEdit1->Visible());
-    EXPECT_EQ(Imprime(QStringLiteral("NotasSituacao.txt")).toStdString(), GOLDEN("NotasSituacao.txt").toStdString());
+    EXPECT_EQ(Imprime("NotasSituacao.txt").toStdString(), GOLDEN("NotasSituacao.txt").toStdString());
 }
 
 TEST_F(NotasPromissorias, AConfiguredIssuerWhoIsNoEmployeeIsRefusedAndSignsNothing)
@@ -153,7 +132,7 @@ TEST_F(NotasPromissorias, AConfiguredIssuerWhoIsNoEmployeeIsRefusedAndSignsNothi
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET EMITENTE_DEFAULT = 1003"));
     Janela<TF_RFaturamentoEntradaSituacao>(950.0, 1.0);
     EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O Código selecionado não é um funcionário válido! ")});
-    const QString texto = Imprime(QStringLiteral("NotasSituacaoSemEmitente.txt"));
+    const QString texto = Imprime("NotasSituacaoSemEmitente.txt");
     EXPECT_EQ(texto.count(QStringLiteral("Nota Promissória ")), 6);
     // The refused code is the payee's own: her name may only appear as the payee.
     EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("Emitente +\\S"))));
@@ -238,7 +217,7 @@ TEST_F(NotasPromissorias, ACodeTypedInTheIssuerFieldIsCheckedBeforeItSigns)
         auto& j = Janela<TF_RCalculoFaturamentoEntrada>(403.0);
         // Typed and printed without leaving the field.
         j.NumEdit1->SetValue(c.codigo);
-        const QString texto = Imprime(QStringLiteral("NotasCalculoEmitente.txt"));
+        const QString texto = Imprime("NotasCalculoEmitente.txt");
         EXPECT_EQ(dialogs.Texts().contains(QStringLiteral("O Código selecionado não é um funcionário válido! ")),
                   !c.aceito);
         EXPECT_EQ(texto.contains(QRegularExpression(QStringLiteral("Emitente +Ana Paula Ribeiro"))), c.aceito);
@@ -251,7 +230,7 @@ TEST_F(NotasPromissorias, ASettlementWithoutPriceTableLinesPrintsNoNote)
 {
     ModalDriver modal;
     auto& j = Janela<TF_RCalculoFaturamentoEntrada>(404.0);
-    Imprime(QStringLiteral("NotasVazias.txt"));
+    Imprime("NotasVazias.txt");
     EXPECT_TRUE(impressos.isEmpty());
     modal.On<TF_Preview>([](TF_Preview& p) {
         p.ppViewer1->Generate();
