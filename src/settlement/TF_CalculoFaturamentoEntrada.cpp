@@ -12,6 +12,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
+#include "settlement/TF_RCalculoFaturamentoEntrada.h"
 
 using namespace ordem_compra_detalhe;
 
@@ -101,6 +102,7 @@ TF_CalculoFaturamentoEntrada::TF_CalculoFaturamentoEntrada(QWidget* owner) : TCF
         if (SpeedButton6->Enabled())
             SpeedButton6Click();
     };
+    ImprimeNotaPromissoria = [this] { ImprimeNotasCalculo(this, Acerto("ID_ACERTO").toDouble()); };
     Q_AcertoFormaPagamento->OnNewRecord = [this](db::Query&) { Q_AcertoFormaPagamentoAfterInsert(); };
     Q_AcertoFormaPagamento->BeforePost = [this](db::Query&) { Q_AcertoFormaPagamentoBeforePost(); };
     Q_AcertoFormaPagamento->AfterOpen = [](db::Query& q) {

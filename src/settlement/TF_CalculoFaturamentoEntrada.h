@@ -27,7 +27,7 @@ public:
     db::Query* Q_LotesAbatidos;
     db::Query* Q_AcrescimoPauta; // today's surcharges
 
-    // Opens the promissory-note print window for the settlement.
+    // Opens the promissory-note print window for the settlement (a test may put a stand-in).
     std::function<void()> ImprimeNotaPromissoria;
 
     void FormShow() override;

@@ -24,6 +24,7 @@
 #include "settlement/TF_FaturamentoEntradaAtalhos.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 #include "settlement/TF_LoginFaturamento.h"
+#include "settlement/TF_RCalculoFaturamentoEntrada.h"
 
 #include <QRadioButton>
 #include <sqlite3.h>
@@ -156,6 +157,14 @@ TEST_F(CalculoFaturamentoEntrada, RecalculatesTheDemoSettlementByLotAndPaysTheRe
             EXPECT_EQ(w.Q_AcertoFormaPagamento->RecordCount(), 1);
             EXPECT_TRUE(w.SpeedButton8->Enabled());
             EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("CalculoFaturamentoEntrada.png")));
+            // Its promissory note, from the button and from the grid's menu.
+            for (int i = 0; i < 2; ++i)
+                ModalDriver::Current()->On<TF_RCalculoFaturamentoEntrada>([](TF_RCalculoFaturamentoEntrada& r) {
+                    EXPECT_EQ(r.IdAcerto, 403);
+                    r.B_Sair->Click();
+                });
+            w.SpeedButton8->Click();
+            w.ImprimeFormaPagamento1->Click();
         },
         [&](TF_ItemFaturamentoDetalhe& item) {
             // Closing shows the settlement as written.
