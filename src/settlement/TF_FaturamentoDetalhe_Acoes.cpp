@@ -14,6 +14,7 @@
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
+#include "settlement/TF_RFaturamentoEntrada.h"
 
 using namespace ordem_compra_detalhe;
 
@@ -312,8 +313,10 @@ void TF_FaturamentoDetalhe::ExcluiAcerto()
 void TF_FaturamentoDetalhe::SpeedButton8Click()
 {
     validaDocumentos();
-    // Settlement documents report: TF_RFaturamentoEntrada into F_RFaturamentoEntrada, shown
-    // modally and released, comes with the documents' own issue.
+    UsaELibera(F_RFaturamentoEntrada, nullptr, [this](TF_RFaturamentoEntrada& d) {
+        d.Faturamento = this;
+        d.ShowModal();
+    });
     ReabreExibeNF();
 }
 

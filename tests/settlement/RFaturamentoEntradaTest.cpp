@@ -1,17 +1,29 @@
 // The settlement's financial-documents window over the demo settlement: the issuer field, the
 // choice of document, and the printed documents read back from their PDF.
+#include "FaturamentoDetalheFixture.h"
+#include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
+#include "framework/TF_Preview.h"
+#include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/Report.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screenshot.h"
 #include "settlement/TCF_RFaturamentoEntrada.h"
+#include "settlement/TF_RFaturamentoEntrada.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +107,191 @@ TEST_F(DocumentosFinanceirosJanela, IssuerDefaultAndSearch)
     EXPECT_EQ(janela.NumEdit1->Value(), 1040);
     EXPECT_EQ(janela.Label2->Caption(), QStringLiteral("Ana Paula Ribeiro"));
     janela.Free();
+}
+
+TEST(DocumentosFinanceirosRegras, ProducerTaxIdFollowsCountryPropertyAndDigits)
+{
+    struct Caso
+    {
+        int pais;
+        const char *propriedade, *entidade, *esperado;
+    };
+    const Caso casos[] = {
+        {5860, "11.222.333/0001-81", "21 123456 0019", "21 123456 0019"},
+        {55, "11.222.333/0001-81", "123.456.789-09", "11.222.333/0001-81"},
+        {55, "", "12345678909", "123.456.789-09"},
+        {55, "", "123.456.789-09", "123.456.789-09"},
+        {55, "", "2345678909", "023.456.789-09"},
+        {55, "", "11222333000181", "11.222.333/0001-81"},
+        {55, "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entidade);
+        EXPECT_EQ(CpfCnpjDocumento(c.pais, QString::fromUtf8(c.propriedade), QString::fromUtf8(c.entidade)),
+                  QString::fromUtf8(c.esperado));
+    }
+}
+
+TEST(DocumentosFinanceirosRegras, ProducerInvoiceNumbersAndTruncation)
+{
+    EXPECT_EQ(ConcatenaNumeros({7, 3, 4, 5, 9, 10, 4}), QStringLiteral("3 a 5 e 7 e 9 a 10"));
+    EXPECT_EQ(ConcatenaNumeros({12}), QStringLiteral("12"));
+    EXPECT_EQ(ConcatenaNumeros({}), QString());
+
+    const std::pair<double, double> truncados[] = {{1.239, 1.23}, {2.30, 2.30}, {0.999, 0.99}, {-1.239, -1.23}, {5, 5}};
+    for (const auto& [valor, esperado] : truncados)
+        EXPECT_DOUBLE_EQ(Truncar(valor), esperado) << valor;
+
+    EXPECT_EQ(DataPorExtenso(QDate(2026, 12, 15)), QStringLiteral("15 de Dezembro de 2026"));
+    EXPECT_EQ(MesAnoPorExtenso(QDate(2027, 3, 31)), QStringLiteral("Março de 2027"));
+}
+
+namespace {
+
+// The report's text as pdftotext lays it out; the text and the first page are left in the
+// working folder to compare and look at.
+QString TextoImpresso(print::Report& relatorio, const char* nome)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("d.pdf"));
+    relatorio.ExportPdf(arquivo);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    QFile saida(QDir::current().filePath(QString::fromUtf8(nome)));
+    if (saida.open(QIODevice::WriteOnly))
+        saida.write(texto.toUtf8());
+    relatorio.PageImage(1).save(QDir::current().filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
+    return texto;
+}
+
+// The demo settlement of order 403 with fixed dates, so the documents read the same every day.
+class DocumentosDoAcerto : public FaturamentoDetalheDemo
+{
+protected:
+    void SetUp() override
+    {
+        FaturamentoDetalheDemo::SetUp();
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET DATA = DECODE(ID_ACERTO_FORMA_PAGAMENTO, "
+                               "4031, DATE '2026-12-15', DATE '2027-01-31') WHERE ID_ACERTO = 403"));
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_EMISSAO = DATE '2026-12-15' "
+                               "WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DATA_EMISSAO = DATE '2026-12-15' "
+                               "WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
+    }
+
+    // The settlement window's "Documentos Financeiros" on order 403, with acao run inside the
+    // documents window.
+    void Documentos(const std::function<void(TF_RFaturamentoEntrada&)>& acao)
+    {
+        TF_FaturamentoDetalhe& w = Janela(403);
+        ModalDriver modal;
+        bool rodou = false;
+        modal.On<TF_RFaturamentoEntrada>([&](TF_RFaturamentoEntrada& d) {
+            rodou = true;
+            acao(d);
+            d.Close();
+        });
+        w.SpeedButton8->Click();
+        EXPECT_TRUE(rodou);
+    }
+
+    // Previews the chosen document and returns its text.
+    QString Visualiza(TF_RFaturamentoEntrada& d, const char* nome)
+    {
+        QString texto;
+        ModalDriver modal;
+        modal.On<TF_Preview>([&](TF_Preview& p) {
+            texto = TextoImpresso(*p.ppViewer1->Report(), nome);
+            p.Close();
+        });
+        d.B_Visualiza->Click();
+        EXPECT_EQ(modal.Pending(), 0);
+        return texto;
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentosDoAcerto, PromissoryNotesOfTheSettlementCarryTheDefaultIssuer)
+{
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        EXPECT_TRUE(d.RadioButton1->Checked());
+        EXPECT_TRUE(d.NumEdit1->isVisible());
+        EXPECT_EQ(d.Label2->Caption(), QStringLiteral("Ana Paula Ribeiro"));
+        EXPECT_EQ(d.Label3->Caption(), QStringLiteral("Compra para industrialização"));
+        d.resize(460, 230);
+        EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("RFaturamentoEntrada.png")));
+        EXPECT_EQ(Visualiza(d, "NotasPromissoriasAcerto.txt").toStdString(),
+                  GOLDEN("NotasPromissoriasAcerto.txt").toStdString());
+    });
+}
+
+TEST_F(DocumentosDoAcerto, ReceiptOfOneLineEqualToTheInvoiceButNotTheNetReadsTotalOnTheFirstCopyOnly)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = 4032"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET VALOR = (SELECT TOTAL_PRODUTOS FROM "
+                           "TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403) "
+                           "WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031"));
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        d.RadioButton3->click();
+        EXPECT_FALSE(d.NumEdit1->isVisible());
+        EXPECT_FALSE(d.cbContrato->isVisible());
+        EXPECT_EQ(Visualiza(d, "ReciboTotalNota.txt").toStdString(), GOLDEN("ReciboTotalNota.txt").toStdString());
+    });
+}
+
+TEST_F(DocumentosDoAcerto, PrinterDialogComesFirstAndCancellingItPrintsNothing)
+{
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        int impressos = 0;
+        int paginas = 0;
+        QString impressora;
+        d.Impressora = [&](print::Report& r, const print::PrintSetup& s) {
+            ++impressos;
+            paginas = r.PageCount();
+            impressora = s.printerName;
+        };
+        dialogs.AnswerPrint(false);
+        d.B_Imprime->Click();
+        EXPECT_EQ(impressos, 0);
+
+        dialogs.AnswerPrint(true);
+        d.B_Imprime->Click();
+        EXPECT_EQ(impressos, 1);
+        EXPECT_EQ(paginas, 2);
+        EXPECT_EQ(impressora, QStringLiteral("Scripted"));
+    });
+}
+
+TEST_F(DocumentosDoAcerto, MissingIcmsGroupWarnsOnShowAndBlocksPrinting)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SEQUENCIAL_GRUPO_ICMS = NULL WHERE CODIGO_EMPRESA = 1"));
+    const QString aviso = QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba "
+                                         "Faturamento) para a Empresa1.\r\nPara continuar faça a parametrização "
+                                         "necessária.");
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        EXPECT_EQ(dialogs.LastText(), aviso);
+        dialogs.Clear();
+        EXPECT_THROW(d.B_Imprime->Click(), platform::Abort);
+        // The warning again, and no printer dialog.
+        EXPECT_EQ(dialogs.Texts(), QStringList{aviso});
+    });
+}
+
+TEST_F(DocumentosDoAcerto, TransferPurchaseTakesTheTransferNatureOrAsksForIt)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET COMPRA_TRANSFERENCIA = 1 WHERE ID_ORDEM_COMPRA_GADO = 403"));
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Parametrizar a natureza operação de transferência!"));
+        EXPECT_EQ(d.Label3->Caption(), QString());
+    });
+    dialogs.Clear();
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET NATUREZA_TRANSF_FORA_UF = 2101 WHERE CODIGO_EMPRESA = 1"));
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        EXPECT_TRUE(dialogs.Texts().isEmpty());
+        EXPECT_EQ(d.NumEdit3->Value(), 2101);
+        EXPECT_EQ(d.Label3->Caption(), QStringLiteral("Compra para industrialização de outro estado"));
+    });
 }
