@@ -454,8 +454,11 @@ TEST_F(FaturamentoDetalhe, DocumentsRefuseARemainingAdvanceWhileTheNetValueIsPos
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_LIQUIDO = 0 WHERE ID_ACERTO = 403"));
     TF_FaturamentoDetalhe& semLiquido = Janela(403);
     dialogs.Clear();
+    ModalDriver modal;
+    modal.Close(QStringLiteral("TF_RFaturamentoEntrada"), ui::mrCancel);
     semLiquido.SpeedButton8Click();
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_RFaturamentoEntrada")});
 }
 
 TEST(ServicosAcerto, RedondaRoundsHalvesToTheEvenNeighbour)
