@@ -16,6 +16,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_RFaturamentoEntrada_Recibo.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -97,16 +98,6 @@ constexpr const char* kSqlImpressaoNota = R"(SELECT NE.SEQUENCIAL_NOTA_ENTRADA, 
 // Only the lines the documents print count, so one line equal to the net reads "total".
 constexpr const char* kSqlContaFormaPagamento = R"(SELECT COUNT(*) QTDE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO
  WHERE ID_ACERTO = :ID_ACERTO AND SITUACAO_PAGAMENTO = 'C')";
-
-constexpr const char* kSqlRecibo = R"(SELECT T.SEQUENCIAL_TITULO_PAGAR, T.DATA_VENCIMENTO, T.DATA_EMISSAO, T.VALOR,
-       TARVO.EXTENSO(T.VALOR, NVL(T.CODIGO_INDICE, 1)) VALOR_EXTENSO, T.SEQUENCIAL_NOTA_ENTRADA,
-       (SELECT SUM(T2.VALOR) FROM TARVO_FIN.TITULO_PAGAR T2
-         WHERE T2.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA) VALOR_VENCIMENTOS,
-       TARVO.EXTENSO((SELECT SUM(T2.VALOR) FROM TARVO_FIN.TITULO_PAGAR T2
-                       WHERE T2.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA), NVL(T.CODIGO_INDICE, 1))
-         VALOR_CONTRATO_EXTENSO
-  FROM TARVO_FIN.TITULO_PAGAR T
- WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)";
 
 constexpr const char* kSqlGrupoEspecieOC = R"(SELECT MAX(G.DESCRICAO) DESCRICAO
   FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO I
@@ -190,18 +181,25 @@ double Truncar(double valor)
     return inteiro + std::trunc((valor - inteiro) * 100 + 0.0001) / 100;
 }
 
-QString DataPorExtenso(const QDate& d)
+static QString NomeDoMes(int mes, bool espanhol)
 {
-    if (!d.isValid())
-        return {};
-    return QStringLiteral("%1 de %2 de %3").arg(d.day()).arg(NomeMes(d.month())).arg(d.year());
+    static const char* const meses[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
+                                          "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    return espanhol ? QString::fromUtf8(meses[mes - 1]) : NomeMes(mes);
 }
 
-QString MesAnoPorExtenso(const QDate& d)
+QString DataPorExtenso(const QDate& d, bool espanhol)
 {
     if (!d.isValid())
         return {};
-    return QStringLiteral("%1 de %2").arg(NomeMes(d.month())).arg(d.year());
+    return QStringLiteral("%1 de %2 de %3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(NomeDoMes(d.month(), espanhol)).arg(d.year());
+}
+
+QString MesAnoPorExtenso(const QDate& d, bool espanhol)
+{
+    if (!d.isValid())
+        return {};
+    return QStringLiteral("%1 de %2").arg(NomeDoMes(d.month(), espanhol)).arg(d.year());
 }
 
 TF_RFaturamentoEntrada::TF_RFaturamentoEntrada(QWidget* owner) : TCF_RFaturamentoEntrada(owner)
@@ -226,7 +224,6 @@ TF_RFaturamentoEntrada::TF_RFaturamentoEntrada(QWidget* owner) : TCF_RFaturament
     Q_Empresa = consulta("Q_Empresa", kSqlEmpresa);
     Q_Impressao_Nota = consulta("Q_Impressao_Nota", kSqlImpressaoNota);
     Q_ContaFormaPagamento = consulta("Q_ContaFormaPagamento", kSqlContaFormaPagamento);
-    Q_Recibo = consulta("Q_Recibo", kSqlRecibo);
     Q_GrupoEspecieOC = consulta("Q_GrupoEspecieOC", kSqlGrupoEspecieOC);
     Q_Parametros = consulta("Q_Parametros", kSqlParametros);
 
@@ -256,7 +253,7 @@ void TF_RFaturamentoEntrada::FormShow()
     Q_Parametros->Close();
     Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = m_empresa;
     Q_Parametros->Open();
-    v_utiliza_npr_contrato = !Q_Parametros->IsEmpty() && texto(Q_Parametros, "MODELO_NPR").trimmed() == QLatin1String("1");
+    v_utiliza_npr_contrato = ModeloNpr() == 1;
     const QVariantMap nfe = LinhaConsulta(QStringLiteral("SELECT UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE "
                                                          "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                                           {{QStringLiteral("CODIGO_EMPRESA"), m_empresa}});
@@ -331,6 +328,11 @@ void TF_RFaturamentoEntrada::HabilitaBotao()
     }
 }
 
+int TF_RFaturamentoEntrada::ModeloNpr() const
+{
+    return Q_Parametros->Active() && !Q_Parametros->IsEmpty() ? texto(Q_Parametros, "MODELO_NPR").trimmed().toInt() : 0;
+}
+
 QString TF_RFaturamentoEntrada::DiaExtenso(int dia) const
 {
     return ::DiaExtenso(dia, Espanhol() ? IdiomaExtenso::Espanhol : IdiomaExtenso::Portugues);
@@ -362,6 +364,7 @@ EmpresaDocumento TF_RFaturamentoEntrada::Empresa() const
     e.cnpj = texto(Q_Empresa, "CGC");
     e.cidade = texto(Q_Empresa, "CIDADE");
     e.cidadeUf = texto(Q_Empresa, "CIDADE_UF");
+    e.espanhol = Espanhol();
     return e;
 }
 
@@ -371,6 +374,7 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
     const int linhas = Q_ContaFormaPagamento->IsEmpty() ? 0 : int(numero(Q_ContaFormaPagamento, "QTDE"));
     // "NFF" unless the invoices are NF-e in production.
     const QString tipoNota = utiliza_nfe != 1 || tipo_ambiente == 2 ? QStringLiteral("NFF") : QStringLiteral("NFe");
+    const QString grupo = Q_GrupoEspecieOC->IsEmpty() ? QString() : texto(Q_GrupoEspecieOC, "DESCRICAO");
     QVector<DocumentoLinha> documentos;
     valor = 0;
     db::Query* q = Q_AcertoFormaPagamento;
@@ -379,9 +383,7 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
         const QDate vencimento = dataDe(q, "DATA_VENCIMENTO");
         l.chave = texto(q, "SEQUENCIAL_TITULO_PAGAR");
         l.vencimento = texto(q, "Vencimento");
-        l.textoVencimento = DiaExtenso(vencimento.day()) +
-                            (Espanhol() ? QStringLiteral(" dia(s) del mes de ") : QStringLiteral(" dia(s) do mes de ")) +
-                            MesAnoPorExtenso(vencimento);
+        l.textoVencimento = TextoVencimento(vencimento.day(), MesAnoPorExtenso(vencimento, Espanhol()), Espanhol());
         l.valor = numero(q, "VALOR");
         l.cifra = texto(q, "SIFRAO");
         if (Espanhol())
@@ -394,7 +396,10 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
         l.produtorUf = texto(q, "UF");
         l.produtorEndereco = texto(q, "ENDERECO");
         l.produtorCidade = texto(q, "CIDADE");
-        l.emissao = DataPorExtenso(dataDe(q, "DATA_EMISSAO_TITULO"));
+        l.emissao = DataPorExtenso(dataDe(q, "DATA_EMISSAO_TITULO"), Espanhol());
+        l.cabecas = texto(q, "CABECAS");
+        l.grupoEspecie = grupo;
+        l.notaEntrada = texto(q, "NOTA_ENTRADA");
         if (recibo) {
             valor += l.valor;
             const QString nota = texto(q, "NOTA_ENTRADA") + QStringLiteral(" de ") +
@@ -430,11 +435,26 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
     AbrePorAcerto(Q_ContaFormaPagamento);
 
     const bool recibo = RadioButton3->Checked();
-    const TipoDocumentoFinanceiro tipo = recibo ? TipoDocumentoFinanceiro::Recibo : TipoDocumentoFinanceiro::NotaPromissoria;
-    const EmitenteDocumento emitente = RadioButton1->Checked() ? Emitente() : EmitenteDocumento{};
-    TR_DocumentosFinanceiros documento(this, tipo, Empresa(), emitente, LinhasDocumento(recibo));
+    std::unique_ptr<TR_DocumentosFinanceiros> documento;
+    if (RadioButton2->Checked() && ModeloNpr() != 0) {
+        // The second model prints the title of the first payment line, with the contract when asked.
+        if (Q_AcertoFormaPagamento->IsEmpty())
+            return;
+        std::optional<TituloNotaRural> titulo =
+            LeReciboNotaRural(Q_AcertoFormaPagamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsLargeInt());
+        if (!titulo)
+            return;
+        titulo->grupoEspecie = Q_GrupoEspecieOC->IsEmpty() ? QString() : texto(Q_GrupoEspecieOC, "DESCRICAO");
+        documento = std::make_unique<TR_DocumentosFinanceiros>(this, *titulo, cbContrato->isVisible() && cbContrato->Checked());
+    } else {
+        const TipoDocumentoFinanceiro tipo = recibo                      ? TipoDocumentoFinanceiro::Recibo
+                                             : RadioButton2->Checked() ? TipoDocumentoFinanceiro::NotaPromissoriaRural
+                                                                       : TipoDocumentoFinanceiro::NotaPromissoria;
+        const EmitenteDocumento emitente = RadioButton1->Checked() ? Emitente() : EmitenteDocumento{};
+        documento = std::make_unique<TR_DocumentosFinanceiros>(this, tipo, Empresa(), emitente, LinhasDocumento(recibo));
+    }
     if (!impressora) {
-        documento.Preview();
+        documento->Preview();
         return;
     }
     print::PrintSetup destino;
@@ -442,7 +462,7 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
     destino.copies = pedido.copies;
     destino.fromPage = pedido.fromPage;
     destino.toPage = pedido.toPage;
-    Impressora(documento.Relatorio, destino);
+    Impressora(documento->Relatorio, destino);
 }
 
 void TF_RFaturamentoEntrada::ImprimeNota(double sequencialNotaEntrada)

@@ -30,11 +30,11 @@ QString ConcatenaNumeros(QList<qint64> numeros);
 // Truncates to 2 decimals; the 0.0001 keeps 2.30 (stored a hair below) at 2.30.
 double Truncar(double valor);
 
-// "15 de Dezembro de 2026"; empty for an invalid date.
-QString DataPorExtenso(const QDate& data);
+// "05 de Dezembro de 2026", Spanish months for country 5860; empty for an invalid date.
+QString DataPorExtenso(const QDate& data, bool espanhol = false);
 
 // The month and year of a due date as the notes print them ("Janeiro de 2027").
-QString MesAnoPorExtenso(const QDate& data);
+QString MesAnoPorExtenso(const QDate& data, bool espanhol = false);
 
 class TF_RFaturamentoEntrada : public TCF_RFaturamentoEntrada
 {
@@ -53,7 +53,6 @@ public:
     db::Query* Q_Empresa;
     db::Query* Q_Impressao_Nota;
     db::Query* Q_ContaFormaPagamento;
-    db::Query* Q_Recibo;
     db::Query* Q_GrupoEspecieOC;
     db::Query* Q_Parametros;
 
@@ -91,6 +90,8 @@ private:
     QVector<DocumentoLinha> LinhasDocumento(bool recibo);
     EmpresaDocumento Empresa() const;
     bool Espanhol() const { return m_pais == 5860; }
+    // The rural note's model: 0 the first, any other the second.
+    int ModeloNpr() const;
 
     double m_acerto = 0;
     double m_empresa = 0;

@@ -1,6 +1,7 @@
 // The settlement's financial-documents window over the demo settlement: the issuer field, the
 // choice of document, and the printed documents read back from their PDF.
 #include "FaturamentoDetalheFixture.h"
+#include "TextoDocumento.h"
 #include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -20,10 +21,6 @@
 #include "settlement/TCF_RFaturamentoEntrada.h"
 #include "settlement/TF_RFaturamentoEntrada.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,24 +144,6 @@ TEST(DocumentosFinanceirosRegras, ProducerInvoiceNumbersAndTruncation)
 }
 
 namespace {
-
-// The report's text as pdftotext lays it out; the text and the first page are left in the
-// working folder to compare and look at.
-QString TextoImpresso(print::Report& relatorio, const char* nome)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("d.pdf"));
-    relatorio.ExportPdf(arquivo);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    QFile saida(QDir::current().filePath(QString::fromUtf8(nome)));
-    if (saida.open(QIODevice::WriteOnly))
-        saida.write(texto.toUtf8());
-    relatorio.PageImage(1).save(QDir::current().filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
-    return texto;
-}
 
 // The demo settlement of order 403 with fixed dates, so the documents read the same every day.
 class DocumentosDoAcerto : public FaturamentoDetalheDemo
@@ -293,5 +272,56 @@ TEST_F(DocumentosDoAcerto, TransferPurchaseTakesTheTransferNatureOrAsksForIt)
         EXPECT_TRUE(dialogs.Texts().isEmpty());
         EXPECT_EQ(d.NumEdit3->Value(), 2101);
         EXPECT_EQ(d.Label3->Caption(), QStringLiteral("Compra para industrialização de outro estado"));
+    });
+}
+
+TEST_F(DocumentosDoAcerto, RuralNoteFirstModelCarriesHeadsGroupAndInvoice)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (901, 'Bovinos')"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 901"));
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        d.RadioButton2->click();
+        EXPECT_FALSE(d.NumEdit1->isVisible());
+        EXPECT_FALSE(d.cbContrato->isVisible());
+        EXPECT_EQ(Visualiza(d, "NotaRuralAcerto.txt").toStdString(), GOLDEN("NotaRuralAcerto.txt").toStdString());
+    });
+}
+
+TEST_F(DocumentosDoAcerto, RuralNoteSecondModelPrintsTheFirstLineTitleWithTheContractWhenAsked)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET MODELO_NPR = '1' WHERE CODIGO_EMPRESA = 1"));
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        QStringList impressos;
+        d.Impressora = [&](print::Report& r, const print::PrintSetup&) {
+            impressos << QStringLiteral("%1 page(s), key %2").arg(r.PageCount()).arg(r.Find(QStringLiteral("Chave1"))->text);
+        };
+        d.RadioButton2->click();
+        ASSERT_TRUE(d.cbContrato->isVisible());
+        EXPECT_FALSE(d.cbContrato->Checked());
+        dialogs.AnswerPrint(true);
+        d.B_Imprime->Click();
+        d.cbContrato->SetChecked(true);
+        dialogs.AnswerPrint(true);
+        d.B_Imprime->Click();
+        // The first line in key order descending: the instalment in 30 days.
+        const QString chave = db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
+                                                      "WHERE ID_ACERTO_FORMA_PAGAMENTO = 4032")).toString();
+        EXPECT_EQ(impressos, (QStringList{QStringLiteral("1 page(s), key ") + chave,
+                                          QStringLiteral("2 page(s), key ") + chave}));
+    });
+}
+
+TEST_F(DocumentosDoAcerto, Country5860PrintsTheHeadCompanyAndSpanishReferences)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1)"));
+    const QString matriz = db.value(QStringLiteral("SELECT RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2")).toString();
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        d.RadioButton3->click();
+        // pdftotext closes up the lead-ins' trailing blanks.
+        const QString texto = Visualiza(d, "ReciboAcerto5860.txt").simplified();
+        EXPECT_TRUE(texto.contains(matriz)) << matriz.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("parcial do total líquido de la factura 3 de 15/12/2026")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("saldo do total líquido de la factura 3 de 15/12/2026")));
     });
 }
