@@ -1,6 +1,7 @@
 #include "entry_invoices/TF_NotaEntradaAcerto.h"
 
 #include "entry_invoices/ConsultaParametros.h"
+#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
 #include "framework/RotinasBanco.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_LoginFaturamento.h"
 
 using namespace nota_entrada_detalhe;
 
@@ -140,6 +143,7 @@ TF_NotaEntradaAcerto::TF_NotaEntradaAcerto(QWidget* owner) : TCF_NotaEntradaAcer
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
     SpeedButton31->OnClick = [this] { SpeedButton31Click(); };
     SpeedButton30->OnClick = [this] { SpeedButton30Click(); };
+    VisualizadadosReais1->OnClick = [this] { VisualizadadosReais1Click(); };
     FirstTabField = DBEdit29;
 }
 
@@ -185,6 +189,7 @@ void TF_NotaEntradaAcerto::FormShow()
     SpeedButton28->SetEnabled(false);
     ReabreLotes();
     PageControl1->SetActivePage(TabSheetGeral);
+    VisualizadadosReais1->SetEnabled(PodeLiberarAcerto(RetornaUsuario()));
     QString funrural;
     if (m_detalhe) {
         auto p = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ DESCRICAO_FUNRURAL
@@ -298,4 +303,32 @@ void TF_NotaEntradaAcerto::SpeedButton30Click()
         throw;
     }
     ReabreLotes();
+}
+
+void TF_NotaEntradaAcerto::VisualizadadosReais1Click()
+{
+    const QString acerto = MainTable ? Valor("ID_ACERTO").toString() : QString();
+    const QString acao = QStringLiteral("dados reais");
+    bool conectou = false;
+    QString usuario;
+    // The login writes its own attempt, granted or refused, to the audit log.
+    UsaELibera(F_LoginFaturamento, this, [&](TF_LoginFaturamento& login) {
+        login.ShowModal();
+        conectou = login.conectou;
+        usuario = login.current_user;
+    });
+    if (!conectou)
+        return;
+    // The right is checked again for the user who has just typed the password.
+    if (!PodeLiberarAcerto(usuario)) {
+        GravaLogAuditoria(QStringLiteral("Acerto %1: dados reais recusados, usuário sem permissão").arg(acerto), acao,
+                          objectName());
+        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning, {ui::mbOK});
+        return;
+    }
+    for (QWidget* controle : std::initializer_list<QWidget*>{LabelAliquotaFunrural, LabelDespesa, DBEdit40, DBEdit2})
+        controle->setHidden(!controle->isHidden());
+    GravaLogAuditoria(QStringLiteral("Acerto %1: dados reais %2")
+                          .arg(acerto, DBEdit40->isHidden() ? QStringLiteral("ocultados") : QStringLiteral("exibidos")),
+                      acao, objectName());
 }

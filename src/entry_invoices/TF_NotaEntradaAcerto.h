@@ -81,6 +81,9 @@ public:
     void SpeedButton1Click();
     void SpeedButton31Click();
     void SpeedButton30Click();
+    // Shows or hides the Funrural rate and the expenses, for staff with the settlement right who
+    // type their own password again; each use goes to the audit log.
+    void VisualizadadosReais1Click();
 
 private:
     QPointer<TF_NotaEntradaDetalhe> m_detalhe;

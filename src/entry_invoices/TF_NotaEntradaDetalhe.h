@@ -303,6 +303,10 @@ public:
     // Reopens the maturities; the promissory-note prints only when there are some.
     void ReabreVencimentos();
 
+    // --- promissory notes of the current maturity (_Promissorias) ---
+    void SpeedButton24Click(); // "Impressão Nota Promissória": the issuer chosen among parties of type 7
+    void SpeedButton25Click(); // "Impressão Nota Promissória Rural"
+
     // --- settlements linked by hand (_Acerto) ---
     void SpeedButton31Click(AcaoItem acao);
     void Q_AcertoAfterInsert();
@@ -342,6 +346,7 @@ public:
 private:
     void MontaAcerto();
     void MontaVencimentos();
+    void MontaPromissorias();
     bool TemVencimentos() const;
     void MostraTitulosAdiantamento();
     QVariant CgcFornecedor() const;

@@ -99,6 +99,7 @@ TF_NotaEntradaDetalhe::TF_NotaEntradaDetalhe(QWidget* owner) : TCF_NotaEntradaDe
     MontaPaginasTributacao();
     LigaCabecalho();
     MontaVencimentos();
+    MontaPromissorias();
     MontaAcerto();
 }
 

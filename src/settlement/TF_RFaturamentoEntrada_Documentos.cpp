@@ -88,9 +88,11 @@ TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, TipoDocumento
       m_linhas(linhas)
 {
     setObjectName(QStringLiteral("R_DocumentosFinanceiros"));
-    Relatorio.Title = m_tipo == TipoDocumentoFinanceiro::Recibo                 ? QStringLiteral("Recibo")
-                      : m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural ? QStringLiteral("Nota Promissória Rural")
-                                                                                : QStringLiteral("Nota Promissória");
+    const bool rural = m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural ||
+                       m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRuralEntrada;
+    Relatorio.Title = m_tipo == TipoDocumentoFinanceiro::Recibo ? QStringLiteral("Recibo")
+                      : rural                                  ? QStringLiteral("Nota Promissória Rural")
+                                                               : QStringLiteral("Nota Promissória");
     // One row per payment line; the band fills the page with both copies.
     auto* dados = new print::TableData({QStringLiteral("LINHA")});
     for (int i = 0; i < m_linhas.size(); ++i)
@@ -104,6 +106,8 @@ TR_DocumentosFinanceiros::TR_DocumentosFinanceiros(QWidget* owner, TipoDocumento
             MontaRecibo(Relatorio.Detail, via, (via - 1) * kAlturaVia);
         else if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural)
             MontaNotaRural(Relatorio.Detail, via, (via - 1) * kAlturaVia);
+        else if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRuralEntrada)
+            MontaNotaRuralEntrada(Relatorio.Detail, via, (via - 1) * kAlturaVia);
         else
             MontaNota(Relatorio.Detail, via, (via - 1) * kAlturaVia);
     }
@@ -135,15 +139,17 @@ void TR_DocumentosFinanceiros::Via::Moldura() const
 {
     // The copy's frame and marks: "1ª Via" above, "2ª Via" with "Cópia" below.
     band.Add(print::ReportElement::Frame(QRectF(0, 0, 190, kAlturaVia - 6).translated(0, topo), 0.3));
-    Fixo({150, 122, 36, 6}, via == 1 ? QStringLiteral("1ª Via") : QStringLiteral("2ª Via"), 8, true,
-         Qt::AlignRight | Qt::AlignVCenter);
+    const QString marca = notaEntrada ? (via == 1 ? QStringLiteral("1º Via") : QStringLiteral("2º Via"))
+                                      : (via == 1 ? QStringLiteral("1ª Via") : QStringLiteral("2ª Via"));
+    Fixo({150, 122, 36, 6}, marca, 8, true, Qt::AlignRight | Qt::AlignVCenter);
     if (via == 2)
         Fixo({110, 122, 36, 6}, QStringLiteral("Cópia"), 8, true, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void TR_DocumentosFinanceiros::MontaNota(print::ReportBand& b, int via, double y)
 {
-    const Via v{b, via, y};
+    const bool servico = m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaServico;
+    const Via v{b, via, y, servico};
     auto fixo = [&v](const QRectF& r, const QString& t, double pontos = 9, bool negrito = false,
                      Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) { v.Fixo(r, t, pontos, negrito, a); };
     auto campo = [&v](const char* nome, const QRectF& r, double pontos = 9, bool negrito = false,
@@ -159,8 +165,12 @@ void TR_DocumentosFinanceiros::MontaNota(print::ReportBand& b, int via, double y
 
     fixo({4, 28, 10, 6}, QStringLiteral("Aos"));
     campo("TextoVencimento", {14, 28, 120, 6}, 9, true);
-    fixo({4, 34, 16, 6}, QStringLiteral("pagarei "));
-    fixo({20, 34, 40, 6}, QStringLiteral("por esta única via de "));
+    if (servico) {
+        fixo({4, 34, 56, 6}, QStringLiteral("pagarei por esta única via de"));
+    } else {
+        fixo({4, 34, 16, 6}, QStringLiteral("pagarei "));
+        fixo({20, 34, 40, 6}, QStringLiteral("por esta única via de "));
+    }
     fixo({60, 34, 40, 6}, QStringLiteral("NOTA PROMISSÓRIA "), 9, true);
     fixo({100, 34, 5, 6}, QStringLiteral("a"));
     campo("Produtor", {106, 34, 82, 6}, 9, true);
@@ -227,22 +237,27 @@ void TR_DocumentosFinanceiros::MontaRecibo(print::ReportBand& b, int via, double
     v.Moldura();
 }
 
-void TR_DocumentosFinanceiros::MontaEmpresa(const Via& v)
+void TR_DocumentosFinanceiros::MontaEmpresa(const Via& v, bool rotulosNotaEntrada)
 {
     // The logo and the company block of the receipt and the rural notes.
     print::ReportElement& logo =
         v.band.Add(print::ReportElement::Picture(QRectF(2, 2, 34, 20).translated(0, v.topo), QImage()));
     logo.name = comSufixo("Logo", v.via);
     const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-    v.Fixo({40, 2, 18, 5}, QStringLiteral("Empresa"), 8, true, esquerda);
+    v.Fixo({40, 2, 18, 5}, rotulosNotaEntrada ? QStringLiteral("Empresa:") : QStringLiteral("Empresa"), 8, true,
+           esquerda);
     v.Campo("Empresa", {58, 2, 90, 5}, 8, false, esquerda);
-    v.Fixo({40, 7, 18, 5}, QStringLiteral("Filial"), 8, true, esquerda);
+    v.Fixo({40, 7, 18, 5}, rotulosNotaEntrada ? QStringLiteral("Filial:") : QStringLiteral("Filial"), 8, true,
+           esquerda);
     v.Campo("Filial", {58, 7, 90, 5}, 8, false, esquerda);
+    if (rotulosNotaEntrada)
+        v.Fixo({40, 12, 18, 5}, QStringLiteral("Endereço"), 8, true, esquerda);
     v.Campo("CidadeCep", {58, 12, 90, 5}, 8, false, esquerda);
     v.Fixo({40, 17, 18, 5}, QStringLiteral("Inscr. Est."), 8, true, esquerda);
     v.Campo("InscricaoEstadual", {58, 17, 35, 5}, 8, false, esquerda);
-    v.Fixo({95, 17, 18, 5}, QStringLiteral("Fone/Fax"), 8, true, esquerda);
-    v.Campo("Fone", {113, 17, 35, 5}, 8, false, esquerda);
+    const QPointF fone = rotulosNotaEntrada ? QPointF(40, 27) : QPointF(95, 17);
+    v.Fixo({fone.x(), fone.y(), 18, 5}, QStringLiteral("Fone/Fax"), 8, true, esquerda);
+    v.Campo("Fone", {fone.x() + 18, fone.y(), 35, 5}, 8, false, esquerda);
     v.Fixo({40, 22, 18, 5}, QStringLiteral("CNPJ"), 8, true, esquerda);
     v.Campo("Cnpj", {58, 22, 60, 5}, 8, false, esquerda);
 }
@@ -310,6 +325,9 @@ void TR_DocumentosFinanceiros::Preenche(print::ReportBand& b)
         } else if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRural) {
             PreencheEmpresa(v, m_empresa, !m_empresa.espanhol);
             PreencheNotaRural(v, l);
+        } else if (m_tipo == TipoDocumentoFinanceiro::NotaPromissoriaRuralEntrada) {
+            PreencheEmpresa(v, m_empresa, false);
+            PreencheNotaRuralEntrada(v, l);
         } else {
             poe("TextoVencimento", l.textoVencimento);
             poe("ProdutorCpfCnpj", l.produtorCpfCnpj);

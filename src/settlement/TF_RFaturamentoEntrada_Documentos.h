@@ -15,7 +15,15 @@ class TableData;
 
 struct TituloNotaRural;
 
-enum class TipoDocumentoFinanceiro { NotaPromissoria, Recibo, NotaPromissoriaRural, NotaPromissoriaRuralModelo2 };
+// The entry invoice's notes of a maturity (service and rural) mark their copies "1º Via"/"2º Via".
+enum class TipoDocumentoFinanceiro {
+    NotaPromissoria,
+    Recibo,
+    NotaPromissoriaRural,
+    NotaPromissoriaRuralModelo2,
+    NotaPromissoriaServico,
+    NotaPromissoriaRuralEntrada
+};
 
 struct EmpresaDocumento
 {
@@ -42,6 +50,8 @@ struct DocumentoLinha
     QString emissao;
     // Rural note: head count, the order's species group and the invoice number.
     QString cabecas, grupoEspecie, notaEntrada;
+    // Rural note of an entry invoice: the wording of the purchase (cabecas holds what was bought).
+    QString compraReferente;
 };
 
 // The due text of the notes: the day in words, the connector of the language and the month and
@@ -82,6 +92,8 @@ private:
         double topo;
         void Fixo(const QRectF& r, const QString& texto, double pontos, bool negrito, Qt::Alignment a) const;
         void Campo(const char* nome, const QRectF& r, double pontos, bool negrito, Qt::Alignment a) const;
+        // The entry invoice's notes: masculine copy marks.
+        bool notaEntrada = false;
         void Moldura() const;
         // Fills the copy's named field, when the layout has it.
         void Poe(const char* nome, const QString& texto) const;
@@ -89,11 +101,14 @@ private:
 
     void MontaNota(print::ReportBand& band, int via, double topo);
     void MontaRecibo(print::ReportBand& band, int via, double topo);
-    void MontaEmpresa(const Via& v);
+    // rotulosNotaEntrada: the entry invoice's rural note labels its lines and puts the phone last.
+    void MontaEmpresa(const Via& v, bool rotulosNotaEntrada = false);
     void MontaCabecalhoRural(const Via& v, bool cifraFixa);
     void MontaNotaRural(print::ReportBand& band, int via, double topo);
     void MontaNotaRural2(print::ReportBand& band, int via, double topo);
     void MontaContrato();
+    void MontaNotaRuralEntrada(print::ReportBand& band, int via, double topo);
+    void PreencheNotaRuralEntrada(const Via& v, const DocumentoLinha& l);
     void Preenche(print::ReportBand& band);
     void PreencheNotaRural(const Via& v, const DocumentoLinha& l);
     void PreencheNotaRural2(print::ReportBand& band);

@@ -14,7 +14,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "platform/db/sqlite/Engine.h"
+#include "settlement/TF_LoginFaturamento.h"
 
 namespace {
 
@@ -272,16 +275,87 @@ TEST_F(NotaEntradaAcerto, LotsOfOrderZeroAreAllOfferedAndIncludingSavesTheNewSet
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE")).toInt(), 0);
 }
 
+TEST_F(NotaEntradaAcerto, RealValuesNeedTheSessionUsersPasswordAndTheRightAndEachUseIsLogged)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, LIBERAR_ACERTO) "
+                           "VALUES (1, 'Supervisor', 'TARVO_APP', 1)"));
+    db.session().engine()->createUser(QStringLiteral("OUTRO"), QStringLiteral("outra"));
+    NovoAcerto(500, 0, 0);
+    const QString senha = database::ApplicationUserPassword();
+    auto login = [this](const QString& s, const QString& usuario = {}) {
+        modal.On<TF_LoginFaturamento>([s, usuario](TF_LoginFaturamento& l) {
+            // An ordinary dialog: nothing of it is clipped away.
+            EXPECT_TRUE(l.mask().isEmpty());
+            if (!usuario.isEmpty())
+                l.Edit1->setText(usuario);
+            l.Edit2->setText(s);
+            l.B_Ok->Click();
+        });
+    };
+    Acerto(&TF_NotaEntradaDetalhe::SpeedButton26, [&](TF_NotaEntradaAcerto& a) {
+        ui::MenuItem& item = *a.VisualizadadosReais1;
+        EXPECT_TRUE(item.Visible());
+        EXPECT_TRUE(item.Enabled());
+        EXPECT_EQ(item.ShortCut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+        const QList<QWidget*> controles{a.LabelAliquotaFunrural, a.LabelDespesa, a.DBEdit40, a.DBEdit2};
+        auto ocultos = [&] {
+            int n = 0;
+            for (QWidget* c : controles)
+                n += c->isHidden() ? 1 : 0;
+            return n;
+        };
+        struct Caso
+        {
+            const char* nome;
+            QString senha, usuario, mensagem;
+            int ocultos;
+        };
+        const Caso casos[] = {
+            {"another user's own password", QStringLiteral("outra"), QStringLiteral("OUTRO"),
+             QStringLiteral("Senha e usuário não combinam !"), 0},
+            {"the session user's password hides them", senha, {}, {}, 4},
+            {"and shows them again", senha, {}, {}, 0},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            dialogs.Clear();
+            login(c.senha, c.usuario);
+            item.Click();
+            EXPECT_EQ(dialogs.LastText(), c.mensagem);
+            EXPECT_EQ(ocultos(), c.ocultos);
+        }
+        // The right taken away while the dialog is open is checked again after the password.
+        db.exec(QStringLiteral("UPDATE TARVO_RH.FUNCIONARIO SET LIBERAR_ACERTO = 0"));
+        login(senha);
+        a.VisualizadadosReais1Click();
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Usuário sem permissão para esta operação!"));
+        EXPECT_EQ(ocultos(), 0);
+        a.B_Sair->Click();
+    });
+    Acerto(&TF_NotaEntradaDetalhe::SpeedButton26, [](TF_NotaEntradaAcerto& a) {
+        EXPECT_FALSE(a.VisualizadadosReais1->Enabled());
+        a.B_Sair->Click();
+    });
+    const db::Result r = db.exec(QStringLiteral("SELECT OBSERVACAO FROM TARVO.LOG_TARVO ORDER BY DATA, ROWID"));
+    QStringList log;
+    for (int i = 0; i < r.rowCount(); ++i)
+        log << r.at(i, 0).toString();
+    const QString acerto = db.value(QStringLiteral("SELECT MAX(ID_ACERTO) FROM TARVO_PEC.ACERTO")).toString();
+    for (const QString& esperado :
+         {QStringLiteral("recusada: o usuário informado (OUTRO)"), QStringLiteral("Acerto %1: dados reais ocultados").arg(acerto),
+          QStringLiteral("Acerto %1: dados reais exibidos").arg(acerto),
+          QStringLiteral("Acerto %1: dados reais recusados, usuário sem permissão").arg(acerto)})
+        EXPECT_TRUE(log.filter(esperado).size() == 1) << esperado.toStdString() << "\n"
+                                                      << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.filter(senha).isEmpty());
+}
+
 TEST(NotaEntradaAcertoDemo, SettlementPageAndDialogOnTheDemoData)
 {
     TestDb db;
-    database::LoadDemo(db.session());
-    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     ScriptedDialogs dialogs;
     ModalDriver modal;
-    ui::CreateForm(F_NotaEntrada);
-    F_NotaEntrada->Show();
-    TF_NotaEntrada& w = *F_NotaEntrada;
+    TF_NotaEntrada& w = ListaDemo(db);
     w.RadioButton2->click();
     // An invoice of a settlement, so the page lists it.
     const QVariant nota = db.value(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "ModalDriver.h"
 
+#include "database/ReferenceDatabase.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/ui/Controls.h"
@@ -11,6 +12,15 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+
+TF_NotaEntrada& ListaDemo(TestDb& db)
+{
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_NotaEntrada);
+    F_NotaEntrada->Show();
+    return *F_NotaEntrada;
+}
 
 void NotaEntradaFixture::SetUp()
 {

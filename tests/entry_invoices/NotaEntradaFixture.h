@@ -14,6 +14,9 @@ class TF_NotaEntradaDetalhe;
 
 #include <gtest/gtest.h>
 
+// The entry-invoice list shown on the demo database, for company 1.
+TF_NotaEntrada& ListaDemo(TestDb& db);
+
 class NotaEntradaFixture : public testing::Test
 {
 protected:

@@ -6,7 +6,7 @@
 #include "framework/Extenso.h"
 #include "settlement/TF_RFaturamentoEntrada_Documentos.h"
 
-#include "TextoDocumento.h"
+#include "support/TextoImpresso.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "settlement/TF_RFaturamentoEntrada_Documentos.h"
 #include "settlement/TF_RFaturamentoEntrada_Recibo.h"
 
-#include "TextoDocumento.h"
+#include "support/TextoImpresso.h"
 #include "support/Golden.h"
 
 #include <QBuffer>

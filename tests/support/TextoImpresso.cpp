@@ -1,22 +1,24 @@
-#include "TextoDocumento.h"
+#include "TextoImpresso.h"
+
+#include "platform/print/Report.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-QString TextoImpresso(print::Report& relatorio, const char* nome)
+QString TextoImpresso(print::Report& relatorio, const QString& nome)
 {
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("d.pdf"));
+    const QString arquivo = pasta.filePath(QStringLiteral("relatorio.pdf"));
     relatorio.ExportPdf(arquivo);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    QFile saida(QDir::current().filePath(QString::fromUtf8(nome)));
+    QFile saida(QDir::current().filePath(nome));
     if (saida.open(QIODevice::WriteOnly))
         saida.write(texto.toUtf8());
-    relatorio.PageImage(1).save(QDir::current().filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
+    relatorio.PageImage(1).save(QDir::current().filePath(nome + QStringLiteral(".png")));
     return texto;
 }
