@@ -1,7 +1,7 @@
 // The promissory notes of the price-table calculation and of the real settlements, printed from
 // their windows on the demo database and read back whole against golden texts.
 #include "FaturamentoDetalheFixture.h"
-#include "TextoDocumento.h"
+#include "support/TextoImpresso.h"
 #include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"

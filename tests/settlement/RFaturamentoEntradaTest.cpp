@@ -1,7 +1,7 @@
 // The settlement's financial-documents window over the demo settlement: the issuer field, the
 // choice of document, and the printed documents read back from their PDF.
 #include "FaturamentoDetalheFixture.h"
-#include "TextoDocumento.h"
+#include "support/TextoImpresso.h"
 #include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
