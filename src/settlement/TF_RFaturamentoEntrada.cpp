@@ -450,6 +450,9 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
         const TipoDocumentoFinanceiro tipo = recibo                      ? TipoDocumentoFinanceiro::Recibo
                                              : RadioButton2->Checked() ? TipoDocumentoFinanceiro::NotaPromissoriaRural
                                                                        : TipoDocumentoFinanceiro::NotaPromissoria;
+        // A code typed and not yet checked is checked now: only an employee signs.
+        if (RadioButton1->Checked() && !NumEdit1Exit())
+            throw platform::Abort();
         const EmitenteDocumento emitente = RadioButton1->Checked() ? Emitente() : EmitenteDocumento{};
         documento = std::make_unique<TR_DocumentosFinanceiros>(this, tipo, Empresa(), emitente, LinhasDocumento(recibo));
     }
@@ -457,6 +460,9 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
         documento->Preview();
         return;
     }
+    // Without a payment line there is no page, and no blank sheet goes to the printer.
+    if (documento->Relatorio.PageCount() == 0)
+        return;
     print::PrintSetup destino;
     destino.printerName = pedido.printerName;
     destino.copies = pedido.copies;

@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/ProcedimentosImpressao.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/TF_Preview.h"
@@ -241,7 +242,37 @@ TEST_F(DocumentosDoAcerto, PrinterDialogComesFirstAndCancellingItPrintsNothing)
         EXPECT_EQ(impressos, 1);
         EXPECT_EQ(paginas, 2);
         EXPECT_EQ(impressora, QStringLiteral("Scripted"));
+
+        // A producer's code typed over the issuer is refused before anything prints.
+        d.NumEdit1->SetValue(1003);
+        dialogs.AnswerPrint(true);
+        EXPECT_THROW(d.B_Imprime->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("O Código selecionado não é um funcionário válido! "));
+        EXPECT_EQ(impressos, 1);
+
+        // Without payment lines no blank sheet is sent.
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403"));
+        d.RadioButton3->click();
+        dialogs.AnswerPrint(true);
+        d.B_Imprime->Click();
+        EXPECT_EQ(impressos, 1);
     });
+}
+
+TEST_F(DocumentosDoAcerto, ImprimeNotaCallsTheConfiguredProcedureWithWindowAndInvoice)
+{
+    QVariantList recebidos;
+    RegistraProcedimentoImpressao(QStringLiteral("NOTA_GADO"), [&](const QVariantList& a) { recebidos = a; });
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        d.ImprimeNota(403);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Não foi possível executar a impressão da(s) nota(s)!"));
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET IMPRIME_NOTA_ENTRADA_GADO = ' NOTA_GADO '"));
+        d.ImprimeNota(403);
+        ASSERT_EQ(recebidos.size(), 2);
+        EXPECT_EQ(recebidos[0].value<QObject*>(), &d);
+        EXPECT_EQ(recebidos[1].toDouble(), 403);
+    });
+    RemoveProcedimentoImpressao(QStringLiteral("NOTA_GADO"));
 }
 
 TEST_F(DocumentosDoAcerto, MissingIcmsGroupWarnsOnShowAndBlocksPrinting)
