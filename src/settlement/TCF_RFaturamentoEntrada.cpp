@@ -5,10 +5,10 @@
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 namespace {
 
@@ -69,8 +69,9 @@ TCF_RFaturamentoEntrada::TCF_RFaturamentoEntrada(QWidget* owner) : TF_Print_Form
 
     Q_Entidade = ordem_compra_detalhe::novaConsulta(
         this, "Q_Entidade",
-        QStringLiteral("SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ENDERECO, NUMERO, BAIRRO, UF, CEP "
-                       "FROM TARVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
+        QStringLiteral(
+            "SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ENDERECO, NUMERO, BAIRRO, UF, CEP "
+            "FROM TARVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"));
 }
 
 bool TCF_RFaturamentoEntrada::NumEdit1Exit()
@@ -103,7 +104,8 @@ void TCF_RFaturamentoEntrada::SpeedButton1Click()
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
     // Code, name and tax id; the name searched with "Contendo".
-    const QVariant codigo = F_PesquisaGlobal5->Open(QString::fromUtf8(kSqlEmitentes), 1, 2, 3, pgWordSearch, QString());
+    const QVariant codigo =
+        F_PesquisaGlobal5->Open(QString::fromUtf8(kSqlEmitentes), 1, 2, 3, pgWordSearch, QString());
     if (codigo.isNull() || !codigo.isValid())
         return;
     NumEdit1->SetValue(codigo.toDouble());

@@ -24,10 +24,10 @@ public:
     explicit TCF_RFaturamentoEntrada(QWidget* owner = nullptr);
 
     ui::GroupBox* GroupBox1;
-    BotaoRadio* RadioButton1; // "Nota Promissória", checked at start
-    BotaoRadio* RadioButton2; // "Nota Promissória Rural"
-    BotaoRadio* RadioButton3; // "Recibo"
-    ui::Label* Label1;        // "Emitente"
+    BotaoRadio* RadioButton1;  // "Nota Promissória", checked at start
+    BotaoRadio* RadioButton2;  // "Nota Promissória Rural"
+    BotaoRadio* RadioButton3;  // "Recibo"
+    ui::Label* Label1;         // "Emitente"
     ui::NumericEdit* NumEdit1; // issuer's entity code
     ui::SpeedButton* SpeedButton1;
     ui::Label* Label2; // issuer's name

@@ -75,7 +75,8 @@ constexpr const char* kSqlAcertoFormaPagamento = R"(SELECT X.*, TARVO.EXTENSO(X.
  ORDER BY X.ID_ACERTO_FORMA_PAGAMENTO DESC)";
 
 // For country 5860 the documents carry the head company of the branch.
-constexpr const char* kSqlEmpresa = R"(SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, E.UF, E.ENDERECO, E.NUMERO, E.BAIRRO,
+constexpr const char* kSqlEmpresa =
+    R"(SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, E.UF, E.ENDERECO, E.NUMERO, E.BAIRRO,
        E.CIDADE, E.CEP, E.CIDADE || ' - ' || E.UF CIDADE_UF, E.FONE, E.FAX, E.CGC, E.INSCRICAO_ESTADUAL
   FROM TARVO_FIS.EMPRESA E
  WHERE E.CODIGO_EMPRESA = CASE WHEN :CODIGO_PAIS = 5860
@@ -83,7 +84,8 @@ constexpr const char* kSqlEmpresa = R"(SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, 
                                           WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA), :CODIGO_EMPRESA)
                                ELSE :CODIGO_EMPRESA END)";
 
-constexpr const char* kSqlImpressaoNota = R"(SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, NE.ESPECIE,
+constexpr const char* kSqlImpressaoNota =
+    R"(SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, NE.ESPECIE,
        NE.DATA_EMISSAO, NE.TOTAL_PRODUTOS, NE.VALOR_TOTAL, F.RAZAO_SOCIAL, PR.DESCRICAO PROPRIEDADE,
        NVL(CI.UF, NE.UF) UF_PROPRIEDADE, CAT.DESCRICAO CATEGORIA, A.VALOR_BRUTO, A.VALOR_LIQUIDO
   FROM TARVO_PEC.ACERTO A
@@ -105,7 +107,8 @@ constexpr const char* kSqlGrupoEspecieOC = R"(SELECT MAX(G.DESCRICAO) DESCRICAO
   JOIN TARVO_PEC.GRUPO_ESPECIE G ON G.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE
  WHERE I.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)";
 
-constexpr const char* kSqlParametros = R"(SELECT NATUREZA_DENTRO_ESTADO, NATUREZA_FORA_ESTADO, NATUREZA_TRANSF_FORA_UF,
+constexpr const char* kSqlParametros =
+    R"(SELECT NATUREZA_DENTRO_ESTADO, NATUREZA_FORA_ESTADO, NATUREZA_TRANSF_FORA_UF,
        DESTACA_FUNRURAL_NOTA, EMPENHO_FUNRURAL, SEQUENCIAL_GRUPO_ICMS, OBSERVACAO_ADICIONAL, MODELO_NPR
   FROM TARVO_PEC.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)";
@@ -183,8 +186,9 @@ double Truncar(double valor)
 
 static QString NomeDoMes(int mes, bool espanhol)
 {
-    static const char* const meses[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                          "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    static const char* const meses[12] = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                          "Mayo",       "Junio",   "Julio",     "Agosto",
+                                          "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     return espanhol ? QString::fromUtf8(meses[mes - 1]) : NomeMes(mes);
 }
 
@@ -192,7 +196,10 @@ QString DataPorExtenso(const QDate& d, bool espanhol)
 {
     if (!d.isValid())
         return {};
-    return QStringLiteral("%1 de %2 de %3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(NomeDoMes(d.month(), espanhol)).arg(d.year());
+    return QStringLiteral("%1 de %2 de %3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(NomeDoMes(d.month(), espanhol))
+        .arg(d.year());
 }
 
 QString MesAnoPorExtenso(const QDate& d, bool espanhol)
@@ -207,7 +214,8 @@ TF_RFaturamentoEntrada::TF_RFaturamentoEntrada(QWidget* owner) : TCF_RFaturament
     setObjectName(QStringLiteral("F_RFaturamentoEntrada"));
     SetCaption(QStringLiteral("Imprime Documentos Financeiros"));
 
-    cbContrato = new ui::CheckBox(GroupBox1, QStringLiteral("cbContrato"), QStringLiteral("Gerar N.P.R. com Contrato"));
+    cbContrato = new ui::CheckBox(GroupBox1, QStringLiteral("cbContrato"),
+                                  QStringLiteral("Gerar N.P.R. com Contrato"));
     cbContrato->SetBounds(240, 40, 200, 20);
     cbContrato->SetVisible(false);
     NumEdit3 = new ui::NumericEdit(GroupBox1, QStringLiteral("NumEdit3"));
@@ -219,7 +227,9 @@ TF_RFaturamentoEntrada::TF_RFaturamentoEntrada(QWidget* owner) : TCF_RFaturament
     Label3->SetBounds(100, 153, 300, 16);
     Label3->SetVisible(false);
 
-    auto consulta = [this](const char* nome, const char* sql) { return novaConsulta(this, nome, QString::fromUtf8(sql)); };
+    auto consulta = [this](const char* nome, const char* sql) {
+        return novaConsulta(this, nome, QString::fromUtf8(sql));
+    };
     Q_AcertoFormaPagamento = consulta("Q_AcertoFormaPagamento", kSqlAcertoFormaPagamento);
     Q_Empresa = consulta("Q_Empresa", kSqlEmpresa);
     Q_Impressao_Nota = consulta("Q_Impressao_Nota", kSqlImpressaoNota);
@@ -254,9 +264,10 @@ void TF_RFaturamentoEntrada::FormShow()
     Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = m_empresa;
     Q_Parametros->Open();
     v_utiliza_npr_contrato = ModeloNpr() == 1;
-    const QVariantMap nfe = LinhaConsulta(QStringLiteral("SELECT UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE "
-                                                         "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                                          {{QStringLiteral("CODIGO_EMPRESA"), m_empresa}});
+    const QVariantMap nfe =
+        LinhaConsulta(QStringLiteral("SELECT UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE "
+                                     "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                      {{QStringLiteral("CODIGO_EMPRESA"), m_empresa}});
     utiliza_nfe = nfe.value(QStringLiteral("UTILIZA_NFE")).toInt();
     tipo_ambiente = nfe.value(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE")).toInt();
     GrupoIcmsConfigurado();
@@ -286,19 +297,23 @@ void TF_RFaturamentoEntrada::DefineNatureza()
     const bool transferencia =
         Faturamento && Faturamento->Ordem(QStringLiteral("COMPRA_TRANSFERENCIA")).toDouble() == 1;
     if (transferencia) {
-        natureza = Q_Parametros->IsEmpty() ? QVariant() : Q_Parametros->FieldByName(QStringLiteral("NATUREZA_TRANSF_FORA_UF"))->Value();
+        natureza = Q_Parametros->IsEmpty()
+                       ? QVariant()
+                       : Q_Parametros->FieldByName(QStringLiteral("NATUREZA_TRANSF_FORA_UF"))->Value();
         if (natureza.isNull() || natureza.toDouble() == 0)
             ui::ShowMessage(QStringLiteral("Atenção! Parametrizar a natureza operação de transferência!"));
     } else if (!Q_Parametros->IsEmpty()) {
         const QString ufEmpresa =
-            primeiroValor(QStringLiteral("SELECT UF FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                          {{QStringLiteral("CODIGO_EMPRESA"), m_empresa}})
+            primeiroValor(
+                QStringLiteral("SELECT UF FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                {{QStringLiteral("CODIGO_EMPRESA"), m_empresa}})
                 .toString()
                 .trimmed();
         const QString ufPropriedade =
             Q_Impressao_Nota->IsEmpty() ? QString() : texto(Q_Impressao_Nota, "UF_PROPRIEDADE").trimmed();
-        natureza = Q_Parametros->FieldByName(ufEmpresa != ufPropriedade ? QStringLiteral("NATUREZA_FORA_ESTADO")
-                                                                          : QStringLiteral("NATUREZA_DENTRO_ESTADO"))
+        natureza = Q_Parametros
+                       ->FieldByName(ufEmpresa != ufPropriedade ? QStringLiteral("NATUREZA_FORA_ESTADO")
+                                                                : QStringLiteral("NATUREZA_DENTRO_ESTADO"))
                        ->Value();
     }
     if (natureza.isNull()) {
@@ -330,7 +345,9 @@ void TF_RFaturamentoEntrada::HabilitaBotao()
 
 int TF_RFaturamentoEntrada::ModeloNpr() const
 {
-    return Q_Parametros->Active() && !Q_Parametros->IsEmpty() ? texto(Q_Parametros, "MODELO_NPR").trimmed().toInt() : 0;
+    return Q_Parametros->Active() && !Q_Parametros->IsEmpty()
+               ? texto(Q_Parametros, "MODELO_NPR").trimmed().toInt()
+               : 0;
 }
 
 QString TF_RFaturamentoEntrada::DiaExtenso(int dia) const
@@ -373,7 +390,8 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
     const IdiomaExtenso idioma = Espanhol() ? IdiomaExtenso::Espanhol : IdiomaExtenso::Portugues;
     const int linhas = Q_ContaFormaPagamento->IsEmpty() ? 0 : int(numero(Q_ContaFormaPagamento, "QTDE"));
     // "NFF" unless the invoices are NF-e in production.
-    const QString tipoNota = utiliza_nfe != 1 || tipo_ambiente == 2 ? QStringLiteral("NFF") : QStringLiteral("NFe");
+    const QString tipoNota =
+        utiliza_nfe != 1 || tipo_ambiente == 2 ? QStringLiteral("NFF") : QStringLiteral("NFe");
     const QString grupo = Q_GrupoEspecieOC->IsEmpty() ? QString() : texto(Q_GrupoEspecieOC, "DESCRICAO");
     QVector<DocumentoLinha> documentos;
     valor = 0;
@@ -383,7 +401,8 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
         const QDate vencimento = dataDe(q, "DATA_VENCIMENTO");
         l.chave = texto(q, "SEQUENCIAL_TITULO_PAGAR");
         l.vencimento = texto(q, "Vencimento");
-        l.textoVencimento = TextoVencimento(vencimento.day(), MesAnoPorExtenso(vencimento, Espanhol()), Espanhol());
+        l.textoVencimento =
+            TextoVencimento(vencimento.day(), MesAnoPorExtenso(vencimento, Espanhol()), Espanhol());
         l.valor = numero(q, "VALOR");
         l.cifra = texto(q, "SIFRAO");
         if (Espanhol())
@@ -391,7 +410,8 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
         else
             l.extenso = ValorPorExtensoNota(l.valor, idioma, l.cifra);
         l.produtor = texto(q, "NOME");
-        l.produtorCpfCnpj = CpfCnpjDocumento(m_pais, texto(q, "CNPJ_PROPRIEDADE"), texto(q, "CPF_CNPJ_ENTIDADE"));
+        l.produtorCpfCnpj =
+            CpfCnpjDocumento(m_pais, texto(q, "CNPJ_PROPRIEDADE"), texto(q, "CPF_CNPJ_ENTIDADE"));
         l.produtorInscricao = texto(q, "RG_INSCRICAO");
         l.produtorUf = texto(q, "UF");
         l.produtorEndereco = texto(q, "ENDERECO");
@@ -405,8 +425,9 @@ QVector<DocumentoLinha> TF_RFaturamentoEntrada::LinhasDocumento(bool recibo)
             const QString nota = texto(q, "NOTA_ENTRADA") + QStringLiteral(" de ") +
                                  dataDe(q, "EMISSAO NOTA ENTRADA").toString(QStringLiteral("dd/MM/yyyy"));
             for (int via = 1; via <= 2; ++via) {
-                const QString inicio = InicioReferenciaRecibo(via, linhas, numero(q, "VALOR_LIQUIDO"),
-                                                              numero(q, "VALOR NOTA ENTRADA"), valor, Espanhol());
+                const QString inicio =
+                    InicioReferenciaRecibo(via, linhas, numero(q, "VALOR_LIQUIDO"),
+                                           numero(q, "VALOR NOTA ENTRADA"), valor, Espanhol());
                 if (!inicio.isEmpty())
                     l.referencia[via - 1] = Espanhol() ? inicio + nota : inicio + tipoNota + u' ' + nota;
             }
@@ -440,21 +461,24 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
         // The second model prints the title of the first payment line, with the contract when asked.
         if (Q_AcertoFormaPagamento->IsEmpty())
             return;
-        std::optional<TituloNotaRural> titulo =
-            LeReciboNotaRural(Q_AcertoFormaPagamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsLargeInt());
+        std::optional<TituloNotaRural> titulo = LeReciboNotaRural(
+            Q_AcertoFormaPagamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsLargeInt());
         if (!titulo)
             return;
         titulo->grupoEspecie = Q_GrupoEspecieOC->IsEmpty() ? QString() : texto(Q_GrupoEspecieOC, "DESCRICAO");
-        documento = std::make_unique<TR_DocumentosFinanceiros>(this, *titulo, cbContrato->isVisible() && cbContrato->Checked());
+        documento = std::make_unique<TR_DocumentosFinanceiros>(
+            this, *titulo, cbContrato->isVisible() && cbContrato->Checked());
     } else {
-        const TipoDocumentoFinanceiro tipo = recibo                      ? TipoDocumentoFinanceiro::Recibo
-                                             : RadioButton2->Checked() ? TipoDocumentoFinanceiro::NotaPromissoriaRural
-                                                                       : TipoDocumentoFinanceiro::NotaPromissoria;
+        const TipoDocumentoFinanceiro tipo = recibo ? TipoDocumentoFinanceiro::Recibo
+                                             : RadioButton2->Checked()
+                                                 ? TipoDocumentoFinanceiro::NotaPromissoriaRural
+                                                 : TipoDocumentoFinanceiro::NotaPromissoria;
         // A code typed and not yet checked is checked now: only an employee signs.
         if (RadioButton1->Checked() && !NumEdit1Exit())
             throw platform::Abort();
         const EmitenteDocumento emitente = RadioButton1->Checked() ? Emitente() : EmitenteDocumento{};
-        documento = std::make_unique<TR_DocumentosFinanceiros>(this, tipo, Empresa(), emitente, LinhasDocumento(recibo));
+        documento = std::make_unique<TR_DocumentosFinanceiros>(this, tipo, Empresa(), emitente,
+                                                               LinhasDocumento(recibo));
     }
     if (!impressora) {
         documento->Preview();
@@ -482,7 +506,8 @@ QString TF_RFaturamentoEntrada::Concatena_NFP(double ordemCompra, double proprie
 {
     auto q = ordem_compra_detalhe::abre(
         QStringLiteral("SELECT NUMERO_NOTA_FISCAL_PRODUTOR FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR "
-                       "WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL "
+                       "WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND ID_PROPRIEDADE_RURAL = "
+                       ":ID_PROPRIEDADE_RURAL "
                        "AND ID_ENTIDADE = :ID_ENTIDADE AND NUMERO_NOTA_FISCAL_PRODUTOR IS NOT NULL"),
         {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordemCompra},
          {QStringLiteral("ID_PROPRIEDADE_RURAL"), propriedadeRural},

@@ -58,7 +58,8 @@ TEST_F(DocumentosFinanceirosJanela, IssuerMustBeAnEmployee)
     // A producer is not an employee: refused, cleared, no name.
     janela.NumEdit1->SetValue(1001);
     EXPECT_FALSE(janela.NumEdit1Exit());
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O Código selecionado não é um funcionário válido! ")});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("O Código selecionado não é um funcionário válido! ")});
     EXPECT_TRUE(janela.NumEdit1->IsEmpty());
     EXPECT_EQ(janela.Label2->Caption(), QString());
     EXPECT_EQ(janela.Emitente().nome, QString());
@@ -136,7 +137,8 @@ TEST(DocumentosFinanceirosRegras, ProducerInvoiceNumbersAndTruncation)
     EXPECT_EQ(ConcatenaNumeros({12}), QStringLiteral("12"));
     EXPECT_EQ(ConcatenaNumeros({}), QString());
 
-    const std::pair<double, double> truncados[] = {{1.239, 1.23}, {2.30, 2.30}, {0.999, 0.99}, {-1.239, -1.23}, {5, 5}};
+    const std::pair<double, double> truncados[] = {
+        {1.239, 1.23}, {2.30, 2.30}, {0.999, 0.99}, {-1.239, -1.23}, {5, 5}};
     for (const auto& [valor, esperado] : truncados)
         EXPECT_DOUBLE_EQ(Truncar(valor), esperado) << valor;
 
@@ -153,8 +155,9 @@ protected:
     void SetUp() override
     {
         FaturamentoDetalheDemo::SetUp();
-        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET DATA = DECODE(ID_ACERTO_FORMA_PAGAMENTO, "
-                               "4031, DATE '2026-12-15', DATE '2027-01-31') WHERE ID_ACERTO = 403"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET DATA = DECODE(ID_ACERTO_FORMA_PAGAMENTO, "
+            "4031, DATE '2026-12-15', DATE '2027-01-31') WHERE ID_ACERTO = 403"));
         db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_EMISSAO = DATE '2026-12-15' "
                                "WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
         db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DATA_EMISSAO = DATE '2026-12-15' "
@@ -210,7 +213,8 @@ TEST_F(DocumentosDoAcerto, PromissoryNotesOfTheSettlementCarryTheDefaultIssuer)
 
 TEST_F(DocumentosDoAcerto, ReceiptOfOneLineEqualToTheInvoiceButNotTheNetReadsTotalOnTheFirstCopyOnly)
 {
-    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = 4032"));
+    db.exec(QStringLiteral(
+        "DELETE FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = 4032"));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET VALOR = (SELECT TOTAL_PRODUTOS FROM "
                            "TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403) "
                            "WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031"));
@@ -218,7 +222,8 @@ TEST_F(DocumentosDoAcerto, ReceiptOfOneLineEqualToTheInvoiceButNotTheNetReadsTot
         d.RadioButton3->click();
         EXPECT_FALSE(d.NumEdit1->isVisible());
         EXPECT_FALSE(d.cbContrato->isVisible());
-        EXPECT_EQ(Visualiza(d, "ReciboTotalNota.txt").toStdString(), GOLDEN("ReciboTotalNota.txt").toStdString());
+        EXPECT_EQ(Visualiza(d, "ReciboTotalNota.txt").toStdString(),
+                  GOLDEN("ReciboTotalNota.txt").toStdString());
     });
 }
 
@@ -277,10 +282,12 @@ TEST_F(DocumentosDoAcerto, ImprimeNotaCallsTheConfiguredProcedureWithWindowAndIn
 
 TEST_F(DocumentosDoAcerto, MissingIcmsGroupWarnsOnShowAndBlocksPrinting)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SEQUENCIAL_GRUPO_ICMS = NULL WHERE CODIGO_EMPRESA = 1"));
-    const QString aviso = QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba "
-                                         "Faturamento) para a Empresa1.\r\nPara continuar faça a parametrização "
-                                         "necessária.");
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.PARAMETROS SET SEQUENCIAL_GRUPO_ICMS = NULL WHERE CODIGO_EMPRESA = 1"));
+    const QString aviso =
+        QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba "
+                       "Faturamento) para a Empresa1.\r\nPara continuar faça a parametrização "
+                       "necessária.");
     Documentos([&](TF_RFaturamentoEntrada& d) {
         EXPECT_EQ(dialogs.LastText(), aviso);
         dialogs.Clear();
@@ -292,13 +299,16 @@ TEST_F(DocumentosDoAcerto, MissingIcmsGroupWarnsOnShowAndBlocksPrinting)
 
 TEST_F(DocumentosDoAcerto, TransferPurchaseTakesTheTransferNatureOrAsksForIt)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET COMPRA_TRANSFERENCIA = 1 WHERE ID_ORDEM_COMPRA_GADO = 403"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET COMPRA_TRANSFERENCIA = 1 WHERE ID_ORDEM_COMPRA_GADO = 403"));
     Documentos([&](TF_RFaturamentoEntrada& d) {
-        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Parametrizar a natureza operação de transferência!"));
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Atenção! Parametrizar a natureza operação de transferência!"));
         EXPECT_EQ(d.Label3->Caption(), QString());
     });
     dialogs.Clear();
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET NATUREZA_TRANSF_FORA_UF = 2101 WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.PARAMETROS SET NATUREZA_TRANSF_FORA_UF = 2101 WHERE CODIGO_EMPRESA = 1"));
     Documentos([&](TF_RFaturamentoEntrada& d) {
         EXPECT_TRUE(dialogs.Texts().isEmpty());
         EXPECT_EQ(d.NumEdit3->Value(), 2101);
@@ -308,13 +318,15 @@ TEST_F(DocumentosDoAcerto, TransferPurchaseTakesTheTransferNatureOrAsksForIt)
 
 TEST_F(DocumentosDoAcerto, RuralNoteFirstModelCarriesHeadsGroupAndInvoice)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (901, 'Bovinos')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (901, 'Bovinos')"));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 901"));
     Documentos([&](TF_RFaturamentoEntrada& d) {
         d.RadioButton2->click();
         EXPECT_FALSE(d.NumEdit1->isVisible());
         EXPECT_FALSE(d.cbContrato->isVisible());
-        EXPECT_EQ(Visualiza(d, "NotaRuralAcerto.txt").toStdString(), GOLDEN("NotaRuralAcerto.txt").toStdString());
+        EXPECT_EQ(Visualiza(d, "NotaRuralAcerto.txt").toStdString(),
+                  GOLDEN("NotaRuralAcerto.txt").toStdString());
     });
 }
 
@@ -324,7 +336,9 @@ TEST_F(DocumentosDoAcerto, RuralNoteSecondModelPrintsTheFirstLineTitleWithTheCon
     Documentos([&](TF_RFaturamentoEntrada& d) {
         QStringList impressos;
         d.Impressora = [&](print::Report& r, const print::PrintSetup&) {
-            impressos << QStringLiteral("%1 page(s), key %2").arg(r.PageCount()).arg(r.Find(QStringLiteral("Chave1"))->text);
+            impressos << QStringLiteral("%1 page(s), key %2")
+                             .arg(r.PageCount())
+                             .arg(r.Find(QStringLiteral("Chave1"))->text);
         };
         d.RadioButton2->click();
         ASSERT_TRUE(d.cbContrato->isVisible());
@@ -335,8 +349,10 @@ TEST_F(DocumentosDoAcerto, RuralNoteSecondModelPrintsTheFirstLineTitleWithTheCon
         dialogs.AnswerPrint(true);
         d.B_Imprime->Click();
         // The first line in key order descending: the instalment in 30 days.
-        const QString chave = db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
-                                                      "WHERE ID_ACERTO_FORMA_PAGAMENTO = 4032")).toString();
+        const QString chave =
+            db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
+                                    "WHERE ID_ACERTO_FORMA_PAGAMENTO = 4032"))
+                .toString();
         EXPECT_EQ(impressos, (QStringList{QStringLiteral("1 page(s), key ") + chave,
                                           QStringLiteral("2 page(s), key ") + chave}));
     });
@@ -345,8 +361,11 @@ TEST_F(DocumentosDoAcerto, RuralNoteSecondModelPrintsTheFirstLineTitleWithTheCon
 TEST_F(DocumentosDoAcerto, Country5860PrintsTheHeadCompanyAndSpanishReferences)
 {
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1)"));
-    const QString matriz = db.value(QStringLiteral("SELECT RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2")).toString();
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1)"));
+    const QString matriz =
+        db.value(QStringLiteral("SELECT RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2"))
+            .toString();
     Documentos([&](TF_RFaturamentoEntrada& d) {
         d.RadioButton3->click();
         // pdftotext closes up the lead-ins' trailing blanks.
