@@ -108,6 +108,26 @@ TEST_F(NotaEntradaPromissoria, RuralNoteOfASettlementInvoiceMatchesItsGoldenText
     EXPECT_EQ(texto.toStdString(), GOLDEN("NotaPromissoriaRural.txt").toStdString());
 }
 
+TEST_F(NotaEntradaPromissoria, RuralNoteOfAServiceInvoiceTakesItsItemsQuantityAndProposesFirewood)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES "
+                           "('M3', 'Metro Cúbico')"));
+    for (const auto& [id, quantidade] : {std::pair{1, 10.5}, std::pair{2, 2.0}})
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, "
+                               "SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE) VALUES "
+                               "(:I, 10, 'Lenha de eucalipto', 'M3', :Q)"),
+                {{QStringLiteral("I"), id}, {QStringLiteral("Q"), quantidade}});
+    modal.On<TF_NotaEntradaDetalheCompraReferente>([](TF_NotaEntradaDetalheCompraReferente& c) {
+        EXPECT_EQ(c.Edit1->Text(), QStringLiteral("Lenha"));
+        c.SpeedButton2->Click();
+    });
+    const QString texto = Imprime(&TCF_NotaEntrada::RadioButton1, 10, &TF_NotaEntradaDetalhe::SpeedButton25,
+                                  QStringLiteral("NotaPromissoriaRuralServico.txt"));
+    EXPECT_EQ(texto.count(QStringLiteral("12,5 Metro Cúbico")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("de Lenha conforme Nota(s) Fiscal(is)")), 2);
+    EXPECT_FALSE(texto.contains(QStringLiteral("Cabeça(s)")));
+}
+
 TEST_F(NotaEntradaPromissoria, CancellingTheReferencedPurchasePrintsNothing)
 {
     modal.On<TF_NotaEntradaDetalheCompraReferente>(
