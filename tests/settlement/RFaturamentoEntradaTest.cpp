@@ -1,11 +1,11 @@
 // The settlement's financial-documents window over the demo settlement: the issuer field, the
 // choice of document, and the printed documents read back from their PDF.
 #include "FaturamentoDetalheFixture.h"
-#include "support/TextoImpresso.h"
 #include "support/Golden.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "support/TextoImpresso.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/ProcedimentosImpressao.h"
@@ -224,6 +224,14 @@ TEST_F(DocumentosDoAcerto, ReceiptOfOneLineEqualToTheInvoiceButNotTheNetReadsTot
         EXPECT_FALSE(d.cbContrato->isVisible());
         EXPECT_EQ(Visualiza(d, "ReciboTotalNota.txt").toStdString(),
                   GOLDEN("ReciboTotalNota.txt").toStdString());
+    });
+    // NF-e in production names the invoice "NFe".
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 1 WHERE CODIGO_EMPRESA = 1"));
+    Documentos([&](TF_RFaturamentoEntrada& d) {
+        d.RadioButton3->click();
+        EXPECT_TRUE(Visualiza(d, "ReciboTotalNotaNFe.txt")
+                        .contains(QStringLiteral("total líquido da NFe 3 de 15/12/2026")));
     });
 }
 
