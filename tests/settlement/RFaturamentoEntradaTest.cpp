@@ -326,9 +326,8 @@ TEST_F(DocumentosDoAcerto, TransferPurchaseTakesTheTransferNatureOrAsksForIt)
 
 TEST_F(DocumentosDoAcerto, RuralNoteFirstModelCarriesHeadsGroupAndInvoice)
 {
-    db.exec(QStringLiteral(
-        "INSERT INTO TARVO_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (901, 'Bovinos')"));
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 901"));
+    // The demo's species joined to its group.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 1"));
     Documentos([&](TF_RFaturamentoEntrada& d) {
         d.RadioButton2->click();
         EXPECT_FALSE(d.NumEdit1->isVisible());
