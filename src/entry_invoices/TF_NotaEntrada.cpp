@@ -1,9 +1,9 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/NumeracaoNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/VerificacoesCadastro.h"

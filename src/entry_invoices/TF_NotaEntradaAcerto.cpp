@@ -1,9 +1,9 @@
 #include "entry_invoices/TF_NotaEntradaAcerto.h"
 
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/db/DataSource.h"

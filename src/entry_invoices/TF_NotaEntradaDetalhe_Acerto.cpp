@@ -4,9 +4,9 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntradaAcerto.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"

@@ -4,11 +4,11 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/RegrasItemNotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItem.h"
 #include "entry_invoices/TF_NotaEntradaDetalheItemEspecie.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"

@@ -3,9 +3,9 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntradaDetalheCompraReferente.h"
 #include "framework/Extenso.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"

@@ -5,10 +5,10 @@
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntradaDetalheOutraTributacao.h"
 #include "entry_invoices/TF_NotaEntradaDetalheTributacao.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "framework/RotinasTexto.h"

@@ -1,9 +1,9 @@
 // Printing of the entry-invoice list: the NF-e text of the selected invoices and the
 // installation's printout, and the data that printout reads from this window.
 #include "entry_invoices/ConsultaParametros.h"
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NFe.h"
 #include "entry_invoices/TF_NotaEntrada.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/ProcedimentosImpressao.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"

@@ -1,6 +1,7 @@
 #include "framework/TF_Print_Form5.h"
 
 #include "framework/ExportaGrid.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasArquivos.h"
 #include "framework/TF_Preview.h"
 #include "framework/TF_Print_Form.h"
@@ -253,18 +254,10 @@ void TF_Print_Form5::exportar_pdf(print::Report& ppRelatorio, const QString& cam
 void TF_Print_Form5::exportar_relatorio(db::Query* Q_Registro, print::Report* ppRelatorio,
                                         int NumeroTotalColunas)
 {
-    ui::CreateForm(F_RelatorioExportar);
-    QPointer<TF_RelatorioExportar> janela = F_RelatorioExportar;
-    janela->Q_Registro = Q_Registro;
-    janela->ppRelatorio = ppRelatorio;
-    janela->NumeroTotalColunas = NumeroTotalColunas;
-    try {
-        janela->ShowModal();
-    } catch (...) {
-        if (janela)
-            janela->Free();
-        throw;
-    }
-    if (janela)
-        janela->Free();
+    UsaELibera(F_RelatorioExportar, nullptr, [&](TF_RelatorioExportar& janela) {
+        janela.Q_Registro = Q_Registro;
+        janela.ppRelatorio = ppRelatorio;
+        janela.NumeroTotalColunas = NumeroTotalColunas;
+        janela.ShowModal();
+    });
 }

@@ -1,6 +1,6 @@
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 
-#include "purchase_orders/JanelaModal.h"
+#include "framework/JanelaTemporaria.h"
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"

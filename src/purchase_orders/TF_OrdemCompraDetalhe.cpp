@@ -1,5 +1,6 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "platform/Errors.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAdiantamento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"

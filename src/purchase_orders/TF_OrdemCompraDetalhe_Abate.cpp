@@ -2,8 +2,8 @@
 // of a lot's carcass weighings.
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "platform/db/Query.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAlteraEscalaAbate.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"

@@ -2,6 +2,7 @@
 // before the settlement; each advance's payable title and the producer's receipt.
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "payables/TF_Titulo_Pagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "printouts/TF_RAdiantamentoRecibo.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAdiantamento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"

@@ -4,6 +4,7 @@
 // type of the producer's accounts, all in the one unit of work that writes the link.
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraContaFavorecido.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 

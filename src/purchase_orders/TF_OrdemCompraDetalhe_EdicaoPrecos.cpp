@@ -3,6 +3,7 @@
 // weighing generation and the supervisory "Visualizar Tudo" entry.
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "printouts/TF_GeraPesagemCarcaca.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/RegrasLiberacaoLote.h"
 #include "purchase_orders/RegrasLoteAbate.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"

@@ -3,6 +3,7 @@
 // its value against the cash the company has for that day.
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/RegrasFormaPagamento.h"
 #include "purchase_orders/TF_DisponibilidadeCaixaDetalhe.h"
 #include "purchase_orders/TF_OrdemCompra.h"

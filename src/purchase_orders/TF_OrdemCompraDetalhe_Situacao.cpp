@@ -6,6 +6,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
 #include "framework/IntegracaoProtheus.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_JustificativaOrdemCompraGado.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompra.h"

@@ -1,5 +1,6 @@
 // The order list's state buttons: what each order state allows from the list, and what each
 // button does to the current order.
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -8,7 +9,6 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"

@@ -1,6 +1,7 @@
 // The order list's printouts: the order report in the preview, the approval attachment and the
 // future-market PDF kept in the database, and the order e-mailed to the producer.
 #include "framework/Criptografia.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasArquivos.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_Preview.h"
@@ -12,7 +13,6 @@
 #include "platform/net/Smtp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_AutenticaSenha.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"

@@ -1,5 +1,6 @@
 #include "purchase_orders/TF_ReclassificacaoPesagens.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_LoteAbateQuantidadeMortos.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 

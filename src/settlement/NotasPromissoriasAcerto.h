@@ -7,7 +7,6 @@
 
 #include "platform/ui/Form.h"
 
-#include <QPointer>
 #include <QVector>
 #include <functional>
 
@@ -52,21 +51,6 @@ struct DadosNotas
 // first, and a cancelled dialog reads and prints nothing; le reads what the notes print.
 void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<DadosNotas()>& le,
                             const ImpressoraNotas& impressora);
-
-// A notes window shown modally once and released on return, also when the showing raises.
-template <class T, class... Args> void MostraNotasPromissorias(QWidget* owner, Args... args)
-{
-    QPointer<T> janela = ui::CreateForm<T>(owner, args...);
-    try {
-        janela->ShowModal();
-    } catch (...) {
-        if (janela)
-            janela->Free();
-        throw;
-    }
-    if (janela)
-        janela->Free();
-}
 
 // A window printing those notes for one settlement: both buttons run the print; each window
 // names its issuer and company.

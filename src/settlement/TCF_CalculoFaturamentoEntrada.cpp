@@ -1,4 +1,5 @@
 #include "settlement/TCF_CalculoFaturamentoEntrada.h"
+#include "settlement/AtualizacaoFormaPagamento.h"
 
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/db/DataSource.h"
@@ -154,20 +155,8 @@ TCF_CalculoFaturamentoEntrada::TCF_CalculoFaturamentoEntrada(QWidget* owner) : T
  ORDER BY AFP.ID_ACERTO_FORMA_PAGAMENTO)");
     Q_AcertoFormaPagamento->CachedUpdates = true;
     AddComponent(Q_AcertoFormaPagamento, ui::ComponentKind::Query);
-    Upd_AcertoFormaPagamento = new db::UpdateSql(this);
+    Upd_AcertoFormaPagamento = AtualizacaoFormaPagamento(this, QStringLiteral("3294"));
     Upd_AcertoFormaPagamento->setObjectName(QStringLiteral("Upd_AcertoFormaPagamento"));
-    Upd_AcertoFormaPagamento->InsertSQL = QStringLiteral(R"(INSERT /*PRG# 3294*/ INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-  (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, PERCENTAGEM, VALOR,
-   CODIGO_EMPENHO, SITUACAO_PAGAMENTO)
-VALUES (:ID_ACERTO_FORMA_PAGAMENTO, :ID_ACERTO, :CODIGO_FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO,
-   TO_DATE(:DATA, 'DD/MM/YYYY'), :PERCENTAGEM, :VALOR, :CODIGO_EMPENHO, :SITUACAO_PAGAMENTO))");
-    Upd_AcertoFormaPagamento->ModifySQL = QStringLiteral(R"(UPDATE /*PRG# 3294*/ TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-   SET CODIGO_FORMA_PAGAMENTO = :CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO,
-       DATA = TO_DATE(:DATA, 'DD/MM/YYYY'), PERCENTAGEM = :PERCENTAGEM, VALOR = :VALOR, CODIGO_EMPENHO = :CODIGO_EMPENHO
- WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO)");
-    Upd_AcertoFormaPagamento->DeleteSQL = QStringLiteral(
-        "DELETE /*PRG# 3294*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = "
-        ":OLD_ID_ACERTO_FORMA_PAGAMENTO");
     Q_AcertoFormaPagamento->UpdateObject = Upd_AcertoFormaPagamento;
     DS_AcertoFormaPagamento = fonte(this, Q_AcertoFormaPagamento, "DS_AcertoFormaPagamento");
 

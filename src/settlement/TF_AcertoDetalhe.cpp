@@ -1,5 +1,7 @@
 #include "settlement/TF_AcertoDetalhe.h"
+#include "settlement/AtualizacaoFormaPagamento.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
 #include "settlement/TF_DetalheAcertoFormaPagamento.h"
@@ -69,7 +70,8 @@ TF_AcertoDetalhe::TF_AcertoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
     // The list's update object writes nothing, so the header is only shown.
     DS_Acerto->AutoEdit = false;
 
-    Q_FormaPagamento = novaConsulta(this, "Q_FormaPagamento", QStringLiteral(R"(SELECT /*PRG# 7346*/ FP.ID_ACERTO_FORMA_PAGAMENTO,
+    Q_FormaPagamento = novaConsulta(this, "Q_FormaPagamento",
+                                    QStringLiteral(R"(SELECT /*PRG# 7346*/ FP.ID_ACERTO_FORMA_PAGAMENTO,
        FP.ID_ACERTO, FP.CODIGO_FORMA_PAGAMENTO, F.DESCRICAO AS "Forma Pagamento", F.DIAS, FP.SEQUENCIAL_ESPECIE_TITULO,
        ET.CODIGO_ESPECIE AS "Especie Titulo", ET.DESCRICAO AS "Descrição Espécie Titulo",
        TO_CHAR(FP.DATA, 'DD/MM/YYYY') AS DATA, FP.PERCENTAGEM, FP.VALOR, FP.CODIGO_EMPENHO, E.DESCRICAO AS "Empenho",
@@ -81,21 +83,10 @@ TF_AcertoDetalhe::TF_AcertoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
  WHERE FP.ID_ACERTO = :ID_ACERTO
    AND FP.SITUACAO_PAGAMENTO = 'C'
  ORDER BY FP.DATA, FP.ID_ACERTO_FORMA_PAGAMENTO)"));
-    Upd_FormaPagamento = new db::UpdateSql(this);
-    Upd_FormaPagamento->setObjectName(QStringLiteral("Upd_FormaPagamento"));
     // A new line belongs to the settlement's entry invoice, as the settlement's own lines do.
-    Upd_FormaPagamento->InsertSQL = QStringLiteral(R"(INSERT /*PRG# 7346*/ INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-  (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, PERCENTAGEM, VALOR,
-   CODIGO_EMPENHO, SITUACAO_PAGAMENTO, SEQUENCIAL_NOTA_ENTRADA)
-VALUES (:ID_ACERTO_FORMA_PAGAMENTO, :ID_ACERTO, :CODIGO_FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO,
-   TO_DATE(:DATA, 'DD/MM/YYYY'), :PERCENTAGEM, :VALOR, :CODIGO_EMPENHO, :SITUACAO_PAGAMENTO, :SEQUENCIAL_NOTA_ENTRADA))");
-    Upd_FormaPagamento->ModifySQL = QStringLiteral(R"(UPDATE /*PRG# 7346*/ TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-   SET CODIGO_FORMA_PAGAMENTO = :CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO,
-       DATA = TO_DATE(:DATA, 'DD/MM/YYYY'), PERCENTAGEM = :PERCENTAGEM, VALOR = :VALOR, CODIGO_EMPENHO = :CODIGO_EMPENHO
- WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO)");
-    Upd_FormaPagamento->DeleteSQL = QStringLiteral(
-        "DELETE /*PRG# 7346*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
-        "WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO");
+    Upd_FormaPagamento =
+        AtualizacaoFormaPagamento(this, QStringLiteral("7346"), {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")});
+    Upd_FormaPagamento->setObjectName(QStringLiteral("Upd_FormaPagamento"));
     Q_FormaPagamento->CachedUpdates = true;
     Q_FormaPagamento->UpdateObject = Upd_FormaPagamento;
     Q_FormaPagamento->AfterOpen = [](db::Query& q) {

@@ -1,12 +1,12 @@
 // The promissory-note ('R') payment lines of the recalculated settlement: a new line after each
 // update that pays a difference, altered and deleted through the payment-line dialog; the
 // surcharge list and the promissory-note print.
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_AcrescimoPauta.h"
 #include "settlement/TF_CalculoFaturamentoEntrada.h"

@@ -1,5 +1,6 @@
 #include "settlement/TF_FaturamentoDetalheSituacao.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/AcertoReal.h"

@@ -1,10 +1,10 @@
 // The settlement window's producer bonuses and the entry invoice's remarks.
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Bonus.h"
 #include "settlement/TF_FaturamentoDetalhe.h"

@@ -1,9 +1,9 @@
 // Where the settlement's return notes are printed and opened: the entry note through a hidden
 // entry-invoice list and the NF-e run, the exit note through the NF-e run; and the document list's
 // buttons for printing, cancelling and opening the selected note.
-#include "entry_invoices/JanelaTemporaria.h"
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/ClausulaIn.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/ProcedimentosImpressao.h"
 #include "platform/ui/Controls.h"
 #include "settlement/TCF_FaturamentoDetalhe.h"

@@ -1,18 +1,19 @@
 // The finance pages of a real settlement: payment lines, advances and occurrences.
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
-#include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/AcertoReal.h"
+#include "settlement/AtualizacaoFormaPagamento.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_DetalheAcertoFormaPagamento.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
@@ -109,18 +110,7 @@ void TF_ItemFaturamentoDetalheSituacao::MontaFinanceiro()
     Q_FormaPagamento->AfterOpen = [formata](db::Query& q) {
         formata(q, {"PERCENTAGEM", "VALOR", "VALOR_BRUTO", "VALOR_ADIANTAMENTO", "VALOR_OCORRENCIA"});
     };
-    Upd_FormaPagamento = new db::UpdateSql(this);
-    Upd_FormaPagamento->InsertSQL = QStringLiteral(R"(INSERT /*PRG# 3332*/ INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-  (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, PERCENTAGEM, VALOR,
-   CODIGO_EMPENHO, SITUACAO_PAGAMENTO)
-VALUES (:ID_ACERTO_FORMA_PAGAMENTO, :ID_ACERTO, :CODIGO_FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO,
-   TO_DATE(:DATA, 'DD/MM/YYYY'), :PERCENTAGEM, :VALOR, :CODIGO_EMPENHO, :SITUACAO_PAGAMENTO))");
-    Upd_FormaPagamento->ModifySQL = QStringLiteral(R"(UPDATE /*PRG# 3332*/ TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-   SET CODIGO_FORMA_PAGAMENTO = :CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO,
-       DATA = TO_DATE(:DATA, 'DD/MM/YYYY'), PERCENTAGEM = :PERCENTAGEM, VALOR = :VALOR, CODIGO_EMPENHO = :CODIGO_EMPENHO
- WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO)");
-    Upd_FormaPagamento->DeleteSQL = QStringLiteral("DELETE /*PRG# 3332*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
-                                                   "WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO");
+    Upd_FormaPagamento = AtualizacaoFormaPagamento(this, QStringLiteral("3332"));
     Q_FormaPagamento->UpdateObject = Upd_FormaPagamento;
     Q_FormaPagamento->AfterInsert = [this](db::Query& q) {
         q.FieldByName(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"))->AsFloat =

@@ -1,10 +1,10 @@
 // The advances page: the advances of the producer deducted on the settlement's entry invoice.
+#include "framework/JanelaTemporaria.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"

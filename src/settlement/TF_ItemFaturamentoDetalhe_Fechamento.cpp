@@ -1,11 +1,11 @@
 // The settlement item window's close check (returns of a legal entity, payable titles, advances
 // left out with their justification), the guards of its save and new buttons and the sizing of
 // its payment grid.
+#include "framework/JanelaTemporaria.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/LarguraColunas.h"
 #include "settlement/TF_FaturamentoDetalhe.h"

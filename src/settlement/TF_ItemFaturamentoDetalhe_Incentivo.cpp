@@ -1,11 +1,11 @@
 // The early-slaughter incentive of a settlement's lots, the TFSA discount of its entry invoice,
 // the Fundepec button and the daily purchase cash of the payment page.
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_DisponibilidadeCaixaDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_FaturamentoDetalhe.h"

@@ -1,5 +1,6 @@
 // The payment page: how the amount of the current invoice row is paid to the producer. Lines
 // are added, altered and deleted through the payment-line dialog and checked when posted.
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
@@ -9,8 +10,8 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
-#include "purchase_orders/JanelaModal.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/AtualizacaoFormaPagamento.h"
 #include "settlement/RegrasPagamentoAcerto.h"
 #include "settlement/TF_DetalheAcertoFormaPagamento.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
@@ -29,23 +30,11 @@ QVariant parametroDe(const TF_FaturamentoDetalhe& fat, const char* coluna)
 
 void TF_ItemFaturamentoDetalhe::MontaPagamento()
 {
-    Upd_FormaPagamento = new db::UpdateSql(this);
+    Upd_FormaPagamento =
+        AtualizacaoFormaPagamento(this, QStringLiteral("3331"), {},
+                                  {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+                                   QStringLiteral("VALOR_ADIANTAMENTO"), QStringLiteral("VALOR_OCORRENCIA")});
     Upd_FormaPagamento->setObjectName(QStringLiteral("Upd_FormaPagamento"));
-    Upd_FormaPagamento->InsertSQL = QStringLiteral(R"(INSERT /*PRG# 3331*/ INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-  (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, PERCENTAGEM, VALOR,
-   CODIGO_EMPENHO, SITUACAO_PAGAMENTO, SEQUENCIAL_NOTA_ENTRADA, VALOR_ADIANTAMENTO, VALOR_OCORRENCIA)
-VALUES (:ID_ACERTO_FORMA_PAGAMENTO, :ID_ACERTO, :CODIGO_FORMA_PAGAMENTO, :SEQUENCIAL_ESPECIE_TITULO,
-   TO_DATE(:DATA, 'DD/MM/YYYY'), :PERCENTAGEM, :VALOR, :CODIGO_EMPENHO, :SITUACAO_PAGAMENTO, :SEQUENCIAL_NOTA_ENTRADA,
-   :VALOR_ADIANTAMENTO, :VALOR_OCORRENCIA))");
-    Upd_FormaPagamento->ModifySQL = QStringLiteral(R"(UPDATE /*PRG# 3331*/ TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-   SET CODIGO_FORMA_PAGAMENTO = :CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO,
-       DATA = TO_DATE(:DATA, 'DD/MM/YYYY'), PERCENTAGEM = :PERCENTAGEM, VALOR = :VALOR, CODIGO_EMPENHO = :CODIGO_EMPENHO,
-       SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA, VALOR_ADIANTAMENTO = :VALOR_ADIANTAMENTO,
-       VALOR_OCORRENCIA = :VALOR_OCORRENCIA
- WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO)");
-    Upd_FormaPagamento->DeleteSQL = QStringLiteral(
-        "DELETE /*PRG# 3331*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
-        "WHERE ID_ACERTO_FORMA_PAGAMENTO = :OLD_ID_ACERTO_FORMA_PAGAMENTO");
     Q_FormaPagamento->UpdateObject = Upd_FormaPagamento;
     Q_FormaPagamento->AfterInsert = [this](db::Query&) { Q_FormaPagamentoAfterInsert(); };
     Q_FormaPagamento->BeforePost = [this](db::Query&) { Q_FormaPagamentoBeforePost(); };

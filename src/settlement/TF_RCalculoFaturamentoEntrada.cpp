@@ -1,5 +1,6 @@
 #include "settlement/TF_RCalculoFaturamentoEntrada.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/ui/Controls.h"
@@ -34,5 +35,5 @@ QVariant TF_RCalculoFaturamentoEntrada::EmpresaNotas()
 
 void ImprimeNotasCalculo(QWidget* owner, double idAcerto)
 {
-    MostraNotasPromissorias<TF_RCalculoFaturamentoEntrada>(owner, idAcerto);
+    MostraModalELibera<TF_RCalculoFaturamentoEntrada>(owner, idAcerto);
 }

@@ -1,5 +1,6 @@
 #include "settlement/TF_RFaturamentoEntradaSituacao.h"
 
+#include "framework/JanelaTemporaria.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/ui/Controls.h"
 
@@ -33,5 +34,5 @@ QVariant TF_RFaturamentoEntradaSituacao::EmpresaNotas()
 
 void ImprimeNotasSituacao(QWidget* owner, double idAcerto, double codigoEmpresa)
 {
-    MostraNotasPromissorias<TF_RFaturamentoEntradaSituacao>(owner, idAcerto, codigoEmpresa);
+    MostraModalELibera<TF_RFaturamentoEntradaSituacao>(owner, idAcerto, codigoEmpresa);
 }
