@@ -6,6 +6,7 @@
 #include "entry_invoices/ConsultaParametros.h"
 #include "entry_invoices/TF_NotaEntradaDetalheTituloAdiantamento.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe_Apoio.h"
+#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "payables/TF_Titulo_Pagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
@@ -102,21 +103,6 @@ const char* const kCamposValor[] = {"VALOR",       "VALOR_PAGO",  "VALOR_LIQUIDO
 void informa(const QString& texto)
 {
     ui::MessageDlg(texto, ui::mtInformation, {ui::mbOK});
-}
-
-// A payable-title list used for one action and released at its end, also when the action raises.
-template <class F> void UsaTituloPagar(QWidget* dono, F&& usa)
-{
-    ui::CreateForm(F_Titulo_Pagar, dono);
-    try {
-        usa(*F_Titulo_Pagar);
-    } catch (...) {
-        if (F_Titulo_Pagar)
-            F_Titulo_Pagar->Free();
-        throw;
-    }
-    if (F_Titulo_Pagar)
-        F_Titulo_Pagar->Free();
 }
 
 // Opens the list on one title as a user altering it would see it; false when the user may not.
@@ -271,7 +257,7 @@ void TF_NotaEntradaDetalhe::PreparaTituloVencimento(double restante)
     const QVariant nota = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
     const QVariant empresa = Campo("CODIGO_EMPRESA")->Value();
     const QVariant fornecedor = Campo("CODIGO_FORNECEDOR")->Value();
-    UsaTituloPagar(this, [&](TF_Titulo_Pagar& lista) {
+    UsaELibera(F_Titulo_Pagar, this, [&](TF_Titulo_Pagar& lista) {
         db::Query& t = lista.InsereTitulo();
         auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
         campo("SEQUENCIAL_NOTA_ENTRADA")->Value = nota;
@@ -333,7 +319,7 @@ void TF_NotaEntradaDetalhe::SpeedButton11Click()
         return;
     const QVariant chave = Q_Titulo_Pagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     try {
-        UsaTituloPagar(this, [&](TF_Titulo_Pagar& lista) {
+        UsaELibera(F_Titulo_Pagar, this, [&](TF_Titulo_Pagar& lista) {
             if (!AbreTitulo(lista, chave)) {
                 informa(QStringLiteral("Usuário não possui direitos para alterar este vencimento !"));
                 return;
@@ -394,7 +380,7 @@ void TF_NotaEntradaDetalhe::ExcluiTituloVencimento()
                    QStringLiteral("\r"),
                true);
     }
-    UsaTituloPagar(this, [&](TF_Titulo_Pagar& lista) {
+    UsaELibera(F_Titulo_Pagar, this, [&](TF_Titulo_Pagar& lista) {
         if (!AbreTitulo(lista, chave)) {
             informa(QStringLiteral("Usuário não possui direitos para excluir este vencimento !"));
             return;

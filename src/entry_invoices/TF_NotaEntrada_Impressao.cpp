@@ -14,6 +14,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "settlement/ServicosAcerto.h"
 
 namespace {
 
@@ -363,11 +364,7 @@ bool TF_NotaEntrada::VerificaGrupoIcms()
     db::Field* grupo = Q_Parametros->FieldByName(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"));
     if (!grupo->IsNull() && grupo->AsFloat() != 0)
         return true;
-    ui::MessageBox(QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba "
-                                  "Faturamento) para a Empresa") +
-                       QString::number(qint64(EmpresaSelecionada())) +
-                       QStringLiteral(".\r\nPara continuar faça a parametrização necessária."),
-                   QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+    AvisaGrupoIcmsNaoConfigurado(qint64(EmpresaSelecionada()));
     return false;
 }
 

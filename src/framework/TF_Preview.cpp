@@ -1,9 +1,11 @@
 #include "framework/TF_Preview.h"
 
 #include "framework/ErroConversao.h"
+#include "framework/JanelaTemporaria.h"
 #include "platform/print/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 
 #include <QHBoxLayout>
@@ -401,17 +403,18 @@ void TF_Preview::B_SairClick()
 
 void VisualizaRelatorio(print::Report& relatorio)
 {
-    ui::CreateForm(F_Preview);
-    QPointer<TF_Preview> preview = F_Preview;
-    const auto libera = [&] {
-        if (preview)
-            preview->Free();
-    };
-    try {
-        preview->Execute(relatorio);
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    UsaELibera(F_Preview, nullptr, [&](TF_Preview& preview) { preview.Execute(relatorio); });
+}
+
+std::optional<print::PrintSetup> EscolheImpressora()
+{
+    ui::PrintRequest pedido;
+    if (!ui::PrintDialog(pedido))
+        return std::nullopt;
+    print::PrintSetup setup;
+    setup.printerName = pedido.printerName;
+    setup.copies = pedido.copies;
+    setup.fromPage = pedido.fromPage;
+    setup.toPage = pedido.toPage;
+    return setup;
 }

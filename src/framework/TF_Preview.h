@@ -1,11 +1,13 @@
 #pragma once
 // The preview window of designed reports: pages shown at a zoom, paged with the buttons, the
 // page field and its keys, and printed through the print dialog.
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Form.h"
 
 #include <QPointer>
 #include <QScrollArea>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -138,3 +140,6 @@ extern QPointer<TF_Preview> F_Preview;
 
 // Shows the report in the preview window, modally, and releases the window afterwards.
 void VisualizaRelatorio(print::Report& relatorio);
+
+// The printer dialog; none when the user cancels it.
+std::optional<print::PrintSetup> EscolheImpressora();

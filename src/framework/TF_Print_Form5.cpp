@@ -109,17 +109,7 @@ void TF_Print_Form5::ToolButton6Click()
 
 void TF_Print_Form5::Preview(print::Report& Report)
 {
-    ui::CreateForm(F_Preview);
-    QPointer<TF_Preview> preview = F_Preview;
-    try {
-        preview->Execute(Report);
-    } catch (...) {
-        if (preview)
-            preview->Free();
-        throw;
-    }
-    if (preview)
-        preview->Free();
+    VisualizaRelatorio(Report);
 }
 
 bool TF_Print_Form5::ConfirmaSobrescrever(const QString& arquivo)

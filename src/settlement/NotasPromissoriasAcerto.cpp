@@ -125,16 +125,9 @@ void ImprimeNaImpressora(print::Report& relatorio, const print::PrintSetup& setu
 void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<DadosNotas()>& le,
                             const ImpressoraNotas& impressora)
 {
-    print::PrintSetup setup;
-    if (imprimir) {
-        ui::PrintRequest pedido;
-        if (!ui::PrintDialog(pedido))
-            return;
-        setup.printerName = pedido.printerName;
-        setup.copies = pedido.copies;
-        setup.fromPage = pedido.fromPage;
-        setup.toPage = pedido.toPage;
-    }
+    std::optional<print::PrintSetup> setup;
+    if (imprimir && !(setup = EscolheImpressora()))
+        return;
     const DadosNotas dados = le();
     TR_DocumentosFinanceiros notas(owner, TipoDocumentoFinanceiro::NotaPromissoria, dados.empresa, dados.emitente,
                                    dados.linhas);
@@ -143,7 +136,7 @@ void EmiteNotasPromissorias(QWidget* owner, bool imprimir, const std::function<D
     if (imprimir) {
         // Without a line there is no note, and no blank sheet goes to the printer.
         if (!dados.linhas.isEmpty())
-            impressora(notas.Relatorio, setup);
+            impressora(notas.Relatorio, *setup);
     }
     else
         VisualizaRelatorio(notas.Relatorio);

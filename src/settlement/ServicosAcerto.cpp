@@ -344,3 +344,13 @@ QVariantMap LinhaConsulta(const QString& sql, const QVariantMap& params)
         r.insert(q->Fields(i)->FieldName().toUpper(), q->Fields(i)->Value());
     return r;
 }
+
+void AvisaGrupoIcmsNaoConfigurado(qint64 empresa, const QString& quebra)
+{
+    ui::MessageBox(
+        QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba Faturamento) "
+                       "para a Empresa") +
+            QString::number(empresa) + u'.' + quebra +
+            QStringLiteral("Para continuar faça a parametrização necessária."),
+        QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+}

@@ -14,6 +14,10 @@ QVariantMap LinhaConsulta(const QString& sql, const QVariantMap& params);
 // Rounding of every settlement window: ties to the even neighbour, decimal-correct.
 double Redonda(double VR, std::uint8_t casas);
 
+// The warning shown where the company's livestock parameters name no ICMS group; the settlement
+// window breaks its line with "\r", the others with "\r\n".
+void AvisaGrupoIcmsNaoConfigurado(qint64 empresa, const QString& quebra = QStringLiteral("\r\n"));
+
 // Funrural rate of the producer with that entity code under the company's settings; 0 when the
 // entity is no rancher.
 double BuscaAliquotaFunrural(double empresa, const QVariant& codigoEntidade);

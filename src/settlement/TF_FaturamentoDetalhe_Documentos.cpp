@@ -8,6 +8,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 
 #include <QPalette>
@@ -106,11 +107,6 @@ QString sqlExibeNF()
     };
     return QStringLiteral("SELECT /*PRG# 3321*/ * FROM (\n") + selecoes.join(QStringLiteral("\nUNION ALL\n")) +
            QStringLiteral("\n)");
-}
-
-void atencaoBox(const QString& texto)
-{
-    ui::MessageBox(texto, QStringLiteral("Atenção"), ui::MB_ICONWARNING);
 }
 
 } // namespace
@@ -248,9 +244,7 @@ void TF_FaturamentoDetalhe::VerificaGrupoIcms()
                                                         "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                                          {{QStringLiteral("CODIGO_EMPRESA"), Empresa()}});
     if (grupo.isNull() || grupo.toDouble() == 0) {
-        atencaoBox(QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba Faturamento) "
-                                  "para a Empresa") +
-                   QString::number(qint64(Empresa())) + QStringLiteral(".\rPara continuar faça a parametrização necessária."));
+        AvisaGrupoIcmsNaoConfigurado(qint64(Empresa()), QStringLiteral("\r"));
         throw platform::Abort();
     }
 }

@@ -283,11 +283,7 @@ bool TF_RFaturamentoEntrada::GrupoIcmsConfigurado()
 {
     if (!Q_Parametros->IsEmpty() && numero(Q_Parametros, "SEQUENCIAL_GRUPO_ICMS") != 0)
         return true;
-    ui::MessageBox(QStringLiteral("Grupo de Icms não configurado nos parâmetros de Compra de Gado (Aba "
-                                  "Faturamento) para a Empresa") +
-                       QString::number(qint64(m_empresa)) +
-                       QStringLiteral(".\r\nPara continuar faça a parametrização necessária."),
-                   QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+    AvisaGrupoIcmsNaoConfigurado(qint64(m_empresa));
     return false;
 }
 
@@ -441,8 +437,8 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
 {
     if (!GrupoIcmsConfigurado())
         throw platform::Abort();
-    ui::PrintRequest pedido;
-    if (impressora && !ui::PrintDialog(pedido))
+    std::optional<print::PrintSetup> destino;
+    if (impressora && !(destino = EscolheImpressora()))
         return;
 
     Q_Empresa->Close();
@@ -487,12 +483,7 @@ void TF_RFaturamentoEntrada::Imprime(bool impressora)
     // Without a payment line there is no page, and no blank sheet goes to the printer.
     if (documento->Relatorio.PageCount() == 0)
         return;
-    print::PrintSetup destino;
-    destino.printerName = pedido.printerName;
-    destino.copies = pedido.copies;
-    destino.fromPage = pedido.fromPage;
-    destino.toPage = pedido.toPage;
-    Impressora(documento->Relatorio, destino);
+    Impressora(documento->Relatorio, *destino);
 }
 
 void TF_RFaturamentoEntrada::ImprimeNota(double sequencialNotaEntrada)
