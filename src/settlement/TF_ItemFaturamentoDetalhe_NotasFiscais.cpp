@@ -2,6 +2,7 @@
 // each written as soon as it is posted and turned into an entry invoice by the database, and the
 // producer invoices linked to the settlement ("Documentos Referenciados").
 #include "framework/RotinasBanco.h"
+#include "framework/RotinasTexto.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/VerificacoesFiscais.h"
 #include "platform/Errors.h"
@@ -58,15 +59,6 @@ const char* const kSqlPesquisaVinculo = R"(SELECT /*PRG# 3331*/ N.NUMERO_NOTA_FI
  WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
    AND N.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL
    AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)";
-
-QString digitos(const QString& texto)
-{
-    QString d;
-    for (QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 db::Field* campo(db::Query* q, const char* nome)
 {
@@ -211,7 +203,7 @@ void TF_ItemFaturamentoDetalhe::Q_AcertoNotaFiscalBeforePost()
 void TF_ItemFaturamentoDetalhe::ValidaChaveNotaFiscal()
 {
     db::Query* q = Q_AcertoNotaFiscal;
-    const QString chave = digitos(campo(q, "CHAVE_ACESSO")->AsString());
+    const QString chave = SomenteNumeros(campo(q, "CHAVE_ACESSO")->AsString());
     if (campo(q, "CHAVE_ACESSO")->IsNull() || chave.isEmpty()) {
         informacao(QStringLiteral("A chave de acesso deve ser informada quando nota for complementar ou terceiro e "
                                   "espécie for NFe! "));
@@ -221,7 +213,7 @@ void TF_ItemFaturamentoDetalhe::ValidaChaveNotaFiscal()
                          {{QStringLiteral("ID_PROPRIEDADE_RURAL"), Campo(QStringLiteral("ID_PROPRIEDADE_RURAL"))}});
     const int orgao = produtor->IsEmpty() ? 0 : campo(produtor.get(), "CODIGO_ORGAO_SEFAZ")->AsInteger();
     const QString documento =
-        digitos(produtor->IsEmpty() ? QString() : campo(produtor.get(), "DOCUMENTO")->AsString())
+        SomenteNumeros(produtor->IsEmpty() ? QString() : campo(produtor.get(), "DOCUMENTO")->AsString())
             .rightJustified(14, QLatin1Char('0'));
     const QString daChave = chave.mid(6, 14);
     if (daChave != documento) {

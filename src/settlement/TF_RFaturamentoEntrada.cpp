@@ -128,15 +128,6 @@ QDate dataDe(const db::Query* q, const char* campo)
     return q->FieldByName(QString::fromUtf8(campo))->AsDateTime().date();
 }
 
-QString apenasDigitos(const QString& s)
-{
-    QString d;
-    for (const QChar c : s)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
-
 QString mascara(const QString& digitos, const QString& formato)
 {
     QString r;
@@ -154,7 +145,7 @@ QString CpfCnpjDocumento(int pais, const QString& cnpjPropriedade, const QString
         return cpfCnpjEntidade;
     if (!cnpjPropriedade.trimmed().isEmpty())
         return cnpjPropriedade;
-    const QString d = apenasDigitos(cpfCnpjEntidade);
+    const QString d = SomenteNumeros(cpfCnpjEntidade);
     if (d.isEmpty())
         return cpfCnpjEntidade;
     if (d.size() <= 11)
