@@ -38,7 +38,8 @@ const TSubLayout& subLayout(const QString& valor)
 using C = TCampoCabecalho;
 
 const TItemCabecalho kPadraoLinha1[] = {{"PECUARISTA:", 1, 14, C::Pecuarista}, {"LOTE:", 65, 70, C::Lote}};
-const TItemCabecalho kPadraoLinha2[] = {{"PROPRIEDADE:", 1, 14, C::Propriedade}, {"SEQUENCIA:", 60, 70, C::Sequencia}};
+const TItemCabecalho kPadraoLinha2[] = {{"PROPRIEDADE:", 1, 14, C::Propriedade},
+                                        {"SEQUENCIA:", 60, 70, C::Sequencia}};
 const TItemCabecalho kPadraoLinha3[] = {{"CIDADE:", 1, 14, C::Cidade}, {"OC:", 65, 70, C::OrdemCompra}};
 const TItemCabecalho kPadraoLinha4[] = {{"QUANTIDADE:", 1, 14, C::Quantidade}, {"UF:", 65, 70, C::UF}};
 const TItemCabecalho kPadraoLinha5[] = {{"ESPECIE:", 1, 14, C::Especie}, {"DATA:", 65, 70, C::Data}};
@@ -66,13 +67,31 @@ const TFormatoCarcaca kDuasPorLinha{1, 6, 13, 18, 25, 27, 34, 2, 37, 0, 0};
 
 const TVariante kPadrao{kCabecalhoPadrao,
                         {1, 9, 32, 40, 47, 49, 58, 10, 68, 10, 71},
-                        {"00000.0", "#,##0.00", "########0.00", "########0.00", "0000.0", "0000.0", "#,##0.00",
-                         "########0.00", "0000.0", "00000.0"}};
+                        {.qtdeCabecas = "00000.0",
+                         .totalFinal = "#,##0.00",
+                         .totalFinalLargo = "########0.00",
+                         .media = "########0.00",
+                         .qtdeClasse = "0000.0",
+                         .qtdeClasseLarga = "0000.0",
+                         .pesoEstreito = "#,##0.00",
+                         .pesoLargo = "########0.00",
+                         .qtdeMeias = "0000.0",
+                         .qtdePecas = "00000.0"}};
 
+// No thousands separators, whole carcasses in the wide class table, and the typification code
+// one column on, with no slaughter sequence after it.
 const TVariante kLayoutK{kCabecalhoK,
                          {1, 9, 32, 40, 47, 49, 58, 10, 69, 10, 0},
-                         {"00000.0", "########0.00", "########0.00", "########0.00", "0000.0", "0000",
-                          "########0.00", "########0.00", "0000.0", "00000.0"}};
+                         {.qtdeCabecas = "00000.0",
+                          .totalFinal = "########0.00",
+                          .totalFinalLargo = "########0.00",
+                          .media = "########0.00",
+                          .qtdeClasse = "0000.0",
+                          .qtdeClasseLarga = "0000",
+                          .pesoEstreito = "########0.00",
+                          .pesoLargo = "########0.00",
+                          .qtdeMeias = "0000.0",
+                          .qtdePecas = "00000.0"}};
 
 const TTabela kTabelasEstreitas[] = {TTabela::Classe, TTabela::Tipificacao, TTabela::Qualidade};
 const TTabela kTabelasLargas[] = {TTabela::ClasseLarga, TTabela::TipificacaoLarga};
@@ -82,20 +101,19 @@ void imprime(TJanelaRomaneio& janela, const TVariante& variante)
     const TSubLayout& sub = subLayout(BuscaValorConfig(QStringLiteral("layout_pesagem_carcaca")).toString());
     TPaginaRomaneio pagina(*janela.RDprint1);
 
-    // 1, 2: company line
     const QString empresa = NomeEmpresaRomaneio(janela.codigoEmpresa);
     pagina.Inicia();
     if (sub.linhaEmpresa) {
         ImprimeLinhaEmpresa(pagina, empresa);
         pagina.Proxima();
     }
-    // 3, 4: header
-    ImprimeCabecalho(pagina, TCabecalhoRomaneio(*janela.Q_PesagemCarcaca, janela.data_abate), variante.cabecalho);
+    // Without the company line the header starts at line 2, with it at line 3.
+    ImprimeCabecalho(pagina, TCabecalhoRomaneio(*janela.Q_PesagemCarcaca, janela.data_abate),
+                     variante.cabecalho);
     pagina.Proxima();
     pagina.Tracejado(sub.tracejado);
     pagina.Proxima();
 
-    // 5, 6: carcass lines
     DefineFaixaCarcacas(janela);
     pagina.meiaLinha = false;
     pagina.deslocamento = 0;
@@ -106,7 +124,7 @@ void imprime(TJanelaRomaneio& janela, const TVariante& variante)
         ImprimeCarcaca(pagina, principal, formato, sub.duasPorLinha);
     }
 
-    // 7
+    // An odd count leaves the last right half empty: the totals start on the next line.
     if (pagina.meiaLinha) {
         pagina.meiaLinha = false;
         pagina.Proxima();
@@ -115,14 +133,12 @@ void imprime(TJanelaRomaneio& janela, const TVariante& variante)
     pagina.Tracejado(sub.tracejado);
     pagina.Quebra();
 
-    // 8: pieces line
     TResumoRomaneio resumo(pagina, janela, variante.padroes, sub.tracejado);
     if (sub.linhaPecas) {
         pagina.Proxima();
         resumo.LinhaPecas();
     }
 
-    // 9
     pagina.Proxima();
     pagina.Quebra();
     pagina.Proxima();
@@ -130,7 +146,6 @@ void imprime(TJanelaRomaneio& janela, const TVariante& variante)
     pagina.Proxima();
     pagina.Quebra();
 
-    // 10, 11
     switch (sub.resumo) {
     case TSubLayout::Estreito:
         resumo.PorEspecie(false, kTabelasEstreitas);

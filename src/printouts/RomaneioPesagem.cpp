@@ -193,13 +193,13 @@ TCabecalhoRomaneio::TCabecalhoRomaneio(const db::Query& q, const QDateTime& data
     valor(TCampoCabecalho::Destino) = campo("DESCRICAO_DESTINO");
     m_observacoes = campo("OBSERVACOES");
 
-    const QDateTime abate =
-        linha && !q.FieldByName(QStringLiteral("DATA_ABATE"))->IsNull()
-            ? q.FieldByName(QStringLiteral("DATA_ABATE"))->AsDateTime
-            : dataAbate;
+    const QDateTime abate = linha && !q.FieldByName(QStringLiteral("DATA_ABATE"))->IsNull()
+                                ? q.FieldByName(QStringLiteral("DATA_ABATE"))->AsDateTime
+                                : dataAbate;
     const QString& inicio = valor(TCampoCabecalho::DataInicio);
-    valor(TCampoCabecalho::Data) =
-        !inicio.trimmed().isEmpty() ? inicio : abate.isValid() ? abate.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    valor(TCampoCabecalho::Data) = !inicio.trimmed().isEmpty() ? inicio
+                                   : abate.isValid()           ? abate.toString(QStringLiteral("dd/MM/yyyy"))
+                                                               : QString();
     const QString& hora = valor(TCampoCabecalho::HoraInicio);
     valor(TCampoCabecalho::Hora) = !hora.trimmed().isEmpty() ? hora : QStringLiteral("00:00");
 }
@@ -251,7 +251,9 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
         if (coluna > 0)
             pagina.Escreve(coluna + pagina.deslocamento, valor);
     };
-    auto peso = [&](const char* campo) { return db::FormatFloat(QStringLiteral("000.00"), numero(principal, campo)); };
+    auto peso = [&](const char* campo) {
+        return db::FormatFloat(QStringLiteral("000.00"), numero(principal, campo));
+    };
     auto chave = [&](double valor) { return db::FormatFloat(QStringLiteral("0000"), valor); };
 
     const bool unica = texto(principal, "PESAGEM_UNICA").trimmed() == QLatin1String("U");
@@ -300,8 +302,8 @@ void DefineFaixaCarcacas(TJanelaRomaneio& janela)
 
 // --- summaries -----------------------------------------------------------------------------
 
-TResumoRomaneio::TResumoRomaneio(TPaginaRomaneio& pagina, TJanelaRomaneio& janela, const TPadroesResumo& padroes,
-                                 int tracejado)
+TResumoRomaneio::TResumoRomaneio(TPaginaRomaneio& pagina, TJanelaRomaneio& janela,
+                                 const TPadroesResumo& padroes, int tracejado)
     : m_pagina(pagina), m_janela(janela), m_padroes(padroes), m_tracejado(tracejado),
       // The summaries count the lot of the lines printed, also when the lot header has no row.
       m_lote(janela.Q_Principal->FieldByName(QStringLiteral("ID_LOTE_ABATE"))->Value)
@@ -383,7 +385,8 @@ void TResumoRomaneio::Tabela(TTabela tabela, const QVariant& especie)
         int coluna = 1;
         for (const TColuna& c : d.colunas) {
             if (c.padrao)
-                m_pagina.EscreveDireita(coluna, c.largura, db::FormatFloat(m_padroes.*c.padrao, numero(q, c.campo)));
+                m_pagina.EscreveDireita(coluna, c.largura,
+                                        db::FormatFloat(m_padroes.*c.padrao, numero(q, c.campo)));
             else
                 m_pagina.EscreveEsquerda(coluna, c.largura, texto(q, c.campo));
             coluna += c.largura;

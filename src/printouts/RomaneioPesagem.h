@@ -40,7 +40,7 @@ struct TJanelaRomaneio
 class TPaginaRomaneio
 {
 public:
-    static constexpr int LinhaQuebra = 64;      // a check at this line or past it starts a page
+    static constexpr int LinhaQuebra = 64;           // a check at this line or past it starts a page
     static constexpr int DeslocamentoMeiaLinha = 39; // the right entry of a two-per-line row
 
     explicit TPaginaRomaneio(print::TextPrinter& impressora);
@@ -148,16 +148,16 @@ void DefineFaixaCarcacas(TJanelaRomaneio& janela);
 // The digit patterns of the summary values, one table per layout or file.
 struct TPadroesResumo
 {
-    QString qtdeCabecas;        // species total line: animals
-    QString totalFinal;         // species total line and closing summary
-    QString totalFinalLargo;    // species total line before the wide tables
-    QString media;              // averages
-    QString qtdeClasse;         // narrow class table
-    QString qtdeClasseLarga;    // wide class table
-    QString pesoEstreito;       // narrow class and typification tables, quality table
-    QString pesoLargo;          // wide class and typification tables
-    QString qtdeMeias;          // half-head counts (typification, quality, class and quality)
-    QString qtdePecas;          // pieces line: both sides of every carcass
+    QString qtdeCabecas;     // species total line: animals
+    QString totalFinal;      // species total line and closing summary
+    QString totalFinalLargo; // species total line before the wide tables
+    QString media;           // averages
+    QString qtdeClasse;      // narrow class table
+    QString qtdeClasseLarga; // wide class table
+    QString pesoEstreito;    // narrow class and typification tables, quality table
+    QString pesoLargo;       // wide class and typification tables
+    QString qtdeMeias;       // half-head counts (typification, quality, class and quality)
+    QString qtdePecas;       // pieces line: both sides of every carcass
 };
 
 enum class TTabela { Classe, ClasseLarga, Tipificacao, TipificacaoLarga, Qualidade, ClasseQualidade };

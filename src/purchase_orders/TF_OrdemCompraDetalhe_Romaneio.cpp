@@ -77,7 +77,8 @@ const QString kSqlPesagemCarcaca = QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_L
 
 // The carcasses with species, class, quality and typification, numbered in key order. Under
 // layout I (:LAYOUT_I = 1) only those with a slaughter record, whose sequence they carry.
-const QString kSqlPrincipal = QStringLiteral(R"(SELECT /*PRG# 3362*/ ROW_NUMBER() OVER (ORDER BY X.ID_CARCACA_PESAGEM) AS "Item", X.*
+const QString kSqlPrincipal =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ ROW_NUMBER() OVER (ORDER BY X.ID_CARCACA_PESAGEM) AS "Item", X.*
   FROM (SELECT DISTINCT E.DESCRICAO AS "Espécie",
                C.CARCACA1 AS "Número Carcaça1", C.PESO1 AS "Peso",
                C.CARCACA2 AS "Número Carcaça2", C.PESO2 AS "Peso2",
@@ -103,11 +104,12 @@ const QString kSqlPrincipal = QStringLiteral(R"(SELECT /*PRG# 3362*/ ROW_NUMBER(
  ORDER BY X.ID_CARCACA_PESAGEM)");
 
 // The carcasses of the lot in the range and of the species (0: all), as sides of half a head
-// (side B under its own typification, and quality where :QUALIDADE_B = 1), and the animals of
+// (side B under its own typification, and its own quality when qualidadeB), and the animals of
 // sanitary slaughter as whole heads of their average weight.
 QString metades(bool qualidadeB)
 {
-    return QStringLiteral(R"((SELECT C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM, C.ID_TIPIFICACAO_GADO AS TIPIFICACAO,
+    return QStringLiteral(
+               R"((SELECT C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM, C.ID_TIPIFICACAO_GADO AS TIPIFICACAO,
                C.ID_QUALIDADE_CARCACA AS QUALIDADE, NVL(C.PESO1, 0) AS PESO, 0.5 AS QUANTIDADE
           FROM TARVO_PEC.CARCACA_PESAGEM C
          WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
@@ -163,7 +165,8 @@ const QString kSqlTotalizacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(X
            AND (:ID_ESPECIE_GADO = 0 OR S.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) X)");
 
 // Carcasses only, per weight-class description.
-const QString kSqlCalcTotalClassif = QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
+const QString kSqlCalcTotalClassif =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
        SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) AS "Peso",
        ROUND(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / COUNT(*), 2) AS "Média"
   FROM TARVO_PEC.CARCACA_PESAGEM C
@@ -183,16 +186,18 @@ const QString kSqlTotalTipificacao =
  ORDER BY T.DESCRICAO, T.ID_TIPIFICACAO_GADO)")
         .arg(metades(true));
 
-const QString kSqlTotalQualidade = QStringLiteral(R"(SELECT /*PRG# 3362*/ Q.DESCRICAO, SUM(X.QUANTIDADE) AS "Quantidade",
+const QString kSqlTotalQualidade =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ Q.DESCRICAO, SUM(X.QUANTIDADE) AS "Quantidade",
        SUM(X.PESO) AS "Peso", ROUND(SUM(X.PESO) / SUM(X.QUANTIDADE), 2) AS "Média"
   FROM %1
   JOIN TARVO_PEC.QUALIDADE_CARCACA Q ON Q.ID_QUALIDADE_CARCACA = X.QUALIDADE
  GROUP BY Q.DESCRICAO
  ORDER BY Q.DESCRICAO)")
-                                       .arg(metades(true));
+        .arg(metades(true));
 
 // Every species of the lot at once: the species parameter stays 0.
-const QString kSqlTotalLayoutD = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.DESCRICAO AS "Espécie", CL.DESCRICAO AS "Classificação",
+const QString kSqlTotalLayoutD =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ E.DESCRICAO AS "Espécie", CL.DESCRICAO AS "Classificação",
        T.DESCRICAO AS "Tipificação", Q.DESCRICAO AS "Qualidade", SUM(X.QUANTIDADE) AS "Quantidade",
        SUM(X.PESO) AS "Peso",
        ROUND(SUM(X.PESO) / CASE WHEN SUM(X.QUANTIDADE) = 0.5 THEN 1 ELSE SUM(X.QUANTIDADE) END, 2) AS "Média"
@@ -203,12 +208,12 @@ const QString kSqlTotalLayoutD = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.DESCRI
   LEFT JOIN TARVO_PEC.QUALIDADE_CARCACA Q ON Q.ID_QUALIDADE_CARCACA = X.QUALIDADE
  GROUP BY E.DESCRICAO, CL.DESCRICAO, T.DESCRICAO, Q.DESCRICAO
  ORDER BY E.DESCRICAO, CL.DESCRICAO, T.DESCRICAO, Q.DESCRICAO)")
-                                     .arg(QString(metades(false)).replace(QStringLiteral(":ID_ESPECIE_GADO"),
-                                                                          QStringLiteral("0")));
+        .arg(QString(metades(false)).replace(QStringLiteral(":ID_ESPECIE_GADO"), QStringLiteral("0")));
 
 } // namespace
 
-TJanelaRomaneio CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria)
+TJanelaRomaneio
+CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria)
 {
     TJanelaRomaneio consultas;
     consultas.Q_PesagemCarcaca = cria("Q_PesagemCarcaca", kSqlPesagemCarcaca);
@@ -255,35 +260,27 @@ void TF_OrdemCompraDetalhe::MontaConsultasRomaneio()
     Q_TotalLayout_D = consultas.Q_TotalLayout_D;
     // The weighing list always reads the carcasses of the lot focused on the lots page.
     Q_Principal->BeforeOpen = [this, layout = Q_Principal->BeforeOpen](db::Query& q) {
-        q.ParamByName(QStringLiteral("ID_LOTE_ABATE"))->Value = valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE"));
+        q.ParamByName(QStringLiteral("ID_LOTE_ABATE"))->Value =
+            valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE"));
         layout(q);
     };
 }
 
 TJanelaRomaneio TF_OrdemCompraDetalhe::JanelaRomaneio()
 {
-    TJanelaRomaneio janela;
-    janela.RDprint1 = RDprint1;
-    janela.Q_PesagemCarcaca = Q_PesagemCarcaca;
-    janela.Q_Principal = Q_Principal;
-    janela.Q_TotalEspecie = Q_TotalEspecie;
-    janela.Q_Totalizacao = Q_Totalizacao;
-    janela.Q_CalcTotalClassif = Q_CalcTotalClassif;
-    janela.Q_TotalTipificacao = Q_TotalTipificacao;
-    janela.Q_TotalQualidade = Q_TotalQualidade;
-    janela.Q_TotalLayout_D = Q_TotalLayout_D;
-    janela.primeira_cabeca = &primeira_cabeca;
-    janela.ultima_cabeca = &ultima_cabeca;
-    janela.data_abate = data_abate;
-    if (F_OrdemCompra && F_OrdemCompra->Q_Empresa)
-        janela.codigoEmpresa = valorDe(F_OrdemCompra->Q_Empresa, QStringLiteral("CODIGO_EMPRESA"));
-    return janela;
+    const QVariant empresa = F_OrdemCompra && F_OrdemCompra->Q_Empresa
+                                 ? valorDe(F_OrdemCompra->Q_Empresa, QStringLiteral("CODIGO_EMPRESA"))
+                                 : QVariant();
+    return {RDprint1,           Q_PesagemCarcaca,   Q_Principal,      Q_TotalEspecie,  Q_Totalizacao,
+            Q_CalcTotalClassif, Q_TotalTipificacao, Q_TotalQualidade, Q_TotalLayout_D, &primeira_cabeca,
+            &ultima_cabeca,     data_abate,         empresa};
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton3Click()
 {
     PostaPendentes(true);
-    const QString layout = BuscaValorConfig(QStringLiteral("LAYOUT_ROMANEIO_ORDEM_COMPRA")).toString().toUpper();
+    const QString layout =
+        BuscaValorConfig(QStringLiteral("LAYOUT_ROMANEIO_ORDEM_COMPRA")).toString().toUpper();
     // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) and the text layouts I, J, L and
     // G print through their own routines, wired with them; until then they print nothing here.
     static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_I"),

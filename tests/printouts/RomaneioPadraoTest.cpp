@@ -26,8 +26,10 @@ protected:
         const char* linhas[] = {
             "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
             "VALUES (1, 'Frigorífico Tarvo Alimentos Sociedade Anônima')",
-            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (10, 510, 'João Leitão')",
-            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (11, 511, 'Maria Fornecedora')",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (10, 510, 'João "
+            "Leitão')",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (11, 511, 'Maria "
+            "Fornecedora')",
             "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (5, 'Campo Grande', 'MS')",
             "INSERT INTO TARVO_FIN.CEP (CEP, ID_CIDADE) VALUES ('79000-000', 5)",
             "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
@@ -37,7 +39,8 @@ protected:
             "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA_ABATE, "
             "ID_ENTIDADE_PROPRIETARIO, ID_PROPRIEDADE_RURAL) "
             "VALUES (700, 1, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 10, 30)",
-            "INSERT INTO TARVO_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO) VALUES (1, 'FR', 'FRIGORIFICO')",
+            "INSERT INTO TARVO_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO) VALUES (1, 'FR', "
+            "'FRIGORIFICO')",
             "INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, SEQUENCIA, "
             "ID_DESTINO_ABATE, OBSERVACOES) VALUES (70, 700, 15, 3, 1, "
             "'Lote com duas especies, um abate sanitario e ovinos pesados uma unica vez no')",
@@ -59,7 +62,8 @@ protected:
             "INSERT INTO TARVO_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, "
             "ID_ITEM_RECEBIMENTO_GADO, NUMERO_CURRAL, QUANTIDADE) VALUES (3, 71, 93, 'C3', 56)",
             "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO) VALUES (1, 'BOI')",
-            "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, PESAGEM) VALUES (2, 'OVINO', 'U')",
+            "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, PESAGEM) VALUES (2, 'OVINO', "
+            "'U')",
             "INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, CODIGO_EMPRESA, "
             "ID_ESPECIE_GADO, DESCRICAO) VALUES (1, 1, 1, 'PESADO')",
             "INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, CODIGO_EMPRESA, "
@@ -68,7 +72,8 @@ protected:
             "ID_ESPECIE_GADO, DESCRICAO) VALUES (3, 1, 2, 'UNICA')",
             "INSERT INTO TARVO_PEC.QUALIDADE_CARCACA (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (1, 'NORMAL')",
             "INSERT INTO TARVO_PEC.QUALIDADE_CARCACA (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (2, 'REGULAR')",
-            "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA) VALUES (1, 'CASTRADO', 'C')",
+            "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA) VALUES (1, "
+            "'CASTRADO', 'C')",
             "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA) "
             "VALUES (2, 'NAO TIPIFICADO', 'N')",
             "INSERT INTO TARVO_PEC.ABATE_SANITARIO (ID_ABATE_SANITARIO, ID_LOTE_ABATE, ID_ESPECIE_GADO, "
@@ -88,10 +93,8 @@ protected:
             int sequencia;
         };
         const Carcaca carcacas[] = {
-            {701, 1, 1, 1, 1, {}, {}, 1, 140.50, 139.30, 1},
-            {702, 2, 3, 2, 1, {}, {}, 3, 22.40, 0, 2},
-            {703, 1, 2, 1, 2, 2, 1, 5, 120.00, 118.60, 3},
-            {704, 2, 3, 1, 1, {}, {}, 7, 25.10, 0, 0},
+            {701, 1, 1, 1, 1, {}, {}, 1, 140.50, 139.30, 1}, {702, 2, 3, 2, 1, {}, {}, 3, 22.40, 0, 2},
+            {703, 1, 2, 1, 2, 2, 1, 5, 120.00, 118.60, 3},   {704, 2, 3, 1, 1, {}, {}, 7, 25.10, 0, 0},
             {705, 1, 1, 1, 1, {}, {}, 9, 150.25, 149.75, 5},
         };
         for (const Carcaca& c : carcacas)
@@ -115,34 +118,38 @@ protected:
     }
 
     void carcaca(int lote, int id, int especie, int classe, int tipificacao, int qualidade,
-                 const QVariant& tipificacaoB, const QVariant& qualidadeB, int carcaca1, double peso1, double peso2,
-                 int sequencia)
+                 const QVariant& tipificacaoB, const QVariant& qualidadeB, int carcaca1, double peso1,
+                 double peso2, int sequencia)
     {
-        db.exec(QStringLiteral(R"(INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO,
+        db.exec(
+            QStringLiteral(
+                R"(INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO,
   ID_CLASSIFICACAO_PESAGEM, ID_TIPIFICACAO_GADO, ID_QUALIDADE_CARCACA, ID_TIPIFICACAO_GADO_B, ID_QUALIDADE_CARCACA_B,
   CARCACA1, CARCACA2, PESO1, PESO2) VALUES (:ID, :L, :E, :C, :T, :Q, :TB, :QB, :C1, :C1 + 1, :P1, :P2))"),
-                {{QStringLiteral("ID"), id},
-                 {QStringLiteral("L"), lote},
-                 {QStringLiteral("E"), especie},
-                 {QStringLiteral("C"), classe},
-                 {QStringLiteral("T"), tipificacao},
-                 {QStringLiteral("Q"), qualidade},
-                 {QStringLiteral("TB"), tipificacaoB},
-                 {QStringLiteral("QB"), qualidadeB},
-                 {QStringLiteral("C1"), carcaca1},
-                 {QStringLiteral("P1"), peso1},
-                 {QStringLiteral("P2"), peso2}});
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("L"), lote},
+             {QStringLiteral("E"), especie},
+             {QStringLiteral("C"), classe},
+             {QStringLiteral("T"), tipificacao},
+             {QStringLiteral("Q"), qualidade},
+             {QStringLiteral("TB"), tipificacaoB},
+             {QStringLiteral("QB"), qualidadeB},
+             {QStringLiteral("C1"), carcaca1},
+             {QStringLiteral("P1"), peso1},
+             {QStringLiteral("P2"), peso2}});
         if (sequencia > 0)
-            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
-                                   "ID_CARCACA_PESAGEM, SEQUENCIA_ABATE) VALUES (:ID, :L, :ID, :S)"),
-                    {{QStringLiteral("ID"), id}, {QStringLiteral("L"), lote}, {QStringLiteral("S"), sequencia}});
+            db.exec(
+                QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
+                               "ID_CARCACA_PESAGEM, SEQUENCIA_ABATE) VALUES (:ID, :L, :ID, :S)"),
+                {{QStringLiteral("ID"), id}, {QStringLiteral("L"), lote}, {QStringLiteral("S"), sequencia}});
     }
 
     void configura(const char* subLayout, const char* romaneio = "")
     {
         db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET LAYOUT_PESAGEM_CARCACA = :S, "
                                "LAYOUT_ROMANEIO_ORDEM_COMPRA = :R"),
-                {{QStringLiteral("S"), QString::fromUtf8(subLayout)}, {QStringLiteral("R"), QString::fromUtf8(romaneio)}});
+                {{QStringLiteral("S"), QString::fromUtf8(subLayout)},
+                 {QStringLiteral("R"), QString::fromUtf8(romaneio)}});
     }
 
     // The lot's data sets opened as the print button leaves them, then the routine's document.
@@ -228,16 +235,21 @@ TEST_F(RomaneioPadrao, EachSubLayoutAndLayoutKPrintTheirPages)
 TEST_F(RomaneioPadrao, ALongLotGoesOnAtLineTwoOfTheNextPage)
 {
     configura("LAYOUT_B");
-    EXPECT_EQ(Imprime(71, ImprimeRomaneioPadrao).toStdString(), GOLDEN("RomaneioPadrao_Longo.txt").toStdString());
+    EXPECT_EQ(Imprime(71, ImprimeRomaneioPadrao).toStdString(),
+              GOLDEN("RomaneioPadrao_Longo.txt").toStdString());
     EXPECT_EQ(impressora.PageCount(), 2);
 }
 
 TEST_F(RomaneioPadrao, SummariesCountSidesAsHalvesAndSanitaryAnimalsAsWholeHeads)
 {
-    const QStringList totais{QStringLiteral("Qtde Cabeças"),     QStringLiteral("Total Final"),
-                             QStringLiteral("Média"),            QStringLiteral("Média Arroba"),
-                             QStringLiteral("TOTAL@"),           QStringLiteral("QTDE_CABECAS_ITENS"),
-                             QStringLiteral("TOTAL_FINAL_ITENS"), QStringLiteral("MEDIA_ITENS"),
+    const QStringList totais{QStringLiteral("Qtde Cabeças"),
+                             QStringLiteral("Total Final"),
+                             QStringLiteral("Média"),
+                             QStringLiteral("Média Arroba"),
+                             QStringLiteral("TOTAL@"),
+                             QStringLiteral("QTDE_CABECAS_ITENS"),
+                             QStringLiteral("TOTAL_FINAL_ITENS"),
+                             QStringLiteral("MEDIA_ITENS"),
                              QStringLiteral("MEDIA_ARROBA_ITEM")};
     struct Caso
     {
@@ -272,19 +284,23 @@ TEST_F(RomaneioPadrao, SummariesCountSidesAsHalvesAndSanitaryAnimalsAsWholeHeads
               (QStringList{"1|BOI", "2|OVINO"}));
     // Side B keeps the carcass's quality here; a half head is its own average; the sanitary
     // animal has no class and comes after the classes.
-    EXPECT_EQ(Linhas(Resumo(janela.Q_TotalLayout_D, 0),
-                     {"Espécie", "Classificação", "Tipificação", "Qualidade", "Quantidade", "Peso", "Média"}),
-              (QStringList{"BOI|LEVE|CASTRADO|REGULAR|.5|120|120", "BOI|LEVE|NAO TIPIFICADO|REGULAR|.5|118.6|118.6",
-                           "BOI|PESADO|CASTRADO|NORMAL|2|579.8|289.9", "BOI||CASTRADO|NORMAL|1|250|250",
-                           "OVINO|UNICA|CASTRADO|NORMAL|1|25.1|25.1",
-                           "OVINO|UNICA|NAO TIPIFICADO|NORMAL|1|22.4|22.4"}));
+    EXPECT_EQ(
+        Linhas(Resumo(janela.Q_TotalLayout_D, 0),
+               {"Espécie", "Classificação", "Tipificação", "Qualidade", "Quantidade", "Peso", "Média"}),
+        (QStringList{"BOI|LEVE|CASTRADO|REGULAR|.5|120|120", "BOI|LEVE|NAO TIPIFICADO|REGULAR|.5|118.6|118.6",
+                     "BOI|PESADO|CASTRADO|NORMAL|2|579.8|289.9", "BOI||CASTRADO|NORMAL|1|250|250",
+                     "OVINO|UNICA|CASTRADO|NORMAL|1|25.1|25.1",
+                     "OVINO|UNICA|NAO TIPIFICADO|NORMAL|1|22.4|22.4"}));
 }
 
 TEST_F(RomaneioPadrao, CarcassLinesUnderLayoutIHoldOnlyRecordedCarcassesWithTheirSequence)
 {
-    const QStringList campos{QStringLiteral("Item"), QStringLiteral("ID_CARCACA_PESAGEM"),
-                             QStringLiteral("Sequência Abate"), QStringLiteral("SEQUENCIA_ABATE_REGISTRO"),
-                             QStringLiteral("PESAGEM_UNICA"), QStringLiteral("Peso@")};
+    const QStringList campos{QStringLiteral("Item"),
+                             QStringLiteral("ID_CARCACA_PESAGEM"),
+                             QStringLiteral("Sequência Abate"),
+                             QStringLiteral("SEQUENCIA_ABATE_REGISTRO"),
+                             QStringLiteral("PESAGEM_UNICA"),
+                             QStringLiteral("Peso@")};
     AbreLote(70);
     EXPECT_EQ(Linhas(*janela.Q_Principal, campos),
               (QStringList{"1|701|0|1||18.65", "2|702|0|2|U|1.49", "3|703|0|3||15.91", "4|704|0||U|1.67",
@@ -297,15 +313,19 @@ TEST_F(RomaneioPadrao, CarcassLinesUnderLayoutIHoldOnlyRecordedCarcassesWithThei
 
 TEST_F(RomaneioPadrao, TheHeaderNamesTheSettlementInvoicesSupplierUnlessCancelledOrAComplement)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (77, 11)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, SITUACAO) "
-                           "VALUES (600, 77, 'F')"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ID_PROPRIEDADE_RURAL, "
-                           "CANCELADO) VALUES (50, 700, 31, 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (77, 11)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, SITUACAO) "
+        "VALUES (600, 77, 'F')"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ID_PROPRIEDADE_RURAL, "
+                       "CANCELADO) VALUES (50, 700, 31, 0)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) "
                            "VALUES (50, 50, 70)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
-                           "SEQUENCIAL_NOTA_ENTRADA) VALUES (51, 50, 'P', 600)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
+        "SEQUENCIAL_NOTA_ENTRADA) VALUES (51, 50, 'P', 600)"));
     struct Caso
     {
         const char* mudanca;

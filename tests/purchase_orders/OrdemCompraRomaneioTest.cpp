@@ -18,7 +18,8 @@ protected:
         // The lots page saves the order when it becomes current; the save rules refuse a
         // received order whose main receipt has the order's own producer.
         db.exec(QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET PECUARISTA_PRINCIPAL = 0"));
-        anterior = ui::SetExceptionHandler([this](std::exception_ptr e) { erros << ui::ExceptionMessage(e); });
+        anterior =
+            ui::SetExceptionHandler([this](std::exception_ptr e) { erros << ui::ExceptionMessage(e); });
     }
 
     void TearDown() override
@@ -110,7 +111,8 @@ TEST_F(RomaneioLote, ALayoutFailingHalfWayPrintsNothingAndReportsTheError)
         EXPECT_FALSE(w.RDprint1->Aberto());
         EXPECT_EQ(w.RDprint1->PageCount(), 0);
     });
-    EXPECT_EQ(erros, QStringList{QStringLiteral("ORA-00942: table or view does not exist (TARVO_PEC.TABELA_QUE_NAO_EXISTE)")});
+    EXPECT_EQ(erros, QStringList{QStringLiteral(
+                         "ORA-00942: table or view does not exist (TARVO_PEC.TABELA_QUE_NAO_EXISTE)")});
     EXPECT_TRUE(saida.Jobs.isEmpty());
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
