@@ -1,8 +1,8 @@
-// The default weighing list and layout K over a small lot (two species, one weighed once, a
-// sanitary-slaughter animal, an odd count, a typification "N", a carcass without slaughter
-// record, 76 characters of observations, a producer with accents, no start of slaughter), read
-// back whole against hand-written pages; the summary data sets against hand figures; and the
-// lot header's producer by settlement.
+// The page model's observations and page break; the default weighing list and layout K over a small lot (two
+// species, one weighed once, a sanitary-slaughter animal, an odd count, a typification "N", a carcass without
+// slaughter record, 76 characters of observations, a producer with accents, no start of slaughter), read back
+// whole against hand-written pages; the summary data sets against hand figures; and the lot header's producer
+// by settlement.
 #include "support/Golden.h"
 #include "support/TestDb.h"
 
@@ -351,6 +351,55 @@ TEST_F(RomaneioPadrao, TheHeaderNamesTheSettlementInvoicesSupplierUnlessCancelle
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.LOTE_ABATE_CURRAL WHERE ID_LOTE_ABATE = 70"));
     AbreLote(70);
     EXPECT_TRUE(janela.Q_PesagemCarcaca->IsEmpty());
+}
+
+TEST(PaginaRomaneio, ObservationsTakeASecondLineFromTheSeventySixthCharacter)
+{
+    struct Caso
+    {
+        int tamanho;
+        QStringList linhas;
+    };
+    const QString texto = QString(75, QLatin1Char('a')) + QString(200, QLatin1Char('b'));
+    const Caso casos[] = {
+        {75, {QStringLiteral("OBS:         ") + QString(75, QLatin1Char('a'))}},
+        {76,
+         {QStringLiteral("OBS:         ") + QString(75, QLatin1Char('a')),
+          QString(13, QLatin1Char(' ')) + "b"}},
+        // At most 150 more characters, cut by the page.
+        {275,
+         {QStringLiteral("OBS:         ") + QString(75, QLatin1Char('a')),
+          QString(13, QLatin1Char(' ')) + QString(77, QLatin1Char('b'))}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        print::TextPrinter impressora;
+        impressora.TamanhoQteColunas = 90;
+        impressora.Abrir();
+        TPaginaRomaneio pagina(impressora);
+        ImprimeObservacoes(pagina, texto.left(c.tamanho));
+        EXPECT_EQ(impressora.Page(1).mid(0, c.linhas.size()), c.linhas);
+        EXPECT_EQ(pagina.linha, c.linhas.size());
+    }
+}
+
+TEST(PaginaRomaneio, FromLineSixtyFourTheCheckStartsAPageGoingOnAtLineTwo)
+{
+    print::TextPrinter impressora;
+    impressora.Abrir();
+    TPaginaRomaneio pagina(impressora);
+    int cabecalhos = 0;
+    pagina.CabecalhoPagina = [&] { ++cabecalhos; };
+    pagina.linha = 63;
+    pagina.Quebra();
+    EXPECT_EQ(impressora.PageCount(), 1);
+    pagina.Proxima();
+    pagina.Quebra();
+    EXPECT_EQ(impressora.PageCount(), 2);
+    EXPECT_EQ(pagina.linha, 2);
+    EXPECT_EQ(cabecalhos, 1);
+    pagina.Escreve(1, QStringLiteral("segue"));
+    EXPECT_EQ(impressora.Text(), QStringLiteral("\f\nsegue\n"));
 }
 
 } // namespace
