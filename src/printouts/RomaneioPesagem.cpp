@@ -40,6 +40,7 @@ struct TDefinicaoTabela
     TAbertura abertura;
     bool somenteComLinhas;
     std::vector<TColuna> colunas;
+    int tracejado = 0; // 0: the document's dashed line
 };
 
 using P = TPadroesResumo;
@@ -93,7 +94,8 @@ const TDefinicaoTabela kTabelas[] = {
       {"QUALIDADE", 10, "Qualidade"},
       {"QTD.", 6, "Quantidade", &P::qtdeMeias},
       {"PESO", 10, "Peso", &P::pesoLargo},
-      {"MEDIA", 10, "Média", &P::media}}},
+      {"MEDIA", 10, "Média", &P::media}},
+     80},
 };
 
 const TDefinicaoTabela& definicao(TTabela tabela)
@@ -377,7 +379,7 @@ void TResumoRomaneio::Tabela(TTabela tabela, const QVariant& especie)
     m_pagina.Escreve(1, titulos);
     m_pagina.Proxima();
     m_pagina.Quebra();
-    m_pagina.Tracejado(m_tracejado);
+    m_pagina.Tracejado(d.tracejado > 0 ? d.tracejado : m_tracejado);
     m_pagina.Proxima();
     m_pagina.Quebra();
 
