@@ -19,6 +19,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
+#include "settlement/TF_FaturamentoEntrada.h"
 
 #include <QLabel>
 
@@ -613,6 +614,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     reabre(Q_EspecieGado, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     reabre(Q_EspecieGadoPauta, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     Visualizar1->SetShortCut(QKeySequence(valorDe(Q_Parametros, QStringLiteral("FUNCAO")).toString()));
+    Visualizar1->SetEnabled(PodeLiberarAcerto(RetornaUsuario()));
     DBCheckBoxFunrural->SetCaption(Parametro(QStringLiteral("UTILIZA_ALIQUOTA_DESCONTO")) != 1
                                        ? QStringLiteral("Desconto Livre")
                                        : QStringLiteral("Funrural Livre"));
