@@ -707,7 +707,7 @@ void TF_OrdemCompraDetalhe::FormShow()
         primeiroValor(QStringLiteral(" select 1 \n"
                                      "   from tarvo_pec.acerto a \n"
                                      " where a.id_ordem_compra_gado = :id_ordem_compra_gado \n"
-                                     "   and a.cancelado = 0 "),
+                                     "   and nvl(a.cancelado, 0) = 0 "),
                       {{QStringLiteral("id_ordem_compra_gado"), ordem}})
             .isNull());
     const QVariant metodo = primeiroValor(
@@ -867,7 +867,7 @@ void TF_OrdemCompraDetalhe::FormClose(ui::CloseAction& Action)
   JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO
   LEFT JOIN TARVO_PEC.TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = L.ID_TIPIFICACAO_GADO
  WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
-   AND ROUND((L.PESO - L.DESCONTO_PESO - L.PESO * NVL(L.DESCONTO, 0) / 100) * L.PERCENTUAL_APROVEITAMENTO / 100, 3)
+   AND ROUND((L.PESO - L.DESCONTO_PESO - L.PESO * NVL(L.DESCONTO, 0) / 100) * NVL(L.PERCENTUAL_APROVEITAMENTO, 100) / 100, 3)
        <> L.PESO_LIQUIDO
  ORDER BY L.ID_LOTE_ABATE)"),
                                               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
@@ -936,7 +936,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change()
         const bool semAcerto =
             primeiroValor(QStringLiteral(" select /*PRG# 3362*/ 1 from tarvo_pec.acerto \n"
                                          " where id_ordem_compra_gado =  :id_ordem_compra_gado\n"
-                                         "   and cancelado = 0"),
+                                         "   and nvl(cancelado, 0) = 0"),
                           {{QStringLiteral("id_ordem_compra_gado"), ordem}})
                 .isNull();
         if (semAcerto && Editando())

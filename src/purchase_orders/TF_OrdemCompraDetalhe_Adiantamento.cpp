@@ -325,7 +325,7 @@ void TF_OrdemCompraDetalhe::Q_AdiantamentoBeforePost()
     const QVariant ordem = Campo(ordemSql());
     // 2
     if (!primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = "
-                                      ":ID_ORDEM_COMPRA_GADO AND VALOR_ADIANTAMENTO > 0 AND CANCELADO = 0"),
+                                      ":ID_ORDEM_COMPRA_GADO AND VALOR_ADIANTAMENTO > 0 AND NVL(CANCELADO, 0) = 0"),
                        {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}})
              .isNull())
         recusaAviso(QStringLiteral("ATENÇÃO: É necessário desfazer os acertos referentes à esta Ordem de Compra para "

@@ -344,7 +344,7 @@ bool TF_OrdemCompraDetalhe::ValidaAlteracaoValorPrazo()
 {
     const bool acerto =
         !abre(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO "
-                             " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND CANCELADO = 0"),
+                             " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND NVL(CANCELADO, 0) = 0"),
               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(kOrdem)}})
              ->IsEmpty();
     if (acerto)
