@@ -295,14 +295,17 @@ void TF_OrdemCompraDetalhe::Visualizar1Click()
     const QString ordem = Campo(ordemSql()).toString();
     // The right is checked again for the user who has just typed the password.
     if (!PodeLiberarAcerto(usuario)) {
-        GravaLogAuditoria(QStringLiteral("Ordem de Compra %1: \"Visualizar Tudo\" recusado, usuário sem permissão")
-                              .arg(ordem),
-                          acao, objectName());
-        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning, {ui::mbOK});
+        GravaLogAuditoria(
+            QStringLiteral("Ordem de Compra %1: \"Visualizar Tudo\" recusado, usuário sem permissão")
+                .arg(ordem),
+            acao, objectName());
+        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning,
+                       {ui::mbOK});
         return;
     }
     SpeedButton2->SetVisible(!SpeedButton2->Visible());
-    GravaLogAuditoria(QStringLiteral("Ordem de Compra %1: geração de pesagens %2")
-                          .arg(ordem, SpeedButton2->Visible() ? QStringLiteral("exibida") : QStringLiteral("ocultada")),
-                      acao, objectName());
+    GravaLogAuditoria(
+        QStringLiteral("Ordem de Compra %1: geração de pesagens %2")
+            .arg(ordem, SpeedButton2->Visible() ? QStringLiteral("exibida") : QStringLiteral("ocultada")),
+        acao, objectName());
 }
