@@ -660,6 +660,9 @@ public:
     void AvisaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao);
     // The session user is on the approver list of the order's company.
     bool UsuarioAprovador(db::Query& M_Table);
+    // UsuarioAprovador after the approval's re-login; a refusal is shown and written to the
+    // audit log under the calling window's name.
+    bool ConfereAprovador(db::Query& M_Table, const QString& formulario);
 
     // Live-weight negotiation of the order and of its lots (TF_OrdemCompraDetalhe_Negociacao.cpp).
     void AtualizaNegociacaoPesoVivo();
