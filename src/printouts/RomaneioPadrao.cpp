@@ -4,8 +4,6 @@
 #include "framework/RotinasTexto.h"
 #include "platform/db/Query.h"
 
-#include <array>
-
 namespace {
 
 // What the configured sub-layout changes, matched exactly; the last row serves any other value.
@@ -56,47 +54,42 @@ const TItemCabecalho kKLinha4[] = {{"QUANTIDADE:", 1, 14, C::Quantidade},
 const TItemCabecalho kKLinha5[] = {{"ESPECIE:", 1, 14, C::Especie}};
 const TLinhaCabecalho kCabecalhoK[] = {kPadraoLinha1, kKLinha2, kKLinha3, kKLinha4, kKLinha5};
 
-struct TVariante
-{
-    std::span<const TLinhaCabecalho> cabecalho;
-    TFormatoCarcaca umaPorLinha;
-    TPadroesResumo padroes;
-};
-
 const TFormatoCarcaca kDuasPorLinha{1, 6, 13, 18, 25, 27, 34, 2, 37, 0, 0};
 
-const TVariante kPadrao{kCabecalhoPadrao,
-                        {1, 9, 32, 40, 47, 49, 58, 10, 68, 10, 71},
-                        {.qtdeCabecas = "00000.0",
-                         .totalFinal = "#,##0.00",
-                         .totalFinalLargo = "########0.00",
-                         .media = "########0.00",
-                         .qtdeClasse = "0000.0",
-                         .qtdeClasseLarga = "0000.0",
-                         .pesoEstreito = "#,##0.00",
-                         .pesoLargo = "########0.00",
-                         .qtdeMeias = "0000.0",
-                         .qtdePecas = "00000.0"}};
+const TVarianteRomaneio kPadrao{kCabecalhoPadrao,
+                                {1, 9, 32, 40, 47, 49, 58, 10, 68, 10, 71},
+                                {.qtdeCabecas = "00000.0",
+                                 .totalFinal = "#,##0.00",
+                                 .totalFinalLargo = "########0.00",
+                                 .media = "########0.00",
+                                 .qtdeClasse = "0000.0",
+                                 .qtdeClasseLarga = "0000.0",
+                                 .pesoEstreito = "#,##0.00",
+                                 .pesoLargo = "########0.00",
+                                 .qtdeMeias = "0000.0",
+                                 .qtdePecas = "00000.0"}};
 
 // No thousands separators, whole carcasses in the wide class table, and the typification code
 // one column on, with no slaughter sequence after it.
-const TVariante kLayoutK{kCabecalhoK,
-                         {1, 9, 32, 40, 47, 49, 58, 10, 69, 10, 0},
-                         {.qtdeCabecas = "00000.0",
-                          .totalFinal = "########0.00",
-                          .totalFinalLargo = "########0.00",
-                          .media = "########0.00",
-                          .qtdeClasse = "0000.0",
-                          .qtdeClasseLarga = "0000",
-                          .pesoEstreito = "########0.00",
-                          .pesoLargo = "########0.00",
-                          .qtdeMeias = "0000.0",
-                          .qtdePecas = "00000.0"}};
+const TVarianteRomaneio kLayoutK{kCabecalhoK,
+                                 {1, 9, 32, 40, 47, 49, 58, 10, 69, 10, 0},
+                                 {.qtdeCabecas = "00000.0",
+                                  .totalFinal = "########0.00",
+                                  .totalFinalLargo = "########0.00",
+                                  .media = "########0.00",
+                                  .qtdeClasse = "0000.0",
+                                  .qtdeClasseLarga = "0000",
+                                  .pesoEstreito = "########0.00",
+                                  .pesoLargo = "########0.00",
+                                  .qtdeMeias = "0000.0",
+                                  .qtdePecas = "00000.0"}};
 
 const TTabela kTabelasEstreitas[] = {TTabela::Classe, TTabela::Tipificacao, TTabela::Qualidade};
 const TTabela kTabelasLargas[] = {TTabela::ClasseLarga, TTabela::TipificacaoLarga};
 
-void imprime(TJanelaRomaneio& janela, const TVariante& variante)
+} // namespace
+
+void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante)
 {
     const TSubLayout& sub = subLayout(BuscaValorConfig(QStringLiteral("layout_pesagem_carcaca")).toString());
     TPaginaRomaneio pagina(*janela.RDprint1);
@@ -160,14 +153,12 @@ void imprime(TJanelaRomaneio& janela, const TVariante& variante)
     resumo.ResumoFinal();
 }
 
-} // namespace
-
 void ImprimeRomaneioPadrao(TJanelaRomaneio& janela)
 {
-    imprime(janela, kPadrao);
+    ImprimeRomaneio(janela, kPadrao);
 }
 
 void ImprimeRomaneioLayoutK(TJanelaRomaneio& janela)
 {
-    imprime(janela, kLayoutK);
+    ImprimeRomaneio(janela, kLayoutK);
 }

@@ -5,5 +5,15 @@
 // which also ends the document.
 #include "printouts/RomaneioPesagem.h"
 
+// What a twin of the default list sets apart: its header lines, its carcass line when one per
+// line, and the digit patterns of its summaries.
+struct TVarianteRomaneio
+{
+    std::span<const TLinhaCabecalho> cabecalho;
+    TFormatoCarcaca umaPorLinha;
+    TPadroesResumo padroes;
+};
+
+void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante);
 void ImprimeRomaneioPadrao(TJanelaRomaneio& janela);
 void ImprimeRomaneioLayoutK(TJanelaRomaneio& janela);

@@ -115,7 +115,8 @@ TBotoesAdiantamento RegrasBotoesAdiantamento(const QString& situacao, bool aprov
 
 // The weighing-list data sets of a lot (header, carcass lines, summaries), each made by cria
 // under its window name; the detail window keeps them and its text layouts read them.
-TJanelaRomaneio CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria);
+TJanelaRomaneio
+CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria);
 
 // The name a producer's signature card is written under: the stored name without any folder,
 // made a valid file name; empty unless it names a document or a picture.
