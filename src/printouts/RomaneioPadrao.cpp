@@ -71,18 +71,12 @@ const TVarianteRomaneio kPadrao{kCabecalhoPadrao,
 
 // No thousands separators, whole carcasses in the wide class table, and the typification code
 // one column on, with no slaughter sequence after it.
-const TVarianteRomaneio kLayoutK{kCabecalhoK,
-                                 {1, 9, 32, 40, 47, 49, 58, 10, 69, 10, 0},
-                                 {.qtdeCabecas = "00000.0",
-                                  .totalFinal = "########0.00",
-                                  .totalFinalLargo = "########0.00",
-                                  .media = "########0.00",
-                                  .qtdeClasse = "0000.0",
-                                  .qtdeClasseLarga = "0000",
-                                  .pesoEstreito = "########0.00",
-                                  .pesoLargo = "########0.00",
-                                  .qtdeMeias = "0000.0",
-                                  .qtdePecas = "00000.0"}};
+const TVarianteRomaneio kLayoutK{kCabecalhoK, {1, 9, 32, 40, 47, 49, 58, 10, 69, 10, 0}, [] {
+                                     TPadroesResumo p = kPadrao.padroes;
+                                     p.totalFinal = p.pesoEstreito = QStringLiteral("########0.00");
+                                     p.qtdeClasseLarga = QStringLiteral("0000");
+                                     return p;
+                                 }()};
 
 const TTabela kTabelasEstreitas[] = {TTabela::Classe, TTabela::Tipificacao, TTabela::Qualidade};
 const TTabela kTabelasLargas[] = {TTabela::ClasseLarga, TTabela::TipificacaoLarga};

@@ -222,6 +222,7 @@ TEST_F(RomaneioPadrao, EachSubLayoutAndLayoutKPrintTheirPages)
         // Only an exact name chooses a sub-layout.
         {"layout_a", ImprimeRomaneioPadrao, "RomaneioPadrao_Outro.txt"},
         {"LAYOUT_C", ImprimeRomaneioLayoutK, "RomaneioK_C.txt"},
+        {"LAYOUT_B", ImprimeRomaneioLayoutK, "RomaneioK_B.txt"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.golden);
