@@ -56,9 +56,10 @@ double dinheiro(double valor)
 // Payments by bank movement and payments without one count from their date; a reversed payment
 // counts from the date of the movement it reversed and is taken back on the reversal's date, so
 // that a value on a past day is the value that day had. `coluna` is VALOR_BRUTO (the part of the
-// title written off) or VALOR_LIQUIDO (the money paid). A payment in another currency is taken at
-// its own quote (VALOR_COTACAO, else the index on its day) and brought to `moeda` at that
-// currency's index on the same day. Null when the title does not exist or a quote is missing.
+// title written off) or VALOR_LIQUIDO (the money paid). A payment in another currency is brought
+// over through the national currency: at the payment's own exchange rate (VALOR_COTACAO) between
+// the national and the foreign currency when it has one, else at the index of its day. Null when
+// the title does not exist or a quote is missing.
 QVariant pagamentos(Engine& engine, const QVariant& titulo, const QDate& dia, QVariant moeda, const QString& coluna)
 {
     const QVariant indiceTitulo = scalar(
@@ -100,15 +101,17 @@ SELECT -1, E.DATA, EP.MOEDA_PAGAMENTO, EP.VALOR_COTACAO, EP.%1
             origem = indiceTitulo;
         double convertido = valor;
         if (origem.toInt() != moeda.toInt()) {
-            QVariant cotacaoOrigem = linhas.at(i, 3);
-            if (cotacaoOrigem.isNull() || cotacaoOrigem.toDouble() == 0)
-                cotacaoOrigem = valorIndice(engine, origem, data);
-            const QVariant cotacaoDestino = valorIndice(engine, moeda, data);
-            if (cotacaoOrigem.isNull() || cotacaoDestino.isNull() || cotacaoDestino.toDouble() == 0)
+            const bool origemNacional = !nacional.isNull() && origem.toInt() == nacional.toInt();
+            const bool destinoNacional = !nacional.isNull() && moeda.toInt() == nacional.toInt();
+            // The payment's rate relates the national currency to the one foreign currency it met.
+            const double cotacao = origemNacional != destinoNacional ? linhas.at(i, 3).toDouble() : 0;
+            const QVariant taxaOrigem =
+                origemNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, origem, data);
+            const QVariant taxaDestino =
+                destinoNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, moeda, data);
+            if (taxaOrigem.isNull() || taxaDestino.isNull() || taxaDestino.toDouble() == 0)
                 return QVariant();
-            const double emNacional =
-                !nacional.isNull() && origem.toInt() == nacional.toInt() ? valor : valor * cotacaoOrigem.toDouble();
-            convertido = emNacional / cotacaoDestino.toDouble();
+            convertido = valor * taxaOrigem.toDouble() / taxaDestino.toDouble();
         }
         total += linhas.at(i, 0).toInt() * convertido;
     }

@@ -387,7 +387,8 @@ CREATE TABLE TARVO_FIN.MOVIMENTO_BANCARIO (
 
 -- Payments of titles through a bank movement, each in its own currency: VALOR_BRUTO is the part of
 -- the title written off, VALOR_LIQUIDO what left the account (gross + additions - discounts), and
--- VALOR_COTACAO the national value of one unit of MOEDA_PAGAMENTO on that day.
+-- VALOR_COTACAO the exchange rate of a payment between the national and a foreign currency (national
+-- value of one foreign unit).
 CREATE TABLE TARVO_FIN.PAGAMENTO_TITULO (
   ID_PAGAMENTO_TITULO            NUMBER(15) PRIMARY KEY,
   SEQUENCIAL_TITULO_PAGAR        NUMBER(15) NOT NULL,
