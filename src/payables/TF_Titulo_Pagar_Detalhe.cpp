@@ -288,7 +288,8 @@ void TF_Titulo_Pagar_Detalhe::TravaTituloDaNota()
 
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
 {
-    // The entry invoice's cost rows of its title are not generated yet: nothing to regenerate.
+    // Regenerating needs the entry invoice's cost distribution, which the cost page brings; until
+    // then a title keeps the cost rows it has.
 }
 
 void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
