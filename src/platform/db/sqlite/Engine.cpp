@@ -514,7 +514,15 @@ void EngineState::loadCatalog(const QString& onlyObject)
         columns.text(1, object);
         Catalog::Table table;
         const QHash<QString, ColumnType> extra = recorded.value(object.toUpper());
-        while (columns.next()) {
+        for (;;) {
+            try {
+                if (!columns.next())
+                    break;
+            } catch (const platform::DatabaseError&) {
+                // a view of a table not created yet: its columns are known once it can be read
+                table = Catalog::Table();
+                break;
+            }
             const QString column = columns.textAt(0).toUpper();
             const QString type = columns.textAt(1);
             ColumnType kind = typeOfDeclaration(type);

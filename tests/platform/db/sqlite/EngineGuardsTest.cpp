@@ -60,6 +60,8 @@ TEST_F(EngineGuards, TheEnginesOwnTablesAreOutOfReach)
         "CREATE GLOBAL TEMPORARY TABLE ora_sys_sequences (name VARCHAR2(30)) ON COMMIT PRESERVE ROWS",
         "INSERT INTO dual VALUES ('Y')",
         "DROP VIEW all_users",
+        "CREATE OR REPLACE VIEW all_users AS SELECT 1 n FROM dual",
+        "CREATE VIEW ora_sys_vista AS SELECT 1 n FROM dual",
         "SELECT salt FROM ora_sys_users",
         "BEGIN UPDATE ora_sys_sequences SET last_value = 0; END;",
         "BEGIN EXECUTE IMMEDIATE 'DELETE FROM ora_sys_sequences'; END;",
@@ -77,8 +79,16 @@ TEST_F(EngineGuards, TheEnginesOwnTablesAreOutOfReach)
     run(QStringLiteral("CREATE SEQUENCE TARVO.SQ_OUTRA"));
     run(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TARVO.TMP_GUARDA (N NUMBER) ON COMMIT DELETE ROWS"));
     run(QStringLiteral("DROP SEQUENCE TARVO.SQ_OUTRA"));
-    // reading what Oracle would show stays allowed
+    // reading what Oracle would show stays allowed; a view names a table made after it, as in Oracle,
+    // and reads through it are checked as any other
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ora_sys_sequences")).toLongLong(), 1);
+    run(QStringLiteral("CREATE VIEW TARVO_TESTE.V_ANTES AS SELECT N FROM TARVO_TESTE.DEPOIS"));
+    run(QStringLiteral("CREATE TABLE TARVO_TESTE.DEPOIS (N NUMBER)"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tarvo_teste.v_antes")).toLongLong(), 0);
+    run(QStringLiteral("CREATE VIEW TARVO_TESTE.V_SENHAS AS SELECT USERNAME, PASSWORD_HASH FROM ORA_SYS_USERS"));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("select * from tarvo_teste.v_senhas"));
+                }).startsWith(QLatin1String("ORA-01031")));
 }
 
 TEST_F(EngineGuards, APasswordOfAnOlderFileStillLogsInAndIsStoredAnew)
