@@ -1,5 +1,4 @@
 // The stand-in host run as a user runs it.
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,20 +56,10 @@ TEST(HostModule, ScreenshotOfTheMainWindow)
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("main.png"));
     QProcess host;
-    // the password the host hands the module reaches neither the file nor its journal
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("TARVO_PASSWORD"), QStringLiteral("senha-da-estacao"));
-    host.setProcessEnvironment(ambiente);
     host.start(QStringLiteral(HOST_PROGRAM),
                {QStringLiteral("--db"), dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--screenshot"), png});
     ASSERT_TRUE(host.waitForFinished(120000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
-    for (const char* arquivo : {"demo.db", "demo.db-wal"}) {
-        QFile banco(dir.filePath(QLatin1String(arquivo)));
-        if (banco.open(QIODevice::ReadOnly)) {
-            EXPECT_FALSE(banco.readAll().contains("senha-da-estacao")) << arquivo;
-        }
-    }
     QImage imagem(png);
     EXPECT_FALSE(imagem.isNull());
     EXPECT_GT(imagem.width(), 100);

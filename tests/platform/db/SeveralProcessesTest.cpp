@@ -1,6 +1,9 @@
 // Several workstations on one embedded database file: each a process of its own.
+#include "database/ReferenceDatabase.h"
 #include "platform/db/sqlite/Engine.h"
+#include "support/TestDb.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -98,4 +101,24 @@ TEST_F(SeveralProcesses, UnitsOfWorkThatReadThenWriteWaitTheirTurn)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_TESTE.REGISTRO")), processos * vezes);
     // no unit wrote over another's read
     EXPECT_EQ(valor(QStringLiteral("SELECT TOTAL FROM TARVO_TESTE.CONTADOR WHERE ID = 1")), processos * vezes);
+}
+
+TEST(HostSessionRows, StayInTheirSessionAndOutOfTheFile)
+{
+    // what a host hands its module, the password among it, as the host writes it
+    TestDb db;
+    db.exec(QStringLiteral("INSERT INTO TARVO.TARVO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:N, :C, 1)"),
+            {{QStringLiteral("N"), QStringLiteral("*BDE*PASSWORD")}, {QStringLiteral("C"), QStringLiteral("senha-da-estacao")}});
+    EXPECT_EQ(db.value(QStringLiteral("SELECT C_VALUE FROM TARVO.TARVO_SESSION WHERE NAME = '*BDE*PASSWORD'")).toString(),
+              QStringLiteral("senha-da-estacao"));
+    // another workstation neither sees nor deletes them
+    auto outra = database::OpenEmbedded(db.path(), false);
+    EXPECT_EQ(outra->Execute(QStringLiteral("SELECT COUNT(*) FROM TARVO.TARVO_SESSION")).at(0, 0).toLongLong(), 0);
+    outra->Execute(QStringLiteral("DELETE TARVO.TARVO_SESSION WHERE NAME LIKE '*BDE*%'"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.TARVO_SESSION")).toInt(), 1);
+    for (const QString& arquivo : {db.path(), db.path() + QStringLiteral("-wal")}) {
+        QFile banco(arquivo);
+        ASSERT_TRUE(banco.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        EXPECT_FALSE(banco.readAll().contains("senha-da-estacao")) << arquivo.toStdString();
+    }
 }

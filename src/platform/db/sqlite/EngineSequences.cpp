@@ -146,33 +146,28 @@ void EngineState::beginWrite(sqlite3* connection)
 
 void EngineState::rollbackWrite()
 {
-    const QHash<QString, qint64> drawn = std::exchange(drawnInTransaction, {});
-    if (sqlite3_get_autocommit(db)) {
-        // SQLite ended the transaction on its own: the values go back from outside it
-        drawnInTransaction = drawn;
-        if (!drawn.isEmpty())
-            restoreSequences(sequenceConnection());
-        drawnInTransaction.clear();
+    struct Forget
+    {
+        QHash<QString, qint64>& drawn;
+        ~Forget() { drawn.clear(); }
+    } forget{drawnInTransaction};
+    // back to the transaction's first mark: its work is undone but the lock kept, so the values it
+    // drew are stored again before anybody else can draw
+    if (!drawnInTransaction.isEmpty() && !sqlite3_get_autocommit(db) &&
+        sqlite3_exec(db, "ROLLBACK TO ORA_TXN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        try {
+            restoreSequences(db);
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        exec("COMMIT");
         return;
     }
-    if (drawn.isEmpty() || sqlite3_exec(db, "ROLLBACK TO ORA_TXN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // no mark, or SQLite ended the transaction on its own: the values go back from outside it
+    if (!sqlite3_get_autocommit(db))
         exec("ROLLBACK");
-        drawnInTransaction = drawn;
-        if (!drawn.isEmpty())
-            restoreSequences(sequenceConnection());
-        drawnInTransaction.clear();
-        return;
-    }
-    drawnInTransaction = drawn;
-    try {
-        restoreSequences(db);
-    } catch (...) {
-        drawnInTransaction.clear();
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    drawnInTransaction.clear();
-    exec("COMMIT");
+    restoreSequences(outsideConnection());
 }
 
 void EngineState::rollbackTo(const QString& savepoint)
@@ -220,6 +215,14 @@ void EngineState::checkTransaction()
 
 // ---------------------------------------------------------------- sequences
 
+sqlite3* EngineState::outsideConnection()
+{
+    // a private in-memory database has no other session to fear
+    if (path.isEmpty() || path == QLatin1String(":memory:"))
+        return db;
+    return sequenceConnection();
+}
+
 sqlite3* EngineState::sequenceConnection()
 {
     if (sequenceDb)
@@ -241,10 +244,9 @@ qint64 EngineState::nextValue(const QString& sequence)
 {
     // Inside this session's write transaction nobody else can draw until it ends, and a
     // roll-back stores the drawn values again. Outside one, the value is drawn and committed on
-    // a connection of its own, as Oracle's sequences stand apart from transactions; a private
-    // in-memory database has no other session to fear.
+    // a connection of its own, as Oracle's sequences stand apart from transactions.
     const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
-    sqlite3* connection = writing || path == QLatin1String(":memory:") || path.isEmpty() ? db : sequenceConnection();
+    sqlite3* connection = writing ? db : outsideConnection();
     const bool own = connection != db;
     if (own)
         beginWrite(connection);

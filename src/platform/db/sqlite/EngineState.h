@@ -200,6 +200,7 @@ struct EngineState
     // unit of work runs in a new one that can only be rolled back.
     void checkTransaction();
     sqlite3* sequenceConnection();
+    sqlite3* outsideConnection(); // the sequence connection, or the session's own for a private database
     void installInterrupt();
     void installAuthoriser();
 

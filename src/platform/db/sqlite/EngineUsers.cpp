@@ -81,8 +81,13 @@ int authorise(void* p, int action, const char* first, const char* second, const 
             (qstricmp(second, "SALT") == 0 || qstricmp(second, "PASSWORD_HASH") == 0))
             object = first;
         break;
-    case SQLITE_INSERT:
     case SQLITE_UPDATE:
+        // DUAL keeps its one row whatever its column holds: the module's no-op "UPDATE DUAL SET
+        // DUMMY = DUMMY" stands where a real update is not wanted
+        if (qstricmp(first, "DUAL") != 0)
+            object = first;
+        break;
+    case SQLITE_INSERT:
     case SQLITE_DELETE:
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_TEMP_TABLE:

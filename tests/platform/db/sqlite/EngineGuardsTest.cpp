@@ -2,9 +2,8 @@
 // statements that can be stopped, and values SQLite would take silently refused.
 #include "EngineFixture.h"
 
-#include "platform/Errors.h"
-
 #include <QCryptographicHash>
+#include <atomic>
 #include <sqlite3.h>
 #include <thread>
 
@@ -13,30 +12,29 @@ using db::sqlite::Engine;
 
 namespace {
 
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// Stops the engine's statement after a while, from another thread as a signal handler would.
+// Stops the engine's statement from another thread, as a signal handler would: again and again
+// until it is gone, so that a statement slow to start is stopped all the same.
 class Stopper
 {
 public:
-    Stopper(Engine& engine, int afterMs)
-        : m_thread([&engine, afterMs] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-              engine.interrupt();
+    explicit Stopper(Engine& engine)
+        : m_thread([this, &engine] {
+              while (!m_done.load()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                  if (!m_done.load())
+                      engine.interrupt();
+              }
           })
     {
     }
-    ~Stopper() { m_thread.join(); }
+    ~Stopper()
+    {
+        m_done.store(true);
+        m_thread.join();
+    }
 
 private:
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 
@@ -59,6 +57,7 @@ TEST_F(EngineGuards, TheEnginesOwnTablesAreOutOfReach)
         "CREATE TABLE ora_sys_novidade (n NUMBER)",
         "CREATE GLOBAL TEMPORARY TABLE ora_sys_sequences (name VARCHAR2(30)) ON COMMIT PRESERVE ROWS",
         "INSERT INTO dual VALUES ('Y')",
+        "DELETE FROM dual",
         "DROP VIEW all_users",
         "CREATE OR REPLACE VIEW all_users AS SELECT 1 n FROM dual",
         "CREATE VIEW ora_sys_vista AS SELECT 1 n FROM dual",
@@ -73,6 +72,7 @@ TEST_F(EngineGuards, TheEnginesOwnTablesAreOutOfReach)
     }
     // nothing changed, and the engine itself still keeps its tables
     EXPECT_EQ(scalar(QStringLiteral("select tarvo.sq_guarda.nextval from dual")).toLongLong(), 2);
+    run(QStringLiteral("UPDATE dual SET dummy = dummy"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from dual")).toLongLong(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from all_users")).toLongLong(), 1);
     EXPECT_TRUE(engine->login(QStringLiteral("maria"), QStringLiteral("segredo")));
@@ -138,7 +138,7 @@ TEST_F(EngineGuards, AStatementStoppedEndsAndTheNextRuns)
         SCOPED_TRACE(sql);
         QString error;
         {
-            Stopper stop(*engine, 300);
+            Stopper stop(*engine);
             error = errorOf([&] { run(QString::fromLatin1(sql)); });
         }
         EXPECT_EQ(error, QStringLiteral("ORA-01013: user requested cancel of current operation"));
@@ -151,7 +151,7 @@ TEST_F(EngineGuards, AStatementStoppedEndsAndTheNextRuns)
     run(QStringLiteral("insert into tarvo_teste.copia values (-1)"));
     QString error;
     {
-        Stopper stop(*engine, 300);
+        Stopper stop(*engine);
         error = errorOf([&] {
             run(QStringLiteral("insert into tarvo_teste.copia select a.n from tarvo_teste.muitos a, "
                                "tarvo_teste.muitos b, tarvo_teste.muitos c"));

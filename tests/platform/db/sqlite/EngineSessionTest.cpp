@@ -17,16 +17,6 @@ using db::sqlite::Result;
 
 namespace {
 
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 // Routines of a test-only schema, registered once for every engine.
 void registerTestRoutines()
 {
