@@ -252,11 +252,15 @@ qint64 EngineState::nextValue(const QString& sequence)
         beginWrite(connection);
     qint64 value = 0;
     try {
-        OwnStatement read(*this, connection, "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1");
-        if (!read.text(1, sequence).next())
-            raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(sequence));
-        const qint64 last = read.integer(0);
-        const qint64 increment = read.integer(1);
+        qint64 last = 0, increment = 0;
+        {
+            OwnStatement read(*this, connection,
+                              "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1");
+            if (!read.text(1, sequence).next())
+                raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(sequence));
+            last = read.integer(0);
+            increment = read.integer(1);
+        }
         if (__builtin_add_overflow(last, increment, &value))
             raise(QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 and cannot be instantiated")
                       .arg(sequence, increment > 0 ? QStringLiteral("exceeds MAXVALUE")
