@@ -5,7 +5,6 @@
 #include "payables/TF_Titulo_Pagar.h"
 
 #include "framework/RotinasBanco.h"
-#include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -14,7 +13,6 @@
 #include "platform/print/ReportData.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/DbGrid.h"
 
 QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;
 
