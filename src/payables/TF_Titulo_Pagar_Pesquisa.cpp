@@ -192,7 +192,6 @@ void TF_Titulo_Pagar::CriaPesquisa()
     RadioMaiuscula->SetChecked(true);
     B_Pesquisa = new ui::Button(Panel_Pesquisa, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     B_Pesquisa->SetBounds(1020, 34, 90, 26);
-    B_Pesquisa->SetHint(QStringLiteral("Pesquisar (F9)"));
     B_Pesquisa->OnClick = [this] { B_PesquisaClick(); };
     ComboBox1->SetItemIndex(0);
     ComboBox1Change();

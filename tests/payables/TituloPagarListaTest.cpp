@@ -1,6 +1,7 @@
-// Deleting and opening a title through the list: the origin and approval checks of a delete,
-// written-off titles kept whichever window deletes them, and an approved title opened only for
-// viewing unless the company allows altering it.
+// Opening, deleting and altering titles through the list: which titles an opening selects and who
+// may see them, the origin and approval checks of a delete, written-off titles kept whichever
+// window deletes them, and an approved title opened only for viewing unless the company allows
+// altering it.
 #include "TituloPagarFixture.h"
 
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
