@@ -643,8 +643,8 @@ void TF_NotaEntrada::RenovaNumeroSobTrava()
         return;
     const double novo = AjustaNumeroNota(proximo.toDouble());
     if (!numero->IsNull() && numero->AsFloat() != novo)
-        m_avisoNumero = QStringLiteral("O número %1 proposto para a nota já foi usado por outra estação.\r"
-                                       "A nota foi gravada com o número %2.")
+        m_avisoNumero = QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada "
+                                       "nesse meio tempo.\rA nota foi gravada com o número %2.")
                             .arg(db::NumberText(numero->AsFloat()), db::NumberText(novo));
     numero->AsFloat = novo;
     num_nota = novo;

@@ -203,11 +203,12 @@ TEST(NumeracaoEntreEstacoes, TwoNewInvoicesProposedTheSameNumberAreStoredUnderTw
                  {{QStringLiteral("S"), sequencial}})
             .toLongLong(),
         proximo);
-    EXPECT_EQ(dialogs.Texts(),
-              QStringList{QStringLiteral("O número %1 proposto para a nota já foi usado por outra "
-                                         "estação.\rA nota foi gravada com o número %2.")
-                              .arg(numero)
-                              .arg(proximo)});
+    EXPECT_EQ(
+        dialogs.Texts(),
+        QStringList{QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada "
+                                   "nesse meio tempo.\rA nota foi gravada com o número %2.")
+                        .arg(numero)
+                        .arg(proximo)});
     EXPECT_EQ(Repetidos(db).toInt(), 0);
 }
 
