@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QThread>
 #include <functional>
+#include <memory>
 
 TEST_F(NotaEntradaFixture, NextNumberByNfeSettingsNumberingControlAndCalculation)
 {
@@ -151,6 +152,12 @@ public:
                 return {};
         return QString::fromUtf8(m_processo.readLine()).trimmed();
     }
+    // The number it proposed for its new invoice; empty when it said anything else.
+    QString Proposta()
+    {
+        const QString linha = Linha();
+        return linha.startsWith(QLatin1String("PROPOSTA ")) ? linha.mid(9) : QString();
+    }
     void Grava() { m_processo.write("grava\n"); }
 
 private:
@@ -166,18 +173,37 @@ QVariant Repetidos(TestDb& db)
  GROUP BY CODIGO_EMPRESA, ESPECIE, SERIE, NOTA_ENTRADA HAVING COUNT(*) > 1))"));
 }
 
-} // namespace
-
-TEST(NumeracaoEntreEstacoes, TwoNewInvoicesProposedTheSameNumberAreStoredUnderTwo)
+// Company 1 in NF-e production with its list open here, and another workstation that has just
+// started a new invoice on the same database file.
+class DuasEstacoes : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        lista = &ListaEmProducao(db);
+        outra = std::make_unique<OutraEstacao>(db.path());
+        proposta = outra->Proposta();
+        ASSERT_FALSE(proposta.isEmpty());
+    }
+    void TearDown() override
+    {
+        if (F_NotaEntrada)
+            F_NotaEntrada->Free();
+    }
+
     TestDb db;
     ScriptedDialogs dialogs;
+    TF_NotaEntrada* lista = nullptr;
+    std::unique_ptr<OutraEstacao> outra;
+    QString proposta; // the other workstation's number
+};
+
+} // namespace
+
+TEST_F(DuasEstacoes, TwoNewInvoicesProposedTheSameNumberAreStoredUnderTwo)
+{
     ModalDriver modal;
-    TF_NotaEntrada& lista = ListaEmProducao(db);
-    OutraEstacao outra(db.path());
-    const QString proposta = outra.Linha();
-    ASSERT_TRUE(proposta.startsWith(QLatin1String("PROPOSTA "))) << proposta.toStdString();
-    const QString numero = proposta.mid(9);
+    const QString numero = proposta;
 
     double sequencial = 0;
     modal.On<TF_NotaEntradaDetalhe>([&](TF_NotaEntradaDetalhe& d) {
@@ -186,14 +212,14 @@ TEST(NumeracaoEntreEstacoes, TwoNewInvoicesProposedTheSameNumberAreStoredUnderTw
         EXPECT_EQ(t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString(), numero)
             << "both proposed the same";
         // The other workstation saves first.
-        outra.Grava();
-        EXPECT_EQ(outra.Linha(), QStringLiteral("GRAVANDO"));
-        EXPECT_EQ(outra.Linha(), QStringLiteral("GRAVADA ") + numero);
+        outra->Grava();
+        EXPECT_EQ(outra->Linha(), QStringLiteral("GRAVANDO"));
+        EXPECT_EQ(outra->Linha(), QStringLiteral("GRAVADA ") + numero);
         d.DBEditFornecedor->SetFocus();
         t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1002;
         d.B_Grava->Click();
     });
-    lista.B_Novo->Click();
+    lista->B_Novo->Click();
     EXPECT_EQ(modal.Pending(), 0);
 
     const qint64 proximo = numero.toLongLong() + 1;
@@ -212,32 +238,25 @@ TEST(NumeracaoEntreEstacoes, TwoNewInvoicesProposedTheSameNumberAreStoredUnderTw
     EXPECT_EQ(Repetidos(db).toInt(), 0);
 }
 
-TEST(NumeracaoEntreEstacoes, ASaveWhileAnotherHoldsTheLockWaitsOrRefusesButNeverRepeatsTheNumber)
+TEST_F(DuasEstacoes, ASaveWhileAnotherHoldsTheLockWaitsOrRefusesButNeverRepeatsTheNumber)
 {
-    TestDb db;
-    ScriptedDialogs dialogs;
-    TF_NotaEntrada& lista = ListaEmProducao(db);
-    OutraEstacao outra(db.path());
-    const QString proposta = outra.Linha();
-    ASSERT_TRUE(proposta.startsWith(QLatin1String("PROPOSTA "))) << proposta.toStdString();
-
-    db::Query& t = *lista.MainTable;
+    db::Query& t = *lista->MainTable;
     t.Append();
     t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1002;
     const QString numero = t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString();
-    EXPECT_EQ(proposta, QStringLiteral("PROPOSTA ") + numero);
+    EXPECT_EQ(proposta, numero) << "both proposed the same";
     db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
     banco.StartTransaction();
     t.Post();
     t.ApplyUpdates();
     // This save holds both invoice tables while the other one starts its own.
-    outra.Grava();
-    EXPECT_EQ(outra.Linha(), QStringLiteral("GRAVANDO"));
+    outra->Grava();
+    EXPECT_EQ(outra->Linha(), QStringLiteral("GRAVANDO"));
     QThread::msleep(500);
     banco.Commit();
     t.CommitUpdates();
 
-    const QString resultado = outra.Linha();
+    const QString resultado = outra->Linha();
     SCOPED_TRACE(resultado.toStdString());
     if (resultado.startsWith(QLatin1String("GRAVADA "))) {
         EXPECT_NE(resultado.mid(8), numero);
@@ -255,7 +274,7 @@ TEST(NumeracaoEntreEstacoes, ASaveWhileAnotherHoldsTheLockWaitsOrRefusesButNever
     EXPECT_EQ(Repetidos(db).toInt(), 0);
 }
 
-TEST(NumeracaoEntreEstacoes, TheDatabaseRefusesThePlantsNumberTwiceWhoeverWritesIt)
+TEST(NumeroDaNotaEntrada, TheDatabaseRefusesThePlantsNumberTwiceWhoeverWritesIt)
 {
     TestDb db;
     const QString insere = QStringLiteral(
