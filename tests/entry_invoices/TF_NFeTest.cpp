@@ -3,9 +3,11 @@
 #include "GoldenNFe.h"
 #include "TestDb.h"
 
+#include "database/ReferenceDatabase.h"
 #include "entry_invoices/ConsultasNFeComum.h"
 #include "entry_invoices/TF_NFe.h"
 #include "framework/ClausulaIn.h"
+#include "framework/DigitosVerificadores.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
@@ -404,6 +406,39 @@ TEST_F(NFeFixture, RecipientRegistrationIsThePropertysElseItsProducersElseTheSup
         ASSERT_EQ(janela.Q_NF->RecordCount(), 1);
         EXPECT_EQ(LinhaAtual(*janela.Q_NF).Texto("IEdest"), QLatin1String(c.ie));
         janela.Q_NF->Close();
+    }
+}
+
+TEST(NFeDemo, EveryTaxNumberOfTheDemoCarriesItsCheckDigits)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    // A CPF checks 9 digits with weights up to 10, then 10 up to 11; a CNPJ 12 and 13 digits with
+    // weights 2 to 9 repeated.
+    const auto valido = [](const QString& digitos) {
+        const bool cpf = digitos.size() == 11;
+        if (!cpf && digitos.size() != 14)
+            return false;
+        const int base = cpf ? 9 : 12;
+        return DigitoModulo11(digitos.left(base), cpf ? 10 : 9, false) == digitos.mid(base, 1) &&
+               DigitoModulo11(digitos.left(base + 1), cpf ? 11 : 9, false) == digitos.mid(base + 1, 1);
+    };
+    const db::Result numeros = db.exec(QStringLiteral(R"(SELECT 'entity ' || ID_ENTIDADE, CPF_CNPJ FROM TARVO_VEN.ENTIDADE
+UNION ALL SELECT 'supplier ' || CODIGO_FORNECEDOR, CGC FROM TARVO_MAT.FORNECEDOR
+UNION ALL SELECT 'carrier ' || SEQUENCIAL_TRANSPORTADORA, CNPJ FROM TARVO_VEN.TRANSPORTADORA
+UNION ALL SELECT 'company ' || CODIGO_EMPRESA, CGC FROM TARVO_FIS.EMPRESA
+UNION ALL SELECT 'producer ' || ID_ENTIDADE, CPF_CNPJ FROM TARVO_PEC.PECUARISTA
+UNION ALL SELECT 'producer company ' || ID_ENTIDADE, CNPJ FROM TARVO_PEC.PECUARISTA
+UNION ALL SELECT 'property ' || ID_PROPRIEDADE_RURAL, CNPJ_PROPRIEDADE FROM TARVO_PEC.PROPRIEDADE_RURAL
+UNION ALL SELECT 'customer ' || CODIGO_CLIENTE, CPF_CNPJ FROM TARVO_FIN.CLIENTE)"));
+    ASSERT_GT(numeros.rowCount(), 10);
+    for (int i = 0; i < numeros.rowCount(); ++i) {
+        QString digitos = numeros.at(i, 1).toString();
+        digitos.removeIf([](QChar c) { return !c.isDigit(); });
+        if (!digitos.isEmpty()) {
+            EXPECT_TRUE(valido(digitos)) << numeros.at(i, 0).toString().toStdString() << ": "
+                                         << numeros.at(i, 1).toString().toStdString();
+        }
     }
 }
 
