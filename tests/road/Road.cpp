@@ -1,7 +1,7 @@
 #include "Road.h"
-#include "entry_invoices/GoldenNFe.h"
 
 #include "database/ReferenceDatabase.h"
+#include "entry_invoices/GoldenNFe.h"
 #include "entry_invoices/TF_NFe.h"
 #include "entry_invoices/TF_NFe_Msg.h"
 #include "platform/ui/Gauge.h"
