@@ -160,6 +160,8 @@ public:
     // Deleting the return notes: refused while one is authorised or printed; cancelled and denied
     // notes are only unlinked. One unit of work, joining the caller's transaction when open.
     void ExcluiNotaDevolucao();
+    // The same for the notes of the settlement given, which need not be the current one.
+    void ExcluiNotaDevolucao(const QVariant& idAcerto);
     void ExcluiNotaDevolucaoSaida();
     void ExcluiNotaDevolucaoEntrada();
     // Print, cancel and details of the selected document row's return note.
@@ -174,8 +176,9 @@ public:
     void DetalhesNotaDevolucaoEntrada();
     void DetalhesNotaDevolucaoSaida();
     void ReabreExibeNF();
-    // The return note of that kind (exit or entry), reopened for the current settlement.
+    // The return note of that kind (exit or entry), reopened for the current settlement or the one given.
     db::Query& ReabreNotaDevolucao(bool saida);
+    db::Query& ReabreNotaDevolucao(bool saida, const QVariant& idAcerto);
 
     // --- closing and reopening, the e-document manager and the producer's e-mail ----------
     db::Query* Q_Transacao;
@@ -222,7 +225,8 @@ private:
     void ExcluiAcerto();
     // Refuses, with the single delete's message, a settlement that is closed or has paid titles.
     bool PodeExcluirAcerto(double idAcerto, bool encerrado);
-    // Deletes one settlement and what hangs from it, inside the caller's transaction.
+    // Deletes one settlement and what hangs from it, its return notes still in typing and its
+    // returns too, inside the caller's transaction; an issued return note refuses the delete.
     void ApagaAcerto(double idAcerto, const QVariant& notaEntrada, const QVariant& notaComplemento);
     QVariant Acerto(const QString& coluna) const;
     void PosicionaCategoria();

@@ -48,6 +48,36 @@ QString DiferencaDespejo(const QStringList& antes, const QStringList& depois)
     return diferenca.join(QLatin1Char('\n'));
 }
 
+QStringList LinhasQueCitam(sqlite3* banco, const char* coluna, double valor)
+{
+    QStringList tabelas;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(banco, "SELECT T.name FROM sqlite_master T WHERE T.type = 'table' AND EXISTS "
+                              "(SELECT 1 FROM pragma_table_info(T.name) C WHERE C.name = ?1) ORDER BY 1",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, coluna, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    QStringList linhas;
+    for (const QString& tabela : tabelas) {
+        const QByteArray sql =
+            QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?1").arg(tabela, QLatin1String(coluna)).toUtf8();
+        sqlite3_prepare_v2(banco, sql.constData(), -1, &s, nullptr);
+        sqlite3_bind_double(s, 1, valor);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList celulas;
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                celulas << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
+            }
+            linhas << tabela + QLatin1Char(':') + celulas.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(s);
+    }
+    return linhas;
+}
+
 namespace {
 
 void copia(sqlite3* de, sqlite3* para)

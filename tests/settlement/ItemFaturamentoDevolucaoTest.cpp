@@ -341,6 +341,31 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
     }
 }
 
+TEST_F(ItemFaturamentoDevolucao, ANaturalPersonsSettlementGetsItsReturnNotesLosesThemAndGoesLeavingNoRowThatNamesIt)
+{
+    QVariant saida, entrada;
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        Digita(w, 1, 2, 1500);
+        w.Q_Devolucao->Cancel();
+        saida = Acerto("SEQ_NOTA_SAIDA_DEVOLUCAO");
+        entrada = Acerto("SEQ_NOTA_ENTRADA_DEVOLUCAO");
+        ASSERT_GT(saida.toDouble(), 0);
+        ASSERT_GT(entrada.toDouble(), 0);
+        w.SpeedButton14->Click();
+        EXPECT_EQ(Devolucoes(), 0);
+        // Without its lot the settlement goes when the window is left.
+        w.SpeedButton6->Click();
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403")), 0);
+    });
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(F_FaturamentoDetalhe->Q_Acerto->IsEmpty());
+    sqlite3* banco = db.session().engine()->handle();
+    for (const auto& [coluna, valor] : {std::pair{"ID_ACERTO", 403.0}, std::pair{"SEQUENCIAL_NOTA_SAIDA", saida.toDouble()},
+                                        std::pair{"SEQUENCIAL_NOTA_ENTRADA", entrada.toDouble()},
+                                        std::pair{"SEQUENCIAL_NOTA_ENTRADA", 403.0}})
+        EXPECT_EQ(LinhasQueCitam(banco, coluna, valor).join(QLatin1Char('\n')).toStdString(), "") << coluna;
+}
+
 TEST(DevolucaoDivergente, AmountsAreWrittenWithEightSignificantDigitsAndTwoDecimals)
 {
     const std::pair<double, const char*> casos[] = {
