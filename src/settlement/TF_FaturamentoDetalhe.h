@@ -21,6 +21,7 @@ class UpdateSql;
 struct ContextoGravacao;
 struct ContextoDevolucao;
 struct EntradaItensNota;
+class TF_ItemFaturamentoDetalhe;
 
 namespace ui {
 class Column;
@@ -229,6 +230,8 @@ private:
     // returns too, inside the caller's transaction; an issued return note refuses the delete.
     void ApagaAcerto(double idAcerto, const QVariant& notaEntrada, const QVariant& notaComplemento);
     QVariant Acerto(const QString& coluna) const;
+    // The producer firm's invoice typed in the item window, copied into a legal entity's settlement row.
+    void CopiaNotaPessoaJuridica(const TF_ItemFaturamentoDetalhe& item);
     void PosicionaCategoria();
     void AtualizaBonus();
     // The bonus button, the remarks' update object and the remarks window (made and released

@@ -22,6 +22,7 @@
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 #include <QDate>
 #include <functional>
@@ -572,6 +573,42 @@ TEST_F(FaturamentoDetalhe, ChecksBeforeSavingRefuseAndKeepTheRowInEdit)
         q.Cancel();
         EXPECT_EQ(Conta(QStringLiteral("SELECT VALOR_ADIANTAMENTO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")), 0);
     }
+}
+
+TEST_F(FaturamentoDetalhe, ALegalEntitysTypedInvoiceIsCopiedIntoTheSettlementRowWhenPosted)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        auto campo = [&](const char* nome) { return w.Acerto().FieldByName(QLatin1String(nome))->Value(); };
+        const QVariant serie = campo("SERIE_NOTA_ENTRADA");
+        w.edtNotaPJ->SetValue(4567);
+        w.edtEspeciePJ->SetText(QStringLiteral(" NFE "));
+        w.edtSeriePJ->SetText(QStringLiteral("  ")); // blank: the row keeps its own
+        w.edtValorNotaPJ->SetValue(98765.43);
+        w.edtValorComplemento->SetValue(1234.5);
+        w.edtNotaComplemento->SetValue(4568);
+        w.edtEspecieComplemento->SetText(QStringLiteral("NFC"));
+        w.edtSerieComplemento->SetText(QStringLiteral("2"));
+        // Without the complement box the complement's number, species and series stay out.
+        w.CheckBox2->SetChecked(false);
+        w.Acerto().Post();
+        EXPECT_EQ(campo("NOTA_ENTRADA").toInt(), 4567);
+        EXPECT_EQ(campo("ESPECIE_NOTA_ENTRADA").toString(), QStringLiteral("NFE"));
+        EXPECT_EQ(campo("SERIE_NOTA_ENTRADA"), serie);
+        EXPECT_DOUBLE_EQ(campo("VALOR_TOTAL_NOTA_ENTRADA").toDouble(), 98765.43);
+        EXPECT_DOUBLE_EQ(campo("VALOR_TOTAL_NOTA_COMPLEMENTO").toDouble(), 1234.5);
+        EXPECT_NE(campo("ESPECIE_NOTA_COMPLEMENTO").toString(), QStringLiteral("NFC"));
+        w.Acerto().Edit();
+        w.CheckBox2->SetChecked(true);
+        w.edtNotaComplemento->SetValue(4568);
+        w.edtEspecieComplemento->SetText(QStringLiteral("NFC"));
+        w.edtSerieComplemento->SetText(QStringLiteral("2"));
+        w.Acerto().Post();
+        EXPECT_EQ(campo("NOTA_ENTRADA_COMPLEMENTO").toInt(), 4568);
+        EXPECT_EQ(campo("ESPECIE_NOTA_COMPLEMENTO").toString(), QStringLiteral("NFC"));
+        EXPECT_EQ(campo("SERIE_NOTA_COMPLEMENTO").toString(), QStringLiteral("2"));
+        w.Acerto().Edit();
+    });
 }
 
 TEST_F(FaturamentoDetalhe, DocumentsRefuseARemainingAdvanceWhileTheNetValueIsPositive)
