@@ -806,7 +806,9 @@ void TF_FaturamentoDetalheDesconto::Confirma()
         if (real) {
             campo("VALOR_ADIANTAMENTO")->AsFloat = A_C + A_I;
         } else {
-            campo("VALOR_ADIANTAMENTO")->AsFloat = valorAdiantamento + A_C + (A_I > 0 ? A_I : 0);
+            // What the invoices already deduct and what this confirmation adds, each once: A_C and A_I
+            // carry the recorded deductions again.
+            campo("VALOR_ADIANTAMENTO")->AsFloat = valorAdiantamento + C + I;
             campo("ICMS_ORIGEM_FRETE")->AsFloat = F;
         }
         campo("VALOR_LIQUIDO")->AsFloat = N;
