@@ -108,6 +108,8 @@ public:
     void Q_AcertoBeforePost();
     // The settlement's save, as one unit of work with whatever posted the row.
     void Q_AcertoAfterPost();
+    // A settlement whose insert was undone is typed again with these values (one per field).
+    void RedigitaAcerto(const QVariantList& valores);
     void Q_AcertoBeforeDelete();
     void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
     // New, alter and delete: the side buttons and the grid menu's entries.

@@ -203,9 +203,44 @@ void TF_ItemFaturamentoDetalhe::SpeedButton4Click()
         CopiaTotais(IncluiLoteAcerto(fat, inclusao));
     } catch (...) {
         fat.gerando_acerto = false;
+        if (novo)
+            DescartaAcertoNovo();
         throw;
     }
     DepoisDosLotes();
+}
+
+void TF_ItemFaturamentoDetalhe::DescartaAcertoNovo()
+{
+    TF_FaturamentoDetalhe& fat = Faturamento();
+    const QVariant idAcerto = Campo(QStringLiteral("ID_ACERTO"));
+    if (Inserindo() || primeiroValor(QStringLiteral("SELECT /*PRG# 3331*/ COUNT(*) FROM TARVO_PEC.ACERTO_LOTE "
+                                                    "WHERE ID_ACERTO = :ID_ACERTO"),
+                                     {{QStringLiteral("ID_ACERTO"), idAcerto}})
+                               .toInt() > 0)
+        return;
+    db::Query& linha = Acerto();
+    QVariantList valores;
+    for (int i = 0; i < linha.FieldCount(); ++i)
+        valores << linha.Fields(i)->Value();
+    try {
+        numaUnidade([&] {
+            const QVariantMap acerto{{QStringLiteral("ID_ACERTO"), idAcerto}};
+            executa(QStringLiteral("UPDATE /*PRG# 3331*/ TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_ACERTO = NULL "
+                                   "WHERE ID_ACERTO = :ID_ACERTO"),
+                    acerto);
+            executa(QStringLiteral("DELETE /*PRG# 3331*/ FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
+        });
+    } catch (const platform::Exception&) {
+        // The save's own failure is what the user is told; the settlement stays stored, as before.
+        return;
+    }
+    if (editandoOuInserindo(&linha))
+        linha.Cancel();
+    fat.AtivaQueryAcerto();
+    fat.RedigitaAcerto(valores);
+    fat.situacao_acerto = QStringLiteral("N");
+    reabre(Q_NotaFiscalProdutor, QStringLiteral("id_acerto"), idAcerto);
 }
 
 void TF_ItemFaturamentoDetalhe::DepoisDosLotes()
