@@ -225,7 +225,8 @@ bool TF_FaturamentoDetalhe::VerificaCaixaDisponivelAcerto()
 bool TF_FaturamentoDetalhe::VerificarNotasAutorizadas(double id_acerto, bool mensagem)
 {
     // The entry invoices (a settlement with no person kind has none), then a legal entity's exit return note.
-    auto notas = abre(QStringLiteral(R"(SELECT /*PRG# 3321*/ NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
+    auto notas = abre(QStringLiteral(R"(SELECT /*PRG# 3321*/ NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO,
+       TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF') AS DESCRICAO_SITUACAO
   FROM TARVO_PEC.ACERTO A
   JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO
   JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA
@@ -233,7 +234,7 @@ bool TF_FaturamentoDetalhe::VerificarNotasAutorizadas(double id_acerto, bool men
  WHERE A.ID_ACERTO = :id_acerto
    AND A.ACERTO_PESSOA_JURIDICA IN (0, 1)
 UNION ALL
-SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
+SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO, TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF')
   FROM TARVO_PEC.ACERTO A
   JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO
   JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
@@ -242,10 +243,16 @@ SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
                       {{QStringLiteral("id_acerto"), id_acerto}});
     if (notas->IsEmpty())
         return false;
+    auto documento = [&notas] {
+        return QStringLiteral("Numero Documento: ") + notas->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString() +
+               QStringLiteral(" Espécie: ") + notas->FieldByName(QStringLiteral("ESPECIE"))->AsString() +
+               QStringLiteral(" Série: ") + notas->FieldByName(QStringLiteral("SERIE"))->AsString();
+    };
     // Every row is looked at: a note still in typing does not let an authorised one after it pass.
     bool resultado = false;
-    bool listaDocumentos = true;
     QString texto;
+    // The notes in a situation with no message of its own, each named with its situation.
+    QString outras;
     for (notas->First(); !notas->Eof(); notas->Next()) {
         const QString situacao = notas->FieldByName(QStringLiteral("SITUACAO"))->AsString();
         if (situacao == QLatin1String("D"))
@@ -259,14 +266,16 @@ SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
         else if (situacao == QLatin1String("C"))
             texto = QStringLiteral("Atenção! Operação não permitida. Existem notas canceladas!\r\r");
         else
-            listaDocumentos = false;
+            outras += documento() + QStringLiteral(" Situação: ") + situacao + QStringLiteral(" - ") +
+                      notas->FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString() + QStringLiteral("\r");
     }
-    if (mensagem && listaDocumentos) {
+    if (!outras.isEmpty()) {
+        if (texto.isEmpty())
+            texto = QStringLiteral("Atenção! Operação não permitida. Existem notas em processamento!\r\r");
+        texto += outras;
+    } else if (mensagem) {
         for (notas->First(); !notas->Eof(); notas->Next())
-            texto += QStringLiteral("Numero Documento: ") + notas->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString() +
-                     QStringLiteral(" Espécie: ") + notas->FieldByName(QStringLiteral("ESPECIE"))->AsString() +
-                     QStringLiteral(" Série: ") + notas->FieldByName(QStringLiteral("SERIE"))->AsString() +
-                     QStringLiteral("\r");
+            texto += documento() + QStringLiteral("\r");
     }
     if (resultado)
         atencao(texto);

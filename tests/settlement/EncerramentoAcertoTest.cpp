@@ -305,6 +305,12 @@ TEST_F(EncerramentoAcerto, ReopenRefusalsLeaveTheSettlementClosed)
          QStringLiteral("Atenção! Operação não permitida. Para Liberar o Acerto, cancele as Notas Fiscais, pois as "
                         "mesmas estão Autorizadas!\r\rNumero Documento: 4 Espécie: NFE Série: 1\r"
                         "Numero Documento: 44 Espécie: NFE Série: 1\r")},
+        {"a note in processing is named with its situation",
+         {QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE SEQUENCIAL_NOTA = 404")},
+         {QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE SEQUENCIAL_NOTA = 404")},
+         {},
+         QStringLiteral("Atenção! Operação não permitida. Existem notas em processamento!\r\r"
+                        "Numero Documento: 4 Espécie: NFE Série: 1 Situação: P - Em Processamento\r")},
         {"a wrong password", {}, {}, QStringLiteral("errada"), QStringLiteral("Senha e usuário não combinam !")},
         {"no right to release",
          {QStringLiteral("UPDATE TARVO_RH.FUNCIONARIO SET LIBERAR_ACERTO = 0")},
