@@ -13,6 +13,7 @@
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/ServicosAcerto.h"
 #include "settlement/TAcertoPecuarista.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 
@@ -319,7 +320,15 @@ void TF_FaturamentoDetalhe::SpeedButton15Click()
                            acerto)
                  .isNull()) {
             ReabreExibeNF();
-            if (Q_ExibeNF->IsEmpty())
+            // Returns without their notes get them now (the list always holds the invoice itself).
+            const QVariantMap notas = LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ SEQ_NOTA_SAIDA_DEVOLUCAO,
+       SEQ_NOTA_ENTRADA_DEVOLUCAO, NVL(ACERTO_PESSOA_JURIDICA, 0) AS ACERTO_PESSOA_JURIDICA
+  FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :id_acerto)"),
+                                                    acerto);
+            const bool semEntrada = notas.value(QStringLiteral("SEQ_NOTA_ENTRADA_DEVOLUCAO")).isNull() &&
+                                    notas.value(QStringLiteral("ACERTO_PESSOA_JURIDICA")).toDouble() == 0 &&
+                                    !SomarQuantidadeDevolvidaNotaEntrada();
+            if (notas.value(QStringLiteral("SEQ_NOTA_SAIDA_DEVOLUCAO")).isNull() || semEntrada)
                 GeraDevolucao(); // shows the list again
             for (Q_ExibeNF->First(); !Q_ExibeNF->Eof(); Q_ExibeNF->Next()) {
                 const QString situacao = Q_ExibeNF->FieldByName(QStringLiteral("SITUACAO"))->AsString();

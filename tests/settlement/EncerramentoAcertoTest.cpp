@@ -460,19 +460,20 @@ TEST_F(EncerramentoAcerto, TheEmailButtonOpensTheSettlementReportOnTheOrder)
     EXPECT_TRUE(F_OrdemCompraDetalheRelAdiantamento.isNull());
 }
 
-TEST_F(EncerramentoAcerto, TheEDocButtonGeneratesTheReturnNotesOfASettlementWithoutDocuments)
+TEST_F(EncerramentoAcerto, TheEDocButtonGeneratesTheReturnNotesOfASettlementWhoseReturnsHaveNone)
 {
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, "
                            "TIPO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (40301, 403, 1, 'C', 1, 2500, 2500)"));
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE ID_ACERTO = 403"));
     modal.Close(QStringLiteral("TF_eDoc"), ui::mrCancel);
     TF_FaturamentoDetalhe& w = Janela(403);
-    ASSERT_TRUE(w.Q_ExibeNF->IsEmpty());
+    // The list holds the settlement's own invoice, but no return note yet.
+    ASSERT_EQ(w.Q_ExibeNF->RecordCount(), 1);
     w.SpeedButton15->Click();
-    EXPECT_FALSE(db.value(QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
-                     .isNull());
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403 AND "
+                                   "SEQ_NOTA_SAIDA_DEVOLUCAO IS NOT NULL AND SEQ_NOTA_ENTRADA_DEVOLUCAO IS NOT NULL")),
+              1);
     EXPECT_EQ(Encerrado(403), 1);
-    EXPECT_FALSE(w.Q_ExibeNF->IsEmpty());
+    EXPECT_EQ(w.Q_ExibeNF->RecordCount(), 3);
     EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_eDoc")});
 }
 
