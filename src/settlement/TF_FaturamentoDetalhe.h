@@ -70,6 +70,8 @@ public:
     db::Query* Q_ValidacaoAdiantamentos;
     // The advances of the order staged by the deduction dialog.
     db::Query* Q_TempAdiantamentoNotaEntrada;
+    // The lot last added to the settlement and its integral flag (empty until a lot is added).
+    db::Query* Q_SituacaoLote;
 
     // --- public fields shared with the item window, the save and the deduction dialog ----------
     QString situacao_acerto;

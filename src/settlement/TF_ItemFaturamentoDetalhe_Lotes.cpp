@@ -201,6 +201,7 @@ void TF_ItemFaturamentoDetalhe::SpeedButton4Click()
                 GeraItemPrecoce(empresa, Campo(QStringLiteral("ID_ACERTO")).toDouble(), lote, fat.nota_entrada, 0);
         };
         CopiaTotais(IncluiLoteAcerto(fat, inclusao));
+        reabre(fat.Q_SituacaoLote, QStringLiteral("ID_LOTE_ABATE"), lote);
     } catch (...) {
         fat.gerando_acerto = false;
         if (novo)
