@@ -290,12 +290,7 @@ void TF_FaturamentoDetalhe::CalculaTFSA(double p_codigo_empresa, double p_sequen
     reabre(Q_NotaDescontoTFSA, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), p_sequencial_nota_entrada);
     if (!Q_NotaDescontoTFSA->IsEmpty() && Q_NotaDescontoTFSA->Fields(0)->AsFloat() != 0)
         return;
-    executa(QStringLiteral(" begin \n"
-                           "   tarvo_pec.pkg_acerto.calcular_tfsa(:p_sequencial_nota_entrada,:p_codigo_empresa); \n"
-                           "   commit; \n"
-                           " end; "),
-            {{QStringLiteral("p_sequencial_nota_entrada"), p_sequencial_nota_entrada},
-             {QStringLiteral("p_codigo_empresa"), p_codigo_empresa}});
+    ExecutaTFSA(true, p_sequencial_nota_entrada, p_codigo_empresa);
 }
 
 // --- the e-document manager ------------------------------------------------------------------------
