@@ -205,6 +205,18 @@ TEST_F(DescontoAcerto, AddingFollowsTheTitleRulesAndTheValueStaysWithinItsMaximu
         EXPECT_THROW(Adiciona(d, QStringLiteral("9201")), platform::Abort);
         EXPECT_EQ(dialogs.Texts(), QStringList{kParcial});
         EXPECT_EQ(Conta(staged), 2);
+        // Every kind is read whole, in a grid that shows all its columns.
+        for (ui::DbGrid* g : {d.DBGrid1, d.DBGrid2}) {
+            const ui::Column& tipo = *g->ColumnByField(QStringLiteral("DESC_TIPO"));
+            db::Query& q = *g->DataSet();
+            int soma = 0;
+            for (int i = 0; i < g->ColumnCount(); ++i)
+                soma += g->Columns(i)->Width();
+            EXPECT_LE(soma, g->viewport()->width());
+            for (int linha = 0; linha < q.RecordCount(); ++linha)
+                EXPECT_GT(tipo.Width(), g->fontMetrics().horizontalAdvance(
+                                            q.ValueAt(linha, q.FieldByName(QStringLiteral("DESC_TIPO"))->Index()).toString()));
+        }
         EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("FaturamentoDetalheDesconto.png")));
 
         // Removing gives the advance back whole.
