@@ -215,8 +215,14 @@ void TF_ItemFaturamentoDetalhe::DescartaAcertoNovo()
 {
     TF_FaturamentoDetalhe& fat = Faturamento();
     const QVariant idAcerto = Campo(QStringLiteral("ID_ACERTO"));
-    if (Inserindo() || primeiroValor(QStringLiteral("SELECT /*PRG# 3331*/ COUNT(*) FROM TARVO_PEC.ACERTO_LOTE "
-                                                    "WHERE ID_ACERTO = :ID_ACERTO"),
+    // Only a settlement nothing hangs from yet: its lots, lines, occurrences, returns or invoices keep it.
+    if (Inserindo() || primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3331*/
+       (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_DEVOLUCAO WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = :ID_ACERTO)
+  FROM DUAL)"),
                                      {{QStringLiteral("ID_ACERTO"), idAcerto}})
                                .toInt() > 0)
         return;
