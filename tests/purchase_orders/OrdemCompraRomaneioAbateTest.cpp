@@ -1,0 +1,121 @@
+// The weighing-list button under layouts J and I on the demo database: the slaughter list printed
+// through the set-up dialog into the print queue, the text-file route writing the same pages, and
+// layout I naming the producer of the lot it prints whichever order the window shows.
+#include "JanelaOrdemCompra.h"
+
+#include "platform/print/PrintOutput.h"
+#include "platform/print/TextPrinter.h"
+#include "platform/ui/Application.h"
+#include "printouts/RomaneioLayoutJ.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class RomaneioAbateLote : public JanelaOrdemCompra
+{
+protected:
+    void SetUp() override
+    {
+        JanelaOrdemCompra::SetUp();
+        // The lots page saves the order when it becomes current; the save rules refuse a
+        // received order whose main receipt has the order's own producer.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.RECEBIMENTO_GADO SET PECUARISTA_PRINCIPAL = 0"));
+        anterior =
+            ui::SetExceptionHandler([this](std::exception_ptr e) { erros << ui::ExceptionMessage(e); });
+    }
+
+    void TearDown() override
+    {
+        ui::SetExceptionHandler(anterior);
+        JanelaOrdemCompra::TearDown();
+    }
+
+    // Order 401's lot focused on the lots page; acao runs there, then the window closes unsaved.
+    void Lote(const std::function<void(TF_OrdemCompraDetalhe&)>& acao)
+    {
+        Abre(401, [&](TF_OrdemCompraDetalhe& w) {
+            w.PageControl2->setCurrentWidget(w.TabSheet12);
+            acao(w);
+            if (w.MainTable->State() == db::DataSetState::Edit)
+                w.MainTable->Cancel();
+            w.B_Sair->Click();
+        });
+    }
+
+    void Layout(const char* valor)
+    {
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET LAYOUT_ROMANEIO_ORDEM_COMPRA = :V"),
+                {{QStringLiteral("V"), QString::fromUtf8(valor)}});
+    }
+
+    // A lot's list written by the text-file route on a component of its own.
+    QString Arquivo(void (*rotina)(print::TextPrinter&, bool, const QString&, double), int lote,
+                    print::TextPrinter& impressora)
+    {
+        const QString nome = pasta.filePath(QStringLiteral("lote_%1.txt").arg(lote));
+        rotina(impressora, false, nome, lote);
+        QFile arquivo(nome);
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    }
+
+    print::RecordingPrintOutput saida;
+    print::ScopedPrintOutput instalada{&saida};
+    QTemporaryDir pasta;
+    QStringList erros;
+    ui::ExceptionHandler anterior;
+};
+
+TEST_F(RomaneioAbateLote, TheButtonPrintsLayoutJAndTheFileRouteWritesTheSamePages)
+{
+    Layout("layout_j");
+    QString impresso;
+    Lote([&](TF_OrdemCompraDetalhe& w) {
+        dialogs.AnswerPrint(true);
+        w.SpeedButton3->Click();
+        EXPECT_FALSE(w.RDprint1->Aberto());
+        EXPECT_EQ(w.RDprint1->FonteTamanhoPadrao, print::Pitch::S12cpp);
+        impresso = w.RDprint1->Text();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(saida.Jobs.size(), 1);
+
+    const QStringList linhas = impresso.split(QLatin1Char('\n'));
+    EXPECT_EQ(linhas.value(1).trimmed(), QStringLiteral("ROMANEIO DE ABATE"));
+    EXPECT_TRUE(linhas.value(3).startsWith(QStringLiteral("PECUARISTA: Joao Batista Ferreira")));
+    // The demo's bruised ox loses 2.5 %: each weight on its line, the loss of its group rounded once.
+    EXPECT_TRUE(impresso.contains(QStringLiteral(
+        "\n000 BOI       144,50 143,30 287,80 140,89 139,72 280,61 18,71 Contusao  Boi acima de 16@\n")));
+    EXPECT_TRUE(impresso.contains(QStringLiteral(
+        "\nBOI     Contusao  Boi acima de 16@  0001 0287,80     007,20  0280,60       280,60  18,71\n")));
+
+    print::TextPrinter arquivo;
+    EXPECT_EQ(Arquivo(ImprimeRomaneioLayoutJ, 401, arquivo), impresso);
+    EXPECT_EQ(saida.Jobs[0].data, arquivo.EscP());
+}
+
+TEST_F(RomaneioAbateLote, LayoutINamesThePrintedLotsProducerWhicheverOrderTheWindowShows)
+{
+    Layout("LAYOUT_I");
+    // Layout I lists only carcasses with a slaughter record.
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, ID_CARCACA_PESAGEM, "
+        "SEQUENCIA_ABATE) SELECT ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_CARCACA_PESAGEM, "
+        "MOD(ID_CARCACA_PESAGEM, 1000) FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE IN (401, 402)"));
+    Lote([&](TF_OrdemCompraDetalhe& w) {
+        dialogs.AnswerPrint(true);
+        w.SpeedButton3->Click();
+        EXPECT_TRUE(
+            w.RDprint1->Page(1).value(3).startsWith(QStringLiteral("PECUARISTA: João Batista Ferreira")));
+        // The window shows order 401; lot 402 is another producer's.
+        print::TextPrinter outra;
+        const QStringList linhas = Arquivo(ImprimeRomaneioLayoutI, 402, outra).split(QLatin1Char('\n'));
+        EXPECT_TRUE(linhas.value(3).startsWith(QStringLiteral("PECUARISTA: Pedro Henrique Albuquerque")));
+        EXPECT_TRUE(linhas.value(4).startsWith(QStringLiteral("FAZENDA...: Fazenda Rio Vermelho")));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saida.Jobs.size(), 1);
+}
+
+} // namespace
