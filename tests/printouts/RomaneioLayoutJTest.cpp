@@ -230,6 +230,15 @@ TEST_F(RomaneioLayoutJ, ALongLotGoesOnUnderTheRepeatedHeaderWithoutColumnTitles)
     }
 }
 
+TEST_F(RomaneioLayoutJ, AnOrderOfACompanyWithoutLivestockParametersListsNoCarcass)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PARAMETROS"));
+    Arquivo(ImprimeRomaneioLayoutJ, 70);
+    const QStringList linhas = impressora.Page(1);
+    EXPECT_EQ(linhas.mid(8, 2), QStringList(2, QString(90, QLatin1Char('-'))));
+    EXPECT_EQ(linhas[14].simplified(), QStringLiteral("TOTAL: 0000 0000,00 000,00 0000,00 000,00"));
+}
+
 TEST_F(RomaneioLayoutJ, AQueryFailingAfterTheHeaderLeavesNoFileAndNoJob)
 {
     // The carcass lines read the slaughter records; the header does not.
