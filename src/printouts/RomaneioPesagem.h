@@ -104,6 +104,9 @@ struct TItemCabecalho
 };
 using TLinhaCabecalho = std::span<const TItemCabecalho>;
 
+// The lot header statement (parameter :ID_LOTE_ABATE), the detail window's lot header data set.
+const QString& SqlPesagemCarcaca();
+
 // The lot's header fields, from the current row of the lot header data set.
 class TCabecalhoRomaneio
 {

@@ -7,6 +7,7 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/print/TextPrinter.h"
+#include "printouts/RomaneioLayoutJ.h"
 #include "printouts/RomaneioPadrao.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
@@ -14,66 +15,6 @@
 using namespace ordem_compra_detalhe;
 
 namespace {
-
-// One row per rural property whose received cattle lie in the lot's pens. The producer is the
-// supplier of the settlement's invoice, else the receipt's owner; the property the settlement's,
-// else the receipt's. Complement notes and cancelled invoices name no producer.
-const QString kSqlPesagemCarcaca = QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE AS "Lote",
-       SUBSTR(TARVO_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE), 1, 40) AS "Curral",
-       L.ID_ORDEM_COMPRA_GADO AS "Ordem Compra",
-       L.OBSERVACOES,
-       D.SIGLA || ' - ' || D.DESCRICAO AS DESCRICAO_DESTINO,
-       EN.CODIGO_ENTIDADE AS "Código Pecuarista",
-       PR.ID_PROPRIEDADE_RURAL AS id_propriedade_rural,
-       PR.DESCRICAO AS "Propriedade Rural",
-       CI.DESCRICAO AS "Cidade",
-       CI.UF,
-       EN.NOME AS "Pecuarista",
-       TO_CHAR(L.DATA_INICIO, 'HH24:MI') AS HORA_INICIO,
-       TO_CHAR(L.DATA_FIM, 'HH24:MI') AS HORA_FIM,
-       TO_CHAR(L.DATA_INICIO, 'DD/MM/YYYY') AS DATA_INICIO,
-       TO_CHAR(L.DATA_FIM, 'DD/MM/YYYY') AS DATA_FIM,
-       SUBSTR(TARVO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO(L.ID_ORDEM_COMPRA_GADO, X.ID_PROPRIEDADE_RURAL,
-                                                       L.ID_LOTE_ABATE), 1, 200) AS "Espécie",
-       X.CABECAS AS "Cabeças",
-       L.SEQUENCIA AS "Sequência",
-       O.DATA_ABATE,
-       (SELECT COUNT(*) FROM TARVO_PEC.CARCACA_PESAGEM C WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE) AS "Pesadas",
-       L.NUMERO_LOTE,
-       L.SEQUENCIA
-  FROM (SELECT R.ID_PROPRIEDADE_RURAL, SUM(IR.QUANTIDADE) AS CABECAS, MIN(R.ID_RECEBIMENTO_GADO) AS RECEBIMENTO
-          FROM TARVO_PEC.LOTE_ABATE LA
-          JOIN TARVO_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-          JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO
-         WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE
-           AND EXISTS (SELECT 1 FROM TARVO_PEC.LOTE_ABATE_CURRAL LC
-                        WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
-                          AND LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO)
-         GROUP BY R.ID_PROPRIEDADE_RURAL) X
-  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = :ID_LOTE_ABATE
-  JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
-  JOIN TARVO_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = X.RECEBIMENTO
-  LEFT JOIN TARVO_PEC.ACERTO A
-    ON A.ID_ACERTO = (SELECT MAX(AL.ID_ACERTO)
-                        FROM TARVO_PEC.ACERTO_LOTE AL
-                        JOIN TARVO_PEC.ACERTO AC ON AC.ID_ACERTO = AL.ID_ACERTO
-                       WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-                         AND NVL(AC.CANCELADO, 0) = 0)
-  LEFT JOIN TARVO_VEN.ENTIDADE EN
-    ON EN.ID_ENTIDADE = NVL((SELECT F.ID_ENTIDADE
-                               FROM TARVO_PEC.ACERTO_NOTA_FISCAL AN
-                               JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = AN.SEQUENCIAL_NOTA_ENTRADA
-                               JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
-                              WHERE AN.ID_ACERTO = A.ID_ACERTO
-                                AND NVL(AN.TIPO_NOTA, '-') <> 'C'
-                                AND NVL(NE.SITUACAO, '-') <> 'C'
-                              ORDER BY AN.ID_ACERTO_NOTA_FISCAL
-                              FETCH FIRST 1 ROWS ONLY), R.ID_ENTIDADE_PROPRIETARIO)
-  LEFT JOIN TARVO_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NVL(A.ID_PROPRIEDADE_RURAL, X.ID_PROPRIEDADE_RURAL)
-  LEFT JOIN TARVO_FIN.CEP CP ON CP.CEP = PR.CEP
-  LEFT JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = CP.ID_CIDADE
-  LEFT JOIN TARVO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
- ORDER BY X.RECEBIMENTO)");
 
 // The carcasses with species, class, quality and typification, numbered in key order. Under
 // layout I (:LAYOUT_I = 1) only those with a slaughter record, whose sequence they carry.
@@ -216,7 +157,7 @@ TJanelaRomaneio
 CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria)
 {
     TJanelaRomaneio consultas;
-    consultas.Q_PesagemCarcaca = cria("Q_PesagemCarcaca", kSqlPesagemCarcaca);
+    consultas.Q_PesagemCarcaca = cria("Q_PesagemCarcaca", SqlPesagemCarcaca());
     consultas.Q_Principal = cria("Q_Principal", kSqlPrincipal);
     // The configured layout decides, at each opening, which carcasses the lines hold.
     consultas.Q_Principal->BeforeOpen = [](db::Query& q) {
@@ -281,10 +222,9 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
     PostaPendentes(true);
     const QString layout =
         BuscaValorConfig(QStringLiteral("LAYOUT_ROMANEIO_ORDEM_COMPRA")).toString().toUpper();
-    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) and the text layouts I, J, L and
-    // G print through their own routines, wired with them; until then they print nothing here.
-    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_I"),
-                                     QStringLiteral("LAYOUT_J"), QStringLiteral("LAYOUT_L"),
+    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) and the text layouts L and G
+    // print through their own routines, wired with them; until then they print nothing here.
+    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_L"),
                                      QStringLiteral("LAYOUT_M"), QStringLiteral("LAYOUT_N"),
                                      QStringLiteral("LAYOUT_G")};
     if (kOutros.contains(layout))
@@ -299,6 +239,14 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
     }
     Q_Principal->Last();
     ultima_cabeca = Q_Principal->FieldByName(QStringLiteral("ID_CARCACA_PESAGEM"))->AsFloat;
+
+    // Layouts I and J set up, open and end the document themselves.
+    if (layout == QLatin1String("LAYOUT_I") || layout == QLatin1String("LAYOUT_J")) {
+        const double lote = valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble();
+        (layout == QLatin1String("LAYOUT_I") ? ImprimeRomaneioLayoutI
+                                             : ImprimeRomaneioLayoutJ)(*RDprint1, true, QString(), lote);
+        return;
+    }
 
     RDprint1->TamanhoQteLinhas = 66;
     RDprint1->TamanhoQteColunas = 90;
