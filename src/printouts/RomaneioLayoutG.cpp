@@ -8,7 +8,8 @@
 
 namespace {
 
-const QString kSqlCabecalho = QStringLiteral(R"(SELECT /*PRG# 3362*/ O.DATA_ABATE, A.NOME AS ASSESSOR, P.NOME AS "Pecuarista",
+const QString kSqlCabecalho =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ O.DATA_ABATE, A.NOME AS ASSESSOR, P.NOME AS "Pecuarista",
        L.NUMERO_LOTE AS LOTE, TO_CHAR(L.DATA_INICIO, 'HH24:MI') AS HORA_INICIO,
        TO_CHAR(L.DATA_FIM, 'HH24:MI') AS HORA_FIM
   FROM TARVO_PEC.LOTE_ABATE L
@@ -20,7 +21,8 @@ const QString kSqlCabecalho = QStringLiteral(R"(SELECT /*PRG# 3362*/ O.DATA_ABAT
 // The lot's carcasses having species, class, quality and typification: the type (species, then the
 // class when the quality is "NORMAL", else the quality), the grade, and the group: 0 not condemned,
 // 1 condemned, null neither.
-const QString kCarcacas = QStringLiteral(R"(SELECT C.ID_CARCACA_PESAGEM, C.ID_TIPIFICACAO_GADO, T.DESCRICAO AS TIPIFICACAO,
+const QString kCarcacas =
+    QStringLiteral(R"(SELECT C.ID_CARCACA_PESAGEM, C.ID_TIPIFICACAO_GADO, T.DESCRICAO AS TIPIFICACAO,
        T.CONDENACAO, T.DESCONTO,
        SUBSTR(E.DESCRICAO || ' ' || CASE WHEN Q.DESCRICAO = 'NORMAL' THEN CL.DESCRICAO ELSE Q.DESCRICAO END, 1, 18) AS TIPO,
        C.PESO1, C.PESO2, NVL(C.PESO1, 0) + NVL(C.PESO2, 0) AS TOTAL,
@@ -49,11 +51,12 @@ const QString kSqlCarcacas = QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*,
                  AS "Espécie"
           FROM (%1) B) X
  ORDER BY X.ORDENACAO, X."Espécie", X.TOTAL DESC, X.ID_CARCACA_PESAGEM)")
-                                    .arg(kCarcacas);
+                                 .arg(kCarcacas);
 
 // One row per type, group, grade and, when condemned, typification; weights and averages to one
 // decimal, with the sums of each group and of all.
-const QString kSqlResumo = QStringLiteral(R"(SELECT /*PRG# 3362*/ Y.ESPECIE, Y.CONDENADO, Y.ORDENACAO, Y.PESO, Y.QUANTIDADE,
+const QString kSqlResumo =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ Y.ESPECIE, Y.CONDENADO, Y.ORDENACAO, Y.PESO, Y.QUANTIDADE,
        ROUND(Y.PESO / Y.QUANTIDADE, 1) AS MEDIA,
        COUNT(*) OVER (PARTITION BY Y.CONDENADO) AS TOTAL_LINHA,
        SUM(Y.PESO) OVER (PARTITION BY Y.CONDENADO) AS PESO_GRUPO,
@@ -71,12 +74,12 @@ const QString kSqlResumo = QStringLiteral(R"(SELECT /*PRG# 3362*/ Y.ESPECIE, Y.C
          GROUP BY CASE WHEN B.CONDENADO = 1 THEN SUBSTR(B.TIPO || '-' || B.TIPIFICACAO, 1, 18) ELSE B.TIPO END,
                   B.CONDENADO, B.ORDENACAO, CASE WHEN B.CONDENADO = 1 THEN B.ID_TIPIFICACAO_GADO END) Y
  ORDER BY Y.CONDENADO, Y.ORDENACAO, Y.ESPECIE)")
-                                  .arg(kCarcacas);
+        .arg(kCarcacas);
 
 constexpr auto kComp17 = print::TextStyle::Comp17;
 constexpr auto kExpandido = print::TextStyle::Expanded;
-constexpr int kLinhasColuna = 56;    // rows of a column: lines 9 to 64
-constexpr int kColunaDireita = 40;   // column offset of the right column
+constexpr int kLinhasColuna = 56;     // rows of a column: lines 9 to 64
+constexpr int kColunaDireita = 40;    // column offset of the right column
 constexpr int kLinhaCabecalhoFim = 6; // the line after the page header
 
 QString texto(const db::Query& q, const char* campo)
@@ -292,8 +295,8 @@ void TRomaneioG::Resumo()
         }
         if (indice == int(numero(q, "ULTIMA_LINHA"))) {
             p.Proxima();
-            LinhaResumo(QStringLiteral("TOTAL GERAL:"), numero(q, "QUANTIDADE_TOTAL"), numero(q, "PESO_TOTAL"),
-                        numero(q, "MEDIA_TOTAL"));
+            LinhaResumo(QStringLiteral("TOTAL GERAL:"), numero(q, "QUANTIDADE_TOTAL"),
+                        numero(q, "PESO_TOTAL"), numero(q, "MEDIA_TOTAL"));
             p.Proxima();
             p.Escreve(1, ReplicaCaractere(QLatin1Char('*'), 80));
         }

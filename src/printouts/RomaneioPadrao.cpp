@@ -76,9 +76,9 @@ const TTabela kTabelasPreco[] = {TTabela::ClassePreco, TTabela::Tipificacao, TTa
 
 void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante)
 {
-    const TSubLayout& sub = variante.subLayout
-                                ? *variante.subLayout
-                                : subLayout(BuscaValorConfig(QStringLiteral("layout_pesagem_carcaca")).toString());
+    const TSubLayout& sub =
+        variante.subLayout ? *variante.subLayout
+                           : subLayout(BuscaValorConfig(QStringLiteral("layout_pesagem_carcaca")).toString());
     TPaginaRomaneio pagina(*janela.RDprint1);
 
     const QString empresa = NomeEmpresaRomaneio(janela.codigoEmpresa);

@@ -280,7 +280,8 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
         em(numerada ? formato.pesoUnica : formato.pesoA, peso("Peso"));
     } else {
         if (numerada)
-            em(formato.item, CompletaDireita(db::FormatFloat(QStringLiteral("0"), numero(principal, "Item")), 5));
+            em(formato.item,
+               CompletaDireita(db::FormatFloat(QStringLiteral("0"), numero(principal, "Item")), 5));
         em(formato.numeroA, chave(numero(principal, "Número Carcaça1")));
         em(formato.pesoA, peso("Peso"));
         em(formato.numeroB, chave(numero(principal, "Número Carcaça2")));
@@ -296,8 +297,8 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
     if (formato.sequencia > 0)
         em(formato.sequencia, chave(numero(principal, "SEQUENCIA_ABATE_REGISTRO")));
     if (formato.arroba > 0)
-        em(formato.arroba, db::FormatFloat(QStringLiteral("00.00"), numero(principal, "Peso@")) +
-                               QStringLiteral(" @"));
+        em(formato.arroba,
+           db::FormatFloat(QStringLiteral("00.00"), numero(principal, "Peso@")) + QStringLiteral(" @"));
 
     if (duasPorLinha && !direita) {
         pagina.meiaLinha = true;

@@ -52,8 +52,8 @@ public:
     int pesagemUnica = 0;
     // Layouts with a page header write it again here after each page break.
     std::function<void()> CabecalhoPagina;
-    // Sees each text as written, before the printer's grid places it: condensed texts of two
-    // columns may share grid cells that stay apart on paper.
+    // Sees each text as written, before the printer's grid places it: the grid gives a condensed
+    // character a whole cell, so condensed columns written side by side may overlap there.
     std::function<void(int linha, int coluna, const QString& texto, print::TextStyles estilo)> Escrito;
 
     print::TextPrinter& Impressora() const { return m_impressora; }
@@ -169,7 +169,15 @@ struct TPadroesResumo
     QString preco;           // priced class table: the price per arroba
 };
 
-enum class TTabela { Classe, ClasseLarga, ClassePreco, Tipificacao, TipificacaoLarga, Qualidade, ClasseQualidade };
+enum class TTabela {
+    Classe,
+    ClasseLarga,
+    ClassePreco,
+    Tipificacao,
+    TipificacaoLarga,
+    Qualidade,
+    ClasseQualidade
+};
 
 // The summary blocks over the window's data sets, for the lot and carcass range of its lines.
 class TResumoRomaneio

@@ -337,7 +337,8 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
         else if (layout == QLatin1String("LAYOUT_L"))
             ImprimeRomaneioLayoutL(janela);
         else if (layoutG)
-            ImprimeRomaneioLayoutG(*RDprint1, valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble());
+            ImprimeRomaneioLayoutG(*RDprint1,
+                                   valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble());
         else
             ImprimeRomaneioPadrao(janela);
         RDprint1->Setup();

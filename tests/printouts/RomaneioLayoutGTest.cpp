@@ -25,16 +25,21 @@ protected:
     void SetUp() override
     {
         const char* linhas[] = {
-            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (20, 520, 'João Leitão')",
-            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (21, 521, 'Corretor Silva')",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (20, 520, 'João "
+            "Leitão')",
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (21, 521, 'Corretor "
+            "Silva')",
             "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA_ABATE, "
-            "ID_ENTIDADE_PROPRIETARIO, ID_ENTIDADE_ACESSOR) VALUES (800, 1, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 20, "
+            "ID_ENTIDADE_PROPRIETARIO, ID_ENTIDADE_ACESSOR) VALUES (800, 1, TO_DATE('02/03/2026', "
+            "'DD/MM/YYYY'), 20, "
             "21)",
-            "INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA_INICIO, "
+            "INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, "
+            "DATA_INICIO, "
             "DATA_FIM) VALUES (80, 800, 15, TO_DATE('02/03/2026 07:45', 'DD/MM/YYYY HH24:MI'), "
             "TO_DATE('02/03/2026 09:10', 'DD/MM/YYYY HH24:MI'))",
             // No start or end of slaughter.
-            "INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE) VALUES (81, 800, 16)",
+            "INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE) VALUES (81, "
+            "800, 16)",
             "INSERT INTO TARVO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, PESAGEM) VALUES (1, 'BOI', 'D')",
             "INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, CODIGO_EMPRESA, "
             "ID_ESPECIE_GADO, DESCRICAO) VALUES (1, 1, 1, 'PESADO')",
@@ -42,9 +47,11 @@ protected:
             "ID_ESPECIE_GADO, DESCRICAO) VALUES (2, 1, 1, 'LEVE')",
             "INSERT INTO TARVO_PEC.QUALIDADE_CARCACA (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (1, 'NORMAL')",
             "INSERT INTO TARVO_PEC.QUALIDADE_CARCACA (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (2, 'REGULAR')",
-            "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA, CONDENACAO, DESCONTO) "
+            "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA, CONDENACAO, "
+            "DESCONTO) "
             "VALUES (1, 'CASTRADO', 'C', 0, 0)",
-            "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA, CONDENACAO, DESCONTO) "
+            "INSERT INTO TARVO_PEC.TIPIFICACAO_GADO (ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA, CONDENACAO, "
+            "DESCONTO) "
             "VALUES (2, 'TF', 'TF', 1, 10)",
         };
         for (const char* l : linhas)
@@ -55,17 +62,18 @@ protected:
 
     void carcaca(int lote, int id, int classe, int qualidade, int tipificacao, double peso1, double peso2)
     {
-        db.exec(QStringLiteral(
-                    R"(INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO,
+        db.exec(
+            QStringLiteral(
+                R"(INSERT INTO TARVO_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_ESPECIE_GADO,
   ID_CLASSIFICACAO_PESAGEM, ID_QUALIDADE_CARCACA, ID_TIPIFICACAO_GADO, CARCACA1, CARCACA2, PESO1, PESO2)
   VALUES (:ID, :L, 1, :C, :Q, :T, :ID, :ID, :P1, :P2))"),
-                {{QStringLiteral("ID"), id},
-                 {QStringLiteral("L"), lote},
-                 {QStringLiteral("C"), classe},
-                 {QStringLiteral("Q"), qualidade},
-                 {QStringLiteral("T"), tipificacao},
-                 {QStringLiteral("P1"), peso1},
-                 {QStringLiteral("P2"), peso2}});
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("L"), lote},
+             {QStringLiteral("C"), classe},
+             {QStringLiteral("Q"), qualidade},
+             {QStringLiteral("T"), tipificacao},
+             {QStringLiteral("P1"), peso1},
+             {QStringLiteral("P2"), peso2}});
     }
 
     // The lot's document, each text as written.
@@ -110,7 +118,8 @@ TEST_F(RomaneioG, ThreeCarcassesByGradeInTwoColumnsThenEachGroupsSummary)
     // The grid keeps the header and summaries as written.
     const QStringList pagina = impressora.Page(1);
     EXPECT_EQ(pagina.value(0), QStringLiteral("                   RELATORIO DE PESAGENS"));
-    EXPECT_EQ(pagina.value(28), QStringLiteral("TOTAL GERAL:            0003,0          00718,3            0239,4"));
+    EXPECT_EQ(pagina.value(28),
+              QStringLiteral("TOTAL GERAL:            0003,0          00718,3            0239,4"));
 }
 
 TEST_F(RomaneioG, RowsFillTheLeftColumnThenTheRightAndTheLastPageSplitsWhatIsLeft)
@@ -131,7 +140,11 @@ TEST_F(RomaneioG, RowsFillTheLeftColumnThenTheRightAndTheLastPageSplitsWhatIsLef
         int paginas;
     };
     const Caso casos[] = {
-        {200, {{113, 2, 9, 1}, {156, 2, 52, 1}, {157, 2, 9, 41}, {200, 2, 52, 41}}, {0, 2, 53, 1}, {0, 2, 54, 20}, 2},
+        {200,
+         {{113, 2, 9, 1}, {156, 2, 52, 1}, {157, 2, 9, 41}, {200, 2, 52, 41}},
+         {0, 2, 53, 1},
+         {0, 2, 54, 20},
+         2},
         {113,
          {{1, 1, 9, 1}, {56, 1, 64, 1}, {57, 1, 9, 41}, {112, 1, 64, 41}, {113, 2, 9, 1}},
          {0, 2, 10, 1},
@@ -168,7 +181,8 @@ TEST_F(RomaneioG, RowsFillTheLeftColumnThenTheRightAndTheLastPageSplitsWhatIsLef
         EXPECT_TRUE(igual(onde([](const Escrita& e) { return e.texto == QString(80, QLatin1Char('=')); }),
                           c.fechamento));
         EXPECT_TRUE(
-            igual(onde([](const Escrita& e) { return e.texto == QStringLiteral("RESUMO DE PESAGENS"); }), c.resumo));
+            igual(onde([](const Escrita& e) { return e.texto == QStringLiteral("RESUMO DE PESAGENS"); }),
+                  c.resumo));
         // The header on every page, the lot's start and end of slaughter left blank.
         EXPECT_EQ(impressora.PageCount(), c.paginas);
         for (int pagina = 1; pagina <= c.paginas; ++pagina) {
@@ -178,9 +192,9 @@ TEST_F(RomaneioG, RowsFillTheLeftColumnThenTheRightAndTheLastPageSplitsWhatIsLef
                 if (e.pagina == pagina && e.linha <= 5 && (e.linha > 1 || !e.texto.isEmpty()))
                     cabecalho.push_back(QStringLiteral("%1 %2 %3").arg(e.linha).arg(e.coluna).arg(e.texto));
             EXPECT_EQ(cabecalho, (std::vector<QString>{
-                                     "1 20 RELATORIO DE PESAGENS", "3 1 DATA......:", "3 14 02/03/2026", "3 60 LOTE...:",
-                                     "3 70 0016", "4 1 FORNECEDOR:", "4 14 Corretor Silva", "4 60 INICIO.:", "4 70 ",
-                                     "5 1 PECUARISTA:", "5 14 João Leitão"}));
+                                     "1 20 RELATORIO DE PESAGENS", "3 1 DATA......:", "3 14 02/03/2026",
+                                     "3 60 LOTE...:", "3 70 0016", "4 1 FORNECEDOR:", "4 14 Corretor Silva",
+                                     "4 60 INICIO.:", "4 70 ", "5 1 PECUARISTA:", "5 14 João Leitão"}));
         }
         EXPECT_TRUE(std::none_of(escritas.begin(), escritas.end(), [](const Escrita& e) {
             return e.texto == QStringLiteral("RESUMO DE ANIMAIS SEQUESTRADOS");
@@ -199,8 +213,8 @@ TEST_F(RomaneioG, OnlyCondemnedCarcassesPrintOnlyTheirSummary)
                             (e.estilo == QLatin1String("comp17") && e.coluna == 1)))
             resumo << e.texto;
     // Labelled by class (quality "NORMAL") or by quality, each with its typification.
-    EXPECT_EQ(resumo, (QStringList{"RESUMO DE ANIMAIS SEQUESTRADOS", "TIPO", "BOI PESADO-TF", "BOI REGULAR-TF",
-                                   "TOTAIS:", "TOTAL GERAL:"}));
+    EXPECT_EQ(resumo, (QStringList{"RESUMO DE ANIMAIS SEQUESTRADOS", "TIPO", "BOI PESADO-TF",
+                                   "BOI REGULAR-TF", "TOTAIS:", "TOTAL GERAL:"}));
 }
 
 } // namespace

@@ -358,8 +358,9 @@ TEST_F(RomaneioPadrao, TheHeaderNamesTheSettlementInvoicesSupplierUnlessCancelle
 TEST_F(RomaneioPadrao, LayoutLNumbersTheLinesInArrobasAndPricesEachClassAtTheLotsPrices)
 {
     // A class of one 250 kg carcass, 16.666... arrobas.
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, CODIGO_EMPRESA, "
-                           "ID_ESPECIE_GADO, DESCRICAO) VALUES (4, 1, 1, 'MEDIO')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, CODIGO_EMPRESA, "
+        "ID_ESPECIE_GADO, DESCRICAO) VALUES (4, 1, 1, 'MEDIO')"));
     carcaca(70, 706, 1, 4, 1, 1, {}, {}, 11, 125, 125, 6);
     // Class PESADO at two prices, one of them on two lines (two typifications); LEVE has none.
     struct Preco
@@ -367,17 +368,18 @@ TEST_F(RomaneioPadrao, LayoutLNumbersTheLinesInArrobasAndPricesEachClassAtTheLot
         int id, especie, classe, tipificacao;
         double valor;
     };
-    const Preco precos[] = {{1, 1, 1, 1, 300}, {2, 1, 1, 2, 300}, {3, 1, 1, 1, 310.5}, {4, 1, 4, 1, 305},
-                            {5, 2, 3, 1, 95}};
+    const Preco precos[] = {
+        {1, 1, 1, 1, 300}, {2, 1, 1, 2, 300}, {3, 1, 1, 1, 310.5}, {4, 1, 4, 1, 305}, {5, 2, 3, 1, 95}};
     for (const Preco& p : precos)
-        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, "
-                               "ID_ESPECIE_GADO, ID_CLASSIFICACAO_PESAGEM, ID_TIPIFICACAO_GADO, VALOR_UNITARIO) "
-                               "VALUES (:ID, 70, :E, :C, :T, :V)"),
-                {{QStringLiteral("ID"), p.id},
-                 {QStringLiteral("E"), p.especie},
-                 {QStringLiteral("C"), p.classe},
-                 {QStringLiteral("T"), p.tipificacao},
-                 {QStringLiteral("V"), p.valor}});
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, "
+                           "ID_ESPECIE_GADO, ID_CLASSIFICACAO_PESAGEM, ID_TIPIFICACAO_GADO, VALOR_UNITARIO) "
+                           "VALUES (:ID, 70, :E, :C, :T, :V)"),
+            {{QStringLiteral("ID"), p.id},
+             {QStringLiteral("E"), p.especie},
+             {QStringLiteral("C"), p.classe},
+             {QStringLiteral("T"), p.tipificacao},
+             {QStringLiteral("V"), p.valor}});
 
     // The sub-layout is not read: the company line and one carcass per line under "LAYOUT_B" too.
     configura("LAYOUT_B", "LAYOUT_L");
