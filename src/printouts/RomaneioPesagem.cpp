@@ -62,6 +62,17 @@ const TDefinicaoTabela kTabelas[] = {
       {"QTD.", 12, "Quantidade", &P::qtdeClasseLarga},
       {"PESO", 18, "Peso", &P::pesoLargo},
       {"MEDIA", 21, "Média", &P::media}}},
+    // One row per class and price of the lot's price lines, averages in arrobas truncated.
+    {TTabela::ClassePreco,
+     &TJanelaRomaneio::Q_ClassificacaoPreco,
+     TAbertura::Direto,
+     true,
+     {{"CLASSIFICACAO", 15, "DESCRICAO"},
+      {"QTD.", 8, "Quantidade", &P::qtdeClasseLarga},
+      {"PESO", 12, "Peso", &P::pesoLargo},
+      {"MEDIA", 12, "Média", &P::media},
+      {"MEDIA@", 12, "Média@", &P::media},
+      {"VALOR@", 12, "Valor@", &P::preco}}},
     {TTabela::Tipificacao,
      &TJanelaRomaneio::Q_TotalTipificacao,
      TAbertura::LinhaEQuebra,
@@ -125,7 +136,8 @@ void TPaginaRomaneio::Quebra()
     if (linha < LinhaQuebra)
         return;
     m_impressora.Novapagina();
-    m_impressora.Imp(1, 1, QString());
+    linha = 1;
+    Escreve(1, QString());
     linha = 2;
     if (CabecalhoPagina)
         CabecalhoPagina();
@@ -138,6 +150,8 @@ void TPaginaRomaneio::Proxima(int linhas)
 
 void TPaginaRomaneio::Escreve(int coluna, const QString& texto, print::TextStyles estilo)
 {
+    if (Escrito)
+        Escrito(linha, coluna, texto, estilo);
     m_impressora.ImpF(linha, coluna, texto, estilo);
 }
 
@@ -323,11 +337,15 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
     auto chave = [&](double valor) { return db::FormatFloat(QStringLiteral("0000"), valor); };
 
     const bool unica = texto(principal, "PESAGEM_UNICA").trimmed() == QLatin1String("U");
+    const bool numerada = formato.item > 0;
     if (unica) {
         ++pagina.pesagemUnica;
-        em(formato.numeroA, chave(pagina.pesagemUnica));
-        em(formato.pesoA, peso("Peso"));
+        em(numerada ? formato.item : formato.numeroA, chave(pagina.pesagemUnica));
+        em(numerada ? formato.pesoUnica : formato.pesoA, peso("Peso"));
     } else {
+        if (numerada)
+            em(formato.item,
+               CompletaDireita(db::FormatFloat(QStringLiteral("0"), numero(principal, "Item")), 5));
         em(formato.numeroA, chave(numero(principal, "Número Carcaça1")));
         em(formato.pesoA, peso("Peso"));
         em(formato.numeroB, chave(numero(principal, "Número Carcaça2")));
@@ -335,13 +353,16 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
     }
     em(formato.igual, QStringLiteral("="));
     em(formato.total, peso("Total"));
-    if (formato.especie > 0)
+    if (formato.especie > 0 && !(unica && numerada))
         em(formato.especie, texto(principal, "Espécie").left(formato.larguraEspecie));
     const QString sigla = texto(principal, "SIGLA");
     if (formato.sigla > 0 && !sigla.isEmpty() && sigla.trimmed() != QLatin1String("N"))
         em(formato.sigla, formato.larguraSigla > 0 ? sigla.left(formato.larguraSigla) : sigla);
     if (formato.sequencia > 0)
         em(formato.sequencia, chave(numero(principal, "SEQUENCIA_ABATE_REGISTRO")));
+    if (formato.arroba > 0)
+        em(formato.arroba,
+           db::FormatFloat(QStringLiteral("00.00"), numero(principal, "Peso@")) + QStringLiteral(" @"));
 
     if (duasPorLinha && !direita) {
         pagina.meiaLinha = true;
@@ -421,6 +442,17 @@ void TResumoRomaneio::LinhaTotalEspecie(const QString& padraoTotal)
     m_pagina.Escreve(69, QStringLiteral("Kg"));
 }
 
+void TResumoRomaneio::LinhaArrobas()
+{
+    const db::Query& t = *m_janela.Q_Totalizacao;
+    m_pagina.Escreve(29, QStringLiteral("TOTAL@:"));
+    m_pagina.EscreveDireita(35, 10, db::FormatFloat(m_padroes.totalFinal, numero(t, "TOTAL@")));
+    m_pagina.Escreve(47, QStringLiteral("@"));
+    m_pagina.Escreve(51, QStringLiteral("MÉDIA POR CAB.:"));
+    m_pagina.EscreveDireita(
+        63, 10, db::FormatFloat(m_padroes.media, numero(t, "Média Arroba")) + QStringLiteral("@"));
+}
+
 void TResumoRomaneio::Tabela(TTabela tabela, const QVariant& especie)
 {
     const TDefinicaoTabela& d = definicao(tabela);
@@ -474,7 +506,7 @@ void TResumoRomaneio::LinhaPecas()
     m_pagina.EscreveDireita(56, 8, db::FormatFloat(m_padroes.media, numero(t, "MEDIA_ARROBA_ITEM")));
 }
 
-void TResumoRomaneio::PorEspecie(bool largo, std::span<const TTabela> tabelas)
+void TResumoRomaneio::PorEspecie(bool largo, std::span<const TTabela> tabelas, bool arrobas)
 {
     db::Query& especies = *m_janela.Q_TotalEspecie;
     Abre(especies, 0);
@@ -483,6 +515,10 @@ void TResumoRomaneio::PorEspecie(bool largo, std::span<const TTabela> tabelas)
         AbreTotalizacao(especie);
         TituloEspecie(texto(especies, "DESCRICAO"));
         LinhaTotalEspecie(largo ? m_padroes.totalFinalLargo : m_padroes.totalFinal);
+        if (arrobas) {
+            m_pagina.Proxima();
+            LinhaArrobas();
+        }
         m_pagina.Proxima(2);
         m_pagina.Quebra();
         for (TTabela tabela : tabelas)

@@ -7,7 +7,9 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/print/TextPrinter.h"
+#include "printouts/RomaneioLayoutG.h"
 #include "printouts/RomaneioLayoutJ.h"
+#include "printouts/RomaneioLayoutL.h"
 #include "printouts/RomaneioPadrao.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
@@ -151,6 +153,27 @@ const QString kSqlTotalLayoutD =
  ORDER BY E.DESCRICAO, CL.DESCRICAO, T.DESCRICAO, Q.DESCRICAO)")
         .arg(QString(metades(false)).replace(QStringLiteral(":ID_ESPECIE_GADO"), QStringLiteral("0")));
 
+// The carcasses of the species in the range under each price of their class among the lot's price
+// lines, by class description; a class without a price line is left out. Several lines of one
+// class at one price (one per typification or quality) count its carcasses once.
+const QString kSqlClassificacaoPreco =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
+       SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) AS "Peso",
+       TRUNC(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / 15, 3) AS "Total@",
+       ROUND(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / COUNT(*), 2) AS "Média",
+       TRUNC(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / 15 / COUNT(*), 3) AS "Média@",
+       P.VALOR_UNITARIO AS "Valor@"
+  FROM TARVO_PEC.CARCACA_PESAGEM C
+  JOIN TARVO_PEC.CLASSIFICACAO_PESAGEM CL ON CL.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
+  JOIN (SELECT DISTINCT LP.ID_CLASSIFICACAO_PESAGEM, LP.VALOR_UNITARIO
+          FROM TARVO_PEC.LOTE_ABATE_PRECO LP
+         WHERE LP.ID_LOTE_ABATE = :ID_LOTE_ABATE) P ON P.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
+ WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
+   AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
+   AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
+ GROUP BY CL.DESCRICAO, P.VALOR_UNITARIO
+ ORDER BY CL.DESCRICAO, P.VALOR_UNITARIO)");
+
 } // namespace
 
 TJanelaRomaneio
@@ -172,6 +195,7 @@ CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QSt
     consultas.Q_TotalTipificacao = cria("Q_TotalTipificacao", kSqlTotalTipificacao);
     consultas.Q_TotalQualidade = cria("Q_TotalQualidade", kSqlTotalQualidade);
     consultas.Q_TotalLayout_D = cria("Q_TotalLayout_D", kSqlTotalLayoutD);
+    consultas.Q_ClassificacaoPreco = cria("Q_ClassificacaoPreco", kSqlClassificacaoPreco);
     return consultas;
 }
 
@@ -199,6 +223,7 @@ void TF_OrdemCompraDetalhe::MontaConsultasRomaneio()
     Q_TotalTipificacao = consultas.Q_TotalTipificacao;
     Q_TotalQualidade = consultas.Q_TotalQualidade;
     Q_TotalLayout_D = consultas.Q_TotalLayout_D;
+    Q_ClassificacaoPreco = consultas.Q_ClassificacaoPreco;
     // The weighing list always reads the carcasses of the lot focused on the lots page.
     Q_Principal->BeforeOpen = [this, layout = Q_Principal->BeforeOpen](db::Query& q) {
         q.ParamByName(QStringLiteral("ID_LOTE_ABATE"))->Value =
@@ -213,8 +238,8 @@ TJanelaRomaneio TF_OrdemCompraDetalhe::JanelaRomaneio()
                                  ? valorDe(F_OrdemCompra->Q_Empresa, QStringLiteral("CODIGO_EMPRESA"))
                                  : QVariant();
     return {RDprint1,           Q_PesagemCarcaca,   Q_Principal,      Q_TotalEspecie,  Q_Totalizacao,
-            Q_CalcTotalClassif, Q_TotalTipificacao, Q_TotalQualidade, Q_TotalLayout_D, &primeira_cabeca,
-            &ultima_cabeca,     data_abate,         empresa};
+            Q_CalcTotalClassif, Q_TotalTipificacao, Q_TotalQualidade, Q_TotalLayout_D, Q_ClassificacaoPreco,
+            &primeira_cabeca,   &ultima_cabeca,     data_abate,       empresa};
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton3Click()
@@ -222,11 +247,10 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
     PostaPendentes(true);
     const QString layout =
         BuscaValorConfig(QStringLiteral("LAYOUT_ROMANEIO_ORDEM_COMPRA")).toString().toUpper();
-    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) and the text layouts L and G
-    // print through their own routines, wired with them; until then they print nothing here.
-    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_L"),
-                                     QStringLiteral("LAYOUT_M"), QStringLiteral("LAYOUT_N"),
-                                     QStringLiteral("LAYOUT_G")};
+    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) print through their own
+    // routines, wired with them; until then they print nothing here.
+    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_M"),
+                                     QStringLiteral("LAYOUT_N")};
     if (kOutros.contains(layout))
         return;
 
@@ -249,7 +273,8 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
     }
 
     RDprint1->TamanhoQteLinhas = 66;
-    RDprint1->TamanhoQteColunas = 90;
+    const bool layoutG = layout == QLatin1String("LAYOUT_G");
+    RDprint1->TamanhoQteColunas = layoutG ? 80 : 90;
     RDprint1->TamanhoQteLPP = print::LinesPerInch::Seis;
     RDprint1->UsaGerenciadorImpr = true;
     RDprint1->Abrir();
@@ -257,6 +282,11 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
         TJanelaRomaneio janela = JanelaRomaneio();
         if (layout == QLatin1String("LAYOUT_K"))
             ImprimeRomaneioLayoutK(janela);
+        else if (layout == QLatin1String("LAYOUT_L"))
+            ImprimeRomaneioLayoutL(janela);
+        else if (layoutG)
+            ImprimeRomaneioLayoutG(*RDprint1,
+                                   valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble());
         else
             ImprimeRomaneioPadrao(janela);
         RDprint1->Setup();

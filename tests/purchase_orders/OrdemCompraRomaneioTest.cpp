@@ -94,6 +94,43 @@ TEST_F(RomaneioLote, TheButtonPrintsTheFocusedLotInTheConfiguredLayout)
     }
 }
 
+TEST_F(RomaneioLote, LayoutsLAndGPrintTheFocusedLotOnTheirOwnPages)
+{
+    struct Caso
+    {
+        const char* layout;
+        int colunas;
+        QStringList textos; // lines or parts of lines of the document
+    };
+    const Caso casos[] = {
+        {"LAYOUT_L",
+         90,
+         {"\nSeq.  Especie      Banda A  Peso A   Banda B Peso B =  Total(KG)   Peso @\n", " @\n",
+          "\n                            TOTAL@:", "MEDIA@      VALOR@\n", "\nRESUMO\n"}},
+        {"layout_g",
+         80,
+         {"RELATORIO DE PESAGENS", "LOTE...:  0101", "FORNECEDOR:", "RESUMO DE PESAGENS",
+          "RESUMO DE ANIMAIS SEQUESTRADOS", "TOTAL GERAL:"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.layout);
+        Layout(c.layout);
+        saida.Jobs.clear();
+        Lote([&](TF_OrdemCompraDetalhe& w) {
+            dialogs.AnswerPrint(true);
+            w.SpeedButton3->Click();
+            EXPECT_FALSE(w.RDprint1->Aberto());
+            EXPECT_EQ(w.RDprint1->TamanhoQteColunas, c.colunas);
+            const QString texto = w.RDprint1->Text();
+            for (const QString& t : c.textos)
+                EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        });
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(saida.Jobs.size(), 1);
+        EXPECT_TRUE(saida.Jobs[0].data.contains(c.colunas == 80 ? "RELATORIO DE PESAGENS" : "TOTAL GERAL"));
+    }
+}
+
 TEST_F(RomaneioLote, ALotWithoutCarcassesPrintsNothing)
 {
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 401"));
