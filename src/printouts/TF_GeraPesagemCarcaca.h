@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 
@@ -80,4 +81,6 @@ private:
     int numero_carcaca = 0;
     double m_media = 0;
     double m_especie = 0;
+    // Keys this run inserted or overwrote: the only rows its quality marking may touch.
+    QSet<qint64> m_gravadas;
 };
