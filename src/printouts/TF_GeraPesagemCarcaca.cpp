@@ -392,7 +392,7 @@ void TF_GeraPesagemCarcaca::SpeedButton2Click()
                     "    AND C.ORIGEM = 'M' AND NVL(C.MODIFICADO, 0) = 0 "
                     "    AND NOT EXISTS (SELECT 1 FROM TARVO_PEC.REGISTRO_ABATE R "
                     "                     WHERE R.ID_CARCACA_PESAGEM = C.ID_CARCACA_PESAGEM) "
-                    "  ORDER BY C.ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
+                    "  ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
                 {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate},
                  {QStringLiteral("ID_ESPECIE_GADO"), NumEdit3->Value()},
                  {QStringLiteral("N"), std::max(cabecas, 0)}});

@@ -19,9 +19,6 @@ const QString kRomaneioSemAliquotaFunrural = QStringLiteral(
 
 namespace {
 
-const QString kPeso = QStringLiteral(",0.00");
-const QString kCabecas = QStringLiteral(",0");
-
 // Percent texts: two decimals, or "0" where the guard applies.
 QString percentual(const char* valor, const char* guarda)
 {
@@ -29,7 +26,8 @@ QString percentual(const char* valor, const char* guarda)
         .arg(QLatin1String(guarda), QLatin1String(valor));
 }
 
-const QString kRelatorio = QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*,
+// The lot's texts and totals are worked out once, in T, and carried on every registration.
+const QString kRelatorio = QStringLiteral(R"(SELECT X.*,
        X.PESO_FAZENDA_LIQUIDO PESO_PROPRIEDADE_LIQUIDO,
        ROUND(X.QUEBRA / X.CABECAS, 2) MEDIA_QUEBRA,
        %1 PERCENTUAL_QUEBRA,
@@ -44,9 +42,9 @@ const QString kRelatorio = QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*,
                L.NUMERO_LOTE,
                NVL2(PRO.ID_ENTIDADE, LPAD(TO_CHAR(PRO.CODIGO_ENTIDADE), 8, '0') || ' - ' || PRO.NOME, NULL) FORNECEDOR,
                NVL2(ASS.ID_ENTIDADE, LPAD(TO_CHAR(ASS.CODIGO_ENTIDADE), 8, '0') || ' - ' || ASS.NOME, NULL) ASSESSOR,
-               SUBSTR(TARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE(L.ID_LOTE_ABATE), 1, 200) PROCEDENCIA,
-               TARVO_PEC.PKG_LOTE_ABATE.NOTAS_FISCAIS(L.ID_LOTE_ABATE) NF_PRODUTOR,
-               TARVO_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 0) GTA,
+               T.PROCEDENCIA,
+               T.NF_PRODUTOR,
+               T.GTA,
                R.SEQUENCIA_ABATE,
                NVL(C.PESO1, 0) + NVL(C.PESO2, 0) PESO_CARCACA,
                DECODE(R.SEXO, 'F', 'FÊMEA', 'MACHO') SEXO,
@@ -83,15 +81,19 @@ const QString kRelatorio = QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*,
           LEFT JOIN TARVO_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = EA.CODIGO_ALMOXARIFADO
           LEFT JOIN TARVO_PEC.V_CARCACA_PESAGEM_BALANCAO V ON V.ID_LOTE_ABATE = L.ID_LOTE_ABATE
           JOIN (SELECT R2.ID_LOTE_ABATE,
+                       SUBSTR(TARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE(R2.ID_LOTE_ABATE), 1, 200) PROCEDENCIA,
+                       TARVO_PEC.PKG_LOTE_ABATE.NOTAS_FISCAIS(R2.ID_LOTE_ABATE) NF_PRODUTOR,
+                       TARVO_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(L2.ID_ORDEM_COMPRA_GADO, R2.ID_LOTE_ABATE, 0) GTA,
                        COUNT(*) CABECAS,
                        SUM(NVL(C2.PESO1, 0) + NVL(C2.PESO2, 0)) PESO_CARCACAS,
                        SUM(CASE WHEN NVL(T2.GRAXARIA, 0) = 0 THEN NVL(C2.PESO1, 0) + NVL(C2.PESO2, 0) ELSE 0 END)
                          PESO_CARCACAS_FRIGORIFICO
                   FROM TARVO_PEC.REGISTRO_ABATE R2
+                  JOIN TARVO_PEC.LOTE_ABATE L2 ON L2.ID_LOTE_ABATE = R2.ID_LOTE_ABATE
                   LEFT JOIN TARVO_PEC.CARCACA_PESAGEM C2 ON C2.ID_CARCACA_PESAGEM = R2.ID_CARCACA_PESAGEM
                   LEFT JOIN TARVO_PEC.TIPIFICACAO_GADO T2 ON T2.ID_TIPIFICACAO_GADO = R2.ID_TIPIFICACAO
                  WHERE R2.ID_LOTE_ABATE = :id_lote_abate
-                 GROUP BY R2.ID_LOTE_ABATE) T ON T.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+                 GROUP BY R2.ID_LOTE_ABATE, L2.ID_ORDEM_COMPRA_GADO) T ON T.ID_LOTE_ABATE = L.ID_LOTE_ABATE
          WHERE R.ID_LOTE_ABATE = :id_lote_abate) X
  ORDER BY X.SEQUENCIA_ABATE)")
                                .arg(percentual("X.QUEBRA / X.PESO_FAZENDA * 100", "X.PESO_FAZENDA > 0"),
@@ -100,7 +102,7 @@ const QString kRelatorio = QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*,
                                     percentual("X.PESO_CARCACAS_LIQUIDO / X.PESO_FAZENDA_LIQUIDO * 100",
                                                "X.PESO_FAZENDA > 0 AND X.PESO_FAZENDA_LIQUIDO > 0"));
 
-const QString kResumoAbate = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.DESCRICAO ESPECIE,
+const QString kResumoAbate = QStringLiteral(R"(SELECT E.DESCRICAO ESPECIE,
        TG.DESCRICAO DESTINO,
        CP.DESCRICAO CLASSIFICACAO,
        Q.DESCRICAO QUALIDADE,
@@ -119,7 +121,7 @@ const QString kResumoAbate = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.DESCRICAO 
 
 // Values per arroba unless the company buys by the kilogram; money to the cent so the net value
 // reconciles with the columns printed.
-const QString kNegociacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ N.*,
+const QString kNegociacao = QStringLiteral(R"(SELECT N.*,
        ROUND(N.VALOR_BRUTO * N.ALIQUOTA / 100, 2) VALOR_FUNRURAL,
        ROUND(N.QUANTIDADE_CABECA * N.FUNDESA, 2) VALOR_FUNDESA,
        N.VALOR_BRUTO - ROUND(N.VALOR_BRUTO * N.ALIQUOTA / 100, 2) - ROUND(N.QUANTIDADE_CABECA * N.FUNDESA, 2)
@@ -156,7 +158,7 @@ const QString kNegociacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ N.*,
                   P.ID_TIPIFICACAO_GADO, TG.DESCRICAO) N
  ORDER BY N.ESPECIE, N.DESTINO, N.VALOR_UNITARIO)");
 
-const QString kOcorrencias = QStringLiteral(R"(SELECT /*PRG# 3362*/ R.SEQUENCIA_ABATE,
+const QString kOcorrencias = QStringLiteral(R"(SELECT R.SEQUENCIA_ABATE,
        E.DESCRICAO ESPECIE,
        OQ.TIPO_OCORRENCIA,
        OQ.ID_OCORRENCIA_QUALIDADE || ' - ' || OQ.DESCRICAO OCORRENCIA,
@@ -183,7 +185,7 @@ struct Coluna
     const char* titulo;
     const char* campo;
     double largura;
-    const char* formato; // a number format puts the column to the right
+    const char* formato; // a number format puts the column to the right, "0" in the middle
 };
 
 // Texts to the left with some room after a number, numbers to the right, sequences centred.

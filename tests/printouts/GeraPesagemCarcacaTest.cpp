@@ -83,6 +83,23 @@ protected:
         return l;
     }
 
+    // The keys of the lot's rows, in order.
+    QString chaves()
+    {
+        return db
+            .value(QStringLiteral("SELECT LISTAGG(ID_CARCACA_PESAGEM, ',') WITHIN GROUP (ORDER BY "
+                                  "ID_CARCACA_PESAGEM) FROM TARVO_PEC.CARCACA_PESAGEM"))
+            .toString();
+    }
+
+    // Undo, confirmed.
+    void desfaz(TF_GeraPesagemCarcaca& w)
+    {
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
+        dialogs.Answer(ui::mrOk, kFeito);
+        w.SpeedButton2Click();
+    }
+
     TestDb db;
     ScriptedDialogs dialogs;
 };
@@ -213,19 +230,12 @@ TEST_F(GeraPesagemCarcaca, UndoTakesBackTheNewestGeneratedRowsOfTheSpecies)
     w->SpeedButton2Click();
     EXPECT_EQ(linhas().size(), 4);
     w->NumEdit1->SetValue(2);
-    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
-    dialogs.Answer(ui::mrOk, kFeito);
-    w->SpeedButton2Click();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(ID_CARCACA_PESAGEM, ',') WITHIN GROUP (ORDER BY "
-                                      "ID_CARCACA_PESAGEM) FROM TARVO_PEC.CARCACA_PESAGEM"))
-                  .toString(),
-              QStringLiteral("1001,1002"));
+    desfaz(*w);
+    EXPECT_EQ(chaves(), QStringLiteral("1001,1002"));
     EXPECT_FALSE(w->SpeedButton2->Enabled());
     // Five heads against the one generated row left: it goes, the floor's weighing stays.
     w->NumEdit1->SetValue(5);
-    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
-    dialogs.Answer(ui::mrOk, kFeito);
-    w->SpeedButton2Click();
+    desfaz(*w);
     EXPECT_EQ(linhas(), QStringList{"1/2 100+100 c q t -0"});
 }
 
@@ -239,21 +249,11 @@ TEST_F(GeraPesagemCarcaca, UndoKeepsGeneratedRowsChangedSinceOrRegistered)
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
                            "ID_CARCACA_PESAGEM, SEQUENCIA_ABATE) VALUES (9, 70, 1003, 1)"));
     auto w = janela(1, 250);
-    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
-    dialogs.Answer(ui::mrOk, kFeito);
-    w->SpeedButton2Click();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(ID_CARCACA_PESAGEM, ',') WITHIN GROUP (ORDER BY "
-                                      "ID_CARCACA_PESAGEM) FROM TARVO_PEC.CARCACA_PESAGEM"))
-                  .toString(),
-              QStringLiteral("1001,1003,1004"));
+    desfaz(*w);
+    EXPECT_EQ(chaves(), QStringLiteral("1001,1003,1004"));
     w->NumEdit1->SetValue(5);
-    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
-    dialogs.Answer(ui::mrOk, kFeito);
-    w->SpeedButton2Click();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(ID_CARCACA_PESAGEM, ',') WITHIN GROUP (ORDER BY "
-                                      "ID_CARCACA_PESAGEM) FROM TARVO_PEC.CARCACA_PESAGEM"))
-                  .toString(),
-              QStringLiteral("1003,1004"));
+    desfaz(*w);
+    EXPECT_EQ(chaves(), QStringLiteral("1003,1004"));
     EXPECT_EQ(db.value(QStringLiteral("SELECT ID_CARCACA_PESAGEM FROM TARVO_PEC.REGISTRO_ABATE")).toInt(),
               1003);
 }
