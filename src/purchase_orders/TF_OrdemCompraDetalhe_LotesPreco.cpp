@@ -277,7 +277,8 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     };
     SpeedButton1 = botao("SpeedButton1", "Alterar Preços", "Alterar Preços do Lote");
     SpeedButton2 = botao("SpeedButton2", "Gerar Pesagens", "Gerar Pesagens do Lote");
-    SpeedButton3 = botao("SpeedButton3", "Romaneio", "Imprimir Romaneio de Pesagem");
+    SpeedButton3 = botao("SpeedButton3", "Romaneio", "Imprime Romaneio de Abate");
+    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
     SpeedButton4 = botao("SpeedButton4", "Classificação", "Alterar Classificação");
     SpeedButton5 = botao("SpeedButton5", "Imprimir Acerto", "Imprimir Acerto");
     b_LiberaFaturamento = botao("b_LiberaFaturamento", "Liberar Faturamento",
