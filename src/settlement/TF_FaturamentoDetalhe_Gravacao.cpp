@@ -178,10 +178,7 @@ void TF_FaturamentoDetalhe::Q_AcertoAfterPost()
         try {
             if (inserida && Q_Acerto->UpdateStatus() != db::UpdateStatus::Inserted) {
                 // The row's insert was applied and rolled back: it goes back to being typed.
-                Q_Acerto->Append();
-                for (int i = 0; i < Q_Acerto->FieldCount() && i < valoresUsuario.size(); ++i)
-                    if (Q_Acerto->Fields(i)->Kind() == db::FieldKind::Data)
-                        Q_Acerto->Fields(i)->Value = valoresUsuario.at(i);
+                RedigitaAcerto(valoresUsuario);
             } else if (!editandoOuInserindo(Q_Acerto)) {
                 Q_Acerto->Edit();
             }
@@ -193,6 +190,14 @@ void TF_FaturamentoDetalhe::Q_AcertoAfterPost()
     m_gravandoAcerto = false;
     if (F_ItemFaturamentoDetalhe && F_ItemFaturamentoDetalhe->Q_FormaPagamento->Active())
         F_ItemFaturamentoDetalhe->AtivaFormaPagamento();
+}
+
+void TF_FaturamentoDetalhe::RedigitaAcerto(const QVariantList& valores)
+{
+    Q_Acerto->Append();
+    for (int i = 0; i < Q_Acerto->FieldCount() && i < valores.size(); ++i)
+        if (Q_Acerto->Fields(i)->Kind() == db::FieldKind::Data)
+            Q_Acerto->Fields(i)->Value = valores.at(i);
 }
 
 void TF_FaturamentoDetalhe::GravaAcerto()

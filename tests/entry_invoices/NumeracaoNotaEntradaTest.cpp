@@ -256,10 +256,17 @@ TEST_F(DuasEstacoes, ASaveWhileAnotherHoldsTheLockWaitsOrRefusesButNeverRepeatsT
     banco.Commit();
     t.CommitUpdates();
 
-    const QString resultado = outra->Linha();
+    // A save that waited for the lock tells its user the number it got instead.
+    QString aviso;
+    QString resultado = outra->Linha();
+    if (resultado.startsWith(QLatin1String("AVISO "))) {
+        aviso = resultado;
+        resultado = outra->Linha();
+    }
     SCOPED_TRACE(resultado.toStdString());
     if (resultado.startsWith(QLatin1String("GRAVADA "))) {
         EXPECT_NE(resultado.mid(8), numero);
+        EXPECT_TRUE(aviso.contains(QStringLiteral("O número %1 proposto").arg(numero))) << aviso.toStdString();
     } else {
         EXPECT_EQ(resultado,
                   QStringLiteral("ERRO Outra estação está gravando uma nota fiscal neste momento. Nada foi "
