@@ -256,9 +256,9 @@ TEST(RomaneioAbateDemo, ShowsTheDemoLotInThePreview)
         preview.B_Sair->Click();
     });
     UsaELibera(F_OrdemCompraDetalheRomaneioAbate, nullptr,
-               [](TF_OrdemCompraDetalheRomaneioAbate& janela) { janela.visualizarRomaneio(401); });
-    const QString texto = RomaneioDoLote(modal, 401, QStringLiteral("RomaneioAbateDemo.txt"));
-    Contem(texto, {"Fornecedor\\s+00001001 - João Batista Ferreira", "NF Produtor\\s+7401",
+               [](TF_OrdemCompraDetalheRomaneioAbate& janela) { janela.visualizarRomaneio(404); });
+    const QString texto = RomaneioDoLote(modal, 404, QStringLiteral("RomaneioAbateDemo.txt"));
+    Contem(texto, {"Fornecedor\\s+00001001 - João Batista Ferreira", "NF Produtor\\s+7404",
                    "1\\s+\\d+,\\d\\d\\s+MACHO", "14\\s+\\d+,\\d\\d\\s+FÊMEA", "Câmara Fria 2",
                    "Negociação Peso de Carcaça \\(Morto\\)", "Funrural 1.50%", "Contusão no traseiro\\s+6,50",
                    "Abscesso vacinal\\s+3,00", "Peso Balança\\s+7.250,00\\s+7.070,00"});
