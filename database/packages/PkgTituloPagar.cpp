@@ -1,6 +1,6 @@
 // Payable titles: the due-date release below the minimum term, the compensated part of advance
-// titles, their descriptions and net values, the number of a new title of an invoice, the refunds of
-// supplier advances and the value of a currency index.
+// titles, their descriptions and net values, the number of a new title of an invoice and the refunds
+// of supplier advances.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 
@@ -98,22 +98,6 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                 args.value(1).toInt() == 1 && !args.value(2).isNull() ? args.value(2) : r.at(0, 0);
             args[3] = QStringLiteral("%1/%2").arg(numero.toLongLong()).arg(r.at(0, 1).toInt() + 1);
         });
-    // VALOR_INDICE(index, date): the last quote on or before the date; the national currency is 1.
-    registry.addFunction(QStringLiteral("TARVO_FIN.VALOR_INDICE"), 1, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-                             const QVariantMap b{{QStringLiteral("I"), args.value(0)},
-                                                 {QStringLiteral("D"), asDate(args.value(1))}};
-                             if (scalar(engine,
-                                        QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO "
-                                                       "WHERE NVL(MOEDA_NACIONAL, 1) = :I"),
-                                        b)
-                                     .toInt() > 0)
-                                 return 1;
-                             return scalar(engine,
-                                           QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
- WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
-                                           b);
-                         });
 }
 
 } // namespace database::packages
