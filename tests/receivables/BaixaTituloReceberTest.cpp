@@ -80,6 +80,32 @@ TEST_F(Recebiveis, AWrittenOffTitleIsNeverDeleted)
     EXPECT_EQ(Falha(apaga), QString());
 }
 
+TEST_F(Recebiveis, ANewManualTitleOfACompanyThatApprovesIsStoredAsBeingEdited)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, OBRIG_APROV_RECEBER_MANUAIS) "
+                           "VALUES (1, 1, 1)"));
+    struct Caso
+    {
+        int chave, empresa;
+        const char* origem;
+        int manual;
+        QVariant situacao;
+        const char* guardada;
+    } casos[] = {
+        {1, 1, "D", 1, {}, "P"},
+        {2, 1, "D", 1, QStringLiteral("N"), "N"},
+        {3, 1, "F", 0, {}, ""},
+        {4, 2, "D", 1, {}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        Titulo(c.chave, 10, dia(2025, 3, 10),
+               {{QStringLiteral("CODIGO_EMPRESA"), c.empresa}, {QStringLiteral("ORIGEM"), QString::fromLatin1(c.origem)},
+                {QStringLiteral("MANUAL"), c.manual}, {QStringLiteral("SITUACAO_APROVACAO"), c.situacao}});
+        EXPECT_EQ(texto(Coluna(c.chave, "SITUACAO_APROVACAO")), QString::fromLatin1(c.guardada));
+    }
+}
+
 TEST_F(Recebiveis, AConversionWritesOffItsOriginsAndItsCancelUndoesIt)
 {
     TiposBaixa();
