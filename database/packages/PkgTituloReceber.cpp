@@ -27,9 +27,10 @@ using namespace apoio;
 
 namespace {
 
-const QString kRecebido = QStringLiteral(R"(NVL((SELECT SUM(R.VALOR_BRUTO) FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER R
-             WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-               AND (:ATE IS NULL OR R.DATA < TRUNC(:ATE) + 1)), 0))");
+// The title's receipts up to :ATE (all of them when it is null); asked with the title as a value,
+// not from a correlated subquery, so that each receipt table is searched by its title index.
+const QString kRecebimentos = QStringLiteral(R"(FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER R
+ WHERE R.SEQUENCIAL_TITULO_RECEBER = :T AND (:ATE IS NULL OR R.DATA < TRUNC(:ATE) + 1))");
 
 double centavos(double v)
 {
@@ -65,33 +66,34 @@ std::optional<Valores> valores(Engine& engine, const QVariant& titulo, const QVa
     const db::sqlite::Result r =
         query(engine,
               QStringLiteral(R"(SELECT T.VALOR, T.DATA_VENCIMENTO, T.MULTA, T.MORA_DIARIA, T.DESCONTO,
-       T.DATA_DESCONTO, T.ABATIMENTO, %1 RECEBIDO,
+       T.DATA_DESCONTO, T.ABATIMENTO,
        (SELECT UPPER(MAX(C.CALCULO_MORA)) FROM TARVO.CONFIG_TARVO C) CALCULO_MORA,
        (SELECT UPPER(MAX(C.CALCULO_MULTA)) FROM TARVO.CONFIG_TARVO C) CALCULO_MULTA
   FROM TARVO_FIN.TITULO_RECEBER T
- WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)")
-                  .arg(kRecebido),
-              {{QStringLiteral("T"), titulo}, {QStringLiteral("ATE"), ate}});
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)"),
+              {{QStringLiteral("T"), titulo}});
     if (r.rowCount() == 0)
         return std::nullopt;
     const auto numero = [&](int coluna) { return r.at(0, coluna).toDouble(); };
     Valores v;
     v.valor = numero(0);
-    v.recebido = centavos(numero(7));
+    v.recebido = centavos(scalar(engine, QStringLiteral("SELECT SUM(R.VALOR_BRUTO) ") + kRecebimentos,
+                                 {{QStringLiteral("T"), titulo}, {QStringLiteral("ATE"), ate}})
+                              .toDouble());
     v.aberto = std::max(0.0, centavos(v.valor - v.recebido));
     v.abatimento = numero(6);
     if (v.aberto <= 0)
         return v;
-    const QDate base = ate.isValid() && !ate.isNull() ? dia(ate) : QDate::currentDate();
+    const QDate base = ate.isValid() && !ate.isNull() ? dia(ate) : db::sqlite::functions::currentDateTime().date();
     const QDate vencimento = dia(r.at(0, 1));
     const qint64 atraso = vencimento.isValid() ? vencimento.daysTo(base) : 0;
     const QLatin1String metodoC("METODO_C");
     if (atraso > 0) {
         const double mora = numero(3);
-        v.mora = centavos(r.at(0, 8).toString() == metodoC ? v.aberto * mora / 100 * double(atraso)
+        v.mora = centavos(r.at(0, 7).toString() == metodoC ? v.aberto * mora / 100 * double(atraso)
                                                              : mora * double(atraso));
         const double multa = numero(2);
-        v.multa = centavos(r.at(0, 9).toString() == metodoC ? multa : v.aberto * multa / 100);
+        v.multa = centavos(r.at(0, 8).toString() == metodoC ? multa : v.aberto * multa / 100);
     }
     const QDate limiteDesconto = dia(r.at(0, 5));
     if (limiteDesconto.isValid() && base <= limiteDesconto)
@@ -156,17 +158,16 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
     registry.addFunction(
         QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO"), 1, 3,
         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-            const db::sqlite::Result r = query(engine, QStringLiteral(R"(SELECT R.VALOR_BRUTO, R.DATA, T.CODIGO_INDICE
-  FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER R
-  JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
- WHERE R.SEQUENCIAL_TITULO_RECEBER = :T AND (:ATE IS NULL OR R.DATA < TRUNC(:ATE) + 1))"),
-                                               {{QStringLiteral("T"), args.value(0)},
-                                                {QStringLiteral("ATE"), asDate(args.value(1))}});
+            const QVariantMap b{{QStringLiteral("T"), args.value(0)}, {QStringLiteral("ATE"), asDate(args.value(1))}};
+            const QVariant origem = scalar(
+                engine,
+                QStringLiteral("SELECT CODIGO_INDICE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                b);
+            const db::sqlite::Result r = query(engine, QStringLiteral("SELECT R.VALOR_BRUTO, R.DATA ") + kRecebimentos, b);
             const QVariant destino = args.value(2);
             double total = 0;
             for (int i = 0; i < r.rowCount(); ++i) {
                 double valor = r.at(i, 0).toDouble();
-                const QVariant origem = r.at(i, 2);
                 if (!destino.isNull() && destino.isValid() && origem.toDouble() != destino.toDouble()) {
                     const double para = valorIndice(engine, destino, r.at(i, 1));
                     if (para == 0)
