@@ -27,7 +27,7 @@ void RegisterClassificacaoPesagem(db::sqlite::PackageRegistry& registry);  // TA
 void RegisterAdiantamentoCompraGado(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ADIANTAMENTO_COMPRA_GADO
 void RegisterCarcacaPesagem(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_CARCACA_PESAGEM
 void RegisterRpl(db::sqlite::PackageRegistry& registry);  // TARVO.PKG_RPL
-void RegisterIndice(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_INDICE, VALOR_INDICE
+void RegisterIndice(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_INDICE
 void RegisterContaContabil(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CONTA_CONTABIL
 void RegisterFinanceiro(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_FINANCEIRO, TARVO.DIAS_UTEIS
 void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry);  // TARVO.FORMATA_CNPJ, FORMATA_CPF, PERMISSAO_EMPRESA

@@ -57,8 +57,4 @@ inline QVariant asDate(const QVariant& value)
     return value;
 }
 
-// The rate of a currency index on a day (the last quote up to it): 1 for the national currency or
-// no index, 0 for an index without a quote.
-double valorIndice(db::sqlite::Engine& engine, const QVariant& indice, const QVariant& data);
-
 } // namespace database::packages::apoio

@@ -117,6 +117,14 @@ QVariant porTitulo(Engine& engine, const QString& sql, const QVariant& titulo)
     return scalar(engine, sql, {{QStringLiteral("T"), titulo}});
 }
 
+// The rate of the index on the day, as TARVO_FIN.VALOR_INDICE gives it.
+double valorIndice(Engine& engine, const QVariant& indice, const QVariant& dia)
+{
+    return scalar(engine, QStringLiteral("SELECT TARVO_FIN.VALOR_INDICE(:I, :D) FROM DUAL"),
+                  {{QStringLiteral("I"), indice}, {QStringLiteral("D"), asDate(dia)}})
+        .toDouble();
+}
+
 } // namespace
 
 void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)

@@ -243,6 +243,8 @@ CREATE TABLE TARVO_FIN.PARAMETROS (
   DIAS_MINIMO_VENCIMENTO  NUMBER(5),
   ALTERA_TITULO_PAGAR     NUMBER(1) DEFAULT 0,
   CODIGO_EMPRESA_LOCAL_TIT_PAGAR  NUMBER(5),
+  DIAS_VENCIMENTO_FUTURO_PAGAR    NUMBER(5),
+  OCORRENCIA_ADIANTAMENTO         NUMBER(10),
   -- Receivables: ledger accounts (TARVO_FIS.CONTA_CONTABIL keys) of the two additions and two
   -- discounts of a receipt, and which charge goes into each (1) and what the user may change (1).
   REC_ACRESCIMO1                  NUMBER(10),
@@ -300,13 +302,15 @@ CREATE TABLE TARVO_FIN.FERIADO (
   DESCRICAO       VARCHAR2(100)
 );
 
--- Payable titles (the columns the purchase orders' advances write and read).
+-- Payable titles: one amount a company owes a supplier (or a customer acting as payee).
 CREATE TABLE TARVO_FIN.TITULO_PAGAR (
   SEQUENCIAL_TITULO_PAGAR     NUMBER(15) PRIMARY KEY,
   CODIGO_EMPRESA              NUMBER(5),
   CODIGO_EMPRESA_LOCAL        NUMBER(5),
   CODIGO_FORNECEDOR           NUMBER(10),
   CODIGO_CLIENTE              NUMBER(10),
+  CODIGO_FAVORECIDO           NUMBER(10),
+  ID_CONTA_CORRENTE_ENTIDADE  NUMBER(10),
   NUMERO_TITULO               VARCHAR2(30),
   NUMERO_TITULO_BANCO         VARCHAR2(30),
   DATA_EMISSAO                DATE,
@@ -316,19 +320,87 @@ CREATE TABLE TARVO_FIN.TITULO_PAGAR (
   CODIGO_INDICE               NUMBER(5),
   ORIGEM                      VARCHAR2(2),
   VALOR                       NUMBER(15,2),
+  MULTA                       NUMBER(15,2) DEFAULT 0,
+  MORA_DIARIA                 NUMBER(15,2) DEFAULT 0,
+  JUROS_MULTA                 NUMBER(9,4) DEFAULT 0,
+  JUROS_MORA                  NUMBER(9,4) DEFAULT 0,
+  VALOR_JUROS                 NUMBER(15,2) DEFAULT 0,
+  DESCONTO                    NUMBER(15,2) DEFAULT 0,
+  TIPO_DESCONTO               VARCHAR2(1) DEFAULT 'P',
+  DATA_DESCONTO               DATE,
+  DESCONTO_DIARIO             NUMBER(15,2) DEFAULT 0,
+  ABATIMENTO                  NUMBER(15,2) DEFAULT 0,
+  DESPESAS                    NUMBER(15,2) DEFAULT 0,
+  DOCUMENTO                   VARCHAR2(30),
   CODIGO_EMPENHO              NUMBER(10),
+  CODIGO_OBJETO_CUSTO         NUMBER(10),
+  CODIGO_BANCO                NUMBER(5),
   SEQUENCIAL_ESPECIE_TITULO   NUMBER(10),
   COMPRA_GADO_APROVADA        NUMBER(1) DEFAULT 0,
+  ID_CONTRATO                 NUMBER(10),
+  ID_CONTRATO_CAMBIO          NUMBER(10),
+  DATA_FECHAMENTO_CAMBIO      DATE,
+  VALOR_FECHAMENTO_CAMBIO     NUMBER(15,6) DEFAULT 0,
   ID_ADIANTAMENTO_FORNECEDOR  NUMBER(10),
   SEQUENCIAL_NOTA_ENTRADA     NUMBER(15),
   SEQUENCIAL_TRIBUTACAO_ENTRADA  NUMBER(15),
+  SEQUENCIAL_ROMANEIO         NUMBER(15),
+  ID_CTE_VIAGEM               NUMBER(15),
+  ID_BOLETIM_OCORRENCIA_DEV   NUMBER(15),
+  ID_BOLETIM_OCORRENCIA_GNRE  NUMBER(15),
   VALOR_PAGO                  NUMBER(15,2),
   PARCELA                     NUMBER(5),
   OBSERVACAO                  VARCHAR2(4000),
   USUARIO                     VARCHAR2(30),
   MODALIDADE_PAGAMENTO        VARCHAR2(2) DEFAULT '00',
   USUARIO_CRIACAO             VARCHAR2(30),
-  CODIGO_USUARIO              NUMBER(10)
+  CODIGO_USUARIO              NUMBER(10),
+  -- payee bank account and electronic-payment data
+  CODIGO_BANCO_FORNECEDOR     NUMBER(5),
+  CODIGO_AGENCIA_FORNECEDOR   VARCHAR2(10),
+  DIGITO_AGENCIA_FORNECEDOR   VARCHAR2(2),
+  CONTA_CORRENTE_FORNECEDOR   VARCHAR2(20),
+  DIGITO_CONTA_FORNECEDOR     VARCHAR2(2),
+  RAZAO_SOCIAL_FAVORECIDO     VARCHAR2(100),
+  TIPO_PESSOA_FAVORECIDO      VARCHAR2(1),
+  CNPJ_CPF_FAVORECIDO         VARCHAR2(20),
+  TIPO_DOCUMENTO              VARCHAR2(2),
+  FINALIDADE_DOC              VARCHAR2(5),
+  TIPO_CONTA                  VARCHAR2(2),
+  INSTRUCAO                   VARCHAR2(40),
+  CARTEIRA                    VARCHAR2(5),
+  NOSSO_NUMERO                VARCHAR2(20),
+  FATOR_VENCIMENTO            VARCHAR2(4),
+  CAMPO_LIVRE                 VARCHAR2(25),
+  DIGITO_CODIGO_BARRA         VARCHAR2(1),
+  VALOR_DOCUMENTO             NUMBER(15,2) DEFAULT 0,
+  VALOR_CARTEIRA              NUMBER(15,2) DEFAULT 0,
+  TAXA_BOLETO                 NUMBER(15,2) DEFAULT 0,
+  OBSERVACAO_PAGFOR           VARCHAR2(4000),
+  ANO_NOSSO_NUMERO            NUMBER(4),
+  STATUS_PAGFOR               VARCHAR2(2),
+  DATA_BAIXA_PAGFOR           DATE,
+  -- written by the settlement, the approval and other processes; only read here
+  USUARIO_BAIXA               VARCHAR2(30),
+  CODIGO_TIPO_BAIXA           NUMBER(5),
+  JUSTIFICATIVA               VARCHAR2(4000),
+  SITUACAO_APROVACAO          VARCHAR2(1),
+  USUARIO_APROVACAO_PAGTO     VARCHAR2(30),
+  DATA_APROVACAO_PAGTO        DATE,
+  USUARIO_REDIRECIONAMENTO    VARCHAR2(30),
+  DATA_REDIRECIONAMENTO       DATE,
+  PEDIDO_CHEQUE               NUMBER(1) DEFAULT 0,
+  FINALIDADE_CHEQUE           VARCHAR2(100),
+  FINALIDADE_TITULO           VARCHAR2(100),
+  CODIGO_REPRESENTANTE        NUMBER(10),
+  NUMERO_RECNO_DATAFLEX       NUMBER(15),
+  DATA_INTEGRACAO             DATE,
+  DATA_ENVIO                  DATE,
+  DATA_CRIACAO                DATE DEFAULT SYSDATE,
+  EXCLUIR_FLUXO_CAIXA         NUMBER(1) DEFAULT 0,
+  ID_INTEGRACAO_CONTABIL      NUMBER(15),
+  TITULO_ICMS_FRETE           NUMBER(1) DEFAULT 0,
+  PAGAMENTO_ANTECIPADO_LIBERADO  NUMBER(1) DEFAULT 0
 );
 
 CREATE SEQUENCE TARVO_FIN.SQ_TITULO_PAGAR START WITH 1 INCREMENT BY 1;
@@ -394,33 +466,217 @@ CREATE TABLE TARVO_FIN.COTACAO_INDICE (
   PRIMARY KEY (CODIGO_INDICE, DATA)
 );
 
--- ---------------------------------------------------------------------------------------------
--- Receivables: what hangs from a title, the receipts that settle it, cheques, conversions and
--- collection instructions. Keys without a value in an insert come from their sequence.
--- ---------------------------------------------------------------------------------------------
+-- === Payable titles: what the title list and its rules read ===
 
--- Bank register read by the receipts (agencies, write-off types, bank movements, histories).
-CREATE TABLE TARVO_FIN.AGENCIA (
-  SEQUENCIAL_AGENCIA  NUMBER(10) PRIMARY KEY,
-  CODIGO_AGENCIA      VARCHAR2(10),
-  NOME                VARCHAR2(100),
-  CODIGO_BANCO        NUMBER(5)
+-- Contracts behind titles of origin "T" and their types ("FO", "DP", "CG" take titles).
+CREATE TABLE TARVO_FIN.TIPO_CONTRATO (
+  ID_TIPO_CONTRATO  NUMBER(10) PRIMARY KEY,
+  DESCRICAO         VARCHAR2(60),
+  TIPO              VARCHAR2(2)
 );
 
--- Write-off types: TIPO 'B' bank, 'C' post-dated cheque, 'V' conversion, 'D' cash, 'F' payroll
--- discount, 'N' cancellation; RECEBER 1 for receivables.
+CREATE TABLE TARVO_FIN.CONTRATO (
+  ID_CONTRATO        NUMBER(10) PRIMARY KEY,
+  ID_TIPO_CONTRATO   NUMBER(10),
+  CODIGO_FORNECEDOR  NUMBER(10),
+  DESCRICAO          VARCHAR2(100)
+);
+
+-- Exchange contracts closing a foreign-currency title.
+CREATE TABLE TARVO_FIN.CONTRATO_CAMBIO (
+  ID_CONTRATO_CAMBIO       NUMBER(10) PRIMARY KEY,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(15) NOT NULL,
+  NUMERO_CONTRATO          VARCHAR2(30),
+  DATA_FECHAMENTO          DATE,
+  VALOR                    NUMBER(15,2),
+  VALOR_CAMBIO             NUMBER(15,6)
+);
+
+CREATE TABLE TARVO_FIN.AGENCIA (
+  SEQUENCIAL_AGENCIA  NUMBER(10) PRIMARY KEY,
+  CODIGO_BANCO        NUMBER(5),
+  CODIGO_AGENCIA      VARCHAR2(10),
+  NOME                VARCHAR2(60)
+);
+
+-- Write-off types; PAGAR 1 for those payables use.
 CREATE TABLE TARVO_FIN.TIPO_BAIXA (
-  CODIGO_TIPO_BAIXA          NUMBER(3) PRIMARY KEY,
-  DESCRICAO                  VARCHAR2(60),
-  TIPO                       VARCHAR2(1),
-  RECEBER                    NUMBER(1) DEFAULT 0,
-  PAGAR                      NUMBER(1) DEFAULT 0,
+  CODIGO_TIPO_BAIXA  NUMBER(5) PRIMARY KEY,
+  DESCRICAO          VARCHAR2(60),
+  TIPO               VARCHAR2(1),
+  PAGAR              NUMBER(1) DEFAULT 0,
+  RECEBER            NUMBER(1) DEFAULT 0,
+  -- receipts: the type's default account and bank history, whether the user may change them,
+  -- and how a conversion of this type treats the agents' commission
   SEQUENCIAL_CONTA_CORRENTE  NUMBER(10),
   CODIGO_HISTORICO_BANCARIO  NUMBER(10),
   PERMITE_ALTERAR_CONTA      NUMBER(1) DEFAULT 0,
   PERMITE_ALTERAR_HISTORICO  NUMBER(1) DEFAULT 0,
   GERAR_ESTORNO_COMISSAO     NUMBER(1) DEFAULT 0
 );
+
+-- Bank movements; SITUACAO "C" once reconciled.
+CREATE TABLE TARVO_FIN.MOVIMENTO_BANCARIO (
+  SEQUENCIAL_MOVIMENTO_BANCARIO  NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_CONTA_CORRENTE      NUMBER(10),
+  CODIGO_ESPECIE_MOVIMENTO       VARCHAR2(5),
+  DOCUMENTO                      VARCHAR2(30),
+  SITUACAO                       VARCHAR2(1),
+  DATA                           DATE,
+  VALOR                          NUMBER(15,2),
+  ORIGEM                         VARCHAR2(1),
+  USUARIO_CRIACAO                VARCHAR2(30),
+  DATA_CRIACAO                   DATE,
+  -- receipts by bank ('R')
+  SEQUENCIAL_COBRANCA            NUMBER(15),
+  CODIGO_OBJETO_CUSTO            NUMBER(10),
+  CODIGO_EMPENHO                 NUMBER(10),
+  CODIGO_HISTORICO               NUMBER(10),
+  COMPLEMENTO                    VARCHAR2(255),
+  NOMINAL                        VARCHAR2(100),
+  DATA_CONCILIACAO               DATE,
+  USUARIO_ESTORNO                VARCHAR2(30),
+  JUSTIFICATIVA_ESTORNO          VARCHAR2(1024),
+  DATA_ESTORNO                   DATE,
+  CODIGO_EMPRESA                 NUMBER(5)
+);
+
+-- Payments of titles through a bank movement, each in its own currency: VALOR_BRUTO is the part of
+-- the title written off, VALOR_LIQUIDO what left the account (gross + additions - discounts), and
+-- VALOR_COTACAO the exchange rate of a payment between the national and a foreign currency (national
+-- value of one foreign unit).
+CREATE TABLE TARVO_FIN.PAGAMENTO_TITULO (
+  ID_PAGAMENTO_TITULO            NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_TITULO_PAGAR        NUMBER(15) NOT NULL,
+  SEQUENCIAL_MOVIMENTO_BANCARIO  NUMBER(15),
+  ID_TITULO_PAGAR_MODALIDADE     NUMBER(15),
+  CODIGO_TIPO_BAIXA              NUMBER(5),
+  DATA                           DATE NOT NULL,
+  USUARIO                        VARCHAR2(30),
+  DATA_CRIACAO                   DATE,
+  MOEDA_PAGAMENTO                NUMBER(5),
+  VALOR_COTACAO                  NUMBER(15,6),
+  VALOR_BRUTO                    NUMBER(15,2) DEFAULT 0,
+  ACRESCIMO1                     NUMBER(15,2) DEFAULT 0,
+  ACRESCIMO2                     NUMBER(15,2) DEFAULT 0,
+  DESCONTO1                      NUMBER(15,2) DEFAULT 0,
+  DESCONTO2                      NUMBER(15,2) DEFAULT 0,
+  VALOR_LIQUIDO                  NUMBER(15,2) DEFAULT 0,
+  OBSERVACAO                     VARCHAR2(4000)
+);
+
+CREATE INDEX TARVO_FIN.IX_PAGAMENTO_TITULO ON TARVO_FIN.PAGAMENTO_TITULO (SEQUENCIAL_TITULO_PAGAR);
+
+-- Payments of titles without a bank movement (compensations, return-invoice rebates), in the
+-- title's own currency.
+CREATE TABLE TARVO_FIN.PAGAMENTO_FATURA (
+  ID_PAGAMENTO_FATURA      NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(15) NOT NULL,
+  CODIGO_TIPO_BAIXA        NUMBER(5),
+  DATA                     DATE NOT NULL,
+  USUARIO                  VARCHAR2(30),
+  DATA_CRIACAO             DATE,
+  VALOR_BRUTO              NUMBER(15,2) DEFAULT 0,
+  ACRESCIMO1               NUMBER(15,2) DEFAULT 0,
+  ACRESCIMO2               NUMBER(15,2) DEFAULT 0,
+  DESCONTO1                NUMBER(15,2) DEFAULT 0,
+  DESCONTO2                NUMBER(15,2) DEFAULT 0,
+  VALOR_LIQUIDO            NUMBER(15,2) DEFAULT 0,
+  OBSERVACAO               VARCHAR2(4000)
+);
+
+CREATE INDEX TARVO_FIN.IX_PAGAMENTO_FATURA ON TARVO_FIN.PAGAMENTO_FATURA (SEQUENCIAL_TITULO_PAGAR);
+
+-- A reversed payment leaves PAGAMENTO_TITULO: its movement (ID_MOVIMENTO_ESTORNADO) and the one the
+-- reversal generated (ID_MOVIMENTO_GERADO, dated DATA) keep it, with the values per title.
+CREATE TABLE TARVO_FIN.ESTORNO_PAGAMENTO (
+  ID_ESTORNO_PAGAMENTO    NUMBER(15) PRIMARY KEY,
+  ID_MOVIMENTO_ESTORNADO  NUMBER(15),
+  ID_MOVIMENTO_GERADO     NUMBER(15),
+  DATA                    DATE NOT NULL,
+  USUARIO_CRIACAO         VARCHAR2(30),
+  DATA_CRIACAO            DATE
+);
+
+CREATE TABLE TARVO_FIN.ESTORNO_PAGAMENTO_TITULO (
+  ID_ESTORNO_PAGAMENTO     NUMBER(15) NOT NULL,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(15) NOT NULL,
+  CODIGO_TIPO_BAIXA        NUMBER(5),
+  MOEDA_PAGAMENTO          NUMBER(5),
+  VALOR_COTACAO            NUMBER(15,6),
+  VALOR_BRUTO              NUMBER(15,2) DEFAULT 0,
+  ACRESCIMO1               NUMBER(15,2) DEFAULT 0,
+  ACRESCIMO2               NUMBER(15,2) DEFAULT 0,
+  DESCONTO1                NUMBER(15,2) DEFAULT 0,
+  DESCONTO2                NUMBER(15,2) DEFAULT 0,
+  VALOR_LIQUIDO            NUMBER(15,2) DEFAULT 0
+);
+
+-- The payment modalities of a title (the columns the list reads).
+CREATE TABLE TARVO_FIN.TITULO_PAGAR_MODALIDADE (
+  ID_TITULO_PAGAR_MODALIDADE  NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_TITULO_PAGAR     NUMBER(15) NOT NULL,
+  MODALIDADE_PAGAMENTO        VARCHAR2(3),
+  DESCRICAO_MODALIDADE        VARCHAR2(100),
+  VALOR                       NUMBER(15,2) DEFAULT 0
+);
+
+CREATE SEQUENCE TARVO_FIN.SQ_TITULO_PAGAR_MODALIDADE START WITH 1 INCREMENT BY 1;
+
+-- Items of electronic-payment files; RETORNO stays empty until the bank's return is read.
+CREATE TABLE TARVO_FIN.ITEM_PAGAMENTO_ELETRONICO (
+  ID_ITEM_PAGAMENTO_ELETRONICO  NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_PAGAMENTO          NUMBER(15),
+  SEQUENCIAL_TITULO_PAGAR       NUMBER(15) NOT NULL,
+  ID_TITULO_PAGAR_MODALIDADE    NUMBER(15),
+  RETORNO                       VARCHAR2(1)
+);
+
+-- Occurrence kinds of payable titles and the occurrences recorded against a title (the columns the
+-- title's rules read).
+CREATE TABLE TARVO_FIN.OCORRENCIA_PAGAR (
+  ID_OCORRENCIA_PAGAR  NUMBER(10) PRIMARY KEY,
+  DESCRICAO            VARCHAR2(100),
+  COMPLEMENTO          NUMBER(1) DEFAULT 0,
+  TIPO_COMPLEMENTO     VARCHAR2(1),
+  CAMPO_MODIFICACAO    VARCHAR2(1),
+  TIPO_MODIFICACAO     VARCHAR2(1),
+  ATUALIZA_TITULO      NUMBER(1) DEFAULT 0
+);
+
+CREATE TABLE TARVO_FIN.HISTORICO_OCORRENCIA (
+  ID_HISTORICO_OCORRENCIA  NUMBER(15) PRIMARY KEY,
+  ID_OCORRENCIA_PAGAR      NUMBER(10) NOT NULL,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(15) NOT NULL,
+  DATA                     DATE,
+  DATA_CRIACAO             DATE,
+  USUARIO                  VARCHAR2(30),
+  COMPLEMENTO              VARCHAR2(100),
+  OBSERVACAO               VARCHAR2(1024)
+);
+
+CREATE SEQUENCE TARVO_FIN.SQ_HISTORICO_OCORRENCIA START WITH 1 INCREMENT BY 1;
+
+-- The export sales orders behind a payable title: through its entry invoice, or through the invoices
+-- it pays by maturity rows when it has any.
+CREATE OR REPLACE VIEW TARVO_FIN.V_TITULO_PAGAR_ORDEM_VENDA AS
+SELECT N.SEQUENCIAL_TITULO_PAGAR, OV.ID_ORDEM_VENDA, OV.NUMERO_REFERENCIA_FRIGORIFICO, OV.NUMERO_REFERENCIA_CLIENTE
+  FROM (SELECT VN.SEQUENCIAL_TITULO_PAGAR, VN.SEQUENCIAL_NOTA_ENTRADA
+          FROM TARVO_MAT.VENCIMENTOS_NOTA VN
+        UNION ALL
+        SELECT T.SEQUENCIAL_TITULO_PAGAR, T.SEQUENCIAL_NOTA_ENTRADA
+          FROM TARVO_FIN.TITULO_PAGAR T
+         WHERE T.SEQUENCIAL_NOTA_ENTRADA IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM TARVO_MAT.VENCIMENTOS_NOTA V2
+                            WHERE V2.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)) N
+  JOIN TARVO_MAT.NOTA_ENTRADA_INVOICE NI ON NI.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA
+  JOIN TARVO_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE
+  JOIN TARVO_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA;
+
+-- ---------------------------------------------------------------------------------------------
+-- Receivables: what hangs from a title, the receipts that settle it, cheques, conversions and
+-- collection instructions. Keys without a value in an insert come from their sequence.
+-- ---------------------------------------------------------------------------------------------
 
 -- Who may use a write-off type, and with which bank accounts: a type without rows is open to
 -- every user, respectively every account (TARVO_FIN.PKG_TIPO_BAIXA).
@@ -457,40 +713,10 @@ CREATE TABLE TARVO_FIN.HISTORICO_BANCARIO (
   PERMITE_ALTERAR_ESPECIE    NUMBER(1) DEFAULT 0
 );
 
--- Movements of the bank register; a receipt by bank writes one with ORIGEM 'R'.
+-- Keys of the bank movements; a receipt by bank writes one with ORIGEM 'R'.
 CREATE SEQUENCE TARVO_FIN.SQ_MOVIMENTO_BANCARIO START WITH 1 INCREMENT BY 1;
 
-CREATE TABLE TARVO_FIN.MOVIMENTO_BANCARIO (
-  SEQUENCIAL_MOVIMENTO_BANCARIO  NUMBER(15) PRIMARY KEY,
-  SEQUENCIAL_COBRANCA            NUMBER(15),
-  CODIGO_OBJETO_CUSTO            NUMBER(10),
-  SEQUENCIAL_CONTA_CORRENTE      NUMBER(10),
-  DATA                           DATE,
-  CODIGO_EMPENHO                 NUMBER(10),
-  CODIGO_HISTORICO               NUMBER(10),
-  CODIGO_ESPECIE_MOVIMENTO       VARCHAR2(5),
-  DOCUMENTO                      VARCHAR2(40),
-  COMPLEMENTO                    VARCHAR2(255),
-  NOMINAL                        VARCHAR2(100),
-  VALOR                          NUMBER(15,2),
-  DATA_CONCILIACAO               DATE,
-  ORIGEM                         VARCHAR2(1),
-  USUARIO_ESTORNO                VARCHAR2(30),
-  JUSTIFICATIVA_ESTORNO          VARCHAR2(1024),
-  DATA_ESTORNO                   DATE,
-  CODIGO_EMPRESA                 NUMBER(5)
-);
-
--- Exchange contracts and the movements that settle invoice receipts in foreign currency.
-CREATE TABLE TARVO_FIN.CONTRATO_CAMBIO (
-  ID_CONTRATO_CAMBIO  NUMBER(10) PRIMARY KEY,
-  NUMERO_CONTRATO     VARCHAR2(30),
-  CODIGO_EMPRESA      NUMBER(5),
-  CODIGO_INDICE       NUMBER(5),
-  DATA                DATE,
-  VALOR               NUMBER(15,2)
-);
-
+-- The exchange-contract movements that settle invoice receipts in foreign currency.
 CREATE TABLE TARVO_FIN.MOVIMENTO_CONTRATO_CAMBIO (
   ID_MOVIMENTO_CONTRATO_CAMBIO  NUMBER(10) PRIMARY KEY,
   ID_CONTRATO_CAMBIO            NUMBER(10),

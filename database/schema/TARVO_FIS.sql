@@ -27,7 +27,8 @@ CREATE TABLE TARVO_FIS.EMPRESA (
   SENHA_AUTENTICACAO             VARCHAR2(255),
   INSCRICAO_MUNICIPAL VARCHAR2(30),
   CNAE                VARCHAR2(10),
-  ID_PAIS             NUMBER(10)
+  ID_PAIS             NUMBER(10),
+  CODIGO_INDICE       NUMBER(5)
 );
 
 CREATE TABLE TARVO_FIS.INCONSISTENCIA_CONTABILIZACAO (
@@ -141,14 +142,11 @@ CREATE TABLE TARVO_FIS.TIPO_CREDITO_PIS_COFINS (
   DESCRICAO       VARCHAR2(200)
 );
 
--- Named accounting parameters ("p$dias_emissao_titulo_avulso": days back allowed for the issue
--- date of a new manual receivable title).
+-- Named accounting parameters (a number or a text each), such as "p$dias_emissao_titulo_avulso".
 CREATE TABLE TARVO_FIS.PARAMETRO_CONTABIL (
-  CODIGO_EMPRESA  NUMBER(5),
-  PARAMETRO       VARCHAR2(60) NOT NULL,
-  VALOR_N         NUMBER,
-  VALOR_C         VARCHAR2(4000),
-  VALOR_D         DATE
+  NOME     VARCHAR2(100) PRIMARY KEY,
+  VALOR_N  NUMBER,
+  VALOR_C  VARCHAR2(4000)
 );
 
 -- Receivable titles of a transport document (CT-e).
@@ -159,9 +157,3 @@ CREATE TABLE TARVO_FIS.CTE_TITULO_RECEBER (
   ID_CTE                     NUMBER(15) NOT NULL,
   SEQUENCIAL_TITULO_RECEBER  NUMBER(15) NOT NULL
 );
-
--- The companies the connected user may see.
-CREATE OR REPLACE VIEW TARVO.EMPRESAS_PERMITIDAS AS
-SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL
-  FROM TARVO_FIS.EMPRESA E
- WHERE TARVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1;

@@ -255,23 +255,24 @@ CREATE TABLE TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE (
   PESO                           NUMBER(15,3) DEFAULT 0
 );
 
--- Receivables: the company's collection users, and what the title list reaches through a
--- title's sales order (containers, export invoices, sales orders, shipping lists).
-CREATE TABLE TARVO_VEN.PARAMETROS_USUARIO_COBRANCA (
-  CODIGO_EMPRESA  NUMBER(5) NOT NULL,
-  USUARIO         VARCHAR2(30) NOT NULL
-);
-
+-- Export sales orders and their invoices.
 CREATE TABLE TARVO_VEN.ORDEM_VENDA (
   ID_ORDEM_VENDA                 NUMBER(10) PRIMARY KEY,
-  NUMERO_REFERENCIA_FRIGORIFICO  VARCHAR2(30),
-  NUMERO_REFERENCIA_CLIENTE      VARCHAR2(30)
+  NUMERO_REFERENCIA_FRIGORIFICO  VARCHAR2(60),
+  NUMERO_REFERENCIA_CLIENTE      VARCHAR2(60)
 );
 
 CREATE TABLE TARVO_VEN.INVOICE (
   ID_INVOICE      NUMBER(10) PRIMARY KEY,
-  NUMERO_INVOICE  VARCHAR2(30),
-  ID_ORDEM_VENDA  NUMBER(10)
+  ID_ORDEM_VENDA  NUMBER(10),
+  NUMERO_INVOICE  VARCHAR2(30)
+);
+
+-- Receivables: the company's collection users, and what the title list reaches through a
+-- title's sales order (containers of export invoices, shipping lists).
+CREATE TABLE TARVO_VEN.PARAMETROS_USUARIO_COBRANCA (
+  CODIGO_EMPRESA  NUMBER(5) NOT NULL,
+  USUARIO         VARCHAR2(30) NOT NULL
 );
 
 CREATE TABLE TARVO_VEN.CONTAINER (
