@@ -10,7 +10,9 @@
 #include <QLibrary>
 #include <QWidget>
 #include <QTextStream>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -42,16 +44,45 @@ void report(QTextStream& out, const QString& message)
     std::fprintf(stderr, "ERROR: %s\n", message.toUtf8().constData());
 }
 
+// The session of the statement running now, for Ctrl+C.
+std::atomic<db::Session*> g_executando{nullptr};
+static_assert(std::atomic<db::Session*>::is_always_lock_free, "read from a signal handler");
+
+// Ctrl+C stops the statement running, and the console goes on with the next one; with none
+// running it ends the program, as it always did.
+extern "C" void interrompe(int sinal)
+{
+    if (db::Session* sessao = g_executando.load()) {
+        sessao->Interrupt();
+        return;
+    }
+    std::signal(sinal, SIG_DFL);
+    std::raise(sinal);
+}
+
+struct Executando
+{
+    explicit Executando(db::Session& session) { g_executando.store(&session); }
+    ~Executando() { g_executando.store(nullptr); }
+};
+
 // Runs every statement of standard input; prints result sets tab-separated. A statement that
 // fails, for whatever reason, is reported and the next one runs.
 int runSql(db::Session& session)
 {
     QTextStream in(stdin);
     QTextStream out(stdout);
+    struct sigaction acao = {};
+    acao.sa_handler = interrompe;
+    sigemptyset(&acao.sa_mask);
+    sigaction(SIGINT, &acao, nullptr);
     int status = 0;
     for (const QString& statement : db::SplitScript(in.readAll())) {
         try {
-            const db::Result result = session.Execute(statement);
+            const db::Result result = [&] {
+                Executando executando(session);
+                return session.Execute(statement);
+            }();
             if (result.columns.isEmpty())
                 continue;
             QStringList names;

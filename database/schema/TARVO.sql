@@ -1,11 +1,13 @@
 -- Schema TARVO: the suite's session, configuration, audit and shared work tables.
 
-CREATE TABLE TARVO.TARVO_SESSION (
+-- Each session's own rows: the connection parameters a host hands its module (password
+-- included) stay out of the database file and away from the other workstations.
+CREATE GLOBAL TEMPORARY TABLE TARVO.TARVO_SESSION (
   NAME     VARCHAR2(200) NOT NULL,
   C_VALUE  VARCHAR2(4000),
   N_VALUE  NUMBER,
   D_VALUE  DATE
-);
+) ON COMMIT PRESERVE ROWS;
 
 CREATE TABLE TARVO.CONFIG_TARVO (
   ATIVA_LOG_AUDITORIA           NUMBER(1) DEFAULT 1,
