@@ -39,7 +39,9 @@ QVariant valorComplemento(const QString& complemento, const QString& campo)
     if (campo == QLatin1String("D")) {
         const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
         if (!d.isValid())
-            raise(20132, QStringLiteral("O complemento \"%1\" da instrução não é uma data (DD/MM/AAAA).").arg(texto));
+            raise(
+                20132,
+                QStringLiteral("O complemento \"%1\" da instrução não é uma data (DD/MM/AAAA).").arg(texto));
         return QDateTime(d, QTime(0, 0));
     }
     QString n = texto;
@@ -101,34 +103,34 @@ void RegisterRecebimento(db::sqlite::PackageRegistry& registry)
                          });
     // EXCLUIR(cheque): removes the cheque with the receipts it paid (and their links to the other
     // cheques of that write-off); the titles go back to open through the receipts' hooks.
-    registry.addProcedure(QStringLiteral("TARVO_FIN.PKG_CHEQUE_PRE.EXCLUIR"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) {
-                              const QVariantMap cheque{{QStringLiteral("C"), args.value(0)}};
-                              const db::sqlite::Result recebimentos =
-                                  query(engine,
-                                        QStringLiteral("SELECT DISTINCT ID_RECEBIMENTO_TITULO_CHEQUE "
-                                                       "FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE "
-                                                       "WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
-                                        cheque);
-                              for (int i = 0; i < recebimentos.rowCount(); ++i) {
-                                  const QVariantMap r{{QStringLiteral("R"), recebimentos.at(i, 0)}};
-                                  query(engine,
-                                        QStringLiteral("DELETE FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE "
-                                                       "WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :R"),
-                                        r);
-                                  query(engine,
-                                        QStringLiteral("DELETE FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE "
-                                                       "WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :R"),
-                                        r);
-                              }
-                              query(engine,
-                                    QStringLiteral("DELETE FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE "
-                                                   "WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
-                                    cheque);
-                              query(engine,
-                                    QStringLiteral("DELETE FROM TARVO_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
-                                    cheque);
-                          });
+    registry.addProcedure(
+        QStringLiteral("TARVO_FIN.PKG_CHEQUE_PRE.EXCLUIR"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) {
+            const QVariantMap cheque{{QStringLiteral("C"), args.value(0)}};
+            const db::sqlite::Result recebimentos =
+                query(engine,
+                      QStringLiteral("SELECT DISTINCT ID_RECEBIMENTO_TITULO_CHEQUE "
+                                     "FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE "
+                                     "WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
+                      cheque);
+            for (int i = 0; i < recebimentos.rowCount(); ++i) {
+                const QVariantMap r{{QStringLiteral("R"), recebimentos.at(i, 0)}};
+                query(engine,
+                      QStringLiteral("DELETE FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE "
+                                     "WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :R"),
+                      r);
+                query(engine,
+                      QStringLiteral("DELETE FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE "
+                                     "WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :R"),
+                      r);
+            }
+            query(engine,
+                  QStringLiteral("DELETE FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE "
+                                 "WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
+                  cheque);
+            query(engine, QStringLiteral("DELETE FROM TARVO_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
+                  cheque);
+        });
 }
 
 } // namespace database::packages

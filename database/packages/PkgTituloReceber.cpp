@@ -64,8 +64,7 @@ std::optional<Valores> valores(Engine& engine, const QVariant& titulo, const QVa
 {
     const QVariant ate = asDate(data);
     const db::sqlite::Result r =
-        query(engine,
-              QStringLiteral(R"(SELECT T.VALOR, T.DATA_VENCIMENTO, T.MULTA, T.MORA_DIARIA, T.DESCONTO,
+        query(engine, QStringLiteral(R"(SELECT T.VALOR, T.DATA_VENCIMENTO, T.MULTA, T.MORA_DIARIA, T.DESCONTO,
        T.DATA_DESCONTO, T.ABATIMENTO,
        (SELECT UPPER(MAX(C.CALCULO_MORA)) FROM TARVO.CONFIG_TARVO C) CALCULO_MORA,
        (SELECT UPPER(MAX(C.CALCULO_MULTA)) FROM TARVO.CONFIG_TARVO C) CALCULO_MULTA
@@ -84,14 +83,15 @@ std::optional<Valores> valores(Engine& engine, const QVariant& titulo, const QVa
     v.abatimento = numero(6);
     if (v.aberto <= 0)
         return v;
-    const QDate base = ate.isValid() && !ate.isNull() ? dia(ate) : db::sqlite::functions::currentDateTime().date();
+    const QDate base =
+        ate.isValid() && !ate.isNull() ? dia(ate) : db::sqlite::functions::currentDateTime().date();
     const QDate vencimento = dia(r.at(0, 1));
     const qint64 atraso = vencimento.isValid() ? vencimento.daysTo(base) : 0;
     const QLatin1String metodoC("METODO_C");
     if (atraso > 0) {
         const double mora = numero(3);
         v.mora = centavos(r.at(0, 7).toString() == metodoC ? v.aberto * mora / 100 * double(atraso)
-                                                             : mora * double(atraso));
+                                                           : mora * double(atraso));
         const double multa = numero(2);
         v.multa = centavos(r.at(0, 8).toString() == metodoC ? multa : v.aberto * multa / 100);
     }
@@ -102,10 +102,9 @@ std::optional<Valores> valores(Engine& engine, const QVariant& titulo, const QVa
 }
 
 // A function of (title[, date]) that reads one of the title's values.
-void valorDoTitulo(db::sqlite::PackageRegistry& registry, const char* nome, int minimo,
-                   double (*campo)(const Valores&))
+void valorDoTitulo(db::sqlite::PackageRegistry& registry, const char* nome, double (*campo)(const Valores&))
 {
-    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.") + QLatin1String(nome), minimo, 2,
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.") + QLatin1String(nome), 1, 2,
                          [campo](Engine& engine, const QVector<QVariant>& args) -> QVariant {
                              const auto v = valores(engine, args.value(0), args.value(1));
                              return v ? QVariant(campo(*v)) : QVariant();
@@ -141,37 +140,40 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
                 return numero;
             QString separador = args.value(3).toString();
             if (separador.isEmpty())
-                separador = scalar(engine,
-                                   QStringLiteral("SELECT MAX(SEPARADOR_SUFIXO_PARCELA) FROM TARVO_FIN.PARAMETROS "
-                                                  "WHERE CODIGO_EMPRESA = :E"),
-                                   {{QStringLiteral("E"), args.value(0)}})
-                                .toString();
+                separador =
+                    scalar(engine,
+                           QStringLiteral("SELECT MAX(SEPARADOR_SUFIXO_PARCELA) FROM TARVO_FIN.PARAMETROS "
+                                          "WHERE CODIGO_EMPRESA = :E"),
+                           {{QStringLiteral("E"), args.value(0)}})
+                        .toString();
             const QString formato = args.value(4).toString();
             const QString texto = QString::number(qint64(parcela.toDouble()));
             return numero + separador +
                    (formato.isEmpty() ? texto : texto.rightJustified(formato.size(), QLatin1Char('0')));
         });
 
-    valorDoTitulo(registry, "VALOR_ABERTO", 1, [](const Valores& v) { return v.aberto; });
-    valorDoTitulo(registry, "VALOR_ATUALIZADO", 1, [](const Valores& v) { return v.atualizado(); });
-    valorDoTitulo(registry, "VALOR_MULTA", 1, [](const Valores& v) { return v.multa; });
-    valorDoTitulo(registry, "VALOR_MORA", 1, [](const Valores& v) { return v.mora; });
+    valorDoTitulo(registry, "VALOR_ABERTO", [](const Valores& v) { return v.aberto; });
+    valorDoTitulo(registry, "VALOR_ATUALIZADO", [](const Valores& v) { return v.atualizado(); });
+    valorDoTitulo(registry, "VALOR_MULTA", [](const Valores& v) { return v.multa; });
+    valorDoTitulo(registry, "VALOR_MORA", [](const Valores& v) { return v.mora; });
     // What may be taken off at the date: the early-payment discount and the rebate.
-    valorDoTitulo(registry, "VALOR_DESCONTO", 1, [](const Valores& v) { return v.desconto + v.abatimento; });
-    valorDoTitulo(registry, "VALOR_RECEBIDO_NOMINAL", 1,
-                  [](const Valores& v) { return v.recebido; });
+    valorDoTitulo(registry, "VALOR_DESCONTO", [](const Valores& v) { return v.desconto + v.abatimento; });
+    valorDoTitulo(registry, "VALOR_RECEBIDO_NOMINAL", [](const Valores& v) { return v.recebido; });
 
     // VALOR_LIQUIDADO(title, date, index): the gross received up to the date, converted from the
     // title's currency into the index at each receipt's date; unknown when a rate is missing.
     registry.addFunction(
         QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO"), 1, 3,
         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-            const QVariantMap b{{QStringLiteral("T"), args.value(0)}, {QStringLiteral("ATE"), asDate(args.value(1))}};
-            const QVariant origem = scalar(
-                engine,
-                QStringLiteral("SELECT CODIGO_INDICE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                b);
-            const db::sqlite::Result r = query(engine, QStringLiteral("SELECT R.VALOR_BRUTO, R.DATA ") + kRecebimentos, b);
+            const QVariantMap b{{QStringLiteral("T"), args.value(0)},
+                                {QStringLiteral("ATE"), asDate(args.value(1))}};
+            const QVariant origem =
+                scalar(engine,
+                       QStringLiteral("SELECT CODIGO_INDICE FROM TARVO_FIN.TITULO_RECEBER WHERE "
+                                      "SEQUENCIAL_TITULO_RECEBER = :T"),
+                       b);
+            const db::sqlite::Result r =
+                query(engine, QStringLiteral("SELECT R.VALOR_BRUTO, R.DATA ") + kRecebimentos, b);
             const QVariant destino = args.value(2);
             double total = 0;
             for (int i = 0; i < r.rowCount(); ++i) {
@@ -197,15 +199,16 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
                          });
     // codigo_transacao(title, letter): the ledger transaction of the title's latest write-off of
     // that letter.
-    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO"), 2, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             return scalar(engine, QStringLiteral(R"(SELECT TT.CODIGO_TRANSACAO
+    registry.addFunction(
+        QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO"), 2, 2,
+        [](Engine& engine, const QVector<QVariant>& args) {
+            return scalar(engine, QStringLiteral(R"(SELECT TT.CODIGO_TRANSACAO
   FROM TARVO_FIN.TRANSACAO_BAIXAS_EFETUADAS E
   JOIN TARVO_FIN.TRANSACAO_TIPO_BAIXA TT ON TT.ID_TRANSACAO_TIPO_BAIXA = E.ID_TRANSACAO_TIPO_BAIXA
  WHERE E.SEQUENCIAL_TITULO_RECEBER = :T AND TT.TIPO = :TIPO
  ORDER BY E.DATA DESC, E.ID_TRANSACAO_BAIXAS_EFETUADAS DESC FETCH FIRST 1 ROWS ONLY)"),
-                                           {{QStringLiteral("T"), args.value(0)}, {QStringLiteral("TIPO"), args.value(1)}});
-                         });
+                          {{QStringLiteral("T"), args.value(0)}, {QStringLiteral("TIPO"), args.value(1)}});
+        });
     // possui_retirada_banco(title): 1 when the title carries the company's bank-withdrawal instruction.
     registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
@@ -215,7 +218,7 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
   JOIN TARVO_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
  WHERE I.SEQUENCIAL_TITULO_RECEBER = :T AND I.CODIGO_INSTRUCAO_COBRANCA = P.CODIGO_INSTRUCAO_CANCELAMENTO)"),
                                               args.value(0))
-                                            .toInt() > 0
+                                                .toInt() > 0
                                         ? 1
                                         : 0;
                          });
@@ -224,31 +227,34 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
     registry.addFunction(
         QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.TIPO_BAIXA_CONVERSAO"), 1, 1,
         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-            QVariant tipo = porTitulo(engine, QStringLiteral(R"(SELECT MIN(W.CODIGO_TIPO_BAIXA) FROM WORK_RECEBIMENTO W
+            QVariant tipo =
+                porTitulo(engine, QStringLiteral(R"(SELECT MIN(W.CODIGO_TIPO_BAIXA) FROM WORK_RECEBIMENTO W
   JOIN TARVO_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = W.CODIGO_TIPO_BAIXA
  WHERE W.SEQUENCIAL_TITULO_RECEBER = :T AND B.TIPO = 'V')"),
-                                      args.value(0));
+                          args.value(0));
             if (tipo.isNull())
-                tipo = scalar(engine, QStringLiteral("SELECT MIN(CODIGO_TIPO_BAIXA) FROM TARVO_FIN.TIPO_BAIXA "
-                                                     "WHERE TIPO = 'V' AND RECEBER = 1"));
+                tipo =
+                    scalar(engine, QStringLiteral("SELECT MIN(CODIGO_TIPO_BAIXA) FROM TARVO_FIN.TIPO_BAIXA "
+                                                  "WHERE TIPO = 'V' AND RECEBER = 1"));
             if (tipo.isNull())
-                raise(20131, QStringLiteral("Não há tipo de baixa de conversão (tipo V) para receber cadastrado."));
+                raise(20131,
+                      QStringLiteral("Não há tipo de baixa de conversão (tipo V) para receber cadastrado."));
             return tipo;
         });
 
     // VALOR_TITULO_LUCRO_PERDA(title, date): the title's value at the rate of its gain/loss index.
-    registry.addFunction(QStringLiteral("TARVO_FIN.VALOR_TITULO_LUCRO_PERDA"), 1, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-                             const db::sqlite::Result r = query(
-                                 engine,
-                                 QStringLiteral("SELECT VALOR, CODIGO_INDICE_LUCRO_PERDA FROM TARVO_FIN.TITULO_RECEBER "
-                                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                                 {{QStringLiteral("T"), args.value(0)}});
-                             if (r.rowCount() == 0)
-                                 return QVariant();
-                             return centavos(r.at(0, 0).toDouble() *
-                                             valorIndice(engine, r.at(0, 1), args.value(1)));
-                         });
+    registry.addFunction(
+        QStringLiteral("TARVO_FIN.VALOR_TITULO_LUCRO_PERDA"), 1, 2,
+        [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+            const db::sqlite::Result r =
+                query(engine,
+                      QStringLiteral("SELECT VALOR, CODIGO_INDICE_LUCRO_PERDA FROM TARVO_FIN.TITULO_RECEBER "
+                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                      {{QStringLiteral("T"), args.value(0)}});
+            if (r.rowCount() == 0)
+                return QVariant();
+            return centavos(r.at(0, 0).toDouble() * valorIndice(engine, r.at(0, 1), args.value(1)));
+        });
     // CARTEIRA_ATUAL(title): the portfolio of its negotiation batch while it is in one, else the
     // portfolio of its collection species.
     registry.addFunction(QStringLiteral("TARVO_FIN.CARTEIRA_ATUAL"), 1, 1,
@@ -264,10 +270,11 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
                          });
     registry.addFunction(QStringLiteral("TARVO_FIN.DESCRICAO_TITULO_RECEBER"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
-                             return porTitulo(engine,
-                                              QStringLiteral("SELECT DESCRICAO_TITULO FROM TARVO_FIN.V_TITULO_RECEBER "
-                                                             "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                                              args.value(0));
+                             return porTitulo(
+                                 engine,
+                                 QStringLiteral("SELECT DESCRICAO_TITULO FROM TARVO_FIN.V_TITULO_RECEBER "
+                                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                 args.value(0));
                          });
     registry.addFunction(QStringLiteral("TARVO_FIN.DESCRICAO_REPRESENTANTE"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
@@ -278,35 +285,36 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
                          });
     // PARCELA(title): the instalment printed on the slip: the title's PARCELA, else the digits after
     // the last "-", "/" or the company's separator of its number, else "1".
-    registry.addFunction(
-        QStringLiteral("TARVO_FIN.PARCELA"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-            const db::sqlite::Result r = query(engine, QStringLiteral(R"(SELECT T.PARCELA, T.NUMERO_TITULO,
+    registry.addFunction(QStringLiteral("TARVO_FIN.PARCELA"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             const db::sqlite::Result r =
+                                 query(engine, QStringLiteral(R"(SELECT T.PARCELA, T.NUMERO_TITULO,
        (SELECT MAX(P.SEPARADOR_SUFIXO_PARCELA) FROM TARVO_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA)
   FROM TARVO_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)"),
-                                               {{QStringLiteral("T"), args.value(0)}});
-            if (r.rowCount() == 0)
-                return QVariant();
-            if (!r.at(0, 0).isNull())
-                return QString::number(r.at(0, 0).toLongLong());
-            const QString numero = r.at(0, 1).toString().trimmed();
-            QStringList separadores{QStringLiteral("-"), QStringLiteral("/")};
-            if (!r.at(0, 2).toString().isEmpty())
-                separadores << r.at(0, 2).toString();
-            qsizetype corte = -1;
-            qsizetype largura = 0;
-            for (const QString& s : separadores) {
-                const qsizetype at = numero.lastIndexOf(s);
-                if (at > corte) {
-                    corte = at;
-                    largura = s.size();
-                }
-            }
-            const QString sufixo = corte >= 0 ? numero.mid(corte + largura) : QString();
-            bool digitos = !sufixo.isEmpty();
-            for (const QChar c : sufixo)
-                digitos = digitos && c.isDigit();
-            return digitos ? sufixo : QStringLiteral("1");
-        });
+                                       {{QStringLiteral("T"), args.value(0)}});
+                             if (r.rowCount() == 0)
+                                 return QVariant();
+                             if (!r.at(0, 0).isNull())
+                                 return QString::number(r.at(0, 0).toLongLong());
+                             const QString numero = r.at(0, 1).toString().trimmed();
+                             QStringList separadores{QStringLiteral("-"), QStringLiteral("/")};
+                             if (!r.at(0, 2).toString().isEmpty())
+                                 separadores << r.at(0, 2).toString();
+                             qsizetype corte = -1;
+                             qsizetype largura = 0;
+                             for (const QString& s : separadores) {
+                                 const qsizetype at = numero.lastIndexOf(s);
+                                 if (at > corte) {
+                                     corte = at;
+                                     largura = s.size();
+                                 }
+                             }
+                             const QString sufixo = corte >= 0 ? numero.mid(corte + largura) : QString();
+                             bool digitos = !sufixo.isEmpty();
+                             for (const QChar c : sufixo)
+                                 digitos = digitos && c.isDigit();
+                             return digitos ? sufixo : QStringLiteral("1");
+                         });
 }
 
 } // namespace database::packages

@@ -25,11 +25,11 @@ TEST_F(Recebiveis, ReceiptsOfEachRoadWriteTheTitleOffAndTakingOneBackReopensIt)
         {"cheque", Via::Cheque, Via::Cheque},
         {"bank, then cheque", Via::Banco, Via::Cheque},
     };
-    const QString situacao =
-        QStringLiteral("SELECT VALOR_RECEBIDO || '|' || TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY') || '|' || CODIGO_TIPO_BAIXA "
-                       "|| '|' || USUARIO_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T");
-    const QString aberto =
-        QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.V_TITULO_RECEBER_ABERTO WHERE SEQUENCIAL_TITULO_RECEBER = :T");
+    const QString situacao = QStringLiteral(
+        "SELECT VALOR_RECEBIDO || '|' || TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY') || '|' || CODIGO_TIPO_BAIXA || "
+        "'|' || USUARIO_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T");
+    const QString aberto = QStringLiteral(
+        "SELECT COUNT(*) FROM TARVO_FIN.V_TITULO_RECEBER_ABERTO WHERE SEQUENCIAL_TITULO_RECEBER = :T");
     int chave = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -42,17 +42,19 @@ TEST_F(Recebiveis, ReceiptsOfEachRoadWriteTheTitleOffAndTakingOneBackReopensIt)
         EXPECT_EQ(texto(db.value(situacao, t)), QStringLiteral("1000|12/03/2025|4|%1").arg(usuario));
         EXPECT_EQ(db.value(aberto, t).toInt(), 0);
         // Taking the second receipt back reopens the title and records the cancelled write-off.
-        for (const char* tabela :
-             {"TARVO_FIN.RECEBIMENTO_TITULO", "TARVO_FIN.RECEBIMENTO_FATURA", "TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"})
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :T AND VALOR_BRUTO = 400")
-                        .arg(QLatin1String(tabela)),
-                    t);
+        for (const char* tabela : {"TARVO_FIN.RECEBIMENTO_TITULO", "TARVO_FIN.RECEBIMENTO_FATURA",
+                                   "TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"})
+            db.exec(
+                QStringLiteral("DELETE FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :T AND VALOR_BRUTO = 400")
+                    .arg(QLatin1String(tabela)),
+                t);
         EXPECT_EQ(texto(db.value(situacao, t)), QStringLiteral("600|||"));
         EXPECT_EQ(db.value(aberto, t).toInt(), 1);
-        EXPECT_EQ(texto(db.value(QStringLiteral("SELECT TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY') || '|' || VALOR || '|' || "
-                                                "USUARIO FROM TARVO_FIN.V_CANCELAMENTO_TIT_RECEBER "
-                                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                                 t)),
+        EXPECT_EQ(texto(db.value(
+                      QStringLiteral("SELECT TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY') || '|' || VALOR || '|' || "
+                                     "USUARIO FROM TARVO_FIN.V_CANCELAMENTO_TIT_RECEBER WHERE "
+                                     "SEQUENCIAL_TITULO_RECEBER = :T"),
+                      t)),
                   QStringLiteral("12/03/2025|400|%1").arg(usuario));
         // The whole write-off goes with a roll-back.
         db.session().Rollback();
@@ -62,7 +64,8 @@ TEST_F(Recebiveis, ReceiptsOfEachRoadWriteTheTitleOffAndTakingOneBackReopensIt)
                            t)
                       .toInt(),
                   0);
-        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CANCELAMENTO_TIT_RECEBER")).toInt(), 0);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CANCELAMENTO_TIT_RECEBER")).toInt(),
+                  0);
     }
 }
 
@@ -71,9 +74,12 @@ TEST_F(Recebiveis, AWrittenOffTitleIsNeverDeleted)
     TiposBaixa();
     Titulo(7, 250, dia(2025, 3, 10), {{QStringLiteral("NUMERO_TITULO"), QStringLiteral("NF77-1")}});
     Recebe(Via::Fatura, 7, 250, dia(2025, 3, 5), 4);
-    const QString apaga = QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 7");
-    EXPECT_EQ(Falha(apaga),
-              QStringLiteral("ORA-20122: Título a receber NF77-1 (chave 7) baixado em 05/03/2025: não pode ser excluído."));
+    const QString apaga =
+        QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 7");
+    EXPECT_EQ(
+        Falha(apaga),
+        QStringLiteral(
+            "ORA-20122: Título a receber NF77-1 (chave 7) baixado em 05/03/2025: não pode ser excluído."));
     EXPECT_EQ(Coluna(7, "VALOR").toDouble(), 250);
     // Once its receipt is taken back the title may go.
     db.exec(QStringLiteral("DELETE FROM TARVO_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 7"));
@@ -82,8 +88,9 @@ TEST_F(Recebiveis, AWrittenOffTitleIsNeverDeleted)
 
 TEST_F(Recebiveis, ANewManualTitleOfACompanyThatApprovesIsStoredAsBeingEdited)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, OBRIG_APROV_RECEBER_MANUAIS) "
-                           "VALUES (1, 1, 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, OBRIG_APROV_RECEBER_MANUAIS) VALUES "
+        "(1, 1, 1)"));
     struct Caso
     {
         int chave, empresa;
@@ -100,8 +107,10 @@ TEST_F(Recebiveis, ANewManualTitleOfACompanyThatApprovesIsStoredAsBeingEdited)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.chave);
         Titulo(c.chave, 10, dia(2025, 3, 10),
-               {{QStringLiteral("CODIGO_EMPRESA"), c.empresa}, {QStringLiteral("ORIGEM"), QString::fromLatin1(c.origem)},
-                {QStringLiteral("MANUAL"), c.manual}, {QStringLiteral("SITUACAO_APROVACAO"), c.situacao}});
+               {{QStringLiteral("CODIGO_EMPRESA"), c.empresa},
+                {QStringLiteral("ORIGEM"), QString::fromLatin1(c.origem)},
+                {QStringLiteral("MANUAL"), c.manual},
+                {QStringLiteral("SITUACAO_APROVACAO"), c.situacao}});
         EXPECT_EQ(texto(Coluna(c.chave, "SITUACAO_APROVACAO")), QString::fromLatin1(c.guardada));
     }
 }
@@ -116,35 +125,42 @@ TEST_F(Recebiveis, AConversionWritesOffItsOriginsAndItsCancelUndoesIt)
     Titulo(2, 600, dia(2025, 3, 15));
     Recebe(Via::Fatura, 1, 100, dia(2025, 3, 1), 4);
     // The receipt window staged title 1 with the second conversion type; title 2 was not staged here.
-    db.exec(QStringLiteral("INSERT INTO WORK_RECEBIMENTO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
-                           "SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA) "
-                           "VALUES (1, 1, 1, 13, 800, 800, DATE '2025-03-20')"));
+    db.exec(
+        QStringLiteral("INSERT INTO WORK_RECEBIMENTO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
+                       "SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA) "
+                       "VALUES (1, 1, 1, 13, 800, 800, DATE '2025-03-20')"));
     const auto converte = [&] {
         Titulo(3, 700, dia(2025, 4, 20), {{QStringLiteral("ORIGEM"), QStringLiteral("D")}});
         Titulo(4, 700, dia(2025, 5, 20), {{QStringLiteral("ORIGEM"), QStringLiteral("D")}});
         db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, DATA, "
                                "CODIGO_CLIENTE) VALUES (1, DATE '2025-03-20', 5)"));
-        for (const auto& [coluna, titulo] : {std::pair{"SEQUENCIAL_TITULO_ORIGEM", 1}, {"SEQUENCIAL_TITULO_ORIGEM", 2},
-                                             {"SEQUENCIAL_TITULO_DESTINO", 3}, {"SEQUENCIAL_TITULO_DESTINO", 4}})
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, "
-                                   "SEQUENCIAL_CONVERSAO, %1) VALUES (TARVO_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, 1, :T)")
-                        .arg(QLatin1String(coluna)),
-                    {{QStringLiteral("T"), titulo}});
+        for (const auto& [coluna, titulo] : {std::pair{"SEQUENCIAL_TITULO_ORIGEM", 1},
+                                             {"SEQUENCIAL_TITULO_ORIGEM", 2},
+                                             {"SEQUENCIAL_TITULO_DESTINO", 3},
+                                             {"SEQUENCIAL_TITULO_DESTINO", 4}})
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO TARVO_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, "
+                    "SEQUENCIAL_CONVERSAO, %1) VALUES (TARVO_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, 1, :T)")
+                    .arg(QLatin1String(coluna)),
+                {{QStringLiteral("T"), titulo}});
     };
-    const QString situacao =
-        QStringLiteral("SELECT VALOR_RECEBIDO || '|' || TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY') || '|' || CODIGO_TIPO_BAIXA "
-                       "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T");
+    const QString situacao = QStringLiteral(
+        "SELECT VALOR_RECEBIDO || '|' || TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY') || '|' || CODIGO_TIPO_BAIXA FROM "
+        "TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T");
     const auto de = [&](int titulo) { return texto(db.value(situacao, {{QStringLiteral("T"), titulo}})); };
-    const QString cancela = QStringLiteral("BEGIN DELETE FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE "
-                                           "SEQUENCIAL_CONVERSAO = 1; DELETE FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER "
-                                           "WHERE SEQUENCIAL_CONVERSAO = 1; END;");
+    const QString cancela =
+        QStringLiteral("BEGIN DELETE FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE "
+                       "SEQUENCIAL_CONVERSAO = 1; DELETE FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER WHERE "
+                       "SEQUENCIAL_CONVERSAO = 1; END;");
     converte();
     // Each origin is settled for what it still had open, on the conversion's date, with a type "V".
     EXPECT_EQ(de(1), QStringLiteral("900|20/03/2025|13"));
     EXPECT_EQ(de(2), QStringLiteral("600|20/03/2025|3"));
-    EXPECT_EQ(texto(db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER || ':' || VALOR_BRUTO || ':' || "
-                                            "VALOR_LIQUIDO, ',') WITHIN GROUP (ORDER BY SEQUENCIAL_TITULO_RECEBER) "
-                                            "FROM TARVO_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_CONVERSAO = 1"))),
+    EXPECT_EQ(texto(db.value(
+                  QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER || ':' || VALOR_BRUTO || ':' || "
+                                 "VALOR_LIQUIDO, ',') WITHIN GROUP (ORDER BY SEQUENCIAL_TITULO_RECEBER) FROM "
+                                 "TARVO_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_CONVERSAO = 1"))),
               QStringLiteral("1:800:800,2:600:600"));
     EXPECT_EQ(texto(db.value(QStringLiteral("SELECT LISTAGG(TIPO_BAIXA, ',') WITHIN GROUP (ORDER BY "
                                             "SEQUENCIAL_TITULO_ORIGEM) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER "
@@ -159,13 +175,15 @@ TEST_F(Recebiveis, AConversionWritesOffItsOriginsAndItsCancelUndoesIt)
                                       "SEQUENCIAL_TITULO_RECEBER IN (3, 4)"))
                   .toInt(),
               0);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.V_CANCELAMENTO_TIT_RECEBER")).toInt(), 2);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.V_CANCELAMENTO_TIT_RECEBER")).toInt(),
+              2);
 
     // A new title already received keeps the whole conversion in place.
     converte();
     Recebe(Via::Fatura, 3, 700, dia(2025, 4, 2), 4);
     EXPECT_EQ(Falha(cancela),
-              QStringLiteral("ORA-20122: Título a receber T3 (chave 3) baixado em 02/04/2025: não pode ser excluído."));
+              QStringLiteral(
+                  "ORA-20122: Título a receber T3 (chave 3) baixado em 02/04/2025: não pode ser excluído."));
     EXPECT_EQ(de(1), QStringLiteral("900|20/03/2025|13"));
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER")).toInt(), 4);
 }
@@ -173,7 +191,9 @@ TEST_F(Recebiveis, AConversionWritesOffItsOriginsAndItsCancelUndoesIt)
 TEST_F(Recebiveis, AnInstructionThatUpdatesItsTitlePutsBackWhatItReplacedWhenDeleted)
 {
     Titulo(1, 1000, dia(2025, 3, 10),
-           {{QStringLiteral("DESCONTO"), 2}, {QStringLiteral("ABATIMENTO"), 20}, {QStringLiteral("ID_ESPECIE_COBRANCA"), 4}});
+           {{QStringLiteral("DESCONTO"), 2},
+            {QStringLiteral("ABATIMENTO"), 20},
+            {QStringLiteral("ID_ESPECIE_COBRANCA"), 4}});
     struct Caso
     {
         const char* nome;
@@ -203,31 +223,34 @@ TEST_F(Recebiveis, AnInstructionThatUpdatesItsTitlePutsBackWhatItReplacedWhenDel
         Insere(QStringLiteral("TARVO_FIN.INSTRUCAO_COBRANCA"),
                {{QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), ++codigo},
                 {QStringLiteral("CAMPO_MODIFICACAO"), QString::fromLatin1(c.campo)},
-                {QStringLiteral("TIPO_MODIFICACAO"), c.tipoModificacao ? QVariant(QString::fromLatin1(c.tipoModificacao))
-                                                                         : QVariant()},
+                {QStringLiteral("TIPO_MODIFICACAO"),
+                 c.tipoModificacao ? QVariant(QString::fromLatin1(c.tipoModificacao)) : QVariant()},
                 {QStringLiteral("ATUALIZA_TITULO"), c.atualiza}});
-        Insere(QStringLiteral("TARVO_FIN.INSTRUCAO_TITULO"), {{QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), codigo},
-                                                              {QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), codigo},
-                                                              {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 1},
-                                                              {QStringLiteral("COMPLEMENTO"),
-                                                               QString::fromLatin1(c.complemento)}});
+        Insere(QStringLiteral("TARVO_FIN.INSTRUCAO_TITULO"),
+               {{QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), codigo},
+                {QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), codigo},
+                {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 1},
+                {QStringLiteral("COMPLEMENTO"), QString::fromLatin1(c.complemento)}});
         EXPECT_EQ(texto(Coluna(1, c.coluna)), QString::fromLatin1(c.depois));
-        db.exec(QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = :I"),
-                {{QStringLiteral("I"), codigo}});
+        db.exec(
+            QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = :I"),
+            {{QStringLiteral("I"), codigo}});
         EXPECT_EQ(texto(Coluna(1, c.coluna)), QString::fromLatin1(c.antes));
     }
 
     // Two value changes undone from the latest.
     for (const auto& [chave, complemento] : {std::pair{101, "1100"}, std::pair{102, "1200"}})
-        Insere(QStringLiteral("TARVO_FIN.INSTRUCAO_TITULO"), {{QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), chave},
-                                                              {QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), 1},
-                                                              {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 1},
-                                                              {QStringLiteral("COMPLEMENTO"),
-                                                               QString::fromLatin1(complemento)}});
+        Insere(QStringLiteral("TARVO_FIN.INSTRUCAO_TITULO"),
+               {{QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), chave},
+                {QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), 1},
+                {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 1},
+                {QStringLiteral("COMPLEMENTO"), QString::fromLatin1(complemento)}});
     EXPECT_EQ(Coluna(1, "VALOR").toDouble(), 1200);
-    db.exec(QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 102"));
+    db.exec(
+        QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 102"));
     EXPECT_EQ(Coluna(1, "VALOR").toDouble(), 1100);
-    db.exec(QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 101"));
+    db.exec(
+        QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 101"));
     EXPECT_EQ(Coluna(1, "VALOR").toDouble(), 1000);
 
     // A complement that is no value is refused with the instruction.
@@ -238,15 +261,17 @@ TEST_F(Recebiveis, AnInstructionThatUpdatesItsTitlePutsBackWhatItReplacedWhenDel
         const char* mensagem;
     } recusas[] = {
         {1, "mil", "ORA-20133: O complemento \"mil\" da instrução não é um número."},
-        {8, "31/02/2025", "ORA-20132: O complemento \"31/02/2025\" da instrução não é uma data (DD/MM/AAAA)."},
+        {8, "31/02/2025",
+         "ORA-20132: O complemento \"31/02/2025\" da instrução não é uma data (DD/MM/AAAA)."},
     };
     for (const auto& r : recusas) {
         SCOPED_TRACE(r.complemento);
-        EXPECT_EQ(Falha(QStringLiteral("INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
-                                       "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, COMPLEMENTO) "
-                                       "VALUES (200, :C, 1, :X)"),
-                        {{QStringLiteral("C"), r.codigo}, {QStringLiteral("X"), QString::fromUtf8(r.complemento)}}),
-                  QString::fromUtf8(r.mensagem));
+        EXPECT_EQ(
+            Falha(QStringLiteral("INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
+                                 "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, COMPLEMENTO) VALUES "
+                                 "(200, :C, 1, :X)"),
+                  {{QStringLiteral("C"), r.codigo}, {QStringLiteral("X"), QString::fromUtf8(r.complemento)}}),
+            QString::fromUtf8(r.mensagem));
     }
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.INSTRUCAO_TITULO")).toInt(), 0);
     EXPECT_EQ(Coluna(1, "VALOR").toDouble(), 1000);
@@ -282,9 +307,10 @@ TEST_F(Recebiveis, DeletingAChequeTakesBackTheReceiptsItPaid)
                     {QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), cheque}});
     }
     const auto baixados = [&] {
-        return texto(db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER, ',') WITHIN GROUP (ORDER BY "
-                                             "SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER "
-                                             "WHERE DATA_BAIXA IS NOT NULL")));
+        return texto(
+            db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER, ',') WITHIN GROUP (ORDER BY "
+                                    "SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER WHERE "
+                                    "DATA_BAIXA IS NOT NULL")));
     };
     const auto restantes = [&](const char* tabela, const char* coluna) {
         return texto(db.value(QStringLiteral("SELECT LISTAGG(%2, ',') WITHIN GROUP (ORDER BY %2) FROM %1")
@@ -292,7 +318,8 @@ TEST_F(Recebiveis, DeletingAChequeTakesBackTheReceiptsItPaid)
     };
     EXPECT_EQ(baixados(), QStringLiteral("1,2,3"));
     // The cheque is good from 20/03: open before, settled after, open again once returned unpaid.
-    for (const auto& [data, aberto] : {std::pair{"DATE '2025-03-19'", 200}, std::pair{"DATE '2025-03-20'", 0}}) {
+    for (const auto& [data, aberto] :
+         {std::pair{"DATE '2025-03-19'", 200}, std::pair{"DATE '2025-03-20'", 0}}) {
         SCOPED_TRACE(data);
         EXPECT_EQ(db.value(QStringLiteral("SELECT TARVO_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(1, %1) FROM DUAL")
                                .arg(QLatin1String(data)))
@@ -308,14 +335,16 @@ TEST_F(Recebiveis, DeletingAChequeTakesBackTheReceiptsItPaid)
     EXPECT_EQ(restantes("TARVO_FIN.LINK_RECEBIMENTO_CHEQUE", "ID_LINK_RECEBIMENTO_CHEQUE"), QString());
     EXPECT_EQ(restantes("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE", "ID_RECEBIMENTO_TITULO_CHEQUE"), QString());
     db.exec(QStringLiteral("UPDATE TARVO_FIN.CHEQUE_PRE SET DATA_DEVOLUCAO = DATE '2025-03-22'"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR - VALOR_BAIXADO FROM TARVO_FIN.V_CHEQUE_PRE")).toInt(), 50);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR - VALOR_BAIXADO FROM TARVO_FIN.V_CHEQUE_PRE")).toInt(),
+              50);
 }
 
 TEST_F(Recebiveis, TwoSessionsStagingAWriteOffNeverSeeEachOthersRows)
 {
     const QString insere = QStringLiteral(
-        "INSERT INTO WORK_RECEBIMENTO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, SEQUENCIAL_TITULO_RECEBER, "
-        "CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, :T, 1, 10, 10, SYSDATE)");
+        "INSERT INTO WORK_RECEBIMENTO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
+        "SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, :T, "
+        "1, 10, 10, SYSDATE)");
     const QString titulos = QStringLiteral(
         "SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER, ',') WITHIN GROUP (ORDER BY SEQUENCIAL_TITULO_RECEBER) "
         "FROM WORK_RECEBIMENTO");
@@ -338,10 +367,11 @@ TEST_F(Recebiveis, TwoSessionsStagingAWriteOffNeverSeeEachOthersRows)
 
 TEST_F(Recebiveis, TheChequeSequenceIsAWatermarkOfTheChequesEnteredSince)
 {
-    const int marca = db.value(QStringLiteral("SELECT TARVO_FIN.SQ_CHEQUE_PRE.NEXTVAL SEQUENCE FROM DUAL")).toInt();
-    const QString insere = QStringLiteral(
-        "INSERT INTO TARVO_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, VALOR, DATA) "
-        "VALUES (TARVO_FIN.SQ_CHEQUE_PRE.NEXTVAL, 10, TRUNC(SYSDATE))");
+    const int marca =
+        db.value(QStringLiteral("SELECT TARVO_FIN.SQ_CHEQUE_PRE.NEXTVAL SEQUENCE FROM DUAL")).toInt();
+    const QString insere =
+        QStringLiteral("INSERT INTO TARVO_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, VALOR, DATA) "
+                       "VALUES (TARVO_FIN.SQ_CHEQUE_PRE.NEXTVAL, 10, TRUNC(SYSDATE))");
     // Whatever a roll-back took back or another session took, the cheques entered since the mark
     // are above it, each with its own key.
     db.session().StartTransaction();
@@ -350,9 +380,11 @@ TEST_F(Recebiveis, TheChequeSequenceIsAWatermarkOfTheChequesEnteredSince)
     auto outra = database::OpenEmbedded(db.path(), false);
     outra->Execute(insere);
     db.exec(insere);
-    const QString depois = QStringLiteral(
-        "SELECT COUNT(*) FROM TARVO_FIN.V_CHEQUE_PRE WHERE TRUNC(DATA) = TRUNC(SYSDATE) AND SEQUENCIAL_CHEQUE_PRE > :M");
+    const QString depois = QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.V_CHEQUE_PRE WHERE TRUNC(DATA) = "
+                                          "TRUNC(SYSDATE) AND SEQUENCIAL_CHEQUE_PRE > :M");
     EXPECT_EQ(db.value(depois, {{QStringLiteral("M"), marca}}).toInt(), 2);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_CHEQUE_PRE) FROM TARVO_FIN.CHEQUE_PRE")).toInt(),
-              2);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_CHEQUE_PRE) FROM TARVO_FIN.CHEQUE_PRE"))
+            .toInt(),
+        2);
 }

@@ -77,9 +77,10 @@ protected:
     // The title's column.
     QVariant Coluna(int titulo, const char* coluna)
     {
-        return db.value(QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T")
-                            .arg(QLatin1String(coluna)),
-                        {{QStringLiteral("T"), titulo}});
+        return db.value(
+            QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T")
+                .arg(QLatin1String(coluna)),
+            {{QStringLiteral("T"), titulo}});
     }
 
     // The message a statement fails with; empty when it succeeds.

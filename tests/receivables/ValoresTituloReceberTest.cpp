@@ -28,6 +28,7 @@ TEST_F(Recebiveis, OpenChargedAndUpdatedValuesAtABaseDate)
         QVariant base;
         double aberto, valorMulta, valorMora, atualizado;
     } casos[] = {
+        // clang-format off
         {"due tomorrow", "METODO_C", "METODO_C", 1000, 2, 100, 0, {}, 0, {}, dia(2025, 3, 9), 1000, 0, 0, 1000},
         {"due today", "METODO_C", "METODO_C", 1000, 2, 100, 0, {}, 0, {}, dia(2025, 3, 10), 1000, 0, 0, 1000},
         // Method C: the daily interest is a rate, the fine an amount.
@@ -58,6 +59,7 @@ TEST_F(Recebiveis, OpenChargedAndUpdatedValuesAtABaseDate)
          dia(2025, 3, 30), 0, 0, 0, 0},
         {"cents rounded as ROUND does", "METODO_C", "METODO_A", 1234.56, 0.033, 2, 0, {}, 0, {}, dia(2025, 3, 17),
          1234.56, 24.69, 2.85, 1262.10},
+        // clang-format on
     };
     db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA) VALUES (1)"));
     int chave = 0;
@@ -74,12 +76,12 @@ TEST_F(Recebiveis, OpenChargedAndUpdatedValuesAtABaseDate)
                 {QStringLiteral("ABATIMENTO"), c.abatimento}});
         for (const Recebimento& r : c.recebimentos)
             Recebe(Via::Fatura, chave, r.valor, r.data, 1);
-        const db::Result r = db.exec(
-            QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T, :D), "
-                           "TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(:T, :D), "
-                           "TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MORA(:T, :D), "
-                           "TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T, :D) FROM DUAL"),
-            {{QStringLiteral("T"), chave}, {QStringLiteral("D"), c.base}});
+        const db::Result r =
+            db.exec(QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T, :D), "
+                                   "TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(:T, :D), "
+                                   "TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MORA(:T, :D), "
+                                   "TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T, :D) FROM DUAL"),
+                    {{QStringLiteral("T"), chave}, {QStringLiteral("D"), c.base}});
         EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), c.aberto);
         EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), c.valorMulta);
         EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), c.valorMora);
@@ -87,19 +89,21 @@ TEST_F(Recebiveis, OpenChargedAndUpdatedValuesAtABaseDate)
     }
     // Without a date the open value counts every receipt (that of the 8th case too); an unknown
     // title has no values.
-    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(8) FROM DUAL"))
-                         .toDouble(),
-                     600);
-    EXPECT_TRUE(db.value(QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(999) FROM DUAL"))
-                    .isNull());
+    EXPECT_DOUBLE_EQ(
+        db.value(QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(8) FROM DUAL")).toDouble(),
+        600);
+    EXPECT_TRUE(
+        db.value(QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(999) FROM DUAL"))
+            .isNull());
 }
 
 TEST_F(Recebiveis, ReceivedCancelledAndLiquidatedValuesFollowTheReceiptsOfEachRoad)
 {
     TiposBaixa();
     db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (MOEDA_NACIONAL) VALUES (1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, :D, 5)"),
-            {{QStringLiteral("D"), dia(2025, 1, 1)}});
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, :D, 5)"),
+        {{QStringLiteral("D"), dia(2025, 1, 1)}});
     Titulo(1, 1000, dia(2025, 3, 10), {{QStringLiteral("CODIGO_INDICE"), 1}});
     Recebe(Via::Banco, 1, 100, dia(2025, 3, 1), 1);
     Recebe(Via::Cheque, 1, 200, dia(2025, 3, 2), 2);
@@ -125,7 +129,9 @@ TEST_F(Recebiveis, ReceivedCancelledAndLiquidatedValuesFollowTheReceiptsOfEachRo
     }
     // A currency without a quote cannot convert what came in.
     EXPECT_TRUE(
-        db.value(QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, DATE '2025-03-31', 3) FROM DUAL"))
+        db
+            .value(QStringLiteral(
+                "SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, DATE '2025-03-31', 3) FROM DUAL"))
             .isNull());
 }
 
@@ -134,58 +140,77 @@ TEST_F(Recebiveis, TitleFunctionsOfTheListsAndSlips)
     db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (MOEDA_NACIONAL) VALUES (1)"));
     const char* linhas[] = {
         "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial Norte')",
-        "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA) VALUES (1, 2, '-')",
-        "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, DATE '2025-03-01', 5.25)",
-        "INSERT INTO TARVO_FIN.FERIADO (CODIGO_EMPRESA, DATA, DESCRICAO) VALUES (1, DATE '2025-03-03', 'Carnaval')",
+        "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA) VALUES "
+        "(1, 2, '-')",
+        "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, DATE '2025-03-01', "
+        "5.25)",
+        "INSERT INTO TARVO_FIN.FERIADO (CODIGO_EMPRESA, DATA, DESCRICAO) VALUES (1, DATE '2025-03-03', "
+        "'Carnaval')",
         "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (7, 'Açougue Central Ltda')",
         "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME) VALUES (8, 'Casa de Carnes')",
         "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (301, 'Aluguel de Câmara Fria')",
-        "INSERT INTO TARVO_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) VALUES (4, 'Carlos Representações')",
-        "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, CODIGO_CARTEIRA) VALUES (1, 'CO', 17)",
+        "INSERT INTO TARVO_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) "
+        "VALUES (4, 'Carlos Representações')",
+        "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, CODIGO_CARTEIRA) VALUES (1, "
+        "'CO', 17)",
         "INSERT INTO TARVO_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_CARTEIRA) VALUES (1, 21)",
         "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, CODIGO_INSTRUCAO_CANCELAMENTO) VALUES (1, 9)",
-        "INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) VALUES (9, 'Baixar')",
+        "INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) VALUES (9, "
+        "'Baixar')",
         "INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
         "SEQUENCIAL_TITULO_RECEBER, COMPLEMENTO) VALUES (1, 9, 2, '.')",
-        "INSERT INTO TARVO_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, CODIGO_TRANSACAO, TIPO) VALUES (1, 'RB-1', 'B')",
-        "INSERT INTO TARVO_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, CODIGO_TRANSACAO, TIPO) VALUES (2, 'RB-2', 'B')",
-        "INSERT INTO TARVO_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, "
-        "SEQUENCIAL_TITULO_RECEBER, DATA) VALUES (1, 1, 1, DATE '2025-03-01')",
-        "INSERT INTO TARVO_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, "
-        "SEQUENCIAL_TITULO_RECEBER, DATA) VALUES (2, 2, 1, DATE '2025-03-05')",
+        "INSERT INTO TARVO_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, CODIGO_TRANSACAO, TIPO) VALUES "
+        "(1, 'RB-1', 'B')",
+        "INSERT INTO TARVO_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, CODIGO_TRANSACAO, TIPO) VALUES "
+        "(2, 'RB-2', 'B')",
+        "INSERT INTO TARVO_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, "
+        "ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_TITULO_RECEBER, DATA) VALUES (1, 1, 1, DATE '2025-03-01')",
+        "INSERT INTO TARVO_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, "
+        "ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_TITULO_RECEBER, DATA) VALUES (2, 2, 1, DATE '2025-03-05')",
     };
     for (const char* sql : linhas)
         db.exec(QString::fromUtf8(sql));
     Titulo(1, 800, dia(2025, 3, 10),
-           {{QStringLiteral("CODIGO_CLIENTE"), 7}, {QStringLiteral("NUMERO_TITULO"), QStringLiteral("NF100-3")},
-            {QStringLiteral("ID_ESPECIE_COBRANCA"), 1}, {QStringLiteral("SEQUENCIAL_BORDERO"), 1},
+           {{QStringLiteral("CODIGO_CLIENTE"), 7},
+            {QStringLiteral("NUMERO_TITULO"), QStringLiteral("NF100-3")},
+            {QStringLiteral("ID_ESPECIE_COBRANCA"), 1},
+            {QStringLiteral("SEQUENCIAL_BORDERO"), 1},
             {QStringLiteral("CODIGO_INDICE_LUCRO_PERDA"), 2}});
     Titulo(2, 500, dia(2025, 3, 10),
-           {{QStringLiteral("CODIGO_EMPENHO"), 301}, {QStringLiteral("PARCELA"), 4},
-            {QStringLiteral("ID_ESPECIE_COBRANCA"), 1}, {QStringLiteral("SEQUENCIAL_BORDERO"), 1},
+           {{QStringLiteral("CODIGO_EMPENHO"), 301},
+            {QStringLiteral("PARCELA"), 4},
+            {QStringLiteral("ID_ESPECIE_COBRANCA"), 1},
+            {QStringLiteral("SEQUENCIAL_BORDERO"), 1},
             {QStringLiteral("RETORNADO_CARTEIRA_COBRANCA"), 1}});
-    Titulo(3, 100, dia(2025, 3, 10),
-           {{QStringLiteral("CODIGO_CLIENTE"), 8}, {QStringLiteral("NUMERO_TITULO"), QStringLiteral("AVULSO")}});
+    Titulo(
+        3, 100, dia(2025, 3, 10),
+        {{QStringLiteral("CODIGO_CLIENTE"), 8}, {QStringLiteral("NUMERO_TITULO"), QStringLiteral("AVULSO")}});
     struct Caso
     {
         const char* sql;
         const char* esperado;
     } casos[] = {
         // The separator of the company's parameters when none is given; the format zero-fills.
-        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, 'NF100', 2, '', '') FROM DUAL", "NF100-2"},
-        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, 'NF100', 2, '/', '000') FROM DUAL",
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, 'NF100', 2, '', '') FROM DUAL",
+         "NF100-2"},
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, 'NF100', 2, '/', '000') FROM "
+         "DUAL",
          "NF100/002"},
-        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, 'NF100', 2, '', '') FROM DUAL", "NF1002"},
-        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, 'NF100', NULL, '', '') FROM DUAL", "NF100"},
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, 'NF100', 2, '', '') FROM DUAL",
+         "NF1002"},
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, 'NF100', NULL, '', '') FROM DUAL",
+         "NF100"},
         {"SELECT TARVO_FIN.VALOR_INDICE(1, DATE '2025-03-10') FROM DUAL", "1"},
         {"SELECT TARVO_FIN.VALOR_INDICE(2, DATE '2025-03-10') FROM DUAL", "5.25"},
         {"SELECT TARVO_FIN.VALOR_INDICE(2, DATE '2025-02-28') FROM DUAL", "0"},
         {"SELECT TARVO_FIN.VALOR_INDICE(3, DATE '2025-03-10') FROM DUAL", "0"},
         {"SELECT TARVO_FIN.VALOR_TITULO_LUCRO_PERDA(1, DATE '2025-03-10') FROM DUAL", "4200"},
         // Saturday and Sunday, then the company's holiday.
-        {"SELECT TO_CHAR(TARVO_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, DATE '2025-03-01'), 'DD/MM/YYYY') FROM DUAL",
+        {"SELECT TO_CHAR(TARVO_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, DATE '2025-03-01'), 'DD/MM/YYYY') "
+         "FROM DUAL",
          "04/03/2025"},
-        {"SELECT TO_CHAR(TARVO_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(2, DATE '2025-03-01'), 'DD/MM/YYYY') FROM DUAL",
+        {"SELECT TO_CHAR(TARVO_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(2, DATE '2025-03-01'), 'DD/MM/YYYY') "
+         "FROM DUAL",
          "03/03/2025"},
         {"SELECT TARVO_FIN.PARCELA(1) FROM DUAL", "3"},
         {"SELECT TARVO_FIN.PARCELA(2) FROM DUAL", "4"},
@@ -196,13 +221,15 @@ TEST_F(Recebiveis, TitleFunctionsOfTheListsAndSlips)
         {"SELECT TARVO_FIN.DESCRICAO_TITULO_RECEBER(1) FROM DUAL", "Açougue Central Ltda"},
         {"SELECT TARVO_FIN.DESCRICAO_TITULO_RECEBER(2) FROM DUAL", "Aluguel de Câmara Fria"},
         {"SELECT TARVO_FIN.DESCRICAO_TITULO_RECEBER(3) FROM DUAL", "Casa de Carnes"},
-        {"SELECT SUBSTR(TARVO_FIN.DESCRICAO_REPRESENTANTE(NVL(4, 0)), 0, 40) FROM DUAL", "Carlos Representações"},
+        {"SELECT SUBSTR(TARVO_FIN.DESCRICAO_REPRESENTANTE(NVL(4, 0)), 0, 40) FROM DUAL",
+         "Carlos Representações"},
         {"SELECT NVL(TARVO_FIN.DESCRICAO_REPRESENTANTE(0), '-') FROM DUAL", "-"},
         {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(2) FROM DUAL", "1"},
         {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(1) FROM DUAL", "0"},
         {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(1, 'B') FROM DUAL", "RB-2"},
         {"SELECT NVL(TARVO_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(1, 'C'), '-') FROM DUAL", "-"},
-        {"SELECT LISTAGG(CODIGO_EMPRESA, ',') WITHIN GROUP (ORDER BY CODIGO_EMPRESA) FROM TARVO.EMPRESAS_PERMITIDAS",
+        {"SELECT LISTAGG(CODIGO_EMPRESA, ',') WITHIN GROUP (ORDER BY CODIGO_EMPRESA) FROM "
+         "TARVO.EMPRESAS_PERMITIDAS",
          "2"},
     };
     for (const Caso& c : casos) {
@@ -222,12 +249,15 @@ TEST_F(Recebiveis, WriteOffTypesAndInstructionsAreOpenToAllUnlessTheyListTheirUs
     const char* linhas[] = {
         "INSERT INTO TARVO_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USUARIO) VALUES (2, 'OUTRO')",
         "INSERT INTO TARVO_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USUARIO) VALUES (3, 'OUTRO')",
-        "INSERT INTO TARVO_FIN.TIPO_BAIXA_CONTA_CORRENTE (CODIGO_TIPO_BAIXA, SEQUENCIAL_CONTA_CORRENTE) VALUES (1, 50)",
-        "INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (6, 'OUTRO')",
+        "INSERT INTO TARVO_FIN.TIPO_BAIXA_CONTA_CORRENTE (CODIGO_TIPO_BAIXA, SEQUENCIAL_CONTA_CORRENTE) "
+        "VALUES (1, 50)",
+        "INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (6, "
+        "'OUTRO')",
     };
     for (const char* sql : linhas)
         db.exec(QString::fromLatin1(sql));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USUARIO) VALUES (3, :U)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USUARIO) VALUES (3, :U)"),
             {{QStringLiteral("U"), QStringLiteral(" %1 ").arg(eu.toLower())}});
     struct Caso
     {
