@@ -1,5 +1,6 @@
--- Rows the database keeps for the settlement and the receivables, run inside the writing statement: a failure here fails
--- the statement and leaves nothing of it. SQLite triggers, written in the embedded engine's own names:
+-- Rows the database keeps for the settlement and the receivables, run inside the writing statement:
+-- a failure here fails the statement and leaves nothing of it. SQLite triggers, written in the
+-- embedded engine's own names:
 -- "SCHEMA.TABLE" tables, ORA_SYS_NEXTVAL/ORA_SYS_CURRVAL sequences, ORA_SYSDATE(), ORA_SYS_USER(),
 -- ORA_TO_CHAR() and the package functions as ORA_PKG_<SCHEMA>__<PACKAGE>__<NAME>.
 
