@@ -122,29 +122,29 @@ INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, 
 
 -- Customers (the third one inactive), an importer paying in US dollars, and an agent.
 INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA, UF)
-VALUES (3001, 3001, 'Supermercados Bom Preço Ltda', '45.112.908/0001-40', 'J', 1, 'MS');
+VALUES (3001, 3001, 'Supermercados Bom Preço Ltda', '45.112.908/0001-25', 'J', 1, 'MS');
 INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA, UF)
-VALUES (3002, 3002, 'Casa de Carnes Pantanal Ltda', '08.334.761/0001-05', 'J', 1, 'MS');
+VALUES (3002, 3002, 'Casa de Carnes Pantanal Ltda', '08.334.761/0001-91', 'J', 1, 'MS');
 INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA, UF)
-VALUES (3003, 3003, 'Distribuidora Serra Azul Ltda', '21.667.045/0001-92', 'J', 0, 'MT');
+VALUES (3003, 3003, 'Distribuidora Serra Azul Ltda', '21.667.045/0001-94', 'J', 0, 'MT');
 INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA)
 VALUES (3004, 3004, 'Andes Meat Importers S.A.', NULL, 'J', 1);
 INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA, UF)
-VALUES (3005, 3005, 'Carlos Mendes Representações', '30.905.118/0001-77', 'J', 1, 'MS');
+VALUES (3005, 3005, 'Carlos Mendes Representações', '30.905.118/0001-20', 'J', 1, 'MS');
 INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, NOME_FANTAZIA, CPF_CNPJ, CGC, TIPO_PESSOA,
   INSCRICAO_ESTADUAL, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, ID_ENTIDADE)
-VALUES (3001, 'Supermercados Bom Preço Ltda', 'Supermercados Bom Preço Ltda', 'Bom Preço', '45.112.908/0001-40',
-  '45.112.908/0001-40', 'J', '28.331.904-1', 'Av. Afonso Pena', '2210', 'Centro', 'Campo Grande', 'MS', '79002-070',
+VALUES (3001, 'Supermercados Bom Preço Ltda', 'Supermercados Bom Preço Ltda', 'Bom Preço', '45.112.908/0001-25',
+  '45.112.908/0001-25', 'J', '28.331.904-1', 'Av. Afonso Pena', '2210', 'Centro', 'Campo Grande', 'MS', '79002-070',
   3001);
 INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, NOME_FANTAZIA, CPF_CNPJ, CGC, TIPO_PESSOA,
   INSCRICAO_ESTADUAL, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, ID_ENTIDADE)
 VALUES (3002, 'Casa de Carnes Pantanal Ltda', 'Casa de Carnes Pantanal Ltda', 'Açougue Pantanal',
-  '08.334.761/0001-05', '08.334.761/0001-05', 'J', '28.114.207-6', 'Rua Dom Aquino', '415', 'Centro', 'Aquidauana',
+  '08.334.761/0001-91', '08.334.761/0001-91', 'J', '28.114.207-6', 'Rua Dom Aquino', '415', 'Centro', 'Aquidauana',
   'MS', '79200-000', 3002);
 INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, NOME_FANTAZIA, CPF_CNPJ, CGC, TIPO_PESSOA,
   INSCRICAO_ESTADUAL, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, ID_ENTIDADE)
-VALUES (3003, 'Distribuidora Serra Azul Ltda', 'Distribuidora Serra Azul Ltda', 'Serra Azul', '21.667.045/0001-92',
-  '21.667.045/0001-92', 'J', '13.502.771-0', 'Av. Lions International', '1800', 'Vila Aurora', 'Rondonópolis', 'MT',
+VALUES (3003, 'Distribuidora Serra Azul Ltda', 'Distribuidora Serra Azul Ltda', 'Serra Azul', '21.667.045/0001-94',
+  '21.667.045/0001-94', 'J', '13.502.771-0', 'Av. Lions International', '1800', 'Vila Aurora', 'Rondonópolis', 'MT',
   '78740-000', 3003);
 INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA, ENDERECO, CIDADE,
   ID_ENTIDADE)
