@@ -15,6 +15,8 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   ALTERAR_VALOR_NEGOCIADO      NUMBER(1) DEFAULT 0,
   LIBERAR_ACERTO               NUMBER(1) DEFAULT 0,
   ALTERAR_PROGRAMA_BONUS       NUMBER(1) DEFAULT 0,
+  -- 1: the employee sees the payable titles of every creator, not only their own
+  VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0,
   -- Receivables: cancel receipts, see others' titles (0: only one's own), alter titles, delete
   -- collection instructions.
   CANCELAR_LIQUIDACAO          NUMBER(1) DEFAULT 0,
