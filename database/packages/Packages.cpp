@@ -11,6 +11,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterItemNotaServico(registry);
     RegisterTituloPagar(registry);
     RegisterTituloReceber(registry);
+    RegisterRecebimento(registry);
     RegisterOrdemCompraGado(registry);
     RegisterEscalaOrdemCompra(registry);
     RegisterOrdemCompraMonitoramento(registry);

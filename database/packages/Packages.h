@@ -13,7 +13,8 @@ void RegisterIntegracaoLog(db::sqlite::PackageRegistry& registry);  // TARVO_MAT
 void RegisterProdutoOrigemCombustivel(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_PRODUTO_ORIGEM_COMBUSTIVEL
 void RegisterItemNotaServico(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_ITEM_NOTA_SERVICO
 void RegisterTituloPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_TITULO_PAGAR
-void RegisterTituloReceber(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_TITULO_RECEBER
+void RegisterTituloReceber(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_TITULO_RECEBER, title functions
+void RegisterRecebimento(db::sqlite::PackageRegistry& registry);  // PKG_TIPO_BAIXA, PKG_INSTRUCAO_COBRANCA, PKG_CHEQUE_PRE
 void RegisterOrdemCompraGado(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ORDEM_COMPRA_GADO
 void RegisterEscalaOrdemCompra(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ESCALA_ORDEM_COMPRA
 void RegisterOrdemCompraMonitoramento(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ORDEM_COMPRA_MONITORAMENTO
@@ -28,7 +29,7 @@ void RegisterCarcacaPesagem(db::sqlite::PackageRegistry& registry);  // TARVO_PE
 void RegisterRpl(db::sqlite::PackageRegistry& registry);  // TARVO.PKG_RPL
 void RegisterIndice(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_INDICE
 void RegisterContaContabil(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CONTA_CONTABIL
-void RegisterFinanceiro(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL, TARVO.DIAS_UTEIS
+void RegisterFinanceiro(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_FINANCEIRO, TARVO.DIAS_UTEIS
 void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry);  // TARVO.FORMATA_CNPJ, FORMATA_CPF, PERMISSAO_EMPRESA
 void RegisterAcerto(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ACERTO
 void RegisterTributacao(db::sqlite::PackageRegistry& registry);  // PKG_TRIBUTACAO_ENTRADA/_SAIDA, ICMS and nature functions

@@ -1,5 +1,6 @@
-// TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL and TARVO.DIAS_UTEIS: working days of a company, Monday to
-// Friday except its holidays (TARVO_FIN.FERIADO, a row without company counts for all).
+// TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL (and VENCIMENTO_PRORROGADO, the due date a title keeps) and
+// TARVO.DIAS_UTEIS: working days of a company, Monday to Friday except its holidays
+// (TARVO_FIN.FERIADO, a row without company counts for all).
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 
@@ -43,18 +44,18 @@ QDate dataDe(const QVariant& v)
 void RegisterFinanceiro(db::sqlite::PackageRegistry& registry)
 {
     // The first working day on or after the date.
-    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL"), 2, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-                             const QDate inicio = dataDe(args.value(1));
-                             if (!inicio.isValid())
-                                 return QVariant();
-                             const QSet<QDate> folgas =
-                                 feriados(engine, args.value(0), inicio, inicio.addDays(60));
-                             QDate d = inicio;
-                             while (!diaUtil(d, folgas))
-                                 d = d.addDays(1);
-                             return QDateTime(d, QTime(0, 0));
-                         });
+    const auto proximoDiaUtil = [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+        const QDate inicio = dataDe(args.value(1));
+        if (!inicio.isValid())
+            return QVariant();
+        const QSet<QDate> folgas = feriados(engine, args.value(0), inicio, inicio.addDays(60));
+        QDate d = inicio;
+        while (!diaUtil(d, folgas))
+            d = d.addDays(1);
+        return QDateTime(d, QTime(0, 0));
+    };
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL"), 2, 2, proximoDiaUtil);
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO"), 2, 2, proximoDiaUtil);
     // 1 per working day from the first date to the second, both included.
     registry.addFunction(QStringLiteral("TARVO.DIAS_UTEIS"), 3, 3,
                          [](Engine& engine, const QVector<QVariant>& args) -> QVariant {

@@ -219,10 +219,14 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                 args.value(1).toInt() == 1 && !args.value(2).isNull() ? args.value(2) : r.at(0, 0);
             args[3] = QStringLiteral("%1/%2").arg(numero.toLongLong()).arg(r.at(0, 1).toInt() + 1);
         });
-    // VALOR_INDICE(index, date): the last quote on or before the date; the national currency is 1.
+    // VALOR_INDICE(index, date): the last quote on or before the date; the national currency (and no
+    // index, as the slips read it) is 1, an index without a quote 0.
     registry.addFunction(QStringLiteral("TARVO_FIN.VALOR_INDICE"), 1, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             return valorIndice(engine, args.value(0), asDate(args.value(1)));
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             if (args.value(0).isNull())
+                                 return 1;
+                             const QVariant valor = valorIndice(engine, args.value(0), asDate(args.value(1)));
+                             return valor.isNull() ? QVariant(0) : valor;
                          });
 
     // VALOR_LIQUIDADO(title [, date [, index]]): the part of the title written off up to the day

@@ -46,3 +46,25 @@ CREATE TABLE TARVO_GER.OBJETO_CUSTO (
   DESCRICAO            VARCHAR2(100),
   ATIVO                NUMBER(1) DEFAULT 1
 );
+
+-- Invoice receipts waiting for approval in the workflow (SITUACAO 'P' pending).
+CREATE TABLE TARVO_GER.RECEBIMENTO_FATURA_WF (
+  ID_RECEBIMENTO_FATURA_WF       NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_TITULO_RECEBER      NUMBER(15) NOT NULL,
+  CODIGO_TIPO_BAIXA              NUMBER(3),
+  VALOR_BRUTO                    NUMBER(12,2),
+  VALOR_LIQUIDO                  NUMBER(12,2),
+  ACRESCIMO1                     NUMBER(8,2),
+  ACRESCIMO2                     NUMBER(8,2),
+  DESCONTO1                      NUMBER(8,2),
+  DESCONTO2                      NUMBER(8,2),
+  DATA                           DATE,
+  OBSERVACAO                     VARCHAR2(512),
+  VALOR_COTACAO                  NUMBER(15,6),
+  NUMERO_COMPROVANTE_RETENCAO    VARCHAR2(50),
+  DATA_PAGAMENTO                 DATE,
+  NUMERO_FATURA                  VARCHAR2(30),
+  SITUACAO                       VARCHAR2(1),
+  USUARIO                        VARCHAR2(30),
+  DATA_CRIACAO                   DATE
+);

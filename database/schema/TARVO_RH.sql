@@ -16,5 +16,11 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   LIBERAR_ACERTO               NUMBER(1) DEFAULT 0,
   ALTERAR_PROGRAMA_BONUS       NUMBER(1) DEFAULT 0,
   -- 1: the employee sees the payable titles of every creator, not only their own
-  VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0
+  VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0,
+  -- Receivables: cancel receipts, see others' titles (0: only one's own), alter titles, delete
+  -- collection instructions.
+  CANCELAR_LIQUIDACAO          NUMBER(1) DEFAULT 0,
+  VISUALIZAR_TITULO_RECEBER    NUMBER(1),
+  ALTERAR_TITULO               VARCHAR2(1) DEFAULT '0',
+  PERMITE_EXCLUIR_INSTRUCOES   NUMBER(1) DEFAULT 0
 );

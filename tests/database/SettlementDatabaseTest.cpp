@@ -482,9 +482,9 @@ TEST_F(SettlementDemo, LotBonusHistoryAndOrderBillingReleaseAreKept)
 
 TEST_F(SettlementDemo, SettlementRoutinesHaveTheirStatedEffects)
 {
-    db.exec(QStringLiteral(
-        "INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, VALOR_RECEBIDO) "
-        "VALUES (1, 100, 40)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (1, 100)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, VALOR_BRUTO, "
+                           "VALOR_LIQUIDO, DATA) VALUES (1, 40, 40, TRUNC(SYSDATE))"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
                            "SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO, VALOR, SEQUENCIAL_TITULO_PAGAR) "
                            "VALUES (1, 403, 403, 500, 777)"));

@@ -296,8 +296,9 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
                            "SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, 81, 50)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, "
                            "SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, VALOR) VALUES (1, 81, 1001, 500)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, VALOR_RECEBIDO) "
-                           "VALUES (1, 100, 30)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (1, 100)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, VALOR_BRUTO, "
+                           "VALOR_LIQUIDO, DATA) VALUES (1, 30, 30, TRUNC(SYSDATE))"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_FORNECEDOR, "
                            "SEQUENCIAL_TITULO_RECEBER) VALUES (1, 1)"));
     // 82: a contract title of the head office's branch supplier.

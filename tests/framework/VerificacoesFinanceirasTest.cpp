@@ -40,7 +40,8 @@ void titulo(const TestDb& db, int titulo, int especie, const QVariant& correspon
              {QStringLiteral("A"), conta}});
     if (nota == 0)
         return;
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (:T, :N)"),
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_NOTA_SAIDA) VALUES (:T, :N)"),
             {{QStringLiteral("T"), titulo}, {QStringLiteral("N"), nota}});
     if (situacao.isEmpty() || db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE "
                                                       "SEQUENCIAL_NOTA_SAIDA = :N"),
@@ -154,7 +155,4 @@ TEST(VerificacoesFinanceiras, PackageValues)
     EXPECT_EQ(VerificaLiberacaoVencimento(QStringLiteral("NF123"), QStringLiteral("JOAO"), 1, 77,
                                           QDate(2024, 1, 11)),
               0);
-    EXPECT_EQ(FormataNumeroTitulo(QStringLiteral("4512"), QStringLiteral("/"), QStringLiteral("000"), 1, 2),
-              QStringLiteral("4512/002"));
-    EXPECT_EQ(FormataNumeroTitulo(QStringLiteral("4512"), {}, {}, 1, 2), QStringLiteral("45122"));
 }

@@ -194,10 +194,11 @@ TEST_F(FormaPagamento, DueDatesFallOnBusinessDaysUnderTheCashLimit)
 
 TEST_F(FormaPagamento, MinimumDaysPerAccountAndByDefault)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, DIAS_MINIMO_VENCIMENTO) "
-                           "VALUES (1, 1, 40)"));
+    // The demo company's own finance parameters.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 40 WHERE CODIGO_EMPRESA = 1"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS_EMPENHO (ID_PARAMETRO, CODIGO_EMPENHO, "
-                           "DIAS_MINIMO_VENCIMENTO) VALUES (1, 102, 45)"));
+                           "DIAS_MINIMO_VENCIMENTO) SELECT ID_PARAMETRO, 102, 45 FROM TARVO_FIN.PARAMETROS "
+                           "WHERE CODIGO_EMPRESA = 1"));
     Pagamentos(102, [&](TF_OrdemCompraDetalhe& w) {
         EXPECT_FALSE(Linha(w, 2, 50));
         ASSERT_FALSE(dialogs.Records().isEmpty());

@@ -68,9 +68,13 @@ protected:
                                "VALOR) VALUES (%1, 101, 0)")
                     .arg(titulo));
         db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
-                               "VALOR, VALOR_RECEBIDO) VALUES (%1, 1, :VALOR, :RECEBIDO)")
+                               "VALOR) VALUES (%1, 1, :VALOR)")
                     .arg(id + 8000),
-                {{QStringLiteral("VALOR"), valor}, {QStringLiteral("RECEBIDO"), recebido}});
+                {{QStringLiteral("VALOR"), valor}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, VALOR_BRUTO, "
+                               "VALOR_LIQUIDO, DATA) VALUES (%1, :RECEBIDO, :RECEBIDO, TRUNC(SYSDATE))")
+                    .arg(id + 8000),
+                {{QStringLiteral("RECEBIDO"), recebido}});
         db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_FORNECEDOR, "
                                "SEQUENCIAL_TITULO_RECEBER) VALUES (%1, %2)")
                     .arg(id)
