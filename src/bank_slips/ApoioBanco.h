@@ -1,0 +1,35 @@
+#pragma once
+// What the bank register's windows share: the cheque columns of a bank, the bank record the
+// dialogs edit and short readings on the shared connection.
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+
+namespace db {
+class DataSource;
+class Query;
+} // namespace db
+
+namespace banco {
+
+struct ColunaCheque
+{
+    QString nome;
+    int padrao; // what a new bank without the value takes
+};
+
+// Every cheque column of TARVO_FIN.BANCO: the form's size, the print options and, per item, its
+// line and its columns on the first, second and third cheque of a form.
+const QVector<ColunaCheque>& ColunasCheque();
+
+// The record of the bank list (F_Banco), which every detail window and dialog edits; null
+// without the list.
+db::DataSource* RegistroBanco();
+
+// The first column of the first row; null without a row.
+QVariant PrimeiroValor(const QString& sql, const QVariantMap& params = {});
+
+bool Editando(const db::Query* q);
+
+} // namespace banco
