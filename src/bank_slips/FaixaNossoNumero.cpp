@@ -67,7 +67,7 @@ bool ConfereFaixaNossoNumero(const char* tagPrograma, const QVariant& CodigoBanc
         if (aviso.mensagem.isEmpty())
             return acabou;
         UsaELibera(F_MensagemNossoNumero, nullptr, [&](TF_MensagemNossoNumero& janela) {
-            janela.lblMensagem->SetCaption(aviso.mensagem);
+            janela.MostraMensagem(aviso.mensagem);
             janela.SeqNumeroConta = SeqContaCorrente;
             janela.ShowModal();
         });

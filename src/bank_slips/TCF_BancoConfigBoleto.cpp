@@ -7,7 +7,7 @@
 TCF_BancoConfigBoleto::TCF_BancoConfigBoleto(QWidget* owner) : TF_DetailGrid5(owner)
 {
     SetCaption(QStringLiteral("Detalhes Pagamento Eletrônico"));
-    resize(430, 250);
+    resize(430, 280);
     db::DataSource* linha = F_BancoDetalhe ? F_BancoDetalhe->DS_Config_Boleto : nullptr;
     auto rotulo = [this](const char* nome, const QString& texto, int x, int y) {
         auto* l = new ui::Label(this, QLatin1String(nome), texto);
@@ -37,7 +37,7 @@ TCF_BancoConfigBoleto::TCF_BancoConfigBoleto(QWidget* owner) : TF_DetailGrid5(ow
                                          QStringLiteral("TIPO"));
     DBRadioGroup1->SetItems({QStringLiteral("Código Barra"), QStringLiteral("Linha Digitável")});
     DBRadioGroup1->SetValues({QStringLiteral("0"), QStringLiteral("1")});
-    DBRadioGroup1->SetBounds(12, 192, 317, 48);
+    DBRadioGroup1->SetBounds(12, 194, 317, 66);
     DBRadioGroup1->SetColumns(2);
     FirstTabField = DBEdit1;
 }

@@ -34,7 +34,7 @@ ui::SpeedButton* Botao(QWidget* pai, const char* nome, const QString& texto, int
 TCF_BancoDetalhe::TCF_BancoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
 {
     SetCaption(QStringLiteral("Banco Detalhe"));
-    resize(720, 470);
+    resize(880, 500);
     DS_Config_Boleto = new db::DataSource(this);
     DS_Config_Boleto->setObjectName(QStringLiteral("DS_Config_Boleto"));
     AddComponent(DS_Config_Boleto, ui::ComponentKind::DataSource);
@@ -58,22 +58,22 @@ TCF_BancoDetalhe::TCF_BancoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
     DBText1->setFont(negrito);
 
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
-    PageControl1->SetBounds(8, 192, 704, 270);
+    PageControl1->SetBounds(8, 192, 864, 300);
     TabSheet1 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Pagamento Eletrônico"));
     DBGrid1 = new ui::DbGrid(TabSheet1, QStringLiteral("DBGrid1"), DS_Config_Boleto);
-    DBGrid1->SetBounds(6, 6, 466, 228);
+    DBGrid1->SetBounds(6, 6, 650, 258);
     DBGrid1->SetReadOnly(true);
     DBGrid1->AddColumn(QStringLiteral("ORDEM"), QStringLiteral("Ordem"), 44);
-    DBGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 130);
-    DBGrid1->AddColumn(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 140);
-    DBGrid1->AddColumn(QStringLiteral("POSICAO"), QStringLiteral("Posição"), 50);
-    DBGrid1->AddColumn(QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 56);
-    DBGrid1->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 90);
+    DBGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 140);
+    DBGrid1->AddColumn(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 206);
+    DBGrid1->AddColumn(QStringLiteral("POSICAO"), QStringLiteral("Posição"), 54);
+    DBGrid1->AddColumn(QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 62);
+    DBGrid1->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 100);
     DBGrid1->SetPopupMenu(PopupMenu2);
-    SpeedButton1 = Botao(TabSheet1, "SpeedButton1", QStringLiteral("Adiciona Pagamento Eletrônico"), 480, 6, 212);
-    SpeedButton2 = Botao(TabSheet1, "SpeedButton2", QStringLiteral("Modifica Pagamento Eletrônico"), 480, 36, 212);
-    SpeedButton3 = Botao(TabSheet1, "SpeedButton3", QStringLiteral("Exclui Pagamento Eletrônico"), 480, 66, 212);
-    SpeedButton4 = Botao(TabSheet1, "SpeedButton4", QStringLiteral("Cópia"), 480, 96, 212);
+    SpeedButton1 = Botao(TabSheet1, "SpeedButton1", QStringLiteral("Adiciona Pagamento Eletrônico"), 662, 6, 190);
+    SpeedButton2 = Botao(TabSheet1, "SpeedButton2", QStringLiteral("Modifica Pagamento Eletrônico"), 662, 38, 190);
+    SpeedButton3 = Botao(TabSheet1, "SpeedButton3", QStringLiteral("Exclui Pagamento Eletrônico"), 662, 70, 190);
+    SpeedButton4 = Botao(TabSheet1, "SpeedButton4", QStringLiteral("Cópia"), 662, 102, 190);
     TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Modelos"));
     B_Cheque = Botao(TabSheet2, "B_Cheque", QStringLiteral("C&heque"), 16, 16, 120);
     B_Boleto = Botao(TabSheet2, "B_Boleto", QStringLiteral("&Boleto"), 148, 16, 120);

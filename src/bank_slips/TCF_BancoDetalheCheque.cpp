@@ -15,21 +15,20 @@ TCF_BancoDetalheCheque::TCF_BancoDetalheCheque(QWidget* owner) : TF_Single_Form5
         l->SetBounds(x, y, largura, 16);
         return l;
     };
-    auto item = [this](const char* nome, const QString& caption, int x, int y, int largura) {
+    // Each printed item is a button as wide as its sample text, where the item is printed.
+    auto item = [this](const char* nome, const QString& caption, int x, int y) {
         auto* b = new ui::SpeedButton(GroupBox1, QLatin1String(nome), caption, caption);
-        b->SetFlat(true);
-        b->SetBounds(x, y, largura, 24);
+        b->SetBounds(x, y, b->sizeHint().width() + 8, 24);
         return b;
     };
-    B_Valor = item("B_Valor", QStringLiteral("&R$ 1.234,78"), 480, 18, 120);
+    B_Valor = item("B_Valor", QStringLiteral("&R$ 1.234,78"), 490, 18);
     Label1 = texto("Label1", QStringLiteral("Pague por este cheque"), 12, 58, 140);
-    B_Extenso1 = item("B_Extenso1", QStringLiteral("(&Hum mil, Duzentos e trinta e quatro reais e Setenta e "), 152, 54,
-                      440);
-    B_Extenso2 = item("B_Extenso2", QStringLiteral("&Oito Centavos)") + QString(60, QLatin1Char('*')), 12, 86, 588);
-    Label2 = texto("Label2", QStringLiteral("Nominal a"), 12, 124, 70);
-    B_Nominal = item("B_Nominal", QStringLiteral("Nome da Empresa"), 82, 120, 300);
-    B_Data = item("B_Data", QStringLiteral("Cidade, Dia de Mês "), 300, 156, 200);
-    B_Ano = item("B_Ano", QStringLiteral("Ano"), 504, 156, 60);
+    B_Extenso1 = item("B_Extenso1", QStringLiteral("(&Hum mil, Duzentos e trinta e quatro reais e Setenta e "), 156, 54);
+    B_Extenso2 = item("B_Extenso2", QStringLiteral("&Oito Centavos)") + QString(60, QLatin1Char('*')), 12, 88);
+    Label2 = texto("Label2", QStringLiteral("Nominal a"), 12, 128, 70);
+    B_Nominal = item("B_Nominal", QStringLiteral("Nome da Empresa"), 82, 124);
+    B_Data = item("B_Data", QStringLiteral("Cidade, Dia de Mês "), 330, 160);
+    B_Ano = item("B_Ano", QStringLiteral("Ano"), B_Data->x() + B_Data->width() + 6, 160);
     Bevel1 = new ui::BevelLine(GroupBox1, QStringLiteral("Bevel1"));
     Bevel1->SetBounds(330, 200, 270, 2);
     Label3 = texto("Label3", QStringLiteral("Assinatura"), 430, 204, 80);

@@ -8,9 +8,12 @@ namespace {
 
 ui::DBNumericEdit* Posicao(QWidget* pai, const char* nome, const QString& campo, int y)
 {
-    auto* e = new ui::DBNumericEdit(pai, QLatin1String(nome), banco::RegistroBanco(), campo);
+    auto* e = new ui::DBNumericEdit(pai, QLatin1String(nome));
     e->DisplayFormat = QStringLiteral("0");
     e->DecimalPlaces = 0;
+    // Bound once the format is set, so the first value shows as a whole number.
+    e->SetDataField(campo);
+    e->SetDataSource(banco::RegistroBanco());
     e->SetBounds(70, y, 70, 22);
     return e;
 }

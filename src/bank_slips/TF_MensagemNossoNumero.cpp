@@ -32,3 +32,9 @@ TF_MensagemNossoNumero::TF_MensagemNossoNumero(QWidget* owner) : TF_Single_Form5
     lblMensagem->setPalette(vermelho);
     lblMensagem->SetAlign(ui::Align::alClient);
 }
+
+void TF_MensagemNossoNumero::MostraMensagem(const QString& texto)
+{
+    Mensagem = texto;
+    lblMensagem->SetCaption(QString(texto).replace(QChar(13), QChar(10)));
+}

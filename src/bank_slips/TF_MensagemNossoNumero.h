@@ -21,6 +21,11 @@ public:
 
     // The account the message is about.
     QVariant SeqNumeroConta;
+    // The message as the check wrote it, its lines ended by carriage returns.
+    QString Mensagem;
+
+    // Puts the message into lblMensagem, each carriage return a line break on screen.
+    void MostraMensagem(const QString& texto);
 };
 
 extern QPointer<TF_MensagemNossoNumero> F_MensagemNossoNumero;

@@ -91,7 +91,8 @@ TEST_F(FaixaNossoNumeroTest, WarnsWhenTheRangeRunsOutAndTellsWhenItHas)
         QVariant conta;
         if (!c.mensagem.isEmpty())
             modal.On<TF_MensagemNossoNumero>([&](TF_MensagemNossoNumero& w) {
-                mostrada = w.lblMensagem->Caption();
+                mostrada = w.Mensagem;
+                EXPECT_EQ(w.lblMensagem->Caption().count(QChar(10)), 5);
                 conta = w.SeqNumeroConta;
                 w.B_Sair->Click();
             });
