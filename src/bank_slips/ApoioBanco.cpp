@@ -2,7 +2,9 @@
 
 #include "bank_slips/TF_Banco.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
 
 namespace banco {
 
@@ -15,7 +17,8 @@ const QVector<ColunaCheque>& ColunasCheque()
                                 {QStringLiteral("QUANTIDADE_CHEQUES"), 1}};
         for (const char* item : {"VALOR", "EXTENSO1", "EXTENSO2", "NOMINAL", "DATA", "ANO"}) {
             const QString nome = QString::fromLatin1(item);
-            c << ColunaCheque{QStringLiteral("LINHA_") + nome, 0} << ColunaCheque{QStringLiteral("COLUNA_") + nome, 0}
+            c << ColunaCheque{QStringLiteral("LINHA_") + nome, 0}
+              << ColunaCheque{QStringLiteral("COLUNA_") + nome, 0}
               << ColunaCheque{QStringLiteral("COLUNA_%1_CHEQUE2").arg(nome), 0}
               << ColunaCheque{QStringLiteral("COLUNA_%1_CHEQUE3").arg(nome), 0};
         }
@@ -29,14 +32,42 @@ db::DataSource* RegistroBanco()
     return F_Banco ? F_Banco->DS_MainTable : nullptr;
 }
 
-QVariant PrimeiroValor(const QString& sql, const QVariantMap& params)
+namespace {
+
+void Prepara(db::Query& q, const QString& sql, const QVariantMap& params)
 {
-    db::Query q;
     q.SQL = sql;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.ParamByName(it.key())->Value = it.value();
+}
+
+} // namespace
+
+QVariant PrimeiroValor(const QString& sql, const QVariantMap& params)
+{
+    db::Query q;
+    Prepara(q, sql, params);
     q.Open();
     return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+}
+
+void Executa(const QString& sql, const QVariantMap& params)
+{
+    db::Query q;
+    Prepara(q, sql, params);
+    q.ExecSQL();
+}
+
+BotoesOkCancela CriaBotoesOkCancela(ui::Form* janela, int y)
+{
+    BotoesOkCancela b;
+    b.ok = new ui::Button(janela, QStringLiteral("B_Ok"), QStringLiteral("&Ok"));
+    b.ok->SetBounds(janela->width() - 198, y, 90, 28);
+    b.cancela = new ui::Button(janela, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    b.cancela->SetBounds(janela->width() - 102, y, 90, 28);
+    b.cancela->ModalResult = ui::mrCancel;
+    b.cancela->SetCancel(true);
+    return b;
 }
 
 bool Editando(const db::Query* q)

@@ -11,6 +11,11 @@ class DataSource;
 class Query;
 } // namespace db
 
+namespace ui {
+class Button;
+class Form;
+} // namespace ui
+
 namespace banco {
 
 struct ColunaCheque
@@ -29,6 +34,17 @@ db::DataSource* RegistroBanco();
 
 // The first column of the first row; null without a row.
 QVariant PrimeiroValor(const QString& sql, const QVariantMap& params = {});
+// Runs a statement without rows.
+void Executa(const QString& sql, const QVariantMap& params = {});
+
+// "&Ok" and "&Cancela" side by side, ending at the window's right margin; "&Cancela" closes with
+// the Cancel result (Esc clicks it).
+struct BotoesOkCancela
+{
+    ui::Button* ok;
+    ui::Button* cancela;
+};
+BotoesOkCancela CriaBotoesOkCancela(ui::Form* janela, int y);
 
 bool Editando(const db::Query* q);
 

@@ -18,22 +18,25 @@ AvisoFaixa AvaliaFaixaNossoNumero(const FaixaNossoNumero& faixa)
     auto texto = [&](const QString& inicio, const QString& fimDaFrase) {
         const QChar cr(13);
         const QString conta =
-            porBanco ? fimDaFrase : QStringLiteral("da conta corrente ") + faixa.nomeConta + QLatin1Char(' ') + fimDaFrase;
+            porBanco ? fimDaFrase
+                     : QStringLiteral("da conta corrente ") + faixa.nomeConta + QLatin1Char(' ') + fimDaFrase;
         return inicio + conta + cr + QStringLiteral("Nosso-Número: ") + cr + QStringLiteral(" Atual  -> ") +
-               db::ValueAsString(proximo) + cr + QStringLiteral(" Limite -> ") + db::ValueAsString(faixa.fim) + cr + cr +
-               QStringLiteral("Entre em contato com o Banco ") + faixa.nomeBanco +
-               QStringLiteral(", para obter uma nova faixa.");
+               db::ValueAsString(proximo) + cr + QStringLiteral(" Limite -> ") +
+               db::ValueAsString(faixa.fim) + cr + cr + QStringLiteral("Entre em contato com o Banco ") +
+               faixa.nomeBanco + QStringLiteral(", para obter uma nova faixa.");
     };
     if (proximo >= fim) {
         aviso.acabou = proximo > fim;
         aviso.mensagem = texto(QStringLiteral("A faixa de nosso-número "), QStringLiteral("acabou!"));
     } else if (faixa.numeroBoleto + faixa.restaMensagem >= fim && faixa.flagMensagem == 1) {
-        aviso.mensagem = texto(QStringLiteral("A faixa de nosso-número atual "), QStringLiteral("está acabando!!"));
+        aviso.mensagem =
+            texto(QStringLiteral("A faixa de nosso-número atual "), QStringLiteral("está acabando!!"));
     }
     return aviso;
 }
 
-bool ConfereFaixaNossoNumero(const char* tagPrograma, const QVariant& CodigoBanco, const QVariant& SeqContaCorrente)
+bool ConfereFaixaNossoNumero(const char* tagPrograma, const QVariant& CodigoBanco,
+                             const QVariant& SeqContaCorrente)
 {
     bool acabou = false;
     try {

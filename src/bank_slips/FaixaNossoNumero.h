@@ -7,7 +7,7 @@
 // What the check reads of the bank and the account.
 struct FaixaNossoNumero
 {
-    QString tipoNumeracao; // "B": the bank's counter; otherwise the account's
+    QString tipoNumeracao;   // "B": the bank's counter; otherwise the account's
     double numeroBoleto = 0; // the last our-number used
     QString nomeBanco;
     QString nomeConta; // number-digit(name)
@@ -18,7 +18,7 @@ struct FaixaNossoNumero
 
 struct AvisoFaixa
 {
-    QString mensagem; // empty: nothing to tell
+    QString mensagem;    // empty: nothing to tell
     bool acabou = false; // the next number lies beyond the range
 };
 
@@ -28,7 +28,8 @@ AvisoFaixa AvaliaFaixaNossoNumero(const FaixaNossoNumero& faixa);
 // Reads the account of the bank (the query carries tagPrograma), shows the message in
 // TF_MensagemNossoNumero and returns true only when the next number lies beyond the range end;
 // false without the account, without a range end, or on any error.
-bool ConfereFaixaNossoNumero(const char* tagPrograma, const QVariant& CodigoBanco, const QVariant& SeqContaCorrente);
+bool ConfereFaixaNossoNumero(const char* tagPrograma, const QVariant& CodigoBanco,
+                             const QVariant& SeqContaCorrente);
 
 // The check as the slip generator calls it.
 bool VerificaFaixaNossoNumero(const QVariant& CodigoBanco, const QVariant& SeqContaCorrente);

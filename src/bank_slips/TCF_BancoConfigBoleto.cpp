@@ -33,8 +33,8 @@ TCF_BancoConfigBoleto::TCF_BancoConfigBoleto(QWidget* owner) : TF_DetailGrid5(ow
     DBEdit4 = campo("DBEdit4", "POSICAO", 12, 163, 60);
     Label5 = rotulo("Label5", QStringLiteral("Tamanho"), 84, 146);
     DBEdit5 = campo("DBEdit5", "TAMANHO", 84, 163, 60);
-    DBRadioGroup1 = new ui::DBRadioGroup(this, QStringLiteral("DBRadioGroup1"), QStringLiteral(" Tipo "), linha,
-                                         QStringLiteral("TIPO"));
+    DBRadioGroup1 = new ui::DBRadioGroup(this, QStringLiteral("DBRadioGroup1"), QStringLiteral(" Tipo "),
+                                         linha, QStringLiteral("TIPO"));
     DBRadioGroup1->SetItems({QStringLiteral("Código Barra"), QStringLiteral("Linha Digitável")});
     DBRadioGroup1->SetValues({QStringLiteral("0"), QStringLiteral("1")});
     DBRadioGroup1->SetBounds(12, 194, 317, 66);

@@ -26,6 +26,6 @@ public:
     ui::Label* Label4;
     ui::DBEdit* DBEdit4; // POSICAO
     ui::Label* Label5;
-    ui::DBEdit* DBEdit5; // TAMANHO
+    ui::DBEdit* DBEdit5;             // TAMANHO
     ui::DBRadioGroup* DBRadioGroup1; // TIPO
 };

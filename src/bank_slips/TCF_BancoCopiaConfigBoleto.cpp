@@ -1,5 +1,6 @@
 #include "bank_slips/TCF_BancoCopiaConfigBoleto.h"
 
+#include "bank_slips/ApoioBanco.h"
 #include "platform/ui/Controls.h"
 
 TCF_BancoCopiaConfigBoleto::TCF_BancoCopiaConfigBoleto(QWidget* owner) : ui::Form(owner)
@@ -34,10 +35,7 @@ TCF_BancoCopiaConfigBoleto::TCF_BancoCopiaConfigBoleto(QWidget* owner) : ui::For
     L_NomeBancoDestino = new ui::Label(GroupBox3, QStringLiteral("L_NomeBancoDestino"));
     L_NomeBancoDestino->SetBounds(106, 25, 334, 16);
 
-    B_Ok = new ui::Button(this, QStringLiteral("B_Ok"), QStringLiteral("&Ok"));
-    B_Ok->SetBounds(274, 200, 90, 28);
-    B_Cancela = new ui::Button(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->SetBounds(370, 200, 90, 28);
-    B_Cancela->ModalResult = ui::mrCancel;
-    B_Cancela->SetCancel(true);
+    const banco::BotoesOkCancela botoes = banco::CriaBotoesOkCancela(this, 200);
+    B_Ok = botoes.ok;
+    B_Cancela = botoes.cancela;
 }

@@ -51,7 +51,8 @@ TCF_BancoDetalhe::TCF_BancoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
     b_conta = new ui::SpeedButton(this, QStringLiteral("b_conta"), QStringLiteral("..."),
                                   QStringLiteral("Pesquisa Número das Contas"));
     b_conta->SetBounds(134, 159, 23, 22);
-    DBText1 = new ui::DBText(this, QStringLiteral("DBText1"), banco::RegistroBanco(), QStringLiteral("NOME_CONTA_CORRENTE"));
+    DBText1 = new ui::DBText(this, QStringLiteral("DBText1"), banco::RegistroBanco(),
+                             QStringLiteral("NOME_CONTA_CORRENTE"));
     DBText1->SetBounds(164, 162, 320, 16);
     QFont negrito = DBText1->font();
     negrito.setBold(true);
@@ -59,7 +60,8 @@ TCF_BancoDetalhe::TCF_BancoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
 
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetBounds(8, 192, 864, 300);
-    TabSheet1 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Pagamento Eletrônico"));
+    TabSheet1 =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Pagamento Eletrônico"));
     DBGrid1 = new ui::DbGrid(TabSheet1, QStringLiteral("DBGrid1"), DS_Config_Boleto);
     DBGrid1->SetBounds(6, 6, 650, 258);
     DBGrid1->SetReadOnly(true);
@@ -70,9 +72,12 @@ TCF_BancoDetalhe::TCF_BancoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
     DBGrid1->AddColumn(QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 62);
     DBGrid1->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 100);
     DBGrid1->SetPopupMenu(PopupMenu2);
-    SpeedButton1 = Botao(TabSheet1, "SpeedButton1", QStringLiteral("Adiciona Pagamento Eletrônico"), 662, 6, 190);
-    SpeedButton2 = Botao(TabSheet1, "SpeedButton2", QStringLiteral("Modifica Pagamento Eletrônico"), 662, 38, 190);
-    SpeedButton3 = Botao(TabSheet1, "SpeedButton3", QStringLiteral("Exclui Pagamento Eletrônico"), 662, 70, 190);
+    SpeedButton1 =
+        Botao(TabSheet1, "SpeedButton1", QStringLiteral("Adiciona Pagamento Eletrônico"), 662, 6, 190);
+    SpeedButton2 =
+        Botao(TabSheet1, "SpeedButton2", QStringLiteral("Modifica Pagamento Eletrônico"), 662, 38, 190);
+    SpeedButton3 =
+        Botao(TabSheet1, "SpeedButton3", QStringLiteral("Exclui Pagamento Eletrônico"), 662, 70, 190);
     SpeedButton4 = Botao(TabSheet1, "SpeedButton4", QStringLiteral("Cópia"), 662, 102, 190);
     TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Modelos"));
     B_Cheque = Botao(TabSheet2, "B_Cheque", QStringLiteral("C&heque"), 16, 16, 120);

@@ -23,8 +23,10 @@ TCF_BancoDetalheCheque::TCF_BancoDetalheCheque(QWidget* owner) : TF_Single_Form5
     };
     B_Valor = item("B_Valor", QStringLiteral("&R$ 1.234,78"), 490, 18);
     Label1 = texto("Label1", QStringLiteral("Pague por este cheque"), 12, 58, 140);
-    B_Extenso1 = item("B_Extenso1", QStringLiteral("(&Hum mil, Duzentos e trinta e quatro reais e Setenta e "), 156, 54);
-    B_Extenso2 = item("B_Extenso2", QStringLiteral("&Oito Centavos)") + QString(60, QLatin1Char('*')), 12, 88);
+    B_Extenso1 = item("B_Extenso1",
+                      QStringLiteral("(&Hum mil, Duzentos e trinta e quatro reais e Setenta e "), 156, 54);
+    B_Extenso2 =
+        item("B_Extenso2", QStringLiteral("&Oito Centavos)") + QString(60, QLatin1Char('*')), 12, 88);
     Label2 = texto("Label2", QStringLiteral("Nominal a"), 12, 128, 70);
     B_Nominal = item("B_Nominal", QStringLiteral("Nome da Empresa"), 82, 124);
     B_Data = item("B_Data", QStringLiteral("Cidade, Dia de Mês "), 330, 160);
@@ -35,10 +37,12 @@ TCF_BancoDetalheCheque::TCF_BancoDetalheCheque(QWidget* owner) : TF_Single_Form5
 
     Label4 = new ui::Label(this, QStringLiteral("Label4"), QStringLiteral("Quantidade Linhas"));
     Label4->SetBounds(12, 296, 120, 16);
-    DBEdit1 = new ui::DBEdit(this, QStringLiteral("DBEdit1"), banco::RegistroBanco(), QStringLiteral("QUANTIDADE_LINHAS"));
+    DBEdit1 = new ui::DBEdit(this, QStringLiteral("DBEdit1"), banco::RegistroBanco(),
+                             QStringLiteral("QUANTIDADE_LINHAS"));
     DBEdit1->SetBounds(12, 313, 80, 22);
     Label5 = new ui::Label(this, QStringLiteral("Label5"), QStringLiteral("Largura"));
     Label5->SetBounds(150, 296, 120, 16);
-    DBEdit2 = new ui::DBEdit(this, QStringLiteral("DBEdit2"), banco::RegistroBanco(), QStringLiteral("LARGURA"));
+    DBEdit2 =
+        new ui::DBEdit(this, QStringLiteral("DBEdit2"), banco::RegistroBanco(), QStringLiteral("LARGURA"));
     DBEdit2->SetBounds(150, 313, 80, 22);
 }

@@ -18,9 +18,9 @@ public:
     explicit TCF_BancoDetalheCheque(QWidget* owner = nullptr);
 
     ui::GroupBox* GroupBox1;
-    ui::Label* Label1; // "Pague por este cheque"
-    ui::Label* Label2; // "Nominal a"
-    ui::Label* Label3; // "Assinatura"
+    ui::Label* Label1;     // "Pague por este cheque"
+    ui::Label* Label2;     // "Nominal a"
+    ui::Label* Label3;     // "Assinatura"
     ui::BevelLine* Bevel1; // signature line
     ui::SpeedButton* B_Valor;
     ui::SpeedButton* B_Extenso1;

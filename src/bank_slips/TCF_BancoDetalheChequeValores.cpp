@@ -21,7 +21,8 @@ ui::DBNumericEdit* Posicao(QWidget* pai, const char* nome, const QString& campo,
 } // namespace
 
 TCF_BancoDetalheChequeValores::TCF_BancoDetalheChequeValores(QWidget* owner, const QString& caption,
-                                                             const QString& campoLinha, const QString& campoColuna)
+                                                             const QString& campoLinha,
+                                                             const QString& campoColuna)
     : ui::Form(owner)
 {
     SetCaption(caption);
@@ -35,10 +36,9 @@ TCF_BancoDetalheChequeValores::TCF_BancoDetalheChequeValores(QWidget* owner, con
     Label2 = new ui::Label(this, QStringLiteral("Label2"), QStringLiteral("Coluna"));
     Label2->SetBounds(16, 51, 50, 16);
     DBSpinEdit2 = Posicao(this, "DBSpinEdit2", campoColuna, 48);
-    B_Ok = new ui::Button(this, QStringLiteral("B_Ok"), QStringLiteral("&Ok"));
-    B_Ok->SetBounds(52, 90, 90, 28);
-    B_Cancela = new ui::Button(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->SetBounds(148, 90, 90, 28);
+    const banco::BotoesOkCancela botoes = banco::CriaBotoesOkCancela(this, 90);
+    B_Ok = botoes.ok;
+    B_Cancela = botoes.cancela;
     // What was typed reaches the record with either button: "&Cancela" undoes nothing.
     B_Ok->OnClick = [this] {
         SetActiveControl(nullptr);

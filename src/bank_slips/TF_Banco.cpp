@@ -16,7 +16,9 @@ QString Cheque(const QString& modelo)
 {
     QStringList partes;
     for (const banco::ColunaCheque& c : banco::ColunasCheque())
-        partes << QString(modelo).replace(QLatin1String("{c}"), c.nome).replace(QLatin1String("{p}"), QString::number(c.padrao));
+        partes << QString(modelo)
+                      .replace(QLatin1String("{c}"), c.nome)
+                      .replace(QLatin1String("{p}"), QString::number(c.padrao));
     return partes.join(QStringLiteral(", "));
 }
 
@@ -37,12 +39,13 @@ SELECT B.CODIGO_BANCO, B.NOME, B.HOME_PAGE, B.TAXA, B.ENDERECO, B.CIDADE, B.CEP,
 /* Clausula ORDER BY */
 ORDER BY CODIGO_BANCO)")
                          .arg(Cheque(QStringLiteral("B.{c}")));
-    UPD_MainTable->InsertSQL = QStringLiteral(R"(INSERT INTO TARVO_FIN.BANCO
+    UPD_MainTable->InsertSQL =
+        QStringLiteral(R"(INSERT INTO TARVO_FIN.BANCO
   (CODIGO_BANCO, NOME, HOME_PAGE, SEQUENCIAL_CONTA_CORRENTE, PROCEDURE_IMPRIME_BOLETO,
    %1)
 VALUES (:CODIGO_BANCO, :NOME, :HOME_PAGE, :SEQUENCIAL_CONTA_CORRENTE, :PROCEDURE_IMPRIME_BOLETO,
    %2))")
-                                   .arg(Cheque(QStringLiteral("{c}")), Cheque(QStringLiteral("NVL(:{c}, {p})")));
+            .arg(Cheque(QStringLiteral("{c}")), Cheque(QStringLiteral("NVL(:{c}, {p})")));
     UPD_MainTable->ModifySQL = QStringLiteral(R"(UPDATE TARVO_FIN.BANCO
    SET CODIGO_BANCO = :CODIGO_BANCO, NOME = :NOME, HOME_PAGE = :HOME_PAGE,
        SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE, PROCEDURE_IMPRIME_BOLETO = :PROCEDURE_IMPRIME_BOLETO,

@@ -15,8 +15,8 @@ QPointer<TF_BancoConfigBoleto> F_BancoConfigBoleto;
 
 namespace {
 
-const QString kColunasTituloPagar = QStringLiteral(
-    "FROM ALL_TAB_COLUMNS WHERE OWNER = 'TARVO_FIN' AND TABLE_NAME = 'TITULO_PAGAR'");
+const QString kColunasTituloPagar =
+    QStringLiteral("FROM ALL_TAB_COLUMNS WHERE OWNER = 'TARVO_FIN' AND TABLE_NAME = 'TITULO_PAGAR'");
 
 } // namespace
 
@@ -52,8 +52,8 @@ void TF_BancoConfigBoleto::B_CampoClick()
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
     const QVariant nome =
-        F_PesquisaGlobal5->Open(QStringLiteral("SELECT COLUMN_NAME \"Nome do Campo\" ") + kColunasTituloPagar, 1, 1, 1,
-                                pgSingle, QStringLiteral("Nome do Campo"));
+        F_PesquisaGlobal5->Open(QStringLiteral("SELECT COLUMN_NAME \"Nome do Campo\" ") + kColunasTituloPagar,
+                                1, 1, 1, pgSingle, QStringLiteral("Nome do Campo"));
     if (nome.isNull() || !MainTable)
         return;
     if (!banco::Editando(MainTable))

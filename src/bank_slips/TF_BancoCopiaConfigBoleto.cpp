@@ -27,15 +27,6 @@ int ContaLinhas(const QVariant& banco, int tipo)
         .toInt();
 }
 
-void Executa(const QString& sql, const QVariantMap& params)
-{
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.ExecSQL();
-}
-
 [[noreturn]] void Recusa(const QString& texto, ui::ControlBase* foco = nullptr)
 {
     ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
@@ -84,8 +75,8 @@ void TF_BancoCopiaConfigBoleto::b_bancoClick()
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
     const QVariant codigo = F_PesquisaGlobal5->Open(
-        QStringLiteral("SELECT NOME \"Nome\", CODIGO_BANCO \"CÓDIGO\" FROM TARVO_FIN.BANCO"), 2, 1, 1, pgWordSearch,
-        QString());
+        QStringLiteral("SELECT NOME \"Nome\", CODIGO_BANCO \"CÓDIGO\" FROM TARVO_FIN.BANCO"), 2, 1, 1,
+        pgWordSearch, QString());
     if (codigo.isNull())
         return;
     edtBancoDestino->SetValue(codigo.toDouble());
@@ -99,8 +90,8 @@ void TF_BancoCopiaConfigBoleto::B_OkClick()
     if (destino == m_origem.toLongLong())
         Recusa(QStringLiteral("Não é permitido fazer a copia para o mesmo banco!"), edtBancoDestino);
     // Rows of a bank that is not in the register would belong to no bank.
-    if (BuscaCampo(QStringLiteral("TARVO_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"),
-                   QString(), destino)
+    if (BuscaCampo(QStringLiteral("TARVO_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"),
+                   QStringLiteral("CODIGO_BANCO"), QString(), destino)
             .isNull())
         Recusa(QStringLiteral("Banco Destino não cadastrado!"), edtBancoDestino);
 
@@ -111,9 +102,11 @@ void TF_BancoCopiaConfigBoleto::B_OkClick()
         QString semLinhas;
     } tipos[] = {
         {CheckBox1, 0,
-         QStringLiteral("O Banco Origem não possui configurações para Código de Barras! Deseja continuar mesmo assim?")},
+         QStringLiteral(
+             "O Banco Origem não possui configurações para Código de Barras! Deseja continuar mesmo assim?")},
         {CheckBox2, 1,
-         QStringLiteral("O Banco Origem não possui configurações para Linha Digitável! Deseja continuar mesmo assim?")},
+         QStringLiteral(
+             "O Banco Origem não possui configurações para Linha Digitável! Deseja continuar mesmo assim?")},
     };
     for (const auto& t : tipos) {
         if (!t.caixa->Checked() || ContaLinhas(m_origem, t.tipo) > 0)
@@ -125,24 +118,29 @@ void TF_BancoCopiaConfigBoleto::B_OkClick()
     // Without a kind the destination's deletion would take every layout row of the bank.
     if (!CheckBox1->Checked() && !CheckBox2->Checked())
         Recusa(QStringLiteral("Marque ao menos um Tipo Origem para copiar!"), CheckBox1);
-    const int tipo = CheckBox1->Checked() && CheckBox2->Checked() ? kTodosTipos : CheckBox1->Checked() ? 0 : 1;
+    const int tipo = CheckBox1->Checked() && CheckBox2->Checked() ? kTodosTipos
+                     : CheckBox1->Checked()                       ? 0
+                                                                  : 1;
 
-    const QVariantMap destinoDoTipo{{QStringLiteral("CODIGO_BANCO"), destino}, {QStringLiteral("TIPO"), tipo}};
+    const QVariantMap destinoDoTipo{{QStringLiteral("CODIGO_BANCO"), destino},
+                                    {QStringLiteral("TIPO"), tipo}};
     const bool substitui = ContaLinhas(destino, tipo) > 0;
-    if (substitui && ui::MessageDlg(QStringLiteral("O Banco Destino já possui configurações! Deseja regravá-las?"),
-                                    ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    if (substitui &&
+        ui::MessageDlg(QStringLiteral("O Banco Destino já possui configurações! Deseja regravá-las?"),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         throw platform::Abort();
 
     UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
         if (substitui)
-            Executa(QStringLiteral("DELETE ") + kLinhasDoTipo, destinoDoTipo);
-        Executa(QStringLiteral(R"(INSERT INTO TARVO_FIN.CONFIG_BOLETO
+            banco::Executa(QStringLiteral("DELETE ") + kLinhasDoTipo, destinoDoTipo);
+        banco::Executa(QStringLiteral(R"(INSERT INTO TARVO_FIN.CONFIG_BOLETO
   (SEQUENCIAL_CONFIG_BOLETO, CODIGO_BANCO, TIPO, ORDEM, NOME_CAMPO, DESCRICAO, POSICAO, TAMANHO)
 SELECT TARVO_FIN.SQ_CONFIG_BOLETO.NEXTVAL, :DESTINO, TIPO, ORDEM, NOME_CAMPO, DESCRICAO, POSICAO, TAMANHO
   FROM TARVO_FIN.CONFIG_BOLETO
  WHERE CODIGO_BANCO = :CODIGO_BANCO AND (:TIPO = 99 OR TIPO = :TIPO))"),
-                {{QStringLiteral("DESTINO"), destino}, {QStringLiteral("CODIGO_BANCO"), m_origem},
-                 {QStringLiteral("TIPO"), tipo}});
+                       {{QStringLiteral("DESTINO"), destino},
+                        {QStringLiteral("CODIGO_BANCO"), m_origem},
+                        {QStringLiteral("TIPO"), tipo}});
     });
     ui::MessageDlg(QStringLiteral("Copia Efetuada!"), ui::mtInformation, {ui::mbOK});
 }

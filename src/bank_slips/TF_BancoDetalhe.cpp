@@ -27,7 +27,8 @@ TF_BancoDetalhe::TF_BancoDetalhe(QWidget* owner) : TCF_BancoDetalhe(owner)
     Q_Config_Boleto->setObjectName(QStringLiteral("Q_Config_Boleto"));
     AddComponent(Q_Config_Boleto, ui::ComponentKind::Query);
     // The view gives a row once per bar-code type of its bank; the register lists each row once.
-    Q_Config_Boleto->SQL = QStringLiteral(R"(SELECT DISTINCT C.SEQUENCIAL_CONFIG_BOLETO, C.CODIGO_BANCO, C.TIPO, C.ORDEM,
+    Q_Config_Boleto->SQL =
+        QStringLiteral(R"(SELECT DISTINCT C.SEQUENCIAL_CONFIG_BOLETO, C.CODIGO_BANCO, C.TIPO, C.ORDEM,
        C.NOME_CAMPO, C.DESCRICAO, C.POSICAO, C.TAMANHO,
        DECODE(C.TIPO, 0, 'Código Barra', 1, 'Linha Digitável') DESCRICAO_TIPO
   FROM TARVO_FIN.V_CONFIG_BOLETO C
@@ -121,7 +122,8 @@ void TF_BancoDetalhe::DBEdit4Exit()
     const QVariant nome = BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"),
                                      QStringLiteral("NUMERO_CONTA"), QString(),
                                      MainTable->FieldByName(QStringLiteral("NUMERO_CONTA"))->Value());
-    MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))->Value = nome.isNull() ? QVariant(QString()) : nome;
+    MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))->Value =
+        nome.isNull() ? QVariant(QString()) : nome;
 }
 
 void TF_BancoDetalhe::b_contaClick()
@@ -150,7 +152,8 @@ void TF_BancoDetalhe::Q_Config_BoletoNewRecord()
     q.FieldByName(QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"))->AsFloat =
         ProximoSequencial(QStringLiteral("TARVO_FIN.SQ_CONFIG_BOLETO"));
     q.FieldByName(QStringLiteral("TIPO"))->AsInteger = 0;
-    q.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value = MainTable->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value();
+    q.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value =
+        MainTable->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value();
     // One more than the highest order of every bank and kind.
     q.FieldByName(QStringLiteral("ORDEM"))->Value =
         banco::PrimeiroValor(QStringLiteral("SELECT NVL(MAX(ORDEM) + 1, 0) FROM TARVO_FIN.CONFIG_BOLETO"));

@@ -3,8 +3,8 @@
 QPointer<TF_BancoDetalheChequeValores> F_BancoDetalheChequeValores;
 
 TF_BancoDetalheChequeValores::TF_BancoDetalheChequeValores(QWidget* owner)
-    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os valores..."), QStringLiteral("LINHA_VALOR"),
-                                    QStringLiteral("COLUNA_VALOR"))
+    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os valores..."),
+                                    QStringLiteral("LINHA_VALOR"), QStringLiteral("COLUNA_VALOR"))
 {
     setObjectName(QStringLiteral("F_BancoDetalheChequeValores"));
 }
@@ -12,8 +12,8 @@ TF_BancoDetalheChequeValores::TF_BancoDetalheChequeValores(QWidget* owner)
 QPointer<TF_BancoDetalheChequeExtenso1> F_BancoDetalheChequeExtenso1;
 
 TF_BancoDetalheChequeExtenso1::TF_BancoDetalheChequeExtenso1(QWidget* owner)
-    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."), QStringLiteral("LINHA_EXTENSO1"),
-                                    QStringLiteral("COLUNA_EXTENSO1"))
+    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."),
+                                    QStringLiteral("LINHA_EXTENSO1"), QStringLiteral("COLUNA_EXTENSO1"))
 {
     setObjectName(QStringLiteral("F_BancoDetalheChequeExtenso1"));
 }
@@ -21,8 +21,8 @@ TF_BancoDetalheChequeExtenso1::TF_BancoDetalheChequeExtenso1(QWidget* owner)
 QPointer<TF_BancoDetalheChequeExtenso2> F_BancoDetalheChequeExtenso2;
 
 TF_BancoDetalheChequeExtenso2::TF_BancoDetalheChequeExtenso2(QWidget* owner)
-    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."), QStringLiteral("LINHA_EXTENSO2"),
-                                    QStringLiteral("COLUNA_EXTENSO2"))
+    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."),
+                                    QStringLiteral("LINHA_EXTENSO2"), QStringLiteral("COLUNA_EXTENSO2"))
 {
     setObjectName(QStringLiteral("F_BancoDetalheChequeExtenso2"));
 }
@@ -30,8 +30,8 @@ TF_BancoDetalheChequeExtenso2::TF_BancoDetalheChequeExtenso2(QWidget* owner)
 QPointer<TF_BancoDetalheChequeNominal> F_BancoDetalheChequeNominal;
 
 TF_BancoDetalheChequeNominal::TF_BancoDetalheChequeNominal(QWidget* owner)
-    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe o Valor..."), QStringLiteral("LINHA_NOMINAL"),
-                                    QStringLiteral("COLUNA_NOMINAL"))
+    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe o Valor..."),
+                                    QStringLiteral("LINHA_NOMINAL"), QStringLiteral("COLUNA_NOMINAL"))
 {
     setObjectName(QStringLiteral("F_BancoDetalheChequeNominal"));
 }
@@ -39,8 +39,8 @@ TF_BancoDetalheChequeNominal::TF_BancoDetalheChequeNominal(QWidget* owner)
 QPointer<TF_BancoDetalheChequeData> F_BancoDetalheChequeData;
 
 TF_BancoDetalheChequeData::TF_BancoDetalheChequeData(QWidget* owner)
-    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."), QStringLiteral("LINHA_DATA"),
-                                    QStringLiteral("COLUNA_DATA"))
+    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."),
+                                    QStringLiteral("LINHA_DATA"), QStringLiteral("COLUNA_DATA"))
 {
     setObjectName(QStringLiteral("F_BancoDetalheChequeData"));
 }
@@ -48,8 +48,8 @@ TF_BancoDetalheChequeData::TF_BancoDetalheChequeData(QWidget* owner)
 QPointer<TF_BancoDetalheChequeAno> F_BancoDetalheChequeAno;
 
 TF_BancoDetalheChequeAno::TF_BancoDetalheChequeAno(QWidget* owner)
-    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."), QStringLiteral("LINHA_ANO"),
-                                    QStringLiteral("COLUNA_ANO"))
+    : TCF_BancoDetalheChequeValores(owner, QStringLiteral("Informe os Valores..."),
+                                    QStringLiteral("LINHA_ANO"), QStringLiteral("COLUNA_ANO"))
 {
     setObjectName(QStringLiteral("F_BancoDetalheChequeAno"));
 }

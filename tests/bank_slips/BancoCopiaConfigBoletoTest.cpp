@@ -10,10 +10,10 @@
 
 namespace {
 
-const QString kSemBarras =
-    QStringLiteral("O Banco Origem não possui configurações para Código de Barras! Deseja continuar mesmo assim?");
-const QString kSemLinha =
-    QStringLiteral("O Banco Origem não possui configurações para Linha Digitável! Deseja continuar mesmo assim?");
+const QString kSemBarras = QStringLiteral(
+    "O Banco Origem não possui configurações para Código de Barras! Deseja continuar mesmo assim?");
+const QString kSemLinha = QStringLiteral(
+    "O Banco Origem não possui configurações para Linha Digitável! Deseja continuar mesmo assim?");
 const QString kRegrava = QStringLiteral("O Banco Destino já possui configurações! Deseja regravá-las?");
 const QString kEfetuada = QStringLiteral("Copia Efetuada!");
 
@@ -49,7 +49,8 @@ protected:
         return false;
     }
 
-    const QStringList origem{QStringLiteral("0:0:CODIGO_BANCO_FORNECEDOR:1:3"), QStringLiteral("0:1:VALOR_DOCUMENTO:10:10"),
+    const QStringList origem{QStringLiteral("0:0:CODIGO_BANCO_FORNECEDOR:1:3"),
+                             QStringLiteral("0:1:VALOR_DOCUMENTO:10:10"),
                              QStringLiteral("1:2:CAMPO_LIVRE:5:5"), QStringLiteral("1:3:CAMPO_LIVRE:11:10")};
 };
 
@@ -61,7 +62,8 @@ TEST_F(CopiaConfigBoleto, ToTheBankItselfOrToNoBankIsRefusedBeforeAnythingIsRead
     const qint64 antes = db.session().engine()->statementsRun();
     EXPECT_TRUE(Parou(copia));
     EXPECT_EQ(db.session().engine()->statementsRun(), antes);
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Não é permitido fazer a copia para o mesmo banco!")});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Não é permitido fazer a copia para o mesmo banco!")});
     EXPECT_EQ(dialogs.Records().last().type, ui::mtError);
 
     for (int destino : {0, 999}) {
@@ -82,9 +84,11 @@ TEST_F(CopiaConfigBoleto, BothKindsReplaceTheDestinationAfterOneQuestionWithKeys
     TF_BancoCopiaConfigBoleto& copia = Copia(341);
     dialogs.Answer(ui::mrNo, kRegrava);
     EXPECT_TRUE(Parou(copia));
-    EXPECT_EQ(Linhas(341), (QStringList{QStringLiteral("0:9:NOSSO_NUMERO:23:8"), QStringLiteral("1:10:NOSSO_NUMERO:22:8")}));
+    EXPECT_EQ(Linhas(341), (QStringList{QStringLiteral("0:9:NOSSO_NUMERO:23:8"),
+                                        QStringLiteral("1:10:NOSSO_NUMERO:22:8")}));
 
-    const int ultimaChave = Valor(QStringLiteral("SELECT MAX(SEQUENCIAL_CONFIG_BOLETO) FROM TARVO_FIN.CONFIG_BOLETO")).toInt();
+    const int ultimaChave =
+        Valor(QStringLiteral("SELECT MAX(SEQUENCIAL_CONFIG_BOLETO) FROM TARVO_FIN.CONFIG_BOLETO")).toInt();
     dialogs.Clear();
     dialogs.Answer(ui::mrYes, kRegrava);
     EXPECT_FALSE(Parou(copia));
@@ -92,7 +96,8 @@ TEST_F(CopiaConfigBoleto, BothKindsReplaceTheDestinationAfterOneQuestionWithKeys
     EXPECT_EQ(Linhas(341), origem);
     EXPECT_EQ(Linhas(237), origem);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONFIG_BOLETO WHERE CODIGO_BANCO = 341 "
-                                   "AND SEQUENCIAL_CONFIG_BOLETO > %1").arg(ultimaChave))
+                                   "AND SEQUENCIAL_CONFIG_BOLETO > %1")
+                        .arg(ultimaChave))
                   .toInt(),
               4);
     // The dialog stays for another copy.
@@ -119,8 +124,9 @@ TEST_F(CopiaConfigBoleto, AKindTheOriginLacksIsUntickedOnYesAndOnlyTheOtherIsCop
     EXPECT_FALSE(copia.CheckBox1->Checked());
     EXPECT_TRUE(copia.CheckBox2->Checked());
     // The destination's bar-code rows stay; its typed-line rows are the origin's.
-    EXPECT_EQ(Linhas(341), (QStringList{QStringLiteral("0:9:NOSSO_NUMERO:23:8"), QStringLiteral("1:2:CAMPO_LIVRE:5:5"),
-                                        QStringLiteral("1:3:CAMPO_LIVRE:11:10")}));
+    EXPECT_EQ(Linhas(341),
+              (QStringList{QStringLiteral("0:9:NOSSO_NUMERO:23:8"), QStringLiteral("1:2:CAMPO_LIVRE:5:5"),
+                           QStringLiteral("1:3:CAMPO_LIVRE:11:10")}));
 }
 
 TEST_F(CopiaConfigBoleto, WithoutAKindNothingIsDeleted)
@@ -150,16 +156,18 @@ TEST_F(CopiaConfigBoleto, AFailureHalfWayLeavesTheDestinationAsItWas)
     Linha(341, 0, 9, "NOSSO_NUMERO", 23, 8);
     Linha(341, 1, 10, "NOSSO_NUMERO", 22, 8);
     // The second row written for the bank fails.
-    ASSERT_EQ(sqlite3_exec(db.session().engine()->handle(),
-                           "CREATE TEMP TRIGGER FALHA_COPIA BEFORE INSERT ON main.\"TARVO_FIN.CONFIG_BOLETO\" "
-                           "WHEN NEW.CODIGO_BANCO = 341 AND (SELECT COUNT(*) FROM main.\"TARVO_FIN.CONFIG_BOLETO\" "
-                           "WHERE CODIGO_BANCO = 341) >= 1 BEGIN SELECT RAISE(ABORT, 'linha recusada'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db.session().engine()->handle(),
+                     "CREATE TEMP TRIGGER FALHA_COPIA BEFORE INSERT ON main.\"TARVO_FIN.CONFIG_BOLETO\" "
+                     "WHEN NEW.CODIGO_BANCO = 341 AND (SELECT COUNT(*) FROM main.\"TARVO_FIN.CONFIG_BOLETO\" "
+                     "WHERE CODIGO_BANCO = 341) >= 1 BEGIN SELECT RAISE(ABORT, 'linha recusada'); END;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     TF_BancoCopiaConfigBoleto& copia = Copia(341);
     dialogs.Answer(ui::mrYes, kRegrava);
     EXPECT_THROW(copia.B_Ok->Click(), platform::DatabaseError);
     EXPECT_EQ(dialogs.Texts(), QStringList{kRegrava});
     EXPECT_FALSE(db.database().InTransaction());
-    EXPECT_EQ(Linhas(341), (QStringList{QStringLiteral("0:9:NOSSO_NUMERO:23:8"), QStringLiteral("1:10:NOSSO_NUMERO:22:8")}));
+    EXPECT_EQ(Linhas(341), (QStringList{QStringLiteral("0:9:NOSSO_NUMERO:23:8"),
+                                        QStringLiteral("1:10:NOSSO_NUMERO:22:8")}));
 }

@@ -70,14 +70,15 @@ TEST_F(BancoDemo, TheRegisterOnTheDemoBanks)
         const char* conta;
         int linhas;
     };
-    for (const Demo& b : {Demo{1, "MOVIMENTO BB", 12}, Demo{104, "COBRANCA CAIXA", 5}, Demo{237, "COBRANCA BRADESCO", 14},
-                          Demo{341, "COBRANCA ITAU", 14}}) {
+    for (const Demo& b : {Demo{1, "MOVIMENTO BB", 12}, Demo{104, "COBRANCA CAIXA", 5},
+                          Demo{237, "COBRANCA BRADESCO", 14}, Demo{341, "COBRANCA ITAU", 14}}) {
         SCOPED_TRACE(b.banco);
         ASSERT_TRUE(lista.MainTable->Locate(QStringLiteral("CODIGO_BANCO"), b.banco));
         modal.On<TF_BancoDetalhe>([&](TF_BancoDetalhe& d) {
             EXPECT_EQ(d.DBText1->Caption(), QString::fromLatin1(b.conta));
             EXPECT_EQ(d.Q_Config_Boleto->RecordCount(), b.linhas);
-            EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("BancoDetalhe%1.png").arg(b.banco, 3, 10, QLatin1Char('0')))));
+            EXPECT_TRUE(ui::SaveScreenshot(
+                d, Artefato(QStringLiteral("BancoDetalhe%1.png").arg(b.banco, 3, 10, QLatin1Char('0')))));
             if (b.banco == 237) {
                 Fotografa<TF_BancoConfigBoleto>(modal, QStringLiteral("BancoConfigBoleto.png"));
                 d.SpeedButton2->Click();
@@ -85,7 +86,8 @@ TEST_F(BancoDemo, TheRegisterOnTheDemoBanks)
                     c.edtBancoDestino->SetValue(104);
                     c.edtBancoDestinoExit();
                     EXPECT_EQ(c.L_NomeBancoDestino->Caption(), QStringLiteral("CAIXA ECONOMICA FEDERAL"));
-                    EXPECT_TRUE(ui::SaveScreenshot(c, Artefato(QStringLiteral("BancoCopiaConfigBoleto.png"))));
+                    EXPECT_TRUE(
+                        ui::SaveScreenshot(c, Artefato(QStringLiteral("BancoCopiaConfigBoleto.png"))));
                     c.B_Cancela->Click();
                 });
                 d.SpeedButton4->Click();
@@ -96,13 +98,17 @@ TEST_F(BancoDemo, TheRegisterOnTheDemoBanks)
                 modal.On<TF_BancoDetalheCheque>([this](TF_BancoDetalheCheque& c) {
                     EXPECT_EQ(c.DBEdit1->Text(), QStringLiteral("22"));
                     EXPECT_TRUE(ui::SaveScreenshot(c, Artefato(QStringLiteral("BancoDetalheCheque.png"))));
-                    Fotografa<TF_BancoDetalheChequeValores>(modal, QStringLiteral("BancoDetalheChequeValores.png"));
+                    Fotografa<TF_BancoDetalheChequeValores>(modal,
+                                                            QStringLiteral("BancoDetalheChequeValores.png"));
                     c.B_Valor->Click();
-                    Fotografa<TF_BancoDetalheChequeExtenso1>(modal, QStringLiteral("BancoDetalheChequeExtenso1.png"));
+                    Fotografa<TF_BancoDetalheChequeExtenso1>(
+                        modal, QStringLiteral("BancoDetalheChequeExtenso1.png"));
                     c.B_Extenso1->Click();
-                    Fotografa<TF_BancoDetalheChequeExtenso2>(modal, QStringLiteral("BancoDetalheChequeExtenso2.png"));
+                    Fotografa<TF_BancoDetalheChequeExtenso2>(
+                        modal, QStringLiteral("BancoDetalheChequeExtenso2.png"));
                     c.B_Extenso2->Click();
-                    Fotografa<TF_BancoDetalheChequeNominal>(modal, QStringLiteral("BancoDetalheChequeNominal.png"));
+                    Fotografa<TF_BancoDetalheChequeNominal>(modal,
+                                                            QStringLiteral("BancoDetalheChequeNominal.png"));
                     c.B_Nominal->Click();
                     Fotografa<TF_BancoDetalheChequeData>(modal, QStringLiteral("BancoDetalheChequeData.png"));
                     c.B_Data->Click();
@@ -130,8 +136,9 @@ TEST_F(BancoDemo, TheItauCollectionAccountIsNearTheEndOfItsRange)
         w.B_Sair->Click();
     });
     EXPECT_FALSE(VerificaFaixaNossoNumero(341, 103));
-    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("A faixa de nosso-número atual da conta corrente 45210-3(COBRANCA ITAU) "
-                                                   "está acabando!!")));
+    EXPECT_TRUE(mensagem.startsWith(
+        QStringLiteral("A faixa de nosso-número atual da conta corrente 45210-3(COBRANCA ITAU) "
+                       "está acabando!!")));
     // The other demo accounts are far from their ends.
     EXPECT_FALSE(VerificaFaixaNossoNumero(1, 1));
     EXPECT_FALSE(VerificaFaixaNossoNumero(237, 102));

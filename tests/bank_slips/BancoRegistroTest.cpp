@@ -55,7 +55,10 @@ protected:
     }
     QString Banco(int codigo, const QString& colunas) const
     {
-        return db.value(QStringLiteral("SELECT %1 FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = %2").arg(colunas).arg(codigo))
+        return db
+            .value(QStringLiteral("SELECT %1 FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = %2")
+                       .arg(colunas)
+                       .arg(codigo))
             .toString();
     }
 };
@@ -77,7 +80,8 @@ TEST_F(BancoRegistro, ANewBankTakesTheFirstAccountOfTheTypedNumberAndEmptyCheque
         d.B_Grava->Click();
     });
     lista.B_Novo->Click();
-    EXPECT_EQ(Banco(104, QStringLiteral("NOME || '|' || SEQUENCIAL_CONTA_CORRENTE")), QStringLiteral("CAIXA|12"));
+    EXPECT_EQ(Banco(104, QStringLiteral("NOME || '|' || SEQUENCIAL_CONTA_CORRENTE")),
+              QStringLiteral("CAIXA|12"));
     QStringList soma;
     for (const banco::ColunaCheque& c : banco::ColunasCheque())
         soma << QStringLiteral("NVL(%1, -100)").arg(c.nome);
@@ -150,7 +154,8 @@ TEST_F(BancoRegistro, ALayoutRowOfANewBankSavesTheBankFirstAndOrdersAfterEveryRo
             d.SpeedButton1->Click();
             EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
             ASSERT_EQ(d.Q_Config_Boleto->RecordCount(), 1);
-            EXPECT_EQ(Campo(d.Q_Config_Boleto, "DESCRICAO_TIPO")->AsString(), QStringLiteral("Linha Digitável"));
+            EXPECT_EQ(Campo(d.Q_Config_Boleto, "DESCRICAO_TIPO")->AsString(),
+                      QStringLiteral("Linha Digitável"));
             d.B_Sair->Click();
         });
         if (c.banco == 104)
@@ -284,7 +289,8 @@ TEST_F(BancoRegistro, TheSlipPrintProcedureIsStoredWithTheBanksNextSave)
         FechaCheque();
         d.B_Grava->Click();
     });
-    EXPECT_EQ(Banco(237, QStringLiteral("PROCEDURE_IMPRIME_BOLETO")), QStringLiteral("IMPRIME_BOLETO_BRADESCO"));
+    EXPECT_EQ(Banco(237, QStringLiteral("PROCEDURE_IMPRIME_BOLETO")),
+              QStringLiteral("IMPRIME_BOLETO_BRADESCO"));
 }
 
 TEST_F(BancoRegistro, OpenedByPayablesItIsShownAndReleasedWithItsWindows)

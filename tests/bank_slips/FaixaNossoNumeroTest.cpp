@@ -26,12 +26,15 @@ class FaixaNossoNumeroTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'ITAU UNIBANCO')"));
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'ITAU UNIBANCO')"));
         db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BRADESCO')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) "
-                               "VALUES (10, 341, '0445')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, "
-                               "NUMERO_CONTA, DIGITO, NOME, SEQUENCIAL_AGENCIA) VALUES (7, 341, '1234', '5', 'COBRANCA', 10)"));
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) "
+                           "VALUES (10, 341, '0445')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, "
+            "NUMERO_CONTA, DIGITO, NOME, SEQUENCIAL_AGENCIA) VALUES (7, 341, '1234', '5', 'COBRANCA', 10)"));
     }
 
     TestDb db;
@@ -57,12 +60,16 @@ TEST_F(FaixaNossoNumeroTest, WarnsWhenTheRangeRunsOutAndTellsWhenItHas)
     };
     const Caso casos[] = {
         {"the last number left is still free", "C", 99, 100, 10, 1, 341,
-         Texto(QStringLiteral("A faixa de nosso-número ") + daConta + QStringLiteral("acabou!"), "100", "100"), false},
-        {"the end itself was used", "C", 100, 100, 10, 0, 341,
-         Texto(QStringLiteral("A faixa de nosso-número ") + daConta + QStringLiteral("acabou!"), "101", "100"), true},
-        {"ten left, warned ten before", "C", 90, 100, 10, 1, 341,
-         Texto(QStringLiteral("A faixa de nosso-número atual ") + daConta + QStringLiteral("está acabando!!"), "91",
+         Texto(QStringLiteral("A faixa de nosso-número ") + daConta + QStringLiteral("acabou!"), "100",
                "100"),
+         false},
+        {"the end itself was used", "C", 100, 100, 10, 0, 341,
+         Texto(QStringLiteral("A faixa de nosso-número ") + daConta + QStringLiteral("acabou!"), "101",
+               "100"),
+         true},
+        {"ten left, warned ten before", "C", 90, 100, 10, 1, 341,
+         Texto(QStringLiteral("A faixa de nosso-número atual ") + daConta + QStringLiteral("está acabando!!"),
+               "91", "100"),
          false},
         {"the account does not ask for the warning", "C", 90, 100, 10, 0, 341, QString(), false},
         {"warned only five before", "C", 90, 100, 5, 1, 341, QString(), false},
@@ -80,12 +87,13 @@ TEST_F(FaixaNossoNumeroTest, WarnsWhenTheRangeRunsOutAndTellsWhenItHas)
         db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = :T, NUMERO_BOLETO = :B"),
                 {{QStringLiteral("T"), c.numeracao ? QVariant(QString::fromLatin1(c.numeracao)) : QVariant()},
                  {QStringLiteral("B"), doBanco ? c.contador : QVariant(5)}});
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :N, NOSSO_NUMERO_INI = 1, "
-                               "NOSSO_NUMERO_FIM = :F, QUANTIDADE_RESTA_MSG = :R, FLAG_MENSAGEM = :G"),
-                {{QStringLiteral("N"), doBanco ? QVariant(3) : c.contador},
-                 {QStringLiteral("F"), c.fim},
-                 {QStringLiteral("R"), c.resta},
-                 {QStringLiteral("G"), c.flag}});
+        db.exec(
+            QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :N, NOSSO_NUMERO_INI = 1, "
+                           "NOSSO_NUMERO_FIM = :F, QUANTIDADE_RESTA_MSG = :R, FLAG_MENSAGEM = :G"),
+            {{QStringLiteral("N"), doBanco ? QVariant(3) : c.contador},
+             {QStringLiteral("F"), c.fim},
+             {QStringLiteral("R"), c.resta},
+             {QStringLiteral("G"), c.flag}});
         ModalDriver modal;
         QString mostrada;
         QVariant conta;
@@ -109,7 +117,8 @@ TEST_F(FaixaNossoNumeroTest, WarnsWhenTheRangeRunsOutAndTellsWhenItHas)
 
 TEST_F(FaixaNossoNumeroTest, AFailingReadIsNoExhaustedRange)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 100, NOSSO_NUMERO_FIM = 100"));
+    db.exec(
+        QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 100, NOSSO_NUMERO_FIM = 100"));
     db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C'"));
     db.session().engine()->failStatement(1);
     ModalDriver modal;

@@ -589,26 +589,34 @@ TEST_F(EngineSession, UsersRolesAndIdentity)
 
 TEST_F(EngineSession, TheDataDictionaryListsTheColumnsOfTablesAndViews)
 {
-    run(QStringLiteral("CREATE TABLE TARVO_FIN.TITULO_TESTE (SEQUENCIAL NUMBER(10) PRIMARY KEY, valor NUMBER(15,2))"));
-    run(QStringLiteral("CREATE VIEW TARVO_FIN.V_TITULO_TESTE AS SELECT SEQUENCIAL, VALOR * 2 DOBRO FROM TARVO_FIN.TITULO_TESTE"));
+    run(QStringLiteral(
+        "CREATE TABLE TARVO_FIN.TITULO_TESTE (SEQUENCIAL NUMBER(10) PRIMARY KEY, valor NUMBER(15,2))"));
+    run(QStringLiteral("CREATE VIEW TARVO_FIN.V_TITULO_TESTE AS SELECT SEQUENCIAL, VALOR * 2 DOBRO FROM "
+                       "TARVO_FIN.TITULO_TESTE"));
     auto columns = [&](const QString& table) {
         Binds binds;
         binds.set(QStringLiteral("T"), table);
-        const Result r = run(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = 'TARVO_FIN' "
-                                            "AND TABLE_NAME = :T ORDER BY COLUMN_ID"),
-                             binds);
+        const Result r =
+            run(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = 'TARVO_FIN' "
+                               "AND TABLE_NAME = :T ORDER BY COLUMN_ID"),
+                binds);
         QStringList names;
         for (int i = 0; i < r.rowCount(); ++i)
             names << r.at(i, 0).toString();
         return names;
     };
-    EXPECT_EQ(columns(QStringLiteral("TITULO_TESTE")), (QStringList{QStringLiteral("SEQUENCIAL"), QStringLiteral("VALOR")}));
-    EXPECT_EQ(columns(QStringLiteral("V_TITULO_TESTE")), (QStringList{QStringLiteral("SEQUENCIAL"), QStringLiteral("DOBRO")}));
+    EXPECT_EQ(columns(QStringLiteral("TITULO_TESTE")),
+              (QStringList{QStringLiteral("SEQUENCIAL"), QStringLiteral("VALOR")}));
+    EXPECT_EQ(columns(QStringLiteral("V_TITULO_TESTE")),
+              (QStringList{QStringLiteral("SEQUENCIAL"), QStringLiteral("DOBRO")}));
     // the engine's own tables are no owner's
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE TABLE_NAME LIKE 'ORA_SYS%' "
-                                    "OR OWNER IS NULL OR OWNER = ''")).toLongLong(),
+                                    "OR OWNER IS NULL OR OWNER = ''"))
+                  .toLongLong(),
               0);
-    EXPECT_TRUE(errorOf([&] { run(QStringLiteral("DROP VIEW all_tab_columns")); }).startsWith(QLatin1String("ORA-01031")));
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("DROP VIEW all_tab_columns"));
+                }).startsWith(QLatin1String("ORA-01031")));
 
     // a file written before the dictionary had its view gets it when opened
     engine.reset();
