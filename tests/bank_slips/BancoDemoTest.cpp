@@ -85,7 +85,7 @@ TEST_F(BancoDemo, TheRegisterOnTheDemoBanks)
                 modal.On<TF_BancoCopiaConfigBoleto>([](TF_BancoCopiaConfigBoleto& c) {
                     c.edtBancoDestino->SetValue(104);
                     c.edtBancoDestinoExit();
-                    EXPECT_EQ(c.L_NomeBancoDestino->Caption(), QStringLiteral("CAIXA ECONOMICA FEDERAL"));
+                    EXPECT_EQ(c.L_NomeBancoDestino->Caption(), QStringLiteral("Caixa Econômica Federal"));
                     EXPECT_TRUE(
                         ui::SaveScreenshot(c, Artefato(QStringLiteral("BancoCopiaConfigBoleto.png"))));
                     c.B_Cancela->Click();
