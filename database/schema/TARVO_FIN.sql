@@ -1,5 +1,8 @@
 -- Schema TARVO_FIN: banks, accounts, customers, receivable titles and slip homologation.
 
+-- Bank accounts; the slip our-number range the bank issued to the account (NOSSO_NUMERO_INI/FIM),
+-- its own counter (NUMERO_BOLETO, used when the bank numbers slips per account) and the warning
+-- given QUANTIDADE_RESTA_MSG numbers before the end when FLAG_MENSAGEM is 1.
 CREATE TABLE TARVO_FIN.CONTA_CORRENTE (
   SEQUENCIAL_CONTA_CORRENTE  NUMBER(10) PRIMARY KEY,
   CODIGO_EMPRESA             NUMBER(5),
@@ -10,14 +13,66 @@ CREATE TABLE TARVO_FIN.CONTA_CORRENTE (
   NOME                       VARCHAR2(100),
   SEQUENCIAL_AGENCIA         NUMBER(10),
   ATIVA                      VARCHAR2(1) DEFAULT 'S',
-  TIPO_REMESSA               VARCHAR2(2)
+  TIPO_REMESSA               VARCHAR2(2),
+  NOSSO_NUMERO_INI           NUMBER(20),
+  NOSSO_NUMERO_FIM           NUMBER(20),
+  NUMERO_BOLETO              NUMBER(20),
+  FLAG_MENSAGEM              NUMBER(1) DEFAULT 0,
+  QUANTIDADE_RESTA_MSG       NUMBER(10)
 );
 
+-- Banks: the default account, the procedure printing slips on text printers, the cheque print
+-- positions (a line and a column per item; the second and third cheque of a form have columns
+-- of their own) and the slip settings (TIPO_NUMERACAO_BOLETO "B": one counter NUMERO_BOLETO for
+-- every account of the bank, "C": each account counts its own).
 CREATE TABLE TARVO_FIN.BANCO (
   CODIGO_BANCO               NUMBER(5) PRIMARY KEY,
   NOME                       VARCHAR2(100),
+  HOME_PAGE                  VARCHAR2(100),
   SEQUENCIAL_CONTA_CORRENTE  NUMBER(10),
-  PROCEDURE_IMPRIME_BOLETO   VARCHAR2(100)
+  PROCEDURE_IMPRIME_BOLETO   VARCHAR2(100),
+  TAXA                       NUMBER(15,4),
+  ENDERECO                   VARCHAR2(100),
+  CIDADE                     VARCHAR2(60),
+  CEP                        VARCHAR2(10),
+  SEQUENCIAL_CONTA_GARANTIDA NUMBER(10),
+  INCIDE_FLUXO               NUMBER(1),
+  SEQUENCIAL_CONTA_COBRANCA  NUMBER(10),
+  QUANTIDADE_LINHAS          NUMBER(3) DEFAULT 0,
+  LARGURA                    NUMBER(3) DEFAULT 0,
+  IMPRESSAO_OITAVOS          NUMBER(1) DEFAULT 0,
+  QUANTIDADE_CHEQUES         NUMBER(2) DEFAULT 1,
+  LINHA_VALOR                NUMBER(3) DEFAULT 0,
+  COLUNA_VALOR               NUMBER(3) DEFAULT 0,
+  COLUNA_VALOR_CHEQUE2       NUMBER(3) DEFAULT 0,
+  COLUNA_VALOR_CHEQUE3       NUMBER(3) DEFAULT 0,
+  LINHA_EXTENSO1             NUMBER(3) DEFAULT 0,
+  COLUNA_EXTENSO1            NUMBER(3) DEFAULT 0,
+  COLUNA_EXTENSO1_CHEQUE2    NUMBER(3) DEFAULT 0,
+  COLUNA_EXTENSO1_CHEQUE3    NUMBER(3) DEFAULT 0,
+  LINHA_EXTENSO2             NUMBER(3) DEFAULT 0,
+  COLUNA_EXTENSO2            NUMBER(3) DEFAULT 0,
+  COLUNA_EXTENSO2_CHEQUE2    NUMBER(3) DEFAULT 0,
+  COLUNA_EXTENSO2_CHEQUE3    NUMBER(3) DEFAULT 0,
+  LINHA_NOMINAL              NUMBER(3) DEFAULT 0,
+  COLUNA_NOMINAL             NUMBER(3) DEFAULT 0,
+  COLUNA_NOMINAL_CHEQUE2     NUMBER(3) DEFAULT 0,
+  COLUNA_NOMINAL_CHEQUE3     NUMBER(3) DEFAULT 0,
+  LINHA_DATA                 NUMBER(3) DEFAULT 0,
+  COLUNA_DATA                NUMBER(3) DEFAULT 0,
+  COLUNA_DATA_CHEQUE2        NUMBER(3) DEFAULT 0,
+  COLUNA_DATA_CHEQUE3        NUMBER(3) DEFAULT 0,
+  LINHA_ANO                  NUMBER(3) DEFAULT 0,
+  COLUNA_ANO                 NUMBER(3) DEFAULT 0,
+  COLUNA_ANO_CHEQUE2         NUMBER(3) DEFAULT 0,
+  COLUNA_ANO_CHEQUE3         NUMBER(3) DEFAULT 0,
+  TIPO_NUMERACAO_BOLETO      VARCHAR2(1),
+  NUMERO_BOLETO              NUMBER(20),
+  NUMERO_DOCUMENTO_BOLETO    VARCHAR2(1),
+  OBSERVACAO_BOLETO          VARCHAR2(4000),
+  HTML_BOLETO_COBREBEMX      CLOB,
+  CODIGO_EMPRESA_BANCO       VARCHAR2(20),
+  DIGITO_EMPRESA_BANCO       VARCHAR2(2)
 );
 
 CREATE TABLE TARVO_FIN.CLIENTE (
@@ -496,6 +551,7 @@ CREATE TABLE TARVO_FIN.AGENCIA (
   SEQUENCIAL_AGENCIA  NUMBER(10) PRIMARY KEY,
   CODIGO_BANCO        NUMBER(5),
   CODIGO_AGENCIA      VARCHAR2(10),
+  DIGITO_AGENCIA      VARCHAR2(2),
   NOME                VARCHAR2(60)
 );
 
@@ -1286,3 +1342,38 @@ SELECT A.*, TC.DESCRICAO DESCRICAO_TIPO_COMISSAO, IC.DESCRICAO DESCRICAO_INSTRUC
   LEFT JOIN TARVO_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = A.ID_TIPO_COMISSAO
   LEFT JOIN TARVO_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = A.CODIGO_INSTRUCAO_COBRANCA
   LEFT JOIN TARVO_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR;
+
+-- Slip field layouts: per bank and kind (TIPO 0 the 44-digit bar code, 1 the 47-digit typed line)
+-- the pieces of the code, POSICAO counted from 1 and TAMANHO characters long, each received by the
+-- column NOME_CAMPO of a payable title; pieces are taken in ORDEM order.
+CREATE TABLE TARVO_FIN.CONFIG_BOLETO (
+  SEQUENCIAL_CONFIG_BOLETO  NUMBER(10) PRIMARY KEY,
+  CODIGO_BANCO              NUMBER(5),
+  TIPO                      NUMBER(1) DEFAULT 0,
+  ORDEM                     NUMBER(5),
+  NOME_CAMPO                VARCHAR2(30),
+  DESCRICAO                 VARCHAR2(60),
+  POSICAO                   NUMBER(3),
+  TAMANHO                   NUMBER(3)
+);
+
+CREATE SEQUENCE TARVO_FIN.SQ_CONFIG_BOLETO START WITH 1 INCREMENT BY 1;
+
+CREATE INDEX TARVO_FIN.IX_CONFIG_BOLETO_BANCO ON TARVO_FIN.CONFIG_BOLETO (CODIGO_BANCO, TIPO, ORDEM);
+
+-- Bar-code types of the slips of a bank; CODIGO_BARRA_PADRAO 1 marks the bank's default.
+CREATE TABLE TARVO_FIN.TIPO_CODBAR (
+  ID_TIPO_CODBAR       NUMBER(10) PRIMARY KEY,
+  CODIGO_BANCO         NUMBER(5),
+  DESCRICAO            VARCHAR2(100),
+  CODIGO_BARRA_PADRAO  NUMBER(1) DEFAULT 0
+);
+
+-- The layout rows as payables select them: every bar-code type of a bank cuts its codes by the
+-- bank's layout, so a row comes once per type of its bank (once, with no type, for a bank
+-- without types).
+CREATE OR REPLACE VIEW TARVO_FIN.V_CONFIG_BOLETO AS
+SELECT C.SEQUENCIAL_CONFIG_BOLETO, C.CODIGO_BANCO, C.TIPO, C.ORDEM, C.NOME_CAMPO, C.DESCRICAO, C.POSICAO,
+       C.TAMANHO, T.ID_TIPO_CODBAR
+  FROM TARVO_FIN.CONFIG_BOLETO C
+  LEFT JOIN TARVO_FIN.TIPO_CODBAR T ON T.CODIGO_BANCO = C.CODIGO_BANCO;

@@ -26,7 +26,6 @@ protected:
     {
         JanelaOrdemCompra::SetUp();
         db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET CONTA_BANCARIA_FAVORECIDO = 1"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'Banco Bradesco S.A.')"));
     }
     void TearDown() override
     {

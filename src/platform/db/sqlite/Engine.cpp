@@ -26,13 +26,18 @@ namespace db::sqlite {
 namespace engine {
 
 // Engine-owned objects of the database; none of them is visible to the module as Oracle would show it,
-// except through DUAL and ALL_USERS.
+// except through DUAL, ALL_USERS and ALL_TAB_COLUMNS.
 const char* const kSystemSchema[] = {
     "CREATE TABLE IF NOT EXISTS ORA_SYS_SEQUENCES (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
     " INCREMENT_BY INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS ORA_SYS_USERS (USER_ID INTEGER PRIMARY KEY, USERNAME TEXT NOT NULL UNIQUE,"
     " SALT BLOB NOT NULL, PASSWORD_HASH BLOB NOT NULL, CREATED DATE)",
     "CREATE VIEW IF NOT EXISTS ALL_USERS AS SELECT USERNAME, USER_ID, CREATED FROM ORA_SYS_USERS",
+    // the columns of the schema-qualified tables and views, as the data dictionary lists them
+    "CREATE VIEW IF NOT EXISTS ALL_TAB_COLUMNS AS SELECT substr(m.name, 1, instr(m.name, '.') - 1) AS OWNER,"
+    " substr(m.name, instr(m.name, '.') + 1) AS TABLE_NAME, upper(c.name) AS COLUMN_NAME,"
+    " c.cid + 1 AS COLUMN_ID FROM sqlite_master m JOIN pragma_table_info(m.name) c"
+    " WHERE m.type IN ('table', 'view') AND instr(m.name, '.') > 1",
     "CREATE TABLE IF NOT EXISTS ORA_SYS_TEMP_TABLES (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL,"
     " DELETE_ON_COMMIT INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS ORA_SYS_COLUMN_TYPES (OBJECT TEXT NOT NULL, COLUMN_NAME TEXT NOT NULL,"
@@ -875,10 +880,11 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     // Only a new file needs the engine's own objects: the check reads, so that opening a
     // second session never waits for the write lock of a transaction in progress.
     {
-        OwnStatement present(*d, db,
-                             "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
-                             "'ALL_USERS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')");
-        if (present.next() && present.integer(0) < 6) {
+        OwnStatement present(
+            *d, db,
+            "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
+            "'ALL_USERS','ALL_TAB_COLUMNS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')");
+        if (present.next() && present.integer(0) < 7) {
             for (const char* ddl : kSystemSchema)
                 d->exec(ddl);
         }

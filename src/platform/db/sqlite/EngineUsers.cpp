@@ -65,7 +65,8 @@ bool engineObject(const char* name)
 {
     if (!name)
         return false;
-    return qstrnicmp(name, "ORA_SYS_", 8) == 0 || qstricmp(name, "DUAL") == 0 || qstricmp(name, "ALL_USERS") == 0;
+    return qstrnicmp(name, "ORA_SYS_", 8) == 0 || qstricmp(name, "DUAL") == 0 ||
+           qstricmp(name, "ALL_USERS") == 0 || qstricmp(name, "ALL_TAB_COLUMNS") == 0;
 }
 
 int authorise(void* p, int action, const char* first, const char* second, const char*, const char*)

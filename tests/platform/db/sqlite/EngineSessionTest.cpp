@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <sqlite3.h>
 
 using db::sqlite::Binds;
 using db::sqlite::ColumnType;
@@ -584,6 +585,49 @@ TEST_F(EngineSession, UsersRolesAndIdentity)
     EXPECT_TRUE(errorOf([&] {
                     run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY 9ABCDEF"));
                 }).startsWith(QLatin1String("ORA-01979")));
+}
+
+TEST_F(EngineSession, TheDataDictionaryListsTheColumnsOfTablesAndViews)
+{
+    run(QStringLiteral(
+        "CREATE TABLE TARVO_FIN.TITULO_TESTE (SEQUENCIAL NUMBER(10) PRIMARY KEY, valor NUMBER(15,2))"));
+    run(QStringLiteral("CREATE VIEW TARVO_FIN.V_TITULO_TESTE AS SELECT SEQUENCIAL, VALOR * 2 DOBRO FROM "
+                       "TARVO_FIN.TITULO_TESTE"));
+    auto columns = [&](const QString& table) {
+        Binds binds;
+        binds.set(QStringLiteral("T"), table);
+        const Result r =
+            run(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = 'TARVO_FIN' "
+                               "AND TABLE_NAME = :T ORDER BY COLUMN_ID"),
+                binds);
+        QStringList names;
+        for (int i = 0; i < r.rowCount(); ++i)
+            names << r.at(i, 0).toString();
+        return names;
+    };
+    EXPECT_EQ(columns(QStringLiteral("TITULO_TESTE")),
+              (QStringList{QStringLiteral("SEQUENCIAL"), QStringLiteral("VALOR")}));
+    EXPECT_EQ(columns(QStringLiteral("V_TITULO_TESTE")),
+              (QStringList{QStringLiteral("SEQUENCIAL"), QStringLiteral("DOBRO")}));
+    // the engine's own tables are no owner's
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE TABLE_NAME LIKE 'ORA_SYS%' "
+                                    "OR OWNER IS NULL OR OWNER = ''"))
+                  .toLongLong(),
+              0);
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("DROP VIEW all_tab_columns"));
+                }).startsWith(QLatin1String("ORA-01031")));
+
+    // a file written before the dictionary had its view gets it when opened
+    engine.reset();
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "DROP VIEW ALL_TAB_COLUMNS", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    engine = std::make_unique<Engine>(databasePath());
+    EXPECT_EQ(columns(QStringLiteral("TITULO_TESTE")).size(), 2);
 }
 
 TEST_F(EngineSession, AnArmedStatementFailsOnceWhereverItRuns)
