@@ -42,6 +42,44 @@ void report(QTextStream& out, const QString& message)
     std::fprintf(stderr, "ERROR: %s\n", message.toUtf8().constData());
 }
 
+// Prints a statement's rows tab-separated as they are read, a chunk at a time, so that memory
+// stays flat however many rows come; a statement without rows prints nothing.
+void printRows(db::Session& session, const QString& statement, QTextStream& out)
+{
+    constexpr int kChunk = 1000;
+    db::Binds binds;
+    const std::unique_ptr<db::sqlite::Cursor> cursor = session.Open(statement, binds);
+    QVector<QVariant> cells;
+    QString line;
+    bool header = false;
+    for (;;) {
+        cells.clear();
+        const int rows = cursor->fetch(kChunk, cells);
+        const QVector<db::Column>& columns = cursor->columns();
+        const int width = int(columns.size());
+        if (width == 0)
+            return;
+        if (!header) {
+            line.clear();
+            for (int column = 0; column < width; ++column)
+                line += (column ? QStringLiteral("\t") : QString()) + columns[column].name;
+            out << line << '\n';
+            header = true;
+        }
+        for (int row = 0; row < rows; ++row) {
+            line.clear();
+            for (int column = 0; column < width; ++column) {
+                if (column)
+                    line += QLatin1Char('\t');
+                line += cellText(cells[row * width + column]);
+            }
+            out << line << '\n';
+        }
+        if (rows == 0 || cursor->atEnd())
+            return;
+    }
+}
+
 // Runs every statement of standard input; prints result sets tab-separated. A statement that
 // fails, for whatever reason, is reported and the next one runs.
 int runSql(db::Session& session)
@@ -51,19 +89,7 @@ int runSql(db::Session& session)
     int status = 0;
     for (const QString& statement : db::SplitScript(in.readAll())) {
         try {
-            const db::Result result = session.Execute(statement);
-            if (result.columns.isEmpty())
-                continue;
-            QStringList names;
-            for (const db::Column& column : result.columns)
-                names << column.name;
-            out << names.join(QLatin1Char('\t')) << '\n';
-            for (int row = 0; row < result.rowCount(); ++row) {
-                QStringList cells;
-                for (int column = 0; column < result.columnCount(); ++column)
-                    cells << cellText(result.at(row, column));
-                out << cells.join(QLatin1Char('\t')) << '\n';
-            }
+            printRows(session, statement, out);
         } catch (const platform::Exception& e) {
             report(out, e.message());
             status = 1;
