@@ -129,6 +129,32 @@ TEST(HostSql, PrintsResultSetsTabSeparated)
     EXPECT_EQ(run.out, QStringLiteral("X\tY\n2.5\tab\n"));
 }
 
+TEST(HostSql, NumbersPrintWithFifteenSignificantDigits)
+{
+    QTemporaryDir dir;
+    struct Caso
+    {
+        const char* expressao;
+        const char* texto;
+    } casos[] = {
+        {"1/3", "0.333333333333333"},   {"2/3 * 1000000000000000", "666666666666667"},
+        {"1.5 * power(10, 15)", "1.5e+15"}, {"1e15 + 0.5", "1e+15"},
+        {"0.0001", "0.0001"},           {"0.00001", "1e-05"},
+        {"-0.5", "-0.5"},               {"123456789.125", "123456789.125"},
+        {"0.1 + 0.2", "0.3"},           {"power(10, 20)", "1e+20"},
+        {"12345678.901234567", "12345678.9012346"},
+    };
+    QByteArray script;
+    QString esperado;
+    for (const Caso& c : casos) {
+        script += QByteArray("select ") + c.expressao + " n from dual;\n";
+        esperado += QStringLiteral("N\n") + QString::fromLatin1(c.texto) + QLatin1Char('\n');
+    }
+    const Execucao run = runSql(dir.filePath(QStringLiteral("x.db")), script);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, esperado);
+}
+
 TEST(HostSql, ReportsAnErrorAndGoesOn)
 {
     QTemporaryDir dir;
