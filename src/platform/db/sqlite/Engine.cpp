@@ -19,6 +19,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -775,11 +776,29 @@ void EngineState::detachCursors()
 
 bool EngineState::streamable(const Statement& st)
 {
-    // a query that writes (NEXTVAL) or may run any code (package functions) is read at once
+    // a query that writes (NEXTVAL) or may run any code (package functions) is read at once; a
+    // package function that is a pure function of its arguments writes nothing
     if (st.kind != StatementKind::Sql || !st.isQuery || st.sql.size() != 1 || !st.sql[0].into.isEmpty())
         return false;
     const QString& sql = st.sql[0].sql;
-    return !sql.contains(QLatin1String("ORA_PKG_")) && !sql.contains(QLatin1String("ORA_SYS_NEXTVAL"));
+    if (sql.contains(QLatin1String("ORA_SYS_NEXTVAL")))
+        return false;
+    const QLatin1String prefix("ORA_PKG_");
+    QVector<const Routine*> functions;
+    for (qsizetype at = sql.indexOf(prefix); at >= 0; at = sql.indexOf(prefix, at + 1)) {
+        qsizetype end = at + prefix.size();
+        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
+            ++end;
+        const QStringView name = QStringView(sql).mid(at, end - at);
+        if (functions.isEmpty())
+            functions = PackageRegistry::global().functions();
+        const bool pure = std::any_of(functions.cbegin(), functions.cend(), [&](const Routine* r) {
+            return r->deterministic && routineSqlName(*r) == name;
+        });
+        if (!pure)
+            return false;
+    }
+    return true;
 }
 
 std::shared_ptr<const Statement> EngineState::translation(const QString& oracleSql)

@@ -136,7 +136,7 @@ struct EngineState
     std::shared_ptr<const Statement> translation(const QString& oracleSql);
     void loadCatalog(const QString& onlyObject = QString());
     void registerRoutine(const Routine& r);
-    QString routineSqlName(const Routine& r) const
+    static QString routineSqlName(const Routine& r)
     {
         QString n = r.name;
         n.replace(QLatin1Char('.'), QLatin1String("__"));

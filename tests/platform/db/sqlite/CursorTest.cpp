@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "platform/Errors.h"
+#include "platform/db/sqlite/Packages.h"
 
 #include <sqlite3.h>
 
@@ -121,6 +122,32 @@ TEST_F(CursorTest, QueriesThatWriteOrRunCodeAreReadAtOnce)
     auto c = open(QStringLiteral("SELECT TARVO.SQ_LINHA.NEXTVAL N FROM TARVO.LINHA"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT TARVO.SQ_LINHA.CURRVAL FROM DUAL")).toInt(), 1000);
     EXPECT_EQ(fetchAll(*c), 1000);
+
+    // A package function may run any code, unless it is a pure function of its arguments.
+    static int calls = 0;
+    for (const char* name : {"TARVO.PKG_CURSOR_TESTE.PURA", "TARVO.PKG_CURSOR_TESTE.QUALQUER"})
+        db::sqlite::PackageRegistry::global().addFunction(
+            QString::fromLatin1(name), 1, 1,
+            [](db::sqlite::Engine&, const QVector<QVariant>& args) {
+                ++calls;
+                return args.value(0);
+            },
+            QByteArray(name).endsWith("PURA"));
+    struct Case
+    {
+        const char* function;
+        bool readAtOnce;
+    };
+    for (const Case& k : {Case{"PURA", false}, Case{"QUALQUER", true}}) {
+        SCOPED_TRACE(k.function);
+        calls = 0;
+        auto q = open(QStringLiteral("SELECT TARVO.PKG_CURSOR_TESTE.%1(ID) X FROM TARVO.LINHA ORDER BY ID")
+                          .arg(QLatin1String(k.function)));
+        QVector<QVariant> cells;
+        EXPECT_EQ(q->fetch(10, cells), 10);
+        EXPECT_EQ(calls == 1000, k.readAtOnce) << calls;
+        EXPECT_EQ(fetchAll(*q), 990);
+    }
 }
 
 TEST_F(CursorTest, ACursorOutlivingItsEngineEndsQuietly)
