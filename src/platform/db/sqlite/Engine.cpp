@@ -774,15 +774,21 @@ void EngineState::detachCursors()
         c->detach();
 }
 
+bool EngineState::readsOnly(const Statement& st)
+{
+    // A query's package functions cannot write, as in Oracle; one that ran a write anyway would
+    // detach the open cursors through that statement.
+    return st.kind == StatementKind::Sql && st.isQuery && st.sql.size() == 1 && st.sql[0].into.isEmpty() &&
+           !st.sql[0].sql.contains(QLatin1String("ORA_SYS_NEXTVAL"));
+}
+
 bool EngineState::streamable(const Statement& st)
 {
     // a query that writes (NEXTVAL) or may run any code (package functions) is read at once; a
-    // package function that is a pure function of its arguments writes nothing
-    if (st.kind != StatementKind::Sql || !st.isQuery || st.sql.size() != 1 || !st.sql[0].into.isEmpty())
+    // package function that is a pure function of its arguments runs no code of that kind
+    if (!readsOnly(st))
         return false;
     const QString& sql = st.sql[0].sql;
-    if (sql.contains(QLatin1String("ORA_SYS_NEXTVAL")))
-        return false;
     const QLatin1String prefix("ORA_PKG_");
     QVector<const Routine*> functions;
     for (qsizetype at = sql.indexOf(prefix); at >= 0; at = sql.indexOf(prefix, at + 1)) {
@@ -1022,7 +1028,8 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         ~AfterStatement() { d.runAutonomousWrites(); }
     } after{*d};
     const std::shared_ptr<const Statement> st = d->translation(oracleSql);
-    if (!d->cursors.isEmpty() && !EngineState::streamable(*st))
+    // open cursors read on what they would have read before a statement that may write
+    if (!d->cursors.isEmpty() && !EngineState::readsOnly(*st))
         d->detachCursors();
     switch (st->kind) {
     case StatementKind::Sql: {

@@ -132,6 +132,7 @@ struct EngineState
     // Cursors still stepping their statements; anything but another such query reads them whole first.
     QVector<Cursor::Impl*> cursors;
     void detachCursors();
+    static bool readsOnly(const Statement& st);
     static bool streamable(const Statement& st);
     std::shared_ptr<const Statement> translation(const QString& oracleSql);
     void loadCatalog(const QString& onlyObject = QString());
