@@ -8,7 +8,9 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
 
+#include <QDir>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -88,6 +90,8 @@ TEST(DbGridFetch, AMillionRowsPaintAtOnceGrowAsScrolledAndCtrlEndReachesTheLast)
     EXPECT_EQ(w.grid->SelectedIndex(), 1);
     EXPECT_EQ(w.Text(999'999, 1), QStringLiteral("linha 1000000"));
     EXPECT_TRUE(w.grid->viewport()->rect().intersects(w.grid->visualRect(w.grid->currentIndex())));
+    EXPECT_TRUE(ui::SaveScreenshot(
+        w.form, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DbGridUltimaLinha.png"))));
     QTest::keyClick(w.grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(w.query->RecNo(), 1);
     EXPECT_EQ(w.grid->currentIndex().row(), 0);
