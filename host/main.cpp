@@ -11,8 +11,10 @@
 #include <QWidget>
 #include <QStringEncoder>
 #include <QTextStream>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -44,6 +46,28 @@ void report(QTextStream& out, const QString& message)
     out.flush();
     std::fprintf(stderr, "ERROR: %s\n", message.toUtf8().constData());
 }
+
+// The session of the statement running now, for Ctrl+C.
+std::atomic<db::Session*> g_executando{nullptr};
+static_assert(std::atomic<db::Session*>::is_always_lock_free, "read from a signal handler");
+
+// Ctrl+C stops the statement running, and the console goes on with the next one; with none
+// running it ends the program, as it always did.
+extern "C" void interrompe(int sinal)
+{
+    if (db::Session* sessao = g_executando.load()) {
+        sessao->Interrupt();
+        return;
+    }
+    std::signal(sinal, SIG_DFL);
+    std::raise(sinal);
+}
+
+struct Executando
+{
+    explicit Executando(db::Session& session) { g_executando.store(&session); }
+    ~Executando() { g_executando.store(nullptr); }
+};
 
 // Standard output in large blocks, each value written straight into the block as UTF-8: a
 // million rows print at about the speed SQLite reads them.
@@ -202,9 +226,15 @@ int runSql(db::Session& session)
 {
     QTextStream in(stdin);
     QTextStream out(stdout);
+    struct sigaction acao = {};
+    acao.sa_handler = interrompe;
+    sigemptyset(&acao.sa_mask);
+    sigaction(SIGINT, &acao, nullptr);
     int status = 0;
     for (const QString& statement : db::SplitScript(in.readAll())) {
         try {
+            // Ctrl+C stops it while it opens and while its rows are read.
+            Executando executando(session);
             printRows(session, statement);
         } catch (const platform::Exception& e) {
             report(out, e.message());

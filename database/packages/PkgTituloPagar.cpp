@@ -1,8 +1,12 @@
 // Payable titles: the due-date release below the minimum term, the compensated part of advance
-// titles, their descriptions and net values, the number of a new title of an invoice, the refunds of
-// supplier advances and the value of a currency index.
+// titles, their descriptions and net values, the settled, paid, open and updated values, the number
+// of a new title of an invoice, the refunds of supplier advances and the value of a currency index.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
+#include "database/packages/ValorLiquidoTitulo.h"
+
+#include <QDateTime>
+#include <optional>
 
 namespace database::packages {
 
@@ -16,6 +20,126 @@ namespace {
 QVariant zeroSeNulo(const QVariant& v)
 {
     return v.isNull() ? QVariant(0) : v;
+}
+
+QVariant moedaNacional(Engine& engine)
+{
+    return scalar(engine, QStringLiteral("SELECT MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
+}
+
+// The last quote of the index on or before the day; the national currency is worth 1.
+QVariant valorIndice(Engine& engine, const QVariant& indice, const QVariant& data)
+{
+    const QVariantMap b{{QStringLiteral("I"), indice}, {QStringLiteral("D"), data}};
+    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO WHERE NVL(MOEDA_NACIONAL, 1) = :I"), b)
+            .toInt() > 0)
+        return 1;
+    return scalar(engine,
+                  QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
+ WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
+                  b);
+}
+
+// The day a value is asked for: the argument's date part, today (server) when absent.
+QDate diaPedido(const QVector<QVariant>& args, int posicao)
+{
+    const QVariant d = asDate(args.value(posicao));
+    return d.isNull() ? db::sqlite::functions::currentDateTime().date() : d.toDateTime().date();
+}
+
+double dinheiro(double valor)
+{
+    return db::sqlite::functions::roundNumber(valor, 2);
+}
+
+// The payments of a title up to a day, added in one currency (the title's when `moeda` is null).
+// Payments by bank movement and payments without one count from their date; a reversed payment
+// counts from the date of the movement it reversed and is taken back on the reversal's date, so
+// that a value on a past day is the value that day had. `coluna` is VALOR_BRUTO (the part of the
+// title written off) or VALOR_LIQUIDO (the money paid). A payment in another currency is brought
+// over through the national currency: at the payment's own exchange rate (VALOR_COTACAO) between
+// the national and the foreign currency when it has one, else at the index of its day. Null when
+// the title does not exist or a quote is missing.
+QVariant pagamentos(Engine& engine, const QVariant& titulo, const QDate& dia, QVariant moeda, const QString& coluna)
+{
+    const QVariant indiceTitulo = scalar(
+        engine,
+        QStringLiteral("SELECT NVL(CODIGO_INDICE, 0) FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+        {{QStringLiteral("T"), titulo}});
+    if (indiceTitulo.isNull())
+        return QVariant();
+    if (moeda.isNull())
+        moeda = indiceTitulo;
+    const Result linhas = query(engine, QStringLiteral(R"(SELECT 1 SINAL, P.DATA, P.MOEDA_PAGAMENTO, P.VALOR_COTACAO, P.%1 VALOR
+  FROM TARVO_FIN.PAGAMENTO_TITULO P
+ WHERE P.SEQUENCIAL_TITULO_PAGAR = :T AND TRUNC(P.DATA) <= :D
+UNION ALL
+SELECT 1, F.DATA, NULL, NULL, F.%1
+  FROM TARVO_FIN.PAGAMENTO_FATURA F
+ WHERE F.SEQUENCIAL_TITULO_PAGAR = :T AND TRUNC(F.DATA) <= :D
+UNION ALL
+SELECT 1, NVL(M.DATA, E.DATA), EP.MOEDA_PAGAMENTO, EP.VALOR_COTACAO, EP.%1
+  FROM TARVO_FIN.ESTORNO_PAGAMENTO_TITULO EP
+  JOIN TARVO_FIN.ESTORNO_PAGAMENTO E ON E.ID_ESTORNO_PAGAMENTO = EP.ID_ESTORNO_PAGAMENTO
+  LEFT JOIN TARVO_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = E.ID_MOVIMENTO_ESTORNADO
+ WHERE EP.SEQUENCIAL_TITULO_PAGAR = :T AND TRUNC(NVL(M.DATA, E.DATA)) <= :D
+UNION ALL
+SELECT -1, E.DATA, EP.MOEDA_PAGAMENTO, EP.VALOR_COTACAO, EP.%1
+  FROM TARVO_FIN.ESTORNO_PAGAMENTO_TITULO EP
+  JOIN TARVO_FIN.ESTORNO_PAGAMENTO E ON E.ID_ESTORNO_PAGAMENTO = EP.ID_ESTORNO_PAGAMENTO
+ WHERE EP.SEQUENCIAL_TITULO_PAGAR = :T AND TRUNC(E.DATA) <= :D)")
+                                                   .arg(coluna),
+                                {{QStringLiteral("T"), titulo},
+                                 {QStringLiteral("D"), QDateTime(dia, QTime())}});
+    const QVariant nacional = moedaNacional(engine);
+    double total = 0;
+    for (int i = 0; i < linhas.rowCount(); ++i) {
+        const double valor = linhas.at(i, 4).toDouble();
+        const QVariant data = linhas.at(i, 1);
+        QVariant origem = linhas.at(i, 2);
+        if (origem.isNull())
+            origem = indiceTitulo;
+        double convertido = valor;
+        if (origem.toInt() != moeda.toInt()) {
+            const bool origemNacional = !nacional.isNull() && origem.toInt() == nacional.toInt();
+            const bool destinoNacional = !nacional.isNull() && moeda.toInt() == nacional.toInt();
+            // The payment's rate relates the national currency to the one foreign currency it met.
+            const double cotacao = origemNacional != destinoNacional ? linhas.at(i, 3).toDouble() : 0;
+            const QVariant taxaOrigem =
+                origemNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, origem, data);
+            const QVariant taxaDestino =
+                destinoNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, moeda, data);
+            if (taxaOrigem.isNull() || taxaDestino.isNull() || taxaDestino.toDouble() == 0)
+                return QVariant();
+            convertido = valor * taxaOrigem.toDouble() / taxaDestino.toDouble();
+        }
+        total += linhas.at(i, 0).toInt() * convertido;
+    }
+    return db::sqlite::functions::round15(total);
+}
+
+// What of the title is still owed on the day, in its currency: its value less what was written
+// off, 0 once the title has a write-off date.
+std::optional<double> valorAberto(Engine& engine, const QVariant& titulo, const QDate& dia)
+{
+    const Result t = query(engine,
+                           QStringLiteral("SELECT VALOR, DATA_BAIXA FROM TARVO_FIN.TITULO_PAGAR "
+                                          "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                           {{QStringLiteral("T"), titulo}});
+    if (t.rowCount() == 0)
+        return std::nullopt;
+    if (!t.at(0, 1).isNull())
+        return 0.0;
+    const QVariant liquidado = pagamentos(engine, titulo, dia, QVariant(), QStringLiteral("VALOR_BRUTO"));
+    if (liquidado.isNull())
+        return std::nullopt;
+    return dinheiro(t.at(0, 0).toDouble() - dinheiro(liquidado.toDouble()));
+}
+
+QDate diaDe(const QVariant& v)
+{
+    const QVariant d = asDate(v);
+    return d.isNull() ? QDate() : d.toDateTime().date();
 }
 
 } // namespace
@@ -100,20 +224,62 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
         });
     // VALOR_INDICE(index, date): the last quote on or before the date; the national currency is 1.
     registry.addFunction(QStringLiteral("TARVO_FIN.VALOR_INDICE"), 1, 2,
-                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-                             const QVariantMap b{{QStringLiteral("I"), args.value(0)},
-                                                 {QStringLiteral("D"), asDate(args.value(1))}};
-                             if (scalar(engine,
-                                        QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO "
-                                                       "WHERE NVL(MOEDA_NACIONAL, 1) = :I"),
-                                        b)
-                                     .toInt() > 0)
-                                 return 1;
-                             return scalar(engine,
-                                           QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
- WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
-                                           b);
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return valorIndice(engine, args.value(0), asDate(args.value(1)));
                          });
+
+    // VALOR_LIQUIDADO(title [, date [, index]]): the part of the title written off up to the day
+    // (today when absent), in the index's currency (the title's when absent). Not rounded.
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO"), 1, 3,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return pagamentos(engine, args.value(0), diaPedido(args, 1), args.value(2),
+                                               QStringLiteral("VALOR_BRUTO"));
+                         });
+    // VALOR_PAGO(title [, date]): the money paid on the title up to the day, with its additions and
+    // discounts, in the title's currency, rounded to cents.
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.VALOR_PAGO"), 1, 2,
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             const QVariant pago = pagamentos(engine, args.value(0), diaPedido(args, 1), QVariant(),
+                                                              QStringLiteral("VALOR_LIQUIDO"));
+                             return pago.isNull() ? pago : QVariant(dinheiro(pago.toDouble()));
+                         });
+    // VALOR_ABERTO(title [, date]): VALOR less the settled part (rounded to cents), 0 once the title
+    // has a write-off date; not floored, so an overpaid title shows what was paid too much.
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO"), 1, 2,
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             const auto aberto = valorAberto(engine, args.value(0), diaPedido(args, 1));
+                             return aberto ? QVariant(*aberto) : QVariant();
+                         });
+    // VALOR_ATUALIZADO(title [, date]): the open value with the fine, interest, discounts and slip fee
+    // of the day by the title window's net-value rule, rounded to cents. The charges count from
+    // the original due date, or from the due date when the title has none.
+    registry.addFunction(
+        QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO"), 1, 2,
+        [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+            const QDate dia = diaPedido(args, 1);
+            const auto aberto = valorAberto(engine, args.value(0), dia);
+            if (!aberto)
+                return QVariant();
+            const Result t = query(engine, QStringLiteral(R"(SELECT DATA_BAIXA, ABATIMENTO,
+       NVL(DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO), MULTA, MORA_DIARIA, VALOR_JUROS, DATA_DESCONTO, DESCONTO,
+       TIPO_DESCONTO, DESCONTO_DIARIO, TAXA_BOLETO
+  FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T)"),
+                                   {{QStringLiteral("T"), args.value(0)}});
+            ValoresTituloPagar v;
+            v.baixado = !t.at(0, 0).isNull();
+            v.valor = *aberto;
+            v.abatimento = t.at(0, 1).toDouble();
+            v.vencimentoOriginal = diaDe(t.at(0, 2));
+            v.multa = t.at(0, 3).toDouble();
+            v.moraDiaria = t.at(0, 4).toDouble();
+            v.valorJuros = t.at(0, 5).toDouble();
+            v.dataDesconto = diaDe(t.at(0, 6));
+            v.desconto = t.at(0, 7).toDouble();
+            v.descontoPercentual = t.at(0, 8).toString() != QLatin1String("V");
+            v.descontoDiario = t.at(0, 9).toDouble();
+            v.taxaBoleto = t.at(0, 10).toDouble();
+            return dinheiro(ValorLiquidoTitulo(v, dia));
+        });
 }
 
 } // namespace database::packages

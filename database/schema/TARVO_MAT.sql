@@ -151,7 +151,11 @@ CREATE TABLE TARVO_MAT.FORNECEDOR (
   BAIRRO                     VARCHAR2(60),
   CEP                        VARCHAR2(10),
   CIDADE                     VARCHAR2(60),
-  UF                         VARCHAR2(2)
+  UF                         VARCHAR2(2),
+  NOME_FANTASIA              VARCHAR2(100),
+  FONE                       VARCHAR2(20),
+  -- "A" active, "I" inactive
+  SITUACAO                   VARCHAR2(1) DEFAULT 'A'
 );
 
 -- Warehouses; TERCEIROS 2 marks stock held for another party.

@@ -296,3 +296,9 @@ UNION ALL SELECT 'AD', 'Adiantamento ao Fornecedor' FROM DUAL
 UNION ALL SELECT 'TR', 'Título a Receber' FROM DUAL
 UNION ALL SELECT 'OC', 'Ocorrência no Acerto' FROM DUAL
 UNION ALL SELECT 'SD', 'Sem Devolução Financeira' FROM DUAL;
+
+-- Export invoices an entry invoice belongs to.
+CREATE TABLE TARVO_MAT.NOTA_ENTRADA_INVOICE (
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(15) NOT NULL,
+  ID_INVOICE               NUMBER(10) NOT NULL
+);

@@ -127,7 +127,7 @@ CREATE TABLE TARVO_PEC.ESPECIE_GADO (
   DESCRICAO                    VARCHAR2(60) NOT NULL,
   SEXO                         VARCHAR2(1),
   ATIVO                        NUMBER(1) DEFAULT 1,
-  PESAGEM                      NUMBER(1) DEFAULT 0,
+  PESAGEM                      VARCHAR2(1),  -- "U": weighed once, the one weight in PESO1
   CODIGO_MATERIAL_RECEBIMENTO  VARCHAR2(30),
   ID_GRUPO_ESPECIE             NUMBER(10),
   CODIGO_UNIDADE_MEDIDA        VARCHAR2(6),

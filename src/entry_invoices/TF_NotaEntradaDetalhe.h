@@ -201,7 +201,6 @@ public:
     db::Query* Q_OutrosImpostos;
     db::Query* Q_Titulo_Pagar;
     db::DataSource* DS_Titulo_Pagar;
-    db::UpdateSql* UpdateTituloPagar;
     db::Query* Q_Acerto;
     db::DataSource* DS_Acerto;
     db::Query* Q_Consulta_Acerto;

@@ -15,7 +15,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -118,15 +117,8 @@ bool AbreTitulo(TF_Titulo_Pagar& lista, const QVariant& chave)
 void TF_NotaEntradaDetalhe::MontaVencimentos()
 {
     Q_Titulo_Pagar->SQL = QString::fromUtf8(kSqlTituloPagar);
-    // The grid is only read; a title is deleted from accounts payable by its key.
-    UpdateTituloPagar = new db::UpdateSql(this);
-    UpdateTituloPagar->setObjectName(QStringLiteral("UpdateTituloPagar"));
-    UpdateTituloPagar->DeleteSQL = QStringLiteral(R"(BEGIN
-  DELETE FROM TARVO_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :OLD_SEQUENCIAL_TITULO_PAGAR;
-  DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :OLD_SEQUENCIAL_TITULO_PAGAR;
-END;)");
+    // The grid is only read; titles are deleted through the payable-title list.
     Q_Titulo_Pagar->CachedUpdates = true;
-    Q_Titulo_Pagar->UpdateObject = UpdateTituloPagar;
     Q_Titulo_Pagar->AfterOpen = [](db::Query& q) {
         for (const char* nome : kCamposValor)
             if (db::Field* f = q.FindField(QLatin1String(nome)))
@@ -365,27 +357,13 @@ void TF_NotaEntradaDetalhe::SpeedButton12Click()
 void TF_NotaEntradaDetalhe::ExcluiTituloVencimento()
 {
     const QVariant chave = Q_Titulo_Pagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
-    // A title with a write-off stays in accounts payable, whatever the invoice does.
-    auto baixa = ConsultaAberta(QStringLiteral(R"(SELECT /*PRG# 3337*/ DATA_BAIXA
-  FROM TARVO_FIN.TITULO_PAGAR
- WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
-   AND DATA_BAIXA IS NOT NULL)"),
-                                {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}});
-    if (!baixa->IsEmpty()) {
-        Recusa(QStringLiteral("Atenção!\r\rO vencimento não pode ser excluído. Existem títulos a pagar baixados.\r"
-                              "Chave     Data Baixa\r") +
-                   QString::number(chave.toLongLong()) + QStringLiteral("    ") +
-                   baixa->FieldByName(QStringLiteral("DATA_BAIXA"))->AsDateTime().date().toString(
-                       QStringLiteral("dd/MM/yyyy")) +
-                   QStringLiteral("\r"),
-               true);
-    }
+    // The list's delete runs the title's own checks (approval, write-off).
     UsaELibera(F_Titulo_Pagar, this, [&](TF_Titulo_Pagar& lista) {
         if (!AbreTitulo(lista, chave)) {
             informa(QStringLiteral("Usuário não possui direitos para excluir este vencimento !"));
             return;
         }
-        F_Titulo_Pagar_Detalhe->ExcluiRegistro(*Q_Titulo_Pagar);
+        lista.B_ExcluiClick();
     });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The list of payable titles and the owner of the one query through which a title is
-// inserted, changed and deleted: windows of other areas create it hidden, position or insert
-// a row of Q_TituloPagar and hand it to the title detail window.
+// The list of payable titles and the owner of the one query through which every title is
+// inserted, changed and deleted: the title's defaults and rules run in the events of
+// Q_TituloPagar, whichever window started the edit. Windows of other areas create the list
+// hidden, open or insert a row and hand it to the title detail window.
 #include "framework/TF_EntryGrid2.h"
 
 #include <QPointer>
+#include <QVariant>
 
 namespace db {
 class DataSource;
@@ -26,40 +28,71 @@ public:
     // The companies the user may see, plus 0 "<Todas>".
     db::Query* Q_Empresa;
     db::DataSource* DS_Empresa;
-    // Parameters chave (> 0: that title only), empresa (0: every company), Usuario (species
-    // the user may issue), aberto, liquidado, vencido ("S" selects open, settled, overdue).
+    // Parameters chave (not 0: that title alone), empresa (0: every company), Usuario, aberto,
+    // liquidado, vencido ("S"/"N"), RETORNO_PAGFOR (1: waiting for an electronic-payment return)
+    // and one per search field; HOJE is set at every opening.
     db::Query* Q_TituloPagar;
     db::UpdateSql* UpdateSQL1;
     db::DataSource* DS_TituloPagar;
     ui::DbGrid* DBGrid1;
+    // ALTERA_TITULO_PAGAR of the session's company.
+    db::Query* Q_BloqueiaAlteracaoTitulo;
+    // The complements of the title's occurrences that rebate it.
+    db::Query* Q_Ocorrencias;
 
-    // "O" while another window drives the list, "T" once shown.
+    // "O" from creation until the list is shown, "T" once shown; "O" lifts the origin restriction
+    // of deletes.
     QString v_origem = QStringLiteral("O");
-    // Set by callers inserting a title of their own (entry invoice, advance): the detail
-    // window then lets the local company be edited.
+    // Set by callers inserting a title for an entry invoice or an advance.
     bool titulo = false;
+    // 1 while the goods-return wizard creates the title, with the return's company, customer and value.
+    int utiliza_devolucao = 0;
+    double v_EmpresaDevolucao = 0;
+    double v_ClienteDevolucao = 0;
+    double v_ValorDevolucao = 0;
+    // The text of Q_TituloPagar as designed, every section in it.
+    QString sql_titulo_pagar;
 
     void FormCreate() override;
     void FormShow() override;
     void FormDestroy() override;
     void B_NovoClick() override;
     void B_AlteraClick() override;
-    void Q_TituloPagarAfterInsert();
-    void Q_TituloPagarBeforePost();
+    void B_ExcluiClick() override;
 
-    // --- for windows of other areas driving the list ---
-    // The title query's text as created, kept by a caller before it reopens the query.
-    QString SQL_INICIAL_Filtro;
-    // Opens the list on one title (0: every title) of every company and state; the user's
-    // species rights still apply.
+    void Q_TituloPagarBeforeOpen();
+    void Q_TituloPagarAfterOpen();
+    void Q_TituloPagarAfterInsert();
+    void Q_TituloPagarAfterEdit();
+    void Q_TituloPagarBeforePost();
+    void Q_TituloPagarAfterPost();
+    void Q_TituloPagarBeforeDelete();
+
+    // A new title of origin "D" while the company limits how far back its issue date may go.
+    bool habilitarDataEmissao(db::Query& DataSet);
+    // How many days back a hand-made title may be issued; 0 for no limit.
+    qint16 DiasEmissaoTituloAvulso();
+    // The issue-date window of a new hand-made title, counted on the server's date.
+    bool ValidaDataEmissao(db::Query& DataSet);
+    void AjustaTipoDesconto();
+
+    // --- for windows of other areas driving the list -----------------------------------------
+    // Opens the list on one title of any company and state, as the user may see it (an empty
+    // list: the user may not touch the title).
     void AbreNaChave(const QVariant& chave);
-    // Opens the list as a caller adding a title of its own and inserts the row it fills.
+    // Opens the list as a caller adding a title of its own (entry invoice, advance) and inserts
+    // the row the caller fills.
     db::Query& InsereTitulo();
+    // The goods-return wizard's new title: inserted with the return's values and completed in
+    // the detail window; the key of the saved title, 0 when none was saved.
+    QVariant NovoTituloDevolucao(double empresa, double cliente, double valor);
 
 private:
-    // aberto, liquidado and vencido select every state until a caller or the show says otherwise.
-    void PadroesTituloPagar();
-    void ParametrosTitulo(const QVariant& chave);
+    void Parametros(const QVariant& chave, const QVariant& empresa);
+    // The origin choices of the detail window for the current row (after edit and post).
+    void OpcoesOrigem();
+
+    QVariant m_chaveInserida; // the key the last insert took
 };
 
 extern QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;

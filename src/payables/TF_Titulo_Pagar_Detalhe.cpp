@@ -13,6 +13,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 
+#include <QRadioButton>
+
 QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
 
 namespace {
@@ -148,9 +150,34 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     controle(new ui::DBText(TabSheet1, QStringLiteral("DBTextEmpenho"), DS_TituloPagar,
                             QStringLiteral("DESCRICAO_EMPENHO")),
              120, 71, 480, 15);
+    rotulo(TabSheet1, QStringLiteral("Desconto"), 362, 52);
+    DBEditDesconto = controle(
+        new ui::DBEdit(TabSheet1, QStringLiteral("DBEditDesconto"), DS_TituloPagar, QStringLiteral("DESCONTO")), 362,
+        68, 110);
+    rotulo(TabSheet1, QStringLiteral("Até"), 480, 52);
+    DBDateEdit4 = data("DBDateEdit4", "DATA_DESCONTO", 480, 68);
     rotulo(TabSheet1, QStringLiteral("Observação"), 8, 96);
     DBMemo1 = controle(new ui::DBMemo(TabSheet1, QStringLiteral("DBMemo1"), DS_TituloPagar, QStringLiteral("OBSERVACAO")),
                        8, 112, 600, 90);
+
+    b_parcela = new ui::SpeedButton(ToolBar1, QStringLiteral("b_parcela"), QStringLiteral("Gerar Parcelas"),
+                                    QStringLiteral("Gera as parcelas do Título"));
+    // Shown once the instalments can be generated here.
+    b_parcela->SetVisible(false);
+
+    Q_Custo_Titulo_Pagar = new db::Query(this);
+    Q_Custo_Titulo_Pagar->setObjectName(QStringLiteral("Q_Custo_Titulo_Pagar"));
+    Q_Custo_Titulo_Pagar->SQL = QStringLiteral(R"(SELECT /*PRG #4044*/ C.*
+  FROM TARVO_FIN.CUSTO_TITULO_PAGAR C
+ WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
+    Q_Total = new db::Query(this);
+    Q_Total->setObjectName(QStringLiteral("Q_Total"));
+    Q_Total->SQL = QStringLiteral(R"(SELECT /*PRG #4044*/ T.VALOR VALOR_ADIANTAMENTO, NVL(SUM(VN.VALOR_PAGO), 0) T_COMPENSADO,
+       0 T_RESARCIDO, T.VALOR - NVL(SUM(VN.VALOR_PAGO), 0) SALDO
+  FROM TARVO_FIN.TITULO_PAGAR T
+  LEFT JOIN TARVO_MAT.VENCIMENTOS_NOTA VN ON VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
+ WHERE T.SEQUENCIAL_TITULO_PAGAR = :Chave AND T.ORIGEM = 'A'
+ GROUP BY T.VALOR)");
 
     b_Fornecedor->OnClick = [this] { b_FornecedorClick(); };
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
@@ -166,10 +193,16 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
 void TF_Titulo_Pagar_Detalhe::FormShow()
 {
     TF_DetailGrid2::FormShow();
+    Q_Custo_Titulo_Pagar->Close();
+    if (MainTable && MainTable->Active()) {
+        Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value =
+            MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+        Q_Custo_Titulo_Pagar->Open();
+    }
     const bool edita = AtivaOuDesativa == 1;
-    for (ui::DBEdit* e : {DBEdit15, DBEdit1, DBEdit9, DBEditEmpenho})
+    for (ui::DBEdit* e : {DBEdit15, DBEdit1, DBEdit9, DBEditEmpenho, DBEditDesconto})
         e->SetReadOnly(!edita);
-    for (ui::DBDateEdit* d : {DBDateEdit1, DBDateEdit2, DBDateEdit3})
+    for (ui::DBDateEdit* d : {DBDateEdit1, DBDateEdit2, DBDateEdit3, DBDateEdit4})
         d->SetReadOnly(!edita);
     DBMemo1->SetReadOnly(!edita);
     B_Especie->SetEnabled(edita);
@@ -241,9 +274,9 @@ void TF_Titulo_Pagar_Detalhe::TravaTituloDaNota()
                               !MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"))->IsNull();
     if (v_nota_entrada_fechado != 1 && !daTributacao)
         return;
-    for (ui::DBEdit* e : {DBEdit20, DBEdit13, DBEdit15, DBEdit1, DBEdit2, DBEdit7, DBEdit9, DBEditEmpenho})
+    for (ui::DBEdit* e : {DBEdit20, DBEdit13, DBEdit15, DBEdit1, DBEdit2, DBEdit7, DBEdit9, DBEditEmpenho, DBEditDesconto})
         e->SetReadOnly(true);
-    for (ui::DBDateEdit* d : {DBDateEdit1, DBDateEdit2, DBDateEdit3})
+    for (ui::DBDateEdit* d : {DBDateEdit1, DBDateEdit2, DBDateEdit3, DBDateEdit4})
         d->SetReadOnly(true);
     DBMemo1->SetReadOnly(true);
     RG_Origem->SetReadOnly(true);
@@ -251,4 +284,23 @@ void TF_Titulo_Pagar_Detalhe::TravaTituloDaNota()
         b->SetEnabled(false);
     Novo1->SetEnabled(false);
     Grava1->SetEnabled(false);
+}
+
+void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
+{
+    // Regenerating needs the entry invoice's cost distribution, which the cost page brings; until
+    // then a title keeps the cost rows it has.
+}
+
+void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
+{
+    if (!F_Titulo_Pagar || !F_Titulo_Pagar->isVisible() || !MainTable || !MainTable->Active())
+        return;
+    const QString origem = MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString();
+    if (origem != QLatin1String("D") && origem != QLatin1String("P"))
+        return;
+    // Options 0 to 6; "Folha Pagamento" keeps what the edit-state rule gave it.
+    for (int opcao = 0; opcao <= 6; ++opcao)
+        if (QRadioButton* b = RG_Origem->Buttons(opcao))
+            b->setEnabled(opcao == 3);
 }

@@ -7,7 +7,8 @@
 
 namespace db {
 class DataSource;
-}
+class Query;
+} // namespace db
 
 namespace ui {
 class DBDateEdit;
@@ -51,12 +52,22 @@ public:
     ui::DBEdit* DBEdit7;         // amount
     ui::DBEdit* DBEdit9;         // bank's number of the title
     ui::DBEdit* DBEditEmpenho;
+    ui::DBEdit* DBEditDesconto;  // discount
+    ui::DBDateEdit* DBDateEdit4; // last day of the discount
     ui::DBMemo* DBMemo1;         // observation
+    ui::SpeedButton* b_parcela;  // instalments of the title
+
+    // The cost distribution of the title.
+    db::Query* Q_Custo_Titulo_Pagar;
+    // What of an advance title was compensated (parameter Chave).
+    db::Query* Q_Total;
 
     // 1: editable (save and checks run); 0: view only.
     int AtivaOuDesativa = 1;
     // 1: the title belongs to a closed invoice and is only shown, as a title of a tax line is.
     int v_nota_entrada_fechado = 0;
+    // Makes the origin "Adiantamento" selectable.
+    bool AdiantamentoFornecedorDetalhe = false;
 
     void FormShow() override;
     void b_FornecedorClick();
@@ -65,6 +76,11 @@ public:
     void B_EspecieClick();
     void DBEdit13Exit();
     void B_LocalClick();
+    // Regenerates the cost rows an entry invoice owns of its title; runs after every save of the
+    // title, inside that save's unit of work.
+    void GeraCustoTituloPagar();
+    // While the list is on screen, a hand-made title ("D", "P") may only become "Outras Despesas".
+    void desabilita_origem_avulso();
 
 private:
     // A title of a closed invoice or of a tax line is shown without its edit controls and save.

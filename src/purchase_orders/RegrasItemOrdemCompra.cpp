@@ -6,6 +6,17 @@
 #include <map>
 #include <tuple>
 
+QString RecusaValoresItem(double quantidade, double pesoMedio, double valorArroba)
+{
+    if (quantidade < 1)
+        return QStringLiteral("ATENÇÃO: A Quantidade deve ser de pelo menos 1 cabeça! ");
+    if (pesoMedio <= 0)
+        return QStringLiteral("ATENÇÃO: A Média de peso deve ser maior que zero! ");
+    if (valorArroba <= 0)
+        return QStringLiteral("ATENÇÃO: O Valor unitário deve ser maior que zero! ");
+    return {};
+}
+
 QString DescricaoSituacaoCota(const QString& codigo)
 {
     if (codigo == QLatin1String("O"))

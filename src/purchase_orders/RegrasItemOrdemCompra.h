@@ -13,6 +13,11 @@ struct TSituacaoPreco
     QString descricao;
 };
 
+// The typed figures of an item that would corrupt the order's totals and instalments: a head
+// count below 1, an average weight or a unit price of 0 or less. The refusal naming the
+// first such field; empty when the figures make sense.
+QString RecusaValoresItem(double quantidade, double pesoMedio, double valorArroba);
+
 // "Ok" for "O", "Liberado" for "L", "Ag. Liberação" for any other code.
 QString DescricaoSituacaoCota(const QString& codigo);
 

@@ -19,6 +19,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_Acerto.h"
+#include "settlement/TF_FaturamentoEntrada.h"
 
 #include <QLabel>
 
@@ -613,6 +614,7 @@ void TF_OrdemCompraDetalhe::FormShow()
     reabre(Q_EspecieGado, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     reabre(Q_EspecieGadoPauta, QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem);
     Visualizar1->SetShortCut(QKeySequence(valorDe(Q_Parametros, QStringLiteral("FUNCAO")).toString()));
+    Visualizar1->SetEnabled(PodeLiberarAcerto(RetornaUsuario()));
     DBCheckBoxFunrural->SetCaption(Parametro(QStringLiteral("UTILIZA_ALIQUOTA_DESCONTO")) != 1
                                        ? QStringLiteral("Desconto Livre")
                                        : QStringLiteral("Funrural Livre"));
@@ -705,7 +707,7 @@ void TF_OrdemCompraDetalhe::FormShow()
         primeiroValor(QStringLiteral(" select 1 \n"
                                      "   from tarvo_pec.acerto a \n"
                                      " where a.id_ordem_compra_gado = :id_ordem_compra_gado \n"
-                                     "   and a.cancelado = 0 "),
+                                     "   and nvl(a.cancelado, 0) = 0 "),
                       {{QStringLiteral("id_ordem_compra_gado"), ordem}})
             .isNull());
     const QVariant metodo = primeiroValor(
@@ -865,7 +867,7 @@ void TF_OrdemCompraDetalhe::FormClose(ui::CloseAction& Action)
   JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO
   LEFT JOIN TARVO_PEC.TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = L.ID_TIPIFICACAO_GADO
  WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
-   AND ROUND((L.PESO - L.DESCONTO_PESO - L.PESO * NVL(L.DESCONTO, 0) / 100) * L.PERCENTUAL_APROVEITAMENTO / 100, 3)
+   AND ROUND((L.PESO - L.DESCONTO_PESO - L.PESO * NVL(L.DESCONTO, 0) / 100) * NVL(L.PERCENTUAL_APROVEITAMENTO, 100) / 100, 3)
        <> L.PESO_LIQUIDO
  ORDER BY L.ID_LOTE_ABATE)"),
                                               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}});
@@ -934,7 +936,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change()
         const bool semAcerto =
             primeiroValor(QStringLiteral(" select /*PRG# 3362*/ 1 from tarvo_pec.acerto \n"
                                          " where id_ordem_compra_gado =  :id_ordem_compra_gado\n"
-                                         "   and cancelado = 0"),
+                                         "   and nvl(cancelado, 0) = 0"),
                           {{QStringLiteral("id_ordem_compra_gado"), ordem}})
                 .isNull();
         if (semAcerto && Editando())

@@ -20,6 +20,11 @@ class Query;
 class UpdateSql;
 } // namespace db
 
+namespace print {
+class TextPrinter;
+}
+struct TJanelaRomaneio;
+
 namespace ui {
 class Button;
 class Column;
@@ -107,6 +112,11 @@ struct TBotoesAdiantamento
 };
 TBotoesAdiantamento RegrasBotoesAdiantamento(const QString& situacao, bool aprovacaoOrdemCompra,
                                              bool existeAdiantamento);
+
+// The weighing-list data sets of a lot (header, carcass lines, summaries), each made by cria
+// under its window name; the detail window keeps them and its text layouts read them.
+TJanelaRomaneio
+CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria);
 
 // The name a producer's signature card is written under: the stored name without any folder,
 // made a valid file name; empty unless it names a document or a picture.
@@ -388,6 +398,14 @@ public:
     db::Query* Q_LoteAbatePrecoLiberado;
     db::Query* Q_PesagemCarcaca;
     db::Query* Q_Principal;
+    // Weighing list: the fixed-width print component and the summaries of the text layouts.
+    print::TextPrinter* RDprint1;
+    db::Query* Q_TotalEspecie;
+    db::Query* Q_Totalizacao;
+    db::Query* Q_CalcTotalClassif;
+    db::Query* Q_TotalTipificacao;
+    db::Query* Q_TotalQualidade;
+    db::Query* Q_TotalLayout_D;
     db::Query* Q_Atualiza_Pesos;
     db::Query* Q_LoteAbateNegociacao;
     db::UpdateSql* UPDSQL_LoteAbateNefociacao;
@@ -584,6 +602,12 @@ public:
     void AbreTotaisLote();
     void cxGrid1DBBandedTableView1ButtonClick(ui::Column& column);
 
+    // The weighing list of the focused lot in the configured layout
+    // (TF_OrdemCompraDetalhe_Romaneio.cpp).
+    void SpeedButton3Click();
+    // The print component, data sets and carcass range the text layouts read.
+    TJanelaRomaneio JanelaRomaneio();
+
     // Payee bank accounts (TF_OrdemCompraDetalhe_ContasBancarias.cpp).
     void btn_NovoContaBancariaClick();
     void btn_ExcluiContaBancariaClick();
@@ -637,6 +661,9 @@ public:
     void AvisaWebhookOrdemCompra(const QString& AIdOrdemCompra, const QString& AOperacao);
     // The session user is on the approver list of the order's company.
     bool UsuarioAprovador(db::Query& M_Table);
+    // UsuarioAprovador after the approval's re-login; a refusal is shown and written to the
+    // audit log under the calling window's name.
+    bool ConfereAprovador(db::Query& M_Table, const QString& formulario);
 
     // Live-weight negotiation of the order and of its lots (TF_OrdemCompraDetalhe_Negociacao.cpp).
     void AtualizaNegociacaoPesoVivo();
@@ -712,6 +739,7 @@ private:
 
     void MontaConsultasLotes();
     void MontaPaginaLotes();
+    void MontaConsultasRomaneio();
     void MontaConsultasLotesPreco();
     void MontaPaginaLotesPreco(QWidget* area);
     // The lot page's preparation each time it becomes current.

@@ -315,10 +315,17 @@ void TF_OrdemCompraDetalhe::Q_AdiantamentoBeforePost()
                                : a.FieldByName(QStringLiteral("DEDUZ_ACERTO_FINAL"))->AsInteger == 1;
     a.FieldByName(QStringLiteral("Deduzir"))->Value = deduz ? QStringLiteral("1") : QStringLiteral("0");
     a.FieldByName(QStringLiteral("DEDUZ_ACERTO_FINAL"))->Value = deduz ? 1 : 0;
+    // An empty amount would become a title without value, a negative one would raise the
+    // payment at settlement: refused before anything is asked or written.
+    const db::Field* valor = a.FieldByName(QStringLiteral("Valor"));
+    if (valor->IsNull())
+        recusaAviso(QStringLiteral("ATENÇÃO: Valor do Adiantamento não informado! "));
+    if (valor->AsFloat() <= 0)
+        recusaAviso(QStringLiteral("ATENÇÃO: O Valor do Adiantamento deve ser maior que zero! "));
     const QVariant ordem = Campo(ordemSql());
     // 2
     if (!primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = "
-                                      ":ID_ORDEM_COMPRA_GADO AND VALOR_ADIANTAMENTO > 0 AND CANCELADO = 0"),
+                                      ":ID_ORDEM_COMPRA_GADO AND VALOR_ADIANTAMENTO > 0 AND NVL(CANCELADO, 0) = 0"),
                        {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}})
              .isNull())
         recusaAviso(QStringLiteral("ATENÇÃO: É necessário desfazer os acertos referentes à esta Ordem de Compra para "

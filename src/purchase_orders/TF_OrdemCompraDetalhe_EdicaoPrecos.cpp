@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "printouts/TF_GeraPesagemCarcaca.h"
 #include "purchase_orders/RegrasLiberacaoLote.h"
@@ -17,6 +18,7 @@
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalheJustificativa.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_LoginFaturamento.h"
 
 #include <cmath>
@@ -51,7 +53,8 @@ void TF_OrdemCompraDetalhe::LigaEdicaoPrecos()
     SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
     SpeedButton4->OnClick = [this] { AbreReclassificacaoPesagens(); };
     b_LiberaFaturamento->OnClick = [this] { b_LiberaFaturamentoClick(); };
-    // A supervisory entry: shown, with its configured shortcut, and behind the re-login.
+    // A supervisory entry: shown with its configured shortcut, enabled for users who may
+    // release settlements, and behind the re-login.
     Visualizar1->SetVisible(true);
     Visualizar1->OnClick = [this] { Visualizar1Click(); };
     Q_LoteAbatePreco->BeforePost = [this](db::Query&) { Q_LoteAbatePrecoBeforePost(); };
@@ -274,11 +277,35 @@ void TF_OrdemCompraDetalhe::SpeedButton2Click()
 
 void TF_OrdemCompraDetalhe::Visualizar1Click()
 {
+    // Enabled only for users who may release settlements; the shortcut of a disabled entry
+    // does nothing either.
+    if (!Visualizar1->Enabled())
+        return;
     bool conectou = false;
+    QString usuario;
+    // The login writes its own attempt, granted or refused, to the audit log.
     UsaELibera(F_LoginFaturamento, this, [&](TF_LoginFaturamento& login) {
         login.ShowModal();
         conectou = login.conectou;
+        usuario = login.current_user;
     });
-    if (conectou)
-        SpeedButton2->SetVisible(!SpeedButton2->Visible());
+    if (!conectou)
+        return;
+    const QString acao = QStringLiteral("visualizar tudo");
+    const QString ordem = Campo(ordemSql()).toString();
+    // The right is checked again for the user who has just typed the password.
+    if (!PodeLiberarAcerto(usuario)) {
+        GravaLogAuditoria(
+            QStringLiteral("Ordem de Compra %1: \"Visualizar Tudo\" recusado, usuário sem permissão")
+                .arg(ordem),
+            acao, objectName());
+        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning,
+                       {ui::mbOK});
+        return;
+    }
+    SpeedButton2->SetVisible(!SpeedButton2->Visible());
+    GravaLogAuditoria(
+        QStringLiteral("Ordem de Compra %1: geração de pesagens %2")
+            .arg(ordem, SpeedButton2->Visible() ? QStringLiteral("exibida") : QStringLiteral("ocultada")),
+        acao, objectName());
 }

@@ -325,7 +325,7 @@ void TF_OrdemCompraDetalhe::Q_Item_Ordem_Compra_GadoBeforePost()
     // 1
     const TComissaoEspecie comissao = ComissaoEspecie(Campo(QStringLiteral("Código Assessor")).toString());
 
-    // 2: a zero is a value, only an empty field is missing.
+    // 2: an empty field is missing; a value that makes no sense is refused by its own message.
     if (vazio(f(QStringLiteral("CODIGO_RACA"))))
         recusa(QStringLiteral("ATENÇÃO: Raça não informada! "));
     if (vazio(f(kCodigo)))
@@ -336,6 +336,10 @@ void TF_OrdemCompraDetalhe::Q_Item_Ordem_Compra_GadoBeforePost()
         recusa(QStringLiteral("ATENÇÃO: Média de peso não informada! "));
     if (f(kValorArroba)->IsNull())
         recusa(QStringLiteral("ATENÇÃO: Valor unitário não informado! "));
+    const QString valoresInvalidos =
+        RecusaValoresItem(f(kQuantidade)->AsFloat(), f(kPesoMedio)->AsFloat(), f(kValorArroba)->AsFloat());
+    if (!valoresInvalidos.isEmpty())
+        recusa(valoresInvalidos);
 
     // 3-4
     const QString raca = f(QStringLiteral("CODIGO_RACA"))->AsString().trimmed();

@@ -53,7 +53,7 @@ const QString kSqlLoteAbate = QStringLiteral(R"(SELECT /*PRG# 3362*/ X.*
                                    JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
                                   WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE
                                     AND A.ENCERRADO = 1
-                                    AND A.CANCELADO = 0)
+                                    AND NVL(A.CANCELADO, 0) = 0)
                     THEN 1 ELSE 0 END AS EXISTE_ACERTO,
                L.DATA_ENCERRAMENTO, L.USUARIO_ENCERRAMENTO, L.OBSERVACOES_ACERTO, L.HABILITADO_UE,
                NVL(L.DATA_LIBERACAO_FAT, L.DATA_LIBERACAO_FAT_WF) AS DATA_LIBERACAO_FAT,
@@ -118,18 +118,18 @@ void TF_OrdemCompraDetalhe::MontaConsultasLotes()
  WHERE l.id_acerto = a.id_acerto
    AND l.id_lote_abate = :id_lote_abate
    AND a.encerrado = 1
-   AND a.cancelado = 0)"));
+   AND nvl(a.cancelado, 0) = 0)"));
     Q_AdiantamentoAcerto =
         novaConsulta(this, "Q_AdiantamentoAcerto", QStringLiteral(R"(SELECT /*PRG# 3362*/ nvl(SUM(A.VALOR_ADIANTAMENTO),0) ADIANTAMENTO
   FROM TARVO_PEC.ACERTO A, TARVO_PEC.ACERTO_LOTE AL
  WHERE AL.ID_ACERTO = A.ID_ACERTO
    AND AL.ID_LOTE_ABATE = :ID_LOTE_ABATE
-   AND A.CANCELADO = 0)"));
+   AND NVL(A.CANCELADO, 0) = 0)"));
     Q_VerificaAcerto = novaConsulta(this, "Q_VerificaAcerto", QStringLiteral(R"(SELECT /*PRG# 3362*/ 1
   FROM TARVO_PEC.ACERTO A, TARVO_PEC.ACERTO_LOTE AL
  WHERE AL.ID_ACERTO = A.ID_ACERTO
    AND AL.ID_LOTE_ABATE = :ID_LOTE_ABATE
-   AND A.CANCELADO = 0)"));
+   AND NVL(A.CANCELADO, 0) = 0)"));
 
     MontaConsultasLotesPreco();
 }

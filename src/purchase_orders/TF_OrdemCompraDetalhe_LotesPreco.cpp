@@ -89,12 +89,12 @@ QString sqlLoteAbatePreco()
                EN.DESCRICAO AS ESPECIE_NOTA, EP.DESCRICAO AS DESC_ESPECIE_PAUTA,
                (SELECT NVL(SUM(A.VALOR_DESPESAS), 0)
                   FROM TARVO_PEC.ACERTO A JOIN TARVO_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = A.ID_ACERTO
-                 WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND A.CANCELADO = 0) AS DESPESAS,
+                 WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND NVL(A.CANCELADO, 0) = 0) AS DESPESAS,
                NVL(:ADIANTAMENTO, 0) AS VALOR_ADIANTAMENTO,
                CASE WHEN O.FUNRURAL_LIVRE = 0
                     THEN (SELECT NVL(SUM(A.VALOR_FUNRURAL), 0)
                             FROM TARVO_PEC.ACERTO A JOIN TARVO_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = A.ID_ACERTO
-                           WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND A.CANCELADO = 0)
+                           WHERE AL.ID_LOTE_ABATE = P.ID_LOTE_ABATE AND NVL(A.CANCELADO, 0) = 0)
                     ELSE 0 END AS FUNRURAL,
                Q.DESCRICAO,
                CASE WHEN P.RASTREADO = 0 THEN 'N' ELSE 'S' END AS rastreado,
@@ -164,7 +164,7 @@ QString sqlTotalLAPreco()
                           JOIN TARVO_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = A.ID_ACERTO
                           JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado
                          WHERE AL.ID_LOTE_ABATE = :id_lote_abate
-                           AND A.CANCELADO = 0
+                           AND NVL(A.CANCELADO, 0) = 0
                            AND O.FUNRURAL_LIVRE = 0
                            AND (SELECT PA.IMPRIME_INSS FROM TARVO_PEC.PARAMETROS PA
                                  WHERE PA.CODIGO_EMPRESA = :codigo_empresa) = 1) F) S,
@@ -277,7 +277,8 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     };
     SpeedButton1 = botao("SpeedButton1", "Alterar Preços", "Alterar Preços do Lote");
     SpeedButton2 = botao("SpeedButton2", "Gerar Pesagens", "Gerar Pesagens do Lote");
-    SpeedButton3 = botao("SpeedButton3", "Romaneio", "Imprimir Romaneio de Pesagem");
+    SpeedButton3 = botao("SpeedButton3", "Romaneio", "Imprime Romaneio de Abate");
+    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
     SpeedButton4 = botao("SpeedButton4", "Classificação", "Alterar Classificação");
     SpeedButton5 = botao("SpeedButton5", "Imprimir Acerto", "Imprimir Acerto");
     b_LiberaFaturamento = botao("b_LiberaFaturamento", "Liberar Faturamento",

@@ -179,24 +179,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     MontaConsultasLotes();
     MontaConsultasLiberacao();
 
-    Q_PesagemCarcaca = consulta(
-        "Q_PesagemCarcaca",
-        QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE, L.NUMERO_LOTE AS "Lote", L.DATA, L.PECUARISTA
-  FROM TARVO_PEC.LOTE_ABATE L
- WHERE L.ID_LOTE_ABATE = :id_lote_abate)"));
-    Q_Principal = consulta(
-        "Q_Principal",
-        QStringLiteral(
-            R"(SELECT /*PRG# 3362*/ C.ID_CARCACA_PESAGEM, C.ID_LOTE_ABATE, C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM,
-       C.ID_TIPIFICACAO_GADO, C.ID_QUALIDADE_CARCACA, C.CARCACA1, C.CARCACA2, C.PESO1, C.PESO2
-  FROM TARVO_PEC.CARCACA_PESAGEM C
- WHERE C.ID_LOTE_ABATE = :id_lote_abate
- ORDER BY C.ID_CARCACA_PESAGEM)"));
-    // The weighing list always reads the carcasses of the lot focused on the lots page.
-    Q_Principal->BeforeOpen = [this](db::Query& q) {
-        q.ParamByName(QStringLiteral("id_lote_abate"))->Value =
-            valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE"));
-    };
+    MontaConsultasRomaneio();
 
     const QString especies = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
   FROM TARVO_PEC.ESPECIE_GADO E

@@ -7,6 +7,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -203,13 +204,17 @@ void TF_OrdemCompraDetalhe::AtualizaNegociacaoPesoVivo()
     if (!MainTable || !MainTable->Active())
         return;
     EditaOrdem();
+    // The agreed yield counts in whole percent (52.5 % as 53 %): the field shows the value used.
+    db::Field* rendimento = MainTable->FieldByName(QStringLiteral("RENDIMENTO_NEGOCIADO"));
+    if (!rendimento->IsNull())
+        atribui(rendimento, db::sqlite::functions::roundNumber(rendimento->AsFloat(), 0));
     Q_TotaisNegociacaoPesoVivo->Close();
     Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("id_ordem_compra_gado"))->Value =
         Campo(ordemSql());
     Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("peso_origem"))->Value =
         Campo(QStringLiteral("PESO_ORIGEM"));
     Q_TotaisNegociacaoPesoVivo->ParamByName(QStringLiteral("rendimento_negociado"))->Value =
-        Campo(QStringLiteral("RENDIMENTO_NEGOCIADO"));
+        rendimento->Value();
     Q_TotaisNegociacaoPesoVivo->Open();
     const bool semPesagem = Q_TotaisNegociacaoPesoVivo->IsEmpty();
     for (const char* c :

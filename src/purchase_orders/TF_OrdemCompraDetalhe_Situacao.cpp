@@ -328,6 +328,17 @@ bool TF_OrdemCompraDetalhe::UsuarioAprovador(db::Query& M_Table)
                 ->IsEmpty();
 }
 
+bool TF_OrdemCompraDetalhe::ConfereAprovador(db::Query& M_Table, const QString& formulario)
+{
+    if (UsuarioAprovador(M_Table))
+        return true;
+    GravaLogAuditoria(QStringLiteral("Ordem de Compra %1: aprovação recusada, usuário sem permissão")
+                          .arg(qint64(valorDe(&M_Table, kOrdem).toDouble())),
+                      QStringLiteral("update"), formulario);
+    ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning, {ui::mbOK});
+    return false;
+}
+
 bool TF_OrdemCompraDetalhe::ValidaNumeroMonitoramentoTac()
 {
     if (ParametroCompra(QStringLiteral("UTILIZA_INTEGRACAO_NICEPLANET")) != 1)
@@ -344,7 +355,7 @@ bool TF_OrdemCompraDetalhe::ValidaAlteracaoValorPrazo()
 {
     const bool acerto =
         !abre(QStringLiteral("SELECT /*PRG# 3362*/ 1 FROM TARVO_PEC.ACERTO "
-                             " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND CANCELADO = 0"),
+                             " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND NVL(CANCELADO, 0) = 0"),
               {{QStringLiteral("ID_ORDEM_COMPRA_GADO"), Campo(kOrdem)}})
              ->IsEmpty();
     if (acerto)
@@ -472,14 +483,8 @@ void TF_OrdemCompraDetalhe::SpeedButton38Click()
         return;
     }
     const double ordem = Campo(kOrdem).toDouble();
-    if (!UsuarioAprovador(*MainTable)) {
-        GravaLogAuditoria(QStringLiteral("Ordem de Compra %1: aprovação recusada, usuário sem permissão")
-                              .arg(qint64(ordem)),
-                          QStringLiteral("update"), objectName());
-        ui::MessageDlg(QStringLiteral("Usuário sem permissão para esta operação!"), ui::mtWarning,
-                       {ui::mbOK});
+    if (!ConfereAprovador(*MainTable, objectName()))
         return;
-    }
     const bool aprovada = Campo(kSituacao).toString() == QLatin1String("AP");
     // The row's new state and the history row go with the package call, in one unit.
     const bool feito = Aprovar(*MainTable, [&](const QString&) {

@@ -286,10 +286,8 @@ void TF_OrdemCompra::SpeedButton4Click()
     const double ordem = t.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->AsFloat();
     const bool aprovada = t.FieldByName(QStringLiteral("Situação"))->AsString() == QLatin1String("AP");
     UsaELibera(F_OrdemCompraDetalhe, this, [&](TF_OrdemCompraDetalhe& detalhe) {
-        if (!detalhe.UsuarioAprovador(t)) {
-            ordem_compra_detalhe::aviso(QStringLiteral("Usuário sem permissão para esta operação!"));
+        if (!detalhe.ConfereAprovador(t, objectName()))
             return;
-        }
         OperacaoDaLinha([&] {
             return detalhe.Aprovar(t, [&](const QString&) {
                 if (!aprovada) {

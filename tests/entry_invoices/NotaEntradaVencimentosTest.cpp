@@ -237,14 +237,13 @@ TEST_F(NotaEntradaVencimentos, DeletingDetachesAdvancesDeletesOpenTitlesAndKeeps
         bool confirma;
         const char* mensagem;
         const char* depois; // the title's invoice key and maturity rows afterwards, "" when deleted
+        const char* recusa = ""; // the refusal after the question was answered Yes
     } casos[] = {
         {91, false, "", "-0"},
         {92, false, "", "-0"},
         {93, true, "Deseja excluir registro?", ""},
-        {94, false,
-         "Atenção!\r\rO vencimento não pode ser excluído. Existem títulos a pagar baixados.\r"
-         "Chave     Data Baixa\r94    15/06/2026\r",
-         "10-1"},
+        {94, true, "Deseja excluir registro?", "10-1",
+         "Atenção! O título 94 (chave 94) foi baixado em 15/06/2026 e não pode ser excluído."},
         {95, false, "Usuário não possui direitos para excluir este vencimento !", "10-0"},
     };
     Abre([&](TF_NotaEntradaDetalhe& d) {
@@ -257,6 +256,9 @@ TEST_F(NotaEntradaVencimentos, DeletingDetachesAdvancesDeletesOpenTitlesAndKeeps
             Recusa(d.SpeedButton12);
             if (*c.mensagem && !c.confirma) {
                 EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(c.mensagem));
+            }
+            if (*c.recusa) {
+                EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(c.recusa));
             }
             EXPECT_EQ(Valor(QStringLiteral("SELECT NVL(TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), '') || '-' || "
                                            "(SELECT COUNT(*) FROM TARVO_MAT.VENCIMENTOS_NOTA V WHERE "

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 struct Execucao
@@ -227,4 +229,32 @@ TEST(HostSql, OracleLimitsRowCountsAndOldOuterJoins)
     EXPECT_EQ(run.out, QStringLiteral("ID\tVALOR\tNOME\n1\t2.35\tUM\n2\t10.01\tDOIS\n"
                                       "N\n2\n0\n"
                                       "ID\tOBS\n1\ta\n2\t\n"));
+}
+
+TEST(HostSql, CtrlCStopsTheRunningStatementAndTheNextOneRuns)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.db"));
+    ASSERT_EQ(runSql(file, "select 1 x from dual;\n").status, 0);  // the schema exists before the clock runs
+    QProcess host;
+    host.start(QStringLiteral(HOST_PROGRAM), {QStringLiteral("--db"), file, QStringLiteral("--sql")});
+    // the failing statement marks on standard error the moment the endless block starts
+    host.write("select * from tarvo.marca;\n"
+               "begin loop null; end loop; end;\n/\n"
+               "select 2 y from dual;\n");
+    host.closeWriteChannel();
+    QByteArray err;
+    for (int i = 0; i < 600 && !err.contains("MARCA"); ++i) {
+        host.waitForReadyRead(100);
+        err += host.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("MARCA")) << err.toStdString();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(pid_t(host.processId()), SIGINT);
+    ASSERT_TRUE(host.waitForFinished(30000));
+    err += host.readAllStandardError();
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 1);
+    EXPECT_TRUE(err.contains("ERROR: ORA-01013: user requested cancel of current operation")) << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("Y\n2\n"));
 }

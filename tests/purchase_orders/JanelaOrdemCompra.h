@@ -8,11 +8,26 @@
 #include "database/ReferenceDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+
+// Types into an edit of a dialog as a user does: the focus on it, its text replaced by the
+// keys typed. The text reaches the field when the focus moves on or the dialog saves.
+inline void Digita(ui::Form& janela, ui::DBEdit* edit, const QString& texto)
+{
+    janela.SetActiveControl(nullptr);
+    janela.SetActiveControl(edit);
+    edit->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, texto);
+}
 
 class JanelaOrdemCompra : public ::testing::Test
 {

@@ -300,6 +300,54 @@ TEST_F(OrdemCompraAdiantamento, SaveChecksRefuseInOrderAndSaveNothing)
     }
 }
 
+TEST_F(OrdemCompraAdiantamento, AnEmptyOrNonPositiveValueIsRefusedBeforeAnyQuestion)
+{
+    // The stored advance of 800 into the producer's registered account; the typed ones go to
+    // an account not registered, whose save would ask to register it.
+    AdiantamentoDireto(9001);
+    const QString contas = QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE");
+    const int contasAntes = db.value(contas).toInt();
+    const QString naoInformado = QStringLiteral("ATENÇÃO: Valor do Adiantamento não informado! ");
+    const QString naoPositivo = QStringLiteral("ATENÇÃO: O Valor do Adiantamento deve ser maior que zero! ");
+    struct Caso
+    {
+        const char* nome;
+        bool novo;
+        const char* valor;
+        const QString& mensagem;
+    };
+    const Caso casos[] = {
+        {"a new advance left empty", true, "", naoInformado},
+        {"a new advance of -500", true, "-500", naoPositivo},
+        {"a new advance of 0", true, "0", naoPositivo},
+        {"the stored advance changed to -500", false, "-500", naoPositivo},
+        {"the stored advance emptied", false, "", naoInformado},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dialogs.Clear();
+        Pagina(101, [&](TF_OrdemCompraDetalhe& w) {
+            modal.On<TF_OrdemCompraAdiantamento>([&](TF_OrdemCompraAdiantamento& d) {
+                if (c.novo)
+                    Preenche(d, {{QStringLiteral("Tipo"), QStringLiteral("COMPRA")},
+                                 {QStringLiteral("Banco"), 1},
+                                 {QStringLiteral("Agência"), QStringLiteral("4321")},
+                                 {QStringLiteral("Conta Corrente"), QStringLiteral("99887")}});
+                Digita(d, d.DBEdit1, QString::fromLatin1(c.valor));
+                Grava(d, true);
+            });
+            (c.novo ? w.SpeedButton18 : w.SpeedButton19)->Click();
+        });
+        ASSERT_FALSE(dialogs.Records().isEmpty());
+        EXPECT_EQ(dialogs.Records().first().text, c.mensagem);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) || ' ' || SUM(VALOR) FROM "
+                                          "TARVO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 101"))
+                      .toString(),
+                  QStringLiteral("1 800"));
+        EXPECT_EQ(db.value(contas).toInt(), contasAntes);
+    }
+}
+
 TEST_F(OrdemCompraAdiantamento, InactiveAccountIsRefusedAndATickedBoxUpdatesTheSupplierWithTheAdvance)
 {
     Pagina(101, [&](TF_OrdemCompraDetalhe& w) {

@@ -2,6 +2,7 @@
 // and the item dialog driven from the order detail window on the demo orders, offscreen —
 // items, totals, instalments and the order's discount-table links after each add, change and
 // delete; the two discount dialogs; screenshots of the three dialogs.
+#include "JanelaOrdemCompra.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -231,21 +232,21 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
         EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O"));
         EXPECT_EQ(Ligacoes(101), QString());
 
-        // A cow with 0 head (0 is a value, not a blank): its tables are linked, totals follow.
+        // Four cows: their tables are linked, totals and instalments follow.
         modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
             EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("FORMA_PAGAMENTO"))->AsString(), QStringLiteral("VI"));
             Preenche(d, {{QStringLiteral("CODIGO_RACA"), QStringLiteral("NEL")},
                          {QStringLiteral("Código"), 2},
-                         {QStringLiteral("Quantidade"), 0},
+                         {QStringLiteral("Quantidade"), 4},
                          {QStringLiteral("Média de Peso"), 14},
                          {QStringLiteral("Valor Arroba"), 298}});
             Grava(d, dialogs, false);
         });
         w.SpeedButton6->Click();
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:0x14@298 O"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:4x14@298 O"));
         EXPECT_EQ(Ligacoes(101), QStringLiteral("5=1 | 6=6"));
-        EXPECT_EQ(Totais(w), QStringLiteral("24 138750 100800 12096 0"));
-        EXPECT_EQ(Parcelas(101), QStringLiteral("50%=69375 | 50%=69375"));
+        EXPECT_EQ(Totais(w), QStringLiteral("28 155438 114800 13776 0"));
+        EXPECT_EQ(Parcelas(101), QStringLiteral("50%=77719 | 50%=77719"));
 
         // A second item of the same species is refused; the cow itself saves unchanged.
         modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
@@ -305,6 +306,68 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
         EXPECT_EQ(Ligacoes(101), QString());
         EXPECT_EQ(Totais(w), QStringLiteral("0 0 0 0 0"));
         EXPECT_EQ(Parcelas(101), QStringLiteral("50%=0 | 50%=0"));
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(OrdemCompraItens, FiguresThatWouldCorruptTheTotalsAreRefusedAndNothingChanges)
+{
+    const QString quantidade = QStringLiteral("ATENÇÃO: A Quantidade deve ser de pelo menos 1 cabeça! ");
+    const QString peso = QStringLiteral("ATENÇÃO: A Média de peso deve ser maior que zero! ");
+    const QString valor = QStringLiteral("ATENÇÃO: O Valor unitário deve ser maior que zero! ");
+    struct Caso
+    {
+        const char* nome;
+        bool novo; // a new cow item, else the stored ox changed
+        const char* quantidade;
+        const char* peso;
+        const char* valor;
+        const QString& mensagem;
+    };
+    const QString naoInformada = QStringLiteral("ATENÇÃO: Quantidade não informada! ");
+    const Caso casos[] = {
+        {"-5 head of -14 kg", true, "-5", "-14", "298", quantidade},
+        {"no head", true, "0", "14", "298", quantidade},
+        {"half a head", true, "0.5", "14", "298", quantidade},
+        {"an empty head count is still missing", true, "", "14", "298", naoInformada},
+        {"a weight of 0", true, "4", "0", "298", peso},
+        {"a negative weight", true, "4", "-14", "298", peso},
+        {"a price of 0", true, "4", "14", "0", valor},
+        {"a negative price", true, "4", "14", "-298", valor},
+        {"the stored ox changed to -5 head", false, "-5", "18.5", "312.5", quantidade},
+        {"the stored ox changed to a negative price", false, "24", "18.5", "-312.5", valor},
+    };
+    auto gravado = [this] {
+        return db.value(QStringLiteral("SELECT CABECA || ' ' || VALOR_TOTAL FROM TARVO_PEC.ORDEM_COMPRA_GADO "
+                                       "WHERE ID_ORDEM_COMPRA_GADO = 101"))
+                   .toString() +
+               QStringLiteral(" / ") + Parcelas(101);
+    };
+    const QString antes = gravado();
+    ASSERT_EQ(antes, QStringLiteral("24 138750 / 50%=69375 | 50%=69375"));
+    Abre(101, [&](TF_OrdemCompraDetalhe& w) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            dialogs.Clear();
+            modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
+                if (c.novo) {
+                    Digita(d, d.DBEdit5, QStringLiteral("NEL"));
+                    Digita(d, d.DBEdit1, QStringLiteral("2"));
+                }
+                Digita(d, d.DBEdit2, QString::fromLatin1(c.quantidade));
+                Digita(d, d.DBEdit3, QString::fromLatin1(c.peso));
+                Digita(d, d.DBEdit4, QString::fromLatin1(c.valor));
+                Grava(d, dialogs, true);
+            });
+            (c.novo ? w.SpeedButton6 : w.SpeedButton11)->Click();
+            ASSERT_FALSE(dialogs.Texts().isEmpty());
+            EXPECT_EQ(dialogs.Texts().first(), c.mensagem);
+            EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O"));
+            EXPECT_EQ(Ligacoes(101), QString());
+            EXPECT_EQ(Totais(w), QStringLiteral("24 138750 100800 12096 0"));
+            EXPECT_EQ(gravado(), antes);
+        }
     });
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Pending(), 0);

@@ -1,9 +1,11 @@
 // A demo lot's price corrected in the price-edit mode, released for billing and the release
 // undone; each release check refusing with its message, in order; the save rules of a price
-// line; and the supervisory "Visualizar Tudo" entry behind the session user's re-login.
+// line; and the supervisory "Visualizar Tudo" entry, enabled for users who may release
+// settlements, behind the session user's re-login and the right checked again.
 #include "JanelaOrdemCompra.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/ui/DbGrid.h"
@@ -267,12 +269,45 @@ TEST_F(LiberacaoLote, PriceLineSaveRules)
     });
 }
 
-TEST_F(LiberacaoLote, VisualizarTudoIsVisibleAndAsksTheSessionUsersLogin)
+TEST_F(LiberacaoLote, VisualizarTudoIsEnabledForUsersWhoMayReleaseSettlementsAndCheckedAgainWhenUsed)
 {
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 0"));
+    MarcaLogAuditoria();
+    auto auditoria = [this] {
+        const db::Result r = db.exec(QStringLiteral("SELECT OBSERVACAO FROM TARVO.LOG_TARVO "
+                                                    "WHERE ACTION = 'visualizar tudo' ORDER BY DATA, ROWID"));
+        QStringList linhas;
+        for (int i = 0; i < r.rowCount(); ++i)
+            linhas << r.at(i, 0).toString();
+        return linhas;
+    };
+    auto liberaAcerto = [this](int pode) {
+        db.exec(QStringLiteral("UPDATE TARVO_RH.FUNCIONARIO SET LIBERAR_ACERTO = :P WHERE USERNAME = 'TARVO_APP'"),
+                {{QStringLiteral("P"), pode}});
+    };
+    auto loginProprio = [this] {
+        modal.On<TF_LoginFaturamento>([](TF_LoginFaturamento& l) {
+            l.Edit2->setText(database::ApplicationUserPassword());
+            l.B_Ok->Click();
+        });
+    };
+
+    // Without the right the entry is there but disabled: its shortcut asks no password.
+    liberaAcerto(0);
     Lote([&](TF_OrdemCompraDetalhe& w) {
         EXPECT_TRUE(w.Visualizar1->Visible());
+        EXPECT_FALSE(w.Visualizar1->Enabled());
         EXPECT_EQ(w.Visualizar1->ShortCut(), QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
+        w.Visualizar1Click();
         EXPECT_FALSE(w.SpeedButton2->Visible());
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+
+    liberaAcerto(1);
+    Lote([&](TF_OrdemCompraDetalhe& w) {
+        ASSERT_TRUE(w.Visualizar1->Enabled());
+        EXPECT_FALSE(w.SpeedButton2->Visible());
+        // Only the session user's own password opens it.
         modal.On<TF_LoginFaturamento>([](TF_LoginFaturamento& l) {
             l.Edit1->setText(QStringLiteral("OUTRO_USUARIO"));
             l.Edit2->setText(database::ApplicationUserPassword());
@@ -280,10 +315,7 @@ TEST_F(LiberacaoLote, VisualizarTudoIsVisibleAndAsksTheSessionUsersLogin)
         });
         w.Visualizar1Click();
         EXPECT_FALSE(w.SpeedButton2->Visible());
-        modal.On<TF_LoginFaturamento>([](TF_LoginFaturamento& l) {
-            l.Edit2->setText(database::ApplicationUserPassword());
-            l.B_Ok->Click();
-        });
+        loginProprio();
         w.Visualizar1Click();
         EXPECT_TRUE(w.SpeedButton2->Visible());
 
@@ -295,7 +327,20 @@ TEST_F(LiberacaoLote, VisualizarTudoIsVisibleAndAsksTheSessionUsersLogin)
         });
         w.SpeedButton2Click();
         EXPECT_EQ(modal.Pending(), 0);
+
+        // The right withdrawn while the window is open: refused after the password, the button
+        // left as it is.
+        liberaAcerto(0);
+        dialogs.Clear();
+        loginProprio();
+        w.Visualizar1Click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Usuário sem permissão para esta operação!")});
+        EXPECT_TRUE(w.SpeedButton2->Visible());
     });
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(auditoria(), (QStringList{QStringLiteral("Ordem de Compra 401: geração de pesagens exibida"),
+                                        QStringLiteral("Ordem de Compra 401: \"Visualizar Tudo\" recusado, "
+                                                       "usuário sem permissão")}));
 }
 
 struct CasoRecusa

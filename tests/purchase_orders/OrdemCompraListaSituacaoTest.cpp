@@ -4,6 +4,7 @@
 #include "JanelaOrdemCompra.h"
 #include "support/FakeHttpServer.h"
 
+#include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Session.h"
@@ -141,6 +142,24 @@ TEST_F(ListaSituacao, EachButtonFromEachStateItIsEnabledIn)
     EXPECT_TRUE(Coluna("DATA_FECHAMENTO", 104).isNull());
     EXPECT_FALSE(Coluna("DATA_APROVACAO", 106).isNull());
     EXPECT_EQ(Coluna("USUARIO_FECHAMENTO", 107).toString(), QStringLiteral("TARVO_APP"));
+}
+
+TEST_F(ListaSituacao, ApprovalRefusedToAUserOffTheApproverListIsAudited)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 0"));
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.PERMISSAO_APROVACAO"));
+    TF_OrdemCompra& lista = NaOrdem(106);
+    MarcaLogAuditoria();
+    Reautentica();
+    lista.SpeedButton4->Click();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Usuário sem permissão para esta operação!")});
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(Coluna("SITUACAO", 106).toString(), QStringLiteral("FE"));
+    EXPECT_EQ(Historico(106), QString());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT FORM || ': ' || OBSERVACAO FROM TARVO.LOG_TARVO "
+                                      "WHERE ACTION = 'update'"))
+                  .toString(),
+              QStringLiteral("F_OrdemCompra: Ordem de Compra 106: aprovação recusada, usuário sem permissão"));
 }
 
 TEST_F(ListaSituacao, AnOrderPricedAboveTheMarginClosesOnlyWithAJustification)

@@ -212,6 +212,33 @@ TEST_F(LotesAbate, TheListKeepsCancelledLotsInSequenceAndCountsOnlyClosedSettlem
     Lotes(401, [&](TF_OrdemCompraDetalhe& w) { EXPECT_EQ(w.Q_LoteAbate->RecordCount(), 2); });
 }
 
+TEST_F(LotesAbate, AClosedSettlementWithoutCancelFlagIsNotCancelled)
+{
+    struct Caso
+    {
+        const char* cancelado;
+        bool vale; // the settlement counts: the lot is settled and the order read-only
+    };
+    const Caso casos[] = {{"0", true}, {"NULL", true}, {"1", false}};
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) "
+                           "VALUES (9001, 9001, 401)"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cancelado);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 9001"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ENCERRADO, CANCELADO) "
+                               "VALUES (9001, 401, 1, %1)")
+                    .arg(QLatin1String(c.cancelado)));
+        Abre(401, [&](TF_OrdemCompraDetalhe& w) {
+            EXPECT_EQ(w.B_Grava->Enabled(), !c.vale);
+            w.B_Sair->Click();
+        });
+        Lotes(401, [&](TF_OrdemCompraDetalhe& w) {
+            EXPECT_EQ(Valor(w.Q_LoteAbate, "EXISTE_ACERTO").toInt(), c.vale ? 1 : 0);
+            EXPECT_EQ(w.SpeedButton2->Enabled(), !c.vale);
+        });
+    }
+}
+
 TEST_F(LotesAbate, ComputedColumnsMatchHandFigures)
 {
     // 450 kg at 300.00: a percentage bonus of 2 % on a line without discount, a value bonus on
@@ -519,19 +546,36 @@ TEST_F(LotesAbate, ALiveWeightLineCorrectedAtClosingStaysCorrected)
 {
     const QString divergencia = QStringLiteral(
         "Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?");
-    // A live-weight line with a 52 % yield whose net weight is still its gross weight.
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET PERCENTUAL_APROVEITAMENTO = 52, "
-                           "PESO_LIQUIDO = PESO, DESCONTO = 0, DESCONTO_PESO = 0 WHERE ID_LOTE_ABATE_PRECO = 40111"));
-    dialogs.Answer(ui::mrYes, divergencia);
-    Lotes(401, [](TF_OrdemCompraDetalhe&) {});
-    EXPECT_EQ(dialogs.Pending(), 0);
-    EXPECT_DOUBLE_EQ(
-        db.value(QStringLiteral("SELECT PESO_LIQUIDO FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE_PRECO = 40111"))
-            .toDouble(),
-        1320.904); // 2540.2 x 52 %
-    dialogs.Clear();
-    Lotes(401, [](TF_OrdemCompraDetalhe&) {});
-    EXPECT_FALSE(dialogs.Texts().contains(divergencia));
+    struct Caso
+    {
+        const char* nome;
+        const char* aproveitamento;
+        const char* liquidoGravado;
+        double corrigido;
+    };
+    const Caso casos[] = {
+        // A 52 % yield whose net weight is still the gross weight: 2540.2 x 52 %.
+        {"a yield of 52 %", "52", "PESO", 1320.904},
+        // No yield is a yield of 100 %: a wrong net weight is found and set to the gross weight.
+        {"no yield", "NULL", "1", 2540.2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET PERCENTUAL_APROVEITAMENTO = %1, "
+                               "PESO_LIQUIDO = %2, DESCONTO = 0, DESCONTO_PESO = 0 WHERE ID_LOTE_ABATE_PRECO = 40111")
+                    .arg(QLatin1String(c.aproveitamento), QLatin1String(c.liquidoGravado)));
+        dialogs.Clear();
+        dialogs.Answer(ui::mrYes, divergencia);
+        Lotes(401, [](TF_OrdemCompraDetalhe&) {});
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT PESO_LIQUIDO FROM TARVO_PEC.LOTE_ABATE_PRECO "
+                                                 "WHERE ID_LOTE_ABATE_PRECO = 40111"))
+                             .toDouble(),
+                         c.corrigido);
+        dialogs.Clear();
+        Lotes(401, [](TF_OrdemCompraDetalhe&) {});
+        EXPECT_FALSE(dialogs.Texts().contains(divergencia));
+    }
 }
 
 } // namespace

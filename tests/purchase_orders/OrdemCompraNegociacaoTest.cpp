@@ -57,12 +57,14 @@ TEST_F(OrdemCompraNegociacao, OrderFiguresFollowTheTypedFields)
         const char* real;
         const char* viagem;
         const char* sobra;
+        const char* negociado; // the agreed yield the field shows afterwards
     };
     // 525 kg over 2 heads; 52.5 % counts as 53 %: (1000 * 0.53 - 525) / 2 = 2.5.
     const Caso casos[] = {
-        {"weighed order", 1000, 52.5, true, "52.5", "10", "2.5"},
-        {"no origin weight", 0, 52.5, true, "0", "-490", "-262.5"},
-        {"no weighings", 1000, 52.5, false, "0", "0", "0"},
+        {"weighed order", 1000, 52.5, true, "52.5", "10", "2.5", "53,00"},
+        {"a yield rounded down", 1000, 52.4, true, "52.5", "10", "-2.5", "52,00"},
+        {"no origin weight", 0, 52.5, true, "0", "-490", "-262.5", "53,00"},
+        {"no weighings", 1000, 52.5, false, "0", "0", "0", "53,00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -81,6 +83,7 @@ TEST_F(OrdemCompraNegociacao, OrderFiguresFollowTheTypedFields)
             EXPECT_EQ(valor(*w.MainTable, "RENDIMENTO_REAL"), QLatin1String(c.real));
             EXPECT_EQ(valor(*w.MainTable, "QUEBRA_PESO_VIAGEM_CB"), QLatin1String(c.viagem));
             EXPECT_EQ(valor(*w.MainTable, "QUEBRA_SOBRA_CB"), QLatin1String(c.sobra));
+            EXPECT_EQ(w.edtRendimentoNegociado->text(), QLatin1String(c.negociado));
             EXPECT_EQ(valor(*w.MainTable, "PESO_LIQUIDO_BALANCAO"),
                       QLatin1String(c.comPesagem ? "980" : "0"));
             EXPECT_TRUE(w.edtRendimentoReal->ReadOnly());

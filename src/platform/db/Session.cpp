@@ -200,6 +200,12 @@ Result Session::Execute(const QString& sql)
     return Execute(sql, none);
 }
 
+void Session::Interrupt()
+{
+    if (m_engine)
+        m_engine->interrupt();
+}
+
 void Session::StartTransaction()
 {
     if (m_engine)

@@ -31,6 +31,10 @@ public:
     // A query whose rows are read as they are fetched (on a real server: read whole at once).
     std::unique_ptr<sqlite::Cursor> Open(const QString& sql, Binds& binds);
 
+    // Stops the statement this session is running (ORA-01013); the session stays usable. Safe
+    // from another thread or a signal handler. A real server's statement runs to its end.
+    void Interrupt();
+
     // Outside a transaction every statement commits at once ("SHARED AUTOCOMMIT").
     void StartTransaction();
     void Commit();

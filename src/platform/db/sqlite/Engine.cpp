@@ -11,9 +11,7 @@
 
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -98,7 +96,11 @@ QString oracleMessage(const QString& sqliteMessage, const QString& sql)
         m.startsWith(QLatin1String("Expression tree is too large")))
         return QStringLiteral("ORA-01706: comando aninhado além do que o banco embutido aceita (%1)").arg(m);
     if (m.contains(QLatin1String("database is locked")))
-        return QStringLiteral("ORA-00054: resource busy (%1)").arg(m);
+        return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired "
+                              "(outra sessão segurou o banco além da espera de %1 s)")
+            .arg(kBusyTimeoutMs / 1000);
+    if (m == QLatin1String("interrupted"))
+        return QStringLiteral("ORA-01013: user requested cancel of current operation");
     static const QRegularExpression count(QStringLiteral("(\\d+) values for (\\d+) columns"));
     if (const QRegularExpressionMatch c = count.match(m); c.hasMatch())
         return c.captured(1).toInt() > c.captured(2).toInt() ? QStringLiteral("ORA-00913: too many values")
@@ -241,18 +243,9 @@ QDateTime textToDateTime(const QString& s)
     return QDateTime();
 }
 
-QByteArray passwordHash(const QByteArray& salt, const QString& password)
-{
-    return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
-}
-
 } // namespace engine
 
 using namespace engine;
-
-struct Engine::Impl : EngineState
-{
-};
 
 struct Cursor::Impl
 {
@@ -499,80 +492,40 @@ void EngineState::registerRoutine(const Routine& r)
                                [](void* p) { delete static_cast<RoutineCall*>(p); });
 }
 
-qint64 EngineState::nextValue(const QString& sequence)
-{
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db, "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1", -1,
-                       &read, nullptr);
-    const QByteArray n = sequence.toUtf8();
-    sqlite3_bind_text(read, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(read) != SQLITE_ROW) {
-        sqlite3_finalize(read);
-        raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(sequence));
-    }
-    const qint64 stored = sqlite3_column_int64(read, 0);
-    const qint64 increment = sqlite3_column_int64(read, 1);
-    sqlite3_finalize(read);
-    // The session's counter wins over a value a rollback took back, and another session's over ours.
-    qint64 last = stored;
-    auto it = sequenceValues.constFind(sequence);
-    if (it != sequenceValues.constEnd())
-        last = increment > 0 ? std::max(last, it.value()) : std::min(last, it.value());
-    qint64 value = 0;
-    if (__builtin_add_overflow(last, increment, &value))
-        raise(QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 and cannot be instantiated")
-                  .arg(sequence, increment > 0 ? QStringLiteral("exceeds MAXVALUE")
-                                               : QStringLiteral("goes below MINVALUE")));
-    sequenceValues.insert(sequence, value);
-    currentValues.insert(sequence, value);
-    sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE ORA_SYS_SEQUENCES SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &write,
-                       nullptr);
-    sqlite3_bind_int64(write, 1, value);
-    sqlite3_bind_text(write, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    sqlite3_step(write);
-    sqlite3_finalize(write);
-    return value;
-}
-
 void EngineState::loadCatalog(const QString& onlyObject)
 {
     QStringList objects;
     if (onlyObject.isEmpty()) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
+        OwnStatement names(*this, db,
                            "SELECT name FROM sqlite_master WHERE type IN ('table','view') UNION "
-                           "SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')",
-                           -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            objects << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
+                           "SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')");
+        while (names.next())
+            objects << names.textAt(0);
     } else {
         objects << onlyObject.toUpper();
     }
     QHash<QString, QHash<QString, ColumnType>> recorded;
     {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT OBJECT, COLUMN_NAME, TYPE FROM ORA_SYS_COLUMN_TYPES", -1, &s, nullptr);
-        while (s && sqlite3_step(s) == SQLITE_ROW) {
-            recorded[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))].insert(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
-                ColumnType(sqlite3_column_int(s, 2)));
-        }
-        sqlite3_finalize(s);
+        OwnStatement types(*this, db, "SELECT OBJECT, COLUMN_NAME, TYPE FROM ORA_SYS_COLUMN_TYPES");
+        while (types.next())
+            recorded[types.textAt(0)].insert(types.textAt(1), ColumnType(types.integer(2)));
     }
     for (const QString& object : objects) {
-        sqlite3_stmt* s = nullptr;
-        const QByteArray sql = "SELECT name, type FROM pragma_table_info(?1)";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-        const QByteArray n = object.toUtf8();
-        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        OwnStatement columns(*this, db, "SELECT name, type FROM pragma_table_info(?1)");
+        columns.text(1, object);
         Catalog::Table table;
         const QHash<QString, ColumnType> extra = recorded.value(object.toUpper());
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const QString column =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toUpper();
-            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        for (;;) {
+            try {
+                if (!columns.next())
+                    break;
+            } catch (const platform::DatabaseError&) {
+                // a view of a table not created yet: its columns are known once it can be read
+                table = Catalog::Table();
+                break;
+            }
+            const QString column = columns.textAt(0).toUpper();
+            const QString type = columns.textAt(1);
             ColumnType kind = typeOfDeclaration(type);
             if (kind == ColumnType::Unknown)
                 kind = extra.value(column, ColumnType::Unknown);
@@ -582,7 +535,6 @@ void EngineState::loadCatalog(const QString& onlyObject)
             if (limit.any())
                 table.limits.insert(column, limit);
         }
-        sqlite3_finalize(s);
         if (table.columns.isEmpty())
             catalog.removeTable(object);
         else
@@ -598,10 +550,8 @@ std::shared_ptr<Prepared> EngineState::prepare(const QString& sql, const QHash<Q
     auto p = std::make_shared<Prepared>();
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &p->stmt,
-                           nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        raise(oracleMessage(message, sql));
-    }
+                           nullptr) != SQLITE_OK)
+        failOn(db, sql);
     const int n = sqlite3_column_count(p->stmt);
     p->columns.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -634,8 +584,15 @@ Reading EngineState::start(const SqlText& text, ValueSource& values, std::shared
         p = prepare(text.sql, text.inferred);
     sqlite3_stmt* stmt = p->stmt;
     sqlite3_reset(stmt);
-    for (int i = 0; i < text.params.size(); ++i)
-        bindValue(stmt, i + 1, values.value(text.params[i]));
+    for (int i = 0; i < text.params.size(); ++i) {
+        const QVariant value = values.value(text.params[i]);
+        // SQLite's text functions and LIKE stop at a NUL: "a\0b" would search for "a"
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            raise(QStringLiteral("ORA-01480: trailing null missing from STR bind value "
+                                 "(o texto de :%1 contém o caractere NUL)")
+                      .arg(text.params[i].name));
+        bindValue(stmt, i + 1, value);
+    }
     Reading r;
     r.prepared = std::move(p);
     r.columns = r.prepared->columns;
@@ -749,7 +706,7 @@ int EngineState::read(Reading& r, const SqlText& text, qint64 maxRows, QVector<Q
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        raise(oracleMessage(message, text.sql));
+        fail(message, text.sql);
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -823,8 +780,14 @@ std::shared_ptr<const Statement> EngineState::translation(const QString& oracleS
 
 void EngineState::commit()
 {
+    if (transactionLost) {
+        transactionLost = false;
+        rollback();
+        raise(QStringLiteral("ORA-02091: transaction rolled back (uma falha anterior desfez a transação)"));
+    }
     if (!sqlite3_get_autocommit(db))
         exec("COMMIT");
+    drawnInTransaction.clear();
     inTransaction = false;
     for (const QString& t : deleteOnCommit)
         exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
@@ -833,8 +796,8 @@ void EngineState::commit()
 
 void EngineState::rollback()
 {
-    if (!sqlite3_get_autocommit(db))
-        exec("ROLLBACK");
+    transactionLost = false;
+    rollbackWrite();
     inTransaction = false;
     for (const QString& t : deleteOnCommit)
         exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
@@ -915,7 +878,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
         d->db = *static_cast<sqlite3* const*>(handle.constData());
     }
     sqlite3* db = d->db;
-    sqlite3_busy_timeout(db, 10000);
+    d->installInterrupt();
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     d->exec("PRAGMA journal_mode=WAL");
@@ -937,35 +900,28 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     // Only a new file needs the engine's own objects: the check reads, so that opening a
     // second session never waits for the write lock of a transaction in progress.
     {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
-            "'ALL_USERS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')",
-            -1, &s, nullptr);
-        const int present = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
-        sqlite3_finalize(s);
-        if (present < 6) {
+        OwnStatement present(*d, db,
+                             "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORA_SYS_SEQUENCES','ORA_SYS_USERS',"
+                             "'ALL_USERS','ORA_SYS_TEMP_TABLES','ORA_SYS_COLUMN_TYPES','DUAL')");
+        if (present.next() && present.integer(0) < 6) {
             for (const char* ddl : kSystemSchema)
                 d->exec(ddl);
         }
     }
     // Session-private tables: each session has its own copy of every temporary table.
     {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM ORA_SYS_TEMP_TABLES", -1, &s,
-                           nullptr);
+        OwnStatement temporary(*d, db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM ORA_SYS_TEMP_TABLES");
         QStringList ddls;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            ddls << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-            if (sqlite3_column_int(s, 2))
-                d->deleteOnCommit << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        while (temporary.next()) {
+            ddls << temporary.textAt(1);
+            if (temporary.integer(2))
+                d->deleteOnCommit << temporary.textAt(0);
         }
-        sqlite3_finalize(s);
         for (const QString& ddl : ddls)
             d->exec(ddl);
     }
+    // from here on only the engine's own statements may change its objects
+    d->installAuthoriser();
     for (const Routine* r : PackageRegistry::global().functions())
         d->registerRoutine(*r);
     d->loadCatalog();
@@ -985,9 +941,15 @@ Engine::~Engine()
     // open cursors lose the rows they had not read: the connection goes
     while (!d->cursors.isEmpty())
         d->cursors.first()->stop();
-    if (!d->autonomousWrites.isEmpty() && !sqlite3_get_autocommit(d->db)) {
-        // closing ends the open transaction: what was written on its own stays
-        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(d->db)) {
+        // closing ends the open transaction: what was written on its own stays, and so do the
+        // sequence values it drew
+        try {
+            d->rollbackWrite();
+        } catch (const platform::Exception& e) {
+            qWarning("closing the session: %s", qPrintable(e.message()));
+            sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         d->runAutonomousWrites();
     }
     d->translations.clear();
@@ -997,6 +959,7 @@ Engine::~Engine()
         database.close();
     }
     QSqlDatabase::removeDatabase(d->connectionName);
+    sqlite3_close_v2(d->sequenceDb);
 }
 
 Result Engine::execute(const QString& oracleSql)
@@ -1005,8 +968,31 @@ Result Engine::execute(const QString& oracleSql)
     return execute(oracleSql, none);
 }
 
+namespace {
+
+// A call from outside the engine, not a statement of a block or a package: a request of its own,
+// so an interrupt of an earlier one is forgotten, and a transaction SQLite undid is noticed.
+struct Request
+{
+    EngineState& d;
+    explicit Request(EngineState& state) : d(state)
+    {
+        if (d.depth == 0) {
+            d.interrupted.store(false, std::memory_order_relaxed);
+            d.checkTransaction();
+        }
+        ++d.depth;
+    }
+    ~Request() { --d.depth; }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+};
+
+} // namespace
+
 std::unique_ptr<Cursor> Engine::open(const QString& oracleSql, Binds& binds)
 {
+    Request request(*d);
     const std::shared_ptr<const Statement> st = d->translation(oracleSql);
     if (!EngineState::streamable(*st))
         return Cursor::over(execute(oracleSql, binds));
@@ -1021,6 +1007,7 @@ std::unique_ptr<Cursor> Engine::open(const QString& oracleSql, Binds& binds)
 
 Result Engine::execute(const QString& oracleSql, Binds& binds)
 {
+    Request request(*d);
     // writes kept while a block or statement held its own transaction go once it has ended
     struct AfterStatement
     {
@@ -1048,19 +1035,26 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
             return r;
         }
         // several SQLite statements for one Oracle statement: all or nothing
+        const bool own = sqlite3_get_autocommit(d->db) != 0;
         const QString savepoint = QStringLiteral("ORA_STMT_%1").arg(++d->savepoints);
-        d->exec(QStringLiteral("SAVEPOINT ") + savepoint);
+        if (own)
+            d->beginWrite();
+        else
+            d->exec(QStringLiteral("SAVEPOINT ") + savepoint);
         Result total;
         try {
             for (const SqlText& t : st->sql)
                 total.rowsAffected += d->run(t, source).rowsAffected;
         } catch (...) {
-            const QByteArray sp = savepoint.toUtf8();
-            sqlite3_exec(d->db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(d->db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+            if (own)
+                d->rollbackWrite();
+            else
+                d->rollbackTo(savepoint);
             throw;
         }
-        d->exec(QStringLiteral("RELEASE ") + savepoint);
+        d->exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint);
+        if (own)
+            d->drawnInTransaction.clear();
         return total;
     }
     case StatementKind::Ddl:
@@ -1090,37 +1084,22 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         }
         if (st->kind == StatementKind::DropTable) {
             d->deleteOnCommit.removeAll(st->object.toUpper());
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_TEMP_TABLES WHERE NAME = ?1", -1, &s, nullptr);
-            const QByteArray n = st->object.toUpper().toUtf8();
-            sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-            sqlite3_step(s);
-            sqlite3_finalize(s);
+            OwnStatement(*d, d->db, "DELETE FROM ORA_SYS_TEMP_TABLES WHERE NAME = ?1").text(1, st->object.toUpper()).run();
         }
         if (!st->object.isEmpty()) {
             // types the translator inferred for a view's expressions outlive the session
             const QString object = st->object.toUpper();
-            sqlite3_stmt* del = nullptr;
-            sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_COLUMN_TYPES WHERE OBJECT = ?1", -1, &del,
-                               nullptr);
-            const QByteArray n = object.toUtf8();
-            sqlite3_bind_text(del, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-            sqlite3_step(del);
-            sqlite3_finalize(del);
+            OwnStatement(*d, d->db, "DELETE FROM ORA_SYS_COLUMN_TYPES WHERE OBJECT = ?1").text(1, object).run();
             const QHash<QString, ColumnType>& inferred =
                 st->sql.isEmpty() ? QHash<QString, ColumnType>() : st->sql.last().inferred;
             for (auto it = inferred.cbegin(); it != inferred.cend(); ++it) {
                 if (it.value() == ColumnType::Unknown)
                     continue;
-                sqlite3_stmt* ins = nullptr;
-                sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_COLUMN_TYPES VALUES (?1, ?2, ?3)",
-                                   -1, &ins, nullptr);
-                const QByteArray c = it.key().toUtf8();
-                sqlite3_bind_text(ins, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(ins, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(ins, 3, int(it.value()));
-                sqlite3_step(ins);
-                sqlite3_finalize(ins);
+                OwnStatement(*d, d->db, "INSERT OR REPLACE INTO ORA_SYS_COLUMN_TYPES VALUES (?1, ?2, ?3)")
+                    .text(1, object)
+                    .text(2, it.key())
+                    .number(3, int(it.value()))
+                    .run();
             }
             d->loadCatalog(object);
         }
@@ -1129,16 +1108,11 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
     }
     case StatementKind::CreateTempTable: {
         d->exec(st->tempDdl);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(d->db, "INSERT OR REPLACE INTO ORA_SYS_TEMP_TABLES VALUES (?1, ?2, ?3)", -1, &s,
-                           nullptr);
-        const QByteArray n = st->object.toUpper().toUtf8();
-        const QByteArray ddl = st->tempDdl.toUtf8();
-        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, ddl.constData(), int(ddl.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(s, 3, st->deleteOnCommit ? 1 : 0);
-        sqlite3_step(s);
-        sqlite3_finalize(s);
+        OwnStatement(*d, d->db, "INSERT OR REPLACE INTO ORA_SYS_TEMP_TABLES VALUES (?1, ?2, ?3)")
+            .text(1, st->object.toUpper())
+            .text(2, st->tempDdl)
+            .number(3, st->deleteOnCommit ? 1 : 0)
+            .run();
         if (st->deleteOnCommit)
             d->deleteOnCommit << st->object.toUpper();
         d->loadCatalog(st->object);
@@ -1146,36 +1120,26 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         return Result();
     }
     case StatementKind::CreateSequence: {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(d->db, "INSERT INTO ORA_SYS_SEQUENCES VALUES (?1, ?2, ?3)", -1, &s, nullptr);
-        const QByteArray n = st->object.toUtf8();
-        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
         qint64 before = 0;
-        if (__builtin_sub_overflow(st->start, st->increment, &before)) {
-            sqlite3_finalize(s);
+        if (__builtin_sub_overflow(st->start, st->increment, &before))
             raise(QStringLiteral("ORA-01426: numeric overflow (%1)").arg(st->object));
-        }
-        sqlite3_bind_int64(s, 2, before);
-        sqlite3_bind_int64(s, 3, st->increment);
-        const int rc = sqlite3_step(s);
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE)
+        OwnStatement exists(*d, d->db, "SELECT 1 FROM ORA_SYS_SEQUENCES WHERE NAME = ?1");
+        if (exists.text(1, st->object).next())
             raise(
                 QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(st->object));
-        d->sequenceValues.remove(st->object);
+        OwnStatement(*d, d->db, "INSERT INTO ORA_SYS_SEQUENCES VALUES (?1, ?2, ?3)")
+            .text(1, st->object)
+            .number(2, before)
+            .number(3, st->increment)
+            .run();
         return Result();
     }
     case StatementKind::DropSequence: {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(d->db, "DELETE FROM ORA_SYS_SEQUENCES WHERE NAME = ?1", -1, &s, nullptr);
-        const QByteArray n = st->object.toUtf8();
-        sqlite3_bind_text(s, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        sqlite3_step(s);
-        sqlite3_finalize(s);
+        OwnStatement(*d, d->db, "DELETE FROM ORA_SYS_SEQUENCES WHERE NAME = ?1").text(1, st->object).run();
         if (sqlite3_changes(d->db) == 0)
             raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(st->object));
-        d->sequenceValues.remove(st->object);
         d->currentValues.remove(st->object);
+        d->drawnInTransaction.remove(st->object);
         return Result();
     }
     case StatementKind::SetRole: {
@@ -1206,7 +1170,7 @@ void Engine::startTransaction()
         raise(QStringLiteral("ORA-01453: SET TRANSACTION must be first statement of transaction"));
     // A routine called from a block finds the block's own unit already open and joins it.
     if (sqlite3_get_autocommit(d->db))
-        d->exec("BEGIN");
+        d->beginWrite();
     d->inTransaction = true;
 }
 
@@ -1253,50 +1217,6 @@ int Engine::uid() const
 void Engine::setRolePassword(const QString& role, const QString& password)
 {
     d->rolePasswords.insert(role.toUpper(), password);
-}
-
-void Engine::createUser(const QString& user, const QString& password)
-{
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
-    const QByteArray hash = passwordHash(salt, password);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(
-        d->db, "INSERT INTO ORA_SYS_USERS (USERNAME, SALT, PASSWORD_HASH, CREATED) VALUES (?1, ?2, ?3, ?4)",
-        -1, &s, nullptr);
-    const QByteArray name = user.toUpper().toUtf8();
-    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(s, 2, salt.constData(), int(salt.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(s, 3, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_double(s, 4, functions::toDays(functions::currentDateTime()));
-    const int rc = sqlite3_step(s);
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE)
-        raise(QStringLiteral("ORA-01920: user name '%1' conflicts with another user or role name")
-                  .arg(user.toUpper()));
-}
-
-bool Engine::login(const QString& user, const QString& password)
-{
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(d->db, "SELECT USER_ID, SALT, PASSWORD_HASH FROM ORA_SYS_USERS WHERE USERNAME = ?1",
-                       -1, &s, nullptr);
-    const QByteArray name = user.toUpper().toUtf8();
-    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    bool ok = false;
-    int id = 0;
-    if (sqlite3_step(s) == SQLITE_ROW) {
-        id = sqlite3_column_int(s, 0);
-        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(s, 1)),
-                              sqlite3_column_bytes(s, 1));
-        const QByteArray hash(static_cast<const char*>(sqlite3_column_blob(s, 2)),
-                              sqlite3_column_bytes(s, 2));
-        ok = passwordHash(salt, password) == hash;
-    }
-    sqlite3_finalize(s);
-    if (ok)
-        setUser(user, id);
-    return ok;
 }
 
 QVariant Engine::packageVariable(const QString& name) const

@@ -105,13 +105,17 @@ public:
     // translated is refused at once.
     void autonomous(const QString& oracleSql, const Binds& binds);
 
+    // Stops the statement running now with ORA-01013, and the block around it; the next call
+    // runs as usual. Safe from another thread or a signal handler: it only sets a flag.
+    void interrupt();
+
     // Who the session is: USER, UID and the roles it may enable.
     QString user() const;
     void setUser(const QString& user, int uid);
     int uid() const;
     void setRolePassword(const QString& role, const QString& password);
 
-    // Users of the embedded database (ALL_USERS), passwords kept only as salted hashes.
+    // Users of the embedded database (ALL_USERS), passwords kept only as slow salted hashes.
     void createUser(const QString& user, const QString& password);
     // Logs this session in as that user: false (and nothing changes) when the password is wrong.
     bool login(const QString& user, const QString& password);

@@ -92,6 +92,9 @@ public:
             runList(block.body);
         } catch (const platform::DatabaseError& e) {
             const int code = e.code();
+            // a stop asked by the user is not the block's to handle, or a loop could never end
+            if (code == 1013)
+                throw;
             for (const plsql::Handler& h : block.handlers) {
                 if (!handles(h, code))
                     continue;
@@ -198,8 +201,11 @@ private:
 
     void runList(const plsql::StmtList& list)
     {
-        for (const plsql::Stmt& s : list)
+        for (const plsql::Stmt& s : list) {
+            // a loop of statements that never reach SQLite stops here
+            m_engine.checkInterrupt();
             runOne(s);
+        }
     }
 
     void runOne(const plsql::Stmt& s)
@@ -227,12 +233,12 @@ private:
         case Kind::Commit:
             m_engine.commit();
             // the rest of the block is again one unit of its own
-            m_engine.exec("BEGIN");
+            m_engine.beginWrite();
             m_ownTransaction = true;
             return;
         case Kind::Rollback:
             m_engine.rollback();
-            m_engine.exec("BEGIN");
+            m_engine.beginWrite();
             m_ownTransaction = true;
             return;
         case Kind::Raise:
@@ -352,7 +358,7 @@ void EngineState::runBlock(const plsql::Block& block, Binds& binds)
     const bool autocommit = sqlite3_get_autocommit(db) != 0;
     QString savepoint;
     if (autocommit) {
-        exec("BEGIN");
+        beginWrite();
         runner.m_ownTransaction = true;
     } else {
         savepoint = QStringLiteral("ORA_BLOCK_%1").arg(++savepoints);
@@ -365,13 +371,14 @@ void EngineState::runBlock(const plsql::Block& block, Binds& binds)
         }
     } catch (...) {
         if (runner.m_ownTransaction) {
-            if (!sqlite3_get_autocommit(db))
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            try {
+                rollbackWrite();
+            } catch (const platform::Exception& e) {
+                qWarning("undoing a failed block: %s", qPrintable(e.message()));
+            }
             inTransaction = false;
         } else if (!savepoint.isEmpty()) {
-            const QByteArray sp = savepoint.toUtf8();
-            sqlite3_exec(db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+            rollbackTo(savepoint);
         }
         throw;
     }
@@ -379,6 +386,7 @@ void EngineState::runBlock(const plsql::Block& block, Binds& binds)
         // begun here, or begun again after a COMMIT inside the block
         if (!sqlite3_get_autocommit(db))
             exec("COMMIT");
+        drawnInTransaction.clear();
         inTransaction = false;
     } else if (!savepoint.isEmpty()) {
         exec(QStringLiteral("RELEASE ") + savepoint);

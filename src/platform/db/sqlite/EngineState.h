@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -27,6 +29,47 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
 void resultValue(sqlite3_context* ctx, const QVariant& v);
 QVariant argumentValue(sqlite3_value* v);
 QDateTime textToDateTime(const QString& s);
+
+// How long a session waits for another one's write to end before it gives up (ORA-00054).
+constexpr int kBusyTimeoutMs = 10000;
+
+// The wait of one connection for the write lock: bounded by kBusyTimeoutMs, cut short by an interrupt.
+struct BusyWait
+{
+    const std::atomic<bool>* interrupted = nullptr;
+    std::chrono::steady_clock::time_point since;
+};
+void installBusyWait(sqlite3* db, BusyWait* wait);
+
+struct EngineState;
+
+// A statement the engine runs on its own objects, on the session's connection or on its
+// sequence connection: the authoriser lets it through, and every step's result is checked.
+class OwnStatement
+{
+public:
+    OwnStatement(EngineState& engine, sqlite3* db, const char* sql);
+    ~OwnStatement();
+    OwnStatement(const OwnStatement&) = delete;
+    OwnStatement& operator=(const OwnStatement&) = delete;
+
+    OwnStatement& text(int index, const QString& value);
+    OwnStatement& number(int index, qint64 value);
+    OwnStatement& real(int index, double value);
+    OwnStatement& blob(int index, const QByteArray& value);
+    // True with a row to read; false when the statement has run to its end; raises on failure.
+    bool next();
+    void run() { while (next()) {} }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    QString textAt(int column) const;
+    QByteArray blobAt(int column) const;
+
+private:
+    EngineState& m_engine;
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+};
 
 struct ReturnSignal
 {
@@ -76,8 +119,17 @@ struct EngineState
     Catalog catalog;
     QHash<QString, std::shared_ptr<const Statement>> translations;
     QHash<QString, std::shared_ptr<Prepared>> prepared;
-    QHash<QString, qint64> sequenceValues; // the last value handed out per sequence, never going back
     QHash<QString, qint64> currentValues;  // CURRVAL of this session
+    // Values drawn inside this session's open write transaction: a roll-back stores them again,
+    // so that no other session is handed them.
+    QHash<QString, qint64> drawnInTransaction;
+    sqlite3* sequenceDb = nullptr; // draws outside a write transaction, committed at once
+    BusyWait busyWait, sequenceBusyWait;
+    std::atomic<bool> interrupted{false}; // set from another thread or a signal handler
+    int depth = 0;                        // Engine::execute and open calls in progress
+    int ownStatements = 0;                // OwnStatements running: the authoriser lets them touch the catalogue
+    QString refusedObject;                // what the authoriser last refused, for the message
+    bool transactionLost = false;         // SQLite undid the open transaction after a failure
     QSet<QString> registeredRoutines;
     QStringList deleteOnCommit;
     QVector<QPair<QString, Binds>> autonomousWrites; // waiting for the open transaction to end
@@ -113,16 +165,44 @@ struct EngineState
                          it.value());
     }
 
-    void exec(const char* sql)
+    void exec(const char* sql) { execOn(db, sql); }
+    void exec(const QString& sql) { exec(sql.toUtf8().constData()); }
+    void execOn(sqlite3* connection, const char* sql)
     {
         char* error = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(connection, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             const QString message = QString::fromUtf8(error ? error : "erro");
             sqlite3_free(error);
-            raise(oracleMessage(message, QString::fromUtf8(sql)));
+            fail(message, QString::fromUtf8(sql));
         }
     }
-    void exec(const QString& sql) { exec(sql.toUtf8().constData()); }
+    // Raises what SQLite reported in Oracle's words; an interrupted wait or step is ORA-01013.
+    [[noreturn]] void fail(const QString& sqliteMessage, const QString& sql);
+    [[noreturn]] void failOn(sqlite3* connection, const QString& sql)
+    {
+        fail(QString::fromUtf8(sqlite3_errmsg(connection)), sql);
+    }
+    void checkInterrupt()
+    {
+        if (interrupted.load(std::memory_order_relaxed))
+            raise(QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    }
+
+    // Transactions that may write take the write lock at once (waiting for it up to the
+    // time-out), so that no read inside them can go stale before their first write.
+    void beginWrite(sqlite3* connection = nullptr);
+    // Undoes the open transaction; sequence values drawn in it stay taken.
+    void rollbackWrite();
+    // ROLLBACK TO a savepoint and RELEASE it; sequence values drawn since stay taken.
+    void rollbackTo(const QString& savepoint);
+    void restoreSequences(sqlite3* connection);
+    // After a failure SQLite may have undone the whole transaction on its own: the rest of the
+    // unit of work runs in a new one that can only be rolled back.
+    void checkTransaction();
+    sqlite3* sequenceConnection();
+    sqlite3* outsideConnection(); // the sequence connection, or the session's own for a private database
+    void installInterrupt();
+    void installAuthoriser();
 
     std::shared_ptr<Prepared> prepare(const QString& sql, const QHash<QString, ColumnType>& inferred);
     Result run(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared = nullptr);
@@ -158,3 +238,11 @@ struct EngineState
 };
 
 } // namespace db::sqlite::engine
+
+namespace db::sqlite {
+
+struct Engine::Impl : engine::EngineState
+{
+};
+
+} // namespace db::sqlite

@@ -850,6 +850,8 @@ QString Parser::emitChain(const Expr& e, const Scope& scope, ColumnType* type)
                                                                             : ColumnType::Number;
         }
         *type = t;
+        if (t == ColumnType::Date)
+            return QStringLiteral("ORA_DATE_RANGE") + joinChain(terms, e.ops);
         return joinChain(terms, e.ops);
     }
     // "*" and "/": Oracle's division, with its error on zero, is a function call; the calls open
@@ -888,6 +890,8 @@ QString Parser::emitBinary(const Expr& e, const Scope& scope, ColumnType* type)
         *type = (lt == ColumnType::Date && rt != ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
     else
         *type = ColumnType::Number;
+    if (*type == ColumnType::Date)
+        return QStringLiteral("ORA_DATE_RANGE(") + l + u' ' + o + u' ' + r + u')';
     return u'(' + l + u' ' + o + u' ' + r + u')';
 }
 

@@ -1,10 +1,23 @@
 #pragma once
 // A fresh embedded database per test, on a file of its own.
+#include "platform/Errors.h"
 #include "platform/db/sqlite/Engine.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The message of the error f raises; empty when it raises none.
+inline QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return QString();
+}
 
 class EngineTest : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
 #include <QDateTime>
+#include <QFile>
 
 using db::sqlite::Binds;
 using db::sqlite::ColumnType;
@@ -15,16 +16,6 @@ using db::sqlite::ParamMode;
 using db::sqlite::Result;
 
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 // Routines of a test-only schema, registered once for every engine.
 void registerTestRoutines()
@@ -575,11 +566,15 @@ TEST_F(EngineSession, UsersRolesAndIdentity)
     ASSERT_EQ(users.rowCount(), 1);
     EXPECT_EQ(users.at(0, 0).toString(), QStringLiteral("JOAO"));
     EXPECT_EQ(users.at(0, 2).typeId(), QMetaType::QDateTime);
-    // the password is kept only as a salted hash
-    EXPECT_EQ(
-        scalar(QStringLiteral("select count(*) from ora_sys_users where instr(password_hash, 's3nha') > 0"))
-            .toLongLong(),
-        0);
+    // the password is kept only as a slow salted hash, which no statement may read
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("select password_hash from ora_sys_users"));
+                }).startsWith(QLatin1String("ORA-01031")));
+    for (const char* suffix : {"", "-wal"}) {
+        QFile file(databasePath() + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << suffix;
+        EXPECT_FALSE(file.readAll().contains("s3nha")) << suffix;
+    }
 
     engine->setRolePassword(QStringLiteral("TARVO_USER"), QStringLiteral("9ABCDEF"));
     EXPECT_TRUE(errorOf([&] { run(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY 9ABCDEF")); }).isEmpty());

@@ -594,6 +594,16 @@ void oraAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
         resultDate(ctx, detail::addMonths(days, std::clamp<qint64>(months, -120000, 120000)));
 }
 
+// date + n and date - n: a day outside Oracle's calendar is an error, not a silent NULL
+void oraDateRange(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double days = 0;
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else if (numberOf(ctx, argv[0], &days))
+        resultDate(ctx, days);
+}
+
 void oraLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     double days = 0;
@@ -1151,6 +1161,7 @@ const Definition kFunctions[] = {
     {"TO_NUMBER", 1, 3, oraToNumber, true},
     {"ADD_MONTHS", 2, 2, oraAddMonths, true},
     {"LAST_DAY", 1, 1, oraLastDay, true},
+    {"DATE_RANGE", 1, 1, oraDateRange, false},
     {"MONTHS_BETWEEN", 2, 2, oraMonthsBetween, true},
     {"NEXT_DAY", 2, 2, oraNextDay, true},
     {"EXTRACT", 2, 2, oraExtract, false},

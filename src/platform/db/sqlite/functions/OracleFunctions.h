@@ -16,6 +16,7 @@ namespace db::sqlite::functions {
 //   ORA_TRIM_EX(mode, ch, s)   for TRIM(LEADING|TRAILING|BOTH ch FROM s), mode 'L', 'T', 'B'
 //   ORA_EXTRACT(part, d)       for EXTRACT(part FROM d), part as text ('YEAR', 'MONTH', ...)
 //   ORA_TO_CHAR_DATE(d)        for TO_CHAR(d) when d is known to be a date ("DD/MM/YYYY")
+//   ORA_DATE_RANGE(d)          for date + n and date - n (ORA-01841 outside Oracle's calendar)
 //   ORA_SYSDATE(), ORA_SYSTIMESTAMP()
 //   ORA_ROUND15(x)             a value exact to 15 significant digits, as NUMBER arithmetic gives
 //   ORA_LISTAGG(value, separator [, orderkey ...])  aggregate, ordered by the keys ascending

@@ -1,0 +1,40 @@
+#pragma once
+// A database with two companies (the second in dollars), three title species of which the user
+// issues DUP and TIT, an active supplier with an account paying a payee, an inactive supplier and
+// one whose entity is inactive, and the payable-title list created as other windows create it.
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+#include "payables/TF_Titulo_Pagar.h"
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+class TituloPagarFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The list as a caller creates it, hidden.
+    TF_Titulo_Pagar& Lista();
+    // A new title the checks let through: supplier 501, due in 30 days, worth 100.
+    db::Query& Novo();
+    // Posts the row; true when a check refused it (its message shown, the row still in edit).
+    static bool Recusado(db::Query& titulo);
+    // Posts and writes the row.
+    static void Grava(db::Query& titulo);
+    // A stored title of company 1, supplier 501, species DUP, due in 30 days, worth 500; `mais`
+    // sets further columns.
+    void Titulo(int chave, const QString& origem, const QVariantMap& mais = {});
+    // The server's clock on that day at 10:00.
+    static void Servidor(const QDate& dia);
+    int Titulos() const;
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+};
