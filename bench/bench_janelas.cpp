@@ -219,6 +219,7 @@ double DiretoNoSQLite(const QByteArray& sql, int linhas)
 struct Piso
 {
     QByteArray principal;
+    int vezesPrincipal = 0; // how often the showing ran its main query
     QList<QByteArray> todas;
 
     static Piso De(const db::Query& consulta)
@@ -227,8 +228,10 @@ struct Piso
         const QString texto = g_ano->session->engine()->translate(consulta.SQL.Text()).trimmed();
         QSet<QByteArray> vistas;
         for (const auto& [sql, expandida] : std::as_const(g_ano->consultas)) {
-            if (sql == texto)
+            if (sql == texto) {
                 p.principal = expandida;
+                ++p.vezesPrincipal;
+            }
             if (!vistas.contains(expandida)) {
                 vistas.insert(expandida);
                 p.todas << expandida;
@@ -277,7 +280,7 @@ std::map<QString, std::function<Vez()>>& Mostras()
 void Mede(benchmark::State& state, const QString& nome, const std::function<Vez()>& mostra)
 {
     double janela = 0, piso = 0, pisoTodas = 0;
-    int linhas = 0;
+    int linhas = 0, execucoes = 0;
     bool achouPrincipal = true;
     QByteArray principal;
     for (auto _ : state) {
@@ -291,6 +294,7 @@ void Mede(benchmark::State& state, const QString& nome, const std::function<Vez(
         piso += vez.piso.Principal();
         pisoTodas += vez.piso.Todas();
         linhas = vez.linhasLidas;
+        execucoes = vez.piso.vezesPrincipal;
     }
     if (!achouPrincipal)
         state.SkipWithError("the window's main query was not among the statements it ran");
@@ -313,6 +317,7 @@ void Mede(benchmark::State& state, const QString& nome, const std::function<Vez(
     state.counters["floor_ms"] = piso * 1000 / double(state.iterations());
     state.counters["floor_all_ms"] = pisoTodas * 1000 / double(state.iterations());
     state.counters["rows_read"] = linhas;
+    state.counters["main_query_runs"] = execucoes;
     if (janela / std::max(piso, 1e-9) > kRatioTarget || crescimento < 0 || crescimento > kGrowthTargetMiB)
         state.SetLabel("OVER TARGET");
 }

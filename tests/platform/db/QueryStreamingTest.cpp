@@ -1,5 +1,5 @@
 // A query on a big table shows its first rows at once and reads the rest only when asked.
-#include "support/ResidentMemory.h"
+#include "platform/ResidentMemory.h"
 #include "support/TestDb.h"
 
 #include "platform/Errors.h"

@@ -2,7 +2,7 @@
 // dataset moves further down, or as a key asks for the last row.
 #include "ItemTable.h"
 
-#include "support/ResidentMemory.h"
+#include "platform/ResidentMemory.h"
 #include "support/ScriptedDialogs.h"
 
 #include "platform/db/DataSource.h"
