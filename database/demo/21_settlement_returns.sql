@@ -1,6 +1,6 @@
--- Cattle given back to the producer: the return categories, natures and series of company 1, and a
--- species group (the species join it where a test or an installation names their group).
-INSERT INTO TARVO_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO, ID_CLASSIFICACAO_FISCAL) VALUES (1, 'BOVINOS', 1);
+-- Cattle given back to the producer: the return categories, natures and series of company 1, and the
+-- species group of the cattle (its fiscal classification comes with the entry invoices' items).
+INSERT INTO TARVO_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (1, 'BOVINOS');
 
 INSERT INTO TARVO_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, VISIBILIDADE,
   IMPRIME_NOTA_DEVOLUCAO, CONTABILIZAR, FRETE, NOTA_COMPLEMENTO, FORMA_PGTO_SEFAZ, DESC_MEIO_PAGAMENTO_SEFAZ)

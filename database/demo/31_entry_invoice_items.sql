@@ -50,6 +50,9 @@ INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM,
 VALUES (9001, '01022990', '0102.29.90', 'Outros bovinos domésticos vivos');
 INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, CODIGO_CLASSIFICACAO, DESCRICAO)
 VALUES (9002, '00', '00', 'Serviços');
+-- The cattle species are of the bovine group, whose live-cattle NCM their invoices carry.
+UPDATE TARVO_PEC.GRUPO_ESPECIE SET ID_CLASSIFICACAO_FISCAL = 9001 WHERE ID_GRUPO_ESPECIE = 1;
+UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 1 WHERE ID_GRUPO_ESPECIE IS NULL;
 
 -- Mato Grosso do Sul and Mato Grosso are of one region; a producer outside the company's state buys out
 -- of state all the same.

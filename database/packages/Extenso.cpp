@@ -3,6 +3,7 @@
 #include "database/packages/Extenso.h"
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 
 #include <QStringList>
 #include <cmath>
@@ -10,6 +11,7 @@
 namespace database::packages {
 
 using db::sqlite::Engine;
+using db::sqlite::functions::roundNumber;
 using namespace apoio;
 
 namespace {
@@ -153,8 +155,9 @@ QString EscreveExtenso(double valor, bool espanhol, const MoedaExtenso& m)
 {
     const Idioma& l = espanhol ? kEspanhol : kPortugues;
     const bool contagem = m.plural.isEmpty();
-    // Cents from the value rounded to two places (half away from zero, as the database rounds).
-    const qint64 totalCentavos = std::llround(std::fabs(valor) * 100.0);
+    // Cents from the value rounded to two places as the database rounds: the decimal value half away
+    // from zero (1.005 is a real and a cent, not its binary neighbour just below).
+    const qint64 totalCentavos = std::llround(roundNumber(std::fabs(valor), 2) * 100.0);
     const qint64 inteiros = totalCentavos / 100;
     const int centavos = contagem ? 0 : int(totalCentavos % 100);
     const QString e = espanhol ? QStringLiteral(" con ") : QStringLiteral(" e ");

@@ -164,15 +164,12 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                                                            binds);
                              return r.at(0, 0).toInt() > 0 ? 1 : 0;
                          });
-    // What of an advance title was already deducted on entry invoices.
+    // What of an advance title the finance module compensated by paying other titles with it; this
+    // database keeps no such payment. The deductions entry invoices record against the title
+    // (ADIANTAMENTO_NOTA_ENTRADA) are no compensation: the settlement subtracts them on its own, so
+    // counting them here took them off twice.
     registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO"), 1, 1,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             return zeroSeNulo(scalar(engine,
-                                                      QStringLiteral("SELECT SUM(VALOR) FROM "
-                                                                     "TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA "
-                                                                     "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
-                                                      {{QStringLiteral("T"), args.value(0)}}));
-                         });
+                         [](Engine&, const QVector<QVariant>&) { return QVariant(0); });
     registry.addFunction(
         QStringLiteral("TARVO_FIN.DESCRICAO_TITULO"), 1, 1,
         [](Engine& engine, const QVector<QVariant>& args) {

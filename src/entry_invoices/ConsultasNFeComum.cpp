@@ -112,6 +112,16 @@ QString TransporteCabecalho()
        NVL(T.UF_PLACA, ' ') AS UF_placa,)");
 }
 
+QString CstIcms(const QString& situacao)
+{
+    return QStringLiteral("NVL(SUBSTR(%1, -2), '40')").arg(situacao);
+}
+
+QString IcmsComBase(const QString& cst)
+{
+    return QStringLiteral("(%1 IN ('00', '10', '20', '51', '70', '90'))").arg(cst);
+}
+
 namespace {
 
 // PIS/COFINS group by situation: 01 and 02 by rate, 03 by quantity, 99 others, the rest untaxed.
@@ -125,8 +135,8 @@ QString GrupoContribuicao(const QString& situacao)
 QString TributosItem(const QString& reducao, const QString& reducaoSt, const QString& quantidade)
 {
     return QStringLiteral(R"(
-       NVL(SUBSTR(I.SITUACAO_TRIBUTARIA_ICMS, -2), '40') AS CST,
-       DECODE(NVL(SUBSTR(I.SITUACAO_TRIBUTARIA_ICMS, -2), '40'), '00', '02', '10', '03', '20', '04', '30', '05',
+       %6 AS CST,
+       DECODE(%6, '00', '02', '10', '03', '20', '04', '30', '05',
               '40', '06', '51', '07', '60', '08', '70', '09', '90', '10', '06') AS TAG_N,
        '0' AS orig,
        NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') AS modBC,
@@ -168,7 +178,8 @@ QString TributosItem(const QString& reducao, const QString& reducaoSt, const QSt
        NVL(TO_CHAR(%2, 'FM999999999990.0000'), ' ') AS qBCProd_COFINS,
        NVL(TO_CHAR(I.VALOR_COFINS_NFE, 'FM999999999990.0000'), ' ') AS vAliqProd_COFINS)")
         .arg(reducao, quantidade, GrupoContribuicao(QStringLiteral("I.SITUACAO_TRIBUTARIA_PIS")),
-             GrupoContribuicao(QStringLiteral("I.SITUACAO_TRIBUTARIA_COFINS")), reducaoSt);
+             GrupoContribuicao(QStringLiteral("I.SITUACAO_TRIBUTARIA_COFINS")), reducaoSt,
+             CstIcms(QStringLiteral("I.SITUACAO_TRIBUTARIA_ICMS")));
 }
 
 QString ReducaoSeHouver(const QString& coluna)

@@ -25,6 +25,11 @@ QString TransporteUnido();
 // The header's transport columns from T ("X05| " and blanks without a carrier).
 QString TransporteCabecalho();
 
+// The ICMS situation of an item as the text writes it: the last two digits, 40 when none.
+QString CstIcms(const QString& situacao);
+// Whether the text carries the item's ICMS base and value under that situation (its group has them).
+QString IcmsComBase(const QString& cst);
+
 // ICMS, IPI, PIS and COFINS columns of the item I, with the invoice row NF (BASE_ICMS,
 // CRIA_TAG_O): `reducao` and `reducaoSt` give pRedBC and pRedBCST, `quantidade` the PIS/COFINS
 // quantity.

@@ -14,12 +14,18 @@ QString AcertoDaNota(const QString& nota)
         .arg(nota);
 }
 
+// The rate of the ICMS-at-origin item: the greatest of the order's producer invoices for the property.
+const QString AliquotaOrigem = QStringLiteral(R"((SELECT NFP.ID_ORDEM_COMPRA_GADO, NFP.ID_PROPRIEDADE_RURAL, MAX(NFP.ALIQUOTA_ICMS) AS ALIQUOTA
+               FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR NFP
+              GROUP BY NFP.ID_ORDEM_COMPRA_GADO, NFP.ID_PROPRIEDADE_RURAL))");
+
 // The invoices of the run with their settlement (linked through its invoice rows, else by its
 // own entry-invoice column).
 const QString NotasEntrada = QStringLiteral(R"(
 WITH NOTAS AS (
   SELECT N.SEQUENCIAL_NOTA_ENTRADA,
-         %4 AS ID_ACERTO
+         %4 AS ID_ACERTO,
+         NVL(TARVO_MAT.F_BASE_ICMS(N.SEQUENCIAL_NOTA_ENTRADA), 0) AS BASE_ICMS
     FROM TARVO_MAT.NOTA_ENTRADA N
    WHERE N.SEQUENCIAL_NOTA_ENTRADA IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 1)),
 TRANSPORTE AS (
@@ -60,12 +66,14 @@ T AS (%3 FROM TRANSPORTE GROUP BY SEQUENCIAL_NOTA))")
          AcertoDaNota(QStringLiteral("N.SEQUENCIAL_NOTA_ENTRADA")));
 
 // The recipient of an entry invoice: a foreign supplier's own address, else the property's,
-// else the supplier entity's.
+// else the supplier entity's. A property without a registration of its own is registered under
+// its producer's.
 const QString DestinatarioEntrada = QStringLiteral(R"(
        ENT.NOME AS xNomedest,
        NVL(CASE WHEN PR.ID_PROPRIEDADE_RURAL IS NULL
                 THEN TARVO.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE)
-                ELSE TARVO.COMPLETAR_IE(PR.INSCRICAO_ESTADUAL, NVL(CIP.UF, ENT.UF), 'P') END, ' ') AS IEdest,
+                ELSE TARVO.COMPLETAR_IE(NVL(PR.INSCRICAO_ESTADUAL, PEC.INSCRICAO_PRODUTOR), NVL(CIP.UF, ENT.UF), 'P')
+           END, ' ') AS IEdest,
        ' ' AS ISUF,
        CASE WHEN PEC.POSSUI_CNPJ = 1 OR F.TIPO_PESSOA = 'J' THEN '02' ELSE '03' END AS TAG_E02_03,
        LPAD(NVL(TARVO.SO_NUMERO(CASE WHEN PEC.POSSUI_CNPJ = 1 THEN PEC.CNPJ ELSE PEC.CPF_CNPJ END),
@@ -95,13 +103,50 @@ const QString JuncoesDestinatarioEntrada = QStringLiteral(R"(
   LEFT JOIN TARVO_FIN.CIDADE CIP ON CIP.ID_CIDADE = CEPR.ID_CIDADE
   LEFT JOIN TARVO_PEC.PECUARISTA PEC ON PEC.ID_ENTIDADE = ENT.ID_ENTIDADE)");
 
-// Totals, transport and volumes of an entry invoice.
-const QString TotaisEntrada = QStringLiteral(R"(
-       TO_CHAR(NVL(TARVO_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), 0), 'FM999999999999990.00') AS vBC_ICMS,
-       TO_CHAR(NVL(TARVO_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), 0), 'FM999999999999990.00') AS vICMS,
+// Per invoice of the run, what its items carry in the text: products, and the ICMS base and value
+// of the items whose group has them. The item of the ICMS of origin counts once, as any item.
+const QString TotaisItensEntrada = QStringLiteral(R"(,
+ITENS_NF AS (
+  SELECT X.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, ROUND(NVL(I.VALOR_TOTAL, 0), 2) AS VPROD,
+         CASE WHEN X.BASE_ICMS = 0 OR NOT %1 THEN 0 ELSE ROUND(NVL(I.BASE_CALCULO_ICMS, 0), 2) END AS VBC,
+         CASE WHEN %1 THEN ROUND(NVL(I.VALOR_ICMS_NFE, 0), 2) ELSE 0 END AS VICMS,
+         0 AS ORIGEM
+    FROM NOTAS X
+    JOIN TARVO_PEC.ITEM_ESPECIE_NOTA I ON I.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA
+  UNION ALL
+  SELECT X.SEQUENCIAL_NOTA_ENTRADA, ROUND(NVL(I.VALOR_TOTAL_ITEM, 0), 2),
+         CASE WHEN X.BASE_ICMS = 0 OR NOT %1 THEN 0 ELSE ROUND(NVL(I.BASE_CALCULO_ICMS, 0), 2) END,
+         CASE WHEN %1 THEN ROUND(NVL(I.VALOR_ICMS_NFE, 0), 2) ELSE 0 END,
+         0
+    FROM NOTAS X
+    JOIN TARVO_PEC.ITEM_DESCRICAO_NOTA I ON I.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA
+  UNION ALL
+  SELECT X.SEQUENCIAL_NOTA_ENTRADA, ROUND(A.ICMS_ORIGEM, 2), ROUND(A.ICMS_ORIGEM, 2),
+         ROUND(A.ICMS_ORIGEM * NVL(O.ALIQUOTA, 0) / 100, 2), ROUND(A.ICMS_ORIGEM, 2)
+    FROM NOTAS X
+    JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = X.ID_ACERTO
+    LEFT JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO AND O.ID_PROPRIEDADE_RURAL = A.ID_PROPRIEDADE_RURAL
+   WHERE A.ICMS_ORIGEM > 0),
+TI AS (SELECT SEQUENCIAL_NOTA, SUM(VPROD) AS VPROD, SUM(VBC) AS VBC, SUM(VICMS) AS VICMS, SUM(ORIGEM) AS ORIGEM
+         FROM ITENS_NF GROUP BY SEQUENCIAL_NOTA))")
+    .arg(IcmsComBase(CstIcms(QStringLiteral("I.SITUACAO_TRIBUTARIA_ICMS"))), AliquotaOrigem);
+
+// Totals, transport and volumes of an entry invoice. With `dosItens` the products and the ICMS
+// come from what the items carry (TI), so that the totals add up to the items: the item of the
+// ICMS of origin is a product, no longer also an other expense. An invoice without items keeps
+// its own columns.
+QString TotaisEntrada(bool dosItens)
+{
+    const auto total = [dosItens](const char* itens, const char* nota) {
+        return dosItens ? QStringLiteral("NVL(TI.%1, %2)").arg(QLatin1String(itens), QLatin1String(nota))
+                        : QString::fromLatin1(nota);
+    };
+    return QStringLiteral(R"(
+       TO_CHAR(%2, 'FM999999999999990.00') AS vBC_ICMS,
+       TO_CHAR(%3, 'FM999999999999990.00') AS vICMS,
        TO_CHAR(NVL(TARVO_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA), 0), 'FM999999999999990.00') AS vBCST_ICMS,
        TO_CHAR(NVL(TARVO_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA), 0), 'FM999999999999990.00') AS vST,
-       TO_CHAR(NVL(NE.TOTAL_PRODUTOS, 0), 'FM999999999999990.00') AS vProd,
+       TO_CHAR(%4, 'FM999999999999990.00') AS vProd,
        CASE WHEN P.EXIBE_VALOR_FRETE_NFE = 0 THEN ' ' ELSE TO_CHAR(NVL(NE.FRETE, 0), 'FM999999999999990.00') END AS vFrete,
        ' ' AS vSeg,
        TO_CHAR(NVL(NE.DESCONTOS, 0), 'FM999999999999990.00') AS vDesc,
@@ -113,12 +158,14 @@ const QString TotaisEntrada = QStringLiteral(R"(
        TO_CHAR(NVL((SELECT SUM(TE.IMPOSTO_CREDITADO) FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
                      WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND TE.CODIGO_TIPO_IMPOSTO = 4), 0),
                'FM999999999999990.00') AS vCOFINS,
-       TO_CHAR(NVL(NE.DESPESAS_ACESSORIAS, 0), 'FM999999999999990.00') AS vOutro,
+       TO_CHAR(%5, 'FM999999999999990.00') AS vOutro,
        TO_CHAR(NVL(NE.VALOR_TOTAL, 0), 'FM999999999999990.00') AS vNF,
        CASE WHEN NE.TIPO_FRETE = 'C' THEN '0' ELSE '1' END AS modFrete,
        %1
        ' ' AS RNTC,
-       NVL(TO_CHAR(NVL((SELECT SUM(IE.QUANTIDADE) FROM TARVO_PEC.ITEM_ESPECIE_NOTA IE
+       NVL(TO_CHAR(NVL((SELECT SUM(CASE WHEN UPPER(IE.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN NVL(IE.QUANTIDADE_CABECAS, 0)
+                                        ELSE IE.QUANTIDADE END)
+                          FROM TARVO_PEC.ITEM_ESPECIE_NOTA IE
                          WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA),
                        (SELECT SUM(ID.QUANTIDADE) FROM TARVO_PEC.ITEM_DESCRICAO_NOTA ID
                          WHERE ID.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA)), 'FM999999999990'), ' ') AS qVol,
@@ -139,7 +186,12 @@ const QString TotaisEntrada = QStringLiteral(R"(
        ' ' AS nLacre,
        NULL AS SEQUENCIAL_ROMANEIO,
        NVL(TRIM(SUBSTR(REPLACE(REPLACE(NE.OBSERVACOES, CHR(13), ''), CHR(10), ''), 1, 255)), ' ') AS infAdFisco,)")
-    .arg(TransporteCabecalho());
+        .arg(TransporteCabecalho(), total("VBC", "X.BASE_ICMS"),
+             total("VICMS", "NVL(TARVO_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), 0)"),
+             total("VPROD", "NVL(NE.TOTAL_PRODUTOS, 0)"),
+             dosItens ? QStringLiteral("GREATEST(NVL(NE.DESPESAS_ACESSORIAS, 0) - NVL(TI.ORIGEM, 0), 0)")
+                      : QStringLiteral("NVL(NE.DESPESAS_ACESSORIAS, 0)"));
+}
 
 // Remark sequence of a livestock entry invoice: discounts, Funrural, ICMS at origin, advance,
 // withheld taxes, producer invoices, additional remarks.
@@ -183,12 +235,13 @@ const QString ObservacoesEntrada = QStringLiteral(R"(
             THEN TRIM(REPLACE(REPLACE(NE.OBSERVACOES_ADICIONAIS, CHR(13), ''), CHR(10), '')) || '. ' END AS infCpl,)");
 
 // Header of the entry kinds: one row per invoice of IN-list key 1, in number order. The company's
-// postal code, city and settings are required: an invoice without them gets no text.
-QString CabecalhoEntrada(const QString& marca, bool cliente = false)
+// postal code, city and settings are required: an invoice without them gets no text. The kinds
+// whose items are the species and free-description items (`dosItens`) total those items.
+QString CabecalhoEntrada(const QString& marca, bool dosItens, bool cliente = false)
 {
     const QString destino =
         cliente ? QStringLiteral(",\nDEST (%1) AS (%2)").arg(ColunasDestino(), DestinoClienteEntrada()) : QString();
-    return NotasEntrada + destino + QStringLiteral(R"(
+    return NotasEntrada + (dosItens ? TotaisItensEntrada : QString()) + destino + QStringLiteral(R"(
 SELECT %1
        NE.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, A.ID_ACERTO,
        NE.ID_PROPRIEDADE_RURAL, NE.ID_ORDEM_COMPRA_GADO, PR.ID_ENTIDADE,
@@ -235,10 +288,12 @@ SELECT %1
   LEFT JOIN T ON T.SEQUENCIAL_NOTA = X.SEQUENCIAL_NOTA_ENTRADA
  ORDER BY NE.NOTA_ENTRADA)")
         .arg(marca, EmitenteCabecalho(), EnderecoEmitente(), cliente ? DestinatarioDest() : DestinatarioEntrada,
-             LocalEntregaVazio(), TotaisEntrada, ObservacoesEntrada, JuncoesEmpresa(QStringLiteral("NE")),
+             LocalEntregaVazio(), TotaisEntrada(dosItens), ObservacoesEntrada, JuncoesEmpresa(QStringLiteral("NE")),
              JuncoesDestinatarioEntrada +
                  (cliente ? QStringLiteral("\n  LEFT JOIN DEST D ON D.SEQUENCIAL_NOTA = NE.SEQUENCIAL_NOTA_ENTRADA")
-                          : QString()));
+                          : QString()) +
+                 (dosItens ? QStringLiteral("\n  LEFT JOIN TI ON TI.SEQUENCIAL_NOTA = X.SEQUENCIAL_NOTA_ENTRADA")
+                           : QString()));
 }
 
 // Items of an entry invoice: species items, free-description items and, when the settlement
@@ -339,9 +394,7 @@ SELECT 3,
        '04', '07', ' ', ' ', ' ', ' ', ' '
   FROM NF
   JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = NF.ID_ACERTO
-  LEFT JOIN (SELECT NFP.ID_ORDEM_COMPRA_GADO, NFP.ID_PROPRIEDADE_RURAL, MAX(NFP.ALIQUOTA_ICMS) AS ALIQUOTA
-               FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR NFP
-              GROUP BY NFP.ID_ORDEM_COMPRA_GADO, NFP.ID_PROPRIEDADE_RURAL) O
+  LEFT JOIN %5 O
          ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO AND O.ID_PROPRIEDADE_RURAL = A.ID_PROPRIEDADE_RURAL
  WHERE A.ICMS_ORIGEM > 0
  ORDER BY 1, 2)")
@@ -350,7 +403,7 @@ SELECT 3,
                       QStringLiteral("I.QUANTIDADE")),
          TributosItem(ReducaoSeHouver(QStringLiteral("I.REDUCAO_ICMS")), QStringLiteral("' '"),
                       QStringLiteral("CASE WHEN NVL(I.QUANTIDADE, 0) = 0 THEN I.PESO ELSE I.QUANTIDADE END")),
-         AcertoDaNota(QStringLiteral(":SEQUENCIAL_NOTA")));
+         AcertoDaNota(QStringLiteral(":SEQUENCIAL_NOTA")), AliquotaOrigem);
 
 // Supplies: the invoice's material items.
 const QString ItensSuprimento = ItensSimples(QStringLiteral(R"(
@@ -376,13 +429,13 @@ const QString ItensDevSaida = ItensSimples(QStringLiteral(R"(
 ConsultasTipoNFe ConsultasNFeEntrada(const QString& tipo)
 {
     if (tipo == u"FE")
-        return {CabecalhoEntrada(QStringLiteral("/*PRG #8110*/")), ItensEntrada, QString()};
+        return {CabecalhoEntrada(QStringLiteral("/*PRG #8110*/"), true), ItensEntrada, QString()};
     if (tipo == u"EC")
-        return {CabecalhoEntrada(QStringLiteral("/*PRG# 8110*/")), ItensEntrada, QString()};
+        return {CabecalhoEntrada(QStringLiteral("/*PRG# 8110*/"), true), ItensEntrada, QString()};
     if (tipo == u"ES")
-        return {CabecalhoEntrada(QStringLiteral("/*PRG#8110*/")), ItensSuprimento, QString()};
+        return {CabecalhoEntrada(QStringLiteral("/*PRG#8110*/"), false), ItensSuprimento, QString()};
     if (tipo == u"DS")
-        return {CabecalhoEntrada(QStringLiteral("/*PRG8110*/"), true), ItensDevSaida, ReferenciadasDevSaida()};
+        return {CabecalhoEntrada(QStringLiteral("/*PRG8110*/"), false, true), ItensDevSaida, ReferenciadasDevSaida()};
     return {};
 }
 

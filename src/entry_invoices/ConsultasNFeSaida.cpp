@@ -265,15 +265,14 @@ SELECT %1
         .arg(DestinatarioDest());
 }
 
-// The last columns of an outgoing item (discount and taxes) and the rest of its statement,
-// ordered by `ordem`.
-QString FimItemSaida(const QString& ordem)
+// The last columns of an outgoing item (the discount `desconto` and the taxes) and the rest of its
+// statement, ordered by `ordem`.
+QString FimItemSaida(const QString& ordem, const QString& desconto)
 {
     return QStringLiteral(R"(
        ' ' AS vFrete,
        ' ' AS vSeg,
-       CASE WHEN NVL(I.DESCONTO_VALOR, 0) = 0 THEN ' '
-            ELSE TO_CHAR(I.DESCONTO_VALOR, 'FM999999999999990.00') END AS vDesc,
+       CASE WHEN NVL(%3, 0) = 0 THEN ' ' ELSE TO_CHAR(%3, 'FM999999999999990.00') END AS vDesc,
 %1
   FROM ITENS I
   CROSS JOIN NF
@@ -285,7 +284,7 @@ QString FimItemSaida(const QString& ordem)
                           QStringLiteral("CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' "
                                          "ELSE TO_CHAR(NVL(I.REDUCAO_BASE_ICMS_ST, 0), 'FM99990.00') END"),
                           QStringLiteral("I.QUANTIDADE_NFE")),
-             ordem);
+             ordem, desconto);
 }
 
 // Items of a manual outgoing invoice, in item order.
@@ -325,7 +324,7 @@ SELECT /*PRG# 8110*/
        TO_CHAR(NVL(I.QUANTIDADE_NFE, 0), 'FM999999999990.0000') AS qTrib,
        TO_CHAR(NVL(I.VALOR_UNITARIO, 0), 'FM99999999990.0000') AS vUnTrib,
 %2)")
-    .arg(CriaTagO(), FimItemSaida(QStringLiteral("I.SEQUENCIAL_ITEM_NOTA_SERVICO")));
+    .arg(CriaTagO(), FimItemSaida(QStringLiteral("I.SEQUENCIAL_ITEM_NOTA_SERVICO"), QStringLiteral("I.DESCONTO_VALOR")));
 
 // Items of an outgoing invoice of a shipping list, with the fiscal price-table remark.
 const QString ItensFaturamento = QStringLiteral(R"(
@@ -370,15 +369,18 @@ SELECT /*PRG #8110*/
        NVL(I.CODIGO_UNIDADE_MEDIDA, 'UN') AS uCom,
        TO_CHAR(NVL(I.QUANTIDADE_NFE, 0), 'FM999999999990.0000') AS qCom,
        TO_CHAR(NVL(I.VALOR_UNITARIO, 0), 'FM99999999990.0000') AS vUnCom,
-       TO_CHAR(ROUND(NVL(I.QUANTIDADE_NFE, 0) *
-                     (NVL(I.VALOR_UNITARIO, 0) - NVL(I.VALOR_UNITARIO, 0) * NVL(I.DESCONTO_PERCENTUAL, 0) / 100), 2),
-               'FM999999999999990.00') AS vProd,
+       TO_CHAR(ROUND(NVL(I.QUANTIDADE_NFE, 0) * NVL(I.VALOR_UNITARIO, 0), 2), 'FM999999999999990.00') AS vProd,
        ' ' AS cEANtrib,
        NVL(I.CODIGO_UNIDADE_MEDIDA, 'UN') AS uTrib,
        TO_CHAR(NVL(I.QUANTIDADE_NFE, 0), 'FM999999999990.0000') AS qTrib,
        TO_CHAR(NVL(I.VALOR_UNITARIO, 0), 'FM99999999990.0000') AS vUnTrib,
 %2)")
-    .arg(CriaTagO(), FimItemSaida(QStringLiteral("I.SEQUENCIAL_ITEM_SAIDA_PRODUTO")));
+    .arg(CriaTagO(),
+         // The product at its quantity and unit value, and the percentage discount as the item's
+         // discount: the items then add up to the invoice's products and discount.
+         FimItemSaida(QStringLiteral("I.SEQUENCIAL_ITEM_SAIDA_PRODUTO"),
+                      QStringLiteral("ROUND(NVL(I.QUANTIDADE_NFE, 0) * NVL(I.VALOR_UNITARIO, 0) * "
+                                     "NVL(I.DESCONTO_PERCENTUAL, 0) / 100, 2)")));
 
 // A referenced invoice: its stored key, or the company, month, series and number.
 QString Referenciada(const QString& tipo, const QString& alias, const QString& numero, const QString& observacao)

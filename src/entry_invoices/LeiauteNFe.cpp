@@ -69,8 +69,23 @@ QString LinhaNFe::Texto(const QString& coluna) const
     }
 }
 
+namespace {
+
+// The situation's column as the user knows it.
+QString NomeSituacao(const QString& coluna)
+{
+    if (coluna == u"CST_PIS")
+        return QStringLiteral("CST do PIS");
+    if (coluna == u"CST_CONFINS")
+        return QStringLiteral("CST da COFINS");
+    return QStringLiteral("CST do ICMS");
+}
+
+} // namespace
+
 ErroCstNFe::ErroCstNFe(const QString& coluna, const QString& valor, const QString& item)
-    : platform::Exception(QStringLiteral("Item %1: %2 \"%3\" não previsto no leiaute da NF-e.").arg(item, coluna, valor)),
+    : platform::Exception(QStringLiteral("Item %1: %2 \"%3\" não previsto no leiaute da NF-e.")
+                              .arg(item, NomeSituacao(coluna), valor)),
       m_coluna(coluna), m_valor(valor), m_item(item)
 {
 }

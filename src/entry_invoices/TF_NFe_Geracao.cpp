@@ -254,6 +254,7 @@ void TF_NFe::gerarNFe(TNronf& nronf, int count, const QString& tpnf, double nfin
         Q_NF->Open();
 
         QSet<qint64> processadas;
+        QHash<qint64, QString> motivos; // why an invoice got no text, when the layout says
         int quantidade = 0;
         qint64 menor = 999999999;
         qint64 maior = 0;
@@ -302,8 +303,9 @@ void TF_NFe::gerarNFe(TNronf& nronf, int count, const QString& tpnf, double nfin
                     if (emissorArquivo) {
                         try {
                             bloco = BlocoNFe(numero);
-                        } catch (const ErroCstNFe&) {
-                            // Left out and listed with the others that got no text.
+                        } catch (const ErroCstNFe& erro) {
+                            // Left out and listed with the others that got no text, with its reason.
+                            motivos.insert(chave, erro.message());
                             continue;
                         }
                     }
@@ -348,9 +350,11 @@ void TF_NFe::gerarNFe(TNronf& nronf, int count, const QString& tpnf, double nfin
         // 10. the invoices that got no text
         if (emissorArquivo) {
             QVector<TMnota> faltantes;
-            for (const TMnota& nota : buscadas)
-                if (!processadas.contains(nota[0].toLongLong()))
+            for (TMnota nota : buscadas)
+                if (!processadas.contains(nota[0].toLongLong())) {
+                    nota[4] = motivos.value(nota[0].toLongLong());
                     faltantes << nota;
+                }
             if (!faltantes.isEmpty()) {
                 auto* mensagem = new TF_NFe_Msg(this);
                 mensagem->preencher_grid(faltantes, int(faltantes.size()));

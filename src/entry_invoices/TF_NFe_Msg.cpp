@@ -67,17 +67,24 @@ TF_NFe_Msg::TF_NFe_Msg(QWidget* owner) : ui::Form(owner)
 void TF_NFe_Msg::preencher_grid(const QVector<TMnota>& mtx_nota, int mtx_linha)
 {
     const int linhas = std::clamp(mtx_linha, 0, int(mtx_nota.size()));
+    const bool motivos = std::any_of(mtx_nota.begin(), mtx_nota.begin() + linhas,
+                                     [](const TMnota& nota) { return !nota[4].isEmpty(); });
+    const int colunas = motivos ? 4 : 3;
+    StringGrid1->SetColCount(colunas);
     StringGrid1->SetRowCount(linhas);
     for (int i = 0; i < linhas; ++i) {
         StringGrid1->SetCells(0, i, QStringLiteral("Nota: ") + mtx_nota[i][1]);
         StringGrid1->SetCells(1, i, QStringLiteral("Série: ") + mtx_nota[i][2]);
         StringGrid1->SetCells(2, i, QStringLiteral("Destinatário: ") + mtx_nota[i][3]);
+        if (motivos)
+            StringGrid1->SetCells(3, i, mtx_nota[i][4].isEmpty() ? QString() : QStringLiteral("Motivo: ") + mtx_nota[i][4]);
     }
     // Texts are read whole: the columns grow past their designed widths when the font needs
     // it, and the window with them.
     int total = 0;
-    for (int coluna = 0; coluna < 3; ++coluna) {
-        StringGrid1->SetColWidths(coluna, std::max(LargurasColunas[coluna], StringGrid1->ContentWidth(coluna)));
+    for (int coluna = 0; coluna < colunas; ++coluna) {
+        const int desenhada = coluna < 3 ? LargurasColunas[coluna] : 0;
+        StringGrid1->SetColWidths(coluna, std::max(desenhada, StringGrid1->ContentWidth(coluna)));
         total += StringGrid1->ColWidths(coluna);
     }
     DispoeLargura(std::max(Largura, total + 24));

@@ -16,8 +16,8 @@ class StringGrid;
 
 class QLabel;
 
-// One invoice of the list: key, number, series and recipient.
-using TMnota = std::array<QString, 4>;
+// One invoice of the list: key, number, series, recipient and, when known, why it got no text.
+using TMnota = std::array<QString, 5>;
 
 class TF_NFe_Msg : public ui::Form
 {
@@ -33,7 +33,8 @@ public:
     ui::GroupBox* Panel_Dica;
     ui::Memo* Memo1;
 
-    // Fills the grid with the first `mtx_linha` invoices of `mtx_nota`.
+    // Fills the grid with the first `mtx_linha` invoices of `mtx_nota`; a fourth column gives
+    // the reason of those that have one.
     void preencher_grid(const QVector<TMnota>& mtx_nota, int mtx_linha);
 
     void FormShow() override;

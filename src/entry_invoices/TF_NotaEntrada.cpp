@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QRadioButton>
 #include <memory>
+#include <utility>
 
 QPointer<TF_NotaEntrada> F_NotaEntrada;
 
@@ -194,8 +196,17 @@ TF_NotaEntrada::TF_NotaEntrada(QWidget* owner) : TCF_NotaEntrada(owner)
     MainTable->AfterInsert = [this](db::Query&) { MainTableAfterInsert(); };
     MainTable->AfterScroll = [this](db::Query&) { MainTableAfterScroll(); };
     MainTable->BeforePost = [this](db::Query&) { MainTableBeforePost(); };
-    MainTable->OnUpdateError = [](db::Query&, const platform::DatabaseError& erro, db::UpdateKind,
-                                  db::UpdateAction&) { throw platform::Exception(erro.message()); };
+    MainTable->OnUpdateError = [](db::Query& q, const platform::DatabaseError& erro, db::UpdateKind,
+                                  db::UpdateAction&) {
+        // The database refuses a second invoice of the plant under a number already stored.
+        if (erro.code() == 1 && erro.message().contains(QLatin1String("UX_NOTA_ENTRADA_NUMERO")))
+            throw platform::Exception(
+                QStringLiteral("Nota de Entrada já Cadastrada!!\rNúmero %1, espécie %2, série %3.")
+                    .arg(q.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString(),
+                         q.FieldByName(QStringLiteral("ESPECIE"))->AsString(),
+                         q.FieldByName(QStringLiteral("SERIE"))->AsString()));
+        throw platform::Exception(erro.message());
+    };
 
     for (BotaoRadio* r : {RadioButton1, RadioButton2, RadioButton3, RbDenegadas})
         connect(r, &QRadioButton::clicked, this, [this] { RadioButtonClick(); });
@@ -586,13 +597,9 @@ void TF_NotaEntrada::MainTableBeforePost()
     }
 
     // 7. In NF-e production new invoices are numbered one workstation at a time: both invoice
-    // tables stay locked until the save ends.
-    if (utiliza_nfe == 1 && tipo_ambiente == 1 && inserindo) {
-        db::Query trava;
-        trava.SQL = QStringLiteral(
-            "lock table /*PRG #3336*/ TARVO_MAT.nota_entrada, TARVO_MAT.nota_saida in exclusive mode;");
-        trava.ExecSQL();
-    }
+    // tables stay locked until the save ends, and the number is taken under that lock.
+    if (utiliza_nfe == 1 && tipo_ambiente == 1 && inserindo)
+        RenovaNumeroSobTrava();
 
     // 8. and 9. Supplier and carrier must be active entities.
     if (!f("ID_ENTIDADE")->IsNull() && EntidadeAtiva(f("ID_ENTIDADE")->AsFloat()) == 0)
@@ -608,6 +615,47 @@ void TF_NotaEntrada::MainTableBeforePost()
                 QStringLiteral("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
                                "Cadastro de Entidades! "));
     }
+}
+
+void TF_NotaEntrada::RenovaNumeroSobTrava()
+{
+    db::Query trava;
+    trava.SQL = QStringLiteral(
+        "lock table /*PRG #3336*/ TARVO_MAT.nota_entrada, TARVO_MAT.nota_saida in exclusive mode;");
+    try {
+        trava.ExecSQL();
+    } catch (const platform::DatabaseError& erro) {
+        // Another workstation holds the invoice tables (or saved under this one's feet): nothing
+        // is stored and the user may simply save again.
+        if (erro.code() != 54)
+            throw;
+        throw platform::Exception(
+            QStringLiteral("Outra estação está gravando uma nota fiscal neste momento. "
+                           "Nada foi gravado: aguarde alguns instantes e grave novamente."));
+    }
+    m_avisoNumero.clear();
+    // A producer's invoice keeps the number typed from it.
+    db::Field* numero = MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"));
+    if (MainTable->FieldByName(QStringLiteral("ACERTO_PESSOA_JURIDICA"))->AsInteger() != 0)
+        return;
+    const QVariant proximo = ProximoNumeroNF();
+    if (Nulo(proximo))
+        return;
+    const double novo = AjustaNumeroNota(proximo.toDouble());
+    if (!numero->IsNull() && numero->AsFloat() != novo)
+        m_avisoNumero = QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada "
+                                       "nesse meio tempo.\rA nota foi gravada com o número %2.")
+                            .arg(db::NumberText(numero->AsFloat()), db::NumberText(novo));
+    numero->AsFloat = novo;
+    num_nota = novo;
+}
+
+void TF_NotaEntrada::AvisaNumeroAlterado()
+{
+    if (m_avisoNumero.isEmpty())
+        return;
+    const QString aviso = std::exchange(m_avisoNumero, QString());
+    ui::MessageDlg(aviso, ui::mtInformation, {ui::mbOK});
 }
 
 int TF_NotaEntrada::VerificaDestacaFunrural()

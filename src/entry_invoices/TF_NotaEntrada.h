@@ -98,6 +98,9 @@ public:
     void verifica_conta_contabil(double codigo_empenho);
     // Null when the company has no number to continue from.
     QVariant ProximoNumeroNF();
+    // Tells the user, once the save is committed, that the number proposed on the screen was
+    // taken meanwhile and the invoice was stored under the next one; nothing when it was not.
+    void AvisaNumeroAlterado();
     int VerificaDestacaFunrural();
 
     // Used hidden by the settlement's return notes: the ICMS-group stop (false after its
@@ -126,8 +129,13 @@ private:
     void CancelaNotasSelecionadas();
     void CancelaNotaAcerto();
 
+    // Under the save's lock the plant's own number is taken again: the proposal on the screen
+    // may have been stored by another workstation in the meantime.
+    void RenovaNumeroSobTrava();
+
     QString SQL_Exportacao;
     QString SQL_Somas;
+    QString m_avisoNumero; // shown after the commit by AvisaNumeroAlterado
 };
 
 extern QPointer<TF_NotaEntrada> F_NotaEntrada;

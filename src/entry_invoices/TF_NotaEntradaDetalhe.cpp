@@ -393,6 +393,13 @@ void TF_NotaEntradaDetalhe::GravaCabecalho()
     MainTable->CommitUpdates();
     MainTable->Edit();
     GuardaValoresIniciais();
+    AvisaNumeroAlterado();
+}
+
+void TF_NotaEntradaDetalhe::AvisaNumeroAlterado()
+{
+    if (!Conexao().InTransaction() && F_NotaEntrada)
+        F_NotaEntrada->AvisaNumeroAlterado();
 }
 
 void TF_NotaEntradaDetalhe::GerarTributacao(int NotaAutomatica)
@@ -437,6 +444,7 @@ void TF_NotaEntradaDetalhe::TrabalhoDaNota(const std::function<void()>& trabalho
         }
         throw;
     }
+    AvisaNumeroAlterado();
 }
 
 void TF_NotaEntradaDetalhe::B_GravaClick()
@@ -473,6 +481,7 @@ void TF_NotaEntradaDetalhe::B_GravaClick()
         throw;
     }
     MainTable->CommitUpdates();
+    AvisaNumeroAlterado();
     Close();
 }
 
@@ -480,6 +489,7 @@ void TF_NotaEntradaDetalhe::B_NovoClick()
 {
     DBEditFornecedor->SetFocus();
     TF_DetailGrid5::B_NovoClick();
+    AvisaNumeroAlterado();
     DBDateEmissao->SetEnabled(true);
     DBDateEntrada->SetEnabled(true);
 }

@@ -394,6 +394,8 @@ private:
     // failure leaves the header as stored and a new invoice still new. Inside a running save it joins.
     void TrabalhoDaNota(const std::function<void()>& trabalho, bool gravaCabecalho);
     bool NotaGravada() const;
+    // Once nothing is left uncommitted: the list's notice of a number taken again at the save.
+    void AvisaNumeroAlterado();
 };
 
 extern QPointer<TF_NotaEntradaDetalhe> F_NotaEntradaDetalhe;

@@ -1,5 +1,6 @@
 // "&Cancela Nota" of the entry-invoice list: hand-entered invoices are cancelled with their
-// payable titles; an invoice of a settlement is cancelled by the settlement package.
+// payable titles (advance titles are detached, not deleted); an invoice of a settlement is
+// cancelled by the settlement package.
 #include "entry_invoices/ConsultaParametros.h"
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/ClausulaIn.h"
@@ -95,9 +96,17 @@ void TF_NotaEntrada::CancelaNotasSelecionadas()
         return;
     db::Query bloco;
     bloco.DatabaseName = MainTable->DatabaseName;
+    // The supplier's advance titles were only attached to the invoices: they go back to accounts
+    // payable free again, with the payments the invoices took from them; the invoices' own titles go.
     bloco.SQL = QStringLiteral(R"(BEGIN
   UPDATE /*PRG# 3336*/ TARVO_MAT.NOTA_ENTRADA
      SET SITUACAO = 'C'
+   WHERE SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0);
+  UPDATE /*PRG# 3336*/ TARVO_FIN.TITULO_PAGAR
+     SET SEQUENCIAL_NOTA_ENTRADA = NULL
+   WHERE SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)
+     AND ORIGEM IN ('A', 'T');
+  DELETE /*PRG# 3336*/ FROM TARVO_MAT.VENCIMENTOS_NOTA
    WHERE SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0);
   DELETE /*PRG# 3336*/ FROM TARVO_FIN.TITULO_PAGAR
    WHERE SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0);

@@ -6,17 +6,7 @@
 
 namespace {
 
-// What the configured sub-layout changes, matched exactly; the last row serves any other value.
-struct TSubLayout
-{
-    const char* nome;
-    bool linhaEmpresa;
-    bool duasPorLinha;
-    int tracejado;
-    bool linhaPecas;
-    enum { Estreito, Largo, ClasseQualidade } resumo;
-};
-
+// The configured sub-layout, matched exactly; the last row serves any other value.
 const TSubLayout kSubLayouts[] = {
     {"LAYOUT_A", true, true, 74, false, TSubLayout::Estreito},
     {"LAYOUT_B", false, false, 74, true, TSubLayout::Largo},
@@ -80,12 +70,15 @@ const TVarianteRomaneio kLayoutK{kCabecalhoK, {1, 9, 32, 40, 47, 49, 58, 10, 69,
 
 const TTabela kTabelasEstreitas[] = {TTabela::Classe, TTabela::Tipificacao, TTabela::Qualidade};
 const TTabela kTabelasLargas[] = {TTabela::ClasseLarga, TTabela::TipificacaoLarga};
+const TTabela kTabelasPreco[] = {TTabela::ClassePreco, TTabela::Tipificacao, TTabela::Qualidade};
 
 } // namespace
 
 void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante)
 {
-    const TSubLayout& sub = subLayout(BuscaValorConfig(QStringLiteral("layout_pesagem_carcaca")).toString());
+    const TSubLayout& sub =
+        variante.subLayout ? *variante.subLayout
+                           : subLayout(BuscaValorConfig(QStringLiteral("layout_pesagem_carcaca")).toString());
     TPaginaRomaneio pagina(*janela.RDprint1);
 
     const QString empresa = NomeEmpresaRomaneio(janela.codigoEmpresa);
@@ -102,6 +95,13 @@ void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante)
     pagina.Proxima();
 
     DefineFaixaCarcacas(janela);
+    if (!variante.titulos.empty()) {
+        for (const TTituloCarcaca& t : variante.titulos)
+            pagina.Escreve(t.coluna, QString::fromUtf8(t.texto));
+        pagina.Proxima();
+        pagina.Tracejado(sub.tracejado);
+        pagina.Proxima();
+    }
     pagina.meiaLinha = false;
     pagina.deslocamento = 0;
     db::Query& principal = *janela.Q_Principal;
@@ -143,6 +143,9 @@ void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante)
     case TSubLayout::ClasseQualidade:
         resumo.Tabela(TTabela::ClasseQualidade);
         break;
+    case TSubLayout::Precos:
+        resumo.PorEspecie(false, kTabelasPreco, true);
+        break;
     }
     resumo.ResumoFinal();
 }
@@ -155,4 +158,9 @@ void ImprimeRomaneioPadrao(TJanelaRomaneio& janela)
 void ImprimeRomaneioLayoutK(TJanelaRomaneio& janela)
 {
     ImprimeRomaneio(janela, kLayoutK);
+}
+
+const TVarianteRomaneio& VarianteLayoutK()
+{
+    return kLayoutK;
 }

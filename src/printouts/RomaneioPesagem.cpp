@@ -62,6 +62,17 @@ const TDefinicaoTabela kTabelas[] = {
       {"QTD.", 12, "Quantidade", &P::qtdeClasseLarga},
       {"PESO", 18, "Peso", &P::pesoLargo},
       {"MEDIA", 21, "Média", &P::media}}},
+    // One row per class and price of the lot's price lines, averages in arrobas truncated.
+    {TTabela::ClassePreco,
+     &TJanelaRomaneio::Q_ClassificacaoPreco,
+     TAbertura::Direto,
+     true,
+     {{"CLASSIFICACAO", 15, "DESCRICAO"},
+      {"QTD.", 8, "Quantidade", &P::qtdeClasseLarga},
+      {"PESO", 12, "Peso", &P::pesoLargo},
+      {"MEDIA", 12, "Média", &P::media},
+      {"MEDIA@", 12, "Média@", &P::media},
+      {"VALOR@", 12, "Valor@", &P::preco}}},
     {TTabela::Tipificacao,
      &TJanelaRomaneio::Q_TotalTipificacao,
      TAbertura::LinhaEQuebra,
@@ -125,7 +136,8 @@ void TPaginaRomaneio::Quebra()
     if (linha < LinhaQuebra)
         return;
     m_impressora.Novapagina();
-    m_impressora.Imp(1, 1, QString());
+    linha = 1;
+    Escreve(1, QString());
     linha = 2;
     if (CabecalhoPagina)
         CabecalhoPagina();
@@ -138,6 +150,8 @@ void TPaginaRomaneio::Proxima(int linhas)
 
 void TPaginaRomaneio::Escreve(int coluna, const QString& texto, print::TextStyles estilo)
 {
+    if (Escrito)
+        Escrito(linha, coluna, texto, estilo);
     m_impressora.ImpF(linha, coluna, texto, estilo);
 }
 
@@ -173,6 +187,70 @@ QString NomeEmpresaRomaneio(const QVariant& codigoEmpresa)
 void ImprimeLinhaEmpresa(TPaginaRomaneio& pagina, const QString& nome)
 {
     pagina.Impressora().Imp(1, 1, Centraliza(nome, 80));
+}
+
+// One row per rural property whose received cattle lie in the lot's pens. The producer is the
+// supplier of the settlement's invoice, else the receipt's owner; the property the settlement's,
+// else the receipt's. Complement notes and cancelled invoices name no producer.
+const QString& SqlPesagemCarcaca()
+{
+    static const QString sql = QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE AS "Lote",
+       SUBSTR(TARVO_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE), 1, 40) AS "Curral",
+       L.ID_ORDEM_COMPRA_GADO AS "Ordem Compra",
+       L.OBSERVACOES,
+       D.SIGLA || ' - ' || D.DESCRICAO AS DESCRICAO_DESTINO,
+       EN.CODIGO_ENTIDADE AS "Código Pecuarista",
+       PR.ID_PROPRIEDADE_RURAL AS id_propriedade_rural,
+       PR.DESCRICAO AS "Propriedade Rural",
+       CI.DESCRICAO AS "Cidade",
+       CI.UF,
+       EN.NOME AS "Pecuarista",
+       TO_CHAR(L.DATA_INICIO, 'HH24:MI') AS HORA_INICIO,
+       TO_CHAR(L.DATA_FIM, 'HH24:MI') AS HORA_FIM,
+       TO_CHAR(L.DATA_INICIO, 'DD/MM/YYYY') AS DATA_INICIO,
+       TO_CHAR(L.DATA_FIM, 'DD/MM/YYYY') AS DATA_FIM,
+       SUBSTR(TARVO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO(L.ID_ORDEM_COMPRA_GADO, X.ID_PROPRIEDADE_RURAL,
+                                                       L.ID_LOTE_ABATE), 1, 200) AS "Espécie",
+       X.CABECAS AS "Cabeças",
+       L.SEQUENCIA AS "Sequência",
+       O.DATA_ABATE,
+       (SELECT COUNT(*) FROM TARVO_PEC.CARCACA_PESAGEM C WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE) AS "Pesadas",
+       L.NUMERO_LOTE,
+       L.SEQUENCIA
+  FROM (SELECT R.ID_PROPRIEDADE_RURAL, SUM(IR.QUANTIDADE) AS CABECAS, MIN(R.ID_RECEBIMENTO_GADO) AS RECEBIMENTO
+          FROM TARVO_PEC.LOTE_ABATE LA
+          JOIN TARVO_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
+          JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO
+         WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND EXISTS (SELECT 1 FROM TARVO_PEC.LOTE_ABATE_CURRAL LC
+                        WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
+                          AND LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO)
+         GROUP BY R.ID_PROPRIEDADE_RURAL) X
+  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = :ID_LOTE_ABATE
+  JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+  JOIN TARVO_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = X.RECEBIMENTO
+  LEFT JOIN TARVO_PEC.ACERTO A
+    ON A.ID_ACERTO = (SELECT MAX(AL.ID_ACERTO)
+                        FROM TARVO_PEC.ACERTO_LOTE AL
+                        JOIN TARVO_PEC.ACERTO AC ON AC.ID_ACERTO = AL.ID_ACERTO
+                       WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+                         AND NVL(AC.CANCELADO, 0) = 0)
+  LEFT JOIN TARVO_VEN.ENTIDADE EN
+    ON EN.ID_ENTIDADE = NVL((SELECT F.ID_ENTIDADE
+                               FROM TARVO_PEC.ACERTO_NOTA_FISCAL AN
+                               JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = AN.SEQUENCIAL_NOTA_ENTRADA
+                               JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
+                              WHERE AN.ID_ACERTO = A.ID_ACERTO
+                                AND NVL(AN.TIPO_NOTA, '-') <> 'C'
+                                AND NVL(NE.SITUACAO, '-') <> 'C'
+                              ORDER BY AN.ID_ACERTO_NOTA_FISCAL
+                              FETCH FIRST 1 ROWS ONLY), R.ID_ENTIDADE_PROPRIETARIO)
+  LEFT JOIN TARVO_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NVL(A.ID_PROPRIEDADE_RURAL, X.ID_PROPRIEDADE_RURAL)
+  LEFT JOIN TARVO_FIN.CEP CP ON CP.CEP = PR.CEP
+  LEFT JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = CP.ID_CIDADE
+  LEFT JOIN TARVO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+ ORDER BY X.RECEBIMENTO)");
+    return sql;
 }
 
 TCabecalhoRomaneio::TCabecalhoRomaneio(const db::Query& q, const QDateTime& dataAbate)
@@ -259,11 +337,15 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
     auto chave = [&](double valor) { return db::FormatFloat(QStringLiteral("0000"), valor); };
 
     const bool unica = texto(principal, "PESAGEM_UNICA").trimmed() == QLatin1String("U");
+    const bool numerada = formato.item > 0;
     if (unica) {
         ++pagina.pesagemUnica;
-        em(formato.numeroA, chave(pagina.pesagemUnica));
-        em(formato.pesoA, peso("Peso"));
+        em(numerada ? formato.item : formato.numeroA, chave(pagina.pesagemUnica));
+        em(numerada ? formato.pesoUnica : formato.pesoA, peso("Peso"));
     } else {
+        if (numerada)
+            em(formato.item,
+               CompletaDireita(db::FormatFloat(QStringLiteral("0"), numero(principal, "Item")), 5));
         em(formato.numeroA, chave(numero(principal, "Número Carcaça1")));
         em(formato.pesoA, peso("Peso"));
         em(formato.numeroB, chave(numero(principal, "Número Carcaça2")));
@@ -271,13 +353,16 @@ void ImprimeCarcaca(TPaginaRomaneio& pagina, const db::Query& principal, const T
     }
     em(formato.igual, QStringLiteral("="));
     em(formato.total, peso("Total"));
-    if (formato.especie > 0)
+    if (formato.especie > 0 && !(unica && numerada))
         em(formato.especie, texto(principal, "Espécie").left(formato.larguraEspecie));
     const QString sigla = texto(principal, "SIGLA");
     if (formato.sigla > 0 && !sigla.isEmpty() && sigla.trimmed() != QLatin1String("N"))
         em(formato.sigla, formato.larguraSigla > 0 ? sigla.left(formato.larguraSigla) : sigla);
     if (formato.sequencia > 0)
         em(formato.sequencia, chave(numero(principal, "SEQUENCIA_ABATE_REGISTRO")));
+    if (formato.arroba > 0)
+        em(formato.arroba,
+           db::FormatFloat(QStringLiteral("00.00"), numero(principal, "Peso@")) + QStringLiteral(" @"));
 
     if (duasPorLinha && !direita) {
         pagina.meiaLinha = true;
@@ -357,6 +442,17 @@ void TResumoRomaneio::LinhaTotalEspecie(const QString& padraoTotal)
     m_pagina.Escreve(69, QStringLiteral("Kg"));
 }
 
+void TResumoRomaneio::LinhaArrobas()
+{
+    const db::Query& t = *m_janela.Q_Totalizacao;
+    m_pagina.Escreve(29, QStringLiteral("TOTAL@:"));
+    m_pagina.EscreveDireita(35, 10, db::FormatFloat(m_padroes.totalFinal, numero(t, "TOTAL@")));
+    m_pagina.Escreve(47, QStringLiteral("@"));
+    m_pagina.Escreve(51, QStringLiteral("MÉDIA POR CAB.:"));
+    m_pagina.EscreveDireita(
+        63, 10, db::FormatFloat(m_padroes.media, numero(t, "Média Arroba")) + QStringLiteral("@"));
+}
+
 void TResumoRomaneio::Tabela(TTabela tabela, const QVariant& especie)
 {
     const TDefinicaoTabela& d = definicao(tabela);
@@ -410,7 +506,7 @@ void TResumoRomaneio::LinhaPecas()
     m_pagina.EscreveDireita(56, 8, db::FormatFloat(m_padroes.media, numero(t, "MEDIA_ARROBA_ITEM")));
 }
 
-void TResumoRomaneio::PorEspecie(bool largo, std::span<const TTabela> tabelas)
+void TResumoRomaneio::PorEspecie(bool largo, std::span<const TTabela> tabelas, bool arrobas)
 {
     db::Query& especies = *m_janela.Q_TotalEspecie;
     Abre(especies, 0);
@@ -419,6 +515,10 @@ void TResumoRomaneio::PorEspecie(bool largo, std::span<const TTabela> tabelas)
         AbreTotalizacao(especie);
         TituloEspecie(texto(especies, "DESCRICAO"));
         LinhaTotalEspecie(largo ? m_padroes.totalFinalLargo : m_padroes.totalFinal);
+        if (arrobas) {
+            m_pagina.Proxima();
+            LinhaArrobas();
+        }
         m_pagina.Proxima(2);
         m_pagina.Quebra();
         for (TTabela tabela : tabelas)

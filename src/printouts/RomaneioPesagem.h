@@ -28,6 +28,7 @@ struct TJanelaRomaneio
     db::Query* Q_TotalTipificacao = nullptr;
     db::Query* Q_TotalQualidade = nullptr;
     db::Query* Q_TotalLayout_D = nullptr;
+    db::Query* Q_ClassificacaoPreco = nullptr;
     double* primeira_cabeca = nullptr;
     double* ultima_cabeca = nullptr;
     QDateTime data_abate;   // the order's slaughter date, when the lot header has none
@@ -51,6 +52,9 @@ public:
     int pesagemUnica = 0;
     // Layouts with a page header write it again here after each page break.
     std::function<void()> CabecalhoPagina;
+    // Sees each text as written, before the printer's grid places it: the grid gives a condensed
+    // character a whole cell, so condensed columns written side by side may overlap there.
+    std::function<void(int linha, int coluna, const QString& texto, print::TextStyles estilo)> Escrito;
 
     print::TextPrinter& Impressora() const { return m_impressora; }
     // The state a new document starts with.
@@ -104,6 +108,9 @@ struct TItemCabecalho
 };
 using TLinhaCabecalho = std::span<const TItemCabecalho>;
 
+// The lot header statement (parameter :ID_LOTE_ABATE), the detail window's lot header data set.
+const QString& SqlPesagemCarcaca();
+
 // The lot's header fields, from the current row of the lot header data set.
 class TCabecalhoRomaneio
 {
@@ -133,6 +140,10 @@ struct TFormatoCarcaca
     int especie = 0, larguraEspecie = 0;
     int sigla = 0, larguraSigla = 0; // larguraSigla 0: the whole code
     int sequencia = 0;               // the slaughter sequence of the carcass's record
+    // Numbered lines: "Item" left-aligned in 5; a single-weighed animal shows its running number
+    // there instead, its weight at pesoUnica, and no species.
+    int item = 0, pesoUnica = 0;
+    int arroba = 0; // the weight in arrobas, followed by " @"
 };
 
 // The current row of the carcass lines as one entry (after its page-break check): one per line,
@@ -153,14 +164,23 @@ struct TPadroesResumo
     QString totalFinalLargo; // species total line before the wide tables
     QString media;           // averages
     QString qtdeClasse;      // narrow class table
-    QString qtdeClasseLarga; // wide class table
+    QString qtdeClasseLarga; // wide and priced class tables
     QString pesoEstreito;    // narrow class and typification tables, quality table
     QString pesoLargo;       // wide class and typification tables
     QString qtdeMeias;       // half-head counts (typification, quality, class and quality)
     QString qtdePecas;       // pieces line: both sides of every carcass
+    QString preco;           // priced class table: the price per arroba
 };
 
-enum class TTabela { Classe, ClasseLarga, Tipificacao, TipificacaoLarga, Qualidade, ClasseQualidade };
+enum class TTabela {
+    Classe,
+    ClasseLarga,
+    ClassePreco,
+    Tipificacao,
+    TipificacaoLarga,
+    Qualidade,
+    ClasseQualidade
+};
 
 // The summary blocks over the window's data sets, for the lot and carcass range of its lines.
 class TResumoRomaneio
@@ -174,11 +194,13 @@ public:
     void AbreTotalizacao(const QVariant& especie);
     void TituloEspecie(const QString& descricao);
     void LinhaTotalEspecie(const QString& padraoTotal);
+    // The species' arroba total and average per head, under its total line.
+    void LinhaArrobas();
     void Tabela(TTabela tabela, const QVariant& especie = 0);
     // The pieces line of every species: both sides counted, sanitary animals left out.
     void LinhaPecas();
-    // For each species of the lot: heading, totals and the tables given.
-    void PorEspecie(bool largo, std::span<const TTabela> tabelas);
+    // For each species of the lot: heading, totals (and their arrobas) and the tables given.
+    void PorEspecie(bool largo, std::span<const TTabela> tabelas, bool arrobas = false);
     // "RESUMO" with the totals of every species, when the range holds a carcass.
     void ResumoFinal();
 

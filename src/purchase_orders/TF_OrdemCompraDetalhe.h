@@ -406,6 +406,7 @@ public:
     db::Query* Q_TotalTipificacao;
     db::Query* Q_TotalQualidade;
     db::Query* Q_TotalLayout_D;
+    db::Query* Q_ClassificacaoPreco; // layout L: each weight class at the lot's prices
     db::Query* Q_Atualiza_Pesos;
     db::Query* Q_LoteAbateNegociacao;
     db::UpdateSql* UPDSQL_LoteAbateNefociacao;

@@ -7,6 +7,9 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/print/TextPrinter.h"
+#include "printouts/RomaneioLayoutG.h"
+#include "printouts/RomaneioLayoutJ.h"
+#include "printouts/RomaneioLayoutL.h"
 #include "printouts/RomaneioPadrao.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
@@ -14,66 +17,6 @@
 using namespace ordem_compra_detalhe;
 
 namespace {
-
-// One row per rural property whose received cattle lie in the lot's pens. The producer is the
-// supplier of the settlement's invoice, else the receipt's owner; the property the settlement's,
-// else the receipt's. Complement notes and cancelled invoices name no producer.
-const QString kSqlPesagemCarcaca = QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE AS "Lote",
-       SUBSTR(TARVO_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE), 1, 40) AS "Curral",
-       L.ID_ORDEM_COMPRA_GADO AS "Ordem Compra",
-       L.OBSERVACOES,
-       D.SIGLA || ' - ' || D.DESCRICAO AS DESCRICAO_DESTINO,
-       EN.CODIGO_ENTIDADE AS "Código Pecuarista",
-       PR.ID_PROPRIEDADE_RURAL AS id_propriedade_rural,
-       PR.DESCRICAO AS "Propriedade Rural",
-       CI.DESCRICAO AS "Cidade",
-       CI.UF,
-       EN.NOME AS "Pecuarista",
-       TO_CHAR(L.DATA_INICIO, 'HH24:MI') AS HORA_INICIO,
-       TO_CHAR(L.DATA_FIM, 'HH24:MI') AS HORA_FIM,
-       TO_CHAR(L.DATA_INICIO, 'DD/MM/YYYY') AS DATA_INICIO,
-       TO_CHAR(L.DATA_FIM, 'DD/MM/YYYY') AS DATA_FIM,
-       SUBSTR(TARVO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO(L.ID_ORDEM_COMPRA_GADO, X.ID_PROPRIEDADE_RURAL,
-                                                       L.ID_LOTE_ABATE), 1, 200) AS "Espécie",
-       X.CABECAS AS "Cabeças",
-       L.SEQUENCIA AS "Sequência",
-       O.DATA_ABATE,
-       (SELECT COUNT(*) FROM TARVO_PEC.CARCACA_PESAGEM C WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE) AS "Pesadas",
-       L.NUMERO_LOTE,
-       L.SEQUENCIA
-  FROM (SELECT R.ID_PROPRIEDADE_RURAL, SUM(IR.QUANTIDADE) AS CABECAS, MIN(R.ID_RECEBIMENTO_GADO) AS RECEBIMENTO
-          FROM TARVO_PEC.LOTE_ABATE LA
-          JOIN TARVO_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-          JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO
-         WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE
-           AND EXISTS (SELECT 1 FROM TARVO_PEC.LOTE_ABATE_CURRAL LC
-                        WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
-                          AND LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO)
-         GROUP BY R.ID_PROPRIEDADE_RURAL) X
-  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = :ID_LOTE_ABATE
-  JOIN TARVO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
-  JOIN TARVO_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = X.RECEBIMENTO
-  LEFT JOIN TARVO_PEC.ACERTO A
-    ON A.ID_ACERTO = (SELECT MAX(AL.ID_ACERTO)
-                        FROM TARVO_PEC.ACERTO_LOTE AL
-                        JOIN TARVO_PEC.ACERTO AC ON AC.ID_ACERTO = AL.ID_ACERTO
-                       WHERE AL.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-                         AND NVL(AC.CANCELADO, 0) = 0)
-  LEFT JOIN TARVO_VEN.ENTIDADE EN
-    ON EN.ID_ENTIDADE = NVL((SELECT F.ID_ENTIDADE
-                               FROM TARVO_PEC.ACERTO_NOTA_FISCAL AN
-                               JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = AN.SEQUENCIAL_NOTA_ENTRADA
-                               JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
-                              WHERE AN.ID_ACERTO = A.ID_ACERTO
-                                AND NVL(AN.TIPO_NOTA, '-') <> 'C'
-                                AND NVL(NE.SITUACAO, '-') <> 'C'
-                              ORDER BY AN.ID_ACERTO_NOTA_FISCAL
-                              FETCH FIRST 1 ROWS ONLY), R.ID_ENTIDADE_PROPRIETARIO)
-  LEFT JOIN TARVO_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NVL(A.ID_PROPRIEDADE_RURAL, X.ID_PROPRIEDADE_RURAL)
-  LEFT JOIN TARVO_FIN.CEP CP ON CP.CEP = PR.CEP
-  LEFT JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = CP.ID_CIDADE
-  LEFT JOIN TARVO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
- ORDER BY X.RECEBIMENTO)");
 
 // The carcasses with species, class, quality and typification, numbered in key order. Under
 // layout I (:LAYOUT_I = 1) only those with a slaughter record, whose sequence they carry.
@@ -210,13 +153,34 @@ const QString kSqlTotalLayoutD =
  ORDER BY E.DESCRICAO, CL.DESCRICAO, T.DESCRICAO, Q.DESCRICAO)")
         .arg(QString(metades(false)).replace(QStringLiteral(":ID_ESPECIE_GADO"), QStringLiteral("0")));
 
+// The carcasses of the species in the range under each price of their class among the lot's price
+// lines, by class description; a class without a price line is left out. Several lines of one
+// class at one price (one per typification or quality) count its carcasses once.
+const QString kSqlClassificacaoPreco =
+    QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
+       SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) AS "Peso",
+       TRUNC(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / 15, 3) AS "Total@",
+       ROUND(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / COUNT(*), 2) AS "Média",
+       TRUNC(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / 15 / COUNT(*), 3) AS "Média@",
+       P.VALOR_UNITARIO AS "Valor@"
+  FROM TARVO_PEC.CARCACA_PESAGEM C
+  JOIN TARVO_PEC.CLASSIFICACAO_PESAGEM CL ON CL.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
+  JOIN (SELECT DISTINCT LP.ID_CLASSIFICACAO_PESAGEM, LP.VALOR_UNITARIO
+          FROM TARVO_PEC.LOTE_ABATE_PRECO LP
+         WHERE LP.ID_LOTE_ABATE = :ID_LOTE_ABATE) P ON P.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
+ WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
+   AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
+   AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
+ GROUP BY CL.DESCRICAO, P.VALOR_UNITARIO
+ ORDER BY CL.DESCRICAO, P.VALOR_UNITARIO)");
+
 } // namespace
 
 TJanelaRomaneio
 CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria)
 {
     TJanelaRomaneio consultas;
-    consultas.Q_PesagemCarcaca = cria("Q_PesagemCarcaca", kSqlPesagemCarcaca);
+    consultas.Q_PesagemCarcaca = cria("Q_PesagemCarcaca", SqlPesagemCarcaca());
     consultas.Q_Principal = cria("Q_Principal", kSqlPrincipal);
     // The configured layout decides, at each opening, which carcasses the lines hold.
     consultas.Q_Principal->BeforeOpen = [](db::Query& q) {
@@ -231,6 +195,7 @@ CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QSt
     consultas.Q_TotalTipificacao = cria("Q_TotalTipificacao", kSqlTotalTipificacao);
     consultas.Q_TotalQualidade = cria("Q_TotalQualidade", kSqlTotalQualidade);
     consultas.Q_TotalLayout_D = cria("Q_TotalLayout_D", kSqlTotalLayoutD);
+    consultas.Q_ClassificacaoPreco = cria("Q_ClassificacaoPreco", kSqlClassificacaoPreco);
     return consultas;
 }
 
@@ -258,6 +223,7 @@ void TF_OrdemCompraDetalhe::MontaConsultasRomaneio()
     Q_TotalTipificacao = consultas.Q_TotalTipificacao;
     Q_TotalQualidade = consultas.Q_TotalQualidade;
     Q_TotalLayout_D = consultas.Q_TotalLayout_D;
+    Q_ClassificacaoPreco = consultas.Q_ClassificacaoPreco;
     // The weighing list always reads the carcasses of the lot focused on the lots page.
     Q_Principal->BeforeOpen = [this, layout = Q_Principal->BeforeOpen](db::Query& q) {
         q.ParamByName(QStringLiteral("ID_LOTE_ABATE"))->Value =
@@ -272,8 +238,8 @@ TJanelaRomaneio TF_OrdemCompraDetalhe::JanelaRomaneio()
                                  ? valorDe(F_OrdemCompra->Q_Empresa, QStringLiteral("CODIGO_EMPRESA"))
                                  : QVariant();
     return {RDprint1,           Q_PesagemCarcaca,   Q_Principal,      Q_TotalEspecie,  Q_Totalizacao,
-            Q_CalcTotalClassif, Q_TotalTipificacao, Q_TotalQualidade, Q_TotalLayout_D, &primeira_cabeca,
-            &ultima_cabeca,     data_abate,         empresa};
+            Q_CalcTotalClassif, Q_TotalTipificacao, Q_TotalQualidade, Q_TotalLayout_D, Q_ClassificacaoPreco,
+            &primeira_cabeca,   &ultima_cabeca,     data_abate,       empresa};
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton3Click()
@@ -281,12 +247,10 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
     PostaPendentes(true);
     const QString layout =
         BuscaValorConfig(QStringLiteral("LAYOUT_ROMANEIO_ORDEM_COMPRA")).toString().toUpper();
-    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) and the text layouts I, J, L and
-    // G print through their own routines, wired with them; until then they print nothing here.
-    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_I"),
-                                     QStringLiteral("LAYOUT_J"), QStringLiteral("LAYOUT_L"),
-                                     QStringLiteral("LAYOUT_M"), QStringLiteral("LAYOUT_N"),
-                                     QStringLiteral("LAYOUT_G")};
+    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) print through their own
+    // routines, wired with them; until then they print nothing here.
+    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_M"),
+                                     QStringLiteral("LAYOUT_N")};
     if (kOutros.contains(layout))
         return;
 
@@ -300,8 +264,17 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
     Q_Principal->Last();
     ultima_cabeca = Q_Principal->FieldByName(QStringLiteral("ID_CARCACA_PESAGEM"))->AsFloat;
 
+    // Layouts I and J set up, open and end the document themselves.
+    if (layout == QLatin1String("LAYOUT_I") || layout == QLatin1String("LAYOUT_J")) {
+        const double lote = valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble();
+        (layout == QLatin1String("LAYOUT_I") ? ImprimeRomaneioLayoutI
+                                             : ImprimeRomaneioLayoutJ)(*RDprint1, true, QString(), lote);
+        return;
+    }
+
     RDprint1->TamanhoQteLinhas = 66;
-    RDprint1->TamanhoQteColunas = 90;
+    const bool layoutG = layout == QLatin1String("LAYOUT_G");
+    RDprint1->TamanhoQteColunas = layoutG ? 80 : 90;
     RDprint1->TamanhoQteLPP = print::LinesPerInch::Seis;
     RDprint1->UsaGerenciadorImpr = true;
     RDprint1->Abrir();
@@ -309,6 +282,11 @@ void TF_OrdemCompraDetalhe::SpeedButton3Click()
         TJanelaRomaneio janela = JanelaRomaneio();
         if (layout == QLatin1String("LAYOUT_K"))
             ImprimeRomaneioLayoutK(janela);
+        else if (layout == QLatin1String("LAYOUT_L"))
+            ImprimeRomaneioLayoutL(janela);
+        else if (layoutG)
+            ImprimeRomaneioLayoutG(*RDprint1,
+                                   valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble());
         else
             ImprimeRomaneioPadrao(janela);
         RDprint1->Setup();

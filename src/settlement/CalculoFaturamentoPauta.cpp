@@ -3,24 +3,14 @@
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
-#include <cmath>
 #include <map>
 
+using db::sqlite::functions::truncNumber;
 using ordem_compra_detalhe::abre;
 using ordem_compra_detalhe::primeiroValor;
-
-// Money kept as doubles: the nudge keeps a product such as 2,064.18 from truncating to .17.
-double Trunca2(double x)
-{
-    return std::trunc(x * 100 + (x >= 0 ? 1e-7 : -1e-7)) / 100;
-}
-
-double Arredonda2(double x)
-{
-    return std::round(x * 100 + (x >= 0 ? 1e-7 : -1e-7)) / 100;
-}
 
 namespace {
 
@@ -52,24 +42,24 @@ FigurasPauta CalculaFigurasPauta(const std::vector<LinhaPauta>& linhas, const Pa
     std::vector<double> apurado0;
     for (const LinhaPauta& l : linhas) {
         const double f = l.aliquotaIcms / 100;
-        apurado0.push_back(Trunca2(l.valor - l.valor * f + l.acrescimo));
+        apurado0.push_back(truncNumber(l.valor - l.valor * f + l.acrescimo, 2));
         somaTotal0 += apurado0.back() * l.quantidade;
         icmsBruto += l.valor * l.quantidade - (l.valor - l.valor * f) * l.quantidade;
     }
-    r.valorIcms = Trunca2(icmsBruto);
+    r.valorIcms = truncNumber(icmsBruto, 2);
     double somaTotal = 0;
     for (size_t i = 0; i < linhas.size(); ++i) {
         const double total0 = apurado0[i] * linhas[i].quantidade;
         FiguraLinhaPauta fl;
         fl.total = AjusteFunrural(total0, r.valorIcms, p, linhas.size());
-        fl.apurado = fl.total == total0 ? apurado0[i] : Trunca2(fl.total / linhas[i].quantidade);
+        fl.apurado = fl.total == total0 ? apurado0[i] : truncNumber(fl.total / linhas[i].quantidade, 2);
         fl.totalSemEmbutir = total0;
         somaTotal += fl.total;
         r.linhas.push_back(fl);
     }
     const double aF = p.aliquotaFunrural;
-    r.funrural = Trunca2((somaTotal0 + r.valorIcms) * aF / 100);
-    r.funrural2 = Trunca2((somaTotal + r.valorIcms) * aF / 100);
+    r.funrural = truncNumber((somaTotal0 + r.valorIcms) * aF / 100, 2);
+    r.funrural2 = truncNumber((somaTotal + r.valorIcms) * aF / 100, 2);
     r.subtotal = somaTotal + r.valorIcms;
     r.totalLiquido = r.subtotal - (p.destacaFunrural ? r.funrural2 : 0) - p.adiantamento;
     const bool livre = FunruralLivre(linhas);
@@ -89,8 +79,8 @@ FigurasCalculo CalculaFigurasEmbutidas(const std::vector<LinhaPauta>& linhas, co
     FigurasCalculo r;
     const double e = percentual * diferenca / 100;
     const double porCabeca = e / totalCabecas;
-    r.aEmbutir = Trunca2(e);
-    r.embutirPorCabeca = Trunca2(porCabeca);
+    r.aEmbutir = truncNumber(e, 2);
+    r.embutirPorCabeca = truncNumber(porCabeca, 2);
     double icmsBruto = 0;
     double produtos = 0;
     for (const LinhaPauta& l : linhas) {
@@ -98,18 +88,18 @@ FigurasCalculo CalculaFigurasEmbutidas(const std::vector<LinhaPauta>& linhas, co
         icmsBruto += l.valor * l.quantidade - (l.valor - l.valor * f) * l.quantidade;
         produtos += porCabeca * l.quantidade + (l.valor - l.valor * f) * l.quantidade;
     }
-    r.valorIcms = Trunca2(icmsBruto);
-    r.valorProdutosNF = Trunca2(produtos);
-    r.valorFunrural = Trunca2((produtos + icmsBruto) * p.aliquotaFunrural / 100);
+    r.valorIcms = truncNumber(icmsBruto, 2);
+    r.valorProdutosNF = truncNumber(produtos, 2);
+    r.valorFunrural = truncNumber((produtos + icmsBruto) * p.aliquotaFunrural / 100, 2);
     double somaEmbutido = 0;
     for (const LinhaPauta& l : linhas) {
         const double f = l.aliquotaIcms / 100;
-        const double t0 = Trunca2((l.valor - l.valor * f) * l.quantidade);
+        const double t0 = truncNumber((l.valor - l.valor * f) * l.quantidade, 2);
         const double te0 = r.embutirPorCabeca * l.quantidade + t0;
         FiguraLinhaPauta fl;
         fl.totalSemEmbutir = AjusteFunrural(t0, r.valorIcms, p, linhas.size());
         const double te = AjusteFunrural(te0, r.valorIcms, p, linhas.size());
-        fl.apurado = Trunca2(te / l.quantidade);
+        fl.apurado = truncNumber(te / l.quantidade, 2);
         fl.total = fl.apurado * l.quantidade;
         somaEmbutido += fl.total;
         r.linhas.push_back(fl);
@@ -200,8 +190,8 @@ std::vector<LinhaPauta> LeLinhasPauta(const EscopoPauta& escopo)
     auto q = abre(TextoConsultaPauta(escopo.comAcrescimo ? ConsultaPauta::PautaAcrescimo : ConsultaPauta::Pauta,
                                      escopo.porLote),
                   parametros(escopo));
-    // A price line meeting several ICMS pairs counts once per pair; the species' group count
-    // is taken before the groups without quantity are dropped.
+    // A price line meeting several ICMS pairs counts once per pair; the species' value is shared
+    // among its groups with quantity, the only ones that make rows.
     std::map<double, int> gruposPorEspecie;
     std::vector<LinhaPauta> grupos;
     for (; !q->Eof(); q->Next()) {
@@ -213,7 +203,8 @@ std::vector<LinhaPauta> LeLinhasPauta(const EscopoPauta& escopo)
         l.aliquotaIcms = q->FieldByName(QStringLiteral("ALIQUOTA_ICMS"))->AsFloat();
         l.ufEmpresa = q->FieldByName(QStringLiteral("UF_EMPRESA"))->AsString().trimmed();
         l.quantidade = q->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
-        ++gruposPorEspecie[l.especie];
+        if (l.quantidade != 0)
+            ++gruposPorEspecie[l.especie];
         grupos.push_back(l);
     }
     std::vector<LinhaPauta> linhas;

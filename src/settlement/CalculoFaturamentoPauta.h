@@ -65,9 +65,6 @@ struct FigurasCalculo
     double np = 0;
 };
 
-double Trunca2(double x);
-double Arredonda2(double x);
-
 FigurasPauta CalculaFigurasPauta(const std::vector<LinhaPauta>& linhas, const ParametrosPauta& p);
 // percentual of the difference embedded over totalCabecas settled heads.
 FigurasCalculo CalculaFigurasEmbutidas(const std::vector<LinhaPauta>& linhas, const ParametrosPauta& p,
@@ -131,6 +128,9 @@ struct AtualizacaoAcerto
 
 // Runs the ten statements as one unit of work; returns the new situacao (or the given one).
 int AtualizaAcertoPauta(const AtualizacaoAcerto& a, int situacao);
+// The net value shared by the payment lines' percentages, each part to the cent and the cents the
+// parts miss of the whole share on the first.
+std::vector<double> PartesDoLiquido(double liquido, const std::vector<double>& percentagens);
 
 // The Funrural rate of the recalculation: the company's natural-person rate for a natural
 // person, 0 for a legal person; refused when the natural-person rate is not set.

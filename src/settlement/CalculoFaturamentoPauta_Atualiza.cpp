@@ -6,10 +6,27 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
+using db::sqlite::functions::roundNumber;
 using ordem_compra_detalhe::abre;
 using ordem_compra_detalhe::executa;
+
+std::vector<double> PartesDoLiquido(double liquido, const std::vector<double>& percentagens)
+{
+    std::vector<double> partes;
+    double soma = 0;
+    double total = 0;
+    for (const double p : percentagens) {
+        partes.push_back(roundNumber(liquido * p / 100, 2));
+        soma += partes.back();
+        total += p;
+    }
+    if (!partes.empty())
+        partes.front() = roundNumber(partes.front() + roundNumber(liquido * total / 100, 2) - soma, 2);
+    return partes;
+}
 
 int AtualizaAcertoPauta(const AtualizacaoAcerto& a, int situacao)
 {
@@ -60,13 +77,24 @@ int AtualizaAcertoPauta(const AtualizacaoAcerto& a, int situacao)
                      {QStringLiteral("VALOR_TOTAL"), i.total},
                      {nota, a.notaEntrada},
                      {QStringLiteral("ESPECIE"), i.especie}});
-        executa(QStringLiteral(R"(UPDATE /*PRG# 3294*/ TARVO_PEC.ACERTO_FORMA_PAGAMENTO
-   SET VALOR = (:TOTAL_LIQUIDO - :VALOR_DESPESAS) * PERCENTAGEM / 100
- WHERE ID_ACERTO = :ID_ACERTO AND SEQUENCIAL_NOTA_ENTRADA = :NOTA)"),
-                {{QStringLiteral("TOTAL_LIQUIDO"), a.totalLiquido},
-                 {QStringLiteral("VALOR_DESPESAS"), a.valorDespesas},
-                 {QStringLiteral("ID_ACERTO"), a.acerto},
-                 {nota, a.notaEntrada}});
+        // The invoice's own lines ('C'), each to the cent and the cents left over on the first, so
+        // that their titles add up to the net; the promissory-note lines ('R') are not the invoice's.
+        auto linhas = abre(QStringLiteral(R"(SELECT /*PRG# 3294*/ ID_ACERTO_FORMA_PAGAMENTO, PERCENTAGEM
+  FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO
+ WHERE ID_ACERTO = :ID_ACERTO AND SEQUENCIAL_NOTA_ENTRADA = :NOTA AND SITUACAO_PAGAMENTO = 'C'
+ ORDER BY ID_ACERTO_FORMA_PAGAMENTO)"),
+                           {{QStringLiteral("ID_ACERTO"), a.acerto}, {nota, a.notaEntrada}});
+        QVariantList chaves;
+        std::vector<double> percentagens;
+        for (linhas->First(); !linhas->Eof(); linhas->Next()) {
+            chaves << linhas->FieldByName(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"))->Value();
+            percentagens.push_back(linhas->FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat());
+        }
+        const std::vector<double> partes = PartesDoLiquido(a.totalLiquido - a.valorDespesas, percentagens);
+        for (int i = 0; i < chaves.size(); ++i)
+            executa(QStringLiteral("UPDATE /*PRG# 3294*/ TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET VALOR = :VALOR "
+                                   "WHERE ID_ACERTO_FORMA_PAGAMENTO = :ID"),
+                    {{QStringLiteral("VALOR"), partes[std::size_t(i)]}, {QStringLiteral("ID"), chaves.at(i)}});
         auto preco = abre(QStringLiteral(R"(SELECT /*PRG# 3294*/ QUANTIDADE, QUANTIDADE_ACERTO FROM TARVO_PEC.LOTE_ABATE_PRECO
  WHERE ID_LOTE_ABATE = :LOTE ORDER BY ID_LOTE_ABATE_PRECO)"),
                           {{QStringLiteral("LOTE"), a.lote}});

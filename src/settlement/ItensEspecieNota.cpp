@@ -32,6 +32,8 @@ QString sqlLinhasEspecie()
        CASE WHEN :UNIDADE = 'KG'
             THEN SUM(P.PESO_LIQUIDO) - CASE WHEN MAX(NVL(O.PESO_MORTO, 0)) = 0 THEN MAX(NVL(G.GRAXA, 0)) ELSE 0 END
             ELSE SUM(CASE WHEN NVL(T.GRAXARIA, 0) = 1 THEN 0 ELSE P.QUANTIDADE_ACERTO END) END AS ACERTADA,
+       SUM(CASE WHEN NVL(T.GRAXARIA, 0) = 1 THEN 0 ELSE P.QUANTIDADE END) AS CABECAS_ABATIDAS,
+       SUM(CASE WHEN NVL(T.GRAXARIA, 0) = 1 THEN 0 ELSE P.QUANTIDADE_ACERTO END) AS CABECAS_ACERTADAS,
        SUM(P.VALOR_UNITARIO * P.PESO_LIQUIDO
            / DECODE(TARVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(:CODIGO_EMPRESA), '@', 15, 1)) AS VALOR,
        MAX(NVL(O.FUNRURAL_LIVRE, 0)) AS FUNRURAL_LIVRE,
@@ -164,6 +166,7 @@ QList<ItemEspecie> CalculaItensNota(const EntradaItensNota& e)
     {
         double quantidade = 0;
         double valor = 0; // Σ unit value × quantity
+        double cabecas = 0;
     };
     std::map<double, Especie> especies;
     bool imprimeDespesas = false;
@@ -189,22 +192,33 @@ QList<ItemEspecie> CalculaItensNota(const EntradaItensNota& e)
         valor -= par.devolucao;
         double quantidade = 0;
         double unitario = 0;
+        // The heads go with the kilograms: those settled, or those of the part still open.
+        double cabecas = 0;
         if (e.loteIntegral == 1 || acertada == abatida) {
             quantidade = acertada;
             unitario = quantidade != 0 ? valor / quantidade : 0;
+            cabecas = campo(*linhas, "CABECAS_ACERTADAS");
         } else {
             quantidade = abatida - acertada;
             unitario = quantidade != 0 ? valor / quantidade : 0;
+            cabecas = campo(*linhas, "CABECAS_ABATIDAS") - campo(*linhas, "CABECAS_ACERTADAS");
         }
         if (quantidade == 0)
             continue;
         Especie& s = especies[campo(*linhas, "ESPECIE")];
         s.quantidade += quantidade;
         s.valor += unitario * quantidade;
+        s.cabecas += cabecas;
     }
 
     // Per species and unit, in species order.
-    std::map<std::pair<double, QString>, std::pair<double, double>> grupos; // quantity, subtotal
+    struct Grupo
+    {
+        double quantidade = 0;
+        double subtotal = 0;
+        double cabecas = 0;
+    };
+    std::map<std::pair<double, QString>, Grupo> grupos;
     double totalEspecies = 0;
     for (auto& [especie, s] : especies) {
         s.valor = roundNumber(s.valor, 2);
@@ -219,15 +233,18 @@ QList<ItemEspecie> CalculaItensNota(const EntradaItensNota& e)
             subtotal -= (subtotal + icms) * e.aliquota / 100;
         if (par.rateiaIcms)
             subtotal += icms;
-        auto& g = grupos[{especie, par.unidade}];
-        g.first += s.quantidade;
-        g.second += subtotal;
+        Grupo& g = grupos[{especie, par.unidade}];
+        g.quantidade += s.quantidade;
+        g.subtotal += subtotal;
+        g.cabecas += s.cabecas;
     }
     auto extras = abreComLotes(sqlLinhasExtras(), e, par.unidade);
     for (extras->First(); !extras->Eof(); extras->Next()) {
-        auto& g = grupos[{campo(*extras, "ESPECIE"), extras->FieldByName(QStringLiteral("UNIDADE"))->AsString()}];
-        g.first += campo(*extras, "QUANTIDADE");
-        g.second += campo(*extras, "SUBTOTAL");
+        Grupo& g = grupos[{campo(*extras, "ESPECIE"), extras->FieldByName(QStringLiteral("UNIDADE"))->AsString()}];
+        g.quantidade += campo(*extras, "QUANTIDADE");
+        g.subtotal += campo(*extras, "SUBTOTAL");
+        // Returned, rendering, dead and emergency animals are counted by the head.
+        g.cabecas += campo(*extras, "QUANTIDADE");
     }
 
     QList<ItemEspecie> itens;
@@ -236,8 +253,9 @@ QList<ItemEspecie> CalculaItensNota(const EntradaItensNota& e)
         ItemEspecie item;
         item.especie = chave.first;
         item.unidade = chave.second;
-        item.quantidade = g.first;
-        item.valorTotal = roundNumber(g.second, 2);
+        item.quantidade = g.quantidade;
+        item.valorTotal = roundNumber(g.subtotal, 2);
+        item.cabecas = g.cabecas;
         item.valorUnitario = item.quantidade != 0 ? truncNumber(item.valorTotal / item.quantidade, 10) : 0;
         quantidadeTotal += item.quantidade;
         itens.append(item);
@@ -335,7 +353,7 @@ QVariantMap parametrosItem(double nota, const ItemEspecie& item, const QVariant&
 
 void InsereItensNota(double notaEntrada, const ItemEspecie& item, double empresa)
 {
-    executa(QString::fromUtf8(kInsereItem), parametrosItem(notaEntrada, item, QVariant()));
+    executa(QString::fromUtf8(kInsereItem), parametrosItem(notaEntrada, item, item.cabecas));
     executa(QStringLiteral("BEGIN TARVO_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_FATURAMENTO(:NOTA, :EMPRESA); END;"),
             {{QStringLiteral("NOTA"), notaEntrada}, {QStringLiteral("EMPRESA"), empresa}});
 }
@@ -373,10 +391,11 @@ void GravaItensNota(double notaEntrada, bool notaNova, const EntradaItensNota& e
                               {{QStringLiteral("N"), notaEntrada}, {QStringLiteral("E"), item.especie}});
             if (!existente.isNull())
                 executa(QStringLiteral("UPDATE TARVO_PEC.ITEM_ESPECIE_NOTA SET QUANTIDADE = :Q, VALOR_UNITARIO = :U, "
-                                       "VALOR_TOTAL = :T WHERE ID_ITEM_ESPECIE_NOTA = :ID"),
+                                       "VALOR_TOTAL = :T, QUANTIDADE_CABECAS = :C WHERE ID_ITEM_ESPECIE_NOTA = :ID"),
                         {{QStringLiteral("Q"), item.quantidade},
                          {QStringLiteral("U"), item.valorUnitario},
                          {QStringLiteral("T"), item.valorTotal},
+                         {QStringLiteral("C"), item.cabecas},
                          {QStringLiteral("ID"), existente}});
             else if (notaEntrada > 0)
                 InsereItensNota(notaEntrada, item, e.empresa);

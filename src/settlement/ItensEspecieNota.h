@@ -27,7 +27,7 @@ struct ItemEspecie
     double quantidade = 0;
     double valorUnitario = 0;
     double valorTotal = 0;
-    double cabecas = 0; // grouped items only
+    double cabecas = 0; // the heads of the item, whatever its unit
 };
 
 // One item per species and unit (Q_CalculaItensNota), in species order.

@@ -11,10 +11,9 @@ ResultadoLinhaPagamento CalculaLinhaPagamento(const EntradaLinhaPagamento& e)
     r.valorAdiantamento = e.valorAdiantamentoLinha;
     const double soma = e.nova ? e.somaPercentagens + e.percentagem
                                : e.somaPercentagens - e.porcentagemAnterior + e.percentagem;
-    if (Redonda(soma, 2) > 100) {
-        r.recusa = QStringLiteral("Porcentagem não deve ultrapassar a 100% !");
+    r.recusa = RecusaPercentagens(soma);
+    if (!r.recusa.isEmpty())
         return r;
-    }
     // The advance and occurrence shares are kept unrounded: the save spreads them again.
     auto partes = [&](double p) {
         r.valorAdiantamento = p * e.adiantamentoAcerto / 100;
@@ -38,6 +37,11 @@ ResultadoLinhaPagamento CalculaLinhaPagamento(const EntradaLinhaPagamento& e)
         partes(r.percentagem);
     }
     return r;
+}
+
+QString RecusaPercentagens(double soma)
+{
+    return Redonda(soma, 2) > 100 ? QStringLiteral("Porcentagem não deve ultrapassar a 100% !") : QString();
 }
 
 double ValorDaPercentagem(double percentagem, double base, double ocorrencias)

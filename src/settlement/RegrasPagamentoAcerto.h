@@ -38,6 +38,9 @@ struct ResultadoLinhaPagamento
 
 ResultadoLinhaPagamento CalculaLinhaPagamento(const EntradaLinhaPagamento& e);
 
+// The refusal of shares adding up to more than 100 % (to the hundredth); empty when they do not.
+QString RecusaPercentagens(double soma);
+
 // Value of a share when the share is left: the share of the base plus the occurrences.
 double ValorDaPercentagem(double percentagem, double base, double ocorrencias);
 

@@ -33,6 +33,19 @@ double Redonda(double VR, std::uint8_t casas)
     return ArredondaCasas(VR, casas);
 }
 
+void ExecutaTFSA(bool calcular, const QVariant& sequencialNotaEntrada, const QVariant& empresa)
+{
+    ordem_compra_detalhe::numaUnidade([&] {
+        ordem_compra_detalhe::executa(
+            QStringLiteral(" begin \n"
+                           "   tarvo_pec.pkg_acerto.%1(:p_sequencial_nota_entrada,:p_codigo_empresa); \n"
+                           " end; ")
+                .arg(calcular ? QLatin1String("calcular_tfsa") : QLatin1String("desfazer_tfsa")),
+            {{QStringLiteral("p_sequencial_nota_entrada"), sequencialNotaEntrada},
+             {QStringLiteral("p_codigo_empresa"), empresa}});
+    });
+}
+
 double BuscaAliquotaFunrural(double empresa, const QVariant& codigoEntidade)
 {
     const QVariant aliquota = primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3321*/

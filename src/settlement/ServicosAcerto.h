@@ -47,6 +47,9 @@ void ExcluiTitulosNotaEntrada(const QVariant& sequencialNotaEntrada);
 bool ValidaEmpenhoTransferencia(double CodigoEmpenho);
 // A lot of the settlement is in a closed slaughter tally of the federal inspection.
 bool AcertoApuradoSigsif(double id_acerto);
+// Computes (or undoes) the TFSA discount of an entry invoice; committed only when no caller's
+// unit of work is open.
+void ExecutaTFSA(bool calcular, const QVariant& sequencialNotaEntrada, const QVariant& empresa);
 
 // The entry category typed for the settlement's notes: set, existing and printing notes.
 bool ValidaCategoriaEntrada(double categoria);

@@ -181,9 +181,10 @@ void TF_CalculoFaturamentoEntrada::FormShow()
                                {{QStringLiteral("L"), lote}});
     if (!integral->IsEmpty())
         situacao_atual = numero(*integral, "INTEGRAL") == 1 ? 1 : 0;
-    // 10. The lot's own flag decides while the lot exists.
-    if (!integral->IsEmpty()) {
-        situacao = situacao_atual;
+    // 10. The lot last added to the settlement decides; without one, the chosen lot.
+    db::Query* ultimo = fat.Q_SituacaoLote;
+    if (ultimo->Active() && !ultimo->IsEmpty()) {
+        situacao = numero(*ultimo, "INTEGRAL") == 1 ? 1 : 0;
     } else if (situacao_atual == 1) {
         situacao = 1;
     } else {

@@ -21,6 +21,7 @@ class UpdateSql;
 struct ContextoGravacao;
 struct ContextoDevolucao;
 struct EntradaItensNota;
+class TF_ItemFaturamentoDetalhe;
 
 namespace ui {
 class Column;
@@ -69,6 +70,8 @@ public:
     db::Query* Q_ValidacaoAdiantamentos;
     // The advances of the order staged by the deduction dialog.
     db::Query* Q_TempAdiantamentoNotaEntrada;
+    // The lot last added to the settlement and its integral flag (empty until a lot is added).
+    db::Query* Q_SituacaoLote;
 
     // --- public fields shared with the item window, the save and the deduction dialog ----------
     QString situacao_acerto;
@@ -107,6 +110,8 @@ public:
     void Q_AcertoBeforePost();
     // The settlement's save, as one unit of work with whatever posted the row.
     void Q_AcertoAfterPost();
+    // A settlement whose insert was undone is typed again with these values (one per field).
+    void RedigitaAcerto(const QVariantList& valores);
     void Q_AcertoBeforeDelete();
     void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
     // New, alter and delete: the side buttons and the grid menu's entries.
@@ -160,6 +165,8 @@ public:
     // Deleting the return notes: refused while one is authorised or printed; cancelled and denied
     // notes are only unlinked. One unit of work, joining the caller's transaction when open.
     void ExcluiNotaDevolucao();
+    // The same for the notes of the settlement given, which need not be the current one.
+    void ExcluiNotaDevolucao(const QVariant& idAcerto);
     void ExcluiNotaDevolucaoSaida();
     void ExcluiNotaDevolucaoEntrada();
     // Print, cancel and details of the selected document row's return note.
@@ -174,8 +181,9 @@ public:
     void DetalhesNotaDevolucaoEntrada();
     void DetalhesNotaDevolucaoSaida();
     void ReabreExibeNF();
-    // The return note of that kind (exit or entry), reopened for the current settlement.
+    // The return note of that kind (exit or entry), reopened for the current settlement or the one given.
     db::Query& ReabreNotaDevolucao(bool saida);
+    db::Query& ReabreNotaDevolucao(bool saida, const QVariant& idAcerto);
 
     // --- closing and reopening, the e-document manager and the producer's e-mail ----------
     db::Query* Q_Transacao;
@@ -222,9 +230,12 @@ private:
     void ExcluiAcerto();
     // Refuses, with the single delete's message, a settlement that is closed or has paid titles.
     bool PodeExcluirAcerto(double idAcerto, bool encerrado);
-    // Deletes one settlement and what hangs from it, inside the caller's transaction.
+    // Deletes one settlement and what hangs from it, its return notes still in typing and its
+    // returns too, inside the caller's transaction; an issued return note refuses the delete.
     void ApagaAcerto(double idAcerto, const QVariant& notaEntrada, const QVariant& notaComplemento);
     QVariant Acerto(const QString& coluna) const;
+    // The producer firm's invoice typed in the item window, copied into a legal entity's settlement row.
+    void CopiaNotaPessoaJuridica(const TF_ItemFaturamentoDetalhe& item);
     void PosicionaCategoria();
     void AtualizaBonus();
     // The bonus button, the remarks' update object and the remarks window (made and released

@@ -1,6 +1,7 @@
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
 
 #include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -208,7 +209,7 @@ TF_FaturamentoDetalheDesconto::TF_FaturamentoDetalheDesconto(QWidget* owner) : T
 {
     setObjectName(QStringLiteral("F_FaturamentoDetalheDesconto"));
     SetCaption(QStringLiteral("Parâmetros para o Acerto"));
-    resize(760, 560);
+    resize(860, 560);
     B_Sair->SetVisible(false);
     Sair1->SetShortCut(QKeySequence(Qt::Key_Return));
 
@@ -248,11 +249,11 @@ TF_FaturamentoDetalheDesconto::TF_FaturamentoDetalheDesconto(QWidget* owner) : T
     Q_Totais = consulta("Q_Totais", QString::fromUtf8(kSqlTotais));
 
     auto* corpo = new QWidget(this);
-    corpo->setGeometry(0, 32, 760, 528);
+    corpo->setGeometry(0, 32, 860, 528);
     GroupBox1 = new ui::GroupBox(corpo, QStringLiteral("GroupBox1"), QStringLiteral("Adiantamentos - Ordem de Compra"));
-    GroupBox1->SetBounds(4, 4, 752, 200);
+    GroupBox1->SetBounds(4, 4, 852, 200);
     DBGrid1 = new ui::DbGrid(GroupBox1, QStringLiteral("DBGrid1"), DS_Adiantamento);
-    DBGrid1->SetBounds(8, 20, 736, 172);
+    DBGrid1->SetBounds(8, 20, 836, 172);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetMultiSelect(true);
     DBGrid1->AddColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave Título Pagar"), 130);
@@ -275,9 +276,9 @@ TF_FaturamentoDetalheDesconto::TF_FaturamentoDetalheDesconto(QWidget* owner) : T
 
     GroupBox2 = new ui::GroupBox(corpo, QStringLiteral("GroupBox2"),
                                  QStringLiteral("Adiantamentos - Nota Fiscal de Entrada"));
-    GroupBox2->SetBounds(4, 240, 752, 180);
+    GroupBox2->SetBounds(4, 240, 852, 180);
     DBGrid2 = new ui::DbGrid(GroupBox2, QStringLiteral("DBGrid2"), DS_TempAdiantamentoNotaEntrada);
-    DBGrid2->SetBounds(8, 20, 736, 152);
+    DBGrid2->SetBounds(8, 20, 836, 152);
     DBGrid2->SetMultiSelect(true);
     DBGrid2->AddColumn(QStringLiteral("ID_ADIANTAMENTO_COMPRA_GADO"), QStringLiteral("Chave Título Pagar"), 130)
         ->ReadOnly = true;
@@ -294,7 +295,7 @@ TF_FaturamentoDetalheDesconto::TF_FaturamentoDetalheDesconto(QWidget* owner) : T
     DBGrid2->OnKeyPress = [this](QChar& key) { DBGrid2KeyPress(key); };
 
     GroupBox3 = new ui::GroupBox(corpo, QStringLiteral("GroupBox3"), QStringLiteral("Parâmetros para o Acerto"));
-    GroupBox3->SetBounds(4, 424, 752, 64);
+    GroupBox3->SetBounds(4, 424, 852, 64);
     auto valor = [this](const char* nome, const char* titulo, int x, ui::Label*& rotulo) {
         rotulo = new ui::Label(GroupBox3, QLatin1String(nome) + QStringLiteral("Label"), QString::fromUtf8(titulo));
         rotulo->SetBounds(x, 18, 160, 16);
@@ -406,6 +407,8 @@ void TF_FaturamentoDetalheDesconto::Q_AdiantamentoAfterOpen()
 {
     for (const char* campo : {"Valor", "RESSARCIMENTO_ABERTO"})
         Q_Adiantamento->FieldByName(QLatin1String(campo))->DisplayFormat = QStringLiteral("##,###,##0.00");
+    // Each column as wide as its texts: the kinds ("ORDEM COMPRA - ICMS COMPRA") are read whole.
+    AjustaColunasAoConteudo(*DBGrid1);
 }
 
 void TF_FaturamentoDetalheDesconto::Q_TempAdiantamentoNotaEntradaAfterOpen()
@@ -413,6 +416,7 @@ void TF_FaturamentoDetalheDesconto::Q_TempAdiantamentoNotaEntradaAfterOpen()
     for (const char* campo : {"VALOR", "VALOR_MAXIMO", "VALOR_TOTAL"})
         Q_TempAdiantamentoNotaEntrada->FieldByName(QLatin1String(campo))->DisplayFormat =
             QStringLiteral("##,###,##0.00");
+    AjustaColunasAoConteudo(*DBGrid2);
 }
 
 // --- adding and removing -------------------------------------------------------------------------------
@@ -806,7 +810,9 @@ void TF_FaturamentoDetalheDesconto::Confirma()
         if (real) {
             campo("VALOR_ADIANTAMENTO")->AsFloat = A_C + A_I;
         } else {
-            campo("VALOR_ADIANTAMENTO")->AsFloat = valorAdiantamento + A_C + (A_I > 0 ? A_I : 0);
+            // What the invoices already deduct and what this confirmation adds, each once: A_C and A_I
+            // carry the recorded deductions again.
+            campo("VALOR_ADIANTAMENTO")->AsFloat = valorAdiantamento + C + I;
             campo("ICMS_ORIGEM_FRETE")->AsFloat = F;
         }
         campo("VALOR_LIQUIDO")->AsFloat = N;

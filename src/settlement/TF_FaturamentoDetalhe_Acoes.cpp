@@ -34,6 +34,25 @@ void atencaoBox(const QString& texto)
 
 const QString kNotaImpressa = QStringLiteral("Exclusão não permitida! Nota já impressa!");
 
+// The producer invoices and slaughter lots still naming a settlement being deleted are set free.
+void DesvinculaAcerto(const QVariantMap& acerto)
+{
+    executa(QStringLiteral("UPDATE /*PRG# 3321*/ TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_ACERTO = NULL "
+                           "WHERE ID_ACERTO = :ID_ACERTO"),
+            acerto);
+    executa(QStringLiteral("UPDATE /*PRG# 3321*/ TARVO_PEC.LOTE_ABATE SET ID_ACERTO = NULL WHERE ID_ACERTO = :ID_ACERTO"),
+            acerto);
+}
+
+// An entry invoice of a settlement being deleted, with the tax lines that would name nothing.
+void ApagaNotaEntrada(const QVariant& nota)
+{
+    const QVariantMap chave{{QStringLiteral("NOTA"), nota}};
+    executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+            chave);
+    executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"), chave);
+}
+
 } // namespace
 
 void TF_FaturamentoDetalhe::SpeedButton4Click(QObject* Sender)
@@ -199,6 +218,10 @@ void TF_FaturamentoDetalhe::ExecutaAcaoAcerto(QObject* Sender)
                             Acerto(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")),
                             Acerto(QStringLiteral("SEQUENCIAL_NOTA_COMPLEMENTO")));
                 conexao.Commit();
+            } catch (const platform::Abort&) {
+                // An issued return note refused: its message was shown, nothing is deleted.
+                conexao.Rollback();
+                throw;
             } catch (const platform::Exception& e) {
                 conexao.Rollback();
                 throw platform::DatabaseError(QStringLiteral("Erro ao excluir o acerto \r") + e.message());
@@ -232,6 +255,10 @@ void TF_FaturamentoDetalhe::Q_AcertoBeforeDelete()
 void TF_FaturamentoDetalhe::ApagaAcerto(double idAcerto, const QVariant& notaEntrada, const QVariant& notaComplemento)
 {
     const QVariantMap acerto{{QStringLiteral("ID_ACERTO"), idAcerto}};
+    // The return notes go first, while the settlement still names them; the returns after them.
+    ExcluiNotaDevolucao(idAcerto);
+    executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO_DEVOLUCAO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
+    DesvinculaAcerto(acerto);
     executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
     executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
     executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
@@ -254,8 +281,7 @@ void TF_FaturamentoDetalhe::ApagaAcerto(double idAcerto, const QVariant& notaEnt
                     {{QStringLiteral("NOTA"), n}});
     for (const QVariant& n : {notaEntrada, notaComplemento})
         if (!vazioOuZero(n))
-            executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
-                    {{QStringLiteral("NOTA"), n}});
+            ApagaNotaEntrada(n);
 }
 
 void TF_FaturamentoDetalhe::ExcluiAcerto()
@@ -278,6 +304,7 @@ void TF_FaturamentoDetalhe::ExcluiAcerto()
             const QVariantMap acerto{{QStringLiteral("ID_ACERTO"), acertos->Fields(0)->Value()}};
             const QVariantMap nota{{QStringLiteral("NOTA"), acertos->Fields(2)->Value()},
                                    {QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem}};
+            ExcluiNotaDevolucao(acertos->Fields(0)->Value());
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = :ID_ACERTO"), acerto);
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = :ID_ACERTO"),
                     acerto);
@@ -294,13 +321,17 @@ void TF_FaturamentoDetalhe::ExcluiAcerto()
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
                     {{QStringLiteral("NOTA"), nota.value(QStringLiteral("NOTA"))}});
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = :ID_ACERTO"), acerto);
-            executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
-                    {{QStringLiteral("NOTA"), nota.value(QStringLiteral("NOTA"))}});
+            ApagaNotaEntrada(nota.value(QStringLiteral("NOTA")));
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO_DEVOLUCAO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
+            DesvinculaAcerto(acerto);
             executa(QStringLiteral("DELETE /*PRG# 3321*/ FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
         }
         conexao.Commit();
+    } catch (const platform::Abort&) {
+        // An issued return note stops the whole delete, as a closed settlement does.
+        conexao.Rollback();
+        return;
     } catch (const platform::Exception& e) {
         conexao.Rollback();
         throw platform::DatabaseError(QStringLiteral("Erro ao excluir o acerto \r") + e.message());

@@ -62,7 +62,11 @@ const char* const kSelecaoEntrada = R"(SELECT CASE WHEN NVL(NF.EMITENTE, NVL(A.A
  WHERE A.ID_ACERTO = :id_acerto%5)";
 
 const char* const kSituacaoSaida = "NVL(NF.SITUACAO, CASE NS.SITUACAO WHEN 'I' THEN 'A' WHEN 'R' THEN 'G' ELSE 'D' END)";
-const char* const kSituacaoEntrada = "NVL(NF.SITUACAO, CASE NE.SITUACAO WHEN 'F' THEN 'A' WHEN 'R' THEN 'G' ELSE 'D' END)";
+// Without an NF-e row an entry note counts as issued once printed: one only generated ('F') is
+// still in typing and may be regenerated or removed.
+const char* const kSituacaoEntrada =
+    "NVL(NF.SITUACAO, CASE WHEN NE.SITUACAO = 'R' THEN 'G' WHEN NE.SITUACAO = 'F' AND NE.USO_INTERNO = 'I' THEN 'A' "
+    "ELSE 'D' END)";
 // The category the settlement gave the note, else the note's own.
 const char* const kCategoriaPropria =
     "NVL((SELECT MAX(P.CATEGORIA_NOTA_PROPRIA) FROM TARVO_PEC.ACERTO_NOTA_FISCAL P "

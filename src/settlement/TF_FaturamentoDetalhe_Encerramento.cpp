@@ -13,6 +13,7 @@
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/ServicosAcerto.h"
 #include "settlement/TAcertoPecuarista.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 
@@ -225,7 +226,8 @@ bool TF_FaturamentoDetalhe::VerificaCaixaDisponivelAcerto()
 bool TF_FaturamentoDetalhe::VerificarNotasAutorizadas(double id_acerto, bool mensagem)
 {
     // The entry invoices (a settlement with no person kind has none), then a legal entity's exit return note.
-    auto notas = abre(QStringLiteral(R"(SELECT /*PRG# 3321*/ NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
+    auto notas = abre(QStringLiteral(R"(SELECT /*PRG# 3321*/ NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO,
+       TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF') AS DESCRICAO_SITUACAO
   FROM TARVO_PEC.ACERTO A
   JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO
   JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA
@@ -233,7 +235,7 @@ bool TF_FaturamentoDetalhe::VerificarNotasAutorizadas(double id_acerto, bool men
  WHERE A.ID_ACERTO = :id_acerto
    AND A.ACERTO_PESSOA_JURIDICA IN (0, 1)
 UNION ALL
-SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
+SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO, TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF')
   FROM TARVO_PEC.ACERTO A
   JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO
   JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
@@ -242,10 +244,16 @@ SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
                       {{QStringLiteral("id_acerto"), id_acerto}});
     if (notas->IsEmpty())
         return false;
+    auto documento = [&notas] {
+        return QStringLiteral("Numero Documento: ") + notas->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString() +
+               QStringLiteral(" Espécie: ") + notas->FieldByName(QStringLiteral("ESPECIE"))->AsString() +
+               QStringLiteral(" Série: ") + notas->FieldByName(QStringLiteral("SERIE"))->AsString();
+    };
     // Every row is looked at: a note still in typing does not let an authorised one after it pass.
     bool resultado = false;
-    bool listaDocumentos = true;
     QString texto;
+    // The notes in a situation with no message of its own, each named with its situation.
+    QString outras;
     for (notas->First(); !notas->Eof(); notas->Next()) {
         const QString situacao = notas->FieldByName(QStringLiteral("SITUACAO"))->AsString();
         if (situacao == QLatin1String("D"))
@@ -259,14 +267,16 @@ SELECT NF.NUMERO_DOCUMENTO, NF.ESPECIE, NF.SERIE, NF.SITUACAO
         else if (situacao == QLatin1String("C"))
             texto = QStringLiteral("Atenção! Operação não permitida. Existem notas canceladas!\r\r");
         else
-            listaDocumentos = false;
+            outras += documento() + QStringLiteral(" Situação: ") + situacao + QStringLiteral(" - ") +
+                      notas->FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString() + QStringLiteral("\r");
     }
-    if (mensagem && listaDocumentos) {
+    if (!outras.isEmpty()) {
+        if (texto.isEmpty())
+            texto = QStringLiteral("Atenção! Operação não permitida. Existem notas em processamento!\r\r");
+        texto += outras;
+    } else if (mensagem) {
         for (notas->First(); !notas->Eof(); notas->Next())
-            texto += QStringLiteral("Numero Documento: ") + notas->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString() +
-                     QStringLiteral(" Espécie: ") + notas->FieldByName(QStringLiteral("ESPECIE"))->AsString() +
-                     QStringLiteral(" Série: ") + notas->FieldByName(QStringLiteral("SERIE"))->AsString() +
-                     QStringLiteral("\r");
+            texto += documento() + QStringLiteral("\r");
     }
     if (resultado)
         atencao(texto);
@@ -280,12 +290,7 @@ void TF_FaturamentoDetalhe::CalculaTFSA(double p_codigo_empresa, double p_sequen
     reabre(Q_NotaDescontoTFSA, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), p_sequencial_nota_entrada);
     if (!Q_NotaDescontoTFSA->IsEmpty() && Q_NotaDescontoTFSA->Fields(0)->AsFloat() != 0)
         return;
-    executa(QStringLiteral(" begin \n"
-                           "   tarvo_pec.pkg_acerto.calcular_tfsa(:p_sequencial_nota_entrada,:p_codigo_empresa); \n"
-                           "   commit; \n"
-                           " end; "),
-            {{QStringLiteral("p_sequencial_nota_entrada"), p_sequencial_nota_entrada},
-             {QStringLiteral("p_codigo_empresa"), p_codigo_empresa}});
+    ExecutaTFSA(true, p_sequencial_nota_entrada, p_codigo_empresa);
 }
 
 // --- the e-document manager ------------------------------------------------------------------------
@@ -310,7 +315,15 @@ void TF_FaturamentoDetalhe::SpeedButton15Click()
                            acerto)
                  .isNull()) {
             ReabreExibeNF();
-            if (Q_ExibeNF->IsEmpty())
+            // Returns without their notes get them now (the list always holds the invoice itself).
+            const QVariantMap notas = LinhaConsulta(QStringLiteral(R"(SELECT /*PRG# 3321*/ SEQ_NOTA_SAIDA_DEVOLUCAO,
+       SEQ_NOTA_ENTRADA_DEVOLUCAO, NVL(ACERTO_PESSOA_JURIDICA, 0) AS ACERTO_PESSOA_JURIDICA
+  FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :id_acerto)"),
+                                                    acerto);
+            const bool semEntrada = notas.value(QStringLiteral("SEQ_NOTA_ENTRADA_DEVOLUCAO")).isNull() &&
+                                    notas.value(QStringLiteral("ACERTO_PESSOA_JURIDICA")).toDouble() == 0 &&
+                                    !SomarQuantidadeDevolvidaNotaEntrada();
+            if (notas.value(QStringLiteral("SEQ_NOTA_SAIDA_DEVOLUCAO")).isNull() || semEntrada)
                 GeraDevolucao(); // shows the list again
             for (Q_ExibeNF->First(); !Q_ExibeNF->Eof(); Q_ExibeNF->Next()) {
                 const QString situacao = Q_ExibeNF->FieldByName(QStringLiteral("SITUACAO"))->AsString();

@@ -178,10 +178,7 @@ void TF_FaturamentoDetalhe::Q_AcertoAfterPost()
         try {
             if (inserida && Q_Acerto->UpdateStatus() != db::UpdateStatus::Inserted) {
                 // The row's insert was applied and rolled back: it goes back to being typed.
-                Q_Acerto->Append();
-                for (int i = 0; i < Q_Acerto->FieldCount() && i < valoresUsuario.size(); ++i)
-                    if (Q_Acerto->Fields(i)->Kind() == db::FieldKind::Data)
-                        Q_Acerto->Fields(i)->Value = valoresUsuario.at(i);
+                RedigitaAcerto(valoresUsuario);
             } else if (!editandoOuInserindo(Q_Acerto)) {
                 Q_Acerto->Edit();
             }
@@ -193,6 +190,14 @@ void TF_FaturamentoDetalhe::Q_AcertoAfterPost()
     m_gravandoAcerto = false;
     if (F_ItemFaturamentoDetalhe && F_ItemFaturamentoDetalhe->Q_FormaPagamento->Active())
         F_ItemFaturamentoDetalhe->AtivaFormaPagamento();
+}
+
+void TF_FaturamentoDetalhe::RedigitaAcerto(const QVariantList& valores)
+{
+    Q_Acerto->Append();
+    for (int i = 0; i < Q_Acerto->FieldCount() && i < valores.size(); ++i)
+        if (Q_Acerto->Fields(i)->Kind() == db::FieldKind::Data)
+            Q_Acerto->Fields(i)->Value = valores.at(i);
 }
 
 void TF_FaturamentoDetalhe::GravaAcerto()
@@ -315,13 +320,14 @@ bool TF_FaturamentoDetalhe::NovaNotaAcerto(const ContextoGravacao& c)
     NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_LIVRO, DATA_ENTRADA, DESPESAS_ACESSORIAS, VALOR_TOTAL,
     TOTAL_PRODUTOS, DESCONTOS, SENHA, NOTA_SAIDA, ORIGEM, CONFERIDA, BASE_ICMS, ISENTOS_ICMS, OUTRAS_ICMS, BASE_IPI,
     ALIQUOTA_IPI, VALOR_IPI, OUTRAS_IPI, FRETE, ALIQUOTA_ICMS, VALOR_ICMS, SITUACAO, TIPO_FRETE, FORMA_PGTO_SEFAZ,
-    DESC_MEIO_PAGAMENTO_SEFAZ, SEQUENCIAL_CATEGORIA_ENTRADA, ID_PROPRIEDADE_RURAL, UF, CODIGO_INDICE)
+    DESC_MEIO_PAGAMENTO_SEFAZ, SEQUENCIAL_CATEGORIA_ENTRADA, ID_PROPRIEDADE_RURAL, UF, CODIGO_INDICE,
+    ID_ORDEM_COMPRA_GADO)
   VALUES (:SEQUENCIAL_NOTA_ENTRADA, :CODIGO_FORNECEDOR, :CODIGO_EMPRESA, :NOTA_ENTRADA, :SERIE, :ESPECIE,
     TRUNC(:DATA_EMISSAO), TRUNC(:DATA_EMISSAO), TRUNC(:DATA_ENTRADA), NVL(:DESPESAS_ACESSORIAS, 0),
     NVL(:VALOR_TOTAL, 0), NVL(:TOTAL_PRODUTOS, 0), NVL(:DESCONTOS, 0), TARVO_MAT.SQ_SENHA_NOTA.NEXTVAL, 0, 'F',
     NVL(:CONFERIDA, 'N'), 0, 0, 0, 0, 0, 0, 0, 0, NVL(:ALIQUOTA_ICMS, 0), NVL(:VALOR_ICMS, 0), 'F', :TIPO_FRETE,
     :FORMA_PGTO_SEFAZ, :DESC_MEIO_PAGAMENTO_SEFAZ, :SEQUENCIAL_CATEGORIA_ENTRADA, :ID_PROPRIEDADE_RURAL, :UF,
-    :CODIGO_INDICE);
+    :CODIGO_INDICE, :ID_ORDEM_COMPRA_GADO);
   UPDATE TARVO_PEC.ACERTO SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA WHERE ID_ACERTO = :ID_ACERTO;
 END;)"),
                 {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave},
@@ -347,6 +353,8 @@ END;)"),
                  {QStringLiteral("ID_PROPRIEDADE_RURAL"), c.propriedade},
                  {QStringLiteral("UF"), gravaUf ? QVariant(c.ufPropriedade) : QVariant()},
                  {QStringLiteral("CODIGO_INDICE"), c.ordemLinha.value(QStringLiteral("CODIGO_INDICE"))},
+                 // The invoice keeps its order: the producers' invoices and the weighings follow it.
+                 {QStringLiteral("ID_ORDEM_COMPRA_GADO"), c.ordem},
                  {QStringLiteral("ID_ACERTO"), c.acerto}});
     });
     // B5.

@@ -89,47 +89,23 @@ QString chaveDe(const LadoNota& lado)
 
 db::Query& TF_FaturamentoDetalhe::ReabreNotaDevolucao(bool saida)
 {
+    return ReabreNotaDevolucao(saida, Acerto(QStringLiteral("ID_ACERTO")));
+}
+
+db::Query& TF_FaturamentoDetalhe::ReabreNotaDevolucao(bool saida, const QVariant& idAcerto)
+{
     db::Query* nota = saida ? Q_NotaSaidaDevolucao : Q_NotaEntradaDevolucao;
-    reabre(nota, QStringLiteral("id_acerto"), Acerto(QStringLiteral("ID_ACERTO")));
+    reabre(nota, QStringLiteral("id_acerto"), idAcerto);
     return *nota;
 }
 
 // --- deleting ---------------------------------------------------------------------------------------
 
-void TF_FaturamentoDetalhe::ExcluiNotaDevolucao()
-{
-    // Both halves are one unit: a printed entry note refused after the exit note went leaves both.
-    try {
-        numaUnidade([this] {
-        db::Query documentos;
-        documentos.SQL = Q_ExibeNF->SQL.Text();
-        documentos.ParamByName(QStringLiteral("id_acerto"))->Value = Acerto(QStringLiteral("ID_ACERTO"));
-        documentos.Open();
-        for (documentos.First(); !documentos.Eof(); documentos.Next()) {
-            if (documentos.FieldByName(QStringLiteral("TIPO_NOTA"))->AsString() == QLatin1String("D") &&
-                documentos.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("A")) {
-                atencaoBox(QStringLiteral("A NF de Devolução (") + documentos.FieldByName(QStringLiteral("NOTA"))->AsString() +
-                           QStringLiteral(") já foi impressa, portanto não pode ser excluída.\r"
-                                          "Caso deseje excluí-la, por favor cancele-a primeiro"));
-                throw platform::Abort();
-            }
-        }
-        ExcluiNotaDevolucaoSaida();
-        ExcluiNotaDevolucaoEntrada();
-        });
-    } catch (...) {
-        // The list shows what the rollback left, unless the caller's unit decides that.
-        if (!db::Database::Get(QStringLiteral("Data_Base")).InTransaction())
-            ReabreExibeNF();
-        throw;
-    }
-}
-
 namespace {
 
 void excluiLado(TF_FaturamentoDetalhe& janela, const LadoNota& lado, const QVariant& idAcerto)
 {
-    db::Query& nota = janela.ReabreNotaDevolucao(lado.saida);
+    db::Query& nota = janela.ReabreNotaDevolucao(lado.saida, idAcerto);
     const QString situacao = nota.IsEmpty() ? QString() : nota.FieldByName(QStringLiteral("SITUACAO"))->AsString();
     if (situacao == QLatin1String("I")) {
         atencaoBox(QString::fromUtf8(lado.impressa));
@@ -150,6 +126,40 @@ void excluiLado(TF_FaturamentoDetalhe& janela, const LadoNota& lado, const QVari
 }
 
 } // namespace
+
+void TF_FaturamentoDetalhe::ExcluiNotaDevolucao()
+{
+    ExcluiNotaDevolucao(Acerto(QStringLiteral("ID_ACERTO")));
+}
+
+void TF_FaturamentoDetalhe::ExcluiNotaDevolucao(const QVariant& idAcerto)
+{
+    // Both halves are one unit: a printed entry note refused after the exit note went leaves both.
+    try {
+        numaUnidade([this, &idAcerto] {
+            db::Query documentos;
+            documentos.SQL = Q_ExibeNF->SQL.Text();
+            documentos.ParamByName(QStringLiteral("id_acerto"))->Value = idAcerto;
+            documentos.Open();
+            for (documentos.First(); !documentos.Eof(); documentos.Next()) {
+                if (documentos.FieldByName(QStringLiteral("TIPO_NOTA"))->AsString() == QLatin1String("D") &&
+                    documentos.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("A")) {
+                    atencaoBox(QStringLiteral("A NF de Devolução (") + documentos.FieldByName(QStringLiteral("NOTA"))->AsString() +
+                               QStringLiteral(") já foi impressa, portanto não pode ser excluída.\r"
+                                              "Caso deseje excluí-la, por favor cancele-a primeiro"));
+                    throw platform::Abort();
+                }
+            }
+            excluiLado(*this, kSaida, idAcerto);
+            excluiLado(*this, kEntrada, idAcerto);
+        });
+    } catch (...) {
+        // The list shows what the rollback left, unless the caller's unit decides that.
+        if (!db::Database::Get(QStringLiteral("Data_Base")).InTransaction())
+            ReabreExibeNF();
+        throw;
+    }
+}
 
 void TF_FaturamentoDetalhe::ExcluiNotaDevolucaoSaida()
 {

@@ -12,6 +12,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 using namespace ordem_compra_detalhe;
 
@@ -47,10 +48,11 @@ void TF_FaturamentoDetalhe::Q_AcertoBeforePost()
     // 4.
     if (TituloBaixadoAcerto(campo("ID_ACERTO")->AsFloat, true))
         throw platform::Abort();
-    // 5. The producer firm's invoice typed in the settlement item window comes in with the item
-    // window's own issue.
-    // 6.
+    // 5.
     const bool pessoaJuridica = campo("ACERTO_PESSOA_JURIDICA")->AsFloat != 0;
+    if (campo("ACERTO_PESSOA_JURIDICA")->AsFloat == 1 && F_ItemFaturamentoDetalhe)
+        CopiaNotaPessoaJuridica(*F_ItemFaturamentoDetalhe);
+    // 6.
     const bool somaDevolucao = !Q_Parametros->IsEmpty() &&
                                Q_Parametros->FieldByName(QStringLiteral("SOMA_DEVOLUCAO_NOTA_ENTRADA"))->AsFloat != 0;
     if (pessoaJuridica || somaDevolucao) {
@@ -98,6 +100,28 @@ void TF_FaturamentoDetalhe::Q_AcertoBeforePost()
         if (!mensagem.isEmpty())
             recusa(mensagem);
     }
+}
+
+void TF_FaturamentoDetalhe::CopiaNotaPessoaJuridica(const TF_ItemFaturamentoDetalhe& item)
+{
+    // Only what was typed: a blank edit leaves the row's value.
+    auto copia = [this](const ui::Edit* edit, const char* coluna) {
+        if (edit->Text().trimmed().isEmpty())
+            return;
+        const auto* numero = dynamic_cast<const ui::NumericEdit*>(edit);
+        Q_Acerto->FieldByName(QLatin1String(coluna))->Value =
+            numero ? QVariant(numero->Value()) : QVariant(edit->Text().trimmed());
+    };
+    copia(item.edtNotaPJ, "NOTA_ENTRADA");
+    copia(item.edtEspeciePJ, "ESPECIE_NOTA_ENTRADA");
+    copia(item.edtSeriePJ, "SERIE_NOTA_ENTRADA");
+    copia(item.edtValorNotaPJ, "VALOR_TOTAL_NOTA_ENTRADA");
+    copia(item.edtValorComplemento, "VALOR_TOTAL_NOTA_COMPLEMENTO");
+    if (!item.CheckBox2->Checked())
+        return;
+    copia(item.edtNotaComplemento, "NOTA_ENTRADA_COMPLEMENTO");
+    copia(item.edtEspecieComplemento, "ESPECIE_NOTA_COMPLEMENTO");
+    copia(item.edtSerieComplemento, "SERIE_NOTA_COMPLEMENTO");
 }
 
 // --- services -------------------------------------------------------------------------------------

@@ -282,6 +282,9 @@ private:
     InclusaoLote DadosInclusao(double lote) const;
     void CopiaTotais(const TotaisAcerto& t);
     bool AcertoNovo() const;
+    // A new settlement stored only to link its producer invoices goes again when its first lot's
+    // save fails, and the row is typed again: nothing of the failed save stays.
+    void DescartaAcertoNovo();
     bool RecusaNotasPJ();
     void ExigeSemAdiantamentos();
     void DepoisDosLotes();

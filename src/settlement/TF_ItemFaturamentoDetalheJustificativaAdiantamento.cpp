@@ -47,13 +47,16 @@ void TF_ItemFaturamentoDetalheJustificativaAdiantamento::btnConfirmarClick()
     if (!F_ItemFaturamentoDetalhe)
         return;
     try {
-        executa(QStringLiteral("BEGIN \n"
-                               " INSERT /*PRG# 8831*/ INTO TARVO_PEC.LOG_ADIANTAMENTO (ID_LOG_ADIANTAMENTO, ID_ACERTO, "
-                               "JUSTIFICATIVA) VALUES (TARVO_PEC.SQ_LOG_ADIANTAMENTO.NEXTVAL, :ID_ACERTO, :JUSTIFICATIVA); \n"
-                               "COMMIT; \n"
-                               "END;"),
-                {{QStringLiteral("ID_ACERTO"), F_ItemFaturamentoDetalhe->Campo(QStringLiteral("ID_ACERTO"))},
-                 {QStringLiteral("JUSTIFICATIVA"), texto}});
+        // Committed only when no caller's unit of work is open: then the caller ends it.
+        numaUnidade([&] {
+            executa(QStringLiteral("BEGIN \n"
+                                   " INSERT /*PRG# 8831*/ INTO TARVO_PEC.LOG_ADIANTAMENTO (ID_LOG_ADIANTAMENTO, ID_ACERTO, "
+                                   "JUSTIFICATIVA) VALUES (TARVO_PEC.SQ_LOG_ADIANTAMENTO.NEXTVAL, :ID_ACERTO, "
+                                   ":JUSTIFICATIVA); \n"
+                                   "END;"),
+                    {{QStringLiteral("ID_ACERTO"), F_ItemFaturamentoDetalhe->Campo(QStringLiteral("ID_ACERTO"))},
+                     {QStringLiteral("JUSTIFICATIVA"), texto}});
+        });
     } catch (const platform::Exception& e) {
         throw platform::Exception(QStringLiteral("Erro ao gravar justificativa no banco de dados: \r") + e.message());
     }

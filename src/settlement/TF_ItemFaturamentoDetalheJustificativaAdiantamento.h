@@ -1,6 +1,6 @@
 #pragma once
 // "Justificativa Adiantamento Acerto": why advances of the producer were left out of the
-// settlement, stored (and committed) at once when confirmed.
+// settlement, stored at once when confirmed (committed unless a caller's unit of work is open).
 #include "framework/TF_Single_Form5.h"
 
 #include <QPointer>

@@ -14,6 +14,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/AcertoReal.h"
 #include "settlement/AtualizacaoFormaPagamento.h"
+#include "settlement/RegrasPagamentoAcerto.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_DetalheAcertoFormaPagamento.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
@@ -119,8 +120,22 @@ void TF_ItemFaturamentoDetalheSituacao::MontaFinanceiro()
         q.FieldByName(QStringLiteral("SITUACAO_PAGAMENTO"))->AsString = QStringLiteral("R");
     };
     Q_FormaPagamento->BeforePost = [this](db::Query& q) {
-        // No check of the shares' sum: a real settlement may pay more than its net. A share typed past
-        // the dialog's warning still gets its value.
+        // The lines never pay more than the net value, as an invoiced settlement's: the shares of the
+        // other stored lines and this one's stay within 100 %.
+        const double outras = primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3332*/ NVL(SUM(PERCENTAGEM), 0)
+  FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO
+ WHERE ID_ACERTO = :ID_ACERTO
+   AND SITUACAO_PAGAMENTO = 'R'
+   AND ID_ACERTO_FORMA_PAGAMENTO <> :ID_ACERTO_FORMA_PAGAMENTO)"),
+                                            {{QStringLiteral("ID_ACERTO"), Campo(QStringLiteral("ID_ACERTO"))},
+                                             {QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"),
+                                              q.FieldByName(QStringLiteral("ID_ACERTO_FORMA_PAGAMENTO"))->Value()}})
+                                  .toDouble();
+        const QString recusa = RecusaPercentagens(outras + q.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat());
+        if (!recusa.isEmpty()) {
+            informacao(recusa);
+            throw platform::Abort();
+        }
         db::Field* valor = q.FieldByName(QStringLiteral("VALOR"));
         if (valor->IsNull())
             valor->AsFloat = q.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat() *

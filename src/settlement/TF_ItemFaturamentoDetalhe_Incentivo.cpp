@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "purchase_orders/TF_DisponibilidadeCaixaDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
+#include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
@@ -115,13 +116,7 @@ void TF_ItemFaturamentoDetalhe::B_CalcularTFSAClick()
                  : QStringLiteral("Deseja desfazer o Cálculo do Desconto TFSA para a Nota de Entrada gerara no Acerto? ");
     if (ui::MessageDlg(pergunta, ui::mtConfirmation, {ui::mbYes, ui::mbNo}) != ui::mrYes)
         return;
-    executa(QStringLiteral(" begin \n"
-                           "   tarvo_pec.pkg_acerto.%1(:p_sequencial_nota_entrada,:p_codigo_empresa); \n"
-                           "   commit; \n"
-                           " end; ")
-                .arg(calcular ? QLatin1String("calcular_tfsa") : QLatin1String("desfazer_tfsa")),
-            {{QStringLiteral("p_sequencial_nota_entrada"), valorDe(Q_AcertoNotaFiscal, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))},
-             {QStringLiteral("p_codigo_empresa"), Faturamento().Empresa()}});
+    ExecutaTFSA(calcular, valorDe(Q_AcertoNotaFiscal, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")), Faturamento().Empresa());
     AtivaOcorrencias();
     if (calcular) {
         AtivaFormaPagamento();

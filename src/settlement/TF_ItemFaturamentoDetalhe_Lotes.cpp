@@ -201,11 +201,53 @@ void TF_ItemFaturamentoDetalhe::SpeedButton4Click()
                 GeraItemPrecoce(empresa, Campo(QStringLiteral("ID_ACERTO")).toDouble(), lote, fat.nota_entrada, 0);
         };
         CopiaTotais(IncluiLoteAcerto(fat, inclusao));
+        reabre(fat.Q_SituacaoLote, QStringLiteral("ID_LOTE_ABATE"), lote);
     } catch (...) {
         fat.gerando_acerto = false;
+        if (novo)
+            DescartaAcertoNovo();
         throw;
     }
     DepoisDosLotes();
+}
+
+void TF_ItemFaturamentoDetalhe::DescartaAcertoNovo()
+{
+    TF_FaturamentoDetalhe& fat = Faturamento();
+    const QVariant idAcerto = Campo(QStringLiteral("ID_ACERTO"));
+    // Only a settlement nothing hangs from yet: its lots, lines, occurrences, returns or invoices keep it.
+    if (Inserindo() || primeiroValor(QStringLiteral(R"(SELECT /*PRG# 3331*/
+       (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_DEVOLUCAO WHERE ID_ACERTO = :ID_ACERTO)
+     + (SELECT COUNT(*) FROM TARVO_PEC.ACERTO_NOTA_FISCAL WHERE ID_ACERTO = :ID_ACERTO)
+  FROM DUAL)"),
+                                     {{QStringLiteral("ID_ACERTO"), idAcerto}})
+                               .toInt() > 0)
+        return;
+    db::Query& linha = Acerto();
+    QVariantList valores;
+    for (int i = 0; i < linha.FieldCount(); ++i)
+        valores << linha.Fields(i)->Value();
+    try {
+        numaUnidade([&] {
+            const QVariantMap acerto{{QStringLiteral("ID_ACERTO"), idAcerto}};
+            executa(QStringLiteral("UPDATE /*PRG# 3331*/ TARVO_PEC.NOTA_FISCAL_PRODUTOR SET ID_ACERTO = NULL "
+                                   "WHERE ID_ACERTO = :ID_ACERTO"),
+                    acerto);
+            executa(QStringLiteral("DELETE /*PRG# 3331*/ FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = :ID_ACERTO"), acerto);
+        });
+    } catch (const platform::Exception&) {
+        // The save's own failure is what the user is told; the settlement stays stored, as before.
+        return;
+    }
+    if (editandoOuInserindo(&linha))
+        linha.Cancel();
+    fat.AtivaQueryAcerto();
+    fat.RedigitaAcerto(valores);
+    fat.situacao_acerto = QStringLiteral("N");
+    reabre(Q_NotaFiscalProdutor, QStringLiteral("id_acerto"), idAcerto);
 }
 
 void TF_ItemFaturamentoDetalhe::DepoisDosLotes()

@@ -519,8 +519,9 @@ TEST_F(SettlementDemo, SettlementRoutinesHaveTheirStatedEffects)
          "DUP 3/1 - Maria Aparecida Lopes"},
         {"open receivable", "SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1, SYSDATE) FROM DUAL", "60"},
         {"received", "SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_NOMINAL(1) FROM DUAL", "40"},
+        // A deduction on an entry invoice is no compensation of the advance title: its callers subtract it themselves.
         {"compensated advance",
-         "SELECT TARVO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(777) FROM DUAL", "500"},
+         "SELECT TARVO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(777) FROM DUAL", "0"},
         {"amount in words", "SELECT TARVO.EXTENSO(1201.5, 1) FROM DUAL",
          "mil duzentos e um reais e cinquenta centavos"},
         {"Spanish amount in words", "SELECT TARVO.EXTENSO_ESPANHOL(1201.5, 1) FROM DUAL",

@@ -60,7 +60,7 @@ protected:
             "(2001, 2001, 'Madeireira Ipê Ltda', 1, '110.042.490.114', '(11) 3333-4444')",
             "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, ENDERECO, "
             "NUMERO, "
-            "BAIRRO, CIDADE, UF) VALUES (2001, 2001, 'Madeireira Ipê Ltda', '12.345.678/0001-90', 'Rua das "
+            "BAIRRO, CIDADE, UF) VALUES (2001, 2001, 'Madeireira Ipê Ltda', '12.345.678/0001-95', 'Rua das "
             "Acácias', "
             "'120', 'Centro', 'São Paulo', 'SP')",
             "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, RG_INSCRICAO, FONE) "
@@ -68,7 +68,7 @@ protected:
             "(2002, 2002, 'Forestal del Sur S.A.', 1, '99.887', '+598 2901 0000')",
             "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, ENDERECO, "
             "NUMERO, "
-            "CIDADE, UF) VALUES (2002, 2002, 'Forestal del Sur S.A.', '21.555.666/0001-11', 'Avenida "
+            "CIDADE, UF) VALUES (2002, 2002, 'Forestal del Sur S.A.', '21.555.666/0001-86', 'Avenida "
             "Italia', "
             "'4500', 'Montevideo', 'EX')",
             "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, UF, CEP) VALUES "
@@ -151,7 +151,7 @@ const QByteArray UmaNota = "1 ,123456,"
                            "\"Rua das Ac\xE1" "cias, 120" + Brancos(20) + "\","
                            "\"S\xE3o Paulo" + Brancos(11) + "\","
                            "\"110.042.490.114" + Brancos(5) + "\","
-                           "\"12.345.678/0001-90\","
+                           "\"12.345.678/0001-95\","
                            "\"HRT-4B03\"," +
                            DoEstadoAoValor("SP", "1", "03/12/2026", "0,1500.5,12345.67");
 

@@ -9,13 +9,13 @@ namespace {
 LinhaNFe CabecalhoAvulsa()
 {
     return LinhaNFe{
-        {"versao", "4.00"}, {"id", "NFe35261212345678000190550010000004561000004567"}, {"cUF", 35},
+        {"versao", "1.10"}, {"id", "NFe35261212345678000195550010000004561000004561"}, {"cUF", 35},
         {"cNF", "000000456"}, {"natOp", "5202 DEVOLUÇÃO DE COMPRA"}, {"indPag", "0"}, {"mod", "55"},
         {"serie", 1.0}, {"nNF", 456.0}, {"dEmi", "2026-12-17"}, {"dSaiEnt", "2026-12-17"}, {"tpNF", "1"},
-        {"cMunFG", "3550308"}, {"tpImp", "1"}, {"tpEmis", "1"}, {"cDV", "7"}, {"tpAmb", "2"}, {"finNFe", "1"},
+        {"cMunFG", "3550308"}, {"tpImp", "1"}, {"tpEmis", "1"}, {"cDV", "1"}, {"tpAmb", "2"}, {"finNFe", "1"},
         {"procEmi", "3"}, {"verProc", "4.00"},
         {"xNome", "Frigorífico Tarvo Ltda"}, {"xFant", "Tarvo \"Matriz\""}, {"IE", "123456789012"},
-        {"IEST", " "}, {"IM", " "}, {"CNAE", " "}, {"CNPJ", "12345678000190"}, {"xLgr", "Rua das Águas"},
+        {"IEST", " "}, {"IM", " "}, {"CNAE", " "}, {"CNPJ", "12345678000195"}, {"xLgr", "Rua das Águas"},
         {"nro", "100"}, {"xCpl", " "}, {"xBairro", "Centro"}, {"cMun", "3550308"}, {"xMun", "São Paulo"},
         {"UF", "SP"}, {"CEP", "01001000"}, {"cPais", "1058"}, {"xPais", "BRASIL"}, {"fone", "1133334444"},
         {"xNomedest", "João D'Ávila"}, {"IEdest", "ISENTO"}, {"ISUF", " "}, {"TAG_E02_03", "03"},
@@ -59,10 +59,10 @@ DadosNFe NotaAvulsa()
     dados.cabecalho = CabecalhoAvulsa();
     dados.itens = {ItemBoi()};
     dados.referenciadas = {
-        LinhaNFe{{"refNFe", "35261112345678000190550010000001231000001234"}, {"cUF", 35}, {"AAMM", "2611"},
-                 {"CNPJ", "12345678000190"}, {"mod", "01"}, {"serie", 1.0}, {"nNF", 123.0}, {"TIPO", "D"},
+        LinhaNFe{{"refNFe", "35261112345678000195550010000001231000001235"}, {"cUF", 35}, {"AAMM", "2611"},
+                 {"CNPJ", "12345678000195"}, {"mod", "01"}, {"serie", 1.0}, {"nNF", 123.0}, {"TIPO", "D"},
                  {"observacao", " Nota fiscal Nro. 123 emitida em: 10/11/2026"}},
-        LinhaNFe{{"refNFe", " "}, {"cUF", 35}, {"AAMM", "2610"}, {"CNPJ", "12345678000190"}, {"mod", "01"},
+        LinhaNFe{{"refNFe", " "}, {"cUF", 35}, {"AAMM", "2610"}, {"CNPJ", "12345678000195"}, {"mod", "01"},
                  {"serie", 2.0}, {"nNF", 77.0}, {"TIPO", "D"}, {"observacao", " "}}};
     const auto dup = [](const char* numero, const char* vencimento) {
         return LinhaNFe{{"NFAT", "456"}, {"VOrig", "1000.00"}, {"VDesc", " "}, {"VLiq", "1000.00"},

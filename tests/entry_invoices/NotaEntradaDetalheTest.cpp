@@ -654,7 +654,7 @@ TEST_F(NotaEntradaDetalhe, FailedSaveLeavesNothingAndTheNewInvoiceCanBeSavedAgai
                       .toInt(),
                   1);
         db.exec(QStringLiteral("DELETE FROM TARVO_MAT.TRIBUTACAO_ENTRADA"));
-        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET NOTA_ENTRADA = 0 WHERE NOTA_ENTRADA = 778"));
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET NOTA_ENTRADA = NULL WHERE NOTA_ENTRADA = 778"));
     }
 }
 

@@ -228,6 +228,34 @@ TEST_F(CancelamentoNotaEntrada, HandEnteredInvoicesAreCancelledWithTheirOpenTitl
     EXPECT_FALSE(w.SpeedButton2->Enabled());
 }
 
+TEST_F(CancelamentoNotaEntrada, AdvanceTitlesAreDetachedAndTheInvoicesPaymentsFreed)
+{
+    // Invoice 10 took two open advances of the supplier, one of them partly paid through it and
+    // through invoice 11.
+    for (const auto& [titulo, origem] : {std::pair{700, "A"}, std::pair{701, "T"}}) {
+        Titulo(titulo, 10);
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET ORIGEM = :O WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                {{QStringLiteral("O"), QString::fromLatin1(origem)}, {QStringLiteral("T"), titulo}});
+    }
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, "
+                           "CODIGO_FORNECEDOR, VALOR_PAGO) VALUES (10, 701, 1001, 300)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, "
+                           "CODIGO_FORNECEDOR, VALOR_PAGO) VALUES (11, 701, 1001, 200)"));
+    TF_NotaEntrada& w = Marca(&TCF_NotaEntrada::RadioButton1, {10});
+    dialogs.Answer(ui::mrYes);
+    w.SpeedButton2->Click();
+
+    EXPECT_EQ(Estado(), QStringLiteral("10C,11F,20F,21F,30C,40R"));
+    EXPECT_EQ(Titulos(), (std::vector<int>{511, 520, 521, 530, 700, 701})) << "the invoice's own title 510 went";
+    EXPECT_TRUE(db.value(QStringLiteral("SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM TARVO_FIN.TITULO_PAGAR "
+                                        "WHERE SEQUENCIAL_TITULO_PAGAR IN (700, 701)"))
+                    .isNull());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_NOTA_ENTRADA || ':' || VALOR_PAGO, ',') WITHIN GROUP "
+                                      "(ORDER BY SEQUENCIAL_NOTA_ENTRADA) FROM TARVO_MAT.VENCIMENTOS_NOTA"))
+                  .toString(),
+              QStringLiteral("11:200"));
+}
+
 TEST_F(CancelamentoNotaEntrada, PaidTitleRefusesTheWholeCancel)
 {
     const struct

@@ -262,8 +262,6 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
     } casos[] = {
         {"duplicate under METODO_C", "METODO_C", 0, [&] { f("NOTA_ENTRADA")->AsInteger = 101; },
          "Nota de Entrada já Cadastrada!!", ""},
-        {"same number under another method", "METODO_A", 0, [&] { f("NOTA_ENTRADA")->AsInteger = 101; }, "",
-         "||"},
         {"inactive category", "", 0, [&] { f("SEQUENCIAL_CATEGORIA_ENTRADA")->AsInteger = 9; },
          "Categoria de Entrada informada não está ativa! ", ""},
         {"unknown category", "", 0, [&] { f("SEQUENCIAL_CATEGORIA_ENTRADA")->AsInteger = 99; },
@@ -328,6 +326,26 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
                       .toString(),
                   QString::fromLatin1(c.gravado));
     }
+
+    // Under another method the window makes no check of its own, but the database still refuses
+    // the plant's number twice, and the user reads which one.
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = 'METODO_A'"));
+    const QVariant antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA"));
+    dialogs.Clear();
+    t.Append();
+    f("CODIGO_FORNECEDOR")->AsInteger = 1001;
+    f("NOTA_ENTRADA")->AsInteger = 101;
+    t.Post();
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+    try {
+        t.ApplyUpdates();
+        ADD_FAILURE() << "a second invoice 101 of species NFS, series U was stored";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Nota de Entrada já Cadastrada!!\rNúmero 101, espécie NFS, série U."));
+    }
+    t.CancelUpdates();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")), antes);
 }
 
 TEST_F(NotaEntradaFixture, AccountWithOneCostObjectFillsAndLocksIt)

@@ -49,7 +49,7 @@ protected:
             "INSERT INTO TARVO_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (70, 7, "
             "'Funcionário')",
             "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ENDERECO, NUMERO, ATIVA) "
-            "VALUES (3001, 3001, 'Ana Paula Rodrigues', '741.852.963-00', 'Rua Treze de Maio', '1450', 1)",
+            "VALUES (3001, 3001, 'Ana Paula Rodrigues', '741.852.963-55', 'Rua Treze de Maio', '1450', 1)",
             "INSERT INTO TARVO_VEN.RELACIONAMENTO_ENTIDADE (ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (3001, 70)",
             // A party of another type is not offered as the issuer.
             "INSERT INTO TARVO_VEN.RELACIONAMENTO_ENTIDADE (ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (1001, 5)",

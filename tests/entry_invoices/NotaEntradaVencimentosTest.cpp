@@ -282,14 +282,15 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
         "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CGC_MATRIZ) VALUES (1003, "
         "'Filial Pantanal', '11.222.333/0002-62', '11.222.333/0001-81')",
         "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (1004, 'Outro Grupo', "
-        "'99.888.777/0001-66')",
+        "'99.888.777/0001-00')",
         "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial Norte')",
         "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (9, 'Fora do Grupo')",
         "INSERT INTO TARVO_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (1, 2)",
     };
     for (const char* sql : linhas)
         db.exec(QString::fromUtf8(sql));
-    // 81: 500 less 50 compensated and 30 refunded; its refund still owes 70.
+    // 81: 500 less 30 refunded (the 50 recorded as an invoice's deduction is no compensation of the
+    // title); its refund still owes 70.
     Titulo(81, "A", 500, QVariant());
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
                            "SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, 81, 50)"));
@@ -327,7 +328,7 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
                           q.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsString() + QLatin1Char(' ') +
                           q.FieldByName(QStringLiteral("RESSARCIMENTO_ABERTO"))->AsString() + QLatin1Char(' ') +
                           q.FieldByName(QStringLiteral("DESCRICAO_ORIGEM"))->AsString();
-        EXPECT_EQ(linhas, (QStringList{QStringLiteral("81 420 70 Adiantamento"), QStringLiteral("82 200 0 Contratos"),
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("81 470 70 Adiantamento"), QStringLiteral("82 200 0 Contratos"),
                                        QStringLiteral("88 60 0 Adiantamento")}));
         EXPECT_TRUE(ui::SaveScreenshot(a, QStringLiteral("NotaEntradaTituloAdiantamento.png")));
 

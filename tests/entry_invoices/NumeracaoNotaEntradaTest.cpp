@@ -1,15 +1,22 @@
 // The next number of an entry invoice by the company's NF-e settings, its numbering control and the
 // billing calculation, and the lock that serialises new NF-e invoices between sessions.
+#include "ModalDriver.h"
 #include "NotaEntradaFixture.h"
 
 #include "database/ReferenceDatabase.h"
 #include "entry_invoices/NumeracaoNotaEntrada.h"
+#include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 
+#include <QProcess>
+#include <QThread>
 #include <functional>
+#include <memory>
 
 TEST_F(NotaEntradaFixture, NextNumberByNfeSettingsNumberingControlAndCalculation)
 {
@@ -106,4 +113,224 @@ TEST_F(NotaEntradaFixture, NewInvoiceInProductionTakesTheNfeNumberAndLocksBothTa
     banco.Commit();
     t.CommitUpdates();
     EXPECT_NO_THROW(outra->Execute(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SERIE = SERIE")));
+}
+
+namespace {
+
+// Company 1 of the demo issuing NF-e in production, its entry-invoice list shown.
+TF_NotaEntrada& ListaEmProducao(TestDb& db)
+{
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1, IDENTIFICACAO_AMBIENTE_NFE = 1 "
+                           "WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_NotaEntrada);
+    F_NotaEntrada->Show();
+    return *F_NotaEntrada;
+}
+
+// Another workstation on the same database file: a program of its own that starts a new invoice
+// at once and saves it when told.
+class OutraEstacao
+{
+public:
+    explicit OutraEstacao(const QString& banco)
+    {
+        m_processo.start(QStringLiteral(NOTA_CONCORRENTE), {banco});
+    }
+    ~OutraEstacao()
+    {
+        m_processo.closeWriteChannel();
+        if (!m_processo.waitForFinished(30000))
+            m_processo.kill();
+    }
+    // Its next line; empty when none comes within 30 s.
+    QString Linha()
+    {
+        while (!m_processo.canReadLine())
+            if (!m_processo.waitForReadyRead(30000))
+                return {};
+        return QString::fromUtf8(m_processo.readLine()).trimmed();
+    }
+    // The number it proposed for its new invoice; empty when it said anything else.
+    QString Proposta()
+    {
+        const QString linha = Linha();
+        return linha.startsWith(QLatin1String("PROPOSTA ")) ? linha.mid(9) : QString();
+    }
+    void Grava() { m_processo.write("grava\n"); }
+
+private:
+    QProcess m_processo;
+};
+
+// Numbers the plant stored more than once for a company, species and series.
+QVariant Repetidos(TestDb& db)
+{
+    return db.value(
+        QStringLiteral(R"(SELECT COUNT(*) FROM (SELECT CODIGO_EMPRESA, ESPECIE, SERIE, NOTA_ENTRADA
+  FROM TARVO_MAT.NOTA_ENTRADA WHERE ORIGEM IN ('F', 'D') AND NVL(SITUACAO, 'F') <> 'C'
+ GROUP BY CODIGO_EMPRESA, ESPECIE, SERIE, NOTA_ENTRADA HAVING COUNT(*) > 1))"));
+}
+
+// Company 1 in NF-e production with its list open here, and another workstation that has just
+// started a new invoice on the same database file.
+class DuasEstacoes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        lista = &ListaEmProducao(db);
+        outra = std::make_unique<OutraEstacao>(db.path());
+        proposta = outra->Proposta();
+        ASSERT_FALSE(proposta.isEmpty());
+    }
+    void TearDown() override
+    {
+        if (F_NotaEntrada)
+            F_NotaEntrada->Free();
+    }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    TF_NotaEntrada* lista = nullptr;
+    std::unique_ptr<OutraEstacao> outra;
+    QString proposta; // the other workstation's number
+};
+
+} // namespace
+
+TEST_F(DuasEstacoes, TwoNewInvoicesProposedTheSameNumberAreStoredUnderTwo)
+{
+    ModalDriver modal;
+    const QString numero = proposta;
+
+    double sequencial = 0;
+    modal.On<TF_NotaEntradaDetalhe>([&](TF_NotaEntradaDetalhe& d) {
+        db::Query& t = *d.MainTable;
+        sequencial = t.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsFloat();
+        EXPECT_EQ(t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString(), numero)
+            << "both proposed the same";
+        // The other workstation saves first.
+        outra->Grava();
+        EXPECT_EQ(outra->Linha(), QStringLiteral("GRAVANDO"));
+        EXPECT_EQ(outra->Linha(), QStringLiteral("GRAVADA ") + numero);
+        d.DBEditFornecedor->SetFocus();
+        t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1002;
+        d.B_Grava->Click();
+    });
+    lista->B_Novo->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+
+    const qint64 proximo = numero.toLongLong() + 1;
+    EXPECT_EQ(
+        db.value(QStringLiteral(
+                     "SELECT NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                 {{QStringLiteral("S"), sequencial}})
+            .toLongLong(),
+        proximo);
+    EXPECT_EQ(
+        dialogs.Texts(),
+        QStringList{QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada "
+                                   "nesse meio tempo.\rA nota foi gravada com o número %2.")
+                        .arg(numero)
+                        .arg(proximo)});
+    EXPECT_EQ(Repetidos(db).toInt(), 0);
+}
+
+TEST_F(DuasEstacoes, ASaveWhileAnotherHoldsTheLockWaitsOrRefusesButNeverRepeatsTheNumber)
+{
+    db::Query& t = *lista->MainTable;
+    t.Append();
+    t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1002;
+    const QString numero = t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString();
+    EXPECT_EQ(proposta, numero) << "both proposed the same";
+    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
+    banco.StartTransaction();
+    t.Post();
+    t.ApplyUpdates();
+    // This save holds both invoice tables while the other one starts its own.
+    outra->Grava();
+    EXPECT_EQ(outra->Linha(), QStringLiteral("GRAVANDO"));
+    QThread::msleep(500);
+    banco.Commit();
+    t.CommitUpdates();
+
+    // A save that waited for the lock tells its user the number it got instead.
+    QString aviso;
+    QString resultado = outra->Linha();
+    if (resultado.startsWith(QLatin1String("AVISO "))) {
+        aviso = resultado;
+        resultado = outra->Linha();
+    }
+    SCOPED_TRACE(resultado.toStdString());
+    if (resultado.startsWith(QLatin1String("GRAVADA "))) {
+        EXPECT_NE(resultado.mid(8), numero);
+        EXPECT_TRUE(aviso.contains(QStringLiteral("O número %1 proposto").arg(numero))) << aviso.toStdString();
+    } else {
+        EXPECT_EQ(resultado,
+                  QStringLiteral("ERRO Outra estação está gravando uma nota fiscal neste momento. Nada foi "
+                                 "gravado: aguarde alguns instantes e grave novamente."));
+    }
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :N AND "
+                                "CODIGO_EMPRESA = 1"),
+                 {{QStringLiteral("N"), numero}})
+            .toInt(),
+        1);
+    EXPECT_EQ(Repetidos(db).toInt(), 0);
+}
+
+TEST(NumeroDaNotaEntrada, TheDatabaseRefusesThePlantsNumberTwiceWhoeverWritesIt)
+{
+    TestDb db;
+    const QString insere = QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, ESPECIE, SERIE, "
+        "NOTA_ENTRADA, "
+        "ORIGEM, SITUACAO, ACERTO_PESSOA_JURIDICA) VALUES (:S, :E, :ESP, :SERIE, 500, :O, :SIT, :PJ)");
+    const auto nota = [&](int s, int empresa, const char* especie, const char* serie, const char* origem,
+                          const char* situacao, int pj) {
+        db.exec(insere, {{QStringLiteral("S"), s},
+                         {QStringLiteral("E"), empresa},
+                         {QStringLiteral("ESP"), QString::fromLatin1(especie)},
+                         {QStringLiteral("SERIE"), QString::fromLatin1(serie)},
+                         {QStringLiteral("O"), QString::fromLatin1(origem)},
+                         {QStringLiteral("SIT"), QString::fromLatin1(situacao)},
+                         {QStringLiteral("PJ"), pj}});
+    };
+    nota(1, 1, "NFE", "1", "F", "F", 0);
+    const struct
+    {
+        const char* caso;
+        int empresa;
+        const char* especie;
+        const char* serie;
+        const char* origem;
+        const char* situacao;
+        int pj;
+        bool recusada;
+    } casos[] = {
+        {"the same purchase note", 1, "NFE", "1", "F", "F", 0, true},
+        {"the species in other letters", 1, "nfe", "1", "F", "F", 0, true},
+        {"a return note under that number", 1, "NFE", "1", "D", "F", 0, true},
+        {"another series", 1, "NFE", "2", "F", "F", 0, false},
+        {"another company", 2, "NFE", "1", "F", "F", 0, false},
+        {"another party's invoice", 1, "NFE", "1", "E", "F", 0, false},
+        {"a producer's invoice typed in", 1, "NFE", "1", "F", "F", 1, false},
+        {"the cancelled copy of a reissued note", 1, "NFE", "1", "F", "C", 0, false},
+    };
+    int chave = 10;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.recusada) {
+            try {
+                nota(++chave, c.empresa, c.especie, c.serie, c.origem, c.situacao, c.pj);
+                ADD_FAILURE() << "stored";
+            } catch (const platform::DatabaseError& e) {
+                EXPECT_EQ(e.code(), 1);
+            }
+        } else {
+            EXPECT_NO_THROW(nota(++chave, c.empresa, c.especie, c.serie, c.origem, c.situacao, c.pj));
+        }
+    }
 }

@@ -32,23 +32,23 @@ const char* const Cadastro[] = {
     "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (1, 'CAMPO GRANDE', 'MS', 5002704)",
     "INSERT INTO TARVO_FIN.CEP (CEP, ID_CIDADE) VALUES ('79100-000', 1)",
     "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, INSCRICAO_ESTADUAL, ENDERECO, "
-    "BAIRRO, UF, CEP, FONE) VALUES (1, 'Frigorífico Tarvo Ltda', 'Tarvo', '12.345.678/0001-90', '28.123.456-7', "
+    "BAIRRO, UF, CEP, FONE) VALUES (1, 'Frigorífico Tarvo Ltda', 'Tarvo', '12.345.678/0001-95', '28.123.456-7', "
     "'Rodovia BR-163', 'Distrito Industrial', 'MS', '79100-000', '(67) 3321-4455')",
     // A branch whose postal code nobody registered: its invoices get no NF-e text.
     "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CEP) VALUES (2, 'Tarvo Filial', "
-    "'12.345.678/0002-71', 'MS', '79999-999')",
+    "'12.345.678/0002-76', 'MS', '79999-999')",
     "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, VERSAO_XML_NFE, VERSAO_PROCESSO_EMISSAO_NFE, "
     "IDENTIFICACAO_AMBIENTE_NFE, FORMATO_IMPRESSAO_DANFE, EXIBE_VALOR_FRETE_NFE, EXIBE_PESO_NFE_ENTRADA, "
-    "TIPO_EMISSOR, IP_NFE, PORTA_NFE, IMPRIME_DANFE_CONFERENCIA) VALUES (1, '4.00', 'Tarvo 1.0', 2, 1, 0, 0, 2, "
+    "TIPO_EMISSOR, IP_NFE, PORTA_NFE, IMPRIME_DANFE_CONFERENCIA) VALUES (1, '1.10', 'Tarvo 1.0', 2, 1, 0, 0, 2, "
     "' 10.1.2.3 ', ' 8080 ', 0)",
     "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE) VALUES (2, 2)",
     "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ENDERECO, NUMERO, BAIRRO, CEP, UF, "
-    "RG_INSCRICAO) VALUES (1101, 'MÜLLER AGROPECUÁRIA LTDA', '55.666.777/0001-88', 'J', 'Rua Dom Aquino', '10', "
+    "RG_INSCRICAO) VALUES (1101, 'MÜLLER AGROPECUÁRIA LTDA', '55.666.777/0001-81', 'J', 'Rua Dom Aquino', '10', "
     "'Centro', '79100-000', 'MS', '28.555.444-3')",
     "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, TIPO_PESSOA) VALUES (310, "
-    "1101, 'MÜLLER AGROPECUÁRIA LTDA', '55.666.777/0001-88', 'J')",
-    "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ENDERECO, CEP, UF) VALUES (1102, "
-    "'Pedro Paulo Pereira', '111.222.333-96', 'F', 'Sítio Boa Vista', '79100-000', 'MS')",
+    "1101, 'MÜLLER AGROPECUÁRIA LTDA', '55.666.777/0001-81', 'J')",
+    "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ENDERECO, BAIRRO, CEP, UF) VALUES "
+    "(1102, 'Pedro Paulo Pereira', '111.222.333-96', 'F', 'Sítio Boa Vista', 'Zona Rural', '79100-000', 'MS')",
     "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, TIPO_PESSOA) VALUES (311, "
     "1102, 'Pedro Paulo Pereira', '111.222.333-96', 'F')",
     "INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM) VALUES (5, '0102.29.90')",
@@ -76,6 +76,15 @@ const char* const NotasEntrada[] = {
     "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_UNIDADE_MEDIDA) VALUES (21, 5101, 1, 10, 300, 3000, 'CB')",
     "INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA, ID_ESPECIE_GADO, "
     "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_UNIDADE_MEDIDA) VALUES (22, 5102, 1, 5, 300, 1500, 'CB')",
+    "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO) VALUES (1101, 'Compra para "
+    "industrialização')",
+    // Exempt ICMS lines: the nature and CFOP of each invoice of company 1.
+    "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+    "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES "
+    "(1, 5101, 1, 2, 1101, 3000, 0)",
+    "INSERT INTO TARVO_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+    "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES "
+    "(2, 5102, 1, 2, 1101, 1500, 0)",
     "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_NOTA, CODIGO_EMPRESA) VALUES (9101, "
     "5101, 'NE', 1)",
     "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_NOTA, CODIGO_EMPRESA) VALUES (9102, "
@@ -88,7 +97,13 @@ void ExpectGoldenBytes(const QString& nome, const QByteArray& feito)
     QFile golden(QDir(qEnvironmentVariable("TARVO_SOURCE_DIR")).filePath(QStringLiteral("tests/entry_invoices/golden/") + nome));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
     const QByteArray esperado = golden.readAll();
+    if (esperado != feito) {
+        QFile saida(nome + QStringLiteral(".made"));
+        if (saida.open(QIODevice::WriteOnly))
+            saida.write(feito);
+    }
     EXPECT_EQ(QByteArray(esperado).replace('\r', "\\r\n").toStdString(), QByteArray(feito).replace('\r', "\\r\n").toStdString());
+    ExpectNFeTotalsReconcile(QString::fromLatin1(esperado));
 }
 
 const QDateTime Relogio(QDate(2026, 12, 17), QTime(23, 5, 9));
@@ -167,6 +182,7 @@ TEST_F(GeracaoNFe, TextFileEmitterWritesTheFileStoresEachTextAndListsTheInvoiceL
 {
     QStringList grade;
     modal.On<TF_NFe_Msg>([&](TF_NFe_Msg& m) {
+        EXPECT_EQ(m.StringGrid1->ColCount(), 3) << "no reason known beyond the hint";
         for (int linha = 0; linha < m.StringGrid1->RowCount(); ++linha)
             for (int coluna = 0; coluna < 3; ++coluna)
                 grade << m.StringGrid1->Cells(coluna, linha);
@@ -191,7 +207,7 @@ TEST_F(GeracaoNFe, TextFileEmitterWritesTheFileStoresEachTextAndListsTheInvoiceL
         "FROM TARVO_MAT.ARQUIVO_TEXTO_NFE_ENTRADA ORDER BY 1"));
     ASSERT_EQ(copias.rowCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(copias.at(i, 1).toString().startsWith(QStringLiteral("NOTA FISCAL|1|\rA|4.00|")));
+        EXPECT_TRUE(copias.at(i, 1).toString().startsWith(QStringLiteral("NOTA FISCAL|1|\rA|1.10|")));
         EXPECT_EQ(copias.at(i, 2).toString(), usuario);
         EXPECT_EQ(copias.at(i, 3).toString(), QStringLiteral("17/12/2026 23:05:09"));
     }
@@ -205,14 +221,14 @@ TEST_F(GeracaoNFe, TextFileEmitterWritesTheFileStoresEachTextAndListsTheInvoiceL
 TEST_F(GeracaoNFe, AnotherRunReplacesTheCopyAndListsAnInvoiceOfAnUnknownSituation)
 {
     Gera({5101}, QStringLiteral("FE"));
-    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = 3100 WHERE SEQUENCIAL_NOTA_ENTRADA = 5101"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ITEM_ESPECIE_NOTA SET VALOR_TOTAL = 3100 WHERE SEQUENCIAL_NOTA_ENTRADA = 5101"));
     // An ICMS situation the layout has no group for.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ITEM_ESPECIE_NOTA SET SITUACAO_TRIBUTARIA_ICMS = '077' "
                            "WHERE SEQUENCIAL_NOTA_ENTRADA = 5102"));
     db::sqlite::functions::setClockForTests([] { return Relogio.addSecs(60); });
     QStringList grade;
     modal.On<TF_NFe_Msg>([&](TF_NFe_Msg& m) {
-        grade << m.StringGrid1->Cells(0, 0) << QString::number(m.StringGrid1->RowCount());
+        grade << m.StringGrid1->Cells(0, 0) << QString::number(m.StringGrid1->RowCount()) << m.StringGrid1->Cells(3, 0);
         m.B_OK->Click();
     });
     Gera({5101, 5102}, QStringLiteral("FE"));
@@ -225,7 +241,9 @@ TEST_F(GeracaoNFe, AnotherRunReplacesTheCopyAndListsAnInvoiceOfAnUnknownSituatio
     EXPECT_EQ(db.value(QStringLiteral("SELECT TO_CHAR(DATA_CRIACAO, 'HH24:MI:SS') FROM TARVO_MAT.ARQUIVO_TEXTO_NFE_ENTRADA"))
                   .toString(),
               QStringLiteral("23:06:09"));
-    EXPECT_EQ(grade, (QStringList{QStringLiteral("Nota: 000001202"), QStringLiteral("1")}));
+    // The invoice left out says which item, which situation and which value the layout lacks.
+    EXPECT_EQ(grade, (QStringList{QStringLiteral("Nota: 000001202"), QStringLiteral("1"),
+                                  QStringLiteral("Motivo: Item 1: CST do ICMS \"77\" não previsto no leiaute da NF-e.")}));
     EXPECT_EQ(ArquivosGerados().size(), 2);
     EXPECT_TRUE(ArquivosGerados().contains(QStringLiteral("NFe_1201-1201_") + usuario + QStringLiteral("_17122026230609.txt")));
 }
@@ -354,7 +372,7 @@ namespace {
 // Three outgoing invoices of shipping list 7.
 const char* const NotasRomaneio[] = {
     "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, CPF_CNPJ, TIPO_PESSOA, INSCRICAO_ESTADUAL, UF, ENDERECO, "
-    "NUMERO, BAIRRO, CEP) VALUES (400, 'Açougue Central Ltda', '33.444.555/0001-66', 'J', '28.777.666-5', 'MS', "
+    "NUMERO, BAIRRO, CEP) VALUES (400, 'Açougue Central Ltda', '33.444.555/0001-81', 'J', '28.777.666-5', 'MS', "
     "'Rua Ceará', '45', 'Centro', '79100-000')",
     "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_SAIDA, SERIE, "
     "DATA_EMISSAO, SEQUENCIAL_ROMANEIO, TIPO_FRETE, TOTAL_PRODUTOS, VALOR_TOTAL) VALUES (6101, 1, 400, 88, '1', "
@@ -411,7 +429,8 @@ TEST_F(GeracaoNFe, WindowsOnTheDemoDatabase)
     mensagem.preencher_grid({{QStringLiteral("5103"), QStringLiteral("000001203"), QStringLiteral("002"),
                               QStringLiteral("1102 - Pedro Paulo Pereira")},
                              {QStringLiteral("5104"), QStringLiteral("000001204"), QStringLiteral("001"),
-                              QStringLiteral("1101 - MÜLLER AGROPECUÁRIA LTDA")}},
+                              QStringLiteral("1101 - MÜLLER AGROPECUÁRIA LTDA"),
+                              QStringLiteral("Item 2: CST do PIS \"49\" não previsto no leiaute da NF-e.")}},
                             2);
     mensagem.Show();
     EXPECT_EQ(mensagem.height(), TF_NFe_Msg::AlturaSemDica);

@@ -3,9 +3,11 @@
 #include "GoldenNFe.h"
 #include "TestDb.h"
 
+#include "database/ReferenceDatabase.h"
 #include "entry_invoices/ConsultasNFeComum.h"
 #include "entry_invoices/TF_NFe.h"
 #include "framework/ClausulaIn.h"
+#include "framework/DigitosVerificadores.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
@@ -47,11 +49,11 @@ const char* const Empresa[] = {
     "INSERT INTO TARVO_FIN.CEP (CEP, ID_CIDADE) VALUES ('79200-000', 2)",
     "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, INSCRICAO_ESTADUAL, ENDERECO, "
     "BAIRRO, UF, CEP, FONE, INSCRICAO_MUNICIPAL, CNAE) VALUES (1, 'Frigorífico Tarvo Ltda', 'Tarvo', "
-    "'12.345.678/0001-90', '28.123.456-7', 'Rodovia BR-163', 'Distrito Industrial', 'MS', '79100-000', "
+    "'12.345.678/0001-95', '28.123.456-7', 'Rodovia BR-163', 'Distrito Industrial', 'MS', '79100-000', "
     "'(67) 3321-4455', '12345', '1011201')",
     "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, VERSAO_XML_NFE, VERSAO_PROCESSO_EMISSAO_NFE, "
     "IDENTIFICACAO_AMBIENTE_NFE, FORMATO_IMPRESSAO_DANFE, EXIBE_VALOR_FRETE_NFE, EXIBE_PESO_NFE_ENTRADA, "
-    "CASA_DECIMAL_PESO_NFE) VALUES (1, ' 4.00 ', 'Tarvo 1.0', 2, 1, 0, 1, 2)",
+    "CASA_DECIMAL_PESO_NFE) VALUES (1, ' 1.10 ', 'Tarvo 1.0', 2, 1, 0, 1, 2)",
     "INSERT INTO TARVO_PEC.PARAMETROS (CODIGO_EMPRESA, DESCRICAO_FUNRURAL, FUNRURAL_PESSOA_FISICA, "
     "SEQUENCIAL_GRUPO_ICMS) VALUES (1, ' Funrural ', 1.5, 7)",
     "INSERT INTO TARVO_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO) VALUES (1101, 'COMPRA PARA "
@@ -79,7 +81,7 @@ const char* const NotaAcerto[] = {
     "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, UF) VALUES (1001, 'José Antônio "
     "Conceição', '123.456.789-09', 'F', 'MS')",
     "INSERT INTO TARVO_PEC.PECUARISTA (ID_ENTIDADE, POSSUI_CNPJ, CNPJ, CPF_CNPJ, DESTACA_FUNRURAL) VALUES (1001, 1, "
-    "'22.333.444/0001-05', '123.456.789-09', 1)",
+    "'22.333.444/0001-81', '123.456.789-09', 1)",
     "INSERT INTO TARVO_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, CGC, TIPO_PESSOA) VALUES (300, "
     "1001, 'José Antônio Conceição', '123.456.789-09', 'F')",
     "INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP, ENDERECO, BAIRRO, "
@@ -159,7 +161,7 @@ const char* const NotaAcerto[] = {
 const char* const NotaAvulsa[] = {
     "INSERT INTO TARVO.CONFIG_TARVO (RECUPERA_IPI, MOEDA_NACIONAL) VALUES (1, 1)",
     "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, CPF_CNPJ, TIPO_PESSOA, INSCRICAO_ESTADUAL, UF, ENDERECO, "
-    "NUMERO, BAIRRO, CEP, FONE) VALUES (400, 'Agropecuária São João Ltda', '33.444.555/0001-66', 'J', "
+    "NUMERO, BAIRRO, CEP, FONE) VALUES (400, 'Agropecuária São João Ltda', '33.444.555/0001-81', 'J', "
     "'28.777.666-5', 'MS', 'Rua Ceará', '45', 'Centro', '79100-000', '6733001122')",
     "INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO) VALUES (20, 'Devolução')",
     "INSERT INTO TARVO_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO, TIPO_CONDICAO) VALUES (30, "
@@ -192,7 +194,7 @@ const char* const NotaAvulsa[] = {
     "INSERT INTO TARVO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (701, 1)",
     "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, DATA_EMISSAO, "
     "CHAVE_ACESSO_NFE) VALUES (5002, 1, 320, '1', TO_DATE('2026-11-20', 'YYYY-MM-DD'), "
-    "'50261112345678000190550010000003201000050029')",
+    "'50261112345678000195550010000003201000050029')",
     "INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, "
     "SEQ_NOTA_SAIDA_DEVOLUCAO, ACERTO_PESSOA_JURIDICA) VALUES (901, 701, 1, 5002, 6001, 1)",
     "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, IMPRESSAO_VENCIMENTO_FAT) VALUES (1, "
@@ -226,7 +228,7 @@ const char* const NotaFaturamento[] = {
     "INSERT INTO TARVO_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO, TIPO_CONDICAO) VALUES (31, "
     "'À vista', 0)",
     "INSERT INTO TARVO_VEN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CNPJ, ENDERECO, NUMERO, BAIRRO, CEP) VALUES (70, "
-    "'44.555.666/0001-77', 'Armazém Portuário 5', '5', 'Cais', '79100-000')",
+    "'44.555.666/0001-81', 'Armazém Portuário 5', '5', 'Cais', '79100-000')",
     "INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_LOCAL_ENTREGA) VALUES "
     "(60, 31, 70)",
     "INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM) VALUES (6, '02023000')",
@@ -372,6 +374,71 @@ TEST_F(NFeFixture, PaymentIndicatorAndCarrierFollowTheSettlementOrTheInvoice)
             EXPECT_EQ(nf.Texto("xNome_TRANS"), " ");
         }
         janela.Q_NF->Close();
+    }
+}
+
+TEST_F(NFeFixture, RecipientRegistrationIsThePropertysElseItsProducersElseTheSuppliers)
+{
+    Executa(NotaAcerto);
+    Executa({"UPDATE TARVO_PEC.PECUARISTA SET INSCRICAO_PRODUTOR = '28.123.456-6' WHERE ID_ENTIDADE = 1001",
+             "UPDATE TARVO_VEN.ENTIDADE SET RG_INSCRICAO = '28.100.001-8' WHERE ID_ENTIDADE = 1001"});
+    struct Case
+    {
+        const char* nome;
+        const char* mudanca;
+        const char* ie;
+    } cases[] = {
+        {"the property's own", "", "289998881"},
+        {"a property without one: its producer's",
+         "UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET INSCRICAO_ESTADUAL = NULL WHERE ID_PROPRIEDADE_RURAL = 2001", "281234566"},
+        {"no property: the supplier's entity",
+         "UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_PROPRIEDADE_RURAL = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 5001",
+         "281000018"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        if (*c.mudanca)
+            db.exec(QString::fromLatin1(c.mudanca));
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 5001);
+        janela.PreparaTipo(QStringLiteral("FE"));
+        janela.Q_NF->Open();
+        ASSERT_EQ(janela.Q_NF->RecordCount(), 1);
+        EXPECT_EQ(LinhaAtual(*janela.Q_NF).Texto("IEdest"), QLatin1String(c.ie));
+        janela.Q_NF->Close();
+    }
+}
+
+TEST(NFeDemo, EveryTaxNumberOfTheDemoCarriesItsCheckDigits)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    // A CPF checks 9 digits with weights up to 10, then 10 up to 11; a CNPJ 12 and 13 digits with
+    // weights 2 to 9 repeated.
+    const auto valido = [](const QString& digitos) {
+        const bool cpf = digitos.size() == 11;
+        if (!cpf && digitos.size() != 14)
+            return false;
+        const int base = cpf ? 9 : 12;
+        return DigitoModulo11(digitos.left(base), cpf ? 10 : 9, false) == digitos.mid(base, 1) &&
+               DigitoModulo11(digitos.left(base + 1), cpf ? 11 : 9, false) == digitos.mid(base + 1, 1);
+    };
+    const db::Result numeros = db.exec(QStringLiteral(R"(SELECT 'entity ' || ID_ENTIDADE, CPF_CNPJ FROM TARVO_VEN.ENTIDADE
+UNION ALL SELECT 'supplier ' || CODIGO_FORNECEDOR, CGC FROM TARVO_MAT.FORNECEDOR
+UNION ALL SELECT 'carrier ' || SEQUENCIAL_TRANSPORTADORA, CNPJ FROM TARVO_VEN.TRANSPORTADORA
+UNION ALL SELECT 'company ' || CODIGO_EMPRESA, CGC FROM TARVO_FIS.EMPRESA
+UNION ALL SELECT 'producer ' || ID_ENTIDADE, CPF_CNPJ FROM TARVO_PEC.PECUARISTA
+UNION ALL SELECT 'producer company ' || ID_ENTIDADE, CNPJ FROM TARVO_PEC.PECUARISTA
+UNION ALL SELECT 'property ' || ID_PROPRIEDADE_RURAL, CNPJ_PROPRIEDADE FROM TARVO_PEC.PROPRIEDADE_RURAL
+UNION ALL SELECT 'customer ' || CODIGO_CLIENTE, CPF_CNPJ FROM TARVO_FIN.CLIENTE)"));
+    ASSERT_GT(numeros.rowCount(), 10);
+    for (int i = 0; i < numeros.rowCount(); ++i) {
+        QString digitos = numeros.at(i, 1).toString();
+        digitos.removeIf([](QChar c) { return !c.isDigit(); });
+        if (!digitos.isEmpty()) {
+            EXPECT_TRUE(valido(digitos)) << numeros.at(i, 0).toString().toStdString() << ": "
+                                         << numeros.at(i, 1).toString().toStdString();
+        }
     }
 }
 

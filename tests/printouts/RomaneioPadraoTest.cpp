@@ -1,14 +1,15 @@
 // The page model's observations and page break; the default weighing list and layout K over a small lot (two
 // species, one weighed once, a sanitary-slaughter animal, an odd count, a typification "N", a carcass without
 // slaughter record, 76 characters of observations, a producer with accents, no start of slaughter), read back
-// whole against hand-written pages; the summary data sets against hand figures; and the lot header's producer
-// by settlement.
+// whole against hand-written pages; the summary data sets against hand figures; the lot header's producer
+// by settlement; and layout L over the same lot with its price lines.
 #include "support/Golden.h"
 #include "support/TestDb.h"
 
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/print/TextPrinter.h"
+#include "printouts/RomaneioLayoutL.h"
 #include "printouts/RomaneioPadrao.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
@@ -352,6 +353,47 @@ TEST_F(RomaneioPadrao, TheHeaderNamesTheSettlementInvoicesSupplierUnlessCancelle
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.LOTE_ABATE_CURRAL WHERE ID_LOTE_ABATE = 70"));
     AbreLote(70);
     EXPECT_TRUE(janela.Q_PesagemCarcaca->IsEmpty());
+}
+
+TEST_F(RomaneioPadrao, LayoutLNumbersTheLinesInArrobasAndPricesEachClassAtTheLotsPrices)
+{
+    // A class of one 250 kg carcass, 16.666... arrobas.
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.CLASSIFICACAO_PESAGEM (ID_CLASSIFICACAO_PESAGEM, CODIGO_EMPRESA, "
+        "ID_ESPECIE_GADO, DESCRICAO) VALUES (4, 1, 1, 'MEDIO')"));
+    carcaca(70, 706, 1, 4, 1, 1, {}, {}, 11, 125, 125, 6);
+    // Class PESADO at two prices, one of them on two lines (two typifications); LEVE has none.
+    struct Preco
+    {
+        int id, especie, classe, tipificacao;
+        double valor;
+    };
+    const Preco precos[] = {
+        {1, 1, 1, 1, 300}, {2, 1, 1, 2, 300}, {3, 1, 1, 1, 310.5}, {4, 1, 4, 1, 305}, {5, 2, 3, 1, 95}};
+    for (const Preco& p : precos)
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE_PRECO (ID_LOTE_ABATE_PRECO, ID_LOTE_ABATE, "
+                           "ID_ESPECIE_GADO, ID_CLASSIFICACAO_PESAGEM, ID_TIPIFICACAO_GADO, VALOR_UNITARIO) "
+                           "VALUES (:ID, 70, :E, :C, :T, :V)"),
+            {{QStringLiteral("ID"), p.id},
+             {QStringLiteral("E"), p.especie},
+             {QStringLiteral("C"), p.classe},
+             {QStringLiteral("T"), p.tipificacao},
+             {QStringLiteral("V"), p.valor}});
+
+    // The sub-layout is not read: the company line and one carcass per line under "LAYOUT_B" too.
+    configura("LAYOUT_B", "LAYOUT_L");
+    EXPECT_EQ(Imprime(70, ImprimeRomaneioLayoutL).toStdString(), GOLDEN("RomaneioL.txt").toStdString());
+    EXPECT_EQ(primeira, 701);
+
+    // The arroba figures truncated to three decimals before printing.
+    EXPECT_EQ(Linhas(Resumo(janela.Q_ClassificacaoPreco, 1, 701, 706),
+                     {"DESCRICAO", "Quantidade", "Peso", "Total@", "Média", "Média@", "Valor@"}),
+              (QStringList{"MEDIO|1|250|16.666|250|16.666|305", "PESADO|2|579.8|38.653|289.9|19.326|300",
+                           "PESADO|2|579.8|38.653|289.9|19.326|310.5"}));
+    // Outside the range a class has nothing to price.
+    EXPECT_EQ(Linhas(Resumo(janela.Q_ClassificacaoPreco, 1, 706, 706), {"DESCRICAO", "Quantidade"}),
+              QStringList{"MEDIO|1"});
 }
 
 TEST(PaginaRomaneio, ObservationsTakeASecondLineFromTheSeventySixthCharacter)

@@ -1,11 +1,16 @@
 // The weighing-list button of the lots page on the demo database: the configured layout chosen,
 // the list printed through the set-up dialog into the print queue, an empty lot refused, and a
-// layout failing half-way leaving nothing printed.
+// layout failing half-way leaving nothing printed; the slaughter lists J and I, their text-file
+// route writing the printed pages, and layout I naming the producer of the lot it prints.
 #include "JanelaOrdemCompra.h"
 
 #include "platform/print/PrintOutput.h"
 #include "platform/print/TextPrinter.h"
 #include "platform/ui/Application.h"
+#include "printouts/RomaneioLayoutJ.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -89,6 +94,43 @@ TEST_F(RomaneioLote, TheButtonPrintsTheFocusedLotInTheConfiguredLayout)
     }
 }
 
+TEST_F(RomaneioLote, LayoutsLAndGPrintTheFocusedLotOnTheirOwnPages)
+{
+    struct Caso
+    {
+        const char* layout;
+        int colunas;
+        QStringList textos; // lines or parts of lines of the document
+    };
+    const Caso casos[] = {
+        {"LAYOUT_L",
+         90,
+         {"\nSeq.  Especie      Banda A  Peso A   Banda B Peso B =  Total(KG)   Peso @\n", " @\n",
+          "\n                            TOTAL@:", "MEDIA@      VALOR@\n", "\nRESUMO\n"}},
+        {"layout_g",
+         80,
+         {"RELATORIO DE PESAGENS", "LOTE...:  0101", "FORNECEDOR:", "RESUMO DE PESAGENS",
+          "RESUMO DE ANIMAIS SEQUESTRADOS", "TOTAL GERAL:"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.layout);
+        Layout(c.layout);
+        saida.Jobs.clear();
+        Lote([&](TF_OrdemCompraDetalhe& w) {
+            dialogs.AnswerPrint(true);
+            w.SpeedButton3->Click();
+            EXPECT_FALSE(w.RDprint1->Aberto());
+            EXPECT_EQ(w.RDprint1->TamanhoQteColunas, c.colunas);
+            const QString texto = w.RDprint1->Text();
+            for (const QString& t : c.textos)
+                EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        });
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(saida.Jobs.size(), 1);
+        EXPECT_TRUE(saida.Jobs[0].data.contains(c.colunas == 80 ? "RELATORIO DE PESAGENS" : "TOTAL GERAL"));
+    }
+}
+
 TEST_F(RomaneioLote, ALotWithoutCarcassesPrintsNothing)
 {
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 401"));
@@ -115,6 +157,69 @@ TEST_F(RomaneioLote, ALayoutFailingHalfWayPrintsNothingAndReportsTheError)
                          "ORA-00942: table or view does not exist (TARVO_PEC.TABELA_QUE_NAO_EXISTE)")});
     EXPECT_TRUE(saida.Jobs.isEmpty());
     EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+// A lot's list written by the text-file route on a component of its own.
+QString ArquivoRomaneio(void (*rotina)(print::TextPrinter&, bool, const QString&, double), int lote,
+                        print::TextPrinter& impressora)
+{
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("lote.txt"));
+    rotina(impressora, false, nome, lote);
+    QFile arquivo(nome);
+    return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+}
+
+TEST_F(RomaneioLote, TheButtonPrintsLayoutJAndTheFileRouteWritesTheSamePages)
+{
+    Layout("layout_j");
+    QString impresso;
+    Lote([&](TF_OrdemCompraDetalhe& w) {
+        dialogs.AnswerPrint(true);
+        w.SpeedButton3->Click();
+        EXPECT_FALSE(w.RDprint1->Aberto());
+        EXPECT_EQ(w.RDprint1->FonteTamanhoPadrao, print::Pitch::S12cpp);
+        impresso = w.RDprint1->Text();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(saida.Jobs.size(), 1);
+
+    const QStringList linhas = impresso.split(QLatin1Char('\n'));
+    EXPECT_EQ(linhas.value(1).trimmed(), QStringLiteral("ROMANEIO DE ABATE"));
+    EXPECT_TRUE(linhas.value(3).startsWith(QStringLiteral("PECUARISTA: Joao Batista Ferreira")));
+    // The demo's bruised ox loses 2.5 %: each weight on its line, the loss of its group rounded once.
+    EXPECT_TRUE(impresso.contains(QStringLiteral(
+        "\n000 BOI       144,50 143,30 287,80 140,89 139,72 280,61 18,71 Contusao  Boi acima de 16@\n")));
+    EXPECT_TRUE(impresso.contains(QStringLiteral(
+        "\nBOI     Contusao  Boi acima de 16@  0001 0287,80     007,20  0280,60       280,60  18,71\n")));
+
+    print::TextPrinter arquivo;
+    EXPECT_EQ(ArquivoRomaneio(ImprimeRomaneioLayoutJ, 401, arquivo), impresso);
+    EXPECT_EQ(saida.Jobs[0].data, arquivo.EscP());
+}
+
+TEST_F(RomaneioLote, LayoutINamesThePrintedLotsProducerWhicheverOrderTheWindowShows)
+{
+    Layout("LAYOUT_I");
+    // Layout I lists only carcasses with a slaughter record.
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, ID_CARCACA_PESAGEM, "
+        "SEQUENCIA_ABATE) SELECT ID_CARCACA_PESAGEM, ID_LOTE_ABATE, ID_CARCACA_PESAGEM, "
+        "MOD(ID_CARCACA_PESAGEM, 1000) FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE IN (401, 402)"));
+    Lote([&](TF_OrdemCompraDetalhe& w) {
+        dialogs.AnswerPrint(true);
+        w.SpeedButton3->Click();
+        EXPECT_TRUE(
+            w.RDprint1->Page(1).value(3).startsWith(QStringLiteral("PECUARISTA: João Batista Ferreira")));
+        // The window shows order 401; lot 402 is another producer's.
+        print::TextPrinter outra;
+        const QStringList linhas =
+            ArquivoRomaneio(ImprimeRomaneioLayoutI, 402, outra).split(QLatin1Char('\n'));
+        EXPECT_TRUE(linhas.value(3).startsWith(QStringLiteral("PECUARISTA: Pedro Henrique Albuquerque")));
+        EXPECT_TRUE(linhas.value(4).startsWith(QStringLiteral("FAZENDA...: Fazenda Rio Vermelho")));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saida.Jobs.size(), 1);
 }
 
 } // namespace

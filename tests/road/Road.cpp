@@ -1,6 +1,7 @@
 #include "Road.h"
 
 #include "database/ReferenceDatabase.h"
+#include "entry_invoices/GoldenNFe.h"
 #include "entry_invoices/TF_NFe.h"
 #include "entry_invoices/TF_NFe_Msg.h"
 #include "platform/ui/Gauge.h"
@@ -192,6 +193,9 @@ void Road::CattleAreReceived()
         "QUANTIDADE, NUMERO_CURRAL) SELECT ID_ITEM_ORDEM_COMPRA_GADO, :O, ID_ESPECIE_GADO, QUANTIDADE, "
         "'R' || ID_ESPECIE_GADO FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :O",
         "UPDATE TARVO_PEC.ORDEM_COMPRA_GADO SET SITUACAO = 'RE' WHERE ID_ORDEM_COMPRA_GADO = :O",
+        // The truck on the scale at the gate, full and empty.
+        "INSERT INTO TARVO_PEC.PESAGEM_GADO (ID_PESAGEM_GADO, ID_ORDEM_COMPRA_GADO, DATA, PESO_BRUTO, PESO_TARA, "
+        "PESO_LIQUIDO, PLACA, UF_PLACA) VALUES (:O, :O, TRUNC(SYSDATE) - 1, 22580, 15500, 7080, 'HRT-1234', 'MS')",
         // The producer's invoice at the state's reference price, ICMS at 12 %.
         "INSERT INTO TARVO_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, "
         "ID_PROPRIEDADE_RURAL, ID_ENTIDADE, ID_RECEBIMENTO_GADO, NUMERO_NOTA_FISCAL_PRODUTOR, SERIE, ESPECIE, "
@@ -444,6 +448,7 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     }
     EXPECT_EQ(QString(esperado).replace(u'\r', QStringLiteral("\\r\n")).toStdString(),
               QString(texto).replace(u'\r', QStringLiteral("\\r\n")).toStdString());
+    ExpectNFeTotalsReconcile(esperado);
 
     F_FaturamentoEntrada->B_LocalizaClick();
     db::Query& t = *F_FaturamentoEntrada->MainTable;

@@ -32,8 +32,8 @@ public:
     void BuyerEntersClosesAndApprovesTheOrder();
     // 2. The lot put on the day's slaughter scale from the order's lots page.
     void LotIsPutOnTheSlaughterScale();
-    // What the receiving program writes when the cattle arrive: the receipt, its pens and the
-    // producer's invoice; the order becomes received.
+    // What the receiving program writes when the cattle arrive: the receipt, its pens, the truck's
+    // weighing and the producer's invoice; the order becomes received.
     void CattleAreReceived();
     // 2. The slaughter floor weighs and types the carcasses; the lot's prices and totals on the lots page; the lot
     //    released for billing.

@@ -89,19 +89,12 @@ TEST_F(RoadFalha, ADatabaseErrorAtTheSettlementSaveLeavesTheOrderAsItWasAndSaysW
     EXPECT_TRUE(mensagem.endsWith(QStringLiteral("(statement %1 made to fail)").arg(inicioGravacao + comandos / 2)))
         << mensagem.toStdString();
 
-    // Nothing of the save stayed: only the settlement the window stores when it starts, with the
-    // producer's invoice linked, as leaving it before taking the lot leaves them.
-    QStringList diferenca = DiferencaDespejo(antes, Despejo(banco)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    diferenca.sort();
-    ASSERT_EQ(diferenca.size(), 3) << diferenca.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(diferenca[0].startsWith(QStringLiteral("+ main.\"TARVO_PEC.ACERTO\":")));
-    EXPECT_TRUE(diferenca[1].startsWith(QStringLiteral("+ main.\"TARVO_PEC.NOTA_FISCAL_PRODUTOR\":")));
-    EXPECT_TRUE(diferenca[2].startsWith(QStringLiteral("- main.\"TARVO_PEC.NOTA_FISCAL_PRODUTOR\":")));
-    EXPECT_EQ(Linhas(QStringLiteral("SELECT NVL(A.VALOR_LIQUIDO, 0), NVL(A.SEQUENCIAL_NOTA_ENTRADA, 0), "
-                                    "(SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE L WHERE L.ID_ACERTO = A.ID_ACERTO) "
-                                    "FROM TARVO_PEC.ACERTO A WHERE A.ID_ORDEM_COMPRA_GADO = %1")
-                         .arg(ordem)),
-              "0 0 0");
+    // Nothing of the save stayed: neither the settlement the window stored to link the producer's
+    // invoice nor that link.
+    EXPECT_EQ(DiferencaDespejo(antes, Despejo(banco)).toStdString(), "");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = %1").arg(ordem))
+                  .toInt(),
+              0);
     EXPECT_EQ(Linhas(QStringLiteral("SELECT O.SITUACAO, NVL(L.ID_ACERTO, 0), NVL(L.SITUACAO_LOTE, ' ') FROM "
                                     "TARVO_PEC.ORDEM_COMPRA_GADO O JOIN TARVO_PEC.LOTE_ABATE L "
                                     "ON L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO WHERE O.ID_ORDEM_COMPRA_GADO = %1")

@@ -133,19 +133,43 @@ TEST_F(AcertoReal, CreatesARealSettlementWithItsLotAPaymentLineAndAnOccurrence)
         // The first save wrote one line per payment form of the order.
         ASSERT_EQ(item.Q_FormaPagamento->RecordCount(), 2);
 
-        modal.On<TF_DetalheAcertoFormaPagamentoSituacao>([&](TF_DetalheAcertoFormaPagamentoSituacao& d) {
-            db::Query& l = *d.MainTable;
-            l.FieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO"))->AsInteger = 1;
-            d.DBEdit1Exit();
-            d.DBEdit3Enter();
-            l.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat = 30;
-            // The order's forms already pay 100 %: the dialog warns, the line is still taken.
-            EXPECT_THROW(d.DBEdit3Exit(), platform::Abort);
-            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Porcentagem não deve ultrapassar a 100% !"));
-            d.B_Grava->Click();
-        });
-        item.SpeedButton1->Click();
-        EXPECT_EQ(item.Q_FormaPagamento->RecordCount(), 3);
+        const QString acima = QStringLiteral("Porcentagem não deve ultrapassar a 100% !");
+        // A line of 30 %, typed in the dialog and saved.
+        auto linha = [&](bool cabe) {
+            modal.On<TF_DetalheAcertoFormaPagamentoSituacao>([&, cabe](TF_DetalheAcertoFormaPagamentoSituacao& d) {
+                db::Query& l = *d.MainTable;
+                l.FieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO"))->AsInteger = 1;
+                d.DBEdit1Exit();
+                d.DBEdit3Enter();
+                l.FieldByName(QStringLiteral("PERCENTAGEM"))->AsFloat = 30;
+                dialogs.Clear();
+                if (cabe) {
+                    d.DBEdit3Exit();
+                    d.B_Grava->Click();
+                    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+                    return;
+                }
+                // Warned when the share is left, and refused when saved: the lines stay within the net value.
+                EXPECT_THROW(d.DBEdit3Exit(), platform::Abort);
+                EXPECT_THROW(d.B_Grava->Click(), platform::Abort);
+                EXPECT_EQ(dialogs.Texts(), (QStringList{acima, acima}));
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                d.B_Sair->Click();
+            });
+            item.SpeedButton1->Click();
+        };
+        // The order's forms already pay 100 %.
+        linha(false);
+        ASSERT_EQ(item.Q_FormaPagamento->RecordCount(), 2);
+        EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO", id), valor);
+        // Without the second form's line, the 30 % fit.
+        item.Q_FormaPagamento->Last();
+        EXPECT_EQ(item.Q_FormaPagamento->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->AsInteger(), 102);
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+        item.SpeedButton5->Click();
+        ASSERT_EQ(item.Q_FormaPagamento->RecordCount(), 1);
+        linha(true);
+        EXPECT_EQ(item.Q_FormaPagamento->RecordCount(), 2);
 
         item.SpeedButton7->Click();
         db::Query& o = *item.Q_OcorrenciaAcerto;
@@ -167,20 +191,19 @@ TEST_F(AcertoReal, CreatesARealSettlementWithItsLotAPaymentLineAndAnOccurrence)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE SITUACAO_PAGAMENTO = 'R' "
                                    "AND ID_ACERTO = %1")
                         .arg(id.toInt())),
-              3);
+              2);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.OCORRENCIA_ACERTO WHERE ID_ACERTO = %1").arg(id.toInt())),
               1);
-    // The first save's lines: half of the net each, cash head for the form without days.
+    // The first save's line: half of the net, cash head for the form without days; then the 30 %.
     const db::Result linhas = db.exec(QStringLiteral("SELECT CODIGO_FORMA_PAGAMENTO, PERCENTAGEM, VALOR, CODIGO_EMPENHO "
                                                      "FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = %1 "
                                                      "ORDER BY ID_ACERTO_FORMA_PAGAMENTO")
                                           .arg(id.toInt()));
-    ASSERT_EQ(linhas.rowCount(), 3);
+    ASSERT_EQ(linhas.rowCount(), 2);
     EXPECT_EQ(linhas.at(0, 3).toInt(), 101);
-    EXPECT_EQ(linhas.at(1, 3).toInt(), 102);
     EXPECT_NEAR(linhas.at(0, 2).toDouble(), valor / 2, 0.005);
-    EXPECT_DOUBLE_EQ(linhas.at(2, 1).toDouble(), 30);
-    EXPECT_NEAR(linhas.at(2, 2).toDouble(), valor * 0.3, 0.005);
+    EXPECT_DOUBLE_EQ(linhas.at(1, 1).toDouble(), 30);
+    EXPECT_NEAR(linhas.at(1, 2).toDouble(), valor * 0.3, 0.005);
     // The list shows it once per lot of the order.
     EXPECT_EQ(w.Q_OutroAcerto->RecordCount(), 1);
     EXPECT_TRUE(w.SpeedButton5->Enabled());

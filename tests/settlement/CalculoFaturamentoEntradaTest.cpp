@@ -13,11 +13,13 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Engine.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 #include "settlement/TF_AcrescimoPauta.h"
 #include "settlement/TF_CalculoFaturamentoEntrada.h"
 #include "settlement/TF_DetalheAcertoFormaPagamento.h"
@@ -52,10 +54,14 @@ protected:
     }
 
     // The item window of the order's settlement, its "Atalhos" behind the password, then the
-    // panel's "Recalcular Acerto sobre a Pauta" with acao run in the window (left by its exit).
-    void Calcula(int ordem, const AcaoCalculo& acao, const std::function<void(TF_ItemFaturamentoDetalhe&)>& depois = {})
+    // panel's "Recalcular Acerto sobre a Pauta" with acao run in the window (left by its exit);
+    // antes runs in the item window first.
+    void Calcula(int ordem, const AcaoCalculo& acao, const std::function<void(TF_ItemFaturamentoDetalhe&)>& depois = {},
+                 const std::function<void(TF_ItemFaturamentoDetalhe&)>& antes = {})
     {
         Edita(ordem, false, [&](TF_ItemFaturamentoDetalhe& item) {
+            if (antes)
+                antes(item);
             ModalDriver modal;
             modal.On<TF_LoginFaturamento>([](TF_LoginFaturamento& l) {
                 l.Edit2->setText(database::ApplicationUserPassword());
@@ -182,7 +188,7 @@ TEST_F(CalculoFaturamentoEntrada, RecalculatesTheDemoSettlementByLotAndPaysTheRe
         "SELECT VALOR, SEQUENCIAL_ESPECIE_TITULO, CODIGO_FORMA_PAGAMENTO, TO_CHAR(DATA, 'DD/MM/YYYY'), "
         "SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO = 403 AND SITUACAO_PAGAMENTO = 'R'"));
     ASSERT_EQ(r.rowCount(), 1);
-    EXPECT_NEAR(r.at(0, 0).toDouble(), Arredonda2(np), 1e-6);
+    EXPECT_NEAR(r.at(0, 0).toDouble(), db::sqlite::functions::roundNumber(np, 2), 1e-6);
     EXPECT_EQ(r.at(0, 1).toInt(), 2);
     EXPECT_EQ(r.at(0, 2).toInt(), 2);
     EXPECT_EQ(r.at(0, 3).toString(), hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
@@ -210,6 +216,50 @@ TEST_F(CalculoFaturamentoEntrada, ModesAndThePriceTableUpdateByOrder)
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_TOTAL FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403")),
                 53682.72, 1e-6);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE SITUACAO_PAGAMENTO = 'R'")), 0);
+}
+
+// Which quantities the figures take (1 settled, 0 still to settle): the lot last added to the
+// settlement decides; without one, the chosen lot's integral flag, or its heads not all settled yet.
+TEST_F(CalculoFaturamentoEntrada, TheLotLastAddedDecidesWhichQuantitiesCount)
+{
+    struct Caso
+    {
+        const char* nome;
+        int integral;      // of the chosen lot 403
+        int acertar;       // heads of its first price line left unsettled
+        int ultimoLote;    // integral of the lot last added, -1 when none was
+        int situacao;
+    };
+    const Caso casos[] = {
+        {"integral lot", 1, 0, -1, 1},
+        {"part of the lot settled", 0, 2, -1, 1},
+        {"the whole lot settled, not integral", 0, 0, -1, 0},
+        {"the lot last added, not integral", 1, 0, 0, 0},
+        {"the lot last added, integral", 0, 0, 1, 1},
+    };
+    const QString primeiraLinha = QStringLiteral(
+        "(SELECT MIN(ID_LOTE_ABATE_PRECO) FROM TARVO_PEC.LOTE_ABATE_PRECO WHERE ID_LOTE_ABATE = 403)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET INTEGRAL = %1 WHERE ID_LOTE_ABATE = 403").arg(c.integral));
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE_ACERTO = QUANTIDADE - %1 "
+                               "WHERE ID_LOTE_ABATE_PRECO = %2")
+                    .arg(c.acertar)
+                    .arg(primeiraLinha));
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, INTEGRAL) "
+                               "VALUES (4039, 403, %1)")
+                    .arg(c.ultimoLote));
+        int situacao = -1;
+        Calcula(
+            403, [&](TF_CalculoFaturamentoEntrada& w) { situacao = w.Situacao(); }, {},
+            [&](TF_ItemFaturamentoDetalhe&) {
+                // As adding a lot to the settlement leaves it.
+                if (c.ultimoLote >= 0)
+                    ordem_compra_detalhe::reabre(F_FaturamentoDetalhe->Q_SituacaoLote, QStringLiteral("ID_LOTE_ABATE"), 4039);
+            });
+        EXPECT_EQ(situacao, c.situacao);
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 4039"));
+    }
 }
 
 // The surcharge list opened from the window; today's surcharge enables its update, which pays

@@ -176,8 +176,8 @@ TEST_F(CalculoPautaBanco, RowsPerSpeciesAndRateFromTheLotsInScope)
     EXPECT_EQ(l[0].quantidade, 8);
     EXPECT_EQ(l[1].quantidade, 6);
 
-    // Still to settle: two oxen of lot 403 only. The cows drop out, and the oxen's value is
-    // the sum of the groups left divided by the species' two groups, as the stored text does.
+    // Still to settle: two oxen of lot 403 only. The cows drop out, and the oxen keep their
+    // value: the group without heads does not share it.
     escopo.porLote = true;
     escopo.situacao = 0;
     db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE_ACERTO = QUANTIDADE - 2 "
@@ -187,7 +187,7 @@ TEST_F(CalculoPautaBanco, RowsPerSpeciesAndRateFromTheLotsInScope)
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(l[0].especie, 1);
     EXPECT_EQ(l[0].quantidade, 2);
-    EXPECT_EQ(l[0].valor, 2100);
+    EXPECT_EQ(l[0].valor, 4200);
 }
 
 TEST_F(CalculoPautaBanco, AnInvoiceOfAnotherRateGivesAnotherRow)
@@ -314,6 +314,28 @@ TEST_F(AtualizaAcertoBanco, WritesSettlementInvoiceItemsAndLines)
     AtualizaAcertoPauta(a, 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ADIANTAMENTO_NOTA_ENTRADA = 1")),
               1234.56);
+}
+
+TEST_F(AtualizaAcertoBanco, TheInvoicesOwnLinesShareTheNetToTheCentAndItsPromissoryNoteStays)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
+                           "SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORMA_PAGAMENTO, PERCENTAGEM, VALOR, SITUACAO_PAGAMENTO) "
+                           "VALUES (4039, 403, 403, 2, 100, 777.77, 'R')"));
+    // 58,000.05 in halves is 29,000.025 each: the cent the two roundings add comes off the first line.
+    a.totalLiquido = 58000.05;
+    a.valorDespesas = 0;
+    AtualizaAcertoPauta(a, 0);
+    auto linha = [this](int id) {
+        return valor(QStringLiteral("SELECT VALOR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO WHERE ID_ACERTO_FORMA_PAGAMENTO = %1")
+                         .arg(id));
+    };
+    EXPECT_DOUBLE_EQ(linha(4031), 29000.02);
+    EXPECT_DOUBLE_EQ(linha(4032), 29000.03);
+    EXPECT_DOUBLE_EQ(linha(4039), 777.77);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(T.VALOR) FROM TARVO_FIN.TITULO_PAGAR T JOIN "
+                                          "TARVO_PEC.ACERTO_FORMA_PAGAMENTO P ON P.SEQUENCIAL_TITULO_PAGAR = "
+                                          "T.SEQUENCIAL_TITULO_PAGAR WHERE P.ID_ACERTO = 403 AND P.SITUACAO_PAGAMENTO = 'C'")),
+                     58000.05);
 }
 
 // Every statement made to fail in turn, the item update among them: nothing is left half-written.

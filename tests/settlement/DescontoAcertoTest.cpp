@@ -1,6 +1,6 @@
 // The deduction dialog over demo settlement 403 (producer 1003): the advances offered by each source
-// net of their reimbursements, adding and removing with the title rules, the value limit, and the
-// confirmation that recomputes the settlement or refuses it.
+// net of their reimbursements and, once, of what invoices already deduct, adding and removing with the
+// title rules, the value limit, and the confirmation that recomputes the settlement or refuses it.
 #include "FaturamentoDetalheFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -108,6 +108,9 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
                            "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_BAIXA) VALUES (9206, 1, 1003, 500, 'A', "
                            "DATE '2024-01-05')"));
     Ressarcimento(3, 9206, 200, 50);
+    // 100.00 of it already deducted on another settlement's invoice.
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
+                           "SEQUENCIAL_NOTA_ENTRADA, VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 405, 100, 9206)"));
     // Another producer's title is not offered.
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
                            "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_BAIXA) VALUES (9207, 1, 1001, 500, 'A', SYSDATE)"));
@@ -125,7 +128,7 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
         const Caso casos[] = {
             {"9201", 900, 0, "ORDEM COMPRA - COMPRA"},
             {"9205", 750, 0, "ORDEM COMPRA - 405"},
-            {"9206", 450, 150, "FINANCEIRO"},
+            {"9206", 350, 150, "FINANCEIRO"},
         };
         db::Query& q = *d.Q_Adiantamento;
         ASSERT_EQ(q.RecordCount(), 3);
@@ -142,13 +145,13 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
                                           "TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ADIANTAMENTO_COMPRA_GADO "
                                           "= '9206'"))
                       .toString(),
-                  QStringLiteral("300/300/FINANCEIRO"));
-        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 300);
+                  QStringLiteral("200/200/FINANCEIRO"));
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 200);
         // Showing the dialog again keeps it: without ICMS advances only their own kind is cleared.
         d.Hide();
         d.Show();
         EXPECT_EQ(d.Q_TempAdiantamentoNotaEntrada->RecordCount(), 1);
-        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 300);
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 200);
         EXPECT_DOUBLE_EQ(d.edtAdiantamentoIcms->Value(), 0);
         // Leaving without confirming takes every chosen deduction away.
         d.Close();
@@ -202,6 +205,18 @@ TEST_F(DescontoAcerto, AddingFollowsTheTitleRulesAndTheValueStaysWithinItsMaximu
         EXPECT_THROW(Adiciona(d, QStringLiteral("9201")), platform::Abort);
         EXPECT_EQ(dialogs.Texts(), QStringList{kParcial});
         EXPECT_EQ(Conta(staged), 2);
+        // Every kind is read whole, in a grid that shows all its columns.
+        for (ui::DbGrid* g : {d.DBGrid1, d.DBGrid2}) {
+            const ui::Column& tipo = *g->ColumnByField(QStringLiteral("DESC_TIPO"));
+            db::Query& q = *g->DataSet();
+            int soma = 0;
+            for (int i = 0; i < g->ColumnCount(); ++i)
+                soma += g->Columns(i)->Width();
+            EXPECT_LE(soma, g->viewport()->width());
+            for (int linha = 0; linha < q.RecordCount(); ++linha)
+                EXPECT_GT(tipo.Width(), g->fontMetrics().horizontalAdvance(
+                                            q.ValueAt(linha, q.FieldByName(QStringLiteral("DESC_TIPO"))->Index()).toString()));
+        }
         EXPECT_TRUE(ui::SaveScreenshot(d, QStringLiteral("FaturamentoDetalheDesconto.png")));
 
         // Removing gives the advance back whole.
@@ -266,6 +281,12 @@ TEST_F(DescontoAcerto, ConfirmingRecomputesTheSettlementOrRefusesAdvancesAboveIt
         d.B_Ok->Click();
         EXPECT_TRUE(d.Confirmado());
         EXPECT_FALSE(d.isVisible());
+        d.Free();
+        // Confirmed again once saved, the advance recorded on the invoice is still deducted once.
+        TF_FaturamentoDetalheDesconto& outra = Abre(item);
+        dialogs.Answer(ui::mrYes, QStringLiteral("Não foi selecionado adiantamentos para a Nota Fiscal. Deseja continuar?"));
+        outra.B_Ok->Click();
+        EXPECT_TRUE(outra.Confirmado());
     });
     // In the company's state the gross value is the lots' subtotal net of Funrural at 1.5 %.
     const double funrural = db.value(QStringLiteral("SELECT SUM(ROUND(V * 1.5 / 100, 2)) FROM (SELECT ROUND(SUM("
@@ -278,6 +299,10 @@ TEST_F(DescontoAcerto, ConfirmingRecomputesTheSettlementOrRefusesAdvancesAboveIt
     EXPECT_DOUBLE_EQ(Acerto("VALOR_ADIANTAMENTO"), 1000);
     EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), bruto - funrural - 1000);
     EXPECT_DOUBLE_EQ(Acerto("ADIANTAMENTO_COMPRA"), 1000);
+    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT SUM(VALOR_ADIANTAMENTO) FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
+                                             "WHERE ID_ACERTO = 403 AND SITUACAO_PAGAMENTO = 'C'"))
+                         .toDouble(),
+                     1000);
 }
 
 } // namespace

@@ -10,6 +10,9 @@ QStringList Despejo(sqlite3* banco);
 // The rows one dump has and the other lacks ("+ " added, "- " gone), one per line.
 QString DiferencaDespejo(const QStringList& antes, const QStringList& depois);
 
+// The rows, as "table:row", of every table whose column of that name holds that number.
+QStringList LinhasQueCitam(sqlite3* banco, const char* coluna, double valor);
+
 // The whole file's content, kept aside and put back page for page (cheaper than building it again).
 class CopiaDoBanco
 {

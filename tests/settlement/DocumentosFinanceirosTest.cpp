@@ -52,6 +52,19 @@ protected:
 
 } // namespace
 
+TEST(DocumentosFinanceirosTextos, AnAmountIsWordedToTheCentItsDecimalValueRounds)
+{
+    // Half a cent goes up as the database rounds, whatever binary value holds it.
+    const std::pair<double, const char*> casos[] = {
+        {1.005, "(UM REAL E UM CENTAVO)"},
+        {2.675, "(DOIS REAIS E SESSENTA E OITO CENTAVOS)"},
+        {1234.565, "(MIL DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SETE CENTAVOS)"},
+        {0.004, "(ZERO REAIS)"},
+    };
+    for (const auto& [valor, esperado] : casos)
+        EXPECT_EQ(ValorPorExtensoNota(valor), QString::fromUtf8(esperado)) << valor;
+}
+
 TEST(InicioReferenciaRecibo, EachCopyFollowsTheLinesTheNetAndTheSumPrinted)
 {
     struct Caso

@@ -305,6 +305,12 @@ TEST_F(EncerramentoAcerto, ReopenRefusalsLeaveTheSettlementClosed)
          QStringLiteral("Atenção! Operação não permitida. Para Liberar o Acerto, cancele as Notas Fiscais, pois as "
                         "mesmas estão Autorizadas!\r\rNumero Documento: 4 Espécie: NFE Série: 1\r"
                         "Numero Documento: 44 Espécie: NFE Série: 1\r")},
+        {"a note in processing is named with its situation",
+         {QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE SEQUENCIAL_NOTA = 404")},
+         {QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE SEQUENCIAL_NOTA = 404")},
+         {},
+         QStringLiteral("Atenção! Operação não permitida. Existem notas em processamento!\r\r"
+                        "Numero Documento: 4 Espécie: NFE Série: 1 Situação: P - Em Processamento\r")},
         {"a wrong password", {}, {}, QStringLiteral("errada"), QStringLiteral("Senha e usuário não combinam !")},
         {"no right to release",
          {QStringLiteral("UPDATE TARVO_RH.FUNCIONARIO SET LIBERAR_ACERTO = 0")},
@@ -454,19 +460,20 @@ TEST_F(EncerramentoAcerto, TheEmailButtonOpensTheSettlementReportOnTheOrder)
     EXPECT_TRUE(F_OrdemCompraDetalheRelAdiantamento.isNull());
 }
 
-TEST_F(EncerramentoAcerto, TheEDocButtonGeneratesTheReturnNotesOfASettlementWithoutDocuments)
+TEST_F(EncerramentoAcerto, TheEDocButtonGeneratesTheReturnNotesOfASettlementWhoseReturnsHaveNone)
 {
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, "
                            "TIPO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (40301, 403, 1, 'C', 1, 2500, 2500)"));
-    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE ID_ACERTO = 403"));
     modal.Close(QStringLiteral("TF_eDoc"), ui::mrCancel);
     TF_FaturamentoDetalhe& w = Janela(403);
-    ASSERT_TRUE(w.Q_ExibeNF->IsEmpty());
+    // The list holds the settlement's own invoice, but no return note yet.
+    ASSERT_EQ(w.Q_ExibeNF->RecordCount(), 1);
     w.SpeedButton15->Click();
-    EXPECT_FALSE(db.value(QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
-                     .isNull());
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403 AND "
+                                   "SEQ_NOTA_SAIDA_DEVOLUCAO IS NOT NULL AND SEQ_NOTA_ENTRADA_DEVOLUCAO IS NOT NULL")),
+              1);
     EXPECT_EQ(Encerrado(403), 1);
-    EXPECT_FALSE(w.Q_ExibeNF->IsEmpty());
+    EXPECT_EQ(w.Q_ExibeNF->RecordCount(), 3);
     EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_eDoc")});
 }
 

@@ -1,6 +1,7 @@
 // The settlement window on the demo day, headless: what it shows, the refusals of new, alter and
 // delete, the delete in one unit of work, the closing question, the checks before a settlement is
 // saved and the services the settlement windows share.
+#include "DespejoBanco.h"
 #include "FaturamentoDetalheFixture.h"
 #include "support/FakeHttpServer.h"
 #include "support/ModalDriver.h"
@@ -9,7 +10,9 @@
 
 #include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -19,10 +22,13 @@
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_ItemFaturamentoDetalhe.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -304,6 +310,136 @@ TEST_F(FaturamentoDetalhe, DeletingAnOpenSettlementRemovesItsRowsAndUnlinksItsTi
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO IN (404, 405)")), 2);
 }
 
+// Settlement 403 without its lot, with a return of two oxen and both return notes generated for it;
+// returns the keys of the exit and entry notes.
+std::pair<QVariant, QVariant> AcertoComDevolucao(TestDb& db, std::unique_ptr<db::Query>& lista)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, "
+                           "TIPO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (900, 403, 1, 'C', 2, 1500, 3000)"));
+    AbreFaturamentoDetalhe(lista, 403).GeraDevolucao();
+    return {db.value(QStringLiteral("SELECT SEQ_NOTA_SAIDA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")),
+            db.value(QStringLiteral("SELECT SEQ_NOTA_ENTRADA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))};
+}
+
+TEST_F(FaturamentoDetalhe, ASettlementGoesWithItsReturnsAndNotesInTypingAndStaysWhileANoteIsPrinted)
+{
+    // The single delete, and the delete of every settlement of the order the closing question runs.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET OBRIGATORIO_DESC_ADIANTAMENTO = 1 WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_COMPRA_GADO (ID_ADIANTAMENTO_COMPRA_GADO, "
+                           "ID_ORDEM_COMPRA_GADO, VALOR) VALUES (903, 403, 500)"));
+    const QString pergunta = QStringLiteral(
+        "ATENÇÃO: Esta Ordem de Compra possui Adiantamento e o(s) Acerto(s) não possui(em). Deseja Cancelar?");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TF_FaturamentoDetalhe&)> exclui;
+        QStringList perguntas;
+    };
+    const Caso casos[] = {
+        {"Exclui Acerto",
+         [](TF_FaturamentoDetalhe& w) {
+             try {
+                 w.SpeedButton4Click(w.SpeedButton6);
+             } catch (const platform::Abort&) {
+             }
+         },
+         {}},
+        {"the closing question",
+         [&](TF_FaturamentoDetalhe& w) {
+             dialogs.Answer(ui::IDYES, pergunta);
+             bool podeFechar = true;
+             w.FormCloseQuery(podeFechar);
+             EXPECT_FALSE(podeFechar);
+         },
+         {pergunta}},
+    };
+    sqlite3* banco = db.session().engine()->handle();
+    const CopiaDoBanco inicio(banco);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (F_FaturamentoDetalhe)
+            F_FaturamentoDetalhe->Free();
+        inicio.Restaura(banco);
+        const auto [saida, entrada] = AcertoComDevolucao(db, lista);
+        ASSERT_FALSE(saida.isNull() || entrada.isNull());
+        const QString numero = db.value(QStringLiteral("SELECT NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA "
+                                                       "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                        {{QStringLiteral("N"), entrada}})
+                                   .toString();
+
+        // A printed note stops the delete with its number; nothing goes.
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                {{QStringLiteral("N"), entrada}});
+        const QStringList antes = Despejo(banco);
+        dialogs.Clear();
+        c.exclui(Janela(403));
+        EXPECT_EQ(dialogs.Texts(), c.perguntas + QStringList{QStringLiteral("A NF de Devolução (") + numero +
+                                                             QStringLiteral(") já foi impressa, portanto não pode ser "
+                                                                            "excluída.\rCaso deseje excluí-la, por favor "
+                                                                            "cancele-a primeiro")});
+        EXPECT_EQ(DiferencaDespejo(antes, Despejo(banco)), QString());
+        EXPECT_FALSE(db.database().InTransaction());
+
+        // Still in typing, the notes with their items and tax lines go with the settlement and its returns.
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                {{QStringLiteral("N"), entrada}});
+        dialogs.Clear();
+        c.exclui(Janela(403));
+        EXPECT_EQ(dialogs.Texts(), c.perguntas);
+        for (const auto& [coluna, valor] : {std::pair{"ID_ACERTO", 403.0}, std::pair{"SEQUENCIAL_NOTA_SAIDA", saida.toDouble()},
+                                            std::pair{"SEQUENCIAL_NOTA_ENTRADA", entrada.toDouble()},
+                                            std::pair{"SEQUENCIAL_NOTA_ENTRADA", 403.0}})
+            EXPECT_EQ(LinhasQueCitam(banco, coluna, valor).join(QLatin1Char('\n')).toStdString(), "") << coluna;
+        EXPECT_EQ(F_FaturamentoDetalhe->Q_Acerto->RecordCount(), 0);
+    }
+}
+
+// The delete failing at each of its statements in turn leaves the settlement, its returns and notes whole.
+TEST_F(FaturamentoDetalhe, ADeleteFailingAtAnyStatementLeavesEverythingAsItWas)
+{
+    AcertoComDevolucao(db, lista);
+    sqlite3* banco = db.session().engine()->handle();
+    db::sqlite::Engine& engine = *db.session().engine();
+    const CopiaDoBanco inicio(banco);
+    const QStringList antes = Despejo(banco);
+    TF_FaturamentoDetalhe& limpa = Janela(403);
+    const qint64 primeiro = engine.statementsRun();
+    limpa.SpeedButton4Click(limpa.SpeedButton6);
+    const qint64 comandos = engine.statementsRun() - primeiro;
+    ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")), 0);
+    ASSERT_GT(comandos, 10);
+    int naUnidade = 0;
+    for (qint64 n = 1; n <= comandos; ++n) {
+        SCOPED_TRACE(n);
+        F_FaturamentoDetalhe->Free();
+        inicio.Restaura(banco);
+        TF_FaturamentoDetalhe& w = Janela(403);
+        const QString falha = QStringLiteral("statement %1 made to fail").arg(engine.statementsRun() + n);
+        engine.failStatement(n);
+        QString mensagem;
+        try {
+            w.SpeedButton4Click(w.SpeedButton6);
+        } catch (const platform::Exception& e) {
+            mensagem = e.message();
+        }
+        engine.failStatement(0);
+        EXPECT_FALSE(db.database().InTransaction());
+        // Past the commit only the lists are read again.
+        if (Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")) == 0)
+            break;
+        EXPECT_TRUE(mensagem.contains(falha)) << mensagem.toStdString();
+        if (mensagem.startsWith(QStringLiteral("Erro ao excluir o acerto \r")))
+            ++naUnidade;
+        const QString diferenca = DiferencaDespejo(antes, Despejo(banco));
+        if (!diferenca.isEmpty()) {
+            ADD_FAILURE() << mensagem.toStdString() << "\n" << diferenca.toStdString();
+            return;
+        }
+    }
+    EXPECT_GT(naUnidade, 10);
+}
+
 TEST_F(FaturamentoDetalhe, ASettlementWithAPaidTitleIsNeverDeleted)
 {
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403"));
@@ -437,6 +573,42 @@ TEST_F(FaturamentoDetalhe, ChecksBeforeSavingRefuseAndKeepTheRowInEdit)
         q.Cancel();
         EXPECT_EQ(Conta(QStringLiteral("SELECT VALOR_ADIANTAMENTO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")), 0);
     }
+}
+
+TEST_F(FaturamentoDetalhe, ALegalEntitysTypedInvoiceIsCopiedIntoTheSettlementRowWhenPosted)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ACERTO_PESSOA_JURIDICA = 1 WHERE ID_ACERTO = 403"));
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        auto campo = [&](const char* nome) { return w.Acerto().FieldByName(QLatin1String(nome))->Value(); };
+        const QVariant serie = campo("SERIE_NOTA_ENTRADA");
+        w.edtNotaPJ->SetValue(4567);
+        w.edtEspeciePJ->SetText(QStringLiteral(" NFE "));
+        w.edtSeriePJ->SetText(QStringLiteral("  ")); // blank: the row keeps its own
+        w.edtValorNotaPJ->SetValue(98765.43);
+        w.edtValorComplemento->SetValue(1234.5);
+        w.edtNotaComplemento->SetValue(4568);
+        w.edtEspecieComplemento->SetText(QStringLiteral("NFC"));
+        w.edtSerieComplemento->SetText(QStringLiteral("2"));
+        // Without the complement box the complement's number, species and series stay out.
+        w.CheckBox2->SetChecked(false);
+        w.Acerto().Post();
+        EXPECT_EQ(campo("NOTA_ENTRADA").toInt(), 4567);
+        EXPECT_EQ(campo("ESPECIE_NOTA_ENTRADA").toString(), QStringLiteral("NFE"));
+        EXPECT_EQ(campo("SERIE_NOTA_ENTRADA"), serie);
+        EXPECT_DOUBLE_EQ(campo("VALOR_TOTAL_NOTA_ENTRADA").toDouble(), 98765.43);
+        EXPECT_DOUBLE_EQ(campo("VALOR_TOTAL_NOTA_COMPLEMENTO").toDouble(), 1234.5);
+        EXPECT_NE(campo("ESPECIE_NOTA_COMPLEMENTO").toString(), QStringLiteral("NFC"));
+        w.Acerto().Edit();
+        w.CheckBox2->SetChecked(true);
+        w.edtNotaComplemento->SetValue(4568);
+        w.edtEspecieComplemento->SetText(QStringLiteral("NFC"));
+        w.edtSerieComplemento->SetText(QStringLiteral("2"));
+        w.Acerto().Post();
+        EXPECT_EQ(campo("NOTA_ENTRADA_COMPLEMENTO").toInt(), 4568);
+        EXPECT_EQ(campo("ESPECIE_NOTA_COMPLEMENTO").toString(), QStringLiteral("NFC"));
+        EXPECT_EQ(campo("SERIE_NOTA_COMPLEMENTO").toString(), QStringLiteral("2"));
+        w.Acerto().Edit();
+    });
 }
 
 TEST_F(FaturamentoDetalhe, DocumentsRefuseARemainingAdvanceWhileTheNetValueIsPositive)

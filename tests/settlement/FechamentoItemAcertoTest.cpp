@@ -4,6 +4,7 @@
 
 #include "support/ModalDriver.h"
 
+#include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/Menus.h"
@@ -13,6 +14,7 @@
 #include "settlement/TF_ItemFaturamentoDetalheJustificativaAdiantamento.h"
 #include "purchase_orders/TF_DisponibilidadeCaixaDetalhe.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +251,59 @@ TEST_F(FechamentoItemAcerto, TfsaComputedLocksTheWindowButItsButtonAndUndoingUnl
         EXPECT_TRUE(w.SpeedButton1->Enabled());
         EXPECT_TRUE(w.SpeedButton13->Enabled());
     });
+}
+
+// Inside a unit of work the caller opened they commit nothing, so the caller's rollback takes them;
+// alone they commit their own.
+TEST_F(FechamentoItemAcerto, TfsaAndTheJustificationCommitOnlyAUnitOfTheirOwn)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET TFSA_UTILIZA = 1, VALOR_TFSA_CABECA = 1.5, "
+                           "CODIGO_OCORRENCIA_TFSA = 1 WHERE CODIGO_EMPRESA = 1"));
+    const QString tfsa =
+        QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403 AND DESCONTO_TFSA > 0");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TF_ItemFaturamentoDetalhe&)> acao;
+        QString efeito;
+    };
+    const Caso casos[] = {
+        {"the item window's TFSA",
+         [&](TF_ItemFaturamentoDetalhe& w) {
+             dialogs.Answer(ui::mrYes,
+                            QStringLiteral("Deseja calcular o Desconto TFSA para a Nota de Entrada gerara no Acerto? "));
+             w.B_CalcularTFSA->Click();
+         },
+         tfsa},
+        {"the TFSA of a close", [](TF_ItemFaturamentoDetalhe& w) { w.Faturamento().CalculaTFSA(1, 403); }, tfsa},
+        {"the advances' justification",
+         [](TF_ItemFaturamentoDetalhe& w) {
+             TF_ItemFaturamentoDetalheJustificativaAdiantamento j(&w);
+             j.Show();
+             j.edtJustificativa->SetText(QStringLiteral("adiantamento em outro acerto"));
+             j.btnConfirmar->Click();
+         },
+         QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.LOG_ADIANTAMENTO")},
+    };
+    db::Database& banco = db.database();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+            banco.StartTransaction();
+            c.acao(w);
+            EXPECT_TRUE(banco.InTransaction());
+            EXPECT_EQ(Conta(c.efeito), 1);
+            banco.Rollback();
+            EXPECT_EQ(Conta(c.efeito), 0);
+        });
+        Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+            c.acao(w);
+            EXPECT_FALSE(banco.InTransaction());
+            EXPECT_EQ(Conta(c.efeito), 1);
+        });
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DESCONTO_TFSA = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 403"));
+        db.exec(QStringLiteral("DELETE FROM TARVO_PEC.LOG_ADIANTAMENTO"));
+    }
 }
 
 TEST_F(FechamentoItemAcerto, FundepecIsOfferedOnlyToUsersWhoMayReleaseSettlements)

@@ -172,6 +172,7 @@ TEST_F(GravacaoAcerto, InvoiceColumnsFollowTheSettingsOnInsertAndUpdate)
         EXPECT_EQ(Nota("SITUACAO", nota).toString(), QStringLiteral("F"));
         EXPECT_EQ(Nota("CONFERIDA", nota).toString(), QStringLiteral("N"));
         EXPECT_EQ(Nota("ID_PROPRIEDADE_RURAL", nota).toInt(), 2001);
+        EXPECT_EQ(Nota("ID_ORDEM_COMPRA_GADO", nota).toInt(), 401);
         EXPECT_EQ(Nota("SEQUENCIAL_CATEGORIA_ENTRADA", nota).toInt(), 1);
         EXPECT_EQ(Fat().Q_Acerto->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsFloat(), nota);
 

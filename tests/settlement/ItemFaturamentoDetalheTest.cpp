@@ -2,6 +2,7 @@
 // "Altera Acerto": what start-up shows for each kind of settlement, the producer and property preset
 // and linked, the guards the pages share, the staged advances written in one unit of work and the
 // settlement removed when it leaves without lots.
+#include "DespejoBanco.h"
 #include "FaturamentoDetalheFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -10,7 +11,9 @@
 #include "database/ReferenceDatabase.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -22,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -232,6 +236,55 @@ TEST_F(ItemFaturamentoDetalhe, NewSettlementOfOneProducerAndPropertyIsPresetSave
                      liquido);
     EXPECT_FALSE(db.database().InTransaction());
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+}
+
+// The new settlement of order 401 is stored to link the producer's invoice, then its only lot is added
+// and saved; that save failing at each of its statements in turn leaves nothing of either behind.
+TEST_F(ItemFaturamentoDetalhe, ANewSettlementWhoseFirstSaveFailsAtAnyStatementLeavesNothing)
+{
+    db::sqlite::Engine& engine = *db.session().engine();
+    sqlite3* banco = engine.handle();
+    const CopiaDoBanco inicio(banco);
+    const QStringList antes = Despejo(banco);
+    // Opens the new settlement; the save of its lot fails at its falharEm-th statement (none with 0)
+    // and the statements it ran are returned.
+    auto novo = [&](qint64 falharEm) {
+        qint64 comandos = 0;
+        TF_FaturamentoDetalhe& w = Janela(401);
+        const auto gravacao = w.Q_Acerto->AfterPost;
+        w.Q_Acerto->AfterPost = [&, gravacao](db::Query& q) {
+            const bool lote = w.situacao_acerto == QLatin1String("N");
+            const qint64 inicioGravacao = engine.statementsRun();
+            if (lote && falharEm > 0)
+                engine.failStatement(falharEm);
+            gravacao(q);
+            if (lote)
+                comandos = engine.statementsRun() - inicioGravacao;
+        };
+        ModalDriver modal;
+        if (falharEm == 0)
+            modal.On<TF_ItemFaturamentoDetalhe>([](TF_ItemFaturamentoDetalhe& item) { item.B_Sair->Click(); });
+        w.SpeedButton4->click();
+        engine.failStatement(0);
+        return comandos;
+    };
+    const qint64 comandos = novo(0);
+    ASSERT_GT(comandos, 10);
+    ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE ID_ORDEM_COMPRA_GADO = 401")), 1);
+    for (qint64 n = 1; n <= comandos; ++n) {
+        SCOPED_TRACE(n);
+        F_FaturamentoDetalhe->Free();
+        inicio.Restaura(banco);
+        dialogs.Clear();
+        novo(n);
+        EXPECT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_FALSE(db.database().InTransaction());
+        const QString diferenca = DiferencaDespejo(antes, Despejo(banco));
+        if (!diferenca.isEmpty()) {
+            ADD_FAILURE() << dialogs.LastText().toStdString() << "\n" << diferenca.toStdString();
+            return;
+        }
+    }
 }
 
 TEST_F(ItemFaturamentoDetalhe, WithTwoPropertiesNothingIsPresetAndTheChosenOneIsLinked)

@@ -80,20 +80,6 @@ protected:
         return db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403").arg(QLatin1String(coluna)))
             .toDouble();
     }
-    // The settlement's entry return note gets an NF-e record in typing, as the emitter keeps it until
-    // it is sent (without one the document list reads the new note as issued).
-    void NotaEntradaEmDigitacao()
-    {
-        const QVariant nota = db.value(
-            QStringLiteral("SELECT SEQ_NOTA_ENTRADA_DEVOLUCAO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"));
-        ASSERT_FALSE(nota.isNull());
-        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, TIPO_NOTA, "
-                               "EMITENTE) VALUES (9901, 'D', :N, 'NE', 0)"),
-                {{QStringLiteral("N"), nota}});
-        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 9901 WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                {{QStringLiteral("N"), nota}});
-    }
-
     int Devolucoes() const { return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_DEVOLUCAO")); }
 
     // Runs acao in the same window with its n-th statement failing, n = 1, 2, ... until it goes
@@ -335,20 +321,49 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
             EXPECT_EQ(w.cbDevolucaoFinanceira->palette().color(QPalette::Base), QColor(240, 240, 240));
             EXPECT_DOUBLE_EQ(w.Q_Devolucao->FieldByName(QStringLiteral("TOTAL_DEVOLUCAO"))->AsFloat(), 5551.05);
 
-            if (c.soma == 0 && c.pessoaJuridica == 0)
-                NotaEntradaEmDigitacao();
+            // The natural person's return notes were only generated: they go with the last return.
             try {
                 w.SpeedButton14->Click();
             } catch (const platform::Abort&) {
                 ADD_FAILURE() << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
             }
             EXPECT_EQ(Devolucoes(), 0);
+            EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")) +
+                          Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")) +
+                          Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE SEQ_NOTA_SAIDA_DEVOLUCAO "
+                                               "IS NOT NULL OR SEQ_NOTA_ENTRADA_DEVOLUCAO IS NOT NULL")),
+                      0);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), liquido);
             EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
             EXPECT_FALSE(w.cbDevolucaoFinanceira->palette().color(QPalette::Base) == QColor(240, 240, 240));
         });
     }
+}
+
+TEST_F(ItemFaturamentoDevolucao, ANaturalPersonsSettlementGetsItsReturnNotesLosesThemAndGoesLeavingNoRowThatNamesIt)
+{
+    QVariant saida, entrada;
+    Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
+        Digita(w, 1, 2, 1500);
+        w.Q_Devolucao->Cancel();
+        saida = Acerto("SEQ_NOTA_SAIDA_DEVOLUCAO");
+        entrada = Acerto("SEQ_NOTA_ENTRADA_DEVOLUCAO");
+        ASSERT_GT(saida.toDouble(), 0);
+        ASSERT_GT(entrada.toDouble(), 0);
+        w.SpeedButton14->Click();
+        EXPECT_EQ(Devolucoes(), 0);
+        // Without its lot the settlement goes when the window is left.
+        w.SpeedButton6->Click();
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_LOTE WHERE ID_ACERTO = 403")), 0);
+    });
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(F_FaturamentoDetalhe->Q_Acerto->IsEmpty());
+    sqlite3* banco = db.session().engine()->handle();
+    for (const auto& [coluna, valor] : {std::pair{"ID_ACERTO", 403.0}, std::pair{"SEQUENCIAL_NOTA_SAIDA", saida.toDouble()},
+                                        std::pair{"SEQUENCIAL_NOTA_ENTRADA", entrada.toDouble()},
+                                        std::pair{"SEQUENCIAL_NOTA_ENTRADA", 403.0}})
+        EXPECT_EQ(LinhasQueCitam(banco, coluna, valor).join(QLatin1Char('\n')).toStdString(), "") << coluna;
 }
 
 TEST(DevolucaoDivergente, AmountsAreWrittenWithEightSignificantDigitsAndTwoDecimals)

@@ -150,11 +150,12 @@ TEST_F(NotasDevolucao, ListsEveryDocumentOfTheSettlementWithEmitterSituationAndC
                         "SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (905, 1, 77, '3', 'NFE', 'F', 30, 1, 3, '1', 955)"));
 
     TF_FaturamentoDetalhe& w = Janela(403);
-    // Own documents show their situation text; the NF-e row decides it, else the note's own letter.
-    // The exit note without an NF-e row is another emitter's, but the settlement's flag shows its situation.
+    // Own documents show their situation text; the NF-e row decides it, else the note's own letter:
+    // an entry note only generated is still in typing. The exit note without an NF-e row is another
+    // emitter's, but the settlement's flag shows its situation.
     EXPECT_EQ(Linhas(w), "S D 55 Próprio A Autorizada\n"
                          "S D 54 Terceiro X Cancelada\n"
-                         "E D 66 Próprio A Gerada\n"
+                         "E D 66 Próprio D Gerada\n"
                          "E F 3 Próprio D Em Digitação\n"
                          "E F 2 Próprio X Cancelada\n"
                          "E C 77 Terceiro C ");
@@ -192,7 +193,7 @@ TEST_F(NotasDevolucao, ListsEveryDocumentOfTheSettlementWithEmitterSituationAndC
     w.ReabreExibeNF();
     EXPECT_EQ(Linhas(w), "S D 55 Próprio A Autorizada\n"
                          "S D 54 Terceiro X \n"
-                         "E D 66 Terceiro A \n"
+                         "E D 66 Terceiro D \n"
                          "E F 3 Próprio D Em Digitação\n"
                          "E F 2 Próprio X Cancelada");
 }
@@ -233,6 +234,13 @@ TEST_F(NotasDevolucao, DeletesUnlinksOrRefusesByTheNotesSituations)
          QStringLiteral("Atenção! A Nota de Devolução (Entrada) está impressa, portanto não pode ser excluída!.\r"
                         "Para prosseguir, cancele e depois exclua a Nota de Devolução (Entrada) do Acerto."),
          QStringLiteral("901/902 S111 E111")},
+        // Without an NF-e row the entry note is issued once printed, and in typing until then.
+        {"printed entry note without an NF-e record", {"G", "D", "F", "I", ""}, false,
+         QStringLiteral("A NF de Devolução (66) já foi impressa, portanto não pode ser excluída.\r"
+                        "Caso deseje excluí-la, por favor cancele-a primeiro"),
+         QStringLiteral("901/902 S111 E111")},
+        {"generated entry note without an NF-e record", {"G", "D", "F", "", ""}, false, {},
+         QStringLiteral("-/- S000 E000")},
         {"cancelled and denied notes are only unlinked", {"C", "C", "R", "", "G"}, false, {},
          QStringLiteral("-/- S111 E111")},
         {"notes in typing go with their items and tax lines", {}, false, {}, QStringLiteral("-/- S000 E000")},

@@ -70,7 +70,7 @@ TEST_F(DocumentosFinanceirosJanela, IssuerMustBeAnEmployee)
     EXPECT_EQ(janela.Label2->Caption(), QStringLiteral("Ana Paula Ribeiro"));
     const EmitenteDocumento e = janela.Emitente();
     EXPECT_EQ(e.nome, QStringLiteral("Ana Paula Ribeiro"));
-    EXPECT_EQ(e.cpfCnpj, QStringLiteral("246.813.579-60"));
+    EXPECT_EQ(e.cpfCnpj, QStringLiteral("246.813.579-28"));
     EXPECT_EQ(e.endereco, QStringLiteral("Rua Dom Aquino, 1200"));
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 

@@ -448,47 +448,48 @@ TEST_F(ItensDaNota, OneItemPerSpeciesAsTheRulesRoundIt)
                                   "UPDATE TARVO_PEC.CARCACA_PESAGEM SET SEQUENCIAL_CONTA_CORRENTE1 = 7 "
                                   "WHERE ID_CARCACA_PESAGEM = 401001";
     const Caso casos[] = {
+        // Items in kilograms keep their heads apart (10 oxen, 4 cows).
         {"kilograms, Funrural kept apart (mode 1)", "", Entrada(),
-         {"1 KG 3000 20.000000 60000.00", "2 KG 900 19.000000 17100.00"}},
+         {"1 KG 3000 20.000000 60000.00 10", "2 KG 900 19.000000 17100.00 4"}},
         {"mode 2 as mode 1", "", com([](auto& e) { e.modoFunrural = 2; }),
-         {"1 KG 3000 20.000000 60000.00", "2 KG 900 19.000000 17100.00"}},
+         {"1 KG 3000 20.000000 60000.00 10", "2 KG 900 19.000000 17100.00 4"}},
         {"mode 0 takes the Funrural off", "", com([](auto& e) { e.modoFunrural = 0; }),
-         {"1 KG 3000 19.700000 59100.00", "2 KG 900 18.715000 16843.50"}},
-        {"heads", cabecas, Entrada(), {"1 CB 10 6000.000000 60000.00", "2 CB 4 4275.000000 17100.00"}},
+         {"1 KG 3000 19.700000 59100.00 10", "2 KG 900 18.715000 16843.50 4"}},
+        {"heads", cabecas, Entrada(), {"1 CB 10 6000.000000 60000.00 10", "2 CB 4 4275.000000 17100.00 4"}},
         // Expenses of 771.00 shared 600.00 / 171.00; the ICMS share 778.21 / 221.79 enters the Funrural base only.
         {"expenses and ICMS of origin in mode 0", "", com([](auto& e) {
              e.modoFunrural = 0;
              e.despesas = 771;
              e.icmsOrigem = 1000;
          }),
-         {"1 KG 3000 19.499110 58497.33", "2 KG 900 18.524156 16671.74"}},
+         {"1 KG 3000 19.499110 58497.33 10", "2 KG 900 18.524156 16671.74 4"}},
         {"ICMS added to the items", "UPDATE TARVO_PEC.PARAMETROS SET RATEAR_ICMS_ITENS = 1 WHERE CODIGO_EMPRESA = 1",
          com([](auto& e) { e.icmsOrigem = 1000; }),
-         {"1 KG 3000 20.259403 60778.21", "2 KG 900 19.246433 17321.79"}},
+         {"1 KG 3000 20.259403 60778.21 10", "2 KG 900 19.246433 17321.79 4"}},
         {"dead and emergency animals of the pens",
          "UPDATE TARVO_PEC.LOTE_ABATE_CURRAL SET QUANTIDADE_MORTO = 1 WHERE ID_LOTE_ABATE_CURRAL = 44011;"
          "UPDATE TARVO_PEC.LOTE_ABATE_CURRAL SET QUANTIDADE_EMERGENCIA = 2 WHERE ID_LOTE_ABATE_CURRAL = 44012",
          Entrada(),
-         {"1 CB 1 0.000000 0.00", "1 KG 3000 20.000000 60000.00", "2 CB 2 0.000000 0.00",
-          "2 KG 900 19.000000 17100.00"}},
+         {"1 CB 1 0.000000 0.00 1", "1 KG 3000 20.000000 60000.00 10", "2 CB 2 0.000000 0.00 2",
+          "2 KG 900 19.000000 17100.00 4"}},
         {"rendering animals in dead weight",
          "UPDATE TARVO_PEC.LOTE_ABATE SET QTDE_GRAXA_BOI = 3, ID_ESPECIE_GRAXA_MACHO = 1 WHERE ID_LOTE_ABATE = 401",
-         Entrada(), {"1 CB 3 0.000000 0.00", "1 KG 3000 20.000000 60000.00", "2 KG 900 19.000000 17100.00"}},
+         Entrada(), {"1 CB 3 0.000000 0.00 3", "1 KG 3000 20.000000 60000.00 10", "2 KG 900 19.000000 17100.00 4"}},
         // Live weight: half a head off per slaughter record typified as rendering (two, one by its side B).
         {"rendering animals in live weight", vivo, Entrada(),
-         {"1 CB 2 0.000000 0.00", "1 KG 3000 20.000000 60000.00", "2 CB 1 0.000000 0.00",
-          "2 KG 900 19.000000 17100.00"}},
+         {"1 CB 2 0.000000 0.00 2", "1 KG 3000 20.000000 60000.00 10", "2 CB 1 0.000000 0.00 1",
+          "2 KG 900 19.000000 17100.00 4"}},
         // A record with a difference and one current-account link takes the place of the typified ones.
         {"rendering animals with a weighing difference",
          diferenca.c_str(),
          Entrada(),
-         {"1 CB 2.5 0.000000 0.00", "1 KG 3000 20.000000 60000.00", "2 CB 1 0.000000 0.00",
-          "2 KG 900 19.000000 17100.00"}},
+         {"1 CB 2.5 0.000000 0.00 2.5", "1 KG 3000 20.000000 60000.00 10", "2 CB 1 0.000000 0.00 1",
+          "2 KG 900 19.000000 17100.00 4"}},
         // The return's 3,000.00 comes off each species' value and is an item of its own.
         {"returns", "UPDATE TARVO_PEC.PARAMETROS SET SOMA_DEVOLUCAO_NOTA_ENTRADA = 1 WHERE CODIGO_EMPRESA = 1;"
                     "INSERT INTO TARVO_PEC.ACERTO_DEVOLUCAO (ID_ACERTO_DEVOLUCAO, ID_ACERTO, ID_ESPECIE_GADO, TIPO, "
                     "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (1, 901, 2, 'C', 2, 1500, 3000)",
-         Entrada(), {"1 KG 3000 19.000000 57000.00", "2 KG 902 18.957871 17100.00"}},
+         Entrada(), {"1 KG 3000 19.000000 57000.00 10", "2 KG 902 18.957871 17100.00 6"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -520,7 +521,7 @@ TEST_F(ItensDaNota, TheComplementDebitIsSharedByQuantityWithTheRestOnTheFirstRow
     db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE = 70, QUANTIDADE_ACERTO = 70 WHERE ID_LOTE_ABATE_PRECO = 40102"));
     EXPECT_EQ(partes(e), (QStringList{"30.00", "70.00"}));
     // The unit value follows the debited total, to three places.
-    EXPECT_EQ(Texto(CalculaItensNota(e)).first(), QStringLiteral("1 CB 30 1999.000000 59970.00"));
+    EXPECT_EQ(Texto(CalculaItensNota(e)).first(), QStringLiteral("1 CB 30 1999.000000 59970.00 30"));
 
     db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE_PRECO SET QUANTIDADE = 10, QUANTIDADE_ACERTO = 10"));
     Preco(3, 3, 10, 10, 1000, 300);
@@ -557,16 +558,19 @@ VALUES (9002, 403, 1, 1, 250, 250, 'CB', 1))"));
     auto itens = [this] {
         QStringList r;
         db::Query q;
-        q.SQL = QStringLiteral("SELECT ID_ESPECIE_GADO, QUANTIDADE, VALOR_TOTAL, INCENTIVO_PRECOCE FROM "
-                               "TARVO_PEC.ITEM_ESPECIE_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 403 "
+        q.SQL = QStringLiteral("SELECT ID_ESPECIE_GADO, QUANTIDADE, VALOR_TOTAL, INCENTIVO_PRECOCE, QUANTIDADE_CABECAS "
+                               "FROM TARVO_PEC.ITEM_ESPECIE_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 403 "
                                "ORDER BY ID_ESPECIE_GADO, INCENTIVO_PRECOCE");
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            r << QStringLiteral("%1 %2 %3 %4").arg(q.Fields(0)->AsString(), q.Fields(1)->AsString(),
-                                                   QString::number(q.Fields(2)->AsFloat(), 'f', 2), q.Fields(3)->AsString());
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(q.Fields(0)->AsString(), q.Fields(1)->AsString(),
+                          QString::number(q.Fields(2)->AsFloat(), 'f', 2), q.Fields(3)->AsString(), q.Fields(4)->AsString())
+                     .trimmed();
         return r;
     };
-    EXPECT_EQ(itens(), (QStringList{"1 3000 60000.00 0", "1 1 250.00 1", "2 900 17100.00 0", "4 1 100.00 0"}));
+    // The rewritten and the new item carry their heads; the items left alone keep what they had.
+    EXPECT_EQ(itens(), (QStringList{"1 3000 60000.00 0 10", "1 1 250.00 1", "2 900 17100.00 0 4", "4 1 100.00 0"}));
     // The new item's taxes were generated with it.
     EXPECT_GT(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403")).toInt(), 0);
 
