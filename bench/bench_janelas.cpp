@@ -1,8 +1,10 @@
 // The list windows a big plant's staff open many times a day, on a generated year of its work
-// (AnoDeAbate), each against its floor: the window's own main query, its first 100 rows, read
-// straight from the session's connection. Reports time to first paint / floor time as "ratio"
-// and the growth of resident memory while the window opens; before the measures, prints the
-// SQLite plan of every statement the windows ran, and each full scan of a big table.
+// (AnoDeAbate), each against its floor: the window's own main query, its first 100 rows, run
+// straight on the session's SQLite connection with the values the window bound. Reports time to
+// first paint / floor time as "ratio", the same against every query the showing ran as
+// "ratio_all_queries", and the growth of peak resident memory over one showing (and over its
+// floor) in a process of its own; before the measures, prints the SQLite plan of every
+// statement each showing ran, and each scan of a big table.
 #include "AnoDeAbate.h"
 
 #include "support/ModalDriver.h"
