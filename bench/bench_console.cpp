@@ -1,6 +1,8 @@
 // faturamento-host --sql reading a whole 1,000,000-row table against the sqlite3 shell reading
 // the same file: time as "ratio", and the growth of each one's peak resident memory over its
 // own start (a one-row query) as "memory_ratio".
+#include "platform/ResidentMemory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,23 +88,13 @@ struct Arquivo
         const qint64 pid = p.processId();
         while (!p.waitForFinished(5) && t.elapsed() < 600000)
             if (gnuTime.isEmpty())
-                c.picoMiB = std::max(c.picoMiB, PicoDe(pid));
+                c.picoMiB = std::max(c.picoMiB, StatusMiB(QString::number(pid), "VmHWM:"));
         c.segundos = double(t.nsecsElapsed()) / 1e9;
         c.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         QFile medida(relatorio);
         if (!gnuTime.isEmpty() && medida.open(QIODevice::ReadOnly))
             c.picoMiB = medida.readAll().trimmed().split('\n').last().toDouble() / 1024;
         return c;
-    }
-    static double PicoDe(qint64 pid)
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& linha : status.readAll().split('\n'))
-            if (linha.startsWith("VmHWM:"))
-                return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-        return 0;
     }
 
     Corrida Host(const QString& script) const

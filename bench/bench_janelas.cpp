@@ -7,6 +7,7 @@
 // statement each showing ran, and each scan of a big table.
 #include "AnoDeAbate.h"
 
+#include "platform/ResidentMemory.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 
@@ -324,18 +325,6 @@ void Mede(benchmark::State& state, const QString& nome, const std::function<Vez(
         state.SetLabel("OVER TARGET");
 }
 
-// A size line of /proc/self/status (VmRSS:, VmHWM:) in MiB.
-double StatusMiB(const char* nome)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith(nome))
-            return linha.mid(int(qstrlen(nome))).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
 double Desde(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e9;
@@ -350,42 +339,39 @@ void Pinta(QWidget& janela)
 
 // --- the windows -------------------------------------------------------------------------------
 
-Vez ListaDeOrdens(const std::function<void(TF_OrdemCompra&)>& pesquisa = {})
+// Opens a list window (its single instance `janela`) and, when given, runs one search in it;
+// measures from the opening, or from the search, to the painted window.
+template <class Janela>
+Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<void(Janela&)>& pesquisa)
 {
     QElapsedTimer t;
     t.start();
-    ui::CreateForm(F_OrdemCompra);
-    F_OrdemCompra->resize(1200, 700);
-    F_OrdemCompra->Show();
+    ui::CreateForm(janela);
+    janela->resize(tamanho);
+    janela->Show();
     if (pesquisa) {
-        Pinta(*F_OrdemCompra);
+        Pinta(*janela);
         g_ano->consultas.clear(); // the search alone is measured
         t.restart();
-        pesquisa(*F_OrdemCompra);
+        pesquisa(*janela);
     }
-    Pinta(*F_OrdemCompra);
-    Vez vez{Desde(t), Piso::De(*F_OrdemCompra->MainTable), F_OrdemCompra->MainTable->FetchedCount()};
-    F_OrdemCompra->Free();
+    Pinta(*janela);
+    Vez vez{Desde(t), Piso::De(*janela->MainTable), janela->MainTable->FetchedCount()};
+    janela->Free();
     return vez;
+}
+
+Vez ListaDeOrdens(const std::function<void(TF_OrdemCompra&)>& pesquisa = {})
+{
+    return MostraLista(F_OrdemCompra, QSize(1200, 700), pesquisa);
 }
 
 Vez Faturamento(const std::function<void(TF_FaturamentoEntrada&, TF_FaturamentoPesquisa&)>& pesquisa = {})
 {
-    QElapsedTimer t;
-    t.start();
-    ui::CreateForm(F_FaturamentoEntrada);
-    F_FaturamentoEntrada->resize(1200, 700);
-    F_FaturamentoEntrada->Show();
-    if (pesquisa) {
-        Pinta(*F_FaturamentoEntrada);
-        g_ano->consultas.clear(); // the search alone is measured
-        t.restart();
-        pesquisa(*F_FaturamentoEntrada, *F_FaturamentoPesquisa);
-    }
-    Pinta(*F_FaturamentoEntrada);
-    Vez vez{Desde(t), Piso::De(*F_FaturamentoEntrada->MainTable), F_FaturamentoEntrada->MainTable->FetchedCount()};
-    F_FaturamentoEntrada->Free();
-    return vez;
+    std::function<void(TF_FaturamentoEntrada&)> busca;
+    if (pesquisa)
+        busca = [&](TF_FaturamentoEntrada& w) { pesquisa(w, *F_FaturamentoPesquisa); };
+    return MostraLista(F_FaturamentoEntrada, QSize(1200, 700), busca);
 }
 
 void TodosSemData(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p)
@@ -424,31 +410,22 @@ Vez AcertoDaOrdem()
 
 Vez NotasDeEntrada(bool pesquisa)
 {
-    QElapsedTimer t;
-    t.start();
-    ui::CreateForm(F_NotaEntrada);
-    F_NotaEntrada->resize(1100, 600);
-    F_NotaEntrada->Show();
-    if (pesquisa) {
-        Pinta(*F_NotaEntrada);
-        ModalDriver modal;
-        modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
-            f.Q_Criterio->Append();
-            f.Q_Criterio->FieldByName(QStringLiteral("CONECTOR"))->AsString = QString();
-            f.Q_Criterio->FieldByName(QStringLiteral("CAMPO"))->AsString = QStringLiteral("NOTA_ENTRADA");
-            f.Q_Criterio->FieldByName(QStringLiteral("OPERADOR"))->AsString = QStringLiteral("IGUAL");
-            f.Q_Criterio->FieldByName(QStringLiteral("VALOR1"))->AsString = QString::number(g_ano->notaEntrada);
-            f.Q_Criterio->Post();
-            f.B_OK->Click();
-        });
-        g_ano->consultas.clear(); // the search alone is measured
-        t.restart();
-        F_NotaEntrada->B_FiltroClick();
-    }
-    Pinta(*F_NotaEntrada);
-    Vez vez{Desde(t), Piso::De(*F_NotaEntrada->MainTable), F_NotaEntrada->MainTable->FetchedCount()};
-    F_NotaEntrada->Free();
-    return vez;
+    std::function<void(TF_NotaEntrada&)> filtro;
+    if (pesquisa)
+        filtro = [](TF_NotaEntrada& w) {
+            ModalDriver modal;
+            modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+                f.Q_Criterio->Append();
+                f.Q_Criterio->FieldByName(QStringLiteral("CONECTOR"))->AsString = QString();
+                f.Q_Criterio->FieldByName(QStringLiteral("CAMPO"))->AsString = QStringLiteral("NOTA_ENTRADA");
+                f.Q_Criterio->FieldByName(QStringLiteral("OPERADOR"))->AsString = QStringLiteral("IGUAL");
+                f.Q_Criterio->FieldByName(QStringLiteral("VALOR1"))->AsString = QString::number(g_ano->notaEntrada);
+                f.Q_Criterio->Post();
+                f.B_OK->Click();
+            });
+            w.B_FiltroClick();
+        };
+    return MostraLista(F_NotaEntrada, QSize(1100, 600), filtro);
 }
 
 // --- the measures ---------------------------------------------------------------------------------
@@ -520,7 +497,7 @@ int MedeMemoria(const QString& pedido, const QString& caminho)
     if (limpa.open(QIODevice::WriteOnly))
         limpa.write("5");
     limpa.close();
-    const double antes = StatusMiB("VmRSS:");
+    const double antes = StatusMiB(QStringLiteral("self"), "VmRSS:");
     if (pedido.startsWith(QLatin1String("--memoria-piso="))) {
         QFile arquivo(pedido.section(QLatin1Char('='), 1));
         if (!arquivo.open(QIODevice::ReadOnly))
@@ -532,7 +509,7 @@ int MedeMemoria(const QString& pedido, const QString& caminho)
             return 1;
         mostra->second();
     }
-    std::printf("%f\n", StatusMiB("VmHWM:") - antes);
+    std::printf("%f\n", StatusMiB(QStringLiteral("self"), "VmHWM:") - antes);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // The stand-in host run as a user runs it.
+#include "platform/ResidentMemory.h"
 #include "platform/db/Session.h"
 
 #include <QElapsedTimer>
@@ -40,17 +41,6 @@ struct Pico
     double peakMiB = 0;
 };
 
-double peakOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
 Pico runSqlMeasured(const QString& dbFile, const QString& script, const QString& output)
 {
     QProcess host;
@@ -68,7 +58,7 @@ Pico runSqlMeasured(const QString& dbFile, const QString& script, const QString&
     QElapsedTimer clock;
     clock.start();
     while (!host.waitForFinished(10) && clock.elapsed() < 240000)
-        pico.peakMiB = std::max(pico.peakMiB, peakOf(pid));
+        pico.peakMiB = std::max(pico.peakMiB, StatusMiB(QString::number(pid), "VmHWM:"));
     if (host.exitStatus() == QProcess::NormalExit)
         pico.status = host.exitCode();
     return pico;
