@@ -6,10 +6,10 @@ INSERT INTO TARVO.PARAMETERS (NAME, VALUE) VALUES ('demo', 'Frigorífico de demo
 
 INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, INSCRICAO_ESTADUAL,
   ENDERECO, BAIRRO, CIDADE, UF, CEP, FONE)
-VALUES (1, 'Frigorífico Vale Verde Ltda', 'Vale Verde', '12.345.678/0001-95', '123.456.789.110',
+VALUES (1, 'Frigorífico Vale Verde Ltda', 'Vale Verde', '12.345.678/0001-95', '28.765.432-0',
   'Rodovia BR-163, km 12', 'Distrito Industrial', 'Campo Grande', 'MS', '79000-000', '(67) 3333-0000');
 
 INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, INSCRICAO_ESTADUAL,
   ENDERECO, BAIRRO, CIDADE, UF, CEP, FONE)
 VALUES (2, 'Frigorífico Vale Verde Ltda - Filial Norte', 'Vale Verde Norte', '12.345.678/0002-76',
-  '123.456.789.229', 'Rodovia MT-130, km 4', 'Zona Rural', 'Rondonópolis', 'MT', '78700-000', '(66) 3333-0000');
+  '0013000001-9', 'Rodovia MT-130, km 4', 'Zona Rural', 'Rondonópolis', 'MT', '78700-000', '(66) 3333-0000');

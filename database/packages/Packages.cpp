@@ -31,6 +31,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterTributacao(registry);
     RegisterFuncoesNfe(registry);
     RegisterExtenso(registry);
+    RegisterParametros(registry);
 }
 
 } // namespace database::packages

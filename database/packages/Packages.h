@@ -34,5 +34,6 @@ void RegisterAcerto(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_AC
 void RegisterTributacao(db::sqlite::PackageRegistry& registry);  // PKG_TRIBUTACAO_ENTRADA/_SAIDA, ICMS and nature functions
 void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO_NFE, CHAVE_ACESSO_NFE, situation texts
 void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, EXTENSO_ESPANHOL
+void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAMETROS
 
 } // namespace database::packages

@@ -1,6 +1,7 @@
 // TARVO_PEC.PKG_LOTE_ABATE: texts of a slaughter lot (pens, producer, property, species of the
 // receipts allocated to it, producer invoices), its release for billing, its place in the day's slaughter
-// sequence and the closing of its weighing.
+// sequence and the closing of its weighing; and TARVO_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE, the lot's
+// transit documents, read like its invoices.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 
@@ -101,6 +102,28 @@ void moveNaSequencia(Engine& engine, const QVector<QVariant>& args, int sentido)
     }
 }
 
+// Numbers of a lot's transit documents (GTA) or of its producer invoices: those of the receipts
+// penned in it, and those of its order that name no receipt.
+QVariant documentosDoLote(Engine& engine, const QVariant& lote, bool gta)
+{
+    return juntar(
+        query(engine,
+              QStringLiteral(
+                  "SELECT TO_CHAR(N.NUMERO_NOTA_FISCAL_PRODUTOR) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N "
+                  "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO "
+                  " WHERE L.ID_LOTE_ABATE = :L AND %1 "
+                  "   AND (N.ID_RECEBIMENTO_GADO IS NULL OR N.ID_RECEBIMENTO_GADO IN "
+                  "        (SELECT I.ID_RECEBIMENTO_GADO FROM TARVO_PEC.LOTE_ABATE_CURRAL C "
+                  "           JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO I "
+                  "             ON I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO "
+                  "          WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)) "
+                  " ORDER BY N.NUMERO_NOTA_FISCAL_PRODUTOR")
+                  .arg(gta ? QLatin1String("N.ESPECIE = 'GTA'")
+                           : QLatin1String("NVL(N.ESPECIE, ' ') <> 'GTA'")),
+              {{QStringLiteral("L"), lote}}),
+        QStringLiteral(", "));
+}
+
 } // namespace
 
 void RegisterLoteAbate(db::sqlite::PackageRegistry& registry)
@@ -158,26 +181,12 @@ void RegisterLoteAbate(db::sqlite::PackageRegistry& registry)
             return textoDoLote(engine, QStringLiteral("R.OBSERVACAO"), QString(), args.value(0));
         });
 
-    // Producer-invoice numbers of a lot (invoices of the receipts penned in it, else of its order)
-    // and of a settlement (the invoices it took); GTA documents are no invoices.
-    registry.addFunction(
-        kPkg + QStringLiteral("NOTAS_FISCAIS"), 1, 1, [](Engine& engine, const QVector<QVariant>& args) {
-            return juntar(
-                query(
-                    engine,
-                    QStringLiteral(
-                        "SELECT TO_CHAR(N.NUMERO_NOTA_FISCAL_PRODUTOR) FROM TARVO_PEC.NOTA_FISCAL_PRODUTOR N "
-                        "  JOIN TARVO_PEC.LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO "
-                        " WHERE L.ID_LOTE_ABATE = :L AND NVL(N.ESPECIE, ' ') <> 'GTA' "
-                        "   AND (N.ID_RECEBIMENTO_GADO IS NULL OR N.ID_RECEBIMENTO_GADO IN "
-                        "        (SELECT I.ID_RECEBIMENTO_GADO FROM TARVO_PEC.LOTE_ABATE_CURRAL C "
-                        "           JOIN TARVO_PEC.ITEM_RECEBIMENTO_GADO I "
-                        "             ON I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO "
-                        "          WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)) "
-                        " ORDER BY N.NUMERO_NOTA_FISCAL_PRODUTOR"),
-                    {{QStringLiteral("L"), args.value(0)}}),
-                QStringLiteral(", "));
-        });
+    // Producer-invoice numbers of a lot and of a settlement (the invoices it took); GTA documents
+    // are no invoices.
+    registry.addFunction(kPkg + QStringLiteral("NOTAS_FISCAIS"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return documentosDoLote(engine, args.value(0), false);
+                         });
     registry.addFunction(kPkg + QStringLiteral("NOTAS_FISCAIS_ACERTO"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
                              return juntar(
@@ -188,6 +197,13 @@ void RegisterLoteAbate(db::sqlite::PackageRegistry& registry)
                                                       " ORDER BY NUMERO_NOTA_FISCAL_PRODUTOR"),
                                        {{QStringLiteral("A"), args.value(0)}}),
                                  QStringLiteral(", "));
+                         });
+
+    // The slaughter-registration package's transit documents of a lot (arguments: the order, the
+    // lot and a flag the slaughter list passes as 0).
+    registry.addFunction(QStringLiteral("TARVO_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE"), 3, 3,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return documentosDoLote(engine, args.value(1), true);
                          });
 
     registry.addProcedure(kPkg + QStringLiteral("LIBERAR_FATURAMENTO"), {ParamMode::In},

@@ -224,7 +224,7 @@ CREATE TABLE TARVO_FIN.TITULO_PAGAR (
   OBSERVACAO                  VARCHAR2(4000),
   USUARIO                     VARCHAR2(30),
   MODALIDADE_PAGAMENTO        VARCHAR2(2) DEFAULT '00',
-  USUARIO_CRIACAO             VARCHAR2(30),
+  USUARIO_CRIACAO             VARCHAR2(30) DEFAULT USER, -- the creator, also of titles other programs write
   CODIGO_USUARIO              NUMBER(10),
   -- payee bank account and electronic-payment data
   CODIGO_BANCO_FORNECEDOR     NUMBER(5),

@@ -14,7 +14,9 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   PERMISSAO_ORDEM_COMPRA_GADO  NUMBER(1) DEFAULT 0,
   ALTERAR_VALOR_NEGOCIADO      NUMBER(1) DEFAULT 0,
   LIBERAR_ACERTO               NUMBER(1) DEFAULT 0,
-  ALTERAR_PROGRAMA_BONUS       NUMBER(1) DEFAULT 0
+  ALTERAR_PROGRAMA_BONUS       NUMBER(1) DEFAULT 0,
+  -- 1: the employee sees the payable titles of every creator, not only their own
+  VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0
 );
 
 -- The purchase-order lists join the buyer by code.

@@ -30,19 +30,31 @@ int UltimaLinhaCom(const QStringList& linhas, const QString& marca)
 
 ComparacaoPesquisa MontaPredicado(const QString& operador, const QString& valor)
 {
-    const QString v = valor.trimmed();
-    const QString marcador = QLatin1Char(':') + ParametroPesquisa;
-    if (operador == QLatin1String("Contendo"))
-        return {QStringLiteral("LIKE ") + marcador, QLatin1Char('%') + v + QLatin1Char('%')};
-    if (operador == QLatin1String("Iniciado"))
-        return {QStringLiteral("LIKE ") + marcador, v + QLatin1Char('%')};
-    if (operador == QLatin1String("Finalizado"))
-        return {QStringLiteral("LIKE ") + marcador, QLatin1Char('%') + v};
+    return {OperadorPesquisa(operador) + QStringLiteral(" :") + ParametroPesquisa, ValorPesquisa(operador, valor)};
+}
+
+QString OperadorPesquisa(const QString& operador)
+{
+    static const QStringList curingas{"Contendo", "Iniciado", "Finalizado"};
     static const QStringList comparadores{"=", "<", "<=", ">", ">=", "<>"};
+    if (curingas.contains(operador))
+        return QStringLiteral("LIKE");
     // Only operators of the fixed list reach the SQL text.
     if (!comparadores.contains(operador))
         throw platform::Exception(QStringLiteral("Operador de pesquisa inválido: ") + operador);
-    return {operador + QLatin1Char(' ') + marcador, v};
+    return operador;
+}
+
+QString ValorPesquisa(const QString& operador, const QString& valor)
+{
+    const QString v = valor.trimmed();
+    if (operador == QLatin1String("Contendo"))
+        return QLatin1Char('%') + v + QLatin1Char('%');
+    if (operador == QLatin1String("Iniciado"))
+        return v + QLatin1Char('%');
+    if (operador == QLatin1String("Finalizado"))
+        return QLatin1Char('%') + v;
+    return v;
 }
 
 QString EntreAspas(const QString& nome)

@@ -25,6 +25,10 @@ struct ComparacaoPesquisa
 // The comparison for an operator of the dialogs' list ("Contendo", "Iniciado", "Finalizado",
 // "=", "<", "<=", ">", ">=", "<>"); any other operator is refused.
 ComparacaoPesquisa MontaPredicado(const QString& operador, const QString& valor);
+// Its two halves: the SQL operator ("LIKE" for the three text operators) and the typed value,
+// trimmed, with the "%" the operator asks for.
+QString OperadorPesquisa(const QString& operador);
+QString ValorPesquisa(const QString& operador, const QString& valor);
 
 // A column name in double quotes (inner quotes doubled).
 QString EntreAspas(const QString& nome);

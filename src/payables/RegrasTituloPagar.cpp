@@ -1,6 +1,10 @@
 #include "payables/RegrasTituloPagar.h"
 
+#include "framework/TF_PesquisaGlobal2.h"
+#include "platform/db/Format.h"
+
 #include <QLocale>
+#include <QRegularExpression>
 
 QStringList SecoesTituloPagar()
 {
@@ -62,4 +66,81 @@ QString MensagemTituloBaixado(const QString& numero, qint64 chave, const QDate& 
         .arg(numero)
         .arg(chave)
         .arg(baixa.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+const QVector<CampoPesquisaTitulo>& CamposPesquisaTituloPagar()
+{
+    static const QVector<CampoPesquisaTitulo> campos{
+        {QStringLiteral("Numero_Titulo"), QStringLiteral("NUMERO_TITULO"), TipoPesquisa::Texto},
+        {QStringLiteral("Sequencial_Titulo_Pagar"), QStringLiteral("CHAVE"), TipoPesquisa::Numero},
+        {QStringLiteral("Codigo_Especie"), QStringLiteral("CODIGO_ESPECIE"), TipoPesquisa::Texto},
+        {QStringLiteral("Numero_Titulo_Banco"), QStringLiteral("NUMERO_TITULO_BANCO"), TipoPesquisa::Texto},
+        {QStringLiteral("Favorecido"), QStringLiteral("FAVORECIDO"), TipoPesquisa::Texto},
+        {QStringLiteral("Nome_Fantasia_Fornecedor"), QStringLiteral("NOME_FANTASIA"), TipoPesquisa::Texto},
+        {QStringLiteral("Data_Emissao"), QStringLiteral("DATA_EMISSAO"), TipoPesquisa::Data},
+        {QStringLiteral("Data_Vencimento"), QStringLiteral("DATA_VENCIMENTO"), TipoPesquisa::Data},
+        {QStringLiteral("Data_Baixa"), QStringLiteral("DATA_BAIXA"), TipoPesquisa::Data},
+        {QStringLiteral("Valor"), QStringLiteral("VALOR"), TipoPesquisa::Numero},
+        {QStringLiteral("Código Fornecedor"), QStringLiteral("CODIGO_FORNECEDOR"), TipoPesquisa::Texto},
+        {QStringLiteral("No. Ordem Venda"), QStringLiteral("NUMERO_ORDEM_VENDA"), TipoPesquisa::Texto},
+        {QStringLiteral("No. Referência Frigorifico"), QStringLiteral("NUMERO_REFERENCIA_FRIGORIFICO"),
+         TipoPesquisa::Texto},
+        {QStringLiteral("No. Referência Cliente"), QStringLiteral("NUMERO_REFERENCIA_CLIENTE"), TipoPesquisa::Texto},
+    };
+    return campos;
+}
+
+QStringList OperadoresPesquisaTituloPagar(TipoPesquisa tipo)
+{
+    QStringList operadores{"=", "<", "<=", ">", ">=", "<>"};
+    if (tipo == TipoPesquisa::Texto)
+        operadores = QStringList{"Contendo", "Iniciado", "Finalizado"} + operadores;
+    return operadores;
+}
+
+std::optional<QVariant> ValorCampoPesquisa(TipoPesquisa tipo, const QString& texto)
+{
+    switch (tipo) {
+    case TipoPesquisa::Numero: {
+        double numero = 0;
+        if (!db::ParseNumber(texto, numero))
+            return std::nullopt;
+        return QVariant(numero);
+    }
+    case TipoPesquisa::Data: {
+        const QDateTime data = db::ParseDateTime(texto);
+        if (!data.isValid())
+            return std::nullopt;
+        return QVariant(data);
+    }
+    case TipoPesquisa::Texto:
+        break;
+    }
+    return QVariant(texto);
+}
+
+QString MensagemPesquisaInvalida(const QString& item)
+{
+    return QStringLiteral("Atenção! O conteúdo informado não é válido para o campo ") + item + QLatin1Char('!');
+}
+
+QString OperadorNaLinha(const QString& linha, const QString& operador)
+{
+    // The comparison is the one right before the line's parameter (":" doubled while its
+    // section is off).
+    static const QRegularExpression comparacao(QStringLiteral("(LIKE|<>|<=|>=|=|<|>)(?=\\s+::?[A-Za-z_])"));
+    QString nova = linha;
+    const QRegularExpressionMatch m = comparacao.match(nova);
+    if (m.hasMatch())
+        nova.replace(m.capturedStart(), m.capturedLength(), OperadorPesquisa(operador));
+    return nova;
+}
+
+QColor CorTituloPagar(bool selecionado, bool liquidado, const QDate& vencimento, const QDate& hoje)
+{
+    if (selecionado)
+        return Qt::white;
+    if (liquidado)
+        return {};
+    return vencimento < hoje ? QColor(Qt::red) : QColor(Qt::blue);
 }

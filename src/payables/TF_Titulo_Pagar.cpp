@@ -1,16 +1,18 @@
-// The payable-title list: its query and update statements, its life cycle and buttons, the
-// selection every opening applies, and the ways other windows drive it without showing it.
-// The title's defaults and rules are in TF_Titulo_Pagar_Registro.cpp.
+// The payable-title list: its query and update statements, its life cycle and buttons, and the
+// ways other windows drive it without showing it. The search, the selection every opening
+// applies and the grid are in TF_Titulo_Pagar_Pesquisa.cpp, the listing in
+// TF_Titulo_Pagar_Listagem.cpp, the title's defaults and rules in TF_Titulo_Pagar_Registro.cpp.
 #include "payables/TF_Titulo_Pagar.h"
 
 #include "framework/RotinasBanco.h"
-#include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportData.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/DbGrid.h"
+#include "platform/ui/DbControls.h"
 
 QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;
 
@@ -351,15 +353,19 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget* owner) : TF_EntryGrid2(owner)
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar"));
     SetCaption(QStringLiteral("Título a Pagar"));
-    resize(960, 480);
+    resize(1130, 560);
 
     Q_Empresa = new db::Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     AddComponent(Q_Empresa, ui::ComponentKind::Query);
-    Q_Empresa->SQL = QStringLiteral(R"(SELECT /*PRG #4043*/ 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL
+    // Sorted by the shown text, "<Todas>" after the companies.
+    Q_Empresa->SQL = QStringLiteral(R"(SELECT /*PRG #4043*/ E.CODIGO_EMPRESA,
+       '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL
+  FROM TARVO_FIS.EMPRESA E
+ WHERE TARVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1
 UNION ALL
-SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA E WHERE TARVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1
- ORDER BY 1)");
+SELECT 0, '<Todas>' FROM DUAL
+ ORDER BY 2)");
     DS_Empresa = new db::DataSource(this);
     DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
     DS_Empresa->SetDataSet(Q_Empresa);
@@ -404,20 +410,9 @@ END;)");
    AND O.TIPO_COMPLEMENTO = 'N' AND O.CAMPO_MODIFICACAO = 'A' AND O.TIPO_MODIFICACAO = 'A'
    AND O.ATUALIZA_TITULO = 1)");
 
-    DBGrid1 = new ui::DbGrid(this, QStringLiteral("DBGrid1"), DS_TituloPagar);
-    DBGrid1->SetAlign(ui::Align::alClient);
-    const std::pair<const char*, std::pair<const char*, int>> colunas[] = {
-        {"SEQUENCIAL_TITULO_PAGAR", {"Chave", 70}},  {"CODIGO_EMPRESA", {"Empresa", 60}},
-        {"CODIGO_ESPECIE", {"Espécie", 60}},          {"NUMERO_TITULO", {"Número", 90}},
-        {"RAZAO_SOCIAL_FORNECEDOR", {"Fornecedor", 240}}, {"DATA_EMISSAO", {"Emissão", 80}},
-        {"DATA_VENCIMENTO", {"Vencimento", 80}},      {"VALOR", {"Valor", 100}},
-        {"DATA_BAIXA", {"Liquidação", 80}}};
-    for (const auto& [campo, titulo] : colunas)
-        DBGrid1->AddColumn(QLatin1String(campo), QString::fromUtf8(titulo.first), titulo.second);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->OnDblClick = [this] { B_AlteraClick(); };
-    Grid = DBGrid1;
+    CriaPesquisa();
+    CriaRelatorio();
+    B_Print->SetEnabled(true);
 
     sql_titulo_pagar = Q_TituloPagar->SQL.Text();
     SQL_INICIAL_Filtro = sql_titulo_pagar;
@@ -443,9 +438,12 @@ void TF_Titulo_Pagar::FormCreate()
 void TF_Titulo_Pagar::FormShow()
 {
     Q_Empresa->Close();
-    Q_Empresa->Open(); // "<Todas>" first
-    Parametros(0, 0);
-    Q_TituloPagar->Open();
+    Q_Empresa->Open();
+    Combo_Empresa->SetKeyValue(0);
+    Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), 0);
+    ComboBox1->SetItemIndex(0);
+    ComboBox1Change();
+    B_PesquisaClick();
     titulo = false;
     utiliza_devolucao = 0;
     v_origem = QStringLiteral("T");
@@ -507,32 +505,6 @@ void TF_Titulo_Pagar::B_ExcluiClick()
     F_Titulo_Pagar_Detalhe->ExcluiRegistro(*Q_TituloPagar);
 }
 
-// --- selection ----------------------------------------------------------------------------------
-
-void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen()
-{
-    db::Query& q = *Q_TituloPagar;
-    // Read before the sections change the text (the parameters keep their values).
-    const bool porChave = q.ParamByName(QStringLiteral("CHAVE"))->Value().toDouble() != 0;
-    const bool porEmpresa = q.ParamByName(QStringLiteral("EMPRESA"))->Value().toDouble() != 0;
-    const bool pagFor = q.ParamByName(QStringLiteral("RETORNO_PAGFOR"))->Value().toInt() == 1;
-    auto escolhido = [&q](const char* nome) {
-        return q.ParamByName(QLatin1String(nome))->Value().toString() == QLatin1String("S");
-    };
-    QStringList ligadas{QStringLiteral("CRITERIO-U2")};
-    if (porEmpresa)
-        ligadas << QStringLiteral("CRITERIO-E");
-    if (pagFor)
-        ligadas << QStringLiteral("CRITERIO-R");
-    if (porChave)
-        ligadas << SecaoPesquisaTituloPagar(1);
-    else
-        ligadas << SecoesEstadoTituloPagar(escolhido("aberto"), escolhido("liquidado"), escolhido("vencido"));
-    q.SQL = AtivaSecaoTexto(AtivaSecaoTexto(q.SQL.Text(), SecoesTituloPagar(), false), ligadas, true);
-    q.ParamByName(QStringLiteral("HOJE"))->Value = QDateTime(RetornaDataHoraServidor().date(), QTime());
-    q.ParamByName(QStringLiteral("USUARIO"))->Value = RetornaUsuario().trimmed();
-}
-
 void TF_Titulo_Pagar::Q_TituloPagarAfterOpen()
 {
     for (const char* nome : {"VALOR", "VALOR_TITULO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESPESAS", "ABATIMENTO",
@@ -576,7 +548,7 @@ db::Query& TF_Titulo_Pagar::InsereTitulo()
 QVariant TF_Titulo_Pagar::NovoTituloDevolucao(double empresa, double cliente, double valor)
 {
     Parametros(0, 0);
-    // The wizard lists the first company of the list ("<Todas>").
+    // The wizard lists the first company of the list (the companies sort before "<Todas>").
     if (!Q_Empresa->IsEmpty())
         Q_TituloPagar->ParamByName(QStringLiteral("empresa"))->Value =
             Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();

@@ -5,8 +5,12 @@
 // hidden, open or insert a row and hand it to the title detail window.
 #include "framework/TF_EntryGrid2.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QVariant>
+#include <memory>
+
+class BotaoRadio;
 
 namespace db {
 class DataSource;
@@ -14,9 +18,24 @@ class Query;
 class UpdateSql;
 } // namespace db
 
+namespace print {
+class QueryData;
+class Report;
+} // namespace print
+
 namespace ui {
+class Button;
+struct CellStyle;
+class CheckBox;
+class Column;
+class ComboBox;
 class DbGrid;
-}
+class Edit;
+class GridRow;
+class Label;
+class LookupComboBox;
+class Panel;
+} // namespace ui
 
 class TF_Titulo_Pagar : public TF_EntryGrid2
 {
@@ -34,7 +53,32 @@ public:
     db::Query* Q_TituloPagar;
     db::UpdateSql* UpdateSQL1;
     db::DataSource* DS_TituloPagar;
+
+    // The search panel above the grid.
+    ui::Panel* Panel_Pesquisa;
+    ui::Label* Label_Empresa;
+    ui::LookupComboBox* Combo_Empresa;
+    ui::Label* Label_Campo;
+    ui::ComboBox* ComboBox1; // search field
+    ui::Label* Label_Operador;
+    ui::ComboBox* ComboBox2; // operator
+    ui::Label* Label_Conteudo;
+    ui::Edit* Word_Search;
+    BotaoRadio* RadioMaiuscula;
+    BotaoRadio* RadioMinuscula;
+    BotaoRadio* RadioIdentico;
+    ui::CheckBox* CheckBox1; // Abertos
+    ui::CheckBox* CheckBox2; // Liquidados
+    ui::CheckBox* CheckBox3; // Vencidos
+    ui::CheckBox* CheckBox4; // PagFor
+    ui::Button* B_Pesquisa;
     ui::DbGrid* DBGrid1;
+    // The "PagFor" column's pictures: nothing waiting, and waiting for the bank's return.
+    QImage Image1;
+    QImage Image2;
+    // The title listing and the rows it walks (the list's query).
+    std::unique_ptr<print::Report> ppRelatorio;
+    std::unique_ptr<print::QueryData> ppDados;
     // ALTERA_TITULO_PAGAR of the session's company.
     db::Query* Q_BloqueiaAlteracaoTitulo;
     // The complements of the title's occurrences that rebate it.
@@ -59,6 +103,25 @@ public:
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
+
+    void FormKeyPress(QChar& Key) override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void B_PrintClick() override;
+
+    // --- search ------------------------------------------------------------------------------
+    void B_PesquisaClick();
+    void Combo_EmpresaCloseUp();
+    void ComboBox1Change();
+    void CheckBox2Click();
+    void CheckBox4Click();
+    // True when the user sees only the titles they created: their employee row says so, or they
+    // have none.
+    bool SomenteTitulosProprios();
+    // In the criteria line of the section, the comparison becomes the operator's.
+    void AplicaOperadorCriterio(const QString& secao, const QString& operador);
+    void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
+    void DBGrid1MouseUp();
+    void ppRelatorioBeforePrint();
 
     void Q_TituloPagarBeforeOpen();
     void Q_TituloPagarAfterOpen();
@@ -88,11 +151,21 @@ public:
     QVariant NovoTituloDevolucao(double empresa, double cliente, double valor);
 
 private:
+    // Builds the search panel, the grid and the listing (TF_Titulo_Pagar_Pesquisa.cpp,
+    // TF_Titulo_Pagar_Listagem.cpp).
+    void CriaPesquisa();
+    void CriaRelatorio();
+    // The state parameters from the check boxes, the company from the company list.
+    void ParametrosDaPesquisa();
+    // The word search of an opening: its section, operator and parameter; false when the typed
+    // value does not suit the field (the user has been told).
+    bool AplicaPesquisa();
     void Parametros(const QVariant& chave, const QVariant& empresa);
     // The origin choices of the detail window for the current row (after edit and post).
     void OpcoesOrigem();
 
     QVariant m_chaveInserida; // the key the last insert took
+    bool m_logotipoCarregado = false;
 };
 
 extern QPointer<TF_Titulo_Pagar> F_Titulo_Pagar;

@@ -251,6 +251,7 @@ void TF_GeraPesagemCarcaca::B_SairClick()
         }
     }
 
+    m_gravadas.clear();
     emUmaUnidade([&] {
         DefineDataInicio();
         if (acao == Acao::Nenhuma)
@@ -313,6 +314,7 @@ void TF_GeraPesagemCarcaca::GravaLinha(const QVariant& chave, bool insere, doubl
     if (insere)
         p.insert(QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate);
     executa(sql.arg(kClasse), p);
+    m_gravadas.insert(chave.toLongLong());
     numero_carcaca += 2;
 }
 
@@ -356,7 +358,12 @@ void TF_GeraPesagemCarcaca::UpdateCarcacas()
     carcacas->Open();
     qualidades->First();
     int i = 0;
-    for (carcacas->First(); !carcacas->Eof() && i < marcadas; carcacas->Next(), ++i) {
+    // Lightest first among this run's rows: weighings of the slaughter floor and rows of earlier
+    // runs keep their quality.
+    for (carcacas->First(); !carcacas->Eof() && i < marcadas; carcacas->Next()) {
+        if (!m_gravadas.contains(carcacas->FieldByName(QStringLiteral("ID_CARCACA_PESAGEM"))->AsLargeInt()))
+            continue;
+        ++i;
         executa(QStringLiteral(
                     "UPDATE TARVO_PEC.CARCACA_PESAGEM SET ID_QUALIDADE_CARCACA = :ID_QUALIDADE_CARCACA, "
                     "ID_TIPIFICACAO_GADO = 54 WHERE ID_CARCACA_PESAGEM = :ID_CARCACA_PESAGEM"),
@@ -375,17 +382,20 @@ void TF_GeraPesagemCarcaca::SpeedButton2Click()
     const int cabecas = int(std::lround(NumEdit1->Value()));
     if (!pergunta(QStringLiteral("Deseja Desfazer o Processo? ")))
         return;
-    // Only generated weighings are taken back; those of the slaughter floor stay.
+    // Only generated weighings nobody touched since are taken back: those of the slaughter floor,
+    // those changed in the order window and those a slaughter registration points at stay.
     emUmaUnidade([&] {
-        executa(
-            QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM IN ("
-                           " SELECT ID_CARCACA_PESAGEM FROM TARVO_PEC.CARCACA_PESAGEM "
-                           "  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE AND ID_ESPECIE_GADO = :ID_ESPECIE_GADO "
-                           "    AND ORIGEM = 'M' "
-                           "  ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
-            {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate},
-             {QStringLiteral("ID_ESPECIE_GADO"), NumEdit3->Value()},
-             {QStringLiteral("N"), std::max(cabecas, 0)}});
+        executa(QStringLiteral(
+                    "DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM IN ("
+                    " SELECT C.ID_CARCACA_PESAGEM FROM TARVO_PEC.CARCACA_PESAGEM C "
+                    "  WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE AND C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO "
+                    "    AND C.ORIGEM = 'M' AND NVL(C.MODIFICADO, 0) = 0 "
+                    "    AND NOT EXISTS (SELECT 1 FROM TARVO_PEC.REGISTRO_ABATE R "
+                    "                     WHERE R.ID_CARCACA_PESAGEM = C.ID_CARCACA_PESAGEM) "
+                    "  ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
+                {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate},
+                 {QStringLiteral("ID_ESPECIE_GADO"), NumEdit3->Value()},
+                 {QStringLiteral("N"), std::max(cabecas, 0)}});
     });
     ui::MessageDlg(QStringLiteral("Processamento Concluído com Sucesso! "), ui::mtInformation,
                    ui::MsgDlgButtons{ui::mbOK});

@@ -1,12 +1,13 @@
 #pragma once
 // "Gera Pesagem das Carcaças": fills a slaughter lot with generated carcass weighings (two
-// sides per head drawn around a typed average, classed by weight, the lightest share marked
-// with other qualities), replaces the lot's weighings, or takes the newest generated ones back.
-// Each run writes in one unit of work.
+// sides per head drawn around a typed average, classed by weight, the lightest share of the run's
+// rows marked with other qualities), replaces the lot's weighings, or takes back the newest
+// generated ones nobody changed or registered since. Each run writes in one unit of work.
 #include "framework/TF_Single_Form5.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 
@@ -80,4 +81,6 @@ private:
     int numero_carcaca = 0;
     double m_media = 0;
     double m_especie = 0;
+    // Keys this run inserted or overwrote: the only rows its quality marking may touch.
+    QSet<qint64> m_gravadas;
 };

@@ -440,6 +440,30 @@ UNION ALL SELECT 'customer ' || CODIGO_CLIENTE, CPF_CNPJ FROM TARVO_FIN.CLIENTE)
                                          << numeros.at(i, 1).toString().toStdString();
         }
     }
+
+    // State registrations as the emitter checks them: MS (9 digits from "28", weights 9 to 2)
+    // and MT (11 digits, weights 3, 2, then 9 to 2); the remainder 0 or 1 gives 0.
+    const auto digitoInscricao = [](const QString& base, const QList<int>& pesos) {
+        int soma = 0;
+        for (int i = 0; i < pesos.size(); ++i)
+            soma += base.at(i).digitValue() * pesos.at(i);
+        const int resto = soma % 11;
+        return resto < 2 ? 0 : 11 - resto;
+    };
+    const db::Result inscricoes = db.exec(QStringLiteral(R"(SELECT 'company ' || CODIGO_EMPRESA, INSCRICAO_ESTADUAL, UF FROM TARVO_FIS.EMPRESA
+UNION ALL SELECT 'producer ' || ID_ENTIDADE, INSCRICAO_PRODUTOR, 'MS' FROM TARVO_PEC.PECUARISTA
+UNION ALL SELECT 'property ' || ID_PROPRIEDADE_RURAL, INSCRICAO_ESTADUAL, 'MS' FROM TARVO_PEC.PROPRIEDADE_RURAL)"));
+    for (int i = 0; i < inscricoes.rowCount(); ++i) {
+        QString digitos = inscricoes.at(i, 1).toString();
+        digitos.removeIf([](QChar c) { return !c.isDigit(); });
+        if (digitos.isEmpty())
+            continue;
+        const bool mt = inscricoes.at(i, 2).toString() == QLatin1String("MT");
+        const bool forma = mt ? digitos.size() == 11 : digitos.size() == 9 && digitos.startsWith(QLatin1String("28"));
+        const QList<int> pesos = mt ? QList<int>{3, 2, 9, 8, 7, 6, 5, 4, 3, 2} : QList<int>{9, 8, 7, 6, 5, 4, 3, 2};
+        EXPECT_TRUE(forma && digitos.back().digitValue() == digitoInscricao(digitos, pesos))
+            << inscricoes.at(i, 0).toString().toStdString() << ": " << inscricoes.at(i, 1).toString().toStdString();
+    }
 }
 
 TEST(NFeTelefone, DigitsPaddedToElevenFromTheSecond)

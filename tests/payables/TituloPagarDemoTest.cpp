@@ -1,12 +1,13 @@
-// The payable-title list on the demo database: shown with its titles, and driven without being
-// shown as the entry-invoice, advance and goods-return windows drive it, inserting, altering and
-// deleting titles through the detail window.
+// The payable-title list on the demo database: shown with its titles and listing, and driven
+// without being shown as the entry-invoice, advance and goods-return windows drive it, inserting,
+// altering and deleting titles through the detail window.
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/JanelaTemporaria.h"
+#include "framework/TF_Preview.h"
 #include "payables/TF_Titulo_Pagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/db/Field.h"
@@ -118,6 +119,9 @@ TEST_F(TituloPagarDemo, ShownListHoldsTheDemoTitlesWithTheirValues)
     ui::CreateForm(F_Titulo_Pagar);
     TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
     lista.Show();
+    lista.CheckBox2->SetChecked(true);
+    lista.CheckBox3->SetChecked(true);
+    lista.B_Pesquisa->Click();
     db::Query& q = *lista.Q_TituloPagar;
     EXPECT_EQ(lista.v_origem, QStringLiteral("T"));
     auto linha = [&q](int chave, const char* coluna) {
@@ -137,6 +141,12 @@ TEST_F(TituloPagarDemo, ShownListHoldsTheDemoTitlesWithTheirValues)
     EXPECT_EQ(linha(8006, "BANCO_FAV"), QStringLiteral("1-Banco do Brasil S.A."));
     ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 8001));
     EXPECT_TRUE(ui::SaveScreenshot(lista, Artefato(QStringLiteral("TituloPagarDemo.png"))));
+
+    modal.On<TF_Preview>([](TF_Preview& p) {
+        EXPECT_TRUE(ui::SaveScreenshot(p, Artefato(QStringLiteral("TituloPagarListagemDemo.png"))));
+        p.B_Sair->Click();
+    });
+    lista.B_Print->Click();
 
     modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);

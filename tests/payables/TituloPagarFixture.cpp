@@ -1,5 +1,7 @@
 #include "TituloPagarFixture.h"
 
+#include "platform/ui/Controls.h"
+
 #include "platform/Errors.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
@@ -54,6 +56,16 @@ TF_Titulo_Pagar& TituloPagarFixture::Lista()
     return *F_Titulo_Pagar;
 }
 
+TF_Titulo_Pagar& TituloPagarFixture::Mostrada()
+{
+    TF_Titulo_Pagar& lista = Lista();
+    lista.Show();
+    lista.CheckBox2->SetChecked(true);
+    lista.CheckBox3->SetChecked(true);
+    lista.B_Pesquisa->Click();
+    return lista;
+}
+
 db::Query& TituloPagarFixture::Novo()
 {
     db::Query& t = Lista().InsereTitulo();
@@ -89,10 +101,14 @@ void TituloPagarFixture::Titulo(int chave, const QString& origem, const QVariant
                            "DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE) VALUES (:K, 1, 1, 501, 'T-' || :K, "
                            ":O, 500, TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) + 30, 1, 1)"),
             {{QStringLiteral("K"), chave}, {QStringLiteral("O"), origem}});
-    for (auto it = mais.cbegin(); it != mais.cend(); ++it)
+    // The write-off last: the database refuses changes to a written-off title.
+    QStringList colunas = mais.keys();
+    if (colunas.removeOne(QStringLiteral("DATA_BAIXA")))
+        colunas << QStringLiteral("DATA_BAIXA");
+    for (const QString& coluna : colunas)
         db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET %1 = :V WHERE SEQUENCIAL_TITULO_PAGAR = :K")
-                    .arg(it.key()),
-                {{QStringLiteral("V"), it.value()}, {QStringLiteral("K"), chave}});
+                    .arg(coluna),
+                {{QStringLiteral("V"), mais.value(coluna)}, {QStringLiteral("K"), chave}});
 }
 
 void TituloPagarFixture::Servidor(const QDate& dia)

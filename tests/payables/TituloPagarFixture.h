@@ -21,6 +21,8 @@ protected:
 
     // The list as a caller creates it, hidden.
     TF_Titulo_Pagar& Lista();
+    // The list on screen, searched for titles of every state.
+    TF_Titulo_Pagar& Mostrada();
     // A new title the checks let through: supplier 501, due in 30 days, worth 100.
     db::Query& Novo();
     // Posts the row; true when a check refused it (its message shown, the row still in edit).

@@ -1,6 +1,7 @@
-// Deleting and opening a title through the list: the origin and approval checks of a delete,
-// written-off titles kept whichever window deletes them, and an approved title opened only for
-// viewing unless the company allows altering it.
+// Opening, deleting and altering titles through the list: which titles an opening selects and who
+// may see them, the origin and approval checks of a delete, written-off titles kept whichever
+// window deletes them, and an approved title opened only for viewing unless the company allows
+// altering it.
 #include "TituloPagarFixture.h"
 
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
@@ -17,9 +18,8 @@ protected:
     // "" when the title went.
     QString Exclui(int chave, bool mostrada)
     {
-        TF_Titulo_Pagar& lista = Lista();
+        TF_Titulo_Pagar& lista = mostrada ? Mostrada() : Lista();
         if (mostrada) {
-            lista.Show();
             EXPECT_TRUE(lista.Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave));
         } else {
             lista.AbreNaChave(chave);
@@ -55,28 +55,39 @@ protected:
 
 } // namespace
 
-TEST_F(TituloPagarLista, OpeningSelectsByKeyAloneOrByStateAndCompanyAndOnlyTheUsersSpecies)
+TEST_F(TituloPagarLista, OpeningSelectsByKeyAloneOrByStateOnTheServersDayAndCompanyAndOnlyTheUsersSpecies)
 {
-    Titulo(1, QStringLiteral("D")); // open, due in 30 days
-    Titulo(2, QStringLiteral("D"), {{QStringLiteral("DATA_VENCIMENTO"), QDateTime(QDate::currentDate().addDays(-3), QTime())}});
-    Titulo(3, QStringLiteral("D"), {{QStringLiteral("DATA_BAIXA"), QDateTime(QDate::currentDate(), QTime())}});
-    Titulo(4, QStringLiteral("D"), {{QStringLiteral("CODIGO_EMPRESA"), 2}});
-    Titulo(5, QStringLiteral("D"), {{QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), 3}}); // NP: not the user's
-    Titulo(6, QStringLiteral("D"), {{QStringLiteral("CODIGO_EMPRESA"), 9}}); // no such company
+    // The workstation's clock plays no part: the server's day decides what is due.
+    const QDate hoje(2026, 3, 20);
+    Servidor(hoje);
+    auto dia = [&hoje](int dias) { return QDateTime(hoje.addDays(dias), QTime()); };
+    const QString vencimento = QStringLiteral("DATA_VENCIMENTO"), baixa = QStringLiteral("DATA_BAIXA");
+    Titulo(1, QStringLiteral("D"), {{vencimento, dia(30)}});
+    Titulo(2, QStringLiteral("D"), {{vencimento, dia(-3)}});
+    Titulo(3, QStringLiteral("D"), {{vencimento, dia(-10)}, {baixa, dia(-8)}});
+    Titulo(4, QStringLiteral("D"), {{vencimento, dia(16)}, {baixa, dia(-5)}}); // paid before due
+    Titulo(5, QStringLiteral("D"), {{vencimento, dia(36)}, {QStringLiteral("CODIGO_EMPRESA"), 2}});
+    Titulo(6, QStringLiteral("D"), {{vencimento, dia(30)}, {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), 3}}); // NP
+    Titulo(7, QStringLiteral("D"), {{vencimento, dia(0)}}); // due today: not yet overdue
+    Titulo(8, QStringLiteral("D"), {{vencimento, dia(30)}, {QStringLiteral("CODIGO_EMPRESA"), 9}}); // not permitted
     const struct
     {
         int chave, empresa;
         const char* estados; // aberto, liquidado, vencido
-        QList<int> titulos;
+        QList<int> titulos;  // by due date
     } casos[] = {
-        {0, 0, "SSS", {2, 1, 3, 4}}, // by due date
-        {0, 0, "SNN", {1, 4}},
-        {0, 0, "NNS", {2}},
-        {0, 0, "NSN", {3}},
-        {0, 2, "SSS", {4}},
+        {0, 0, "SNN", {7, 1, 5}},          // open, not yet due
+        {0, 0, "SSN", {3, 7, 4, 1, 5}},    // not yet due, or settled
+        {0, 0, "SNS", {2, 7, 1, 5}},       // all open
+        {0, 0, "NSN", {3, 4}},             // settled
+        {0, 0, "NSS", {3, 2}},             // due before today, open or settled
+        {0, 0, "NNS", {2}},                // open and overdue
+        {0, 0, "SSS", {3, 2, 7, 4, 1, 5}}, // all
+        {0, 0, "NNN", {3, 2, 7, 4, 1, 5}}, // all
+        {0, 2, "SSS", {5}},
         {3, 0, "SNN", {3}}, // a caller's key ignores the states
-        {5, 0, "SSS", {}},
         {6, 0, "SSS", {}},
+        {8, 0, "SSS", {}},
     };
     TF_Titulo_Pagar& lista = Lista();
     db::Query& q = *lista.Q_TituloPagar;
@@ -94,6 +105,44 @@ TEST_F(TituloPagarLista, OpeningSelectsByKeyAloneOrByStateAndCompanyAndOnlyTheUs
         for (q.First(); !q.Eof(); q.Next())
             titulos << q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsInteger;
         EXPECT_EQ(titulos, c.titulos);
+    }
+}
+
+TEST_F(TituloPagarLista, OpeningByKeyFindsOnlyTitlesTheUserMaySeeSoOtherWindowsCannotAlterTheRest)
+{
+    const struct
+    {
+        QVariant visualiza; // the user's employee flag; null: no employee row
+        const char* criador;
+        int especie;
+        bool lista;
+    } casos[] = {
+        {1, "OUTRO", 1, true},          {0, "OUTRO", 1, false},
+        {QVariant(), "OUTRO", 1, false}, {0, "TARVO_APP", 1, true},
+        {QVariant(), "TARVO_APP", 2, true},
+        {1, "TARVO_APP", 3, false}, // NP: a species the user may not use
+
+    };
+    int chave = 50;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.visualiza.toString().toStdString() << '/' << c.criador << '/'
+                                        << c.especie);
+        db.exec(QStringLiteral("DELETE FROM TARVO_RH.FUNCIONARIO"));
+        if (!c.visualiza.isNull())
+            db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, "
+                                   "VISUALIZAR_TITULO_PAGAR) VALUES (1, 'TARVO_APP', :V)"),
+                    {{QStringLiteral("V"), c.visualiza}});
+        Titulo(++chave, QStringLiteral("M"),
+               {{QStringLiteral("USUARIO_CRIACAO"), QString::fromLatin1(c.criador)},
+                {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), c.especie}});
+        TF_Titulo_Pagar& lista = Lista();
+        lista.AbreNaChave(chave);
+        EXPECT_EQ(lista.Q_TituloPagar->RecordCount(), c.lista ? 1 : 0);
+        if (!c.lista) {
+            lista.B_AlteraClick(); // no detail window comes up
+            EXPECT_TRUE(modal.Shown().isEmpty());
+        }
+        lista.Free();
     }
 }
 

@@ -1,6 +1,7 @@
 // Generated carcass weighings of a slaughter lot: sides rounded up to the half kilogram, side
 // numbering when generating, appending and replacing, the lightest share re-marked with other
-// qualities, the lot's start date, the refusals, and the undo of generated rows only.
+// qualities among the run's own rows, the lot's start date, the refusals, and the undo of untouched
+// generated rows only.
 #include "printouts/TF_GeraPesagemCarcaca.h"
 
 #include "platform/ui/Controls.h"
@@ -80,6 +81,23 @@ protected:
         for (int i = 0; i < r.rowCount(); ++i)
             l << r.at(i, 0).toString();
         return l;
+    }
+
+    // The keys of the lot's rows, in order.
+    QString chaves()
+    {
+        return db
+            .value(QStringLiteral("SELECT LISTAGG(ID_CARCACA_PESAGEM, ',') WITHIN GROUP (ORDER BY "
+                                  "ID_CARCACA_PESAGEM) FROM TARVO_PEC.CARCACA_PESAGEM"))
+            .toString();
+    }
+
+    // Undo, confirmed.
+    void desfaz(TF_GeraPesagemCarcaca& w)
+    {
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
+        dialogs.Answer(ui::mrOk, kFeito);
+        w.SpeedButton2Click();
     }
 
     TestDb db;
@@ -212,20 +230,50 @@ TEST_F(GeraPesagemCarcaca, UndoTakesBackTheNewestGeneratedRowsOfTheSpecies)
     w->SpeedButton2Click();
     EXPECT_EQ(linhas().size(), 4);
     w->NumEdit1->SetValue(2);
-    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
-    dialogs.Answer(ui::mrOk, kFeito);
-    w->SpeedButton2Click();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(ID_CARCACA_PESAGEM, ',') WITHIN GROUP (ORDER BY "
-                                      "ID_CARCACA_PESAGEM) FROM TARVO_PEC.CARCACA_PESAGEM"))
-                  .toString(),
-              QStringLiteral("1001,1002"));
+    desfaz(*w);
+    EXPECT_EQ(chaves(), QStringLiteral("1001,1002"));
     EXPECT_FALSE(w->SpeedButton2->Enabled());
     // Five heads against the one generated row left: it goes, the floor's weighing stays.
     w->NumEdit1->SetValue(5);
-    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Desfazer o Processo? "));
-    dialogs.Answer(ui::mrOk, kFeito);
-    w->SpeedButton2Click();
+    desfaz(*w);
     EXPECT_EQ(linhas(), QStringList{"1/2 100+100 c q t -0"});
+}
+
+TEST_F(GeraPesagemCarcaca, UndoKeepsGeneratedRowsChangedSinceOrRegistered)
+{
+    // The two newest generated rows were touched after the run: one re-classed in the order
+    // window, one taken by a slaughter registration. Undo passes over them to older ones.
+    carcacas(1, 4, "M");
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_PEC.CARCACA_PESAGEM SET MODIFICADO = 1 WHERE ID_CARCACA_PESAGEM = 1004"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
+                           "ID_CARCACA_PESAGEM, SEQUENCIA_ABATE) VALUES (9, 70, 1003, 1)"));
+    auto w = janela(1, 250);
+    desfaz(*w);
+    EXPECT_EQ(chaves(), QStringLiteral("1001,1003,1004"));
+    w->NumEdit1->SetValue(5);
+    desfaz(*w);
+    EXPECT_EQ(chaves(), QStringLiteral("1003,1004"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ID_CARCACA_PESAGEM FROM TARVO_PEC.REGISTRO_ABATE")).toInt(),
+              1003);
+}
+
+TEST_F(GeraPesagemCarcaca, ReMarksOnlyTheRowsThisRunWrote)
+{
+    // Three lighter weighings of the slaughter floor stay as weighed; the share of seven
+    // appended heads is marked among the appended rows.
+    carcacas(1, 3, nullptr);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET ID_QUALIDADE_CARCACA = 24"));
+    auto w = janela(7, 250);
+    dialogs.Answer(ui::mrYes, kGerar);
+    dialogs.Answer(ui::mrNo, kSubstituir);
+    dialogs.Answer(ui::mrOk, kFeito);
+    w->B_SairClick();
+    EXPECT_EQ(linhas(), (QStringList{"1/2 100+100 c q24 t -0", "3/4 100+100 c q24 t -0",
+                                     "5/6 100+100 c q24 t -0", "7/8 200+200 c1 q30 t54 M0",
+                                     "9/10 200+200 c1 q31 t54 M0", "11/12 200+200 c1 q24 t54 M0",
+                                     "13/14 200+200 c1 q24 t54 M0", "15/16 200+200 c1 q24 t54 M0",
+                                     "17/18 200+200 c1 q24 t54 M0", "19/20 200+200 c1 q24 t54 M0"}));
 }
 
 TEST_F(GeraPesagemCarcaca, Screenshot)
