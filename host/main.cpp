@@ -9,13 +9,16 @@
 #include <QDateTime>
 #include <QLibrary>
 #include <QWidget>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 #include <exception>
 
 namespace {
@@ -66,6 +69,157 @@ struct Executando
     ~Executando() { g_executando.store(nullptr); }
 };
 
+// Standard output in large blocks, each value written straight into the block as UTF-8: a
+// million rows print at about the speed SQLite reads them.
+class RowWriter
+{
+public:
+    RowWriter() : m_block(kBlock) {}
+    ~RowWriter() { flush(); }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    void text(QStringView text)
+    {
+        char* end = m_utf8.appendToBuffer(room(m_utf8.requiredSpace(text.size())), text);
+        m_used = end - m_block.data();
+    }
+    void byte(char c) { *room(1) = c, ++m_used; }
+    // A cell as cellText shows it, numbers formatted without a QString in between.
+    void cell(const QVariant& value)
+    {
+        constexpr qsizetype kDigits = 32;
+        switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+        case QMetaType::UnknownType:
+            return;
+        case QMetaType::Double: {
+            char* at = room(kDigits);
+            m_used = writeDouble(at, at + kDigits, value.toDouble()) - m_block.data();
+            return;
+        }
+        case QMetaType::LongLong:
+        case QMetaType::Int: {
+            char* at = room(kDigits);
+            m_used = std::to_chars(at, at + kDigits, value.toLongLong()).ptr - m_block.data();
+            return;
+        }
+        case QMetaType::QString:
+            text(*static_cast<const QString*>(value.constData()));
+            return;
+        case QMetaType::QDateTime: {
+            // yyyy-MM-dd HH:mm:ss, without going through a format string
+            const QDateTime& moment = *static_cast<const QDateTime*>(value.constData());
+            int year = 0, month = 0, day = 0;
+            moment.date().getDate(&year, &month, &day);
+            if (year < 1 || year > 9999)
+                break;
+            const QTime time = moment.time();
+            char* at = room(19);
+            const int parts[] = {year / 100, year % 100, month, day, time.hour(), time.minute(), time.second()};
+            const char separators[] = {0, 0, '-', '-', ' ', ':', ':'};
+            for (int i = 0; i < 7; ++i) {
+                if (separators[i])
+                    *at++ = separators[i];
+                *at++ = char('0' + parts[i] / 10);
+                *at++ = char('0' + parts[i] % 10);
+            }
+            m_used = at - m_block.data();
+            return;
+        }
+        default:
+            break;
+        }
+        text(cellText(value));
+    }
+    void endLine()
+    {
+        byte('\n');
+        if (m_used >= kBlock / 2)
+            flush();
+    }
+    void flush()
+    {
+        if (m_used > 0)
+            std::fwrite(m_block.data(), 1, size_t(m_used), stdout);
+        std::fflush(stdout);
+        m_used = 0;
+    }
+
+private:
+    // The text of QString::number(d, 'g', 15). Where the shortest text that reads back as d has
+    // at most 15 digits and %g would not use an exponent, it is that same text, and much
+    // faster to find.
+    static char* writeDouble(char* at, char* end, double d)
+    {
+        const double magnitude = std::fabs(d);
+        if (magnitude >= 1e-4 && magnitude < 1e15) {
+            const auto shortest = std::to_chars(at, end, d, std::chars_format::fixed);
+            int digits = 0;
+            for (const char* p = at; p < shortest.ptr; ++p)
+                if (*p >= '0' && *p <= '9' && (digits > 0 || *p != '0'))
+                    ++digits;
+            if (shortest.ec == std::errc() && digits <= 15)
+                return shortest.ptr;
+        }
+        return std::to_chars(at, end, d, std::chars_format::general, 15).ptr;
+    }
+
+    // Where the next `size` bytes go, the block written out first (or grown) to make room.
+    char* room(qsizetype size)
+    {
+        if (m_used + size > qsizetype(m_block.size())) {
+            flush();
+            if (size > qsizetype(m_block.size()))
+                m_block.resize(size_t(size));
+        }
+        return m_block.data() + m_used;
+    }
+
+    static constexpr qsizetype kBlock = 1 << 17;
+    std::vector<char> m_block;
+    qsizetype m_used = 0;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+};
+
+// Prints a statement's rows tab-separated as they are read, a chunk at a time, so that memory
+// stays flat however many rows come; a statement without rows prints nothing.
+void printRows(db::Session& session, const QString& statement)
+{
+    constexpr int kChunk = 1000;
+    db::Binds binds;
+    const std::unique_ptr<db::sqlite::Cursor> cursor = session.Open(statement, binds);
+    RowWriter out; // what was read is printed also when a later row fails
+    QVector<QVariant> cells;
+    bool header = false;
+    for (;;) {
+        cells.clear();
+        const int rows = cursor->fetch(kChunk, cells);
+        const QVector<db::Column>& columns = cursor->columns();
+        const int width = int(columns.size());
+        if (width == 0)
+            return;
+        if (!header) {
+            for (int column = 0; column < width; ++column) {
+                if (column)
+                    out.byte('\t');
+                out.text(columns[column].name);
+            }
+            out.endLine();
+            header = true;
+        }
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < width; ++column) {
+                if (column)
+                    out.byte('\t');
+                out.cell(cells[row * width + column]);
+            }
+            out.endLine();
+        }
+        if (rows == 0 || cursor->atEnd())
+            return;
+    }
+}
+
 // Runs every statement of standard input; prints result sets tab-separated. A statement that
 // fails, for whatever reason, is reported and the next one runs.
 int runSql(db::Session& session)
@@ -79,22 +233,9 @@ int runSql(db::Session& session)
     int status = 0;
     for (const QString& statement : db::SplitScript(in.readAll())) {
         try {
-            const db::Result result = [&] {
-                Executando executando(session);
-                return session.Execute(statement);
-            }();
-            if (result.columns.isEmpty())
-                continue;
-            QStringList names;
-            for (const db::Column& column : result.columns)
-                names << column.name;
-            out << names.join(QLatin1Char('\t')) << '\n';
-            for (int row = 0; row < result.rowCount(); ++row) {
-                QStringList cells;
-                for (int column = 0; column < result.columnCount(); ++column)
-                    cells << cellText(result.at(row, column));
-                out << cells.join(QLatin1Char('\t')) << '\n';
-            }
+            // Ctrl+C stops it while it opens and while its rows are read.
+            Executando executando(session);
+            printRows(session, statement);
         } catch (const platform::Exception& e) {
             report(out, e.message());
             status = 1;

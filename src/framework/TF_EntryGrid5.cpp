@@ -215,8 +215,9 @@ void TF_EntryGrid5::FormKeyPress(QChar& Key)
 void TF_EntryGrid5::Ativa_Desativa_Botoes()
 {
     B_Novo->SetEnabled(!NO_Insert);
+    // The current record lies within the rows read: counting every row would read the whole list.
     const bool temRegistro =
-        MainTable->Active() && MainTable->RecNo() >= 1 && MainTable->RecNo() <= MainTable->RecordCount();
+        MainTable->Active() && MainTable->RecNo() >= 1 && MainTable->RecNo() <= MainTable->FetchedCount();
     if (B_Altera->Visible())
         B_Altera->SetEnabled(temRegistro);
     if (B_Print->Visible())

@@ -1,9 +1,17 @@
 // The stand-in host run as a user runs it.
+#include "platform/ResidentMemory.h"
+#include "platform/db/Session.h"
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -24,7 +32,85 @@ Execucao runSql(const QString& dbFile, const QByteArray& input)
     return {host.exitCode(), QString::fromUtf8(host.readAllStandardOutput()),
             QString::fromUtf8(host.readAllStandardError())};
 }
+// Runs the host on a script file, its output to a file, and returns its exit status and its
+// peak resident memory in MiB, read from the running process as often as it can be. The
+// sanitizer's quarantine of freed memory is kept small, so that the peak is the program's own.
+struct Pico
+{
+    int status = -1;
+    double peakMiB = 0;
+};
+
+Pico runSqlMeasured(const QString& dbFile, const QString& script, const QString& output)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=4"));
+    host.setProcessEnvironment(env);
+    host.setStandardInputFile(script);
+    host.setStandardOutputFile(output);
+    host.start(QStringLiteral(HOST_PROGRAM), {QStringLiteral("--db"), dbFile, QStringLiteral("--sql")});
+    Pico pico;
+    if (!host.waitForStarted())
+        return pico;
+    const qint64 pid = host.processId();
+    QElapsedTimer clock;
+    clock.start();
+    while (!host.waitForFinished(10) && clock.elapsed() < 240000)
+        pico.peakMiB = std::max(pico.peakMiB, StatusMiB(QString::number(pid), "VmHWM:"));
+    if (host.exitStatus() == QProcess::NormalExit)
+        pico.status = host.exitCode();
+    return pico;
+}
+
 } // namespace
+
+TEST(HostSql, AMillionRowsArePrintedAsReadWithFlatMemory)
+{
+    QTemporaryDir dir;
+    const QString dbFile = dir.filePath(QStringLiteral("big.db"));
+    {
+        auto session = db::Session::Embedded(dbFile);
+        session->Execute(
+            QStringLiteral("CREATE TABLE TARVO.LINHA_SQL (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER)"));
+        ASSERT_EQ(sqlite3_exec(session->engine()->handle(),
+                               "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000) "
+                               "INSERT INTO \"TARVO.LINHA_SQL\" SELECT x, 'linha ' || x, x * 1.5 FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto measure = [&](int rows) {
+        const QString script = dir.filePath(QStringLiteral("q%1.sql").arg(rows));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select id, nome, valor from tarvo.linha_sql where id <= " + QByteArray::number(rows) +
+                   " order by id;\n");
+        file.close();
+        const QString output = dir.filePath(QStringLiteral("out%1.txt").arg(rows));
+        const Pico pico = runSqlMeasured(dbFile, script, output);
+        EXPECT_EQ(pico.status, 0);
+        QFile printed(output);
+        EXPECT_TRUE(printed.open(QIODevice::ReadOnly));
+        qint64 lines = 0;
+        QByteArray last;
+        while (!printed.atEnd()) {
+            const QByteArray line = printed.readLine();
+            if (!line.isEmpty()) {
+                last = line;
+                ++lines;
+            }
+        }
+        EXPECT_EQ(lines, rows + 1);
+        EXPECT_EQ(last, QByteArray::number(rows) + "\tlinha " + QByteArray::number(rows) + '\t' +
+                            QByteArray::number(rows * 1.5, 'g', 15) + '\n');
+        return pico.peakMiB;
+    };
+    const double small = measure(20'000);
+    const double big = measure(1'000'000);
+    EXPECT_GT(small, 0.0);
+    EXPECT_LT(big - small, 32.0) << "peak " << small << " MiB for 20,000 rows, " << big << " MiB for 1,000,000";
+}
 
 TEST(HostSql, PrintsResultSetsTabSeparated)
 {
@@ -33,6 +119,32 @@ TEST(HostSql, PrintsResultSetsTabSeparated)
                            "select nvl(null, 5/2) x, 'a'||null||'b' y from dual;\n");
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("X\tY\n2.5\tab\n"));
+}
+
+TEST(HostSql, NumbersPrintWithFifteenSignificantDigits)
+{
+    QTemporaryDir dir;
+    struct Caso
+    {
+        const char* expressao;
+        const char* texto;
+    } casos[] = {
+        {"1/3", "0.333333333333333"},   {"2/3 * 1000000000000000", "666666666666667"},
+        {"1.5 * power(10, 15)", "1.5e+15"}, {"1e15 + 0.5", "1e+15"},
+        {"0.0001", "0.0001"},           {"0.00001", "1e-05"},
+        {"-0.5", "-0.5"},               {"123456789.125", "123456789.125"},
+        {"0.1 + 0.2", "0.3"},           {"power(10, 20)", "1e+20"},
+        {"12345678.901234567", "12345678.9012346"},
+    };
+    QByteArray script;
+    QString esperado;
+    for (const Caso& c : casos) {
+        script += QByteArray("select ") + c.expressao + " n from dual;\n";
+        esperado += QStringLiteral("N\n") + QString::fromLatin1(c.texto) + QLatin1Char('\n');
+    }
+    const Execucao run = runSql(dir.filePath(QStringLiteral("x.db")), script);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, esperado);
 }
 
 TEST(HostSql, ReportsAnErrorAndGoesOn)

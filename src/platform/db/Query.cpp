@@ -1071,6 +1071,25 @@ QString Query::DisplayTextAt(int row, int field) const
     return d->fields[size_t(field)]->DisplayText();
 }
 
+int Query::FetchedCount() const
+{
+    return d->active ? int(d->order.size()) : 0;
+}
+
+bool Query::CanFetchMore() const
+{
+    return d->active && d->cursor;
+}
+
+int Query::FetchMore()
+{
+    if (!CanFetchMore())
+        return 0;
+    const qint64 before = d->order.size();
+    d->fetchUpTo(before + kMoreRows);
+    return int(d->order.size() - before);
+}
+
 db::UpdateStatus Query::UpdateStatusAt(int row) const
 {
     if (d->active && row >= d->order.size())

@@ -1,7 +1,7 @@
 #pragma once
-// The dataset every window keeps its data in: SQL text with named parameters, rows read
-// whole into one buffer, a current record, browse/edit/insert states, cached updates
-// written back through an UpdateSql, and the events windows hook into.
+// The dataset every window keeps its data in: SQL text with named parameters, rows read into
+// one buffer as they are reached, a current record, browse/edit/insert states, cached
+// updates written back through an UpdateSql, and the events windows hook into.
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
@@ -109,6 +109,13 @@ public:
     QString DisplayTextAt(int row, int field) const;
     db::UpdateStatus UpdateStatusAt(int row) const;
     int CurrentRow() const { return RecNo() - 1; }
+    // Rows come in as they are reached; a grid shows those read so far and asks for the next
+    // chunk as it is scrolled. FetchedCount is the visible rows read (RecordCount reads them
+    // all first); FetchMore reads until one more chunk of visible rows is in, or all are, and
+    // returns how many came.
+    int FetchedCount() const;
+    bool CanFetchMore() const;
+    int FetchMore();
 
     // --- editing ------------------------------------------------------------------------
     DataSetState State() const;

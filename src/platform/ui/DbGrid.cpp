@@ -49,10 +49,35 @@ class GridModel : public QAbstractTableModel
 public:
     explicit GridModel(DbGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override
+    // The rows shown are those the dataset has read when the model last looked; more come in
+    // as the view is scrolled to the end of them, or as the dataset reads on by itself (a
+    // locate, Last, an edit that needs every row).
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    bool canFetchMore(const QModelIndex& parent) const override
     {
         db::Query* q = m_grid->DataSet();
-        return parent.isValid() || !q || !q->Active() ? 0 : q->RecordCount();
+        return !parent.isValid() && q && q->Active() && (q->FetchedCount() > m_rows || q->CanFetchMore());
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        db::Query* q = m_grid->DataSet();
+        if (parent.isValid() || !q || !q->Active())
+            return;
+        // A row that fails to read (a division by zero further down) reaches the error dialog.
+        if (q->FetchedCount() <= m_rows)
+            Guard([q] { q->FetchMore(); });
+        Grow();
+    }
+    // Shows the rows the dataset has read since.
+    void Grow()
+    {
+        db::Query* q = m_grid->DataSet();
+        const int fetched = q && q->Active() ? q->FetchedCount() : 0;
+        if (fetched <= m_rows)
+            return;
+        beginInsertRows({}, m_rows, fetched - 1);
+        m_rows = fetched;
+        endInsertRows();
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -127,6 +152,8 @@ public:
     void Reset()
     {
         beginResetModel();
+        db::Query* q = m_grid->DataSet();
+        m_rows = q && q->Active() ? q->FetchedCount() : 0;
         endResetModel();
     }
     void RowChanged(int row)
@@ -197,6 +224,7 @@ private:
     }
 
     DbGrid* m_grid;
+    int m_rows = 0;
 };
 
 // --- cell buttons -------------------------------------------------------------------------
@@ -493,9 +521,15 @@ void DbGrid::Reload()
 void DbGrid::OnRecord()
 {
     db::Query* q = DataSet();
-    if (q && q->Active() && m_model->rowCount() != q->RecordCount()) {
-        Reload();
-        return;
+    if (q && q->Active()) {
+        // Rows read on at the end are added; a row inserted or gone rebuilds the grid.
+        const int fetched = q->FetchedCount();
+        if (fetched < m_model->rowCount() ||
+            (fetched > m_model->rowCount() && q->State() == db::DataSetState::Insert)) {
+            Reload();
+            return;
+        }
+        m_model->Grow();
     }
     SyncFromDataSet();
     if (q)
@@ -522,11 +556,13 @@ void DbGrid::CommitEditor()
 void DbGrid::SyncFromDataSet()
 {
     db::Query* q = DataSet();
-    if (!q || !q->Active() || q->RecordCount() == 0)
+    if (!q || !q->Active() || q->FetchedCount() == 0)
         return;
     const int row = q->CurrentRow();
     if (row < 0)
         return;
+    if (row >= m_model->rowCount())
+        m_model->Grow();
     int column = currentIndex().isValid() ? currentIndex().column() : -1;
     if (column < 0 || isColumnHidden(column))
         for (column = 0; column < ColumnCount() && isColumnHidden(column); ++column) {
@@ -552,6 +588,13 @@ void DbGrid::ClickCellButton(Column& column)
 
 void DbGrid::keyPressEvent(QKeyEvent* e)
 {
+    // Ctrl+Home and Ctrl+End go to the dataset's first and last record (reading on to the last),
+    // staying in the column.
+    if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && e->modifiers() == Qt::ControlModifier)
+        if (db::Query* q = DataSet(); q && q->Active()) {
+            Guard([&] { e->key() == Qt::Key_End ? q->Last() : q->First(); });
+            return;
+        }
     if (e->key() == Qt::Key_F3)
         if (Column* c = Columns(SelectedIndex()); c && c->Button) {
             if (state() == QAbstractItemView::EditingState)
@@ -614,6 +657,11 @@ QList<int> DbGrid::SelectedRows() const
 
 void DbGrid::SelectAll()
 {
+    // Every row, not only those read so far.
+    if (db::Query* q = DataSet(); q && q->Active()) {
+        q->RecordCount();
+        m_model->Grow();
+    }
     selectAll();
 }
 
@@ -630,7 +678,7 @@ int DbGrid::SelectedIndex() const
 void DbGrid::SetSelectedIndex(int index)
 {
     db::Query* q = DataSet();
-    if (!q || !q->Active() || index < 0 || index >= ColumnCount() || q->RecordCount() == 0)
+    if (!q || !q->Active() || index < 0 || index >= ColumnCount() || q->FetchedCount() == 0)
         return;
     m_syncing = true;
     selectionModel()->setCurrentIndex(m_model->index(qMax(0, q->CurrentRow()), index),
@@ -680,6 +728,8 @@ void DbGrid::updateGeometries()
     }
 }
 
+// A footer sums every row, so a grid with footers reads its whole dataset; the big lists take
+// their totals from queries of their own instead.
 void DbGrid::RecomputeFooters()
 {
     m_footerValues = QVector<QVariant>(ColumnCount());

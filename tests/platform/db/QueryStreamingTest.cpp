@@ -1,26 +1,16 @@
 // A query on a big table shows its first rows at once and reads the rest only when asked.
+#include "platform/ResidentMemory.h"
 #include "support/TestDb.h"
 
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace db;
 
 namespace {
-
-// Resident memory of the process in MiB.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024 * 1024) : 0;
-}
 
 void fill(TestDb& db, int rows)
 {
@@ -40,22 +30,22 @@ TEST(QueryStreaming, AMillionRowsShowTheFirstAtOnceAndTheRestWhenAsked)
     fill(db, 1'000'000);
     Query q;
     q.SQL = QStringLiteral("SELECT ID, NOME, VALOR FROM TARVO.QS_LINHA ORDER BY ID");
-    const double before = residentMiB();
+    const double before = ResidentMiB();
     q.Open();
     // the rows held are the first screen's, not a million
-    EXPECT_LT(residentMiB() - before, 40.0);
+    EXPECT_LT(ResidentMiB() - before, 40.0);
     EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 1);
     for (int i = 0; i < 250; ++i)
         q.Next();
     EXPECT_EQ(q.FieldByName("NOME")->AsString(), QStringLiteral("linha 251"));
     EXPECT_FALSE(q.Eof());
     EXPECT_EQ(q.ValueAt(4999, 0).toInt(), 5000); // a grid reaching further down
-    EXPECT_LT(residentMiB() - before, 40.0);
+    EXPECT_LT(ResidentMiB() - before, 40.0);
 
     EXPECT_TRUE(q.Locate("ID", 700000));
     EXPECT_EQ(q.RecNo(), 700000);
     EXPECT_EQ(q.RecordCount(), 1'000'000);
-    EXPECT_GT(residentMiB() - before, 40.0); // what the whole set takes, to show the measure tells
+    EXPECT_GT(ResidentMiB() - before, 40.0); // what the whole set takes, to show the measure tells
     q.Last();
     EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 1'000'000);
     EXPECT_DOUBLE_EQ(q.FieldByName("VALOR")->AsFloat(), 1'500'000.0);

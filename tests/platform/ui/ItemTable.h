@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <sqlite3.h>
 
 class ItemTable
 {
@@ -27,6 +28,18 @@ public:
         };
         for (const char* sql : rows)
             m_session->Execute(QString::fromUtf8(sql));
+    }
+
+    // A table of many plain lines (ID 1..rows, NOME 'linha ID', VALOR ID * 1.5), written in one
+    // statement.
+    void AddLines(int rows) const
+    {
+        m_session->Execute(
+            QStringLiteral("CREATE TABLE TARVO.LINHA_GRADE (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER)"));
+        const QByteArray sql = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+                               QByteArray::number(rows) +
+                               ") INSERT INTO \"TARVO.LINHA_GRADE\" SELECT x, 'linha ' || x, x * 1.5 FROM n";
+        sqlite3_exec(m_session->engine()->handle(), sql.constData(), nullptr, nullptr, nullptr);
     }
 
     // An open query over the items, ordered by ID, owned by parent.

@@ -17,6 +17,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -735,13 +736,37 @@ void EngineState::detachCursors()
         c->detach();
 }
 
+bool EngineState::readsOnly(const Statement& st)
+{
+    // A query's package functions cannot write, as in Oracle; one that ran a write anyway would
+    // detach the open cursors through that statement.
+    return st.kind == StatementKind::Sql && st.isQuery && st.sql.size() == 1 && st.sql[0].into.isEmpty() &&
+           !st.sql[0].sql.contains(QLatin1String("ORA_SYS_NEXTVAL"));
+}
+
 bool EngineState::streamable(const Statement& st)
 {
-    // a query that writes (NEXTVAL) or may run any code (package functions) is read at once
-    if (st.kind != StatementKind::Sql || !st.isQuery || st.sql.size() != 1 || !st.sql[0].into.isEmpty())
+    // a query that writes (NEXTVAL) or may run any code (package functions) is read at once; a
+    // package function that is a pure function of its arguments runs no code of that kind
+    if (!readsOnly(st))
         return false;
     const QString& sql = st.sql[0].sql;
-    return !sql.contains(QLatin1String("ORA_PKG_")) && !sql.contains(QLatin1String("ORA_SYS_NEXTVAL"));
+    const QLatin1String prefix("ORA_PKG_");
+    QVector<const Routine*> functions;
+    for (qsizetype at = sql.indexOf(prefix); at >= 0; at = sql.indexOf(prefix, at + 1)) {
+        qsizetype end = at + prefix.size();
+        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
+            ++end;
+        const QStringView name = QStringView(sql).mid(at, end - at);
+        if (functions.isEmpty())
+            functions = PackageRegistry::global().functions();
+        const bool pure = std::any_of(functions.cbegin(), functions.cend(), [&](const Routine* r) {
+            return r->deterministic && routineSqlName(*r) == name;
+        });
+        if (!pure)
+            return false;
+    }
+    return true;
 }
 
 std::shared_ptr<const Statement> EngineState::translation(const QString& oracleSql)
@@ -996,7 +1021,8 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         ~AfterStatement() { d.runAutonomousWrites(); }
     } after{*d};
     const std::shared_ptr<const Statement> st = d->translation(oracleSql);
-    if (!d->cursors.isEmpty() && !EngineState::streamable(*st))
+    // open cursors read on what they would have read before a statement that may write
+    if (!d->cursors.isEmpty() && !EngineState::readsOnly(*st))
         d->detachCursors();
     switch (st->kind) {
     case StatementKind::Sql: {

@@ -209,14 +209,15 @@ struct EngineState
     Reading start(const SqlText& text, ValueSource& values, std::shared_ptr<Prepared> prepared);
     // Appends the cells of up to maxRows more rows; the statement is reset once they run out.
     int read(Reading& r, const SqlText& text, qint64 maxRows, QVector<QVariant>& cells);
-    // Cursors still stepping their statements; anything but another such query reads them whole first.
+    // Cursors still stepping their statements; a statement that may write reads them whole first.
     QVector<Cursor::Impl*> cursors;
     void detachCursors();
+    static bool readsOnly(const Statement& st);
     static bool streamable(const Statement& st);
     std::shared_ptr<const Statement> translation(const QString& oracleSql);
     void loadCatalog(const QString& onlyObject = QString());
     void registerRoutine(const Routine& r);
-    QString routineSqlName(const Routine& r) const
+    static QString routineSqlName(const Routine& r)
     {
         QString n = r.name;
         n.replace(QLatin1Char('.'), QLatin1String("__"));

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "platform/Errors.h"
+#include "platform/db/sqlite/Packages.h"
 
 #include <sqlite3.h>
 
@@ -121,6 +122,47 @@ TEST_F(CursorTest, QueriesThatWriteOrRunCodeAreReadAtOnce)
     auto c = open(QStringLiteral("SELECT TARVO.SQ_LINHA.NEXTVAL N FROM TARVO.LINHA"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT TARVO.SQ_LINHA.CURRVAL FROM DUAL")).toInt(), 1000);
     EXPECT_EQ(fetchAll(*c), 1000);
+
+    // A package function may run any code, unless it is a pure function of its arguments: the
+    // calls of each kind are counted.
+    static int calls[2] = {0, 0};
+    for (int pure : {0, 1})
+        db::sqlite::PackageRegistry::global().addFunction(
+            pure ? QStringLiteral("TARVO.PKG_CURSOR_TESTE.PURA") : QStringLiteral("TARVO.PKG_CURSOR_TESTE.QUALQUER"),
+            1, 1,
+            [pure](db::sqlite::Engine&, const QVector<QVariant>& args) {
+                ++calls[pure];
+                return args.value(0);
+            },
+            pure == 1);
+    const QString query = QStringLiteral("SELECT TARVO.PKG_CURSOR_TESTE.%1(ID) X FROM TARVO.LINHA ORDER BY ID");
+    struct Case
+    {
+        const char* function;
+        int pure;
+        int callsAfterTenRows;
+    };
+    for (const Case& k : {Case{"PURA", 1, 10}, Case{"QUALQUER", 0, 1000}}) {
+        SCOPED_TRACE(k.function);
+        calls[k.pure] = 0;
+        auto q = open(query.arg(QLatin1String(k.function)));
+        QVector<QVariant> cells;
+        EXPECT_EQ(q->fetch(10, cells), 10);
+        EXPECT_EQ(calls[k.pure], k.callsAfterTenRows);
+        EXPECT_EQ(fetchAll(*q), 990);
+    }
+
+    // A query read at once leaves a streaming cursor streaming; a write makes it read on first.
+    calls[0] = calls[1] = 0;
+    auto streaming = open(query.arg(QLatin1String("PURA")));
+    QVector<QVariant> cells;
+    EXPECT_EQ(streaming->fetch(10, cells), 10);
+    auto atOnce = open(QStringLiteral("SELECT TARVO.PKG_CURSOR_TESTE.QUALQUER(ID) X FROM TARVO.LINHA WHERE ID <= 3"));
+    EXPECT_EQ(calls[0], 3);
+    EXPECT_EQ(calls[1], 10);
+    run(QStringLiteral("UPDATE TARVO.LINHA SET NOME = 'y' WHERE ID = 1"));
+    EXPECT_EQ(calls[1], 1000);
+    EXPECT_EQ(fetchAll(*streaming), 990);
 }
 
 TEST_F(CursorTest, ACursorOutlivingItsEngineEndsQuietly)

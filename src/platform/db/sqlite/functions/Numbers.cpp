@@ -120,7 +120,18 @@ double round15(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? 0.0 : value;
+    // Most values have 15 significant digits or fewer: rounding gives them back unchanged, and
+    // their shortest text tells so far faster than rounding does (every row read passes here).
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return value;
     char buf[40];
+    const char* shortest = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    int digits = 0;
+    for (const char* p = buf; p < shortest && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && (digits > 0 || *p != '0'))
+            ++digits;
+    if (digits <= 15)
+        return value;
     const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
     double rounded = value;
     std::from_chars(buf, end, rounded);

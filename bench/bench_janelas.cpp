@@ -1,0 +1,543 @@
+// The list windows a big plant's staff open many times a day, on a generated year of its work
+// (AnoDeAbate), each against its floor: the window's own main query, its first 100 rows, run
+// straight on the session's SQLite connection with the values the window bound. Reports time to
+// first paint / floor time as "ratio", the same against every query the showing ran as
+// "ratio_all_queries", and the growth of peak resident memory over one showing (and over its
+// floor) in a process of its own; before the measures, prints the SQLite plan of every
+// statement each showing ran, and each scan of a big table.
+#include "AnoDeAbate.h"
+
+#include "platform/ResidentMemory.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+
+#include "database/ReferenceDatabase.h"
+#include "entry_invoices/TF_NotaEntrada.h"
+#include "framework/TF_FiltroGlobal2.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "purchase_orders/TF_OrdemCompra.h"
+#include "purchase_orders/TF_OrdemCompraPesquisa.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_FaturamentoPesquisa.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sqlite3.h>
+#include <utility>
+
+namespace {
+
+constexpr double kRatioTarget = 1.5;
+constexpr double kGrowthTargetMiB = 50;
+constexpr int kFloorRows = 100;
+
+// The generated year, opened as the shared connection, and the statements SQLite ran.
+struct Ano
+{
+    QTemporaryDir dir;
+    QString caminho;
+    std::shared_ptr<db::Session> session;
+    std::unique_ptr<db::Database> database;
+    AnoDeAbate ano;
+    int ordemComAcerto = 0;
+    int produtor = 0;
+    int notaEntrada = 0;
+    QStringList tabelasGrandes;
+    QStringList executadas; // SQLite texts, in the order first run
+    QSet<QString> vistas;
+    // The queries of the showing being measured, with their values in place, as SQLite ran them.
+    bool gravando = false;
+    QList<QPair<QString, QByteArray>> consultas;
+
+    // Generates the year into a file of its own, or opens the file a measuring parent made.
+    explicit Ano(const QString& existente = {})
+    {
+        caminho = existente.isEmpty() ? dir.filePath(QStringLiteral("ano.db")) : existente;
+        session = database::OpenEmbedded(caminho, true);
+        database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        database->Adopt(session);
+        if (existente.isEmpty()) {
+            QElapsedTimer relogio;
+            relogio.start();
+            const QStringList linhas = ano.Gera(*session);
+            std::printf("A year generated in %.1f s (seed %u):\n", double(relogio.elapsed()) / 1000, ano.semente);
+            for (const QString& l : linhas)
+                std::printf("  %s\n", qPrintable(l));
+        }
+        session->Execute(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+        ordemComAcerto = ano.OrdemComMaisLotes(*session, ano.hoje.addDays(-3));
+        db::Binds ordem = Binds({{QStringLiteral("ID"), ordemComAcerto}});
+        produtor = session
+                       ->Execute(QStringLiteral("SELECT E.CODIGO_ENTIDADE FROM TARVO_PEC.ORDEM_COMPRA_GADO O "
+                                                "JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO "
+                                                "WHERE O.ID_ORDEM_COMPRA_GADO = :ID"),
+                                 ordem)
+                       .at(0, 0)
+                       .toInt();
+        notaEntrada = session
+                          ->Execute(QStringLiteral("SELECT NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA "
+                                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = :ID"),
+                                    ordem)
+                          .at(0, 0)
+                          .toInt();
+        sqlite3* banco = session->engine()->handle();
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(banco, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+        QStringList tabelas;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        for (const QString& nome : std::as_const(tabelas)) {
+            const QByteArray conta = "SELECT COUNT(*) FROM \"" + nome.toUtf8() + '"';
+            if (sqlite3_prepare_v2(banco, conta.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+                sqlite3_column_int64(s, 0) >= 10000)
+                tabelasGrandes << nome;
+            sqlite3_finalize(s);
+        }
+        sqlite3_trace_v2(session->engine()->handle(), SQLITE_TRACE_STMT, &Ano::Rastreia, this);
+    }
+
+    static db::Binds Binds(const QVariantMap& valores)
+    {
+        db::Binds b;
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            b.set(it.key(), it.value());
+        return b;
+    }
+
+    static int Rastreia(unsigned, void* contexto, void* p, void*)
+    {
+        auto* self = static_cast<Ano*>(contexto);
+        const char* texto = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+        const QString sql = QString::fromUtf8(texto ? texto : "").trimmed();
+        if (sql.isEmpty() || !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            return 0;
+        if (!self->vistas.contains(sql)) {
+            self->vistas.insert(sql);
+            self->executadas << sql;
+        }
+        if (self->gravando) {
+            char* expandida = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+            self->consultas.append({sql, QByteArray(expandida ? expandida : "")});
+            sqlite3_free(expandida);
+        }
+        return 0;
+    }
+
+    // Each statement run so far with its plan; the full scans of big tables listed again at the end.
+    void ImprimePlanos(const QString& nome)
+    {
+        const QByteArray janela = nome.toUtf8();
+        std::printf("\n== plans of %s (%lld statements)\n", janela.constData(), qlonglong(executadas.size()));
+        sqlite3_trace_v2(session->engine()->handle(), 0, nullptr, nullptr);
+        QStringList varreduras, varredurasUmaVez;
+        for (const QString& sql : std::as_const(executadas)) {
+            sqlite3_stmt* s = nullptr;
+            const QByteArray explica = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+            if (sqlite3_prepare_v2(session->engine()->handle(), explica.constData(), -1, &s, nullptr) != SQLITE_OK)
+                continue;
+            std::printf("-- %s\n", qPrintable(sql.simplified().left(160)));
+            // The plan names a table by its alias when it has one.
+            QHash<QString, QString> tabelaDe;
+            static const QRegularExpression referencia(
+                QStringLiteral("\"([A-Z_]+\\.[A-Z_0-9$#]+)\"(?:\\s+(?:AS\\s+)?\"?([A-Za-z_][A-Za-z_0-9]*)\"?)?"));
+            for (auto it = referencia.globalMatch(sql); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                tabelaDe.insert(m.captured(1), m.captured(1));
+                if (!m.captured(2).isEmpty())
+                    tabelaDe.insert(m.captured(2), m.captured(1));
+            }
+            // A scan inside a subquery that does not depend on the outer row runs once; inside an
+            // EXISTS it stops at the first row.
+            QHash<int, QPair<int, QString>> passos;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const QString passo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+                passos.insert(sqlite3_column_int(s, 0), {sqlite3_column_int(s, 1), passo});
+                std::printf("   %s\n", qPrintable(passo));
+                if (!passo.startsWith(QLatin1String("SCAN ")))
+                    continue;
+                const QString tabela = tabelaDe.value(passo.section(QLatin1Char(' '), 1, 1));
+                if (!tabelasGrandes.contains(tabela))
+                    continue;
+                bool umaVez = false;
+                for (int pai = sqlite3_column_int(s, 1); pai != 0 && passos.contains(pai); pai = passos[pai].first) {
+                    const QString& acima = passos[pai].second;
+                    if (acima.contains(QLatin1String("SUBQUERY"))) {
+                        umaVez = !acima.startsWith(QLatin1String("CORRELATED"));
+                        break;
+                    }
+                }
+                (umaVez ? varredurasUmaVez : varreduras)
+                    << tabela + QStringLiteral(" (") + passo + QStringLiteral("): ") + sql.simplified().left(200);
+            }
+            sqlite3_finalize(s);
+        }
+        std::printf("full scans of big tables in %s: %lld\n", janela.constData(), qlonglong(varreduras.size()));
+        for (const QString& v : std::as_const(varreduras))
+            std::printf("   SCAN %s\n", qPrintable(v));
+        std::printf("scans of big tables in subqueries run once (an uncorrelated EXISTS reads one row): %lld\n",
+                    qlonglong(varredurasUmaVez.size()));
+        for (const QString& v : std::as_const(varredurasUmaVez))
+            std::printf("   SCAN %s\n", qPrintable(v));
+        executadas.clear();
+        vistas.clear();
+        sqlite3_trace_v2(session->engine()->handle(), SQLITE_TRACE_STMT, &Ano::Rastreia, this);
+    }
+};
+
+Ano* g_ano = nullptr;
+
+// Runs a statement straight on the session's SQLite connection, its values in place, reading
+// up to `linhas` rows; returns the seconds it took.
+double DiretoNoSQLite(const QByteArray& sql, int linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(g_ano->session->engine()->handle(), sql.constData(), -1, &s, nullptr) == SQLITE_OK)
+        for (int i = 0; i < linhas && sqlite3_step(s) == SQLITE_ROW; ++i)
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                sqlite3_column_value(s, c);
+    sqlite3_finalize(s);
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The floors of one showing: the window's main query as SQLite ran it, its first 100 rows; and
+// every query the showing ran (each different one once), its first 100 rows.
+struct Piso
+{
+    QByteArray principal;
+    int vezesPrincipal = 0; // how often the showing ran its main query
+    QList<QByteArray> todas;
+
+    static Piso De(const db::Query& consulta)
+    {
+        Piso p;
+        const QString texto = g_ano->session->engine()->translate(consulta.SQL.Text()).trimmed();
+        QSet<QByteArray> vistas;
+        for (const auto& [sql, expandida] : std::as_const(g_ano->consultas)) {
+            if (sql == texto) {
+                p.principal = expandida;
+                ++p.vezesPrincipal;
+            }
+            if (!vistas.contains(expandida)) {
+                vistas.insert(expandida);
+                p.todas << expandida;
+            }
+        }
+        return p;
+    }
+    double Principal() const { return DiretoNoSQLite(principal, kFloorRows); }
+    double Todas() const
+    {
+        double total = 0;
+        for (const QByteArray& sql : todas)
+            total += DiretoNoSQLite(sql, kFloorRows);
+        return total;
+    }
+};
+
+// What one showing measured: its time to first paint, its floor and the rows its grid read.
+struct Vez
+{
+    double segundos = 0;
+    Piso piso;
+    int linhasLidas = 0;
+};
+
+// Runs `mostra` (which opens or searches and returns once the window has painted) against its
+// floor, each iteration, and reports the ratio, the memory growth and the rows the grid read.
+// The growth of peak resident memory over one showing (or one run of the floor's statement),
+// measured in a process of its own on the same file, once Qt has shown a first small window.
+double CrescimentoEmProcessoProprio(const QStringList& argumentos)
+{
+    QProcess medida;
+    medida.start(QCoreApplication::applicationFilePath(), argumentos);
+    medida.waitForFinished(600000);
+    bool ok = false;
+    const double mib = medida.readAllStandardOutput().trimmed().split('\n').last().toDouble(&ok);
+    return ok ? mib : -1;
+}
+
+std::map<QString, std::function<Vez()>>& Mostras()
+{
+    static std::map<QString, std::function<Vez()>> mostras;
+    return mostras;
+}
+
+void Mede(benchmark::State& state, const QString& nome, const std::function<Vez()>& mostra)
+{
+    double janela = 0, piso = 0, pisoTodas = 0;
+    int linhas = 0, execucoes = 0;
+    bool achouPrincipal = true;
+    QByteArray principal;
+    for (auto _ : state) {
+        g_ano->consultas.clear();
+        g_ano->gravando = true;
+        const Vez vez = mostra();
+        g_ano->gravando = false;
+        principal = vez.piso.principal;
+        janela += vez.segundos;
+        achouPrincipal = achouPrincipal && !vez.piso.principal.isEmpty();
+        piso += vez.piso.Principal();
+        pisoTodas += vez.piso.Todas();
+        linhas = vez.linhasLidas;
+        execucoes = vez.piso.vezesPrincipal;
+    }
+    if (!achouPrincipal)
+        state.SkipWithError("the window's main query was not among the statements it ran");
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(QStringLiteral("piso.sql")));
+    if (arquivo.open(QIODevice::WriteOnly))
+        arquivo.write(principal);
+    arquivo.close();
+    const double crescimento =
+        CrescimentoEmProcessoProprio({QStringLiteral("--memoria=") + nome, g_ano->caminho});
+    const double crescimentoPiso =
+        CrescimentoEmProcessoProprio({QStringLiteral("--memoria-piso=") + arquivo.fileName(), g_ano->caminho});
+    state.counters["ratio"] = piso > 0 ? janela / piso : 0;
+    state.counters["target"] = kRatioTarget;
+    state.counters["ratio_all_queries"] = pisoTodas > 0 ? janela / pisoTodas : 0;
+    state.counters["growth_MiB"] = crescimento;
+    state.counters["growth_target_MiB"] = kGrowthTargetMiB;
+    state.counters["floor_growth_MiB"] = crescimentoPiso;
+    state.counters["first_paint_ms"] = janela * 1000 / double(state.iterations());
+    state.counters["floor_ms"] = piso * 1000 / double(state.iterations());
+    state.counters["floor_all_ms"] = pisoTodas * 1000 / double(state.iterations());
+    state.counters["rows_read"] = linhas;
+    state.counters["main_query_runs"] = execucoes;
+    if (janela / std::max(piso, 1e-9) > kRatioTarget || crescimento < 0 || crescimento > kGrowthTargetMiB)
+        state.SetLabel("OVER TARGET");
+}
+
+double Desde(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// Lets the window lay itself out and paints it whole, as its first showing does.
+void Pinta(QWidget& janela)
+{
+    QCoreApplication::processEvents();
+    janela.grab();
+}
+
+// --- the windows -------------------------------------------------------------------------------
+
+// Opens a list window (its single instance `janela`) and, when given, runs one search in it;
+// measures from the opening, or from the search, to the painted window.
+template <class Janela>
+Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<void(Janela&)>& pesquisa)
+{
+    QElapsedTimer t;
+    t.start();
+    ui::CreateForm(janela);
+    janela->resize(tamanho);
+    janela->Show();
+    if (pesquisa) {
+        Pinta(*janela);
+        g_ano->consultas.clear(); // the search alone is measured
+        t.restart();
+        pesquisa(*janela);
+    }
+    Pinta(*janela);
+    Vez vez{Desde(t), Piso::De(*janela->MainTable), janela->MainTable->FetchedCount()};
+    janela->Free();
+    return vez;
+}
+
+Vez ListaDeOrdens(const std::function<void(TF_OrdemCompra&)>& pesquisa = {})
+{
+    return MostraLista(F_OrdemCompra, QSize(1200, 700), pesquisa);
+}
+
+Vez Faturamento(const std::function<void(TF_FaturamentoEntrada&, TF_FaturamentoPesquisa&)>& pesquisa = {})
+{
+    std::function<void(TF_FaturamentoEntrada&)> busca;
+    if (pesquisa)
+        busca = [&](TF_FaturamentoEntrada& w) { pesquisa(w, *F_FaturamentoPesquisa); };
+    return MostraLista(F_FaturamentoEntrada, QSize(1200, 700), busca);
+}
+
+void TodosSemData(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p)
+{
+    w.CheckBox1->SetChecked(true);
+    p.CheckBox7->SetChecked(false);
+    p.CheckBox7Click();
+    p.CheckBox4->SetChecked(true);
+    p.SpeedButton1->Click();
+}
+
+Vez AcertoDaOrdem()
+{
+    ModalDriver modal;
+    Vez vez;
+    ui::CreateForm(F_FaturamentoEntrada);
+    F_FaturamentoEntrada->resize(1200, 700);
+    F_FaturamentoEntrada->Show();
+    F_FaturamentoPesquisa->NumEdit6->SetValue(g_ano->ordemComAcerto);
+    TodosSemData(*F_FaturamentoEntrada, *F_FaturamentoPesquisa);
+    F_FaturamentoEntrada->MainTableAfterScroll();
+    Pinta(*F_FaturamentoEntrada);
+    QElapsedTimer t;
+    modal.On<TF_FaturamentoDetalhe>([&](TF_FaturamentoDetalhe& d) {
+        d.resize(1100, 700);
+        Pinta(d);
+        vez = {Desde(t), Piso::De(*d.Q_Acerto), d.Q_Acerto->FetchedCount()};
+        d.B_Sair->Click();
+    });
+    g_ano->consultas.clear();
+    t.start();
+    F_FaturamentoEntrada->B_Altera->Click();
+    F_FaturamentoEntrada->Free();
+    return vez;
+}
+
+Vez NotasDeEntrada(bool pesquisa)
+{
+    std::function<void(TF_NotaEntrada&)> filtro;
+    if (pesquisa)
+        filtro = [](TF_NotaEntrada& w) {
+            ModalDriver modal;
+            modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+                f.Q_Criterio->Append();
+                f.Q_Criterio->FieldByName(QStringLiteral("CONECTOR"))->AsString = QString();
+                f.Q_Criterio->FieldByName(QStringLiteral("CAMPO"))->AsString = QStringLiteral("NOTA_ENTRADA");
+                f.Q_Criterio->FieldByName(QStringLiteral("OPERADOR"))->AsString = QStringLiteral("IGUAL");
+                f.Q_Criterio->FieldByName(QStringLiteral("VALOR1"))->AsString = QString::number(g_ano->notaEntrada);
+                f.Q_Criterio->Post();
+                f.B_OK->Click();
+            });
+            w.B_FiltroClick();
+        };
+    return MostraLista(F_NotaEntrada, QSize(1100, 600), filtro);
+}
+
+// --- the measures ---------------------------------------------------------------------------------
+
+void BuscaOrdemPeloNumero(TF_OrdemCompra& w)
+{
+    w.B_Pesquisa_Principal->Click();
+    TF_OrdemCompraPesquisa& p = *F_OrdemCompraPesquisa;
+    p.NumEdit6->SetValue(g_ano->ordemComAcerto);
+    for (auto* c : {p.CheckBox4, p.CheckBox5, p.CheckBox6})
+        c->SetChecked(true);
+    p.SpeedButton1->Click();
+}
+
+void BuscaPeloProdutor(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p)
+{
+    w.CheckBox1->SetChecked(true);
+    p.CheckBox7->SetChecked(false);
+    p.CheckBox7Click();
+    p.CheckBox4->SetChecked(true);
+    p.NumEdit5->SetValue(g_ano->produtor);
+    p.NumEdit5Exit();
+    p.SpeedButton1->Click();
+}
+
+// Each showing by name, measured in this order; a measuring child finds its showing here too.
+void RegistraMostras()
+{
+    const std::pair<const char*, std::function<Vez()>> mostras[] = {
+        {"OrderListCalendar", [] { return ListaDeOrdens(); }},
+        {"OrderListSearchByNumber", [] { return ListaDeOrdens(BuscaOrdemPeloNumero); }},
+        {"SettlementMainBusyDay", [] { return Faturamento(); }},
+        {"SettlementMainViewAll", [] { return Faturamento(TodosSemData); }},
+        {"SettlementMainSearchByProducer", [] { return Faturamento(BuscaPeloProdutor); }},
+        {"SettlementOfOneOrder", [] { return AcertoDaOrdem(); }},
+        {"EntryInvoiceList", [] { return NotasDeEntrada(false); }},
+        {"EntryInvoiceFilterByNumber", [] { return NotasDeEntrada(true); }},
+    };
+    for (const auto& [nome, mostra] : mostras) {
+        Mostras()[QString::fromLatin1(nome)] = mostra;
+        benchmark::RegisterBenchmark(nome, [nome = QString::fromLatin1(nome)](benchmark::State& state) {
+            Mede(state, nome, Mostras()[nome]);
+        })->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+}
+
+} // namespace
+
+// A measuring child: one showing, or the floor's statement, on the parent's file; prints the
+// growth of its peak resident memory in MiB.
+int MedeMemoria(const QString& pedido, const QString& caminho)
+{
+    ScriptedDialogs dialogs;
+    Ano ano(caminho);
+    g_ano = &ano;
+    // Qt's own first costs (fonts, style) come before the measure: a small grid window shown once.
+    {
+        ui::Form primeira(nullptr);
+        auto* q = new db::Query(&primeira);
+        q->SQL = QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TARVO_FIS.EMPRESA");
+        auto* ds = new db::DataSource(&primeira);
+        ds->SetDataSet(q);
+        new ui::DbGrid(&primeira, QStringLiteral("DBGrid1"), ds);
+        q->Open();
+        primeira.Show();
+        Pinta(primeira);
+    }
+    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
+    if (limpa.open(QIODevice::WriteOnly))
+        limpa.write("5");
+    limpa.close();
+    const double antes = StatusMiB(QStringLiteral("self"), "VmRSS:");
+    if (pedido.startsWith(QLatin1String("--memoria-piso="))) {
+        QFile arquivo(pedido.section(QLatin1Char('='), 1));
+        if (!arquivo.open(QIODevice::ReadOnly))
+            return 1;
+        DiretoNoSQLite(arquivo.readAll(), kFloorRows);
+    } else {
+        const auto mostra = Mostras().find(pedido.section(QLatin1Char('='), 1));
+        if (mostra == Mostras().end())
+            return 1;
+        mostra->second();
+    }
+    std::printf("%f\n", StatusMiB(QStringLiteral("self"), "VmHWM:") - antes);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList argumentos = QCoreApplication::arguments();
+    if (argumentos.size() == 3 && argumentos[1].startsWith(QLatin1String("--memoria"))) {
+        RegistraMostras();
+        return MedeMemoria(argumentos[1], argumentos[2]);
+    }
+    benchmark::Initialize(&argc, argv);
+    RegistraMostras();
+    ScriptedDialogs dialogs;
+    Ano ano;
+    g_ano = &ano;
+    // Every showing once, its statements' plans printed, before anything is timed.
+    for (const auto& [nome, mostra] : Mostras()) {
+        mostra();
+        ano.ImprimePlanos(nome);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (dialogs.Count() > 0) {
+        std::printf("Dialogs the windows showed:\n");
+        for (const QString& texto : dialogs.Texts())
+            std::printf("  %s\n", qPrintable(texto));
+    }
+    return 0;
+}
