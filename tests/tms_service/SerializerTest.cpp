@@ -10,7 +10,8 @@ namespace {
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms, int offsetSeconds)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::OffsetFromUTC, offsetSeconds);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::OffsetFromUTC,
+                     offsetSeconds);
 }
 
 // A request that meets both companies named "Empresa", values equal to their defaults, an
@@ -29,7 +30,9 @@ Object aquaviarioRequest(const Registry& registry)
         .Set("StatusMDFe", "Encerrado")
         .Set("TransportadoraEmitente", pessoas);
     Object objetosDeValor = registry.Create("WSCargas", "Empresa4");
-    objetosDeValor.Set("CNPJ", "98765432000110").Set("CodigoIBGECidade", 0).Set("SenhaCertificado", "s3nh@ do certificado");
+    objetosDeValor.Set("CNPJ", "98765432000110")
+        .Set("CodigoIBGECidade", 0)
+        .Set("SenhaCertificado", "s3nh@ do certificado");
     Object aquaviario = registry.Create("WSMDFe", "MDFeAquaviario2");
     aquaviario.Set("MDFe", mdfe).Set("TransportadoraEmitente", objetosDeValor).Set("UsarDadosCTe", false);
     Object request = registry.Request("IMDFe", "EnviarMDFeAquaviario");
@@ -72,10 +75,11 @@ Object atualizarSituacao(const Registry& registry)
     return request;
 }
 
-QByteArray body(const QByteArray& envelope)
+// What the envelope's Body holds, as text for readable failures.
+std::string body(const QByteArray& envelope)
 {
     const qsizetype start = envelope.indexOf("<SOAP-ENV:Body>") + 15;
-    return envelope.mid(start, envelope.lastIndexOf("</SOAP-ENV:Body>") - start);
+    return envelope.mid(start, envelope.lastIndexOf("</SOAP-ENV:Body>") - start).toStdString();
 }
 
 } // namespace
@@ -132,7 +136,7 @@ TEST(Serializer, WritesOnlyWhatWasAssignedOrIsRequired)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(body(Envelope(c.request)), c.body);
+        EXPECT_EQ(body(Envelope(c.request)), c.body.toStdString());
     }
 }
 
@@ -158,4 +162,81 @@ TEST(Serializer, SecretsGoAsTheyAreButShowMasked)
     EXPECT_TRUE(Envelope(request).contains("<d:SenhaCertificado>s3nh@ do certificado</d:SenhaCertificado>"));
     EXPECT_FALSE(trace.contains("s3nh@"));
     EXPECT_EQ(trace, QString::fromUtf8(Envelope(request)).replace("s3nh@ do certificado", "***"));
+}
+
+TEST(Serializer, WritesUnqualifiedAndUnboundedElements)
+{
+    // A service of its own namespace whose elements carry none, with a list written as
+    // repeated elements: a request of a context and key-value fields.
+    UnitTable table;
+    table.unit = "WSCartao";
+    table.types = {
+        {"requestTO",
+         "",
+         "requestTO",
+         "{cartao}",
+         {{"context", "string", "optional, unqualified"},
+          {"fields", "array of fieldTO", "optional, nillable, unbounded, unqualified", "fields"}}},
+        {"fieldTO",
+         "",
+         "fieldTO",
+         "{cartao}",
+         {{"key", "string", "optional, unqualified"}, {"value", "string", "optional, unqualified"}}},
+    };
+    table.arrays = {{"responseTO", "responseTO", "{cartao}", "fieldTO", "fields"}};
+    table.interfaces = {{"WSTransacional",
+                         "{cartao}",
+                         "",
+                         "",
+                         "document",
+                         {{"execute",
+                           {{"arg0", "requestTO", {}, "unqualified"}},
+                           "responseTO",
+                           {},
+                           "return",
+                           "optional, unqualified"}}}};
+    Namespaces namespaces;
+    namespaces.terms["cartao"] = "http://cartao.example";
+    Registry registry(namespaces);
+    registry.Register(table);
+    EXPECT_EQ(registry.SoapAction("WSTransacional", "execute"), "");
+
+    const auto field = [&](const char* key, const char* value) {
+        Object f = registry.Create("WSCartao", "fieldTO");
+        f.Set("key", key);
+        if (value)
+            f.Set("value", value);
+        return f;
+    };
+    const auto request = [&](const List& fields) {
+        Object to = registry.Create("WSCartao", "requestTO");
+        to.Set("context", "Viagem");
+        if (!fields.empty())
+            to.Set("fields", fields);
+        Object execute = registry.Request("WSTransacional", "execute");
+        execute.Set("arg0", to);
+        return execute;
+    };
+    const Object three =
+        request({field("viagem.id", "1"), field("viagem.placa", "ABC1D23"), field("viagem.obs", nullptr)});
+    EXPECT_EQ(body(Envelope(three)),
+              R"(<execute xmlns="http://cartao.example"><arg0 xmlns=""><context>Viagem</context>)"
+              R"(<fields><key>viagem.id</key><value>1</value></fields>)"
+              R"(<fields><key>viagem.placa</key><value>ABC1D23</value></fields>)"
+              R"(<fields><key>viagem.obs</key></fields></arg0></execute>)");
+    EXPECT_EQ(
+        body(Envelope(request({}))),
+        R"(<execute xmlns="http://cartao.example"><arg0 xmlns=""><context>Viagem</context></arg0></execute>)");
+
+    // The repeated elements read back as one list, and the answer's array under "return".
+    const Object read = Read(net::ParseSoapReply(Envelope(three)).body, three.type());
+    EXPECT_EQ(read.Get("arg0").AsObject().Get("fields").Items().size(), 3u);
+    const CallResult answer = ReadReply(
+        *registry.InterfaceByName("WSTransacional")->operation("execute"),
+        net::ParseSoapReply(R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>)"
+                            R"(<n:executeResponse xmlns:n="http://cartao.example"><return>)"
+                            R"(<fields><key>status</key><value>OK</value></fields></return>)"
+                            R"(</n:executeResponse></s:Body></s:Envelope>)"));
+    ASSERT_TRUE(answer.ok()) << answer.error.toStdString();
+    EXPECT_EQ(answer.result.Items().at(0).AsObject().Get("value").AsString(), "OK");
 }

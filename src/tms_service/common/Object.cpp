@@ -12,8 +12,8 @@ namespace {
 
 QString nameOf(const Value::Data& data)
 {
-    static const char* const names[] = {"nulo",   "texto",   "booleano", "int",   "long",  "double",
-                                        "decimal", "dateTime", "bytes",   "objeto", "lista"};
+    static const char* const names[] = {"nulo",    "texto",    "booleano", "int",    "long", "double",
+                                        "decimal", "dateTime", "bytes",    "objeto", "lista"};
     return QString::fromLatin1(names[data.index()]);
 }
 
@@ -87,7 +87,8 @@ Value coerce(const TypeRef& type, const Value& value, const QString& what)
     case Kind::Enumeration:
         if (const QString* v = std::get_if<QString>(&data)) {
             if (!type.type->values.contains(*v))
-                throw ContractError(QStringLiteral("\"%1\" não é um valor de %2 (%3).").arg(*v, type.displayName(), what));
+                throw ContractError(
+                    QStringLiteral("\"%1\" não é um valor de %2 (%3).").arg(*v, type.displayName(), what));
             return value;
         }
         break;
@@ -160,7 +161,8 @@ Object& Object::Set(const QString& property, const Value& value)
     }
     const List* items = std::get_if<List>(&value.data());
     if (!items)
-        throw ContractError(QStringLiteral("%1 é uma lista e não aceita %2.").arg(what, nameOf(value.data())));
+        throw ContractError(
+            QStringLiteral("%1 é uma lista e não aceita %2.").arg(what, nameOf(value.data())));
     List checked;
     checked.reserve(items->size());
     for (const Value& item : *items)
@@ -206,8 +208,7 @@ void Object::Store(int index, Value value)
 
 namespace {
 
-template<typename T>
-const T& as(const Value::Data& data, const char* what)
+template <typename T> const T& as(const Value::Data& data, const char* what)
 {
     if (const T* v = std::get_if<T>(&data))
         return *v;
@@ -216,20 +217,47 @@ const T& as(const Value::Data& data, const char* what)
 
 } // namespace
 
-QString Value::AsString() const { return as<QString>(m_data, "texto"); }
-bool Value::AsBoolean() const { return as<bool>(m_data, "booleano"); }
-qint32 Value::AsInteger() const { return as<qint32>(m_data, "int"); }
+QString Value::AsString() const
+{
+    return as<QString>(m_data, "texto");
+}
+bool Value::AsBoolean() const
+{
+    return as<bool>(m_data, "booleano");
+}
+qint32 Value::AsInteger() const
+{
+    return as<qint32>(m_data, "int");
+}
 qint64 Value::AsLong() const
 {
     if (const qint32* v = std::get_if<qint32>(&m_data))
         return *v;
     return as<qint64>(m_data, "long");
 }
-double Value::AsDouble() const { return as<double>(m_data, "double"); }
-Decimal Value::AsDecimal() const { return as<Decimal>(m_data, "decimal"); }
-QDateTime Value::AsDateTime() const { return as<QDateTime>(m_data, "dateTime"); }
-QByteArray Value::AsBytes() const { return as<QByteArray>(m_data, "bytes"); }
-const Object& Value::AsObject() const { return as<Object>(m_data, "objeto"); }
-const List& Value::Items() const { return as<List>(m_data, "lista"); }
+double Value::AsDouble() const
+{
+    return as<double>(m_data, "double");
+}
+Decimal Value::AsDecimal() const
+{
+    return as<Decimal>(m_data, "decimal");
+}
+QDateTime Value::AsDateTime() const
+{
+    return as<QDateTime>(m_data, "dateTime");
+}
+QByteArray Value::AsBytes() const
+{
+    return as<QByteArray>(m_data, "bytes");
+}
+const Object& Value::AsObject() const
+{
+    return as<Object>(m_data, "objeto");
+}
+const List& Value::Items() const
+{
+    return as<List>(m_data, "lista");
+}
 
 } // namespace tms

@@ -22,8 +22,8 @@ struct SimpleWord
 };
 
 const SimpleWord simpleWords[] = {
-    {"string", Kind::String},   {"boolean", Kind::Boolean},   {"int", Kind::Int},
-    {"long", Kind::Long},       {"double", Kind::Double},     {"decimal", Kind::Decimal},
+    {"string", Kind::String},     {"boolean", Kind::Boolean}, {"int", Kind::Int},
+    {"long", Kind::Long},         {"double", Kind::Double},   {"decimal", Kind::Decimal},
     {"dateTime", Kind::DateTime}, {"anyType", Kind::AnyType}, {"base64Binary", Kind::Base64},
 };
 
@@ -37,7 +37,8 @@ Kind simpleKind(const QString& word)
 
 bool isClassName(const QString& word)
 {
-    static const QRegularExpression name(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression name(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
     return name.match(word).hasMatch();
 }
 
@@ -80,7 +81,8 @@ Words parseWords(const QString& text, const QString& where)
         else if (word == QLatin1String("secret"))
             words.secret = true;
         else
-            throw ContractError(QStringLiteral("Palavra de ocorrência desconhecida \"%1\" em %2.").arg(word, where));
+            throw ContractError(
+                QStringLiteral("Palavra de ocorrência desconhecida \"%1\" em %2.").arg(word, where));
     }
     return words;
 }
@@ -187,11 +189,12 @@ QString Registry::resolveNamespace(const QString& word) const
     return uri;
 }
 
-Type& Registry::addType(const QString& unit, const QString& className, const QString& xmlName, const QString& ns,
-                        Kind kind)
+Type& Registry::addType(const QString& unit, const QString& className, const QString& xmlName,
+                        const QString& ns, Kind kind)
 {
     if (!isClassName(className) || className.contains(QLatin1Char('.')))
-        throw ContractError(QStringLiteral("Nome de classe inválido \"%1\" na unidade %2.").arg(className, unit));
+        throw ContractError(
+            QStringLiteral("Nome de classe inválido \"%1\" na unidade %2.").arg(className, unit));
     Type& type = m_types.emplace_back();
     type.unit = unit;
     type.className = className;
@@ -225,8 +228,8 @@ TypeRef Registry::typeRef(const QString& unit, const QString& word) const
     return ref;
 }
 
-Property Registry::property(const QString& unit, const QString& name, const QString& type, const QString& items,
-                            const QString& words) const
+Property Registry::property(const QString& unit, const QString& name, const QString& type,
+                            const QString& items, const QString& words) const
 {
     const QString where = unit + QLatin1Char('.') + name;
     Property p;
@@ -260,11 +263,13 @@ bool Registry::Register(const UnitTable& table)
     for (const SimpleTypeRow& row : table.simpleTypes) {
         const Kind kind = simpleKind(row.base);
         if (kind == Kind::Unresolved)
-            throw ContractError(QStringLiteral("Tipo simples inválido \"%1\" em %2.").arg(row.base, row.typeClass));
-        addType(unit, row.typeClass, row.xmlName, row.ns, kind);
+            throw ContractError(
+                QStringLiteral("Tipo simples inválido \"%1\" em %2.").arg(row.base, row.typeClass));
+        addType(unit, row.typeClass, row.xmlName, row.ns, kind).resolved = true;
     }
     for (const EnumerationRow& row : table.enumerations) {
-        Type& type = addType(unit, row.name, row.xmlName.isEmpty() ? row.name : row.xmlName, row.ns, Kind::Enumeration);
+        Type& type = addType(unit, row.name, row.xmlName.isEmpty() ? row.name : row.xmlName, row.ns,
+                             Kind::Enumeration);
         type.values = row.values;
         type.resolved = true;
     }
@@ -275,12 +280,14 @@ bool Registry::Register(const UnitTable& table)
     }
 
     const auto addComplex = [&](const QString& typeClass, const QString& elementClass, const QString& xmlName,
-                                const QString& ns, const QString& base, const std::vector<PropertyRow>& rows) {
+                                const QString& ns, const QString& base,
+                                const std::vector<PropertyRow>& rows) {
         Type& type = addType(unit, typeClass, xmlName, ns, Kind::Object);
         if (!base.isEmpty())
             type.base = typeRef(unit, base);
         for (const PropertyRow& row : rows) {
-            Words w = parseWords(row.occurrence, unit + QLatin1Char('.') + typeClass + QLatin1Char('.') + row.name);
+            Words w =
+                parseWords(row.occurrence, unit + QLatin1Char('.') + typeClass + QLatin1Char('.') + row.name);
             if (w.optional == w.required)
                 throw ContractError(QStringLiteral("Ocorrência sem \"optional\" ou \"required\" em %1.%2.%3.")
                                         .arg(unit, typeClass, row.name));
@@ -298,19 +305,24 @@ bool Registry::Register(const UnitTable& table)
         std::vector<PropertyRow> rows;
         if (row.xmlName.startsWith(QLatin1String("RetornoOf"))) {
             if (row.occurrence.isEmpty())
-                throw ContractError(QStringLiteral("Envelope %1 sem a ocorrência de Objeto.").arg(row.typeClass));
-            rows = {{QStringLiteral("CodigoMensagem"), QStringLiteral("int"), QStringLiteral("optional")},
-                    {QStringLiteral("DataRetorno"), QStringLiteral("string"), QStringLiteral("optional, nillable")},
-                    {QStringLiteral("Mensagem"), QStringLiteral("string"), QStringLiteral("optional, nillable")},
-                    {QStringLiteral("Objeto"), row.argument, row.occurrence, row.items},
-                    {QStringLiteral("Status"), QStringLiteral("boolean"), QStringLiteral("optional")}};
+                throw ContractError(
+                    QStringLiteral("Envelope %1 sem a ocorrência de Objeto.").arg(row.typeClass));
+            rows = {
+                {QStringLiteral("CodigoMensagem"), QStringLiteral("int"), QStringLiteral("optional")},
+                {QStringLiteral("DataRetorno"), QStringLiteral("string"),
+                 QStringLiteral("optional, nillable")},
+                {QStringLiteral("Mensagem"), QStringLiteral("string"), QStringLiteral("optional, nillable")},
+                {QStringLiteral("Objeto"), row.argument, row.occurrence, row.items},
+                {QStringLiteral("Status"), QStringLiteral("boolean"), QStringLiteral("optional")}};
         } else if (row.xmlName.startsWith(QLatin1String("PaginacaoOf"))) {
-            rows = {{QStringLiteral("Itens"), row.argument, QStringLiteral("optional, nillable"), row.items},
-                    {QStringLiteral("NumeroTotalDeRegistro"), QStringLiteral("int"), QStringLiteral("optional")}};
+            rows = {
+                {QStringLiteral("Itens"), row.argument, QStringLiteral("optional, nillable"), row.items},
+                {QStringLiteral("NumeroTotalDeRegistro"), QStringLiteral("int"), QStringLiteral("optional")}};
         } else {
             throw ContractError(QStringLiteral("Envelope de nome desconhecido: %1.").arg(row.xmlName));
         }
-        addComplex(row.typeClass, row.xmlName, row.xmlName, QStringLiteral("VUR.WebService"), QString(), rows);
+        addComplex(row.typeClass, row.xmlName, row.xmlName, QStringLiteral("VUR.WebService"), QString(),
+                   rows);
     }
     for (const AliasRow& row : table.aliases) {
         // The target may register later: an alias is a class name, so it waits like a reference.
@@ -331,9 +343,9 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
 {
     if (InterfaceByName(row.name))
         throw ContractError(QStringLiteral("Interface registrada duas vezes: %1.").arg(row.name));
-    const QString encoding = row.encoding.toLower();
-    if (!encoding.isEmpty() && encoding != QLatin1String("utf-8") && encoding != QLatin1String("iso-8859-1"))
-        throw ContractError(QStringLiteral("Codificação desconhecida \"%1\" em %2.").arg(row.encoding, row.name));
+    if (!row.encoding.isEmpty() && row.encoding.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
+        throw ContractError(
+            QStringLiteral("Codificação desconhecida \"%1\" em %2.").arg(row.encoding, row.name));
     auto iface = std::make_unique<Interface>();
     iface->unit = unit;
     iface->name = row.name;
@@ -343,11 +355,13 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
     iface->style = row.style;
     for (const OperationRow& opRow : row.operations) {
         if (iface->operation(opRow.name))
-            throw ContractError(QStringLiteral("Operação registrada duas vezes: %1.%2.").arg(row.name, opRow.name));
+            throw ContractError(
+                QStringLiteral("Operação registrada duas vezes: %1.%2.").arg(row.name, opRow.name));
         auto op = std::make_unique<Operation>();
         op->name = opRow.name;
         op->interface = iface.get();
-        op->resultElement = opRow.resultElement.isEmpty() ? opRow.name + QStringLiteral("Result") : opRow.resultElement;
+        op->resultElement =
+            opRow.resultElement.isEmpty() ? opRow.name + QStringLiteral("Result") : opRow.resultElement;
 
         Type& request = op->request;
         request.unit = unit;
@@ -359,9 +373,10 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
             Property p = property(unit, parameter.name, parameter.type, parameter.items, parameter.words);
             if (p.unbounded || parameter.words.contains(QLatin1String("optional")) ||
                 parameter.words.contains(QLatin1String("required")))
-                throw ContractError(QStringLiteral("Parâmetro %1.%2 com ocorrência própria: os parâmetros são "
-                                                   "sempre escritos.")
-                                        .arg(opRow.name, parameter.name));
+                throw ContractError(
+                    QStringLiteral("Parâmetro %1.%2 com ocorrência própria: os parâmetros são "
+                                   "sempre escritos.")
+                        .arg(opRow.name, parameter.name));
             p.optional = false;
             p.parameterRule = true;
             p.declaringType = &request;
@@ -376,7 +391,8 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
         response.operation = op.get();
         const QString occurrence =
             opRow.resultOccurrence.isEmpty() ? QStringLiteral("optional, nillable") : opRow.resultOccurrence;
-        response.own.push_back(property(unit, op->resultElement, opRow.result, opRow.resultItems, occurrence));
+        response.own.push_back(
+            property(unit, op->resultElement, opRow.result, opRow.resultItems, occurrence));
         response.own.back().declaringType = &response;
         iface->operations.push_back(std::move(op));
     }
@@ -520,7 +536,8 @@ Object Registry::Create(const QString& unit, const QString& className) const
     if (type->kind != Kind::Object)
         throw ContractError(QStringLiteral("%1 não é um tipo complexo.").arg(qualified(unit, className)));
     if (!type->resolved)
-        throw ContractError(QStringLiteral("A classe base de %1 não está registrada.").arg(qualified(unit, className)));
+        throw ContractError(
+            QStringLiteral("A classe base de %1 não está registrada.").arg(qualified(unit, className)));
     return Object(*type);
 }
 

@@ -25,7 +25,8 @@ struct Namespaces
     // "{term}" words of the tables: service, arrays, message.
     QHash<QString, QString> terms = {
         {QStringLiteral("service"), QStringLiteral("http://tempuri.org/")},
-        {QStringLiteral("arrays"), QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/Arrays")},
+        {QStringLiteral("arrays"),
+         QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/Arrays")},
         {QStringLiteral("message"), QStringLiteral("http://schemas.microsoft.com/Message")},
     };
 
@@ -62,7 +63,7 @@ struct Type;
 struct TypeRef
 {
     Kind kind = Kind::Unresolved;
-    QString name;              // as written, qualified with its unit for class names
+    QString name;               // as written, qualified with its unit for class names
     const Type* type = nullptr; // the registered class, once resolved
 
     QString displayName() const; // "int", "TipoContaBanco"
@@ -71,15 +72,15 @@ struct TypeRef
 struct Property
 {
     QString name;
-    TypeRef type;      // Kind::Array for arrays
-    TypeRef item;      // arrays: the item type
-    QString itemName;  // arrays: the item element name
+    TypeRef type;     // Kind::Array for arrays
+    TypeRef item;     // arrays: the item type
+    QString itemName; // arrays: the item element name
     bool optional = true;
     bool nillable = false;
     bool unqualified = false;
     bool unbounded = false;
     bool secret = false;
-    bool parameterRule = false; // a parameter: nillable follows its kind once that is known
+    bool parameterRule = false;          // a parameter: nillable follows its kind once that is known
     const Type* declaringType = nullptr; // its element lies in this type's namespace
     // Arrays: the namespace the items lie in, the array type's (the item type's, or the
     // serialization-arrays namespace for simple items); empty until the items resolve.
@@ -97,11 +98,11 @@ struct Type
     // Object, Enumeration, Array, the simple kind of a named simple type (StreamBody), or
     // Unresolved for a unit's own class name of another unit's type (base is the target).
     Kind kind = Kind::Object;
-    TypeRef base;             // Object: the base class, if any
-    std::vector<Property> own; // Object: the properties it declares, in wire order
-    QStringList values;        // Enumeration
-    TypeRef item;              // Array
-    QString itemName;          // Array
+    TypeRef base;                         // Object: the base class, if any
+    std::vector<Property> own;            // Object: the properties it declares, in wire order
+    QStringList values;                   // Enumeration
+    TypeRef item;                         // Array
+    QString itemName;                     // Array
     const Operation* operation = nullptr; // the request or response of an operation
 
     // Object: every property, the base's first; empty until the base chain is resolved.
@@ -176,7 +177,8 @@ public:
     const Namespaces& namespaces() const { return m_namespaces; }
 
 private:
-    Type& addType(const QString& unit, const QString& className, const QString& xmlName, const QString& ns, Kind kind);
+    Type& addType(const QString& unit, const QString& className, const QString& xmlName, const QString& ns,
+                  Kind kind);
     void addClassName(const QString& unit, const QString& className, const Type* type);
     TypeRef typeRef(const QString& unit, const QString& word) const;
     Property property(const QString& unit, const QString& name, const QString& type, const QString& items,
@@ -190,9 +192,9 @@ private:
     Namespaces m_namespaces;
     std::deque<Type> m_types;
     std::vector<std::unique_ptr<Interface>> m_interfaces;
-    QHash<QString, const Type*> m_byClass;        // "Unit.Class"
+    QHash<QString, const Type*> m_byClass;          // "Unit.Class"
     QHash<QString, QList<const Type*>> m_byXmlName; // "{namespace}name"
-    QHash<QString, int> m_counters;               // unit: registrations asked
+    QHash<QString, int> m_counters;                 // unit: registrations asked
 };
 
 } // namespace tms

@@ -144,15 +144,15 @@ private:
 
     // Opens an element in `ns` (empty: unqualified) whose children lie in `contentNs`. The root
     // takes its namespace as the default; other namespaces get one prefix each for the whole
-    // document, declared on the element whose children need it, when the first child comes,
-    // so an empty element stays bare.
+    // document, declared on the parent when its first child lies in the parent's content
+    // namespace (so an empty element stays bare), else on the element itself.
     void start(const QString& ns, const QString& name, const QString& contentNs, bool root = false)
     {
         if (!m_scopes.empty() && m_scopes.back().empty) {
             Scope& parent = m_scopes.back();
             parent.empty = false;
-            if (!parent.contentNs.isEmpty() && parent.contentNs != parent.defaultNs)
-                declare(prefixFor(parent, parent.contentNs));
+            if (!ns.isEmpty() && ns == parent.contentNs && ns != parent.defaultNs)
+                declare(prefixFor(parent, ns));
         }
         Scope scope = m_scopes.empty() ? Scope() : m_scopes.back();
         scope.contentNs = contentNs;
@@ -241,7 +241,8 @@ private:
         end();
     }
 
-    void writeElement(const QString& ns, const QString& name, const TypeRef& type, const Value& value, bool secret)
+    void writeElement(const QString& ns, const QString& name, const TypeRef& type, const Value& value,
+                      bool secret)
     {
         if (value.IsNil()) {
             start(ns, name, QString());
@@ -259,7 +260,8 @@ private:
         start(ns, name, QString());
         const SimpleText simple = simpleText(value);
         if (type.kind == Kind::AnyType)
-            m_xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("xsd:") + QLatin1String(simple.xsdType));
+            m_xml.writeAttribute(QStringLiteral("xsi:type"),
+                                 QStringLiteral("xsd:") + QLatin1String(simple.xsdType));
         const QString& text = secret && m_masked ? mask : simple.text;
         if (!text.isEmpty())
             m_xml.writeCharacters(text);
@@ -272,18 +274,10 @@ private:
     QHash<QString, QString> m_prefixes; // URI to prefix, for the whole document
 };
 
-net::SoapEncoding encodingOf(const Object& body)
-{
-    const Operation* operation = body.type().operation;
-    const bool latin1 = operation && operation->interface->encoding.compare(QLatin1String("iso-8859-1"),
-                                                                             Qt::CaseInsensitive) == 0;
-    return latin1 ? net::SoapEncoding::Latin1 : net::SoapEncoding::Utf8;
-}
-
 QByteArray envelope(const Object& body, bool masked)
 {
-    return net::SoapEnvelope([&](QXmlStreamWriter& xml) { Writer(xml, masked).writeRoot(body); },
-                             encodingOf(body));
+    // Every interface of the contracts speaks UTF-8.
+    return net::SoapEnvelope([&](QXmlStreamWriter& xml) { Writer(xml, masked).writeRoot(body); });
 }
 
 // Reading ------------------------------------------------------------------------------------
@@ -300,7 +294,8 @@ private:
     Object readObject(const net::XmlElement& element, const Type& type, const QString& path)
     {
         if (!type.resolved)
-            throw ContractError(QStringLiteral("A classe base de %1 não está registrada.").arg(type.className));
+            throw ContractError(
+                QStringLiteral("A classe base de %1 não está registrada.").arg(type.className));
         const Scope scope(*this, element);
         Object object(type);
         std::vector<List> unbounded(type.properties.size());
@@ -387,7 +382,8 @@ private:
         case Kind::Base64: {
             QByteArray base64 = trimmed.toLatin1();
             base64.replace('\n', QByteArray()).replace('\r', QByteArray()).replace(' ', QByteArray());
-            const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded =
+                QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             ok = bool(decoded);
             value = Value(decoded.decoded);
             break;
@@ -401,8 +397,9 @@ private:
         }
         if (!ok) {
             const QString shown = secret ? mask : text;
-            throw ContractError(QStringLiteral("Valor inválido em %1: \"%2\" não é %3.")
-                                    .arg(path, shown, kind == type.kind ? type.displayName() : KindName(kind)));
+            throw ContractError(
+                QStringLiteral("Valor inválido em %1: \"%2\" não é %3.")
+                    .arg(path, shown, kind == type.kind ? type.displayName() : KindName(kind)));
         }
         return value;
     }
@@ -423,8 +420,9 @@ private:
                 if (KindName(kind) == local)
                     return kind;
         }
-        throw ContractError(QStringLiteral("Valor inválido em %1: o tipo %2 não é um tipo simples aceito em anyType.")
-                                .arg(path, qname));
+        throw ContractError(
+            QStringLiteral("Valor inválido em %1: o tipo %2 não é um tipo simples aceito em anyType.")
+                .arg(path, qname));
     }
 
     static bool isNil(const net::XmlElement& element)
@@ -491,7 +489,8 @@ CallResult ReadReply(const Operation& operation, const net::SoapReply& reply)
         return result;
     }
     if (reply.fault) {
-        result.error = QStringLiteral("%1: o serviço respondeu com a falha %2: %3").arg(call, reply.faultCode, reply.faultString);
+        result.error = QStringLiteral("%1: o serviço respondeu com a falha %2: %3")
+                           .arg(call, reply.faultCode, reply.faultString);
         return result;
     }
     if (reply.body.name != operation.response.xmlName) {
@@ -513,12 +512,13 @@ CallResult Call(const QString& url, const Object& request)
 {
     const Operation* operation = request.type().operation;
     if (!operation || &operation->request != &request.type())
-        throw ContractError(QStringLiteral("%1 não é o pedido de uma operação.").arg(request.type().className));
+        throw ContractError(
+            QStringLiteral("%1 não é o pedido de uma operação.").arg(request.type().className));
     net::Http http;
     http.applySettings();
     const QByteArray body = Envelope(request);
-    const net::SoapReply reply = net::SoapCall(http, url, operation->interface->soapAction(operation->name), body,
-                                               encodingOf(request));
+    const net::SoapReply reply =
+        net::SoapCall(http, url, operation->interface->soapAction(operation->name), body);
     CallResult result = ReadReply(*operation, reply);
     result.trace = Trace(request);
     return result;

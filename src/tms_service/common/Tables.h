@@ -70,7 +70,7 @@ struct EnvelopeRow
     QString xmlName;
     QString argument;
     QString items = {};
-    QString occurrence = {}; // of Objeto; empty: optional, and nillable unless int, boolean or enumeration
+    QString occurrence = {}; // of Objeto, as the tables give it; not used for page envelopes
 };
 
 // | Enumeration | Namespace | Values in order |; the XML name is the class name unless given.
@@ -141,9 +141,9 @@ struct InterfaceRow
 {
     QString name;
     QString ns;
-    QString encoding; // "utf-8"
+    QString encoding; // "utf-8" (any case), or empty for the default, UTF-8
     QString soapAction;
-    QString style;    // "document", or empty where none is registered
+    QString style; // "document", or empty where none is registered
     std::vector<OperationRow> operations;
 };
 
