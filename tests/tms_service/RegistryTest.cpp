@@ -128,6 +128,14 @@ TEST(Registry, RefusesATableThatContradictsItself)
     };
     UnitTable twice = withType({"Carga2", "Carga", "Carga", "Dominio", {}});
     twice.types.push_back({"Carga2", "Carga3", "Carga", "Outro", {}});
+    UnitTable optionalParameter;
+    optionalParameter.unit = "WSTeste";
+    optionalParameter.interfaces = {{"ITeste",
+                                     "{service}",
+                                     "utf-8",
+                                     "",
+                                     "document",
+                                     {{"Buscar", {{"inicio", "int", {}, "optional"}}, "int"}}}};
     const Case cases[] = {
         {"an unknown occurrence word",
          withType({"Carga2", "", "Carga", "Dominio", {{"Numero", "int", "opcional"}}}),
@@ -140,8 +148,10 @@ TEST(Registry, RefusesATableThatContradictsItself)
          R"(Tipo inválido "inteiro longo" na unidade WSTeste.)"},
         {"an array without item name",
          withType({"Carga2", "", "Carga", "Dominio", {{"Numeros", "array of int", "optional"}}}),
-         "Lista sem nome de item em WSTeste.Numeros."},
+         "Lista sem nome de item em WSTeste.Carga2.Numeros."},
         {"a class twice", twice, "Classe registrada duas vezes: WSTeste.Carga2."},
+        {"a parameter with an occurrence", optionalParameter,
+         "Ocorrência própria no parâmetro WSTeste.Buscar.inicio: os parâmetros são sempre escritos."},
         {"an unknown namespace term", withType({"Carga2", "", "Carga", "{servico}", {}}),
          "Namespace desconhecido: {servico}."},
     };

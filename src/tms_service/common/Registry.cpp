@@ -228,29 +228,36 @@ TypeRef Registry::typeRef(const QString& unit, const QString& word) const
     return ref;
 }
 
-Property Registry::property(const QString& unit, const QString& name, const QString& type,
-                            const QString& items, const QString& words) const
+Property Registry::property(const QString& unit, const QString& owner, const PropertyRow& row,
+                            bool parameter) const
 {
-    const QString where = unit + QLatin1Char('.') + name;
+    const QString where = unit + QLatin1Char('.') + owner + QLatin1Char('.') + row.name;
     Property p;
-    p.name = name;
+    p.name = row.name;
     static const QString arrayOf = QStringLiteral("array of ");
-    if (type.startsWith(arrayOf)) {
+    if (row.type.startsWith(arrayOf)) {
         p.type.kind = Kind::Array;
-        p.type.name = type;
-        p.item = typeRef(unit, type.mid(arrayOf.size()).trimmed());
-        if (items.isEmpty())
+        p.type.name = row.type;
+        p.item = typeRef(unit, row.type.mid(arrayOf.size()).trimmed());
+        if (row.items.isEmpty())
             throw ContractError(QStringLiteral("Lista sem nome de item em %1.").arg(where));
     } else {
-        p.type = typeRef(unit, type);
+        p.type = typeRef(unit, row.type);
     }
-    p.itemName = items;
-    const Words w = parseWords(words, where);
-    p.optional = !w.required;
+    p.itemName = row.items;
+    const Words w = parseWords(row.occurrence, where);
+    if (parameter && (w.optional || w.required || w.unbounded))
+        throw ContractError(
+            QStringLiteral("Ocorrência própria no parâmetro %1: os parâmetros são sempre escritos.")
+                .arg(where));
+    if (!parameter && w.optional == w.required)
+        throw ContractError(QStringLiteral("Ocorrência sem \"optional\" ou \"required\" em %1.").arg(where));
+    p.optional = w.optional;
     p.nillable = w.nillable;
     p.unqualified = w.unqualified;
     p.unbounded = w.unbounded;
     p.secret = w.secret;
+    p.parameterRule = parameter;
     return p;
 }
 
@@ -286,12 +293,7 @@ bool Registry::Register(const UnitTable& table)
         if (!base.isEmpty())
             type.base = typeRef(unit, base);
         for (const PropertyRow& row : rows) {
-            Words w =
-                parseWords(row.occurrence, unit + QLatin1Char('.') + typeClass + QLatin1Char('.') + row.name);
-            if (w.optional == w.required)
-                throw ContractError(QStringLiteral("Ocorrência sem \"optional\" ou \"required\" em %1.%2.%3.")
-                                        .arg(unit, typeClass, row.name));
-            type.own.push_back(property(unit, row.name, row.type, row.items, row.occurrence));
+            type.own.push_back(property(unit, typeClass, row));
             type.own.back().declaringType = &type;
         }
         if (!elementClass.isEmpty()) {
@@ -370,17 +372,9 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
         request.namespaceUri = iface->namespaceUri;
         request.operation = op.get();
         for (const ParameterRow& parameter : opRow.parameters) {
-            Property p = property(unit, parameter.name, parameter.type, parameter.items, parameter.words);
-            if (p.unbounded || parameter.words.contains(QLatin1String("optional")) ||
-                parameter.words.contains(QLatin1String("required")))
-                throw ContractError(
-                    QStringLiteral("Parâmetro %1.%2 com ocorrência própria: os parâmetros são "
-                                   "sempre escritos.")
-                        .arg(opRow.name, parameter.name));
-            p.optional = false;
-            p.parameterRule = true;
-            p.declaringType = &request;
-            request.own.push_back(std::move(p));
+            request.own.push_back(property(
+                unit, opRow.name, {parameter.name, parameter.type, parameter.words, parameter.items}, true));
+            request.own.back().declaringType = &request;
         }
 
         Type& response = op->response;
@@ -392,7 +386,7 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
         const QString occurrence =
             opRow.resultOccurrence.isEmpty() ? QStringLiteral("optional, nillable") : opRow.resultOccurrence;
         response.own.push_back(
-            property(unit, op->resultElement, opRow.result, opRow.resultItems, occurrence));
+            property(unit, opRow.name, {op->resultElement, opRow.result, occurrence, opRow.resultItems}));
         response.own.back().declaringType = &response;
         iface->operations.push_back(std::move(op));
     }

@@ -54,7 +54,7 @@ enum class Kind {
     Array
 };
 
-// The simple type word of a kind ("int", "dateTime"); the class name for the others.
+// The simple type word of a kind ("int", "dateTime"), or a word for the others (messages).
 QString KindName(Kind kind);
 
 struct Type;
@@ -181,8 +181,10 @@ private:
                   Kind kind);
     void addClassName(const QString& unit, const QString& className, const Type* type);
     TypeRef typeRef(const QString& unit, const QString& word) const;
-    Property property(const QString& unit, const QString& name, const QString& type, const QString& items,
-                      const QString& words) const;
+    // A property, a parameter (always written, nillable by its kind) or a result element of
+    // `owner`, a class or an operation of the unit.
+    Property property(const QString& unit, const QString& owner, const PropertyRow& row,
+                      bool parameter = false) const;
     void addInterface(const QString& unit, const InterfaceRow& row);
     // Resolves every reference whose class has registered by now; run after each unit.
     void resolve();

@@ -246,7 +246,8 @@ private:
     {
         if (value.IsNil()) {
             start(ns, name, QString());
-            m_xml.writeAttribute(QStringLiteral("xsi:nil"), QStringLiteral("true")); // xsi: of the envelope
+            // net::SoapEnvelope declares the xsi: and xsd: prefixes.
+            m_xml.writeAttribute(QStringLiteral("xsi:nil"), QStringLiteral("true"));
             end();
             return;
         }
