@@ -15,7 +15,6 @@
 namespace tms {
 
 struct Type;
-struct Property;
 
 // A contract used the wrong way: an unknown class or property, a value of the wrong type, a
 // reply that does not fit the contract.

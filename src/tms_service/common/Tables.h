@@ -32,6 +32,18 @@
 //   "secret"       a password or token: sent as it is, shown as "***" in traces and messages
 //
 // Property order is the row order, which is the wire order: never sort a table.
+//
+// A unit's table, in short, registered once when the module loads:
+//   UnitTable unit;
+//   unit.unit = "WSMDFe";
+//   unit.types = {{"CIOT2", "CIOT", "CIOT", "Dominio.ObjetosDeValor.MDFe",
+//                  {{"CNPJCPFResponsavel", "string", "optional, nillable"},
+//                   {"Numero", "string", "optional, nillable"}}}};
+//   unit.envelopes = {{"RetornoOfboolean2", "RetornoOfboolean", "boolean", {}, "optional"}};
+//   unit.interfaces = {{"IMDFe", "{service}", "utf-8", "{service}IMDFe/%operationName%", "document",
+//                       {{"SolicitarEncerramentoMDFePorChaveCTe", {{"chaveCTe", "string"}},
+//                         "RetornoOfboolean2"}}}};
+//   Registry::Global().Register(unit);
 #include <QString>
 #include <QStringList>
 
