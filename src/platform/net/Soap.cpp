@@ -60,6 +60,14 @@ QString xsiType(const QVariant& value, QString* text)
     }
 }
 
+QList<QPair<QString, QString>> declarations(const QXmlStreamReader& reader)
+{
+    QList<QPair<QString, QString>> list;
+    for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations())
+        list.append({declaration.prefix().toString(), declaration.namespaceUri().toString()});
+    return list;
+}
+
 XmlElement readElement(QXmlStreamReader& reader)
 {
     XmlElement element;
@@ -67,6 +75,7 @@ XmlElement readElement(QXmlStreamReader& reader)
     element.name = reader.name().toString();
     for (const QXmlStreamAttribute& attribute : reader.attributes())
         element.attributes.append({attribute.name().toString(), attribute.value().toString()});
+    element.namespaces = declarations(reader);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement())
@@ -163,6 +172,7 @@ SoapReply ParseSoapReply(const QByteArray& xml)
     QXmlStreamReader reader(xml);
     bool inEnvelope = false;
     bool found = false;
+    QList<QPair<QString, QString>> outer; // declared on Envelope and Body
     while (!found && !reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -174,13 +184,16 @@ SoapReply ParseSoapReply(const QByteArray& xml)
                 return reply;
             }
             inEnvelope = true;
+            outer += declarations(reader);
         } else if (soapNs && reader.name() == QLatin1String("Header")) {
             reader.skipCurrentElement();
         } else if (soapNs && reader.name() == QLatin1String("Body")) {
+            outer += declarations(reader);
             while (!reader.atEnd()) {
                 reader.readNext();
                 if (reader.isStartElement()) {
                     reply.body = readElement(reader);
+                    reply.body.namespaces = outer + reply.body.namespaces;
                     found = true;
                     break;
                 }

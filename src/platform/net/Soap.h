@@ -24,6 +24,10 @@ struct XmlElement
     QList<QPair<QString, QString>> attributes; // local name, value
     QString text;                              // the element's own text, entities resolved
     std::vector<XmlElement> children;
+    // Namespace declarations (prefix, URI) made on this element, in document order; the body
+    // element of a reply also carries those of Envelope and Body before its own. Readers of
+    // QName values (xsi:type="xsd:int") resolve prefixes with them.
+    QList<QPair<QString, QString>> namespaces;
 
     // The first child with this local name, or null.
     const XmlElement* child(const QString& localName) const;

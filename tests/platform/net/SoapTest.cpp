@@ -143,3 +143,20 @@ TEST(Soap, CallPostsTheEnvelopeWithItsActionAndReadsFaultsFromErrorStatuses)
         http, QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort()), "urn:x#y", envelope);
     EXPECT_TRUE(refused.error.startsWith("Socket Error # 10061"));
 }
+
+TEST(Soap, ReplyBodyKeepsTheNamespaceDeclarationsInScope)
+{
+    const net::SoapReply reply = net::ParseSoapReply(
+        R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" xmlns:x="http://www.w3.org/2001/XMLSchema">)"
+        R"(<s:Body xmlns:i="http://www.w3.org/2001/XMLSchema-instance"><r xmlns="urn:r" xmlns:x="urn:other">)"
+        R"(<v i:type="x:int" xmlns:y="urn:y">5</v></r></s:Body></s:Envelope>)");
+    ASSERT_TRUE(reply.ok()) << reply.error.toStdString();
+    // Outer declarations first, so a later one of the same prefix hides an earlier one.
+    const QList<QPair<QString, QString>> expected = {{"s", "http://schemas.xmlsoap.org/soap/envelope/"},
+                                                     {"x", "http://www.w3.org/2001/XMLSchema"},
+                                                     {"i", "http://www.w3.org/2001/XMLSchema-instance"},
+                                                     {"", "urn:r"},
+                                                     {"x", "urn:other"}};
+    EXPECT_EQ(reply.body.namespaces, expected);
+    EXPECT_EQ(reply.body.children.at(0).namespaces, (QList<QPair<QString, QString>>{{"y", "urn:y"}}));
+}
