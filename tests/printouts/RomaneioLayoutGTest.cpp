@@ -1,8 +1,7 @@
-// Layout G over small lots, read as the texts it writes (page, line, column, style): its two
-// condensed columns share lines that the printer's grid of 80 cells cannot hold apart, so the
-// document is compared write by write against a hand-written trace; where the rows of 3 to 200
-// carcasses fall, the closing line when the left column fills the page, the page header on every
-// page and the summary groups.
+// Layout G over small lots, read as the texts it writes (page, line, column, style) against a
+// hand-written trace, and for a small lot also as the page text and the printer job, where both
+// condensed columns of a line stand whole; where the rows of 3 to 200 carcasses fall, the closing
+// line when the left column fills the page, the page header on every page and the summary groups.
 #include "support/Golden.h"
 #include "support/TestDb.h"
 
@@ -104,6 +103,39 @@ protected:
         return rastro;
     }
 
+    // The job with its printer codes spelled out, a line of text to each line printed.
+    static QString Legivel(const QByteArray& job)
+    {
+        const QHash<int, QString> nomes{{10, QStringLiteral("LF")}, {12, QStringLiteral("FF")},
+                                        {13, QStringLiteral("CR")}, {14, QStringLiteral("SO")},
+                                        {15, QStringLiteral("SI")}, {18, QStringLiteral("DC2")},
+                                        {20, QStringLiteral("DC4")}};
+        auto byte = [&](qsizetype i) { return i < job.size() ? int(uchar(job.at(i))) : 0; };
+        auto nome = [&](int b) { return nomes.value(b, QString::number(b)); };
+        QString texto;
+        for (qsizetype i = 0; i < job.size(); ++i) {
+            const int b = byte(i);
+            if (b == 27) {
+                const int comando = byte(++i);
+                QString codigo = comando > 32 && comando < 127 ? QString(QChar(comando)) : nome(comando);
+                if (comando == '$') {
+                    codigo += QStringLiteral(" %1").arg(byte(i + 1) + 256 * byte(i + 2));
+                    i += 2;
+                } else if (comando == 'C') {
+                    codigo += QStringLiteral(" %1").arg(byte(++i));
+                }
+                texto += QStringLiteral("<ESC %1>").arg(codigo);
+            } else if (b < 32 || b > 126) {
+                texto += QStringLiteral("<%1>").arg(nome(b));
+                if (b == 10 || b == 12)
+                    texto += QLatin1Char('\n');
+            } else {
+                texto += QChar(b);
+            }
+        }
+        return texto;
+    }
+
     TestDb db;
     print::TextPrinter impressora;
 };
@@ -115,11 +147,15 @@ TEST_F(RomaneioG, ThreeCarcassesByGradeInTwoColumnsThenEachGroupsSummary)
     carcaca(80, 803, 2, 1, 2, 100.20, 99.70);
     carcaca(80, 802, 1, 2, 1, 120.00, 118.60);
     EXPECT_EQ(Rastro(Imprime(80)).toStdString(), GOLDEN("RomaneioG.txt").toStdString());
-    // The grid keeps the header and summaries as written.
+    // The page keeps the header and summaries as written.
     const QStringList pagina = impressora.Page(1);
     EXPECT_EQ(pagina.value(0), QStringLiteral("                   RELATORIO DE PESAGENS"));
     EXPECT_EQ(pagina.value(28),
               QStringLiteral("TOTAL GERAL:            0003,0          00718,3            0239,4"));
+    // Both rows of line 9 whole: in the text the right one a blank after the left, in the job at
+    // column 41 in condensed type.
+    EXPECT_EQ(impressora.Text().toStdString(), GOLDEN("RomaneioG_Texto.txt").toStdString());
+    EXPECT_EQ(Legivel(impressora.EscP()).toStdString(), GOLDEN("RomaneioG_EscP.txt").toStdString());
 }
 
 TEST_F(RomaneioG, RowsFillTheLeftColumnThenTheRightAndTheLastPageSplitsWhatIsLeft)

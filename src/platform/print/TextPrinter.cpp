@@ -77,6 +77,24 @@ QString rightTrimmed(const QString& s)
     return s.left(n);
 }
 
+// Paper positions of narrower pitches are not whole columns: a text ending within this of where
+// another begins does not reach it.
+constexpr double kColumnSlack = 1e-6;
+
+// One text of a line as it stands after later writes have cut it.
+struct TextPiece
+{
+    int column = 1;
+    QString text;
+    TextStyles style;
+};
+
+// Plain blanks hold nothing that an empty column does not.
+bool plainBlank(const TextPiece& piece)
+{
+    return piece.style == TextStyles() && piece.text.trimmed().isEmpty();
+}
+
 } // namespace
 
 TextStyles StylesByName(const QString& names)
@@ -118,12 +136,46 @@ QString Transliterated(const QString& text)
     return out;
 }
 
-// One page: the characters of each line and the style of each of its cells.
+// One page: the texts of each line, in the order written.
 struct TextPrinter::PageBuffer
 {
-    QVector<QString> text;
-    QVector<QVector<TextStyles>> style;
+    QVector<QVector<TextPiece>> lines;
 };
+
+// A line laid out one character a column, and how many columns right of its place on paper each
+// character stands (texts moved clear of a condensed one).
+struct TextPrinter::LineCells
+{
+    QString chars;
+    QVector<TextStyles> styles;
+    QVector<int> moved;
+};
+
+namespace {
+
+// The runs of a laid-out line: characters of one style that keep their distances on paper.
+QVector<TextRun> runsOf(const QString& chars, const QVector<TextStyles>& styles, const QVector<int>& moved)
+{
+    QVector<TextRun> runs;
+    qsizetype i = 0;
+    while (i < chars.size()) {
+        qsizetype end = i;
+        while (end < chars.size() && styles[end] == styles[i] && moved[end] == moved[i])
+            ++end;
+        qsizetype first = i;
+        qsizetype last = end;
+        while (first < last && chars.at(first).isSpace())
+            ++first;
+        while (last > first && chars.at(last - 1).isSpace())
+            --last;
+        if (first < last)
+            runs.append(TextRun{int(first) + 1 - moved[i], chars.mid(first, last - first), styles[i]});
+        i = end;
+    }
+    return runs;
+}
+
+} // namespace
 
 TextPrinter::TextPrinter(QObject* parent) : QObject(parent) {}
 
@@ -138,6 +190,7 @@ void TextPrinter::Abrir()
     m_pages.clear();
     m_lines = TamanhoQteLinhas;
     m_columns = TamanhoQteColunas;
+    m_pitch = FonteTamanhoPadrao;
     m_open = true;
     m_delivered = false;
     Novapagina();
@@ -174,8 +227,7 @@ void TextPrinter::Novapagina()
 {
     requireOpen();
     PageBuffer page;
-    page.text.resize(m_lines);
-    page.style.resize(m_lines);
+    page.lines.resize(m_lines);
     m_pages.push_back(std::move(page));
 }
 
@@ -197,23 +249,86 @@ void TextPrinter::put(int line, int column, const QString& text, TextStyles styl
     if (line < 1 || line > m_lines)
         throw platform::Exception(
             QStringLiteral("Linha %1 fora da página de %2 linhas.").arg(line).arg(m_lines));
-    PageBuffer& page = m_pages.back();
-    QString& chars = page.text[line - 1];
-    QVector<TextStyles>& styles = page.style[line - 1];
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype col = column + i;
-        if (col < 1)
-            continue;
-        if (col > m_columns)
-            break;
-        if (chars.size() < col) {
-            chars.resize(col, QLatin1Char(' '));
-            styles.resize(col);
-        }
-        const QChar c = text.at(i);
-        chars[col - 1] = c.unicode() < 32 ? QLatin1Char(' ') : c;
-        styles[col - 1] = style;
+    QString chars = text;
+    for (QChar& c : chars)
+        if (c.unicode() < 32)
+            c = QLatin1Char(' ');
+    if (column < 1) {
+        chars.remove(0, qsizetype(1) - column);
+        column = 1;
     }
+    const double width = columnsPerCharacter(style);
+    const int room = m_columns - column + 1;
+    qsizetype fits = std::max(0, room);
+    if (width < 1 && room > 0)
+        fits = std::max(fits, qsizetype(std::floor(room / width + kColumnSlack)));
+    chars.truncate(fits);
+    if (chars.isEmpty())
+        return;
+
+    // What this text takes on paper, and the column after its characters.
+    const double from = column - 1;
+    const double to = from + double(chars.size()) * width;
+    const int end = column + int(chars.size());
+    QVector<TextPiece>& pieces = m_pages.back().lines[line - 1];
+    QVector<TextPiece> kept;
+    kept.reserve(pieces.size() + 2);
+    auto keep = [&](TextPiece piece) {
+        if (!piece.text.isEmpty() && !plainBlank(piece))
+            kept.append(std::move(piece));
+    };
+    for (TextPiece& piece : pieces) {
+        const double pieceFrom = piece.column - 1;
+        const double pieceTo = pieceFrom + double(piece.text.size()) * columnsPerCharacter(piece.style);
+        if (pieceFrom >= to - kColumnSlack || from >= pieceTo - kColumnSlack) {
+            kept.append(std::move(piece));
+            continue;
+        }
+        keep({piece.column, piece.text.left(std::max(0, column - piece.column)), piece.style});
+        if (piece.column + piece.text.size() > end)
+            keep({end, piece.text.mid(std::max(0, end - piece.column)), piece.style});
+    }
+    keep({column, chars, style});
+    pieces = std::move(kept);
+}
+
+double TextPrinter::columnsPerCharacter(TextStyles style) const
+{
+    Pitch pitch;
+    if (!stylePitch(style, pitch))
+        return 1;
+    const double columns =
+        charactersPerInch(m_pitch) / charactersPerInch(pitch) * (style & TextStyle::Expanded ? 2 : 1);
+    return std::min(1.0, columns);
+}
+
+TextPrinter::LineCells TextPrinter::cells(int page, int line) const
+{
+    LineCells out;
+    if (page < 1 || page > PageCount() || line < 1 || line > m_pages[page - 1].lines.size())
+        return out;
+    QVector<const TextPiece*> order;
+    for (const TextPiece& piece : m_pages[page - 1].lines[line - 1])
+        order.append(&piece);
+    // No two kept texts start at one column: they would overlap.
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->column < b->column; });
+    int last = 0; // the last column taken
+    for (const TextPiece* piece : order) {
+        const int at = piece->column > last ? piece->column : last + 2;
+        // Blanks before a text go with what stands to their left, so plain text runs on over
+        // them only while it keeps its distances on paper.
+        const int blanksMoved = out.moved.isEmpty() ? 0 : out.moved.back();
+        out.chars.resize(at - 1, QLatin1Char(' '));
+        out.styles.resize(at - 1);
+        out.moved.resize(at - 1, blanksMoved);
+        out.chars += piece->text;
+        for (qsizetype i = 0; i < piece->text.size(); ++i) {
+            out.styles.append(piece->style);
+            out.moved.append(at - piece->column);
+        }
+        last = at + int(piece->text.size()) - 1;
+    }
+    return out;
 }
 
 void TextPrinter::Imp(int line, int column, const QString& text)
@@ -247,8 +362,8 @@ QStringList TextPrinter::Page(int page) const
     QStringList lines;
     if (page < 1 || page > PageCount())
         return lines;
-    for (const QString& line : m_pages[page - 1].text)
-        lines.append(rightTrimmed(line));
+    for (int line = 1; line <= m_lines; ++line)
+        lines.append(rightTrimmed(cells(page, line).chars));
     return lines;
 }
 
@@ -262,27 +377,8 @@ QVector<QStringList> TextPrinter::Pages() const
 
 QVector<TextRun> TextPrinter::Runs(int page, int line) const
 {
-    QVector<TextRun> runs;
-    if (page < 1 || page > PageCount() || line < 1 || line > m_pages[page - 1].text.size())
-        return runs;
-    const QString& chars = m_pages[page - 1].text[line - 1];
-    const QVector<TextStyles>& styles = m_pages[page - 1].style[line - 1];
-    qsizetype i = 0;
-    while (i < chars.size()) {
-        qsizetype end = i;
-        while (end < chars.size() && styles[end] == styles[i])
-            ++end;
-        qsizetype first = i;
-        qsizetype last = end;
-        while (first < last && chars.at(first).isSpace())
-            ++first;
-        while (last > first && chars.at(last - 1).isSpace())
-            --last;
-        if (first < last)
-            runs.append(TextRun{int(first) + 1, chars.mid(first, last - first), styles[i]});
-        i = end;
-    }
-    return runs;
+    const LineCells laid = cells(page, line);
+    return runsOf(laid.chars, laid.styles, laid.moved);
 }
 
 QString TextPrinter::Text() const
@@ -356,20 +452,23 @@ QByteArray TextPrinter::EscP(int fromPage, int toPage) const
 {
     const int from = std::max(1, fromPage);
     const int to = toPage > 0 ? std::min(toPage, PageCount()) : PageCount();
-    const double cpi = charactersPerInch(FonteTamanhoPadrao);
-    const QByteArray defaultPitch = pitchCodes(FonteTamanhoPadrao);
+    const double cpi = charactersPerInch(m_pitch);
+    const QByteArray defaultPitch = pitchCodes(m_pitch);
 
     QByteArray out = codes({27, 64});
     out += TamanhoQteLPP == LinesPerInch::Seis ? codes({27, 50}) : codes({27, 48});
     out += codes({27, 67, std::clamp(m_lines, 1, 127)});
     out += defaultPitch;
     for (int p = from; p <= to; ++p) {
-        const QStringList lines = Page(p);
+        QVector<LineCells> lines;
+        for (int line = 1; line <= m_lines; ++line)
+            lines.append(cells(p, line));
         qsizetype used = lines.size();
-        while (used > 0 && lines.at(used - 1).isEmpty())
+        while (used > 0 && rightTrimmed(lines.at(used - 1).chars).isEmpty())
             --used;
-        for (int line = 1; line <= used; ++line) {
-            for (const TextRun& run : Runs(p, line)) {
+        for (qsizetype line = 0; line < used; ++line) {
+            const LineCells& laid = lines.at(line);
+            for (const TextRun& run : runsOf(laid.chars, laid.styles, laid.moved)) {
                 // Absolute position in 1/60 inch, so a run after condensed text still
                 // starts at its column of the default pitch.
                 const int position = int(std::lround((run.column - 1) * 60.0 / cpi));
@@ -414,8 +513,7 @@ std::unique_ptr<QTextDocument> TextPrinter::PreviewDocument() const
     QTextCursor cursor(document.get());
     bool firstBlock = true;
     for (int p = 1; p <= PageCount(); ++p) {
-        const PageBuffer& page = m_pages[p - 1];
-        for (int line = 0; line < page.text.size(); ++line) {
+        for (int line = 0; line < m_lines; ++line) {
             QTextBlockFormat block;
             if (line == 0 && p > 1)
                 block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -425,12 +523,13 @@ std::unique_ptr<QTextDocument> TextPrinter::PreviewDocument() const
                 cursor.insertBlock(block);
             firstBlock = false;
             // Widths stay one cell per character so the columns line up on screen.
-            const QString& chars = page.text[line];
+            const LineCells laid = cells(p, line + 1);
+            const QString& chars = laid.chars;
             qsizetype i = 0;
             while (i < chars.size()) {
                 qsizetype end = i;
-                const TextStyles style = page.style[line][i];
-                while (end < chars.size() && page.style[line][end] == style)
+                const TextStyles style = laid.styles[i];
+                while (end < chars.size() && laid.styles[end] == style)
                     ++end;
                 QTextCharFormat format;
                 format.setFontWeight(style & (TextStyle::Bold | TextStyle::Expanded) ? QFont::Bold

@@ -2,6 +2,21 @@
 // The fixed-width text printer of the dot-matrix printouts: a document of pages of N lines by
 // M columns, texts placed at a line and a column (both from 1) in a style, and the finished
 // pages sent to a text file, to a printer as a raw ESC/P job, or to the preview.
+//
+// Columns are positions at the document's pitch (FonteTamanhoPadrao). A text in a narrower pitch
+// ("comp12", "comp17", "comp20" on a wider document) takes fewer columns on paper than it has
+// characters; any other text takes one column a character, as the pages count them ("expandido"
+// prints twice as wide, over whatever the printout placed in that room).
+// - Two texts of a line overlap when the columns they take on paper meet. A later text then
+//   overwrites the earlier one's characters in its own character columns, what is left before
+//   and after staying where it was: at one pitch, exactly a grid of one character a cell (blanks
+//   erase, fields are rewritten). Texts that do not overlap are both kept whole.
+// - The ESC/P job prints each text whole, in its style, at its own column.
+// - The text file, Page and the preview have one character a column: a text that starts inside
+//   the characters of a text to its left (a condensed one ends on paper before its characters
+//   do) moves right to one blank after them, and that line grows past the page width rather
+//   than losing anything.
+// - A text is cut where it passes the page width on paper, or in characters if that leaves more.
 #include "platform/print/PrintOutput.h"
 
 #include <QByteArray>
@@ -91,8 +106,8 @@ public:
     void Abort() { Abortar(); }
 
     // Writes text at a line (1..TamanhoQteLinhas) and column of the current page; what
-    // passes the page width is cut. A line outside the page throws; line 0 takes only blanks
-    // (page headers that begin with a blank there).
+    // passes the page width, or lies before column 1, is cut. A line outside the page throws;
+    // line 0 takes only blanks (page headers that begin with a blank there).
     void Imp(int line, int column, const QString& text);
     void ImpF(int line, int column, const QString& text, TextStyles style);
     void ImpF(int line, int column, const QString& text, const QString& styleNames);
@@ -107,10 +122,12 @@ public:
     int CurrentPage() const; // 1-based
 
     // --- the pages --------------------------------------------------------------------------
-    // The lines of a page (1-based), trailing blanks trimmed; as many as the page has.
+    // The lines of a page (1-based), one character a column, trailing blanks trimmed; as many
+    // as the page has.
     QStringList Page(int page) const;
     QVector<QStringList> Pages() const;
-    // The runs of one line: texts in one style, blanks between them left out.
+    // The runs of one line as printed: texts in one style at their columns on paper, blanks
+    // between them left out.
     QVector<TextRun> Runs(int page, int line) const;
     // The whole document as text: each page's lines up to its last non-empty one, each ended
     // by "\n"; pages separated by "\f". Transliterated when Transliterate is on.
@@ -133,13 +150,18 @@ public:
 
 private:
     struct PageBuffer;
+    struct LineCells;
     void requireOpen() const;
     void put(int line, int column, const QString& text, TextStyles style);
+    // The columns one character of the style takes on paper: below 1 for a narrower pitch.
+    double columnsPerCharacter(TextStyles style) const;
+    LineCells cells(int page, int line) const;
     PrintSetup defaultSetup() const;
 
     std::vector<PageBuffer> m_pages;
-    int m_lines = 0; // the page size the open document was started with
+    int m_lines = 0; // the page size and pitch the open document was started with
     int m_columns = 0;
+    Pitch m_pitch = Pitch::S10cpp;
     bool m_open = false;
     bool m_delivered = false;
 };

@@ -5,9 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace print;
+
+namespace print {
+// A run in a failure message: its column, style bits and text.
+void PrintTo(const TextRun& run, std::ostream* os)
+{
+    *os << run.column << " [" << run.style.toInt() << "] \"" << run.text.toStdString() << '"';
+}
+} // namespace print
 
 namespace {
 
@@ -159,6 +168,111 @@ TEST(TextPrinter, EachRunKeepsTheStyleItWasWrittenIn)
                                               {11, QStringLiteral("XXXXX"), {}}}));
     EXPECT_TRUE(printer.Runs(1, 7).isEmpty());
     EXPECT_EQ(StylesByName(QStringLiteral("[negrito, comp17]")), TextStyle::Bold | TextStyle::Comp17);
+}
+
+TEST(TextPrinter, TextsOfNarrowerPitchesKeepTheirCharactersAndTheirPlaceOnPaper)
+{
+    struct Write
+    {
+        int column;
+        QString text;
+        TextStyles style;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Write> writes;
+        QString line;          // the text view, one character a column
+        QVector<TextRun> runs; // where the printer places them
+        Pitch pitch = Pitch::S10cpp;
+    };
+    const TextStyles c17 = TextStyle::Comp17;
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRST"); // 20 condensed: under 12 columns
+    const QString forty = letters + letters.toLower();              // 40 condensed: under 24 columns
+    const QString row1 = QStringLiteral("001  BOI Acabamento Med  147,5 + 146,3 = 293,8");
+    const QString row8 = QStringLiteral("008  BOI Acabamento Med  137,5 + 136,3 = 273,8");
+    const QString blanks40(40, QLatin1Char(' '));
+    const Case cases[] = {
+        {"one pitch: a later text overwrites",
+         {{1, QStringLiteral("AAAAAAAAAA"), {}}, {4, QStringLiteral("BBB"), {}}},
+         QStringLiteral("AAABBBAAAA"),
+         {{1, QStringLiteral("AAABBBAAAA"), {}}}},
+        {"one pitch: blanks erase",
+         {{1, QStringLiteral("TOTAL 123,45"), {}}, {6, QStringLiteral("       "), {}}},
+         QStringLiteral("TOTAL"),
+         {{1, QStringLiteral("TOTAL"), {}}}},
+        {"condensed, then plain after its printed end: both whole",
+         {{1, letters, c17}, {15, QStringLiteral("XYZ"), {}}},
+         letters + QStringLiteral(" XYZ"),
+         {{1, letters, c17}, {15, QStringLiteral("XYZ"), {}}}},
+        {"condensed, then plain inside its printed span: overwritten",
+         {{1, letters, c17}, {5, QStringLiteral("XYZ"), {}}},
+         QStringLiteral("ABCDXYZHIJKLMNOPQRST"),
+         {{1, QStringLiteral("ABCD"), c17}, {5, QStringLiteral("XYZ"), {}}, {8, letters.mid(7), c17}}},
+        {"plain, then condensed ending before it on paper: both whole",
+         {{30, QStringLiteral("TOTAL"), {}}, {1, forty, c17}},
+         forty + QStringLiteral(" TOTAL"),
+         {{1, forty, c17}, {30, QStringLiteral("TOTAL"), {}}}},
+        {"expanded: one column a character, overwritten as plain text",
+         {{20, QStringLiteral("RELATORIO"), TextStyle::Expanded},
+          {23, QStringLiteral("X"), {}},
+          {29, QStringLiteral("Y"), {}}},
+         QString(19, QLatin1Char(' ')) + QStringLiteral("RELXTORIOY"),
+         {{20, QStringLiteral("REL"), TextStyle::Expanded},
+          {23, QStringLiteral("X"), {}},
+          {24, QStringLiteral("TORIO"), TextStyle::Expanded},
+          {29, QStringLiteral("Y"), {}}}},
+        {"two condensed rows of 46 at columns 1 and 41 of 80",
+         {{1, row1, c17}, {41, row8, c17}},
+         row1 + QLatin1Char(' ') + row8,
+         {{1, row1, c17}, {41, row8, c17}}},
+        {"a text moved clear moves the next one along",
+         {{1, row1, c17}, {41, QStringLiteral("AB"), {}}, {47, QStringLiteral("CD"), {}}},
+         row1 + QStringLiteral(" AB CD"),
+         {{1, row1, c17}, {41, QStringLiteral("AB"), {}}, {47, QStringLiteral("CD"), {}}}},
+        {"condensed is cut where it passes the page on paper",
+         {{41, forty + forty + forty, c17}},
+         blanks40 + (forty + forty).left(68),
+         {{41, (forty + forty).left(68), c17}}},
+        {"comp12 of 12 on a 10 cpi page ends at the 10th column",
+         {{1, letters.left(12), TextStyle::Comp12}, {11, QStringLiteral("X"), TextStyle::Comp12}},
+         letters.left(12) + QStringLiteral(" X"),
+         {{1, letters.left(12), TextStyle::Comp12}, {11, QStringLiteral("X"), TextStyle::Comp12}}},
+        {"comp12 on a 12 cpi page is its own pitch",
+         {{1, letters.left(12), TextStyle::Comp12}, {11, QStringLiteral("X"), TextStyle::Comp12}},
+         QStringLiteral("ABCDEFGHIJXL"),
+         {{1, QStringLiteral("ABCDEFGHIJXL"), TextStyle::Comp12}},
+         Pitch::S12cpp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPrinter printer;
+        printer.TamanhoQteLinhas = 2;
+        printer.TamanhoQteColunas = 80;
+        printer.FonteTamanhoPadrao = c.pitch;
+        printer.Abrir();
+        for (const Write& w : c.writes)
+            printer.ImpF(1, w.column, w.text, w.style);
+        EXPECT_EQ(printer.Page(1).value(0).toStdString(), c.line.toStdString());
+        EXPECT_EQ(printer.Runs(1, 1), c.runs);
+    }
+
+    // The text file and the preview hold both rows whole; the job places the right row at
+    // column 41 (40 columns of 1/10 inch: 240/60 inch) in condensed type.
+    TextPrinter printer;
+    printer.TamanhoQteLinhas = 2;
+    printer.Abrir();
+    printer.ImpF(1, 1, row1, c17);
+    printer.ImpF(1, 41, row8, c17);
+    printer.Imp(2, 1, QString(80, QLatin1Char('=')));
+    const QString both = row1 + QLatin1Char(' ') + row8 + QLatin1Char('\n') + QString(80, QLatin1Char('='));
+    EXPECT_EQ(printer.Text().toStdString(), (both + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(printer.PreviewDocument()->toPlainText().toStdString(), both.toStdString());
+    const QByteArray condensed = codes({27, 80, 27, 15});
+    const QByteArray back = codes({18, 27, 80});
+    EXPECT_TRUE(printer.EscP().contains(codes({27, 36, 0, 0}) + condensed + row1.toLatin1() + back +
+                                        codes({27, 36, 240, 0}) + condensed + row8.toLatin1() + back +
+                                        "\r\n"));
 }
 
 TEST(TextPrinter, RawJobCarriesTheEscPCodes)
