@@ -52,8 +52,7 @@ public:
     int pesagemUnica = 0;
     // Layouts with a page header write it again here after each page break.
     std::function<void()> CabecalhoPagina;
-    // Sees each text as written, before the printer's grid places it: the grid gives a condensed
-    // character a whole cell, so condensed columns written side by side may overlap there.
+    // Sees each text as written, with its line, column and style, before the printer places it.
     std::function<void(int linha, int coluna, const QString& texto, print::TextStyles estilo)> Escrito;
 
     print::TextPrinter& Impressora() const { return m_impressora; }
