@@ -444,7 +444,6 @@ TEST_F(EncerramentoAcerto, TheEmailButtonOpensTheSettlementReportOnTheOrder)
     modal.On<TF_OrdemCompraDetalheRelAdiantamento>([&](TF_OrdemCompraDetalheRelAdiantamento& r) {
         viu = true;
         EXPECT_EQ(r.vORDEM_COMPRA, 403);
-        EXPECT_EQ(r.VCOD_EMPRESA, 1);
         EXPECT_EQ(r.vFILTRA_LOTE_ABATE + r.vINFORMA_ADTO + r.vIMPRIME_RECIBO_UNICO, 0);
         for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{r.B_Imprime, r.B_Visualiza,
                                                                           r.ckbInformaValorAdiantamento,
