@@ -177,6 +177,54 @@ void Reabre(db::Query& q, std::initializer_list<std::pair<const char*, QVariant>
 
 } // namespace
 
+// --- the totals block ------------------------------------------------------------------------
+
+TotaisRelatorio::TotaisRelatorio()
+{
+    Sub.PrintIfEmpty = false;
+    Sub.Detail.height = kLinha;
+    Campo(Sub.Detail, {90, 0, 68, kLinha}, QStringLiteral("ROTULO"), {}, Qt::AlignRight, 7.5);
+    Campo(Sub.Detail, {158, 0, 32, kLinha}, QStringLiteral("VALOR"), {}, Qt::AlignRight, 7.5);
+    print::ReportElement traco = print::ReportElement::Line(130, 0.3, 190, 0.3);
+    traco.name = QStringLiteral("traco");
+    Sub.Detail.Add(traco);
+    Sub.Detail.BeforePrint = [this](print::ReportBand& banda) {
+        const bool destaque = m_dados->Value(QStringLiteral("DESTAQUE")).toInt() == 1;
+        for (const char* nome : {"ROTULO", "VALOR"})
+            banda.Find(QLatin1String(nome))->font.setBold(destaque);
+        banda.Find(QStringLiteral("traco"))->visible = m_dados->Value(QStringLiteral("TRACO")).toInt() == 1;
+    };
+    Limpa();
+}
+
+void TotaisRelatorio::Limpa()
+{
+    m_dados = std::make_unique<print::TableData>(QStringList{QStringLiteral("ROTULO"), QStringLiteral("VALOR"),
+                                                             QStringLiteral("DESTAQUE"), QStringLiteral("TRACO")});
+    Sub.Data = m_dados.get();
+}
+
+void TotaisRelatorio::Linha(const QString& rotulo, const QString& valor, bool destaque, bool traco)
+{
+    m_dados->AddRow({rotulo, valor, destaque ? 1 : 0, traco ? 1 : 0});
+}
+
+void TotaisRelatorio::DescontosDaEmpresa(const db::Query& p, const std::function<double(const char*)>& valor,
+                                         bool sempreFunrural)
+{
+    auto desconto = [&](const QString& rotulo, const char* campo) {
+        Linha(QStringLiteral("(-) ") + rotulo, db::FormatFloat(kValor, valor(campo)));
+    };
+    if (sempreFunrural || Numero(p, "IMPRIME_INSS") == 1)
+        desconto(Texto(p, "DESCRICAO_FUNRURAL"), "VALOR_FUNRURAL");
+    const QString fundepec =
+        valor("VALOR_FUNDESA") > 0 ? QStringLiteral("Fundesa") : Texto(p, "DESCRICAO_CAMPO_FUNDEPEC");
+    if (!fundepec.isEmpty() || valor("VALOR_FUNDEPEC") != 0)
+        desconto(fundepec, "VALOR_FUNDEPEC");
+    if (!Texto(p, "DESCRICAO_CAMPO_FUNDEINFRA").isEmpty() || valor("VALOR_FUNDEINFRA") != 0)
+        desconto(Texto(p, "DESCRICAO_CAMPO_FUNDEINFRA"), "VALOR_FUNDEINFRA");
+}
+
 // --- layout A --------------------------------------------------------------------------------
 
 namespace {
@@ -189,18 +237,18 @@ const Coluna kColunasA[] = {
     {"Idade", "IDADE", 94, 16, ""},
     {"Qtde", "QUANTIDADE", 110, 10, ",0"},
     {"Peso", "PESO", 120, 17, ",0.00"},
-    {"Peso Líquido", "PESO_LIQUIDO", 137, 17, ",0.00"},
+    {"Peso Líq.", "PESO_LIQUIDO", 137, 17, ",0.00"},
     {"Valor Unit.", "VALOR_UNITARIO", 154, 16, ",0.00"},
     {"Total", "TOTAL", 170, 20, ",0.00"},
 };
 
 // A caption and its value in the header, the value filled from the statement.
 void ParCabecalho(print::ReportBand& banda, double x, double y, double largura, const QString& rotulo,
-                  const char* nome)
+                  const char* nome, double larguraRotulo = 24)
 {
-    print::ReportElement& r = Rotulo(banda, {x, y, 24, kLinha}, rotulo, 7, true);
+    print::ReportElement& r = Rotulo(banda, {x, y, larguraRotulo, kLinha}, rotulo, 7, true);
     r.name = QStringLiteral("tit") + QLatin1String(nome);
-    Rotulo(banda, {x + 24, y, largura - 24, kLinha}, QString()).name = QLatin1String(nome);
+    Rotulo(banda, {x + larguraRotulo, y, largura - larguraRotulo, kLinha}, QString()).name = QLatin1String(nome);
 }
 
 } // namespace
@@ -223,8 +271,8 @@ RelatorioAcertoA::RelatorioAcertoA(TF_OrdemCompraDetalheRelAdiantamento& janela)
     ParCabecalho(cab, 32, 17.5, 80, QStringLiteral("Pecuarista:"), "lblPecuarista");
     ParCabecalho(cab, 112, 17.5, 78, QStringLiteral("Assessor:"), "lblAssessor");
     ParCabecalho(cab, 32, 22, 80, QStringLiteral("Propriedade:"), "lblPropriedade");
-    ParCabecalho(cab, 112, 22, 44, QStringLiteral("Data Abate:"), "lblData");
-    ParCabecalho(cab, 156, 22, 34, QStringLiteral("Hora:"), "lblHora");
+    ParCabecalho(cab, 112, 22, 42, QStringLiteral("Data Abate:"), "lblData");
+    ParCabecalho(cab, 154, 22, 36, QStringLiteral("Hora:"), "lblHora", 10);
     ParCabecalho(cab, 32, 26.5, 80, QStringLiteral("Cidade:"), "lblCidade");
     ParCabecalho(cab, 112, 26.5, 78, QStringLiteral("Estado:"), "lblEstado");
     ParCabecalho(cab, 32, 31, 80, QStringLiteral("Moneda:"), "lblMoeda");
@@ -241,33 +289,20 @@ RelatorioAcertoA::RelatorioAcertoA(TF_OrdemCompraDetalheRelAdiantamento& janela)
     print::ReportGroup titulos;
     titulos.key = QStringLiteral("NUMERO_ORDEM");
     titulos.reprintHeader = true;
-    titulos.header.height = kLinha + 2;
+    titulos.header.height = kLinha + 4;
     r.Detail.height = kLinha;
-    Colunas(kColunasA, titulos.header, 1, r.Detail);
-    titulos.header.Add(print::ReportElement::Line(0, kLinha + 1.5, r.BandWidth(), kLinha + 1.5));
+    Colunas(kColunasA, titulos.header, 2.5, r.Detail);
+    titulos.header.Add(print::ReportElement::Line(0, kLinha + 3.5, r.BandWidth(), kLinha + 3.5));
     r.Groups.append(titulos);
 
     // The totals, the due dates, the fetus weighings and the accounts chosen for the order.
     r.Summary.height = 2;
     r.Summary.Add(print::ReportElement::Line(0, 1, r.BandWidth(), 1, 0.4));
-    m_subTotais.Detail.height = kLinha;
-    Campo(m_subTotais.Detail, {90, 0, 68, kLinha}, QStringLiteral("ROTULO"), {}, Qt::AlignRight, 7.5);
-    Campo(m_subTotais.Detail, {158, 0, 32, kLinha}, QStringLiteral("VALOR"), {}, Qt::AlignRight, 7.5);
-    print::ReportElement traco = print::ReportElement::Line(130, 0.3, 190, 0.3);
-    traco.name = QStringLiteral("traco");
-    m_subTotais.Detail.Add(traco);
-    m_subTotais.Detail.BeforePrint = [this](print::ReportBand& banda) {
-        const bool destaque = m_totais->Value(QStringLiteral("DESTAQUE")).toInt() == 1;
-        for (const char* nome : {"ROTULO", "VALOR"})
-            banda.Find(QLatin1String(nome))->font.setBold(destaque);
-        banda.Find(QStringLiteral("traco"))->visible = m_totais->Value(QStringLiteral("TRACO")).toInt() == 1;
-    };
-    m_subTotais.PrintIfEmpty = false;
-
     m_subVencimentos.Data = &m_vencimentos;
     m_subVencimentos.PrintIfEmpty = false;
     m_subVencimentos.Detail.height = kLinha + 1;
-    Rotulo(m_subVencimentos.Detail, {0, 1, 26, kLinha}, QStringLiteral("Vencimento(s):"), 7.5, true);
+    Rotulo(m_subVencimentos.Detail, {0, 1, 26, kLinha}, QStringLiteral("Vencimento(s):"), 7.5, true,
+           Qt::AlignLeft | Qt::AlignTop);
     print::ReportElement datas = print::ReportElement::Memo({26, 1, 164, kLinha}, QStringLiteral("VENCIMENTOS"));
     datas.font = Fonte(7.5);
     m_subVencimentos.Detail.Add(datas);
@@ -316,7 +351,7 @@ void RelatorioAcertoA::ReportBeforePrint()
     Report.Groups[0].header.visible = noCabecalho;
     if (noCabecalho)
         Reabre(*m_janela.Q_ContasBancarias, {{"ID_ENTIDADE", produtor}});
-    Report.Summary.SubReports = {&m_subTotais, &m_subVencimentos, &m_subFetos};
+    Report.Summary.SubReports = {&m_totais.Sub, &m_subVencimentos, &m_subFetos};
     m_contasResumo.reset();
     if (!noCabecalho && Numero(*m_janela.Q_Parametro_Compra, "CONTA_BANCARIA_FAVORECIDO") == 1) {
         Reabre(*m_janela.Q_AcertoContasBancarias, {{"ID_ORDEM_COMPRA_GADO", ordem}});
@@ -342,48 +377,39 @@ void RelatorioAcertoA::MontaTotais()
 {
     const db::Query& q = *m_janela.Q_RelatorioA;
     const db::Query& p = *m_janela.Q_Parametros;
-    m_totais = std::make_unique<print::TableData>(QStringList{QStringLiteral("ROTULO"), QStringLiteral("VALOR"),
-                                                              QStringLiteral("DESTAQUE"), QStringLiteral("TRACO")});
-    m_subTotais.Data = m_totais.get();
+    m_totais.Limpa();
     if (q.IsEmpty())
         return;
     const QString formatoTotal = relatorio_acerto::FormatoTotalGeral(Texto(q, "DESCRICAO_MOEDA"));
-    auto linha = [this](const QString& rotulo, const QString& valor, bool destaque = false, bool traco = false) {
-        m_totais->AddRow({rotulo, valor, destaque ? 1 : 0, traco ? 1 : 0});
-    };
     auto valor = [&q](const char* campo) { return db::FormatFloat(kValor, Numero(q, campo)); };
-    auto desconto = [&](const QString& rotulo, const char* campo) { linha(QStringLiteral("(-) ") + rotulo, valor(campo)); };
+    auto linha = [&](const QString& rotulo, const char* campo) { m_totais.Linha(rotulo, valor(campo)); };
 
     const double totalGeral = Numero(q, "TOTAL_GERAL");
-    linha(QStringLiteral("Total Geral"), db::FormatFloat(formatoTotal, totalGeral), true);
+    m_totais.Linha(QStringLiteral("Total Geral"), db::FormatFloat(formatoTotal, totalGeral), true);
     if (Numero(*m_janela.Q_Parametro_Compra, "PROGRAMA_BONUS") == 1) {
-        linha(QStringLiteral("(+) Bônus Fidelidade"), valor("BONUS_FIDELIDADE"));
-        linha(QStringLiteral("(+) Bônus UE"), valor("BONUS_UE"));
-        linha(QStringLiteral("(+) Bônus Qualidade"), valor("BONUS_QUALIDADE"));
+        linha(QStringLiteral("(+) Bônus Fidelidade"), "BONUS_FIDELIDADE");
+        linha(QStringLiteral("(+) Bônus UE"), "BONUS_UE");
+        linha(QStringLiteral("(+) Bônus Qualidade"), "BONUS_QUALIDADE");
         const double comBonus = totalGeral + Numero(q, "BONUS_FIDELIDADE") + Numero(q, "BONUS_UE") +
                                 Numero(q, "BONUS_QUALIDADE");
-        linha(QStringLiteral("Total Geral"), db::FormatFloat(formatoTotal, comBonus), true, true);
+        m_totais.Linha(QStringLiteral("Total Geral"), db::FormatFloat(formatoTotal, comBonus), true, true);
     }
-    desconto(QStringLiteral("Adiantamento"), "VALOR_ADIANTAMENTO");
-    if (Numero(p, "IMPRIME_INSS") == 1)
-        desconto(Texto(p, "DESCRICAO_FUNRURAL"), "VALOR_FUNRURAL");
-    const QString fundepec =
-        Numero(q, "VALOR_FUNDESA") > 0 ? QStringLiteral("Fundesa") : Texto(p, "DESCRICAO_CAMPO_FUNDEPEC");
-    if (!fundepec.isEmpty() || Numero(q, "VALOR_FUNDEPEC") != 0)
-        desconto(fundepec, "VALOR_FUNDEPEC");
-    if (!Texto(p, "DESCRICAO_CAMPO_FUNDEINFRA").isEmpty() || Numero(q, "VALOR_FUNDEINFRA") != 0)
-        desconto(Texto(p, "DESCRICAO_CAMPO_FUNDEINFRA"), "VALOR_FUNDEINFRA");
-    desconto(QStringLiteral("IRRF"), "VALOR_IRRF");
-    desconto(QStringLiteral("CSLL"), "VALOR_CSLL");
-    desconto(Numero(p, "DIGITA_FUNRURAL_ORDEM_COMPRA") == 1 ? QStringLiteral("Descontos") : QStringLiteral("Despesas"),
-             "DESPESAS");
+    linha(QStringLiteral("(-) Adiantamento"), "VALOR_ADIANTAMENTO");
+    m_totais.DescontosDaEmpresa(p, [&q](const char* campo) { return Numero(q, campo); }, false);
+    linha(QStringLiteral("(-) IRRF"), "VALOR_IRRF");
+    linha(QStringLiteral("(-) CSLL"), "VALOR_CSLL");
+    linha(Numero(p, "DIGITA_FUNRURAL_ORDEM_COMPRA") == 1 ? QStringLiteral("(-) Descontos")
+                                                         : QStringLiteral("(-) Despesas"),
+          "DESPESAS");
     if (Numero(p, "IMPR_FRETE_COMISS_DESPESA_GTA") == 1) {
-        linha(QStringLiteral("(+) Comissão"), valor("VALOR_COMISSAO"));
-        linha(QStringLiteral("(+) Frete"), valor("VALOR_FRETE"));
-        linha(QStringLiteral("(+) GTA"), valor("VALOR_GTA"));
+        linha(QStringLiteral("(+) Comissão"), "VALOR_COMISSAO");
+        linha(QStringLiteral("(+) Frete"), "VALOR_FRETE");
+        linha(QStringLiteral("(+) GTA"), "VALOR_GTA");
     }
-    linha(QStringLiteral("Valor Líquido"), db::FormatFloat(formatoTotal, Numero(q, "VALOR_TOTAL_GERAL")), true, true);
-    linha(QStringLiteral("Valor Unitário Médio"), db::FormatFloat(QStringLiteral(",0.0000"), Numero(q, "VALOR_UNITARIO_MEDIO")));
+    m_totais.Linha(QStringLiteral("Valor Líquido"), db::FormatFloat(formatoTotal, Numero(q, "VALOR_TOTAL_GERAL")),
+                   true, true);
+    m_totais.Linha(QStringLiteral("Valor Unitário Médio"),
+                   db::FormatFloat(QStringLiteral(",0.0000"), Numero(q, "VALOR_UNITARIO_MEDIO")));
 }
 
 // --- layout B --------------------------------------------------------------------------------
@@ -397,7 +423,7 @@ const Coluna kColunasB[] = {
     {"Acabamento", "QUALIDADE", 64, 22, ""},
     {"Idade", "IDADE", 86, 14, ""},
     {"Qtde", "QUANTIDADE", 100, 10, ",0"},
-    {"Peso Líquido", "PESO_LIQUIDO", 110, 18, ",0.00"},
+    {"Peso Líq.", "PESO_LIQUIDO", 110, 18, ",0.00"},
     {"Arrobas", "ARROBAS", 128, 15, ",0.00"},
     {"@/Cab.", "MEDIA_ARROBA", 143, 11, ",0.00"},
     {"Valor @", "VALOR_UNITARIO", 154, 15, ",0.00"},
@@ -418,18 +444,6 @@ const Coluna kIdades[] = {
     {"Qtde", "QUANTIDADE", 50, 16, ",0"},
     {"%", "PERCENTUAL", 66, 14, "0"},
 };
-
-// A caption field and its value in a section's totals, one per line from y.
-void TotalSecao(print::ReportBand& banda, double& y, const QString& rotulo, const char* campoRotulo,
-                const char* campo, const QString& formato = kValor)
-{
-    if (campoRotulo)
-        Campo(banda, {100, y, 58, kLinha}, QLatin1String(campoRotulo), {}, Qt::AlignRight, 7.5);
-    else
-        Rotulo(banda, {100, y, 58, kLinha}, rotulo, 7.5, false, Qt::AlignRight);
-    Campo(banda, {158, y, 32, kLinha}, QLatin1String(campo), formato, Qt::AlignRight, 7.5);
-    y += kLinha;
-}
 
 } // namespace
 
@@ -469,34 +483,18 @@ RelatorioAcertoB::RelatorioAcertoB(TF_OrdemCompraDetalheRelAdiantamento& janela)
     Colunas(kColunasB, secao.header, kLinha + 1.5, r.Detail);
     secao.header.Add(print::ReportElement::Line(0, 2 * kLinha + 2, r.BandWidth(), 2 * kLinha + 2));
     r.Detail.BeforePrint = [this](print::ReportBand&) {
-        m_secao = m_janela.Q_RelatorioB->FieldByName(QStringLiteral("SECAO"))->Value();
+        const db::Query& q = *m_janela.Q_RelatorioB;
+        m_linha.clear();
+        for (const QString& nome : q.FieldNames())
+            m_linha.insert(nome, q.FieldByName(nome)->Value());
     };
 
     print::ReportBand& rodape = secao.footer;
-    double y = 1.5;
+    rodape.height = 1.5;
     rodape.Add(print::ReportElement::Line(0, 0.5, r.BandWidth(), 0.5));
-    Rotulo(rodape, {0, y, 30, kLinha}, QStringLiteral("Cabeças:"), 7.5, true);
-    Campo(rodape, {30, y, 20, kLinha}, QStringLiteral("CABECAS_SECAO"), QStringLiteral(",0"), Qt::AlignRight, 7.5);
-    Rotulo(rodape, {0, y + kLinha, 30, kLinha}, QStringLiteral("Peso Líquido:"), 7.5, true);
-    Campo(rodape, {30, y + kLinha, 20, kLinha}, QStringLiteral("PESO_SECAO"), kValor, Qt::AlignRight, 7.5);
-    Rotulo(rodape, {0, y + 2 * kLinha, 30, kLinha}, QStringLiteral("Média @/Cabeça:"), 7.5, true);
-    Campo(rodape, {30, y + 2 * kLinha, 20, kLinha}, QStringLiteral("TOTAL_ARROBA"), kValor, Qt::AlignRight, 7.5);
-    Rotulo(rodape, {0, y + 3 * kLinha, 30, kLinha}, QStringLiteral("Vencimento:"), 7.5, true);
-    Campo(rodape, {30, y + 3 * kLinha, 20, kLinha}, QStringLiteral("VENCIMENTO"), QStringLiteral("dd/mm/yyyy"),
-          Qt::AlignRight, 7.5);
-    TotalSecao(rodape, y, QStringLiteral("Total"), nullptr, "TOTAL_SECAO");
-    TotalSecao(rodape, y, {}, "DESCRICAO_FUNRURAL", "VALOR_FUNRURAL");
-    TotalSecao(rodape, y, {}, "ROTULO_FUNDEPEC", "VALOR_FUNDEPEC");
-    TotalSecao(rodape, y, {}, "ROTULO_FUNDEINFRA", "VALOR_FUNDEINFRA");
-    TotalSecao(rodape, y, QStringLiteral("Adiantamento"), nullptr, "VALOR_ADIANTAMENTO");
-    TotalSecao(rodape, y, QStringLiteral("Valor Líquido"), nullptr, "VALOR_LIQUIDO");
-    TotalSecao(rodape, y, QStringLiteral("Valor Unitário Médio"), nullptr, "MEDIA_VALOR_UNITARIO",
-               QStringLiteral(",0.0000"));
-    rodape.Find(QStringLiteral("VALOR_LIQUIDO"))->font.setBold(true);
-    rodape.height = y + 1;
     Lista(m_subAcabamento, m_acabamento, QStringLiteral("Resumo por Acabamento de Carcaça"), kAcabamento);
     Lista(m_subFetos, m_fetos, QStringLiteral("Pesagem de Fetos"), kFetos);
-    rodape.SubReports = {&m_subAcabamento, &m_subFetos};
+    rodape.SubReports = {&m_totais.Sub, &m_subAcabamento, &m_subFetos};
     rodape.BeforePrint = [this](print::ReportBand&) { RodapeSecaoBeforePrint(); };
     r.Groups.append(secao);
 
@@ -517,11 +515,29 @@ void RelatorioAcertoB::ReportBeforePrint()
 
 void RelatorioAcertoB::RodapeSecaoBeforePrint()
 {
+    auto valor = [this](const char* campo) { return m_linha.value(QLatin1String(campo)).toDouble(); };
+    auto linha = [&](const QString& rotulo, const char* campo, const QString& formato = kValor) {
+        m_totais.Linha(rotulo, db::FormatFloat(formato, valor(campo)));
+    };
+    m_totais.Limpa();
+    linha(QStringLiteral("Cabeças"), "CABECAS_SECAO", QStringLiteral(",0"));
+    linha(QStringLiteral("Peso Líquido"), "PESO_SECAO");
+    linha(QStringLiteral("Média @/Cabeça"), "TOTAL_ARROBA");
+    m_totais.Linha(QStringLiteral("Total"), db::FormatFloat(kValor, valor("TOTAL_SECAO")), true);
+    // The section's net value takes the Funrural off whatever the company prints, so it shows.
+    m_totais.DescontosDaEmpresa(*m_janela.Q_Parametros, valor, true);
+    linha(QStringLiteral("(-) Adiantamento"), "VALOR_ADIANTAMENTO");
+    m_totais.Linha(QStringLiteral("Valor Líquido"), db::FormatFloat(kValor, valor("VALOR_LIQUIDO")), true, true);
+    linha(QStringLiteral("Valor Unitário Médio"), "MEDIA_VALOR_UNITARIO", QStringLiteral(",0.0000"));
+    m_totais.Linha(QStringLiteral("Vencimento"),
+                   db::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                      m_linha.value(QStringLiteral("VENCIMENTO")).toDateTime()));
+
     const std::initializer_list<std::pair<const char*, QVariant>> parametros{
         {"ID_ORDEM_COMPRA_GADO", m_janela.vORDEM_COMPRA},
         {"FILTRA_LOTE_ABATE", m_janela.vFILTRA_LOTE_ABATE},
         {"IMPRIME_RECIBO_UNICO", m_janela.vIMPRIME_RECIBO_UNICO},
-        {"SECAO", m_secao}};
+        {"SECAO", m_linha.value(QStringLiteral("SECAO"))}};
     Reabre(*m_janela.Q_ResumoAcabamento, parametros);
     Reabre(*m_janela.Q_PesagemFeto, parametros);
 }

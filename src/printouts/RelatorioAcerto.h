@@ -6,9 +6,35 @@
 #include "platform/print/Report.h"
 #include "platform/print/ReportData.h"
 
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 
+namespace db {
+class Query;
+}
+
 class TF_OrdemCompraDetalheRelAdiantamento;
+
+// A block of totals under a band: one line per caption and value, to the right, a line in bold
+// or under a rule where it asks; rebuilt for each printing.
+class TotaisRelatorio
+{
+public:
+    TotaisRelatorio();
+    print::Report Sub;
+
+    void Limpa();
+    void Linha(const QString& rotulo, const QString& valor, bool destaque = false, bool traco = false);
+    // The Funrural and the state funds as the company captions them: the Funrural under its
+    // description (only where the company prints it, unless sempreFunrural), the fund under its
+    // description or "Fundesa" when that is charged, Fundeinfra under its own.
+    void DescontosDaEmpresa(const db::Query& parametros, const std::function<double(const char*)>& valor,
+                            bool sempreFunrural);
+
+private:
+    std::unique_ptr<print::TableData> m_dados;
+};
 
 class RelatorioAcertoA
 {
@@ -34,9 +60,8 @@ private:
     print::QueryData m_fetos;
     print::QueryData m_contasCabecalho;
     std::unique_ptr<print::QueryData> m_contasResumo;
-    std::unique_ptr<print::TableData> m_totais;
+    TotaisRelatorio m_totais;
     print::Report m_subContasCabecalho;
-    print::Report m_subTotais;
     print::Report m_subVencimentos;
     print::Report m_subFetos;
     print::Report m_subContasResumo;
@@ -54,7 +79,7 @@ public:
 
 private:
     void ReportBeforePrint();
-    // The section's finish summary and fetus weighings, reopened for the section just printed.
+    // The section's totals, finish summary and fetus weighings, for the section just printed.
     void RodapeSecaoBeforePrint();
 
     TF_OrdemCompraDetalheRelAdiantamento& m_janela;
@@ -62,9 +87,10 @@ private:
     print::QueryData m_acabamento;
     print::QueryData m_fetos;
     print::QueryData m_idades;
+    TotaisRelatorio m_totais;
     print::Report m_subAcabamento;
     print::Report m_subFetos;
     print::Report m_subIdades;
-    QVariant m_secao; // the section of the last detail line printed
+    QVariantMap m_linha; // the last detail line printed, which carries its section's totals
     bool m_logoCarregado = false;
 };

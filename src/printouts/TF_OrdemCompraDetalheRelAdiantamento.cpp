@@ -39,7 +39,7 @@ TF_OrdemCompraDetalheRelAdiantamento::TF_OrdemCompraDetalheRelAdiantamento(QWidg
     using namespace relatorio_acerto;
     setObjectName(QStringLiteral("F_OrdemCompraDetalheRelAdiantamento"));
     SetCaption(QStringLiteral("Relatório de Acerto"));
-    resize(480, 260);
+    resize(520, 260);
     B_Envia->SetVisible(true);
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
@@ -50,11 +50,11 @@ TF_OrdemCompraDetalheRelAdiantamento::TF_OrdemCompraDetalheRelAdiantamento(QWidg
         return l;
     };
     rotulo("Label1", QStringLiteral("Ordem de Compra:"), 12, 16, 124);
-    lblOrdemCompra = rotulo("lblOrdemCompra", QString(), 142, 16, 320);
+    lblOrdemCompra = rotulo("lblOrdemCompra", QString(), 142, 16, 366);
     rotulo("Label2", QStringLiteral("Pecuarista:"), 12, 40, 124);
-    lblPecuarista = rotulo("lblPecuarista", QString(), 142, 40, 320);
+    lblPecuarista = rotulo("lblPecuarista", QString(), 142, 40, 366);
     rotulo("Label3", QStringLiteral("E-mail:"), 12, 64, 124);
-    lblEmail = rotulo("lblEmail", QString(), 142, 64, 320);
+    lblEmail = rotulo("lblEmail", QString(), 142, 64, 366);
 
     auto caixa = [this](const char* nome, const QString& texto, int y, int w) {
         auto* c = new ui::CheckBox(Panel1, QLatin1String(nome), texto);

@@ -10,7 +10,9 @@
 #include "database/ReferenceDatabase.h"
 #include "framework/ClausulaIn.h"
 #include "framework/TF_Preview.h"
+#include "platform/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/Report.h"
@@ -20,6 +22,7 @@
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <span>
@@ -359,4 +362,306 @@ TEST_F(RelatorioAcerto, LayoutAFiguresToTheCent)
         for (const Esperado& e : c.esperado)
             EXPECT_NEAR(Valor(q, e.campo), e.valor, 0.0001) << e.campo;
     }
+}
+
+TEST_F(RelatorioAcerto, LayoutBSectionsPerLotOrOneUnderASingleReceipt)
+{
+    Lote(92, 12, 2, 150.5);
+    Acerto(95, {92}, 1.5, 45.15, 100);
+    struct Caso
+    {
+        const char* nome;
+        double reciboUnico;
+        QStringList secoes; // caption of each section, in order
+    };
+    const Caso casos[] = {
+        {"one section per lot", 0, {QStringLiteral("11 / 1"), QStringLiteral("12 / 2")}},
+        {"all lots under a single receipt", 1, {QStringLiteral("11, 12")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela& w = Abre();
+        w.vIMPRIME_RECIBO_UNICO = c.reciboUnico;
+        db::Query& q = Linha(w, "B");
+        QStringList secoes;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString lote = q.FieldByName(QStringLiteral("LOTE"))->AsString();
+            if (!secoes.contains(lote))
+                secoes << lote;
+            EXPECT_EQ(q.FieldByName(QStringLiteral("SEQUENCIA"))->AsInteger(),
+                      c.reciboUnico == 1 ? 0 : q.FieldByName(QStringLiteral("LOTE_LINHA"))->AsInteger() - 10);
+        }
+        EXPECT_EQ(secoes, c.secoes);
+    }
+
+    // Lot 11 alone: 30 arrobas at 300,00; the Funrural at the rate the order shows (1,5 %); the
+    // settlement's advance of 100,00 on the only section.
+    Janela& w = Abre({91});
+    w.ckbInformaValorAdiantamento->SetChecked(false);
+    db::Query& q = Linha(w, "B");
+    const Esperado esperado[] = {
+        {"ARROBAS", 30},       {"MEDIA_ARROBA", 15},      {"VALOR_TOTAL", 9000},    {"VALOR_FUNRURAL", 135},
+        {"VALOR_ADIANTAMENTO", 100}, {"VALOR_LIQUIDO", 8765}, {"TOTAL_ARROBA", 15}, {"MEDIA_VALOR_UNITARIO", 300},
+    };
+    for (const Esperado& e : esperado)
+        EXPECT_NEAR(Valor(q, e.campo), e.valor, 0.0001) << e.campo;
+
+    // Both lots in sections: lot 12's Funrural is its settlement's; the advance counts once.
+    Janela& ambos = Abre();
+    ambos.ckbInformaValorAdiantamento->SetChecked(false);
+    db::Query& b = Linha(ambos, "B");
+    double adiantamentos = 0;
+    for (b.First(); !b.Eof(); b.Next()) {
+        adiantamentos += Valor(b, "VALOR_ADIANTAMENTO");
+        if (b.FieldByName(QStringLiteral("LOTE_LINHA"))->AsInteger() == 12) {
+            EXPECT_NEAR(Valor(b, "VALOR_FUNRURAL"), 45.15, 0.0001);
+        }
+    }
+    EXPECT_NEAR(adiantamentos, 100, 0.0001);
+}
+
+TEST_F(RelatorioAcerto, TheRateComesFromTheDetailWindowOnlyWhenItIsOpenOnThisOrder)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* layout;
+        std::optional<TDetalheOrdemAcerto> detalhe;
+        double funrural;
+    };
+    const Caso casos[] = {
+        {"no detail window: the database's rate", "A", std::nullopt, 135},
+        {"the detail window on this order", "A", TDetalheOrdemAcerto{900, 2, QStringLiteral("2"), false}, 180},
+        {"the detail window on another order", "A", TDetalheOrdemAcerto{901, 2, QStringLiteral("2"), false}, 135},
+        {"layout B reads the rate shown", "B", TDetalheOrdemAcerto{900, 2, QStringLiteral("2,5"), false}, 225},
+        {"a shown rate that is not a number counts as 0", "B",
+         TDetalheOrdemAcerto{900, 2, QStringLiteral("abc"), false}, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela& w = Abre();
+        w.DetalheOrdem = c.detalhe;
+        db::Query& q = Linha(w, c.layout);
+        EXPECT_NEAR(Valor(q, QString::fromLatin1(c.layout) == QLatin1String("A") ? "VALOR_DESCONTO_FUNRURAL"
+                                                                                  : "VALOR_FUNRURAL"),
+                    c.funrural, 0.0001);
+    }
+    EXPECT_EQ(dialogs.Count(), 0);
+
+    // Without the company's natural-person rate the statement refuses and opens nothing.
+    db().exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET FUNRURAL_PESSOA_FISICA = NULL"));
+    Janela& w = Abre();
+    ModalDriver modal;
+    EXPECT_THROW(w.B_Visualiza->Click(), platform::Abort);
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
+                                   "Alíquota do Funrural de pessoa física não configurada!\rInforme-a nos Parâmetros "
+                                   "da empresa antes de imprimir o acerto.")});
+    EXPECT_FALSE(w.Q_RelatorioA->Active());
+    EXPECT_TRUE(modal.Shown().isEmpty());
+}
+
+TEST_F(RelatorioAcerto, TheStatementShowsTheCompanysCaptionsCurrencyAndAccounts)
+{
+    using Sqls = std::vector<const char*>;
+    const char* const contaPecuarista =
+        "INSERT INTO TARVO_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, "
+        "AGENCIA, DIGITO_AGENCIA, CONTA, DIGITO_CONTA, ATIVA, TIPO_CONTA) VALUES (1, 90, 1, '1234', '5', '56789', "
+        "'0', 1, 1)";
+    const char* const contaPoupanca =
+        "INSERT INTO TARVO_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, "
+        "AGENCIA, CONTA, DIGITO_CONTA, ATIVA, TIPO_CONTA) VALUES (2, 90, 1, '4321', '11223', '4', 1, 2)";
+    const char* const favorecido = "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET CONTA_BANCARIA_FAVORECIDO = 1";
+    struct Caso
+    {
+        const char* nome;
+        Sqls sqls;
+        bool contasNoCabecalho;
+        QStringList contem;
+        QStringList naoContem;
+    };
+    const Caso casos[] = {
+        {"reais in Brazil",
+         {},
+         false,
+         {QStringLiteral("Total Geral 9.000,00"), QStringLiteral("(-) Despesas"), QStringLiteral("(-) Funrural 135,00"),
+          QStringLiteral("(-) Fundepec"), QStringLiteral("Valor Líquido 8.865,00"),
+          QStringLiteral("Usuário: TARVO_APP")},
+         {QStringLiteral("Moneda:"), QStringLiteral("Descontos"), QStringLiteral("Idade"), QStringLiteral("CONTAS"),
+          QStringLiteral("Contas Bancárias")}},
+        {"dollars outside Brazil",
+         {"UPDATE TARVO_FIN.INDICE SET DESCRICAO = 'Dolar'", "UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 595"},
+         false,
+         {QStringLiteral("Total Geral USD 9.000,00"), QStringLiteral("Moneda:"), QStringLiteral("DOLAR")},
+         {}},
+        {"guaranis",
+         {"UPDATE TARVO_FIN.INDICE SET DESCRICAO = 'GUARANI'"},
+         false,
+         {QStringLiteral("Total Geral GS 9.000"), QStringLiteral("Valor Líquido GS 8.865")},
+         {QStringLiteral("GS 9.000,")}},
+        {"discounts typed on the order, no Funrural printed, settled by age",
+         {"UPDATE TARVO_PEC.PARAMETROS SET DIGITA_FUNRURAL_ORDEM_COMPRA = 1, IMPRIME_INSS = 0",
+          "UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET ACERTO_POR_IDADE_ANIMAL = 1"},
+         false,
+         {QStringLiteral("(-) Descontos"), QStringLiteral("Idade")},
+         {QStringLiteral("Despesas"), QStringLiteral("Funrural")}},
+        {"Fundesa in the fund's place",
+         {"INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, VALOR_FUNDESA_CABECA) VALUES (95, 900, 1.5)",
+          "INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 95, 91)"},
+         false,
+         {QStringLiteral("(-) Fundesa 3,00")},
+         {QStringLiteral("Fundepec")}},
+        {"the producer's accounts in the header",
+         {contaPecuarista, contaPoupanca},
+         true,
+         {QStringLiteral("CONTAS BANCÁRIAS"), QStringLiteral("1234-5"), QStringLiteral("56789-0"),
+          QStringLiteral("Corrente"), QStringLiteral("11223-4"), QStringLiteral("Poupança")},
+         {QStringLiteral("Contas Bancárias para Depósito")}},
+        {"the account chosen for the order at the end",
+         {contaPecuarista, contaPoupanca, favorecido,
+          "INSERT INTO TARVO_PEC.ACERTO_CONTA_BANCARIA (ID_ACERTO_CONTA_BANCARIA, ID_ORDEM_COMPRA_GADO, "
+          "ID_CONTA_CORRENTE_ENTIDADE) VALUES (1, 900, 2)"},
+         false,
+         {QStringLiteral("Contas Bancárias para Depósito"), QStringLiteral("11223-4")},
+         {QStringLiteral("56789-0"), QStringLiteral("CONTAS BANCÁRIAS")}},
+        {"every producer's account when the order has none chosen",
+         {contaPecuarista, contaPoupanca, favorecido},
+         false,
+         {QStringLiteral("Contas Bancárias para Depósito"), QStringLiteral("56789-0"), QStringLiteral("11223-4")},
+         {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        NovoBanco();
+        Executa(c.sqls);
+        Janela& w = Abre();
+        w.ckbImprimirContasBancarias->SetChecked(c.contasNoCabecalho);
+        const QString texto = Texto(w, "RelatorioAcertoCaso.txt").simplified();
+        for (const QString& t : c.contem)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        for (const QString& t : c.naoContem)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    }
+}
+
+namespace {
+
+// The demo database as company 1 sees it, with the statement of the settled two-lot order 470 opened
+// as the purchase-order detail window opens it (both lots chosen).
+class RelatorioAcertoDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+        ui::CreateForm(F_OrdemCompraDetalheRelAdiantamento);
+        Janela& w = *F_OrdemCompraDetalheRelAdiantamento;
+        w.vORDEM_COMPRA = 470;
+        w.vFILTRA_LOTE_ABATE = 1;
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 471);
+        InsereClausulaIn(1, 472);
+        w.Show();
+    }
+
+    void TearDown() override
+    {
+        if (F_OrdemCompraDetalheRelAdiantamento)
+            F_OrdemCompraDetalheRelAdiantamento->Free();
+    }
+
+    Janela& janela() { return *F_OrdemCompraDetalheRelAdiantamento; }
+
+    // The preview's report as text; the text and its first page are left under nome.
+    QString Visualiza(const char* nome)
+    {
+        QString texto;
+        ModalDriver modal;
+        modal.On<TF_Preview>([&](TF_Preview& p) {
+            texto = TextoImpresso(*p.ppViewer1->Report(), QString::fromLatin1(nome));
+            p.Close();
+        });
+        janela().B_Visualiza->Click();
+        EXPECT_EQ(modal.Pending(), 0);
+        return texto.simplified();
+    }
+
+    // "&Imprime" on the printer chosen in the dialog, the pages written as a PDF there; its text.
+    QString Imprime()
+    {
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("impresso.pdf"));
+        QString impressora;
+        janela().Impressora = [&](print::Report& r, const print::PrintSetup& setup) {
+            impressora = setup.printerName;
+            print::PrintSetup arquivo = setup;
+            arquivo.device = pdf;
+            r.Print(arquivo);
+        };
+        dialogs.AnswerPrint(true);
+        janela().B_Imprime->Click();
+        EXPECT_EQ(impressora, QStringLiteral("Scripted"));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+
+    QString Dinheiro(const char* sql) const
+    {
+        return db::FormatFloat(QStringLiteral(",0.00"), db.value(QString::fromUtf8(sql)).toDouble());
+    }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(RelatorioAcertoDemo, PreviewsAndPrintsTheSettledTwoLotOrderInBothLayouts)
+{
+    Janela& w = janela();
+    EXPECT_EQ(w.lblPecuarista->Caption(), QStringLiteral("João Batista Ferreira"));
+    EXPECT_EQ(w.lblEmail->Caption(), QStringLiteral("joao.ferreira@example.com;joao.batista@example.com"));
+    EXPECT_TRUE(w.ckbInformaValorAdiantamento->Checked());
+    EXPECT_DOUBLE_EQ(w.edtValorAdiantamento->Value(), 1500);
+    EXPECT_TRUE(w.B_Envia->Visible());
+    w.ckbImprimirContasBancarias->SetChecked(true);
+    EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("RelatorioAcerto.png")));
+
+    // Layout A: the statement's net value is the settlement's, the due dates its instalments'.
+    const QString liquido = Dinheiro("SELECT VALOR_LIQUIDO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 470");
+    const QString vencimentos =
+        db.value(QStringLiteral("SELECT TARVO_PEC.PKG_LOTE_ABATE.VENCIMENTO_ACERTO(471) FROM DUAL")).toString();
+    EXPECT_EQ(vencimentos.count(QLatin1Char('/')), 4) << vencimentos.toStdString();
+    const QString a = Visualiza("RelatorioAcertoDemoA.txt");
+    for (const QString& t :
+         {QStringLiteral("Lotes: 171, 172"), QStringLiteral("Pecuarista: João Batista Ferreira"),
+          QStringLiteral("Assessor: Carlos Roberto Assessoria Pecuária"), QStringLiteral("CONTAS BANCÁRIAS"),
+          QStringLiteral("56789-0"), QStringLiteral("(-) Adiantamento 1.500,00"),
+          QStringLiteral("(-) Funrural ") + Dinheiro("SELECT VALOR_FUNRURAL FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 470"),
+          QStringLiteral("Valor Líquido ") + liquido, QStringLiteral("Vencimento(s): ") + vencimentos,
+          QStringLiteral("Pesagem de Fetos"), QStringLiteral("3 2,450 0,350 2,800")})
+        EXPECT_TRUE(a.contains(t)) << t.toStdString() << "\n" << a.toStdString();
+    const QString impressoA = Imprime();
+    EXPECT_TRUE(impressoA.contains(QStringLiteral("Valor Líquido ") + liquido)) << impressoA.toStdString();
+
+    // Layout B: one section per lot, each with its finish summary; the ages at the end.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET LAYOUT_ACERTO = 'B' WHERE CODIGO_EMPRESA = 1"));
+    const QString b = Visualiza("RelatorioAcertoDemoB.txt");
+    for (const QString& t : {QStringLiteral("Lote: 171 / 1"), QStringLiteral("Lote: 172 / 2"),
+                             QStringLiteral("Resumo por Acabamento de Carcaça"), QStringLiteral("Resumo por Idade do Animal"),
+                             QStringLiteral("Até 24 meses"), QStringLiteral("Acima de 36 meses"),
+                             QStringLiteral("Pesagem de Fetos")})
+        EXPECT_TRUE(b.contains(t)) << t.toStdString() << "\n" << b.toStdString();
+    EXPECT_EQ(b.count(QStringLiteral("Resumo por Acabamento de Carcaça")), 2);
+    EXPECT_EQ(b.count(QStringLiteral("Pesagem de Fetos")), 1); // only the cows' lot had a fetus
+    EXPECT_TRUE(Imprime().contains(QStringLiteral("Lote: 172 / 2")));
+
+    // Any other layout produces nothing.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET LAYOUT_ACERTO = 'X' WHERE CODIGO_EMPRESA = 1"));
+    ModalDriver modal;
+    w.B_Visualiza->Click();
+    EXPECT_TRUE(modal.Shown().isEmpty());
+    EXPECT_EQ(dialogs.Count(), 2); // the two print dialogs
 }
