@@ -98,6 +98,23 @@ void CarregaLogo(print::Report& r, bool& carregado)
 }
 
 // The database user, the printing moment and the page on every page.
+void Rodape(print::Report& r);
+
+// What both layouts share: their data, the company's header with the title and a rule at its foot,
+// and the footer.
+void Moldura(print::Report& r, print::ReportData& dados, double alturaCabecalho, const std::function<void()>& antes)
+{
+    r.Title = QStringLiteral("Relatório de Acerto");
+    r.Margins = {10, 8, 10, 8};
+    r.Data = &dados;
+    r.BeforePrint = [antes](print::Report&) { antes(); };
+    r.PageHeader.height = alturaCabecalho;
+    Cabecalho(r.PageHeader, QStringLiteral("DEMONSTRATIVO DE ACERTO DO PECUARISTA"));
+    r.PageHeader.Add(
+        print::ReportElement::Line(0, alturaCabecalho - 1.5, r.BandWidth(), alturaCabecalho - 1.5, 0.4));
+    Rodape(r);
+}
+
 void Rodape(print::Report& r)
 {
     r.PageFooter.height = 6;
@@ -242,13 +259,19 @@ const Coluna kColunasA[] = {
     {"Total", "TOTAL", 170, 20, ",0.00"},
 };
 
-// A caption and its value in the header, the value filled from the statement.
+// A caption and its value in the header: a label named nome, filled from the statement, or the
+// field nome of the data.
+enum class TipoValor { Rotulo, Campo };
 void ParCabecalho(print::ReportBand& banda, double x, double y, double largura, const QString& rotulo,
-                  const char* nome, double larguraRotulo = 24)
+                  const char* nome, TipoValor tipo = TipoValor::Rotulo, double larguraRotulo = 24)
 {
     print::ReportElement& r = Rotulo(banda, {x, y, larguraRotulo, kLinha}, rotulo, 7, true);
     r.name = QStringLiteral("tit") + QLatin1String(nome);
-    Rotulo(banda, {x + larguraRotulo, y, largura - larguraRotulo, kLinha}, QString()).name = QLatin1String(nome);
+    const QRectF valor(x + larguraRotulo, y, largura - larguraRotulo, kLinha);
+    if (tipo == TipoValor::Campo)
+        Campo(banda, valor, QLatin1String(nome));
+    else
+        Rotulo(banda, valor, QString()).name = QLatin1String(nome);
 }
 
 } // namespace
@@ -258,25 +281,18 @@ RelatorioAcertoA::RelatorioAcertoA(TF_OrdemCompraDetalheRelAdiantamento& janela)
       m_fetos(*janela.Q_PesagemFeto), m_contasCabecalho(*janela.Q_ContasBancarias)
 {
     print::Report& r = Report;
-    r.Title = QStringLiteral("Relatório de Acerto");
-    r.Margins = {10, 8, 10, 8};
-    r.Data = &m_linhas;
-    r.BeforePrint = [this](print::Report&) { ReportBeforePrint(); };
-
+    Moldura(r, m_linhas, 38, [this] { ReportBeforePrint(); });
     print::ReportBand& cab = r.PageHeader;
-    cab.height = 38;
-    Cabecalho(cab, QStringLiteral("DEMONSTRATIVO DE ACERTO DO PECUARISTA"));
     ParCabecalho(cab, 32, 13, 80, QStringLiteral("Ordem Compra:"), "lblOrdemCompra");
     ParCabecalho(cab, 112, 13, 78, QStringLiteral("Lotes:"), "lblLotes");
     ParCabecalho(cab, 32, 17.5, 80, QStringLiteral("Pecuarista:"), "lblPecuarista");
     ParCabecalho(cab, 112, 17.5, 78, QStringLiteral("Assessor:"), "lblAssessor");
     ParCabecalho(cab, 32, 22, 80, QStringLiteral("Propriedade:"), "lblPropriedade");
     ParCabecalho(cab, 112, 22, 42, QStringLiteral("Data Abate:"), "lblData");
-    ParCabecalho(cab, 154, 22, 36, QStringLiteral("Hora:"), "lblHora", 10);
+    ParCabecalho(cab, 154, 22, 36, QStringLiteral("Hora:"), "lblHora", TipoValor::Rotulo, 10);
     ParCabecalho(cab, 32, 26.5, 80, QStringLiteral("Cidade:"), "lblCidade");
     ParCabecalho(cab, 112, 26.5, 78, QStringLiteral("Estado:"), "lblEstado");
     ParCabecalho(cab, 32, 31, 80, QStringLiteral("Moneda:"), "lblMoeda");
-    cab.Add(print::ReportElement::Line(0, 36.5, r.BandWidth(), 36.5, 0.4));
 
     // Printed once: the producer's accounts when asked, then the column headings on every page.
     print::ReportGroup contas;
@@ -309,7 +325,6 @@ RelatorioAcertoA::RelatorioAcertoA(TF_OrdemCompraDetalheRelAdiantamento& janela)
 
     Lista(m_subFetos, m_fetos, QStringLiteral("Pesagem de Fetos"), kFetos);
     Lista(m_subContasResumo, m_contasCabecalho, QStringLiteral("Contas Bancárias para Depósito"), kContas);
-    Rodape(r);
 }
 
 void RelatorioAcertoA::PreencheCabecalho()
@@ -452,25 +467,14 @@ RelatorioAcertoB::RelatorioAcertoB(TF_OrdemCompraDetalheRelAdiantamento& janela)
       m_fetos(*janela.Q_PesagemFeto), m_idades(*janela.Q_ResumoIdade)
 {
     print::Report& r = Report;
-    r.Title = QStringLiteral("Relatório de Acerto");
-    r.Margins = {10, 8, 10, 8};
-    r.Data = &m_linhas;
-    r.BeforePrint = [this](print::Report&) { ReportBeforePrint(); };
-
+    Moldura(r, m_linhas, 29, [this] { ReportBeforePrint(); });
     print::ReportBand& cab = r.PageHeader;
-    cab.height = 29;
-    Cabecalho(cab, QStringLiteral("DEMONSTRATIVO DE ACERTO DO PECUARISTA"));
-    auto par = [&cab](double x, double y, double largura, const QString& rotulo, const char* campo) {
-        Rotulo(cab, {x, y, 24, kLinha}, rotulo, 7, true);
-        Campo(cab, {x + 24, y, largura - 24, kLinha}, QLatin1String(campo));
-    };
-    par(32, 13, 80, QStringLiteral("Ordem Compra:"), "NUMERO_ORDEM");
-    par(112, 13, 78, QStringLiteral("Assessor:"), "ASSESSOR");
-    par(32, 17.5, 80, QStringLiteral("Pecuarista:"), "PECUARISTA");
-    par(112, 17.5, 78, QStringLiteral("Propriedade:"), "PROPRIEDADE");
-    par(32, 22, 80, QStringLiteral("Cidade:"), "CIDADE");
-    par(112, 22, 78, QStringLiteral("Estado:"), "NOMEUF");
-    cab.Add(print::ReportElement::Line(0, 27.5, r.BandWidth(), 27.5, 0.4));
+    ParCabecalho(cab, 32, 13, 80, QStringLiteral("Ordem Compra:"), "NUMERO_ORDEM", TipoValor::Campo);
+    ParCabecalho(cab, 112, 13, 78, QStringLiteral("Assessor:"), "ASSESSOR", TipoValor::Campo);
+    ParCabecalho(cab, 32, 17.5, 80, QStringLiteral("Pecuarista:"), "PECUARISTA", TipoValor::Campo);
+    ParCabecalho(cab, 112, 17.5, 78, QStringLiteral("Propriedade:"), "PROPRIEDADE", TipoValor::Campo);
+    ParCabecalho(cab, 32, 22, 80, QStringLiteral("Cidade:"), "CIDADE", TipoValor::Campo);
+    ParCabecalho(cab, 112, 22, 78, QStringLiteral("Estado:"), "NOMEUF", TipoValor::Campo);
 
     // One section per lot (or one for all): its caption and headings, its lines, its totals.
     print::ReportGroup secao;
@@ -501,7 +505,6 @@ RelatorioAcertoB::RelatorioAcertoB(TF_OrdemCompraDetalheRelAdiantamento& janela)
     r.Summary.height = 2;
     Lista(m_subIdades, m_idades, QStringLiteral("Resumo por Idade do Animal"), kIdades);
     r.Summary.SubReports = {&m_subIdades};
-    Rodape(r);
 }
 
 void RelatorioAcertoB::ReportBeforePrint()

@@ -629,7 +629,9 @@ TEST_F(RelatorioAcertoDemo, PreviewsAndPrintsTheSettledTwoLotOrderInBothLayouts)
     w.ckbImprimirContasBancarias->SetChecked(true);
     EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("RelatorioAcerto.png")));
 
-    // Layout A: the statement's net value is the settlement's, the due dates its instalments'.
+    // Layout A: where the company prints the Funrural it takes off, the statement's net value is the
+    // settlement's; the due dates are its instalments'.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
     const QString liquido = Dinheiro("SELECT VALOR_LIQUIDO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 470");
     const QString vencimentos =
         db.value(QStringLiteral("SELECT TARVO_PEC.PKG_LOTE_ABATE.VENCIMENTO_ACERTO(471) FROM DUAL")).toString();

@@ -444,6 +444,7 @@ TEST_F(EncerramentoAcerto, TheEDocButtonClosesTheOpenSettlementsAndOpensTheManag
 TEST_F(EncerramentoAcerto, TheEmailButtonOpensTheSettlementReportOnTheOrder)
 {
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_ADIANTAMENTO = 250 WHERE ID_ACERTO = 403"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
     bool viu = false;
     QString relatorio;
     modal.On<TF_OrdemCompraDetalheRelAdiantamento>([&](TF_OrdemCompraDetalheRelAdiantamento& r) {
