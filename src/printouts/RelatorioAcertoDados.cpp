@@ -162,6 +162,12 @@ const char* const kColunasDescricoes =
        DECODE(UPPER(E.DESCRICAO), 'NOVILLOS', 1, 'TOROS', 2, 'VAQUILLAS', 3, 'VACAS', 4, 5) ORDEM_ESPECIE,
        CL.DESCRICAO CLASSIFICACAO, T.SIGLA, T.DESCRICAO TIPIFICACAO, Q.DESCRICAO QUALIDADE, I.DESCRICAO IDADE)";
 
+// A bank account (C, its bank B) as the statement lists it.
+const char* const kColunasConta = R"(SELECT /*PRG# 3362*/ C.CODIGO_BANCO || NVL2(B.NOME, ' - ' || B.NOME, NULL) BANCO,
+       C.AGENCIA || NVL2(C.DIGITO_AGENCIA, '-' || C.DIGITO_AGENCIA, NULL) AGENCIA,
+       C.CONTA || NVL2(C.DIGITO_CONTA, '-' || C.DIGITO_CONTA, NULL) CONTA,
+       DECODE(C.TIPO_CONTA, 1, 'Corrente', 'Poupança') TIPO_CONTA)";
+
 QString with(std::initializer_list<QString> partes)
 {
     QStringList lista(partes);
@@ -399,10 +405,7 @@ SELECT /*PRG# 3362*/ C.*, G.SECAO, CASE WHEN :IMPRIME_RECIBO_UNICO = 1 THEN 0 EL
 
 QString SqlContasPecuarista()
 {
-    return QStringLiteral(R"(SELECT /*PRG# 3362*/ C.CODIGO_BANCO || NVL2(B.NOME, ' - ' || B.NOME, NULL) BANCO,
-       C.AGENCIA || NVL2(C.DIGITO_AGENCIA, '-' || C.DIGITO_AGENCIA, NULL) AGENCIA,
-       C.CONTA || NVL2(C.DIGITO_CONTA, '-' || C.DIGITO_CONTA, NULL) CONTA,
-       DECODE(C.TIPO_CONTA, 1, 'Corrente', 'Poupança') TIPO_CONTA
+    return QString::fromUtf8(kColunasConta) + QStringLiteral(R"(
   FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE C
   LEFT JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = C.CODIGO_BANCO
  WHERE C.ID_ENTIDADE = :ID_ENTIDADE AND NVL(C.ATIVA, 1) = 1
@@ -411,10 +414,7 @@ QString SqlContasPecuarista()
 
 QString SqlContasOrdem()
 {
-    return QStringLiteral(R"(SELECT /*PRG# 3362*/ C.CODIGO_BANCO || NVL2(B.NOME, ' - ' || B.NOME, NULL) BANCO,
-       C.AGENCIA || NVL2(C.DIGITO_AGENCIA, '-' || C.DIGITO_AGENCIA, NULL) AGENCIA,
-       C.CONTA || NVL2(C.DIGITO_CONTA, '-' || C.DIGITO_CONTA, NULL) CONTA,
-       DECODE(C.TIPO_CONTA, 1, 'Corrente', 'Poupança') TIPO_CONTA
+    return QString::fromUtf8(kColunasConta) + QStringLiteral(R"(
   FROM TARVO_PEC.ACERTO_CONTA_BANCARIA A
   JOIN TARVO_FIN.CONTA_CORRENTE_ENTIDADE C ON C.ID_CONTA_CORRENTE_ENTIDADE = A.ID_CONTA_CORRENTE_ENTIDADE
   LEFT JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = C.CODIGO_BANCO
