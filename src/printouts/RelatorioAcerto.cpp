@@ -98,7 +98,19 @@ void CarregaLogo(print::Report& r, bool& carregado)
 }
 
 // The database user, the printing moment and the page on every page.
-void Rodape(print::Report& r);
+void Rodape(print::Report& r)
+{
+    r.PageFooter.height = 6;
+    r.PageFooter.Add(print::ReportElement::Line(0, 0.5, r.BandWidth(), 0.5, 0.2));
+    print::ReportElement& usuario = Rotulo(r.PageFooter, {0, 1.2, 80, kLinha}, QString(), 6.5);
+    usuario.name = QStringLiteral("lblUsuario");
+    r.PageFooter.Add(print::ReportElement::System({80, 1.2, 60, kLinha}, print::SystemValue::DateTime,
+                                                  QStringLiteral("Emissão: "), Qt::AlignCenter))
+        .font = Fonte(6.5);
+    r.PageFooter.Add(print::ReportElement::System({140, 1.2, r.BandWidth() - 140, kLinha}, print::SystemValue::PageNofM,
+                                                  QStringLiteral("Página "), Qt::AlignRight))
+        .font = Fonte(6.5);
+}
 
 // What both layouts share: their data, the company's header with the title and a rule at its foot,
 // and the footer.
@@ -115,20 +127,6 @@ void Moldura(print::Report& r, print::ReportData& dados, double alturaCabecalho,
     Rodape(r);
 }
 
-void Rodape(print::Report& r)
-{
-    r.PageFooter.height = 6;
-    r.PageFooter.Add(print::ReportElement::Line(0, 0.5, r.BandWidth(), 0.5, 0.2));
-    print::ReportElement& usuario = Rotulo(r.PageFooter, {0, 1.2, 80, kLinha}, QString(), 6.5);
-    usuario.name = QStringLiteral("lblUsuario");
-    r.PageFooter.Add(print::ReportElement::System({80, 1.2, 60, kLinha}, print::SystemValue::DateTime,
-                                                  QStringLiteral("Emissão: "), Qt::AlignCenter))
-        .font = Fonte(6.5);
-    r.PageFooter.Add(print::ReportElement::System({140, 1.2, r.BandWidth() - 140, kLinha}, print::SystemValue::PageNofM,
-                                                  QStringLiteral("Página "), Qt::AlignRight))
-        .font = Fonte(6.5);
-}
-
 void MostraUsuario(print::Report& r)
 {
     if (print::ReportElement* e = r.Find(QStringLiteral("lblUsuario")))
@@ -136,18 +134,14 @@ void MostraUsuario(print::Report& r)
 }
 
 // A titled list under a band: title and column headings, then one line per row; nothing without rows.
-void Lista(print::Report& sub, print::ReportData& dados, const QString& titulo, std::span<const Coluna> colunas,
-           double x0 = 0)
+void Lista(print::Report& sub, print::ReportData& dados, const QString& titulo, std::span<const Coluna> colunas)
 {
     sub.Data = &dados;
     sub.PrintIfEmpty = false;
     sub.TitleBand.height = 2 * kLinha + 2;
-    Rotulo(sub.TitleBand, {x0, 1.5, 120, kLinha}, titulo, 7.5, true);
+    Rotulo(sub.TitleBand, {0, 1.5, 120, kLinha}, titulo, 7.5, true);
     sub.Detail.height = kLinha;
-    std::vector<Coluna> deslocadas(colunas.begin(), colunas.end());
-    for (Coluna& c : deslocadas)
-        c.x += x0;
-    Colunas(deslocadas, sub.TitleBand, kLinha + 1.5, sub.Detail);
+    Colunas(colunas, sub.TitleBand, kLinha + 1.5, sub.Detail);
 }
 
 const Coluna kContas[] = {

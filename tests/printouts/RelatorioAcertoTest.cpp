@@ -18,13 +18,10 @@
 #include "platform/print/Report.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screenshot.h"
-#include "printouts/RelatorioAcerto.h"
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <cmath>
 #include <span>
 #include <gtest/gtest.h>
 
