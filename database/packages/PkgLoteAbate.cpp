@@ -255,6 +255,24 @@ void RegisterLoteAbate(db::sqlite::PackageRegistry& registry)
                                                    " WHERE ID_LOTE_ABATE = :L"),
                                     {{QStringLiteral("L"), args.value(0)}});
                           });
+
+    // The due dates of the payment lines of the lot's settlements (cancelled ones left out), earliest
+    // first, as "DD/MM/YYYY" joined by " - "; null when the lot has none.
+    registry.addFunction(kPkg + QStringLiteral("VENCIMENTO_ACERTO"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return juntar(
+                                 query(engine,
+                                       QStringLiteral("SELECT TO_CHAR(F.DATA, 'DD/MM/YYYY') "
+                                                      "  FROM TARVO_PEC.ACERTO_LOTE AL "
+                                                      "  JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO "
+                                                      "  JOIN TARVO_PEC.ACERTO_FORMA_PAGAMENTO F "
+                                                      "    ON F.ID_ACERTO = A.ID_ACERTO "
+                                                      " WHERE AL.ID_LOTE_ABATE = :L AND NVL(A.CANCELADO, 0) = 0 "
+                                                      "   AND F.DATA IS NOT NULL "
+                                                      " ORDER BY TRUNC(F.DATA)"),
+                                       {{QStringLiteral("L"), args.value(0)}}),
+                                 QStringLiteral(" - "));
+                         });
 }
 
 } // namespace database::packages

@@ -1,40 +1,118 @@
 #pragma once
-// "Relatório de Acerto": the settlement report of a purchase order with the producer's e-mail.
-// The caller sets the public fields and hides or moves the controls it does not offer before
-// showing it modally.
-#include "framework/TF_Single_Form5.h"
+// "Relatório de Acerto": the producer's settlement statement of one purchase order, previewed or
+// printed in the company's layout ("A" one statement for the reported lots, "B" one section per
+// lot or one for all under a single receipt), and sent by e-mail. The caller sets the public
+// fields and hides or moves the controls it does not offer before showing it modally.
+#include "framework/TF_Print_Form5.h"
 
 #include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
 
+namespace db {
+class Query;
+}
+namespace print {
+class Report;
+struct PrintSetup;
+} // namespace print
 namespace ui {
 class CheckBox;
 class Label;
 class NumericEdit;
+class Panel;
 class SpeedButton;
 } // namespace ui
 
-class TF_OrdemCompraDetalheRelAdiantamento : public TF_Single_Form5
+class RelatorioAcertoA;
+class RelatorioAcertoB;
+
+// What the purchase-order detail window holds when it opens the statement of its own order: its
+// current Funrural rate (layout A), the rate its label shows (layout B, read as a number) and
+// whether the company settles by the animals' age.
+struct TDetalheOrdemAcerto
+{
+    double ordem = 0;
+    double aliquotaFunrural = 0;
+    QString aliquotaExibida;
+    bool agruparPorIdade = false;
+};
+
+class TF_OrdemCompraDetalheRelAdiantamento : public TF_Print_Form5
 {
     Q_OBJECT
 public:
     explicit TF_OrdemCompraDetalheRelAdiantamento(QWidget* owner = nullptr);
+    ~TF_OrdemCompraDetalheRelAdiantamento() override;
 
     double vORDEM_COMPRA = 0;
-    double VCOD_EMPRESA = 0;
     double vFILTRA_LOTE_ABATE = 0;
-    double vINFORMA_ADTO = 0;
     double vIMPRIME_RECIBO_UNICO = 0;
+    double vINFORMA_ADTO = 0;
+    double vVALOR_ADIANTAMENTO = 0;
+    double vIMPRIME_GRAXARIA = 0;
+    QString nomeArquivoRomaneio;
+    QString nomeArquivoRomaneioLotes;
+    // Set by the purchase-order detail window; read only while it names this window's order.
+    std::optional<TDetalheOrdemAcerto> DetalheOrdem;
 
-    ui::SpeedButton* B_Imprime;
-    ui::SpeedButton* B_Visualiza;
+    ui::Panel* Panel1;
     ui::Label* lblOrdemCompra;
     ui::Label* lblPecuarista;
     ui::Label* lblEmail;
-    ui::CheckBox* chkRomaneioDoAbate;
     ui::CheckBox* ckbInformaValorAdiantamento;
     ui::NumericEdit* edtValorAdiantamento;
+    ui::CheckBox* chkRomaneioDoAbate;
+    ui::CheckBox* ckbImprimirGraxaria;
+    ui::CheckBox* ckbImprimirContasBancarias;
+
+    db::Query* Q_Parametros;
+    db::Query* Q_Parametro_Compra;
+    db::Query* Q_RelatorioA;
+    db::Query* Q_AcertoFormaPagamento;
+    db::Query* Q_RelatorioB;
+    // The bank accounts: the producer's for the header, those chosen for the order and the
+    // producer's again when the order has none chosen.
+    db::Query* Q_ContasBancarias;
+    db::Query* Q_AcertoContasBancarias;
+    db::Query* Q_ContasBancariasPecuarista;
+    db::Query* Q_PesagemFeto;
+    db::Query* Q_ResumoAcabamento;
+    db::Query* Q_ResumoIdade;
+
+    std::unique_ptr<RelatorioAcertoA> ppRelatorioA;
+    std::unique_ptr<RelatorioAcertoB> ppRelatorioB;
+
+    // Where "&Imprime" sends the report once the printer is chosen; tests record it instead.
+    std::function<void(print::Report&, const print::PrintSetup&)> Impressora;
 
     void FormShow() override;
+    void ckbInformaValorAdiantamentoClick();
+    // "&Visualiza" and "&Imprime" share one handler: the statement of the configured layout to the
+    // preview window or to the printer; a layout other than "A" or "B" produces nothing.
+    void B_VisualizaClick() override { B_VisualizaClick(B_Visualiza); }
+    void B_ImprimeClick() override { B_VisualizaClick(B_Imprime); }
+    void B_VisualizaClick(ui::SpeedButton* Sender);
+    void AbreRelatorioAcerto(double graxaria, double reciboUnico, double informaAdiantamento, double filtraLote,
+                             double valorAdiantamento, double ordemCompra);
+    // The report of the configured layout once AbreRelatorioAcerto has run; null for any other.
+    print::Report* RelatorioDoLayout();
+    QString LayoutAcerto() const;
+
+    // The rates and age grouping the statement uses: the detail window's when it is open on this
+    // order, else the same rules on the database (a missing company rate refuses, see D3).
+    double AliquotaFunruralAtual();
+    double AliquotaFunruralExibida();
+    bool AgruparPorIdade();
+
+private:
+    bool DetalheDaOrdem() const;
+    void LeAliquotasDoBanco();
+    bool m_aliquotasLidas = false;
+    double m_aliquotaAtual = 0;
+    double m_aliquotaExibida = 0;
+    bool m_agruparPorIdade = false;
 };
 
 extern QPointer<TF_OrdemCompraDetalheRelAdiantamento> F_OrdemCompraDetalheRelAdiantamento;

@@ -374,7 +374,6 @@ void TF_FaturamentoDetalhe::btnEnviaEmailPecuaristaClick()
         relatorio.vINFORMA_ADTO = 0;
         relatorio.vIMPRIME_RECIBO_UNICO = 0;
         relatorio.vORDEM_COMPRA = OrdemCompra();
-        relatorio.VCOD_EMPRESA = Empresa();
         for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{
                  relatorio.B_Imprime, relatorio.B_Visualiza, relatorio.ckbInformaValorAdiantamento,
                  relatorio.edtValorAdiantamento})

@@ -5,10 +5,13 @@
 #include "FaturamentoDetalheFixture.h"
 #include "support/FakeHttpServer.h"
 #include "support/ModalDriver.h"
+#include "support/TextoImpresso.h"
 
 #include "database/ReferenceDatabase.h"
 #include "edoc/TF_eDoc.h"
+#include "framework/TF_Preview.h"
 #include "platform/Errors.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
@@ -440,24 +443,46 @@ TEST_F(EncerramentoAcerto, TheEDocButtonClosesTheOpenSettlementsAndOpensTheManag
 
 TEST_F(EncerramentoAcerto, TheEmailButtonOpensTheSettlementReportOnTheOrder)
 {
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET VALOR_ADIANTAMENTO = 250 WHERE ID_ACERTO = 403"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
     bool viu = false;
+    QString relatorio;
     modal.On<TF_OrdemCompraDetalheRelAdiantamento>([&](TF_OrdemCompraDetalheRelAdiantamento& r) {
         viu = true;
         EXPECT_EQ(r.vORDEM_COMPRA, 403);
-        EXPECT_EQ(r.VCOD_EMPRESA, 1);
-        EXPECT_EQ(r.vFILTRA_LOTE_ABATE + r.vINFORMA_ADTO + r.vIMPRIME_RECIBO_UNICO, 0);
+        EXPECT_EQ(r.vFILTRA_LOTE_ABATE + r.vIMPRIME_RECIBO_UNICO, 0);
         for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{r.B_Imprime, r.B_Visualiza,
                                                                           r.ckbInformaValorAdiantamento,
                                                                           r.edtValorAdiantamento})
             EXPECT_FALSE(c->Visible()) << c->Name().toStdString();
+        // Only "&Envia" is offered; the hidden advance box is ticked with the settlements' advance.
+        EXPECT_TRUE(r.B_Envia->Visible());
+        EXPECT_TRUE(r.B_Envia->Enabled());
+        EXPECT_EQ(r.B_Envia->Caption(), QStringLiteral("&Envia"));
+        EXPECT_TRUE(r.ckbInformaValorAdiantamento->Checked());
+        EXPECT_EQ(r.vINFORMA_ADTO, 1);
+        EXPECT_DOUBLE_EQ(r.edtValorAdiantamento->Value(), 250);
         EXPECT_EQ(r.chkRomaneioDoAbate->pos(), QPoint(94, 100));
         EXPECT_EQ(r.lblPecuarista->Caption(), QStringLiteral("Maria Aparecida Lopes"));
         EXPECT_TRUE(ui::SaveScreenshot(r, QStringLiteral("RelatorioAcertoEmail.png")));
+
+        // The statement the e-mail carries, with no order window open: the Funrural rate and the
+        // age grouping come from the database.
+        modal.On<TF_Preview>([&](TF_Preview& p) {
+            relatorio = TextoImpresso(*p.ppViewer1->Report(), QStringLiteral("RelatorioAcertoEmail.txt")).simplified();
+            p.Close();
+        });
+        r.B_VisualizaClick(r.B_Visualiza);
         r.B_Sair->Click();
     });
     Janela(403).btnEnviaEmailPecuarista->Click();
     EXPECT_TRUE(viu);
     EXPECT_TRUE(F_OrdemCompraDetalheRelAdiantamento.isNull());
+    const QString funrural = db::FormatFloat(
+        QStringLiteral(",0.00"),
+        db.value(QStringLiteral("SELECT VALOR_FUNRURAL FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403")).toDouble());
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("(-) Adiantamento 250,00"))) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("(-) Funrural ") + funrural)) << relatorio.toStdString();
 }
 
 TEST_F(EncerramentoAcerto, TheEDocButtonGeneratesTheReturnNotesOfASettlementWhoseReturnsHaveNone)
