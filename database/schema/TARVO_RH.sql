@@ -16,5 +16,7 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   LIBERAR_ACERTO               NUMBER(1) DEFAULT 0,
   ALTERAR_PROGRAMA_BONUS       NUMBER(1) DEFAULT 0,
   -- 1: the employee sees the payable titles of every creator, not only their own
-  VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0
+  VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0,
+  -- 1: the employee may change the cost distribution of approved or seen payable titles
+  ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0
 );
