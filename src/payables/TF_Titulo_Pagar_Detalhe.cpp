@@ -364,6 +364,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         RG_Origem->SetEnabled(true);
     // 11
     gerou_parcela = 0;
+    m_aplicadoNaDevolucao = false;
     AtivaDesativaControle(AtivaOuDesativa);
     // 12
     if (metodoC) {
@@ -560,9 +561,14 @@ bool TF_Titulo_Pagar_Detalhe::PerguntaGravar()
     const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
     if (ModoDevolucao()) {
         // The wizard commits or drops the title with the rest of the return.
+        // Once applied the cache is let go, so that a second closing (the term check below may
+        // refuse the first) does not write the title again; the applied title still counts as
+        // pending for that check.
         if (alterado && ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
             MainTable->Post();
             MainTable->ApplyUpdates();
+            MainTable->CommitUpdates();
+            m_aplicadoNaDevolucao = true;
         }
         return true;
     }
@@ -594,7 +600,7 @@ bool TF_Titulo_Pagar_Detalhe::VerificaPrazoMinimo()
     int minimo = prazo->IsEmpty() ? 0 : prazo->Fields(0)->AsInteger();
     const double dias = prazo->IsEmpty() ? 0 : prazo->Fields(1)->AsFloat();
     // A title saved by "Grava" has nothing pending and is not checked.
-    if (!t.UpdatesPending() && !RegistroAlterado(&t))
+    if (!t.UpdatesPending() && !RegistroAlterado(&t) && !m_aplicadoNaDevolucao)
         return true;
     const QVariant chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     auto porEmpenho = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ nvl(min(e.dias_minimo_vencimento),-1)
@@ -818,7 +824,9 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick()
     if (!lista.GetSQLPrincipal().isEmpty())
         lista.Q_TituloPagar->SQL = lista.GetSQLPrincipal();
     lista.AbreNaChave(chave);
-    lista.Q_TituloPagar->Edit();
+    // A title the list cannot show is not replaced by a blank new one.
+    if (!lista.Q_TituloPagar->IsEmpty())
+        lista.Q_TituloPagar->Edit();
     AbreCustos();
     PageControl1->SetActivePage(TabSheet1);
     foca(DBDateEdit2);

@@ -290,6 +290,8 @@ private:
     // "Novo" hidden by this window for a contract title, shown again for the next title; a
     // caller's own hiding stays.
     bool m_novoOcultoContrato = false;
+    // In return mode the closing applied the title inside the wizard's transaction.
+    bool m_aplicadoNaDevolucao = false;
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
