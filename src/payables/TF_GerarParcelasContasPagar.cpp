@@ -13,8 +13,10 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(QWidget* owner) : TF_Si
     rotulo->SetBounds(16, 60, 60, 15);
     Edit1 = new ui::Edit(this, QStringLiteral("Edit1"));
     Edit1->SetBounds(16, 76, 60, 21);
-    DezoveRadioGroup1 = new ui::RadioGroup(this, QStringLiteral("DezoveRadioGroup1"), QStringLiteral("Prazo"));
-    DezoveRadioGroup1->SetItems({QStringLiteral("Data Fixa"), QStringLiteral("Dia Fixo"), QStringLiteral("Projeção Dias")});
+    DezoveRadioGroup1 =
+        new ui::RadioGroup(this, QStringLiteral("DezoveRadioGroup1"), QStringLiteral("Prazo"));
+    DezoveRadioGroup1->SetItems(
+        {QStringLiteral("Data Fixa"), QStringLiteral("Dia Fixo"), QStringLiteral("Projeção Dias")});
     DezoveRadioGroup1->SetBounds(90, 56, 140, 84);
     cxDateEdit1 = new ui::DateEdit(this, QStringLiteral("cxDateEdit1"));
     cxDateEdit1->SetBounds(240, 76, 100, 21);

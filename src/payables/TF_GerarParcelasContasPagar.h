@@ -19,7 +19,7 @@ class TF_GerarParcelasContasPagar : public TF_Single_Form
 public:
     explicit TF_GerarParcelasContasPagar(QWidget* owner = nullptr);
 
-    ui::Edit* Edit1; // number of instalments
+    ui::Edit* Edit1;                   // number of instalments
     ui::RadioGroup* DezoveRadioGroup1; // due-date rule
     ui::DateEdit* cxDateEdit1;         // first due date
     ui::Label* Label4;

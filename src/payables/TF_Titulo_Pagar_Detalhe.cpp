@@ -114,10 +114,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     DBEdit13->OnExit = [this] { DBEdit13Exit(); };
     // F3 in a coded edit runs the search beside it; the document and payee searches only while
     // they are open.
-    for (const auto& [edit, busca] : {std::pair{DBEdit20, b_Empresa}, std::pair{DBEdit13, B_Local},
-                                      std::pair{DBEdit15, B_Especie}, std::pair{DBEdit2, b_Fornecedor},
-                                      std::pair{DBEditMoeda, b_Moeda}, std::pair{DBEditBanco, b_Banco},
-                                      std::pair{DBEditContrato, B_Contrato}})
+    for (const auto& [edit, busca] :
+         {std::pair{DBEdit20, b_Empresa}, std::pair{DBEdit13, B_Local}, std::pair{DBEdit15, B_Especie},
+          std::pair{DBEdit2, b_Fornecedor}, std::pair{DBEditMoeda, b_Moeda}, std::pair{DBEditBanco, b_Banco},
+          std::pair{DBEditContrato, B_Contrato}})
         TeclaPesquisa(edit, busca, false);
     TeclaPesquisa(DBEditDocumento, b_Matricula, true);
     TeclaPesquisa(edtFavorecido, btnFavorecido, true);
@@ -142,8 +142,9 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     F_Titulo_Pagar_Detalhe_Ocorrencia->MainTable = Q_HistoricoOcorrencia;
     ui::CreateForm(F_Titulo_Pagar_Detalhe_Anexos);
 
-    QStringList itens{QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"), QStringLiteral("Adiantamento"),
-                      QStringLiteral("Outras Despesas"), QStringLiteral("Previsões")};
+    QStringList itens{QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"),
+                      QStringLiteral("Adiantamento"), QStringLiteral("Outras Despesas"),
+                      QStringLiteral("Previsões")};
     QStringList valores{QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("D"),
                         QStringLiteral("P")};
     if (config("UTILIZA_ACADEMICO").toInt() == 1) {
@@ -184,9 +185,11 @@ void TF_Titulo_Pagar_Detalhe::Habilita(QWidget* controle, bool habilita)
 {
     // The search button follows its edit.
     const std::pair<QWidget*, QWidget*> buscas[] = {
-        {DBEdit20, b_Empresa},     {DBEdit13, B_Local},   {DBEdit15, B_Especie},
-        {DBEdit2, b_Fornecedor},   {DBEditMoeda, b_Moeda}, {DBEditBanco, b_Banco},
-        {DBEditContrato, B_Contrato}, {DBEditDocumento, b_Matricula}, {edtFavorecido, btnFavorecido}};
+        {DBEdit20, b_Empresa},         {DBEdit13, B_Local},
+        {DBEdit15, B_Especie},         {DBEdit2, b_Fornecedor},
+        {DBEditMoeda, b_Moeda},        {DBEditBanco, b_Banco},
+        {DBEditContrato, B_Contrato},  {DBEditDocumento, b_Matricula},
+        {edtFavorecido, btnFavorecido}};
     controle->setEnabled(habilita);
     colore(controle);
     for (const auto& [edit, busca] : buscas)
@@ -227,8 +230,9 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle(int modo)
     for (ui::SpeedButton* b : {b_adiciona, b_modifica, b_exclui})
         b->SetEnabled(distribuicao);
     // Money and bank fields are open in full edit mode only.
-    HabilitaVarios({DBEditMoeda, DBEditJurosMulta, DBEditJurosMora, DBEditValorJuros, DBEditMulta, DBEditMoraDiaria,
-                    DBEditDescontoDiario, DBEditBanco, DBEdit9, DBEditDespesas, DBEditTaxaBoleto},
+    HabilitaVarios({DBEditMoeda, DBEditJurosMulta, DBEditJurosMora, DBEditValorJuros, DBEditMulta,
+                    DBEditMoraDiaria, DBEditDescontoDiario, DBEditBanco, DBEdit9, DBEditDespesas,
+                    DBEditTaxaBoleto},
                    modo == 1);
     Habilita(DBEdit13, modo == 1);
     RG_Origem->SetReadOnly(modo != 1);
@@ -253,13 +257,14 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle(int modo)
     B_Novo->SetEnabled(false);
     for (ui::MenuItem* m : {Novo1, Adiciona1, Modifica1, Exclui1})
         m->SetEnabled(false);
-    const bool alteraTitulo = F_Titulo_Pagar && F_Titulo_Pagar->Q_BloqueiaAlteracaoTitulo->Active() &&
-                              F_Titulo_Pagar->Q_BloqueiaAlteracaoTitulo
-                                      ->FieldByName(QStringLiteral("ALTERA_TITULO_PAGAR"))
-                                      ->AsInteger() != 0;
+    const bool alteraTitulo =
+        F_Titulo_Pagar && F_Titulo_Pagar->Q_BloqueiaAlteracaoTitulo->Active() &&
+        F_Titulo_Pagar->Q_BloqueiaAlteracaoTitulo->FieldByName(QStringLiteral("ALTERA_TITULO_PAGAR"))
+                ->AsInteger() != 0;
     RegraEmpresa();
-    HabilitaVarios({DBEdit15, DBEdit2, DBDateEdit2, DBDateEdit3, DBEdit7, DBEditDesconto, DBDateEdit4, DBEdit1},
-                   alteraTitulo);
+    HabilitaVarios(
+        {DBEdit15, DBEdit2, DBDateEdit2, DBDateEdit3, DBEdit7, DBEditDesconto, DBDateEdit4, DBEdit1},
+        alteraTitulo);
     if (!alteraTitulo)
         Habilita(DBDateEdit1, false);
     HabilitaTipoDesconto(alteraTitulo);
@@ -301,9 +306,11 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     plano_contas_unificado = config("PLANO_CONTAS_UNIFICADO").toInt();
     MainTable = &t;
     PageControl1->SetActivePage(TabSheet1);
-    for (const char* nome : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO",
-                             "DESCONTO_DIARIO"})
+    for (const char* nome : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO",
+                             "DESCONTO", "DESCONTO_DIARIO"})
         campo(nome)->DisplayFormat = campo("VALOR")->DisplayFormat;
+    // The edits show the values in the formats just set (also those set as the list opened).
+    DS_TituloPagar->NotifyRecordChanged();
     // 5
     AbrePaginas();
     // 6
@@ -319,7 +326,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     // 8
     if (inserindo) {
         RG_Origem->SetEnabled(true);
-        HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2}, true);
+        HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2},
+                       true);
         MostraNotaEntrada(origem);
     }
     // 9
@@ -328,15 +336,15 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         const bool aprovado = situacao == QLatin1String("A") || situacao == QLatin1String("V");
         if (!aprovado) {
             RG_Origem->SetEnabled(true);
-            HabilitaVarios({DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2, DBEditDesconto,
-                            DBDateEdit4},
+            HabilitaVarios({DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2,
+                            DBEditDesconto, DBDateEdit4},
                            true);
             HabilitaTipoDesconto(true);
             MostraNotaEntrada(origem);
         } else if (origem != QLatin1String("P")) {
             RG_Origem->SetEnabled(false);
-            HabilitaVarios({DBEdit13, DBEdit15, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2,
-                            DBEditDesconto, DBDateEdit4},
+            HabilitaVarios({DBEdit13, DBEdit15, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7,
+                            DBEdit2, DBEditDesconto, DBDateEdit4},
                            false);
             HabilitaTipoDesconto(false);
             Habilita(DBEdit1, true);
@@ -350,8 +358,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         }
         RegraEmpresa();
         if (aprovado) {
-            auto direito = ConsultaComParametros(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO "
-                                                         "FROM TARVO_RH.FUNCIONARIO WHERE USERNAME = USER"));
+            auto direito =
+                ConsultaComParametros(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO "
+                                                     "FROM TARVO_RH.FUNCIONARIO WHERE USERNAME = USER"));
             if (!direito->IsEmpty()) {
                 altera_distribuicao = direito->Fields(0)->AsInteger() != 0;
                 for (ui::SpeedButton* b : {b_adiciona, b_modifica, b_exclui})
@@ -384,7 +393,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
                     Habilita(DBEdit13, true);
                 else if (alterando)
                     Habilita(DBEdit13, gravado->Fields(1)->AsFloat() > 1);
-                if (alterando && (F_Titulo_Pagar->titulo || gravado->Fields(3)->AsString() == QLatin1String("N")))
+                if (alterando &&
+                    (F_Titulo_Pagar->titulo || gravado->Fields(3)->AsString() == QLatin1String("N")))
                     Habilita(DBEdit13, true);
             }
         }
@@ -394,9 +404,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         if (editando(&t)) {
             campo("CODIGO_EMPRESA")->Value = F_Titulo_Pagar->v_EmpresaDevolucao;
             campo("CODIGO_FORNECEDOR")->Value = F_Titulo_Pagar->v_ClienteDevolucao;
-            campo("RAZAO_SOCIAL_FORNECEDOR")->Value =
-                BuscaCampo(QStringLiteral("TARVO_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
-                           QStringLiteral("CODIGO_FORNECEDOR"), QString(), F_Titulo_Pagar->v_ClienteDevolucao);
+            campo("RAZAO_SOCIAL_FORNECEDOR")->Value = BuscaCampo(
+                QStringLiteral("TARVO_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
+                QStringLiteral("CODIGO_FORNECEDOR"), QString(), F_Titulo_Pagar->v_ClienteDevolucao);
             campo("VALOR")->Value = F_Titulo_Pagar->v_ValorDevolucao;
             campo("DATA_EMISSAO")->AsDateTime = RetornaDataHoraServidor();
         }
@@ -422,8 +432,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     TravasOrigem();
     // 19: the list on screen changes the title's identity elsewhere
     if (alterando && F_Titulo_Pagar->isVisible()) {
-        HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBEdit2, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit9,
-                        DBEditDesconto, DBDateEdit4},
+        HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBEdit2, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7,
+                        DBEdit9, DBEditDesconto, DBDateEdit4},
                        false);
         RG_Origem->SetEnabled(false);
     }
@@ -440,8 +450,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         HabilitaVarios({DBEdit20, DBEdit2}, false);
     }
     // 22
-    for (QWidget* c : std::initializer_list<QWidget*>{DBEdit20, DBEdit15, DBEdit1, DBEdit2, DBEditMoeda, DBEdit7,
-                                                      DBDateEdit1, DBDateEdit2, DBDateEdit3})
+    for (QWidget* c : std::initializer_list<QWidget*>{DBEdit20, DBEdit15, DBEdit1, DBEdit2, DBEditMoeda,
+                                                      DBEdit7, DBDateEdit1, DBDateEdit2, DBDateEdit3})
         colore(c);
     // 23
     Habilita(DBDateEdit1, F_Titulo_Pagar->habilitarDataEmissao(t));
@@ -462,8 +472,8 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
    AND I.SEQUENCIAL_CONVERSAO IN (SELECT C.SEQUENCIAL_CONVERSAO FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR C
                                    WHERE C.SEQUENCIAL_TITULO_ORIGEM = :SEQUENCIAL_TITULO
                                       OR C.SEQUENCIAL_TITULO_DESTINO = :SEQUENCIAL_TITULO))"),
-                                                    {{QStringLiteral("SEQUENCIAL_TITULO"), chave}})
-                                          ->IsEmpty());
+                                                        {{QStringLiteral("SEQUENCIAL_TITULO"), chave}})
+                                      ->IsEmpty());
 }
 
 void TF_Titulo_Pagar_Detalhe::AbreCustos()
@@ -590,26 +600,28 @@ bool TF_Titulo_Pagar_Detalhe::PerguntaGravar()
 bool TF_Titulo_Pagar_Detalhe::VerificaPrazoMinimo()
 {
     db::Query& t = *MainTable;
-    auto prazo = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ dias_minimo_vencimento,
+    auto prazo = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #4044*/ dias_minimo_vencimento,
        (trunc(:data_vencimento) - trunc(:data_emissao)) dias
   FROM TARVO_FIN.PARAMETROS WHERE codigo_empresa = :codigo_empresa_local)"),
-                                {{QStringLiteral("data_vencimento"), t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->Value()},
-                                 {QStringLiteral("data_emissao"), t.FieldByName(QStringLiteral("DATA_EMISSAO"))->Value()},
-                                 {QStringLiteral("codigo_empresa_local"),
-                                  t.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value()}});
+        {{QStringLiteral("data_vencimento"), t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->Value()},
+         {QStringLiteral("data_emissao"), t.FieldByName(QStringLiteral("DATA_EMISSAO"))->Value()},
+         {QStringLiteral("codigo_empresa_local"),
+          t.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value()}});
     int minimo = prazo->IsEmpty() ? 0 : prazo->Fields(0)->AsInteger();
     const double dias = prazo->IsEmpty() ? 0 : prazo->Fields(1)->AsFloat();
     // A title saved by "Grava" has nothing pending and is not checked.
     if (!t.UpdatesPending() && !RegistroAlterado(&t) && !m_aplicadoNaDevolucao)
         return true;
     const QVariant chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
-    auto porEmpenho = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ nvl(min(e.dias_minimo_vencimento),-1)
+    auto porEmpenho =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ nvl(min(e.dias_minimo_vencimento),-1)
   FROM TARVO_FIN.CUSTO_TITULO_PAGAR c
   JOIN TARVO_FIN.TITULO_PAGAR t ON t.sequencial_titulo_pagar = c.sequencial_titulo_pagar
   JOIN TARVO_FIN.PARAMETROS p ON p.codigo_empresa = t.codigo_empresa
   JOIN TARVO_FIN.PARAMETROS_EMPENHO e ON e.id_parametro = p.id_parametro AND e.codigo_empenho = c.codigo_empenho
  WHERE c.sequencial_titulo_pagar = :sequencial_titulo_pagar)"),
-                                     {{QStringLiteral("sequencial_titulo_pagar"), chave}});
+                              {{QStringLiteral("sequencial_titulo_pagar"), chave}});
     if (porEmpenho->Fields(0)->AsInteger() >= 0)
         minimo = porEmpenho->Fields(0)->AsInteger();
     reabre(Q_Conversao, chave);
@@ -627,15 +639,35 @@ void TF_Titulo_Pagar_Detalhe::RestauraControles()
     LabelLiquidado->SetCaption(QStringLiteral("Liquidado"));
     LabelMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
     // The issue date is left to the next show.
-    HabilitaVarios({DBEdit20, DBEdit13, DBEdit15, DBEdit1, DBEdit2, DBEditContrato, DBEditDocumento, DBDateEdit2,
-                    DBDateEdit3, DBEdit7, DBEditMoeda, DBEditJurosMulta, DBEditMulta, DBEditJurosMora, DBEditMoraDiaria,
-                    DBEditValorJuros, DBEditDesconto, DBDateEdit4, DBEditDescontoDiario, DBEditDespesas,
-                    DBEditTaxaBoleto, DBEditBanco, DBEdit9},
+    HabilitaVarios({DBEdit20,
+                    DBEdit13,
+                    DBEdit15,
+                    DBEdit1,
+                    DBEdit2,
+                    DBEditContrato,
+                    DBEditDocumento,
+                    DBDateEdit2,
+                    DBDateEdit3,
+                    DBEdit7,
+                    DBEditMoeda,
+                    DBEditJurosMulta,
+                    DBEditMulta,
+                    DBEditJurosMora,
+                    DBEditMoraDiaria,
+                    DBEditValorJuros,
+                    DBEditDesconto,
+                    DBDateEdit4,
+                    DBEditDescontoDiario,
+                    DBEditDespesas,
+                    DBEditTaxaBoleto,
+                    DBEditBanco,
+                    DBEdit9},
                    true);
-    for (ui::DBEdit* e : {DBEdit20, DBEdit13, DBEdit15, DBEdit1, DBEdit2, DBEditContrato, DBEditDocumento, DBEdit7,
-                          DBEditMoeda, DBEditJurosMulta, DBEditMulta, DBEditJurosMora, DBEditMoraDiaria,
-                          DBEditValorJuros, DBEditDesconto, DBEditDescontoDiario, DBEditDespesas, DBEditTaxaBoleto,
-                          DBEditBanco, DBEdit9})
+    for (ui::DBEdit* e : {DBEdit20,         DBEdit13,         DBEdit15,        DBEdit1,
+                          DBEdit2,          DBEditContrato,   DBEditDocumento, DBEdit7,
+                          DBEditMoeda,      DBEditJurosMulta, DBEditMulta,     DBEditJurosMora,
+                          DBEditMoraDiaria, DBEditValorJuros, DBEditDesconto,  DBEditDescontoDiario,
+                          DBEditDespesas,   DBEditTaxaBoleto, DBEditBanco,     DBEdit9})
         e->SetReadOnly(false);
     for (ui::DBDateEdit* d : {DBDateEdit1, DBDateEdit2, DBDateEdit3, DBDateEdit4})
         d->SetReadOnly(false);
@@ -733,7 +765,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
         // A title with nothing open is not quoted; set only where it changes, so that looking at
         // the page leaves nothing to save.
         db::Field* cotacao = t.FieldByName(QStringLiteral("COTACAO_HOJE"));
-        if (editando(&t) && t.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat() == 0 && cotacao->AsFloat() != 0)
+        if (editando(&t) && t.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat() == 0 &&
+            cotacao->AsFloat() != 0)
             cotacao->Value = 0;
     } else if (pagina == tbFavorecido) {
         LabelCgcFavorecido->SetCaption(
@@ -789,7 +822,8 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton3Click()
         Q_Titulo_Modalidade->Delete();
     } else {
         F_Titulo_Pagar_Detalhe_Modalidade->ExcluiRegistro(*Q_Titulo_Modalidade);
-        reabre(Q_Titulo_Modalidade, MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+        reabre(Q_Titulo_Modalidade,
+               MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
     }
     reabre(Q_Total_Modalidade, MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
 }
@@ -813,12 +847,14 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick()
     parcelas.Edit1->SetText(QStringLiteral("1"));
     parcelas.Label7->SetCaption(
         db::FormatFloat(QStringLiteral("##,###,##0.00"), t.FieldByName(QStringLiteral("VALOR"))->AsFloat()));
-    parcelas.cxDateEdit1->SetDate(t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->AsDateTime().date());
+    parcelas.cxDateEdit1->SetDate(
+        t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->AsDateTime().date());
     parcelas.DezoveRadioGroup1->SetItemIndex(2);
     parcelas.ShowModal();
     // 4: the list stands on the last title made, in edit
     const double novo = parcelas.v_new_sequencial;
-    const QVariant chave = novo != 0 ? QVariant(novo) : t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    const QVariant chave =
+        novo != 0 ? QVariant(novo) : t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
     lista.Q_TituloPagar->Close();
     if (!lista.GetSQLPrincipal().isEmpty())
@@ -839,7 +875,8 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo()
 {
     db::Query& t = *MainTable;
     // 1
-    auto gravado = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_OBJETO_CUSTO,
+    auto gravado = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #4043*/ T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_OBJETO_CUSTO,
        T.CODIGO_EMPENHO, T.CODIGO_FORNECEDOR, T.DATA_EMISSAO, T.DATA_VENCIMENTO_ORIGINAL, T.DATA_VENCIMENTO, T.VALOR,
        T.NUMERO_TITULO, T.MULTA, T.MORA_DIARIA, T.DESCONTO, T.DATA_DESCONTO, T.DATA_BAIXA, T.VALOR_PAGO,
        T.SEQUENCIAL_ESPECIE_TITULO, T.ORIGEM, T.JUSTIFICATIVA, T.USUARIO_BAIXA, T.ABATIMENTO, T.DESPESAS,
@@ -863,14 +900,15 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo()
   FROM TARVO_FIN.TITULO_PAGAR T
   LEFT JOIN TARVO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
  WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)"),
-                                  {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
-                                    t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value()}});
+        {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+          t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value()}});
     // 2: the row takes the stored values as its own; nothing is written or committed
     t.RefreshRecord(*gravado);
     // 3
     AbreCustos();
     RG_Origem->SetEnabled(false);
-    HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2}, false);
+    HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2},
+                   false);
     MostraNotaEntrada(t.FieldByName(QStringLiteral("ORIGEM"))->AsString());
 }
 

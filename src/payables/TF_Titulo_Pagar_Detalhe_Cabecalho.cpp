@@ -23,8 +23,9 @@ void preencheDoCodigo(const char* codigo, const QString& tabela, const QString& 
     QStringList colunas;
     for (const auto& c : copias)
         colunas << QLatin1String(c.second);
-    auto linha = valor.isNull() ? nullptr
-                                : BuscaCampos(tabela, colunas.join(QLatin1Char(',')), chave, QString(), valor);
+    auto linha = valor.isNull()
+                     ? nullptr
+                     : BuscaCampos(tabela, colunas.join(QLatin1Char(',')), chave, QString(), valor);
     int i = 0;
     for (const auto& c : copias) {
         db::Field* destino = campoTitulo(c.first);
@@ -47,14 +48,16 @@ QVariant pesquisa(const QString& sql)
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit()
 {
-    preencheDoCodigo("CODIGO_FORNECEDOR", QStringLiteral("TARVO_MAT.FORNECEDOR"), QStringLiteral("CODIGO_FORNECEDOR"),
+    preencheDoCodigo("CODIGO_FORNECEDOR", QStringLiteral("TARVO_MAT.FORNECEDOR"),
+                     QStringLiteral("CODIGO_FORNECEDOR"),
                      {{"RAZAO_SOCIAL_FORNECEDOR", "RAZAO_SOCIAL"}, {"CGC_FORNECEDOR", "CGC"}});
 }
 
 void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
 {
-    const QVariant v = pesquisa(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\", "
-                                               "CGC \"CNPJ\" FROM TARVO_MAT.FORNECEDOR"));
+    const QVariant v =
+        pesquisa(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\", "
+                                "CGC \"CNPJ\" FROM TARVO_MAT.FORNECEDOR"));
     if (v.isNull())
         return;
     campoTitulo("CODIGO_FORNECEDOR")->Value = v;
@@ -63,7 +66,8 @@ void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
 {
-    preencheDoCodigo("CODIGO_ESPECIE", QStringLiteral("TARVO_FIN.ESPECIE_TITULO"), QStringLiteral("CODIGO_ESPECIE"),
+    preencheDoCodigo("CODIGO_ESPECIE", QStringLiteral("TARVO_FIN.ESPECIE_TITULO"),
+                     QStringLiteral("CODIGO_ESPECIE"),
                      {{"SEQUENCIAL_ESPECIE_TITULO", "SEQUENCIAL_ESPECIE_TITULO"},
                       {"DESCRICAO_ESPECIE_TITULO", "DESCRICAO"}});
 }
@@ -80,14 +84,15 @@ void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
 
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit()
 {
-    preencheDoCodigo("CODIGO_EMPRESA_LOCAL", QStringLiteral("TARVO_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA"),
-                     {{"RAZAO_SOCIAL_LOCAL", "RAZAO_SOCIAL"}});
+    preencheDoCodigo("CODIGO_EMPRESA_LOCAL", QStringLiteral("TARVO_FIS.EMPRESA"),
+                     QStringLiteral("CODIGO_EMPRESA"), {{"RAZAO_SOCIAL_LOCAL", "RAZAO_SOCIAL"}});
 }
 
 void TF_Titulo_Pagar_Detalhe::B_LocalClick()
 {
-    const QVariant v = pesquisa(QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
-                                               "FROM TARVO_FIS.EMPRESA"));
+    const QVariant v =
+        pesquisa(QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
+                                "FROM TARVO_FIS.EMPRESA"));
     if (v.isNull())
         return;
     campoTitulo("CODIGO_EMPRESA_LOCAL")->Value = v;

@@ -29,8 +29,8 @@ template <class T> T* poe(T* c, int x, int y, int w, int h = 21)
 
 ui::SpeedButton* botaoPesquisa(QWidget* pai, const char* nome, const char* dica, int x, int y)
 {
-    return poe(new ui::SpeedButton(pai, QLatin1String(nome), QStringLiteral("..."), QString::fromUtf8(dica)), x, y,
-               23, 22);
+    return poe(new ui::SpeedButton(pai, QLatin1String(nome), QStringLiteral("..."), QString::fromUtf8(dica)),
+               x, y, 23, 22);
 }
 
 ui::SpeedButton* botao(QWidget* pai, const char* nome, const char* texto, int x, int y, int w = 80)
@@ -60,8 +60,11 @@ ui::DbGrid* grade(QWidget* pai, const char* nome, db::DataSource* ds,
     auto* g = new ui::DbGrid(pai, QLatin1String(nome), ds);
     g->SetReadOnly(true);
     g->SetRowSelect(true);
-    for (const auto& [campo, titulo, largura] : colunas)
-        g->AddColumn(QLatin1String(campo), QString::fromUtf8(titulo), largura);
+    for (const auto& [campo, titulo, largura] : colunas) {
+        ui::Column* coluna = g->AddColumn(QLatin1String(campo), QString::fromUtf8(titulo), largura);
+        if (QLatin1String(campo).startsWith(QLatin1String("VALOR")))
+            coluna->DisplayFormat = QStringLiteral(",0.00");
+    }
     return g;
 }
 
@@ -71,13 +74,15 @@ void TF_Titulo_Pagar_Detalhe::CriaCabecalho()
 {
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(ui::Align::alTop);
-    Panel1->setMinimumHeight(194);
-    Panel1->setMaximumHeight(194);
+    Panel1->setMinimumHeight(206);
+    Panel1->setMaximumHeight(206);
     auto edit = [&](const char* nome, const char* coluna, int x, int y, int w) {
-        return poe(new ui::DBEdit(Panel1, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y, w);
+        return poe(new ui::DBEdit(Panel1, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y,
+                   w);
     };
     auto texto = [&](const char* nome, const char* coluna, int x, int y, int w) {
-        return poe(new ui::DBText(Panel1, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y, w, 15);
+        return poe(new ui::DBText(Panel1, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y,
+                   w, 15);
     };
     rotulo(Panel1, QStringLiteral("Chave"), 8, 8);
     DBTextChave = texto("DBTextChave", "SEQUENCIAL_TITULO_PAGAR", 80, 8, 120);
@@ -102,7 +107,7 @@ void TF_Titulo_Pagar_Detalhe::CriaCabecalho()
     b_Fornecedor = botaoPesquisa(Panel1, "b_Fornecedor", "Pesquisa Fornecedor", 142, 101);
     DBTextFornecedor = texto("DBTextFornecedor", "RAZAO_SOCIAL_FORNECEDOR", 170, 105, 240);
     rotulo(Panel1, QStringLiteral("CNPJ"), 418, 105);
-    DBTextCNPJ = texto("DBTextCNPJ", "CGC_FORNECEDOR", 450, 105, 120);
+    DBTextCNPJ = texto("DBTextCNPJ", "CGC_FORNECEDOR", 450, 105, 140);
     LabelContrato = new ui::Label(Panel1, QStringLiteral("LabelContrato"), QStringLiteral("Contrato"));
     LabelContrato->SetBounds(565, 80, 50, 15);
     DBEditContrato = edit("DBEditContrato", "ID_CONTRATO", 622, 78, 74);
@@ -111,12 +116,12 @@ void TF_Titulo_Pagar_Detalhe::CriaCabecalho()
     LabelDocumento->SetBounds(565, 104, 56, 15);
     DBEditDocumento = edit("DBEditDocumento", "DOCUMENTO", 622, 100, 74);
     b_Matricula = botaoPesquisa(Panel1, "b_Matricula", "Pesquisa Matrícula", 698, 99);
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelContrato, DBEditContrato, B_Contrato, LabelDocumento,
-                                                      DBEditDocumento, b_Matricula})
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelContrato, DBEditContrato, B_Contrato,
+                                                      LabelDocumento, DBEditDocumento, b_Matricula})
         w->setVisible(false);
     RG_Origem = poe(new ui::DBRadioGroup(Panel1, QStringLiteral("RG_Origem"), QStringLiteral("Origem"),
                                          DS_TituloPagar, QStringLiteral("ORIGEM")),
-                    8, 126, 782, 62);
+                    8, 124, 782, 78);
     RG_Origem->SetColumns(4);
 }
 
@@ -129,22 +134,24 @@ void TF_Titulo_Pagar_Detalhe::CriaDocumento()
         return poe(new ui::DBEdit(p, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y, w);
     };
     auto data = [&](const char* nome, const char* coluna, int x, int y) {
-        return poe(new ui::DBDateEdit(p, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y, 100);
+        return poe(new ui::DBDateEdit(p, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y,
+                   100);
     };
     auto texto = [&](QWidget* pai, const char* nome, const char* coluna, int x, int y, int w) {
-        return poe(new ui::DBText(pai, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y, w, 15);
+        return poe(new ui::DBText(pai, QLatin1String(nome), DS_TituloPagar, QLatin1String(coluna)), x, y, w,
+                   15);
     };
     LabelEmissao = new ui::Label(p, QStringLiteral("LabelEmissao"), QStringLiteral("Emissão"));
     LabelEmissao->SetBounds(8, 8, 90, 15);
     DBDateEdit1 = data("DBDateEdit1", "DATA_EMISSAO", 8, 24);
-    rotulo(p, QStringLiteral("Vencimento Original"), 120, 8);
-    DBDateEdit2 = data("DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", 120, 24);
-    rotulo(p, QStringLiteral("Vencimento"), 232, 8);
-    DBDateEdit3 = data("DBDateEdit3", "DATA_VENCIMENTO", 232, 24);
-    DBEdit7 = edit("DBEdit7", "VALOR", "Valor", 344, 24, 110);
-    DBEditMoeda = edit("DBEditMoeda", "CODIGO_INDICE", "Moeda", 466, 24, 40);
-    b_Moeda = botaoPesquisa(p, "b_Moeda", "Pesquisa Moeda", 508, 23);
-    DBTextMoeda = texto(p, "DBTextMoeda", "DESCRICAO_INDICE", 536, 27, 240);
+    rotulo(p, QStringLiteral("Vencimento Original"), 124, 8);
+    DBDateEdit2 = data("DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", 124, 24);
+    rotulo(p, QStringLiteral("Vencimento"), 256, 8);
+    DBDateEdit3 = data("DBDateEdit3", "DATA_VENCIMENTO", 256, 24);
+    DBEdit7 = edit("DBEdit7", "VALOR", "Valor", 368, 24, 110);
+    DBEditMoeda = edit("DBEditMoeda", "CODIGO_INDICE", "Moeda", 490, 24, 40);
+    b_Moeda = botaoPesquisa(p, "b_Moeda", "Pesquisa Moeda", 532, 23);
+    DBTextMoeda = texto(p, "DBTextMoeda", "DESCRICAO_INDICE", 560, 27, 216);
 
     DBEditJurosMulta = edit("DBEditJurosMulta", "JUROS_MULTA", "Multa %", 8, 68, 56);
     DBEditMulta = edit("DBEditMulta", "MULTA", "Multa", 70, 68, 90);
@@ -164,8 +171,9 @@ void TF_Titulo_Pagar_Detalhe::CriaDocumento()
     DBDateEdit4 = data("DBDateEdit4", "DATA_DESCONTO", 156, 112);
     DBEditDescontoDiario =
         edit("DBEditDescontoDiario", "DESCONTO_DIARIO", "Desconto Diário Até Vencimento", 268, 112, 90);
-    DBEditAbatimento = edit("DBEditAbatimento", "ABATIMENTO", "Abatimento", 440, 112, 90);
-    DBEditValorAtualizado = edit("DBEditValorAtualizado", "VALOR_ATUALIZADO", "Valor Atualizado", 542, 112, 100);
+    DBEditAbatimento = edit("DBEditAbatimento", "ABATIMENTO", "Abatimento", 490, 112, 90);
+    DBEditValorAtualizado =
+        edit("DBEditValorAtualizado", "VALOR_ATUALIZADO", "Valor Atualizado", 592, 112, 100);
     for (ui::DBEdit* somenteLeitura : {DBEditAbatimento, DBEditValorAtualizado})
         AjustaControleEdicaoBool(somenteLeitura, false);
 
@@ -175,14 +183,17 @@ void TF_Titulo_Pagar_Detalhe::CriaDocumento()
     DBEdit9 = edit("DBEdit9", "NUMERO_TITULO_BANCO", "Nº Título Banco", 300, 156, 130);
     pnlFechamentoCambio = poe(new ui::Panel(p, QStringLiteral("pnlFechamentoCambio")), 440, 136, 340, 46);
     rotulo(pnlFechamentoCambio, QStringLiteral("Fechamento Câmbio"), 4, 4);
-    DBDateFechamentoCambio = poe(new ui::DBDateEdit(pnlFechamentoCambio, QStringLiteral("DBDateFechamentoCambio"),
-                                                    DS_TituloPagar, QStringLiteral("DATA_FECHAMENTO_CAMBIO")),
-                                 4, 20, 100);
-    DBEditValorFechamentoCambio = poe(new ui::DBEdit(pnlFechamentoCambio, QStringLiteral("DBEditValorFechamentoCambio"),
-                                                     DS_TituloPagar, QStringLiteral("VALOR_FECHAMENTO_CAMBIO")),
-                                      112, 20, 100);
+    DBDateFechamentoCambio =
+        poe(new ui::DBDateEdit(pnlFechamentoCambio, QStringLiteral("DBDateFechamentoCambio"), DS_TituloPagar,
+                               QStringLiteral("DATA_FECHAMENTO_CAMBIO")),
+            4, 20, 100);
+    DBEditValorFechamentoCambio =
+        poe(new ui::DBEdit(pnlFechamentoCambio, QStringLiteral("DBEditValorFechamentoCambio"), DS_TituloPagar,
+                           QStringLiteral("VALOR_FECHAMENTO_CAMBIO")),
+            112, 20, 100);
 
-    gbUsuarios = poe(new ui::GroupBox(p, QStringLiteral("gbUsuarios"), QStringLiteral("Usuários")), 8, 188, 380, 110);
+    gbUsuarios =
+        poe(new ui::GroupBox(p, QStringLiteral("gbUsuarios"), QStringLiteral("Usuários")), 8, 188, 380, 110);
     const struct
     {
         const char* titulo;
@@ -201,27 +212,31 @@ void TF_Titulo_Pagar_Detalhe::CriaDocumento()
     }
 
     pgcObservacao = poe(new ui::PageControl(p, QStringLiteral("pgcObservacao")), 396, 188, 384, 110);
-    tsObservacao = new ui::TabSheet(pgcObservacao, QStringLiteral("tsObservacao"), QStringLiteral("Observação"));
-    DBMemo1 = new ui::DBMemo(tsObservacao, QStringLiteral("DBMemo1"), DS_TituloPagar, QStringLiteral("OBSERVACAO"));
+    tsObservacao =
+        new ui::TabSheet(pgcObservacao, QStringLiteral("tsObservacao"), QStringLiteral("Observação"));
+    DBMemo1 =
+        new ui::DBMemo(tsObservacao, QStringLiteral("DBMemo1"), DS_TituloPagar, QStringLiteral("OBSERVACAO"));
     DBMemo1->SetAlign(ui::Align::alClient);
     tsObservacaoPagFor = new ui::TabSheet(pgcObservacao, QStringLiteral("tsObservacaoPagFor"),
                                           QStringLiteral("Observação Pagamento Eletrônico"));
-    DBMemo2 =
-        new ui::DBMemo(tsObservacaoPagFor, QStringLiteral("DBMemo2"), DS_TituloPagar, QStringLiteral("OBSERVACAO_PAGFOR"));
+    DBMemo2 = new ui::DBMemo(tsObservacaoPagFor, QStringLiteral("DBMemo2"), DS_TituloPagar,
+                             QStringLiteral("OBSERVACAO_PAGFOR"));
     DBMemo2->SetAlign(ui::Align::alClient);
 }
 
 void TF_Titulo_Pagar_Detalhe::CriaPaginas()
 {
     // "Distribuição Financeira"
-    TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Distribuição Financeira"));
+    TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"),
+                                 QStringLiteral("Distribuição Financeira"));
     Q_Custo_Titulo_Pagar = consulta(this, "Q_Custo_Titulo_Pagar", R"(SELECT /*PRG #4044*/ C.*
   FROM TARVO_FIN.CUSTO_TITULO_PAGAR C
  WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
  ORDER BY C.CODIGO_OBJETO_CUSTO)");
     DS_Custo_Titulo_Pagar = fonte(this, "DS_Custo_Titulo_Pagar", Q_Custo_Titulo_Pagar);
     DBGrid2 = poe(grade(TabSheet2, "DBGrid2", DS_Custo_Titulo_Pagar,
-                        {{"VALOR", "Valor", 110}, {"CODIGO_OBJETO_CUSTO", "Objeto Custo", 260},
+                        {{"VALOR", "Valor", 110},
+                         {"CODIGO_OBJETO_CUSTO", "Objeto Custo", 260},
                          {"CODIGO_EMPENHO", "Empenho", 260}}),
                   8, 40, 772, 280);
     DBGrid2->SetPopupMenu(PopupMenu2);
@@ -238,30 +253,36 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     SpeedButton5 = botao(pnlTabelaRateio, "SpeedButton5", "Aplicar", 150, 3, 70);
 
     // "Favorecido"
-    tbFavorecido = new ui::TabSheet(PageControl1, QStringLiteral("tbFavorecido"), QStringLiteral("Favorecido"));
+    tbFavorecido =
+        new ui::TabSheet(PageControl1, QStringLiteral("tbFavorecido"), QStringLiteral("Favorecido"));
     rotulo(tbFavorecido, QStringLiteral("Favorecido"), 8, 12);
     edtFavorecido = poe(new ui::DBEdit(tbFavorecido, QStringLiteral("edtFavorecido"), DS_TituloPagar,
                                        QStringLiteral("CODIGO_FAVORECIDO")),
                         100, 10, 70);
     btnFavorecido = botaoPesquisa(tbFavorecido, "btnFavorecido", "Pesquisa Favorecido", 172, 9);
-    LabelCgcFavorecido = new ui::Label(tbFavorecido, QStringLiteral("LabelCgcFavorecido"), QStringLiteral("CNPJ"));
+    LabelCgcFavorecido =
+        new ui::Label(tbFavorecido, QStringLiteral("LabelCgcFavorecido"), QStringLiteral("CNPJ"));
     LabelCgcFavorecido->SetBounds(8, 60, 80, 15);
     const struct
     {
         const char* titulo;
         const char* coluna;
         int y;
-    } favorecido[] = {{"Razão Social", "RAZAO_FAVORECIDO", 38}, {nullptr, "CGC_FAVORECIDO", 60},
-                      {"Banco", "BANCO_FAV", 82},                {"Agência", "CODIGO_AGENCIA_FAV", 104},
+    } favorecido[] = {{"Razão Social", "RAZAO_FAVORECIDO", 38},
+                      {nullptr, "CGC_FAVORECIDO", 60},
+                      {"Banco", "BANCO_FAV", 82},
+                      {"Agência", "CODIGO_AGENCIA_FAV", 104},
                       {"Conta", "CONTA_CORRENTE_FAV", 126}};
     for (const auto& f : favorecido) {
         if (f.titulo)
             rotulo(tbFavorecido, QString::fromUtf8(f.titulo), 8, f.y);
-        poe(new ui::DBText(tbFavorecido, QString(), DS_TituloPagar, QLatin1String(f.coluna)), 100, f.y, 400, 15);
+        poe(new ui::DBText(tbFavorecido, QString(), DS_TituloPagar, QLatin1String(f.coluna)), 100, f.y, 400,
+            15);
     }
 
     // "Modalidade Pagamento"
-    TabSheet4 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("Modalidade Pagamento"));
+    TabSheet4 =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("Modalidade Pagamento"));
     Q_Titulo_Modalidade = consulta(this, "Q_Titulo_Modalidade", R"(SELECT /*PRG #4044*/ M.*
   FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
  WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
@@ -276,12 +297,13 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
         "UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO, "
         "DESCRICAO_MODALIDADE = :DESCRICAO_MODALIDADE, VALOR = NVL(:VALOR, 0) "
         "WHERE ID_TITULO_PAGAR_MODALIDADE = :OLD_ID_TITULO_PAGAR_MODALIDADE");
-    UPD_Titulo_Modalidade->DeleteSQL = QStringLiteral(
-        "DELETE FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = "
-        ":OLD_ID_TITULO_PAGAR_MODALIDADE");
+    UPD_Titulo_Modalidade->DeleteSQL =
+        QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = "
+                       ":OLD_ID_TITULO_PAGAR_MODALIDADE");
     Q_Titulo_Modalidade->CachedUpdates = true;
     Q_Titulo_Modalidade->UpdateObject = UPD_Titulo_Modalidade;
-    Q_Total_Modalidade = consulta(this, "Q_Total_Modalidade", R"(SELECT /*PRG #4044*/ NVL(SUM(M.VALOR), 0) TOTAL
+    Q_Total_Modalidade =
+        consulta(this, "Q_Total_Modalidade", R"(SELECT /*PRG #4044*/ NVL(SUM(M.VALOR), 0) TOTAL
   FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
  WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
     DS_Titulo_Modalidade = fonte(this, "DS_Titulo_Modalidade", Q_Titulo_Modalidade);
@@ -294,10 +316,10 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     SpeedButton2 = botao(TabSheet4, "SpeedButton2", "&Modifica", 92, 8);
     SpeedButton3 = botao(TabSheet4, "SpeedButton3", "Excl&ui", 176, 8);
     PopupModalidade = new ui::PopupMenu(DBGrid3, QStringLiteral("PopupModalidade"));
-    AdicionaModalidade1 = new ui::MenuItem(PopupModalidade, QStringLiteral("AdicionaModalidade1"),
-                                           QStringLiteral("Ad&iciona"));
-    ModificaModalidade1 = new ui::MenuItem(PopupModalidade, QStringLiteral("ModificaModalidade1"),
-                                           QStringLiteral("&Modifica"));
+    AdicionaModalidade1 =
+        new ui::MenuItem(PopupModalidade, QStringLiteral("AdicionaModalidade1"), QStringLiteral("Ad&iciona"));
+    ModificaModalidade1 =
+        new ui::MenuItem(PopupModalidade, QStringLiteral("ModificaModalidade1"), QStringLiteral("&Modifica"));
     ExcluiModalidade1 =
         new ui::MenuItem(PopupModalidade, QStringLiteral("ExcluiModalidade1"), QStringLiteral("Excl&ui"));
     DBGrid3->SetPopupMenu(PopupModalidade);
@@ -307,8 +329,10 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
         650, 300, 120, 15);
 
     // "Histórico Pagamento"
-    TabSheet3 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet3"), QStringLiteral("Histórico Pagamento"));
-    Q_Baixa = consulta(this, "Q_Baixa", R"(SELECT /*PRG #4044*/ P.DATA, P.VALOR_BRUTO, P.VALOR_LIQUIDO, P.OBSERVACAO
+    TabSheet3 =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet3"), QStringLiteral("Histórico Pagamento"));
+    Q_Baixa =
+        consulta(this, "Q_Baixa", R"(SELECT /*PRG #4044*/ P.DATA, P.VALOR_BRUTO, P.VALOR_LIQUIDO, P.OBSERVACAO
   FROM TARVO_FIN.PAGAMENTO_TITULO P
  WHERE P.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
 UNION ALL
@@ -318,13 +342,16 @@ SELECT F.DATA, F.VALOR_BRUTO, F.VALOR_LIQUIDO, F.OBSERVACAO
  ORDER BY 1)");
     DS_Baixa = fonte(this, "DS_Baixa", Q_Baixa);
     DBGridBaixa = poe(grade(TabSheet3, "DBGridBaixa", DS_Baixa,
-                            {{"DATA", "Data", 90}, {"VALOR_BRUTO", "Valor", 110}, {"VALOR_LIQUIDO", "Valor Pago", 110},
+                            {{"DATA", "Data", 90},
+                             {"VALOR_BRUTO", "Valor", 110},
+                             {"VALOR_LIQUIDO", "Valor Pago", 110},
                              {"OBSERVACAO", "Observação", 420}}),
                       8, 40, 772, 220);
     b_imprimir = botao(TabSheet3, "b_imprimir", "Imprimir", 8, 8);
     LabelLiquidado = new ui::Label(TabSheet3, QStringLiteral("LabelLiquidado"), QStringLiteral("Liquidado"));
     LabelLiquidado->SetBounds(8, 270, 120, 15);
-    LabelMoedaNacional = new ui::Label(TabSheet3, QStringLiteral("LabelMoedaNacional"), QStringLiteral("Moeda Nacional"));
+    LabelMoedaNacional =
+        new ui::Label(TabSheet3, QStringLiteral("LabelMoedaNacional"), QStringLiteral("Moeda Nacional"));
     LabelMoedaNacional->SetBounds(185, 270, 200, 15);
     pCotacao = poe(new ui::Panel(TabSheet3, QStringLiteral("pCotacao")), 602, 266, 76, 40);
     pMoedaEstrangeira = poe(new ui::Panel(TabSheet3, QStringLiteral("pMoedaEstrangeira")), 680, 266, 100, 40);
@@ -352,7 +379,8 @@ SELECT F.DATA, F.VALOR_BRUTO, F.VALOR_LIQUIDO, F.OBSERVACAO
 
     // "Anexos"
     tabAnexos = new ui::TabSheet(PageControl1, QStringLiteral("tabAnexos"), QStringLiteral("Anexos"));
-    cxGridAnexos = poe(grade(tabAnexos, "cxGridAnexos", nullptr, {{"DESCRICAO", "Descrição", 400}, {"NOME_ARQUIVO", "Arquivo", 300}}),
+    cxGridAnexos = poe(grade(tabAnexos, "cxGridAnexos", nullptr,
+                             {{"DESCRICAO", "Descrição", 400}, {"NOME_ARQUIVO", "Arquivo", 300}}),
                        8, 40, 772, 280);
     btnAdicionaAnexo = botao(tabAnexos, "btnAdicionaAnexo", "&Adiciona", 8, 8);
     btnModificaAnexo = botao(tabAnexos, "btnModificaAnexo", "&Modifica", 92, 8);
@@ -363,28 +391,37 @@ SELECT F.DATA, F.VALOR_BRUTO, F.VALOR_LIQUIDO, F.OBSERVACAO
 
     // The pages of invoices, cancellations, conversion and advances.
     TabSheet6 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet6"), QStringLiteral("Nota Entrada"));
-    DBGridNotaEntrada = poe(grade(TabSheet6, "DBGridNotaEntrada", nullptr,
-                                  {{"NOTA_ENTRADA", "Nota", 90}, {"DATA_ENTRADA", "Entrada", 90}, {"VALOR", "Valor", 110}}),
-                            8, 8, 772, 200);
+    DBGridNotaEntrada =
+        poe(grade(TabSheet6, "DBGridNotaEntrada", nullptr,
+                  {{"NOTA_ENTRADA", "Nota", 90}, {"DATA_ENTRADA", "Entrada", 90}, {"VALOR", "Valor", 110}}),
+            8, 8, 772, 200);
     pnlCompensacao = poe(new ui::Panel(TabSheet6, QStringLiteral("pnlCompensacao")), 8, 214, 772, 100);
-    TabSheet7 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet7"), QStringLiteral("Histórico Cancelamento PagFor"));
+    TabSheet7 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet7"),
+                                 QStringLiteral("Histórico Cancelamento PagFor"));
     DBGridCancelamentoPagFor = poe(grade(TabSheet7, "DBGridCancelamentoPagFor", nullptr, {}), 8, 8, 772, 300);
-    tbs_Conversao = new ui::TabSheet(PageControl1, QStringLiteral("tbs_Conversao"), QStringLiteral("Conversão"));
+    tbs_Conversao =
+        new ui::TabSheet(PageControl1, QStringLiteral("tbs_Conversao"), QStringLiteral("Conversão"));
     DBGridConversaoOrigem = poe(grade(tbs_Conversao, "DBGridConversaoOrigem", nullptr, {}), 8, 8, 772, 140);
-    DBGridConversaoDestino = poe(grade(tbs_Conversao, "DBGridConversaoDestino", nullptr, {}), 8, 156, 772, 140);
+    DBGridConversaoDestino =
+        poe(grade(tbs_Conversao, "DBGridConversaoDestino", nullptr, {}), 8, 156, 772, 140);
     tabTitulosAdiantamento = new ui::TabSheet(PageControl1, QStringLiteral("tabTitulosAdiantamento"),
                                               QStringLiteral("Títulos de Adiantamento"));
-    DBGridTitulosAdiantamento = poe(grade(tabTitulosAdiantamento, "DBGridTitulosAdiantamento", nullptr, {}), 8, 8, 772, 300);
-    tbHistoricoCancelamentoBaixa = new ui::TabSheet(PageControl1, QStringLiteral("tbHistoricoCancelamentoBaixa"),
-                                                    QStringLiteral("Hist. Cancelamento Baixa"));
-    DBGridCancelamentoBaixa = poe(grade(tbHistoricoCancelamentoBaixa, "DBGridCancelamentoBaixa", nullptr, {}), 8, 8, 772, 300);
+    DBGridTitulosAdiantamento =
+        poe(grade(tabTitulosAdiantamento, "DBGridTitulosAdiantamento", nullptr, {}), 8, 8, 772, 300);
+    tbHistoricoCancelamentoBaixa =
+        new ui::TabSheet(PageControl1, QStringLiteral("tbHistoricoCancelamentoBaixa"),
+                         QStringLiteral("Hist. Cancelamento Baixa"));
+    DBGridCancelamentoBaixa =
+        poe(grade(tbHistoricoCancelamentoBaixa, "DBGridCancelamentoBaixa", nullptr, {}), 8, 8, 772, 300);
     for (ui::TabSheet* comLinhas : {TabSheet7, tbs_Conversao, tabTitulosAdiantamento})
         comLinhas->SetTabVisible(false);
 
     Q_Conversao = consulta(this, "Q_Conversao", R"(SELECT /*PRG #4044*/ I.SEQUENCIAL_CONVERSAO
   FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR I
  WHERE I.SEQUENCIAL_TITULO_DESTINO = :SEQUENCIAL_TITULO_PAGAR)");
-    Q_Total = consulta(this, "Q_Total", R"(SELECT /*PRG #4044*/ T.VALOR VALOR_ADIANTAMENTO, NVL(SUM(VN.VALOR_PAGO), 0) T_COMPENSADO,
+    Q_Total =
+        consulta(this, "Q_Total",
+                 R"(SELECT /*PRG #4044*/ T.VALOR VALOR_ADIANTAMENTO, NVL(SUM(VN.VALOR_PAGO), 0) T_COMPENSADO,
        0 T_RESARCIDO, T.VALOR - NVL(SUM(VN.VALOR_PAGO), 0) SALDO
   FROM TARVO_FIN.TITULO_PAGAR T
   LEFT JOIN TARVO_MAT.VENCIMENTOS_NOTA VN ON VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR

@@ -39,10 +39,12 @@ void TF_Titulo_Pagar_Detalhe::TravasOrigem()
         habilitaOpcao(RG_Origem, "L", false);
     // 3: a payroll title is only looked at; its payment note stays open
     if (origem == QLatin1String("L")) {
-        HabilitaVarios({DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEditContrato, DBEdit20, DBEditMoeda, DBEdit7,
-                        DBEditJurosMulta, DBEditJurosMora, DBEditValorJuros, DBEditMulta, DBEditMoraDiaria,
-                        DBEditDespesas, DBEdit9, DBEditDescontoDiario, DBEditBanco, DBEditTaxaBoleto, DBEditDocumento,
-                        DBDateEdit1, DBDateEdit2, DBDateEdit3, DBDateEdit4, DBEditDesconto},
+        HabilitaVarios({DBEdit1,          DBEdit2,          DBEdit13,         DBEdit15,
+                        DBEditContrato,   DBEdit20,         DBEditMoeda,      DBEdit7,
+                        DBEditJurosMulta, DBEditJurosMora,  DBEditValorJuros, DBEditMulta,
+                        DBEditMoraDiaria, DBEditDespesas,   DBEdit9,          DBEditDescontoDiario,
+                        DBEditBanco,      DBEditTaxaBoleto, DBEditDocumento,  DBDateEdit1,
+                        DBDateEdit2,      DBDateEdit3,      DBDateEdit4,      DBEditDesconto},
                        false);
         HabilitaTipoDesconto(false);
         DBMemo1->SetEnabled(false);

@@ -50,9 +50,10 @@ protected:
 
     QString Gravado(int chave, const char* colunas) const
     {
-        return db.value(QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K")
-                            .arg(QLatin1String(colunas)),
-                        {{QStringLiteral("K"), chave}})
+        return db
+            .value(QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K")
+                       .arg(QLatin1String(colunas)),
+                   {{QStringLiteral("K"), chave}})
             .toString();
     }
 
@@ -71,8 +72,9 @@ protected:
     void Parametros(int diasMinimo, int alteraTitulo = 0)
     {
         db.exec(QStringLiteral("DELETE FROM TARVO_FIN.PARAMETROS"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, DIAS_MINIMO_VENCIMENTO, "
-                               "ALTERA_TITULO_PAGAR) VALUES (1, 1, :D, :A)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, DIAS_MINIMO_VENCIMENTO, "
+                    "ALTERA_TITULO_PAGAR) VALUES (1, 1, :D, :A)"),
                 {{QStringLiteral("D"), diasMinimo}, {QStringLiteral("A"), alteraTitulo}});
     }
 
@@ -102,19 +104,22 @@ TEST_F(TituloPagarDetalhe, WhatMayChangeFollowsModeApprovalOriginAndTheListOnScr
         const char* aprovacao;
         const char* origem;
         bool mostrada;
-        int alteraTitulo;  // ALTERA_TITULO_PAGAR of the session's company
-        int direito;       // the user's ALTERAR_DISTRIBUICAO
+        int alteraTitulo; // ALTERA_TITULO_PAGAR of the session's company
+        int direito;      // the user's ALTERAR_DISTRIBUICAO
         bool valor, numero, fornecedor, moeda, local, origens, distribuicao, parcelas;
     } casos[] = {
-        {"pending, driven by another window", 1, "N", "D", false, 0, 0, true, true, true, true, true, true, true, true},
-        {"pending, from the list on screen", 1, "N", "D", true, 0, 0, false, false, false, false, true, false, true, true},
-        {"approved in full edit: number and money stay open", 1, "A", "D", false, 1, 0, false, true, false, true, true,
-         false, true, true},
-        {"a seen forecast stays open", 1, "V", "P", false, 1, 0, true, true, true, true, true, true, true, true},
-        {"locked, company forbids, distribution right", 0, "A", "D", false, 0, 1, false, false, false, false, false,
-         false, true, true},
-        {"locked, company allows, no distribution right", 0, "V", "D", false, 1, 0, true, true, true, false, false,
-         false, false, true},
+        {"pending, driven by another window", 1, "N", "D", false, 0, 0, true, true, true, true, true, true,
+         true, true},
+        {"pending, from the list on screen", 1, "N", "D", true, 0, 0, false, false, false, false, true, false,
+         true, true},
+        {"approved in full edit: number and money stay open", 1, "A", "D", false, 1, 0, false, true, false,
+         true, true, false, true, true},
+        {"a seen forecast stays open", 1, "V", "P", false, 1, 0, true, true, true, true, true, true, true,
+         true},
+        {"locked, company forbids, distribution right", 0, "A", "D", false, 0, 1, false, false, false, false,
+         false, false, true, true},
+        {"locked, company allows, no distribution right", 0, "V", "D", false, 1, 0, true, true, true, false,
+         false, false, false, true},
         {"advance", 1, "N", "A", false, 0, 0, true, true, false, true, true, false, true, false},
         {"entry invoice", 1, "N", "M", false, 0, 0, true, true, false, true, true, true, true, true},
         {"payroll", 1, "N", "L", false, 0, 0, false, false, false, false, false, false, true, true},
@@ -124,10 +129,12 @@ TEST_F(TituloPagarDetalhe, WhatMayChangeFollowsModeApprovalOriginAndTheListOnScr
         SCOPED_TRACE(c.caso);
         Parametros(0, c.alteraTitulo);
         db.exec(QStringLiteral("DELETE FROM TARVO_RH.FUNCIONARIO"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, ALTERAR_DISTRIBUICAO) "
-                               "VALUES (1, 'TARVO_APP', :D)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, ALTERAR_DISTRIBUICAO) "
+                    "VALUES (1, 'TARVO_APP', :D)"),
                 {{QStringLiteral("D"), c.direito}});
-        Titulo(++chave, QString::fromLatin1(c.origem), {{QStringLiteral("SITUACAO_APROVACAO"), QString::fromLatin1(c.aprovacao)}});
+        Titulo(++chave, QString::fromLatin1(c.origem),
+               {{QStringLiteral("SITUACAO_APROVACAO"), QString::fromLatin1(c.aprovacao)}});
         Abre(chave, c.modo, c.mostrada, [&](TF_Titulo_Pagar_Detalhe& d) {
             EXPECT_EQ(d.DBEdit7->Enabled(), c.valor);
             EXPECT_EQ(d.DBEdit1->Enabled(), c.numero);
@@ -178,10 +185,12 @@ TEST_F(TituloPagarDetalhe, ShowingWarnsOfAChequeRequestAndLocksACurrencyAlreadyP
 {
     Titulo(70, QStringLiteral("D"), {{QStringLiteral("PEDIDO_CHEQUE"), 1}});
     Titulo(71, QStringLiteral("D"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA, "
-                           "VALOR_BRUTO, VALOR_LIQUIDO) VALUES (1, 71, TRUNC(SYSDATE), 100, 100)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA, "
+        "VALOR_BRUTO, VALOR_LIQUIDO) VALUES (1, 71, TRUNC(SYSDATE), 100, 100)"));
     Abre(70, 1, false, [&](TF_Titulo_Pagar_Detalhe& d) {
-        EXPECT_EQ(dialogs.LastText(), QStringLiteral("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"));
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"));
         EXPECT_EQ(dialogs.Records().last().type, ui::mtInformation);
         EXPECT_TRUE(d.DBEditMoeda->Enabled());
         d.B_Sair->Click();
@@ -204,8 +213,8 @@ TEST_F(TituloPagarDetalhe, ANewTitleWithoutOriginTakesEntryInvoicesAndOpensItsId
         EXPECT_EQ(Campo(d, "ORIGEM")->AsString(), QStringLiteral("M"));
         EXPECT_EQ(d.PageControl1->ActivePage(), d.TabSheet1);
         EXPECT_TRUE(d.TabSheet6->TabVisible()) << "an entry-invoice title shows its invoices";
-        for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{d.DBEdit15, d.DBEdit1, d.DBDateEdit2,
-                                                                           d.DBDateEdit3, d.DBEditMoeda, d.DBEdit7})
+        for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{
+                 d.DBEdit15, d.DBEdit1, d.DBDateEdit2, d.DBDateEdit3, d.DBEditMoeda, d.DBEdit7})
             EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
         // An entry invoice's company and supplier are the invoice's.
         EXPECT_FALSE(d.DBEdit20->Enabled());
@@ -258,7 +267,8 @@ TEST_F(TituloPagarDetalhe, InReturnModeTheTitleIsWrittenOnceInsideTheWizardsTran
         dialogs.Clear();
         modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
             EXPECT_EQ(Campo(d, "CODIGO_FORNECEDOR")->AsInteger(), 501);
-            EXPECT_EQ(Campo(d, "RAZAO_SOCIAL_FORNECEDOR")->AsString(), QStringLiteral("Transportes Pantanal Ltda"));
+            EXPECT_EQ(Campo(d, "RAZAO_SOCIAL_FORNECEDOR")->AsString(),
+                      QStringLiteral("Transportes Pantanal Ltda"));
             EXPECT_EQ(Campo(d, "VALOR")->AsFloat(), 310.25);
             EXPECT_FALSE(d.B_Novo->Enabled());
             EXPECT_EQ(d.ActiveControl(), d.DBEdit1);
@@ -271,7 +281,8 @@ TEST_F(TituloPagarDetalhe, InReturnModeTheTitleIsWrittenOnceInsideTheWizardsTran
             dialogs.Answer(ui::mrYes, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
             EXPECT_FALSE(Fechou(d));
             EXPECT_EQ(dialogs.Records().at(dialogs.Count() - 2).buttons, ui::mbYesNo);
-            EXPECT_EQ(dialogs.LastText(), QStringLiteral("O prazo de vencimento deve ser maior que 10 dias!"));
+            EXPECT_EQ(dialogs.LastText(),
+                      QStringLiteral("O prazo de vencimento deve ser maior que 10 dias!"));
             // Mended and closed again: the title already written is not written twice.
             d.MainTable->Edit();
             Campo(d, "DATA_VENCIMENTO")->AsDateTime = Dia(12);
@@ -282,8 +293,9 @@ TEST_F(TituloPagarDetalhe, InReturnModeTheTitleIsWrittenOnceInsideTheWizardsTran
         EXPECT_EQ(modal.Pending(), 0);
         EXPECT_TRUE(db.database().InTransaction()) << "the wizard ends its own transaction";
         ASSERT_NE(chave, QVariant(0));
-        EXPECT_EQ(Gravado(chave.toInt(), "NUMERO_TITULO || '|' || (TRUNC(DATA_VENCIMENTO) - TRUNC(DATA_EMISSAO))"),
-                  pelaPergunta ? QStringLiteral("DEV-1|12") : QStringLiteral("DEV-1|5"));
+        EXPECT_EQ(
+            Gravado(chave.toInt(), "NUMERO_TITULO || '|' || (TRUNC(DATA_VENCIMENTO) - TRUNC(DATA_EMISSAO))"),
+            pelaPergunta ? QStringLiteral("DEV-1|12") : QStringLiteral("DEV-1|5"));
         EXPECT_EQ(Titulos(), 1);
         db.database().Rollback();
         EXPECT_EQ(Titulos(), 0);
@@ -300,10 +312,10 @@ TEST_F(TituloPagarDetalhe, TooShortATermStopsTheClosingOnlyWhileChangesRemainAnd
     {
         const char* caso;
         int diasEmpresa;
-        int prazo;       // days from issue to due date (the fixture issues 10 days ago)
-        bool devolucao;  // closed in return mode, the title applied and left pending
-        bool custo;      // a cost row of head 77, which asks 10 days
-        bool conversao;  // the title came out of a conversion
+        int prazo;      // days from issue to due date (the fixture issues 10 days ago)
+        bool devolucao; // closed in return mode, the title applied and left pending
+        bool custo;     // a cost row of head 77, which asks 10 days
+        bool conversao; // the title came out of a conversion
         bool recusa;
     } casos[] = {
         {"five days of ten", 10, 5, true, false, false, true},
@@ -318,12 +330,14 @@ TEST_F(TituloPagarDetalhe, TooShortATermStopsTheClosingOnlyWhileChangesRemainAnd
         Parametros(c.diasEmpresa);
         Titulo(++chave, QStringLiteral("D"));
         if (c.custo)
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
-                                   "VALOR) VALUES (:K, 77, 500)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+                        "VALOR) VALUES (:K, 77, 500)"),
                     {{QStringLiteral("K"), chave}});
         if (c.conversao)
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ITEM_CONVERSAO_PAGAR (SEQUENCIAL_CONVERSAO, "
-                                   "SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO, VALOR) VALUES (1, 9, :K, 500)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_FIN.ITEM_CONVERSAO_PAGAR (SEQUENCIAL_CONVERSAO, "
+                        "SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO, VALOR) VALUES (1, 9, :K, 500)"),
                     {{QStringLiteral("K"), chave}});
         dialogs.Clear();
         if (c.devolucao) {
@@ -363,7 +377,8 @@ TEST_F(TituloPagarDetalhe, TooShortATermStopsTheClosingOnlyWhileChangesRemainAnd
     }
 }
 
-TEST_F(TituloPagarDetalhe, GravaRefusesAMissingNumberOrSpeciesAndAFailedWriteLeavesTheStoredTitleAndTheRowInEdit)
+TEST_F(TituloPagarDetalhe,
+       GravaRefusesAMissingNumberOrSpeciesAndAFailedWriteLeavesTheStoredTitleAndTheRowInEdit)
 {
     const struct
     {
@@ -398,8 +413,9 @@ TEST_F(TituloPagarDetalhe, GravaRefusesAMissingNumberOrSpeciesAndAFailedWriteLea
         EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
         EXPECT_EQ(Campo(d, "VALOR")->AsFloat(), 777);
         EXPECT_EQ(Campo(d, "OBSERVACAO")->AsString(), QStringLiteral("Conferido"));
-        ASSERT_EQ(sqlite3_exec(db.session().engine()->handle(), "DROP TRIGGER falha", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db.session().engine()->handle(), "DROP TRIGGER falha", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         d.B_Grava->Click();
     });
     EXPECT_EQ(Gravado(90, "VALOR || '|' || NVL(OBSERVACAO, '-')"), QStringLiteral("777|Conferido"));
@@ -411,8 +427,9 @@ TEST_F(TituloPagarDetalhe, ReReadingTheTitleShowsTheStoredValuesAndWritesAndComm
     Abre(95, 1, false, [&](TF_Titulo_Pagar_Detalhe& d) {
         // An occurrence changed the stored title meanwhile, inside a caller's unit of work.
         db.database().StartTransaction();
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET VALOR = 650, DATA_VENCIMENTO = TRUNC(SYSDATE) + 45, "
-                               "ABATIMENTO = 25 WHERE SEQUENCIAL_TITULO_PAGAR = 95"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_FIN.TITULO_PAGAR SET VALOR = 650, DATA_VENCIMENTO = TRUNC(SYSDATE) + 45, "
+            "ABATIMENTO = 25 WHERE SEQUENCIAL_TITULO_PAGAR = 95"));
         const int clausulas = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).toInt();
         d.RecarregaTitulo();
         EXPECT_EQ(Campo(d, "VALOR")->AsFloat(), 650);
@@ -423,8 +440,8 @@ TEST_F(TituloPagarDetalhe, ReReadingTheTitleShowsTheStoredValuesAndWritesAndComm
         EXPECT_FALSE(d.MainTable->UpdatesPending());
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).toInt(), clausulas);
         EXPECT_TRUE(db.database().InTransaction()) << "the caller's unit of work is still its own";
-        for (ui::ControlBase* c :
-             std::initializer_list<ui::ControlBase*>{d.RG_Origem, d.DBEdit20, d.DBEdit15, d.DBEdit7, d.DBEdit2})
+        for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{d.RG_Origem, d.DBEdit20, d.DBEdit15,
+                                                                          d.DBEdit7, d.DBEdit2})
             EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
         db.database().Rollback();
         d.B_Sair->Click(); // nothing to ask
@@ -436,11 +453,13 @@ TEST_F(TituloPagarDetalhe, ReReadingTheTitleShowsTheStoredValuesAndWritesAndComm
 TEST_F(TituloPagarDetalhe, ModalityButtonsSaveTheTitleFirstAndInReturnModeWorkOnTheCachedRows)
 {
     Titulo(97, QStringLiteral("D"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, "
-                           "SEQUENCIAL_TITULO_PAGAR, MODALIDADE_PAGAMENTO, VALOR) VALUES (9001, 97, '01', 200)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, "
+                       "SEQUENCIAL_TITULO_PAGAR, MODALIDADE_PAGAMENTO, VALOR) VALUES (9001, 97, '01', 200)"));
     auto modalidades = [this] {
-        return db.value(QStringLiteral("SELECT COUNT(*) || '/' || NVL(SUM(VALOR), 0) FROM "
-                                       "TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = 97"))
+        return db
+            .value(QStringLiteral("SELECT COUNT(*) || '/' || NVL(SUM(VALOR), 0) FROM "
+                                  "TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = 97"))
             .toString();
     };
     Abre(97, 1, false, [&](TF_Titulo_Pagar_Detalhe& d) {
@@ -452,7 +471,8 @@ TEST_F(TituloPagarDetalhe, ModalityButtonsSaveTheTitleFirstAndInReturnModeWorkOn
             m.B_Grava->Click();
         });
         d.SpeedButton1->Click();
-        EXPECT_EQ(Gravado(97, "OBSERVACAO"), QStringLiteral("Pago em duas partes")) << "the title is saved first";
+        EXPECT_EQ(Gravado(97, "OBSERVACAO"), QStringLiteral("Pago em duas partes"))
+            << "the title is saved first";
         EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
         EXPECT_EQ(modalidades(), QStringLiteral("2/500"));
         EXPECT_EQ(d.Q_Total_Modalidade->Fields(0)->AsFloat(), 500);
@@ -517,7 +537,8 @@ TEST_F(TituloPagarDetalhe, InstalmentsNeedAValueThenLeaveTheListOnTheLastOneAndT
 
 TEST_F(TituloPagarDetalhe, PagesAdaptToTheCurrencyAndThePayeeAndF3RunsTheSearchBesideAnEdit)
 {
-    Titulo(30, QStringLiteral("D"), {{QStringLiteral("CODIGO_INDICE"), 2}, {QStringLiteral("CODIGO_FAVORECIDO"), 505}});
+    Titulo(30, QStringLiteral("D"),
+           {{QStringLiteral("CODIGO_INDICE"), 2}, {QStringLiteral("CODIGO_FAVORECIDO"), 505}});
     Titulo(31, QStringLiteral("D"));
     for (const int chave : {30, 31}) {
         SCOPED_TRACE(chave);

@@ -134,7 +134,8 @@ bool Query::RefreshRecord(const Query& stored)
     if (phys < 0 || !stored.Active() || stored.IsEmpty())
         return false;
     const auto change = d->changes.find(phys);
-    QVariant* old = change != d->changes.end() && change->old >= 0 ? d->oldCells.data() + change->old : nullptr;
+    QVariant* old =
+        change != d->changes.end() && change->old >= 0 ? d->oldCells.data() + change->old : nullptr;
     for (int i = 0; i < stored.FieldCount(); ++i) {
         const Field* origem = stored.Fields(i);
         Field* campo = origem->Kind() == FieldKind::Data ? FindField(origem->FieldName()) : nullptr;
@@ -152,7 +153,8 @@ bool Query::RefreshRecord(const Query& stored)
     if (old && change->status == db::UpdateStatus::Modified &&
         std::equal(old, old + d->width, d->cells.cbegin() + phys * d->width))
         d->changes.erase(change);
-    d->anyFieldModified = std::any_of(d->fields.cbegin(), d->fields.cend(), [](const auto& f) { return f->m_modified; });
+    d->anyFieldModified =
+        std::any_of(d->fields.cbegin(), d->fields.cend(), [](const auto& f) { return f->m_modified; });
     d->modified = d->editing() && d->anyFieldModified;
     if (d->editing())
         d->calcEdit();

@@ -742,7 +742,8 @@ TEST_F(QueryTest, RefreshedRecordTakesTheStoredValuesAsItsOwnAndWritesNothing)
     EXPECT_FALSE(MainTable.FieldByName("NOME")->Modified());
     EXPECT_TRUE(MainTable.Modified());
     MainTable.Cancel();
-    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "Alfa Ltda") << "the stored value, not the one read at opening";
+    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "Alfa Ltda")
+        << "the stored value, not the one read at opening";
 
     // A posted change that the stored values undo leaves nothing to write.
     MainTable.Edit();
