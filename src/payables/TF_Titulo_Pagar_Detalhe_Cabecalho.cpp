@@ -8,6 +8,8 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
+#include <functional>
+
 namespace {
 
 db::Field* campoTitulo(const char* nome)
@@ -37,11 +39,16 @@ void preencheDoCodigo(const char* codigo, const QString& tabela, const QString& 
     }
 }
 
-QVariant pesquisa(const QString& sql)
+// A searched code goes into the row and runs the edit's own exit, as a typed one does.
+void pesquisaCodigo(const QString& sql, const char* codigo, const std::function<void()>& saida)
 {
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    return F_PesquisaGlobal5->Open(sql, 1, 3, 3, pgWordSearch, QString());
+    const QVariant v = F_PesquisaGlobal5->Open(sql, 1, 3, 3, pgWordSearch, QString());
+    if (v.isNull())
+        return;
+    campoTitulo(codigo)->Value = v;
+    saida();
 }
 
 } // namespace
@@ -55,13 +62,9 @@ void TF_Titulo_Pagar_Detalhe::DBEdit2Exit()
 
 void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
 {
-    const QVariant v =
-        pesquisa(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\", "
-                                "CGC \"CNPJ\" FROM TARVO_MAT.FORNECEDOR"));
-    if (v.isNull())
-        return;
-    campoTitulo("CODIGO_FORNECEDOR")->Value = v;
-    DBEdit2Exit();
+    pesquisaCodigo(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\", "
+                                  "CGC \"CNPJ\" FROM TARVO_MAT.FORNECEDOR"),
+                   "CODIGO_FORNECEDOR", [this] { DBEdit2Exit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
@@ -74,12 +77,9 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
 
 void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
 {
-    const QVariant v = pesquisa(QStringLiteral("SELECT CODIGO_ESPECIE \"Código\", DESCRICAO \"Descrição\" "
-                                               "FROM TARVO_FIN.ESPECIE_TITULO"));
-    if (v.isNull())
-        return;
-    campoTitulo("CODIGO_ESPECIE")->Value = v;
-    DBEdit15Exit();
+    pesquisaCodigo(QStringLiteral("SELECT CODIGO_ESPECIE \"Código\", DESCRICAO \"Descrição\" "
+                                  "FROM TARVO_FIN.ESPECIE_TITULO"),
+                   "CODIGO_ESPECIE", [this] { DBEdit15Exit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit()
@@ -90,11 +90,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit13Exit()
 
 void TF_Titulo_Pagar_Detalhe::B_LocalClick()
 {
-    const QVariant v =
-        pesquisa(QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
-                                "FROM TARVO_FIS.EMPRESA"));
-    if (v.isNull())
-        return;
-    campoTitulo("CODIGO_EMPRESA_LOCAL")->Value = v;
-    DBEdit13Exit();
+    pesquisaCodigo(QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
+                                  "FROM TARVO_FIS.EMPRESA"),
+                   "CODIGO_EMPRESA_LOCAL", [this] { DBEdit13Exit(); });
 }

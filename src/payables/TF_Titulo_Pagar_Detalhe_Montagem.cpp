@@ -88,24 +88,38 @@ void TF_Titulo_Pagar_Detalhe::CriaCabecalho()
     DBTextChave = texto("DBTextChave", "SEQUENCIAL_TITULO_PAGAR", 80, 8, 120);
     rotulo(Panel1, QStringLiteral("Cotação Dia"), 565, 8);
     DBTextCotacaoDia = texto("DBTextCotacaoDia", "COTACAO_DIA", 640, 8, 150);
-    rotulo(Panel1, QStringLiteral("Empresa"), 8, 32);
-    DBEdit20 = edit("DBEdit20", "CODIGO_EMPRESA", 80, 30, 60);
-    b_Empresa = botaoPesquisa(Panel1, "b_Empresa", "Pesquisa Empresa", 142, 29);
-    DBTextEmpresa = texto("DBTextEmpresa", "RAZAO_SOCIAL_EMPRESA", 170, 33, 380);
-    rotulo(Panel1, QStringLiteral("Local"), 8, 56);
-    DBEdit13 = edit("DBEdit13", "CODIGO_EMPRESA_LOCAL", 80, 54, 60);
-    B_Local = botaoPesquisa(Panel1, "B_Local", "Pesquisa Local", 142, 53);
-    DBText16 = texto("DBText16", "RAZAO_SOCIAL_LOCAL", 170, 57, 380);
-    rotulo(Panel1, QStringLiteral("Espécie"), 8, 80);
-    DBEdit15 = edit("DBEdit15", "CODIGO_ESPECIE", 80, 78, 60);
-    B_Especie = botaoPesquisa(Panel1, "B_Especie", "Pesquisa Espécie", 142, 77);
-    DBTextEspecie = texto("DBTextEspecie", "DESCRICAO_ESPECIE_TITULO", 170, 81, 200);
+    // The coded fields: caption, edit, search button and the name the code gives.
+    const struct
+    {
+        const char* titulo;
+        ui::DBEdit** edit;
+        const char* nomeEdit;
+        const char* coluna;
+        ui::SpeedButton** busca;
+        const char* nomeBusca;
+        const char* dica;
+        ui::DBText** nome;
+        const char* nomeTexto;
+        const char* colunaNome;
+        int y, largura;
+    } codigos[] = {
+        {"Empresa", &DBEdit20, "DBEdit20", "CODIGO_EMPRESA", &b_Empresa, "b_Empresa", "Pesquisa Empresa",
+         &DBTextEmpresa, "DBTextEmpresa", "RAZAO_SOCIAL_EMPRESA", 30, 380},
+        {"Local", &DBEdit13, "DBEdit13", "CODIGO_EMPRESA_LOCAL", &B_Local, "B_Local", "Pesquisa Local",
+         &DBText16, "DBText16", "RAZAO_SOCIAL_LOCAL", 54, 380},
+        {"Espécie", &DBEdit15, "DBEdit15", "CODIGO_ESPECIE", &B_Especie, "B_Especie", "Pesquisa Espécie",
+         &DBTextEspecie, "DBTextEspecie", "DESCRICAO_ESPECIE_TITULO", 78, 200},
+        {"Fornecedor", &DBEdit2, "DBEdit2", "CODIGO_FORNECEDOR", &b_Fornecedor, "b_Fornecedor",
+         "Pesquisa Fornecedor", &DBTextFornecedor, "DBTextFornecedor", "RAZAO_SOCIAL_FORNECEDOR", 102, 240},
+    };
+    for (const auto& c : codigos) {
+        rotulo(Panel1, QString::fromUtf8(c.titulo), 8, c.y + 2);
+        *c.edit = edit(c.nomeEdit, c.coluna, 80, c.y, 60);
+        *c.busca = botaoPesquisa(Panel1, c.nomeBusca, c.dica, 142, c.y - 1);
+        *c.nome = texto(c.nomeTexto, c.colunaNome, 170, c.y + 3, c.largura);
+    }
     rotulo(Panel1, QStringLiteral("Número"), 380, 80);
     DBEdit1 = edit("DBEdit1", "NUMERO_TITULO", 440, 78, 110);
-    rotulo(Panel1, QStringLiteral("Fornecedor"), 8, 104);
-    DBEdit2 = edit("DBEdit2", "CODIGO_FORNECEDOR", 80, 102, 60);
-    b_Fornecedor = botaoPesquisa(Panel1, "b_Fornecedor", "Pesquisa Fornecedor", 142, 101);
-    DBTextFornecedor = texto("DBTextFornecedor", "RAZAO_SOCIAL_FORNECEDOR", 170, 105, 240);
     rotulo(Panel1, QStringLiteral("CNPJ"), 418, 105);
     DBTextCNPJ = texto("DBTextCNPJ", "CGC_FORNECEDOR", 450, 105, 140);
     LabelContrato = new ui::Label(Panel1, QStringLiteral("LabelContrato"), QStringLiteral("Contrato"));
