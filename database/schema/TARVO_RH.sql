@@ -22,7 +22,9 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   CANCELAR_LIQUIDACAO          NUMBER(1) DEFAULT 0,
   VISUALIZAR_TITULO_RECEBER    NUMBER(1),
   ALTERAR_TITULO               VARCHAR2(1) DEFAULT '0',
-  PERMITE_EXCLUIR_INSTRUCOES   NUMBER(1) DEFAULT 0
+  PERMITE_EXCLUIR_INSTRUCOES   NUMBER(1) DEFAULT 0,
+  -- 1: the employee may change the cost distribution of approved or seen payable titles
+  ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0
 );
 
 -- The purchase-order lists join the buyer by code.

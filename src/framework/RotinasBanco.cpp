@@ -245,6 +245,15 @@ db::Query* AbreConsulta(std::unique_ptr<db::Query>& consulta, const QString& sql
     return consulta.get();
 }
 
+std::unique_ptr<db::Query> ConsultaComParametros(const QString& sql, const QVariantMap& parametros)
+{
+    auto consulta = novaConsulta(sql);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        consulta->ParamByName(it.key())->Value = it.value();
+    consulta->Open();
+    return consulta;
+}
+
 void SubstituiNoSQL(db::Query& consulta, const QString& antigo, const QString& novo)
 {
     QStringList linhas = consulta.SQL.Lines();

@@ -44,6 +44,8 @@ QString RetornaMensagemErroPkg(const QString& mensagemTecnica);
 QString NomeEstacao(const QString& clientName, const QString& computerName);
 
 db::Query* AbreConsulta(std::unique_ptr<db::Query>& consulta, const QString& sql);
+// A statement of the code opened with its values bound by name.
+std::unique_ptr<db::Query> ConsultaComParametros(const QString& sql, const QVariantMap& parametros = {});
 void SubstituiNoSQL(db::Query& consulta, const QString& antigo, const QString& novo);
 void AtivaSecaoSQL(db::Query& consulta, const QStringList& secoes, bool ativa);
 // The section switch on a text, as AtivaSecaoSQL applies it.

@@ -167,8 +167,13 @@ void AjustaControleEdicao(QWidget* control, int editavel)
         // A read-only memo stays in the tab order so that its text can be scrolled.
         control->setFocusPolicy(ehMemo ? Qt::StrongFocus : Qt::ClickFocus);
     }
+    CorControleEdicao(control, editavel != 0);
+}
+
+void CorControleEdicao(QWidget* control, bool aberto)
+{
     QPalette p = control->palette();
-    p.setColor(QPalette::Base, editavel != 0 ? QColor(Qt::white) : QColor(240, 240, 240));
+    p.setColor(QPalette::Base, aberto ? QColor(Qt::white) : QColor(240, 240, 240));
     control->setPalette(p);
 }
 

@@ -18,6 +18,8 @@ void HabilitaEdicao(QWidget* container, int modo);
 // One edit control's state and look: read-only, tab stop and the menu colour when editavel is 0.
 void AjustaControleEdicao(QWidget* control, int editavel);
 void AjustaControleEdicaoBool(QWidget* control, bool editavel);
+// The look of an edit that is open (the window colour) or locked (the button face).
+void CorControleEdicao(QWidget* control, bool aberto);
 // Places the visible controls side by side from the left, in the order of their tags 0..n-1.
 void OrganizaToolBar(ui::ToolBar* toolBar);
 // F3 in a coded field runs its search, as the button beside it does (soHabilitado: only while

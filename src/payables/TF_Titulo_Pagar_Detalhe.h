@@ -1,25 +1,37 @@
 #pragma once
 // The detail of one payable title: the current row of the title list's Q_TituloPagar, edited
-// in place and written by the base's save (the list's before-post rules run then).
+// in place and written by the base's save (the list's before-post and after-post rules run then).
+// A header over twelve pages; which fields may change follows the mode the opener chose, the
+// title's approval, origin and invoice, and whether the list itself is on screen.
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <initializer_list>
 
 namespace db {
 class DataSource;
 class Query;
+class UpdateSql;
 } // namespace db
 
 namespace ui {
+class DBComboBox;
 class DBDateEdit;
 class DBEdit;
 class DBMemo;
 class DBRadioGroup;
 class DBText;
+class DbGrid;
+class Edit;
+class GroupBox;
 class Label;
+class MenuItem;
 class PageControl;
+class Panel;
+class PopupMenu;
 class SpeedButton;
 class TabSheet;
+class ToolSeparator;
 } // namespace ui
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2
@@ -27,15 +39,21 @@ class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2
     Q_OBJECT
 public:
     explicit TF_Titulo_Pagar_Detalhe(QWidget* owner = nullptr);
+    ~TF_Titulo_Pagar_Detalhe() override;
 
+    ui::ToolSeparator* ToolButton1;
+    ui::SpeedButton* b_parcela; // instalments of the title
+
+    // --- header ------------------------------------------------------------------------------
     db::DataSource* DS_TituloPagar;
+    ui::Panel* Panel1;
     ui::DBText* DBTextChave;
     ui::DBEdit* DBEdit20; // company
     ui::SpeedButton* b_Empresa;
     ui::DBText* DBTextEmpresa;
     ui::DBEdit* DBEdit13; // local company
     ui::SpeedButton* B_Local;
-    ui::DBText* DBTextLocal;
+    ui::DBText* DBText16; // local company's name
     ui::DBEdit* DBEdit15; // species code
     ui::SpeedButton* B_Especie;
     ui::DBText* DBTextEspecie;
@@ -43,48 +61,237 @@ public:
     ui::DBEdit* DBEdit2; // supplier
     ui::SpeedButton* b_Fornecedor;
     ui::DBText* DBTextFornecedor;
+    ui::DBText* DBTextCNPJ;
+    ui::Label* LabelContrato;
+    ui::DBEdit* DBEditContrato;
+    ui::SpeedButton* B_Contrato;
+    ui::Label* LabelDocumento;
+    ui::DBEdit* DBEditDocumento;
+    ui::SpeedButton* b_Matricula;
     ui::DBRadioGroup* RG_Origem;
+    ui::DBText* DBTextCotacaoDia;
+
     ui::PageControl* PageControl1;
-    ui::TabSheet* TabSheet1; // Documento
+
+    // --- "Documento" ---------------------------------------------------------------------------
+    ui::TabSheet* TabSheet1;
+    ui::Label* LabelEmissao;
     ui::DBDateEdit* DBDateEdit1; // issue
     ui::DBDateEdit* DBDateEdit2; // original due date
     ui::DBDateEdit* DBDateEdit3; // due date
     ui::DBEdit* DBEdit7;         // amount
-    ui::DBEdit* DBEdit9;         // bank's number of the title
-    ui::DBEdit* DBEditEmpenho;
-    ui::DBEdit* DBEditDesconto;  // discount
-    ui::DBDateEdit* DBDateEdit4; // last day of the discount
-    ui::DBMemo* DBMemo1;         // observation
-    ui::SpeedButton* b_parcela;  // instalments of the title
+    ui::DBEdit* DBEditMoeda;     // currency
+    ui::SpeedButton* b_Moeda;
+    ui::DBText* DBTextMoeda;
+    ui::DBEdit* DBEditJurosMulta; // fine %
+    ui::DBEdit* DBEditMulta;
+    ui::DBEdit* DBEditJurosMora; // daily interest %
+    ui::DBEdit* DBEditMoraDiaria;
+    ui::DBEdit* DBEditValorJuros;
+    ui::DBEdit* DBEditDesconto;
+    ui::DBComboBox* DBComboTipoDesconto; // "%" or "$"
+    ui::DBDateEdit* DBDateEdit4;         // last day of the discount
+    ui::DBEdit* DBEditDescontoDiario;
+    ui::DBEdit* DBEditDespesas;
+    ui::DBEdit* DBEditAbatimento;
+    ui::DBEdit* DBEditValorAtualizado;
+    ui::DBEdit* DBEditTaxaBoleto;
+    ui::DBEdit* DBEditBanco; // carrier bank
+    ui::SpeedButton* b_Banco;
+    ui::DBText* DBTextBanco;
+    ui::DBEdit* DBEdit9; // bank's number of the title
+    ui::Panel* pnlFechamentoCambio;
+    ui::DBDateEdit* DBDateFechamentoCambio;
+    ui::DBEdit* DBEditValorFechamentoCambio;
+    ui::GroupBox* gbUsuarios;
+    ui::PageControl* pgcObservacao;
+    ui::TabSheet* tsObservacao;
+    ui::DBMemo* DBMemo1; // observation
+    ui::TabSheet* tsObservacaoPagFor;
+    ui::DBMemo* DBMemo2; // observation of the electronic payment
 
+    // --- "Distribuição Financeira" ---------------------------------------------------------------
+    ui::TabSheet* TabSheet2;
+    db::DataSource* DS_Custo_Titulo_Pagar;
+    ui::DbGrid* DBGrid2;
+    ui::SpeedButton* b_adiciona;
+    ui::SpeedButton* b_modifica;
+    ui::SpeedButton* b_exclui;
+    ui::Panel* pnlTabelaRateio; // apportionment table, unified chart only
+    ui::Edit* Edit2;
+    ui::SpeedButton* SpeedButton4;
+    ui::SpeedButton* SpeedButton5;
+
+    // --- "Favorecido" --------------------------------------------------------------------------
+    ui::TabSheet* tbFavorecido;
+    ui::DBEdit* edtFavorecido;
+    ui::SpeedButton* btnFavorecido;
+    ui::Label* LabelCgcFavorecido; // "CNPJ" or "CPF"
+
+    // --- "Modalidade Pagamento" ----------------------------------------------------------------
+    ui::TabSheet* TabSheet4;
+    db::DataSource* DS_Titulo_Modalidade;
+    ui::DbGrid* DBGrid3;
+    ui::SpeedButton* SpeedButton1; // Ad&iciona
+    ui::SpeedButton* SpeedButton2; // &Modifica
+    ui::SpeedButton* SpeedButton3; // Excl&ui
+    ui::PopupMenu* PopupModalidade;
+    ui::MenuItem* AdicionaModalidade1;
+    ui::MenuItem* ModificaModalidade1;
+    ui::MenuItem* ExcluiModalidade1;
+
+    // --- "Histórico Pagamento" -----------------------------------------------------------------
+    ui::TabSheet* TabSheet3;
+    db::DataSource* DS_Baixa;
+    ui::DbGrid* DBGridBaixa;
+    ui::SpeedButton* b_imprimir;
+    ui::Label* LabelLiquidado;
+    ui::Label* LabelMoedaNacional;
+    ui::Panel* pCotacao;
+    ui::Panel* pMoedaEstrangeira;
+
+    // --- "Ocorrências" -------------------------------------------------------------------------
+    ui::TabSheet* TabSheet5;
+    db::DataSource* DS_HistoricoOcorrencia;
+    ui::DbGrid* DBGrid4;
+    ui::SpeedButton* b_add_ocorrencia;
+    ui::SpeedButton* b_del_ocorrencia;
+
+    // --- "Anexos" ------------------------------------------------------------------------------
+    ui::TabSheet* tabAnexos;
+    ui::DbGrid* cxGridAnexos;
+    ui::SpeedButton* btnAdicionaAnexo;
+    ui::SpeedButton* btnModificaAnexo;
+    ui::SpeedButton* btnExcluiAnexo;
+
+    // --- the pages of the invoices, cancellations, conversion and advances ---------------------
+    ui::TabSheet* TabSheet6; // "Nota Entrada", or "Compensação" for an advance title
+    ui::DbGrid* DBGridNotaEntrada;
+    ui::Panel* pnlCompensacao;
+    ui::TabSheet* TabSheet7; // cancelled electronic payments
+    ui::DbGrid* DBGridCancelamentoPagFor;
+    ui::TabSheet* tbs_Conversao;
+    ui::DbGrid* DBGridConversaoOrigem;
+    ui::DbGrid* DBGridConversaoDestino;
+    ui::TabSheet* tabTitulosAdiantamento;
+    ui::DbGrid* DBGridTitulosAdiantamento;
+    ui::TabSheet* tbHistoricoCancelamentoBaixa;
+    ui::DbGrid* DBGridCancelamentoBaixa;
+
+    // --- queries ---------------------------------------------------------------------------------
     // The cost distribution of the title.
     db::Query* Q_Custo_Titulo_Pagar;
     // What of an advance title was compensated (parameter Chave).
     db::Query* Q_Total;
+    // The payment modalities of the title and their total.
+    db::Query* Q_Titulo_Modalidade;
+    db::UpdateSql* UPD_Titulo_Modalidade;
+    db::Query* Q_Total_Modalidade;
+    // The occurrences recorded against the title.
+    db::Query* Q_HistoricoOcorrencia;
+    // What was paid on the title.
+    db::Query* Q_Baixa;
+    // The title as the destination of a conversion.
+    db::Query* Q_Conversao;
 
-    // 1: editable (save and checks run); 0: view only.
+    // --- fields ----------------------------------------------------------------------------------
+    // 1: full edit mode; 0: locked mode. Set by the opener before showing.
     int AtivaOuDesativa = 1;
-    // 1: the title belongs to a closed invoice and is only shown, as a title of a tax line is.
+    // 1: the title belongs to a closed entry invoice; set by the entry-invoice window.
     int v_nota_entrada_fechado = 0;
     // Makes the origin "Adiantamento" selectable.
     bool AdiantamentoFornecedorDetalhe = false;
+    // The user answered No to saving at the last closing.
+    bool nao_gravou = false;
+    // 1 once instalments were generated in this showing.
+    int gerou_parcela = 0;
+    // The user may change the distribution of an approved or seen title.
+    bool altera_distribuicao = false;
+    int plano_contas_unificado = 0;
+    int oldOrigem = 0;
+    // The payment-history query as designed.
+    QString sql_baixa;
 
+    void FormCreate() override;
+    void FormDestroy() override;
     void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
+
+    void B_GravaClick() override;
+    void B_NovoClick() override;
+    // Saves in return mode: the goods-return wizard's own transaction holds the writes.
+    void Gravar();
+    void b_parcelaClick();
+    void PageControl1Change();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    // Reads the title again from the database into the list row, writing nothing.
+    void RecarregaTitulo();
+
+    // What may change in full edit (1) or locked (0) mode.
+    void AtivaDesativaControle(int modo);
+
+    // --- header lookups (TF_Titulo_Pagar_Detalhe_Cabecalho.cpp) ----------------------------------
     void b_FornecedorClick();
     void DBEdit2Exit();
     void DBEdit15Exit();
     void B_EspecieClick();
     void DBEdit13Exit();
     void B_LocalClick();
+
+    // --- origin (TF_Titulo_Pagar_Detalhe_Origem.cpp) ---------------------------------------------
+    // While the list is on screen, a hand-made title ("D", "P") may only become "Outras Despesas".
+    void desabilita_origem_avulso();
+    void habilita_origem_previsao();
+    void SugereEmpresaLocal();
+
+    // --- money and distribution -------------------------------------------------------------------
     // Regenerates the cost rows an entry invoice owns of its title; runs after every save of the
     // title, inside that save's unit of work.
     void GeraCustoTituloPagar();
-    // While the list is on screen, a hand-made title ("D", "P") may only become "Outras Despesas".
-    void desabilita_origem_avulso();
+    // Refuses (aborting) a distribution that does not add up to the title where the species asks.
+    void Verifica_Rateio();
+    void VerificaFechamentoCambio();
+    void ExibePainelMoeda(bool exibe);
 
 private:
-    // A title of a closed invoice or of a tax line is shown without its edit controls and save.
+    // Builds the controls (TF_Titulo_Pagar_Detalhe_Montagem.cpp).
+    void CriaCabecalho();
+    void CriaDocumento();
+    void CriaPaginas();
+
+    // With data replication the company comes from the replicated record and cannot change.
+    void RegraEmpresa();
+    // An edit, and the search button beside it, enabled or not in the colour that says so.
+    void Habilita(QWidget* controle, bool habilita);
+    void HabilitaVarios(std::initializer_list<QWidget*> controles, bool habilita);
+    // The discount type: open in white, locked in grey.
+    void HabilitaTipoDesconto(bool habilita);
+    void MostraNotaEntrada(const QString& origem);
+    // The option locks of the show for payroll, advance and conversion titles.
+    void TravasOrigem();
+    // A title of a closed invoice or of an invoice's tax is shown without its edits.
     void TravaTituloDaNota();
+    // Reopens the rows of the title's pages.
+    void AbrePaginas();
+    void AbreModalidades();
+    void AbreCustos();
+    // Saves the title as the mode asks (Gravar in return mode, the base save otherwise).
+    void GravaTitulo();
+    // The question and save of the closing; false keeps the window open.
+    bool PerguntaGravar();
+    // The minimum term between issue and due date; false keeps the window open.
+    bool VerificaPrazoMinimo();
+    void RestauraControles();
+    bool ModoDevolucao() const;
+    bool Editando() const;
+
+    // "Novo" hidden by this window for a contract title, shown again for the next title; a
+    // caller's own hiding stays.
+    bool m_novoOcultoContrato = false;
+    // In return mode the closing applied the title inside the wizard's transaction.
+    bool m_aplicadoNaDevolucao = false;
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;

@@ -25,16 +25,6 @@ namespace {
     throw platform::Abort();
 }
 
-std::unique_ptr<db::Query> consulta(const QString& sql, const QVariantMap& parametros = {})
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
-
 QVariant valorConfig(const char* coluna)
 {
     return BuscaValorConfig(QLatin1String(coluna));
@@ -99,7 +89,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterInsert()
     campo("TIPO_DESCONTO")->Value = QStringLiteral("P");
     campo("DESC_TIPO_DESCONTO")->Value = QStringLiteral("%");
     // 8: the first species the user may issue, "DUP" first, then "TIT"
-    auto especie = consulta(QStringLiteral(R"(SELECT /*PRG #4043*/ E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO
+    auto especie = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO
   FROM TARVO_FIN.ESPECIE_TITULO E
   JOIN TARVO_FIN.ESPECIE_TITULO_USUARIO U ON U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO
  WHERE U.USUARIO = :USUARIO
@@ -142,7 +132,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
                    QStringLiteral("CODIGO_ESPECIE"), QString(), campo("CODIGO_ESPECIE")->Value());
     // 4
     campo("FAVORECIDO")->Value =
-        consulta(QStringLiteral("SELECT SUBSTR(TARVO_FIN.DESCRICAO_TITULO(:SEQUENCIAL_TITULO_PAGAR),0,40) FROM DUAL"),
+        ConsultaComParametros(QStringLiteral("SELECT SUBSTR(TARVO_FIN.DESCRICAO_TITULO(:SEQUENCIAL_TITULO_PAGAR),0,40) FROM DUAL"),
                  {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}})
             ->Fields(0)
             ->Value();
@@ -151,7 +141,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         bool inteiro = false;
         const qlonglong matricula = campo("DOCUMENTO")->AsString().trimmed().toLongLong(&inteiro);
         const bool daEmpresa =
-            inteiro && !consulta(QStringLiteral(R"(SELECT /*PRG #4043*/ M.ID_PESSOA_CONTRATANTE
+            inteiro && !ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ M.ID_PESSOA_CONTRATANTE
   FROM TARVO_ACAD.MATRICULA M
   JOIN TARVO_ACAD.SERIE S ON S.ID_SERIE = M.ID_SERIE
   JOIN TARVO_ACAD.CURSO C ON C.ID_CURSO = S.ID_CURSO
@@ -165,7 +155,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
     }
     // 6: only titles whose cost is distributed
     if (detalhe && detalhe->Q_Custo_Titulo_Pagar->Active() && !detalhe->Q_Custo_Titulo_Pagar->IsEmpty()) {
-        auto prazo = consulta(QStringLiteral(R"(SELECT /*PRG #4043*/ dias_vencimento_futuro_pagar,
+        auto prazo = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ dias_vencimento_futuro_pagar,
        (trunc(:data_vencimento) - trunc(:data_emissao)) dias
   FROM TARVO_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa_local)"),
                               {{QStringLiteral("data_vencimento"), campo("DATA_VENCIMENTO")->Value()},
@@ -178,7 +168,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         }
     }
     // 7
-    auto fornecedor = consulta(QStringLiteral("SELECT SITUACAO, ID_ENTIDADE FROM TARVO_MAT.FORNECEDOR "
+    auto fornecedor = ConsultaComParametros(QStringLiteral("SELECT SITUACAO, ID_ENTIDADE FROM TARVO_MAT.FORNECEDOR "
                                               "WHERE CODIGO_FORNECEDOR = :codigo_fornecedor"),
                                {{QStringLiteral("codigo_fornecedor"), campo("CODIGO_FORNECEDOR")->Value()}});
     if (!fornecedor->IsEmpty()) {
@@ -194,7 +184,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         campo("ID_CONTRATO_CAMBIO")->AsFloat == 0) {
         if (campo("ID_CONTRATO")->AsFloat == 0)
             recusa(QStringLiteral("É necessário informar o contrato !"), ui::mtWarning);
-        if (consulta(QStringLiteral(R"(SELECT /*PRG #4043*/ 1
+        if (ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ 1
   FROM TARVO_FIN.CONTRATO C
   JOIN TARVO_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO
  WHERE C.ID_CONTRATO = :ID_CONTRATO AND TC.TIPO IN ('FO', 'DP', 'CG')
@@ -217,7 +207,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         campo("ABATIMENTO")->Value = abatimento;
     // 10
     auto permitida = [](const QVariant& empresa) {
-        return !consulta(QStringLiteral("SELECT 1 FROM TARVO.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        return !ConsultaComParametros(QStringLiteral("SELECT 1 FROM TARVO.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                          {{QStringLiteral("CODIGO_EMPRESA"), empresa}})
                     ->IsEmpty();
     };
@@ -234,7 +224,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
                ui::mtError);
     }
     // 12
-    if (consulta(QStringLiteral("SELECT 1 FROM TARVO_FIN.ESPECIE_TITULO_USUARIO EU "
+    if (ConsultaComParametros(QStringLiteral("SELECT 1 FROM TARVO_FIN.ESPECIE_TITULO_USUARIO EU "
                                 "WHERE EU.ID_ESPECIE_TITULO = :SEQUENCIAL_ESPECIE_TITULO AND EU.USUARIO = :USUARIO"),
                  {{QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), campo("SEQUENCIAL_ESPECIE_TITULO")->Value()},
                   {QStringLiteral("USUARIO"), RetornaUsuario().trimmed().toUpper()}})
@@ -252,7 +242,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
     if (campo("CODIGO_FAVORECIDO")->AsFloat <= 0) {
         campo("ID_CONTA_CORRENTE_ENTIDADE")->Clear();
     } else {
-        auto conta = consulta(QStringLiteral(R"(SELECT /*PRG #4043*/ CCE.ID_CONTA_CORRENTE_ENTIDADE
+        auto conta = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ CCE.ID_CONTA_CORRENTE_ENTIDADE
   FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE CCE
   JOIN TARVO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CCE.ID_ENTIDADE
   JOIN TARVO_MAT.FORNECEDOR FV ON FV.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO
@@ -334,7 +324,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit()
     // 2
     OpcoesOrigem();
     // 3: the approval and the due date as stored now
-    auto gravado = consulta(QStringLiteral(R"(SELECT /*PRG #4043*/ situacao_aprovacao,
+    auto gravado = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/ situacao_aprovacao,
        DECODE(situacao_aprovacao, 'N', 'Pendente', 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado') SITUACAO,
        DATA_VENCIMENTO
   FROM TARVO_FIN.titulo_pagar WHERE sequencial_titulo_pagar = :sequencial_titulo_pagar)"),
@@ -402,7 +392,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete()
                ui::mtInformation);
     // 2
     if (valorConfig("APROVACAO_PAGAMENTO").toInt() == 1) {
-        auto aprovacoes = consulta(QStringLiteral(R"(SELECT /*PRG #4043*/
+        auto aprovacoes = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4043*/
        SUM(DECODE(TIPO, 'A', 1, 0)) APROVADO, SUM(DECODE(TIPO, 'V', 1, 0)) VISTADO, SUM(DECODE(TIPO, 'R', 1, 0)) REPROVADO
   FROM TARVO_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)"),
                                    {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}});
@@ -414,7 +404,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete()
             recusa(QStringLiteral("Atenção! Não é permitido excluir um título reprovado!"), ui::mtInformation);
     }
     // A written-off title stays, whichever window deletes it (as stored, not as shown).
-    auto baixa = consulta(QStringLiteral("SELECT /*PRG #4043*/ NUMERO_TITULO, DATA_BAIXA FROM TARVO_FIN.TITULO_PAGAR "
+    auto baixa = ConsultaComParametros(QStringLiteral("SELECT /*PRG #4043*/ NUMERO_TITULO, DATA_BAIXA FROM TARVO_FIN.TITULO_PAGAR "
                                          "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR AND DATA_BAIXA IS NOT NULL"),
                           {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}});
     if (!baixa->IsEmpty())

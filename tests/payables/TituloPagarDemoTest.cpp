@@ -13,6 +13,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/Screenshot.h"
 
 #include <QCoreApplication>
@@ -216,5 +217,73 @@ TEST_F(TituloPagarDemo, DrivenListInsertsAltersAndDeletesTitlesForEachCaller)
     lista.B_Exclui->Click();
     EXPECT_EQ(Gravado(8001, QStringLiteral("VALOR")), QString());
     EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(TituloPagarDemo, DetailOpensChangesAndSavesDemoTitlesInEachMode)
+{
+    // Approved titles of the second company are only looked at; the session's company lets the
+    // note change.
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ALTERA_TITULO_PAGAR) "
+                       "VALUES (1, 1, 1)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ALTERA_TITULO_PAGAR) "
+                       "VALUES (2, 2, 0)"));
+    const struct
+    {
+        const char* caso;
+        int chave;
+        bool mostrada;
+        int modo;
+        const char* foto; // screenshot of the page shown, "" none
+    } casos[] = {
+        {"driven by another window", 8002, false, 1, "TituloPagarDetalheDocumentoDemo.png"},
+        {"distribution from the list on screen", 8001, true, 1, "TituloPagarDetalheDistribuicaoDemo.png"},
+        {"approved title of the other company, locked", 8003, false, 0, ""},
+        {"approved title paid in two ways", 8005, false, 1, "TituloPagarDetalheModalidadeDemo.png"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString nota = QStringLiteral("Conferido %1").arg(c.chave);
+        UsaELibera(F_Titulo_Pagar, nullptr, [&](TF_Titulo_Pagar& lista) {
+            if (c.mostrada) {
+                lista.Show();
+                lista.CheckBox2->SetChecked(true);
+                lista.CheckBox3->SetChecked(true);
+                lista.B_Pesquisa->Click();
+                ASSERT_TRUE(lista.Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), c.chave));
+            } else {
+                lista.AbreNaChave(c.chave);
+            }
+            modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
+                EXPECT_EQ(d.AtivaOuDesativa, c.modo);
+                if (c.chave == 8001) {
+                    d.PageControl1->setCurrentWidget(d.TabSheet2);
+                    EXPECT_EQ(d.Q_Custo_Titulo_Pagar->RecordCount(), 2);
+                } else if (c.chave == 8005) {
+                    d.PageControl1->setCurrentWidget(d.TabSheet4);
+                    EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 2);
+                }
+                if (*c.foto) {
+                    EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QString::fromLatin1(c.foto))));
+                }
+                EXPECT_FALSE(d.DBMemo1->ReadOnly()) << "the note may change in every case";
+                if (d.MainTable->State() == db::DataSetState::Browse)
+                    d.MainTable->Edit(); // typing in the note
+                d.MainTable->FieldByName(QStringLiteral("OBSERVACAO"))->Value = nota;
+                if (c.modo == 1) {
+                    d.B_Grava->Click();
+                    return;
+                }
+                EXPECT_FALSE(d.B_Grava->Enabled());
+                dialogs.Answer(ui::mrYes, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                d.B_Sair->Click();
+            });
+            lista.B_Altera->Click();
+        });
+        EXPECT_EQ(modal.Pending(), 0);
+        EXPECT_EQ(Gravado(c.chave, QStringLiteral("OBSERVACAO")), nota);
+    }
     EXPECT_EQ(dialogs.Pending(), 0);
 }

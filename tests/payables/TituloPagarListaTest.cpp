@@ -231,9 +231,9 @@ TEST_F(TituloPagarLista, ApprovedOrSeenTitleOpensForViewingUnlessTheCompanyAllow
             EXPECT_EQ(d.AtivaOuDesativa, c.altera ? 1 : 0);
             EXPECT_EQ(d.MainTable->State(), c.altera ? db::DataSetState::Edit : db::DataSetState::Browse);
             EXPECT_EQ(d.B_Grava->Enabled(), c.altera);
-            if (c.altera) {
-                EXPECT_FALSE(d.b_parcela->Enabled());
-            }
+            // The list turns instalments off before showing; the detail's mode rules open them
+            // again for a title that may change.
+            EXPECT_TRUE(d.b_parcela->Enabled());
             d.B_Sair->Click();
         });
         lista.B_AlteraClick();

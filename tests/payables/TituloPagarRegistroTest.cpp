@@ -378,6 +378,7 @@ TEST_F(TituloPagarRegistro, RefusalsInTheShownDetailMoveTheFocusToTheFieldToMend
         modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
             Define(*d.MainTable, {{QStringLiteral("CODIGO_FORNECEDOR"), 501},
                                   {QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"), QStringLiteral("Transportes Pantanal Ltda")},
+                                  {QStringLiteral("NUMERO_TITULO"), QStringLiteral("FRT-9")},
                                   {QStringLiteral("DATA_VENCIMENTO"), QDateTime(QDate::currentDate().addDays(9), QTime())},
                                   {QStringLiteral("VALOR"), 80}});
             Define(*d.MainTable, c.valores);

@@ -158,6 +158,11 @@ public:
     void CommitUpdates();
     void CancelUpdates(); // every cached change undone
     void RevertRecord();  // the current record's cached change undone
+    // Takes the fields `stored` also has (by name) from its current row as the current record's
+    // values as stored: new and old values alike, those fields no longer modified, and nothing
+    // left to write for a row whose cached change they undo. The record keeps its state, no
+    // event runs and nothing reaches the database; false when `stored` has no row.
+    bool RefreshRecord(const Query& stored);
     db::UpdateStatus UpdateStatus() const;
 
     // --- events (the platform's order) ------------------------------------------------------

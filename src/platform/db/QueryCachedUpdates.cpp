@@ -7,6 +7,8 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/db/Values.h"
 
+#include <algorithm>
+
 namespace db {
 
 using platform::DatabaseError;
@@ -123,6 +125,43 @@ void Query::RevertRecord()
     d->recordLoaded();
     d->rebuildOrder(phys);
     d->notify(2);
+}
+
+bool Query::RefreshRecord(const Query& stored)
+{
+    d->checkActive();
+    const int phys = d->editing() ? d->editPhys : d->currentPhys();
+    if (phys < 0 || !stored.Active() || stored.IsEmpty())
+        return false;
+    const auto change = d->changes.find(phys);
+    QVariant* old =
+        change != d->changes.end() && change->old >= 0 ? d->oldCells.data() + change->old : nullptr;
+    for (int i = 0; i < stored.FieldCount(); ++i) {
+        const Field* origem = stored.Fields(i);
+        Field* campo = origem->Kind() == FieldKind::Data ? FindField(origem->FieldName()) : nullptr;
+        if (!campo || campo->m_kind != FieldKind::Data || campo->m_column < 0)
+            continue;
+        const QVariant valor = CoerceValue(campo->m_type, origem->Value());
+        d->cells[phys * d->width + campo->m_column] = valor;
+        if (d->editing())
+            d->edit[campo->m_column] = valor;
+        if (old)
+            old[campo->m_column] = valor;
+        campo->m_modified = false;
+    }
+    // A change the stored values undo has nothing left to write.
+    if (old && change->status == db::UpdateStatus::Modified &&
+        std::equal(old, old + d->width, d->cells.cbegin() + phys * d->width))
+        d->changes.erase(change);
+    d->anyFieldModified =
+        std::any_of(d->fields.cbegin(), d->fields.cend(), [](const auto& f) { return f->m_modified; });
+    d->modified = d->editing() && d->anyFieldModified;
+    if (d->editing())
+        d->calcEdit();
+    else if (d->hasCalc())
+        d->calcRow(phys);
+    d->notify(1);
+    return true;
 }
 
 db::UpdateStatus Query::UpdateStatus() const

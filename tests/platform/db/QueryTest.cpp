@@ -716,3 +716,47 @@ TEST_F(QueryTest, InMemoryTableKeepsItsRowsWithoutWriting)
     EXPECT_EQ(copia.FieldByName("CAMPO")->AsString(), "VALOR");
     EXPECT_EQ(copia.FieldByName("CONECTOR")->AsString(), "");
 }
+
+TEST_F(QueryTest, RefreshedRecordTakesTheStoredValuesAsItsOwnAndWritesNothing)
+{
+    setUpMainTable();
+    MainTable.Open();
+    Query lida;
+    lida.SQL = "SELECT ID, NOME, VALOR FROM TARVO.DS_PEDIDO WHERE ID = :ID";
+    auto le = [&](int id) {
+        lida.Close();
+        lida.ParamByName("ID")->AsInteger = id;
+        lida.Open();
+        return MainTable.RefreshRecord(lida);
+    };
+    db.exec("UPDATE TARVO.DS_PEDIDO SET NOME = 'Alfa Ltda', VALOR = 200 WHERE ID = 1");
+
+    // In edit with the stored name changed elsewhere and the value typed here: the name follows
+    // the database, the typed situation stays a change.
+    MainTable.Edit();
+    MainTable.FieldByName("SITUACAO")->AsString = "FE";
+    ASSERT_TRUE(le(1));
+    EXPECT_EQ(MainTable.State(), DataSetState::Edit);
+    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "Alfa Ltda");
+    EXPECT_EQ(MainTable.FieldByName("NOME")->OldValue().toString(), "Alfa Ltda");
+    EXPECT_FALSE(MainTable.FieldByName("NOME")->Modified());
+    EXPECT_TRUE(MainTable.Modified());
+    MainTable.Cancel();
+    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "Alfa Ltda")
+        << "the stored value, not the one read at opening";
+
+    // A posted change that the stored values undo leaves nothing to write.
+    MainTable.Edit();
+    MainTable.FieldByName("VALOR")->AsFloat = 999;
+    MainTable.Post();
+    EXPECT_TRUE(MainTable.UpdatesPending());
+    ASSERT_TRUE(le(1));
+    EXPECT_FALSE(MainTable.UpdatesPending());
+    EXPECT_DOUBLE_EQ(MainTable.FieldByName("VALOR")->AsFloat(), 200);
+
+    // No stored row: the record stays as it was.
+    MainTable.Next();
+    EXPECT_FALSE(le(99));
+    EXPECT_EQ(MainTable.FieldByName("NOME")->AsString(), "beta");
+    EXPECT_EQ(dbNames(), QStringList({"Alfa Ltda", "beta", "Gama", "Delta"}));
+}
