@@ -224,9 +224,8 @@ TEST_F(TituloPagarDemo, DetailOpensChangesAndSavesDemoTitlesInEachMode)
 {
     // Approved titles of the second company are only looked at; the session's company lets the
     // note change.
-    db.exec(
-        QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ALTERA_TITULO_PAGAR) "
-                       "VALUES (1, 1, 1)"));
+    // The demo company has its finance parameters already.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = 1 WHERE CODIGO_EMPRESA = 1"));
     db.exec(
         QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ALTERA_TITULO_PAGAR) "
                        "VALUES (2, 2, 0)"));
