@@ -182,12 +182,12 @@ void TgbTitulo::Monta(print::Report& relatorio) const
     if (recibo == QStringLiteral("1") || recibo == QStringLiteral("S"))
         p.Texto(0, 41, L, 6, linha, 10, true, Qt::AlignRight | Qt::AlignVCenter);
     p.Texto(0, 48, L, 4, QStringLiteral("Autenticação Mecânica"), 6, false, Qt::AlignRight | Qt::AlignVCenter);
-    p.Pontilhado(92, L);
-    p.Texto(0, 92.5, L, 3, QStringLiteral("Corte na linha pontilhada"), 5.5, false, Qt::AlignRight | Qt::AlignTop);
+    p.Pontilhado(118, L);
+    p.Texto(0, 118.5, L, 3, QStringLiteral("Corte na linha pontilhada"), 5.5, false, Qt::AlignRight | Qt::AlignTop);
 
     // Compensation slip.
-    const double y0 = 112;
-    Cabecalho(p, y0, L, banco, linha, 10.5);
+    const double y0 = 130;
+    Cabecalho(p, y0, L, banco, linha, 9);
     double y = y0 + 8;
     p.Caixa(0, y, direita, 10, QStringLiteral("Local de Pagamento"), LocalPagamento);
     p.Caixa(direita, y, 50, 10, QStringLiteral("Vencimento"), Data(DataVencimento), Qt::AlignRight, true);
