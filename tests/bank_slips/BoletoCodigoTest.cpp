@@ -2,7 +2,7 @@
 // our-number digit, against the banks' published examples and against cases worked out by hand
 // from their manuals' rules.
 #include "bank_slips/BoletoCodigo.h"
-#include "platform/Errors.h"
+#include "MensagemErro.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,6 @@ namespace {
 
 const QDate Vencimento(2025, 5, 1); // factor 1068
 const double Valor = 1234.56;
-
-QString Erro(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nenhum erro>");
-}
 
 TEST(FatorVencimento, CountsDaysAndStartsAgainAfter9999)
 {
@@ -39,7 +29,7 @@ TEST(FatorVencimento, CountsDaysAndStartsAgainAfter9999)
         SCOPED_TRACE(c.data.toString(QStringLiteral("dd/MM/yyyy")).toStdString());
         EXPECT_EQ(FatorVencimento(c.data), c.fator);
     }
-    EXPECT_EQ(Erro([] { FatorVencimento(QDate(1997, 10, 7)); }),
+    EXPECT_EQ(MensagemErro([] { FatorVencimento(QDate(1997, 10, 7)); }),
               QStringLiteral("Data de vencimento inválida para boleto: 07/10/1997."));
 }
 
@@ -69,9 +59,9 @@ TEST(CodigoBarras, ValueLimits)
     EXPECT_EQ(CodigoBarras(QStringLiteral("237"), Vencimento, 99999999.99, livre).mid(9, 10),
               QStringLiteral("9999999999"));
     EXPECT_EQ(CodigoBarras(QStringLiteral("237"), Vencimento, 0.29, livre).mid(9, 10), QStringLiteral("0000000029"));
-    EXPECT_EQ(Erro([&] { CodigoBarras(QStringLiteral("237"), Vencimento, 100000000.00, livre); }),
+    EXPECT_EQ(MensagemErro([&] { CodigoBarras(QStringLiteral("237"), Vencimento, 100000000.00, livre); }),
               QStringLiteral("O valor do boleto passa de R$ 99.999.999,99."));
-    EXPECT_EQ(Erro([&] { CodigoBarras(QStringLiteral("237"), Vencimento, -1, livre); }),
+    EXPECT_EQ(MensagemErro([&] { CodigoBarras(QStringLiteral("237"), Vencimento, -1, livre); }),
               QStringLiteral("Valor do boleto inválido."));
 }
 
@@ -267,31 +257,31 @@ TEST(CampoLivre, RefusesWhatItHasNoLayoutForAndWhatDoesNotFit)
         const QString esperado =
             QStringLiteral("O leiaute do boleto do banco %1 não está disponível: o boleto não pode ser gerado.")
                 .arg(QLatin1String(banco));
-        EXPECT_EQ(Erro([&] { CampoLivre(d); }), esperado);
-        EXPECT_EQ(Erro([&] { DigitoNossoNumero(d); }), esperado);
+        EXPECT_EQ(MensagemErro([&] { CampoLivre(d); }), esperado);
+        EXPECT_EQ(MensagemErro([&] { DigitoNossoNumero(d); }), esperado);
     }
     DadosCampoLivre caixa7 = Dados("104", "14000000000000123");
     caixa7.codigoCedente = QStringLiteral("1234567");
     caixa7.cedente7posicoes = true;
-    EXPECT_EQ(Erro([&] { CampoLivre(caixa7); }),
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(caixa7); }),
               QStringLiteral("O leiaute do boleto do banco 104 para código de beneficiário de 7 posições não está "
                              "disponível: o boleto não pode ser gerado."));
     DadosCampoLivre csb = Dados("399", "1");
     csb.carteira = QStringLiteral("CSB");
-    EXPECT_EQ(Erro([&] { CampoLivre(csb); }),
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(csb); }),
               QStringLiteral("O leiaute do boleto do banco 399 em cobrança registrada (CSB) não está disponível: o "
                              "boleto não pode ser gerado."));
 
     DadosCampoLivre longo = Dados("237", "123456789012");
     longo.carteira = QStringLiteral("09");
-    EXPECT_EQ(Erro([&] { CampoLivre(longo); }),
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(longo); }),
               QStringLiteral("O campo nosso número do boleto (123456789012) passa de 11 dígitos."));
     DadosCampoLivre letra = Dados("237", "12A");
-    EXPECT_EQ(Erro([&] { CampoLivre(letra); }),
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(letra); }),
               QStringLiteral("O campo nosso número do boleto (12A) deve ter somente números."));
     DadosCampoLivre convenio = Dados("001", "1");
     convenio.convenio = QStringLiteral("12345");
-    EXPECT_EQ(Erro([&] { CampoLivre(convenio); }),
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(convenio); }),
               QStringLiteral("O convênio do Banco do Brasil (12345) deve ter 4, 6 ou 7 dígitos."));
 }
 

@@ -2,7 +2,7 @@
 // PDF that a reader finds the line and the parties in and a scanner reads the bars of, printed,
 // previewed, and reset between titles.
 #include "bank_slips/TgbTitulo.h"
-#include "platform/Errors.h"
+#include "MensagemErro.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/Report.h"
 
@@ -66,16 +66,6 @@ QString Roda(const QString& programa, const QStringList& argumentos)
     if (!processo.waitForFinished(60000))
         return QStringLiteral("<%1 não terminou>").arg(programa);
     return QString::fromUtf8(processo.readAllStandardOutput());
-}
-
-QString Erro(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nenhum erro>");
 }
 
 class TgbTituloTest : public ::testing::Test
@@ -180,11 +170,11 @@ TEST_F(TgbTituloTest, RefusalLeavesNoFile)
     t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("707");
     QString arquivo = QStringLiteral("anterior");
     QStringList mensagens;
-    EXPECT_EQ(Erro([&] { t.GerarPDF(QStringLiteral("X"), QStringLiteral("M"), arquivo, mensagens); }),
+    EXPECT_EQ(MensagemErro([&] { t.GerarPDF(QStringLiteral("X"), QStringLiteral("M"), arquivo, mensagens); }),
               QStringLiteral("O leiaute do boleto do banco 707 não está disponível: o boleto não pode ser gerado."));
     t = BoletoDemo();
     t.ValorDocumento = 100000000.0;
-    EXPECT_EQ(Erro([&] { t.GerarPDF(QStringLiteral("X"), QStringLiteral("M"), arquivo, mensagens); }),
+    EXPECT_EQ(MensagemErro([&] { t.GerarPDF(QStringLiteral("X"), QStringLiteral("M"), arquivo, mensagens); }),
               QStringLiteral("O valor do boleto passa de R$ 99.999.999,99."));
     EXPECT_EQ(arquivo, QStringLiteral("anterior"));
     EXPECT_TRUE(QDir(temporaria.path() + QStringLiteral("/boletos")).isEmpty());
