@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class BandasGrade;
@@ -151,6 +152,8 @@ private:
     void AplicaOperador(const QString& marcador);
     void MarcaTodos(int valor);
     void InverteSelecao();
+    // Every row of the list gets the mark novoValor gives for its current one.
+    void PercorreSelecao(const std::function<int(int)>& novoValor);
     bool SomenteTitulosUsuario();
     void RelacionaTitulosNota(double notaSaida, double pedido, int chaveLista);
     // Sets "check" of the current row and posts it as a selection, keeping it out of what a save

@@ -414,21 +414,15 @@ void TF_Titulo_Receber_Novo::PostaSelecao(int valor)
 
 void TF_Titulo_Receber_Novo::MarcaTodos(int valor)
 {
-    db::Query& q = *Q_Titulo_Receber;
-    if (!q.Active())
-        return;
-    const db::Bookmark marca = q.GetBookmark();
-    q.DisableControls();
-    for (q.First(); !q.Eof(); q.Next()) {
-        vSelecao = true;
-        PostaSelecao(valor);
-    }
-    if (q.BookmarkValid(marca))
-        q.GotoBookmark(marca);
-    q.EnableControls();
+    PercorreSelecao([valor](int) { return valor; });
 }
 
 void TF_Titulo_Receber_Novo::InverteSelecao()
+{
+    PercorreSelecao([](int atual) { return atual == 1 ? 0 : 1; });
+}
+
+void TF_Titulo_Receber_Novo::PercorreSelecao(const std::function<int(int)>& novoValor)
 {
     db::Query& q = *Q_Titulo_Receber;
     if (!q.Active())
@@ -437,7 +431,7 @@ void TF_Titulo_Receber_Novo::InverteSelecao()
     q.DisableControls();
     for (q.First(); !q.Eof(); q.Next()) {
         vSelecao = true;
-        PostaSelecao(q.FieldByName(QStringLiteral("check"))->AsInteger == 1 ? 0 : 1);
+        PostaSelecao(novoValor(q.FieldByName(QStringLiteral("check"))->AsInteger));
     }
     if (q.BookmarkValid(marca))
         q.GotoBookmark(marca);
