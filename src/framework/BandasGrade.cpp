@@ -1,4 +1,4 @@
-#include "purchase_orders/BandasGrade.h"
+#include "framework/BandasGrade.h"
 
 #include "platform/ui/DbGrid.h"
 
