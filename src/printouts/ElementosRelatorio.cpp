@@ -82,4 +82,17 @@ void Totais(std::span<const Coluna> colunas, std::initializer_list<const char*> 
     }
 }
 
+void TituloComColunas(print::Report& relatorio, const QString& titulo, std::span<const Coluna> colunas,
+                      double pontos)
+{
+    relatorio.TitleBand.height = 14;
+    Rotulo(relatorio.TitleBand, {0, 2, 120, 5.5}, titulo, pontos, true);
+    double largura = 0;
+    for (const Coluna& c : colunas)
+        largura += c.largura;
+    relatorio.TitleBand.Add(print::ReportElement::Line(0, 13.5, largura, 13.5));
+    relatorio.Detail.height = 4.5;
+    Colunas(colunas, relatorio.TitleBand, 8.5, relatorio.Detail);
+}
+
 } // namespace elementos_relatorio

@@ -39,4 +39,8 @@ void Totais(std::span<const Coluna> colunas, std::initializer_list<const char*> 
             print::ReportBand& banda, double y, print::Aggregate agregado = print::Aggregate::Sum,
             double pontos = 7);
 
+// A sub-report's title with the column captions under it, and the columns' fields in its detail.
+void TituloComColunas(print::Report& relatorio, const QString& titulo, std::span<const Coluna> colunas,
+                      double pontos = 9);
+
 } // namespace elementos_relatorio

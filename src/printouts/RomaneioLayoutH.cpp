@@ -250,11 +250,7 @@ void TRomaneioLayoutH::MontaResumo()
 {
     print::Report& s = m_resumo;
     s.Data = &m_dadosResumo;
-    s.TitleBand.height = 13;
-    Rotulo(s.TitleBand, {0, 2, 120, 6}, QStringLiteral("Resumo por Classificação"), 10, true);
-    s.TitleBand.Add(print::ReportElement::Line(0, 12.5, 190, 12.5));
-    s.Detail.height = 4.5;
-    Colunas(kColunasResumo, s.TitleBand, 8, s.Detail);
+    TituloComColunas(s, QStringLiteral("Resumo por Classificação"), kColunasResumo, 10);
 
     print::ReportGroup especie;
     especie.key = QStringLiteral("ID_ESPECIE_GADO");
@@ -286,11 +282,7 @@ void TRomaneioLayoutH::MontaResumo2()
 {
     print::Report& s = m_resumo2;
     s.Data = &m_dadosResumo2;
-    s.TitleBand.height = 15;
-    Rotulo(s.TitleBand, {0, 4, 120, 6}, QStringLiteral("Resumo por Espécie"), 10, true);
-    s.TitleBand.Add(print::ReportElement::Line(0, 14.5, 154, 14.5));
-    s.Detail.height = 4.5;
-    Colunas(kColunasResumo2, s.TitleBand, 10, s.Detail);
+    TituloComColunas(s, QStringLiteral("Resumo por Espécie"), kColunasResumo2, 10);
 
     print::ReportBand& fim = s.Summary;
     fim.height = 16;

@@ -258,19 +258,6 @@ const struct
     {"Média Kg:", "TOTAL_GERAL_MEDIA", kArroba},
 };
 
-// A sub-report's title with its column captions under it.
-void Titulo(print::Report& s, const QString& titulo, std::span<const Coluna> colunas)
-{
-    s.TitleBand.height = 14;
-    Rotulo(s.TitleBand, {0, 2, 120, 5.5}, titulo, 9, true);
-    double largura = 0;
-    for (const Coluna& c : colunas)
-        largura += c.largura;
-    s.TitleBand.Add(print::ReportElement::Line(0, 13.5, largura, 13.5));
-    s.Detail.height = 4.5;
-    Colunas(colunas, s.TitleBand, 8.5, s.Detail);
-}
-
 } // namespace
 
 TRomaneioLayoutM::TRomaneioLayoutM(const TConsultasLayoutM& consultas)
@@ -409,7 +396,7 @@ void TRomaneioLayoutM::MontaResumoEspecie()
     d.SubReports << &m_classificacao << &m_tipificacao << &m_qualidade;
 
     m_classificacao.Data = &m_dadosClassificacao;
-    Titulo(m_classificacao, QStringLiteral("Classificação"), kColunasClassificacao);
+    TituloComColunas(m_classificacao, QStringLiteral("Classificação"), kColunasClassificacao);
     m_classificacao.Summary.height = 6;
     m_classificacao.Summary.Add(print::ReportElement::Line(0, 0.5, 184, 0.5));
     Rotulo(m_classificacao.Summary, {1, 1, 44, 4.5}, QStringLiteral("Total Produto:"), 7, true);
@@ -419,9 +406,9 @@ void TRomaneioLayoutM::MontaResumoEspecie()
     Totais(kColunasClassificacao, {"PESO", "TOTAL_ARROBA"}, m_classificacao.Summary, 1);
 
     m_tipificacao.Data = &m_dadosTipificacao;
-    Titulo(m_tipificacao, QStringLiteral("Tipificação"), kColunasTipificacao);
+    TituloComColunas(m_tipificacao, QStringLiteral("Tipificação"), kColunasTipificacao);
     m_qualidade.Data = &m_dadosQualidade;
-    Titulo(m_qualidade, QStringLiteral("Qualidade"), kColunasQualidade);
+    TituloComColunas(m_qualidade, QStringLiteral("Qualidade"), kColunasQualidade);
 }
 
 void TRomaneioLayoutM::AbreResumosDaEspecie()
@@ -480,7 +467,7 @@ void TRomaneioLayoutM::MontaCondenados()
 {
     print::Report& s = m_condenados;
     s.Data = &m_dadosCondenados;
-    Titulo(s, QStringLiteral("Condenados"), kColunasCondenados);
+    TituloComColunas(s, QStringLiteral("Condenados"), kColunasCondenados);
     print::ReportGroup especie;
     especie.key = QStringLiteral("ID_ESPECIE_GADO");
     especie.header.height = 5;
