@@ -192,6 +192,34 @@ void ImprimeLinhaEmpresa(TPaginaRomaneio& pagina, const QString& nome)
 // One row per rural property whose received cattle lie in the lot's pens. The producer is the
 // supplier of the settlement's invoice, else the receipt's owner; the property the settlement's,
 // else the receipt's. Complement notes and cancelled invoices name no producer.
+// The carcasses of the lot in the range and of the species (0: all), as sides of half a head
+// (side B under its own typification, and its own quality when qualidadeB), and the animals of
+// sanitary slaughter as whole heads of their average weight.
+QString SqlMetadesCarcacas(bool qualidadeB)
+{
+    return QStringLiteral(
+               R"((SELECT C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM, C.ID_TIPIFICACAO_GADO AS TIPIFICACAO,
+               C.ID_QUALIDADE_CARCACA AS QUALIDADE, NVL(C.PESO1, 0) AS PESO, 0.5 AS QUANTIDADE
+          FROM TARVO_PEC.CARCACA_PESAGEM C
+         WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
+           AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
+        UNION ALL
+        SELECT C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM, NVL(C.ID_TIPIFICACAO_GADO_B, C.ID_TIPIFICACAO_GADO),
+               %1, NVL(C.PESO2, 0), 0.5
+          FROM TARVO_PEC.CARCACA_PESAGEM C
+         WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
+           AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
+        UNION ALL
+        SELECT S.ID_ESPECIE_GADO, NULL, S.ID_TIPIFICACAO_GADO, S.ID_QUALIDADE_CARCACA, NVL(S.PESO_MEDIO, 0), 1
+          FROM TARVO_PEC.ABATE_SANITARIO S
+         WHERE S.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND (:ID_ESPECIE_GADO = 0 OR S.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) X)")
+        .arg(qualidadeB ? QStringLiteral("NVL(C.ID_QUALIDADE_CARCACA_B, C.ID_QUALIDADE_CARCACA)")
+                        : QStringLiteral("C.ID_QUALIDADE_CARCACA"));
+}
+
 const QString& SqlPesagemCarcaca()
 {
     static const QString sql = QStringLiteral(R"(SELECT /*PRG# 3362*/ L.ID_LOTE_ABATE AS "Lote",

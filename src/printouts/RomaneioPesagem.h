@@ -107,6 +107,13 @@ struct TItemCabecalho
 };
 using TLinhaCabecalho = std::span<const TItemCabecalho>;
 
+// The carcasses of the lot (:ID_LOTE_ABATE) in the range (:PRIMEIRA_CABECA to :ULTIMA_CABECA) and
+// of the species (:ID_ESPECIE_GADO, 0: all) as sides of half a head, side B under its own
+// typification (and quality when qualidadeB), and the sanitary-slaughter animals as whole heads
+// of their average weight: a derived table X (ID_ESPECIE_GADO, ID_CLASSIFICACAO_PESAGEM,
+// TIPIFICACAO, QUALIDADE, PESO, QUANTIDADE).
+QString SqlMetadesCarcacas(bool qualidadeB);
+
 // The lot header statement (parameter :ID_LOTE_ABATE), the detail window's lot header data set.
 const QString& SqlPesagemCarcaca();
 

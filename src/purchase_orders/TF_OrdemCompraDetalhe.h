@@ -8,11 +8,13 @@
 #include "purchase_orders/TComissaoEspecie.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace db {
 class DataSource;
@@ -24,6 +26,8 @@ namespace print {
 class TextPrinter;
 }
 struct TJanelaRomaneio;
+class TRomaneioLayoutH;
+class TRomaneioLayoutM;
 
 namespace ui {
 class Button;
@@ -117,6 +121,11 @@ TBotoesAdiantamento RegrasBotoesAdiantamento(const QString& situacao, bool aprov
 // under its window name; the detail window keeps them and its text layouts read them.
 TJanelaRomaneio
 CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QString& sql)>& cria);
+
+// The weighing-list layouts the print button tells apart, from the configured value (any case);
+// an empty or unknown value is the default list.
+enum class TLayoutRomaneio { H, I, J, K, L, M, N, G, Padrao };
+TLayoutRomaneio LayoutRomaneio(const QString& valor);
 
 // The name a producer's signature card is written under: the stored name without any folder,
 // made a valid file name; empty unless it names a document or a picture.
@@ -250,7 +259,7 @@ public:
     ui::SpeedButton* SpeedButton6;  // item add
     ui::SpeedButton* SpeedButton11; // item alter
     ui::SpeedButton* SpeedButton13; // item delete
-    ui::DbGrid* DBGrid13; // items
+    ui::DbGrid* DBGrid13;           // items
     ui::DBEdit* DBEditCabeca;
     ui::DBEdit* DBEditValorTotal;
     ui::SpeedButton* SpeedButton15; // payment add
@@ -407,6 +416,22 @@ public:
     db::Query* Q_TotalQualidade;
     db::Query* Q_TotalLayout_D;
     db::Query* Q_ClassificacaoPreco; // layout L: each weight class at the lot's prices
+    // The designed weighing lists: layout H and its summaries, layout M and its summaries.
+    db::Query* Q_RomaneioAbate;
+    db::Query* Q_ResumoRomaneioAbate;
+    db::Query* Q_ResumoRomaneioAbate2;
+    std::unique_ptr<TRomaneioLayoutH> rbRelatorioRomaneioAbate;
+    db::Query* Q_LayoutM;
+    db::Query* Q_TotalGeral_Classi;
+    db::Query* Q_Animais_Detalhe;
+    db::Query* Q_Condenados;
+    db::Query* Q_TotalGeral;
+    db::Query* Q_Classificacao;
+    db::Query* Q_Tipificacao;
+    db::Query* Q_Qualidade;
+    std::unique_ptr<TRomaneioLayoutM> ppLayout_M;
+    // The lots of the settlements of a lot, by lot number.
+    db::Query* Q_AcertoLote;
     db::Query* Q_Atualiza_Pesos;
     db::Query* Q_LoteAbateNegociacao;
     db::UpdateSql* UPDSQL_LoteAbateNefociacao;
@@ -526,7 +551,8 @@ public:
     void Q_Item_Ordem_Compra_GadoBeforeDelete();
 
     // Discount tables of the order.
-    void InsereTabelasDescontoEspecie(const QVariant& ordem, const QVariant& especie, const QVariant& empresa);
+    void InsereTabelasDescontoEspecie(const QVariant& ordem, const QVariant& especie,
+                                      const QVariant& empresa);
     void ExcluiTabelasDescontoEspecie(const QVariant& item, const QVariant& ordem, const QVariant& especie,
                                       const QVariant& empresa);
     void btnIncluirTabelaDescontoClick();
@@ -603,9 +629,12 @@ public:
     void AbreTotaisLote();
     void cxGrid1DBBandedTableView1ButtonClick(ui::Column& column);
 
-    // The weighing list of the focused lot in the configured layout
-    // (TF_OrdemCompraDetalhe_Romaneio.cpp).
+    // The weighing list of the focused lot in the configured layout, and the settlement statement
+    // of the chosen lots (TF_OrdemCompraDetalhe_Impressoes.cpp).
     void SpeedButton3Click();
+    void SpeedButton5Click();
+    // The lots the statement reports, in the order they go under key 1 of the IN-list table.
+    QList<double> LotesRelatorioAcerto();
     // The print component, data sets and carcass range the text layouts read.
     TJanelaRomaneio JanelaRomaneio();
 
@@ -613,7 +642,8 @@ public:
     void btn_NovoContaBancariaClick();
     void btn_ExcluiContaBancariaClick();
     // False when the entity has that account registered as inactive.
-    bool ValidaContaFavorecido(double CodEntidade, double Banco, const QString& Agencia, const QString& Conta);
+    bool ValidaContaFavorecido(double CodEntidade, double Banco, const QString& Agencia,
+                               const QString& Conta);
     void Q_AcertoContasBancariasAfterInsert();
     void Q_AcertoContasBancariasBeforePost();
 
@@ -741,6 +771,7 @@ private:
     void MontaConsultasLotes();
     void MontaPaginaLotes();
     void MontaConsultasRomaneio();
+    void MontaImpressoes();
     void MontaConsultasLotesPreco();
     void MontaPaginaLotesPreco(QWidget* area);
     // The lot page's preparation each time it becomes current.

@@ -212,20 +212,22 @@ void TF_OrdemCompraDetalhe::MontaConsultasLotesPreco()
         AbreTotaisLote();
     };
     Q_LoteAbatePreco->AfterOpen = [this](db::Query& q) {
-        for (const char* c : {"PESO", "TOTAL_GERAL", "DESPESAS", "VALOR_TOTAL_GERAL", "DESCONTO",
-                              "DESCONTO_CLASSIFICACAO", "PERCENTUAL_APROVEITAMENTO", "PESO_LIQUIDO",
-                              "DESCONTO EFETUADO", "VALOR_DESCONTO_FUNRURAL", "VALOR_BONUS", "VALOR_UNITARIO_ORIGINAL",
-                              "UNITARIO_CALCULADO", "DESCONTO_PESO"})
+        for (const char* c :
+             {"PESO", "TOTAL_GERAL", "DESPESAS", "VALOR_TOTAL_GERAL", "DESCONTO", "DESCONTO_CLASSIFICACAO",
+              "PERCENTUAL_APROVEITAMENTO", "PESO_LIQUIDO", "DESCONTO EFETUADO", "VALOR_DESCONTO_FUNRURAL",
+              "VALOR_BONUS", "VALOR_UNITARIO_ORIGINAL", "UNITARIO_CALCULADO", "DESCONTO_PESO"})
             if (db::Field* f = q.FindField(QLatin1String(c)))
                 f->DisplayFormat = kValor;
         for (const char* c : {"QUANTIDADE", "QUANTIDADE_ACERTO"})
             if (db::Field* f = q.FindField(QLatin1String(c)))
                 f->DisplayFormat = QStringLiteral("##,###,##0.0");
-        q.FieldByName(QStringLiteral("VALOR_UNITARIO"))->DisplayFormat = QStringLiteral("##,########,##0.00######");
+        q.FieldByName(QStringLiteral("VALOR_UNITARIO"))->DisplayFormat =
+            QStringLiteral("##,########,##0.00######");
         q.FieldByName(QStringLiteral("TOTAL"))->DisplayFormat = QStringLiteral("##,###,##0.0000");
         q.FieldByName(QStringLiteral("PESO_LIQUIDO"))->ReadOnly = true;
-        for (const char* c : {"ID_ESPECIE_GADO", "ID_CLASSIFICACAO_PESAGEM", "ID_TIPIFICACAO_GADO", "ID_QUALIDADE_CARCACA",
-                              "QUANTIDADE", "PESO", "QUANTIDADE_ACERTO", "DESCONTO EFETUADO", "VALOR_UNITARIO"}) {
+        for (const char* c :
+             {"ID_ESPECIE_GADO", "ID_CLASSIFICACAO_PESAGEM", "ID_TIPIFICACAO_GADO", "ID_QUALIDADE_CARCACA",
+              "QUANTIDADE", "PESO", "QUANTIDADE_ACERTO", "DESCONTO EFETUADO", "VALOR_UNITARIO"}) {
             const QString campo = QLatin1String(c);
             q.FieldByName(campo)->OnChange = [this, campo](db::Field&) { ValidaColunaPreco(campo); };
         }
@@ -235,7 +237,8 @@ void TF_OrdemCompraDetalhe::MontaConsultasLotesPreco()
     DS_LoteAbatePreco->SetDataSet(Q_LoteAbatePreco);
 
     Q_TotalLoteAbatePreco =
-        novaConsulta(this, "Q_TotalLoteAbatePreco", QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(P.QUANTIDADE_ACERTO), 0) QUANTIDADE,
+        novaConsulta(this, "Q_TotalLoteAbatePreco",
+                     QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(P.QUANTIDADE_ACERTO), 0) QUANTIDADE,
        NVL(SUM(P.PESO), 0) PESO, NVL(SUM(P.QUANTIDADE), 0) QUANTIDADE_TOTAL
   FROM TARVO_PEC.LOTE_ABATE_PRECO P, TARVO_PEC.ORDEM_COMPRA_GADO O
  WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
@@ -270,7 +273,8 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
 {
     auto* barra = new ui::ToolBar(area, QStringLiteral("ToolBarPrecosLote"));
     auto botao = [barra](const char* nome, const char* caption, const char* hint) {
-        auto* b = new ui::SpeedButton(barra, QLatin1String(nome), QString::fromUtf8(caption), QString::fromUtf8(hint));
+        auto* b = new ui::SpeedButton(barra, QLatin1String(nome), QString::fromUtf8(caption),
+                                      QString::fromUtf8(hint));
         barra->AddControl(b);
         b->SetEnabled(false);
         return b;
@@ -281,8 +285,9 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
     SpeedButton4 = botao("SpeedButton4", "Classificação", "Alterar Classificação");
     SpeedButton5 = botao("SpeedButton5", "Imprimir Acerto", "Imprimir Acerto");
-    b_LiberaFaturamento = botao("b_LiberaFaturamento", "Liberar Faturamento",
-                                "Libera Ordem de Compra para o Faturamento.");
+    SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
+    b_LiberaFaturamento =
+        botao("b_LiberaFaturamento", "Liberar Faturamento", "Libera Ordem de Compra para o Faturamento.");
     btnAcerto = botao("btnAcerto", "Acerto", "Acerto");
     btnAcerto->OnClick = [this] { btnAcertoClick(); };
 
@@ -314,7 +319,8 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     auto bonus = [&](const char* nome, const char* texto, const char* perc, const char* campo, int x, int y) {
         ui::Label* l = rotulo(pnlBonus, nome, texto, x + 4, y);
         rotulo(pnlBonus, (QByteArray(nome) + "Perc").constData(), "%", x + 172, y);
-        return std::tuple{l, valor(pnlBonus, (QByteArray("txtPerc") + nome).constData(), perc, x + 110, y, 60),
+        return std::tuple{l,
+                          valor(pnlBonus, (QByteArray("txtPerc") + nome).constData(), perc, x + 110, y, 60),
                           valor(pnlBonus, (QByteArray("txt") + nome).constData(), campo, x + 186, y)};
     };
     std::tie(lblBonusFidelidade, txtPercBonusFidelidade, txtBonusFidelidade) =
@@ -334,13 +340,14 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
     PageControlPrecosLote = new ui::PageControl(area, QStringLiteral("PageControlPrecosLote"));
     tabCarcacasAbatidas = new ui::TabSheet(PageControlPrecosLote, QStringLiteral("tabCarcacasAbatidas"),
                                            QStringLiteral("Carcaças Abatidas"));
-    tabPrecoPesoVivo =
-        new ui::TabSheet(PageControlPrecosLote, QStringLiteral("tabPrecoPesoVivo"), QStringLiteral("Peso Vivo"));
+    tabPrecoPesoVivo = new ui::TabSheet(PageControlPrecosLote, QStringLiteral("tabPrecoPesoVivo"),
+                                        QStringLiteral("Peso Vivo"));
     PageControlPrecosLote->OnChange = [this] { PageControlPrecosLoteChange(); };
     PageControlPrecosLote->setMaximumHeight(26);
     PageControlPrecosLote->setMaximumWidth(240);
 
-    cxGrid1DBBandedTableView1 = new ui::DbGrid(area, QStringLiteral("cxGrid1DBBandedTableView1"), DS_LoteAbatePreco);
+    cxGrid1DBBandedTableView1 =
+        new ui::DbGrid(area, QStringLiteral("cxGrid1DBBandedTableView1"), DS_LoteAbatePreco);
     ui::DbGrid* g = cxGrid1DBBandedTableView1;
     struct Coluna
     {
@@ -397,8 +404,9 @@ void TF_OrdemCompraDetalhe::MontaPaginaLotesPreco(QWidget* area)
             style.Background = QColor(10, 36, 106);
             style.Foreground = Qt::white;
         } else {
-            style.Foreground = row.Text(QStringLiteral("SITUACAO_APROVACAO")) == QLatin1String("R") ? QColor(Qt::red)
-                                                                                                 : QColor(Qt::black);
+            style.Foreground = row.Text(QStringLiteral("SITUACAO_APROVACAO")) == QLatin1String("R")
+                                   ? QColor(Qt::red)
+                                   : QColor(Qt::black);
         }
     };
     g->OnButtonClick = [this](ui::Column& c) { cxGrid1DBBandedTableView1ButtonClick(c); };
@@ -457,13 +465,16 @@ void TF_OrdemCompraDetalhe::AbreTotaisLote()
     Q_TotalLoteAbatePreco->ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO"))->Value = ordem;
     Q_TotalLoteAbatePreco->Open();
     if (Q_LoteAbatePreco->Active()) {
-        const double total = Q_TotalLoteAbatePreco->FieldByName(QStringLiteral("QUANTIDADE_TOTAL"))->AsFloat();
+        const double total =
+            Q_TotalLoteAbatePreco->FieldByName(QStringLiteral("QUANTIDADE_TOTAL"))->AsFloat();
         if (total > 0)
             quantidade_inicial = total;
     }
 
     Q_TotalLAPreco->Close();
-    auto p = [this](const char* nome, const QVariant& v) { Q_TotalLAPreco->ParamByName(QLatin1String(nome))->Value = v; };
+    auto p = [this](const char* nome, const QVariant& v) {
+        Q_TotalLAPreco->ParamByName(QLatin1String(nome))->Value = v;
+    };
     p("id_lote_abate", lote);
     p("id_ordem_compra_gado", ordem);
     p("codigo_empresa", Campo(QStringLiteral("Empresa|CODIGO_EMPRESA")));
@@ -478,8 +489,8 @@ void TF_OrdemCompraDetalhe::PageControlPrecosLoteChange()
 {
     const bool vivo = PageControlPrecosLote->ActivePage() == tabPrecoPesoVivo;
     ui::DbGrid* g = cxGrid1DBBandedTableView1;
-    for (const char* c : {"CLASSIFICACAO", "DESCONTO_CLASSIFICACAO", "UNIDADE_DESCONTO", "DESCRICAO", "rastreado",
-                          "VALOR_BONUS", "UNIDADE_BONUS"})
+    for (const char* c : {"CLASSIFICACAO", "DESCONTO_CLASSIFICACAO", "UNIDADE_DESCONTO", "DESCRICAO",
+                          "rastreado", "VALOR_BONUS", "UNIDADE_BONUS"})
         g->ColumnByField(QLatin1String(c))->SetVisible(!vivo);
     g->ColumnByField(QStringLiteral("DESC_IDADE"))->SetVisible(!vivo && AgruparPorIdade());
     g->ColumnByField(QStringLiteral("DESCONTO_PESO"))->SetVisible(vivo);
@@ -488,11 +499,12 @@ void TF_OrdemCompraDetalhe::PageControlPrecosLoteChange()
 
 bool TF_OrdemCompraDetalhe::AgruparPorIdade()
 {
-    return primeiroValor(QStringLiteral("SELECT ACERTO_POR_IDADE_ANIMAL FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO \n"
-                                        "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                         {{QStringLiteral("CODIGO_EMPRESA"),
-                           F_OrdemCompra ? valorDe(F_OrdemCompra->MainTable, QStringLiteral("Empresa|CODIGO_EMPRESA"))
-                                         : Campo(QStringLiteral("Empresa|CODIGO_EMPRESA"))}})
+    return primeiroValor(
+               QStringLiteral("SELECT ACERTO_POR_IDADE_ANIMAL FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO \n"
+                              "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+               {{QStringLiteral("CODIGO_EMPRESA"),
+                 F_OrdemCompra ? valorDe(F_OrdemCompra->MainTable, QStringLiteral("Empresa|CODIGO_EMPRESA"))
+                               : Campo(QStringLiteral("Empresa|CODIGO_EMPRESA"))}})
                .toInt() == 1;
 }
 
@@ -506,7 +518,8 @@ void TF_OrdemCompraDetalhe::PreparaPaginaLotes()
         quantidade_anterior = valorDe(Q_LoteAbatePreco, QStringLiteral("QUANTIDADE_ACERTO")).toDouble();
     }
     DigitaValorComissao();
-    for (const char* c : {"VALOR_UNITARIO", "PESO", "CLASSIFICACAO", "TIPIFICACAO", "DESCRICAO", "QUANTIDADE"})
+    for (const char* c :
+         {"VALOR_UNITARIO", "PESO", "CLASSIFICACAO", "TIPIFICACAO", "DESCRICAO", "QUANTIDADE"})
         if (ui::Column* col = cxGrid1DBBandedTableView1->ColumnByField(QLatin1String(c)))
             col->ReadOnly = true;
     login_alteracao_LoteAbatePreco = false;
@@ -534,7 +547,9 @@ void TF_OrdemCompraDetalhe::AtualizaPesoLiquido()
                                            valor(QStringLiteral("DESCONTO")));
     } else {
         Q_BuscaPeso->Close();
-        auto p = [this](const char* nome, const QVariant& v) { Q_BuscaPeso->ParamByName(QLatin1String(nome))->Value = v; };
+        auto p = [this](const char* nome, const QVariant& v) {
+            Q_BuscaPeso->ParamByName(QLatin1String(nome))->Value = v;
+        };
         p("classificacao_pesagem", q.FieldByName(QStringLiteral("ID_CLASSIFICACAO_PESAGEM"))->Value());
         p("tipificacao_gado", q.FieldByName(QStringLiteral("ID_TIPIFICACAO_GADO"))->Value());
         p("especie_gado", q.FieldByName(QStringLiteral("ID_ESPECIE_GADO"))->Value());
@@ -543,7 +558,8 @@ void TF_OrdemCompraDetalhe::AtualizaPesoLiquido()
         p("quantidade_cabecas", q.FieldByName(QStringLiteral("QUANTIDADE_ACERTO"))->Value());
         Q_BuscaPeso->Open();
         if (!Q_BuscaPeso->IsEmpty() && !Q_BuscaPeso->Fields(0)->IsNull())
-            liquido->AsFloat = PesoLiquidoCarcaca(Q_BuscaPeso->Fields(0)->AsFloat(), valor(kDescontoEfetuado));
+            liquido->AsFloat =
+                PesoLiquidoCarcaca(Q_BuscaPeso->Fields(0)->AsFloat(), valor(kDescontoEfetuado));
     }
     liquido->AsFloat = liquido->AsFloat() - valor(QStringLiteral("DESCONTO_PESO"));
 }
@@ -564,13 +580,16 @@ double TF_OrdemCompraDetalhe::CalculaDescontoFunrural()
     QVariant aliquotaEmpresa;
     if (v_aliquota_funrural <= 0) {
         const bool fisica =
-            primeiroValor(QStringLiteral("SELECT /*PRG# 3362*/ P.TIPO_PESSOA FROM TARVO_PEC.PECUARISTA P \n"
-                                         " WHERE P.ID_ENTIDADE = :ID_ENTIDADE"),
-                          {{QStringLiteral("ID_ENTIDADE"), Campo(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))}})
+            primeiroValor(
+                QStringLiteral("SELECT /*PRG# 3362*/ P.TIPO_PESSOA FROM TARVO_PEC.PECUARISTA P \n"
+                               " WHERE P.ID_ENTIDADE = :ID_ENTIDADE"),
+                {{QStringLiteral("ID_ENTIDADE"), Campo(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))}})
                 .toString() != QLatin1String("J");
         aliquotaEmpresa = primeiroValor(
-            QStringLiteral("SELECT /*PRG# 3362*/ %1 FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA")
-                .arg(fisica ? QLatin1String("FUNRURAL_PESSOA_FISICA") : QLatin1String("FUNRURAL_PESSOA_JURIDICA")),
+            QStringLiteral(
+                "SELECT /*PRG# 3362*/ %1 FROM TARVO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA")
+                .arg(fisica ? QLatin1String("FUNRURAL_PESSOA_FISICA")
+                            : QLatin1String("FUNRURAL_PESSOA_JURIDICA")),
             {{QStringLiteral("EMPRESA"), empresa}});
     }
     const std::optional<double> fator = FatorFunrural(v_aliquota_funrural, aliquotaEmpresa);
@@ -587,8 +606,9 @@ void TF_OrdemCompraDetalhe::AtualizaCelulasPreco()
     if (q.State() != db::DataSetState::Edit)
         return;
     const bool arroba =
-        primeiroValor(QStringLiteral("SELECT TARVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(:E) FROM DUAL"),
-                      {{QStringLiteral("E"), Campo(QStringLiteral("Empresa|CODIGO_EMPRESA"))}})
+        primeiroValor(
+            QStringLiteral("SELECT TARVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(:E) FROM DUAL"),
+            {{QStringLiteral("E"), Campo(QStringLiteral("Empresa|CODIGO_EMPRESA"))}})
             .toString() == QLatin1String("@");
     double total = q.FieldByName(QStringLiteral("PESO_LIQUIDO"))->AsFloat();
     if (arroba)
@@ -610,9 +630,12 @@ void TF_OrdemCompraDetalhe::ValidaColunaPreco(const QString& campo)
         ~Fim() { b = false; }
     } fim{m_validandoPreco};
     auto totaisQuantidade = [this, &q] {
-        reabre(Q_TotalLoteAbatePreco, QStringLiteral("ID_LOTE_ABATE"), q.FieldByName(QStringLiteral("ID_LOTE_ABATE"))->Value());
-        quantidade_inicial = Q_TotalLoteAbatePreco->FieldByName(QStringLiteral("QUANTIDADE_TOTAL"))->AsFloat();
-        q.FieldByName(QStringLiteral("QUANTIDADE_ACERTO"))->Value = q.FieldByName(QStringLiteral("QUANTIDADE"))->Value();
+        reabre(Q_TotalLoteAbatePreco, QStringLiteral("ID_LOTE_ABATE"),
+               q.FieldByName(QStringLiteral("ID_LOTE_ABATE"))->Value());
+        quantidade_inicial =
+            Q_TotalLoteAbatePreco->FieldByName(QStringLiteral("QUANTIDADE_TOTAL"))->AsFloat();
+        q.FieldByName(QStringLiteral("QUANTIDADE_ACERTO"))->Value =
+            q.FieldByName(QStringLiteral("QUANTIDADE"))->Value();
     };
     if (campo == QLatin1String("QUANTIDADE")) {
         totaisQuantidade();
@@ -652,8 +675,9 @@ void TF_OrdemCompraDetalhe::cxGrid1DBBandedTableView1ButtonClick(ui::Column& col
             return;
         // Species and company enter the filter as the numbers they are.
         const QVariant escolha = pesquisa(
-            QStringLiteral("SELECT /*PRG# 3362*/ C.ID_CLASSIFICACAO_PESAGEM \"Código\", C.DESCRICAO \"Descrição\" FROM "
-                           "TARVO_PEC.CLASSIFICACAO_PESAGEM C WHERE C.ID_ESPECIE_GADO = %1 AND C.CODIGO_EMPRESA = %2")
+            QStringLiteral(
+                "SELECT /*PRG# 3362*/ C.ID_CLASSIFICACAO_PESAGEM \"Código\", C.DESCRICAO \"Descrição\" FROM "
+                "TARVO_PEC.CLASSIFICACAO_PESAGEM C WHERE C.ID_ESPECIE_GADO = %1 AND C.CODIGO_EMPRESA = %2")
                 .arg(q.FieldByName(QStringLiteral("ID_ESPECIE_GADO"))->AsInteger())
                 .arg(Campo(QStringLiteral("Empresa|CODIGO_EMPRESA")).toLongLong()));
         if (escolha.isNull())
@@ -661,7 +685,8 @@ void TF_OrdemCompraDetalhe::cxGrid1DBBandedTableView1ButtonClick(ui::Column& col
         edita();
         const QString tabela = QStringLiteral("TARVO_PEC.CLASSIFICACAO_PESAGEM");
         const QString chave = QStringLiteral("ID_CLASSIFICACAO_PESAGEM");
-        const QVariant especie = BuscaCampo(tabela, QStringLiteral("ID_ESPECIE_GADO"), chave, QString(), escolha);
+        const QVariant especie =
+            BuscaCampo(tabela, QStringLiteral("ID_ESPECIE_GADO"), chave, QString(), escolha);
         q.FieldByName(chave)->Value = escolha;
         q.FieldByName(QStringLiteral("CLASSIFICACAO"))->Value =
             BuscaCampo(tabela, QStringLiteral("DESCRICAO"), chave, QString(), escolha);
@@ -680,7 +705,9 @@ void TF_OrdemCompraDetalhe::cxGrid1DBBandedTableView1ButtonClick(ui::Column& col
                 const QString chave = QStringLiteral("ID_TIPIFICACAO_GADO");
                 q.FieldByName(chave)->Value = escolha;
                 q.FieldByName(QStringLiteral("TIPIFICACAO"))->Value =
-                    BuscaCampo(tabela, QStringLiteral("DESCRICAO"), chave, QString(), escolha).toString().left(3);
+                    BuscaCampo(tabela, QStringLiteral("DESCRICAO"), chave, QString(), escolha)
+                        .toString()
+                        .left(3);
                 q.FieldByName(QStringLiteral("DESCONTO"))->Value =
                     BuscaCampo(tabela, QStringLiteral("DESCONTO"), chave, QString(), escolha);
             }

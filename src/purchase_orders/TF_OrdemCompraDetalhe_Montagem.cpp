@@ -15,6 +15,8 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "printouts/RomaneioLayoutH.h"
+#include "printouts/RomaneioLayoutM.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
 
@@ -100,9 +102,10 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget* owner) : TF_DetailGrid5(ow
         new ui::SpeedButton(ToolBar2, QStringLiteral("SpeedButton38"), QStringLiteral("A&provar"));
     btnModificar =
         new ui::SpeedButton(ToolBar2, QStringLiteral("btnModificar"), QStringLiteral("&Modificar"));
-    btnCalcularAcerto =
-        new ui::SpeedButton(ToolBar2, QStringLiteral("btnCalcularAcerto"), QStringLiteral("C&alcular Acerto"));
-    for (ui::SpeedButton* b : {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar, btnCalcularAcerto}) {
+    btnCalcularAcerto = new ui::SpeedButton(ToolBar2, QStringLiteral("btnCalcularAcerto"),
+                                            QStringLiteral("C&alcular Acerto"));
+    for (ui::SpeedButton* b :
+         {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar, btnCalcularAcerto}) {
         ToolBar2->AddControl(b);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->SetEnabled(false);
@@ -180,6 +183,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
     MontaConsultasLiberacao();
 
     MontaConsultasRomaneio();
+    MontaImpressoes();
 
     const QString especies = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
   FROM TARVO_PEC.ESPECIE_GADO E
@@ -193,7 +197,8 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
   FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO IOC
  WHERE IOC.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
    AND IOC.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)"));
-    Q_LoteAbatePrecoLiberado = consulta("Q_LoteAbatePrecoLiberado", QStringLiteral(R"(SELECT /*PRG# 3362*/PRECO_LIBERADO
+    Q_LoteAbatePrecoLiberado =
+        consulta("Q_LoteAbatePrecoLiberado", QStringLiteral(R"(SELECT /*PRG# 3362*/PRECO_LIBERADO
   FROM TARVO_PEC.LOTE_ABATE_PRECO_LIBERADO
  WHERE ID_LOTE_ABATE_PRECO = :ID_LOTE_ABATE_PRECO)"));
     Q_Atualiza_Pesos =
@@ -214,7 +219,7 @@ void TF_OrdemCompraDetalhe::MontaConsultas()
         "Qr_OrdemComprasGuia",
         QStringLiteral(
             R"(SELECT /*PRG# 3362*/ NE.NOTA_ENTRADA AS "Nota Entrada", E.CODIGO_ENTIDADE, TRIM(E.NOME) AS NOME,
-       CAST(NULL AS VARCHAR2(2)) AS UF, TRUNC(G.NATUREZA_OPERACAO) AS CFOP, NE.VALOR_ICMS, G.NUMERO_GUIA,
+       F.UF, TRUNC(G.NATUREZA_OPERACAO) AS CFOP, NE.VALOR_ICMS, G.NUMERO_GUIA,
        G.VALOR_PAGAMENTO, G.VALOR_FRETE, G.VALOR_ICMS_PAUTA, G.VALOR_TAXA, G.VALOR_APROVEITAMENTO
   FROM TARVO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS G
   JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = G.SEQUENCIAL_NOTA_ENTRADA
@@ -615,10 +620,20 @@ void TF_OrdemCompraDetalhe::MontaPaginas()
     DBGridGuiaICMS->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200);
     DBGridGuiaICMS->AddColumn(QStringLiteral("UF"), QStringLiteral("UF"), 30);
     DBGridGuiaICMS->AddColumn(QStringLiteral("CFOP"), QStringLiteral("CFOP"), 50);
-    for (const char* c : {"VALOR_ICMS", "NUMERO_GUIA", "VALOR_PAGAMENTO", "VALOR_FRETE", "VALOR_ICMS_PAUTA",
-                          "VALOR_TAXA", "VALOR_APROVEITAMENTO"}) {
-        ui::Column* col = DBGridGuiaICMS->AddColumn(QLatin1String(c), QString(), 90);
-        if (QLatin1String(c) != QLatin1String("NUMERO_GUIA")) {
+    const struct
+    {
+        const char* campo;
+        const char* titulo;
+    } valores[] = {{"VALOR_ICMS", "Valor ICMS"},
+                   {"NUMERO_GUIA", "Guia"},
+                   {"VALOR_PAGAMENTO", "Valor Pagamento"},
+                   {"VALOR_FRETE", "Frete"},
+                   {"VALOR_ICMS_PAUTA", "ICMS Pauta"},
+                   {"VALOR_TAXA", "Taxa"},
+                   {"VALOR_APROVEITAMENTO", "Aproveitamento"}};
+    for (const auto& v : valores) {
+        ui::Column* col = DBGridGuiaICMS->AddColumn(QLatin1String(v.campo), QString::fromUtf8(v.titulo), 90);
+        if (QLatin1String(v.campo) != QLatin1String("NUMERO_GUIA")) {
             col->DisplayFormat = QStringLiteral("##,###,##0.00");
             col->Footer = ui::SummaryKind::Sum;
             col->FooterFormat = QStringLiteral("#,0.00");

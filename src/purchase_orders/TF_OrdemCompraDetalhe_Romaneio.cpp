@@ -1,15 +1,12 @@
 // The weighing list of the focused lot: the window's print component, the data sets the text
 // layouts read (the lot header, the carcass lines and the summaries by species, weight class,
-// typification and quality), and the print button that chooses the layout.
+// typification and quality).
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 
 #include "framework/RotinasBanco.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/print/TextPrinter.h"
-#include "printouts/RomaneioLayoutG.h"
-#include "printouts/RomaneioLayoutJ.h"
-#include "printouts/RomaneioLayoutL.h"
 #include "printouts/RomaneioPadrao.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe_Apoio.h"
@@ -45,34 +42,6 @@ const QString kSqlPrincipal =
          WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
            AND (:LAYOUT_I = 0 OR RA.ID_CARCACA_PESAGEM IS NOT NULL)) X
  ORDER BY X.ID_CARCACA_PESAGEM)");
-
-// The carcasses of the lot in the range and of the species (0: all), as sides of half a head
-// (side B under its own typification, and its own quality when qualidadeB), and the animals of
-// sanitary slaughter as whole heads of their average weight.
-QString metades(bool qualidadeB)
-{
-    return QStringLiteral(
-               R"((SELECT C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM, C.ID_TIPIFICACAO_GADO AS TIPIFICACAO,
-               C.ID_QUALIDADE_CARCACA AS QUALIDADE, NVL(C.PESO1, 0) AS PESO, 0.5 AS QUANTIDADE
-          FROM TARVO_PEC.CARCACA_PESAGEM C
-         WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
-           AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
-           AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
-        UNION ALL
-        SELECT C.ID_ESPECIE_GADO, C.ID_CLASSIFICACAO_PESAGEM, NVL(C.ID_TIPIFICACAO_GADO_B, C.ID_TIPIFICACAO_GADO),
-               %1, NVL(C.PESO2, 0), 0.5
-          FROM TARVO_PEC.CARCACA_PESAGEM C
-         WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
-           AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
-           AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
-        UNION ALL
-        SELECT S.ID_ESPECIE_GADO, NULL, S.ID_TIPIFICACAO_GADO, S.ID_QUALIDADE_CARCACA, NVL(S.PESO_MEDIO, 0), 1
-          FROM TARVO_PEC.ABATE_SANITARIO S
-         WHERE S.ID_LOTE_ABATE = :ID_LOTE_ABATE
-           AND (:ID_ESPECIE_GADO = 0 OR S.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) X)")
-        .arg(qualidadeB ? QStringLiteral("NVL(C.ID_QUALIDADE_CARCACA_B, C.ID_QUALIDADE_CARCACA)")
-                        : QStringLiteral("C.ID_QUALIDADE_CARCACA"));
-}
 
 const QString kSqlTotalEspecie = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
   FROM TARVO_PEC.ESPECIE_GADO E
@@ -127,7 +96,7 @@ const QString kSqlTotalTipificacao =
   JOIN TARVO_PEC.TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = X.TIPIFICACAO
  GROUP BY T.ID_TIPIFICACAO_GADO, T.DESCRICAO
  ORDER BY T.DESCRICAO, T.ID_TIPIFICACAO_GADO)")
-        .arg(metades(true));
+        .arg(SqlMetadesCarcacas(true));
 
 const QString kSqlTotalQualidade =
     QStringLiteral(R"(SELECT /*PRG# 3362*/ Q.DESCRICAO, SUM(X.QUANTIDADE) AS "Quantidade",
@@ -136,7 +105,7 @@ const QString kSqlTotalQualidade =
   JOIN TARVO_PEC.QUALIDADE_CARCACA Q ON Q.ID_QUALIDADE_CARCACA = X.QUALIDADE
  GROUP BY Q.DESCRICAO
  ORDER BY Q.DESCRICAO)")
-        .arg(metades(true));
+        .arg(SqlMetadesCarcacas(true));
 
 // Every species of the lot at once: the species parameter stays 0.
 const QString kSqlTotalLayoutD =
@@ -151,7 +120,8 @@ const QString kSqlTotalLayoutD =
   LEFT JOIN TARVO_PEC.QUALIDADE_CARCACA Q ON Q.ID_QUALIDADE_CARCACA = X.QUALIDADE
  GROUP BY E.DESCRICAO, CL.DESCRICAO, T.DESCRICAO, Q.DESCRICAO
  ORDER BY E.DESCRICAO, CL.DESCRICAO, T.DESCRICAO, Q.DESCRICAO)")
-        .arg(QString(metades(false)).replace(QStringLiteral(":ID_ESPECIE_GADO"), QStringLiteral("0")));
+        .arg(QString(SqlMetadesCarcacas(false))
+                 .replace(QStringLiteral(":ID_ESPECIE_GADO"), QStringLiteral("0")));
 
 // The carcasses of the species in the range under each price of their class among the lot's price
 // lines, by class description; a class without a price line is left out. Several lines of one
@@ -240,60 +210,4 @@ TJanelaRomaneio TF_OrdemCompraDetalhe::JanelaRomaneio()
     return {RDprint1,           Q_PesagemCarcaca,   Q_Principal,      Q_TotalEspecie,  Q_Totalizacao,
             Q_CalcTotalClassif, Q_TotalTipificacao, Q_TotalQualidade, Q_TotalLayout_D, Q_ClassificacaoPreco,
             &primeira_cabeca,   &ultima_cabeca,     data_abate,       empresa};
-}
-
-void TF_OrdemCompraDetalhe::SpeedButton3Click()
-{
-    PostaPendentes(true);
-    const QString layout =
-        BuscaValorConfig(QStringLiteral("LAYOUT_ROMANEIO_ORDEM_COMPRA")).toString().toUpper();
-    // "LAYOUT_H", "LAYOUT_M" and "LAYOUT_N" (the designed reports) print through their own
-    // routines, wired with them; until then they print nothing here.
-    static const QStringList kOutros{QStringLiteral("LAYOUT_H"), QStringLiteral("LAYOUT_M"),
-                                     QStringLiteral("LAYOUT_N")};
-    if (kOutros.contains(layout))
-        return;
-
-    data_abate = Campo(QStringLiteral("Data Abate|DATA_ABATE")).toDateTime();
-    Q_Principal->Close();
-    Q_Principal->Open();
-    if (Q_Principal->IsEmpty()) {
-        informacao(QStringLiteral("Não há dados para impressão do relatório!"));
-        return;
-    }
-    Q_Principal->Last();
-    ultima_cabeca = Q_Principal->FieldByName(QStringLiteral("ID_CARCACA_PESAGEM"))->AsFloat;
-
-    // Layouts I and J set up, open and end the document themselves.
-    if (layout == QLatin1String("LAYOUT_I") || layout == QLatin1String("LAYOUT_J")) {
-        const double lote = valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble();
-        (layout == QLatin1String("LAYOUT_I") ? ImprimeRomaneioLayoutI
-                                             : ImprimeRomaneioLayoutJ)(*RDprint1, true, QString(), lote);
-        return;
-    }
-
-    RDprint1->TamanhoQteLinhas = 66;
-    const bool layoutG = layout == QLatin1String("LAYOUT_G");
-    RDprint1->TamanhoQteColunas = layoutG ? 80 : 90;
-    RDprint1->TamanhoQteLPP = print::LinesPerInch::Seis;
-    RDprint1->UsaGerenciadorImpr = true;
-    RDprint1->Abrir();
-    try {
-        TJanelaRomaneio janela = JanelaRomaneio();
-        if (layout == QLatin1String("LAYOUT_K"))
-            ImprimeRomaneioLayoutK(janela);
-        else if (layout == QLatin1String("LAYOUT_L"))
-            ImprimeRomaneioLayoutL(janela);
-        else if (layoutG)
-            ImprimeRomaneioLayoutG(*RDprint1,
-                                   valorDe(Q_LoteAbate, QStringLiteral("ID_LOTE_ABATE")).toDouble());
-        else
-            ImprimeRomaneioPadrao(janela);
-        RDprint1->Setup();
-        RDprint1->Fechar();
-    } catch (...) {
-        // A half list never reaches the printer.
-        RDprint1->Abortar();
-        throw;
-    }
 }
