@@ -5,6 +5,7 @@
 #include "FakeManagerEDoc.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
+#include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -559,6 +560,24 @@ TEST_F(ManagerEDoc, TheManagerWindowOwnsTheClient)
     ASSERT_TRUE(janela.Manager);
     EXPECT_EQ(janela.Manager->Legenda, janela.Caption());
     EXPECT_FALSE(janela.Manager->Configurado());
+}
+
+TEST(ManagerEDocDemo, TheDemoCompaniesReachTheirServer)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    ScriptedDialogs dialogs;
+    TManagerEDoc manager;
+    for (int empresa : {1, 2}) {
+        SCOPED_TRACE(empresa);
+        ASSERT_TRUE(manager.setarParametrosEDoc(empresa, QVariant()));
+        EXPECT_EQ(manager.ServerURL, QStringLiteral("http://127.0.0.1:18085"));
+        EXPECT_EQ(manager.delimitador, QStringLiteral("|"));
+        EXPECT_EQ(manager.Q_Parametros->FieldByName(QStringLiteral("SVC"))->AsString(), QStringLiteral("SVC-RS"));
+    }
+    EXPECT_EQ(manager.Q_Parametros->FieldByName(QStringLiteral("ATIVA_CONTROLE_EPEC"))->AsInteger(), 1);
+    EXPECT_EQ(manager.Q_Parametros->FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO"))->AsInteger(), 50);
+    EXPECT_EQ(dialogs.Count(), 0);
 }
 
 } // namespace
