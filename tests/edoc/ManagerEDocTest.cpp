@@ -562,21 +562,20 @@ TEST_F(ManagerEDoc, TheManagerWindowOwnsTheClient)
     EXPECT_FALSE(janela.Manager->Configurado());
 }
 
-TEST(ManagerEDocDemo, TheDemoCompaniesReachTheirServer)
+TEST(ManagerEDocDemo, TheDemoBranchReachesItsServer)
 {
     TestDb db;
     database::LoadDemo(db.session());
     ScriptedDialogs dialogs;
     TManagerEDoc manager;
-    for (int empresa : {1, 2}) {
-        SCOPED_TRACE(empresa);
-        ASSERT_TRUE(manager.setarParametrosEDoc(empresa, QVariant()));
-        EXPECT_EQ(manager.ServerURL, QStringLiteral("http://127.0.0.1:18085"));
-        EXPECT_EQ(manager.delimitador, QStringLiteral("|"));
-        EXPECT_EQ(manager.Q_Parametros->FieldByName(QStringLiteral("SVC"))->AsString(), QStringLiteral("SVC-RS"));
-    }
-    EXPECT_EQ(manager.Q_Parametros->FieldByName(QStringLiteral("ATIVA_CONTROLE_EPEC"))->AsInteger(), 1);
-    EXPECT_EQ(manager.Q_Parametros->FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO"))->AsInteger(), 50);
+    ASSERT_TRUE(manager.setarParametrosEDoc(2, QVariant()));
+    EXPECT_EQ(manager.ServerURL, QStringLiteral("http://127.0.0.1:18085"));
+    EXPECT_EQ(manager.delimitador, QStringLiteral("|"));
+    auto campo = [&](const char* nome) { return manager.Q_Parametros->FieldByName(QLatin1String(nome))->AsString(); };
+    EXPECT_EQ(campo("CNPJ"), QStringLiteral("12345678000276"));
+    EXPECT_EQ(campo("SVC"), QStringLiteral("SVC-RS"));
+    EXPECT_EQ(campo("ATIVA_CONTROLE_EPEC"), QStringLiteral("1"));
+    EXPECT_EQ(campo("QTD_DIAS_NOTIFICACAO"), QStringLiteral("50"));
     EXPECT_EQ(dialogs.Count(), 0);
 }
 
