@@ -110,6 +110,7 @@ QString descricaoSituacao(const QString& letra)
                                                 {QStringLiteral("A"), QStringLiteral("Autorizada")},
                                                 {QStringLiteral("C"), QStringLiteral("Cancelada")},
                                                 {QStringLiteral("G"), QStringLiteral("Denegada")},
+                                                {QStringLiteral("E"), QStringLiteral("Encerrada")},
                                                 {QStringLiteral("R"), QStringLiteral("Denegada")},
                                                 {QStringLiteral("X"), QStringLiteral("Cancelada no Acerto")},
                                                 {QStringLiteral("F"), QStringLiteral("Gerada")}};

@@ -24,14 +24,26 @@ CREATE TABLE TARVO_NFE.NOTA_FISCAL (
 
 CREATE SEQUENCE TARVO_NFE.SQ_NOTA_FISCAL START WITH 1 INCREMENT BY 1;
 
--- The e-document server of each company (taxpayer-registry queries and the documents).
+-- The e-document server of each company (taxpayer-registry queries and the documents) and the
+-- company's e-document settings.
 CREATE TABLE TARVO_NFE.PARAMETROS (
   CODIGO_EMPRESA  NUMBER(5) PRIMARY KEY,
   EDOC_HOST       VARCHAR2(200),
   EDOC_PORTA      NUMBER(6),
   EDOC_GRUPO      VARCHAR2(60),
   EDOC_USUARIO    VARCHAR2(60),
-  EDOC_SENHA      VARCHAR2(200)
+  EDOC_SENHA      VARCHAR2(200),
+  EDOC_SERIE_SCAN            VARCHAR2(5),
+  EDOC_MOTIVOS_CONTINGENCIA  VARCHAR2(2000),
+  EDOC_DELIMITADOR           VARCHAR2(5),
+  IMPRESSORAS_EDOC           VARCHAR2(2000),
+  VERSAO_CTE_MODAL           VARCHAR2(10),
+  QTD_DIAS_NOTIFICACAO       NUMBER(5),
+  IDENTIFICACAO_AMBIENTE_NFE NUMBER(1),
+  ID_CSRT_RESP_TECNICO       VARCHAR2(10),
+  ENVIA_HASH_RESP_TECNICO    NUMBER(1),
+  ATIVA_CONTROLE_EPEC        NUMBER(1),
+  CONTROLE_EPEC_INTERVALO    NUMBER(5)
 );
 
 -- Items of an NF-e record.

@@ -1,5 +1,6 @@
 #include "edoc/TF_eDoc.h"
 
+#include "edoc/TManagerEDoc.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -12,6 +13,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     setObjectName(QStringLiteral("F_eDoc"));
     SetCaption(QStringLiteral("eDoc - Ordem de Compra"));
     resize(900, 420);
+    Manager = std::make_unique<TManagerEDoc>();
+    Manager->Legenda = Caption();
 
     auto* cabecalho = new ui::Panel(this, QStringLiteral("PanelOrdemCompra"));
     cabecalho->SetAlign(ui::Align::alTop);
@@ -60,6 +63,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     for (const auto& c : colunas)
         grdOrdemCompra->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
 }
+
+TF_eDoc::~TF_eDoc() = default;
 
 void TF_eDoc::gerenciarOrdemCompra(int AIdOrdemCompra)
 {

@@ -4,6 +4,9 @@
 #include "framework/TF_Single_Form5.h"
 
 #include <QPointer>
+#include <memory>
+
+class TManagerEDoc;
 
 namespace db {
 class DataSource;
@@ -20,6 +23,10 @@ class TF_eDoc : public TF_Single_Form5
     Q_OBJECT
 public:
     explicit TF_eDoc(QWidget* owner = nullptr);
+    ~TF_eDoc() override;
+
+    // The document server's connection: settings, HTTP client, address and reply delimiter.
+    std::unique_ptr<TManagerEDoc> Manager;
 
     ui::Label* lblOrdemCompra;
     ui::DbGrid* grdOrdemCompra;

@@ -1,0 +1,325 @@
+#include "support/FakeManagerEDoc.h"
+
+namespace {
+
+QString decodifica(QByteArray texto)
+{
+    texto.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(texto));
+}
+
+QList<QPair<QString, QString>> camposDe(const QByteArray& texto)
+{
+    QList<QPair<QString, QString>> campos;
+    if (texto.isEmpty())
+        return campos;
+    for (const QByteArray& par : texto.split('&')) {
+        const qsizetype igual = par.indexOf('=');
+        campos.append({decodifica(igual < 0 ? par : par.left(igual)), igual < 0 ? QString() : decodifica(par.mid(igual + 1))});
+    }
+    return campos;
+}
+
+QString nomeCampo(const QString& nome)
+{
+    const QString n = nome.trimmed().toLower();
+    if (n == QLatin1String("xmotivo"))
+        return QStringLiteral("motivo");
+    if (n == QLatin1String("nnf"))
+        return QStringLiteral("numero");
+    return n;
+}
+
+// The kind as the server's exception names spell it: "EspdManNFeHandleNotFoundException".
+QString nomeTipo(const QString& tipo)
+{
+    static const QHash<QString, QString> nomes{{QStringLiteral("nfe"), QStringLiteral("NFe")},
+                                               {QStringLiteral("nfce"), QStringLiteral("NFCe")},
+                                               {QStringLiteral("cte"), QStringLiteral("CTe")},
+                                               {QStringLiteral("mdfe"), QStringLiteral("MDFe")},
+                                               {QStringLiteral("nfse"), QStringLiteral("NFSe")}};
+    return nomes.value(tipo, tipo);
+}
+
+} // namespace
+
+QString FakeManagerEDoc::Pedido::valor(const QString& nome) const
+{
+    for (const auto& [n, v] : campos)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+bool FakeManagerEDoc::Pedido::tem(const QString& nome) const
+{
+    for (const auto& campo : campos)
+        if (campo.first.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+FakeManagerEDoc::FakeManagerEDoc(const QString& delimitador) : m_delimitador(delimitador)
+{
+    m_aoReceber.insert(QStringLiteral("situacao"), QStringLiteral("REGISTRADA"));
+    m_http.setHandler([this](const FakeHttpServer::Request& request) { return responde(request); });
+}
+
+void FakeManagerEDoc::defineDocumento(const QString& chave, const QMap<QString, QString>& campos)
+{
+    std::lock_guard lock(m_mutex);
+    QMap<QString, QString>& documento = m_documentos[chave];
+    documento.insert(QStringLiteral("chave"), chave);
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        documento.insert(nomeCampo(it.key()), it.value());
+}
+
+void FakeManagerEDoc::autoriza(const QString& chave, const QString& protocolo, const QString& xml)
+{
+    defineDocumento(chave, {{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
+                            {QStringLiteral("cstat"), QStringLiteral("100")},
+                            {QStringLiteral("motivo"), QStringLiteral("Autorizado o uso da NF-e")},
+                            {QStringLiteral("nprotenvio"), protocolo},
+                            {QStringLiteral("dtAutorizacao"), QStringLiteral("15/03/2024 10:21:05")},
+                            {QStringLiteral("xmldestinatario"), xml}});
+}
+
+QMap<QString, QString> FakeManagerEDoc::documento(const QString& chave) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_documentos.value(chave);
+}
+
+bool FakeManagerEDoc::existe(const QString& chave) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_documentos.contains(chave);
+}
+
+void FakeManagerEDoc::defineAoReceber(const QMap<QString, QString>& campos)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        m_aoReceber.insert(nomeCampo(it.key()), it.value());
+}
+
+QStringList FakeManagerEDoc::lote(const QString& numero) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lotes.value(numero);
+}
+
+void FakeManagerEDoc::excecao(const QString& caminho, const QString& nome, const QString& mensagem)
+{
+    std::lock_guard lock(m_mutex);
+    m_excecoes.insert(caminho, {nome, mensagem});
+}
+
+void FakeManagerEDoc::defineResposta(const QString& caminho, const QString& texto)
+{
+    std::lock_guard lock(m_mutex);
+    m_respostas.insert(caminho, texto);
+}
+
+void FakeManagerEDoc::defineConfig(const QStringList& linhas)
+{
+    std::lock_guard lock(m_mutex);
+    m_config = linhas;
+}
+
+void FakeManagerEDoc::defineVencimentoCertificado(const QString& dataHora)
+{
+    std::lock_guard lock(m_mutex);
+    m_vencimento = dataHora;
+}
+
+void FakeManagerEDoc::defineAtraso(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_atraso = ms;
+}
+
+void FakeManagerEDoc::falhaProxima(const FakeHttpServer::Reply& resposta)
+{
+    std::lock_guard lock(m_mutex);
+    m_falhas.push_back(resposta);
+}
+
+std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::pedidos() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pedidos;
+}
+
+FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& request)
+{
+    Pedido pedido;
+    pedido.metodo = request.method;
+    pedido.alvo = request.target;
+    pedido.cookie = request.header("Cookie");
+    pedido.corpo = request.body;
+    const QByteArray prefixo = "/ManagerAPIWeb/";
+    const QByteArray caminho = request.path();
+    pedido.caminho = caminho.startsWith(prefixo) ? QString::fromUtf8(caminho.mid(prefixo.size())) : QString();
+    const qsizetype interrogacao = request.target.indexOf('?');
+    pedido.campos = camposDe(request.method == "GET" ? (interrogacao < 0 ? QByteArray() : request.target.mid(interrogacao + 1))
+                                                     : request.body);
+
+    std::lock_guard lock(m_mutex);
+    m_pedidos.push_back(pedido);
+    FakeHttpServer::Reply reply;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.delayMs = m_atraso;
+    if (!m_falhas.empty()) {
+        reply = m_falhas.front();
+        m_falhas.erase(m_falhas.begin());
+        return reply;
+    }
+    if (pedido.caminho.isEmpty()) {
+        reply.status = 404;
+        reply.body = "Not Found";
+        return reply;
+    }
+    reply.body = trata(pedido).toUtf8();
+    return reply;
+}
+
+QString FakeManagerEDoc::excecaoTexto(const QString& nome, const QString& mensagem) const
+{
+    return QStringLiteral("EXCEPTION") + m_delimitador + nome + m_delimitador + mensagem;
+}
+
+QString FakeManagerEDoc::naoEncontrado(const QString& tipo) const
+{
+    return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("HandleNotFoundException"),
+                        QStringLiteral("Documento não encontrado"));
+}
+
+QString FakeManagerEDoc::linha(const QMap<QString, QString>& documento, const QStringList& campos) const
+{
+    QStringList valores;
+    for (const QString& campo : campos) {
+        const QString nome = nomeCampo(campo);
+        QString valor = documento.value(nome);
+        // XML fields travel inside a CDATA section, whose 9-character opening the client drops.
+        if (nome.startsWith(QLatin1String("xml")) && !valor.isEmpty())
+            valor = QStringLiteral("<![CDATA[") + valor + QStringLiteral("]]>");
+        valores << valor;
+    }
+    return valores.join(m_delimitador);
+}
+
+// A TX2 lot: "NumLote=", then documents from "INCLUIR" to "SALVAR", each known by its key
+// (after the letters of "ID_A03" or "id_3") or, for service invoices, by "idIntegracao".
+QString FakeManagerEDoc::recebeLote(const QString& tipo, const QString& arquivo)
+{
+    QString numero;
+    QString chave;
+    bool dentro = false;
+    for (QString texto : arquivo.split(QLatin1Char('\n'))) {
+        texto = texto.trimmed();
+        if (texto.startsWith(QLatin1String("NumLote="), Qt::CaseInsensitive)) {
+            numero = texto.mid(8);
+        } else if (texto.compare(QLatin1String("INCLUIR"), Qt::CaseInsensitive) == 0) {
+            dentro = true;
+            chave.clear();
+        } else if (dentro && texto.compare(QLatin1String("SALVAR"), Qt::CaseInsensitive) == 0) {
+            dentro = false;
+            if (chave.isEmpty())
+                return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
+                                    QStringLiteral("Documento sem chave de acesso"));
+            QMap<QString, QString>& documento = m_documentos[chave];
+            documento = m_aoReceber;
+            documento.insert(QStringLiteral("chave"), chave);
+            documento.insert(QStringLiteral("lote"), numero);
+            m_lotes[numero] << chave;
+        } else if (dentro) {
+            const qsizetype igual = texto.indexOf(QLatin1Char('='));
+            const QString nome = texto.left(igual).toLower();
+            const QString valor = texto.mid(igual + 1);
+            if (nome == QLatin1String("id_a03") || nome == QLatin1String("id_3")) {
+                qsizetype letras = 0;
+                while (letras < valor.size() && valor.at(letras).isLetter())
+                    ++letras;
+                chave = valor.mid(letras);
+            } else if (nome == QLatin1String("idintegracao") && chave.isEmpty()) {
+                chave = valor;
+            }
+        }
+    }
+    if (numero.isEmpty())
+        return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
+                            QStringLiteral("Lote sem número"));
+    return numero;
+}
+
+QString FakeManagerEDoc::chaveDe(const Pedido& pedido) const
+{
+    for (const char* nome : {"chaveNota", "handle", "idIntegracao"})
+        if (pedido.tem(QLatin1String(nome)))
+            return pedido.valor(QLatin1String(nome));
+    return {};
+}
+
+QString FakeManagerEDoc::trata(const Pedido& pedido)
+{
+    if (const auto excecao = m_excecoes.constFind(pedido.caminho); excecao != m_excecoes.cend())
+        return excecaoTexto(excecao->first, excecao->second);
+    const QString tipo = pedido.caminho.section(QLatin1Char('/'), 0, 0);
+    const QString operacao = pedido.caminho.section(QLatin1Char('/'), 1).toLower();
+    if (operacao == QLatin1String("envia"))
+        return recebeLote(tipo, pedido.valor(QStringLiteral("arquivo")));
+
+    if (operacao == QLatin1String("consulta")) {
+        const QStringList campos = pedido.valor(QStringLiteral("Campos")).split(QLatin1Char(','));
+        const QString filtro = pedido.valor(QStringLiteral("Filtro"));
+        const QString coluna = filtro.section(QLatin1Char('='), 0, 0).toLower();
+        const QString procurado = filtro.section(QLatin1Char('='), 1);
+        const int limite = pedido.tem(QStringLiteral("limite")) ? pedido.valor(QStringLiteral("limite")).toInt() : -1;
+        QStringList linhas;
+        const QStringList chaves = coluna == QLatin1String("lote") ? m_lotes.value(procurado) : m_documentos.keys();
+        for (const QString& chave : chaves) {
+            const auto documento = m_documentos.constFind(chave);
+            if (documento == m_documentos.cend())
+                continue;
+            if (coluna != QLatin1String("lote") && documento->value(coluna.isEmpty() ? QStringLiteral("chave") : coluna) != procurado)
+                continue;
+            if (limite >= 0 && linhas.size() >= limite)
+                break;
+            linhas << linha(*documento, campos);
+        }
+        return linhas.join(QStringLiteral("\r\n"));
+    }
+
+    if (operacao == QLatin1String("resolve") || operacao == QLatin1String("descarta") ||
+        operacao == QLatin1String("xml")) {
+        const QString chave = chaveDe(pedido);
+        const auto documento = m_documentos.find(chave);
+        if (documento == m_documentos.end())
+            return naoEncontrado(tipo);
+        if (operacao == QLatin1String("xml"))
+            return documento->value(QStringLiteral("xmldestinatario"));
+        if (operacao == QLatin1String("descarta")) {
+            m_documentos.erase(documento);
+            return QStringLiteral("OK");
+        }
+        return linha(*documento, {QStringLiteral("nprotenvio"), QStringLiteral("chave"), QStringLiteral("cstat"),
+                                  QStringLiteral("motivo"), QStringLiteral("situacao"), QStringLiteral("envemail"),
+                                  QStringLiteral("email"), QStringLiteral("dtCancelamento"),
+                                  QStringLiteral("dtAutorizacao"), QStringLiteral("numero"), QStringLiteral("serie"),
+                                  QStringLiteral("nprotcanc")});
+    }
+
+    if (operacao == QLatin1String("modo") && !m_respostas.contains(pedido.caminho)) {
+        if (pedido.tem(QStringLiteral("GetConfig")) || pedido.tem(QStringLiteral("getconfig")))
+            return m_config.join(QStringLiteral("\r\n"));
+        if (pedido.tem(QStringLiteral("GETVENCIMENTOCERTIFICADO")))
+            return m_vencimento;
+        if (pedido.tem(QStringLiteral("Modo"))) {
+            m_config.removeIf([](const QString& l) { return l.startsWith(QLatin1String("MODOOPERACAO=")); });
+            m_config << QStringLiteral("MODOOPERACAO=") + pedido.valor(QStringLiteral("Modo"));
+        }
+        return QStringLiteral("OK");
+    }
+    return m_respostas.value(pedido.caminho, QStringLiteral("OK"));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// A document server ("Manager eDoc") on 127.0.0.1 for the e-document tests: routes
+// "/ManagerAPIWeb/" + kind + "/" + operation, decodes query strings and forms, reads the TX2
+// lots it is sent, keeps each document's fields as the test scripts them and answers
+// consultations with exactly the fields asked for, in their order, joined by the configured
+// delimiter. Every request is recorded. Dead, slow and garbage peers come from the underlying
+// FakeHttpServer (falhaProxima, closedPort).
+//
+//   FakeManagerEDoc servidor;
+//   servidor.autoriza(chave, "135240000000001", "<nfeProc>...</nfeProc>");
+//   manager.consultarNFe(chave, retorno, 7); // letter "A"
+#include "support/FakeHttpServer.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+#include <vector>
+
+class FakeManagerEDoc
+{
+public:
+    struct Pedido
+    {
+        QByteArray metodo;
+        QByteArray alvo;   // path and query as sent
+        QByteArray cookie; // the Cookie header's value
+        QByteArray corpo;
+        QString caminho; // after "/ManagerAPIWeb/": "nfe/consulta"
+        QList<QPair<QString, QString>> campos; // query or form fields, decoded, in order
+
+        // The decoded value of a field (name compared without case); empty when absent.
+        QString valor(const QString& nome) const;
+        bool tem(const QString& nome) const;
+    };
+
+    explicit FakeManagerEDoc(const QString& delimitador = QStringLiteral("|"));
+
+    quint16 port() const { return m_http.port(); }
+    FakeHttpServer& http() { return m_http; }
+
+    // A document's fields by the names the consultations ask for (compared without case;
+    // "xmotivo" is "motivo", "nnf" is "numero"). Merged into what the document already has.
+    void defineDocumento(const QString& chave, const QMap<QString, QString>& campos);
+    // The document authorised: status 100, protocol, authorisation time and its XML.
+    void autoriza(const QString& chave, const QString& protocolo, const QString& xml);
+    QMap<QString, QString> documento(const QString& chave) const;
+    bool existe(const QString& chave) const;
+    // The fields every document sent in a lot starts with ("situacao" REGISTRADA unless set).
+    void defineAoReceber(const QMap<QString, QString>& campos);
+    // The keys (or integration ids) of the documents of a lot, in the lot's order.
+    QStringList lote(const QString& numero) const;
+
+    // An "EXCEPTION" reply for every request to that path ("nfe/descarta").
+    void excecao(const QString& caminho, const QString& nome, const QString& mensagem);
+    // The text a path answers with where the server has no document logic ("nfe/status").
+    void defineResposta(const QString& caminho, const QString& texto);
+    // The lines "name=value" of the configuration query, and the certificate's expiry.
+    void defineConfig(const QStringList& linhas);
+    void defineVencimentoCertificado(const QString& dataHora);
+    // Every reply waits this long.
+    void defineAtraso(int ms);
+    // The next request is answered with this reply as it stands (status, hang-up, raw bytes).
+    void falhaProxima(const FakeHttpServer::Reply& resposta);
+
+    std::vector<Pedido> pedidos() const;
+
+private:
+    FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
+    QString trata(const Pedido& pedido);
+    QString linha(const QMap<QString, QString>& documento, const QStringList& campos) const;
+    QString excecaoTexto(const QString& nome, const QString& mensagem) const;
+    QString naoEncontrado(const QString& tipo) const;
+    QString recebeLote(const QString& tipo, const QString& arquivo);
+    QString chaveDe(const Pedido& pedido) const;
+
+    mutable std::mutex m_mutex;
+    QString m_delimitador;
+    QMap<QString, QMap<QString, QString>> m_documentos; // by key
+    QMap<QString, QStringList> m_lotes;
+    QMap<QString, QString> m_aoReceber;
+    QHash<QString, QPair<QString, QString>> m_excecoes;
+    QHash<QString, QString> m_respostas;
+    QStringList m_config;
+    QString m_vencimento;
+    int m_atraso = 0;
+    std::vector<FakeHttpServer::Reply> m_falhas;
+    std::vector<Pedido> m_pedidos;
+    FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
+};
