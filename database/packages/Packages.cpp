@@ -33,6 +33,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterFuncoesNfe(registry);
     RegisterExtenso(registry);
     RegisterParametros(registry);
+    RegisterFuncoesPdv(registry);
 }
 
 } // namespace database::packages

@@ -19,10 +19,13 @@ CREATE TABLE TARVO_NFE.NOTA_FISCAL (
   ESPECIE            VARCHAR2(4),
   CNPJ_CPF_DEST      VARCHAR2(14),
   VALOR_TOTAL        NUMBER(15,2),
-  NATUREZA_OPERACAO  VARCHAR2(200)
+  NATUREZA_OPERACAO  VARCHAR2(200),
+  ARQUIVO_TX2        CLOB
 );
 
 CREATE SEQUENCE TARVO_NFE.SQ_NOTA_FISCAL START WITH 1 INCREMENT BY 1;
+-- Lots of NF-e sent to the document server.
+CREATE SEQUENCE TARVO_NFE.SQ_NUMERO_LOTE START WITH 1 INCREMENT BY 1;
 
 -- The e-document server of each company (taxpayer-registry queries and the documents) and the
 -- company's e-document settings.
