@@ -159,6 +159,7 @@ void TF_eDocImpressaoBoleto::CriaDuplicata()
     Q_Duplicata->setObjectName(QStringLiteral("Q_Duplicata"));
     // Titles of the invoice itself carry their own value; titles of the invoice's order carry
     // the invoice's total. The branches never meet: the second wants a link without invoice.
+    // Amounts are worded in reais (index 1), cents included.
     Q_Duplicata->SQL = QStringLiteral(R"(SELECT *
   FROM (SELECT E.RAZAO_SOCIAL empresa,
                E.ENDERECO || DECODE(E.NUMERO, NULL, '', ', ' || E.NUMERO) endereco_empresa,
@@ -180,7 +181,7 @@ void TF_eDocImpressaoBoleto::CriaDuplicata()
                C.CEP cep,
                TARVO.FORMATA_CNPJ(C.CGC) cnpj,
                C.INSCRICAO_ESTADUAL inscricao_estadual,
-               '**' || TARVO.EXTENSO(T.VALOR) || '**' valor_extenso,
+               '**' || TARVO.EXTENSO(T.VALOR, 1) || '**' valor_extenso,
                NS.SEQUENCIAL_NOTA_SAIDA sequencial_nota_saida,
                E.LOGOTIPO logotipo,
                'Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância acima que pagarei à ' ||
@@ -215,7 +216,7 @@ void TF_eDocImpressaoBoleto::CriaDuplicata()
                C.CEP,
                TARVO.FORMATA_CNPJ(C.CGC),
                C.INSCRICAO_ESTADUAL,
-               '**' || TARVO.EXTENSO(NS.VALOR_TOTAL) || '**',
+               '**' || TARVO.EXTENSO(NS.VALOR_TOTAL, 1) || '**',
                NS.SEQUENCIAL_NOTA_SAIDA,
                E.LOGOTIPO,
                'Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância acima que pagarei à ' ||
