@@ -26,7 +26,10 @@ bool TF_eDocImpressaoBoleto::EmailNaoConfiguradoAvisado = false;
 
 namespace {
 
-const QString kSemParametros = QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados.");
+const QString kSemParametros =
+    QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados.");
+const QString kSemParametrosAviso =
+    QStringLiteral("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.");
 
 void RegistraFalha(const QString& texto)
 {
@@ -176,8 +179,9 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo)
             Q_Boleto->Close();
             return resultado;
         }
-        const QString nome = NomeArquivoBoleto(Q_Boleto->FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString,
-                                               SequencialTitulo, QDateTime::currentDateTime());
+        const QString nome =
+            NomeArquivoBoleto(Q_Boleto->FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString,
+                              SequencialTitulo, QDateTime::currentDateTime());
         const QByteArray conteudo = Q_Boleto->FieldByName(QStringLiteral("BOLETO_IMPRESSO"))->AsBlob;
         Q_Boleto->Close();
 
@@ -186,8 +190,8 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo)
             return resultado;
         const QString arquivo = pasta + nome;
         QFile saida(arquivo);
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) || saida.write(conteudo) != conteudo.size() ||
-            !saida.flush()) {
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            saida.write(conteudo) != conteudo.size() || !saida.flush()) {
             RegistraFalha(QStringLiteral("Não foi possível gravar o boleto do título %1 em %2: %3")
                               .arg(db::NumberText(SequencialTitulo), QDir::toNativeSeparators(arquivo),
                                    saida.errorString()));
@@ -198,8 +202,9 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo)
         saida.close();
         resultado = arquivo;
     } catch (...) {
-        RegistraFalha(QStringLiteral("Não foi possível carregar o boleto do título %1: %2")
-                          .arg(db::NumberText(SequencialTitulo), ui::ExceptionMessage(std::current_exception())));
+        RegistraFalha(
+            QStringLiteral("Não foi possível carregar o boleto do título %1: %2")
+                .arg(db::NumberText(SequencialTitulo), ui::ExceptionMessage(std::current_exception())));
         resultado.clear();
     }
     return resultado;
@@ -240,7 +245,8 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos)
         Q_ModoEmissao->Open();
         const bool visualizar =
             !Q_ModoEmissao->IsEmpty() &&
-            Q_ModoEmissao->FieldByName(QStringLiteral("MODO_EMISSAO_DOCUMENTO_EDOC"))->AsString == QLatin1String("V");
+            Q_ModoEmissao->FieldByName(QStringLiteral("MODO_EMISSAO_DOCUMENTO_EDOC"))->AsString ==
+                QLatin1String("V");
         Q_ModoEmissao->Close();
 
         // A title whose slip could not be brought back leaves an empty name: it is skipped.
@@ -257,7 +263,8 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos)
             return false;
         // The merge writes below the temporary folder: this window's own folder keeps two runs apart.
         QString mesclado;
-        MesclaPDFs(arquivos, QDir(sys::TempFolder()).relativeFilePath(pasta + QStringLiteral("Merge.pdf")), mesclado);
+        MesclaPDFs(arquivos, QDir(sys::TempFolder()).relativeFilePath(pasta + QStringLiteral("Merge.pdf")),
+                   mesclado);
         ArquivoMesclado = mesclado;
         if (!QFileInfo::exists(mesclado))
             return true;
@@ -310,9 +317,9 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
         if (F_eDoc)
             F_eDoc->exibirLog(kSemParametros, Qt::red);
         else if (ImpressaoBoletoPelaTelaTituloReceber)
-            throw platform::Exception(QStringLiteral("ATENÇÃO! ") + kSemParametros);
+            throw platform::Exception(kSemParametrosAviso);
         else
-            ui::MessageDlg(QStringLiteral("ATENÇÃO! ") + kSemParametros, ui::mtWarning, {ui::mbOK});
+            ui::MessageDlg(kSemParametrosAviso, ui::mtWarning, {ui::mbOK});
         return true;
     }
 
@@ -351,7 +358,8 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
         {"<CLIENTE_TOTAL_ABERTOS>", vazio},
         {"<CLIENTE_LIMITE_CREDITO>", vazio},
         {"<CLIENTE_SALDO_LIMITE_CREDITO>", vazio},
-        {"<TITULO_DATA_VENCIMENTO>", vencimento.isValid() ? vencimento.date().toString(QStringLiteral("dd/MM/yyyy")) : vazio},
+        {"<TITULO_DATA_VENCIMENTO>",
+         vencimento.isValid() ? vencimento.date().toString(QStringLiteral("dd/MM/yyyy")) : vazio},
         {"<TITULO_NUMERO_NOTA>", campo("NOTA_SAIDA")->AsString},
     };
     for (const auto& t : tags)
@@ -384,11 +392,13 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
     Q_NFeTitulo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat = SequencialTitulo;
     Q_NFeTitulo->Open();
     const QString nfe = Q_NFeTitulo->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString +
-                        QStringLiteral(" série ") + Q_NFeTitulo->FieldByName(QStringLiteral("SERIE"))->AsString;
+                        QStringLiteral(" série ") +
+                        Q_NFeTitulo->FieldByName(QStringLiteral("SERIE"))->AsString;
     Q_NFeTitulo->Close();
     if (remetente.trimmed().isEmpty())
         F_eDoc->exibirLog(
-            QStringLiteral("É necessário informar o email do remetente(Processo Notificação 1) para a NFe ") + nfe,
+            QStringLiteral("É necessário informar o email do remetente(Processo Notificação 1) para a NFe ") +
+                nfe,
             Qt::red);
     if (destinatarios.trimmed().isEmpty())
         F_eDoc->exibirLog(QStringLiteral("É necessário informar o email do destinatário(Grupo Financeiro dos "

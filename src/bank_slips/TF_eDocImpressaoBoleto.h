@@ -36,13 +36,13 @@ public:
     // Set by the receivable-title windows: refusals raise instead of showing a box.
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
 
-    db::Query* Q_Boleto;            // the title's current stored slip
-    db::Query* Q_ModoEmissao;       // the user's choice of viewing or printing
-    db::Query* Q_EnviaEmailBoleto;  // whether the title's company e-mails slips
-    db::Query* qryDadosEmail;       // what the slip e-mail says of the title
-    db::Query* qryEntidade;         // the customer's finance addresses
-    db::Query* Q_NFeTitulo;         // the title's authorised NF-e
-    db::Query* Q_Duplicata;         // duplicates of the invoices under key 8
+    db::Query* Q_Boleto;           // the title's current stored slip
+    db::Query* Q_ModoEmissao;      // the user's choice of viewing or printing
+    db::Query* Q_EnviaEmailBoleto; // whether the title's company e-mails slips
+    db::Query* qryDadosEmail;      // what the slip e-mail says of the title
+    db::Query* qryEntidade;        // the customer's finance addresses
+    db::Query* Q_NFeTitulo;        // the title's authorised NF-e
+    db::Query* Q_Duplicata;        // duplicates of the invoices under key 8
     std::unique_ptr<print::QueryData> ppBDEPpDuplicata;
     std::unique_ptr<print::Report> ppRpDuplicata;
 

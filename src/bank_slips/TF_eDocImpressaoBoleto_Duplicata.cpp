@@ -83,16 +83,17 @@ void Via(print::ReportBand& banda, double topo, const QString& via, double largu
         Linha(banda, topo, x, t + 5, x, t + 16);
     Rotulo(banda, topo, QRectF(0, t, 60, 5), QStringLiteral("F A T U R A"), 8, true, Qt::AlignHCenter);
     Rotulo(banda, topo, QRectF(60, t, 60, 5), QStringLiteral("D U P L I C A T A"), 8, true, Qt::AlignHCenter);
-    Rotulo(banda, topo, QRectF(121, t + 1, 38, 8), QStringLiteral("Para uso da Instituição Financeira"), 6, false,
-           Qt::AlignHCenter);
+    Rotulo(banda, topo, QRectF(121, t + 1, 38, 8), QStringLiteral("Para uso da Instituição Financeira"), 6,
+           false, Qt::AlignHCenter);
     Rotulo(banda, topo, QRectF(160, t, w - 160, 5), QStringLiteral("VENCIMENTO"), 8, true, Qt::AlignHCenter);
     Rotulo(banda, topo, QRectF(0, t + 5, 30, 4.5), QStringLiteral("Valor R$"), 7, false, Qt::AlignHCenter);
     Rotulo(banda, topo, QRectF(30, t + 5, 30, 4.5), QStringLiteral("Número"), 7, false, Qt::AlignHCenter);
     Rotulo(banda, topo, QRectF(60, t + 5, 30, 4.5), QStringLiteral("Valor R$"), 7, false, Qt::AlignHCenter);
     Rotulo(banda, topo, QRectF(90, t + 5, 30, 4.5), QStringLiteral("N° Ordem"), 7, false, Qt::AlignHCenter);
-    Campo(banda, topo, QRectF(1, t + 10, 28, 5.5), QStringLiteral("valor_fatura"), 8, false, QStringLiteral(",0.00"),
-          Qt::AlignRight);
-    Campo(banda, topo, QRectF(31, t + 10, 28, 5.5), QStringLiteral("numero_fatura"), 8, false, {}, Qt::AlignHCenter);
+    Campo(banda, topo, QRectF(1, t + 10, 28, 5.5), QStringLiteral("valor_fatura"), 8, false,
+          QStringLiteral(",0.00"), Qt::AlignRight);
+    Campo(banda, topo, QRectF(31, t + 10, 28, 5.5), QStringLiteral("numero_fatura"), 8, false, {},
+          Qt::AlignHCenter);
     Campo(banda, topo, QRectF(61, t + 10, 28, 5.5), QStringLiteral("valor_duplicata"), 8, false,
           QStringLiteral(",0.00"), Qt::AlignRight);
     Campo(banda, topo, QRectF(91, t + 10, 28, 5.5), QStringLiteral("numero_duplicata"), 8, false, {},
@@ -104,7 +105,8 @@ void Via(print::ReportBand& banda, double topo, const QString& via, double largu
     Rotulo(banda, topo, QRectF(0, d, 21, 5), QStringLiteral("Desconto de "));
     Campo(banda, topo, QRectF(21, d, 22, 5), QStringLiteral("desconto"), 8, false, QStringLiteral(",0.00"));
     Rotulo(banda, topo, QRectF(44, d, 7, 5), QStringLiteral("até"));
-    Campo(banda, topo, QRectF(52, d, 25, 5), QStringLiteral("data_desconto"), 8, false, QStringLiteral("dd/mm/yyyy"));
+    Campo(banda, topo, QRectF(52, d, 25, 5), QStringLiteral("data_desconto"), 8, false,
+          QStringLiteral("dd/mm/yyyy"));
 
     // The customer.
     const double s = 56;
@@ -141,11 +143,13 @@ void Via(print::ReportBand& banda, double topo, const QString& via, double largu
 
     const double a = 111;
     Rotulo(banda, topo, QRectF(0, a, 60, 5), QStringLiteral("Em ______/_______/_______"), 8);
-    Rotulo(banda, topo, QRectF(0, a + 5.5, 60, 4), QStringLiteral("Data do Aceite"), 7, false, Qt::AlignHCenter);
+    Rotulo(banda, topo, QRectF(0, a + 5.5, 60, 4), QStringLiteral("Data do Aceite"), 7, false,
+           Qt::AlignHCenter);
     Linha(banda, topo, 70, a + 5, 140, a + 5);
     Rotulo(banda, topo, QRectF(70, a + 5.5, 70, 4), QStringLiteral("Assinatura do Sacado"), 7, false,
            Qt::AlignHCenter);
-    Campo(banda, topo, QRectF(112, a + 12, w - 112, 5), QStringLiteral("empresa"), 8, true, {}, Qt::AlignHCenter);
+    Campo(banda, topo, QRectF(112, a + 12, w - 112, 5), QStringLiteral("empresa"), 8, true, {},
+          Qt::AlignHCenter);
     Linha(banda, topo, 125, a + 23, w, a + 23);
     Rotulo(banda, topo, QRectF(125, a + 23.5, w - 125, 4), QStringLiteral("Assinatura do emitente"), 7, false,
            Qt::AlignHCenter);

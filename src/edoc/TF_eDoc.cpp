@@ -75,7 +75,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     TabSheetNFe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetNFe"), QStringLiteral("NFe"));
     TabSheetNFSe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetNFSe"), QStringLiteral("NFSe"));
 
-    GroupBoxProgresso = new ui::GroupBox(this, QStringLiteral("GroupBoxProgresso"), QStringLiteral("Progresso"));
+    GroupBoxProgresso =
+        new ui::GroupBox(this, QStringLiteral("GroupBoxProgresso"), QStringLiteral("Progresso"));
     GroupBoxProgresso->SetAlign(ui::Align::alBottom);
     GroupBoxProgresso->setFixedHeight(110);
     RichProgresso = new QTextEdit(GroupBoxProgresso);

@@ -81,16 +81,21 @@ protected:
         QSettings().setValue(u"Shell/Abrir"_s, Script(u"abrir"_s));
         QSettings().setValue(u"Shell/Imprimir"_s, Script(u"imprimir"_s));
 
-        db.exec(u"INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL, ENDERECO, "
+        db.exec(u"INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL, "
+                u"ENDERECO, "
                 "NUMERO, BAIRRO, CIDADE, UF, CEP, FONE) VALUES (1, 'Frigorífico Vale Verde Ltda', "
                 "'12.345.678/0001-95', '28.765.432-0', 'Rodovia BR-163', 'km 12', 'Distrito Industrial', "
                 "'Campo Grande', 'MS', '79000-000', '(67) 3333-0000')"_s);
-        db.exec(u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (20, 20, 'Bom Preço')"_s);
-        db.exec(u"INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ENDERECO, NUMERO, CIDADE, UF, CEP, "
-                "INSCRICAO_ESTADUAL, ID_ENTIDADE) VALUES (10, 'Supermercados Bom Preço Ltda', '45112908000125', "
-                "'Av. Afonso Pena', '2210', 'Campo Grande', 'MS', '79002-070', '28.331.904-1', 20)"_s);
+        db.exec(
+            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (20, 20, 'Bom Preço')"_s);
+        db.exec(
+            u"INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ENDERECO, NUMERO, CIDADE, "
+            u"UF, CEP, "
+            "INSCRICAO_ESTADUAL, ID_ENTIDADE) VALUES (10, 'Supermercados Bom Preço Ltda', '45112908000125', "
+            "'Av. Afonso Pena', '2210', 'Campo Grande', 'MS', '79002-070', '28.331.904-1', 20)"_s);
         for (int t : {100, 101})
-            db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
+            db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                    u"NUMERO_TITULO, "
                     "CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES (:T, 1, :N, 10, "
                     "TO_DATE('01/03/2026', 'DD/MM/YYYY'), TO_DATE('31/03/2026', 'DD/MM/YYYY'), 4800)"_s,
                     {{u"T"_s, t}, {u"N"_s, u"NF1201-%1"_s.arg(t - 99)}});
@@ -138,7 +143,8 @@ protected:
 
     void Boleto(int titulo, const QString& nome, const QByteArray& pdf, int diasAtras)
     {
-        db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, "
+        db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, "
+                u"SEQUENCIAL_TITULO_RECEBER, "
                 "NOME_ARQUIVO, BOLETO_IMPRESSO, USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM) VALUES "
                 "(TARVO_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :T, :N, :B, USER, SYSDATE - :D, 'M')"_s,
                 {{u"T"_s, titulo}, {u"N"_s, nome}, {u"B"_s, pdf}, {u"D"_s, diasAtras}});
@@ -146,9 +152,10 @@ protected:
 
     void Modo(const QString& modo)
     {
-        db.exec(u"INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, MODO_EMISSAO_DOCUMENTO_EDOC) "
-                "SELECT 1, 'Usuário', USER, :M FROM DUAL"_s,
-                {{u"M"_s, modo}});
+        db.exec(
+            u"INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, MODO_EMISSAO_DOCUMENTO_EDOC) "
+            "SELECT 1, 'Usuário', USER, :M FROM DUAL"_s,
+            {{u"M"_s, modo}});
     }
 
     TF_eDocImpressaoBoleto& janela() { return *F_eDocImpressaoBoleto; }
@@ -286,7 +293,8 @@ TEST_F(ImpressaoBoleto, AFailedMergeAnswersFalseAndIsLogged)
     f.write("isto não é um PDF");
     f.close();
 
-    for (const QStringList& lista : {QStringList{quebrado}, QStringList{temporaria.filePath(u"sumiu.pdf"_s)}}) {
+    for (const QStringList& lista :
+         {QStringList{quebrado}, QStringList{temporaria.filePath(u"sumiu.pdf"_s)}}) {
         avisos.clear();
         EXPECT_FALSE(janela().ImprimeBoletosGerados(lista));
         ASSERT_EQ(avisos.size(), 1);
@@ -322,9 +330,11 @@ class EmailBoleto : public ImpressaoBoleto
 protected:
     EmailBoleto()
     {
-        db.exec(u"INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
-                "VALUES (1, 'Financeiro', 'cobranca@valeverde.com.br')"_s);
-        db.exec(u"INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) VALUES "
+        db.exec(
+            u"INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
+            "VALUES (1, 'Financeiro', 'cobranca@valeverde.com.br')"_s);
+        db.exec(u"INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+                u"VALUES "
                 "(5, 1, 'Boleto da nota <TITULO_NUMERO_NOTA>', :M)"_s,
                 {{u"M"_s, u"<CLIENTE_RAZAO_SOCIAL> (<CLIENTE_CNPJ>): vence em <TITULO_DATA_VENCIMENTO>. "
                           "<EMPRESA_RAZAO_SOCIAL> <EMPRESA_CNPJ> <EMPRESA_ENDERECO> <EMPRESA_CEP> "
@@ -332,10 +342,12 @@ protected:
                           "<CLIENTE_LISTA_VENCER><CLIENTE_TOTAL_VENCER><CLIENTE_LISTA_ABERTOS>"
                           "<CLIENTE_TOTAL_ABERTOS><CLIENTE_LIMITE_CREDITO><CLIENTE_SALDO_LIMITE_CREDITO>] "
                           "Anexo: <LISTA_ANEXO>"_s}});
-        db.exec(u"INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_TEXTO) "
+        db.exec(u"INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, "
+                u"ID_AUTO_TEXTO) "
                 "VALUES (1, 1, 1, 5)"_s);
-        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
-                "CODIGO_CLIENTE, SITUACAO, ID_NOTA_FISCAL, VALOR_TOTAL) VALUES (500, 1, 1201, '1', 10, 'I', 900, 9600)"_s);
+        db.exec(
+            u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+            "CODIGO_CLIENTE, SITUACAO, ID_NOTA_FISCAL, VALOR_TOTAL) VALUES (500, 1, 1201, '1', 10, 'I', 900, 9600)"_s);
         db.exec(u"INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, NUMERO_DOCUMENTO, SERIE) "
                 "VALUES (900, 'A', 1201, '1')"_s);
         for (int t : {100, 101})
@@ -389,9 +401,9 @@ TEST_F(EmailBoleto, TheSlipIsQueuedToTheFinanceAddressesWithItsVariablesAndAttac
     Boleto(100, u"Boleto_NF1201-1.pdf"_s, pdf, 0);
 
     EXPECT_TRUE(janela().GerarNotificacaoEnvioBoleto(100, true));
-    const db::Result linha = db.exec(
-        u"SELECT ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, TABELA, CHAVE, "
-        "CODIGO_EMPRESA FROM TARVO.NOTIFICACAO"_s);
+    const db::Result linha = db.exec(u"SELECT ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, REMETENTE, "
+                                     u"DESTINATARIO, ASSUNTO, MENSAGEM, TABELA, CHAVE, "
+                                     "CODIGO_EMPRESA FROM TARVO.NOTIFICACAO"_s);
     ASSERT_EQ(linha.rowCount(), 1);
     QVariantList n;
     for (int c = 0; c < linha.columnCount(); ++c)
@@ -400,14 +412,16 @@ TEST_F(EmailBoleto, TheSlipIsQueuedToTheFinanceAddressesWithItsVariablesAndAttac
     EXPECT_EQ(n.at(2).toString(), u"cobranca@valeverde.com.br"_s);
     EXPECT_EQ(n.at(3).toString(), u"financeiro@bompreco.com.br;contas@bompreco.com.br"_s);
     EXPECT_EQ(n.at(4).toString(), u"Boleto da nota 1201"_s);
-    EXPECT_EQ(n.at(5).toString(),
-              u"Supermercados Bom Preço Ltda (45112908000125): vence em 31/03/2026. Frigorífico Vale Verde Ltda "
-              "12.345.678/0001-95 Rodovia BR-163 79000-000 Campo Grande/MS. [] Anexo: Boleto_NF1201-1.pdf"_s);
+    EXPECT_EQ(
+        n.at(5).toString(),
+        u"Supermercados Bom Preço Ltda (45112908000125): vence em 31/03/2026. Frigorífico Vale Verde Ltda "
+        "12.345.678/0001-95 Rodovia BR-163 79000-000 Campo Grande/MS. [] Anexo: Boleto_NF1201-1.pdf"_s);
     EXPECT_EQ(n.at(6).toString(), u"TARVO_FIN.TITULO_RECEBER"_s);
     EXPECT_EQ(n.at(7).toString(), u"100"_s);
     EXPECT_EQ(n.at(8).toInt(), 1);
-    const db::Result anexo = db.exec(u"SELECT NOME_ARQUIVO, ANEXO FROM TARVO.NOTIFICACAO_ANEXO WHERE ID_NOTIFICACAO = :N"_s,
-                                     {{u"N"_s, n.at(0)}});
+    const db::Result anexo =
+        db.exec(u"SELECT NOME_ARQUIVO, ANEXO FROM TARVO.NOTIFICACAO_ANEXO WHERE ID_NOTIFICACAO = :N"_s,
+                {{u"N"_s, n.at(0)}});
     ASSERT_EQ(anexo.rowCount(), 1);
     EXPECT_EQ(anexo.at(0, 0).toString(), u"Boleto_NF1201-1.pdf"_s);
     EXPECT_EQ(anexo.at(0, 1).toByteArray(), pdf);
@@ -436,6 +450,20 @@ TEST_F(EmailBoleto, TheSlipIsQueuedToTheFinanceAddressesWithItsVariablesAndAttac
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u'\n').toStdString();
 }
 
+TEST_F(EmailBoleto, AQueueThatRefusesAnswersFalseAndLeavesNothing)
+{
+    Email(u"FI"_s, u"financeiro@bompreco.com.br"_s);
+    Boleto(100, u"Boleto_NF1201-1.pdf"_s, Pdf({u"BOLETO"_s}), 0);
+    db.exec(u"DROP TABLE TARVO.NOTIFICACAO_ANEXO"_s);
+
+    EXPECT_FALSE(janela().GerarNotificacaoEnvioBoleto(100, true));
+    EXPECT_EQ(Notificacoes(), 0);
+    ASSERT_EQ(dialogs.Count(), 2);
+    EXPECT_TRUE(dialogs.Texts().first().startsWith(u"Erro ao gerar Notificação. Erro: "_s));
+    EXPECT_TRUE(dialogs.Texts().last().startsWith(
+        u"Atenção! Nem todas as notificações foram geradas por completo."_s));
+}
+
 TEST_F(EmailBoleto, MissingAddressesAreLoggedInTheManagerOncePerWindow)
 {
     db.exec(u"UPDATE TARVO.PROCESSO_NOTIFICACAO SET REMETENTE_DEFAULT = NULL"_s);
@@ -445,7 +473,8 @@ TEST_F(EmailBoleto, MissingAddressesAreLoggedInTheManagerOncePerWindow)
     EXPECT_FALSE(janela().GerarNotificacaoEnvioBoleto(100, true));
     const QStringList esperado{
         u"É necessário informar o email do remetente(Processo Notificação 1) para a NFe 1201 série 1 | #ff0000 bold"_s,
-        u"É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) para a NFe 1201 "
+        u"É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) para a NFe "
+        u"1201 "
         "série 1 | #ff0000 bold"_s};
     EXPECT_EQ(LogManager(), esperado);
     EXPECT_TRUE(janela().GerarNotificacaoEnvioBoleto(101, true));
