@@ -24,7 +24,9 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   ALTERAR_TITULO               VARCHAR2(1) DEFAULT '0',
   PERMITE_EXCLUIR_INSTRUCOES   NUMBER(1) DEFAULT 0,
   -- 1: the employee may change the cost distribution of approved or seen payable titles
-  ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0
+  ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0,
+  -- 'V': the e-document manager's merged slips are opened for viewing instead of printed
+  MODO_EMISSAO_DOCUMENTO_EDOC  VARCHAR2(1)
 );
 
 -- The purchase-order lists join the buyer by code.

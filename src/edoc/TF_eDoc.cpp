@@ -6,6 +6,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QCoreApplication>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
 QPointer<TF_eDoc> F_eDoc;
 
 TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
@@ -62,9 +68,47 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
                    {"DESC_SITUACAO", "Situação", 140},  {"CHAVE_ACESSO", "Chave de Acesso", 320}};
     for (const auto& c : colunas)
         grdOrdemCompra->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+
+    // The document pages stay hidden while the window serves the purchase-order page only.
+    PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
+    PageControl1->SetVisible(false);
+    TabSheetNFe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetNFe"), QStringLiteral("NFe"));
+    TabSheetNFSe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetNFSe"), QStringLiteral("NFSe"));
+
+    GroupBoxProgresso =
+        new ui::GroupBox(this, QStringLiteral("GroupBoxProgresso"), QStringLiteral("Progresso"));
+    GroupBoxProgresso->SetAlign(ui::Align::alBottom);
+    GroupBoxProgresso->setFixedHeight(110);
+    RichProgresso = new QTextEdit(GroupBoxProgresso);
+    RichProgresso->setObjectName(QStringLiteral("RichProgresso"));
+    RichProgresso->setReadOnly(true);
+    auto* leiaute = new QVBoxLayout(GroupBoxProgresso);
+    leiaute->setContentsMargins(6, 4, 6, 6);
+    leiaute->addWidget(RichProgresso);
 }
 
 TF_eDoc::~TF_eDoc() = default;
+
+void TF_eDoc::exibirLog(const QString& texto, const QColor& cor)
+{
+    QTextCharFormat formato;
+    formato.setForeground(cor);
+    formato.setFontWeight(cor == QColor(Qt::black) ? QFont::Normal : QFont::Bold);
+    // The document starts with one empty block: the first line goes into it.
+    static const char* const escrito = "linhaEscrita";
+    QTextCursor cursor(RichProgresso->document());
+    cursor.movePosition(QTextCursor::End);
+    if (RichProgresso->property(escrito).toBool())
+        cursor.insertBlock();
+    RichProgresso->setProperty(escrito, true);
+    cursor.setBlockCharFormat(formato);
+    cursor.insertText(texto, formato);
+    RichProgresso->setTextCursor(cursor);
+    RichProgresso->ensureCursorVisible();
+    if (RichProgresso->isVisible() && RichProgresso->isEnabled())
+        RichProgresso->setFocus();
+    QCoreApplication::processEvents();
+}
 
 void TF_eDoc::gerenciarOrdemCompra(int AIdOrdemCompra)
 {

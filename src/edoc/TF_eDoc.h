@@ -3,6 +3,7 @@
 // invoices and the settlements' return notes) with their situation, shown modally.
 #include "framework/TF_Single_Form5.h"
 
+#include <QColor>
 #include <QPointer>
 #include <memory>
 
@@ -15,8 +16,13 @@ class Query;
 
 namespace ui {
 class DbGrid;
+class GroupBox;
 class Label;
+class PageControl;
+class TabSheet;
 } // namespace ui
+
+class QTextEdit;
 
 class TF_eDoc : public TF_Single_Form5
 {
@@ -35,6 +41,18 @@ public:
 
     // Opens the purchase-order page on the order's documents and shows the manager modally.
     void gerenciarOrdemCompra(int AIdOrdemCompra);
+
+    // The NF-e and NFS-e pages: the slip generator reads which one is in use.
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabSheetNFe;
+    ui::TabSheet* TabSheetNFSe;
+    // The progress log the manager and its neighbours write to.
+    ui::GroupBox* GroupBoxProgresso;
+    QTextEdit* RichProgresso;
+
+    // One line in the colour, bold unless black; the log takes the focus when it can and the
+    // window repaints before the caller goes on.
+    void exibirLog(const QString& texto, const QColor& cor = Qt::black);
 };
 
 extern QPointer<TF_eDoc> F_eDoc;
