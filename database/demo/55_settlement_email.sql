@@ -9,3 +9,6 @@ INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, M
 VALUES (8, 8, 'Abate <DATA_ABATE> - <NOME_FANTASIA_EMPRESA>',
   'Prezado(a) <NOME_PECUARISTA>, segue o acerto do abate de <DATA_ABATE> na <NOME_FANTASIA_EMPRESA>, '
   || '<CIDADE_EMPRESA>/<UF_EMPRESA>.');
+
+-- The producer of the open settlement 403 takes her statements by e-mail.
+UPDATE TARVO_VEN.ENTIDADE SET E_MAIL = 'maria.lopes@example.com' WHERE ID_ENTIDADE = 1003 AND E_MAIL IS NULL;
