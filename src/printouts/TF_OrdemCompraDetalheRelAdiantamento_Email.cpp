@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -183,11 +184,7 @@ void TF_OrdemCompraDetalheRelAdiantamento::EnviarEmail()
         throw platform::Exception(
             QStringLiteral("Não foi possível criar a pasta temporária dos anexos: %1").arg(pasta.errorString()));
     pastaArquivosEmail = pasta.path();
-    struct LimpaPasta
-    {
-        QString& pasta;
-        ~LimpaPasta() { pasta.clear(); }
-    } limpa{pastaArquivosEmail};
+    const auto esquecePasta = qScopeGuard([this] { pastaArquivosEmail.clear(); });
 
     QList<TArquivoAnexo> anexos;
     const QString acerto = QStringLiteral("ACERTO_OC") + chave(vORDEM_COMPRA) + QStringLiteral(".PDF");
