@@ -113,7 +113,8 @@ int divisaoUltimaPagina(int linhas)
 class TRomaneioG
 {
 public:
-    TRomaneioG(TPaginaRomaneio& pagina, double lote) : m_pagina(pagina), m_lote(lote)
+    TRomaneioG(TPaginaRomaneio& pagina, double lote, const QString& padraoQuantidade)
+        : m_pagina(pagina), m_lote(lote), m_padraoQuantidade(padraoQuantidade)
     {
         abre(m_cabecalho, kSqlCabecalho, lote);
         m_pagina.CabecalhoPagina = [this] {
@@ -144,6 +145,7 @@ private:
 
     TPaginaRomaneio& m_pagina;
     double m_lote;
+    QString m_padraoQuantidade;
     db::Query m_cabecalho;
     int m_contador = 1; // rows of the current column, from 1
     bool m_direita = false;
@@ -238,7 +240,7 @@ void TRomaneioG::Carcacas()
 void TRomaneioG::LinhaResumo(const QString& rotulo, double quantidade, double peso, double media)
 {
     m_pagina.Escreve(1, rotulo, kComp17);
-    m_pagina.Escreve(25, db::FormatFloat(QStringLiteral("0000.0"), quantidade), kComp17);
+    m_pagina.Escreve(25, db::FormatFloat(m_padraoQuantidade, quantidade), kComp17);
     m_pagina.Escreve(41, db::FormatFloat(QStringLiteral("00000.0"), peso), kComp17);
     m_pagina.Escreve(60, db::FormatFloat(QStringLiteral("0000.0"), media), kComp17);
 }
@@ -308,9 +310,9 @@ void TRomaneioG::Resumo()
 
 } // namespace
 
-void ImprimeRomaneioLayoutG(TPaginaRomaneio& pagina, double lote)
+void ImprimeRomaneioLayoutG(TPaginaRomaneio& pagina, double lote, const QString& padraoQuantidade)
 {
-    TRomaneioG(pagina, lote).Imprime();
+    TRomaneioG(pagina, lote, padraoQuantidade).Imprime();
 }
 
 void ImprimeRomaneioLayoutG(print::TextPrinter& impressora, double lote)

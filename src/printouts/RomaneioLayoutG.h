@@ -6,5 +6,7 @@
 #include "printouts/RomaneioPesagem.h"
 
 void ImprimeRomaneioLayoutG(print::TextPrinter& impressora, double lote);
-// The same on a page model of the caller's, which may watch each text as written.
-void ImprimeRomaneioLayoutG(TPaginaRomaneio& pagina, double lote);
+// The same on a page model of the caller's, which may watch each text as written; the animal
+// counts of the summaries in the pattern given (the file for e-mail writes them whole).
+void ImprimeRomaneioLayoutG(TPaginaRomaneio& pagina, double lote,
+                            const QString& padraoQuantidade = QStringLiteral("0000.0"));

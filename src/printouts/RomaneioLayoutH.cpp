@@ -174,6 +174,18 @@ const QString& SqlResumoRomaneioAbate2()
     return sql;
 }
 
+QString SqlSobreLotesRelatorio(const QString& sqlDoLote)
+{
+    return QString(sqlDoLote)
+        .replace(QStringLiteral("ID_LOTE_ABATE = :ID_LOTE_ABATE"),
+                 QStringLiteral(R"(ID_LOTE_ABATE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI
+                                     WHERE CI.CHAVE = 1 AND :FILTRA_LOTE_ABATE = 1
+                                    UNION
+                                    SELECT LR.ID_LOTE_ABATE FROM TARVO_PEC.LOTE_ABATE LR
+                                     WHERE LR.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+                                       AND :FILTRA_LOTE_ABATE = 0))"));
+}
+
 TRomaneioLayoutH::TRomaneioLayoutH(db::Query& romaneio, db::Query& resumo, db::Query& resumo2)
     : m_dados(romaneio), m_dadosResumo(resumo), m_dadosResumo2(resumo2)
 {

@@ -19,6 +19,9 @@ const QString& SqlRomaneioAbate();
 // species.
 const QString& SqlResumoRomaneioAbate();
 const QString& SqlResumoRomaneioAbate2();
+// One of the statements above over the lots of a statement instead of one lot: the key-1 lots of
+// TARVO.CLAUSULA_IN when :FILTRA_LOTE_ABATE is 1, every lot of :ID_ORDEM_COMPRA_GADO when 0.
+QString SqlSobreLotesRelatorio(const QString& sqlDoLote);
 
 class TRomaneioLayoutH
 {

@@ -6,10 +6,12 @@
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/print/Report.h"
+#include "platform/print/TextPrinter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "printouts/RelatorioAcerto.h"
 #include "printouts/RelatorioAcertoDados.h"
+#include "printouts/RomaneioLayoutH.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -87,6 +89,25 @@ TF_OrdemCompraDetalheRelAdiantamento::TF_OrdemCompraDetalheRelAdiantamento(QWidg
 
     ppRelatorioA = std::make_unique<RelatorioAcertoA>(*this);
     ppRelatorioB = std::make_unique<RelatorioAcertoB>(*this);
+
+    // Design settings of the weighing lists: accents transliterated, one copy, no preview.
+    RDprint1 = new print::TextPrinter(this);
+    RDprint1->setObjectName(QStringLiteral("RDprint1"));
+    RDprint1->TamanhoQteLinhas = 66;
+    RDprint1->TamanhoQteColunas = 90;
+    RDprint1->TamanhoQteLPP = print::LinesPerInch::Seis;
+    RDprint1->FonteTamanhoPadrao = print::Pitch::S10cpp;
+    RDprint1->Transliterate = true;
+    RDprint1->Preview = false;
+    RDprint1->Copias = 1;
+    Q_RomaneioAbate = consulta(this, "Q_RomaneioAbate", SqlSobreLotesRelatorio(SqlRomaneioAbate()));
+    Q_ResumoRomaneioAbate =
+        consulta(this, "Q_ResumoRomaneioAbate", SqlSobreLotesRelatorio(SqlResumoRomaneioAbate()));
+    Q_ResumoRomaneioAbate2 =
+        consulta(this, "Q_ResumoRomaneioAbate2", SqlSobreLotesRelatorio(SqlResumoRomaneioAbate2()));
+    rbRelatorioRomaneioAbate =
+        std::make_unique<TRomaneioLayoutH>(*Q_RomaneioAbate, *Q_ResumoRomaneioAbate, *Q_ResumoRomaneioAbate2);
+    B_Envia->OnClick = [this] { EnviarEmail(); };
     Impressora = [](print::Report& r, const print::PrintSetup& setup) { r.Print(setup); };
 }
 

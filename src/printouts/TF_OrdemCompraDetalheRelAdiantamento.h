@@ -5,6 +5,7 @@
 // fields and hides or moves the controls it does not offer before showing it modally.
 #include "framework/TF_Print_Form5.h"
 
+#include <QList>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class Query;
 }
 namespace print {
 class Report;
+class TextPrinter;
 struct PrintSetup;
 } // namespace print
 namespace ui {
@@ -27,6 +29,7 @@ class SpeedButton;
 
 class RelatorioAcertoA;
 class RelatorioAcertoB;
+class TRomaneioLayoutH;
 
 // What the purchase-order detail window holds when it opens the statement of its own order: its
 // current Funrural rate (layout A), the rate its label shows (layout B, read as a number) and
@@ -54,6 +57,8 @@ public:
     double vIMPRIME_GRAXARIA = 0;
     QString nomeArquivoRomaneio;
     QString nomeArquivoRomaneioLotes;
+    // The folder the e-mail's files are written in; EnviarEmail gives each run a new one of its own.
+    QString pastaArquivosEmail;
     // Set by the purchase-order detail window; read only while it names this window's order.
     std::optional<TDetalheOrdemAcerto> DetalheOrdem;
 
@@ -84,6 +89,14 @@ public:
     std::unique_ptr<RelatorioAcertoA> ppRelatorioA;
     std::unique_ptr<RelatorioAcertoB> ppRelatorioB;
 
+    // The weighing lists attached to the e-mail: the text print component, and the designed list
+    // (layout H) over the reported lots.
+    print::TextPrinter* RDprint1;
+    db::Query* Q_RomaneioAbate;
+    db::Query* Q_ResumoRomaneioAbate;
+    db::Query* Q_ResumoRomaneioAbate2;
+    std::unique_ptr<TRomaneioLayoutH> rbRelatorioRomaneioAbate;
+
     // Where "&Imprime" sends the report once the printer is chosen; tests record it instead.
     std::function<void(print::Report&, const print::PrintSetup&)> Impressora;
 
@@ -99,6 +112,14 @@ public:
     // The report of the configured layout once AbreRelatorioAcerto has run; null for any other.
     print::Report* RelatorioDoLayout();
     QString LayoutAcerto() const;
+
+    // "&Envia": queues the statement (and, when ticked, the weighing lists) for the producer.
+    void EnviarEmail();
+    // Writes the weighing-list files of the reported lots into pastaArquivosEmail.
+    void GeraArquivosRomaneioEmail();
+    // The reported lots, each once, in ascending key order.
+    QList<double> LotesRomaneioEmail();
+    QString NomeArquivoRomaneioLote(double lote) const;
 
     // The rates and age grouping the statement uses: the detail window's when it is open on this
     // order, else the same rules on the database (a missing company rate refuses, see D3).
