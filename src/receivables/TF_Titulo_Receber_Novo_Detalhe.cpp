@@ -544,7 +544,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormClose(ui::CloseAction& Action)
 
 QDate TF_Titulo_Receber_Novo_Detalhe::VencimentoOriginal() const
 {
-    return MainTable->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->AsDateTime().date();
+    const db::Query* titulo = MainTable ? MainTable : F_Titulo_Receber_Novo->Q_Titulo_Receber;
+    return titulo->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->AsDateTime().date();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick()
