@@ -66,10 +66,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
         lista = F_Titulo_Receber_Novo.data();
     DS_Titulo_Receber = lista ? lista->DS_Titulo_Receber : nullptr;
     ToolButton1 = new ui::ToolSeparator(ToolBar1, QStringLiteral("ToolButton1"));
-    ToolBar1->AddControl(ToolButton1);
     b_parcela = new ui::SpeedButton(ToolBar1, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"),
                                     QStringLiteral("Gera as parcelas do Título"));
-    ToolBar1->AddControl(b_parcela);
 
     CriaCabecalho();
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
@@ -297,6 +295,11 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     nUtilizaEmpresaLocal = config("UTILIZA_EMPRESA_LOCAL").toInt();
     LabelEmpenho->SetCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil")
                                                          : QStringLiteral("Empenho"));
+    // The amounts all show as the value does.
+    for (const char* nome : {"MULTA", "DESCONTO", "DESPESAS", "VALOR_ATUALIZADO"})
+        if (campo(nome)->DisplayFormat.isEmpty())
+            campo(nome)->DisplayFormat = campo("VALOR")->DisplayFormat;
+    DS_Titulo_Receber->NotifyRecordChanged();
     // 2
     Q_Documento->Close();
     Q_Documento->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value = campo("CHAVE")->Value();

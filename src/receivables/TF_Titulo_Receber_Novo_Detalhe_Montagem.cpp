@@ -87,39 +87,39 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
         {"Emitente", &DBEditEmitente, "DBEditEmitente", "CODIGO_CLIENTE_EMITENTE", &b_Emitente, "b_Emitente",
          "Pesquisa Emitente", "EMITENTE", 8, 126},
         {"Agente", &DBEditAgente, "DBEditAgente", "CODIGO_REPRESENTANTE", &b_Agente, "b_Agente", "Pesquisa Agente",
-         "RAZAO_SOCIAL_REPRESENTANTE", 480, 30},
+         "RAZAO_SOCIAL_REPRESENTANTE", 500, 30},
         {"Empenho", &DBEditEmpenho, "DBEditEmpenho", "CODIGO_EMPENHO", &b_Empenho, "b_Empenho", "Pesquisa Empenho",
-         "DESCRICAO_EMPENHO", 480, 54},
+         "DESCRICAO_EMPENHO", 500, 54},
         {"Objeto Custo", &DBEditObjetoCusto, "DBEditObjetoCusto", "CODIGO_OBJETO_CUSTO", &b_ObjetoCusto,
-         "b_ObjetoCusto", "Pesquisa Objeto de Custo", "descricao_objeto_custo", 480, 78},
+         "b_ObjetoCusto", "Pesquisa Objeto de Custo", "descricao_objeto_custo", 500, 78},
     };
     for (const auto& c : codigos) {
         auto* l = rotulo(Panel1, QString::fromUtf8(c.titulo), c.x, c.y + 3);
         if (QLatin1String(c.coluna) == QLatin1String("CODIGO_EMPENHO"))
             LabelEmpenho = l;
-        *c.edit = edit(Panel1, c.nomeEdit, c.coluna, c.x + 82, c.y, 60);
-        *c.botao = busca(Panel1, c.nomeBotao, c.dica, c.x + 144, c.y - 1);
-        texto(Panel1, c.colunaNome, c.x + 172, c.y + 3, 270);
+        *c.edit = edit(Panel1, c.nomeEdit, c.coluna, c.x + 96, c.y, 60);
+        *c.botao = busca(Panel1, c.nomeBotao, c.dica, c.x + 158, c.y - 1);
+        texto(Panel1, c.colunaNome, c.x + 186, c.y + 3, 260);
     }
     LabelEmpenho->setObjectName(QStringLiteral("LabelEmpenho"));
-    rotulo(Panel1, QStringLiteral("Número"), 480, 105);
-    DBEditNumero = edit(Panel1, "DBEditNumero", "NUMERO_TITULO", 562, 102, 140);
-    rotulo(Panel1, QStringLiteral("CNPJ/CPF"), 480, 129);
-    LabelCGC = poe(new ui::Label(Panel1, QStringLiteral("LabelCGC"), QString()), 562, 129, 160, 15);
+    rotulo(Panel1, QStringLiteral("Número"), 500, 105);
+    DBEditNumero = edit(Panel1, "DBEditNumero", "NUMERO_TITULO", 596, 102, 140);
+    rotulo(Panel1, QStringLiteral("CNPJ/CPF"), 500, 129);
+    LabelCGC = poe(new ui::Label(Panel1, QStringLiteral("LabelCGC"), QString()), 596, 129, 160, 15);
 
     DezoveDBRadioGroup1 = poe(new ui::DBRadioGroup(Panel1, QStringLiteral("DezoveDBRadioGroup1"), QStringLiteral("Origem"),
                                                    DS_Titulo_Receber, QStringLiteral("ORIGEM")),
-                              8, 152, 640, 78);
+                              8, 152, 620, 78);
     DezoveDBRadioGroup1->SetColumns(4);
 
-    gbUsuarios = poe(new ui::GroupBox(Panel1, QStringLiteral("gbUsuarios")), 656, 152, 290, 78);
+    gbUsuarios = poe(new ui::GroupBox(Panel1, QStringLiteral("gbUsuarios")), 636, 152, 316, 78);
     gbUsuarios->SetCaption(QStringLiteral("Usuários"));
     rotulo(gbUsuarios, QStringLiteral("Criação"), 8, 22);
-    texto(gbUsuarios, "USUARIO_CRIACAO", 80, 22, 100);
-    texto(gbUsuarios, "DATA_CRIACAO", 184, 22, 100);
+    texto(gbUsuarios, "USUARIO_CRIACAO", 76, 22, 92);
+    texto(gbUsuarios, "DATA_CRIACAO", 172, 22, 136);
     rotulo(gbUsuarios, QStringLiteral("Aprovação"), 8, 46);
-    texto(gbUsuarios, "USUARIO_APROVA", 80, 46, 100);
-    texto(gbUsuarios, "DATA_APROVA", 184, 46, 100);
+    texto(gbUsuarios, "USUARIO_APROVA", 76, 46, 92);
+    texto(gbUsuarios, "DATA_APROVA", 172, 46, 136);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::CriaDocumento()
@@ -138,15 +138,15 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaDocumento()
 
     LabelEmissao = rotulo(p, QStringLiteral("Emissão"), 8, 8, QStringLiteral("LabelEmissao"));
     DBDateEditEmissao = data("DBDateEditEmissao", "DATA_EMISSAO", 8, 24);
-    rotulo(p, QStringLiteral("Vencimento Original"), 116, 8);
-    DBDateEditVencimentoOriginal = data("DBDateEditVencimentoOriginal", "DATA_VENCIMENTO_ORIGINAL", 116, 24);
-    rotulo(p, QStringLiteral("Vencimento"), 224, 8);
-    DBDateEditVencimento = data("DBDateEditVencimento", "DATA_VENCIMENTO", 224, 24);
+    rotulo(p, QStringLiteral("Vencimento Original"), 120, 8);
+    DBDateEditVencimentoOriginal = data("DBDateEditVencimentoOriginal", "DATA_VENCIMENTO_ORIGINAL", 120, 24);
+    rotulo(p, QStringLiteral("Vencimento"), 250, 8);
+    DBDateEditVencimento = data("DBDateEditVencimento", "DATA_VENCIMENTO", 250, 24);
 
-    rotulo(p, QStringLiteral("Espécie Cobrança"), 340, 8);
-    DBEditEspecieCobranca = edit("DBEditEspecieCobranca", "ID_ESPECIE_COBRANCA", 340, 24, 50);
-    b_EspecieCobranca = busca(p, "b_EspecieCobranca", "Pesquisa Espécie de Cobrança", 392, 23);
-    texto("DESCRICAO_ESPECIE_COBRANCA", 420, 27, 200);
+    rotulo(p, QStringLiteral("Espécie Cobrança"), 364, 8);
+    DBEditEspecieCobranca = edit("DBEditEspecieCobranca", "ID_ESPECIE_COBRANCA", 364, 24, 50);
+    b_EspecieCobranca = busca(p, "b_EspecieCobranca", "Pesquisa Espécie de Cobrança", 416, 23);
+    texto("DESCRICAO_ESPECIE_COBRANCA", 444, 27, 190);
 
     rotulo(p, QStringLiteral("Banco"), 8, 54);
     DBEditBanco = edit("DBEditBanco", "CODIGO_BANCO", 8, 70, 50);
