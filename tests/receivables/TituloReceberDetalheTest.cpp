@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 
 #include "framework/RotinasBanco.h"
+#include "outgoing_invoices/TF_DevolucaoMercadoriaAssistente.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -338,4 +339,37 @@ TEST_F(TituloReceberDetalhe, AfterInstalmentsTheListShowsEveryCompanysOpenTitles
     chaves.sort();
     EXPECT_EQ(chaves, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("500"),
                                    QStringLiteral("501"), QStringLiteral("502")}));
+}
+
+TEST_F(TituloReceberDetalhe, InAGoodsReturnTheSaveAppliesTheTitleAndClosesWithoutAsking)
+{
+    ModalDriver modal;
+    ui::CreateForm(F_DevolucaoMercadoriaAssistente);
+    F_DevolucaoMercadoriaAssistente->titulo_devolucao = true;
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.Parametros(0, 501, QStringLiteral("S"));
+    lista.Q_Titulo_Receber->Open();
+    QVariant chave;
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        const QVariantMap campos{{QStringLiteral("NUMERO_TITULO"), QStringLiteral("DEV-1")},
+                                 {QStringLiteral("ORIGEM"), QStringLiteral("D")},
+                                 {QStringLiteral("VALOR"), 80},
+                                 {QStringLiteral("CODIGO_CLIENTE"), 10},
+                                 {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), 1},
+                                 {QStringLiteral("CODIGO_EMPENHO"), 301},
+                                 {QStringLiteral("CODIGO_INDICE"), 1},
+                                 {QStringLiteral("DATA_VENCIMENTO"), dia(2030, 5, 1)}};
+        for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+            t.FieldByName(it.key())->Value = it.value();
+        chave = t.FieldByName(QStringLiteral("CHAVE"))->Value();
+        d.B_Grava->Click();
+    });
+    lista.B_NovoClick();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(Coluna(chave.toInt(), "NUMERO_TITULO").toString(), QStringLiteral("DEV-1"));
+    // The change stays in the list's cache for the wizard, which commits the return as a whole.
+    EXPECT_TRUE(lista.Q_Titulo_Receber->UpdatesPending());
+    F_DevolucaoMercadoriaAssistente->Free();
 }
