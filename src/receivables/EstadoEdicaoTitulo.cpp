@@ -4,19 +4,15 @@ namespace receivables {
 
 namespace {
 
-constexpr CampoTitulo kIdentificacao[] = {CampoTitulo::Numero,
-                                          CampoTitulo::Agente,
-                                          CampoTitulo::Cliente,
-                                          CampoTitulo::Empenho,
-                                          CampoTitulo::ObjetoCusto,
-                                          CampoTitulo::Moeda,
-                                          CampoTitulo::DataEmissao,
-                                          CampoTitulo::DataVencimentoOriginal,
+constexpr CampoTitulo kIdentificacao[] = {CampoTitulo::Numero,        CampoTitulo::Agente,
+                                          CampoTitulo::Cliente,       CampoTitulo::Empenho,
+                                          CampoTitulo::ObjetoCusto,   CampoTitulo::Moeda,
+                                          CampoTitulo::DataEmissao,   CampoTitulo::DataVencimentoOriginal,
                                           CampoTitulo::DataVencimento};
 
-constexpr CampoTitulo kCobranca[] = {CampoTitulo::EspecieCobranca, CampoTitulo::Banco,    CampoTitulo::Multa,
-                                     CampoTitulo::MoraDiaria,      CampoTitulo::Desconto, CampoTitulo::Despesas,
-                                     CampoTitulo::Especie,         CampoTitulo::Valor};
+constexpr CampoTitulo kCobranca[] = {
+    CampoTitulo::EspecieCobranca, CampoTitulo::Banco,    CampoTitulo::Multa,   CampoTitulo::MoraDiaria,
+    CampoTitulo::Desconto,        CampoTitulo::Despesas, CampoTitulo::Especie, CampoTitulo::Valor};
 
 template <std::size_t N> void poe(EstadoEdicao& e, const CampoTitulo (&campos)[N], EstadoCampo estado)
 {
@@ -50,8 +46,8 @@ EstadoEdicao EstadoEdicaoTitulo(const SituacaoEdicao& s)
             e[CampoTitulo::EspecieCobranca] = EstadoCampo::Travado;
             // An integrated invoice title is corrected here, where its origin cannot be.
             if (!s.restrito && s.origem == QLatin1String("F") && s.integradoDataflex)
-                for (CampoTitulo c : {CampoTitulo::MoraDiaria, CampoTitulo::EspecieCobranca, CampoTitulo::Cliente,
-                                      CampoTitulo::Agente})
+                for (CampoTitulo c : {CampoTitulo::MoraDiaria, CampoTitulo::EspecieCobranca,
+                                      CampoTitulo::Cliente, CampoTitulo::Agente})
                     e[c] = EstadoCampo::Aberto;
         }
     } else if (s.origem == QLatin1String("P")) {

@@ -45,8 +45,8 @@ struct SituacaoEdicao
     // The restricted state of an approval lock: the row of origin F or M whatever the origin.
     bool restrito = false;
     bool adiantamentoFornecedor = false;
-    bool usuarioPodeAlterar = false; // ALTERAR_TITULO "1"
-    bool faturamentoAberto = false;  // the outgoing-invoice billing window exists
+    bool usuarioPodeAlterar = false;    // ALTERAR_TITULO "1"
+    bool faturamentoAberto = false;     // the outgoing-invoice billing window exists
     bool especieCobrancaEmpresa = true; // the company's CODIGO_ESPECIE_COBRANCA is not 0
     bool integradoDataflex = false;     // DATA_INTEGRACAO and NUMERO_RECNO_DATAFLEX both set
     bool replicacao = false;            // utiliza_replicacao_dados 1

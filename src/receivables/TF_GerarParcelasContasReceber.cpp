@@ -26,7 +26,8 @@ constexpr int kListaParcelas = 33;
 // What each instalment takes of its title; the key, number and due dates are its own and every
 // other column keeps its default. The bank's number of a slip already issued for the title
 // belongs to that title alone: an instalment starts unnumbered.
-const char* const kSqlCopiaTitulo = R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO,
+const char* const kSqlCopiaTitulo =
+    R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO,
   DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, SEQUENCIAL_COBRANCA, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_TRANSPORTADORA,
   CODIGO_EMPENHO, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, CODIGO_TIPO_BAIXA, CODIGO_REPRESENTANTE, CODIGO_EMPRESA,
   SEQUENCIAL_TITULO_ANTERIOR, SEQUENCIAL_BORDERO, DATA_EMISSAO, VALOR, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO,
@@ -90,13 +91,15 @@ double GeraParcelasTitulo(const PedidoParcelas& pedido)
     QString prefixo;
     qint64 parcela = 1;
     try {
-        auto partes = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #6085*/ T.NUMERO_TITULO, P.SEPARADOR_SUFIXO_PARCELA
+        auto partes = ConsultaComParametros(
+            QStringLiteral(R"(SELECT /*PRG #6085*/ T.NUMERO_TITULO, P.SEPARADOR_SUFIXO_PARCELA
   FROM TARVO_FIN.TITULO_RECEBER T
   JOIN TARVO_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
  WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE)"),
-                                            {{QStringLiteral("CHAVE"), pedido.chave}});
+            {{QStringLiteral("CHAVE"), pedido.chave}});
         if (!partes->IsEmpty()) {
-            const PartesNumero p = PartesNumeroTitulo(partes->Fields(0)->AsString(), partes->Fields(1)->AsString());
+            const PartesNumero p =
+                PartesNumeroTitulo(partes->Fields(0)->AsString(), partes->Fields(1)->AsString());
             prefixo = p.prefixo;
             bool inteiro = false;
             const qint64 atual = p.parcela.toLongLong(&inteiro);
@@ -130,8 +133,9 @@ double GeraParcelasTitulo(const PedidoParcelas& pedido)
         db::Query copia;
         copia.SQL = QString::fromUtf8(kSqlCopiaTitulo);
         for (int i = 0; i < numeros.size(); ++i) {
-            const QDate vencimento =
-                pedido.projecao ? pedido.vencimentoBase.addDays(qint64(i + 1) * pedido.dias) : pedido.vencimentoBase;
+            const QDate vencimento = pedido.projecao
+                                         ? pedido.vencimentoBase.addDays(qint64(i + 1) * pedido.dias)
+                                         : pedido.vencimentoBase;
             const double chave = ProximoSequencial(QStringLiteral("TARVO_FIN.SQ_TITULO_RECEBER"));
             InsereClausulaIn(kListaParcelas, chave);
             copia.ParamByName(QStringLiteral("NOVO"))->Value = chave;
@@ -143,9 +147,10 @@ double GeraParcelasTitulo(const PedidoParcelas& pedido)
         }
     });
     if (duplicado) {
-        ui::MessageDlg(QStringLiteral("Operação não permitida! Já existe um título a receber com este mesmo número, "
-                                      "cliente, data emissão, espécie e empresa!"),
-                       ui::mtWarning, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("Operação não permitida! Já existe um título a receber com este mesmo número, "
+                           "cliente, data emissão, espécie e empresa!"),
+            ui::mtWarning, {ui::mbOK});
         return 0;
     }
     return ultimo;
@@ -166,7 +171,8 @@ TF_GerarParcelasContasReceber::TF_GerarParcelasContasReceber(QWidget* owner) : T
     Label4->SetBounds(16, 110, 90, 15);
     Label7 = new ui::Label(this, QStringLiteral("Label7"), QString());
     Label7->SetBounds(16, 128, 110, 15);
-    DezoveRadioGroup1 = new ui::RadioGroup(this, QStringLiteral("DezoveRadioGroup1"), QStringLiteral("Prazo"));
+    DezoveRadioGroup1 =
+        new ui::RadioGroup(this, QStringLiteral("DezoveRadioGroup1"), QStringLiteral("Prazo"));
     DezoveRadioGroup1->SetItems({QStringLiteral("Fixo"), QStringLiteral("Projeção Dias")});
     DezoveRadioGroup1->SetBounds(140, 56, 130, 70);
     Label2 = new ui::Label(this, QStringLiteral("Label2"), QStringLiteral("Vencimento"));

@@ -62,7 +62,7 @@ public:
     ui::Label* Label2;
     ui::Label* Label3; // base due date, filled by the caller
     ui::Label* Label5;
-    ui::Edit* Edit2; // days between instalments
+    ui::Edit* Edit2;   // days between instalments
     ui::Label* Label6; // contract labels: hidden when called from a receivable title
     ui::Label* Label8;
     ui::Button* B_OK;

@@ -49,8 +49,8 @@ struct Origem
     const char* valor;
     const char* item;
 };
-constexpr Origem kOrigens[] = {{"D", "Diversos"},     {"P", "Previsões"},    {"F", "Faturamento"},
-                               {"T", "Contrato"},     {"A", "Adiantamento"}, {"M", "Mensalidades"},
+constexpr Origem kOrigens[] = {{"D", "Diversos"}, {"P", "Previsões"},    {"F", "Faturamento"},
+                               {"T", "Contrato"}, {"A", "Adiantamento"}, {"M", "Mensalidades"},
                                {"O", "Conversão"}};
 
 } // namespace
@@ -76,12 +76,18 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
     CriaPaginas();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
-    const std::pair<ui::Edit*, ui::SpeedButton*> buscas[] = {
-        {DBEditEmpresaLocal, b_EmpresaLocal}, {DBEditEmpresa, b_Empresa},     {DBEditEspecie, b_Especie},
-        {DBEditCliente, b_Cliente},           {DBEditEmitente, b_Emitente},   {DBEditAgente, b_Agente},
-        {DBEditEmpenho, b_Empenho},           {DBEditObjetoCusto, b_ObjetoCusto},
-        {DBEditEspecieCobranca, b_EspecieCobranca},
-        {DBEditBanco, b_Banco},               {DBEditConta, b_Conta},         {DBEditMoeda, b_Moeda}};
+    const std::pair<ui::Edit*, ui::SpeedButton*> buscas[] = {{DBEditEmpresaLocal, b_EmpresaLocal},
+                                                             {DBEditEmpresa, b_Empresa},
+                                                             {DBEditEspecie, b_Especie},
+                                                             {DBEditCliente, b_Cliente},
+                                                             {DBEditEmitente, b_Emitente},
+                                                             {DBEditAgente, b_Agente},
+                                                             {DBEditEmpenho, b_Empenho},
+                                                             {DBEditObjetoCusto, b_ObjetoCusto},
+                                                             {DBEditEspecieCobranca, b_EspecieCobranca},
+                                                             {DBEditBanco, b_Banco},
+                                                             {DBEditConta, b_Conta},
+                                                             {DBEditMoeda, b_Moeda}};
     for (const auto& [campo, botao] : buscas)
         TeclaPesquisa(campo, botao, true);
 }
@@ -135,37 +141,62 @@ bool TF_Titulo_Receber_Novo_Detalhe::ModoConsulta() const
 ui::Edit* TF_Titulo_Receber_Novo_Detalhe::Campo(CampoTitulo c) const
 {
     switch (c) {
-    case CampoTitulo::Numero: return DBEditNumero;
-    case CampoTitulo::Agente: return DBEditAgente;
-    case CampoTitulo::Cliente: return DBEditCliente;
-    case CampoTitulo::Empenho: return DBEditEmpenho;
-    case CampoTitulo::ObjetoCusto: return DBEditObjetoCusto;
-    case CampoTitulo::Moeda: return DBEditMoeda;
-    case CampoTitulo::DataEmissao: return DBDateEditEmissao;
-    case CampoTitulo::DataVencimentoOriginal: return DBDateEditVencimentoOriginal;
-    case CampoTitulo::DataVencimento: return DBDateEditVencimento;
-    case CampoTitulo::EspecieCobranca: return DBEditEspecieCobranca;
-    case CampoTitulo::Banco: return DBEditBanco;
-    case CampoTitulo::Multa: return DBEditMulta;
-    case CampoTitulo::MoraDiaria: return DBEditMoraDiaria;
-    case CampoTitulo::Desconto: return DBEditDesconto;
-    case CampoTitulo::Despesas: return DBEditDespesas;
-    case CampoTitulo::Especie: return DBEditEspecie;
-    case CampoTitulo::Valor: return DBEditValor;
-    case CampoTitulo::Empresa: return DBEditEmpresa;
-    case CampoTitulo::Quantidade: break;
+    case CampoTitulo::Numero:
+        return DBEditNumero;
+    case CampoTitulo::Agente:
+        return DBEditAgente;
+    case CampoTitulo::Cliente:
+        return DBEditCliente;
+    case CampoTitulo::Empenho:
+        return DBEditEmpenho;
+    case CampoTitulo::ObjetoCusto:
+        return DBEditObjetoCusto;
+    case CampoTitulo::Moeda:
+        return DBEditMoeda;
+    case CampoTitulo::DataEmissao:
+        return DBDateEditEmissao;
+    case CampoTitulo::DataVencimentoOriginal:
+        return DBDateEditVencimentoOriginal;
+    case CampoTitulo::DataVencimento:
+        return DBDateEditVencimento;
+    case CampoTitulo::EspecieCobranca:
+        return DBEditEspecieCobranca;
+    case CampoTitulo::Banco:
+        return DBEditBanco;
+    case CampoTitulo::Multa:
+        return DBEditMulta;
+    case CampoTitulo::MoraDiaria:
+        return DBEditMoraDiaria;
+    case CampoTitulo::Desconto:
+        return DBEditDesconto;
+    case CampoTitulo::Despesas:
+        return DBEditDespesas;
+    case CampoTitulo::Especie:
+        return DBEditEspecie;
+    case CampoTitulo::Valor:
+        return DBEditValor;
+    case CampoTitulo::Empresa:
+        return DBEditEmpresa;
+    case CampoTitulo::Quantidade:
+        break;
     }
     return nullptr;
 }
 
 ui::SpeedButton* TF_Titulo_Receber_Novo_Detalhe::BuscaDe(ui::Edit* campo) const
 {
-    const std::pair<ui::Edit*, ui::SpeedButton*> buscas[] = {
-        {DBEditEmpresaLocal, b_EmpresaLocal}, {DBEditEmpresa, b_Empresa},     {DBEditEspecie, b_Especie},
-        {DBEditCliente, b_Cliente},           {DBEditEmitente, b_Emitente},   {DBEditAgente, b_Agente},
-        {DBEditEmpenho, b_Empenho},           {DBEditObjetoCusto, b_ObjetoCusto},
-        {DBEditEspecieCobranca, b_EspecieCobranca},
-        {DBEditBanco, b_Banco},               {DBEditConta, b_Conta},         {DBEditMoeda, b_Moeda}};
+    const std::pair<ui::Edit*, ui::SpeedButton*> buscas[] = {{DBEditEmpresaLocal, b_EmpresaLocal},
+                                                             {DBEditEmpresa, b_Empresa},
+                                                             {DBEditEspecie, b_Especie},
+                                                             {DBEditCliente, b_Cliente},
+                                                             {DBEditEmitente, b_Emitente},
+                                                             {DBEditAgente, b_Agente},
+                                                             {DBEditEmpenho, b_Empenho},
+                                                             {DBEditObjetoCusto, b_ObjetoCusto},
+                                                             {DBEditEspecieCobranca, b_EspecieCobranca},
+                                                             {DBEditBanco, b_Banco},
+                                                             {DBEditConta, b_Conta},
+                                                             {DBEditMoeda, b_Moeda}};
     for (const auto& [edit, botao] : buscas)
         if (edit == campo)
             return botao;
@@ -202,14 +233,15 @@ receivables::SituacaoEdicao TF_Titulo_Receber_Novo_Detalhe::SituacaoAtual() cons
     s.consulta = ModoConsulta();
     s.origem = campo("ORIGEM")->AsString();
     s.adiantamentoFornecedor = F_Titulo_Receber_Novo && F_Titulo_Receber_Novo->AdiantamentoFornecedorDetalhe;
-    auto usuario = ConsultaComParametros(
-        QStringLiteral("SELECT /*PRG #4050*/ ALTERAR_TITULO FROM TARVO_RH.FUNCIONARIO WHERE USERNAME = USER"));
+    auto usuario = ConsultaComParametros(QStringLiteral(
+        "SELECT /*PRG #4050*/ ALTERAR_TITULO FROM TARVO_RH.FUNCIONARIO WHERE USERNAME = USER"));
     s.usuarioPodeAlterar = !usuario->IsEmpty() && usuario->Fields(0)->AsString() == QLatin1String("1");
     s.faturamentoAberto = !F_Faturamento_Nota_Saida.isNull();
-    s.especieCobrancaEmpresa = Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
-                               Q_Parametros->FieldByName(QStringLiteral("CODIGO_ESPECIE_COBRANCA"))->AsFloat() != 0;
-    s.integradoDataflex =
-        !campo("DATA_INTEGRACAO")->IsNull() && !campo("NUMERO_RECNO_DATAFLEX")->AsString().trimmed().isEmpty();
+    s.especieCobrancaEmpresa =
+        Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
+        Q_Parametros->FieldByName(QStringLiteral("CODIGO_ESPECIE_COBRANCA"))->AsFloat() != 0;
+    s.integradoDataflex = !campo("DATA_INTEGRACAO")->IsNull() &&
+                          !campo("NUMERO_RECNO_DATAFLEX")->AsString().trimmed().isEmpty();
     s.replicacao = config("UTILIZA_REPLICACAO_DADOS").toInt() == 1;
     return s;
 }
@@ -267,7 +299,8 @@ void TF_Titulo_Receber_Novo_Detalhe::OrigensPermitidas()
     // A new hand-made title may only be miscellaneous or a forecast; any other origin is the
     // document's that made the title.
     const bool inserindo = MainTable->State() == db::DataSetState::Insert;
-    const bool faturamento = MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("F");
+    const bool faturamento =
+        MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("F");
     for (int i = 0; i < DezoveDBRadioGroup1->Items().size(); ++i) {
         const QString valor = DezoveDBRadioGroup1->Values.value(i);
         const bool manual = valor == QLatin1String("D") || valor == QLatin1String("P");
@@ -308,7 +341,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = campo("CODIGO_EMPRESA")->Value();
     Q_Parametros->Open();
     const bool semEspecieCobranca =
-        Q_Parametros->IsEmpty() || Q_Parametros->FieldByName(QStringLiteral("CODIGO_ESPECIE_COBRANCA"))->AsFloat() == 0;
+        Q_Parametros->IsEmpty() ||
+        Q_Parametros->FieldByName(QStringLiteral("CODIGO_ESPECIE_COBRANCA"))->AsFloat() == 0;
     LabelEmissao->SetCaption(semEspecieCobranca ? QStringLiteral("Movimento") : QStringLiteral("Emissão"));
     // 3
     FirstTabField = DBEditEmpresaLocal;
@@ -326,7 +360,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     // 7
     TabSheet3->SetTabVisible(config("CODIGO_COOPERATIVA").toDouble() > 0);
     LabelCGC->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CLIENTE"), QStringLiteral("CGC"),
-                                    QStringLiteral("CODIGO_CLIENTE"), QString(), campo("CODIGO_CLIENTE")->Value())
+                                    QStringLiteral("CODIGO_CLIENTE"), QString(),
+                                    campo("CODIGO_CLIENTE")->Value())
                              .toString());
     PageControl1->SetActivePage(TabSheet1);
     // 8: the exit checks of the cost head, bank and company come with the field checks.
@@ -390,7 +425,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
     if (!ImpressaoBoletoPelaTelaTituloReceber)
         PosicionaPrimeiroCampo();
     Q_ParametrosVenda->Close();
-    Q_ParametrosVenda->ParamByName(QStringLiteral("codigo_empresa"))->Value = campo("CODIGO_EMPRESA")->Value();
+    Q_ParametrosVenda->ParamByName(QStringLiteral("codigo_empresa"))->Value =
+        campo("CODIGO_EMPRESA")->Value();
     Q_ParametrosVenda->Open();
     // A title of a shipping list keeps the list's parties and origin.
     if (campo("SEQUENCIAL_ROMANEIO")->AsFloat() > 0) {
@@ -427,25 +463,17 @@ void TF_Titulo_Receber_Novo_Detalhe::FormActivate()
 
 void TF_Titulo_Receber_Novo_Detalhe::PosicionaPrimeiroCampo()
 {
-    for (ui::Edit* campo : {static_cast<ui::Edit*>(DBEditEmpresaLocal),
-                            static_cast<ui::Edit*>(DBEditEmpresa),
-                            static_cast<ui::Edit*>(DBEditEspecie),
-                            static_cast<ui::Edit*>(DBEditNumero),
-                            static_cast<ui::Edit*>(DBEditCliente),
-                            static_cast<ui::Edit*>(DBEditEmitente),
-                            static_cast<ui::Edit*>(DBEditAgente),
-                            static_cast<ui::Edit*>(DBEditEmpenho),
-                            static_cast<ui::Edit*>(DBEditObjetoCusto),
-                            static_cast<ui::Edit*>(DBEditEspecieCobranca),
-                            static_cast<ui::Edit*>(DBEditBanco),
-                            static_cast<ui::Edit*>(DBEditConta),
-                            static_cast<ui::Edit*>(DBEditNotaSaida),
-                            static_cast<ui::Edit*>(DBEditEspecieNota),
-                            static_cast<ui::Edit*>(DBEditSerieNota),
-                            static_cast<ui::Edit*>(DBEditMoeda),
-                            static_cast<ui::Edit*>(DBEditValor),
-                            static_cast<ui::Edit*>(DBEditMulta),
-                            static_cast<ui::Edit*>(DBEditMoraDiaria)})
+    for (ui::Edit* campo :
+         {static_cast<ui::Edit*>(DBEditEmpresaLocal), static_cast<ui::Edit*>(DBEditEmpresa),
+          static_cast<ui::Edit*>(DBEditEspecie), static_cast<ui::Edit*>(DBEditNumero),
+          static_cast<ui::Edit*>(DBEditCliente), static_cast<ui::Edit*>(DBEditEmitente),
+          static_cast<ui::Edit*>(DBEditAgente), static_cast<ui::Edit*>(DBEditEmpenho),
+          static_cast<ui::Edit*>(DBEditObjetoCusto), static_cast<ui::Edit*>(DBEditEspecieCobranca),
+          static_cast<ui::Edit*>(DBEditBanco), static_cast<ui::Edit*>(DBEditConta),
+          static_cast<ui::Edit*>(DBEditNotaSaida), static_cast<ui::Edit*>(DBEditEspecieNota),
+          static_cast<ui::Edit*>(DBEditSerieNota), static_cast<ui::Edit*>(DBEditMoeda),
+          static_cast<ui::Edit*>(DBEditValor), static_cast<ui::Edit*>(DBEditMulta),
+          static_cast<ui::Edit*>(DBEditMoraDiaria)})
         if (campo->CanFocus() && !campo->ReadOnly()) {
             campo->SetFocus();
             return;
@@ -593,7 +621,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AtualizaTituloReceber()
     db::Query& t = *F_Titulo_Receber_Novo->Q_Titulo_Receber;
     // The stored values become the row's own: nothing of the title is written back.
     try {
-        auto gravado = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4050*/ T.*,
+        auto gravado = ConsultaComParametros(
+            QStringLiteral(R"(SELECT /*PRG #4050*/ T.*,
        B.NOME NOME_BANCO, CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE, BC.NOME NOME_BANCO_CORRESPONDENTE,
        CCR.NUMERO_CONTA NUMERO_CONTA_CORRES, CCR.NOME NOME_CONTA_CORRES, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
        TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO
@@ -604,7 +633,7 @@ void TF_Titulo_Receber_Novo_Detalhe::AtualizaTituloReceber()
   LEFT JOIN TARVO_FIN.CONTA_CORRENTE CCR ON CCR.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE
   LEFT JOIN TARVO_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
  WHERE T.SEQUENCIAL_TITULO_RECEBER = :sequencial)"),
-                                             {{QStringLiteral("sequencial"), t.FieldByName(QStringLiteral("CHAVE"))->Value()}});
+            {{QStringLiteral("sequencial"), t.FieldByName(QStringLiteral("CHAVE"))->Value()}});
         if (!gravado->IsEmpty()) {
             if (!editando(&t))
                 t.Edit();

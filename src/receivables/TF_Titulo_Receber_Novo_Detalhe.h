@@ -101,14 +101,14 @@ public:
     ui::DBMemo* DBMemoObservacao;
 
     // --- the other tabs; their pages fill them ----------------------------------------------------
-    ui::TabSheet* TabSheet5;   // "Instruções"
-    ui::TabSheet* TabBoleto;   // "Boleto"
+    ui::TabSheet* TabSheet5; // "Instruções"
+    ui::TabSheet* TabBoleto; // "Boleto"
     ui::SpeedButton* b_EnviaBoleto;
     ui::SpeedButton* b_AtualizaBoleto;
     ui::SpeedButton* b_SubstituiBoleto;
     ui::SpeedButton* b_ComplementaBoleto;
-    ui::TabSheet* TabSheet4;   // "Negociação"
-    ui::TabSheet* TabSheet2;   // "Histórico Recebimento"
+    ui::TabSheet* TabSheet4; // "Negociação"
+    ui::TabSheet* TabSheet2; // "Histórico Recebimento"
     ui::Label* LabelLiquidado1;
     ui::Label* LabelLiquidado2;
     ui::Label* LabelLiquidado3;
@@ -125,10 +125,10 @@ public:
     ui::Panel* Panel8; // correspondent bank and account, read-only
 
     // --- queries -----------------------------------------------------------------------------------
-    db::Query* Q_Documento;        // the title's origin documents
-    db::Query* Q_Parametros;       // the company's finance parameters
-    db::Query* Q_Bordero;          // the negotiation batch
-    db::Query* Q_ParametrosVenda;  // the company's sales parameters
+    db::Query* Q_Documento;       // the title's origin documents
+    db::Query* Q_Parametros;      // the company's finance parameters
+    db::Query* Q_Bordero;         // the negotiation batch
+    db::Query* Q_ParametrosVenda; // the company's sales parameters
 
     // --- window fields -------------------------------------------------------------------------
     bool PesquisarConta = false;

@@ -27,8 +27,8 @@ template <class T> T* poe(T* c, int x, int y, int w, int h = 21)
 
 ui::SpeedButton* busca(QWidget* pai, const char* nome, const char* dica, int x, int y)
 {
-    return poe(new ui::SpeedButton(pai, QLatin1String(nome), QStringLiteral("..."), QString::fromUtf8(dica)), x, y,
-               23, 22);
+    return poe(new ui::SpeedButton(pai, QLatin1String(nome), QStringLiteral("..."), QString::fromUtf8(dica)),
+               x, y, 23, 22);
 }
 
 db::Query* consulta(QObject* dono, const char* nome, const char* sql)
@@ -46,22 +46,25 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     pnlSituacaoAprovacao = new ui::Panel(this, QStringLiteral("pnlSituacaoAprovacao"));
     pnlSituacaoAprovacao->SetAlign(ui::Align::alTop);
     pnlSituacaoAprovacao->setFixedHeight(20);
-    DBTextSituacaoAprovacao = poe(new ui::DBText(pnlSituacaoAprovacao, QStringLiteral("DBTextSituacaoAprovacao"),
-                                                 DS_Titulo_Receber, QStringLiteral("DESCRICAO_SITUACAO_APROVACAO")),
-                                  8, 2, 400, 15);
+    DBTextSituacaoAprovacao =
+        poe(new ui::DBText(pnlSituacaoAprovacao, QStringLiteral("DBTextSituacaoAprovacao"), DS_Titulo_Receber,
+                           QStringLiteral("DESCRICAO_SITUACAO_APROVACAO")),
+            8, 2, 400, 15);
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(ui::Align::alTop);
     Panel1->setFixedHeight(236);
     auto edit = [&](QWidget* pai, const char* nome, const char* coluna, int x, int y, int w) {
-        return poe(new ui::DBEdit(pai, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y, w);
+        return poe(new ui::DBEdit(pai, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y,
+                   w);
     };
     auto texto = [&](QWidget* pai, const char* coluna, int x, int y, int w) {
         return poe(new ui::DBText(pai, QString(), DS_Titulo_Receber, QLatin1String(coluna)), x, y, w, 15);
     };
     rotulo(Panel1, QStringLiteral("Chave"), 8, 8);
-    DBTextChave = poe(new ui::DBText(Panel1, QStringLiteral("DBTextChave"), DS_Titulo_Receber, QStringLiteral("CHAVE")),
-                      90, 8, 100, 15);
+    DBTextChave =
+        poe(new ui::DBText(Panel1, QStringLiteral("DBTextChave"), DS_Titulo_Receber, QStringLiteral("CHAVE")),
+            90, 8, 100, 15);
 
     // The coded fields of the header: caption, edit, search button and the name beside it.
     const struct
@@ -78,18 +81,18 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     } codigos[] = {
         {"Empresa Local", &DBEditEmpresaLocal, "DBEditEmpresaLocal", "CODIGO_EMPRESA_LOCAL", &b_EmpresaLocal,
          "b_EmpresaLocal", "Pesquisa Empresa Local", "RAZAO_SOCIAL_EMPRESA_ORIGEM", 8, 30},
-        {"Empresa", &DBEditEmpresa, "DBEditEmpresa", "CODIGO_EMPRESA", &b_Empresa, "b_Empresa", "Pesquisa Empresa",
-         "RAZAO_SOCIAL_EMPRESA", 8, 54},
-        {"Espécie", &DBEditEspecie, "DBEditEspecie", "CODIGO_ESPECIE", &b_Especie, "b_Especie", "Pesquisa Espécie",
-         "DESCRICAO_ESPECIE_TITULO", 8, 78},
-        {"Cliente", &DBEditCliente, "DBEditCliente", "CODIGO_CLIENTE", &b_Cliente, "b_Cliente", "Pesquisa Cliente",
-         "RAZAO_SOCIAL_CLIENTE", 8, 102},
+        {"Empresa", &DBEditEmpresa, "DBEditEmpresa", "CODIGO_EMPRESA", &b_Empresa, "b_Empresa",
+         "Pesquisa Empresa", "RAZAO_SOCIAL_EMPRESA", 8, 54},
+        {"Espécie", &DBEditEspecie, "DBEditEspecie", "CODIGO_ESPECIE", &b_Especie, "b_Especie",
+         "Pesquisa Espécie", "DESCRICAO_ESPECIE_TITULO", 8, 78},
+        {"Cliente", &DBEditCliente, "DBEditCliente", "CODIGO_CLIENTE", &b_Cliente, "b_Cliente",
+         "Pesquisa Cliente", "RAZAO_SOCIAL_CLIENTE", 8, 102},
         {"Emitente", &DBEditEmitente, "DBEditEmitente", "CODIGO_CLIENTE_EMITENTE", &b_Emitente, "b_Emitente",
          "Pesquisa Emitente", "EMITENTE", 8, 126},
-        {"Agente", &DBEditAgente, "DBEditAgente", "CODIGO_REPRESENTANTE", &b_Agente, "b_Agente", "Pesquisa Agente",
-         "RAZAO_SOCIAL_REPRESENTANTE", 500, 30},
-        {"Empenho", &DBEditEmpenho, "DBEditEmpenho", "CODIGO_EMPENHO", &b_Empenho, "b_Empenho", "Pesquisa Empenho",
-         "DESCRICAO_EMPENHO", 500, 54},
+        {"Agente", &DBEditAgente, "DBEditAgente", "CODIGO_REPRESENTANTE", &b_Agente, "b_Agente",
+         "Pesquisa Agente", "RAZAO_SOCIAL_REPRESENTANTE", 500, 30},
+        {"Empenho", &DBEditEmpenho, "DBEditEmpenho", "CODIGO_EMPENHO", &b_Empenho, "b_Empenho",
+         "Pesquisa Empenho", "DESCRICAO_EMPENHO", 500, 54},
         {"Objeto Custo", &DBEditObjetoCusto, "DBEditObjetoCusto", "CODIGO_OBJETO_CUSTO", &b_ObjetoCusto,
          "b_ObjetoCusto", "Pesquisa Objeto de Custo", "descricao_objeto_custo", 500, 78},
     };
@@ -107,9 +110,10 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     rotulo(Panel1, QStringLiteral("CNPJ/CPF"), 500, 129);
     LabelCGC = poe(new ui::Label(Panel1, QStringLiteral("LabelCGC"), QString()), 596, 129, 160, 15);
 
-    DezoveDBRadioGroup1 = poe(new ui::DBRadioGroup(Panel1, QStringLiteral("DezoveDBRadioGroup1"), QStringLiteral("Origem"),
-                                                   DS_Titulo_Receber, QStringLiteral("ORIGEM")),
-                              8, 152, 620, 78);
+    DezoveDBRadioGroup1 =
+        poe(new ui::DBRadioGroup(Panel1, QStringLiteral("DezoveDBRadioGroup1"), QStringLiteral("Origem"),
+                                 DS_Titulo_Receber, QStringLiteral("ORIGEM")),
+            8, 152, 620, 78);
     DezoveDBRadioGroup1->SetColumns(4);
 
     gbUsuarios = poe(new ui::GroupBox(Panel1, QStringLiteral("gbUsuarios")), 636, 152, 316, 78);
@@ -130,7 +134,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaDocumento()
         return poe(new ui::DBEdit(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y, w);
     };
     auto data = [&](const char* nome, const char* coluna, int x, int y) {
-        return poe(new ui::DBDateEdit(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y, 100);
+        return poe(new ui::DBDateEdit(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y,
+                   100);
     };
     auto texto = [&](const char* coluna, int x, int y, int w) {
         return poe(new ui::DBText(p, QString(), DS_Titulo_Receber, QLatin1String(coluna)), x, y, w, 15);
@@ -210,7 +215,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     TabSheet5 = pagina("TabSheet5", "Instruções");
     TabBoleto = pagina("TabBoleto", "Boleto");
     auto botao = [this](const char* nome, const char* texto, int x) {
-        return poe(new ui::SpeedButton(TabBoleto, QLatin1String(nome), QString::fromUtf8(texto)), x, 8, 90, 25);
+        return poe(new ui::SpeedButton(TabBoleto, QLatin1String(nome), QString::fromUtf8(texto)), x, 8, 90,
+                   25);
     };
     b_EnviaBoleto = botao("b_EnviaBoleto", "Envia", 8);
     b_AtualizaBoleto = botao("b_AtualizaBoleto", "Atualizar", 102);
@@ -219,9 +225,12 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     TabSheet4 = pagina("TabSheet4", "Negociação");
     TabSheet2 = pagina("TabSheet2", "Histórico Recebimento");
     LabelLiquidado1 = rotulo(TabSheet2, QStringLiteral("Liquidado"), 8, 8, QStringLiteral("LabelLiquidado1"));
-    LabelLiquidado2 = rotulo(TabSheet2, QStringLiteral("Liquidado"), 200, 8, QStringLiteral("LabelLiquidado2"));
-    LabelLiquidado3 = rotulo(TabSheet2, QStringLiteral("Liquidado"), 400, 8, QStringLiteral("LabelLiquidado3"));
-    LabelMoedaNacional = rotulo(TabSheet2, QStringLiteral("Moeda Nacional"), 600, 8, QStringLiteral("LabelMoedaNacional"));
+    LabelLiquidado2 =
+        rotulo(TabSheet2, QStringLiteral("Liquidado"), 200, 8, QStringLiteral("LabelLiquidado2"));
+    LabelLiquidado3 =
+        rotulo(TabSheet2, QStringLiteral("Liquidado"), 400, 8, QStringLiteral("LabelLiquidado3"));
+    LabelMoedaNacional =
+        rotulo(TabSheet2, QStringLiteral("Moeda Nacional"), 600, 8, QStringLiteral("LabelMoedaNacional"));
     TabConversao = pagina("TabConversao", "Conversão");
     TabSerasa = pagina("TabSerasa", "Serasa/PEFIN");
     TabSheet7 = pagina("TabSheet7", "Lucros e Perdas");
@@ -236,12 +245,12 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     Panel8->SetAlign(ui::Align::alBottom);
     Panel8->setFixedHeight(30);
     rotulo(Panel8, QStringLiteral("Banco Correspondente"), 8, 8);
-    for (const auto& [coluna, x, w] : {std::tuple{"BANCO_CORRESPONDENTE", 140, 40},
-                                       std::tuple{"NOME_BANCO_CORRESPONDENTE", 184, 200}})
+    for (const auto& [coluna, x, w] :
+         {std::tuple{"BANCO_CORRESPONDENTE", 140, 40}, std::tuple{"NOME_BANCO_CORRESPONDENTE", 184, 200}})
         poe(new ui::DBText(Panel8, QString(), DS_Titulo_Receber, QLatin1String(coluna)), x, 8, w, 15);
     rotulo(Panel8, QStringLiteral("Conta Correspondente"), 420, 8);
-    for (const auto& [coluna, x, w] : {std::tuple{"NUMERO_CONTA_CORRES", 552, 80},
-                                       std::tuple{"NOME_CONTA_CORRES", 636, 200}})
+    for (const auto& [coluna, x, w] :
+         {std::tuple{"NUMERO_CONTA_CORRES", 552, 80}, std::tuple{"NOME_CONTA_CORRES", 636, 200}})
         poe(new ui::DBText(Panel8, QString(), DS_Titulo_Receber, QLatin1String(coluna)), x, 8, w, 15);
 
     Q_Documento = consulta(this, "Q_Documento", R"(SELECT /*PRG #4050*/ *
@@ -256,7 +265,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
   JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_BORDERO = B.SEQUENCIAL_BORDERO
  WHERE B.SEQUENCIAL_BORDERO = :SEQUENCIAL
    AND T.SEQUENCIAL_TITULO_RECEBER = :CHAVE)");
-    Q_ParametrosVenda = consulta(this, "Q_ParametrosVenda", R"(SELECT /*PRG #4050*/ desconto_abatimento_boleto,
+    Q_ParametrosVenda =
+        consulta(this, "Q_ParametrosVenda", R"(SELECT /*PRG #4050*/ desconto_abatimento_boleto,
        codigo_instrucao_cancelamento
   FROM tarvo_ven.parametros
  WHERE codigo_empresa = :codigo_empresa)");

@@ -15,9 +15,9 @@ namespace {
 
 const QString kConfirma = QStringLiteral("Confirma a criação das parcelas?");
 const QString kSucesso = QStringLiteral("Parcelas geradas com sucesso !");
-const QString kDuplicado = QStringLiteral(
-    "Operação não permitida! Já existe um título a receber com este mesmo número, cliente, data emissão, espécie e "
-    "empresa!");
+const QString kDuplicado = QStringLiteral("Operação não permitida! Já existe um título a receber com este "
+                                          "mesmo número, cliente, data emissão, espécie e "
+                                          "empresa!");
 
 class ParcelasTituloReceber : public Recebiveis
 {
@@ -30,13 +30,18 @@ protected:
                  "DROP SEQUENCE TARVO_FIN.SQ_TITULO_RECEBER",
                  "CREATE SEQUENCE TARVO_FIN.SQ_TITULO_RECEBER START WITH 1001 INCREMENT BY 1",
                  "INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA, MOEDA_NACIONAL) VALUES (0, 1)",
-                 "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Frigorífico', 1)",
-                 "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA) VALUES (1, 1, "
+                 "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, "
+                 "'Frigorífico', 1)",
+                 "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA) "
+                 "VALUES (1, 1, "
                  "'-')",
-                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (301, 'Venda de Carne', 1)",
-                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES "
+                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (301, 'Venda de "
+                 "Carne', 1)",
+                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+                 "DESCRICAO) VALUES "
                  "(1, 'DUP', 'Duplicata')",
-                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (10, 'Distribuidora Serra Azul')",
+                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (10, 'Distribuidora "
+                 "Serra Azul')",
              })
             db.exec(QString::fromUtf8(linha));
         Fonte(500, QStringLiteral("NF100/1"));
@@ -85,12 +90,13 @@ protected:
     {
         QStringList linhas;
         const db::Result r = db.exec(
-            QStringLiteral("SELECT NUMERO_TITULO || ' ' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || "
-                           "TO_CHAR(DATA_VENCIMENTO_ORIGINAL, 'DD/MM/YYYY') || ' ' || VALOR || ' ' || CODIGO_CLIENTE "
-                           "|| ' ' || SEQUENCIAL_ESPECIE_TITULO || ' ' || CODIGO_BANCO || ' ' || "
-                           "SEQUENCIAL_CONTA_CORRENTE || ' ' || CODIGO_EMPENHO || ' ' || NUMERO_TITULO_BANCO "
-                           "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > :K "
-                           "ORDER BY SEQUENCIAL_TITULO_RECEBER"),
+            QStringLiteral(
+                "SELECT NUMERO_TITULO || ' ' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || "
+                "TO_CHAR(DATA_VENCIMENTO_ORIGINAL, 'DD/MM/YYYY') || ' ' || VALOR || ' ' || CODIGO_CLIENTE "
+                "|| ' ' || SEQUENCIAL_ESPECIE_TITULO || ' ' || CODIGO_BANCO || ' ' || "
+                "SEQUENCIAL_CONTA_CORRENTE || ' ' || CODIGO_EMPENHO || ' ' || NUMERO_TITULO_BANCO "
+                "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > :K "
+                "ORDER BY SEQUENCIAL_TITULO_RECEBER"),
             {{QStringLiteral("K"), acimaDe}});
         for (int i = 0; i < r.rowCount(); ++i)
             linhas << r.at(i, 0).toString();
@@ -129,18 +135,14 @@ TEST(PartesNumeroTitulo, SplitsAtTheCompanysSeparator)
         const char* prefixo;
         const char* parcela;
     } casos[] = {
-        {"NF100/1", "-", "NF100", "1"},
-        {"NF100-3", "-", "NF100", "3"},
-        {"NF100-3", "/", "NF100", "3"},
-        {"A-2-B", "-", "A", "2"},
-        {"NF100-", "-", "NF100", "1"},
-        {"12345", "-", "", "12345"},
-        {"ABC", "-", "", "ABC"},
-        {"NF100/ 7 ", "-", "NF100", "7"},
+        {"NF100/1", "-", "NF100", "1"}, {"NF100-3", "-", "NF100", "3"},   {"NF100-3", "/", "NF100", "3"},
+        {"A-2-B", "-", "A", "2"},       {"NF100-", "-", "NF100", "1"},    {"12345", "-", "", "12345"},
+        {"ABC", "-", "", "ABC"},        {"NF100/ 7 ", "-", "NF100", "7"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);
-        const PartesNumero p = PartesNumeroTitulo(QString::fromUtf8(c.numero), QString::fromUtf8(c.separador));
+        const PartesNumero p =
+            PartesNumeroTitulo(QString::fromUtf8(c.numero), QString::fromUtf8(c.separador));
         EXPECT_EQ(p.prefixo, QString::fromUtf8(c.prefixo));
         EXPECT_EQ(p.parcela, QString::fromUtf8(c.parcela));
     }
@@ -155,17 +157,18 @@ TEST_F(ParcelasTituloReceber, ProjectedAndFixedDueDatesCopyTheTitle)
                           QStringLiteral("NF100-3 11/03/2025 11/03/2025 250 10 1 341 77 301 ."),
                           QStringLiteral("NF100-4 10/04/2025 10/04/2025 250 10 1 341 77 301 ."),
                       }));
-    EXPECT_EQ(ultimo, db.value(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER"))
-                          .toDouble());
+    EXPECT_EQ(ultimo,
+              db.value(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER"))
+                  .toDouble());
     EXPECT_EQ(Lista33(), 3);
 
     // "Fixo" from an instalment: the number goes on from the instalment it carries.
     Fonte(600, QStringLiteral("NF200-5"));
     GeraParcelasTitulo(Pedido(2, false, 600));
     EXPECT_EQ(Parcelas(1003), (QStringList{
-                                 QStringLiteral("NF200-6 10/01/2025 10/01/2025 250 10 1 341 77 301 ."),
-                                 QStringLiteral("NF200-7 10/01/2025 10/01/2025 250 10 1 341 77 301 ."),
-                             }));
+                                  QStringLiteral("NF200-6 10/01/2025 10/01/2025 250 10 1 341 77 301 ."),
+                                  QStringLiteral("NF200-7 10/01/2025 10/01/2025 250 10 1 341 77 301 ."),
+                              }));
 }
 
 TEST_F(ParcelasTituloReceber, ANumberWithoutSeparatorIsAllInstalment)
@@ -194,8 +197,9 @@ TEST_F(ParcelasTituloReceber, ADuplicateNumberRefusesTheWholeRun)
     EXPECT_EQ(janela.v_new_sequencial, 0);
 
     // Another client's title of that number is no duplicate.
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER "
-                           "= 450"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER "
+        "= 450"));
     dialogs.Clear();
     dialogs.Answer(ui::mrYes, kConfirma);
     janela.B_OKClick();
@@ -207,15 +211,17 @@ TEST_F(ParcelasTituloReceber, ADuplicateNumberRefusesTheWholeRun)
 TEST_F(ParcelasTituloReceber, AFailedInsertLeavesNoInstalment)
 {
     // The key the third instalment will be given is taken already.
-    const int proxima = db.value(QStringLiteral("SELECT TARVO_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL")).toInt();
+    const int proxima =
+        db.value(QStringLiteral("SELECT TARVO_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL")).toInt();
     Titulo(proxima + 3, 1, dia(2025, 1, 1), {{QStringLiteral("NUMERO_TITULO"), QStringLiteral("OUTRO")}});
     TF_GerarParcelasContasReceber& janela = Janela();
     dialogs.Answer(ui::mrYes, kConfirma);
     EXPECT_THROW(janela.B_OKClick(), platform::DatabaseError);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE NUMERO_TITULO LIKE "
-                                      "'NF100-%'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE NUMERO_TITULO LIKE "
+                                "'NF100-%'"))
+            .toInt(),
+        0);
     EXPECT_EQ(Lista33(), 0);
     EXPECT_EQ(janela.v_new_sequencial, 0);
 }

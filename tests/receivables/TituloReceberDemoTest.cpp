@@ -58,8 +58,8 @@ TEST(TituloReceberDemo, ANewTitleSavedInTheDetailGetsThreeInstalments)
     ui::CreateForm(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
     lista.Show();
-    const QVariant especie = db.value(
-        QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO FROM TARVO_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = 'DUP'"));
+    const QVariant especie = db.value(QStringLiteral(
+        "SELECT SEQUENCIAL_ESPECIE_TITULO FROM TARVO_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = 'DUP'"));
     const QVariant cliente = db.value(QStringLiteral("SELECT MIN(CODIGO_CLIENTE) FROM TARVO_FIN.CLIENTE"));
     const QDate vencimento = QDate::currentDate().addDays(10);
     QVariant chave;
@@ -97,20 +97,21 @@ TEST(TituloReceberDemo, ANewTitleSavedInTheDetailGetsThreeInstalments)
         EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), QStringLiteral("NF900-4"));
         EXPECT_EQ(dialogs.LastText(), QStringLiteral("Parcelas geradas com sucesso !"));
         d.resize(980, 660);
-        EXPECT_TRUE(ui::SaveScreenshot(
-            d, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TituloReceberDetalheDemo.png"))));
+        EXPECT_TRUE(ui::SaveScreenshot(d, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("TituloReceberDetalheDemo.png"))));
         d.B_Sair->Click();
     });
     lista.B_NovoClick();
     EXPECT_EQ(modal.Pending(), 0);
-    const db::Result feitas = db.exec(
-        QStringLiteral("SELECT NUMERO_TITULO, VALOR, TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM TARVO_FIN.TITULO_RECEBER "
-                       "WHERE NUMERO_TITULO LIKE 'NF900%' ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    const db::Result feitas = db.exec(QStringLiteral(
+        "SELECT NUMERO_TITULO, VALOR, TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM TARVO_FIN.TITULO_RECEBER "
+        "WHERE NUMERO_TITULO LIKE 'NF900%' ORDER BY SEQUENCIAL_TITULO_RECEBER"));
     ASSERT_EQ(feitas.rowCount(), 4);
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(feitas.at(i, 0).toString(), QStringLiteral("NF900-%1").arg(i + 1));
         EXPECT_DOUBLE_EQ(feitas.at(i, 1).toDouble(), 1850.4);
-        EXPECT_EQ(feitas.at(i, 2).toString(), vencimento.addDays(30 * i).toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(feitas.at(i, 2).toString(),
+                  vencimento.addDays(30 * i).toString(QStringLiteral("dd/MM/yyyy")));
     }
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 33")).toInt(), 3);
     lista.Free();

@@ -72,8 +72,16 @@ TEST(EstadoEdicaoTitulo, TheRowTheModeAndTheSettingsDecideEachField)
         {"consult", consulta, {{C::Numero, I}, {C::Valor, I}, {C::Empresa, I}}},
         {"F, allowed user",
          fPermitido,
-         {{C::Numero, T}, {C::Cliente, T}, {C::Agente, T}, {C::Empenho, T}, {C::DataEmissao, T},
-          {C::DataVencimento, T}, {C::Banco, A}, {C::Valor, T}, {C::Multa, I}, {C::Empresa, A}},
+         {{C::Numero, T},
+          {C::Cliente, T},
+          {C::Agente, T},
+          {C::Empenho, T},
+          {C::DataEmissao, T},
+          {C::DataVencimento, T},
+          {C::Banco, A},
+          {C::Valor, T},
+          {C::Multa, I},
+          {C::Empresa, A}},
          true},
         {"F while billing", fFaturando, {{C::Valor, A}, {C::MoraDiaria, I}}, true},
         {"M, company without collection species",
@@ -88,9 +96,17 @@ TEST(EstadoEdicaoTitulo, TheRowTheModeAndTheSettingsDecideEachField)
         {"D, allowed, replicated", dPermitido, {{C::Numero, A}, {C::Valor, A}, {C::Empresa, T}}},
         {"D, not allowed",
          sit("D"),
-         {{C::Numero, T}, {C::Moeda, T}, {C::Valor, T}, {C::MoraDiaria, T}, {C::EspecieCobranca, T},
-          {C::Multa, I}, {C::Banco, I}}},
-        {"approval lock", dRestrito, {{C::Numero, T}, {C::Cliente, T}, {C::Banco, A}, {C::MoraDiaria, T}}, true},
+         {{C::Numero, T},
+          {C::Moeda, T},
+          {C::Valor, T},
+          {C::MoraDiaria, T},
+          {C::EspecieCobranca, T},
+          {C::Multa, I},
+          {C::Banco, I}}},
+        {"approval lock",
+         dRestrito,
+         {{C::Numero, T}, {C::Cliente, T}, {C::Banco, A}, {C::MoraDiaria, T}},
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -113,14 +129,19 @@ protected:
                  "DROP SEQUENCE TARVO_FIN.SQ_TITULO_RECEBER",
                  "CREATE SEQUENCE TARVO_FIN.SQ_TITULO_RECEBER START WITH 1001 INCREMENT BY 1",
                  "INSERT INTO TARVO.CONFIG_TARVO (ATIVA_LOG_AUDITORIA, MOEDA_NACIONAL) VALUES (0, 1)",
-                 "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Frigorífico', 1)",
-                 "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (2, 'Filial', 1)",
+                 "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, "
+                 "'Frigorífico', 1)",
+                 "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (2, "
+                 "'Filial', 1)",
                  "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA, "
                  "CODIGO_ESPECIE_COBRANCA) VALUES (1, 1, '-', 5)",
-                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (301, 'Venda de Carne', 1)",
-                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES "
+                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (301, 'Venda de "
+                 "Carne', 1)",
+                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+                 "DESCRICAO) VALUES "
                  "(1, 'DUP', 'Duplicata')",
-                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (10, 'Serra Azul', "
+                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (10, 'Serra "
+                 "Azul', "
                  "'12345678000199')",
              })
             db.exec(QString::fromUtf8(linha));
@@ -196,10 +217,12 @@ TEST_F(TituloReceberDetalhe, ANewTitleChoosesOnlyHandMadeOriginsAndAnInvoiceTitl
     TF_Titulo_Receber_Novo_Detalhe& novo = Novo();
     EXPECT_EQ(Origens(novo), (QStringList{QStringLiteral("Diversos"), QStringLiteral("Previsões")}));
     EXPECT_EQ(novo.DezoveDBRadioGroup1->Items(),
-              (QStringList{QStringLiteral("Diversos"), QStringLiteral("Previsões"), QStringLiteral("Faturamento"),
-                           QStringLiteral("Contrato"), QStringLiteral("Adiantamento"), QStringLiteral("Conversão")}));
+              (QStringList{QStringLiteral("Diversos"), QStringLiteral("Previsões"),
+                           QStringLiteral("Faturamento"), QStringLiteral("Contrato"),
+                           QStringLiteral("Adiantamento"), QStringLiteral("Conversão")}));
     EXPECT_FALSE(novo.DBEditNumero->ReadOnly());
-    F_Titulo_Receber_Novo->Q_Titulo_Receber->FieldByName(QStringLiteral("ORIGEM"))->Value = QStringLiteral("F");
+    F_Titulo_Receber_Novo->Q_Titulo_Receber->FieldByName(QStringLiteral("ORIGEM"))->Value =
+        QStringLiteral("F");
     novo.FormShow();
     EXPECT_EQ(Origens(novo), QStringList{});
     F_Titulo_Receber_Novo->Q_Titulo_Receber->Cancel();
@@ -207,10 +230,11 @@ TEST_F(TituloReceberDetalhe, ANewTitleChoosesOnlyHandMadeOriginsAndAnInvoiceTitl
     // The invoice title stays locked for a user who may alter titles; the hand-made one opens.
     TF_Titulo_Receber_Novo_Detalhe& fatura = Abre(500);
     EXPECT_EQ(Origens(fatura), QStringList{});
-    for (ui::Edit* e : {static_cast<ui::Edit*>(fatura.DBEditNumero), static_cast<ui::Edit*>(fatura.DBEditCliente),
-                        static_cast<ui::Edit*>(fatura.DBEditAgente), static_cast<ui::Edit*>(fatura.DBEditEmpenho),
-                        static_cast<ui::Edit*>(fatura.DBDateEditEmissao),
-                        static_cast<ui::Edit*>(fatura.DBDateEditVencimento)})
+    for (ui::Edit* e :
+         {static_cast<ui::Edit*>(fatura.DBEditNumero), static_cast<ui::Edit*>(fatura.DBEditCliente),
+          static_cast<ui::Edit*>(fatura.DBEditAgente), static_cast<ui::Edit*>(fatura.DBEditEmpenho),
+          static_cast<ui::Edit*>(fatura.DBDateEditEmissao),
+          static_cast<ui::Edit*>(fatura.DBDateEditVencimento)})
         EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
     EXPECT_FALSE(fatura.b_Cliente->Enabled());
     EXPECT_FALSE(fatura.DBEditMoeda->Enabled());
@@ -237,8 +261,9 @@ TEST_F(TituloReceberDetalhe, TheSettingsShowTheirTabs)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cooperativa);
-        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CODIGO_COOPERATIVA = :C, CONTROLA_LUCRO_PERDA = :L, "
-                               "PLANO_CONTAS_UNIFICADO = :U"),
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO.CONFIG_TARVO SET CODIGO_COOPERATIVA = :C, CONTROLA_LUCRO_PERDA = :L, "
+                    "PLANO_CONTAS_UNIFICADO = :U"),
                 {{QStringLiteral("C"), c.cooperativa},
                  {QStringLiteral("L"), c.lucroPerda},
                  {QStringLiteral("U"), c.unificado}});
@@ -258,8 +283,8 @@ TEST_F(TituloReceberDetalhe, TheCollectionParameterViewLeavesOnlyExit)
     TF_Titulo_Receber_Novo_Detalhe& d = Abre(501);
     for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{
              d.DBEditNumero, d.DBEditEmpresaLocal, d.b_EmpresaLocal, d.DBEditValor, d.DBMemoObservacao,
-             d.b_EnviaBoleto, d.b_AtualizaBoleto, d.b_SubstituiBoleto, d.b_ComplementaBoleto, d.B_Grava, d.B_Novo,
-             d.b_parcela, d.DezoveDBRadioGroup1})
+             d.b_EnviaBoleto, d.b_AtualizaBoleto, d.b_SubstituiBoleto, d.b_ComplementaBoleto, d.B_Grava,
+             d.B_Novo, d.b_parcela, d.DezoveDBRadioGroup1})
         EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
     EXPECT_TRUE(d.B_Sair->Enabled());
     // The next opening in another mode gets its buttons back.
