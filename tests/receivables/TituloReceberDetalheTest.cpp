@@ -398,3 +398,24 @@ TEST_F(TituloReceberDetalhe, InAGoodsReturnTheSaveAppliesTheTitleAndClosesWithou
     EXPECT_TRUE(lista.Q_Titulo_Receber->UpdatesPending());
     F_DevolucaoMercadoriaAssistente->Free();
 }
+
+TEST_F(TituloReceberDetalhe, NewSavesTheTitleAndOpensABlankOneForAnyCompany)
+{
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    TF_Titulo_Receber_Novo_Detalhe& d = Abre(500);
+    lista.id_adiantamento_fornecedor = 7;
+    d.b_parcela->SetEnabled(false);
+    d.mora = 2;
+    lista.Q_Titulo_Receber->FieldByName(QStringLiteral("OBSERVACAO"))->Value = QStringLiteral("revisado");
+    d.B_NovoClick();
+    EXPECT_EQ(Coluna(500, "OBSERVACAO").toString(), QStringLiteral("revisado"));
+    EXPECT_EQ(lista.Q_Titulo_Receber->State(), db::DataSetState::Insert);
+    EXPECT_TRUE(d.b_parcela->Enabled());
+    EXPECT_EQ(d.mora, 0);
+    EXPECT_EQ(lista.id_adiantamento_fornecedor, 0);
+    EXPECT_TRUE(d.LabelCGC->Caption().isEmpty());
+    EXPECT_FALSE(d.DBEditEmpresa->ReadOnly());
+    EXPECT_TRUE(d.b_Empresa->Enabled());
+    EXPECT_EQ(Origens(d), (QStringList{QStringLiteral("Diversos"), QStringLiteral("Previsões")}));
+    lista.Q_Titulo_Receber->Cancel();
+}
