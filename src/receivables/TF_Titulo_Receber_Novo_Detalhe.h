@@ -1,17 +1,34 @@
 #pragma once
 // The window in which one receivable title is created, altered or consulted. It owns no query of
 // the title: it edits the current row of the list's Q_Titulo_Receber through the list's data
-// source. The list creates it with itself and frees it when it goes.
+// source, whose record events carry the save rules. The list creates it with itself and frees it
+// when it goes. Which fields are open follows EstadoEdicaoTitulo.
 #include "framework/TF_DetailGrid2.h"
 
+#include "receivables/EstadoEdicaoTitulo.h"
+
+#include <QDate>
 #include <QPointer>
+#include <QVector>
 
 namespace db {
 class DataSource;
-}
+class Query;
+} // namespace db
 
 namespace ui {
+class DBDateEdit;
+class DBEdit;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
+class Edit;
+class GroupBox;
+class Label;
+class PageControl;
+class Panel;
 class SpeedButton;
+class TabSheet;
 class ToolSeparator;
 } // namespace ui
 
@@ -20,16 +37,167 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2
     Q_OBJECT
 public:
     explicit TF_Titulo_Receber_Novo_Detalhe(QWidget* owner = nullptr);
+    ~TF_Titulo_Receber_Novo_Detalhe() override;
 
     db::DataSource* DS_Titulo_Receber; // the list's
     ui::ToolSeparator* ToolButton1;
     ui::SpeedButton* b_parcela;
 
+    // --- under the tool bar and the header ----------------------------------------------------
+    ui::Panel* pnlSituacaoAprovacao;
+    ui::DBText* DBTextSituacaoAprovacao;
+    ui::Panel* Panel1;
+    ui::DBText* DBTextChave;
+    ui::DBEdit* DBEditEmpresaLocal;
+    ui::SpeedButton* b_EmpresaLocal;
+    ui::DBEdit* DBEditEmpresa;
+    ui::SpeedButton* b_Empresa;
+    ui::DBEdit* DBEditEspecie;
+    ui::SpeedButton* b_Especie;
+    ui::DBEdit* DBEditNumero;
+    ui::DBEdit* DBEditCliente;
+    ui::SpeedButton* b_Cliente;
+    ui::Label* LabelCGC; // the customer's tax number
+    ui::DBEdit* DBEditEmitente;
+    ui::SpeedButton* b_Emitente;
+    ui::DBEdit* DBEditAgente;
+    ui::SpeedButton* b_Agente;
+    ui::Label* LabelEmpenho; // "Empenho" or "Conta Contábil"
+    ui::DBEdit* DBEditEmpenho;
+    ui::SpeedButton* b_Empenho;
+    ui::DBEdit* DBEditObjetoCusto;
+    ui::SpeedButton* b_ObjetoCusto;
+    ui::DBRadioGroup* DezoveDBRadioGroup1; // "Origem"
+    ui::GroupBox* gbUsuarios;
+
+    ui::PageControl* PageControl1;
+
+    // --- "Documento" -----------------------------------------------------------------------------
+    ui::TabSheet* TabSheet1;
+    ui::Label* LabelEmissao; // "Emissão" or "Movimento"
+    ui::DBDateEdit* DBDateEditEmissao;
+    ui::DBDateEdit* DBDateEditVencimentoOriginal;
+    ui::DBDateEdit* DBDateEditVencimento;
+    ui::DBEdit* DBEditEspecieCobranca;
+    ui::SpeedButton* b_EspecieCobranca;
+    ui::DBEdit* DBEditBanco;
+    ui::SpeedButton* b_Banco;
+    ui::Label* LabelConta;
+    ui::DBEdit* DBEditConta;
+    ui::SpeedButton* b_Conta;
+    ui::DBText* DBTextConta;
+    ui::DBEdit* DBEditNotaSaida;
+    ui::DBEdit* DBEditEspecieNota;
+    ui::DBEdit* DBEditSerieNota;
+    ui::DBEdit* DBEditMoeda;
+    ui::SpeedButton* b_Moeda;
+    ui::DBEdit* DBEditValor;
+    ui::DBEdit* DBEditMulta;
+    ui::DBEdit* DBEditMoraDiaria;
+    ui::DBEdit* DBEditDesconto;
+    ui::DBDateEdit* DBDateEditDesconto;
+    ui::DBEdit* DBEditDespesas;
+    ui::DBEdit* DBEditValorAtualizado;
+    ui::DBMemo* DBMemoObservacao;
+
+    // --- the other tabs; their pages fill them ----------------------------------------------------
+    ui::TabSheet* TabSheet5; // "Instruções"
+    ui::TabSheet* TabBoleto; // "Boleto"
+    ui::SpeedButton* b_EnviaBoleto;
+    ui::SpeedButton* b_AtualizaBoleto;
+    ui::SpeedButton* b_SubstituiBoleto;
+    ui::SpeedButton* b_ComplementaBoleto;
+    ui::TabSheet* TabSheet4; // "Negociação"
+    ui::TabSheet* TabSheet2; // "Histórico Recebimento"
+    ui::Label* LabelLiquidado1;
+    ui::Label* LabelLiquidado2;
+    ui::Label* LabelLiquidado3;
+    ui::Label* LabelMoedaNacional;
+    ui::TabSheet* TabConversao;
+    ui::TabSheet* TabSerasa;
+    ui::TabSheet* TabSheet7; // "Lucros e Perdas"
+    ui::TabSheet* TabSheet3; // "Observações"
+    ui::TabSheet* TabSheet6; // "Comentários"
+    ui::TabSheet* TabSheet8; // "Comissão"
+    ui::Panel* Pnl_ComissaoConversao;
+    ui::TabSheet* TabSheet9; // "Hist. Cancelamento Baixa"
+
+    ui::Panel* Panel8; // correspondent bank and account, read-only
+
+    // --- queries -----------------------------------------------------------------------------------
+    db::Query* Q_Documento;       // the title's origin documents
+    db::Query* Q_Parametros;      // the company's finance parameters
+    db::Query* Q_Bordero;         // the negotiation batch
+    db::Query* Q_ParametrosVenda; // the company's sales parameters
+
+    // --- window fields -------------------------------------------------------------------------
+    bool PesquisarConta = false;
+    double NewCodBanco = 0;
+    double OldCodBanco = 0;
+    double old_banco = 0;
+    double new_banco = 0;
+    double old_conta = 0;
+    double new_conta = 0;
+    double mora = 0;
+    double multa = 0;
+    int gerou_parcela = 0;
+    int gerou_abatimento_integral = 0;
+    int plano_contas_unificado = 0;
+    int nUtilizaEmpresaLocal = 0;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    bool vErroHomologacao = false;
+    bool vMostrouTelaImpressaoBoleto = false;
+
+    void FormCreate() override;
+    void FormDestroy() override;
     void FormShow() override;
+    void FormActivate() override;
+    void FormClose(ui::CloseAction& Action) override;
+    void B_GravaClick() override;
+    void B_NovoClick() override;
+    void B_SairClick() override;
+    void b_parcelaClick();
+    void PosicionaPrimeiroCampo();
+
+    // Reads the current title again into the list's row, writing nothing; the row ends in edit.
+    // Also the instruction window's commit step: an error reaches the caller's transaction.
+    void AtualizaTituloReceber();
+
+    // The base save of the title, leaving the window open (before instalments are made).
+    void GravaSemFechar();
+    // The date the instalments count from: the original due date as the editor shows it.
+    QDate VencimentoOriginal() const;
 
     // The title's queries that follow each opening of the list (its commission and the history of
     // cancelled receipts) join here with their tabs.
     void AbreConsultasDoTitulo();
+
+    // Field states of a situation applied to the controls.
+    void AplicaEstadoEdicao(const receivables::EstadoEdicao& estado);
+    // The situation of the current row, the mode and the settings.
+    receivables::SituacaoEdicao SituacaoAtual() const;
+
+private:
+    // Builds the controls (TF_Titulo_Receber_Novo_Detalhe_Montagem.cpp).
+    void CriaCabecalho();
+    void CriaDocumento();
+    void CriaPaginas();
+
+    // An edit open (editable, white, its search on) or locked (read-only, grey, its search off).
+    void Trava(ui::Edit* campo, bool travado);
+    ui::Edit* Campo(receivables::CampoTitulo c) const;
+    ui::SpeedButton* BuscaDe(ui::Edit* campo) const;
+    // Every field back to open and enabled, as the next opening expects it.
+    void RestauraControles();
+    // Everything but "Sair" disabled: the view of the collection parameters.
+    void VisaoParametrosCobranca();
+    void AjustesFinais(); // step 12 of the opening
+    void OrigensPermitidas();
+    bool TituloDevolucao() const;
+    bool ModoConsulta() const;
+
+    // Tool bar entries the collection-parameter view disabled, enabled again at closing.
+    QVector<QPointer<ui::SpeedButton>> m_desabilitadosVisao;
 };
 
 extern QPointer<TF_Titulo_Receber_Novo_Detalhe> F_Titulo_Receber_Novo_Detalhe;

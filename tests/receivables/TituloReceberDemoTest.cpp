@@ -1,4 +1,5 @@
-// The receivable-title list on the demo database, as finance opens it.
+// The receivable-title list and detail on the demo database, as finance opens them.
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
@@ -7,7 +8,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
+#include "receivables/TF_GerarParcelasContasReceber.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,5 +45,74 @@ TEST(TituloReceberDemo, ListShowsEveryTitleInItsColour)
     grade.horizontalScrollBar()->setValue(0);
     EXPECT_TRUE(ui::SaveScreenshot(
         lista, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TituloReceberListaDemo.png"))));
+    lista.Free();
+}
+
+TEST(TituloReceberDemo, ANewTitleSavedInTheDetailGetsThreeInstalments)
+{
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.Show();
+    const QVariant especie = db.value(QStringLiteral(
+        "SELECT SEQUENCIAL_ESPECIE_TITULO FROM TARVO_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = 'DUP'"));
+    const QVariant cliente = db.value(QStringLiteral("SELECT MIN(CODIGO_CLIENTE) FROM TARVO_FIN.CLIENTE"));
+    const QDate vencimento = QDate::currentDate().addDays(10);
+    QVariant chave;
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        EXPECT_EQ(t.State(), db::DataSetState::Insert);
+        const QVariantMap campos{
+            {QStringLiteral("NUMERO_TITULO"), QStringLiteral("NF900/1")},
+            {QStringLiteral("ORIGEM"), QStringLiteral("D")},
+            {QStringLiteral("CODIGO_CLIENTE"), cliente},
+            {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), especie},
+            {QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DUP")},
+            {QStringLiteral("CODIGO_EMPENHO"), 301},
+            {QStringLiteral("CODIGO_INDICE"), 1},
+            {QStringLiteral("CODIGO_BANCO"), 1},
+            {QStringLiteral("ID_ESPECIE_COBRANCA"), 3001},
+            {QStringLiteral("VALOR"), 1850.4},
+            {QStringLiteral("MULTA"), 2},
+            {QStringLiteral("MORA_DIARIA"), 0.033},
+            {QStringLiteral("DATA_EMISSAO"), QDateTime(QDate::currentDate(), QTime())},
+            {QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), QDateTime(vencimento, QTime())},
+            {QStringLiteral("DATA_VENCIMENTO"), QDateTime(vencimento, QTime())},
+            {QStringLiteral("OBSERVACAO"), QStringLiteral("Venda de carcaças em três vezes")},
+            {QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral(".")}};
+        for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+            t.FieldByName(it.key())->Value = it.value();
+        chave = t.FieldByName(QStringLiteral("CHAVE"))->Value();
+        modal.On<TF_GerarParcelasContasReceber>([&](TF_GerarParcelasContasReceber& p) {
+            p.Edit1->SetText(QStringLiteral("3"));
+            dialogs.Answer(ui::mrYes, QStringLiteral("Confirma a criação das parcelas?"));
+            p.B_OKClick();
+            p.B_Sair->Click();
+        });
+        d.b_parcela->Click();
+        EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), QStringLiteral("NF900-4"));
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Parcelas geradas com sucesso !"));
+        d.resize(980, 660);
+        EXPECT_TRUE(ui::SaveScreenshot(d, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("TituloReceberDetalheDemo.png"))));
+        d.B_Sair->Click();
+    });
+    lista.B_NovoClick();
+    EXPECT_EQ(modal.Pending(), 0);
+    const db::Result feitas = db.exec(QStringLiteral(
+        "SELECT NUMERO_TITULO, VALOR, TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM TARVO_FIN.TITULO_RECEBER "
+        "WHERE NUMERO_TITULO LIKE 'NF900%' ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    ASSERT_EQ(feitas.rowCount(), 4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(feitas.at(i, 0).toString(), QStringLiteral("NF900-%1").arg(i + 1));
+        EXPECT_DOUBLE_EQ(feitas.at(i, 1).toDouble(), 1850.4);
+        EXPECT_EQ(feitas.at(i, 2).toString(),
+                  vencimento.addDays(30 * i).toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 33")).toInt(), 3);
     lista.Free();
 }
