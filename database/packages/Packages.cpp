@@ -33,6 +33,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterFuncoesNfe(registry);
     RegisterExtenso(registry);
     RegisterParametros(registry);
+    RegisterOrdemCompraEntregue(registry);
 }
 
 } // namespace database::packages
