@@ -6,6 +6,7 @@
 #include "payables/TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "payables/TF_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
@@ -112,7 +113,11 @@ SELECT %1, NE.VALOR_TOTAL, NVL(A.VALOR_ADIANTAMENTO, 0),
     B_AnexosNotaEntrada->OnClick = [this] { B_AnexosNotaEntradaClick(); };
     DBGridNotaEntrada->OnDblClick = [this] { btnModificaAnexo->Click(); };
     auto habilitaAnexos = [this](db::Query& q) { B_AnexosNotaEntrada->SetEnabled(!q.IsEmpty()); };
-    Q_NotaEntrada->AfterOpen = habilitaAnexos;
+    Q_NotaEntrada->AfterOpen = [habilitaAnexos](db::Query& q) {
+        for (const char* campo : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"})
+            q.FieldByName(QLatin1String(campo))->DisplayFormat = QStringLiteral(",0.00");
+        habilitaAnexos(q);
+    };
     Q_NotaEntrada->AfterScroll = habilitaAnexos;
 }
 

@@ -1,6 +1,7 @@
 #include "payables/TF_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
 
@@ -35,6 +36,10 @@ SELECT DECODE(T.ORIGEM, 'M', 'Notas de Entradas', 'T', 'Contatos', 'A', 'Adianta
   LEFT JOIN TARVO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
  WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
  ORDER BY 6, 7, 2)");
+    Q_VencimentosNotaEntrada->AfterOpen = [](db::Query& q) {
+        for (const char* campo : {"VALOR", "VALOR_ABERTO", "VALOR_LIQUIDADO"})
+            q.FieldByName(QLatin1String(campo))->DisplayFormat = QStringLiteral(",0.00");
+    };
     DS_VencimentosNotaEntrada = new db::DataSource(this);
     DS_VencimentosNotaEntrada->setObjectName(QStringLiteral("DS_VencimentosNotaEntrada"));
     DS_VencimentosNotaEntrada->SetDataSet(Q_VencimentosNotaEntrada);
