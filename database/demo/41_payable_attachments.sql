@@ -1,5 +1,4 @@
--- Files kept with demo payable titles and entry invoices, and the entry invoice of settlement 403
--- among the settlement's invoices, so that its payment-line titles list it.
+-- Files kept with demo payable titles and with the entry invoice of settlement 403.
 INSERT INTO TARVO_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO,
   ARQUIVO)
 VALUES (8101, 8001, 'Recibo dos fretes de gado da semana', 'recibo-frete-2201.txt',
@@ -13,11 +12,6 @@ INSERT INTO TARVO_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NO
   ARQUIVO)
 SELECT 4031, SEQUENCIAL_NOTA_ENTRADA, 'Nota do produtor digitalizada', 'nota-produtor-' || NOTA_ENTRADA || '.txt',
        'Nota fiscal do produtor da ordem de compra 403.'
-  FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403;
-
-INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, ESPECIE, SERIE, NUMERO_NOTA,
-  DATA_EMISSAO, DATA_ENTRADA, VALOR, SEQUENCIAL_NOTA_ENTRADA)
-SELECT 403, 403, 'F', ESPECIE, SERIE, NOTA_ENTRADA, DATA_EMISSAO, DATA_ENTRADA, VALOR_TOTAL, SEQUENCIAL_NOTA_ENTRADA
   FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 403;
 
 DROP SEQUENCE TARVO_FIN.SQ_TITULO_PAGAR_ANEXOS;

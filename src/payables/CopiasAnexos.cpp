@@ -20,7 +20,10 @@ namespace {
 class AbridorDesktop : public AbridorArquivos
 {
 public:
-    bool Abre(const QString& arquivo) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); }
+    bool Abre(const QString& arquivo) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+    }
 };
 
 AbridorArquivos* desktop()
@@ -53,8 +56,9 @@ void registraLimpeza()
 
 bool nomeDeDispositivo(const QString& nome)
 {
-    static const QRegularExpression dispositivo(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dispositivo(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     return dispositivo.match(nome).hasMatch();
 }
 
@@ -116,8 +120,8 @@ QString AbreCopiaAnexo(const QString& nomeArquivo, const QByteArray& conteudo)
     QFile::setPermissions(pasta->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString caminho = pasta->filePath(NomeCopiaAnexo(nomeArquivo));
     QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly) || arquivo.write(conteudo) != conteudo.size() ||
-        !arquivo.flush())
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        arquivo.write(conteudo) != conteudo.size() || !arquivo.flush())
         throw platform::Exception(
             QStringLiteral("Não foi possível gravar o anexo \"%1\": %2").arg(caminho, arquivo.errorString()));
     arquivo.close();

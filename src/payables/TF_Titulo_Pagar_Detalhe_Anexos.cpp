@@ -32,7 +32,8 @@ TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(QWidget* owner) :
     B_Anexo->SetBounds(482, 63, 23, 22);
     Label2 = new ui::Label(this, QStringLiteral("Label2"), QStringLiteral("Descrição"));
     Label2->SetBounds(8, 92, 80, 15);
-    edtDescricao = new ui::DBMemo(this, QStringLiteral("edtDescricao"), DS_Anexo, QStringLiteral("DESCRICAO"));
+    edtDescricao =
+        new ui::DBMemo(this, QStringLiteral("edtDescricao"), DS_Anexo, QStringLiteral("DESCRICAO"));
     edtDescricao->SetBounds(8, 108, 497, 130);
     edtDescricao->MaxLength = 250;
     FirstTabField = edtArquivo;
@@ -114,12 +115,12 @@ void TF_Titulo_Pagar_Detalhe_Anexos::GravaArquivo()
         return;
     QFile arquivo(arquivoAnexado);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw platform::Exception(
-            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivoAnexado, arquivo.errorString()));
+        throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                                      .arg(arquivoAnexado, arquivo.errorString()));
     const QByteArray conteudo = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError)
-        throw platform::Exception(
-            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivoAnexado, arquivo.errorString()));
+        throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                                      .arg(arquivoAnexado, arquivo.errorString()));
     db::Query grava;
     grava.SQL = QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :ARQUIVO "
                                "WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS");

@@ -18,7 +18,8 @@ TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota
     // naming the invoice; UNION keeps a title with two due dates of the invoice once.
     Q_NotaEntradaAnexos = new db::Query(this);
     Q_NotaEntradaAnexos->setObjectName(QStringLiteral("Q_NotaEntradaAnexos"));
-    Q_NotaEntradaAnexos->SQL = QStringLiteral(R"(SELECT 'N' TIPO, 'Nota Entrada' ORIGEM, A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO,
+    Q_NotaEntradaAnexos->SQL =
+        QStringLiteral(R"(SELECT 'N' TIPO, 'Nota Entrada' ORIGEM, A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO,
        A.DESCRICAO, A.NOME_ARQUIVO
   FROM TARVO_MAT.NOTA_ENTRADA_ANEXOS A
  WHERE A.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA
@@ -87,8 +88,8 @@ void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::Mostra(const QVariant& sequenc
         q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value = sequencialNotaEntrada;
         q.Open();
         if (q.IsEmpty())
-            ui::MessageDlg(QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."), ui::mtWarning,
-                           {ui::mbOK});
+            ui::MessageDlg(QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."),
+                           ui::mtWarning, {ui::mbOK});
         else
             visor->ShowModal();
     } catch (...) {

@@ -15,7 +15,8 @@
 namespace {
 
 // The columns every branch returns; the category as "number - description".
-constexpr const char* kColunasNota = R"(NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA,
+constexpr const char* kColunasNota =
+    R"(NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA,
        NE.DATA_EMISSAO,
        CASE WHEN C.SEQUENCIAL_CATEGORIA_ENTRADA IS NULL THEN NULL
             ELSE C.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO END DESC_CATEGORIA,
@@ -71,7 +72,7 @@ SELECT %1, NE.VALOR_TOTAL, NVL(A.VALOR_ADIANTAMENTO, 0),
     DS_NotaEntrada->SetDataSet(Q_NotaEntrada);
 
     DBGridNotaEntrada->SetDataSource(DS_NotaEntrada);
-    DBGridNotaEntrada->SetBounds(8, 8, 680, 200);
+    DBGridNotaEntrada->SetBounds(8, 38, 772, 170);
     DBGridNotaEntrada->ClearColumns();
     const struct
     {
@@ -79,11 +80,16 @@ SELECT %1, NE.VALOR_TOTAL, NVL(A.VALOR_ADIANTAMENTO, 0),
         const char* titulo;
         int largura;
     } colunas[] = {
-        {"NOTA_ENTRADA", "Nota Entrada", 80},       {"ESPECIE", "Espécie", 55},
-        {"SERIE", "Série", 40},                     {"DATA_ENTRADA", "Data Entrada", 80},
-        {"DATA_EMISSAO", "Data Emissão", 80},       {"DESC_CATEGORIA", "Categoria", 160},
-        {"VALOR_TOTAL", "Valor Total", 95},         {"VALOR_PAGO", "Valor Pago", 95},
-        {"ADIANTAMENTO", "Valor Adiantamento", 110}, {"ORDEM_COMPRA", "Ordem Compra", 160},
+        {"NOTA_ENTRADA", "Nota Entrada", 70},
+        {"ESPECIE", "Espécie", 46},
+        {"SERIE", "Série", 34},
+        {"DATA_ENTRADA", "Data Entrada", 82},
+        {"DATA_EMISSAO", "Data Emissão", 82},
+        {"DESC_CATEGORIA", "Categoria", 100},
+        {"VALOR_TOTAL", "Valor Total", 78},
+        {"VALOR_PAGO", "Valor Pago", 78},
+        {"ADIANTAMENTO", "Valor Adiantamento", 78},
+        {"ORDEM_COMPRA", "Ordem Compra", 100},
     };
     for (const auto& c : colunas)
         DBGridNotaEntrada->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
@@ -94,15 +100,16 @@ SELECT %1, NE.VALOR_TOTAL, NVL(A.VALOR_ADIANTAMENTO, 0),
     for (const char* campo : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"})
         DBGridNotaEntrada->ColumnByField(QLatin1String(campo))->DisplayFormat = QStringLiteral(",0.00");
 
-    SpeedButton6 = new ui::SpeedButton(TabSheet6, QStringLiteral("SpeedButton6"), QStringLiteral("&Vencimentos"));
-    SpeedButton6->SetBounds(696, 8, 84, 25);
-    B_AnexosNotaEntrada = new ui::SpeedButton(TabSheet6, QStringLiteral("B_AnexosNotaEntrada"),
-                                              QStringLiteral(" &Anexos"));
-    B_AnexosNotaEntrada->SetBounds(696, 38, 84, 25);
+    SpeedButton6 =
+        new ui::SpeedButton(TabSheet6, QStringLiteral("SpeedButton6"), QStringLiteral("&Vencimentos"));
+    SpeedButton6->SetBounds(8, 8, 90, 25);
+    B_AnexosNotaEntrada =
+        new ui::SpeedButton(TabSheet6, QStringLiteral("B_AnexosNotaEntrada"), QStringLiteral(" &Anexos"));
+    B_AnexosNotaEntrada->SetBounds(102, 8, 90, 25);
     B_AnexosNotaEntrada->SetEnabled(false);
     PopupNotaEntrada = new ui::PopupMenu(DBGridNotaEntrada, QStringLiteral("PopupNotaEntrada"));
-    Vencimentos1 = new ui::MenuItem(PopupNotaEntrada, QStringLiteral("Vencimentos1"), QStringLiteral("&Vencimentos"),
-                                    QKeySequence(Qt::ALT | Qt::Key_V));
+    Vencimentos1 = new ui::MenuItem(PopupNotaEntrada, QStringLiteral("Vencimentos1"),
+                                    QStringLiteral("&Vencimentos"), QKeySequence(Qt::ALT | Qt::Key_V));
     DBGridNotaEntrada->SetPopupMenu(PopupNotaEntrada);
 
     SpeedButton6->OnClick = [this] { SpeedButton6Click(); };

@@ -19,22 +19,26 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
 {
     Q_TituloPagarAnexos = new db::Query(this);
     Q_TituloPagarAnexos->setObjectName(QStringLiteral("Q_TituloPagarAnexos"));
-    Q_TituloPagarAnexos->SQL = QStringLiteral(R"(SELECT A.ID_TITULO_PAGAR_ANEXOS, A.SEQUENCIAL_TITULO_PAGAR, A.DESCRICAO,
+    Q_TituloPagarAnexos->SQL =
+        QStringLiteral(R"(SELECT A.ID_TITULO_PAGAR_ANEXOS, A.SEQUENCIAL_TITULO_PAGAR, A.DESCRICAO,
        A.NOME_ARQUIVO
   FROM TARVO_FIN.TITULO_PAGAR_ANEXOS A
  WHERE A.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
  ORDER BY A.ID_TITULO_PAGAR_ANEXOS)");
     UPD_TituloPagarAnexos = new db::UpdateSql(this);
     UPD_TituloPagarAnexos->setObjectName(QStringLiteral("UPD_TituloPagarAnexos"));
-    UPD_TituloPagarAnexos->InsertSQL = QStringLiteral(
-        "INSERT INTO TARVO_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO, "
-        "NOME_ARQUIVO) VALUES (:ID_TITULO_PAGAR_ANEXOS, :SEQUENCIAL_TITULO_PAGAR, :DESCRICAO, :NOME_ARQUIVO)");
+    UPD_TituloPagarAnexos->InsertSQL =
+        QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, "
+                       "SEQUENCIAL_TITULO_PAGAR, DESCRICAO, "
+                       "NOME_ARQUIVO) VALUES (:ID_TITULO_PAGAR_ANEXOS, :SEQUENCIAL_TITULO_PAGAR, :DESCRICAO, "
+                       ":NOME_ARQUIVO)");
     UPD_TituloPagarAnexos->ModifySQL = QStringLiteral(
         "UPDATE TARVO_FIN.TITULO_PAGAR_ANEXOS SET ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS, "
-        "SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR, DESCRICAO = :DESCRICAO, NOME_ARQUIVO = :NOME_ARQUIVO "
+        "SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR, DESCRICAO = :DESCRICAO, NOME_ARQUIVO = "
+        ":NOME_ARQUIVO "
         "WHERE ID_TITULO_PAGAR_ANEXOS = :OLD_ID_TITULO_PAGAR_ANEXOS");
-    UPD_TituloPagarAnexos->DeleteSQL = QStringLiteral(
-        "DELETE FROM TARVO_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :OLD_ID_TITULO_PAGAR_ANEXOS");
+    UPD_TituloPagarAnexos->DeleteSQL = QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR_ANEXOS WHERE "
+                                                      "ID_TITULO_PAGAR_ANEXOS = :OLD_ID_TITULO_PAGAR_ANEXOS");
     Q_TituloPagarAnexos->CachedUpdates = true;
     Q_TituloPagarAnexos->UpdateObject = UPD_TituloPagarAnexos;
 
@@ -55,10 +59,10 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
     cxGridAnexos->OnDblClick = [this] { btnModificaAnexo->Click(); };
 
     PopupAnexos = new ui::PopupMenu(cxGridAnexos, QStringLiteral("PopupAnexos"));
-    AdicionaAnexo1 = new ui::MenuItem(PopupAnexos, QStringLiteral("AdicionaAnexo1"), QStringLiteral("&Adiciona"),
-                                      QKeySequence(Qt::Key_Insert));
-    ModificaAnexo1 = new ui::MenuItem(PopupAnexos, QStringLiteral("ModificaAnexo1"), QStringLiteral("&Modifica"),
-                                      QKeySequence(Qt::ALT | Qt::Key_Return));
+    AdicionaAnexo1 = new ui::MenuItem(PopupAnexos, QStringLiteral("AdicionaAnexo1"),
+                                      QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert));
+    ModificaAnexo1 = new ui::MenuItem(PopupAnexos, QStringLiteral("ModificaAnexo1"),
+                                      QStringLiteral("&Modifica"), QKeySequence(Qt::ALT | Qt::Key_Return));
     ExcluiAnexo1 = new ui::MenuItem(PopupAnexos, QStringLiteral("ExcluiAnexo1"), QStringLiteral("&Exclui"),
                                     QKeySequence(Qt::CTRL | Qt::Key_Delete));
     cxGridAnexos->SetPopupMenu(PopupAnexos);
@@ -85,8 +89,9 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
             recusa(QStringLiteral(
                 "OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique."));
         if (q.FieldByName(QStringLiteral("DESCRICAO"))->AsString().trimmed().isEmpty())
-            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por "
-                                  "favor verifique."));
+            recusa(
+                QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por "
+                               "favor verifique."));
     };
     Q_TituloPagarAnexos->AfterOpen = [this](db::Query& q) {
         const bool temAnexos = !q.IsEmpty();

@@ -65,7 +65,8 @@ SELECT DECODE(T.ORIGEM, 'M', 'Notas de Entradas', 'T', 'Contatos', 'A', 'Adianta
         {"VALOR_LIQUIDADO", "Liquidado", 100, true},
     };
     for (const auto& c : colunas) {
-        ui::Column* coluna = DBGrid1->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        ui::Column* coluna =
+            DBGrid1->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
         if (c.valor)
             coluna->DisplayFormat = QStringLiteral(",0.00");
     }

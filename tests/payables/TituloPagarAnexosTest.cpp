@@ -75,33 +75,39 @@ protected:
     QByteArray Conteudo(int titulo) const
     {
         return db
-            .value(QStringLiteral("SELECT ARQUIVO FROM TARVO_FIN.TITULO_PAGAR_ANEXOS WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
-                   {{QStringLiteral("T"), titulo}})
+            .value(
+                QStringLiteral(
+                    "SELECT ARQUIVO FROM TARVO_FIN.TITULO_PAGAR_ANEXOS WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                {{QStringLiteral("T"), titulo}})
             .toByteArray();
     }
 
     void Anexo(int id, int titulo, const char* nome, const QByteArray& conteudo)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, "
-                               "SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO, ARQUIVO) VALUES (:I, :T, 'Doc ' || :I, "
-                               ":N, :C)"),
-                {{QStringLiteral("I"), id},
-                 {QStringLiteral("T"), titulo},
-                 {QStringLiteral("N"), QString::fromUtf8(nome)},
-                 {QStringLiteral("C"), conteudo}});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TARVO_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, "
+                "SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO, ARQUIVO) VALUES (:I, :T, 'Doc ' || :I, "
+                ":N, :C)"),
+            {{QStringLiteral("I"), id},
+             {QStringLiteral("T"), titulo},
+             {QStringLiteral("N"), QString::fromUtf8(nome)},
+             {QStringLiteral("C"), conteudo}});
     }
 
     void Nota(int chave, int numero, double total, int diasEntrada, const QVariant& ordem = {})
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
-                               "CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, "
-                               "VALOR_TOTAL, SEQUENCIAL_CATEGORIA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (:K, 1, 501, :N, "
-                               "'1', 'NFE', TRUNC(SYSDATE) + :D, TRUNC(SYSDATE) + :D, :V, 7, :O)"),
-                {{QStringLiteral("K"), chave},
-                 {QStringLiteral("N"), numero},
-                 {QStringLiteral("D"), diasEntrada},
-                 {QStringLiteral("V"), total},
-                 {QStringLiteral("O"), ordem}});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                "CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, "
+                "VALOR_TOTAL, SEQUENCIAL_CATEGORIA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (:K, 1, 501, :N, "
+                "'1', 'NFE', TRUNC(SYSDATE) + :D, TRUNC(SYSDATE) + :D, :V, 7, :O)"),
+            {{QStringLiteral("K"), chave},
+             {QStringLiteral("N"), numero},
+             {QStringLiteral("D"), diasEntrada},
+             {QStringLiteral("V"), total},
+             {QStringLiteral("O"), ordem}});
     }
 
     void Vencimento(int nota, int titulo, double pago)
@@ -152,14 +158,16 @@ TEST_F(TituloPagarAnexos, AFileIsStoredWholeAndChangingOnlyTheDescriptionKeepsIt
             dialogs.AnswerFile(caminho);
             a.B_Anexo->Click();
             EXPECT_EQ(a.arquivoAnexado, caminho);
-            EXPECT_EQ(a.edtArquivo->text(), QStringLiteral("nota fiscal.pdf")) << "the name without its folder";
+            EXPECT_EQ(a.edtArquivo->text(), QStringLiteral("nota fiscal.pdf"))
+                << "the name without its folder";
             EXPECT_THROW(a.B_Grava->Click(), platform::Abort);
-            EXPECT_EQ(dialogs.Texts(),
-                      (QStringList{QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por "
-                                                  "favor verifique."),
-                                   QString(),
-                                   QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do "
-                                                  "Arquivo. Por favor verifique.")}));
+            EXPECT_EQ(
+                dialogs.Texts(),
+                (QStringList{QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por "
+                                            "favor verifique."),
+                             QString(),
+                             QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do "
+                                            "Arquivo. Por favor verifique.")}));
             EXPECT_EQ(a.MainTable->State(), db::DataSetState::Insert) << "the dialog stays in edit";
             a.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->Value = QStringLiteral("Nota do frete");
             a.B_Grava->Click();
@@ -175,7 +183,8 @@ TEST_F(TituloPagarAnexos, AFileIsStoredWholeAndChangingOnlyTheDescriptionKeepsIt
         Arquivo(QStringLiteral("nota fiscal.pdf"), "outro conteúdo");
         modal.On<TF_Titulo_Pagar_Detalhe_Anexos>([&](TF_Titulo_Pagar_Detalhe_Anexos& a) {
             EXPECT_TRUE(a.arquivoAnexado.isEmpty());
-            a.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->Value = QStringLiteral("Nota do frete 2201");
+            a.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->Value =
+                QStringLiteral("Nota do frete 2201");
             a.B_Grava->Click();
         });
         d.cxGridAnexos->OnDblClick();
@@ -204,7 +213,8 @@ TEST_F(TituloPagarAnexos, AnUnreadableFileStoresNothingAndLeavesTheDialogInEditF
             EXPECT_EQ(Anexos(97), QString()) << "the row went with the content";
             EXPECT_FALSE(db.database().InTransaction());
             EXPECT_EQ(a.MainTable->State(), db::DataSetState::Edit);
-            EXPECT_EQ(a.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("Recibo"));
+            EXPECT_EQ(a.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->AsString(),
+                      QStringLiteral("Recibo"));
             dialogs.AnswerFile(bom);
             a.B_Anexo->Click();
             a.B_Grava->Click();
@@ -256,7 +266,8 @@ TEST_F(TituloPagarAnexos, OpeningWritesEachCopyInAPrivateFolderThatTheModulesCle
         d.cxGridAnexos->OnCellClick(*d.cxGridAnexos->ColumnByField(QStringLiteral("DESCRICAO")));
     });
     ASSERT_EQ(abertos.Arquivos.size(), 3);
-    const QStringList nomes{QStringLiteral("recibo.pdf"), QStringLiteral("recibo.pdf"), QStringLiteral("evil.sh")};
+    const QStringList nomes{QStringLiteral("recibo.pdf"), QStringLiteral("recibo.pdf"),
+                            QStringLiteral("evil.sh")};
     const QList<QByteArray> conteudos{"primeiro", "segundo", "terceiro"};
     QStringList pastas;
     for (int i = 0; i < 3; ++i) {
@@ -267,8 +278,10 @@ TEST_F(TituloPagarAnexos, OpeningWritesEachCopyInAPrivateFolderThatTheModulesCle
         EXPECT_EQ(f.readAll(), conteudos[i]) << "two files named alike stay apart";
         const QFileInfo dono(copia.path());
         EXPECT_EQ(QDir::cleanPath(dono.path()), QDir::cleanPath(QDir::tempPath())) << "inside its own folder";
-        EXPECT_EQ(dono.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther),
-                  QFile::Permissions()) << "the folder is the user's alone";
+        EXPECT_EQ(dono.permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther),
+                  QFile::Permissions())
+            << "the folder is the user's alone";
         pastas << copia.path();
     }
     pastas.removeDuplicates();
@@ -288,21 +301,23 @@ TEST_F(TituloPagarAnexos, TheInvoiceViewerListsTheTitlesFilesOrWarnsWhenThereAre
     Titulo(97, QStringLiteral("M"), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 301}});
     Titulo(98, QStringLiteral("M"), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 302}});
     Anexo(1, 97, "boleto.pdf", "boleto do título");
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, "
-                           "DESCRICAO, NOME_ARQUIVO, ARQUIVO) VALUES (5, 301, 'DANFE', 'danfe.xml', 'xml da nota')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, "
+        "DESCRICAO, NOME_ARQUIVO, ARQUIVO) VALUES (5, 301, 'DANFE', 'danfe.xml', 'xml da nota')"));
     Abre(97, [&](TF_Titulo_Pagar_Detalhe& d) {
         ASSERT_EQ(d.Q_NotaEntrada->RecordCount(), 1);
         EXPECT_TRUE(d.B_AnexosNotaEntrada->Enabled());
-        modal.On<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>([&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& v) {
-            EXPECT_EQ(Linhas(*v.Q_NotaEntradaAnexos, {"ORIGEM", "DESCRICAO", "NOME_ARQUIVO"}),
-                      (QStringList{QStringLiteral("Nota Entrada|DANFE|danfe.xml"),
-                                   QStringLiteral("Título - T-97|Doc 1|boleto.pdf")}));
-            ui::Column& arquivo = *v.cxGridAnexos->ColumnByField(QStringLiteral("NOME_ARQUIVO"));
-            v.cxGridAnexos->OnCellClick(arquivo);
-            v.Q_NotaEntradaAnexos->Next();
-            v.cxGridAnexos->OnCellClick(arquivo);
-            v.Close();
-        });
+        modal.On<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>(
+            [&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& v) {
+                EXPECT_EQ(Linhas(*v.Q_NotaEntradaAnexos, {"ORIGEM", "DESCRICAO", "NOME_ARQUIVO"}),
+                          (QStringList{QStringLiteral("Nota Entrada|DANFE|danfe.xml"),
+                                       QStringLiteral("Título - T-97|Doc 1|boleto.pdf")}));
+                ui::Column& arquivo = *v.cxGridAnexos->ColumnByField(QStringLiteral("NOME_ARQUIVO"));
+                v.cxGridAnexos->OnCellClick(arquivo);
+                v.Q_NotaEntradaAnexos->Next();
+                v.cxGridAnexos->OnCellClick(arquivo);
+                v.Close();
+            });
         d.B_AnexosNotaEntrada->Click();
     });
     ASSERT_EQ(abertos.Arquivos.size(), 2);
@@ -314,22 +329,25 @@ TEST_F(TituloPagarAnexos, TheInvoiceViewerListsTheTitlesFilesOrWarnsWhenThereAre
 
     // Without its own files, an invoice still shows its title's; with none at all, a warning.
     db.exec(QStringLiteral("DELETE FROM TARVO_MAT.NOTA_ENTRADA_ANEXOS"));
-    modal.On<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>([&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& v) {
-        EXPECT_EQ(v.Q_NotaEntradaAnexos->RecordCount(), 1);
-        v.Close();
-    });
+    modal.On<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>(
+        [&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& v) {
+            EXPECT_EQ(v.Q_NotaEntradaAnexos->RecordCount(), 1);
+            v.Close();
+        });
     TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::Mostra(301);
     dialogs.Clear();
     TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::Mostra(302);
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos.")});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("ATENÇÃO! A Nota Fiscal selecionada não possue anexos.")});
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_TRUE(F_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.isNull());
 }
 
 TEST_F(TituloPagarAnexos, TheInvoicesATitlePaysThroughItsOwnInvoiceDueDatesOrASettlement)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) "
-                           "VALUES (7, 'Compra de gado')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) "
+        "VALUES (7, 'Compra de gado')"));
     Nota(301, 1501, 800, -5, 77);
     Nota(302, 1502, 500, -6);
     Nota(311, 1601, 1000, -3);
@@ -344,18 +362,21 @@ TEST_F(TituloPagarAnexos, TheInvoicesATitlePaysThroughItsOwnInvoiceDueDatesOrASe
     Vencimento(302, 98, 380);
     // 99 is a payment line of settlement 900 (order 4120), whose invoices are 311 and 312.
     Titulo(99, QStringLiteral("M"), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 313}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA, "
-                           "VALOR_ADIANTAMENTO) VALUES (900, 4120, 1, TO_DATE('05/03/2026', 'DD/MM/YYYY'), 300)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA, "
+        "VALOR_ADIANTAMENTO) VALUES (900, 4120, 1, TO_DATE('05/03/2026', 'DD/MM/YYYY'), 300)"));
     for (int nota : {311, 312})
-        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
-                               "SEQUENCIAL_NOTA_ENTRADA) VALUES (:N, 900, 'F', :N)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
+                    "SEQUENCIAL_NOTA_ENTRADA) VALUES (:N, 900, 'F', :N)"),
                 {{QStringLiteral("N"), nota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
-                           "SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (9001, 900, 99, 3500)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
+                       "SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (9001, 900, 99, 3500)"));
     Titulo(95, QStringLiteral("D"));
 
-    const char* const campos[] = {"NOTA_ENTRADA", "DESC_CATEGORIA", "VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO",
-                                  "ORDEM_COMPRA"};
+    const char* const campos[] = {"NOTA_ENTRADA", "DESC_CATEGORIA", "VALOR_TOTAL",
+                                  "VALOR_PAGO",   "ADIANTAMENTO",   "ORDEM_COMPRA"};
     const struct
     {
         const char* caso;
@@ -363,8 +384,13 @@ TEST_F(TituloPagarAnexos, TheInvoicesATitlePaysThroughItsOwnInvoiceDueDatesOrASe
         QStringList linhas;
         const char* rodape;
     } casos[] = {
-        {"named by the title", 96, {QStringLiteral("1501|7 - Compra de gado|800,00|800,00|0,00|77")}, "800,00"},
-        {"through its due dates only, with what it paid", 97, {QStringLiteral("1502|7 - Compra de gado|500,00|120,00|380,00|")},
+        {"named by the title",
+         96,
+         {QStringLiteral("1501|7 - Compra de gado|800,00|800,00|0,00|77")},
+         "800,00"},
+        {"through its due dates only, with what it paid",
+         97,
+         {QStringLiteral("1502|7 - Compra de gado|500,00|120,00|380,00|")},
          "120,00"},
         {"a settlement's payment line",
          99,
@@ -401,10 +427,12 @@ TEST_F(TituloPagarAnexos, TheDueDatesOfAnInvoiceListEveryOriginOldestIssueFirst)
 {
     Nota(302, 1502, 500, -6);
     Titulo(97, QStringLiteral("M"),
-           {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 302}, {QStringLiteral("DATA_EMISSAO"), QDate::currentDate().addDays(-3)}});
+           {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 302},
+            {QStringLiteral("DATA_EMISSAO"), QDate::currentDate().addDays(-3)}});
     Titulo(98, QStringLiteral("A"), {{QStringLiteral("DATA_EMISSAO"), QDate::currentDate().addDays(-40)}});
     Titulo(94, QStringLiteral("T"),
-           {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 302}, {QStringLiteral("DATA_EMISSAO"), QDate::currentDate().addDays(-20)}});
+           {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 302},
+            {QStringLiteral("DATA_EMISSAO"), QDate::currentDate().addDays(-20)}});
     // 93 names the invoice but is another invoice's instalment: it is listed by that invoice only.
     Titulo(93, QStringLiteral("M"), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 302}});
     Nota(303, 1503, 90, -6);
@@ -412,17 +440,18 @@ TEST_F(TituloPagarAnexos, TheDueDatesOfAnInvoiceListEveryOriginOldestIssueFirst)
     Vencimento(302, 97, 120);
     Vencimento(302, 98, 380);
     Abre(97, [&](TF_Titulo_Pagar_Detalhe& d) {
-        modal.On<TF_Titulo_Pagar_Vencimentos_Notas_Entrada>([&](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& v) {
-            EXPECT_EQ(v.pb_Sequencial_Nota_Entrada, 302);
-            EXPECT_EQ(v.windowTitle(), QStringLiteral("Vencimentos da Nota de Entrada"));
-            EXPECT_EQ(Linhas(*v.Q_VencimentosNotaEntrada,
-                             {"ORIGEM", "SEQUENCIAL_TITULO_PAGAR", "CODIGO_ESPECIE", "NUMERO_TITULO", "VALOR",
-                              "VALOR_ABERTO"}),
-                      (QStringList{QStringLiteral("Adiantamentos|98|DUP|T-98|500,00|500,00"),
-                                   QStringLiteral("Contatos|94|DUP|T-94|500,00|500,00"),
-                                   QStringLiteral("Notas de Entradas|97|DUP|T-97|500,00|500,00")}));
-            v.Close();
-        });
+        modal.On<TF_Titulo_Pagar_Vencimentos_Notas_Entrada>(
+            [&](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& v) {
+                EXPECT_EQ(v.pb_Sequencial_Nota_Entrada, 302);
+                EXPECT_EQ(v.windowTitle(), QStringLiteral("Vencimentos da Nota de Entrada"));
+                EXPECT_EQ(Linhas(*v.Q_VencimentosNotaEntrada,
+                                 {"ORIGEM", "SEQUENCIAL_TITULO_PAGAR", "CODIGO_ESPECIE", "NUMERO_TITULO",
+                                  "VALOR", "VALOR_ABERTO"}),
+                          (QStringList{QStringLiteral("Adiantamentos|98|DUP|T-98|500,00|500,00"),
+                                       QStringLiteral("Contatos|94|DUP|T-94|500,00|500,00"),
+                                       QStringLiteral("Notas de Entradas|97|DUP|T-97|500,00|500,00")}));
+                v.Close();
+            });
         d.Vencimentos1->Click();
     });
 }
