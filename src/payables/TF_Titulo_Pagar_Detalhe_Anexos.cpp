@@ -73,19 +73,24 @@ void TF_Titulo_Pagar_Detalhe_Anexos::B_NovoClick()
     TF_DetailGrid5::B_NovoClick();
 }
 
-void TF_Titulo_Pagar_Detalhe_Anexos::B_GravaClick()
+void TF_Titulo_Pagar_Detalhe_Anexos::ChamaGrava()
 {
     if (!ModoDevolucao()) {
-        TF_DetailGrid5::B_GravaClick();
+        TF_DetailGrid5::ChamaGrava();
+        arquivoAnexado.clear();
         return;
     }
-    // The goods-return wizard commits or drops the row with the rest of the return.
+    // Read first: nothing of the wizard's unit of work is written when the file cannot be read.
+    const bool novoArquivo = !arquivoAnexado.isEmpty();
+    const QByteArray conteudo = novoArquivo ? LeArquivo() : QByteArray();
     db::Query& anexo = *MainTable;
     try {
         anexo.Post();
         anexo.ApplyUpdates();
-        GravaArquivo();
+        if (novoArquivo)
+            GravaConteudo(conteudo);
         anexo.CommitUpdates();
+        arquivoAnexado.clear();
     } catch (...) {
         try {
             anexo.Edit();
@@ -93,7 +98,6 @@ void TF_Titulo_Pagar_Detalhe_Anexos::B_GravaClick()
         }
         throw;
     }
-    Close();
 }
 
 void TF_Titulo_Pagar_Detalhe_Anexos::B_AnexoClick()
@@ -111,8 +115,12 @@ void TF_Titulo_Pagar_Detalhe_Anexos::B_AnexoClick()
 
 void TF_Titulo_Pagar_Detalhe_Anexos::GravaArquivo()
 {
-    if (arquivoAnexado.isEmpty())
-        return;
+    if (!arquivoAnexado.isEmpty())
+        GravaConteudo(LeArquivo());
+}
+
+QByteArray TF_Titulo_Pagar_Detalhe_Anexos::LeArquivo() const
+{
     QFile arquivo(arquivoAnexado);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
@@ -121,6 +129,11 @@ void TF_Titulo_Pagar_Detalhe_Anexos::GravaArquivo()
     if (arquivo.error() != QFileDevice::NoError)
         throw platform::Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
                                       .arg(arquivoAnexado, arquivo.errorString()));
+    return conteudo;
+}
+
+void TF_Titulo_Pagar_Detalhe_Anexos::GravaConteudo(const QByteArray& conteudo)
+{
     db::Query grava;
     grava.SQL = QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :ARQUIVO "
                                "WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS");
@@ -128,5 +141,4 @@ void TF_Titulo_Pagar_Detalhe_Anexos::GravaArquivo()
     grava.ParamByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"))->Value =
         MainTable->FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"))->Value();
     grava.ExecSQL();
-    arquivoAnexado.clear();
 }

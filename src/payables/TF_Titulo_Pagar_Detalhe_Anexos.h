@@ -34,13 +34,20 @@ public:
 
     void FormShow() override;
     void B_NovoClick() override;
-    void B_GravaClick() override;
     void B_AnexoClick();
     // Reads the chosen file whole into ARQUIVO of the current row; nothing without a new file.
+    // Runs inside the save's transaction; the choice is forgotten once the save has committed.
     void GravaArquivo();
+
+protected:
+    // Saving while the goods-return wizard drives the title: the row and its content are written
+    // inside the wizard's transaction, which it commits or drops with the rest of the return.
+    void ChamaGrava() override;
 
 private:
     bool ModoDevolucao() const;
+    QByteArray LeArquivo() const;
+    void GravaConteudo(const QByteArray& conteudo);
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe_Anexos> F_Titulo_Pagar_Detalhe_Anexos;

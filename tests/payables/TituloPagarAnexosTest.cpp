@@ -225,6 +225,43 @@ TEST_F(TituloPagarAnexos, AnUnreadableFileStoresNothingAndLeavesTheDialogInEditF
     EXPECT_EQ(Conteudo(97), QByteArray("conteudo bom"));
 }
 
+TEST_F(TituloPagarAnexos, InReturnModeTheFileIsWrittenInsideTheWizardsTransactionAndLeftToItsCommit)
+{
+    Titulo(97, QStringLiteral("D"));
+    Anexo(501, 97, "antigo.pdf", "antigo");
+    const QString bom = Arquivo(QStringLiteral("devolucao.pdf"), "nota de devolucao");
+    TF_Titulo_Pagar& lista = Lista();
+    lista.utiliza_devolucao = 1;
+    lista.v_EmpresaDevolucao = 1;
+    lista.v_ClienteDevolucao = 501;
+    lista.v_ValorDevolucao = 500;
+    db.database().StartTransaction();
+    Abre(97, [&](TF_Titulo_Pagar_Detalhe& d) {
+        modal.On<TF_Titulo_Pagar_Detalhe_Anexos>([&](TF_Titulo_Pagar_Detalhe_Anexos& a) {
+            EXPECT_FALSE(a.B_Novo->Enabled());
+            dialogs.AnswerFile(pasta.filePath(QStringLiteral("sumido.pdf")));
+            a.B_Anexo->Click();
+            a.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->Value = QStringLiteral("Devolução");
+            EXPECT_THROW(a.B_Grava->Click(), platform::Exception);
+            EXPECT_EQ(Anexos(97), QStringLiteral("Doc 501=antigo.pdf"))
+                << "nothing written for an unreadable file";
+            dialogs.AnswerFile(bom);
+            a.B_Anexo->Click();
+            a.B_Grava->Click();
+        });
+        d.btnAdicionaAnexo->Click();
+        EXPECT_TRUE(db.database().InTransaction());
+        EXPECT_EQ(Anexos(97), QStringLiteral("Devolução=devolucao.pdf;Doc 501=antigo.pdf"));
+        // A deletion is written at once as well, without a question.
+        ASSERT_TRUE(d.Q_TituloPagarAnexos->Locate(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"), 501));
+        d.btnExcluiAnexo->Click();
+        EXPECT_EQ(Anexos(97), QStringLiteral("Devolução=devolucao.pdf"));
+        EXPECT_TRUE(db.database().InTransaction());
+    });
+    db.database().Rollback();
+    EXPECT_EQ(Anexos(97), QStringLiteral("Doc 501=antigo.pdf"));
+}
+
 TEST_F(TituloPagarAnexos, StoredNamesLandAsTheirLastPartInsideTheirOwnFolder)
 {
     const struct
@@ -454,4 +491,21 @@ TEST_F(TituloPagarAnexos, TheDueDatesOfAnInvoiceListEveryOriginOldestIssueFirst)
             });
         d.Vencimentos1->Click();
     });
+}
+
+TEST_F(TituloPagarAnexos, FilesGoWithTheTitleOrInvoiceTheyBelongTo)
+{
+    Nota(301, 1501, 800, -5);
+    Titulo(97, QStringLiteral("M"), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 301}});
+    Titulo(98, QStringLiteral("D"));
+    Anexo(1, 97, "a.pdf", "a");
+    Anexo(2, 98, "b.pdf", "b");
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, "
+        "DESCRICAO, NOME_ARQUIVO) VALUES (5, 301, 'DANFE', 'danfe.xml')"));
+    db.exec(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 97"));
+    db.exec(QStringLiteral("DELETE FROM TARVO_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 301"));
+    EXPECT_EQ(Anexos(97), QString());
+    EXPECT_EQ(Anexos(98), QStringLiteral("Doc 2=b.pdf"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA_ANEXOS")).toInt(), 0);
 }
