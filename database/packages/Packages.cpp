@@ -34,6 +34,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterExtenso(registry);
     RegisterParametros(registry);
     RegisterFuncoesPdv(registry);
+    RegisterOrdemCompraEntregue(registry);
 }
 
 } // namespace database::packages

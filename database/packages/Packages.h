@@ -37,5 +37,6 @@ void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO
 void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, EXTENSO_ESPANHOL
 void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAMETROS
 void RegisterFuncoesPdv(db::sqlite::PackageRegistry& registry);  // TARVO_PDV.DATAVIGENCIANOTATECNICA
+void RegisterOrdemCompraEntregue(db::sqlite::PackageRegistry& registry);  // CONCATENA_ORDEM_COMPRA
 
 } // namespace database::packages

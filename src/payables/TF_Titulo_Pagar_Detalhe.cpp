@@ -141,6 +141,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     ui::CreateForm(F_Titulo_Pagar_Detalhe_Ocorrencia);
     F_Titulo_Pagar_Detalhe_Ocorrencia->MainTable = Q_HistoricoOcorrencia;
     ui::CreateForm(F_Titulo_Pagar_Detalhe_Anexos);
+    F_Titulo_Pagar_Detalhe_Anexos->MainTable = Q_TituloPagarAnexos;
 
     QStringList itens{QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"),
                       QStringLiteral("Adiantamento"), QStringLiteral("Outras Despesas"),
@@ -465,6 +466,8 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
     AbreModalidades();
     reabre(Q_HistoricoOcorrencia, chave);
     reabre(Q_Baixa, chave);
+    AbreAnexos();
+    AbreNotasEntrada();
     // Only titles in a conversion show its page; the conversion's titles come with the page.
     tbs_Conversao->SetTabVisible(!ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ 1
   FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR I
@@ -774,6 +777,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
                 ? QStringLiteral("CNPJ")
                 : QStringLiteral("CPF"));
     }
+    if (pagina == tabAnexos)
+        AbreAnexos();
 }
 
 // --- modality buttons -------------------------------------------------------------------------

@@ -163,10 +163,20 @@ public:
     ui::SpeedButton* btnAdicionaAnexo;
     ui::SpeedButton* btnModificaAnexo;
     ui::SpeedButton* btnExcluiAnexo;
+    db::DataSource* DS_TituloPagarAnexos;
+    ui::PopupMenu* PopupAnexos;
+    ui::MenuItem* AdicionaAnexo1;
+    ui::MenuItem* ModificaAnexo1;
+    ui::MenuItem* ExcluiAnexo1;
 
     // --- the pages of the invoices, cancellations, conversion and advances ---------------------
     ui::TabSheet* TabSheet6; // "Nota Entrada", or "Compensação" for an advance title
     ui::DbGrid* DBGridNotaEntrada;
+    db::DataSource* DS_NotaEntrada;
+    ui::SpeedButton* SpeedButton6;        // "&Vencimentos"
+    ui::SpeedButton* B_AnexosNotaEntrada; // " &Anexos"
+    ui::PopupMenu* PopupNotaEntrada;
+    ui::MenuItem* Vencimentos1;
     ui::Panel* pnlCompensacao;
     ui::TabSheet* TabSheet7; // cancelled electronic payments
     ui::DbGrid* DBGridCancelamentoPagFor;
@@ -193,6 +203,11 @@ public:
     db::Query* Q_Baixa;
     // The title as the destination of a conversion.
     db::Query* Q_Conversao;
+    // The files attached to the title (never their content).
+    db::Query* Q_TituloPagarAnexos;
+    db::UpdateSql* UPD_TituloPagarAnexos;
+    // The entry invoices the title pays.
+    db::Query* Q_NotaEntrada;
 
     // --- fields ----------------------------------------------------------------------------------
     // 1: full edit mode; 0: locked mode. Set by the opener before showing.
@@ -246,6 +261,19 @@ public:
     void habilita_origem_previsao();
     void SugereEmpresaLocal();
 
+    // --- attachments (TF_Titulo_Pagar_Detalhe_PaginaAnexos.cpp) -----------------------------------
+    void btnAdicionaAnexoClick();
+    void btnModificaAnexoClick();
+    void btnExcluiAnexoClick();
+    // Opens the current attachment's file (the grid's file-name link).
+    void cxGridAnexosAbreArquivo();
+    void AbreAnexos();
+
+    // --- entry invoices (TF_Titulo_Pagar_Detalhe_NotaEntrada.cpp) --------------------------------
+    void SpeedButton6Click();
+    void B_AnexosNotaEntradaClick();
+    void AbreNotasEntrada();
+
     // --- money and distribution -------------------------------------------------------------------
     // Regenerates the cost rows an entry invoice owns of its title; runs after every save of the
     // title, inside that save's unit of work.
@@ -260,6 +288,8 @@ private:
     void CriaCabecalho();
     void CriaDocumento();
     void CriaPaginas();
+    void CriaPaginaAnexos();
+    void CriaPaginaNotaEntrada();
 
     // With data replication the company comes from the replicated record and cannot change.
     void RegraEmpresa();

@@ -402,6 +402,7 @@ SELECT F.DATA, F.VALOR_BRUTO, F.VALOR_LIQUIDO, F.OBSERVACAO
     btnAdicionaAnexo->SetHint(QStringLiteral("Adiciona Anexo"));
     btnModificaAnexo->SetHint(QStringLiteral("Modifica Anexo"));
     btnExcluiAnexo->SetHint(QStringLiteral("Exclui Anexo"));
+    CriaPaginaAnexos();
 
     // The pages of invoices, cancellations, conversion and advances.
     TabSheet6 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet6"), QStringLiteral("Nota Entrada"));
@@ -410,6 +411,7 @@ SELECT F.DATA, F.VALOR_BRUTO, F.VALOR_LIQUIDO, F.OBSERVACAO
                   {{"NOTA_ENTRADA", "Nota", 90}, {"DATA_ENTRADA", "Entrada", 90}, {"VALOR", "Valor", 110}}),
             8, 8, 772, 200);
     pnlCompensacao = poe(new ui::Panel(TabSheet6, QStringLiteral("pnlCompensacao")), 8, 214, 772, 100);
+    CriaPaginaNotaEntrada();
     TabSheet7 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet7"),
                                  QStringLiteral("Histórico Cancelamento PagFor"));
     DBGridCancelamentoPagFor = poe(grade(TabSheet7, "DBGridCancelamentoPagFor", nullptr, {}), 8, 8, 772, 300);
