@@ -7,6 +7,7 @@
 #include "framework/TF_PesquisaGlobal2.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/TF_PesquisaGlobal5Report.h"
+#include "payables/CopiasAnexos.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -121,6 +122,7 @@ void FinalizaModulo()
     libera(F_PesquisaGlobal2);
     libera(F_PesquisaGlobal5);
     libera(F_Erro);
+    LiberaCopiasAnexos();
     TDataModule_Library* modulo = DataModule_Library();
     SetDataModule_Library(nullptr);
     delete modulo;
