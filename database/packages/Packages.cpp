@@ -33,6 +33,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterFuncoesNfe(registry);
     RegisterExtenso(registry);
     RegisterParametros(registry);
+    RegisterCustoTituloPagar(registry);
 }
 
 } // namespace database::packages

@@ -36,5 +36,6 @@ void RegisterTributacao(db::sqlite::PackageRegistry& registry);  // PKG_TRIBUTAC
 void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO_NFE, CHAVE_ACESSO_NFE, situation texts
 void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, EXTENSO_ESPANHOL
 void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAMETROS
+void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost rows of payable titles, PROCURA_CONTA_EMPENHO
 
 } // namespace database::packages

@@ -61,7 +61,9 @@ CREATE TABLE TARVO_FIS.CONTA_CONTABIL (
   CODIGO_EMPRESA             NUMBER(5),
   CONTA                      NUMBER(10),
   DESCRICAO                  VARCHAR2(100),
-  CODIGO_CONTA_CONTABIL_PAI  NUMBER(10)
+  CODIGO_CONTA_CONTABIL_PAI  NUMBER(10),
+  -- The account asks for a cost centre; null: when it has cost objects linked.
+  POSSUI_CENTRO_CUSTO        NUMBER(1)
 );
 
 -- Branches: CODIGO_EMPRESA_FILIAL is a branch of CODIGO_EMPRESA.
@@ -156,4 +158,11 @@ CREATE TABLE TARVO_FIS.CTE_TITULO_RECEBER (
   ID_CTE_TITULO_RECEBER      NUMBER(15) PRIMARY KEY,
   ID_CTE                     NUMBER(15) NOT NULL,
   SEQUENCIAL_TITULO_RECEBER  NUMBER(15) NOT NULL
+);
+
+-- Accounting histories a cost row of a payable title may name.
+CREATE TABLE TARVO_FIS.HISTORICO (
+  ID_HISTORICO       NUMBER(10) PRIMARY KEY,
+  CODIGO_HISTORICO   NUMBER(10) NOT NULL,
+  DESCRICAO          VARCHAR2(200)
 );

@@ -24,7 +24,9 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   ALTERAR_TITULO               VARCHAR2(1) DEFAULT '0',
   PERMITE_EXCLUIR_INSTRUCOES   NUMBER(1) DEFAULT 0,
   -- 1: the employee may change the cost distribution of approved or seen payable titles
-  ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0
+  ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0,
+  -- 1: the employee may add, alter and delete cost distribution rows of payable titles
+  PERMITE_EXCLUIR_DISTRIB_FIN  NUMBER(1) DEFAULT 0
 );
 
 -- The purchase-order lists join the buyer by code.
