@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const char* const kFormatoRateio = "##,###,###,##0.00";
@@ -20,7 +22,7 @@ const char* const kFormatoRateio = "##,###,###,##0.00";
 
 int conta(const QString& sql, const QVariantMap& parametros)
 {
-    auto q = ConsultaComParametros(sql, parametros);
+    auto q = ConsultaComParametros(sql, ParametrosUsados(sql, parametros));
     return q->IsEmpty() ? 0 : q->Fields(0)->AsInteger();
 }
 
@@ -30,6 +32,18 @@ QVariant zeroSeNulo(const QVariant& v)
 }
 
 } // namespace
+
+QVariantMap ParametrosUsados(const QString& sql, const QVariantMap& parametros)
+{
+    QVariantMap usados;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it) {
+        const QRegularExpression nome(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(it.key())),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (nome.match(sql).hasMatch())
+            usados.insert(it.key(), it.value());
+    }
+    return usados;
+}
 
 // --- the head's ledger account -------------------------------------------------------------------
 
@@ -261,11 +275,11 @@ void VerificaCustoTituloPagar(db::Query& custo, const db::Query& titulo, int uni
              {QStringLiteral("codigo_empresa_local"), zeroSeNulo(doTitulo("CODIGO_EMPRESA_LOCAL")->Value())}});
         const int minimoEmpresa = prazo->IsEmpty() ? 0 : prazo->Fields(0)->AsInteger();
         const double dias = prazo->IsEmpty() ? 0 : prazo->Fields(1)->AsFloat();
-        auto doEmpenho = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4046*/ MIN(E.dias_minimo_vencimento)
+        const QString sqlEmpenho = QStringLiteral(R"(SELECT /*PRG #4046*/ MIN(E.dias_minimo_vencimento)
   FROM TARVO_FIN.PARAMETROS_EMPENHO E
   JOIN TARVO_FIN.PARAMETROS P ON P.id_parametro = E.id_parametro
- WHERE P.codigo_empresa = :codigo_empresa AND E.codigo_empenho = :codigo_empenho)"),
-                                               parametros);
+ WHERE P.codigo_empresa = :codigo_empresa AND E.codigo_empenho = :codigo_empenho)");
+        auto doEmpenho = ConsultaComParametros(sqlEmpenho, ParametrosUsados(sqlEmpenho, parametros));
         const int limite = LimiteDiasVencimento(minimoEmpresa, !doTitulo("DATA_BAIXA")->IsNull(),
                                                 doEmpenho->Fields(0)->Value());
         if (limite > 0 && dias < limite &&

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace db {
 class Query;
@@ -71,6 +72,9 @@ int LimiteDiasVencimento(int minimoEmpresa, bool baixado, const QVariant& minimo
 // entered on or after the configured day.
 bool CustoPresoNotaEntrada(const db::Query& titulo);
 QString MensagemCustoPresoNotaEntrada();
+
+// The parameters of `parametros` the statement names (the checks share one set of values).
+QVariantMap ParametrosUsados(const QString& sql, const QVariantMap& parametros);
 
 // --- the checks of a row before it is written ---------------------------------------------------
 

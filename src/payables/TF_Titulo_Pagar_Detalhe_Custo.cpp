@@ -385,11 +385,11 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit()
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM TARVO_GER.EMPENHO_CONTA EC"
                               " WHERE EC.ID_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO"
                               " AND EC.CODIGO_EMPENHO = :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa)");
-    auto valido = ConsultaComParametros(sql, {{QStringLiteral("codigo_objeto_custo"), objeto->Value()},
-                                              {QStringLiteral("codigo_empenho"), empenho},
-                                              {QStringLiteral("codigo_empresa"), zeroSeNulo(EmpresaTitulo())},
-                                              {QStringLiteral("codigo_conta_contabil"),
-                                               zeroSeNulo(conta.codigoContaContabil)}});
+    auto valido = ConsultaComParametros(
+        sql, ParametrosUsados(sql, {{QStringLiteral("codigo_objeto_custo"), objeto->Value()},
+                                    {QStringLiteral("codigo_empenho"), empenho},
+                                    {QStringLiteral("codigo_empresa"), zeroSeNulo(EmpresaTitulo())},
+                                    {QStringLiteral("codigo_conta_contabil"), zeroSeNulo(conta.codigoContaContabil)}}));
     if (valido->IsEmpty())
         Recusa(DBEdit2, unificado ? QStringLiteral("Este objeto de custo pode não estar cadastrado ou então não "
                                                    "permitido para o usuário, pode não estar ativo ou não pertencer a "
