@@ -67,6 +67,13 @@ QVariant zeroSeNulo(const QVariant& v)
     return v.isNull() ? QVariant(0) : v;
 }
 
+// Only what differs: a row merely looked at must not count as changed.
+void poeValor(db::Field* campo, const QVariant& valor)
+{
+    if (campo->Value() != valor || campo->IsNull() != valor.isNull())
+        campo->Value = valor;
+}
+
 } // namespace
 
 TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner) : TF_DetailGrid2(owner)
@@ -118,11 +125,11 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner) : T
     rotulo(Panelhistorico, QStringLiteral("Histórico Contábil"), 4, 10);
     DBEdit4 = poe(new ui::DBEdit(Panelhistorico, QStringLiteral("DBEdit4"), DS_Custo,
                                  QStringLiteral("CODIGO_HISTORICO")),
-                  102, 6, 80);
-    btn_historico = pesquisa(Panelhistorico, "btn_historico", "Pesquisa Histórico Contábil", 184, 5);
+                  130, 6, 80);
+    btn_historico = pesquisa(Panelhistorico, "btn_historico", "Pesquisa Histórico Contábil", 212, 5);
     LabelHistorico = poe(new ui::DBText(Panelhistorico, QStringLiteral("LabelHistorico"), DS_Custo,
                                         QStringLiteral("DESCRICAO_HISTORICO")),
-                         212, 10, 320, 15);
+                         240, 10, 300, 15);
     FirstTabField = DBEdit1;
 
     DBEdit3->OnExit = [this] { DBEdit3Exit(); };
@@ -292,8 +299,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(const QVariant& codi
     db::Field* descricao = c.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
     switch (RegraObjetoConta(conta)) {
     case ObjetoDaConta::Fixo:
-        objeto->Value = conta.codigoObjetoCusto;
-        descricao->Value = conta.descricao;
+        poeValor(objeto, conta.codigoObjetoCusto);
+        poeValor(descricao, conta.descricao);
         abreEdicao(DBEdit2, b_objeto, false);
         break;
     case ObjetoDaConta::Livre:
@@ -301,8 +308,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(const QVariant& codi
             abreEdicao(DBEdit2, b_objeto, true);
         break;
     case ObjetoDaConta::Nenhum:
-        objeto->Clear();
-        descricao->Clear();
+        poeValor(objeto, QVariant());
+        poeValor(descricao, QVariant());
         abreEdicao(DBEdit2, b_objeto, false);
         break;
     }
@@ -349,9 +356,9 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit()
                          : QStringLiteral("Este empenho pode não estar cadastrado ou então não permitido para o "
                                           "usuário, pode não estar ativo ou não ser um empenho financeiro! Verifique "
                                           "no cadastro de empenho!"));
-    c.FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))->Value =
+    poeValor(c.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")),
         QStringLiteral("(") + valido->Fields(0)->AsString().trimmed() + QStringLiteral(") ") +
-        valido->Fields(1)->AsString().trimmed();
+            valido->Fields(1)->AsString().trimmed());
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit()
@@ -399,9 +406,9 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit()
                                                    "este empenho! Verifique no cadastro de empenho!"));
     if (!editando(c))
         c.Edit();
-    c.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))->Value =
+    poeValor(c.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")),
         QStringLiteral("(") + valido->Fields(0)->AsString().trimmed() + QStringLiteral(") ") +
-        valido->Fields(1)->AsString().trimmed();
+            valido->Fields(1)->AsString().trimmed());
     MostraContaClassica();
 }
 

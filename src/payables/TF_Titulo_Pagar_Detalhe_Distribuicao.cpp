@@ -124,6 +124,9 @@ void TF_Titulo_Pagar_Detalhe::CriaDistribuicao()
                 ? F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("VALOR"))->Value()
                 : Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR"))->Value();
     };
+    Q_Custo_Titulo_Pagar->AfterOpen = [](db::Query& c) {
+        c.FieldByName(QStringLiteral("VALOR"))->DisplayFormat = QStringLiteral("##,###,##0.00");
+    };
     Q_Custo_Titulo_Pagar->AfterScroll = [this](db::Query&) { AbreTotalCusto(); };
     Q_Custo_Titulo_Pagar->BeforePost = [this](db::Query& c) {
         const int unificado = F_Titulo_Pagar_Detalhe_Custo
@@ -149,6 +152,8 @@ void TF_Titulo_Pagar_Detalhe::CriaDistribuicao()
 
 void TF_Titulo_Pagar_Detalhe::AbreTotalCusto()
 {
+    if (!F_Titulo_Pagar)
+        return;
     db::Query& t = *F_Titulo_Pagar->Q_TituloPagar;
     Q_Total_Custo->Close();
     Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value =
