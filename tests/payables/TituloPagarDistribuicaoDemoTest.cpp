@@ -73,6 +73,10 @@ protected:
 TEST_F(TituloPagarDistribuicaoDemo, FreightInvoicesTitleTakesItsNewValueIntoItsRowsWhenSaved)
 {
     EXPECT_EQ(Linhas(901), QStringLiteral("104:12:3831.3/1"));
+    // Rows written without a key took one.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR IS NULL"))
+                  .toInt(),
+              0);
     Abre(901, [&](TF_Titulo_Pagar_Detalhe& d) {
         d.PageControl1->SetActivePage(d.TabSheet2);
         EXPECT_EQ(d.Q_Custo_Titulo_Pagar->RecordCount(), 1);
