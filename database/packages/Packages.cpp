@@ -35,6 +35,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterParametros(registry);
     RegisterFuncoesPdv(registry);
     RegisterOrdemCompraEntregue(registry);
+    RegisterCustoTituloPagar(registry);
 }
 
 } // namespace database::packages

@@ -38,5 +38,6 @@ void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, 
 void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAMETROS
 void RegisterFuncoesPdv(db::sqlite::PackageRegistry& registry);  // TARVO_PDV.DATAVIGENCIANOTATECNICA
 void RegisterOrdemCompraEntregue(db::sqlite::PackageRegistry& registry);  // CONCATENA_ORDEM_COMPRA
+void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost rows of payable titles, PROCURA_CONTA_EMPENHO
 
 } // namespace database::packages

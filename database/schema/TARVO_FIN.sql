@@ -475,8 +475,16 @@ CREATE TABLE TARVO_FIN.CUSTO_TITULO_PAGAR (
   SEQUENCIAL_TITULO_PAGAR  NUMBER(15) NOT NULL,
   CODIGO_EMPENHO           NUMBER(10),
   CODIGO_OBJETO_CUSTO      NUMBER(10),
-  VALOR                    NUMBER(15,2) DEFAULT 0
+  VALOR                    NUMBER(15,2) DEFAULT 0,
+  ID_CUSTO_TITULO_PAGAR    NUMBER(15),
+  -- 'A' keeps head and object fixed in the cost dialog; 'N' rows are the entry invoice's, 'T' a table's.
+  ORIGEM                   VARCHAR2(1),
+  OBSERVACAO               VARCHAR2(500),
+  ID_HISTORICO             NUMBER(10)
 );
+
+CREATE SEQUENCE TARVO_FIN.SQ_CUSTO_TITULO_PAGAR START WITH 1 INCREMENT BY 1;
+CREATE INDEX TARVO_FIN.IX_CUSTO_TITULO_PAGAR_TITULO ON TARVO_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR);
 
 -- Collection species: TIPO 'CO' collects through a bank; daily interest and fine are rates.
 CREATE TABLE TARVO_FIN.ESPECIE_COBRANCA (

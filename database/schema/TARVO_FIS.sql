@@ -61,7 +61,9 @@ CREATE TABLE TARVO_FIS.CONTA_CONTABIL (
   CODIGO_EMPRESA             NUMBER(5),
   CONTA                      NUMBER(10),
   DESCRICAO                  VARCHAR2(100),
-  CODIGO_CONTA_CONTABIL_PAI  NUMBER(10)
+  CODIGO_CONTA_CONTABIL_PAI  NUMBER(10),
+  -- The account asks for a cost centre; null: when it has cost objects linked.
+  POSSUI_CENTRO_CUSTO        NUMBER(1)
 );
 
 -- Branches: CODIGO_EMPRESA_FILIAL is a branch of CODIGO_EMPRESA.
@@ -166,4 +168,11 @@ CREATE TABLE TARVO_FIS.MDFE (
   NUMERO_MDFE              NUMBER(10),
   CHAVE_ACESSO             VARCHAR2(44),
   SITUACAO_MDFE            VARCHAR2(2)
+);
+
+-- Accounting histories a cost row of a payable title may name.
+CREATE TABLE TARVO_FIS.HISTORICO (
+  ID_HISTORICO       NUMBER(10) PRIMARY KEY,
+  CODIGO_HISTORICO   NUMBER(10) NOT NULL,
+  DESCRICAO          VARCHAR2(200)
 );

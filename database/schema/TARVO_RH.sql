@@ -26,7 +26,9 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   -- 1: the employee may change the cost distribution of approved or seen payable titles
   ALTERAR_DISTRIBUICAO         NUMBER(1) DEFAULT 0,
   -- 'V': the e-document manager's merged slips are opened for viewing instead of printed
-  MODO_EMISSAO_DOCUMENTO_EDOC  VARCHAR2(1)
+  MODO_EMISSAO_DOCUMENTO_EDOC  VARCHAR2(1),
+  -- 1: the employee may add, alter and delete cost distribution rows of payable titles
+  PERMITE_EXCLUIR_DISTRIB_FIN  NUMBER(1) DEFAULT 0
 );
 
 -- The purchase-order lists join the buyer by code.

@@ -88,6 +88,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     PageControl1->SetAlign(ui::Align::alClient);
     CriaDocumento();
     CriaPaginas();
+    CriaDistribuicao();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
@@ -134,7 +135,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     altera_distribuicao = false;
     // The satellites edit this window's queries; the modality window is this window's own.
     ui::CreateForm(F_Titulo_Pagar_Detalhe_Custo);
-    F_Titulo_Pagar_Detalhe_Custo->MainTable = Q_Custo_Titulo_Pagar;
+    F_Titulo_Pagar_Detalhe_Custo->Liga(Q_Custo_Titulo_Pagar, Q_Total_Custo);
     ui::CreateForm(F_Titulo_Pagar_Detalhe_Modalidade, this);
     F_Titulo_Pagar_Detalhe_Modalidade->MainTable = Q_Titulo_Modalidade;
     ui::CreateForm(F_GerarParcelasContasPagar);
@@ -482,6 +483,7 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
 void TF_Titulo_Pagar_Detalhe::AbreCustos()
 {
     reabre(Q_Custo_Titulo_Pagar, MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+    AbreTotalCusto();
 }
 
 void TF_Titulo_Pagar_Detalhe::AbreModalidades()
@@ -580,6 +582,7 @@ bool TF_Titulo_Pagar_Detalhe::PerguntaGravar()
         if (alterado && ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
             MainTable->Post();
             MainTable->ApplyUpdates();
+            AposAplicarTitulo();
             MainTable->CommitUpdates();
             m_aplicadoNaDevolucao = true;
         }
@@ -712,6 +715,7 @@ void TF_Titulo_Pagar_Detalhe::Gravar()
     try {
         t.Post();
         t.ApplyUpdates();
+        AposAplicarTitulo();
         t.CommitUpdates();
         t.Edit();
     } catch (...) {
@@ -734,10 +738,19 @@ void TF_Titulo_Pagar_Detalhe::GravaTitulo()
 void TF_Titulo_Pagar_Detalhe::B_NovoClick()
 {
     GeraCustoTituloPagar();
-    Verifica_Rateio();
     if (!Editando())
         MainTable->Edit();
-    TF_DetailGrid2::B_NovoClick();
+    // The total is checked inside the save, after the rows are regenerated: a mismatch rolls
+    // the save back.
+    m_rateioNaGravacao = true;
+    try {
+        TF_DetailGrid2::B_NovoClick();
+    } catch (...) {
+        m_rateioNaGravacao = false;
+        m_custoPendente = QVariant();
+        throw;
+    }
+    m_rateioNaGravacao = false;
     b_parcela->SetEnabled(true);
     if (B_Novo->Enabled())
         foca(RG_Origem);
@@ -918,17 +931,6 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo()
 }
 
 // --- money and distribution: their pages fill these in ----------------------------------------
-
-void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
-{
-    // Regenerating needs the entry invoice's cost distribution, which the cost page brings; until
-    // then a title keeps the cost rows it has.
-}
-
-void TF_Titulo_Pagar_Detalhe::Verifica_Rateio()
-{
-    // The species that require a distribution come with the cost page.
-}
 
 void TF_Titulo_Pagar_Detalhe::VerificaFechamentoCambio()
 {

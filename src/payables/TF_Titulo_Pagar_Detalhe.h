@@ -6,6 +6,7 @@
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <initializer_list>
 
 namespace db {
@@ -121,6 +122,10 @@ public:
     ui::Edit* Edit2;
     ui::SpeedButton* SpeedButton4;
     ui::SpeedButton* SpeedButton5;
+    ui::Label* LabelTabelaRateio; // the chosen table's description
+    ui::Label* LabelValorTitulo;  // "Valor Título"
+    ui::Label* LabelDistribuido;  // "Distribuído"
+    ui::Label* LabelADistribuir;  // "A Distribuir"
 
     // --- "Favorecido" --------------------------------------------------------------------------
     ui::TabSheet* tbFavorecido;
@@ -189,8 +194,11 @@ public:
     ui::DbGrid* DBGridCancelamentoBaixa;
 
     // --- queries ---------------------------------------------------------------------------------
-    // The cost distribution of the title.
+    // The cost distribution of the title and its totals.
     db::Query* Q_Custo_Titulo_Pagar;
+    db::UpdateSql* UPD_Custo_Titulo_Pagar;
+    db::Query* Q_Total_Custo;
+    db::DataSource* DS_Total_Custo;
     // What of an advance title was compensated (parameter Chave).
     db::Query* Q_Total;
     // The payment modalities of the title and their total.
@@ -280,6 +288,18 @@ public:
     void GeraCustoTituloPagar();
     // Refuses (aborting) a distribution that does not add up to the title where the species asks.
     void Verifica_Rateio();
+    // --- the distribution page (TF_Titulo_Pagar_Detalhe_Distribuicao.cpp) ------------------------
+    // 1 when the user may add (0), alter (1) or delete (2) rows of this title; aborts otherwise.
+    int VerificaPermissaoDistribuicao(int tipo);
+    void b_adicionaClick();
+    void b_modificaClick();
+    void b_excluiClick();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void Edit2Exit();
+    void DBEdit7Exit();
+    // Reopens the totals of the rows and shows them with the title's currency mask.
+    void AbreTotalCusto();
     void VerificaFechamentoCambio();
     void ExibePainelMoeda(bool exibe);
 
@@ -290,6 +310,14 @@ private:
     void CriaPaginas();
     void CriaPaginaAnexos();
     void CriaPaginaNotaEntrada();
+    void CriaDistribuicao();
+    // Whether the entry invoice's rows must be written again: the title has no rows or its value
+    // differs from the stored one, under the configured first day.
+    bool PrecisaRegerarCusto();
+    void RegeraCusto();
+    // After the title's rows are applied, inside the save's transaction: the regeneration the
+    // post asked for, and the total check of "Novo".
+    void AposAplicarTitulo();
 
     // With data replication the company comes from the replicated record and cannot change.
     void RegraEmpresa();
@@ -322,6 +350,10 @@ private:
     bool m_novoOcultoContrato = false;
     // In return mode the closing applied the title inside the wizard's transaction.
     bool m_aplicadoNaDevolucao = false;
+    // The title whose rows the running save regenerates once the title is applied.
+    QVariant m_custoPendente;
+    // "Novo" checks the total inside its save.
+    bool m_rateioNaGravacao = false;
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;

@@ -250,8 +250,8 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     DS_Custo_Titulo_Pagar = fonte(this, "DS_Custo_Titulo_Pagar", Q_Custo_Titulo_Pagar);
     DBGrid2 = poe(grade(TabSheet2, "DBGrid2", DS_Custo_Titulo_Pagar,
                         {{"VALOR", "Valor", 110},
-                         {"CODIGO_OBJETO_CUSTO", "Objeto Custo", 260},
-                         {"CODIGO_EMPENHO", "Empenho", 260}}),
+                         {"DESCRICAO_OBJETO_CUSTO", "Objeto Custo", 300},
+                         {"DESCRICAO_EMPENHO", "Empenho", 300}}),
                   8, 40, 772, 280);
     DBGrid2->SetPopupMenu(PopupMenu2);
     b_adiciona = botao(TabSheet2, "b_adiciona", "A&diciona", 8, 8);

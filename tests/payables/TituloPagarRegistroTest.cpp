@@ -243,6 +243,8 @@ TEST_F(TituloPagarRegistro, FarDueDateIsRefusedOnlyForATitleWithCostRows)
 {
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, "
                            "DIAS_VENCIMENTO_FUTURO_PAGAR) VALUES (1, 1, 30)"));
+    // The page lists only rows of a known head.
+    db.exec(QStringLiteral("INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (101, 'Fretes')"));
     const struct
     {
         bool custo;
