@@ -79,7 +79,6 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
         DS_TituloPagar->SetDataSet(F_Titulo_Pagar->Q_TituloPagar);
 
     ToolButton1 = new ui::ToolSeparator(ToolBar1, QStringLiteral("ToolButton1"));
-    ToolBar1->AddControl(ToolButton1);
     b_parcela = new ui::SpeedButton(ToolBar1, QStringLiteral("b_parcela"), QStringLiteral("Gerar Parcelas"),
                                     QStringLiteral("Gera as parcelas do Título"));
 
