@@ -564,8 +564,7 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
 }
 
 DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
-                                              const LinhaBoleto& agencia, const QString& nossoNumero,
-                                              const QString& htmlBanco)
+                                              const LinhaBoleto& agencia, const QString& nossoNumero)
 {
     DadosCobreBemX d;
     QString pasta = Contexto.CAMINHO_IMAGENS_COBREBEMX;
@@ -584,6 +583,20 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
                             linha.Texto(QStringLiteral("DIGITO_CONTA_CORRENTE_DEFAULT"));
     d.CodigoCedente = linha.Texto(QStringLiteral("CODIGO_CEDENTE_FORMATADO")).trimmed();
 
+    d.Assunto = S("Boleto de Cobrança");
+    d.EmailFromEndereco = linha.Texto(QStringLiteral("EMAIL_FINANCEIRO"));
+    d.EmailFromNome = linha.Texto(QStringLiteral("NOME_EMPRESA"));
+
+    QString htmlBanco;
+    {
+        db::Query q;
+        q.SQL = QStringLiteral(R"(SELECT HTML_BOLETO_COBREBEMX FROM TARVO_FIN.BANCO
+ WHERE CODIGO_BANCO = :BANCO AND HTML_BOLETO_COBREBEMX IS NOT NULL)");
+        q.ParamByName(QStringLiteral("BANCO"))->Value = linha.Valor(QStringLiteral("CODIGO_BANCO"));
+        q.Open();
+        if (!q.IsEmpty())
+            htmlBanco = q.Fields(0)->AsString();
+    }
     if (htmlBanco.isEmpty()) {
         d.LayoutBoleto = QStringLiteral("CarnetReciboTopo");
     } else {
@@ -673,5 +686,13 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     gbBoleto.ValorDescontoAbatimento = d.ValorDesconto;
     gbBoleto.GeraObsevacaoPadraoVariaveis = 0;
     gbBoleto.Instrucoes = d.InstrucoesCaixa.isEmpty() ? QStringList() : d.InstrucoesCaixa.split(u'\n');
+    return d;
+}
+
+DadosCobreBemX MotorBoleto::ImprimeCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
+                                             const LinhaBoleto& agencia, const QString& nossoNumero)
+{
+    DadosCobreBemX d = PreencheCobreBemX(gbBoleto, linha, agencia, nossoNumero);
+    gbBoleto.Imprimir();
     return d;
 }

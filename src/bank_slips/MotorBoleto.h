@@ -96,6 +96,10 @@ struct DadosCobreBemX
     double ValorDesconto = 0;
     QString InstrucoesCaixa;
     QString NossoNumero;
+    // The component's mail header; nothing is mailed through it, so no server nor login is kept.
+    QString Assunto;
+    QString EmailFromEndereco;
+    QString EmailFromNome;
 };
 
 // The rules of one slip run; the placeholder flags and the values of the homologation check
@@ -122,7 +126,10 @@ public:
     // platform::Exception with the message for the user), fills the slip with its values and
     // returns them.
     DadosCobreBemX PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
-                                     const QString& nossoNumero, const QString& htmlBanco = {});
+                                     const QString& nossoNumero);
+    // The same, then the slip is printed without preview.
+    DadosCobreBemX ImprimeCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                                    const QString& nossoNumero);
 
     ContextoBoleto Contexto;
     int ObservacaoValorAbatimento = 0;

@@ -8,6 +8,8 @@
 #include "bank_slips/TgbTitulo.h"
 #include "database/ReferenceDatabase.h"
 #include "platform/db/Query.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/Report.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,6 +164,8 @@ TEST_F(MotorBoletoTest, EachBankGetsItsCodeBeneficiaryAgreementWalletAndContract
          }},
         {399, {{"CARTEIRA_IMPRESSAO", "XX"}, {"TIPO_COBRANCA_CARTEIRA", 1}}, "399", "000001234", "5", "1234567", "XX",
          true, {}},
+        {756, {{"PARCELA", "001"}, {"CARTEIRA", "1"}, {"CODIGO_CEDENTE", "1234567"}}, "756", "001234567", "5",
+         "1234567", "1", false, [](const TgbTitulo& t) { EXPECT_EQ(t.Parcela, 1); }},
         {341, {}, "341", "000001234", "5", "1234567", "09", false,
          [](const TgbTitulo& t) { EXPECT_EQ(t.LocalPagamento, U("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ")); }},
         {237, {}, "237", "000001234", "5", "1234567", "09", false,
@@ -545,11 +549,20 @@ TEST_F(MotorBoletoTest, ComEngineValuesFillOurSlip)
     EXPECT_EQ(motor.Contexto.OpcaoValor, 2);
     EXPECT_EQ(MensagemErro([&] { boleto.GetLinhaDigitavel(); }), QStringLiteral("<nenhum erro>"));
 
-    const DadosCobreBemX html =
-        motor.PreencheCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("2"), QStringLiteral("<html/>"));
+    EXPECT_EQ(d.Assunto, U("Boleto de Cobrança"));
+
+    // The bank's own layout, and the slip printed without preview.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET HTML_BOLETO_COBREBEMX = '<html/>'"));
+    int impressos = 0;
+    boleto.Impressora = [&](print::Report&, const print::PrintSetup&) { ++impressos; };
+    const DadosCobreBemX html = motor.ImprimeCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("2"));
+    EXPECT_EQ(impressos, 1);
     EXPECT_EQ(html.LayoutBoleto, QStringLiteral("PadraoReciboPersonalizado"));
     EXPECT_EQ(html.HTMLReciboPersonalizado, QStringLiteral("<html/>"));
     EXPECT_EQ(html.CNPJSacado, QStringLiteral("45112908000125"));
+    EXPECT_EQ(MensagemErro([&] { motor.ImprimeCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("0")); }),
+              U("Nosso Número em branco ou Inválido (0)"));
+    EXPECT_EQ(impressos, 1);
 }
 
 // ---- A demo title
