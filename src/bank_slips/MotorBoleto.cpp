@@ -135,7 +135,8 @@ ContextoBoleto LeContextoBoleto(const QVariant& codigoEmpresa, int opcaoValor)
     c.OpcaoValor = opcaoValor;
     {
         db::Query q;
-        q.SQL = QStringLiteral("SELECT /*PRG# 9070*/ calculo_faturamento, calculo_mora, calculo_multa FROM tarvo.config_tarvo");
+        q.SQL = QStringLiteral(
+            "SELECT /*PRG# 9070*/ calculo_faturamento, calculo_mora, calculo_multa FROM tarvo.config_tarvo");
         q.Open();
         if (!q.IsEmpty()) {
             c.Metodo_Faturamento = q.FieldByName(QStringLiteral("CALCULO_FATURAMENTO"))->AsString();
@@ -151,8 +152,10 @@ ContextoBoleto LeContextoBoleto(const QVariant& codigoEmpresa, int opcaoValor)
         q.Open();
         c.TemParametroFinanceiro = !q.IsEmpty();
         if (c.TemParametroFinanceiro) {
-            c.IMPRIME_COMPROVANTE_ENTREGA = q.FieldByName(QStringLiteral("IMPRIME_COMPROVANTE_ENTREGA"))->AsInteger();
-            c.CAMINHO_IMAGENS_COBREBEMX = q.FieldByName(QStringLiteral("CAMINHO_IMAGENS_COBREBEMX"))->AsString();
+            c.IMPRIME_COMPROVANTE_ENTREGA =
+                q.FieldByName(QStringLiteral("IMPRIME_COMPROVANTE_ENTREGA"))->AsInteger();
+            c.CAMINHO_IMAGENS_COBREBEMX =
+                q.FieldByName(QStringLiteral("CAMINHO_IMAGENS_COBREBEMX"))->AsString();
         }
     }
     {
@@ -217,7 +220,8 @@ ObservacaoBanco LeObservacaoBanco(const QVariant& banco, const QVariant& seqCont
 
 MotorBoleto::MotorBoleto(ContextoBoleto contexto) : Contexto(std::move(contexto)) {}
 
-QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const LinhaBoleto& linha, int opcaoValor)
+QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const LinhaBoleto& linha,
+                                         int opcaoValor)
 {
     ObservacaoValorAbatimento = 0;
     ObservacaoDiasProtesto = 0;
@@ -234,9 +238,13 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
         return true;
     };
     auto quantia = [&](const char* coluna) {
-        return [&linha, coluna] { return Valor(QStringLiteral("####0.00"), linha.Numero(QLatin1String(coluna))); };
+        return [&linha, coluna] {
+            return Valor(QStringLiteral("####0.00"), linha.Numero(QLatin1String(coluna)));
+        };
     };
-    auto data = [&](const char* coluna) { return [&linha, coluna] { return Data(linha.Data(QLatin1String(coluna))); }; };
+    auto data = [&](const char* coluna) {
+        return [&linha, coluna] { return Data(linha.Data(QLatin1String(coluna))); };
+    };
 
     troca(QStringLiteral("<numero nota>"), [&] {
         return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT NS.NOTA_SAIDA
@@ -255,14 +263,16 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
                                                titulo));
     });
     troca(QStringLiteral("<codigo cliente>"), [&] {
-        return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
+        return db::ValueAsString(
+            PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
  WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                                               titulo));
+                          titulo));
     });
     troca(QStringLiteral("<codigo agente>"), [&] {
-        return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
+        return db::ValueAsString(
+            PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
  WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                                               titulo));
+                          titulo));
     });
     if (troca(QStringLiteral("<valor abatimento>"), [&] {
             const double abatimento = linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"));
@@ -315,7 +325,8 @@ void MotorBoleto::MontaInstrucoes(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
         if (!correspondente320)
             gbBoleto.Instrucoes << QStringLiteral("  ");
         gbBoleto.GeraObsevacaoPadraoVariaveis = obs.GERAR_OBS_PADRAO_VARIAVEIS;
-        gbBoleto.Instrucoes << SubstituiObservacao(obs.OBSERVACAO_BOLETO, obs.GERAR_OBS_PADRAO_VARIAVEIS, linha, opcao);
+        gbBoleto.Instrucoes << SubstituiObservacao(obs.OBSERVACAO_BOLETO, obs.GERAR_OBS_PADRAO_VARIAVEIS,
+                                                   linha, opcao);
         comObservacao = true;
     }
 
@@ -336,20 +347,23 @@ void MotorBoleto::MontaInstrucoes(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
                             << QStringLiteral("  ");
         if (!comObservacao)
             gbBoleto.Instrucoes << QStringLiteral("  ") << QStringLiteral("  ");
-        gbBoleto.Instrucoes << QStringLiteral("(") + linha.Texto(QStringLiteral("CODIGO_CLIENTE_REPRESENTANTE")) +
+        gbBoleto.Instrucoes << QStringLiteral("(") +
+                                   linha.Texto(QStringLiteral("CODIGO_CLIENTE_REPRESENTANTE")) +
                                    QStringLiteral(") (NF: ") + linha.Texto(QStringLiteral("NOTA_SAIDA")) +
                                    QStringLiteral(")");
     } else if (metodo == QLatin1String("METODO_E") && !comObservacao) {
         if (banco == 453) {
             gbBoleto.EspecieDocumento = edFatura;
             if (opcao != 2)
-                gbBoleto.Instrucoes << QStringLiteral("Apos o vencimento cobrar ") + multa + QStringLiteral("%");
+                gbBoleto.Instrucoes << QStringLiteral("Apos o vencimento cobrar ") + multa +
+                                           QStringLiteral("%");
             gbBoleto.Instrucoes << QStringLiteral("Sujeito a protesto apos 05 dias do vencimento");
         } else if (!correspondente320) {
             gbBoleto.EspecieDocumento = edFatura;
             if (banco != 1) {
                 if (opcao != 2)
-                    gbBoleto.Instrucoes << QStringLiteral("Apos o vencimento cobrar ") + multa + QStringLiteral("%");
+                    gbBoleto.Instrucoes
+                        << QStringLiteral("Apos o vencimento cobrar ") + multa + QStringLiteral("%");
                 gbBoleto.Instrucoes << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
                 if (ObservacaoDiasProtesto == 0)
                     gbBoleto.Instrucoes << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
@@ -359,10 +373,12 @@ void MotorBoleto::MontaInstrucoes(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
         gbBoleto.EspecieDocumento = edFatura;
         if (opcao != 2)
             gbBoleto.Instrucoes << S("Após o vencimento cobrar R$") +
-                                       Valor(QStringLiteral(",0.00"), linha.Numero(QStringLiteral("VALOR")) *
-                                                                          linha.Numero(QStringLiteral("MULTA"))) +
+                                       Valor(QStringLiteral(",0.00"),
+                                             linha.Numero(QStringLiteral("VALOR")) *
+                                                 linha.Numero(QStringLiteral("MULTA"))) +
                                        S(" diários, referentes a mora.");
-        gbBoleto.Instrucoes << S("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.");
+        gbBoleto.Instrucoes << S(
+            "Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.");
     }
     if (opcao == 2)
         gbBoleto.Instrucoes
@@ -417,7 +433,8 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
         cedente.DigitoCodigoCedente = linha.Texto(QStringLiteral("DIGITO_CEDENTE_DAYCOVAL"));
         cedente.CodigoConvenio = linha.Texto(QStringLiteral("OPERACAO_DAYCOVAL"));
     } else {
-        cedente.CodigoCedente = CodigoComZeros(codigoCedente, banco == 33 && codigoCedente.size() <= 7 ? 7 : 9);
+        cedente.CodigoCedente =
+            CodigoComZeros(codigoCedente, banco == 33 && codigoCedente.size() <= 7 ? 7 : 9);
         cedente.DigitoCodigoCedente = linha.Texto(QStringLiteral("DIGITO_CEDENTE"));
         cedente.CodigoConvenio = banco == 224 ? linha.Texto(QStringLiteral("OPERACAO_DAYCOVAL"))
                                               : linha.Texto(QStringLiteral("CODIGO_EMPRESA_BANCO"));
@@ -436,7 +453,8 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
     conta.BoletoResponsabilidade = linha.Nulo(QStringLiteral("BOLETO_RESPONSABILIDADE"))
                                        ? QStringLiteral("B")
                                        : linha.Texto(QStringLiteral("BOLETO_RESPONSABILIDADE"));
-    gbBoleto.AceiteDocumento = linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
+    gbBoleto.AceiteDocumento =
+        linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
 
     // 10-11
     if (banco == 246 || banco == 643)
@@ -553,9 +571,11 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
             : linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"));
 
     // 21
-    if (!conta.BancoCorrespondente.isEmpty() || linha.Inteiro(QStringLiteral("IMPRIME_SACADOR_AVALISTA")) == 1) {
+    if (!conta.BancoCorrespondente.isEmpty() ||
+        linha.Inteiro(QStringLiteral("IMPRIME_SACADOR_AVALISTA")) == 1) {
         gbBoleto.SacadoAvalista.Nome = linha.Texto(QStringLiteral("SACADOR_AVALISTA"));
-        gbBoleto.SacadoAvalista.NumeroCPFCGC = CnpjAvalista(linha.Texto(QStringLiteral("SACADOR_AVALISTA_CNPJ")));
+        gbBoleto.SacadoAvalista.NumeroCPFCGC =
+            CnpjAvalista(linha.Texto(QStringLiteral("SACADOR_AVALISTA_CNPJ")));
     }
 
     // 22
@@ -569,7 +589,8 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     DadosCobreBemX d;
     QString pasta = Contexto.CAMINHO_IMAGENS_COBREBEMX;
     if (pasta.trimmed().isEmpty())
-        throw platform::Exception(S("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
+        throw platform::Exception(
+            S("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
     if (!pasta.endsWith(u'\\'))
         pasta += u'\\';
     d.CaminhoImagens = pasta;
@@ -640,7 +661,8 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
         correspondente.isEmpty() ? linha.Valor(QStringLiteral("CODIGO_BANCO")) : QVariant(correspondente),
         linha.Valor(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")));
     if (!obs.nula)
-        d.InstrucoesCaixa = SubstituiObservacao(obs.OBSERVACAO_BOLETO, obs.GERAR_OBS_PADRAO_VARIAVEIS, linha, 0);
+        d.InstrucoesCaixa =
+            SubstituiObservacao(obs.OBSERVACAO_BOLETO, obs.GERAR_OBS_PADRAO_VARIAVEIS, linha, 0);
     d.ValorDesconto = (Contexto.DESCONTO_ABATIMENTO_BOLETO == 1 && ObservacaoValorAbatimento == 0)
                           ? linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"))
                           : 0;
@@ -648,7 +670,8 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     d.NossoNumero = nossoNumero;
     double numero = 0;
     if (nossoNumero.trimmed().isEmpty() || !db::ParseNumber(nossoNumero.trimmed(), numero) || numero == 0)
-        throw platform::Exception(S("Nosso Número em branco ou Inválido (") + nossoNumero + QStringLiteral(")"));
+        throw platform::Exception(S("Nosso Número em branco ou Inválido (") + nossoNumero +
+                                  QStringLiteral(")"));
 
     // Our slip in place of the component's, from the same values.
     const ContextoBoleto contexto = Contexto;
@@ -677,8 +700,9 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
     gbBoleto.ValorDocumento = d.ValorDocumento;
     // The component's percentage is kept as the daily amount it stands for.
-    gbBoleto.ValorMoraJuros = d.PercentualJurosDiaAtraso != 0 ? d.ValorDocumento * d.PercentualJurosDiaAtraso / 100
-                                                              : d.ValorJurosDiaAtraso;
+    gbBoleto.ValorMoraJuros = d.PercentualJurosDiaAtraso != 0
+                                  ? d.ValorDocumento * d.PercentualJurosDiaAtraso / 100
+                                  : d.ValorJurosDiaAtraso;
     gbBoleto.ValorDesconto = 0;
     gbBoleto.DataDesconto = QDateTime();
     gbBoleto.ValorAbatimento = 0;

@@ -125,8 +125,8 @@ public:
     // The COM engine: checks the image folder and the our-number (refusals raise
     // platform::Exception with the message for the user), fills the slip with its values and
     // returns them.
-    DadosCobreBemX PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
-                                     const QString& nossoNumero);
+    DadosCobreBemX PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
+                                     const LinhaBoleto& agencia, const QString& nossoNumero);
     // The same, then the slip is printed without preview.
     DadosCobreBemX ImprimeCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
                                     const QString& nossoNumero);

@@ -94,14 +94,16 @@ protected:
     // Bank `banco` with a template (null: none) and account 900 of it.
     void Banco(int banco, const QVariant& observacao = {})
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME, OBSERVACAO_BOLETO) VALUES (:B, 'BANCO', :O)"),
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME, OBSERVACAO_BOLETO) VALUES "
+                               "(:B, 'BANCO', :O)"),
                 {{"B", banco}, {"O", observacao}});
     }
     void Conta(int utiliza, const QVariant& observacao, int flag)
     {
-        db.exec(QStringLiteral(R"(INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO,
+        db.exec(
+            QStringLiteral(R"(INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO,
   UTILIZA_OBSERVACAO_BOLETO, OBSERVACAO_BOLETO, GERAR_OBS_PADRAO_VARIAVEIS) VALUES (900, 237, :U, :O, :F))"),
-                {{"U", utiliza}, {"O", observacao}, {"F", flag}});
+            {{"U", utiliza}, {"O", observacao}, {"F", flag}});
     }
 
     TestDb db;
@@ -130,9 +132,23 @@ TEST_F(MotorBoletoTest, EachBankGetsItsCodeBeneficiaryAgreementWalletAndContract
         {33, {{"CODIGO_CEDENTE", "1234567"}}, "33", "1234567", "5", "1234567", "09", false, {}},
         // Nine digits do not fit the bank's seven-digit field: the component refuses it.
         {33, {{"CODIGO_CEDENTE", "12345678"}}, "33", "012345678", "5", "1234567", "09", true, {}},
-        {104, {{"CODIGO_CEDENTE", "123456"}}, "104", "000123456", "5", "1234567", "09", false,
+        {104,
+         {{"CODIGO_CEDENTE", "123456"}},
+         "104",
+         "000123456",
+         "5",
+         "1234567",
+         "09",
+         false,
          [](const TgbTitulo& t) { EXPECT_FALSE(t.Cedente.Cedente7posicoes); }},
-        {104, {{"CODIGO_CEDENTE", "1234567"}}, "104", "001234567", "5", "1234567", "09", true,
+        {104,
+         {{"CODIGO_CEDENTE", "1234567"}},
+         "104",
+         "001234567",
+         "5",
+         "1234567",
+         "09",
+         true,
          [](const TgbTitulo& t) { EXPECT_TRUE(t.Cedente.Cedente7posicoes); }},
         {107, {}, "237", "000001234", "5", "1234567", "09", false, {}},
         {741, {{"CARTEIRA_IMPRESSAO", "09"}}, "237", "000001234", "5", "1234567", "19", false, {}},
@@ -140,38 +156,102 @@ TEST_F(MotorBoletoTest, EachBankGetsItsCodeBeneficiaryAgreementWalletAndContract
         {237, {{"CARTEIRA_IMPRESSAO", "06"}}, "237", "000001234", "5", "1234567", "06", false, {}},
         {224, {{"OPERACAO_DAYCOVAL", "OP77"}}, "224", "000001234", "5", "OP77", "09", true, {}},
         {707,
-         {{"OPERACAO_DAYCOVAL", "OP77"}, {"CODIGO_CEDENTE_DAYCOVAL", "555"}, {"DIGITO_CEDENTE_DAYCOVAL", "4"}},
-         "707", "000000555", "4", "OP77", "09", true, {}},
+         {{"OPERACAO_DAYCOVAL", "OP77"},
+          {"CODIGO_CEDENTE_DAYCOVAL", "555"},
+          {"DIGITO_CEDENTE_DAYCOVAL", "4"}},
+         "707",
+         "000000555",
+         "4",
+         "OP77",
+         "09",
+         true,
+         {}},
         {246, {{"CODIGO_CONVENIO_PAGAMENTO", "998877"}}, "246", "000001234", "5", "998877", "09", true, {}},
         {643, {{"CODIGO_CONVENIO_PAGAMENTO", "998877"}}, "643", "000001234", "5", "998877", "09", true, {}},
-        {453, {{"IDENTIFICACAO_EMPRESA_COBRANCA", "ABCD12345678901"}}, "453", "000001234", "5", "1234567", "CS-46",
+        {453,
+         {{"IDENTIFICACAO_EMPRESA_COBRANCA", "ABCD12345678901"}},
+         "453",
+         "000001234",
+         "5",
+         "1234567",
+         "CS-46",
          true,
          [](const TgbTitulo& t) {
              EXPECT_EQ(t.Cedente.ContaBancaria.TipoContrato, QStringLiteral("12"));
              EXPECT_EQ(t.Cedente.ContaBancaria.NumeroContrato, QStringLiteral("3456789"));
              EXPECT_EQ(t.Cedente.ContaBancaria.DigitoContrato, QStringLiteral("0"));
          }},
-        {604, {{"NOME_CEDENTE", "CONTA 604"}, {"NOME_BENEFICIARIO", "BENEFICIARIO FINAL"}}, "604", "000001234", "5",
-         "1234567", "09", true,
+        {604,
+         {{"NOME_CEDENTE", "CONTA 604"}, {"NOME_BENEFICIARIO", "BENEFICIARIO FINAL"}},
+         "604",
+         "000001234",
+         "5",
+         "1234567",
+         "09",
+         true,
          [](const TgbTitulo& t) { EXPECT_EQ(t.Cedente.Nome, QStringLiteral("BENEFICIARIO FINAL")); }},
         {399, {}, "399", "000001234", "5", "1234567", "CSB", true, {}},
         {399,
-         {{"COBRANCA_REGISTRADA", 0}, {"ENDERECO_CEDENTE", "RUA DA CONTA 1"}, {"COMPLEMENTO_CEDENTE", "79100000 MS"}},
-         "399", "000001234", "5", "1234567", "CNR", false,
+         {{"COBRANCA_REGISTRADA", 0},
+          {"ENDERECO_CEDENTE", "RUA DA CONTA 1"},
+          {"COMPLEMENTO_CEDENTE", "79100000 MS"}},
+         "399",
+         "000001234",
+         "5",
+         "1234567",
+         "CNR",
+         false,
          [](const TgbTitulo& t) {
              EXPECT_EQ(t.Cedente.Endereco.Rua, QStringLiteral("RUA DA CONTA 1"));
              EXPECT_EQ(t.Cedente.Endereco.Complemento, QStringLiteral("79100000 MS"));
          }},
-        {399, {{"CARTEIRA_IMPRESSAO", "XX"}, {"TIPO_COBRANCA_CARTEIRA", 1}}, "399", "000001234", "5", "1234567", "XX",
-         true, {}},
-        {756, {{"PARCELA", "001"}, {"CARTEIRA", "1"}, {"CODIGO_CEDENTE", "1234567"}}, "756", "001234567", "5",
-         "1234567", "1", false, [](const TgbTitulo& t) { EXPECT_EQ(t.Parcela, 1); }},
-        {341, {}, "341", "000001234", "5", "1234567", "09", false,
-         [](const TgbTitulo& t) { EXPECT_EQ(t.LocalPagamento, U("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ")); }},
-        {237, {}, "237", "000001234", "5", "1234567", "09", false,
+        {399,
+         {{"CARTEIRA_IMPRESSAO", "XX"}, {"TIPO_COBRANCA_CARTEIRA", 1}},
+         "399",
+         "000001234",
+         "5",
+         "1234567",
+         "XX",
+         true,
+         {}},
+        {756,
+         {{"PARCELA", "001"}, {"CARTEIRA", "1"}, {"CODIGO_CEDENTE", "1234567"}},
+         "756",
+         "001234567",
+         "5",
+         "1234567",
+         "1",
+         false,
+         [](const TgbTitulo& t) { EXPECT_EQ(t.Parcela, 1); }},
+        {341,
+         {},
+         "341",
+         "000001234",
+         "5",
+         "1234567",
+         "09",
+         false,
+         [](const TgbTitulo& t) {
+             EXPECT_EQ(t.LocalPagamento, U("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ"));
+         }},
+        {237,
+         {},
+         "237",
+         "000001234",
+         "5",
+         "1234567",
+         "09",
+         false,
          [](const TgbTitulo& t) { EXPECT_EQ(t.LocalPagamento, QStringLiteral("CAMPO GRANDE")); }},
         // Correspondent 320: the company itself is the beneficiary.
-        {237, {{"BANCO_CORRESPONDENTE", 320}}, "237", "000001234", "5", "1234567", "09", false,
+        {237,
+         {{"BANCO_CORRESPONDENTE", 320}},
+         "237",
+         "000001234",
+         "5",
+         "1234567",
+         "09",
+         false,
          [](const TgbTitulo& t) {
              EXPECT_EQ(t.Cedente.RazaoSocial, U("FRIGORÍFICO DEMONSTRAÇÃO LTDA"));
              EXPECT_EQ(t.Cedente.NumeroCPFCGC, QStringLiteral("012345678000195"));
@@ -255,10 +335,10 @@ TEST_F(MotorBoletoTest, ValuesFollowTheBillingAndInterestMethodsAndNoneWithOptio
         ContextoBoleto contexto = Contexto(QLatin1String(c.metodo), c.opcao);
         contexto.Calculo_Mora = QLatin1String(c.mora);
         MotorBoleto motor(contexto);
-        motor.PreencheBoleto(boleto,
-                             Linha(237, {{"VALOR_DESCONTO", 20.0},
-                                         {"DATA_DESCONTO", QDateTime(QDate(2025, 4, 20), QTime())}}),
-                             Agencia(), QStringLiteral("1000001"));
+        motor.PreencheBoleto(
+            boleto,
+            Linha(237, {{"VALOR_DESCONTO", 20.0}, {"DATA_DESCONTO", QDateTime(QDate(2025, 4, 20), QTime())}}),
+            Agencia(), QStringLiteral("1000001"));
         EXPECT_DOUBLE_EQ(boleto.ValorDocumento, 1000);
         EXPECT_DOUBLE_EQ(boleto.ValorAbatimento, c.abatimento);
         EXPECT_DOUBLE_EQ(boleto.ValorDesconto, c.desconto);
@@ -278,13 +358,15 @@ TEST_F(MotorBoletoTest, DeductionReceiptAndGuarantorCnpj)
     MotorBoleto motor(contexto);
     TgbTitulo boleto;
     // The template names the deduction, so the slip does not deduct it again.
-    motor.PreencheBoleto(boleto, Linha(237, {{"DESCONTO_ABATIMENTO", 50.0}}), Agencia(), QStringLiteral("1000001"));
+    motor.PreencheBoleto(boleto, Linha(237, {{"DESCONTO_ABATIMENTO", 50.0}}), Agencia(),
+                         QStringLiteral("1000001"));
     EXPECT_EQ(motor.ObservacaoValorAbatimento, 1);
     EXPECT_DOUBLE_EQ(boleto.ValorDescontoAbatimento, 0);
     EXPECT_EQ(boleto.ImprimeComprovanteEntrega, aSim);
 
     db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET OBSERVACAO_BOLETO = 'Sem marcas'"));
-    motor.PreencheBoleto(boleto, Linha(237, {{"DESCONTO_ABATIMENTO", 50.0}}), Agencia(), QStringLiteral("1000001"));
+    motor.PreencheBoleto(boleto, Linha(237, {{"DESCONTO_ABATIMENTO", 50.0}}), Agencia(),
+                         QStringLiteral("1000001"));
     EXPECT_DOUBLE_EQ(boleto.ValorDescontoAbatimento, 50);
 
     EXPECT_EQ(CnpjAvalista(QStringLiteral("12.345.678/0001-95")), QStringLiteral("12345678000195"));
@@ -318,8 +400,8 @@ TEST_F(MotorBoletoTest, ASecondTitleKeepsNothingOfTheFirst)
     EXPECT_EQ(boleto.EspecieDocumento, edRecibo);
     EXPECT_EQ(boleto.Cedente.EnderecoCedente, QString());
 
-    motor.PreencheBoleto(boleto, Linha(237, {{"ESPECIE_BOLETO", "DMI"}, {"BANCO_CORRESPONDENTE", 748}}), Agencia(),
-                         QStringLiteral("1000003"));
+    motor.PreencheBoleto(boleto, Linha(237, {{"ESPECIE_BOLETO", "DMI"}, {"BANCO_CORRESPONDENTE", 748}}),
+                         Agencia(), QStringLiteral("1000003"));
     EXPECT_EQ(boleto.EspecieDocumento, edDuplicataMercantialIndicacao);
     // A correspondent bank always prints the guarantor.
     EXPECT_EQ(boleto.SacadoAvalista.NumeroCPFCGC, QStringLiteral("000000000000000"));
@@ -331,8 +413,10 @@ TEST_F(MotorBoletoTest, PlaceholdersUnderBothFlags)
 {
     db.exec(QStringLiteral(R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_CLIENTE,
   CODIGO_REPRESENTANTE) VALUES (900, 3001, 77))"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (5, 4521)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO) VALUES (6, 880)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (5, 4521)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO) VALUES (6, 880)"));
     db.exec(QStringLiteral(R"(INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,
   SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_SAIDA) VALUES (900, 6, 5))"));
 
@@ -358,21 +442,42 @@ TEST_F(MotorBoletoTest, PlaceholdersUnderBothFlags)
         int abatimento, protesto; // flags left set
     };
     const std::vector<Caso> casos = {
-        {"NF <numero nota> PED <numero pedido> CLI <codigo cliente> AG <codigo agente>", 0, 0, {},
-         "NF 4521 PED 880 CLI 3001 AG 77", 0, 0},
+        {"NF <numero nota> PED <numero pedido> CLI <codigo cliente> AG <codigo agente>",
+         0,
+         0,
+         {},
+         "NF 4521 PED 880 CLI 3001 AG 77",
+         0,
+         0},
         {"<numero nota>/<numero pedido>", 0, 0, {{"SEQUENCIAL_TITULO_RECEBER", 901}}, "/", 0, 0},
         {"Abat. <valor abatimento>", 0, 0, {}, "Abat. 1.234,50", 1, 0},
-        {"Abat.<valor abatimento>", 1, 0, {}, "Abat. Conceder Abatimento de R$1.234,50 sobre o Valor do Título", 1, 0},
+        {"Abat.<valor abatimento>",
+         1,
+         0,
+         {},
+         "Abat. Conceder Abatimento de R$1.234,50 sobre o Valor do Título",
+         1,
+         0},
         {"Abat.<valor abatimento>", 1, 1, {}, "Abat.", 1, 0},
         {"Abat.<valor abatimento>", 1, 0, {{"DESCONTO_ABATIMENTO", 0}}, "Abat.", 1, 0},
         {"Protesto <dias protesto>", 0, 0, {}, "Protesto 5", 0, 1},
         {"<dias protesto>", 1, 0, {}, "Sujeito a Protesto após 5 dias do Vencimento", 0, 1},
         {"[<dias protesto>]", 1, 0, {{"DIAS_PROTESTO", QVariant()}}, "[]", 0, 1},
-        {"Multa <multa>% (<percentual multa>%) R$ <valor multa> / <valor_multa>", 0, 0, {},
-         "Multa 2,00% (2,00%) R$ 20,00 / 20,00", 0, 0},
+        {"Multa <multa>% (<percentual multa>%) R$ <valor multa> / <valor_multa>",
+         0,
+         0,
+         {},
+         "Multa 2,00% (2,00%) R$ 20,00 / 20,00",
+         0,
+         0},
         {"Mora <valor mora diaria> (<percentual mora diaria>%)", 1, 0, {}, "Mora 0,33 (0,03%)", 0, 0},
-        {"Desc. <valor desconto> (<percentual desconto>%) até <data desconto>", 0, 0, {},
-         "Desc. 12,35 (1,50%) até 20/04/2025", 0, 0},
+        {"Desc. <valor desconto> (<percentual desconto>%) até <data desconto>",
+         0,
+         0,
+         {},
+         "Desc. 12,35 (1,50%) até 20/04/2025",
+         0,
+         0},
         {"Protesto em <data protesto>.", 0, 0, {}, "Protesto em 06/05/2025.", 0, 0},
         {"Protesto em <data protesto>.", 0, 0, {{"DATA_PROTESTO", QVariant()}}, "Protesto em .", 0, 0},
         // A value that cannot be formatted leaves its placeholder; the rest is still replaced.
@@ -407,14 +512,15 @@ TEST_F(MotorBoletoTest, TheAccountsOwnTemplateReplacesTheBanksOnlyWhenItUsesIt)
 
     db.exec(QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_OBSERVACAO_BOLETO = 1"));
     motor.PreencheBoleto(boleto, linha, Agencia(), QStringLiteral("1000001"));
-    EXPECT_EQ(boleto.Instrucoes,
-              QStringList({QStringLiteral("  "), U("Da conta Sujeito a Protesto após 5 dias do Vencimento")}));
+    EXPECT_EQ(boleto.Instrucoes, QStringList({QStringLiteral("  "),
+                                              U("Da conta Sujeito a Protesto após 5 dias do Vencimento")}));
     EXPECT_EQ(boleto.GeraObsevacaoPadraoVariaveis, 1);
 
     // The correspondent's bank gives the template; correspondent 320 adds no blank line.
     Banco(320, QStringLiteral("Do correspondente"));
     db.exec(QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_OBSERVACAO_BOLETO = 0"));
-    motor.PreencheBoleto(boleto, Linha(237, {{"BANCO_CORRESPONDENTE", 320}}), Agencia(), QStringLiteral("1000001"));
+    motor.PreencheBoleto(boleto, Linha(237, {{"BANCO_CORRESPONDENTE", 320}}), Agencia(),
+                         QStringLiteral("1000001"));
     EXPECT_EQ(boleto.Instrucoes, QStringList({QStringLiteral("Do correspondente")}));
 }
 
@@ -437,37 +543,87 @@ TEST_F(MotorBoletoTest, InstructionListsByMethodBankAndOption)
         TEspecieDocumento especie;
     };
     const std::vector<Caso> casos = {
-        {"B at 300.00", "METODO_B", 237, 0, {{"VALOR", 300.0}}, false,
-         {b, QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"), b, cnpj, b, b, b, rodape}, edRecibo},
-        {"B at 300.01", "METODO_B", 237, 0, {{"VALOR", 300.01}}, false,
-         {b, QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO"), b, cnpj, b, b, b, rodape}, edRecibo},
-        {"B with a template", "METODO_B", 237, 0, {{"VALOR", 300.01}}, true,
-         {b, QStringLiteral("Modelo"), b, QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO"), b, cnpj, b,
-          rodape},
+        {"B at 300.00",
+         "METODO_B",
+         237,
+         0,
+         {{"VALOR", 300.0}},
+         false,
+         {b, QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"), b, cnpj, b, b, b, rodape},
+         edRecibo},
+        {"B at 300.01",
+         "METODO_B",
+         237,
+         0,
+         {{"VALOR", 300.01}},
+         false,
+         {b, QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO"), b, cnpj, b, b, b, rodape},
+         edRecibo},
+        {"B with a template",
+         "METODO_B",
+         237,
+         0,
+         {{"VALOR", 300.01}},
+         true,
+         {b, QStringLiteral("Modelo"), b, QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO"), b,
+          cnpj, b, rodape},
          edRecibo},
         {"B of another local company", "METODO_B", 237, 0, {{"EMPRESA_LOCAL", 2}}, false, {}, edRecibo},
-        {"E for 453", "METODO_E", 453, 0, {}, false,
-         {QStringLiteral("Apos o vencimento cobrar 2%"), QStringLiteral("Sujeito a protesto apos 05 dias do vencimento")},
+        {"E for 453",
+         "METODO_E",
+         453,
+         0,
+         {},
+         false,
+         {QStringLiteral("Apos o vencimento cobrar 2%"),
+          QStringLiteral("Sujeito a protesto apos 05 dias do vencimento")},
          edFatura},
         {"E for bank 1", "METODO_E", 1, 0, {}, false, {}, edFatura},
-        {"E for another bank", "METODO_E", 237, 0, {{"MULTA", 2.5}}, false,
-         {QStringLiteral("Apos o vencimento cobrar 2,5%"), QStringLiteral("***Ordem de pagamento nao quita o boleto***"),
+        {"E for another bank",
+         "METODO_E",
+         237,
+         0,
+         {{"MULTA", 2.5}},
+         false,
+         {QStringLiteral("Apos o vencimento cobrar 2,5%"),
+          QStringLiteral("***Ordem de pagamento nao quita o boleto***"),
           QStringLiteral("Sujeito a protesto apos 03 dias do vencimento")},
          edFatura},
-        {"E option 2", "METODO_E", 237, 2, {}, false,
+        {"E option 2",
+         "METODO_E",
+         237,
+         2,
+         {},
+         false,
          {QStringLiteral("***Ordem de pagamento nao quita o boleto***"),
           QStringLiteral("Sujeito a protesto apos 03 dias do vencimento"),
           U("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO VENCIMENTO."),
           U("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.")},
          edFatura},
-        {"E for correspondent 320", "METODO_E", 237, 0, {{"BANCO_CORRESPONDENTE", 320}, {"ESPECIE_BOLETO", "DM"}},
-         false, {}, edDuplicataMercantil},
+        {"E for correspondent 320",
+         "METODO_E",
+         237,
+         0,
+         {{"BANCO_CORRESPONDENTE", 320}, {"ESPECIE_BOLETO", "DM"}},
+         false,
+         {},
+         edDuplicataMercantil},
         {"E with a template", "METODO_E", 237, 0, {}, true, {b, QStringLiteral("Modelo")}, edRecibo},
-        {"H with 107", "METODO_H", 107, 0, {}, false,
+        {"H with 107",
+         "METODO_H",
+         107,
+         0,
+         {},
+         false,
          {U("Após o vencimento cobrar R$2.000,00 diários, referentes a mora."),
           U("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.")},
          edFatura},
-        {"H with 107, option 2", "METODO_H", 107, 2, {}, false,
+        {"H with 107, option 2",
+         "METODO_H",
+         107,
+         2,
+         {},
+         false,
          {U("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto."),
           U("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO VENCIMENTO."),
           U("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.")},
@@ -495,16 +651,16 @@ TEST_F(MotorBoletoTest, ComEngineRefusesWithoutImageFolderOrWithAZeroOurNumber)
     ContextoBoleto contexto = Contexto();
     MotorBoleto semPasta(contexto);
     TgbTitulo boleto;
-    EXPECT_EQ(MensagemErro([&] { semPasta.PreencheCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("1")); }),
-              U("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
+    EXPECT_EQ(
+        MensagemErro([&] { semPasta.PreencheCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("1")); }),
+        U("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
 
     contexto.CAMINHO_IMAGENS_COBREBEMX = QStringLiteral("C:\\CobreBemX");
     MotorBoleto motor(contexto);
     for (const char* numero : {"0000000", "", "12A"}) {
         SCOPED_TRACE(numero);
-        EXPECT_EQ(MensagemErro([&] {
-                      motor.PreencheCobreBemX(boleto, Linha(237), Agencia(), QLatin1String(numero));
-                  }),
+        EXPECT_EQ(MensagemErro(
+                      [&] { motor.PreencheCobreBemX(boleto, Linha(237), Agencia(), QLatin1String(numero)); }),
                   U("Nosso Número em branco ou Inválido (") + QLatin1String(numero) + QStringLiteral(")"));
     }
 }
@@ -519,12 +675,11 @@ TEST_F(MotorBoletoTest, ComEngineValuesFillOurSlip)
     contexto.DESCONTO_ABATIMENTO_BOLETO = 1;
     MotorBoleto motor(contexto);
     TgbTitulo boleto;
-    const DadosCobreBemX d = motor.PreencheCobreBemX(
-        boleto,
-        Linha(237, {{"CODIGO_CEDENTE_FORMATADO", " 0012345-6 "},
-                    {"NUMERO_DOCUMENTO", "NF 4521/1"},
-                    {"DESCONTO_ABATIMENTO", 30.0}}),
-        Agencia(), QStringLiteral("00000000001"));
+    const DadosCobreBemX d = motor.PreencheCobreBemX(boleto,
+                                                     Linha(237, {{"CODIGO_CEDENTE_FORMATADO", " 0012345-6 "},
+                                                                 {"NUMERO_DOCUMENTO", "NF 4521/1"},
+                                                                 {"DESCONTO_ABATIMENTO", 30.0}}),
+                                                     Agencia(), QStringLiteral("00000000001"));
     EXPECT_EQ(d.CaminhoImagens, QStringLiteral("C:\\CobreBemX\\"));
     EXPECT_EQ(d.ArquivoLogotipo, QStringLiteral("C:\\CobreBemX\\BannerCBX.gif"));
     EXPECT_EQ(d.CodigoAgencia, QStringLiteral("3380-4"));
@@ -560,8 +715,9 @@ TEST_F(MotorBoletoTest, ComEngineValuesFillOurSlip)
     EXPECT_EQ(html.LayoutBoleto, QStringLiteral("PadraoReciboPersonalizado"));
     EXPECT_EQ(html.HTMLReciboPersonalizado, QStringLiteral("<html/>"));
     EXPECT_EQ(html.CNPJSacado, QStringLiteral("45112908000125"));
-    EXPECT_EQ(MensagemErro([&] { motor.ImprimeCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("0")); }),
-              U("Nosso Número em branco ou Inválido (0)"));
+    EXPECT_EQ(
+        MensagemErro([&] { motor.ImprimeCobreBemX(boleto, Linha(237), Agencia(), QStringLiteral("0")); }),
+        U("Nosso Número em branco ou Inválido (0)"));
     EXPECT_EQ(impressos, 1);
 }
 
@@ -577,7 +733,8 @@ TEST(MotorBoletoDemo, ADemoTitlesSlipIsWrittenAsAPdf)
 
     // The selection row of demo title 3001 on its Banco do Brasil account.
     db::Query q;
-    q.SQL = QStringLiteral(R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_BANCO, T.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT,
+    q.SQL = QStringLiteral(
+        R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_BANCO, T.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT,
        T.NUMERO_TITULO, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.MORA_DIARIA, T.CODIGO_EMPRESA,
        T.CODIGO_EMPRESA_LOCAL EMPRESA_LOCAL, ROUND(T.VALOR * T.MULTA / 100, 2) VALOR_MULTA, E.MULTA,
        E.PERCENTUAL_MORA_DIARIA, B.CODIGO_EMPRESA_BANCO, B.DIGITO_EMPRESA_BANCO DIGITO_CEDENTE,
@@ -596,7 +753,8 @@ TEST(MotorBoletoDemo, ADemoTitlesSlipIsWrittenAsAPdf)
     q.Open();
     ASSERT_FALSE(q.IsEmpty());
     const LinhaBoleto linha = LinhaBoleto::DaQuery(q);
-    const LinhaBoleto agencia(QVariantMap{{"CODIGO_AGENCIA_DEFAULT", linha.Texto(QStringLiteral("CODIGO_AGENCIA"))}});
+    const LinhaBoleto agencia(
+        QVariantMap{{"CODIGO_AGENCIA_DEFAULT", linha.Texto(QStringLiteral("CODIGO_AGENCIA"))}});
 
     MotorBoleto motor(LeContextoBoleto(linha.Valor(QStringLiteral("CODIGO_EMPRESA")), 0));
     TgbTitulo boleto;
@@ -615,14 +773,16 @@ TEST(MotorBoletoDemo, ADemoTitlesSlipIsWrittenAsAPdf)
         EXPECT_TRUE(pagina.contains(esperado)) << esperado.toStdString() << "\n" << pagina.toStdString();
     for (const QString& linhaModelo : mensagens)
         EXPECT_TRUE(pagina.contains(linhaModelo.trimmed())) << linhaModelo.toStdString();
-    EXPECT_TRUE(mensagens.join(u' ').contains(QStringLiteral("NF 1201, cliente 3001"))) << mensagens.join(u'|').toStdString();
+    EXPECT_TRUE(mensagens.join(u' ').contains(QStringLiteral("NF 1201, cliente 3001")))
+        << mensagens.join(u'|').toStdString();
 
-    const QString destino = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("boleto_motor_demo.pdf"));
+    const QString destino =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("boleto_motor_demo.pdf"));
     QFile::remove(destino);
     EXPECT_TRUE(QFile::copy(arquivo, destino));
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
-                                                   QStringLiteral("-singlefile"), destino,
-                                                   destino.chopped(4)});
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), destino, destino.chopped(4)});
     qputenv("TMPDIR", tmpAnterior);
 }
 
