@@ -1,15 +1,8 @@
--- Slip rules on the demo: Banco do Brasil with a seven-digit agreement, the BB collection account
--- printing its own observation template, and demo title 3001 linked to its outgoing invoice 1201.
+-- Slip rules on the demo: Banco do Brasil with a seven-digit agreement and the BB collection
+-- account printing its own observation template.
 UPDATE TARVO_FIN.BANCO SET CODIGO_EMPRESA_BANCO = '2871456', DIGITO_EMPRESA_BANCO = '0'
  WHERE CODIGO_BANCO = 1 AND CODIGO_EMPRESA_BANCO IS NULL;
 UPDATE TARVO_FIN.CONTA_CORRENTE
    SET UTILIZA_OBSERVACAO_BOLETO = 1, GERAR_OBS_PADRAO_VARIAVEIS = 1,
-       OBSERVACAO_BOLETO = 'Referente à NF <numero nota>, cliente <codigo cliente>. Após o vencimento multa de <multa>%. <dias protesto>'
+       OBSERVACAO_BOLETO = 'Cliente <codigo cliente>, representante <codigo agente>. Após o vencimento multa de <multa>%. <dias protesto>'
  WHERE SEQUENCIAL_CONTA_CORRENTE = 3001;
-INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NUMERO_NOTA, SERIE, CODIGO_CLIENTE, DATA_EMISSAO,
-  NOTA_SAIDA, SITUACAO, VALOR_TOTAL)
-SELECT 4601, 1, 1201, '1', 3001, DATA_EMISSAO, 1201, 'N', 4800 FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = 3001
-   AND NOT EXISTS (SELECT 1 FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 4601);
-INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA)
-SELECT 3001, 4601 FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 4601;

@@ -773,7 +773,7 @@ TEST(MotorBoletoDemo, ADemoTitlesSlipIsWrittenAsAPdf)
         EXPECT_TRUE(pagina.contains(esperado)) << esperado.toStdString() << "\n" << pagina.toStdString();
     for (const QString& linhaModelo : mensagens)
         EXPECT_TRUE(pagina.contains(linhaModelo.trimmed())) << linhaModelo.toStdString();
-    EXPECT_TRUE(mensagens.join(u' ').contains(QStringLiteral("NF 1201, cliente 3001")))
+    EXPECT_TRUE(mensagens.join(u' ').contains(QStringLiteral("Cliente 3001, representante 3001.")))
         << mensagens.join(u'|').toStdString();
 
     const QString destino =
