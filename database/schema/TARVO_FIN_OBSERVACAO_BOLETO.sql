@@ -1,0 +1,7 @@
+-- Slip observation template of an account: used in place of the bank's when
+-- UTILIZA_OBSERVACAO_BOLETO is 1; GERAR_OBS_PADRAO_VARIAVEIS 1 turns its placeholders into sentences.
+ALTER TABLE TARVO_FIN.CONTA_CORRENTE ADD (
+  UTILIZA_OBSERVACAO_BOLETO   NUMBER(1) DEFAULT 0,
+  OBSERVACAO_BOLETO           VARCHAR2(4000),
+  GERAR_OBS_PADRAO_VARIAVEIS  NUMBER(1) DEFAULT 0
+);
