@@ -8,6 +8,7 @@
 #include "platform/db/sqlite/Packages.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlResult>
@@ -216,6 +217,25 @@ TEST_F(DatabaseLink, OneTransactionCoversBothSides)
     EXPECT_EQ(db.session().engine()->links(), QStringList{QStringLiteral("MASTER")});
     auto master = database::OpenEmbedded(linkFile, false);
     EXPECT_EQ(master->Execute(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO")).at(0, 0).toInt(), 1);
+}
+
+TEST_F(DatabaseLink, TheHostReadsAnOrderOfTheLinkedDatabase)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) "
+                           "VALUES (4242, 17)"));
+    auto run = [&](const QStringList& link) {
+        QProcess host;
+        host.start(QStringLiteral(HOST_PROGRAM), QStringList{QStringLiteral("--db"), db.path()} + link +
+                                                     QStringList{QStringLiteral("--sql")});
+        host.write("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO FROM TARVO_VEN.PEDIDO@MASTER;\n");
+        host.closeWriteChannel();
+        host.waitForFinished(120000);
+        return QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+    };
+    const QString lido = run({QStringLiteral("--link"), QStringLiteral("MASTER=") + linkFile});
+    EXPECT_TRUE(lido.contains(QStringLiteral("4242")) && lido.contains(QStringLiteral("17"))) << qPrintable(lido);
+    EXPECT_TRUE(run({}).contains(QStringLiteral("ORA-02019")));
+    EXPECT_TRUE(run({QStringLiteral("--link"), QStringLiteral("MASTER")}).contains(QStringLiteral("NOME=ARQUIVO")));
 }
 
 TEST(TableLock, ExclusiveLockHoldsOffOtherSessionsUntilCommit)
