@@ -336,8 +336,11 @@ int main(int argc, char** argv)
     QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Render the main window offscreen to a PNG file and exit."),
                                         QStringLiteral("FILE"));
+    QCommandLineOption linkOption(QStringLiteral("link"),
+                                  QStringLiteral("Database link of the embedded database: NAME=FILE (repeatable)."),
+                                  QStringLiteral("NAME=FILE"));
     parser.addOptions({dbOption, sqlOption, driverOption, dsnOption, modelessOption, languageOption, companyOption,
-                       screenshotOption});
+                       screenshotOption, linkOption});
     parser.process(app);
 
     try {
@@ -351,6 +354,14 @@ int main(int argc, char** argv)
         } else {
             servidor = parser.value(dbOption);
             session = database::OpenEmbedded(servidor, !parser.isSet(sqlOption));
+        }
+        for (const QString& ligacao : parser.values(linkOption)) {
+            const qsizetype igual = ligacao.indexOf(QLatin1Char('='));
+            if (igual <= 0 || igual == ligacao.size() - 1) {
+                std::fprintf(stderr, "ERROR: --link espera NOME=ARQUIVO\n");
+                return 1;
+            }
+            session->AttachLink(ligacao.left(igual), ligacao.mid(igual + 1));
         }
         if (parser.isSet(sqlOption))
             return runSql(*session);

@@ -36,6 +36,14 @@ QString TestDb::path() const
     return m_dir.filePath(QStringLiteral("test.db"));
 }
 
+QString TestDb::AttachLink(const QString& name)
+{
+    const QString file = m_dir.filePath(QStringLiteral("link-%1.db").arg(name.toLower()));
+    QFile::copy(templatePath(), file);
+    m_session->AttachLink(name, file);
+    return file;
+}
+
 db::Result TestDb::exec(const QString& sql, const QVariantMap& binds) const
 {
     db::Binds b;

@@ -16,6 +16,9 @@ public:
     std::shared_ptr<db::Session> handle() const { return m_session; }
     db::Database& database() const { return *m_database; }
     QString path() const;
+    // A fresh second database with the whole schema, reached from the session through the
+    // database link `name`; returns its file.
+    QString AttachLink(const QString& name = QStringLiteral("MASTER"));
 
     db::Result exec(const QString& sql, const QVariantMap& binds = {}) const;
     // The first column of the first row; null when there is no row.

@@ -238,6 +238,14 @@ bool Session::InTransaction() const
     return m_engine ? m_engine->inTransaction() : m_remote->inTransaction;
 }
 
+void Session::AttachLink(const QString& name, const QString& file)
+{
+    if (!m_engine)
+        throw platform::DatabaseError(
+            QStringLiteral("As ligações de banco (%1) de um servidor são criadas no próprio servidor").arg(name));
+    m_engine->attachLink(name, file);
+}
+
 QString Session::Description() const
 {
     return m_engine ? m_engine->path() : m_remote->description;

@@ -55,6 +55,10 @@ public:
     // settings there, such as the role password).
     static void SetEmbeddedInitializer(std::function<void(Session&)> initializer);
 
+    // Embedded: reaches the embedded database file `file` through the database link `name`
+    // (TABLE@NAME ...). A server's links are its own: there this refuses.
+    void AttachLink(const QString& name, const QString& file);
+
     bool IsEmbedded() const { return m_engine != nullptr; }
     sqlite::Engine* engine() const { return m_engine.get(); }
     QString Description() const;  // file or data source, for messages

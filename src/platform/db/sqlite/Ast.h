@@ -16,6 +16,7 @@ using SelectPtr = std::shared_ptr<Select>;
 struct Name
 {
     QStringList parts;
+    QString link; // the database link after '@', upper-case; empty for a local object
     QString joined() const { return parts.join(QLatin1Char('.')); }
 };
 
@@ -94,6 +95,7 @@ struct TableRef
 {
     Name table;      // set for a table or view
     SelectPtr query; // set for an inline view
+    ExprPtr function; // set for TABLE(F(...)): the call of a registered table function
     QString alias;
     QVector<Join> joins;              // joins that follow this item
     std::shared_ptr<TableRef> nested; // a parenthesised join

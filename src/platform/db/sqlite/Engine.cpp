@@ -12,6 +12,9 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -483,6 +486,69 @@ void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+// A table function's rows as one JSON array of rows, which the translated query reads back
+// column by column: numbers stay numbers, dates go as days as everywhere in the engine.
+void sqlTableRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* call = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    try {
+        const Routine* r = PackageRegistry::global().find(call->name);
+        if (!r || !r->table)
+            raise(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(call->name));
+        QVector<QVariant> args;
+        args.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argumentValue(argv[i]));
+        const QVector<QVector<QVariant>> rows = r->table(*call->engine->self, args);
+        QJsonArray all;
+        for (const QVector<QVariant>& row : rows) {
+            if (row.size() != r->columns.size())
+                raise(QStringLiteral("ORA-00932: inconsistent datatypes (%1 devolveu uma linha de %2 valores, "
+                                     "esperados %3)")
+                          .arg(call->name)
+                          .arg(row.size())
+                          .arg(r->columns.size()));
+            QJsonArray cells;
+            for (const QVariant& v : row) {
+                switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+                case QMetaType::UnknownType:
+                    cells.append(QJsonValue(QJsonValue::Null));
+                    break;
+                case QMetaType::QDateTime:
+                    cells.append(functions::toDays(v.toDateTime()));
+                    break;
+                case QMetaType::QDate:
+                    cells.append(functions::toDays(QDateTime(v.toDate(), QTime(0, 0))));
+                    break;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                    cells.append(v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                case QMetaType::Bool:
+                    cells.append(v.toDouble());
+                    break;
+                default: {
+                    const QString text = v.toString();
+                    cells.append(text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text));
+                }
+                }
+            }
+            all.append(cells);
+        }
+        const QByteArray json = QJsonDocument(all).toJson(QJsonDocument::Compact);
+        sqlite3_result_text(ctx, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    } catch (const platform::Exception& e) {
+        const QByteArray m = e.message().toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 } // namespace
 
 void EngineState::registerRoutine(const Routine& r)
@@ -493,8 +559,8 @@ void EngineState::registerRoutine(const Routine& r)
     const QByteArray name = routineSqlName(r).toUtf8();
     auto* call = new RoutineCall{this, r.name};
     const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, name.constData(), -1, flags, call, sqlRoutine, nullptr, nullptr,
-                               [](void* p) { delete static_cast<RoutineCall*>(p); });
+    sqlite3_create_function_v2(db, name.constData(), -1, flags, call, r.table ? sqlTableRoutine : sqlRoutine,
+                               nullptr, nullptr, [](void* p) { delete static_cast<RoutineCall*>(p); });
 }
 
 void EngineState::loadCatalog(const QString& onlyObject)
@@ -771,15 +837,18 @@ bool EngineState::streamable(const Statement& st)
 
 std::shared_ptr<const Statement> EngineState::translation(const QString& oracleSql)
 {
-    auto it = translations.constFind(oracleSql);
+    // the same text run on a link's side names that side's tables
+    const QString key = currentLink.isEmpty() ? oracleSql : currentLink + u'\n' + oracleSql;
+    auto it = translations.constFind(key);
     if (it != translations.constEnd())
         return it.value();
+    context.defaultLink = currentLink;
     auto st = std::make_shared<const Statement>(translateStatement(oracleSql, context));
     if (st->kind == StatementKind::SetRole)
         return st; // never kept: it carries a password
     if (translations.size() > 4000)
         translations.clear();
-    translations.insert(oracleSql, st);
+    translations.insert(key, st);
     return st;
 }
 
@@ -794,6 +863,7 @@ void EngineState::commit()
         exec("COMMIT");
     drawnInTransaction.clear();
     inTransaction = false;
+    implicitTransaction = false;
     for (const QString& t : deleteOnCommit)
         exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
     runAutonomousWrites();
@@ -804,9 +874,42 @@ void EngineState::rollback()
     transactionLost = false;
     rollbackWrite();
     inTransaction = false;
+    implicitTransaction = false;
     for (const QString& t : deleteOnCommit)
         exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
     runAutonomousWrites();
+}
+
+void EngineState::lockTables(const Statement& st, ValueSource& values)
+{
+    // BEGIN IMMEDIATE takes the write lock of the file, which is what holds the tables; with
+    // NOWAIT a lock held by another session is an error at once instead of a wait
+    const bool open = !sqlite3_get_autocommit(db);
+    if (!open) {
+        busyWait.noWait = st.nowait;
+        try {
+            beginWrite();
+        } catch (const platform::DatabaseError& e) {
+            busyWait.noWait = false;
+            if (st.nowait && e.code() == 54)
+                raise(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+            throw;
+        }
+        busyWait.noWait = false;
+    }
+    try {
+        for (const SqlText& t : st.sql)
+            run(t, values);
+    } catch (...) {
+        if (!open)
+            rollbackWrite();
+        throw;
+    }
+    // Oracle's lock lasts until the transaction ends: without one open, the lock opens it
+    if (!open && !inTransaction) {
+        inTransaction = true;
+        implicitTransaction = true;
+    }
 }
 
 void EngineState::runAutonomousWrites()
@@ -835,13 +938,13 @@ public:
     QVariant value(const Param& p) override
     {
         if (p.source == Param::Source::Package)
-            return m_engine.packageVariables.value(p.name);
+            return m_engine.packageVariables.value(m_engine.packageKey(p.name));
         return m_binds.value(p.name);
     }
     void assign(const Param& p, const QVariant& v) override
     {
         if (p.source == Param::Source::Package)
-            m_engine.packageVariables.insert(p.name, v);
+            m_engine.packageVariables.insert(m_engine.packageKey(p.name), v);
         else
             m_binds.set(p.name, v);
     }
@@ -935,7 +1038,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->context.catalog = &d->catalog;
     d->context.routine = [impl](const QString& name) -> const Routine* {
         const Routine* r = PackageRegistry::global().find(name);
-        if (r && r->function)
+        if (r && (r->function || r->table))
             impl->registerRoutine(*r);
         return r;
     };
@@ -966,6 +1069,8 @@ Engine::~Engine()
     }
     QSqlDatabase::removeDatabase(d->connectionName);
     sqlite3_close_v2(d->sequenceDb);
+    for (sqlite3* c : std::as_const(d->linkSequenceDbs))
+        sqlite3_close_v2(c);
 }
 
 Result Engine::execute(const QString& oracleSql)
@@ -1024,6 +1129,11 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
     // open cursors read on what they would have read before a statement that may write
     if (!d->cursors.isEmpty() && !EngineState::readsOnly(*st))
         d->detachCursors();
+    if (st->lock) {
+        BindSource source(binds, *d);
+        d->lockTables(*st, source);
+        return Result();
+    }
     switch (st->kind) {
     case StatementKind::Sql: {
         BindSource source(binds, *d);
@@ -1172,6 +1282,11 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
 void Engine::startTransaction()
 {
     d->detachCursors();
+    if (d->inTransaction && d->implicitTransaction) {
+        // the transaction a LOCK TABLE opened becomes the one asked for
+        d->implicitTransaction = false;
+        return;
+    }
     if (d->inTransaction)
         raise(QStringLiteral("ORA-01453: SET TRANSACTION must be first statement of transaction"));
     // A routine called from a block finds the block's own unit already open and joins it.
@@ -1227,12 +1342,48 @@ void Engine::setRolePassword(const QString& role, const QString& password)
 
 QVariant Engine::packageVariable(const QString& name) const
 {
-    return d->packageVariables.value(name.toUpper());
+    return d->packageVariables.value(d->packageKey(name.toUpper()));
 }
 
 void Engine::setPackageVariable(const QString& name, const QVariant& value)
 {
-    d->packageVariables.insert(name.toUpper(), value);
+    d->packageVariables.insert(d->packageKey(name.toUpper()), value);
+}
+
+void Engine::attachLink(const QString& name, const QString& file)
+{
+    // the name goes into SQL text as a schema name: only a plain identifier is taken
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
+    const QString link = name.toUpper();
+    if (!identifier.match(name).hasMatch() || link == QLatin1String("MAIN") || link == QLatin1String("TEMP"))
+        raise(QStringLiteral("ORA-02019: connection description for remote database not found "
+                             "(nome de ligação inválido)"));
+    if (d->links.contains(link))
+        raise(QStringLiteral("ORA-02011: duplicate database link name (%1)").arg(link));
+    if (d->inTransaction || !sqlite3_get_autocommit(d->db))
+        raise(QStringLiteral("ORA-02074: cannot attach %1 in a distributed transaction").arg(link));
+    if (!QFileInfo(file).isFile())
+        raise(QStringLiteral("ORA-12154: não foi possível abrir %1: o arquivo não existe").arg(file));
+    d->detachCursors();
+    const QByteArray attach = "ATTACH DATABASE ?1 AS \"" + link.toUtf8() + '"';
+    OwnStatement(*d, d->db, attach.constData()).text(1, file).run();
+    // Both files stay in WAL, the engine's journal mode: its sequences are drawn and committed on
+    // connections of their own while the session reads, which a rollback journal would block.
+    // One BEGIN IMMEDIATE takes the write lock of every attached file, so a roll-back, and any
+    // failure before the commit, undoes both sides together; SQLite then commits the WAL files
+    // one after the other, so only a crash between the two writes could keep one side's work.
+    const QByteArray journal = "PRAGMA \"" + link.toUtf8() + "\".journal_mode=WAL";
+    d->exec(journal.constData());
+    d->links.insert(link, file);
+    d->context.links.insert(link);
+    d->clearCaches();
+}
+
+QStringList Engine::links() const
+{
+    QStringList names = d->links.keys();
+    names.sort();
+    return names;
 }
 
 QString Engine::translate(const QString& oracleSql)

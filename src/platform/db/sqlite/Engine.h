@@ -1,6 +1,7 @@
 #pragma once
 // The embedded database: SQLite speaking the Oracle SQL the module writes.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <QHash>
@@ -120,7 +121,14 @@ public:
     // Logs this session in as that user: false (and nothing changes) when the password is wrong.
     bool login(const QString& user, const QString& password);
 
-    // Package variables live per session, named SCHEMA.PACKAGE.VARIABLE (upper-case).
+    // Database links: the embedded database file `file` reached as `name@LINK` (OWNER.TABLE@NAME,
+    // OWNER.SEQ.NEXTVAL@NAME, BEGIN OWNER.PKG.PROC@NAME(...); END;). One transaction covers both
+    // sides. The name is an identifier; the file must exist. No transaction may be open.
+    void attachLink(const QString& name, const QString& file);
+    QStringList links() const;
+
+    // Package variables live per session, named SCHEMA.PACKAGE.VARIABLE (upper-case); those of a
+    // link's side, set by packages called through it, as SCHEMA.PACKAGE.VARIABLE@LINK.
     QVariant packageVariable(const QString& name) const;
     void setPackageVariable(const QString& name, const QVariant& value);
 

@@ -20,7 +20,7 @@ public:
         case Param::Source::Bind:
             return m_binds.value(p.name);
         case Param::Source::Package:
-            return m_engine.packageVariables.value(p.name);
+            return m_engine.packageVariables.value(m_engine.packageKey(p.name));
         case Param::Source::Special:
             if (p.name == QLatin1String("SQLCODE"))
                 return QVariant(qlonglong(m_errorCode));
@@ -45,7 +45,7 @@ public:
             m_binds.set(p.name, v);
             return;
         case Param::Source::Package:
-            m_engine.packageVariables.insert(p.name, v);
+            m_engine.packageVariables.insert(m_engine.packageKey(p.name), v);
             return;
         case Param::Source::Special:
             return;
@@ -326,7 +326,19 @@ private:
             }
             const Procedure body = r->procedure;
             const QVector<ParamMode> modes = r->modes;
-            body(*m_engine.self, args);
+            {
+                // called through a link, the package works on the link's side: its tables,
+                // sequences and package variables
+                struct Side
+                {
+                    EngineState& engine;
+                    QString saved;
+                    ~Side() { engine.currentLink = saved; }
+                } side{m_engine, m_engine.currentLink};
+                if (!s.link.isEmpty())
+                    m_engine.currentLink = s.link;
+                body(*m_engine.self, args);
+            }
             for (int i = 0; i < s.args.size() && i < modes.size(); ++i) {
                 if (modes[i] != ParamMode::In)
                     assign(s.args[i].target, args.value(i));

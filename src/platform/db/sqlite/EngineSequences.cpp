@@ -87,7 +87,7 @@ int waitForLock(void* p, int attempt)
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
         wait->since = now;
-    if (wait->interrupted && wait->interrupted->load(std::memory_order_relaxed))
+    if (wait->noWait || (wait->interrupted && wait->interrupted->load(std::memory_order_relaxed)))
         return 0;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - wait->since).count();
     if (waited >= kBusyTimeoutMs)
@@ -179,28 +179,49 @@ void EngineState::rollbackTo(const QString& savepoint)
     sqlite3_exec(db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// "SEQ" or "SEQ@LINK": the sequence and the link whose side holds it.
+QPair<QString, QString> sequenceOf(const QString& key)
+{
+    const qsizetype at = key.indexOf(u'@');
+    return at < 0 ? qMakePair(key, QString()) : qMakePair(key.left(at), key.mid(at + 1));
+}
+
+// The engine's sequence table of one side as a connection reaches it: a link's own connection
+// sees it as its main table, the session's connection through the attached name.
+QByteArray sequenceTable(const QString& link, bool attached)
+{
+    if (link.isEmpty() || !attached)
+        return QByteArrayLiteral("ORA_SYS_SEQUENCES");
+    return '"' + link.toUtf8() + QByteArrayLiteral("\".ORA_SYS_SEQUENCES");
+}
+
+} // namespace
+
 void EngineState::restoreSequences(sqlite3* connection)
 {
     if (drawnInTransaction.isEmpty())
         return;
-    const bool own = connection != db;
-    if (own)
-        beginWrite(connection);
-    try {
-        for (auto it = drawnInTransaction.cbegin(); it != drawnInTransaction.cend(); ++it) {
-            OwnStatement(*this, connection,
-                         "UPDATE ORA_SYS_SEQUENCES SET LAST_VALUE = ?2 WHERE NAME = ?1 AND "
-                         "((INCREMENT_BY > 0 AND LAST_VALUE < ?2) OR (INCREMENT_BY < 0 AND LAST_VALUE > ?2))")
-                .text(1, it.key())
-                .number(2, it.value())
-                .run();
+    for (auto it = drawnInTransaction.cbegin(); it != drawnInTransaction.cend(); ++it) {
+        const auto [sequence, link] = sequenceOf(it.key());
+        // from outside the session's transaction a link's values go back through its own connection
+        sqlite3* target = connection == db || link.isEmpty() ? connection : linkSequenceConnection(link);
+        const bool own = target != db;
+        const QByteArray sql = "UPDATE " + sequenceTable(link, target == db) +
+                               " SET LAST_VALUE = ?2 WHERE NAME = ?1 AND "
+                               "((INCREMENT_BY > 0 AND LAST_VALUE < ?2) OR (INCREMENT_BY < 0 AND LAST_VALUE > ?2))";
+        if (own)
+            beginWrite(target);
+        try {
+            OwnStatement(*this, target, sql.constData()).text(1, sequence).number(2, it.value()).run();
+            if (own)
+                execOn(target, "COMMIT");
+        } catch (...) {
+            if (own)
+                sqlite3_exec(target, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
         }
-        if (own)
-            execOn(connection, "COMMIT");
-    } catch (...) {
-        if (own)
-            sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
     }
 }
 
@@ -240,22 +261,49 @@ sqlite3* EngineState::sequenceConnection()
     return c;
 }
 
-qint64 EngineState::nextValue(const QString& sequence)
+sqlite3* EngineState::linkSequenceConnection(const QString& link)
+{
+    if (sqlite3* c = linkSequenceDbs.value(link))
+        return c;
+    if (!links.contains(link))
+        raise(QStringLiteral("ORA-02019: connection description for remote database not found (%1)").arg(link));
+    sqlite3* c = nullptr;
+    const QByteArray file = links.value(link).toUtf8();
+    if (sqlite3_open_v2(file.constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(c ? sqlite3_errmsg(c) : "sem memória");
+        sqlite3_close(c);
+        raise(QStringLiteral("ORA-12154: não foi possível abrir %1: %2").arg(links.value(link), message));
+    }
+    auto wait = std::make_shared<BusyWait>();
+    installBusyWait(c, wait.get());
+    linkBusyWaits.insert(link, wait);
+    linkSequenceDbs.insert(link, c);
+    return c;
+}
+
+qint64 EngineState::nextValue(const QString& key)
 {
     // Inside this session's write transaction nobody else can draw until it ends, and a
     // roll-back stores the drawn values again. Outside one, the value is drawn and committed on
-    // a connection of its own, as Oracle's sequences stand apart from transactions.
-    const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
-    sqlite3* connection = writing ? db : outsideConnection();
+    // a connection of its own, as Oracle's sequences stand apart from transactions. A link's
+    // sequence does the same on the link's side.
+    const auto [sequence, link] = sequenceOf(key);
+    if (!link.isEmpty() && !links.contains(link))
+        raise(QStringLiteral("ORA-02019: connection description for remote database not found (%1)").arg(link));
+    const QByteArray schema = link.isEmpty() ? QByteArrayLiteral("main") : link.toUtf8();
+    const bool writing = sqlite3_txn_state(db, schema.constData()) == SQLITE_TXN_WRITE;
+    sqlite3* connection = writing ? db : link.isEmpty() ? outsideConnection() : linkSequenceConnection(link);
     const bool own = connection != db;
+    const QByteArray table = sequenceTable(link, connection == db);
+    const QByteArray select = "SELECT LAST_VALUE, INCREMENT_BY FROM " + table + " WHERE NAME = ?1";
+    const QByteArray update = "UPDATE " + table + " SET LAST_VALUE = ?1 WHERE NAME = ?2";
     if (own)
         beginWrite(connection);
     qint64 value = 0;
     try {
         qint64 last = 0, increment = 0;
         {
-            OwnStatement read(*this, connection,
-                              "SELECT LAST_VALUE, INCREMENT_BY FROM ORA_SYS_SEQUENCES WHERE NAME = ?1");
+            OwnStatement read(*this, connection, select.constData());
             if (!read.text(1, sequence).next())
                 raise(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(sequence));
             last = read.integer(0);
@@ -265,7 +313,7 @@ qint64 EngineState::nextValue(const QString& sequence)
             raise(QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 and cannot be instantiated")
                       .arg(sequence, increment > 0 ? QStringLiteral("exceeds MAXVALUE")
                                                    : QStringLiteral("goes below MINVALUE")));
-        OwnStatement(*this, connection, "UPDATE ORA_SYS_SEQUENCES SET LAST_VALUE = ?1 WHERE NAME = ?2")
+        OwnStatement(*this, connection, update.constData())
             .number(1, value)
             .text(2, sequence)
             .run();
@@ -277,8 +325,8 @@ qint64 EngineState::nextValue(const QString& sequence)
         throw;
     }
     if (!own && !sqlite3_get_autocommit(db))
-        drawnInTransaction.insert(sequence, value);
-    currentValues.insert(sequence, value);
+        drawnInTransaction.insert(key, value);
+    currentValues.insert(key, value);
     return value;
 }
 

@@ -38,6 +38,7 @@ struct BusyWait
 {
     const std::atomic<bool>* interrupted = nullptr;
     std::chrono::steady_clock::time_point since;
+    bool noWait = false; // LOCK TABLE ... NOWAIT: give up at once
 };
 void installBusyWait(sqlite3* db, BusyWait* wait);
 
@@ -124,6 +125,13 @@ struct EngineState
     // so that no other session is handed them.
     QHash<QString, qint64> drawnInTransaction;
     sqlite3* sequenceDb = nullptr; // draws outside a write transaction, committed at once
+    // Database links: name -> file attached under that name; their sequences drawn outside a
+    // write transaction go through a connection of their own, as the local ones do.
+    QHash<QString, QString> links;
+    QHash<QString, sqlite3*> linkSequenceDbs;
+    QHash<QString, std::shared_ptr<BusyWait>> linkBusyWaits;
+    QString currentLink; // the link whose side runs the package called now; empty: local
+    bool implicitTransaction = false; // opened by LOCK TABLE, as Oracle's first write opens one
     BusyWait busyWait, sequenceBusyWait;
     std::atomic<bool> interrupted{false}; // set from another thread or a signal handler
     int depth = 0;                        // Engine::execute and open calls in progress
@@ -200,6 +208,13 @@ struct EngineState
     // unit of work runs in a new one that can only be rolled back.
     void checkTransaction();
     sqlite3* sequenceConnection();
+    sqlite3* linkSequenceConnection(const QString& link);
+    // Package variables are kept per side: those of a link's side carry "@LINK".
+    QString packageKey(const QString& upperName) const
+    {
+        return currentLink.isEmpty() ? upperName : upperName + u'@' + currentLink;
+    }
+    void lockTables(const Statement& st, ValueSource& values);
     sqlite3* outsideConnection(); // the sequence connection, or the session's own for a private database
     void installInterrupt();
     void installAuthoriser();

@@ -16,13 +16,7 @@ void PackageRegistry::addProcedure(const QString& name, QVector<ParamMode> modes
     r.maxArgs = int(modes.size());
     r.modes = std::move(modes);
     r.procedure = std::move(body);
-    auto it = m_index.constFind(r.name);
-    if (it != m_index.constEnd()) {
-        m_routines[it.value()] = std::move(r);
-        return;
-    }
-    m_index.insert(r.name, m_routines.size());
-    m_routines.push_back(std::move(r));
+    add(std::move(r));
 }
 
 void PackageRegistry::addFunction(const QString& name, int minArgs, int maxArgs, Function body,
@@ -34,6 +28,25 @@ void PackageRegistry::addFunction(const QString& name, int minArgs, int maxArgs,
     r.maxArgs = maxArgs;
     r.function = std::move(body);
     r.deterministic = deterministic;
+    add(std::move(r));
+}
+
+void PackageRegistry::addTableFunction(const QString& name, int minArgs, int maxArgs,
+                                       QVector<TableColumn> columns, TableFunction body)
+{
+    Routine r;
+    r.name = name.trimmed().toUpper();
+    r.minArgs = minArgs;
+    r.maxArgs = maxArgs;
+    for (TableColumn& c : columns)
+        c.name = c.name.toUpper();
+    r.columns = std::move(columns);
+    r.table = std::move(body);
+    add(std::move(r));
+}
+
+void PackageRegistry::add(Routine r)
+{
     auto it = m_index.constFind(r.name);
     if (it != m_index.constEnd()) {
         m_routines[it.value()] = std::move(r);

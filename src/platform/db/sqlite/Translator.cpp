@@ -139,6 +139,7 @@ Statement Parser::statement()
     Statement st;
     if (atEnd())
         syntax(QStringLiteral("ORA-00900: invalid SQL statement"));
+    m_ddl = word("CREATE") || word("DROP") || word("ALTER") || word("TRUNCATE");
     if (word("SELECT") || word("WITH") || op("(")) {
         st.sql.push_back(queryText());
         st.isQuery = true;
@@ -294,7 +295,9 @@ Statement Parser::statement()
     if (acceptWord("LOCK")) {
         // SQLite has no table locks: an empty write on each table takes the database's write
         // lock, which the transaction then keeps until it commits or rolls back.
+        // The engine keeps the lock until the transaction ends, starting one when none is open.
         expectWord("TABLE");
+        st.lock = true;
         do
             st.sql.push_back(finish(QStringLiteral("DELETE FROM ") + emitTableName(dottedName()) +
                                     QStringLiteral(" WHERE 0")));
@@ -303,7 +306,7 @@ Statement Parser::statement()
         while (!atEnd() && !word("MODE") && !peek().isOp(";"))
             next();
         expectWord("MODE");
-        acceptWord("NOWAIT");
+        st.nowait = acceptWord("NOWAIT");
         endOfStatement();
         return st;
     }

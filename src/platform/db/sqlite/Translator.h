@@ -73,6 +73,8 @@ struct Statement
     std::shared_ptr<plsql::Block> block;
     bool isQuery = false;
     bool createAsSelect = false; // Ddl: sql[0] is the query whose rows fill the new table "object"
+    bool lock = false;           // LOCK TABLE: sql holds one empty write per table
+    bool nowait = false;         // LOCK TABLE ... NOWAIT
 };
 
 struct Routine;
@@ -83,6 +85,8 @@ struct TranslationContext
     const Catalog* catalog = nullptr;
     std::function<const Routine*(const QString& name)> routine; // a registry routine, or null
     std::function<QString(const Routine&)> sqlName;             // its SQLite function name
+    QSet<QString> links;  // database links attached to the session (upper-case)
+    QString defaultLink;  // where unlinked names point: a package running on a link's side
 };
 
 // The schemas whose objects become one quoted SQLite name "SCHEMA.OBJECT".
@@ -155,6 +159,7 @@ struct Stmt
     SqlText value;                // Assign; Sql (the statement); RaiseApplicationError: message
     SqlText code;                 // RaiseApplicationError: number
     QString routine;              // Call: qualified name
+    QString link;                 // Call: the database link whose side runs it, empty for local
     QVector<Argument> args;       // Call
     QVector<SqlText> conditions;  // If
     QVector<StmtList> branches;   // If: one per condition, then the ELSE branch when present; Loop: the body

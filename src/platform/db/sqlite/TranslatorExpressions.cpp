@@ -419,8 +419,12 @@ ExprPtr Parser::primary()
         ExprPtr e = make(ExprKind::Sequence, begin);
         e->text = last;
         e->name.parts = name.parts.mid(0, name.parts.size() - 1);
+        e->name.link = name.link;
         return e;
     }
+    // through a link only tables, sequences and procedures of blocks
+    if (!name.link.isEmpty())
+        refuse(QStringLiteral("database link (@) em ") + name.joined() + u'@' + name.link);
     ExprPtr e = make(ExprKind::Column, begin);
     e->name = name;
     if (op("(") && op("+", 1) && op(")", 2)) {
@@ -1036,15 +1040,18 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
     case ExprKind::Sequence: {
         *type = ColumnType::Number;
         const QString sequence = e.name.joined().toUpper();
+        // a sequence through a link draws on the link's side, from its own numbers
+        const QString link = e.name.link.isEmpty() ? m_ctx.defaultLink : e.name.link;
+        const QString key = link.isEmpty() ? sequence : sequence + u'@' + link;
         // Oracle steps a sequence once per row however often the statement names its NEXTVAL:
         // the later references, evaluated after the first in the same row, read CURRVAL.
         bool next = e.text == QLatin1String("NEXTVAL");
-        if (next && m_nextvals.contains(sequence))
+        if (next && m_nextvals.contains(key))
             next = false;
         else if (next)
-            m_nextvals.insert(sequence);
+            m_nextvals.insert(key);
         return (next ? QStringLiteral("ORA_SYS_NEXTVAL(") : QStringLiteral("ORA_SYS_CURRVAL(")) +
-               stringLiteral(sequence) + u')';
+               stringLiteral(key) + u')';
     }
     case ExprKind::Pseudo:
         if (e.text == QLatin1String("SYSDATE") || e.text == QLatin1String("SYSTIMESTAMP")) {

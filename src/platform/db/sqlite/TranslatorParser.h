@@ -126,8 +126,19 @@ private:
             next();
             n.parts << next().text;
         }
-        if (op("@"))
-            refuse(QStringLiteral("database link (@)"));
+        if (acceptOp("@")) {
+            // a link is always a name of its own, never text: MASTER, not 'MASTER'
+            if (!isIdentifier())
+                syntax(QStringLiteral("ORA-02019: connection description for remote database not found"));
+            n.link = next().text.toUpper();
+            if (m_ddl)
+                refuse(QStringLiteral("database link (@) em DDL"));
+            if (!m_ctx.links.contains(n.link))
+                throw platform::DatabaseError(
+                    QStringLiteral("ORA-02019: connection description for remote database not found (%1)")
+                        .arg(n.link),
+                    2019);
+        }
         return n;
     }
     bool aliasFollows() const
@@ -342,6 +353,7 @@ private:
     int m_nestedQuery = 0;            // sub-queries of expressions being emitted
     QSet<QString> m_nextvals;         // sequences whose NEXTVAL the current statement already stepped
     QVector<QHash<QString, ColumnType>> m_locals; // PL/SQL variables, innermost last
+    bool m_ddl = false; // DDL names no remote object
     bool m_inBlock = false;
     bool m_inHandler = false;
     int m_loops = 0;

@@ -305,6 +305,8 @@ plsql::Stmt Parser::plsqlStatement()
         return s;
     }
     Name name = dottedName();
+    if (!name.link.isEmpty() && op(":="))
+        refuse(QStringLiteral("database link (@) em ") + name.joined() + u'@' + name.link);
     if (acceptOp(":=")) {
         s.kind = Stmt::Kind::Assign;
         auto e = std::make_shared<Expr>();
@@ -318,6 +320,7 @@ plsql::Stmt Parser::plsqlStatement()
     }
     s.kind = Stmt::Kind::Call;
     s.routine = name.joined().toUpper();
+    s.link = name.link;
     const Routine* r = m_ctx.routine ? m_ctx.routine(s.routine) : nullptr;
     if (!r)
         throw platform::DatabaseError(

@@ -165,8 +165,27 @@ std::shared_ptr<TableRef> Parser::tableItem()
             return ref;
         }
     } else {
-        if (word("TABLE") && op("(", 1))
-            refuse(QStringLiteral("TABLE(...)"));
+        if (word("TABLE") && op("(", 1)) {
+            // rows of a table function of the package registry; anything else stays refused
+            const int begin = peek().begin;
+            next();
+            next();
+            const Name name = isIdentifier() ? dottedName() : Name();
+            const Routine* r = name.parts.isEmpty() || !name.link.isEmpty() || !m_ctx.routine
+                                   ? nullptr
+                                   : m_ctx.routine(name.joined().toUpper());
+            if (!r || !r->table || !op("("))
+                refuse(QStringLiteral("TABLE(%1)").arg(name.parts.isEmpty() ? QStringLiteral("...") : name.joined()));
+            ref->function = functionCall(name, begin);
+            expectOp(")");
+            const int count = int(ref->function->args.size());
+            if (count < r->minArgs || (r->maxArgs >= 0 && count > r->maxArgs))
+                throw platform::DatabaseError(
+                    QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'")
+                        .arg(r->name));
+            ref->alias = optionalAlias();
+            return ref;
+        }
         if (word("LATERAL"))
             refuse(QStringLiteral("LATERAL"));
         ref->table = dottedName();
@@ -230,6 +249,15 @@ QString Parser::emitTableName(const Name& n) const
     if (n.parts.size() > 2)
         throw platform::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist: ") +
                                       n.joined());
+    if (m_ddl) {
+        if (!n.link.isEmpty())
+            refuse(QStringLiteral("database link (@) em DDL"));
+        return quoted(n.joined());
+    }
+    // a link is a database attached under its name: the same table names, one schema further
+    const QString link = n.link.isEmpty() ? m_ctx.defaultLink : n.link;
+    if (!link.isEmpty())
+        return quoted(link) + u'.' + quoted(n.joined());
     return quoted(n.joined());
 }
 
@@ -321,6 +349,26 @@ QString Parser::emitFrom(const TableRef& ref, Scope& scope)
     QString s;
     if (ref.nested) {
         s = u'(' + emitFrom(*ref.nested, scope) + u')';
+    } else if (ref.function) {
+        // the function hands its rows over as one JSON array of rows, read back column by column
+        const Routine* r = m_ctx.routine(ref.function->name.joined().toUpper());
+        QStringList args;
+        for (const ExprPtr& a : ref.function->args)
+            args << emit(a, scope);
+        ScopeItem item;
+        item.derived = true;
+        item.alias = ref.alias;
+        QStringList columns;
+        for (int i = 0; i < r->columns.size(); ++i) {
+            const TableColumn& c = r->columns[i];
+            columns << QStringLiteral("json_extract(value, '$[%1]') AS ").arg(i) + quoted(c.name);
+            item.columns.insert(c.name, ColumnType(c.type));
+        }
+        s = QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM json_each(") +
+            m_ctx.sqlName(*r) + u'(' + args.join(QStringLiteral(", ")) + QStringLiteral(")))");
+        if (!ref.alias.isEmpty())
+            s += QStringLiteral(" AS ") + quoted(ref.alias);
+        scope.items.push_back(item);
     } else if (ref.query) {
         ScopeItem item;
         item.derived = true;
@@ -346,7 +394,7 @@ QString Parser::emitFrom(const TableRef& ref, Scope& scope)
             item.columns = m_ctes.value(table);
         }
         item.table = table;
-        s = emitTableName(ref.table);
+        s = item.derived ? quoted(table) : emitTableName(ref.table);
         QString alias = ref.alias;
         if (alias.isEmpty() && ref.table.parts.size() == 2) {
             // "SCHEMA.T" answers to T as Oracle's unaliased table does.

@@ -201,7 +201,7 @@ TEST_F(OracleSemantics, UnsupportedConstructsAreNamedNeverMistranslated)
         {"select i.qtd(+) from tarvo_pec.item i", "(+)"},
         {"select * from tarvo_pec.lote pivot (sum(peso) for id in (1, 2))", "PIVOT"},
         {"select interval '1' day from dual", "INTERVAL"},
-        {"select * from tarvo_pec.lote@remoto", "database link"},
+        {"create table tarvo_pec.lote_copia@remoto (id number)", "database link"},
         {"select id from tarvo_pec.lote fetch first 10 percent rows only", "PERCENT"},
         {"begin open c; end;", "OPEN"},
     };
