@@ -336,11 +336,12 @@ int main(int argc, char** argv)
     QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Render the main window offscreen to a PNG file and exit."),
                                         QStringLiteral("FILE"));
-    QCommandLineOption linkOption(QStringLiteral("link"),
-                                  QStringLiteral("Database link of the embedded database: NAME=FILE (repeatable)."),
-                                  QStringLiteral("NAME=FILE"));
-    parser.addOptions({dbOption, sqlOption, driverOption, dsnOption, modelessOption, languageOption, companyOption,
-                       screenshotOption, linkOption});
+    QCommandLineOption linkOption(
+        QStringLiteral("link"),
+        QStringLiteral("Database link of the embedded database: NAME=FILE (repeatable)."),
+        QStringLiteral("NAME=FILE"));
+    parser.addOptions({dbOption, sqlOption, driverOption, dsnOption, modelessOption, languageOption,
+                       companyOption, screenshotOption, linkOption});
     parser.process(app);
 
     try {

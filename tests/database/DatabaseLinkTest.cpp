@@ -39,34 +39,32 @@ QString errorOf(const std::function<void()>& f)
 void registerTestRoutines()
 {
     auto& registry = db::sqlite::PackageRegistry::global();
-    registry.addProcedure(QStringLiteral("TARVO_TESTE.PKG_LIGACAO.GRAVA_PEDIDO"), {ParamMode::In, ParamMode::Out},
-                          [](Engine& engine, QVector<QVariant>& args) {
-                              db::sqlite::Binds binds;
-                              binds.set(QStringLiteral("CATEGORIA"), args[0]);
-                              engine.execute(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, "
-                                                            "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES "
-                                                            "(TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :CATEGORIA)"),
-                                             binds);
-                              args[1] = engine
-                                            .execute(QStringLiteral(
-                                                "SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.CURRVAL FROM DUAL"))
-                                            .at(0, 0);
-                          });
-    registry.addTableFunction(
-        QStringLiteral("TARVO_TESTE.PKG_TABELA.LINHAS"), 2, 2,
-        {{QStringLiteral("CODIGO"), int(ColumnType::Number)},
-         {QStringLiteral("DESCRICAO"), int(ColumnType::Text)},
-         {QStringLiteral("VALIDADE"), int(ColumnType::Date)},
-         {QStringLiteral("PRECO"), int(ColumnType::Number)}},
-        [](Engine&, const QVector<QVariant>& args) {
-            QVector<QVector<QVariant>> rows;
-            const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
-            for (int i = 1; i <= 3; ++i)
-                rows.push_back({i, args[0].toString() + QString::number(i), inicio.addDays(i),
-                                args[1].toDouble() * i + 0.1});
-            rows.push_back({4, QVariant(), QVariant(), QVariant()});
-            return rows;
+    registry.addProcedure(
+        QStringLiteral("TARVO_TESTE.PKG_LIGACAO.GRAVA_PEDIDO"), {ParamMode::In, ParamMode::Out},
+        [](Engine& engine, QVector<QVariant>& args) {
+            db::sqlite::Binds binds;
+            binds.set(QStringLiteral("CATEGORIA"), args[0]);
+            engine.execute(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, "
+                                          "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES "
+                                          "(TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :CATEGORIA)"),
+                           binds);
+            args[1] = engine.execute(QStringLiteral("SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.CURRVAL FROM DUAL"))
+                          .at(0, 0);
         });
+    registry.addTableFunction(QStringLiteral("TARVO_TESTE.PKG_TABELA.LINHAS"), 2, 2,
+                              {{QStringLiteral("CODIGO"), int(ColumnType::Number)},
+                               {QStringLiteral("DESCRICAO"), int(ColumnType::Text)},
+                               {QStringLiteral("VALIDADE"), int(ColumnType::Date)},
+                               {QStringLiteral("PRECO"), int(ColumnType::Number)}},
+                              [](Engine&, const QVector<QVariant>& args) {
+                                  QVector<QVector<QVariant>> rows;
+                                  const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
+                                  for (int i = 1; i <= 3; ++i)
+                                      rows.push_back({i, args[0].toString() + QString::number(i),
+                                                      inicio.addDays(i), args[1].toDouble() * i + 0.1});
+                                  rows.push_back({4, QVariant(), QVariant(), QVariant()});
+                                  return rows;
+                              });
 }
 
 // The first cell, or the rows a statement changed when it gives none.
@@ -104,13 +102,15 @@ TEST_F(DatabaseLink, StatementsReachTheLinkedDatabaseAndItsSequences)
         const char* expected;
     };
     const Case cases[] = {
-        {"INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (7, 50)",
+        {"INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (7, "
+         "50)",
          "1 linha(s)"},
         {"INSERT INTO tarvo_ven.pedido@master (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) "
          "SELECT SEQUENCIAL_PEDIDO + 1, 60 FROM TARVO_VEN.PEDIDO",
          "1 linha(s)"},
         {"SELECT COUNT(*) FROM TARVO_VEN.PEDIDO@MASTER", "2"},
-        {"SELECT P.SEQUENCIAL_CATEGORIA_PEDIDO FROM TARVO_VEN.PEDIDO@MASTER P WHERE P.SEQUENCIAL_PEDIDO = 8", "60"},
+        {"SELECT P.SEQUENCIAL_CATEGORIA_PEDIDO FROM TARVO_VEN.PEDIDO@MASTER P WHERE P.SEQUENCIAL_PEDIDO = 8",
+         "60"},
         // a local and a linked row side by side
         {"SELECT L.SEQUENCIAL_CATEGORIA_PEDIDO * 100 + R.SEQUENCIAL_CATEGORIA_PEDIDO FROM TARVO_VEN.PEDIDO L "
          "JOIN TARVO_VEN.PEDIDO@MASTER R ON R.SEQUENCIAL_PEDIDO = L.SEQUENCIAL_PEDIDO",
@@ -127,9 +127,11 @@ TEST_F(DatabaseLink, StatementsReachTheLinkedDatabaseAndItsSequences)
         {"SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL@MASTER FROM DUAL", "2"},
         {"SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.CURRVAL FROM DUAL", "3"},
         {"SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL FROM DUAL", "4"},
-        {"INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO) VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL@MASTER)",
+        {"INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO) VALUES "
+         "(TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL@MASTER)",
          "1 linha(s)"},
-        {"SELECT SEQUENCIAL_PEDIDO FROM TARVO_VEN.PEDIDO@MASTER WHERE SEQUENCIAL_CATEGORIA_PEDIDO IS NULL", "3"},
+        {"SELECT SEQUENCIAL_PEDIDO FROM TARVO_VEN.PEDIDO@MASTER WHERE SEQUENCIAL_CATEGORIA_PEDIDO IS NULL",
+         "3"},
         {"BEGIN TARVO_TESTE.PKG_LIGACAO.GRAVA_PEDIDO@MASTER(70, :N); END;", "0 linha(s)"},
         {"SELECT SEQUENCIAL_PEDIDO FROM TARVO_VEN.PEDIDO@MASTER WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 70", "4"},
         {"SELECT COUNT(*) FROM TARVO_VEN.PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 70", "0"},
@@ -152,7 +154,7 @@ TEST_F(DatabaseLink, UnknownLinksAndNamesThatAreNoIdentifierAreRefused)
     };
     const Case cases[] = {
         {"SELECT * FROM TARVO_VEN.PEDIDO@FILIAL", "ORA-02019: connection description for remote database not "
-                                                 "found (FILIAL)"},
+                                                  "found (FILIAL)"},
         {"DELETE FROM TARVO_VEN.PEDIDO@FILIAL2", "(FILIAL2)"},
         {"SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL@FILIAL FROM DUAL", "(FILIAL)"},
         {"BEGIN TARVO.PKG_RPL.ENABLE_REPLICATION_MODE@FILIAL; END;", "(FILIAL)"},
@@ -167,11 +169,13 @@ TEST_F(DatabaseLink, UnknownLinksAndNamesThatAreNoIdentifierAreRefused)
     }
     for (const char* name : {"1MASTER", "MAS TER", "X\"; DROP", "main", "", "MASTER"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(errorOf([&] { db.session().AttachLink(QString::fromUtf8(name), db.path()); })
-                        .startsWith(QStringLiteral("ORA-02")));
+        EXPECT_TRUE(errorOf([&] {
+                        db.session().AttachLink(QString::fromUtf8(name), db.path());
+                    }).startsWith(QStringLiteral("ORA-02")));
     }
-    EXPECT_TRUE(errorOf([&] { db.session().AttachLink(QStringLiteral("OUTRA"), db.path() + QStringLiteral(".nada")); })
-                    .startsWith(QStringLiteral("ORA-12154")));
+    EXPECT_TRUE(errorOf([&] {
+                    db.session().AttachLink(QStringLiteral("OUTRA"), db.path() + QStringLiteral(".nada"));
+                }).startsWith(QStringLiteral("ORA-12154")));
 }
 
 TEST_F(DatabaseLink, PackagesThroughTheLinkKeepTheirStateOnTheLinksSide)
@@ -183,7 +187,8 @@ TEST_F(DatabaseLink, PackagesThroughTheLinkKeepTheirStateOnTheLinksSide)
     EXPECT_EQ(engine.packageVariable(remoto).toInt(), 1);
     EXPECT_FALSE(engine.packageVariable(local).isValid());
 
-    db.exec(QStringLiteral("BEGIN TARVO.PKG_RPL.ENABLE_REPLICATION_MODE; TARVO.PKG_RPL.DISABLE_REPLICATION_MODE@MASTER; END;"));
+    db.exec(QStringLiteral(
+        "BEGIN TARVO.PKG_RPL.ENABLE_REPLICATION_MODE; TARVO.PKG_RPL.DISABLE_REPLICATION_MODE@MASTER; END;"));
     EXPECT_EQ(engine.packageVariable(local).toInt(), 1);
     EXPECT_EQ(engine.packageVariable(remoto).toInt(), 0);
 }
@@ -191,7 +196,8 @@ TEST_F(DatabaseLink, PackagesThroughTheLinkKeepTheirStateOnTheLinksSide)
 TEST_F(DatabaseLink, OneTransactionCoversBothSides)
 {
     const QString local = QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (:N)");
-    const QString remoto = QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO) VALUES (:N)");
+    const QString remoto =
+        QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO) VALUES (:N)");
     auto counts = [&] {
         return QStringLiteral("%1/%2")
             .arg(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO")).toInt())
@@ -205,7 +211,8 @@ TEST_F(DatabaseLink, OneTransactionCoversBothSides)
     db.session().Rollback();
     EXPECT_EQ(counts(), QStringLiteral("0/0"));
     // the link's numbers drawn in the undone work are not handed out again
-    EXPECT_EQ(db.value(QStringLiteral("SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL@MASTER FROM DUAL")).toInt(), 2);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL@MASTER FROM DUAL")).toInt(),
+              2);
 
     db.session().StartTransaction();
     db.exec(local, {{QStringLiteral("N"), 200}});
@@ -221,8 +228,9 @@ TEST_F(DatabaseLink, OneTransactionCoversBothSides)
 
 TEST_F(DatabaseLink, TheHostReadsAnOrderOfTheLinkedDatabase)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) "
-                           "VALUES (4242, 17)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) "
+                       "VALUES (4242, 17)"));
     auto run = [&](const QStringList& link) {
         QProcess host;
         host.start(QStringLiteral(HOST_PROGRAM), QStringList{QStringLiteral("--db"), db.path()} + link +
@@ -233,9 +241,11 @@ TEST_F(DatabaseLink, TheHostReadsAnOrderOfTheLinkedDatabase)
         return QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
     };
     const QString lido = run({QStringLiteral("--link"), QStringLiteral("MASTER=") + linkFile});
-    EXPECT_TRUE(lido.contains(QStringLiteral("4242")) && lido.contains(QStringLiteral("17"))) << qPrintable(lido);
+    EXPECT_TRUE(lido.contains(QStringLiteral("4242")) && lido.contains(QStringLiteral("17")))
+        << qPrintable(lido);
     EXPECT_TRUE(run({}).contains(QStringLiteral("ORA-02019")));
-    EXPECT_TRUE(run({QStringLiteral("--link"), QStringLiteral("MASTER")}).contains(QStringLiteral("NOME=ARQUIVO")));
+    EXPECT_TRUE(
+        run({QStringLiteral("--link"), QStringLiteral("MASTER")}).contains(QStringLiteral("NOME=ARQUIVO")));
 }
 
 TEST(TableLock, ExclusiveLockHoldsOffOtherSessionsUntilCommit)
@@ -248,15 +258,19 @@ TEST(TableLock, ExclusiveLockHoldsOffOtherSessionsUntilCommit)
 
     QElapsedTimer relogio;
     relogio.start();
-    EXPECT_EQ(errorOf([&] { outra->Execute(QStringLiteral("LOCK TABLE TARVO_VEN.PEDIDO IN EXCLUSIVE MODE NOWAIT")); }),
-              QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+    EXPECT_EQ(
+        errorOf(
+            [&] { outra->Execute(QStringLiteral("LOCK TABLE TARVO_VEN.PEDIDO IN EXCLUSIVE MODE NOWAIT")); }),
+        QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
     EXPECT_LT(relogio.elapsed(), 1000);
     EXPECT_FALSE(outra->InTransaction());
 
     // a plain write of the other session waits for the commit, then goes through
     relogio.restart();
     auto escrita = std::async(std::launch::async, [&] {
-        return errorOf([&] { outra->Execute(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (2)")); });
+        return errorOf([&] {
+            outra->Execute(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (2)"));
+        });
     });
     EXPECT_EQ(escrita.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout);
     db.session().StartTransaction(); // joins the open one
@@ -267,8 +281,9 @@ TEST(TableLock, ExclusiveLockHoldsOffOtherSessionsUntilCommit)
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO")).toInt(), 2);
 
     // a lock on a missing table leaves no transaction behind
-    EXPECT_TRUE(errorOf([&] { db.exec(QStringLiteral("LOCK TABLE TARVO_VEN.NADA IN EXCLUSIVE MODE")); })
-                    .startsWith(QStringLiteral("ORA-00942")));
+    EXPECT_TRUE(errorOf([&] {
+                    db.exec(QStringLiteral("LOCK TABLE TARVO_VEN.NADA IN EXCLUSIVE MODE"));
+                }).startsWith(QStringLiteral("ORA-00942")));
     EXPECT_FALSE(db.session().InTransaction());
 }
 
@@ -276,10 +291,11 @@ TEST(TableFunction, RowsOfARegisteredFunctionForBoundArguments)
 {
     registerTestRoutines();
     TestDb db;
-    const db::Result r = db.exec(
-        QStringLiteral("SELECT T.CODIGO, T.DESCRICAO, T.VALIDADE, T.PRECO FROM TABLE(TARVO_TESTE.PKG_TABELA.LINHAS(:A, :B)) T "
-                       "WHERE T.CODIGO <= 3 ORDER BY T.CODIGO DESC"),
-        {{QStringLiteral("A"), QStringLiteral("corte ")}, {QStringLiteral("B"), 2.5}});
+    const db::Result r =
+        db.exec(QStringLiteral("SELECT T.CODIGO, T.DESCRICAO, T.VALIDADE, T.PRECO FROM "
+                               "TABLE(TARVO_TESTE.PKG_TABELA.LINHAS(:A, :B)) T "
+                               "WHERE T.CODIGO <= 3 ORDER BY T.CODIGO DESC"),
+                {{QStringLiteral("A"), QStringLiteral("corte ")}, {QStringLiteral("B"), 2.5}});
     ASSERT_EQ(r.rowCount(), 3);
     EXPECT_EQ(r.columns[2].type, ColumnType::Date);
     EXPECT_EQ(r.at(0, 0).toInt(), 3);
@@ -289,7 +305,8 @@ TEST(TableFunction, RowsOfARegisteredFunctionForBoundArguments)
     EXPECT_EQ(r.at(2, 1).toString(), QStringLiteral("corte 1"));
 
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TABLE(TARVO_TESTE.PKG_TABELA.LINHAS('x', 1)) "
-                                      "WHERE DESCRICAO IS NULL AND PRECO IS NULL")).toInt(),
+                                      "WHERE DESCRICAO IS NULL AND PRECO IS NULL"))
+                  .toInt(),
               1);
     struct Case
     {
@@ -297,8 +314,10 @@ TEST(TableFunction, RowsOfARegisteredFunctionForBoundArguments)
         const char* error;
     };
     const Case cases[] = {
-        {"SELECT * FROM TABLE(TARVO_VEN.PKG_NADA.FN(:A, :B))", "construção não suportada: TABLE(TARVO_VEN.PKG_NADA.FN)"},
-        {"SELECT * FROM TABLE(TARVO.PKG_RPL.ENABLE_REPLICATION_MODE)", "TABLE(TARVO.PKG_RPL.ENABLE_REPLICATION_MODE)"},
+        {"SELECT * FROM TABLE(TARVO_VEN.PKG_NADA.FN(:A, :B))",
+         "construção não suportada: TABLE(TARVO_VEN.PKG_NADA.FN)"},
+        {"SELECT * FROM TABLE(TARVO.PKG_RPL.ENABLE_REPLICATION_MODE)",
+         "TABLE(TARVO.PKG_RPL.ENABLE_REPLICATION_MODE)"},
         {"SELECT * FROM TABLE(TARVO_TESTE.PKG_TABELA.LINHAS(1))", "PLS-306"},
     };
     for (const Case& c : cases) {
@@ -315,17 +334,20 @@ TEST(LongText, ATwoMegabyteTextBindsAndReadsBackWhole)
     while (texto.size() < 2 * 1024 * 1024)
         texto += QStringLiteral("<nfeProc versao=\"4.00\">ção %1</nfeProc>\n").arg(texto.size());
     db::Query insere;
-    insere.SQL.SetText(QStringLiteral("INSERT INTO TARVO.NOTIFICACAO (ID_NOTIFICACAO, MENSAGEM) VALUES (1, :MENSAGEM)"));
+    insere.SQL.SetText(
+        QStringLiteral("INSERT INTO TARVO.NOTIFICACAO (ID_NOTIFICACAO, MENSAGEM) VALUES (1, :MENSAGEM)"));
     insere.ParamByName(QStringLiteral("MENSAGEM"))->AsString = texto;
     insere.ExecSQL();
     db::Query le;
-    le.SQL.SetText(QStringLiteral("SELECT MENSAGEM, LENGTH(MENSAGEM) TAMANHO FROM TARVO.NOTIFICACAO WHERE MENSAGEM = :M"));
+    le.SQL.SetText(QStringLiteral(
+        "SELECT MENSAGEM, LENGTH(MENSAGEM) TAMANHO FROM TARVO.NOTIFICACAO WHERE MENSAGEM = :M"));
     le.ParamByName(QStringLiteral("M"))->AsString = texto;
     le.Open();
     ASSERT_FALSE(le.IsEmpty());
     EXPECT_EQ(le.FieldByName(QStringLiteral("TAMANHO"))->AsInteger(), texto.size());
     EXPECT_TRUE(le.FieldByName(QStringLiteral("MENSAGEM"))->AsString() == texto);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT MENSAGEM FROM TARVO.NOTIFICACAO")).toString().size(), texto.size());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MENSAGEM FROM TARVO.NOTIFICACAO")).toString().size(),
+              texto.size());
 }
 
 // ---------------------------------------------------------------- the pass-through driver
@@ -387,7 +409,8 @@ public:
 TEST(PassThroughDriver, ReceivesEveryTextAsWritten)
 {
     QSqlDatabase::registerSqlDriver(QStringLiteral("TARVO_GRAVADOR"), new QSqlDriverCreator<RecordingDriver>);
-    auto session = db::Session::Driver(QStringLiteral("TARVO_GRAVADOR"), QStringLiteral("servidor"), QString(), QString());
+    auto session = db::Session::Driver(QStringLiteral("TARVO_GRAVADOR"), QStringLiteral("servidor"),
+                                       QString(), QString());
     const QStringList texts = {
         QStringLiteral("SELECT * FROM TARVO_VEN.PEDIDO@MASTER WHERE SEQUENCIAL_PEDIDO = :P"),
         QStringLiteral("SELECT TARVO_VEN.SQ_PEDIDO.NEXTVAL@MASTER FROM DUAL"),
@@ -402,6 +425,7 @@ TEST(PassThroughDriver, ReceivesEveryTextAsWritten)
         session->Execute(text, binds);
     }
     EXPECT_EQ(receivedTexts(), texts);
-    EXPECT_TRUE(errorOf([&] { session->AttachLink(QStringLiteral("MASTER"), QStringLiteral("x.db")); }).contains(
-        QStringLiteral("MASTER")));
+    EXPECT_TRUE(errorOf([&] {
+                    session->AttachLink(QStringLiteral("MASTER"), QStringLiteral("x.db"));
+                }).contains(QStringLiteral("MASTER")));
 }

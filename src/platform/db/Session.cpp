@@ -242,7 +242,8 @@ void Session::AttachLink(const QString& name, const QString& file)
 {
     if (!m_engine)
         throw platform::DatabaseError(
-            QStringLiteral("As ligações de banco (%1) de um servidor são criadas no próprio servidor").arg(name));
+            QStringLiteral("As ligações de banco (%1) de um servidor são criadas no próprio servidor")
+                .arg(name));
     m_engine->attachLink(name, file);
 }
 

@@ -503,11 +503,12 @@ void sqlTableRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         QJsonArray all;
         for (const QVector<QVariant>& row : rows) {
             if (row.size() != r->columns.size())
-                raise(QStringLiteral("ORA-00932: inconsistent datatypes (%1 devolveu uma linha de %2 valores, "
-                                     "esperados %3)")
-                          .arg(call->name)
-                          .arg(row.size())
-                          .arg(r->columns.size()));
+                raise(
+                    QStringLiteral("ORA-00932: inconsistent datatypes (%1 devolveu uma linha de %2 valores, "
+                                   "esperados %3)")
+                        .arg(call->name)
+                        .arg(row.size())
+                        .arg(r->columns.size()));
             QJsonArray cells;
             for (const QVariant& v : row) {
                 switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
@@ -892,7 +893,8 @@ void EngineState::lockTables(const Statement& st, ValueSource& values)
         } catch (const platform::DatabaseError& e) {
             busyWait.noWait = false;
             if (st.nowait && e.code() == 54)
-                raise(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+                raise(QStringLiteral(
+                    "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
             throw;
         }
         busyWait.noWait = false;

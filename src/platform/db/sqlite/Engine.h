@@ -1,10 +1,10 @@
 #pragma once
 // The embedded database: SQLite speaking the Oracle SQL the module writes.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <QHash>
 #include <memory>
 
 struct sqlite3;

@@ -208,9 +208,10 @@ void EngineState::restoreSequences(sqlite3* connection)
         // from outside the session's transaction a link's values go back through its own connection
         sqlite3* target = connection == db || link.isEmpty() ? connection : linkSequenceConnection(link);
         const bool own = target != db;
-        const QByteArray sql = "UPDATE " + sequenceTable(link, target == db) +
-                               " SET LAST_VALUE = ?2 WHERE NAME = ?1 AND "
-                               "((INCREMENT_BY > 0 AND LAST_VALUE < ?2) OR (INCREMENT_BY < 0 AND LAST_VALUE > ?2))";
+        const QByteArray sql =
+            "UPDATE " + sequenceTable(link, target == db) +
+            " SET LAST_VALUE = ?2 WHERE NAME = ?1 AND "
+            "((INCREMENT_BY > 0 AND LAST_VALUE < ?2) OR (INCREMENT_BY < 0 AND LAST_VALUE > ?2))";
         if (own)
             beginWrite(target);
         try {
@@ -266,10 +267,12 @@ sqlite3* EngineState::linkSequenceConnection(const QString& link)
     if (sqlite3* c = linkSequenceDbs.value(link))
         return c;
     if (!links.contains(link))
-        raise(QStringLiteral("ORA-02019: connection description for remote database not found (%1)").arg(link));
+        raise(
+            QStringLiteral("ORA-02019: connection description for remote database not found (%1)").arg(link));
     sqlite3* c = nullptr;
     const QByteArray file = links.value(link).toUtf8();
-    if (sqlite3_open_v2(file.constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         const QString message = QString::fromUtf8(c ? sqlite3_errmsg(c) : "sem memória");
         sqlite3_close(c);
         raise(QStringLiteral("ORA-12154: não foi possível abrir %1: %2").arg(links.value(link), message));
@@ -289,7 +292,8 @@ qint64 EngineState::nextValue(const QString& key)
     // sequence does the same on the link's side.
     const auto [sequence, link] = sequenceOf(key);
     if (!link.isEmpty() && !links.contains(link))
-        raise(QStringLiteral("ORA-02019: connection description for remote database not found (%1)").arg(link));
+        raise(
+            QStringLiteral("ORA-02019: connection description for remote database not found (%1)").arg(link));
     const QByteArray schema = link.isEmpty() ? QByteArrayLiteral("main") : link.toUtf8();
     const bool writing = sqlite3_txn_state(db, schema.constData()) == SQLITE_TXN_WRITE;
     sqlite3* connection = writing ? db : link.isEmpty() ? outsideConnection() : linkSequenceConnection(link);
@@ -313,10 +317,7 @@ qint64 EngineState::nextValue(const QString& key)
             raise(QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 and cannot be instantiated")
                       .arg(sequence, increment > 0 ? QStringLiteral("exceeds MAXVALUE")
                                                    : QStringLiteral("goes below MINVALUE")));
-        OwnStatement(*this, connection, update.constData())
-            .number(1, value)
-            .text(2, sequence)
-            .run();
+        OwnStatement(*this, connection, update.constData()).number(1, value).text(2, sequence).run();
         if (own)
             execOn(connection, "COMMIT");
     } catch (...) {

@@ -130,7 +130,7 @@ struct EngineState
     QHash<QString, QString> links;
     QHash<QString, sqlite3*> linkSequenceDbs;
     QHash<QString, std::shared_ptr<BusyWait>> linkBusyWaits;
-    QString currentLink; // the link whose side runs the package called now; empty: local
+    QString currentLink;              // the link whose side runs the package called now; empty: local
     bool implicitTransaction = false; // opened by LOCK TABLE, as Oracle's first write opens one
     BusyWait busyWait, sequenceBusyWait;
     std::atomic<bool> interrupted{false}; // set from another thread or a signal handler

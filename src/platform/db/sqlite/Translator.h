@@ -85,8 +85,8 @@ struct TranslationContext
     const Catalog* catalog = nullptr;
     std::function<const Routine*(const QString& name)> routine; // a registry routine, or null
     std::function<QString(const Routine&)> sqlName;             // its SQLite function name
-    QSet<QString> links;  // database links attached to the session (upper-case)
-    QString defaultLink;  // where unlinked names point: a package running on a link's side
+    QSet<QString> links; // database links attached to the session (upper-case)
+    QString defaultLink; // where unlinked names point: a package running on a link's side
 };
 
 // The schemas whose objects become one quoted SQLite name "SCHEMA.OBJECT".

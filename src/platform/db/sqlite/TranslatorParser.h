@@ -353,7 +353,7 @@ private:
     int m_nestedQuery = 0;            // sub-queries of expressions being emitted
     QSet<QString> m_nextvals;         // sequences whose NEXTVAL the current statement already stepped
     QVector<QHash<QString, ColumnType>> m_locals; // PL/SQL variables, innermost last
-    bool m_ddl = false; // DDL names no remote object
+    bool m_ddl = false;                           // DDL names no remote object
     bool m_inBlock = false;
     bool m_inHandler = false;
     int m_loops = 0;

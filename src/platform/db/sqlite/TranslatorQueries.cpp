@@ -175,7 +175,8 @@ std::shared_ptr<TableRef> Parser::tableItem()
                                    ? nullptr
                                    : m_ctx.routine(name.joined().toUpper());
             if (!r || !r->table || !op("("))
-                refuse(QStringLiteral("TABLE(%1)").arg(name.parts.isEmpty() ? QStringLiteral("...") : name.joined()));
+                refuse(QStringLiteral("TABLE(%1)")
+                           .arg(name.parts.isEmpty() ? QStringLiteral("...") : name.joined()));
             ref->function = functionCall(name, begin);
             expectOp(")");
             const int count = int(ref->function->args.size());
@@ -364,8 +365,9 @@ QString Parser::emitFrom(const TableRef& ref, Scope& scope)
             columns << QStringLiteral("json_extract(value, '$[%1]') AS ").arg(i) + quoted(c.name);
             item.columns.insert(c.name, ColumnType(c.type));
         }
-        s = QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM json_each(") +
-            m_ctx.sqlName(*r) + u'(' + args.join(QStringLiteral(", ")) + QStringLiteral(")))");
+        s = QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM json_each(") + m_ctx.sqlName(*r) + u'(' + args.join(QStringLiteral(", ")) +
+            QStringLiteral(")))");
         if (!ref.alias.isEmpty())
             s += QStringLiteral(" AS ") + quoted(ref.alias);
         scope.items.push_back(item);
