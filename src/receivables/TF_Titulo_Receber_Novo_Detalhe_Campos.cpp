@@ -43,7 +43,7 @@ QVariant nome(const char* tabela, const char* coluna, const char* chave, const Q
 void foca(ui::ControlBase* campo)
 {
     if (campo->CanFocus())
-        foca(campo);
+        campo->SetFocus();
 }
 
 // A column takes a value only when it changes, so a post that changes nothing writes nothing.
