@@ -92,6 +92,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCampos()
     DBEditBanco->OnEnter = [this] { DBEditBancoEnter(); };
     DBEditBanco->OnExit = [this] { DBEditBancoExit(); };
     DBDateEditVencimentoOriginal->OnExit = [this] { DBDateEditVencimentoOriginalExit(); };
+    DezoveDBRadioGroup1->OnClick = [this] { DezoveDBRadioGroup1Change(); };
     // The invoice number, species and series share the account field's handlers.
     for (ui::DBEdit* e : {DBEditConta, DBEditNotaSaida, DBEditEspecieNota, DBEditSerieNota}) {
         e->OnChange = [this] { DBEditContaChange(); };
@@ -174,11 +175,11 @@ void TF_Titulo_Receber_Novo_Detalhe::b_EspecieClick()
 
 void TF_Titulo_Receber_Novo_Detalhe::b_ClienteClick()
 {
-    const QVariant v = Pesquisa(DBEditCliente, QStringLiteral(R"(SELECT /*PRG #4050*/ E.razao_social "Razão Social", C.codigo_cliente "Código", C.CGC
+    const QVariant v = Pesquisa(DBEditCliente, QStringLiteral(R"(SELECT /*PRG #4050*/ C.razao_social "Razão Social", C.codigo_cliente "Código", C.CGC
   FROM TARVO_FIN.Cliente C
   JOIN tarvo_ven.v_entidade E ON E.id_entidade = C.id_entidade
- WHERE E.razao_social LIKE :wordsearch
- ORDER BY E.razao_social)"),
+ WHERE C.razao_social LIKE :wordsearch
+ ORDER BY C.razao_social)"),
                                 2, true);
     if (v.isNull())
         return;
@@ -188,11 +189,11 @@ void TF_Titulo_Receber_Novo_Detalhe::b_ClienteClick()
 
 void TF_Titulo_Receber_Novo_Detalhe::b_EmitenteClick()
 {
-    const QVariant v = Pesquisa(DBEditEmitente, QStringLiteral(R"(SELECT /*PRG #4050*/ E.razao_social "Razão Social", C.codigo_cliente "Código"
+    const QVariant v = Pesquisa(DBEditEmitente, QStringLiteral(R"(SELECT /*PRG #4050*/ C.razao_social "Razão Social", C.codigo_cliente "Código"
   FROM TARVO_FIN.Cliente C
   JOIN tarvo_ven.v_entidade E ON E.id_entidade = C.id_entidade
- WHERE E.razao_social LIKE :wordsearch
- ORDER BY E.razao_social)"),
+ WHERE C.razao_social LIKE :wordsearch
+ ORDER BY C.razao_social)"),
                                 2, true);
     if (v.isNull())
         return;
@@ -202,10 +203,10 @@ void TF_Titulo_Receber_Novo_Detalhe::b_EmitenteClick()
 
 void TF_Titulo_Receber_Novo_Detalhe::b_AgenteClick()
 {
-    QString sql = QStringLiteral(R"(SELECT /*PRG #4050*/ E.razao_social "Razão Social", R.codigo_representante "Código"
+    QString sql = QStringLiteral(R"(SELECT /*PRG #4050*/ R.razao_social "Razão Social", R.codigo_representante "Código"
   FROM TARVO_FIN.Representante R
   JOIN tarvo_ven.v_entidade E ON E.id_entidade = R.id_entidade
- WHERE E.razao_social LIKE :wordsearch)");
+ WHERE R.razao_social LIKE :wordsearch)");
     QVariantMap parametros;
     // Only the customer's own agents when the setting asks; no customer, no agent.
     if (BuscaValorConfig(QStringLiteral("FILTRA_AGENTE_TITULO_RECEBER")).toInt() == 1) {
@@ -214,7 +215,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_AgenteClick()
                                    WHERE CR.codigo_cliente = :cliente))");
         parametros.insert(QStringLiteral("cliente"), titulo(*this).FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
     }
-    sql += QStringLiteral("\n ORDER BY E.razao_social");
+    sql += QStringLiteral("\n ORDER BY R.razao_social");
     const QVariant v = Pesquisa(DBEditAgente, sql, 2, true, parametros);
     if (v.isNull())
         return;
@@ -610,6 +611,35 @@ void TF_Titulo_Receber_Novo_Detalhe::DBDateEditVencimentoOriginalExit()
     poe(t.FieldByName(QStringLiteral("DATA_VENCIMENTO")), t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->Value());
     DBDateEditVencimento->SetEnabled(false);
     foca(DBEditMoeda);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DezoveDBRadioGroup1Change()
+{
+    const int item = DezoveDBRadioGroup1->ItemIndex();
+    const QString origem = DezoveDBRadioGroup1->Items().value(item);
+    auto abre = [](ui::DBEdit* c, bool aberto) {
+        c->SetEnabled(aberto);
+        CorControleEdicao(c, aberto);
+    };
+    for (ui::DBEdit* c : {DBEditCliente, DBEditEmpenho, DBEditBanco})
+        abre(c, true);
+    b_Cliente->SetEnabled(true);
+    b_Empenho->SetEnabled(true);
+    b_Banco->SetVisible(true);
+    if (origem == QStringLiteral("Previsões") && EditandoTitulo()) {
+        // A forecast names no customer yet.
+        db::Query& t = titulo(*this);
+        poe(t.FieldByName(QStringLiteral("CODIGO_CLIENTE")), QVariant());
+        poe(t.FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")), QVariant());
+        LabelCGC->SetCaption(QString());
+    }
+    if (origem == QLatin1String("Faturamento") || origem == QStringLiteral("Previsões"))
+        abre(DBEditEmitente, true);
+    else
+        abre(DBEditEmitente, BuscaValorConfig(QStringLiteral("UTILIZA_EMITENTE_TITULO")).toInt() != 0);
+    b_Emitente->SetEnabled(DBEditEmitente->Enabled());
+    abre(DBEditConta, DBEditBanco->Enabled());
+    b_Conta->SetEnabled(DBEditConta->Enabled());
 }
 
 // --- the ledger account and the bank account ----------------------------------------------------

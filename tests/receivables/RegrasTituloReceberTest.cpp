@@ -16,6 +16,8 @@
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
+#include <QRadioButton>
+
 namespace {
 
 QString dataTexto(const QDate& d)
@@ -436,6 +438,61 @@ TEST_F(RegrasTituloReceber, ChangingTheBankMovesTheTitleToTheCorrespondentOnce)
     Q().Edit();
     EXPECT_TRUE(Grava()) << dialogs.LastText().toStdString();
     EXPECT_EQ(dialogs.Count(), 0);
+}
+
+TEST_F(RegrasTituloReceber, ChoosingAForecastClearsTheCustomer)
+{
+    Novo();
+    D().DezoveDBRadioGroup1->Buttons(1)->click();
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    EXPECT_EQ(F("ORIGEM")->AsString(), QStringLiteral("P"));
+    EXPECT_TRUE(F("CODIGO_CLIENTE")->IsNull());
+    EXPECT_TRUE(D().DBEditCliente->Enabled());
+    EXPECT_TRUE(D().DBEditEmitente->Enabled());
+    // Back to miscellaneous: the issuer follows its setting (off here).
+    D().DezoveDBRadioGroup1->Buttons(0)->click();
+    EXPECT_FALSE(D().DBEditEmitente->Enabled());
+    EXPECT_EQ(D().DBEditConta->Enabled(), D().DBEditBanco->Enabled());
+    Q().Cancel();
+}
+
+TEST_F(RegrasTituloReceber, TheSearchButtonsFillTheFieldAndRunItsCheck)
+{
+    ModalDriver modal;
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE_REPRESENTANTE VALUES (10, 20)"));
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET FILTRA_AGENTE_TITULO_RECEBER = 1"));
+    Novo({{QStringLiteral("CODIGO_CLIENTE"), QVariant()}});
+    // Only revenue heads; the one chosen is checked like a typed one.
+    modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+        EXPECT_EQ(p.Query->RecordCount(), 2);
+        p.Query->Locate(QStringLiteral("Código"), 303);
+        p.DBGrid1->OnDblClick();
+    });
+    D().b_EmpenhoClick();
+    EXPECT_EQ(F("CODIGO_EMPENHO")->AsInteger(), 303);
+    EXPECT_EQ(F("DESCRICAO_EMPENHO")->AsString(), QStringLiteral("Receitas"));
+    // No customer yet: the customer's agents are none.
+    modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+        EXPECT_EQ(p.Query->RecordCount(), 0);
+        p.Cancela1->Click();
+    });
+    D().b_AgenteClick();
+    modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+        p.Query->Locate(QStringLiteral("Código"), 10);
+        p.DBGrid1->OnDblClick();
+    });
+    D().b_ClienteClick();
+    EXPECT_EQ(F("CODIGO_CLIENTE")->AsInteger(), 10);
+    EXPECT_EQ(F("CODIGO_CEDENTE")->AsInteger(), 10);
+    // With the customer, its agent (inactive) is listed and refused when chosen.
+    modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+        EXPECT_EQ(p.Query->RecordCount(), 1);
+        p.DBGrid1->OnDblClick();
+    });
+    EXPECT_THROW(D().b_AgenteClick(), platform::Abort);
+    EXPECT_EQ(dialogs.LastText(), receivables::MensagemParteInativa(receivables::Parte::Agente));
+    EXPECT_EQ(modal.Pending(), 0);
+    Q().Cancel();
 }
 
 TEST(RegrasTituloReceberPuras, RoundingAndTheDateWindow)
