@@ -312,6 +312,8 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* owner) : TF_EntryGrid2(o
     Q_Titulo_Receber->AfterOpen = [this](db::Query&) { Q_Titulo_ReceberAfterOpen(); };
     Q_Titulo_Receber->AfterInsert = [this](db::Query& q) { Q_Titulo_ReceberAfterInsert(q); };
     Q_Titulo_Receber->BeforePost = [this](db::Query& q) { Q_Titulo_ReceberBeforePost(q); };
+    Q_Titulo_Receber->AfterEdit = [this](db::Query& q) { Q_Titulo_ReceberAfterEdit(q); };
+    Q_Titulo_Receber->AfterPost = [this](db::Query& q) { Q_Titulo_ReceberAfterPost(q); };
     DS_Titulo_Receber = new db::DataSource(this);
     DS_Titulo_Receber->setObjectName(QStringLiteral("DS_Titulo_Receber"));
     DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);
@@ -408,25 +410,6 @@ void TF_Titulo_Receber_Novo::B_ExcluiClick()
     if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty())
         return;
     F_Titulo_Receber_Novo_Detalhe->ExcluiRegistro(*Q_Titulo_Receber);
-}
-
-void TF_Titulo_Receber_Novo::Q_Titulo_ReceberAfterInsert(db::Query& DataSet)
-{
-    // A new title's key and company; its further defaults are the save rules'.
-    DataSet.FieldByName(QStringLiteral("CHAVE"))->Value =
-        ProximoSequencial(QStringLiteral("TARVO_FIN.SQ_TITULO_RECEBER"));
-    const QVariant escolhida = DBLookupComboBox1->KeyValue();
-    const QVariant empresa = escolhida.toInt() != 0 ? escolhida : RetornaEmpresa();
-    DataSet.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value = empresa;
-    DataSet.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value = empresa;
-}
-
-void TF_Titulo_Receber_Novo::Q_Titulo_ReceberBeforePost(db::Query& DataSet)
-{
-    (void)DataSet;
-    // A selection post is the grid's own: no rule of a title applies to it.
-    if (vSelecao || m_postandoSelecao)
-        return;
 }
 
 void TF_Titulo_Receber_Novo::Parametros(const QVariant& empresa, const QVariant& chave, const QString& situacoes)

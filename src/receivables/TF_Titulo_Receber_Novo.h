@@ -135,9 +135,14 @@ public:
     void view_TituloReceberCheckPropertiesEditValueChanged();
     void b_reaberturaClick();
 
-    // The record events; the save rules fill them.
+    // The record events of a title (TF_Titulo_Receber_Novo_Regras.cpp). Other windows call
+    // AfterInsert first from their own insert handler.
     void Q_Titulo_ReceberAfterInsert(db::Query& DataSet);
+    void Q_Titulo_ReceberAfterEdit(db::Query& DataSet);
     void Q_Titulo_ReceberBeforePost(db::Query& DataSet);
+    void Q_Titulo_ReceberAfterPost(db::Query& DataSet);
+    // Whether the emission-date window applies to the row: a new hand-made title with a window set.
+    bool habilitarDataEmissao(db::Query& DataSet);
 
     // The columns the grid sorts by, in sort order (a title click sorts by one, with Ctrl added).
     QVector<receivables::ColunaOrdenada> ColunasOrdenadas;
@@ -160,6 +165,13 @@ private:
     // writes back.
     void PostaSelecao(int valor);
     void AtualizaRegistros();
+
+    bool ValidaDataEmissao(db::Query& DataSet);
+    qint16 DiasEmissaoTituloAvulso();
+    double ArredondaValor(int casas, double valor);
+    void VerificaContaContabil(db::Query& t, bool inserindo);
+    // Links the saved title to an outgoing note (and order) in the save's transaction.
+    void RelacionaTituloNota(const QVariant& titulo, const QVariant& notaSaida, const QVariant& pedido);
 
     std::unique_ptr<db::Query> m_marca[2]; // one-row "check" values 0 and 1
     bool m_postandoSelecao = false;

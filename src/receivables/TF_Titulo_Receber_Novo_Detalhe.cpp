@@ -74,6 +74,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
     PageControl1->SetAlign(ui::Align::alClient);
     CriaDocumento();
     CriaPaginas();
+    LigaCampos();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
     const std::pair<ui::Edit*, ui::SpeedButton*> buscas[] = {{DBEditEmpresaLocal, b_EmpresaLocal},

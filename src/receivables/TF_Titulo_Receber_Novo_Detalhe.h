@@ -129,6 +129,7 @@ public:
     db::Query* Q_Parametros;      // the company's finance parameters
     db::Query* Q_Bordero;         // the negotiation batch
     db::Query* Q_ParametrosVenda; // the company's sales parameters
+    db::Query* Q_ContaContabil;   // the cost head's ledger account (unified chart)
 
     // --- window fields -------------------------------------------------------------------------
     bool PesquisarConta = false;
@@ -177,7 +178,51 @@ public:
     // The situation of the current row, the mode and the settings.
     receivables::SituacaoEdicao SituacaoAtual() const;
 
+    // --- the header and "Documento" fields (TF_Titulo_Receber_Novo_Detalhe_Campos.cpp) ------------
+    // Search buttons: each fills its field from the search dialog and runs the field's exit check.
+    void b_EmpresaLocalClick();
+    void b_EmpresaClick();
+    void b_EspecieClick();
+    void b_ClienteClick();
+    void b_EmitenteClick();
+    void b_AgenteClick();
+    void b_EmpenhoClick();
+    void b_ObjetoCustoClick();
+    void b_EspecieCobrancaClick();
+    void b_BancoClick();
+    void b_ContaClick();
+    // Exit checks; a refusal shows its message and aborts.
+    void DBEditEmpresaLocalExit();
+    void DBEditEmpresaExit();
+    void DBEditEspecieExit();
+    void DBEditClienteExit();
+    void CedenteExit(); // the assignor's check, run when the customer defaults it
+    void DBEditEmitenteExit();
+    void DBEditAgenteExit();
+    void DBEditEmpenhoExit();
+    void DBEditObjetoCustoExit();
+    void DBEditEspecieCobrancaExit();
+    void DBEditBancoEnter();
+    void DBEditBancoExit();
+    void DBEditContaChange();
+    void DBEditContaExit();
+    void DBDateEditVencimentoOriginalExit();
+    // The origin chosen: which of customer, cost head, issuer, bank and account are open.
+    void DezoveDBRadioGroup1Change();
+    // The account search over the title's bank; the chosen row's column, null when cancelled.
+    QVariant pesquisaContaCorrente(int colunaRetorno);
+    // The cost-object rule of a cost head under the unified chart.
+    void verifica_conta_contabil(const QVariant& codigo_empenho);
+    // The account check before a post; aborts after its message when it refuses.
+    void ValidaContaCorrente();
+
 private:
+    friend class TF_Titulo_Receber_Novo; // its save rules lock fields of this window
+    void LigaCampos();
+    bool EditandoTitulo() const;
+    // Opens the global search on `sql` and returns the chosen value (null when cancelled).
+    QVariant Pesquisa(ui::Edit* campo, const QString& sql, int resultado, bool palavra,
+                      const QVariantMap& parametros = {});
     // Builds the controls (TF_Titulo_Receber_Novo_Detalhe_Montagem.cpp).
     void CriaCabecalho();
     void CriaDocumento();

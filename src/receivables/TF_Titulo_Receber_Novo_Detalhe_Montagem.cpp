@@ -3,6 +3,7 @@
 // correspondent panel, with the queries the opening reads.
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
+#include "payables/RegrasCustoTituloPagar.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -256,8 +257,11 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     Q_Documento = consulta(this, "Q_Documento", R"(SELECT /*PRG #4050*/ *
   FROM TARVO_FIN.V_RELACIONAMENTO_TITULO_RECEB
  WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)");
+    Q_ContaContabil = new db::Query(this);
+    Q_ContaContabil->setObjectName(QStringLiteral("Q_ContaContabil"));
+    Q_ContaContabil->SQL = SqlContaContabilEmpenho(QStringLiteral("/*PRG #4050*/"));
     Q_Parametros = consulta(this, "Q_Parametros", R"(SELECT /*PRG #4050*/ codigo_especie_cobranca, juros_mora,
-       obrig_aprov_receber_manuais
+       obrig_aprov_receber_manuais, obrigatorio_objeto_custo
   FROM tarvo_fin.parametros
  WHERE codigo_empresa = :CODIGO_EMPRESA)");
     Q_Bordero = consulta(this, "Q_Bordero", R"(SELECT /*PRG #4050*/ B.*

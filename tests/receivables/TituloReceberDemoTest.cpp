@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(TituloReceberDemo, ListShowsEveryTitleInItsColour)
@@ -114,5 +115,64 @@ TEST(TituloReceberDemo, ANewTitleSavedInTheDetailGetsThreeInstalments)
                   vencimento.addDays(30 * i).toString(QStringLiteral("dd/MM/yyyy")));
     }
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 33")).toInt(), 3);
+    lista.Free();
+}
+
+TEST(TituloReceberDemo, ATitleTypedFieldByFieldSavesWithItsTransportDocumentLink)
+{
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.cte = true;
+    lista.id_cte = 4711;
+    lista.Show();
+    const QDate vencimento = QDate::currentDate().addDays(20);
+    QVariant chave;
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        auto digita = [&t](const char* coluna, const QVariant& valor, const std::function<void()>& sai) {
+            t.FieldByName(QLatin1String(coluna))->Value = valor;
+            sai();
+        };
+        digita("CODIGO_CLIENTE", 3001, [&d] { d.DBEditClienteExit(); });
+        digita("CODIGO_EMPENHO", 301, [&d] { d.DBEditEmpenhoExit(); });
+        digita("ID_ESPECIE_COBRANCA", 3001, [&d] { d.DBEditEspecieCobrancaExit(); });
+        d.DBEditContaChange();
+        digita("NUMERO_CONTA", QStringLiteral("45871"), [&d] { d.DBEditContaExit(); });
+        t.FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString = QStringLiteral("NF950/1");
+        t.FieldByName(QStringLiteral("VALOR"))->AsFloat = 2480.75;
+        digita("DATA_VENCIMENTO_ORIGINAL", QDateTime(vencimento, QTime()),
+               [&d] { d.DBDateEditVencimentoOriginalExit(); });
+        EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO_CEDENTE"))->AsInteger(), 3001);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger(), 1);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsInteger(), 3001);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))->AsString(), QStringLiteral("BB Cobrança"));
+        EXPECT_EQ(d.mora, 2);
+        EXPECT_EQ(d.multa, 10);
+        chave = t.FieldByName(QStringLiteral("CHAVE"))->Value();
+        d.resize(980, 660);
+        EXPECT_TRUE(ui::SaveScreenshot(d, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("TituloReceberDigitadoDemo.png"))));
+        d.B_Grava->Click();
+    });
+    lista.B_NovoClick();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    const db::Result gravado = db.exec(
+        QStringLiteral("SELECT NUMERO_TITULO, CODIGO_CLIENTE, CODIGO_CEDENTE, SEQUENCIAL_CONTA_CORRENTE, MANUAL, "
+                       "SITUACAO_APROVACAO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :C"),
+        {{QStringLiteral("C"), chave}});
+    ASSERT_EQ(gravado.rowCount(), 1);
+    EXPECT_EQ(gravado.at(0, 0).toString(), QStringLiteral("NF950/1"));
+    EXPECT_EQ(gravado.at(0, 2).toInt(), 3001);
+    EXPECT_EQ(gravado.at(0, 3).toInt(), 3001);
+    EXPECT_EQ(gravado.at(0, 4).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIS.CTE_TITULO_RECEBER "
+                                      "WHERE ID_CTE = 4711")),
+              chave);
     lista.Free();
 }

@@ -135,14 +135,16 @@ protected:
                  "'Filial', 1)",
                  "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA, "
                  "CODIGO_ESPECIE_COBRANCA) VALUES (1, 1, '-', 5)",
-                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (301, 'Venda de "
-                 "Carne', 1)",
+                 "INSERT INTO TARVO_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, CODIGO_GRUPO_EMPENHO, TIPO) VALUES (1, 10, "
+                 "'R')",
+                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, "
+                 "CODIGO_GRUPO_EMPENHO) VALUES (301, 'Venda de Carne', 1, 1, 10)",
+                 "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (1, 'Serra Azul', 1)",
                  "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
                  "DESCRICAO) VALUES "
                  "(1, 'DUP', 'Duplicata')",
-                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (10, 'Serra "
-                 "Azul', "
-                 "'12345678000199')",
+                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (10, "
+                 "'Serra Azul', '12345678000199', 1)",
              })
             db.exec(QString::fromUtf8(linha));
         usuario = db.value(QStringLiteral("SELECT USER FROM DUAL")).toString();

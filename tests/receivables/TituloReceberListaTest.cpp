@@ -7,6 +7,7 @@
 
 #include "framework/ClausulaIn.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/TF_Nota_Avulsa.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -43,15 +44,20 @@ protected:
                  "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Frigorífico "
                  "Teste', 1)",
                  "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (2, 'Filial', 1)",
-                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (301, 'Venda de Carne', 1)",
-                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (302, "
-                 "'Rateio de energia elétrica da câmara fria do frigorífico', 1)",
+                 "INSERT INTO TARVO_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, CODIGO_GRUPO_EMPENHO, TIPO) VALUES (1, 10, "
+                 "'R')",
+                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, "
+                 "CODIGO_GRUPO_EMPENHO) VALUES (301, 'Venda de Carne', 1, 1, 10)",
+                 "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, "
+                 "CODIGO_GRUPO_EMPENHO) VALUES (302, "
+                 "'Rateio de energia elétrica da câmara fria do frigorífico', 1, 1, 10)",
+                 "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (1, 'Serra Azul', 1)",
                  "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES "
                  "(1, 'DUP', 'Duplicata')",
-                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA) VALUES (10, "
-                 "'Distribuidora Serra Azul', 'Serra Azul')",
-                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA) VALUES (11, "
-                 "'D''AVILA CARNES', 'Davila')",
+                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, ID_ENTIDADE) VALUES "
+                 "(10, 'Distribuidora Serra Azul', 'Serra Azul', 1)",
+                 "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, ID_ENTIDADE) VALUES "
+                 "(11, 'D''AVILA CARNES', 'Davila', 1)",
              })
             db.exec(QString::fromUtf8(linha));
         // Open and liquidated titles due yesterday, today and tomorrow.
@@ -324,7 +330,8 @@ TEST_F(TituloReceberLista, SelectionMarksStayInTheListAndASaveWritesNothingForTh
     ASSERT_TRUE(grade.model()->setData(celula, Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(q.State(), db::DataSetState::Browse);
     EXPECT_EQ(Campo(102, "check").toInt(), 1);
-    EXPECT_TRUE(lista.vSelecao);
+    // The selection post ends the selection flag with it.
+    EXPECT_FALSE(lista.vSelecao);
     EXPECT_FALSE(q.UpdatesPending());
     lista.b_InverterSelecaoClick();
     EXPECT_EQ(Campo(102, "check").toInt(), 0);
@@ -422,6 +429,8 @@ TEST_F(TituloReceberLista, OtherWindowsDriveTheListAsTheirWorkNeeds)
     {
         SCOPED_TRACE("nota avulsa: novo título");
         ui::CreateForm(F_Nota_Avulsa);
+        // The note's billing window, which alone may add invoice titles.
+        ui::CreateForm(F_Faturamento_Nota_Saida);
         TF_Titulo_Receber_Novo& lista = Lista();
         lista.avulsa = true;
         lista.vSeqNotaSaida = 700;
@@ -446,6 +455,7 @@ TEST_F(TituloReceberLista, OtherWindowsDriveTheListAsTheirWorkNeeds)
                   1);
         lista.Free();
         F_Nota_Avulsa->Free();
+        F_Faturamento_Nota_Saida->Free();
     }
     const struct
     {
