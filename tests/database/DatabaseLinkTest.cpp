@@ -226,6 +226,14 @@ TEST_F(DatabaseLink, OneTransactionCoversBothSides)
     EXPECT_EQ(master->Execute(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO")).at(0, 0).toInt(), 1);
 }
 
+TEST_F(DatabaseLink, ASecondConnectionOfTheSessionReachesTheSameLinks)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO@MASTER (SEQUENCIAL_PEDIDO) VALUES (7)"));
+    auto irma = db.session().OpenSibling(QString(), QString());
+    EXPECT_EQ(irma->engine()->links(), QStringList{QStringLiteral("MASTER")});
+    EXPECT_EQ(irma->Execute(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO@MASTER")).at(0, 0).toInt(), 1);
+}
+
 TEST_F(DatabaseLink, TheHostReadsAnOrderOfTheLinkedDatabase)
 {
     db.exec(

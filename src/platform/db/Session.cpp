@@ -65,6 +65,9 @@ std::shared_ptr<Session> Session::OpenSibling(const QString& user, const QString
     if (m_engine) {
         auto sibling = Embedded(m_engine->path());
         sibling->m_engine->setUser(m_engine->user(), m_engine->uid());
+        // the second connection reaches the same linked databases as this one
+        for (const QString& link : m_engine->links())
+            sibling->m_engine->attachLink(link, m_engine->linkFile(link));
         return sibling;
     }
     return Driver(m_remote->driver, m_remote->description, user, password);

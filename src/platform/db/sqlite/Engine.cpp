@@ -1388,6 +1388,11 @@ QStringList Engine::links() const
     return names;
 }
 
+QString Engine::linkFile(const QString& name) const
+{
+    return d->links.value(name.toUpper());
+}
+
 QString Engine::translate(const QString& oracleSql)
 {
     const std::shared_ptr<const Statement> st = d->translation(oracleSql);

@@ -126,6 +126,7 @@ public:
     // sides. The name is an identifier; the file must exist. No transaction may be open.
     void attachLink(const QString& name, const QString& file);
     QStringList links() const;
+    QString linkFile(const QString& name) const;
 
     // Package variables live per session, named SCHEMA.PACKAGE.VARIABLE (upper-case); those of a
     // link's side, set by packages called through it, as SCHEMA.PACKAGE.VARIABLE@LINK.
