@@ -302,6 +302,19 @@ public:
     void AbreTotalCusto();
     void VerificaFechamentoCambio();
     void ExibePainelMoeda(bool exibe);
+    // --- the page's money (TF_Titulo_Pagar_Detalhe_Valores.cpp) ----------------------------------
+    // The stored updated value and the row's net value today, written while the row is edited.
+    void Calcula_Valor_Liquido();
+    // Leaving the value or the exchange-closing value: costs, percentages and a new title's amounts.
+    void RegrasValor();
+    void DBEditMoedaExit();
+    // A limit date after the due date is refused, emptied and focused.
+    void VerificaDataDesconto();
+    void SaiDesconto(bool tipo);
+    void SaiVencimentoOriginal();
+    void SaiVencimento();
+    // Neither the national nor the main foreign currency: the page shows its daily quotation.
+    bool MoedaTerceira() const;
 
 private:
     // Builds the controls (TF_Titulo_Pagar_Detalhe_Montagem.cpp).
@@ -311,6 +324,7 @@ private:
     void CriaPaginaAnexos();
     void CriaPaginaNotaEntrada();
     void CriaDistribuicao();
+    void CriaValores();
     // Whether the entry invoice's rows must be written again: the title has no rows or its value
     // differs from the stored one, under the configured first day.
     bool PrecisaRegerarCusto();
