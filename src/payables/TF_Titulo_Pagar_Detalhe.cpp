@@ -90,6 +90,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     CriaPaginas();
     CriaDistribuicao();
     CriaValores();
+    CriaHistorico();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
@@ -467,7 +468,7 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
     AbreCustos();
     AbreModalidades();
     reabre(Q_HistoricoOcorrencia, chave);
-    reabre(Q_Baixa, chave);
+    AbreHistorico();
     AbreAnexos();
     AbreNotasEntrada();
     // Only titles in a conversion show its page; the conversion's titles come with the page.
