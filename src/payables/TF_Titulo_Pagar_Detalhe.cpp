@@ -88,6 +88,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     CriaDocumento();
     CriaPaginas();
     CriaDistribuicao();
+    CriaValores();
+    CriaHistorico();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
@@ -465,7 +467,7 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
     AbreCustos();
     AbreModalidades();
     reabre(Q_HistoricoOcorrencia, chave);
-    reabre(Q_Baixa, chave);
+    AbreHistorico();
     AbreAnexos();
     AbreNotasEntrada();
     // Only titles in a conversion show its page; the conversion's titles come with the page.
@@ -927,17 +929,4 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo()
     HabilitaVarios({DBEdit20, DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEditMoeda, DBEdit7, DBEdit2},
                    false);
     MostraNotaEntrada(t.FieldByName(QStringLiteral("ORIGEM"))->AsString());
-}
-
-// --- money and distribution: their pages fill these in ----------------------------------------
-
-void TF_Titulo_Pagar_Detalhe::VerificaFechamentoCambio()
-{
-    // The exchange closing comes with the values page.
-}
-
-void TF_Titulo_Pagar_Detalhe::ExibePainelMoeda(bool exibe)
-{
-    pCotacao->SetVisible(exibe);
-    pMoedaEstrangeira->SetVisible(exibe);
 }

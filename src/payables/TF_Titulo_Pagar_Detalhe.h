@@ -302,6 +302,26 @@ public:
     void AbreTotalCusto();
     void VerificaFechamentoCambio();
     void ExibePainelMoeda(bool exibe);
+    // --- the page's money (TF_Titulo_Pagar_Detalhe_Valores.cpp) ----------------------------------
+    // The stored updated value and the row's net value today, written while the row is edited.
+    void Calcula_Valor_Liquido();
+    // Leaving the value or the exchange-closing value: costs, percentages and a new title's amounts.
+    void RegrasValor();
+    void DBEditMoedaExit();
+    // A limit date after the due date is refused, emptied and focused.
+    void VerificaDataDesconto();
+    void SaiDesconto(bool tipo);
+    void SaiVencimentoOriginal();
+    void SaiVencimento();
+    // Neither the national nor the main foreign currency: the page shows its daily quotation.
+    bool MoedaTerceira() const;
+    // --- payment history (TF_Titulo_Pagar_Detalhe_Historico.cpp) ---------------------------------
+    // Reopens the history as designed, for the title, on the server's day; printing needs rows.
+    void AbreHistorico();
+    // "Em Aberto" of the summary: the history's open value, or the updated value without history.
+    double EmAberto() const;
+    // Gross paid without a payment modality, reversals subtracted; leaves the history filtered.
+    double TotalBaixadoSemModalidade();
 
 private:
     // Builds the controls (TF_Titulo_Pagar_Detalhe_Montagem.cpp).
@@ -311,6 +331,8 @@ private:
     void CriaPaginaAnexos();
     void CriaPaginaNotaEntrada();
     void CriaDistribuicao();
+    void CriaValores();
+    void CriaHistorico();
     // Whether the entry invoice's rows must be written again: the title has no rows or its value
     // differs from the stored one, under the configured first day.
     bool PrecisaRegerarCusto();
@@ -357,3 +379,5 @@ private:
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
+// The payment-history query as designed, "/*FILTRO*/" marking the payments' condition.
+extern const char* const kSqlBaixa;

@@ -357,7 +357,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton5Click()
 
 void TF_Titulo_Pagar_Detalhe::DBEdit7Exit()
 {
-    GeraCustoTituloPagar();
+    RegrasValor();
 }
 
 // --- the total check -------------------------------------------------------------------------------------------

@@ -345,22 +345,10 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     // "Histórico Pagamento"
     TabSheet3 =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheet3"), QStringLiteral("Histórico Pagamento"));
-    Q_Baixa =
-        consulta(this, "Q_Baixa", R"(SELECT /*PRG #4044*/ P.DATA, P.VALOR_BRUTO, P.VALOR_LIQUIDO, P.OBSERVACAO
-  FROM TARVO_FIN.PAGAMENTO_TITULO P
- WHERE P.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
-UNION ALL
-SELECT F.DATA, F.VALOR_BRUTO, F.VALOR_LIQUIDO, F.OBSERVACAO
-  FROM TARVO_FIN.PAGAMENTO_FATURA F
- WHERE F.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
- ORDER BY 1)");
+    Q_Baixa = consulta(this, "Q_Baixa", kSqlBaixa);
     DS_Baixa = fonte(this, "DS_Baixa", Q_Baixa);
-    DBGridBaixa = poe(grade(TabSheet3, "DBGridBaixa", DS_Baixa,
-                            {{"DATA", "Data", 90},
-                             {"VALOR_BRUTO", "Valor", 110},
-                             {"VALOR_LIQUIDO", "Valor Pago", 110},
-                             {"OBSERVACAO", "Observação", 420}}),
-                      8, 40, 772, 220);
+    // Its columns come with the history (TF_Titulo_Pagar_Detalhe_Historico.cpp).
+    DBGridBaixa = poe(grade(TabSheet3, "DBGridBaixa", DS_Baixa, {}), 8, 40, 772, 220);
     b_imprimir = botao(TabSheet3, "b_imprimir", "Imprimir", 8, 8);
     LabelLiquidado = new ui::Label(TabSheet3, QStringLiteral("LabelLiquidado"), QStringLiteral("Liquidado"));
     LabelLiquidado->SetBounds(8, 270, 120, 15);

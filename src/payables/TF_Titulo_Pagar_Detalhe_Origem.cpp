@@ -52,6 +52,7 @@ void TF_Titulo_Pagar_Detalhe::TravasOrigem()
     }
     // 4
     VerificaFechamentoCambio();
+    DBTextCotacaoDia->SetVisible(MoedaTerceira());
     // 5
     habilitaOpcao(RG_Origem, "A", AdiantamentoFornecedorDetalhe);
     // 6: an advance belongs to its supplier and is paid whole
