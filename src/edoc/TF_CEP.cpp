@@ -121,12 +121,12 @@ TF_CEP::TF_CEP(QWidget* owner) : ui::Form(owner)
     campo("LUF", QStringLiteral("UF"), "EUF", 536, 40, LUF, EUF);
     EUF->SetMaxLength(2);
     LLimite = new ui::Label(this, QStringLiteral("LLimite"), QStringLiteral("Limitar ao máximo"));
-    LLimite->SetBounds(8, 56, 110, 20);
+    LLimite->SetBounds(8, 56, 120, 20);
     SELimite = new QSpinBox(this);
     SELimite->setObjectName(QStringLiteral("SELimite"));
     SELimite->setRange(0, 9999);
     SELimite->setValue(30);
-    SELimite->setGeometry(120, 54, 70, 24);
+    SELimite->setGeometry(132, 54, 70, 24);
     BLocalizar = new ui::Button(this, QStringLiteral("BLocalizar"), QStringLiteral("Localizar"));
     BLocalizar->SetBounds(496, 52, 80, 28);
     BLocalizar->OnClick = [this] { Localizar(); };
@@ -146,6 +146,19 @@ TF_CEP::TF_CEP(QWidget* owner) : ui::Form(owner)
     Grid->SetColWidths(3, 120);
     Grid->SetColWidths(4, 40);
     Grid->OnDblClick = [this] { Fecha(ui::mrOk); };
+    // F3 searches, Enter takes the row and Esc cancels even when the grid keeps the keys to itself.
+    Grid->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            Fecha(ui::mrOk);
+        } else if (key == Qt::Key_F3) {
+            key = 0;
+            Localizar();
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            Fecha(ui::mrCancel);
+        }
+    };
 
     PMGrid = new ui::PopupMenu(this, QStringLiteral("PMGrid"));
     MILocalizar = new ui::MenuItem(PMGrid, QStringLiteral("MILocalizar"), QStringLiteral("&Localizar"),

@@ -17,6 +17,7 @@
 
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -494,6 +495,7 @@ TEST_F(ConsultaCadastro, AddressSearchFillsTheGridAndReturnsTheChosenRow)
     TF_CEP* c = janela->F_CEP();
     cep.defineBusca({Entrada(QStringLiteral("79002000")), Entrada(QStringLiteral("79002140"))});
     cep.defineCep(QStringLiteral("79002140"), {Entrada(QStringLiteral("79002140"))});
+    cep.defineCep(QStringLiteral("79002000"), {Entrada(QStringLiteral("79002000"))});
     ModalDriver modal;
     modal.On<TF_CEP>([](TF_CEP& w) {
         EXPECT_EQ(w.SELimite->value(), 30);
@@ -518,6 +520,23 @@ TEST_F(ConsultaCadastro, AddressSearchFillsTheGridAndReturnsTheChosenRow)
     EXPECT_EQ(chamadas[0].parametros.value(QStringLiteral("limit")), QStringLiteral("0"));
 
     modal.On<TF_CEP>([](TF_CEP& w) { w.BCancela->Click(); });
+    EXPECT_EQ(c->Pesquisa(), -2);
+
+    // From the keyboard: F3 searches from the grid, Enter takes the row, Esc cancels.
+    modal.On<TF_CEP>([](TF_CEP& w) {
+        w.Grid->SetRowCount(0);
+        w.Grid->SetFocus();
+        QTest::keyClick(w.Grid, Qt::Key_F3);
+        ASSERT_EQ(w.Grid->RowCount(), 2);
+        QTest::keyClick(w.Grid, Qt::Key_Return);
+        EXPECT_EQ(w.ModalResult(), ui::mrOk);
+    });
+    EXPECT_EQ(c->Pesquisa(), 0);
+    EXPECT_EQ(c->Dados.CEP, QStringLiteral("79002-000"));
+    modal.On<TF_CEP>([](TF_CEP& w) {
+        QTest::keyClick(w.Grid, Qt::Key_Escape);
+        EXPECT_EQ(w.ModalResult(), ui::mrCancel);
+    });
     EXPECT_EQ(c->Pesquisa(), -2);
 }
 
