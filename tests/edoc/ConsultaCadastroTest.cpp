@@ -308,8 +308,11 @@ TEST_F(ConsultaCadastro, HttpsHostIsKeptAndAPlainHostGetsHttp)
     db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = 'https://127.0.0.1'"));
     responde(Retorno(QStringLiteral("111"), {Bloco(QStringLiteral("1"), QStringLiteral("1"))}));
     EXPECT_EQ(janela->ConsultaCNPJ(1, QStringLiteral("12345678000190"), QStringLiteral("MS")), -1);
-    EXPECT_FALSE(janela->XMLCadastro.MotivoRetorno.isEmpty());
+    const QString motivo = janela->XMLCadastro.MotivoRetorno;
     EXPECT_EQ(conscad(), 0); // a TLS hello is not a request the fake can read
+    // The host was reached and waited on a TLS hello, not turned into "http://https://...".
+    EXPECT_FALSE(motivo.contains(QStringLiteral("resolve"), Qt::CaseInsensitive)) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("timed out"), Qt::CaseInsensitive)) << motivo.toStdString();
 }
 
 // ---- postal codes
