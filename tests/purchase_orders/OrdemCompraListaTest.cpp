@@ -590,6 +590,7 @@ TEST_F(OrdemCompraFixture, LegalEntityProducerIsCheckedInTheTaxpayerRegistry)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("DELETE FROM TARVO.CACHE_CADASTRO")); // each case asks the server
         FakeHttpServer::Reply reply;
         reply.body = c.resposta.toUtf8();
         reply.contentType = "text/xml";
@@ -617,8 +618,9 @@ TEST_F(OrdemCompraFixture, LegalEntityProducerIsCheckedInTheTaxpayerRegistry)
     }
     const auto pedidos = servidor.requests();
     ASSERT_EQ(pedidos.size(), 4u);
+    // The queried number goes as its digits.
     EXPECT_EQ(pedidos[0].target, QByteArray("/ManagerAPIWeb/nfe/conscad?grupo=G1&cnpj=11111111000191&CNPJConsCad="
-                                            "22.333.444/0001-05&UF=MS"));
+                                            "22333444000105&UF=MS"));
     EXPECT_EQ(pedidos[0].header("grupo"), QByteArray("G1"));
 }
 

@@ -197,6 +197,7 @@ TEST_F(FaturamentoDetalhe, NewAlterAndDeleteRefuseWithTheirMessages)
          {QStringLiteral("ATENÇÃO! O CNPJ do Pecuarista não está ativo. Por favor, verifique e tente novamente.")}},
         {"registry unreachable", 406, Novo,
          [this](TF_FaturamentoDetalhe&) {
+             db.exec(QStringLiteral("DELETE FROM TARVO.CACHE_CADASTRO")); // the day cache would answer
              db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
                      {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
          },
