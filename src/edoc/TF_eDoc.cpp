@@ -4,6 +4,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
@@ -88,6 +89,67 @@ void TF_eDoc::montaPaginas()
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
     TabSheetNFe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetNFe"), QStringLiteral("NFe"));
+    Q_NFe = new db::Query(this);
+    Q_NFe->setObjectName(QStringLiteral("Q_NFe"));
+    // Outside country 5860 a note hidden from the view is not managed here.
+    Q_NFe->SQL = QStringLiteral(R"(SELECT NF.ID_NOTA_FISCAL, NF.ID_NOTA_FISCAL AS ID_NOTA, NF.CHAVE_ACESSO, NF.SITUACAO,
+       NF.FORMA_EMISSAO, NF.SEQUENCIAL_NOTA, NF.CODIGO_EMPRESA, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO,
+       NF.DATA_EMISSAO, NF.VALOR_TOTAL, NF.USUARIO_CRIACAO, NF.USUARIO_CANCELAMENTO, NF.ORIGEM,
+       TARVO.SO_NUMERO(E.CGC) AS CNPJ_EMIT,
+       CASE WHEN NS.SEQUENCIAL_NOTA_SAIDA IS NOT NULL THEN 'Saída' ELSE 'Entrada' END AS TIPO,
+       NVL(NE.CODIGO_FORNECEDOR, NS.CODIGO_CLIENTE) AS ID_ENTIDADE_DEST, F.RAZAO_SOCIAL AS NOME_DEST,
+       SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
+       TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO,
+       NF.PROTOCOLO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') AS PROTOCOLO,
+       NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO, 'dd/mm/yyyy HH24:MI:SS')
+         AS PROTOCOLO_CANCELAMENTO
+  FROM TARVO_NFE.NOTA_FISCAL NF
+  LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
+  LEFT JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
+  LEFT JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
+  LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
+ WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal
+   AND (NVL((SELECT MAX(C.CODIGO_PAIS_EMPRESA) FROM TARVO.CONFIG_TARVO C), 0) = 5860
+        OR NVL(NF.VISUALIZAR, 1) = 1))");
+    Q_NFe->AfterOpen = [](db::Query& q) {
+        if (db::Field* f = q.FindField(QStringLiteral("VALOR_TOTAL")))
+            f->DisplayFormat = QStringLiteral("#,0.00");
+    };
+    DS_NFe = new db::DataSource(this);
+    DS_NFe->setObjectName(QStringLiteral("DS_NFe"));
+    DS_NFe->SetDataSet(Q_NFe);
+    const struct
+    {
+        const char* campo;
+        const char* rotulo;
+        int esquerda, topo, largura;
+    } campos[] = {{"ID_NOTA_FISCAL", "ID", 10, 10, 90},          {"TIPO", "Tipo", 110, 10, 90},
+                  {"NUMERO_DOCUMENTO", "Documento", 210, 10, 100}, {"ID_ENTIDADE_DEST", "Entidade", 10, 56, 90},
+                  {"NOME_DEST", "Razão Social", 110, 56, 400},    {"DATA_EMISSAO", "Data Emissão", 520, 56, 110},
+                  {"VALOR_TOTAL", "Valor", 640, 56, 110},         {"CHAVE_ACESSO", "Chave de Acesso", 10, 102, 400},
+                  {"SITUACAO_NOTA", "Situação", 420, 102, 160},   {"MODO", "Modo", 590, 102, 100},
+                  {"PROTOCOLO", "Protocolo", 10, 148, 300},      {"USUARIO_CRIACAO", "Feito por", 320, 148, 150}};
+    for (const auto& c : campos) {
+        const QString nome = QStringLiteral("DBEdit_") + QLatin1String(c.campo);
+        (new ui::Label(TabSheetNFe, QStringLiteral("lbl") + nome, QString::fromUtf8(c.rotulo)))
+            ->SetBounds(c.esquerda, c.topo, c.largura, 16);
+        auto* edit = new ui::DBEdit(TabSheetNFe, nome, DS_NFe, QLatin1String(c.campo));
+        edit->SetReadOnly(true);
+        edit->SetBounds(c.esquerda, c.topo + 18, c.largura, 22);
+    }
+    GroupBoxCancelamento =
+        new ui::GroupBox(TabSheetNFe, QStringLiteral("GroupBoxCancelamento"), QStringLiteral("Cancelamento"));
+    GroupBoxCancelamento->SetBounds(480, 140, 420, 70);
+    for (const auto& c : {std::pair{"PROTOCOLO_CANCELAMENTO", "Protocolo"}, std::pair{"USUARIO_CANCELAMENTO", "Feito por"}}) {
+        const bool primeiro = QLatin1String(c.first) == QLatin1String("PROTOCOLO_CANCELAMENTO");
+        const int esquerda = primeiro ? 8 : 250;
+        (new ui::Label(GroupBoxCancelamento, QStringLiteral("lblCanc") + QLatin1String(c.first), QString::fromUtf8(c.second)))
+            ->SetBounds(esquerda, 18, 150, 16);
+        auto* edit = new ui::DBEdit(GroupBoxCancelamento, QStringLiteral("DBEditCanc") + QLatin1String(c.first), DS_NFe,
+                                    QLatin1String(c.first));
+        edit->SetReadOnly(true);
+        edit->SetBounds(esquerda, 36, primeiro ? 236 : 160, 22);
+    }
 
     TabSheetCTe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetCTe"), QStringLiteral("CTe"));
     cxGridDBTCTeAvulso = grade(TabSheetCTe, "cxGridDBTCTeAvulso");
@@ -481,7 +543,7 @@ ui::DbGrid* TF_eDoc::gridAtiva() const
 db::Query* TF_eDoc::dataSetAtivo() const
 {
     // The lists of the other pages join this order as their queries arrive.
-    for (db::Query* q : {Q_OrdemCompra})
+    for (db::Query* q : {Q_NFe, Q_OrdemCompra})
         if (q->Active() && !q->IsEmpty())
             return q;
     return nullptr;
@@ -538,6 +600,69 @@ void TF_eDoc::gerenciarOrdemCompra(int AIdOrdemCompra)
     }
     V_ValidaSigSifApuracaoFechamentoAbate = false;
     V_ExistGuiaRecolhimento = false;
+}
+
+TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+{
+    TNFe resultado;
+    for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
+                            TabSheetRomaneio})
+        p->SetTabVisible(false);
+    TabSheetNFe->SetTabVisible(true);
+    PageControl1->SetActivePage(TabSheetNFe);
+    btnExportarExcel->SetVisible(false);
+    Panel4->SetVisible(false);
+    btnComprovantes->SetVisible(true);
+    Q_NFe->Close();
+    Q_NFe->ParamByName(QStringLiteral("id_nota_fiscal"))->AsInteger = id_nota_fiscal;
+    Q_NFe->Open();
+    V_ExistGuiaRecolhimento = false;
+    if (Q_NFe->IsEmpty()) {
+        ui::MessageDlg(QString::fromUtf8(kSemDocumentos), ui::mtWarning, {ui::mbOK});
+        return resultado;
+    }
+    GroupBoxCancelamento->SetVisible(Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"));
+    const QVariant empresa = QVariant(Q_NFe->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value);
+    Q_ParametrosVendas->Close();
+    Q_ParametrosVendas->ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
+    Q_ParametrosVendas->Open();
+    if (Q_ParametrosVendas->FieldByName(QStringLiteral("USA_NFE"))->AsInteger() != 1) {
+        Panel1->SetVisible(false);
+        pnlVerificaCertificado->SetVisible(false);
+        Pnl_Impressao->SetVisible(true);
+        resize(width(), 607 - Panel1->height());
+        btnFormulario->SetEnabled(false);
+    } else {
+        preparaServidor(QStringLiteral("nfe"));
+        Panel1->SetVisible(true);
+        Pnl_Impressao->SetVisible(false);
+        resize(width(), 605);
+    }
+    // A settlement's own entry note carries the order's ICMS guides.
+    if (Q_NFe->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("FE")) {
+        db::Query acerto;
+        acerto.SQL = QStringLiteral(R"(SELECT MIN(A.ID_ORDEM_COMPRA_GADO) AS ORDEM
+  FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF
+  JOIN TARVO_PEC.ACERTO A ON A.ID_ACERTO = ANF.ID_ACERTO
+ WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA)");
+        acerto.ParamByName(QStringLiteral("SEQUENCIAL_NOTA"))->Value =
+            QVariant(Q_NFe->FieldByName(QStringLiteral("SEQUENCIAL_NOTA"))->Value);
+        acerto.Open();
+        const QVariant ordem = QVariant(acerto.FieldByName(QStringLiteral("ORDEM"))->Value);
+        if (!ordem.isNull())
+            V_ExistGuiaRecolhimento = existeGuiaRecolhimento(ordem.toInt(), empresa);
+    }
+    ShowModal();
+    V_ExistGuiaRecolhimento = false;
+    // The situation as the window left it.
+    Q_NFe->Close();
+    Q_NFe->Open();
+    if (!Q_NFe->IsEmpty()) {
+        resultado.id_nota = QVariant(Q_NFe->FieldByName(QStringLiteral("ID_NOTA"))->Value);
+        resultado.situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString();
+        resultado.descricao_situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO_NOTA"))->AsString();
+    }
+    return resultado;
 }
 
 bool TF_eDoc::existeGuiaRecolhimento(int idOrdemCompra, const QVariant& codigoEmpresa)

@@ -169,6 +169,13 @@ public:
     int v_sequencial_romaneio_viagem = 0;
     bool vPermiteContigenciaFSDA = true;
 
+    // Entry point: one NF-e, shown modally; the note's situation after the window closed, or an
+    // empty record (and a warning) when the note is not found.
+    TNFe gerenciarNFe(int id_nota_fiscal);
+    db::Query* Q_NFe;
+    db::DataSource* DS_NFe;
+    ui::GroupBox* GroupBoxCancelamento;
+
     // Entry point: the NF-e of one purchase order, shown modally; a warning when there is none.
     void gerenciarOrdemCompra(int AIdOrdemCompra);
 

@@ -135,6 +135,98 @@ TEST_F(GerenciadorEDoc, AnOrderWithoutNotesWarnsAndShowsNothing)
     EXPECT_EQ(janela.dataSetAtivo(), nullptr);
 }
 
+TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituation)
+{
+    const QVariant nota = db.value(
+        QStringLiteral("SELECT MIN(NE.ID_NOTA_FISCAL) FROM TARVO_MAT.NOTA_ENTRADA NE WHERE NE.ID_ORDEM_COMPRA_GADO = :O"),
+        {{QStringLiteral("O"), ordem}});
+    const QVariant sequencial = db.value(
+        QStringLiteral("SELECT SEQUENCIAL_NOTA FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
+        {{QStringLiteral("N"), nota}});
+    ASSERT_FALSE(nota.isNull());
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA) SELECT :E FROM DUAL "
+                           "WHERE NOT EXISTS (SELECT 1 FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :E)"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_GUIA_RECOLHIMENTO = 1"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, "
+                           "ID_ORDEM_COMPRA_GADO, NUMERO_GUIA) VALUES (990002, :O, 'GR-2')"),
+            {{QStringLiteral("O"), ordem}});
+    const bool daOrdem = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF JOIN TARVO_PEC.ACERTO A "
+                                                 "ON A.ID_ACERTO = ANF.ID_ACERTO WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                  {{QStringLiteral("S"), sequencial}})
+                             .toInt() > 0;
+    if (!daOrdem)
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
+                               "SEQUENCIAL_NOTA_ENTRADA) SELECT 990003, MIN(ID_ACERTO), 'F', :S FROM TARVO_PEC.ACERTO "
+                               "WHERE ID_ORDEM_COMPRA_GADO = :O"),
+                {{QStringLiteral("S"), sequencial}, {QStringLiteral("O"), ordem}});
+    servidor.defineVencimentoCertificado(vencimento(200));
+
+    const struct
+    {
+        const char* origem;
+        int usaNfe;
+        bool guia;
+    } casos[] = {{"FE", 1, true}, {"A", 1, false}, {"FE", 0, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.origem) + " " + std::to_string(c.usaNfe));
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET ORIGEM = :O, SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("O"), QLatin1String(c.origem)}, {QStringLiteral("N"), nota}});
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = :U"), {{QStringLiteral("U"), c.usaNfe}});
+        const auto pedidos = servidor.pedidos().size();
+        TF_eDoc janela;
+        modal.On<TF_eDoc>([&](TF_eDoc& e) {
+            EXPECT_TRUE(e.TabSheetNFe->TabVisible());
+            EXPECT_FALSE(e.TabSheetOrdemCompra->TabVisible());
+            EXPECT_EQ(e.gridAtiva(), nullptr);
+            EXPECT_EQ(e.dataSetAtivo(), e.Q_NFe);
+            EXPECT_EQ(e.V_ExistGuiaRecolhimento, c.guia);
+            EXPECT_FALSE(e.GroupBoxCancelamento->Visible());
+            EXPECT_EQ(e.Panel1->Visible(), c.usaNfe == 1);
+            EXPECT_EQ(e.Pnl_Impressao->Visible(), c.usaNfe != 1);
+            EXPECT_EQ(e.height(), c.usaNfe == 1 ? 605 : 607 - e.Panel1->height());
+            if (c.usaNfe != 1) {
+                EXPECT_FALSE(e.btnFormulario->Enabled());
+            }
+            if (QLatin1String(c.origem) == QLatin1String("A") && c.usaNfe == 1) {
+                EXPECT_TRUE(ui::SaveScreenshot(e, QStringLiteral("GerenciadorEDocNFe.png")));
+            }
+            // The window changes the note before it closes.
+            db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"),
+                    {{QStringLiteral("N"), nota}});
+            e.Close();
+        });
+        const TNFe r = janela.gerenciarNFe(nota.toInt());
+        EXPECT_EQ(r.id_nota.toInt(), nota.toInt());
+        EXPECT_EQ(r.situacao, QStringLiteral("A"));
+        EXPECT_FALSE(r.descricao_situacao.isEmpty());
+        EXPECT_TRUE(r.chave_acesso.isEmpty());
+        EXPECT_FALSE(janela.V_ExistGuiaRecolhimento);
+        // Without NF-e the server is not asked.
+        EXPECT_EQ(servidor.pedidos().size() > pedidos, c.usaNfe == 1);
+    }
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+
+    // Hidden from the view: not managed, unless the company is in country 5860.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET VISUALIZAR = 0 WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    TF_eDoc oculta;
+    const TNFe vazio = oculta.gerenciarNFe(nota.toInt());
+    EXPECT_FALSE(vazio.id_nota.isValid());
+    EXPECT_TRUE(vazio.situacao.isEmpty());
+    EXPECT_EQ(dialogs.Texts(), QStringList{kSemDocumentos});
+    EXPECT_TRUE(modal.Shown().size() == 3u);
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860"));
+    oculta.Q_NFe->Close();
+    oculta.Q_NFe->ParamByName(QStringLiteral("id_nota_fiscal"))->AsInteger = nota.toInt();
+    oculta.Q_NFe->Open();
+    EXPECT_EQ(oculta.Q_NFe->RecordCount(), 1);
+
+    TF_eDoc desconhecida;
+    EXPECT_FALSE(desconhecida.gerenciarNFe(987654).id_nota.isValid());
+    EXPECT_EQ(dialogs.Count(), 2);
+}
+
 TEST_F(GerenciadorEDoc, TheCertificateWarningFollowsTheDaysLeft)
 {
     TF_eDoc janela;
