@@ -1,6 +1,7 @@
 #include "edoc/TF_eDoc.h"
 
 #include "edoc/TManagerEDoc.h"
+#include "framework/ClausulaIn.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -100,9 +101,11 @@ void TF_eDoc::montaPaginas()
        NVL(NE.CODIGO_FORNECEDOR, NS.CODIGO_CLIENTE) AS ID_ENTIDADE_DEST, F.RAZAO_SOCIAL AS NOME_DEST,
        SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
        TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO,
-       NF.PROTOCOLO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') AS PROTOCOLO,
-       NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO, 'dd/mm/yyyy HH24:MI:SS')
-         AS PROTOCOLO_CANCELAMENTO
+       CASE WHEN NF.PROTOCOLO IS NOT NULL
+            THEN NF.PROTOCOLO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') END AS PROTOCOLO,
+       CASE WHEN NF.PROTOCOLO_CANCELAMENTO IS NOT NULL
+            THEN NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO, 'dd/mm/yyyy HH24:MI:SS')
+       END AS PROTOCOLO_CANCELAMENTO
   FROM TARVO_NFE.NOTA_FISCAL NF
   LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
   LEFT JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
@@ -169,7 +172,33 @@ void TF_eDoc::montaPaginas()
     btnDesfazerFaturamento = new ui::Button(barraRomaneio, QStringLiteral("btnDesfazerFaturamento"),
                                             QStringLiteral("Desfazer Faturamento"));
     btnDesfazerFaturamento->SetBounds(120, 4, 150, 24);
+    Q_Romaneio = new db::Query(this);
+    Q_Romaneio->setObjectName(QStringLiteral("Q_Romaneio"));
+    // Re-delivery control and commission orders have no tables here yet: every note reads "Não".
+    Q_Romaneio->SQL = QStringLiteral(R"(SELECT X.*, SUM(CASE WHEN X.REENTREGA = 'Sim' THEN 1 ELSE 0 END) OVER () AS QTDE_REENTREGA
+  FROM (SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NF.ID_MODELO_DOCUMENTO_EFD AS MODELO,
+               NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA AS NUMERO_DOCUMENTO, NS.SEQUENCIAL_ROMANEIO,
+               SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
+               TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO, NS.SEQUENCIAL_PEDIDO, 'Não' AS REENTREGA,
+               NS.CODIGO_CLIENTE AS CODIGO_ENTIDADE_DEST, CAST(NULL AS VARCHAR2(100)) AS NOME_DEST, NS.DATA_EMISSAO,
+               NS.DATA_SAIDA AS DATA_SAIDA_ENTRADA, NS.VALOR_TOTAL, CAST(NULL AS VARCHAR2(10)) AS ESPECIE_COBRANCA,
+               CAST(NULL AS VARCHAR2(10)) AS BANCO, NS.SEQUENCIAL_CATEGORIA_PEDIDO AS CATEGORIA,
+               NF.USUARIO_CRIACAO AS CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NS.PESO_BRUTO,
+               CAST(NULL AS VARCHAR2(100)) AS NOME_TRANSPORTADORA, NS.CODIGO_EMPRESA, NF.SITUACAO, 0 AS MARCHANT
+          FROM TARVO_MAT.NOTA_SAIDA NS
+          JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
+         WHERE NS.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM TARVO.CLAUSULA_IN C WHERE C.CHAVE = 14)) X
+ ORDER BY X.NUMERO_DOCUMENTO)");
+    Q_Romaneio->AfterOpen = [this](db::Query& q) {
+        q.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayFormat = QStringLiteral("#,0.00");
+        q.FieldByName(QStringLiteral("PESO_BRUTO"))->DisplayFormat = QStringLiteral("#,0.000");
+        v_sequencial_romaneio_selecionado = q.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger();
+    };
+    DS_Romaneio = new db::DataSource(this);
+    DS_Romaneio->setObjectName(QStringLiteral("DS_Romaneio"));
+    DS_Romaneio->SetDataSet(Q_Romaneio);
     DBTVRomaneio = grade(TabSheetRomaneio, "DBTVRomaneio");
+    DBTVRomaneio->SetDataSource(DS_Romaneio);
     criaColunas(DBTVRomaneio, {{"MODELO", "Mod", 35},
                                {"ESPECIE", "Esp", 40},
                                {"SERIE", "Série", 40},
@@ -288,6 +317,7 @@ void TF_eDoc::montaPaginas()
 
     TabSheetDFe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDFe"), QStringLiteral(" DFe "));
     TabSheetDFe->SetTabVisible(false);
+    PageControl1->OnChange = [this] { PageControl1Change(); };
 }
 
 void TF_eDoc::montaOperacoes()
@@ -322,32 +352,32 @@ void TF_eDoc::montaOperacoes()
         int esquerda, topo;
     } botoes[] = {
         {&btnEnvia, "btnEnvia", "Envia", 11, 22},
-        {&btnResolve, "btnResolve", "Resolve", 96, 22},
-        {&btnCancela, "btnCancela", "Cancela", 181, 22},
+        {&btnResolve, "btnResolve", "Resolve", 99, 22},
+        {&btnCancela, "btnCancela", "Cancela", 187, 22},
         {&btnImprime, "btnImprime", "Imprime", 11, 74},
-        {&btnPreview, "btnPreview", "Preview", 96, 74},
-        {&btnExportaXML, "btnExportaXML", "Exporta XML", 181, 74},
+        {&btnPreview, "btnPreview", "Preview", 99, 74},
+        {&btnExportaXML, "btnExportaXML", "Exporta XML", 187, 74},
         {&btnReenviaEmail, "btnReenviaEmail", "Reenvia Email", 11, 126},
-        {&btnInutiliza, "btnInutiliza", "Inutiliza", 96, 126},
-        {&btnDocumentos, "btnDocumentos", "Documentos", 181, 126},
-        {&btnCertificados, "btnCertificados", "Certificados", 266, 126},
+        {&btnInutiliza, "btnInutiliza", "Inutiliza", 99, 126},
+        {&btnDocumentos, "btnDocumentos", "Documentos", 187, 126},
+        {&btnCertificados, "btnCertificados", "Certificados", 275, 126},
         {&btnComprovantes, "btnComprovantes", "Comprovantes", 11, 178},
-        {&btnEncerra, "btnEncerra", "Encerra", 96, 178},
-        {&btnMonitoramento, "btnMonitoramento", "Monitoramento", 181, 178},
-        {&btnTermoCompromisso, "btnTermoCompromisso", "Termo Compromisso", 266, 178},
+        {&btnEncerra, "btnEncerra", "Encerra", 99, 178},
+        {&btnMonitoramento, "btnMonitoramento", "Monitoramento", 187, 178},
+        {&btnTermoCompromisso, "btnTermoCompromisso", "Termo Compromisso", 275, 178},
     };
     for (const auto& b : botoes) {
         *b.botao = new ui::Button(Panel1, QLatin1String(b.nome), QString::fromUtf8(b.legenda));
-        (*b.botao)->SetBounds(b.esquerda, b.topo, 82, 28);
+        (*b.botao)->SetBounds(b.esquerda, b.topo, 86, 28);
     }
-    btnTermoCompromisso->SetBounds(266, 178, 86, 28);
+    btnTermoCompromisso->SetBounds(275, 178, 86, 28);
     LblDanfeDacte = new ui::Label(Panel1, QStringLiteral("LblDanfeDacte"), QStringLiteral("DANFE"));
     LblDanfeDacte->SetBounds(14, 58, 100, 16);
     lblExtras = new ui::Label(Panel1, QStringLiteral("lblExtras"), QStringLiteral("Extras"));
     lblExtras->SetBounds(14, 110, 100, 16);
 
     pnlGerenciador = new ui::Panel(Panel1, QStringLiteral("pnlGerenciador"));
-    pnlGerenciador->SetBounds(356, 2, 590, 230);
+    pnlGerenciador->SetBounds(366, 2, 590, 230);
     GroupBoxProgresso = new ui::GroupBox(pnlGerenciador, QStringLiteral("GroupBoxProgresso"), QStringLiteral("Progresso"));
     GroupBoxProgresso->SetBounds(0, 0, 330, 228);
     RichProgresso = new QTextEdit(GroupBoxProgresso);
@@ -543,7 +573,7 @@ ui::DbGrid* TF_eDoc::gridAtiva() const
 db::Query* TF_eDoc::dataSetAtivo() const
 {
     // The lists of the other pages join this order as their queries arrive.
-    for (db::Query* q : {Q_NFe, Q_OrdemCompra})
+    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra})
         if (q->Active() && !q->IsEmpty())
             return q;
     return nullptr;
@@ -663,6 +693,64 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
         resultado.descricao_situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO_NOTA"))->AsString();
     }
     return resultado;
+}
+
+void TF_eDoc::PageControl1Change()
+{
+    // The trip and MDF-e pages come with their own lists.
+    if (PageControl1->ActivePage() != TabSheetRomaneio)
+        return;
+    for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{btnComprovantes, btnDocumentos, btnTermoCompromisso,
+                                                                      btnPreview, btnExportaXML, btnInutiliza})
+        b->SetVisible(true);
+    btnEncerra->SetVisible(false);
+    btnCertificados->SetVisible(false);
+    LblDanfeDacte->SetCaption(QStringLiteral("DANFE"));
+    LblDanfeDacte->move(273, LblDanfeDacte->y());
+    btnImprime->move(274, btnImprime->y());
+    // With every list empty there is no company to read settings for.
+    if (dataSetAtivo() != nullptr)
+        Manager->setarParametrosEDoc(empresaAtual(), QVariant());
+    carregarModosNFe();
+}
+
+void TF_eDoc::gerenciarRomaneio()
+{
+    for (ui::TabSheet* p : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetNFe})
+        p->SetTabVisible(false);
+    TabSheetRomaneio->SetTabVisible(true);
+    btnExportarExcel->SetVisible(true);
+    btnComprovantes->SetVisible(true);
+    PageControl1->SetActivePage(TabSheetRomaneio);
+    try {
+        Q_Romaneio->Close();
+        Q_Romaneio->Open();
+        Panel4->SetVisible(true);
+        if (!Q_Romaneio->IsEmpty()) {
+            const QVariant empresa = empresaAtual();
+            Q_ParametrosVendas->Close();
+            Q_ParametrosVendas->ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
+            Q_ParametrosVendas->Open();
+            if (Q_ParametrosVendas->FieldByName(QStringLiteral("USA_NFE"))->AsInteger() != 1) {
+                Panel1->SetVisible(false);
+                pnlVerificaCertificado->SetVisible(false);
+                Pnl_Impressao->SetVisible(true);
+                resize(width(), 607 - Panel1->height());
+                btnFormulario->SetEnabled(false);
+            } else {
+                pnlVerificaCertificado->SetVisible(true);
+                preparaServidor(QStringLiteral("nfe"));
+                Panel1->SetVisible(true);
+                Pnl_Impressao->SetVisible(false);
+                resize(width(), 600);
+            }
+            ShowModal();
+        }
+    } catch (...) {
+        LimpaClausulaIn(14);
+        throw;
+    }
+    LimpaClausulaIn(14);
 }
 
 bool TF_eDoc::existeGuiaRecolhimento(int idOrdemCompra, const QVariant& codigoEmpresa)

@@ -176,6 +176,13 @@ public:
     db::DataSource* DS_NFe;
     ui::GroupBox* GroupBoxCancelamento;
 
+    // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
+    // nothing is shown when they have none.
+    void gerenciarRomaneio();
+    db::Query* Q_Romaneio;
+    db::DataSource* DS_Romaneio;
+    void PageControl1Change();
+
     // Entry point: the NF-e of one purchase order, shown modally; a warning when there is none.
     void gerenciarOrdemCompra(int AIdOrdemCompra);
 

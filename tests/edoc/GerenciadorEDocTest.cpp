@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "database/ReferenceDatabase.h"
+#include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -182,6 +183,8 @@ TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituati
             EXPECT_EQ(e.dataSetAtivo(), e.Q_NFe);
             EXPECT_EQ(e.V_ExistGuiaRecolhimento, c.guia);
             EXPECT_FALSE(e.GroupBoxCancelamento->Visible());
+            // No protocol yet: no lone separator.
+            EXPECT_TRUE(e.Q_NFe->FieldByName(QStringLiteral("PROTOCOLO"))->AsString().isEmpty());
             EXPECT_EQ(e.Panel1->Visible(), c.usaNfe == 1);
             EXPECT_EQ(e.Pnl_Impressao->Visible(), c.usaNfe != 1);
             EXPECT_EQ(e.height(), c.usaNfe == 1 ? 605 : 607 - e.Panel1->height());
@@ -225,6 +228,55 @@ TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituati
     TF_eDoc desconhecida;
     EXPECT_FALSE(desconhecida.gerenciarNFe(987654).id_nota.isValid());
     EXPECT_EQ(dialogs.Count(), 2);
+}
+
+TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey14)
+{
+    auto chave14 = [&] { return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 14")).toInt(); };
+    {
+        InsereClausulaIn(14, 880077);
+        TF_eDoc janela;
+        janela.gerenciarRomaneio();
+        EXPECT_TRUE(modal.Shown().isEmpty());
+        EXPECT_EQ(dialogs.Count(), 0);
+        EXPECT_EQ(chave14(), 0);
+    }
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO) "
+                           "VALUES (880001, 'D', :E, 501)"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+                           "ESPECIE, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, PESO_BRUTO) "
+                           "VALUES (880001, :E, 501, '1', 'NFE', 880001, 880077, 1234.5, 987.654)"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1"));
+    InsereClausulaIn(14, 880077);
+    TF_eDoc janela;
+    bool viu = false;
+    modal.On<TF_eDoc>([&](TF_eDoc& e) {
+        viu = true;
+        EXPECT_TRUE(e.TabSheetRomaneio->TabVisible());
+        EXPECT_FALSE(e.TabSheetOrdemCompra->TabVisible());
+        EXPECT_EQ(e.gridAtiva(), e.DBTVRomaneio);
+        EXPECT_EQ(e.dataSetAtivo(), e.Q_Romaneio);
+        EXPECT_EQ(e.height(), 600);
+        ASSERT_EQ(e.Q_Romaneio->RecordCount(), 1);
+        EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("SEL"))->AsInteger(), 1);
+        EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("REENTREGA"))->AsString(), QStringLiteral("Não"));
+        EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("PESO_BRUTO"))->DisplayFormat, QStringLiteral("#,0.000"));
+        EXPECT_EQ(e.v_sequencial_romaneio_selecionado, 880077);
+        // Entering the page again puts the print label and button back in place.
+        e.LblDanfeDacte->SetCaption(QStringLiteral("DAMDFE"));
+        e.PageControl1Change();
+        EXPECT_EQ(e.LblDanfeDacte->Caption(), QStringLiteral("DANFE"));
+        EXPECT_EQ(e.LblDanfeDacte->x(), 273);
+        EXPECT_EQ(e.btnImprime->x(), 274);
+        EXPECT_TRUE(e.btnTermoCompromisso->Visible());
+        EXPECT_FALSE(e.btnEncerra->Visible());
+        e.Close();
+    });
+    janela.gerenciarRomaneio();
+    EXPECT_TRUE(viu);
+    EXPECT_EQ(chave14(), 0);
 }
 
 TEST_F(GerenciadorEDoc, TheCertificateWarningFollowsTheDaysLeft)
