@@ -511,6 +511,17 @@ void TF_eDoc::exibirLog(const QString& texto, const QColor& cor)
     if (RichProgresso->isVisible() && RichProgresso->isEnabled())
         RichProgresso->setFocus();
     QCoreApplication::processEvents();
+    // These installations also see failures as a dialog; progress stays in the log alone.
+    if (!texto.isEmpty() && cor == QColor(Qt::red)) {
+        db::Query pais;
+        pais.SQL = QStringLiteral("SELECT NVL(MAX(CODIGO_PAIS_EMPRESA), 0) AS PAIS FROM TARVO.CONFIG_TARVO");
+        pais.Open();
+        if (pais.FieldByName(QStringLiteral("PAIS"))->AsInteger() == 5860)
+            ui::MessageDlg(QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro "
+                                          "retornado.\r") +
+                               texto,
+                           ui::mtWarning, {ui::mbOK});
+    }
 }
 
 void TF_eDoc::habilitarBotoes(bool habilitar, bool manterAuxiliares)

@@ -387,6 +387,15 @@ TEST_F(GerenciadorEDoc, TheLogWritesColouredLinesAndTheFailurePanelTakesItsPlace
         EXPECT_EQ(f.fontWeight() == QFont::Bold, linhas[i].negrito) << i;
     }
 
+    EXPECT_EQ(dialogs.Count(), 0);
+    // Country 5860 also shows the failures, and only them, as a dialog.
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860"));
+    janela.exibirLog(QStringLiteral("Consultando Status do Serviço..."));
+    janela.exibirLog(QString(), Qt::red);
+    janela.exibirLog(QStringLiteral("NFe: 12 : Código 204  Duplicidade"), Qt::red);
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. "
+                                                          "Segue abaixo o erro retornado.\rNFe: 12 : Código 204  Duplicidade")});
+
     // An expired certificate in a reply: the phrase and the 43 characters from it.
     const QString resposta = QStringLiteral("EXCEPTION|EspdManNFeException|Certificado vencido em 01/02/2026 23:59:59 - renove");
     EXPECT_TRUE(janela.verificaCertificadoVencido(resposta));
