@@ -1,10 +1,12 @@
 #pragma once
-// The e-document manager on its purchase-order page: the NF-e documents of one order (its entry
-// invoices and the settlements' return notes) with their situation, shown modally.
+// The e-document manager ("Gerenciador e-Doc"): the pages of each kind of document, the
+// operation panels, the progress log, the certificate warning and the emission-mode lists.
+// Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
 #include "framework/TF_Single_Form5.h"
 
 #include <QColor>
 #include <QPointer>
+#include <QVariant>
 #include <memory>
 
 class TManagerEDoc;
@@ -15,14 +17,39 @@ class Query;
 } // namespace db
 
 namespace ui {
+class Button;
+class CheckBox;
+class ComboBox;
 class DbGrid;
 class GroupBox;
 class Label;
+class Memo;
 class PageControl;
+class Panel;
+class SpeedButton;
 class TabSheet;
 } // namespace ui
 
 class QTextEdit;
+
+// The emission form stored with a document: its code, the mode's text and the reason.
+struct TFormaEmissao
+{
+    qint16 codigo = 1;
+    QString descricao;
+    QString MotivoContingencia;
+};
+
+// What the NF-e entry point answers: the note and its situation after the window closed.
+struct TNFe
+{
+    QVariant id_nota;
+    QString NFe;
+    QString chave_acesso;
+    QString situacao;
+    QString descricao_situacao;
+    QString descricaoFormaEmissao;
+};
 
 class TF_eDoc : public TF_Single_Form5
 {
@@ -34,25 +61,171 @@ public:
     // The document server's connection: settings, HTTP client, address and reply delimiter.
     std::unique_ptr<TManagerEDoc> Manager;
 
-    ui::Label* lblOrdemCompra;
-    ui::DbGrid* grdOrdemCompra;
-    db::Query* Q_OrdemCompra;
-    db::DataSource* DS_OrdemCompra;
-
-    // Opens the purchase-order page on the order's documents and shows the manager modally.
-    void gerenciarOrdemCompra(int AIdOrdemCompra);
-
-    // The NF-e and NFS-e pages: the slip generator reads which one is in use.
+    // Pages.
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheetNFe;
+    ui::TabSheet* TabSheetCTe;
     ui::TabSheet* TabSheetNFSe;
+    ui::TabSheet* TabSheetRomaneio;
+    ui::TabSheet* TabSheetOrdemCompra;
+    ui::TabSheet* TabSheetViagem;
+    ui::TabSheet* TabSheetMDFe;
+    ui::TabSheet* TabSheetDFe;
+
+    // The purchase-order page.
+    ui::Label* lblOrdemCompra;
+    ui::DbGrid* DBTVOrdemCompra;
+    ui::Button* btnObservacoesOrdemCompra;
+    db::Query* Q_OrdemCompra;
+    db::DataSource* DS_OrdemCompra;
+    // The closed pages: their grids and buttons, wired by the actions that use them.
+    ui::DbGrid* cxGridDBTCTeAvulso;
+    ui::Button* btnAverbarSeguroCTe;
+    ui::DbGrid* cxGridNFSeDBTb;
+    ui::DbGrid* DBTVRomaneio;
+    ui::Button* btnObservacoesRomaneio;
+    ui::Button* btnDesfazerFaturamento;
+    ui::DbGrid* cxGridDBTViagem;
+    ui::Button* btnDesfazerManifestacao;
+    ui::Button* btnObservacoesViagem;
+    ui::Button* btnAverbarSeguroViagem;
+    ui::DbGrid* cxGridDBTVMDFe;
+    ui::Button* btnObservacoesMDFe;
+    ui::Button* btnInserirCondutor;
+
+    // Operations.
+    ui::Panel* Panel1;
+    ui::Label* lblOperacoes;
+    ui::Label* LblDanfeDacte;
+    ui::Label* lblExtras;
+    ui::Button* btnEnvia;
+    ui::Button* btnResolve;
+    ui::Button* btnCancela;
+    ui::Button* btnImprime;
+    ui::Button* btnPreview;
+    ui::Button* btnReenviaEmail;
+    ui::Button* btnExportaXML;
+    ui::Button* btnInutiliza;
+    ui::Button* btnDocumentos;
+    ui::Button* btnCertificados;
+    ui::Button* btnComprovantes;
+    ui::Button* btnEncerra;
+    ui::Button* btnMonitoramento;
+    ui::Button* btnTermoCompromisso;
+
+    ui::Panel* pnlGerenciador;
+    ui::Panel* pnlStatusComunicacaoManager;
+    ui::Memo* MemoMensagemFalhaComunicacao;
     // The progress log the manager and its neighbours write to.
     ui::GroupBox* GroupBoxProgresso;
     QTextEdit* RichProgresso;
+    ui::GroupBox* GroupBoxGerenciador;
+    ui::Label* lblAmbiente;
+    ui::ComboBox* comboModo;
+    ui::Label* lblSefaz;
+    ui::Label* lblScan;
+    ui::Button* btnAtualizaStatus;
+    ui::GroupBox* GroupBoxMotivoContingencia;
+    ui::ComboBox* ComboBoxMotivoContingencia;
+    ui::CheckBox* chkUtilizarGerenciador;
+    ui::ComboBox* comboImpressora;
+
+    // Selection.
+    ui::Panel* Panel4;
+    ui::SpeedButton* btnInverterSelecao;
+    ui::SpeedButton* btnDesmarcarTodos;
+    ui::SpeedButton* btnSelecionarTodos;
+    ui::SpeedButton* btnExportarExcel;
+
+    // Printing for companies without NF-e.
+    ui::Panel* Pnl_Impressao;
+    ui::Label* lblDataCertificado;
+    ui::Button* btnImprimeSemNFe;
+    ui::Button* btnIntegral;
+    ui::Button* btnFormulario;
+    ui::Button* btnComprovante;
+    ui::Button* btnDocumentosSemNFe;
+
+    ui::Panel* pnlVerificaCertificado;
+    ui::Label* lblVerificaCertificado;
+    ui::Panel* pnlAlerta;
+    ui::Label* lblTextoDocumentosPendentes;
+
+    db::Query* Q_ParametrosVendas;
+
+    // Window state.
+    bool FSemControle = false;
+    QString vIdentificador;
+    int vParametroDataFaturamento = 0;
+    int vCodigoEmpresa = 0;
+    QString vDataFaturamento;
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    bool V_ExistGuiaRecolhimento = false;
+    int V_QtdeReentradaSelecionado = 0;
+    int v_sequencial_romaneio_selecionado = 0;
+    int v_id_viagem_romaneio = 0;
+    int v_sequencial_romaneio_viagem = 0;
+    bool vPermiteContigenciaFSDA = true;
+
+    // Entry point: one NF-e, shown modally; the note's situation after the window closed, or an
+    // empty record (and a warning) when the note is not found.
+    TNFe gerenciarNFe(int id_nota_fiscal);
+    db::Query* Q_NFe;
+    db::DataSource* DS_NFe;
+    ui::GroupBox* GroupBoxCancelamento;
+
+    // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
+    // nothing is shown when they have none.
+    void gerenciarRomaneio();
+    db::Query* Q_Romaneio;
+    db::DataSource* DS_Romaneio;
+    void PageControl1Change();
+
+    // Entry point: the NF-e of one purchase order, shown modally; a warning when there is none.
+    void gerenciarOrdemCompra(int AIdOrdemCompra);
 
     // One line in the colour, bold unless black; the log takes the focus when it can and the
     // window repaints before the caller goes on.
     void exibirLog(const QString& texto, const QColor& cor = Qt::black);
+
+    // The certificate's expiry of the company's document server ("nfe", "cte", "mdfe", "nfse").
+    void VerificaVencimentoCertificado(const QString& tipo);
+    // True, with the failure panel showing the phrase, when a reply says the certificate expired.
+    bool verificaCertificadoVencido(const QString& texto);
+    void exibeFalhaComunicacao(bool exibir, const QString& mensagem);
+    void habilitarBotoes(bool habilitar, bool manterAuxiliares);
+
+    bool existeGuiaRecolhimento(int idOrdemCompra, const QVariant& codigoEmpresa);
+    bool apuracaoSigSifFechada(int idOrdemCompra);
+    // The grid of the visible list page; null on the NF-e page and the pages without one.
+    ui::DbGrid* gridAtiva() const;
+    // The first list of the window with rows; null when all are empty.
+    db::Query* dataSetAtivo() const;
+
+    // Emission modes.
+    void retornaFormaEmissaoNFe(TFormaEmissao& forma) const;
+    void retornaFormaEmissaoCTe(TFormaEmissao& forma) const;
+    void retornaFormaEmissaoMDFe(TFormaEmissao& forma) const;
+    void carregarModosNFe();
+    void carregarModosCTe();
+    void carregarModosMDFe();
+    void desabilitarItemModo(ui::ComboBox* combo, int index, bool disable);
+    bool permiteContingenciaFSDA(const QVariant& codigoEmpresa);
+    void carregarMotivosContingencia(const QString& texto);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose(ui::CloseAction& action) override;
+
+private:
+    void montaPaginas();
+    void montaOperacoes();
+    QVariant empresaAtual() const;
+    // Reads the company's settings, its certificate and contingency reasons before showing.
+    void preparaServidor(const QString& tipo);
 };
 
 extern QPointer<TF_eDoc> F_eDoc;
