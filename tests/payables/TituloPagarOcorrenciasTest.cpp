@@ -5,11 +5,13 @@
 
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "payables/TF_Titulo_Pagar_Detalhe_Ocorrencia.h"
+#include "payables/TF_Titulo_Pagar_Ocorrencia.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
 #include <functional>
@@ -243,4 +245,30 @@ TEST_F(TituloPagarOcorrencias, WrittenOffTitleKeepsItsTitleChangingOccurrences)
                                 "TARVO_FIN.HISTORICO_OCORRENCIA WHERE SEQUENCIAL_TITULO_PAGAR = 61"))
             .toString(),
         QStringLiteral("31"));
+}
+
+TEST_F(TituloPagarOcorrencias, LongObservationShowsCutInTheGridAndTheViewer)
+{
+    const QString longa = QString(240, QLatin1Char('a')) + QStringLiteral("0123456789ZZZZZ");
+    Ocorrencia(41, 3, 10, {{QStringLiteral("OBSERVACAO"), longa}});
+    Ocorrencia(42, 3, 20);
+    Abre(60, [&](TF_Titulo_Pagar_Detalhe& d) {
+        ui::Column& descricao = *d.DBGrid4->ColumnByField(QStringLiteral("DESCRICAO_OCORRENCIA"));
+        ASSERT_TRUE(d.Q_HistoricoOcorrencia->Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), 41));
+        EXPECT_EQ(d.Q_HistoricoOcorrencia->FieldByName(QStringLiteral("OBSERVACAO_MOSTRAR"))->AsString(),
+                  longa.left(250));
+        QString visto;
+        modal.On<TF_Titulo_Pagar_Ocorrencia>([&](TF_Titulo_Pagar_Ocorrencia& v) {
+            visto = v.Memo1->Text();
+            EXPECT_TRUE(v.Memo1->isReadOnly());
+            v.Close();
+        });
+        d.DBGrid4->OnCellClick(descricao);
+        EXPECT_EQ(visto, longa.left(250));
+        // A row without observation opens nothing; neither does another column.
+        ASSERT_TRUE(d.Q_HistoricoOcorrencia->Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), 42));
+        d.DBGrid4->OnCellClick(descricao);
+        ASSERT_TRUE(d.Q_HistoricoOcorrencia->Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), 41));
+        d.DBGrid4->OnCellClick(*d.DBGrid4->ColumnByField(QStringLiteral("COMPLEMENTO")));
+    });
 }
