@@ -36,6 +36,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterFuncoesPdv(registry);
     RegisterOrdemCompraEntregue(registry);
     RegisterCustoTituloPagar(registry);
+    RegisterOcorrenciaPagar(registry);
 }
 
 } // namespace database::packages

@@ -39,5 +39,6 @@ void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PK
 void RegisterFuncoesPdv(db::sqlite::PackageRegistry& registry);  // TARVO_PDV.DATAVIGENCIANOTATECNICA
 void RegisterOrdemCompraEntregue(db::sqlite::PackageRegistry& registry);  // CONCATENA_ORDEM_COMPRA
 void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost rows of payable titles, PROCURA_CONTA_EMPENHO
+void RegisterOcorrenciaPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_OCORRENCIA_PAGAR
 
 } // namespace database::packages

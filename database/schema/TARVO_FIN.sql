@@ -718,10 +718,26 @@ CREATE TABLE TARVO_FIN.HISTORICO_OCORRENCIA (
   DATA_CRIACAO             DATE,
   USUARIO                  VARCHAR2(30),
   COMPLEMENTO              VARCHAR2(100),
-  OBSERVACAO               VARCHAR2(1024)
+  OBSERVACAO               VARCHAR2(1024),
+  -- Set only on occurrences made automatically ('A') from an entry invoice.
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(15),
+  ORIGEM                   VARCHAR2(1)
 );
 
 CREATE SEQUENCE TARVO_FIN.SQ_HISTORICO_OCORRENCIA START WITH 1 INCREMENT BY 1;
+CREATE INDEX TARVO_FIN.IX_HISTORICO_OCORRENCIA_TITULO ON TARVO_FIN.HISTORICO_OCORRENCIA (SEQUENCIAL_TITULO_PAGAR);
+
+-- The occurrences the logistics register created; they are deleted there only.
+CREATE TABLE TARVO_FIN.OCORRENCIA_LOGISTICA (
+  ID_OCORRENCIA_LOGISTICA  NUMBER(15) PRIMARY KEY,
+  ID_HISTORICO_OCORRENCIA  NUMBER(15)
+);
+
+-- Users allowed to use an occurrence kind; a kind without rows is open to every user.
+CREATE TABLE TARVO_FIN.OCORRENCIA_PAGAR_USUARIO (
+  ID_OCORRENCIA_PAGAR  NUMBER(10) NOT NULL,
+  USUARIO              VARCHAR2(30) NOT NULL
+);
 
 -- The export sales orders behind a payable title: through its entry invoice, or through the invoices
 -- it pays by maturity rows when it has any.

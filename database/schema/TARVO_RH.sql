@@ -17,6 +17,8 @@ CREATE TABLE TARVO_RH.FUNCIONARIO (
   ALTERAR_PROGRAMA_BONUS       NUMBER(1) DEFAULT 0,
   -- 1: the employee sees the payable titles of every creator, not only their own
   VISUALIZAR_TITULO_PAGAR      NUMBER(1) DEFAULT 0,
+  -- 1: may delete occurrences of payable titles
+  PERMITE_EXCLUIR_OCORRENCIA   NUMBER(1) DEFAULT 0,
   -- Receivables: cancel receipts, see others' titles (0: only one's own), alter titles, delete
   -- collection instructions.
   CANCELAR_LIQUIDACAO          NUMBER(1) DEFAULT 0,

@@ -869,6 +869,8 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick()
     parcelas.cxDateEdit1->SetDate(
         t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->AsDateTime().date());
     parcelas.DezoveRadioGroup1->SetItemIndex(2);
+    parcelas.LabelContrato->SetVisible(false);
+    parcelas.LabelContratoNumero->SetVisible(false);
     parcelas.ShowModal();
     // 4: the list stands on the last title made, in edit
     const double novo = parcelas.v_new_sequencial;

@@ -161,6 +161,9 @@ public:
     ui::DbGrid* DBGrid4;
     ui::SpeedButton* b_add_ocorrencia;
     ui::SpeedButton* b_del_ocorrencia;
+    ui::PopupMenu* PopupOcorrencia;
+    ui::MenuItem* AdicionaOcorrencia1;
+    ui::MenuItem* ExcluiOcorrencia1;
 
     // --- "Anexos" ------------------------------------------------------------------------------
     ui::TabSheet* tabAnexos;
@@ -207,6 +210,7 @@ public:
     db::Query* Q_Total_Modalidade;
     // The occurrences recorded against the title.
     db::Query* Q_HistoricoOcorrencia;
+    db::UpdateSql* UPD_HistoricoOcorrencia;
     // What was paid on the title.
     db::Query* Q_Baixa;
     // The title as the destination of a conversion.
@@ -277,6 +281,15 @@ public:
     void cxGridAnexosAbreArquivo();
     void AbreAnexos();
 
+    // --- occurrences (TF_Titulo_Pagar_Detalhe_OcorrenciaPagina.cpp) --------------------------------
+    void b_add_ocorrenciaClick();
+    void b_del_ocorrenciaClick();
+    // The observation of the current occurrence in the read-only viewer.
+    void MostraObservacaoOcorrencia();
+    // The rules every deletion of an occurrence passes; refuses by aborting.
+    void Q_HistoricoOcorrenciaBeforeDelete();
+    void AbreOcorrencias();
+
     // --- entry invoices (TF_Titulo_Pagar_Detalhe_NotaEntrada.cpp) --------------------------------
     void SpeedButton6Click();
     void B_AnexosNotaEntradaClick();
@@ -329,6 +342,9 @@ private:
     void CriaDocumento();
     void CriaPaginas();
     void CriaPaginaAnexos();
+    void CriaPaginaOcorrencias();
+    // Saves the title before an occurrence changes, as adding and deleting need it stored.
+    void GravaAntesDaOcorrencia();
     void CriaPaginaNotaEntrada();
     void CriaDistribuicao();
     void CriaValores();

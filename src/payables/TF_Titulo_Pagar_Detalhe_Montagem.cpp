@@ -361,23 +361,28 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
 
     // "Ocorrências"
     TabSheet5 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet5"), QStringLiteral("Ocorrências"));
-    Q_HistoricoOcorrencia = consulta(this, "Q_HistoricoOcorrencia", R"(SELECT /*PRG #4044*/ H.*, O.DESCRICAO
+    Q_HistoricoOcorrencia = consulta(this, "Q_HistoricoOcorrencia", R"(SELECT /*PRG #4044*/ H.ID_HISTORICO_OCORRENCIA, H.ID_OCORRENCIA_PAGAR,
+       H.SEQUENCIAL_TITULO_PAGAR, H.DATA, H.DATA_CRIACAO, H.USUARIO, H.COMPLEMENTO, H.OBSERVACAO,
+       H.SEQUENCIAL_NOTA_ENTRADA, H.ORIGEM, O.DESCRICAO DESCRICAO_OCORRENCIA, O.CAMPO_MODIFICACAO,
+       SUBSTR(H.OBSERVACAO, 1, 250) OBSERVACAO_MOSTRAR, L.ID_OCORRENCIA_LOGISTICA
   FROM TARVO_FIN.HISTORICO_OCORRENCIA H
   LEFT JOIN TARVO_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = H.ID_OCORRENCIA_PAGAR
+  LEFT JOIN TARVO_FIN.OCORRENCIA_LOGISTICA L ON L.ID_HISTORICO_OCORRENCIA = H.ID_HISTORICO_OCORRENCIA
  WHERE H.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
- ORDER BY H.ID_HISTORICO_OCORRENCIA)");
+ ORDER BY H.DATA_CRIACAO, H.ID_HISTORICO_OCORRENCIA)");
     DS_HistoricoOcorrencia = fonte(this, "DS_HistoricoOcorrencia", Q_HistoricoOcorrencia);
     DBGrid4 = poe(grade(TabSheet5, "DBGrid4", DS_HistoricoOcorrencia,
                         {{"ID_HISTORICO_OCORRENCIA", "Id", 50},
                          {"DATA", "Data", 80},
                          {"USUARIO", "Usuário", 90},
                          {"ID_OCORRENCIA_PAGAR", "Ocorrência", 70},
-                         {"DESCRICAO", "Descrição", 170},
+                         {"DESCRICAO_OCORRENCIA", "Descrição", 170},
                          {"COMPLEMENTO", "Complemento", 110},
-                         {"OBSERVACAO", "Observação", 190}}),
+                         {"OBSERVACAO_MOSTRAR", "Observação", 190}}),
                   8, 40, 772, 280);
     b_add_ocorrencia = botao(TabSheet5, "b_add_ocorrencia", "Adiciona", 8, 8);
     b_del_ocorrencia = botao(TabSheet5, "b_del_ocorrencia", "Exclui", 92, 8);
+    CriaPaginaOcorrencias();
 
     // "Anexos"
     tabAnexos = new ui::TabSheet(PageControl1, QStringLiteral("tabAnexos"), QStringLiteral("Anexos"));
