@@ -36,18 +36,6 @@ const QString kSqlPrincipal = QStringLiteral(R"(SELECT DISTINCT E.DESCRICAO AS "
    AND (:LAYOUT_I = 0 OR RA.ID_CARCACA_PESAGEM IS NOT NULL)
  ORDER BY C.ID_CARCACA_PESAGEM)");
 
-const QString kSqlTotalEspecie = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
-  FROM TARVO_PEC.ESPECIE_GADO E
- WHERE E.ID_ESPECIE_GADO IN (SELECT C.ID_ESPECIE_GADO
-                               FROM TARVO_PEC.CARCACA_PESAGEM C
-                              WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
-                                AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
-                             UNION
-                             SELECT S.ID_ESPECIE_GADO
-                               FROM TARVO_PEC.ABATE_SANITARIO S
-                              WHERE S.ID_LOTE_ABATE = :ID_LOTE_ABATE)
- ORDER BY E.ID_ESPECIE_GADO)");
-
 // Whole animals: the carcasses in the range (ITEM 1) and the sanitary-slaughter animals. The
 // columns carry the names the shared summary blocks read.
 const QString kSqlTotalizacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(X.PESO), 0) AS "Total Final",
@@ -68,18 +56,6 @@ const QString kSqlTotalizacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(X
           FROM TARVO_PEC.ABATE_SANITARIO S
          WHERE S.ID_LOTE_ABATE = :LOTE_ABATE
            AND (:ID_ESPECIE_GADO = 0 OR S.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) X)");
-
-const QString kSqlCalcTotalClassif =
-    QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
-       SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) AS "Peso",
-       ROUND(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / COUNT(*), 2) AS "Média"
-  FROM TARVO_PEC.CARCACA_PESAGEM C
-  JOIN TARVO_PEC.CLASSIFICACAO_PESAGEM CL ON CL.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
- WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
-   AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
-   AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
- GROUP BY CL.DESCRICAO
- ORDER BY CL.DESCRICAO DESC)");
 
 // One whole head per carcass under its own typification and quality (its sides are not shared
 // out), and one per sanitary-slaughter animal: a derived table X.
@@ -198,9 +174,9 @@ void GeraArquivoRomaneioPadrao(print::TextPrinter& RDprint, bool Imprimir, const
     janela.RDprint1 = &RDprint;
     janela.Q_PesagemCarcaca = cria(SqlPesagemCarcaca());
     janela.Q_Principal = cria(kSqlPrincipal);
-    janela.Q_TotalEspecie = cria(kSqlTotalEspecie);
+    janela.Q_TotalEspecie = cria(SqlEspeciesRomaneio());
     janela.Q_Totalizacao = cria(kSqlTotalizacao);
-    janela.Q_CalcTotalClassif = cria(kSqlCalcTotalClassif);
+    janela.Q_CalcTotalClassif = cria(SqlClassificacaoRomaneio());
     janela.Q_TotalTipificacao = cria(kSqlTotalTipificacao);
     janela.Q_TotalQualidade = cria(kSqlTotalQualidade);
     janela.Q_TotalLayout_D = cria(kSqlTotalLayoutD);

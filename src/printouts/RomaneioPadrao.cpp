@@ -74,6 +74,35 @@ const TTabela kTabelasPreco[] = {TTabela::ClassePreco, TTabela::Tipificacao, TTa
 
 } // namespace
 
+QString SqlEspeciesRomaneio()
+{
+    return QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
+  FROM TARVO_PEC.ESPECIE_GADO E
+ WHERE E.ID_ESPECIE_GADO IN (SELECT C.ID_ESPECIE_GADO
+                               FROM TARVO_PEC.CARCACA_PESAGEM C
+                              WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
+                                AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
+                             UNION
+                             SELECT S.ID_ESPECIE_GADO
+                               FROM TARVO_PEC.ABATE_SANITARIO S
+                              WHERE S.ID_LOTE_ABATE = :ID_LOTE_ABATE)
+ ORDER BY E.ID_ESPECIE_GADO)");
+}
+
+QString SqlClassificacaoRomaneio()
+{
+    return QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
+       SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) AS "Peso",
+       ROUND(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / COUNT(*), 2) AS "Média"
+  FROM TARVO_PEC.CARCACA_PESAGEM C
+  JOIN TARVO_PEC.CLASSIFICACAO_PESAGEM CL ON CL.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
+ WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
+   AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
+   AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
+ GROUP BY CL.DESCRICAO
+ ORDER BY CL.DESCRICAO DESC)");
+}
+
 void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante)
 {
     const TSubLayout& sub =

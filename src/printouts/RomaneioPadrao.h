@@ -37,6 +37,11 @@ struct TVarianteRomaneio
     std::span<const TTituloCarcaca> titulos = {};
 };
 
+// The lot's species and its carcasses per weight class in the head range: the printed list and
+// its file twin read the same statements.
+QString SqlEspeciesRomaneio();
+QString SqlClassificacaoRomaneio();
+
 void ImprimeRomaneio(TJanelaRomaneio& janela, const TVarianteRomaneio& variante);
 void ImprimeRomaneioPadrao(TJanelaRomaneio& janela);
 void ImprimeRomaneioLayoutK(TJanelaRomaneio& janela);

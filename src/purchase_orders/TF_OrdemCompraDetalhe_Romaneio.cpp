@@ -43,18 +43,6 @@ const QString kSqlPrincipal =
            AND (:LAYOUT_I = 0 OR RA.ID_CARCACA_PESAGEM IS NOT NULL)) X
  ORDER BY X.ID_CARCACA_PESAGEM)");
 
-const QString kSqlTotalEspecie = QStringLiteral(R"(SELECT /*PRG# 3362*/ E.ID_ESPECIE_GADO, E.DESCRICAO
-  FROM TARVO_PEC.ESPECIE_GADO E
- WHERE E.ID_ESPECIE_GADO IN (SELECT C.ID_ESPECIE_GADO
-                               FROM TARVO_PEC.CARCACA_PESAGEM C
-                              WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
-                                AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
-                             UNION
-                             SELECT S.ID_ESPECIE_GADO
-                               FROM TARVO_PEC.ABATE_SANITARIO S
-                              WHERE S.ID_LOTE_ABATE = :ID_LOTE_ABATE)
- ORDER BY E.ID_ESPECIE_GADO)");
-
 // Whole animals: the carcasses in the range (ITEM 1) and the sanitary-slaughter animals.
 const QString kSqlTotalizacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(X.PESO), 0) AS "Total Final",
        COUNT(*) AS "Qtde Cabeças",
@@ -75,19 +63,6 @@ const QString kSqlTotalizacao = QStringLiteral(R"(SELECT /*PRG# 3362*/ NVL(SUM(X
           FROM TARVO_PEC.ABATE_SANITARIO S
          WHERE S.ID_LOTE_ABATE = :LOTE_ABATE
            AND (:ID_ESPECIE_GADO = 0 OR S.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) X)");
-
-// Carcasses only, per weight-class description.
-const QString kSqlCalcTotalClassif =
-    QStringLiteral(R"(SELECT /*PRG# 3362*/ CL.DESCRICAO, COUNT(*) AS "Quantidade",
-       SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) AS "Peso",
-       ROUND(SUM(NVL(C.PESO1, 0) + NVL(C.PESO2, 0)) / COUNT(*), 2) AS "Média"
-  FROM TARVO_PEC.CARCACA_PESAGEM C
-  JOIN TARVO_PEC.CLASSIFICACAO_PESAGEM CL ON CL.ID_CLASSIFICACAO_PESAGEM = C.ID_CLASSIFICACAO_PESAGEM
- WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE
-   AND C.ID_CARCACA_PESAGEM BETWEEN :PRIMEIRA_CABECA AND :ULTIMA_CABECA
-   AND (:ID_ESPECIE_GADO = 0 OR C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)
- GROUP BY CL.DESCRICAO
- ORDER BY CL.DESCRICAO DESC)");
 
 const QString kSqlTotalTipificacao =
     QStringLiteral(R"(SELECT /*PRG# 3362*/ T.ID_TIPIFICACAO_GADO, T.DESCRICAO, SUM(X.PESO) AS "Peso",
@@ -159,9 +134,9 @@ CriaConsultasRomaneio(const std::function<db::Query*(const char* nome, const QSt
             QLatin1String("LAYOUT_I");
         q.ParamByName(QStringLiteral("LAYOUT_I"))->Value = layoutI ? 1 : 0;
     };
-    consultas.Q_TotalEspecie = cria("Q_TotalEspecie", kSqlTotalEspecie);
+    consultas.Q_TotalEspecie = cria("Q_TotalEspecie", SqlEspeciesRomaneio());
     consultas.Q_Totalizacao = cria("Q_Totalizacao", kSqlTotalizacao);
-    consultas.Q_CalcTotalClassif = cria("Q_CalcTotalClassif", kSqlCalcTotalClassif);
+    consultas.Q_CalcTotalClassif = cria("Q_CalcTotalClassif", SqlClassificacaoRomaneio());
     consultas.Q_TotalTipificacao = cria("Q_TotalTipificacao", kSqlTotalTipificacao);
     consultas.Q_TotalQualidade = cria("Q_TotalQualidade", kSqlTotalQualidade);
     consultas.Q_TotalLayout_D = cria("Q_TotalLayout_D", kSqlTotalLayoutD);

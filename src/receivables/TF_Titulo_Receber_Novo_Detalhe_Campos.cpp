@@ -59,6 +59,16 @@ void poe(db::Field* f, const QVariant& valor)
     throw platform::Abort();
 }
 
+// A party's code: its name shown, and an inactive party refused.
+void confereParte(db::Query& t, Parte parte, const char* campoCodigo, const char* campoNome,
+                  const char* tabela, const char* chave)
+{
+    const db::Field* codigo = t.FieldByName(QLatin1String(campoCodigo));
+    poe(t.FieldByName(QLatin1String(campoNome)), nome(tabela, "RAZAO_SOCIAL", chave, codigo->Value()));
+    if (!vazio(codigo) && !receivables::ParteAtiva(parte, codigo->Value()))
+        recusa(receivables::MensagemParteInativa(parte), ui::mtError);
+}
+
 // The accounts of the local company and of the company it is a branch of.
 const char* const kEmpresaLocal = R"(
    AND (C.CODIGO_EMPRESA = :CODIGO_EMPRESA
@@ -393,26 +403,16 @@ void TF_Titulo_Receber_Novo_Detalhe::CedenteExit()
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEditEmitenteExit()
 {
-    if (!EditandoTitulo())
-        return;
-    db::Query& t = titulo(*this);
-    const QVariant emitente = t.FieldByName(QStringLiteral("CODIGO_CLIENTE_EMITENTE"))->Value();
-    poe(t.FieldByName(QStringLiteral("EMITENTE")), nome("TARVO_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE", emitente));
-    if (!vazio(t.FieldByName(QStringLiteral("CODIGO_CLIENTE_EMITENTE"))) &&
-        !receivables::ParteAtiva(Parte::Emitente, emitente))
-        recusa(receivables::MensagemParteInativa(Parte::Emitente), ui::mtError);
+    if (EditandoTitulo())
+        confereParte(titulo(*this), Parte::Emitente, "CODIGO_CLIENTE_EMITENTE", "EMITENTE",
+                     "TARVO_FIN.CLIENTE", "CODIGO_CLIENTE");
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEditAgenteExit()
 {
-    if (!EditandoTitulo())
-        return;
-    db::Query& t = titulo(*this);
-    const QVariant agente = t.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
-    poe(t.FieldByName(QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE")), nome("TARVO_FIN.REPRESENTANTE", "RAZAO_SOCIAL", "CODIGO_REPRESENTANTE", agente));
-    if (!vazio(t.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))) &&
-        !receivables::ParteAtiva(Parte::Agente, agente))
-        recusa(receivables::MensagemParteInativa(Parte::Agente), ui::mtError);
+    if (EditandoTitulo())
+        confereParte(titulo(*this), Parte::Agente, "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE",
+                     "TARVO_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE");
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEditEmpenhoExit()
