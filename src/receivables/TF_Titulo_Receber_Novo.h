@@ -151,6 +151,15 @@ public:
     // Closes the list and sets its company, key and situations ("S" or "N" for all three).
     void Parametros(const QVariant& empresa, const QVariant& chave, const QString& situacoes);
 
+    // --- slip inconsistencies (TF_Titulo_Receber_Novo_Inconsistencias.cpp) -----------------------
+    // One message stored for the title, on the main connection; a failure reaches the caller.
+    void InsereInconsistencia(const QVariant& sequencial_titulo_receber, const QString& msg);
+    // The title's messages removed before a new attempt.
+    void ExcluiInconsistencias(const QVariant& sequencial_titulo_receber);
+    // Whether the row's "Gerado" cell carries the button that shows the messages.
+    bool view_TituloReceberGeradoGetProperties(const ui::GridRow& row);
+    void cxEditRepository1ButtonItem1PropertiesButtonClick();
+
 private:
     // Builds the search panel, the grid and the selection bar (TF_Titulo_Receber_Novo_Pesquisa.cpp).
     void CriaPesquisa();
@@ -165,6 +174,8 @@ private:
     // writes back.
     void PostaSelecao(int valor);
     void AtualizaRegistros();
+    // The "Gerado" column's button follows the current row.
+    void LigaBotaoGerado();
 
     bool ValidaDataEmissao(db::Query& DataSet);
     qint16 DiasEmissaoTituloAvulso();

@@ -10,11 +10,13 @@
 #include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/AbaObservacoesTitulo.h"
 #include "receivables/TF_GerarParcelasContasReceber.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 
@@ -353,6 +355,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     // 5
     Panel8->SetVisible(!campo("SEQ_CONTA_CORRESPONDENTE")->IsNull());
     // 6: the receipts, instructions, observations and currency queries come with their tabs.
+    Observacoes->Carrega();
     Q_Bordero->Close();
     Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL"))->Value = campo("SEQUENCIAL_BORDERO")->Value();
     Q_Bordero->ParamByName(QStringLiteral("CHAVE"))->Value = campo("CHAVE")->Value();
@@ -493,6 +496,7 @@ void TF_Titulo_Receber_Novo_Detalhe::B_GravaClick()
         if (editando(MainTable))
             MainTable->Post();
         MainTable->ApplyUpdates();
+        Observacoes->AplicaNaDevolucao();
         Close();
     } else {
         // 4
@@ -508,9 +512,29 @@ void TF_Titulo_Receber_Novo_Detalhe::GravaSemFechar()
         if (editando(MainTable))
             MainTable->Post();
         MainTable->ApplyUpdates();
+        Observacoes->AplicaNaDevolucao();
         return;
     }
     Grava();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::Grava()
+{
+    // The observation lines are written in the title's transaction: a failed save leaves neither
+    // in the database and both in the window for another try.
+    Observacoes->PostaLinhaAtual();
+    db::Database& banco = db::Database::Get(MainTable->DatabaseName);
+    if (!banco.InTransaction())
+        banco.StartTransaction();
+    try {
+        Observacoes->Aplica();
+        TF_DetailGrid2::Grava();
+    } catch (...) {
+        if (banco.InTransaction())
+            banco.Rollback();
+        throw;
+    }
+    Observacoes->Confirma();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::B_NovoClick()

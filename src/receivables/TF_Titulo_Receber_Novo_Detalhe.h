@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QVector>
 
+class AbaComentariosTitulo;
+class AbaObservacoesTitulo;
+
 namespace db {
 class DataSource;
 class Query;
@@ -131,6 +134,10 @@ public:
     db::Query* Q_ParametrosVenda; // the company's sales parameters
     db::Query* Q_ContaContabil;   // the cost head's ledger account (unified chart)
 
+    // The "Observações" and "Comentários" tabs (AbaObservacoesTitulo.cpp, AbaComentariosTitulo.cpp).
+    AbaObservacoesTitulo* Observacoes = nullptr;
+    AbaComentariosTitulo* Comentarios = nullptr;
+
     // --- window fields -------------------------------------------------------------------------
     bool PesquisarConta = false;
     double NewCodBanco = 0;
@@ -159,6 +166,8 @@ public:
     void B_SairClick() override;
     void b_parcelaClick();
     void PosicionaPrimeiroCampo();
+    // The base save with the observation lines in the title's transaction.
+    void Grava() override;
 
     // Reads the current title again into the list's row, writing nothing; the row ends in edit.
     // Also the instruction window's commit step: an error reaches the caller's transaction.

@@ -4,6 +4,8 @@
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include "payables/RegrasCustoTituloPagar.h"
+#include "receivables/AbaComentariosTitulo.h"
+#include "receivables/AbaObservacoesTitulo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -274,4 +276,6 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
        codigo_instrucao_cancelamento
   FROM tarvo_ven.parametros
  WHERE codigo_empresa = :codigo_empresa)");
+    Observacoes = new AbaObservacoesTitulo(*this);
+    Comentarios = new AbaComentariosTitulo(*this);
 }

@@ -178,6 +178,7 @@ void TF_Titulo_Receber_Novo::CriaPesquisa()
     layout->addWidget(Bandas_TituloReceber);
     layout->addWidget(g);
     g->OnDblClick = [this] { view_TituloReceberCellDblClick(); };
+    LigaBotaoGerado();
     g->OnDrawCell = [this](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
         view_TituloReceberCustomDrawCell(row, column, style);
     };
