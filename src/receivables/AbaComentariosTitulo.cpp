@@ -123,7 +123,7 @@ VALUES (:ID_COMENTARIO_TITULO_RECEBER, :SEQUENCIAL_TITULO_RECEBER, :DATA_OCORREN
     DBGrid4->AddColumn(QStringLiteral("DATA_OCORRENCIA"), QStringLiteral("Data"), 120)->DisplayFormat =
         QStringLiteral("dd/mm/yyyy hh:nn");
     DBGrid4->AddColumn(QStringLiteral("COMENTARIO"), QStringLiteral("Comentário"), 420);
-    DBGrid4->AddColumn(QStringLiteral("DATA_PROX_OCORRENCIA"), QStringLiteral("Próx. Acompanhamento"), 130)
+    DBGrid4->AddColumn(QStringLiteral("DATA_PROX_OCORRENCIA"), QStringLiteral("Próx. Acompanhamento"), 150)
         ->DisplayFormat = QStringLiteral("dd/mm/yyyy");
     DBGrid4->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100);
     DBGrid4->OnDblClick = [this] { DBGrid4DblClick(); };

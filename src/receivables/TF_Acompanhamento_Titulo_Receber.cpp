@@ -22,11 +22,11 @@ TF_Acompanhamento_Titulo_Receber::TF_Acompanhamento_Titulo_Receber(QWidget* owne
     DBRichEditComentario->SetBounds(8, 26, 536, 220);
     cbProxAcompanhamento = new ui::CheckBox(corpo, QStringLiteral("cbProxAcompanhamento"),
                                             QStringLiteral("Próximo Acompanhamento em"));
-    cbProxAcompanhamento->SetBounds(8, 258, 190, 21);
+    cbProxAcompanhamento->SetBounds(8, 258, 220, 21);
     cbProxAcompanhamento->OnClick = [this] { cbProxAcompanhamentoClick(); };
     DBDateEditProxAcompanhamento = new ui::DBDateEdit(corpo, QStringLiteral("DBDateEditProxAcompanhamento"),
                                                       fonte, QStringLiteral("DATA_PROX_OCORRENCIA"));
-    DBDateEditProxAcompanhamento->SetBounds(204, 258, 100, 21);
+    DBDateEditProxAcompanhamento->SetBounds(232, 258, 100, 21);
 }
 
 void TF_Acompanhamento_Titulo_Receber::FormCreate()
