@@ -28,8 +28,8 @@ bool PodeExcluirComentario(const ParametroExclusaoComentario& p, const QString& 
 
 } // namespace receivables
 
-const QString AbaComentariosTitulo::kRecusaAlteracao = QStringLiteral(
-    "Não foi possível alterar o comentário. Apenas o usuário de criação poderá altera-lo!");
+const QString AbaComentariosTitulo::kRecusaAlteracao =
+    QStringLiteral("Não foi possível alterar o comentário. Apenas o usuário de criação poderá altera-lo!");
 const QString AbaComentariosTitulo::kRecusaExclusao =
     QStringLiteral("Não foi possível excluir o comentário. Por favor, verifique os parametros de ") +
     QStringLiteral("\"Crédito e Cobrança\"") + QStringLiteral(" nos Parâmetros de Vendas!");
@@ -90,7 +90,8 @@ VALUES (:ID_COMENTARIO_TITULO_RECEBER, :SEQUENCIAL_TITULO_RECEBER, :DATA_OCORREN
 
     QParametroVenda = new db::Query(this);
     QParametroVenda->setObjectName(QStringLiteral("QParametroVenda"));
-    QParametroVenda->SQL = QStringLiteral(R"(SELECT /*PRG #4050*/ P.BO_PERMITE_USUARIO_EXCLUIR, P.BO_PERMITE_OUTROS_EXCLUIR,
+    QParametroVenda->SQL =
+        QStringLiteral(R"(SELECT /*PRG #4050*/ P.BO_PERMITE_USUARIO_EXCLUIR, P.BO_PERMITE_OUTROS_EXCLUIR,
        PU.USUARIO
   FROM TARVO_VEN.PARAMETROS P
   LEFT JOIN TARVO_VEN.PARAMETROS_USUARIO_COBRANCA PU
@@ -107,10 +108,11 @@ VALUES (:ID_COMENTARIO_TITULO_RECEBER, :SEQUENCIAL_TITULO_RECEBER, :DATA_OCORREN
         return b;
     };
     b_add_adiciona = botao("b_add_adiciona", "Adiciona", "", 8);
-    b_Mod_Comentario =
-        botao("b_Mod_Comentario", "Modifica", "O comentário só poderá ser alterado pelo mesmo usuário que criou.", 38);
-    b_Del_comentario = botao("b_Del_comentario", "Exclui",
-                             "A exclusão só será possível caso os paramêtros de venda estejam configurados.", 68);
+    b_Mod_Comentario = botao("b_Mod_Comentario", "Modifica",
+                             "O comentário só poderá ser alterado pelo mesmo usuário que criou.", 38);
+    b_Del_comentario =
+        botao("b_Del_comentario", "Exclui",
+              "A exclusão só será possível caso os paramêtros de venda estejam configurados.", 68);
     b_add_adiciona->OnClick = [this] { b_add_adicionaClick(); };
     b_Mod_Comentario->OnClick = [this] { b_Mod_ComentarioClick(); };
     b_Del_comentario->OnClick = [this] { b_exclui_comentarioClick(); };
@@ -193,12 +195,14 @@ void AbaComentariosTitulo::b_exclui_comentarioClick()
     receivables::ParametroExclusaoComentario p;
     p.existe = !QParametroVenda->IsEmpty();
     if (p.existe) {
-        p.permiteUsuario = QParametroVenda->FieldByName(QStringLiteral("BO_PERMITE_USUARIO_EXCLUIR"))->AsInteger() == 1;
-        p.permiteOutros = QParametroVenda->FieldByName(QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR"))->AsInteger() == 1;
+        p.permiteUsuario =
+            QParametroVenda->FieldByName(QStringLiteral("BO_PERMITE_USUARIO_EXCLUIR"))->AsInteger() == 1;
+        p.permiteOutros =
+            QParametroVenda->FieldByName(QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR"))->AsInteger() == 1;
         p.usuarioCobranca = QParametroVenda->FieldByName(QStringLiteral("USUARIO"))->AsString() == usuario;
     }
-    if (!receivables::PodeExcluirComentario(p, Q_Comentario->FieldByName(QStringLiteral("USUARIO"))->AsString(),
-                                            usuario)) {
+    if (!receivables::PodeExcluirComentario(
+            p, Q_Comentario->FieldByName(QStringLiteral("USUARIO"))->AsString(), usuario)) {
         ui::MessageBox(kRecusaExclusao, kCaption, ui::MB_ICONINFORMATION);
         return;
     }

@@ -28,13 +28,14 @@ namespace receivables {
 struct ParametroExclusaoComentario
 {
     bool existe = false;
-    bool permiteUsuario = false; // BO_PERMITE_USUARIO_EXCLUIR = 1
-    bool permiteOutros = false;  // BO_PERMITE_OUTROS_EXCLUIR = 1
+    bool permiteUsuario = false;  // BO_PERMITE_USUARIO_EXCLUIR = 1
+    bool permiteOutros = false;   // BO_PERMITE_OUTROS_EXCLUIR = 1
     bool usuarioCobranca = false; // the user is a collection user of the company
 };
 
 // Whether `usuario` may delete a comment written by `autor`.
-bool PodeExcluirComentario(const ParametroExclusaoComentario& p, const QString& autor, const QString& usuario);
+bool PodeExcluirComentario(const ParametroExclusaoComentario& p, const QString& autor,
+                           const QString& usuario);
 
 } // namespace receivables
 

@@ -38,7 +38,8 @@ AbaObservacoesTitulo::AbaObservacoesTitulo(TF_Titulo_Receber_Novo_Detalhe& janel
 
     Q_Observacao = new db::Query(this);
     Q_Observacao->setObjectName(QStringLiteral("Q_Observacao"));
-    Q_Observacao->SQL = QStringLiteral(R"(SELECT /*PRG #4050*/ ID_TITULO_RECEBER_OBSERVACAO, SEQUENCIAL_TITULO_RECEBER,
+    Q_Observacao->SQL =
+        QStringLiteral(R"(SELECT /*PRG #4050*/ ID_TITULO_RECEBER_OBSERVACAO, SEQUENCIAL_TITULO_RECEBER,
        OBSERVACAO1 DIA, OBSERVACAO2 N_NOTA, OBSERVACAO3 SERIE, OBSERVACAO4 VALOR
   FROM TARVO_FIN.TITULO_RECEBER_OBSERVACAO
  WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL)");

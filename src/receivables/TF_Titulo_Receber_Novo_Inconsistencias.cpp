@@ -8,7 +8,8 @@
 #include "platform/ui/Form.h"
 #include "receivables/TF_Titulo_Receber_Inconsistencias.h"
 
-void TF_Titulo_Receber_Novo::InsereInconsistencia(const QVariant& sequencial_titulo_receber, const QString& msg)
+void TF_Titulo_Receber_Novo::InsereInconsistencia(const QVariant& sequencial_titulo_receber,
+                                                  const QString& msg)
 {
     db::Query q;
     q.DatabaseName = QStringLiteral("Data_Base");

@@ -72,7 +72,8 @@ TEST_F(AcompanhamentoDemo, TheCommentTabListsTheOverdueTitlesFollowUpAndOpensACo
         EXPECT_GT(c.FieldByName(QStringLiteral("COMENTARIO_COMPLETO"))->AsString().size(), 200);
         c.First();
         modal.On<TF_Acompanhamento_Titulo_Receber>([&](TF_Acompanhamento_Titulo_Receber& w) {
-            EXPECT_EQ(w.DBRichEditComentario->Text(), QStringLiteral("Cliente promete pagar na próxima semana."));
+            EXPECT_EQ(w.DBRichEditComentario->Text(),
+                      QStringLiteral("Cliente promete pagar na próxima semana."));
             EXPECT_TRUE(w.cbProxAcompanhamento->Checked());
             EXPECT_TRUE(ui::SaveScreenshot(d, Imagem("TituloReceberComentariosDemo.png")));
             EXPECT_TRUE(ui::SaveScreenshot(w, Imagem("AcompanhamentoTituloReceberDemo.png")));

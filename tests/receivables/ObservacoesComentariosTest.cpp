@@ -36,12 +36,14 @@ protected:
                  "'Frigorífico', 1)",
                  "INSERT INTO TARVO_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA, "
                  "CODIGO_ESPECIE_COBRANCA) VALUES (1, 1, '-', 5)",
-                 "INSERT INTO TARVO_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, CODIGO_GRUPO_EMPENHO, TIPO) VALUES (1, 10, "
+                 "INSERT INTO TARVO_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, CODIGO_GRUPO_EMPENHO, TIPO) VALUES "
+                 "(1, 10, "
                  "'R')",
                  "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, "
                  "CODIGO_GRUPO_EMPENHO) VALUES (301, 'Venda de Carne', 1, 1, 10)",
                  "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (1, 'Serra Azul', 1)",
-                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+                 "DESCRICAO) "
                  "VALUES (1, 'DUP', 'Duplicata')",
                  "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (10, "
                  "'Serra Azul', '12345678000199', 1)",
@@ -109,7 +111,8 @@ protected:
     }
 
     // Types one observation line; the empty cells stay null.
-    static void Linha(db::Query& o, const char* dia, const char* nota, const char* serie, const QVariant& valor)
+    static void Linha(db::Query& o, const char* dia, const char* nota, const char* serie,
+                      const QVariant& valor)
     {
         if (dia)
             o.FieldByName(kDia)->Value = QString::fromLatin1(dia);
@@ -124,11 +127,11 @@ protected:
     // The stored lines of a title as "day|invoice|series|value".
     QStringList Observacoes(const QVariant& titulo)
     {
-        const db::Result r = db.exec(
-            QStringLiteral("SELECT OBSERVACAO1, OBSERVACAO2, OBSERVACAO3, OBSERVACAO4 FROM "
-                           "TARVO_FIN.TITULO_RECEBER_OBSERVACAO WHERE SEQUENCIAL_TITULO_RECEBER = :T "
-                           "ORDER BY ID_TITULO_RECEBER_OBSERVACAO"),
-            {{QStringLiteral("T"), titulo}});
+        const db::Result r =
+            db.exec(QStringLiteral("SELECT OBSERVACAO1, OBSERVACAO2, OBSERVACAO3, OBSERVACAO4 FROM "
+                                   "TARVO_FIN.TITULO_RECEBER_OBSERVACAO WHERE SEQUENCIAL_TITULO_RECEBER = :T "
+                                   "ORDER BY ID_TITULO_RECEBER_OBSERVACAO"),
+                    {{QStringLiteral("T"), titulo}});
         QStringList linhas;
         for (int i = 0; i < r.rowCount(); ++i)
             linhas << QStringLiteral("%1|%2|%3|%4")
@@ -325,7 +328,8 @@ TEST_F(ObservacoesComentarios, CommentsShowNewestFirstCutAt200AndAnEditKeepsTheW
         w.B_Sair->Click();
     });
     aba.b_add_adicionaClick();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.COMENTARIO_TITULO_RECEBER")).toInt(), 4);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.COMENTARIO_TITULO_RECEBER")).toInt(),
+              4);
     EXPECT_EQ(c.RecordCount(), 4);
 }
 
@@ -434,10 +438,11 @@ TEST_F(ObservacoesComentarios, TheNextFollowUpDateIsOpenOnlyWhenCheckedAndUnchec
     });
     ASSERT_TRUE(aba.Q_Comentario->Locate(QStringLiteral("ID_COMENTARIO_TITULO_RECEBER"), 1));
     aba.DBGrid4DblClick();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT TO_CHAR(DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') FROM "
-                                      "TARVO_FIN.COMENTARIO_TITULO_RECEBER WHERE ID_COMENTARIO_TITULO_RECEBER = 1"))
-                  .toString(),
-              QStringLiteral("07/06/2030"));
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT TO_CHAR(DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') FROM "
+                                "TARVO_FIN.COMENTARIO_TITULO_RECEBER WHERE ID_COMENTARIO_TITULO_RECEBER = 1"))
+            .toString(),
+        QStringLiteral("07/06/2030"));
 
     modal.On<TF_Acompanhamento_Titulo_Receber>([&](TF_Acompanhamento_Titulo_Receber& w) {
         EXPECT_TRUE(w.cbProxAcompanhamento->Checked());
@@ -458,7 +463,8 @@ TEST_F(ObservacoesComentarios, GeradoShowsItsButtonForTitlesWithMessagesAndTheWi
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
     auto boleto = [this](int id, int titulo) {
         Insere(QStringLiteral("TARVO_FIN.TITULO_RECEBER_BOLETO"),
-               {{QStringLiteral("ID_TITULO_RECEBER_BOLETO"), id}, {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), titulo}});
+               {{QStringLiteral("ID_TITULO_RECEBER_BOLETO"), id},
+                {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), titulo}});
     };
     for (int t : {601, 602, 603})
         Fonte(t);
@@ -503,13 +509,17 @@ TEST_F(ObservacoesComentarios, GeradoShowsItsButtonForTitlesWithMessagesAndTheWi
         EXPECT_EQ(w.DBGrid1->Columns(0)->Title(), QStringLiteral("Inconsistência"));
         w.B_Sair->Click();
     });
-    lista.view_TituloReceber->ClickCellButton(*lista.view_TituloReceber->ColumnByField(QStringLiteral("GERADO")));
+    lista.view_TituloReceber->ClickCellButton(
+        *lista.view_TituloReceber->ColumnByField(QStringLiteral("GERADO")));
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_TRUE(janela.isNull()); // released after the showing
 
     // A new attempt clears the title's messages; a message without a title is refused.
     lista.ExcluiInconsistencias(601);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEB_INCONSISTENCIA")).toInt(), 1);
-    EXPECT_THROW(lista.InsereInconsistencia(QVariant(), QStringLiteral("sem título")), platform::DatabaseError);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEB_INCONSISTENCIA")).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEB_INCONSISTENCIA")).toInt(),
+              1);
+    EXPECT_THROW(lista.InsereInconsistencia(QVariant(), QStringLiteral("sem título")),
+                 platform::DatabaseError);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEB_INCONSISTENCIA")).toInt(),
+              1);
 }
