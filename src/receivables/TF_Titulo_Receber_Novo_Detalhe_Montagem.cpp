@@ -4,12 +4,12 @@
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include "payables/RegrasCustoTituloPagar.h"
-#include "receivables/AbaComentariosTitulo.h"
-#include "receivables/AbaObservacoesTitulo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "receivables/AbaComentariosTitulo.h"
+#include "receivables/AbaObservacoesTitulo.h"
 
 #include <algorithm>
 
