@@ -73,11 +73,12 @@ TEST_F(CamposJSON, TheRegistrationFormOfTextMoneyAndDates)
     EXPECT_EQ(objeto.find(u"SacadoEnderecoLogradouro"_s)->ToString(), u"\"Rua \\\"A\\\"\""_s);
 
     // Whole amounts and large ones, whatever the process locale.
+    const QLocale anterior;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(Registro(u"SELECT 4800 VALOR FROM DUAL"_s).find(u"TituloValor"_s)->text(), u"4.800,00"_s);
     EXPECT_EQ(Registro(u"SELECT 1234567.891 VALOR FROM DUAL"_s).find(u"TituloValor"_s)->text(),
               u"1.234.567,89"_s);
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QLocale::setDefault(anterior);
 }
 
 TEST_F(CamposJSON, DateKindsGiveTheirFormOrNull)

@@ -53,6 +53,7 @@ class PlugBoleto : public ::testing::Test
 protected:
     PlugBoleto()
     {
+        // The module's regional settings, as it sets them at start-up.
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         database::LoadDemo(db.session());
         // The demo's Itaú account registers its slips with the service.
@@ -70,7 +71,7 @@ protected:
     ~PlugBoleto() override
     {
         qInstallMessageHandler(anterior);
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(regiao);
     }
 
     db::Query& Titulos(int de, int ate)
@@ -115,6 +116,7 @@ protected:
     QString Observacao;
     QTemporaryDir configuracao;
     QtMessageHandler anterior = nullptr;
+    const QLocale regiao;
 };
 
 TEST_F(PlugBoleto, TheRegistrationBodyIsWindows1252ByteForByte)
