@@ -132,9 +132,9 @@ void TF_eDoc::mostraDocumentoRecebido()
         TabSheetDFe->SetCaption(QStringLiteral(" CTe "));
     }
     LblDanfeDacte->move(14, LblDanfeDacte->y());
-    btnImprime->move(11, btnImprime->y());
-    btnPreview->move(90, btnPreview->y());
-    btnExportaXML->setGeometry(169, btnExportaXML->y(), 75, btnExportaXML->height());
+    // The three print buttons share one row, 75 wide each, so none covers the next.
+    for (auto [botao, esquerda] : {std::pair{btnImprime, 11}, std::pair{btnPreview, 90}, std::pair{btnExportaXML, 169}})
+        botao->setGeometry(esquerda, botao->y(), 75, botao->height());
     if (Q_ParametrosVendas->Active() && !Q_ParametrosVendas->IsEmpty() &&
         Q_ParametrosVendas->FieldByName(QStringLiteral("USA_NFE"))->AsInteger() == 1) {
         Manager->setarParametrosEDoc(empresaAtual(), QVariant());
