@@ -78,6 +78,12 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginaDFe();
     montaSelecao();
 
+    Q_UsuarioPreferencias = new db::Query(this);
+    Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));
+    Q_UsuarioPreferencias->SQL = QStringLiteral(
+        "SELECT * FROM TARVO.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = :ID_ENTIDADE");
+    CheckUtilizaImpressaoEdoc->OnClick = [this] { CheckUtilizaImpressaoEdocClick(); };
+
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
     Q_ParametrosVendas->SQL = QStringLiteral(
@@ -427,14 +433,14 @@ void TF_eDoc::montaOperacoes()
         new ui::ComboBox(GroupBoxMotivoContingencia, QStringLiteral("ComboBoxMotivoContingencia"));
     ComboBoxMotivoContingencia->SetBounds(6, 20, 230, 22);
     GroupBoxMotivoContingencia->SetVisible(false);
-    chkUtilizarGerenciador = new ui::CheckBox(GroupBoxGerenciador, QStringLiteral("chkUtilizarGerenciador"),
+    CheckUtilizaImpressaoEdoc = new ui::CheckBox(GroupBoxGerenciador, QStringLiteral("CheckUtilizaImpressaoEdoc"),
                                               QStringLiteral("Utilizar Gerenciador eDoc"));
-    chkUtilizarGerenciador->SetBounds(8, 158, 240, 20);
+    CheckUtilizaImpressaoEdoc->SetBounds(8, 158, 240, 20);
     auto* lblImpressora = new ui::Label(GroupBoxGerenciador, QStringLiteral("lblImpressora"),
                                         QStringLiteral("Impressora Padrão eDoc"));
     lblImpressora->SetBounds(8, 180, 240, 16);
-    comboImpressora = new ui::ComboBox(GroupBoxGerenciador, QStringLiteral("comboImpressora"));
-    comboImpressora->SetBounds(8, 198, 238, 22);
+    ComboBoxImpressoras = new ui::ComboBox(GroupBoxGerenciador, QStringLiteral("ComboBoxImpressoras"));
+    ComboBoxImpressoras->SetBounds(8, 198, 238, 22);
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     Pnl_Impressao->SetAlign(ui::Align::alBottom);
@@ -482,6 +488,7 @@ void TF_eDoc::FormShow()
     TF_Single_Form5::FormShow();
     pnlAlerta->SetVisible(false);
     pnlAlerta->SetEnabled(false);
+    carregarPreferenciasImpressao();
     if (documentoRecebido()) {
         GroupBoxGerenciador->SetVisible(false);
         return;
@@ -501,6 +508,7 @@ void TF_eDoc::FormShow()
 void TF_eDoc::FormClose(ui::CloseAction& action)
 {
     TF_Single_Form5::FormClose(action);
+    gravarPreferenciasImpressao();
     RichProgresso->clear();
     RichProgresso->setProperty("linhaEscrita", false);
 }

@@ -137,8 +137,8 @@ public:
     ui::Button* btnAtualizaStatus;
     ui::GroupBox* GroupBoxMotivoContingencia;
     ui::ComboBox* ComboBoxMotivoContingencia;
-    ui::CheckBox* chkUtilizarGerenciador;
-    ui::ComboBox* comboImpressora;
+    ui::CheckBox* CheckUtilizaImpressaoEdoc;
+    ui::ComboBox* ComboBoxImpressoras;
 
     // Selection.
     ui::Panel* Panel4;
@@ -181,6 +181,16 @@ public:
     // Slips of the notes under IN-list key 7 whose accounts are homologated (or authorised).
     bool boletosHomologados();
     bool geraDocumentoSemValidadeFiscal(const QVariant& idNotaFiscal);
+
+    // The user's e-document printer (the document server's printers).
+    db::Query* Q_UsuarioPreferencias;
+    QVariant vIdEntidadePreferencias;
+    void carregarPreferenciasImpressao();
+    void CheckUtilizaImpressaoEdocClick();
+    void carregarImpressorasEdoc(const QString& lista, const QString& impressora);
+    void gravarPreferenciasImpressao();
+    // The chosen printer; empty for the server's default.
+    QString impressoraEdoc() const;
 
     // Window state.
     bool FSemControle = false;

@@ -387,6 +387,59 @@ TEST_F(GerenciadorEDoc, TheNotePageReadsTypeIssuerAndSlipLineAndShowsCertificate
     EXPECT_TRUE(janela.Q_NFe->FieldByName(QStringLiteral("LINHA_DIGITAVEL"))->IsNull());
 }
 
+TEST_F(GerenciadorEDoc, TheUsersPrinterIsReadOnShowAndKeptOnClose)
+{
+    const QString usuario = db.value(QStringLiteral("SELECT USER FROM DUAL")).toString();
+    db.exec(QStringLiteral("DELETE FROM TARVO_RH.FUNCIONARIO WHERE UPPER(USERNAME) = UPPER(:U)"),
+            {{QStringLiteral("U"), usuario}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE) "
+                           "VALUES (880901, 'Operador', LOWER(:U), 4455)"),
+            {{QStringLiteral("U"), usuario}});
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET IMPRESSORAS_EDOC = 'Padrao; ;Expedicao;Faturamento'"));
+    auto preferencia = [&](const char* coluna) {
+        return db.value(QStringLiteral("SELECT ") + QLatin1String(coluna) +
+                        QStringLiteral(" FROM TARVO.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 4455"));
+    };
+    auto mostra = [&](const std::function<void(TF_eDoc&)>& acao) {
+        TF_eDoc janela;
+        modal.On<TF_eDoc>([&](TF_eDoc& e) {
+            acao(e);
+            e.Close();
+        });
+        janela.gerenciarOrdemCompra(ordem);
+    };
+
+    // No row yet: unchecked and nothing kept until the user chooses.
+    mostra([](TF_eDoc& e) {
+        EXPECT_FALSE(e.CheckUtilizaImpressaoEdoc->Checked());
+        EXPECT_FALSE(e.ComboBoxImpressoras->Visible());
+        EXPECT_TRUE(e.impressoraEdoc().isEmpty());
+        e.CheckUtilizaImpressaoEdoc->SetChecked(true);
+        EXPECT_TRUE(e.ComboBoxImpressoras->Visible());
+        EXPECT_EQ(e.ComboBoxImpressoras->Items(),
+                  (QStringList{QStringLiteral("Padrao"), QStringLiteral("Expedicao"), QStringLiteral("Faturamento")}));
+        EXPECT_EQ(e.ComboBoxImpressoras->ItemIndex(), 0);
+        EXPECT_TRUE(e.impressoraEdoc().isEmpty()); // the first item is the server's default
+        e.ComboBoxImpressoras->SetItemIndex(1);
+        EXPECT_EQ(e.impressoraEdoc(), QStringLiteral("Expedicao"));
+    });
+    EXPECT_EQ(preferencia("UTILIZA_IMPRESSAO_EDOC").toInt(), 1);
+    EXPECT_EQ(preferencia("IMPRESSORA").toString(), QStringLiteral("Expedicao"));
+    EXPECT_GT(preferencia("ID_USUARIO_PREFERENCIAS").toInt(), 0);
+
+    // Shown again: checked, the kept printer chosen; unchecking forgets it.
+    mostra([](TF_eDoc& e) {
+        EXPECT_TRUE(e.CheckUtilizaImpressaoEdoc->Checked());
+        EXPECT_TRUE(e.ComboBoxImpressoras->Visible());
+        EXPECT_EQ(e.ComboBoxImpressoras->Text(), QStringLiteral("Expedicao"));
+        e.CheckUtilizaImpressaoEdoc->SetChecked(false);
+        EXPECT_FALSE(e.ComboBoxImpressoras->Visible());
+    });
+    EXPECT_EQ(preferencia("UTILIZA_IMPRESSAO_EDOC").toInt(), 0);
+    EXPECT_TRUE(preferencia("IMPRESSORA").isNull());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.USUARIO_PREFERENCIAS")).toInt(), 1);
+}
+
 TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey14)
 {
     auto chave14 = [&] { return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 14")).toInt(); };
