@@ -75,6 +75,14 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
 
     montaOperacoes();
     montaPaginas();
+    montaPaginaDFe();
+    montaSelecao();
+
+    Q_UsuarioPreferencias = new db::Query(this);
+    Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));
+    Q_UsuarioPreferencias->SQL = QStringLiteral(
+        "SELECT * FROM TARVO.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = :ID_ENTIDADE");
+    CheckUtilizaImpressaoEdoc->OnClick = [this] { CheckUtilizaImpressaoEdocClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
@@ -96,8 +104,10 @@ void TF_eDoc::montaPaginas()
     Q_NFe->SQL = QStringLiteral(R"(SELECT NF.ID_NOTA_FISCAL, NF.ID_NOTA_FISCAL AS ID_NOTA, NF.CHAVE_ACESSO, NF.SITUACAO,
        NF.FORMA_EMISSAO, NF.SEQUENCIAL_NOTA, NF.CODIGO_EMPRESA, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO,
        NF.DATA_EMISSAO, NF.VALOR_TOTAL, NF.USUARIO_CRIACAO, NF.USUARIO_CANCELAMENTO, NF.ORIGEM,
-       TARVO.SO_NUMERO(E.CGC) AS CNPJ_EMIT,
-       CASE WHEN NS.SEQUENCIAL_NOTA_SAIDA IS NOT NULL THEN 'Saída' ELSE 'Entrada' END AS TIPO,
+       TARVO.SO_NUMERO(E.CGC) AS CNPJ_EMIT, TARVO.SO_NUMERO(NVL(V.CNPJ_EMIT, E.CGC)) AS CNPJ,
+       CASE WHEN NVL(V.TIPO_DOCUMENTO, CASE WHEN NS.SEQUENCIAL_NOTA_SAIDA IS NOT NULL THEN 1 ELSE 0 END) = 1
+            THEN 'Saída' ELSE 'Entrada' END AS TIPO,
+       TARVO_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.ID_NOTA_FISCAL) AS LINHA_DIGITAVEL,
        NVL(NE.CODIGO_FORNECEDOR, NS.CODIGO_CLIENTE) AS ID_ENTIDADE_DEST, F.RAZAO_SOCIAL AS NOME_DEST,
        SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
        TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO,
@@ -111,6 +121,7 @@ void TF_eDoc::montaPaginas()
   LEFT JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
   LEFT JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
   LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
+  LEFT JOIN TARVO_NFE.VW_NFE2 V ON V.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
  WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal
    AND (NVL((SELECT MAX(C.CODIGO_PAIS_EMPRESA) FROM TARVO.CONFIG_TARVO C), 0) = 5860
         OR NVL(NF.VISUALIZAR, 1) = 1))");
@@ -405,6 +416,7 @@ void TF_eDoc::montaOperacoes()
     comboModo->SetItems({QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SCAN"), QStringLiteral("EPEC")});
     comboModo->SetItemIndex(0);
     comboModo->SetBounds(8, 40, 150, 22);
+    comboModo->OnChange = [this] { comboModoChange(); };
     btnAtualizaStatus = new ui::Button(GroupBoxGerenciador, QStringLiteral("btnAtualizaStatus"), QStringLiteral("Atualiza"));
     btnAtualizaStatus->SetHint(QStringLiteral("Consulta e Atualiza Status Serviço"));
     btnAtualizaStatus->SetBounds(164, 39, 80, 24);
@@ -421,14 +433,14 @@ void TF_eDoc::montaOperacoes()
         new ui::ComboBox(GroupBoxMotivoContingencia, QStringLiteral("ComboBoxMotivoContingencia"));
     ComboBoxMotivoContingencia->SetBounds(6, 20, 230, 22);
     GroupBoxMotivoContingencia->SetVisible(false);
-    chkUtilizarGerenciador = new ui::CheckBox(GroupBoxGerenciador, QStringLiteral("chkUtilizarGerenciador"),
+    CheckUtilizaImpressaoEdoc = new ui::CheckBox(GroupBoxGerenciador, QStringLiteral("CheckUtilizaImpressaoEdoc"),
                                               QStringLiteral("Utilizar Gerenciador eDoc"));
-    chkUtilizarGerenciador->SetBounds(8, 158, 240, 20);
+    CheckUtilizaImpressaoEdoc->SetBounds(8, 158, 240, 20);
     auto* lblImpressora = new ui::Label(GroupBoxGerenciador, QStringLiteral("lblImpressora"),
                                         QStringLiteral("Impressora Padrão eDoc"));
     lblImpressora->SetBounds(8, 180, 240, 16);
-    comboImpressora = new ui::ComboBox(GroupBoxGerenciador, QStringLiteral("comboImpressora"));
-    comboImpressora->SetBounds(8, 198, 238, 22);
+    ComboBoxImpressoras = new ui::ComboBox(GroupBoxGerenciador, QStringLiteral("ComboBoxImpressoras"));
+    ComboBoxImpressoras->SetBounds(8, 198, 238, 22);
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     Pnl_Impressao->SetAlign(ui::Align::alBottom);
@@ -476,7 +488,15 @@ void TF_eDoc::FormShow()
     TF_Single_Form5::FormShow();
     pnlAlerta->SetVisible(false);
     pnlAlerta->SetEnabled(false);
-    btnCertificados->SetVisible(false);
+    carregarPreferenciasImpressao();
+    if (documentoRecebido()) {
+        GroupBoxGerenciador->SetVisible(false);
+        return;
+    }
+    // Inspection certificates belong to authorised manual invoices.
+    btnCertificados->SetVisible(PageControl1->ActivePage() == TabSheetNFe && Q_NFe->Active() && !Q_NFe->IsEmpty() &&
+                                Q_NFe->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A") &&
+                                Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("A"));
     btnDocumentos->SetVisible(TabSheetNFe->TabVisible() || TabSheetRomaneio->TabVisible() ||
                               TabSheetViagem->TabVisible() || TabSheetCTe->TabVisible() ||
                               TabSheetNFSe->TabVisible());
@@ -488,6 +508,7 @@ void TF_eDoc::FormShow()
 void TF_eDoc::FormClose(ui::CloseAction& action)
 {
     TF_Single_Form5::FormClose(action);
+    gravarPreferenciasImpressao();
     RichProgresso->clear();
     RichProgresso->setProperty("linhaEscrita", false);
 }
@@ -587,6 +608,9 @@ db::Query* TF_eDoc::dataSetAtivo() const
     for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra})
         if (q->Active() && !q->IsEmpty())
             return q;
+    if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas->Active() &&
+        !Q_NotasDestinadas->IsEmpty())
+        return Q_NotasDestinadas;
     return nullptr;
 }
 
@@ -598,12 +622,21 @@ QVariant TF_eDoc::empresaAtual() const
     return QVariant();
 }
 
-void TF_eDoc::preparaServidor(const QString& tipo)
+void TF_eDoc::abreParametrosVendas(const QVariant& empresa)
 {
-    const QVariant empresa = empresaAtual();
     Q_ParametrosVendas->Close();
     Q_ParametrosVendas->ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
     Q_ParametrosVendas->Open();
+    auto valor = [this](const char* coluna) { return Q_ParametrosVendas->FieldByName(QLatin1String(coluna)); };
+    utilizaSistemaMonitoramento = valor("UTILIZA_MONITORAMENTO_VIAGEM")->AsInteger() == 1 &&
+                                  valor("LAYOUT_INTEGRACAO")->AsString() == QLatin1String("R");
+    utilizaIntegracaoSafeTrace = valor("INTEGRA_SAFE_TRACE")->AsInteger() == 1;
+}
+
+void TF_eDoc::preparaServidor(const QString& tipo)
+{
+    const QVariant empresa = empresaAtual();
+    abreParametrosVendas(empresa);
     // A missing setting was already shown by the set-up; the window opens without a server.
     if (!Manager->setarParametrosEDoc(empresa, QVariant()))
         return;
@@ -645,7 +678,6 @@ void TF_eDoc::gerenciarOrdemCompra(int AIdOrdemCompra)
 
 TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
 {
-    TNFe resultado;
     for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
                             TabSheetRomaneio})
         p->SetTabVisible(false);
@@ -657,16 +689,24 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
     Q_NFe->Close();
     Q_NFe->ParamByName(QStringLiteral("id_nota_fiscal"))->AsInteger = id_nota_fiscal;
     Q_NFe->Open();
+    Q_NotasDestinadas->Close();
+    if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo")) {
+        Q_NotasDestinadas->ParamByName(QStringLiteral("id_nota_fiscal"))->AsInteger = id_nota_fiscal;
+        Q_NotasDestinadas->Open();
+    }
+    abreParametrosVendas(empresaAtual());
     V_ExistGuiaRecolhimento = false;
+    if (documentoRecebido()) {
+        mostraDocumentoRecebido();
+        ShowModal();
+        return retornoNFe();
+    }
     if (Q_NFe->IsEmpty()) {
         ui::MessageDlg(QString::fromUtf8(kSemDocumentos), ui::mtWarning, {ui::mbOK});
-        return resultado;
+        return TNFe();
     }
     GroupBoxCancelamento->SetVisible(Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"));
     const QVariant empresa = QVariant(Q_NFe->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value);
-    Q_ParametrosVendas->Close();
-    Q_ParametrosVendas->ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
-    Q_ParametrosVendas->Open();
     if (Q_ParametrosVendas->FieldByName(QStringLiteral("USA_NFE"))->AsInteger() != 1) {
         Panel1->SetVisible(false);
         pnlVerificaCertificado->SetVisible(false);
@@ -695,7 +735,13 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
     }
     ShowModal();
     V_ExistGuiaRecolhimento = false;
+    return retornoNFe();
+}
+
+TNFe TF_eDoc::retornoNFe()
+{
     // The situation as the window left it.
+    TNFe resultado;
     Q_NFe->Close();
     Q_NFe->Open();
     if (!Q_NFe->IsEmpty()) {
@@ -738,10 +784,7 @@ void TF_eDoc::gerenciarRomaneio()
         Q_Romaneio->Open();
         Panel4->SetVisible(true);
         if (!Q_Romaneio->IsEmpty()) {
-            const QVariant empresa = empresaAtual();
-            Q_ParametrosVendas->Close();
-            Q_ParametrosVendas->ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
-            Q_ParametrosVendas->Open();
+            abreParametrosVendas(empresaAtual());
             if (Q_ParametrosVendas->FieldByName(QStringLiteral("USA_NFE"))->AsInteger() != 1) {
                 Panel1->SetVisible(false);
                 pnlVerificaCertificado->SetVisible(false);

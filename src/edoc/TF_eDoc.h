@@ -24,7 +24,9 @@ class DbGrid;
 class GroupBox;
 class Label;
 class Memo;
+class MenuItem;
 class PageControl;
+class PopupMenu;
 class Panel;
 class SpeedButton;
 class TabSheet;
@@ -71,6 +73,14 @@ public:
     ui::TabSheet* TabSheetViagem;
     ui::TabSheet* TabSheetMDFe;
     ui::TabSheet* TabSheetDFe;
+
+    // The received-document page (entry invoices of the suite's newer entry window).
+    db::Query* Q_NotasDestinadas;
+    db::DataSource* DS_NotasDestinadas;
+    // The access key's copy menu, opened by a click on the key of the NF-e or received-document page.
+    ui::PopupMenu* PopupMenuChave;
+    ui::MenuItem* CopiarChaveAcesso1;
+    void CopiarChaveAcesso1Click();
 
     // The purchase-order page.
     ui::Label* lblOrdemCompra;
@@ -127,8 +137,8 @@ public:
     ui::Button* btnAtualizaStatus;
     ui::GroupBox* GroupBoxMotivoContingencia;
     ui::ComboBox* ComboBoxMotivoContingencia;
-    ui::CheckBox* chkUtilizarGerenciador;
-    ui::ComboBox* comboImpressora;
+    ui::CheckBox* CheckUtilizaImpressaoEdoc;
+    ui::ComboBox* ComboBoxImpressoras;
 
     // Selection.
     ui::Panel* Panel4;
@@ -152,6 +162,35 @@ public:
     ui::Label* lblTextoDocumentosPendentes;
 
     db::Query* Q_ParametrosVendas;
+
+    // The checked documents of the visible page, under IN-list key 1 (and 10 for NFS-e); edits
+    // of the returned query stay in memory.
+    db::Query* selecionarNFe();
+    db::Query* Q_NFeSelecionada;
+    void btnSelecionarTodosClick();
+    void btnDesmarcarTodosClick();
+    void btnInverterSelecaoClick();
+
+    // Observations of the first selected note, edited in the observations dialog.
+    db::Query* Q_Observacoes;
+    db::DataSource* DS_Observacoes;
+    void observacoes();
+    void verificaSelecaoObservacoes(db::Query& query);
+    void gerenciaObservacoes(db::Query& query);
+
+    // Slips of the notes under IN-list key 7 whose accounts are homologated (or authorised).
+    bool boletosHomologados();
+    bool geraDocumentoSemValidadeFiscal(const QVariant& idNotaFiscal);
+
+    // The user's e-document printer (the document server's printers).
+    db::Query* Q_UsuarioPreferencias;
+    QVariant vIdEntidadePreferencias;
+    void carregarPreferenciasImpressao();
+    void CheckUtilizaImpressaoEdocClick();
+    void carregarImpressorasEdoc(const QString& lista, const QString& impressora);
+    void gravarPreferenciasImpressao();
+    // The chosen printer; empty for the server's default.
+    QString impressoraEdoc() const;
 
     // Window state.
     bool FSemControle = false;
@@ -214,6 +253,8 @@ public:
     void desabilitarItemModo(ui::ComboBox* combo, int index, bool disable);
     bool permiteContingenciaFSDA(const QVariant& codigoEmpresa);
     void carregarMotivosContingencia(const QString& texto);
+    // A marked (disabled) item cannot stay chosen: the combo goes back to the index in its Tag.
+    void comboModoChange();
 
 protected:
     void FormCreate() override;
@@ -226,6 +267,17 @@ private:
     QVariant empresaAtual() const;
     // Reads the company's settings, its certificate and contingency reasons before showing.
     void preparaServidor(const QString& tipo);
+    // The company's sales parameters and the trip-monitoring switches they hold.
+    void abreParametrosVendas(const QVariant& empresa);
+    void montaPaginaDFe();
+    void montaSelecao();
+    // Checks (1) or clears (0) every shown row of the page's list, reopened first.
+    void marcaTodos(int valor);
+    db::Query* listaSelecionavel() const;
+    // A received document (an imported entry invoice of the newer entry window) is on show.
+    bool documentoRecebido() const;
+    void mostraDocumentoRecebido();
+    TNFe retornoNFe();
 };
 
 extern QPointer<TF_eDoc> F_eDoc;

@@ -7,6 +7,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QColor>
+
 namespace {
 
 const QString kDesabilitado = QStringLiteral(" (Desabilitado)");
@@ -153,6 +155,19 @@ void TF_eDoc::desabilitarItemModo(ui::ComboBox* combo, int index, bool disable)
         combo->Tag = -1;
     combo->setItemData(index, kItemMarcado);
     combo->setItemText(index, combo->itemText(index) + kDesabilitado);
+    combo->setItemData(index, QColor(Qt::gray), Qt::ForegroundRole);
+}
+
+void TF_eDoc::comboModoChange()
+{
+    if (vPermiteContigenciaFSDA)
+        return;
+    const int indice = comboModo->ItemIndex();
+    if (indice >= 0 && comboModo->itemData(indice).toInt() == kItemMarcado)
+        // With no index kept the combo goes back to "Normal" rather than to no mode at all.
+        comboModo->SetItemIndex(comboModo->Tag >= 0 ? comboModo->Tag : 0);
+    else
+        comboModo->Tag = indice;
 }
 
 bool TF_eDoc::permiteContingenciaFSDA(const QVariant& codigoEmpresa)

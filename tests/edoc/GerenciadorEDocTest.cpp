@@ -13,11 +13,15 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -228,6 +232,212 @@ TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituati
     TF_eDoc desconhecida;
     EXPECT_FALSE(desconhecida.gerenciarNFe(987654).id_nota.isValid());
     EXPECT_EQ(dialogs.Count(), 2);
+}
+
+TEST_F(GerenciadorEDoc, AReceivedDocumentShowsItsOwnPageWithThePrintButtonsAndItsKeyCopies)
+{
+    const QString chave = QStringLiteral("35261200000000000100550010000004561000004567");
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                           "NOTA_ENTRADA, SERIE, ESPECIE, ID_NOTA_FISCAL, CHAVE_ACESSO_NFE, IMPORTADA, SITUACAO, "
+                           "VALOR_TOTAL, DATA_EMISSAO) SELECT 880500, :E, MIN(CODIGO_FORNECEDOR), 456, '1', 'nfe', 880500, "
+                           ":C, 1, 'O', 2500.75, TRUNC(SYSDATE) FROM TARVO_MAT.FORNECEDOR"),
+            {{QStringLiteral("E"), empresa}, {QStringLiteral("C"), chave}});
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1"));
+
+    // Only the newer entry window's documents have this page.
+    TF_eDoc outra;
+    EXPECT_FALSE(outra.gerenciarNFe(880500).id_nota.isValid());
+    EXPECT_EQ(dialogs.Texts(), QStringList{kSemDocumentos});
+    EXPECT_FALSE(outra.Q_NotasDestinadas->Active());
+
+    TF_eDoc janela;
+    janela.vIdentificador = QStringLiteral("Ex_F_Nota_Entrada_Novo");
+    bool viu = false;
+    modal.On<TF_eDoc>([&](TF_eDoc& e) {
+        viu = true;
+        EXPECT_FALSE(e.TabSheetNFe->TabVisible());
+        EXPECT_TRUE(e.TabSheetDFe->TabVisible());
+        EXPECT_EQ(e.TabSheetDFe->Caption(), QStringLiteral(" NFe "));
+        EXPECT_EQ(e.dataSetAtivo(), e.Q_NotasDestinadas);
+        EXPECT_EQ(e.Q_NotasDestinadas->FieldByName(QStringLiteral("SITUACAO_NOTA"))->AsString(),
+                  QStringLiteral("Ag. Análise"));
+        EXPECT_EQ(e.Q_NotasDestinadas->FieldByName(QStringLiteral("MODO"))->AsString(), QStringLiteral("Importação DFe"));
+        EXPECT_EQ(e.Q_NotasDestinadas->FieldByName(QStringLiteral("PROTOCOLO"))->AsString(), QStringLiteral("-"));
+        EXPECT_FALSE(e.comboModo->Enabled());
+        EXPECT_TRUE(e.Panel1->Visible());
+        EXPECT_FALSE(e.Pnl_Impressao->Visible());
+        EXPECT_FALSE(e.pnlVerificaCertificado->Visible());
+        EXPECT_FALSE(e.GroupBoxGerenciador->Visible());
+        for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{
+                 e.btnEnvia, e.btnResolve, e.btnCancela, e.btnComprovantes, e.btnDocumentos, e.btnTermoCompromisso,
+                 e.btnEncerra, e.btnInutiliza, e.btnCertificados, e.btnReenviaEmail, e.btnMonitoramento, e.lblOperacoes,
+                 e.lblExtras})
+            EXPECT_FALSE(b->Visible()) << b->Name().toStdString();
+        EXPECT_EQ(e.LblDanfeDacte->Caption(), QStringLiteral("DANFE"));
+        EXPECT_EQ(e.LblDanfeDacte->x(), 14);
+        EXPECT_EQ(e.btnImprime->x(), 11);
+        EXPECT_EQ(e.btnPreview->x(), 90);
+        EXPECT_EQ(e.btnExportaXML->x(), 169);
+        EXPECT_EQ(e.btnExportaXML->width(), 75);
+        EXPECT_LE(e.btnImprime->x() + e.btnImprime->width(), e.btnPreview->x());
+        EXPECT_TRUE(e.btnImprime->Visible() && e.btnPreview->Visible() && e.btnExportaXML->Visible());
+        EXPECT_EQ(e.height(), 531);
+        EXPECT_TRUE(e.Manager->Configurado());
+        EXPECT_TRUE(ui::SaveScreenshot(e, QStringLiteral("GerenciadorEDocDFe.png")));
+
+        // A click on the key opens the copy menu; its entry copies the key.
+        auto* campo = e.findChild<QWidget*>(QStringLiteral("DBEditDFe_CHAVE_ACESSO"));
+        ASSERT_NE(campo, nullptr);
+        QMouseEvent clique(QEvent::MouseButtonPress, QPointF(5, 5), campo->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(campo, &clique);
+        EXPECT_TRUE(e.PopupMenuChave->isVisible());
+        e.PopupMenuChave->hide();
+        EXPECT_EQ(e.CopiarChaveAcesso1->Caption(), QStringLiteral("Copiar Chave Acesso"));
+        QApplication::clipboard()->clear();
+        e.CopiarChaveAcesso1->Click();
+        EXPECT_EQ(QApplication::clipboard()->text(), chave);
+        e.Close();
+    });
+    janela.gerenciarNFe(880500);
+    EXPECT_TRUE(viu);
+    EXPECT_EQ(dialogs.Count(), 1);
+
+    // The situation texts of received documents.
+    const struct
+    {
+        const char* letra;
+        const char* texto;
+    } situacoes[] = {{"A", "Aberta"},       {"F", "Fechada"},      {"C", "Cancelada"},   {"R", "Denegada"},
+                     {"D", "Divergencias"}, {"V", "Advertencias"}, {"L", "Análisado"}, {"X", "Desconhecida"}};
+    for (const auto& c : situacoes) {
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET SITUACAO = :S WHERE SEQUENCIAL_NOTA_ENTRADA = 880500"),
+                {{QStringLiteral("S"), QLatin1String(c.letra)}});
+        janela.Q_NotasDestinadas->Close();
+        janela.Q_NotasDestinadas->Open();
+        EXPECT_EQ(janela.Q_NotasDestinadas->FieldByName(QStringLiteral("SITUACAO_NOTA"))->AsString(),
+                  QString::fromUtf8(c.texto));
+    }
+}
+
+TEST_F(GerenciadorEDoc, TheNotePageReadsTypeIssuerAndSlipLineAndShowsCertificatesAndMonitoringByTheirRules)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO, "
+                           "CHAVE_ACESSO, ORIGEM) VALUES (880001, 'A', :E, 501, '3526', 'A')"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+                           "ESPECIE, ID_NOTA_FISCAL) VALUES (880001, :E, 501, '1', 'NFE', 880001)"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, LINHA_DIGITAVEL_BOLETO) "
+                           "VALUES (770001, '23790.12345 60000.000004')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_NOTA_SAIDA) VALUES (770001, 880001)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA) SELECT :E FROM DUAL WHERE NOT EXISTS "
+                           "(SELECT 1 FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 0"));
+    const QString cnpj = db.value(QStringLiteral("SELECT TARVO.SO_NUMERO(CGC) FROM TARVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
+                                  {{QStringLiteral("E"), empresa}})
+                             .toString();
+
+    const struct
+    {
+        const char* origem;
+        const char* situacao;
+        int monitoramento;
+        const char* layout;
+        bool certificados, monitora;
+    } casos[] = {{"A", "A", 1, "R", true, true},
+                 {"A", "D", 1, "X", false, false},
+                 {"FE", "A", 0, "R", false, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.origem) + c.situacao);
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET ORIGEM = :O, SITUACAO = :S WHERE ID_NOTA_FISCAL = 880001"),
+                {{QStringLiteral("O"), QLatin1String(c.origem)}, {QStringLiteral("S"), QLatin1String(c.situacao)}});
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = :M, LAYOUT_INTEGRACAO = :L, "
+                               "INTEGRA_SAFE_TRACE = :M"),
+                {{QStringLiteral("M"), c.monitoramento}, {QStringLiteral("L"), QLatin1String(c.layout)}});
+        TF_eDoc janela;
+        modal.On<TF_eDoc>([&](TF_eDoc& e) {
+            EXPECT_EQ(e.Q_NFe->FieldByName(QStringLiteral("TIPO"))->AsString(), QStringLiteral("Saída"));
+            EXPECT_EQ(e.Q_NFe->FieldByName(QStringLiteral("CNPJ"))->AsString(), cnpj);
+            EXPECT_EQ(e.Q_NFe->FieldByName(QStringLiteral("LINHA_DIGITAVEL"))->AsString(),
+                      QStringLiteral("23790.12345 60000.000004"));
+            EXPECT_EQ(e.btnCertificados->Visible(), c.certificados);
+            EXPECT_EQ(e.btnMonitoramento->Visible(), c.monitora);
+            EXPECT_EQ(e.utilizaIntegracaoSafeTrace, c.monitoramento == 1);
+            // The key's copy menu on the note page copies the note's key.
+            QApplication::clipboard()->clear();
+            e.CopiarChaveAcesso1->Click();
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3526"));
+            e.Close();
+        });
+        janela.gerenciarNFe(880001);
+    }
+
+    // An entry note of the demo reads as such, with its issuer's number.
+    const QVariant entrada = db.value(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM TARVO_MAT.NOTA_ENTRADA WHERE "
+                                                     "ID_ORDEM_COMPRA_GADO = :O"),
+                                      {{QStringLiteral("O"), ordem}});
+    TF_eDoc janela;
+    janela.Q_NFe->ParamByName(QStringLiteral("id_nota_fiscal"))->Value = entrada;
+    janela.Q_NFe->Open();
+    EXPECT_EQ(janela.Q_NFe->FieldByName(QStringLiteral("TIPO"))->AsString(), QStringLiteral("Entrada"));
+    EXPECT_FALSE(janela.Q_NFe->FieldByName(QStringLiteral("CNPJ"))->AsString().isEmpty());
+    EXPECT_TRUE(janela.Q_NFe->FieldByName(QStringLiteral("LINHA_DIGITAVEL"))->IsNull());
+}
+
+TEST_F(GerenciadorEDoc, TheUsersPrinterIsReadOnShowAndKeptOnClose)
+{
+    const QString usuario = db.value(QStringLiteral("SELECT USER FROM DUAL")).toString();
+    db.exec(QStringLiteral("DELETE FROM TARVO_RH.FUNCIONARIO WHERE UPPER(USERNAME) = UPPER(:U)"),
+            {{QStringLiteral("U"), usuario}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE) "
+                           "VALUES (880901, 'Operador', LOWER(:U), 4455)"),
+            {{QStringLiteral("U"), usuario}});
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET IMPRESSORAS_EDOC = 'Padrao; ;Expedicao;Faturamento'"));
+    auto preferencia = [&](const char* coluna) {
+        return db.value(QStringLiteral("SELECT ") + QLatin1String(coluna) +
+                        QStringLiteral(" FROM TARVO.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 4455"));
+    };
+    auto mostra = [&](const std::function<void(TF_eDoc&)>& acao) {
+        TF_eDoc janela;
+        modal.On<TF_eDoc>([&](TF_eDoc& e) {
+            acao(e);
+            e.Close();
+        });
+        janela.gerenciarOrdemCompra(ordem);
+    };
+
+    // No row yet: unchecked and nothing kept until the user chooses.
+    mostra([](TF_eDoc& e) {
+        EXPECT_FALSE(e.CheckUtilizaImpressaoEdoc->Checked());
+        EXPECT_FALSE(e.ComboBoxImpressoras->Visible());
+        EXPECT_TRUE(e.impressoraEdoc().isEmpty());
+        e.CheckUtilizaImpressaoEdoc->SetChecked(true);
+        EXPECT_TRUE(e.ComboBoxImpressoras->Visible());
+        EXPECT_EQ(e.ComboBoxImpressoras->Items(),
+                  (QStringList{QStringLiteral("Padrao"), QStringLiteral("Expedicao"), QStringLiteral("Faturamento")}));
+        EXPECT_EQ(e.ComboBoxImpressoras->ItemIndex(), 0);
+        EXPECT_TRUE(e.impressoraEdoc().isEmpty()); // the first item is the server's default
+        e.ComboBoxImpressoras->SetItemIndex(1);
+        EXPECT_EQ(e.impressoraEdoc(), QStringLiteral("Expedicao"));
+    });
+    EXPECT_EQ(preferencia("UTILIZA_IMPRESSAO_EDOC").toInt(), 1);
+    EXPECT_EQ(preferencia("IMPRESSORA").toString(), QStringLiteral("Expedicao"));
+    EXPECT_GT(preferencia("ID_USUARIO_PREFERENCIAS").toInt(), 0);
+
+    // Shown again: checked, the kept printer chosen; unchecking forgets it.
+    mostra([](TF_eDoc& e) {
+        EXPECT_TRUE(e.CheckUtilizaImpressaoEdoc->Checked());
+        EXPECT_TRUE(e.ComboBoxImpressoras->Visible());
+        EXPECT_EQ(e.ComboBoxImpressoras->Text(), QStringLiteral("Expedicao"));
+        e.CheckUtilizaImpressaoEdoc->SetChecked(false);
+        EXPECT_FALSE(e.ComboBoxImpressoras->Visible());
+    });
+    EXPECT_EQ(preferencia("UTILIZA_IMPRESSAO_EDOC").toInt(), 0);
+    EXPECT_TRUE(preferencia("IMPRESSORA").isNull());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.USUARIO_PREFERENCIAS")).toInt(), 1);
 }
 
 TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey14)
@@ -498,6 +708,17 @@ TEST_F(GerenciadorEDoc, ModeListsGiveTheFormOfEachChoiceAndMarkFsdaOnce)
     EXPECT_EQ(janela.comboModo->itemText(1), QStringLiteral("FS-DA (Desabilitado)"));
     EXPECT_EQ(janela.comboModo->itemData(1).toInt(), 1);
     EXPECT_EQ(janela.comboModo->Tag, -1);
+    EXPECT_EQ(janela.comboModo->itemData(1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+    EXPECT_FALSE(janela.comboModo->itemData(2, Qt::ForegroundRole).isValid());
+    // The marked item cannot stay chosen: back to the kept index, "Normal" when none is kept.
+    janela.comboModoChange();
+    EXPECT_EQ(janela.comboModo->ItemIndex(), 0);
+    janela.comboModo->SetItemIndex(2);
+    janela.comboModoChange();
+    EXPECT_EQ(janela.comboModo->Tag, 2);
+    janela.comboModo->SetItemIndex(1);
+    janela.comboModoChange();
+    EXPECT_EQ(janela.comboModo->ItemIndex(), 2);
 
     janela.carregarMotivosContingencia(QStringLiteral("A; ;B;"));
     EXPECT_EQ(janela.ComboBoxMotivoContingencia->Items(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));

@@ -1,0 +1,42 @@
+-- What the e-document manager reads besides the documents themselves: the company's printing and
+-- trip-monitoring switches, the category flag of documents without fiscal value, imported
+-- received documents, and the observation texts of CT-e and MDF-e.
+ALTER TABLE TARVO_VEN.PARAMETROS ADD (
+  NFE_TARJA_CANCELADA           NUMBER(1),
+  IMPRIME_DOCUMENTO_PDF         NUMBER(1) DEFAULT 0,
+  UTILIZA_MONITORAMENTO_VIAGEM  NUMBER(1) DEFAULT 0,
+  LAYOUT_INTEGRACAO             VARCHAR2(1),
+  INTEGRA_SAFE_TRACE            NUMBER(1) DEFAULT 0
+);
+
+ALTER TABLE TARVO_VEN.CATEGORIA_PEDIDO ADD (
+  GERA_DOC_SEM_VALIDADE_FISCAL  NUMBER(1) DEFAULT 0
+);
+
+-- 1 for a received document brought in from the tax authority's distribution service.
+ALTER TABLE TARVO_MAT.NOTA_ENTRADA ADD (
+  IMPORTADA  NUMBER(1) DEFAULT 0
+);
+
+ALTER TABLE TARVO_FIS.MDFE ADD (
+  INFORMACAO_COMPLEMENTAR  VARCHAR2(4000)
+);
+
+-- Freight documents (CT-e): the columns read so far.
+CREATE TABLE TARVO_FIS.CTE (
+  ID_CTE              NUMBER(15) PRIMARY KEY,
+  CODIGO_EMPRESA      NUMBER(5),
+  NUMERO_CTE          NUMBER(10),
+  SITUACAO            VARCHAR2(2),
+  OBSERVACOES_GERAIS  VARCHAR2(4000)
+);
+
+-- A user's e-document printer: whether the document server prints, and on which of its printers.
+CREATE TABLE TARVO.USUARIO_PREFERENCIAS (
+  ID_USUARIO_PREFERENCIAS  NUMBER(15) PRIMARY KEY,
+  UTILIZA_IMPRESSAO_EDOC   NUMBER(1) DEFAULT 0,
+  IMPRESSORA               VARCHAR2(200),
+  ID_ENTIDADE              NUMBER(10)
+);
+CREATE UNIQUE INDEX TARVO.UK_USUARIO_PREFERENCIAS ON TARVO.USUARIO_PREFERENCIAS (ID_ENTIDADE);
+CREATE SEQUENCE TARVO.SQ_USUARIO_PREFERENCIAS START WITH 1 INCREMENT BY 1;
