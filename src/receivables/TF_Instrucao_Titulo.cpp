@@ -23,6 +23,7 @@
 #include "receivables/TF_Instrucao_Titulo_Detalhe.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
 
@@ -1297,7 +1298,10 @@ void TF_Instrucao_Titulo::FormCloseQuery(bool& canClose)
     if (devolucao && d.pedidosAgrupados == 0 && (d.tipoDevolucao == 0 || d.tipoDevolucao == 1) &&
         d.parcialIntegral == 1 && d.composicao != QLatin1String("O") && Q_Parametros_Financeiro->Active() &&
         !Q_Parametros_Financeiro->IsEmpty()) {
-        const QVariant integral = Q_Parametros_Financeiro->FieldByName(QStringLiteral("codigo_instrucao_integral"))->Value();
+        // The integral instruction the species gave (bank or deposit), else the bank's.
+        QVariant integral = codigoDigitado(Edit_Instrucao->Text());
+        if (integral.isNull())
+            integral = Q_Parametros_Financeiro->FieldByName(QStringLiteral("codigo_instrucao_integral"))->Value();
         const QVariantMap valores{{QStringLiteral("codigo"), integral},
                                   {QStringLiteral("sequencial_pedido"), d.sequencialPedido}};
         const char* const doPedido = R"( FROM tarvo_fin.instrucao_titulo i
@@ -1305,10 +1309,15 @@ void TF_Instrucao_Titulo::FormCloseQuery(bool& canClose)
    AND i.sequencial_titulo_receber IN (SELECT r.sequencial_titulo_receber
                                          FROM tarvo_fin.relacionamento_titulo_receber r
                                         WHERE r.sequencial_pedido = :sequencial_pedido))";
-        auto soma = ConsultaComParametros(QStringLiteral("select sum(to_number(i.complemento)) valor") +
-                                              QLatin1String(doPedido),
-                                          valores);
-        const double valor = soma->Fields(0)->AsFloat();
+        // The complements are texts with thousands separators ("1.234,56"): they are read here,
+        // where that form is known, and not by the database's TO_NUMBER.
+        auto complementos =
+            ConsultaComParametros(QStringLiteral("select i.complemento") + QLatin1String(doPedido), valores);
+        double valor = 0;
+        for (complementos->First(); !complementos->Eof(); complementos->Next())
+            valor += TextoParaValor(complementos->Fields(0)->AsString(), 0,
+                                    QLocale(QLocale::Portuguese, QLocale::Brazil));
+        valor = ArredondaCasas(valor, 2);
         if (std::fabs(valor - d.totalDesconto) >= 0.005) {
             const QString formato = QStringLiteral("###,###,##0.00");
             const int resposta = ui::MessageBox(

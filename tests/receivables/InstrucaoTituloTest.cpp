@@ -339,3 +339,150 @@ TEST_F(InstrucaoTitulo, TheComplementDialogChecksNumbersAndDates)
     EXPECT_EQ(Listados(w), QList<int>{101});
     EXPECT_EQ(NaLista(w), (QList<int>{102, 103}));
 }
+
+TEST(InstrucaoDevolucao, TheComplementFollowsTheReturnsComposition)
+{
+    struct Caso
+    {
+        const char* nome;
+        ContextoDevolucao d;
+        double valor, abatimento, aberto;
+        const char* esperado;
+    };
+    auto dev = [](const char* composicao, int agrupados, int parcialIntegral, int tipo) {
+        ContextoDevolucao d;
+        d.composicao = QString::fromLatin1(composicao);
+        d.pedidosAgrupados = agrupados;
+        d.parcialIntegral = parcialIntegral;
+        d.tipoDevolucao = tipo;
+        d.descontoSobrepreco = 10.005;
+        d.totalGeral = 1234.5;
+        d.totalDesconto = 950;
+        d.totalDesconto2 = 100;
+        d.totalValorIcmsSt = 20;
+        return d;
+    };
+    ContextoDevolucao sobrepreco = dev("O", 1, 0, 0);
+    ContextoDevolucao quaseMeio = dev("O", 1, 0, 0);
+    quaseMeio.descontoSobrepreco = 2.675;
+    ContextoDevolucao abaixo = dev("O", 1, 0, 0);
+    abaixo.descontoSobrepreco = 7.004;
+    const Caso casos[] = {
+        {"overprice, half a cent up", sobrepreco, 1000, 0, 1000, "10,01"},
+        {"overprice 2.675", quaseMeio, 1000, 0, 1000, "2,68"},
+        {"overprice below half", abaixo, 1000, 0, 1000, "7,00"},
+        {"grouped, integral, the open value covers", dev("", 2, 1, 0), 1000, 0, 500, "120,00"},
+        {"grouped, kind 3, the open value is less", dev("", 0, 0, 3), 1000, 0, 80, "80,00"},
+        {"grouped, partial", dev("", 2, 0, 0), 1000, 0, 500, "1.234,50"},
+        {"one order, the value is less", dev("", 1, 0, 0), 1000, 100, 900, "900,00"},
+        {"one order", dev("", 1, 0, 0), 2000, 100, 1900, "950,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(receivables::ComplementoDevolucao(c.d, c.valor, c.abatimento, c.aberto),
+                  QString::fromLatin1(c.esperado));
+    }
+}
+
+TEST(InstrucaoDevolucao, TheReturnsKindChoosesTheParameter)
+{
+    struct Caso
+    {
+        int tipo, parcialIntegral;
+        bool envio, eletronica;
+        const char* coluna;
+    };
+    const Caso casos[] = {
+        {6, 0, false, true, "classificacao_com_envio"},   {0, 1, true, false, "classificacao_sem_envio"},
+        {0, 1, false, true, "codigo_instrucao_integral"}, {1, 0, false, true, "codigo_instrucao_parcial"},
+        {1, 1, false, false, "instrucao_integral_deposito"}, {0, 0, false, false, "instrucao_parcial_deposito"},
+        {8, 0, false, true, "devolucao_outra_venda_c_envio"}, {8, 1, false, false, "devolucao_outra_venda_s_envio"},
+        {4, 0, false, true, ""},
+    };
+    for (const Caso& c : casos) {
+        ContextoDevolucao d;
+        d.tipoDevolucao = c.tipo;
+        d.parcialIntegral = c.parcialIntegral;
+        d.comEnvio = c.envio;
+        EXPECT_EQ(receivables::ColunaInstrucaoDevolucao(c.eletronica, d), QString::fromLatin1(c.coluna))
+            << c.tipo << " " << c.parcialIntegral;
+    }
+}
+
+TEST_F(InstrucaoTitulo, InAReturnTheRowsJoinTheWizardsTransactionAndAreTiedToTheReturn)
+{
+    for (int chave : {101, 102})
+        Insere(QStringLiteral("TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER"),
+               {{QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), chave}, {QStringLiteral("SEQUENCIAL_PEDIDO"), 55}});
+    TF_Instrucao_Titulo& w = *F_Instrucao_Titulo;
+    w.devolucao = true;
+    ContextoDevolucao& d = w.contextoDevolucao;
+    d.tipoDevolucao = 0;
+    d.parcialIntegral = 1;
+    d.pedidosAgrupados = 0;
+    d.sequencialPedido = 55;
+    d.idDevolucaoPedido = 900;
+    d.totalDesconto = 600;
+    d.totalDesconto2 = 250;
+    d.totalValorIcmsSt = 50;
+    w.Q_Titulo->SQL = QStringLiteral(R"(SELECT T.SEQUENCIAL_TITULO_RECEBER "Chave", T.NUMERO_TITULO "Numero",
+       T.DESCRICAO_TITULO "Favorecido", T.DATA_VENCIMENTO "Vencimento", T.VALOR "Valor", T.ABATIMENTO,
+       T.NUMERO_TITULO_BANCO, TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO
+  FROM TARVO_FIN.V_TITULO_RECEBER T
+ WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER
+                                         FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))");
+    w.Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value = 55;
+    w.Q_Titulo->Open();
+    w.FormShow();
+    // The species decides which of the return's parameters gives the instruction: a deposit
+    // species without electronic collection takes the deposit's.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET INSTRUCAO_INTEGRAL_DEPOSITO = 7, CODIGO_INSTRUCAO_INTEGRAL = 3"));
+    w.Q_Parametros_Financeiro->Close();
+    w.Q_Parametros_Financeiro->Open();
+    w.Edit_Especie->SetText(QStringLiteral("31"));
+    w.Edit_EspecieExit();
+    EXPECT_EQ(w.Edit_Instrucao->Text(), QStringLiteral("7"));
+    EXPECT_EQ(w.Lb_Instrucao->Caption(), QStringLiteral("Abatimento Integral"));
+
+    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
+    banco.StartTransaction();
+    for (int chave : {101, 102}) {
+        Posiciona(w, chave);
+        modal.On<TF_Instrucao_Titulo_Detalhe>([](TF_Instrucao_Titulo_Detalhe& dlg) {
+            EXPECT_EQ(dlg.DBEditComplemento->Text(), QStringLiteral("300,00"));
+            dlg.B_OKClick();
+        });
+        w.B_AdicionaClick();
+    }
+    ASSERT_EQ(Listados(w), (QList<int>{101, 102}));
+    // A removal takes only the chosen row.
+    w.B_RemoveClick();
+    EXPECT_EQ(Listados(w), QList<int>{101});
+    Posiciona(w, 102);
+    modal.On<TF_Instrucao_Titulo_Detalhe>([](TF_Instrucao_Titulo_Detalhe& dlg) { dlg.B_OKClick(); });
+    w.B_AdicionaClick();
+    w.B_ConfirmarClick();
+    EXPECT_TRUE(banco.InTransaction());
+    EXPECT_EQ(Gravadas(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA = 7 AND COMPLEMENTO = '300,00'")), 2);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO WHERE "
+                                      "ID_DEVOLUCAO_PEDIDO = 900"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 5")).toInt(), 2);
+    EXPECT_TRUE(w.Q_Titulo->IsEmpty());
+    EXPECT_EQ(w.Edit_Instrucao->Text(), QStringLiteral("7"));
+
+    // Closing: the integral instruction's complements must make the return's total.
+    bool fecha = true;
+    w.FormCloseQuery(fecha);
+    EXPECT_TRUE(fecha);
+    d.totalDesconto = 700;
+    dialogs.Answer(ui::IDNO, QStringLiteral("Valor da Instrução (R$ 600,00) não confere com o Valor Total da "
+                                            "Devolução (R$ 700,00). Deseja Continuar!"));
+    w.FormCloseQuery(fecha);
+    EXPECT_FALSE(fecha);
+    EXPECT_EQ(Gravadas(), 0);
+    banco.Rollback();
+    w.devolucao = false;
+}
