@@ -201,10 +201,18 @@ void PaginaInstrucoesTitulo::Q_InstrucaoBeforePost()
     }
     // 2
     auto tipo = ConsultaComParametros(
-        QStringLiteral("SELECT /*PRG #4050*/ campo_modificacao, descricao, "
+        QStringLiteral("SELECT /*PRG #4050*/ campo_modificacao, descricao, visivel_titulo_receber, "
                        "TARVO_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(codigo_instrucao_cobranca) permissao "
                        "FROM TARVO_FIN.INSTRUCAO_COBRANCA WHERE codigo_instrucao_cobranca = :codigo"),
         {{QStringLiteral("codigo"), codigo}});
+    // A code the dialog refused on leaving it is not stored either.
+    if (q.State() == db::DataSetState::Insert &&
+        (tipo->IsEmpty() || tipo->FieldByName(QStringLiteral("visivel_titulo_receber"))->AsInteger() != 1)) {
+        ui::MessageDlg(QStringLiteral("A instrução de cobrança informada não é válida."), ui::mtError, {ui::mbOK});
+        if (dlg && dlg->DBEditInstrucao->CanFocus())
+            dlg->DBEditInstrucao->SetFocus();
+        throw platform::Abort();
+    }
     if (!tipo->IsEmpty() && tipo->FieldByName(QStringLiteral("permissao"))->AsInteger() == 0)
         recusa(QStringLiteral("Operação não permitida! Usuário: \"") + RetornaUsuario() +
                    QStringLiteral("\", não tem permissão na instrução de cobrança: \"") +
@@ -271,6 +279,15 @@ void PaginaInstrucoesTitulo::TituloEmEdicao()
         titulo.Edit();
 }
 
+void PaginaInstrucoesTitulo::DescartaNaoGravado()
+{
+    // A save that failed and was then given up leaves its row in the cache: the list shows only
+    // what is stored.
+    if (Q_Instrucao->UpdatesPending())
+        Q_Instrucao->CancelUpdates();
+    Q_InstrucaoAfterScroll();
+}
+
 void PaginaInstrucoesTitulo::b_AdicionaInstrucaoClick()
 {
     db::Query& titulo = *F_Titulo_Receber_Novo->Q_Titulo_Receber;
@@ -281,6 +298,7 @@ void PaginaInstrucoesTitulo::b_AdicionaInstrucaoClick()
     }
     InstalaAtualizacao();
     F_Detalhe_Instrucao->NovoRegistro(*Q_Instrucao);
+    DescartaNaoGravado();
     if (titulo.FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat() == 0)
         m_detalhe.gerou_abatimento_integral = 1;
     AtualizaTravas();
@@ -296,6 +314,7 @@ void PaginaInstrucoesTitulo::b_ModificaInstrucaoClick()
     }
     InstalaAtualizacao();
     F_Detalhe_Instrucao->AlteraRegistro(*Q_Instrucao);
+    DescartaNaoGravado();
     TituloEmEdicao();
 }
 

@@ -62,6 +62,7 @@ public:
 
 private:
     void InstalaAtualizacao();
+    void DescartaNaoGravado();
     void TituloEmEdicao();
     bool ModoConsulta() const;
 
