@@ -228,14 +228,14 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget* owner) : TF_Single_Form(owner)
     auto* topo = new ui::Panel(this, QStringLiteral("Panel1"));
     topo->SetAlign(ui::Align::alTop);
     topo->setFixedHeight(112);
-    Label1 = rotulo(topo, QStringLiteral("Ins&trução"), 8, 8);
+    Label1 = rotulo(topo, QStringLiteral("Instrução"), 8, 8);
     Edit_Instrucao = new ui::Edit(topo, QStringLiteral("Edit_Instrucao"));
     Edit_Instrucao->SetBounds(8, 24, 60, 21);
     b_instrucao = new ui::SpeedButton(topo, QStringLiteral("b_instrucao"), QStringLiteral("..."));
     b_instrucao->SetBounds(70, 24, 23, 21);
     Lb_Instrucao = rotulo(topo, QStringLiteral("< Nenhum >"), 98, 27, 330);
     Lb_Instrucao->setObjectName(QStringLiteral("Lb_Instrucao"));
-    Label2 = rotulo(topo, QStringLiteral("Espécie Co&brança"), 8, 52);
+    Label2 = rotulo(topo, QStringLiteral("Espécie Cobrança"), 8, 52);
     Edit_Especie = new ui::Edit(topo, QStringLiteral("Edit_Especie"));
     Edit_Especie->SetBounds(8, 68, 60, 21);
     b_especie = new ui::SpeedButton(topo, QStringLiteral("b_especie"), QStringLiteral("..."));
@@ -287,7 +287,7 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget* owner) : TF_Single_Form(owner)
     RadioMinuscula->SetBounds(432, 22, 100, 17);
     RadioIdentico = new BotaoRadio(GroupBox1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
     RadioIdentico->SetBounds(432, 38, 100, 17);
-    rotulo(GroupBox1, QStringLiteral("E&mpresa"), 540, 4);
+    rotulo(GroupBox1, QStringLiteral("Empresa"), 540, 4);
     DBLookupComboBox1 = new ui::LookupComboBox(GroupBox1, QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->SetBounds(540, 20, 240, 21);
     CB_Periodo = new ui::CheckBox(GroupBox1, QStringLiteral("CB_Periodo"), QStringLiteral("Período"));
@@ -323,6 +323,10 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget* owner) : TF_Single_Form(owner)
     Q_Titulo = new db::Query(this);
     Q_Titulo->setObjectName(QStringLiteral("Q_Titulo"));
     Q_Titulo->SQL = QString::fromUtf8(kSqlTitulo);
+    Q_Titulo->AfterOpen = [](db::Query& q) {
+        if (db::Field* valor = q.FindField(QStringLiteral("Valor")))
+            valor->DisplayFormat = QStringLiteral(",0.00");
+    };
     DS_Titulo = new db::DataSource(this);
     DS_Titulo->SetDataSet(Q_Titulo);
     DBGrid1 = new ui::DbGrid(GroupBox1, QStringLiteral("DBGrid1"), DS_Titulo);
@@ -385,9 +389,8 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget* owner) : TF_Single_Form(owner)
     Lb_Total = rotulo(rodape, QStringLiteral("0.00"), 650, 3, 120);
     Lb_Total->setObjectName(QStringLiteral("Lb_Total"));
 
-    B_Confirmar = new ui::SpeedButton(this, QStringLiteral("B_Confirmar"), QStringLiteral("&Confirmar"),
+    B_Confirmar = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Confirmar"), QStringLiteral("&Confirmar"),
                                       QStringLiteral("Confirmar operação"));
-    B_Confirmar->SetBounds(4, 0, 90, 25);
 
     Q_Empresa = new db::Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));

@@ -99,7 +99,7 @@ PaginaInstrucoesTitulo::PaginaInstrucoesTitulo(TF_Titulo_Receber_Novo_Detalhe& d
     DBGridInstrucao->SetReadOnly(true);
     DBGridInstrucao->SetHint(QStringLiteral("Duplo clique para mostrar a observação"));
     for (const auto& [campo, titulo, largura] :
-         {std::tuple{"SEQUENCIAL_INSTRUCAO_RECEBER", "Chave", 60}, std::tuple{"DATA", "Data", 110},
+         {std::tuple{"SEQUENCIAL_INSTRUCAO_RECEBER", "Chave", 60}, std::tuple{"DATA", "Data", 120},
           std::tuple{"USERNAME", "Usuário", 90}, std::tuple{"CODIGO_INSTRUCAO_COBRANCA", "Instrução", 60},
           std::tuple{"DESCRICAO", "Descrição", 200}, std::tuple{"COMPLEMENTO", "Complemento", 90},
           std::tuple{"OBSERVACAO_MOSTRAR", "Observação", 200}, std::tuple{"NUMERO_REMESSA", "Remessa", 60},
