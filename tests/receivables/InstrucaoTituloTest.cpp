@@ -486,3 +486,25 @@ TEST_F(InstrucaoTitulo, InAReturnTheRowsJoinTheWizardsTransactionAndAreTiedToThe
     banco.Rollback();
     w.devolucao = false;
 }
+
+TEST_F(InstrucaoTitulo, SearchAndIncludeListsATypedNumberInOneStep)
+{
+    TF_Instrucao_Titulo& w = Abre();
+    Instrucao(w, "9");
+    w.ComboBox1->SetItemIndex(w.ComboBox1->Items().indexOf(QStringLiteral("Numero")));
+    w.ComboBox2->SetItemIndex(3); // "="
+    for (const char* numero : {"T102", "T101"}) {
+        w.Word_Search->SetText(QString::fromLatin1(numero));
+        Complemento(QString());
+        w.B_PesquisarIncluirClick();
+    }
+    EXPECT_EQ(Listados(w), (QList<int>{102, 101}));
+    // The list keeps to what was found, less what is listed.
+    EXPECT_TRUE(w.Q_Titulo->IsEmpty());
+    w.B_RemoveClick();
+    EXPECT_EQ(NaLista(w), QList<int>{101});
+    // Nothing found adds nothing.
+    w.Word_Search->SetText(QStringLiteral("T999"));
+    w.B_PesquisarIncluirClick();
+    EXPECT_EQ(Listados(w), QList<int>{102});
+}
