@@ -290,11 +290,11 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* owner) : TF_EntryGrid2(o
     b_reabertura->OnClick = [this] { b_reaberturaClick(); };
     b_exportar = botao("b_exportar", QStringLiteral("E&xportar"), QStringLiteral("Exporta os títulos"));
     b_Boleto = botao("b_Boleto", QStringLiteral("&Boleto"), QStringLiteral("Imprime os boletos dos títulos marcados"));
-    // Export and batch slips are not offered yet.
-    b_exportar->SetEnabled(false);
+    // Batch slips are not offered yet.
     b_Boleto->SetEnabled(false);
     Exportar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Exportar1"), QStringLiteral("Exportar"));
-    Exportar1->SetEnabled(false);
+    b_exportar->OnClick = [this] { b_exportarClick(); };
+    Exportar1->OnClick = [this] { b_exportarClick(); };
 
     Q_Titulo_Receber = new db::Query(this);
     Q_Titulo_Receber->setObjectName(QStringLiteral("Q_Titulo_Receber"));

@@ -134,6 +134,8 @@ public:
     void view_TituloReceberCheckPropertiesChange();
     void view_TituloReceberCheckPropertiesEditValueChanged();
     void b_reaberturaClick();
+    // The titles on screen to a CSV file (ExportacaoTitulosReceber.cpp).
+    void b_exportarClick();
 
     // The record events of a title (TF_Titulo_Receber_Novo_Regras.cpp). Other windows call
     // AfterInsert first from their own insert handler.

@@ -3,6 +3,7 @@
 // instalments and the re-reading of the title. The controls are built in
 // TF_Titulo_Receber_Novo_Detalhe_Montagem.cpp.
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe_Instrucoes.h"
 
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
@@ -371,7 +372,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     // 8: the exit checks of the cost head, bank and company come with the field checks.
     // 9
     TabSheet7->SetTabVisible(config("CONTROLA_LUCRO_PERDA").toInt() == 1);
-    // 10: the discount locks of instructions come with the instructions tab.
+    // 10
+    PaginaInstrucoes->Abre();
     // 11
     (void)inserindo;
     AplicaEstadoEdicao(receivables::EstadoEdicaoTitulo(SituacaoAtual()));
@@ -502,7 +504,8 @@ void TF_Titulo_Receber_Novo_Detalhe::B_GravaClick()
         // 4
         TF_DetailGrid2::B_GravaClick();
     }
-    // 5: the instruction locks come with the instructions tab.
+    // 5
+    PaginaInstrucoes->AtualizaTravas();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::GravaSemFechar()

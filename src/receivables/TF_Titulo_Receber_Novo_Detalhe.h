@@ -35,6 +35,8 @@ class TabSheet;
 class ToolSeparator;
 } // namespace ui
 
+class PaginaInstrucoesTitulo;
+
 class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2
 {
     Q_OBJECT
@@ -105,6 +107,7 @@ public:
 
     // --- the other tabs; their pages fill them ----------------------------------------------------
     ui::TabSheet* TabSheet5; // "Instruções"
+    PaginaInstrucoesTitulo* PaginaInstrucoes = nullptr;
     ui::TabSheet* TabBoleto; // "Boleto"
     ui::SpeedButton* b_EnviaBoleto;
     ui::SpeedButton* b_AtualizaBoleto;

@@ -2,6 +2,7 @@
 // group and the users box, the "Documento" page, the tabs the other pages fill and the
 // correspondent panel, with the queries the opening reads.
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe_Instrucoes.h"
 
 #include "payables/RegrasCustoTituloPagar.h"
 #include "platform/db/DataSource.h"
@@ -216,6 +217,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
         return new ui::TabSheet(PageControl1, QLatin1String(nome), QString::fromUtf8(titulo));
     };
     TabSheet5 = pagina("TabSheet5", "Instruções");
+    PaginaInstrucoes = new PaginaInstrucoesTitulo(*this);
     TabBoleto = pagina("TabBoleto", "Boleto");
     auto botao = [this](const char* nome, const char* texto, int x) {
         return poe(new ui::SpeedButton(TabBoleto, QLatin1String(nome), QString::fromUtf8(texto)), x, 8, 90,
