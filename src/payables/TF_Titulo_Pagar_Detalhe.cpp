@@ -17,6 +17,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportData.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -291,8 +293,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     // 1
     pgcObservacao->SetActivePage(tsObservacao);
     const bool adiantamento = campo("ORIGEM")->AsString() == QLatin1String("A");
-    TabSheet6->SetCaption(adiantamento ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
-    pnlCompensacao->SetVisible(adiantamento);
+    MostraCompensacao(adiantamento);
     // 2
     sql_baixa = Q_Baixa->SQL.Text();
     LabelEmissao->SetCaption(metodoC ? QStringLiteral("Movimento") : QStringLiteral("Emissão"));
@@ -458,7 +459,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         colore(c);
     // 23
     Habilita(DBDateEdit1, F_Titulo_Pagar->habilitarDataEmissao(t));
-    // 24: the cancelled write-offs come with the payment-history page.
+    // 24: the cancelled write-offs come with the pages (AbreCancelamentosAdiantamentos).
 }
 
 void TF_Titulo_Pagar_Detalhe::AbrePaginas()
@@ -470,6 +471,7 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
     AbreHistorico();
     AbreAnexos();
     AbreNotasEntrada();
+    AbreCancelamentosAdiantamentos();
     // Only titles in a conversion show its page; the conversion's titles come with the page.
     tbs_Conversao->SetTabVisible(!ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ 1
   FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR I
@@ -644,6 +646,7 @@ bool TF_Titulo_Pagar_Detalhe::VerificaPrazoMinimo()
 void TF_Titulo_Pagar_Detalhe::RestauraControles()
 {
     LabelLiquidado->SetCaption(QStringLiteral("Liquidado"));
+    LabelLiquidado2->SetCaption(QStringLiteral("Liquidado"));
     LabelMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
     // The issue date is left to the next show.
     HabilitaVarios({DBEdit20,
@@ -778,7 +781,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
                                  t.FieldByName(QStringLiteral("MOEDA_NACIONAL"))->AsFloat();
         ExibePainelMoeda(estrangeira);
         if (estrangeira)
-            pMoedaEstrangeira->SetCaption(t.FieldByName(QStringLiteral("CIFRA"))->AsString());
+            pMoedaEstrangeira->SetCaption(t.FieldByName(QStringLiteral("CIFRA"))->AsString() + m_sufixoEstrangeira);
         // A title with nothing open is not quoted; set only where it changes, so that looking at
         // the page leaves nothing to save.
         db::Field* cotacao = t.FieldByName(QStringLiteral("COTACAO_HOJE"));

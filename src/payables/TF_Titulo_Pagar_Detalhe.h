@@ -8,12 +8,18 @@
 #include <QPointer>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 
 namespace db {
 class DataSource;
 class Query;
 class UpdateSql;
 } // namespace db
+
+namespace print {
+class QueryData;
+class Report;
+} // namespace print
 
 namespace ui {
 class DBComboBox;
@@ -150,10 +156,36 @@ public:
     db::DataSource* DS_Baixa;
     ui::DbGrid* DBGridBaixa;
     ui::SpeedButton* b_imprimir;
-    ui::Label* LabelLiquidado;
-    ui::Label* LabelMoedaNacional;
-    ui::Panel* pCotacao;
-    ui::Panel* pMoedaEstrangeira;
+    ui::PopupMenu* PopupBaixa;
+    ui::MenuItem* Imprime1; // Ctrl+P
+    // The summary under the grid: the legend, then one column per panel (national, quotation,
+    // foreign), each a title over its values; a row of the summary is a caption with its amount
+    // in the national and in the foreign panel.
+    struct LinhaResumo
+    {
+        ui::Label* rotulo = nullptr;
+        ui::Label* nacional = nullptr;
+        ui::Label* estrangeira = nullptr;
+        void SetVisible(bool visivel) const;
+        void SetTop(int y) const;
+    };
+    ui::Panel* pLegenda;
+    ui::Label* LabelMoedaNacional; // the national panel's title
+    ui::Panel* pResumoNacional;
+    ui::Panel* pCotacao; // title of the quotation panel
+    ui::Panel* pResumoCotacao;
+    ui::Label* LabelValorCambio;
+    ui::Label* LabelCotacaoHoje;
+    ui::Panel* pMoedaEstrangeira; // title of the foreign panel: the currency's sign
+    ui::Panel* pResumoEstrangeira;
+    LinhaResumo ResumoOriginal;
+    LinhaResumo ResumoAtualizado;
+    LinhaResumo ResumoLiquidado;
+    LinhaResumo ResumoLiquidado1; // first foreign currency
+    LinhaResumo ResumoLiquidado2; // second foreign currency
+    LinhaResumo ResumoEmAberto;
+    ui::Label* LabelLiquidado;  // caption of the first foreign row
+    ui::Label* LabelLiquidado2; // caption of the second foreign row
 
     // --- "Ocorrências" -------------------------------------------------------------------------
     ui::TabSheet* TabSheet5;
@@ -186,15 +218,23 @@ public:
     ui::PopupMenu* PopupNotaEntrada;
     ui::MenuItem* Vencimentos1;
     ui::Panel* pnlCompensacao;
+    db::DataSource* DS_Total;
+    ui::GroupBox* gbTipoBaixa; // "Tipo Baixa"
+    ui::DbGrid* DBGridTipoBaixa;
+    db::DataSource* DS_TipoBaixa;
     ui::TabSheet* TabSheet7; // cancelled electronic payments
     ui::DbGrid* DBGridCancelamentoPagFor;
+    db::DataSource* DS_HistoricoCancelamentoPagFor;
     ui::TabSheet* tbs_Conversao;
     ui::DbGrid* DBGridConversaoOrigem;
     ui::DbGrid* DBGridConversaoDestino;
     ui::TabSheet* tabTitulosAdiantamento;
     ui::DbGrid* DBGridTitulosAdiantamento;
+    db::DataSource* DS_TitulosAdiantamento;
+    ui::Label* LabelTotalPago; // "Total Pago"
     ui::TabSheet* tbHistoricoCancelamentoBaixa;
     ui::DbGrid* DBGridCancelamentoBaixa;
+    db::DataSource* DS_HistoricoCancelamento;
 
     // --- queries ---------------------------------------------------------------------------------
     // The cost distribution of the title and its totals.
@@ -213,6 +253,22 @@ public:
     db::UpdateSql* UPD_HistoricoOcorrencia;
     // What was paid on the title.
     db::Query* Q_Baixa;
+    // The international-currency account setting and the first two foreign currencies paid.
+    db::Query* Q_ConfigTarvo;
+    // What was paid by currency: national, first and second foreign.
+    db::Query* Q_Resumo;
+    // The signs of the national, main foreign and the two paid foreign currencies.
+    db::Query* Q_Cifras;
+    // Cancelled electronic payments and cancelled write-offs of the title.
+    db::Query* Q_HistoricoCancelamentoPagFor;
+    db::Query* Q_HistoricoCancelamento;
+    // The advance titles that paid this title.
+    db::Query* Q_TitulosAdiantamento;
+    // The titles an advance paid by write-off.
+    db::Query* Q_TipoBaixa;
+    // The history's printout: the rows, the title and its summary.
+    std::unique_ptr<print::Report> RB_Relatorio;
+    std::unique_ptr<print::QueryData> RB_Dados;
     // The title as the destination of a conversion.
     db::Query* Q_Conversao;
     // The files attached to the title (never their content).
@@ -335,6 +391,15 @@ public:
     double EmAberto() const;
     // Gross paid without a payment modality, reversals subtracted; leaves the history filtered.
     double TotalBaixadoSemModalidade();
+    // The summary's currency queries, captions, rows and amounts.
+    void AbreResumo();
+    void b_imprimirClick();
+    // --- cancellations, advances and compensation (TF_Titulo_Pagar_Detalhe_Adiantamento.cpp) ------
+    // The cancelled electronic payments, the write-off kinds of an advance, the advance titles
+    // and the cancelled write-offs; the first and third tabs only with rows.
+    void AbreCancelamentosAdiantamentos();
+    // "Compensação" with its totals and write-off kinds for an advance title, "Nota Entrada" else.
+    void MostraCompensacao(bool adiantamento);
 
 private:
     // Builds the controls (TF_Titulo_Pagar_Detalhe_Montagem.cpp).
@@ -349,6 +414,10 @@ private:
     void CriaDistribuicao();
     void CriaValores();
     void CriaHistorico();
+    void CriaResumo();
+    void CriaRelatorioHistorico();
+    void CriaAdiantamentos();
+    void RB_RelatorioBeforePrint();
     // Whether the entry invoice's rows must be written again: the title has no rows or its value
     // differs from the stored one, under the configured first day.
     bool PrecisaRegerarCusto();
@@ -392,6 +461,10 @@ private:
     QVariant m_custoPendente;
     // "Novo" checks the total inside its save.
     bool m_rateioNaGravacao = false;
+    // What the summary appends to the foreign panel's title (the first paid foreign currency).
+    QString m_sufixoEstrangeira;
+    // The company's logo is put into the printout once.
+    bool m_logotipoHistorico = false;
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;
