@@ -30,13 +30,13 @@ const struct
     double largura;
     bool valor;
 } kColunas[] = {
-    {"Conc.", "CONCILIADO", 0, 8, false},       {"Data", "DATA", 8, 17, false},
-    {"Tipo", "CODIGO_TIPO_BAIXA", 25, 7, false}, {"Moeda", "CIFRA", 32, 9, false},
-    {"Bruto", "VALOR_BRUTO", 41, 19, true},     {"Acréscimos", "ACRESCIMOS", 60, 17, true},
-    {"Descontos", "DESCONTOS", 77, 17, true},   {"Líquido", "VALOR_LIQUIDO", 94, 19, true},
-    {"Banco", "CODIGO_BANCO", 115, 9, false},   {"Agência", "CODIGO_AGENCIA", 124, 11, false},
-    {"Conta", "NUMERO_CONTA", 135, 15, false},  {"Documento", "DOCUMENTO", 150, 23, false},
-    {"Usuário", "USUARIO", 173, 17, false},
+    {"Conc.", "CONCILIADO", 0, 9, false},        {"Data", "DATA", 10, 16, false},
+    {"Tipo", "CODIGO_TIPO_BAIXA", 27, 7, false}, {"Moeda", "CIFRA", 34, 10, false},
+    {"Bruto", "VALOR_BRUTO", 44, 17, true},      {"Acréscimos", "ACRESCIMOS", 62, 17, true},
+    {"Descontos", "DESCONTOS", 80, 16, true},    {"Líquido", "VALOR_LIQUIDO", 97, 17, true},
+    {"Banco", "CODIGO_BANCO", 117, 10, false},   {"Agência", "CODIGO_AGENCIA", 128, 12, false},
+    {"Conta", "NUMERO_CONTA", 141, 15, false},   {"Documento", "DOCUMENTO", 157, 20, false},
+    {"Usuário", "USUARIO", 178, 12, false},
 };
 
 print::ReportElement& texto(print::ReportBand& banda, const print::ReportElement& e, bool negrito = false)
