@@ -214,10 +214,10 @@ void TF_Titulo_Pagar_Detalhe::CriaAdiantamentos()
                   {"Saldo", "SALDO", 584}};
     for (const auto& t : totais) {
         auto* rotulo = new ui::Label(pnlCompensacao, QString(), QString::fromUtf8(t.titulo));
-        rotulo->SetBounds(t.x, 6, 80, 16);
+        rotulo->SetBounds(t.x, 6, 86, 16);
         auto* valor = new ui::DBText(pnlCompensacao, QStringLiteral("DBText_") + QLatin1String(t.campo), DS_Total,
                                      QLatin1String(t.campo));
-        valor->SetBounds(t.x + 80, 6, 100, 16);
+        valor->SetBounds(t.x + 88, 6, 96, 16);
     }
     Q_Total->AfterOpen = [](db::Query& q) {
         for (const char* nome : {"VALOR_ADIANTAMENTO", "T_COMPENSADO", "T_RESARCIDO", "SALDO"})
@@ -257,9 +257,11 @@ void TF_Titulo_Pagar_Detalhe::MostraCompensacao(bool adiantamento)
 void TF_Titulo_Pagar_Detalhe::AbreCancelamentosAdiantamentos()
 {
     const QVariant chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
-    if (MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A"))
+    if (MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A")) {
         reabre(Q_Total, "Chave", chave);
-    else
+        // The panel shows the totals in the formats just set.
+        DS_Total->NotifyRecordChanged();
+    } else
         Q_Total->Close();
     reabre(Q_HistoricoCancelamentoPagFor, "sequencial", chave);
     TabSheet7->SetTabVisible(!Q_HistoricoCancelamentoPagFor->IsEmpty());
