@@ -93,6 +93,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     CriaValores();
     CriaHistorico();
 
+    RG_Origem->OnEnter = [this] { RG_OrigemEnter(); };
+    RG_Origem->OnClick = [this] {
+        RG_OrigemChange();
+        RG_OrigemClick();
+    };
+    RG_Origem->OnExit = [this] { RG_OrigemExit(); };
     b_parcela->OnClick = [this] { b_parcelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
@@ -116,6 +122,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     DBEdit15->OnExit = [this] { DBEdit15Exit(); };
     B_Local->OnClick = [this] { B_LocalClick(); };
     DBEdit13->OnExit = [this] { DBEdit13Exit(); };
+    DBEditContrato->OnExit = [this] { DBEditContratoExit(); };
     // F3 in a coded edit runs the search beside it; the document and payee searches only while
     // they are open.
     for (const auto& [edit, busca] :
@@ -317,6 +324,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     DS_TituloPagar->NotifyRecordChanged();
     // 5
     AbrePaginas();
+    // The fields that follow the origin: issue label, invoice page, contract and document.
+    RG_OrigemChange();
     // 6
     if (editando(&t) && campo("ORIGEM")->IsNull())
         campo("ORIGEM")->Value = QStringLiteral("M");
@@ -472,15 +481,7 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
     AbreAnexos();
     AbreNotasEntrada();
     AbreCancelamentosAdiantamentos();
-    // Only titles in a conversion show its page; the conversion's titles come with the page.
-    tbs_Conversao->SetTabVisible(!ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ 1
-  FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR I
- WHERE I.SEQUENCIAL_TITULO_DESTINO IS NOT NULL
-   AND I.SEQUENCIAL_CONVERSAO IN (SELECT C.SEQUENCIAL_CONVERSAO FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR C
-                                   WHERE C.SEQUENCIAL_TITULO_ORIGEM = :SEQUENCIAL_TITULO
-                                      OR C.SEQUENCIAL_TITULO_DESTINO = :SEQUENCIAL_TITULO))"),
-                                                        {{QStringLiteral("SEQUENCIAL_TITULO"), chave}})
-                                      ->IsEmpty());
+    AbreConversao();
 }
 
 void TF_Titulo_Pagar_Detalhe::AbreCustos()
@@ -571,6 +572,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::CloseAction& Action)
     RestauraControles();
     if (Editando())
         MainTable->Cancel();
+    // Closed without saving: the invoice links stay.
+    m_desvinculaNotas = QVariant();
 }
 
 bool TF_Titulo_Pagar_Detalhe::PerguntaGravar()

@@ -271,6 +271,11 @@ public:
     std::unique_ptr<print::QueryData> RB_Dados;
     // The title as the destination of a conversion.
     db::Query* Q_Conversao;
+    // The titles that entered and came out of the title's conversion.
+    db::Query* Q_ConversaoOrigem = nullptr;
+    db::Query* Q_ConversaoDestino = nullptr;
+    db::DataSource* DS_ConversaoOrigem = nullptr;
+    db::DataSource* DS_ConversaoDestino = nullptr;
     // The files attached to the title (never their content).
     db::Query* Q_TituloPagarAnexos;
     db::UpdateSql* UPD_TituloPagarAnexos;
@@ -328,6 +333,15 @@ public:
     void desabilita_origem_avulso();
     void habilita_origem_previsao();
     void SugereEmpresaLocal();
+    void RG_OrigemEnter();
+    // The header fields that follow the option value: issue label, invoice page, contract, document.
+    void RG_OrigemChange();
+    void RG_OrigemClick();
+    void RG_OrigemExit();
+    // Leaving the contract: it must be the supplier's (or have none) and of a billing type.
+    void DBEditContratoExit();
+    // The titles of the title's conversion; the tab shows with destination titles.
+    void AbreConversao();
 
     // --- attachments (TF_Titulo_Pagar_Detalhe_PaginaAnexos.cpp) -----------------------------------
     void btnAdicionaAnexoClick();
@@ -463,6 +477,9 @@ private:
     bool m_rateioNaGravacao = false;
     // What the summary appends to the foreign panel's title (the first paid foreign currency).
     QString m_sufixoEstrangeira;
+    // The title whose invoice links the user removed: written by its next save, inside it.
+    QVariant m_desvinculaNotas;
+    bool m_saindoOrigem = false;
     // The company's logo is put into the printout once.
     bool m_logotipoHistorico = false;
 };
