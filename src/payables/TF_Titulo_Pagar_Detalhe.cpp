@@ -123,6 +123,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     B_Local->OnClick = [this] { B_LocalClick(); };
     DBEdit13->OnExit = [this] { DBEdit13Exit(); };
     DBEditContrato->OnExit = [this] { DBEditContratoExit(); };
+    DBEdit20->OnExit = [this] { DBEdit20Exit(); };
+    DBEdit1->OnExit = [this] { DBEdit1Exit(); };
     // F3 in a coded edit runs the search beside it; the document and payee searches only while
     // they are open.
     for (const auto& [edit, busca] :

@@ -327,6 +327,11 @@ public:
     void B_EspecieClick();
     void DBEdit13Exit();
     void B_LocalClick();
+    void DBEdit20Exit();
+    // The number without the signs and accents the banks refuse.
+    void DBEdit1Exit();
+    // Refuses (aborting, the edit focused) a company outside the user's permitted ones.
+    void VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa);
 
     // --- origin (TF_Titulo_Pagar_Detalhe_Origem.cpp) ---------------------------------------------
     // While the list is on screen, a hand-made title ("D", "P") may only become "Outras Despesas".
