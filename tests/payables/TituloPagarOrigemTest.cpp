@@ -3,6 +3,7 @@
 // supplier's, the local company a user bills in, and the conversion tab from the origin side.
 #include "TituloPagarFixture.h"
 
+#include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
@@ -208,6 +209,94 @@ TEST_F(TituloPagarOrigem, ConversionTabShowsFromTheOriginSideWithTheTitleInNavyB
     });
     Abre(7078, [](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_FALSE(d.tbs_Conversao->TabVisible());
+        d.B_Sair->Click();
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST(LimpaNumeroTitulo, SignsBecomeDotsAndAccentedVowelsLoseTheirAccent)
+{
+    const struct
+    {
+        const char* digitado;
+        const char* gravado;
+    } casos[] = {
+        {"Nº 10", "N. 10"}, {"ção", "çao"},   {"Ç-12", "Ç-12"},   {"US$ 5", "US. 5"}, {"a@b", "a.b"},
+        {"1^2", "1.2"},     {"1`2", "1.2"},   {"1~2", "1.2"},     {"1ª", "1."},       {"1´", "1."},
+        {"ÀÉÎÕÜ", "AEIOU"}, {"àéîõü", "aeiou"}, {"FRT-2201/3", "FRT-2201/3"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LimpaNumeroTitulo(QString::fromUtf8(c.digitado)), QString::fromUtf8(c.gravado)) << c.digitado;
+}
+
+TEST_F(TituloPagarOrigem, HeaderChecksOfNumberSpeciesSupplierAndCompany)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.FORNECEDOR SET BLOQUEADO = 1 WHERE CODIGO_FORNECEDOR = 504"));
+    Titulo(7080, QStringLiteral("D"));
+    Altera(7080, [&](TF_Titulo_Pagar_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+        campo("NUMERO_TITULO")->Value = QStringLiteral("Nº 10-ção");
+        d.DBEdit1Exit();
+        EXPECT_EQ(campo("NUMERO_TITULO")->AsString(), QStringLiteral("N. 10-çao"));
+
+        // Species: the user's own passes, another or none is refused and cleared.
+        campo("CODIGO_ESPECIE")->Value = QStringLiteral("TIT");
+        EXPECT_NO_THROW(d.DBEdit15Exit());
+        EXPECT_EQ(campo("DESCRICAO_ESPECIE_TITULO")->AsString(), QStringLiteral("Título"));
+        EXPECT_EQ(campo("SEQUENCIAL_ESPECIE_TITULO")->AsInteger(), 2);
+        for (const QVariant& codigo : {QVariant(QStringLiteral("NP")), QVariant()}) {
+            SCOPED_TRACE(codigo.toString().toStdString());
+            campo("CODIGO_ESPECIE")->Value = codigo;
+            EXPECT_THROW(d.DBEdit15Exit(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(),
+                      QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
+            EXPECT_TRUE(campo("CODIGO_ESPECIE")->IsNull());
+            EXPECT_TRUE(campo("DESCRICAO_ESPECIE_TITULO")->IsNull());
+        }
+
+        // Suppliers: inactive (code kept, no name), entity inactive, blocked, then a good one.
+        const struct
+        {
+            int codigo;
+            const char* mensagem;
+            const char* nome;
+        } fornecedores[] = {
+            {502, nullptr, nullptr},
+            {9999, nullptr, nullptr},
+            {503, "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+             "Fornecedor Desligado"},
+            {504, "Não é possível realizar esta operação com um fornecedor bloqueado", "Ana Favorecida"},
+            {505, nullptr, "Bruno Favorecido"},
+        };
+        for (const auto& f : fornecedores) {
+            SCOPED_TRACE(f.codigo);
+            dialogs.Clear();
+            campo("CODIGO_FORNECEDOR")->Value = f.codigo;
+            if (f.mensagem) {
+                EXPECT_THROW(d.DBEdit2Exit(), platform::Abort);
+                EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(f.mensagem));
+            } else {
+                EXPECT_NO_THROW(d.DBEdit2Exit());
+                EXPECT_EQ(dialogs.Count(), 0);
+            }
+            EXPECT_EQ(campo("CODIGO_FORNECEDOR")->AsInteger(), f.codigo);
+            EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR")->AsString(), QString::fromUtf8(f.nome ? f.nome : ""));
+        }
+        EXPECT_EQ(campo("CGC_FORNECEDOR")->AsString(), QStringLiteral("987.654.321-00"));
+        EXPECT_EQ(campo("TIPO_PESSOA_FORNECEDOR")->AsString(), QStringLiteral("F"));
+
+        // A company outside the user's permitted ones is refused.
+        campo("CODIGO_EMPRESA")->Value = 77;
+        EXPECT_THROW(d.DBEdit20Exit(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Empresa não permitida!"));
+        campo("CODIGO_EMPRESA")->Value = 2;
+        EXPECT_NO_THROW(d.DBEdit20Exit());
+        EXPECT_EQ(campo("RAZAO_SOCIAL_EMPRESA")->AsString(), QStringLiteral("Filial Exportação"));
+        t.Cancel();
         d.B_Sair->Click();
     });
 }
