@@ -39,6 +39,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterOcorrenciaPagar(registry);
     RegisterNotaFiscalNfe(registry);
     RegisterDevolucaoPedido(registry);
+    RegisterSituacaoFornecedor(registry);
 }
 
 } // namespace database::packages

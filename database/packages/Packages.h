@@ -42,5 +42,6 @@ void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost r
 void RegisterOcorrenciaPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_OCORRENCIA_PAGAR
 void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry);  // TARVO_NFE.PKG_NOTA_FISCAL
 void RegisterDevolucaoPedido(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_DEVOLUCAO_PEDIDO
+void RegisterSituacaoFornecedor(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.SITUACAO_FORNECEDOR
 
 } // namespace database::packages

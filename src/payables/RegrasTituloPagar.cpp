@@ -144,3 +144,22 @@ QColor CorTituloPagar(bool selecionado, bool liquidado, const QDate& vencimento,
         return {};
     return vencimento < hoje ? QColor(Qt::red) : QColor(Qt::blue);
 }
+
+QString LimpaNumeroTitulo(const QString& numero)
+{
+    static const struct
+    {
+        const char* de;
+        char para;
+    } kTrocas[] = {{"$@^`~ª´º", '.'},      {"ÀÁÂÃÄ", 'A'}, {"àáâãä", 'a'}, {"ÈÉÊË", 'E'}, {"èéêë", 'e'},
+                   {"ÌÍÎÏ", 'I'},         {"ìíîï", 'i'},   {"ÒÓÔÕÖ", 'O'}, {"òóôõö", 'o'}, {"ÙÚÛÜ", 'U'},
+                   {"ùúûü", 'u'}};
+    QString limpo = numero;
+    for (QChar& c : limpo)
+        for (const auto& t : kTrocas)
+            if (QString::fromUtf8(t.de).contains(c)) {
+                c = QLatin1Char(t.para);
+                break;
+            }
+    return limpo;
+}

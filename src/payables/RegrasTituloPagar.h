@@ -57,3 +57,7 @@ std::optional<double> NumeroComplemento(const QString& texto);
 
 // The refusal to delete a title that has a write-off.
 QString MensagemTituloBaixado(const QString& numero, qint64 chave, const QDate& baixa);
+
+// The title number as it is stored: money, at and accent signs become ".", accented vowels
+// lose their accent; every other character ("Ç" and "ç" too) stays.
+QString LimpaNumeroTitulo(const QString& numero);

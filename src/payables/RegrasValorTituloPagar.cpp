@@ -156,3 +156,29 @@ void ConverteValorNovoTitulo(db::Query& t, double cotacaoIndice, double cotacaoU
     campo(t, "VALOR_ATUALIZADO").Value = v * cotacaoIndice;
     campo(t, "VALOR_ABERTO").Value = v;
 }
+
+LinhasLiquidadoEstrangeiro RegraLinhasEstrangeiras(const QString& cifraEstrangeira1, int contaMoedaInternacional,
+                                                   const QString& cifraInternacional1,
+                                                   const QString& cifraInternacional2)
+{
+    LinhasLiquidadoEstrangeiro l;
+    const bool semInternacional = cifraInternacional1.isEmpty() && cifraInternacional2.isEmpty();
+    const auto rotulo = [](const QString& cifra) {
+        return QStringLiteral("Liquidado") + QStringLiteral(" (") + cifra + QStringLiteral(") ");
+    };
+    if (cifraEstrangeira1.isEmpty() && contaMoedaInternacional == 0 && semInternacional)
+        return l;
+    if (contaMoedaInternacional != 1 && semInternacional) {
+        l.linha1 = true;
+        l.rotulo1 = rotulo(cifraEstrangeira1);
+        return l;
+    }
+    l.sufixoTitulo = QStringLiteral(" (") + cifraInternacional1 + QStringLiteral(") ");
+    l.linha1 = !cifraInternacional1.isEmpty();
+    if (l.linha1)
+        l.rotulo1 = rotulo(cifraInternacional1);
+    l.linha2 = !cifraInternacional2.isEmpty();
+    if (l.linha2)
+        l.rotulo2 = rotulo(cifraInternacional2);
+    return l;
+}

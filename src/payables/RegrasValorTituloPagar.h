@@ -58,3 +58,21 @@ QString CotacaoDiaIndice(const QVariant& indice);
 // total converted; any other index is converted into the title's value. `cotacaoIndice` is the
 // title's index value and `cotacaoUm` the index 1's, both on the server's date.
 void ConverteValorNovoTitulo(db::Query& titulo, double cotacaoIndice, double cotacaoUm);
+
+// The foreign "Liquidado" rows of the payment summary from the currency signs: the main foreign
+// currency's, whether the company keeps an international-currency account, and the signs of the
+// first two foreign currencies paid on the title.
+struct LinhasLiquidadoEstrangeiro
+{
+    bool linha1 = false;
+    bool linha2 = false;
+    QString rotulo1 = QStringLiteral("Liquidado");
+    QString rotulo2 = QStringLiteral("Liquidado");
+    // Appended to the foreign panel's title.
+    QString sufixoTitulo;
+    // With neither row, "Em Aberto" takes the first row's place.
+    bool EmAbertoSobe() const { return !linha1 && !linha2; }
+};
+LinhasLiquidadoEstrangeiro RegraLinhasEstrangeiras(const QString& cifraEstrangeira1, int contaMoedaInternacional,
+                                                   const QString& cifraInternacional1,
+                                                   const QString& cifraInternacional2);

@@ -17,6 +17,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportData.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -91,6 +93,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     CriaValores();
     CriaHistorico();
 
+    RG_Origem->OnEnter = [this] { RG_OrigemEnter(); };
+    RG_Origem->OnClick = [this] {
+        RG_OrigemChange();
+        RG_OrigemClick();
+    };
+    RG_Origem->OnExit = [this] { RG_OrigemExit(); };
     b_parcela->OnClick = [this] { b_parcelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
@@ -114,6 +122,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     DBEdit15->OnExit = [this] { DBEdit15Exit(); };
     B_Local->OnClick = [this] { B_LocalClick(); };
     DBEdit13->OnExit = [this] { DBEdit13Exit(); };
+    DBEditContrato->OnExit = [this] { DBEditContratoExit(); };
+    DBEdit20->OnExit = [this] { DBEdit20Exit(); };
+    DBEdit1->OnExit = [this] { DBEdit1Exit(); };
     // F3 in a coded edit runs the search beside it; the document and payee searches only while
     // they are open.
     for (const auto& [edit, busca] :
@@ -291,8 +302,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     // 1
     pgcObservacao->SetActivePage(tsObservacao);
     const bool adiantamento = campo("ORIGEM")->AsString() == QLatin1String("A");
-    TabSheet6->SetCaption(adiantamento ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
-    pnlCompensacao->SetVisible(adiantamento);
+    MostraCompensacao(adiantamento);
     // 2
     sql_baixa = Q_Baixa->SQL.Text();
     LabelEmissao->SetCaption(metodoC ? QStringLiteral("Movimento") : QStringLiteral("Emissão"));
@@ -316,6 +326,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     DS_TituloPagar->NotifyRecordChanged();
     // 5
     AbrePaginas();
+    // The fields that follow the origin: issue label, invoice page, contract and document.
+    RG_OrigemChange();
     // 6
     if (editando(&t) && campo("ORIGEM")->IsNull())
         campo("ORIGEM")->Value = QStringLiteral("M");
@@ -458,7 +470,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         colore(c);
     // 23
     Habilita(DBDateEdit1, F_Titulo_Pagar->habilitarDataEmissao(t));
-    // 24: the cancelled write-offs come with the payment-history page.
+    // 24: the cancelled write-offs come with the pages (AbreCancelamentosAdiantamentos).
 }
 
 void TF_Titulo_Pagar_Detalhe::AbrePaginas()
@@ -470,15 +482,8 @@ void TF_Titulo_Pagar_Detalhe::AbrePaginas()
     AbreHistorico();
     AbreAnexos();
     AbreNotasEntrada();
-    // Only titles in a conversion show its page; the conversion's titles come with the page.
-    tbs_Conversao->SetTabVisible(!ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ 1
-  FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR I
- WHERE I.SEQUENCIAL_TITULO_DESTINO IS NOT NULL
-   AND I.SEQUENCIAL_CONVERSAO IN (SELECT C.SEQUENCIAL_CONVERSAO FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR C
-                                   WHERE C.SEQUENCIAL_TITULO_ORIGEM = :SEQUENCIAL_TITULO
-                                      OR C.SEQUENCIAL_TITULO_DESTINO = :SEQUENCIAL_TITULO))"),
-                                                        {{QStringLiteral("SEQUENCIAL_TITULO"), chave}})
-                                      ->IsEmpty());
+    AbreCancelamentosAdiantamentos();
+    AbreConversao();
 }
 
 void TF_Titulo_Pagar_Detalhe::AbreCustos()
@@ -569,6 +574,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::CloseAction& Action)
     RestauraControles();
     if (Editando())
         MainTable->Cancel();
+    // Closed without saving: the invoice links stay.
+    m_desvinculaNotas = QVariant();
 }
 
 bool TF_Titulo_Pagar_Detalhe::PerguntaGravar()
@@ -644,6 +651,7 @@ bool TF_Titulo_Pagar_Detalhe::VerificaPrazoMinimo()
 void TF_Titulo_Pagar_Detalhe::RestauraControles()
 {
     LabelLiquidado->SetCaption(QStringLiteral("Liquidado"));
+    LabelLiquidado2->SetCaption(QStringLiteral("Liquidado"));
     LabelMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
     // The issue date is left to the next show.
     HabilitaVarios({DBEdit20,
@@ -778,7 +786,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
                                  t.FieldByName(QStringLiteral("MOEDA_NACIONAL"))->AsFloat();
         ExibePainelMoeda(estrangeira);
         if (estrangeira)
-            pMoedaEstrangeira->SetCaption(t.FieldByName(QStringLiteral("CIFRA"))->AsString());
+            pMoedaEstrangeira->SetCaption(t.FieldByName(QStringLiteral("CIFRA"))->AsString() + m_sufixoEstrangeira);
         // A title with nothing open is not quoted; set only where it changes, so that looking at
         // the page leaves nothing to save.
         db::Field* cotacao = t.FieldByName(QStringLiteral("COTACAO_HOJE"));

@@ -8,12 +8,18 @@
 #include <QPointer>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 
 namespace db {
 class DataSource;
 class Query;
 class UpdateSql;
 } // namespace db
+
+namespace print {
+class QueryData;
+class Report;
+} // namespace print
 
 namespace ui {
 class DBComboBox;
@@ -150,10 +156,36 @@ public:
     db::DataSource* DS_Baixa;
     ui::DbGrid* DBGridBaixa;
     ui::SpeedButton* b_imprimir;
-    ui::Label* LabelLiquidado;
-    ui::Label* LabelMoedaNacional;
-    ui::Panel* pCotacao;
-    ui::Panel* pMoedaEstrangeira;
+    ui::PopupMenu* PopupBaixa;
+    ui::MenuItem* Imprime1; // Ctrl+P
+    // The summary under the grid: the legend, then one column per panel (national, quotation,
+    // foreign), each a title over its values; a row of the summary is a caption with its amount
+    // in the national and in the foreign panel.
+    struct LinhaResumo
+    {
+        ui::Label* rotulo = nullptr;
+        ui::Label* nacional = nullptr;
+        ui::Label* estrangeira = nullptr;
+        void SetVisible(bool visivel) const;
+        void SetTop(int y) const;
+    };
+    ui::Panel* pLegenda;
+    ui::Label* LabelMoedaNacional; // the national panel's title
+    ui::Panel* pResumoNacional;
+    ui::Panel* pCotacao; // title of the quotation panel
+    ui::Panel* pResumoCotacao;
+    ui::Label* LabelValorCambio;
+    ui::Label* LabelCotacaoHoje;
+    ui::Panel* pMoedaEstrangeira; // title of the foreign panel: the currency's sign
+    ui::Panel* pResumoEstrangeira;
+    LinhaResumo ResumoOriginal;
+    LinhaResumo ResumoAtualizado;
+    LinhaResumo ResumoLiquidado;
+    LinhaResumo ResumoLiquidado1; // first foreign currency
+    LinhaResumo ResumoLiquidado2; // second foreign currency
+    LinhaResumo ResumoEmAberto;
+    ui::Label* LabelLiquidado;  // caption of the first foreign row
+    ui::Label* LabelLiquidado2; // caption of the second foreign row
 
     // --- "Ocorrências" -------------------------------------------------------------------------
     ui::TabSheet* TabSheet5;
@@ -186,15 +218,23 @@ public:
     ui::PopupMenu* PopupNotaEntrada;
     ui::MenuItem* Vencimentos1;
     ui::Panel* pnlCompensacao;
+    db::DataSource* DS_Total;
+    ui::GroupBox* gbTipoBaixa; // "Tipo Baixa"
+    ui::DbGrid* DBGridTipoBaixa;
+    db::DataSource* DS_TipoBaixa;
     ui::TabSheet* TabSheet7; // cancelled electronic payments
     ui::DbGrid* DBGridCancelamentoPagFor;
+    db::DataSource* DS_HistoricoCancelamentoPagFor;
     ui::TabSheet* tbs_Conversao;
     ui::DbGrid* DBGridConversaoOrigem;
     ui::DbGrid* DBGridConversaoDestino;
     ui::TabSheet* tabTitulosAdiantamento;
     ui::DbGrid* DBGridTitulosAdiantamento;
+    db::DataSource* DS_TitulosAdiantamento;
+    ui::Label* LabelTotalPago; // "Total Pago"
     ui::TabSheet* tbHistoricoCancelamentoBaixa;
     ui::DbGrid* DBGridCancelamentoBaixa;
+    db::DataSource* DS_HistoricoCancelamento;
 
     // --- queries ---------------------------------------------------------------------------------
     // The cost distribution of the title and its totals.
@@ -213,8 +253,29 @@ public:
     db::UpdateSql* UPD_HistoricoOcorrencia;
     // What was paid on the title.
     db::Query* Q_Baixa;
+    // The international-currency account setting and the first two foreign currencies paid.
+    db::Query* Q_ConfigTarvo;
+    // What was paid by currency: national, first and second foreign.
+    db::Query* Q_Resumo;
+    // The signs of the national, main foreign and the two paid foreign currencies.
+    db::Query* Q_Cifras;
+    // Cancelled electronic payments and cancelled write-offs of the title.
+    db::Query* Q_HistoricoCancelamentoPagFor;
+    db::Query* Q_HistoricoCancelamento;
+    // The advance titles that paid this title.
+    db::Query* Q_TitulosAdiantamento;
+    // The titles an advance paid by write-off.
+    db::Query* Q_TipoBaixa;
+    // The history's printout: the rows, the title and its summary.
+    std::unique_ptr<print::Report> RB_Relatorio;
+    std::unique_ptr<print::QueryData> RB_Dados;
     // The title as the destination of a conversion.
     db::Query* Q_Conversao;
+    // The titles that entered and came out of the title's conversion.
+    db::Query* Q_ConversaoOrigem = nullptr;
+    db::Query* Q_ConversaoDestino = nullptr;
+    db::DataSource* DS_ConversaoOrigem = nullptr;
+    db::DataSource* DS_ConversaoDestino = nullptr;
     // The files attached to the title (never their content).
     db::Query* Q_TituloPagarAnexos;
     db::UpdateSql* UPD_TituloPagarAnexos;
@@ -266,12 +327,26 @@ public:
     void B_EspecieClick();
     void DBEdit13Exit();
     void B_LocalClick();
+    void DBEdit20Exit();
+    // The number without the signs and accents the banks refuse.
+    void DBEdit1Exit();
+    // Refuses (aborting, the edit focused) a company outside the user's permitted ones.
+    void VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa);
 
     // --- origin (TF_Titulo_Pagar_Detalhe_Origem.cpp) ---------------------------------------------
     // While the list is on screen, a hand-made title ("D", "P") may only become "Outras Despesas".
     void desabilita_origem_avulso();
     void habilita_origem_previsao();
     void SugereEmpresaLocal();
+    void RG_OrigemEnter();
+    // The header fields that follow the option value: issue label, invoice page, contract, document.
+    void RG_OrigemChange();
+    void RG_OrigemClick();
+    void RG_OrigemExit();
+    // Leaving the contract: it must be the supplier's (or have none) and of a billing type.
+    void DBEditContratoExit();
+    // The titles of the title's conversion; the tab shows with destination titles.
+    void AbreConversao();
 
     // --- attachments (TF_Titulo_Pagar_Detalhe_PaginaAnexos.cpp) -----------------------------------
     void btnAdicionaAnexoClick();
@@ -335,6 +410,15 @@ public:
     double EmAberto() const;
     // Gross paid without a payment modality, reversals subtracted; leaves the history filtered.
     double TotalBaixadoSemModalidade();
+    // The summary's currency queries, captions, rows and amounts.
+    void AbreResumo();
+    void b_imprimirClick();
+    // --- cancellations, advances and compensation (TF_Titulo_Pagar_Detalhe_Adiantamento.cpp) ------
+    // The cancelled electronic payments, the write-off kinds of an advance, the advance titles
+    // and the cancelled write-offs; the first and third tabs only with rows.
+    void AbreCancelamentosAdiantamentos();
+    // "Compensação" with its totals and write-off kinds for an advance title, "Nota Entrada" else.
+    void MostraCompensacao(bool adiantamento);
 
 private:
     // Builds the controls (TF_Titulo_Pagar_Detalhe_Montagem.cpp).
@@ -349,6 +433,10 @@ private:
     void CriaDistribuicao();
     void CriaValores();
     void CriaHistorico();
+    void CriaResumo();
+    void CriaRelatorioHistorico();
+    void CriaAdiantamentos();
+    void RB_RelatorioBeforePrint();
     // Whether the entry invoice's rows must be written again: the title has no rows or its value
     // differs from the stored one, under the configured first day.
     bool PrecisaRegerarCusto();
@@ -392,6 +480,13 @@ private:
     QVariant m_custoPendente;
     // "Novo" checks the total inside its save.
     bool m_rateioNaGravacao = false;
+    // What the summary appends to the foreign panel's title (the first paid foreign currency).
+    QString m_sufixoEstrangeira;
+    // The title whose invoice links the user removed: written by its next save, inside it.
+    QVariant m_desvinculaNotas;
+    bool m_saindoOrigem = false;
+    // The company's logo is put into the printout once.
+    bool m_logotipoHistorico = false;
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe> F_Titulo_Pagar_Detalhe;

@@ -4,9 +4,14 @@
 
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal5.h"
+#include "framework/VerificacoesCadastro.h"
+#include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar.h"
+#include "platform/Errors.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Dialogs.h"
 
 #include <functional>
 
@@ -55,9 +60,38 @@ void pesquisaCodigo(const QString& sql, const char* codigo, const std::function<
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit()
 {
-    preencheDoCodigo("CODIGO_FORNECEDOR", QStringLiteral("TARVO_MAT.FORNECEDOR"),
-                     QStringLiteral("CODIGO_FORNECEDOR"),
-                     {{"RAZAO_SOCIAL_FORNECEDOR", "RAZAO_SOCIAL"}, {"CGC_FORNECEDOR", "CGC"}});
+    db::Query& t = *MainTable;
+    if (!Editando() || DBEdit2->Text().trimmed().isEmpty())
+        return;
+    const auto f = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ codigo_fornecedor, razao_social, cgc,
+       TARVO_MAT.SITUACAO_FORNECEDOR(codigo_fornecedor) situacao, tipo_pessoa, id_entidade
+  FROM tarvo_mat.fornecedor
+ WHERE codigo_fornecedor = :codigo_fornecedor
+   AND situacao = 'A')"),
+                                         {{QStringLiteral("codigo_fornecedor"),
+                                           t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value()}});
+    if (f->IsEmpty()) {
+        // An unknown or inactive supplier keeps its code, without a name.
+        t.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))->Clear();
+        return;
+    }
+    t.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))->Value = f->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->Value();
+    t.FieldByName(QStringLiteral("CGC_FORNECEDOR"))->Value = f->FieldByName(QStringLiteral("CGC"))->Value();
+    t.FieldByName(QStringLiteral("TIPO_PESSOA_FORNECEDOR"))->Value = f->FieldByName(QStringLiteral("TIPO_PESSOA"))->Value();
+    db::Field* entidade = f->FieldByName(QStringLiteral("ID_ENTIDADE"));
+    if (!entidade->IsNull() && EntidadeAtiva(entidade->AsFloat()) != 1) {
+        ui::MessageDlg(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o "
+                                      "Cadastro de Entidades! "),
+                       ui::mtError, {ui::mbOK});
+        throw platform::Abort();
+    }
+    if (f->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("B")) {
+        ui::MessageBox(QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado"),
+                       QStringLiteral("Fornecedor bloqueado"), ui::MB_OK | ui::MB_ICONWARNING);
+        if (DBEdit2->CanFocus())
+            DBEdit2->SetFocus();
+        throw platform::Abort();
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
@@ -69,10 +103,29 @@ void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
 {
-    preencheDoCodigo("CODIGO_ESPECIE", QStringLiteral("TARVO_FIN.ESPECIE_TITULO"),
-                     QStringLiteral("CODIGO_ESPECIE"),
-                     {{"SEQUENCIAL_ESPECIE_TITULO", "SEQUENCIAL_ESPECIE_TITULO"},
-                      {"DESCRICAO_ESPECIE_TITULO", "DESCRICAO"}});
+    if (!Editando())
+        return;
+    db::Query& t = *MainTable;
+    const QString codigo = t.FieldByName(QStringLiteral("CODIGO_ESPECIE"))->AsString().trimmed();
+    std::unique_ptr<db::Query> especie;
+    if (!codigo.isEmpty())
+        especie = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4044*/ E.DESCRICAO, E.SEQUENCIAL_ESPECIE_TITULO
+  FROM TARVO_FIN.ESPECIE_TITULO E
+ WHERE E.CODIGO_ESPECIE = :codigo
+   AND EXISTS (SELECT 1 FROM TARVO_FIN.ESPECIE_TITULO_USUARIO EU
+                WHERE EU.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO
+                  AND UPPER(TRIM(EU.USUARIO)) = UPPER(TRIM(:usuario))))"),
+                                        {{QStringLiteral("codigo"), codigo}, {QStringLiteral("usuario"), RetornaUsuario()}});
+    if (!especie || especie->IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"),
+                       ui::mtInformation, {ui::mbOK});
+        DBEdit15->SetText(QString());
+        t.FieldByName(QStringLiteral("CODIGO_ESPECIE"))->Clear();
+        t.FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO"))->Clear();
+        throw platform::Abort();
+    }
+    t.FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO"))->Value = especie->Fields(0)->Value();
+    t.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->Value = especie->Fields(1)->Value();
 }
 
 void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
@@ -82,10 +135,47 @@ void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
                    "CODIGO_ESPECIE", [this] { DBEdit15Exit(); });
 }
 
+void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa)
+{
+    if (!ConsultaComParametros(QStringLiteral("SELECT /*PRG #4044*/ 1 FROM TARVO.EMPRESAS_PERMITIDAS "
+                                              "WHERE CODIGO_EMPRESA = :codigo_empresa"),
+                               {{QStringLiteral("codigo_empresa"), empresa}})
+             ->IsEmpty())
+        return;
+    if (auto* c = ui::ControlBase::Of(edit); c && c->CanFocus())
+        c->SetFocus();
+    ui::MessageDlg(QStringLiteral("Empresa não permitida!"), ui::mtError, {ui::mbOK});
+    throw platform::Abort();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit20Exit()
+{
+    if (!Editando() || DBEdit20->Text().trimmed().isEmpty())
+        return;
+    const QVariant empresa = MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
+    VerificaEmpresaPermitida(DBEdit20, empresa);
+    SugereEmpresaLocal();
+    MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))->Value =
+        BuscaCampo(QStringLiteral("TARVO_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA"),
+                   QString(), empresa);
+}
+
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit()
 {
+    if (Editando() && !DBEdit13->Text().trimmed().isEmpty())
+        VerificaEmpresaPermitida(DBEdit13, MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value());
     preencheDoCodigo("CODIGO_EMPRESA_LOCAL", QStringLiteral("TARVO_FIS.EMPRESA"),
                      QStringLiteral("CODIGO_EMPRESA"), {{"RAZAO_SOCIAL_LOCAL", "RAZAO_SOCIAL"}});
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit1Exit()
+{
+    if (!Editando())
+        return;
+    db::Field* numero = MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"));
+    const QString limpo = LimpaNumeroTitulo(numero->AsString());
+    if (limpo != numero->AsString())
+        numero->Value = limpo;
 }
 
 void TF_Titulo_Pagar_Detalhe::B_LocalClick()

@@ -476,4 +476,18 @@ void TF_Titulo_Pagar_Detalhe::AposAplicarTitulo()
     }
     if (verificaRateio)
         Verifica_Rateio();
+    // Invoice links the user removed by changing the origin go with this save.
+    if (!m_desvinculaNotas.isNull() && m_desvinculaNotas == chave) {
+        for (const char* sql : {"UPDATE TARVO_FIN.TITULO_PAGAR\n   SET SEQUENCIAL_NOTA_ENTRADA = NULL\n"
+                                " WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR",
+                                "DELETE FROM TARVO_MAT.VENCIMENTOS_NOTA\nWHERE SEQUENCIAL_TITULO_PAGAR = "
+                                ":SEQUENCIAL_TITULO_PAGAR"}) {
+            db::Query q;
+            q.DatabaseName = QStringLiteral("Data_Base");
+            q.SQL = QString::fromLatin1(sql);
+            q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value = chave;
+            q.ExecSQL();
+        }
+        m_desvinculaNotas = QVariant();
+    }
 }

@@ -4,11 +4,13 @@
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 
 #include "framework/RotinasBanco.h"
+#include "payables/RegrasValorTituloPagar.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 
 namespace {
 
@@ -46,6 +48,88 @@ namespace {
     "  LEFT JOIN TARVO_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"                        \
     "  LEFT JOIN TARVO_FIN.INDICE I ON I.CODIGO_INDICE = P.MOEDA_PAGAMENTO\n"                                   \
     " WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial"
+
+// The payments of the title in a currency other than the national one, numbered as they are
+// fetched (ROWNUM is taken before the ordering applies); the outer query keeps number :N.
+#define MOEDA_INTERNACIONAL(N)                                                                                    \
+    "(SELECT x.moeda_pagamento FROM (SELECT ROWNUM reg, p.moeda_pagamento\n"                                    \
+    "          FROM tarvo_fin.pagamento_titulo p\n"                                                              \
+    "         WHERE p.sequencial_titulo_pagar = :sequencial\n"                                                   \
+    "           AND p.moeda_pagamento <> (SELECT NVL(MAX(k.moeda_nacional), 1) FROM tarvo.config_tarvo k)\n"            \
+    "         ORDER BY p.sequencial_movimento_bancario) x\n"                                                     \
+    "  WHERE x.reg = " N ")"
+
+const char* const kSqlConfigTarvo =
+    "SELECT /*PRG #4044*/ NVL(MAX(c.conta_moeda_internacional), 0) conta_moeda_internacional,\n"
+    "       " MOEDA_INTERNACIONAL("1") " moeda_internacional1,\n"
+    "       " MOEDA_INTERNACIONAL("2") " moeda_internacional2\n"
+    "  FROM tarvo.config_tarvo c";
+
+// What was paid in each currency: payments by their own currency, invoice payments by the title's.
+const char* const kSqlResumo = R"(SELECT /*PRG #4044*/ c.conta_moeda_internacional,
+       NVL(SUM(CASE WHEN (x.tipo = 'P' AND x.moeda = c.moeda_nacional)
+                      OR (x.tipo = 'F' AND NVL(x.moeda, -1) <> NVL(c.moeda_estrangeira1, -1))
+                    THEN x.valor_liquido END), 0) valor_liquidado_n,
+       CASE WHEN NVL(c.conta_moeda_internacional, 0) = 0
+             AND NVL(SUM(CASE WHEN x.moeda = c.moeda_estrangeira1 THEN x.valor_liquido END), 0) <> 0
+            THEN SUM(CASE WHEN x.moeda = c.moeda_estrangeira1 THEN x.valor_liquido END)
+            ELSE NVL(SUM(CASE WHEN x.moeda = :moeda_internacional1 THEN x.valor_liquido END), 0)
+       END valor_liquidado1_e,
+       CASE WHEN NVL(c.conta_moeda_internacional, 0) = 0
+             AND NVL(SUM(CASE WHEN x.moeda = c.moeda_estrangeira2 THEN x.valor_liquido END), 0) <> 0
+            THEN SUM(CASE WHEN x.moeda = c.moeda_estrangeira2 THEN x.valor_liquido END)
+            ELSE NVL(SUM(CASE WHEN x.moeda = :moeda_internacional2 THEN x.valor_liquido END), 0)
+       END valor_liquidado2_e
+  FROM (SELECT 'P' tipo, p.moeda_pagamento moeda, p.valor_liquido
+          FROM tarvo_fin.pagamento_titulo p
+         WHERE p.sequencial_titulo_pagar = :sequencial
+        UNION ALL
+        SELECT 'F', t.codigo_indice, f.valor_liquido
+          FROM tarvo_fin.pagamento_fatura f
+          JOIN tarvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = f.sequencial_titulo_pagar
+         WHERE f.sequencial_titulo_pagar = :sequencial) x
+  JOIN (SELECT NVL(MAX(k.moeda_nacional), 1) moeda_nacional, MAX(k.moeda_estrangeira1) moeda_estrangeira1,
+               MAX(k.moeda_estrangeira2) moeda_estrangeira2,
+               NVL(MAX(k.conta_moeda_internacional), 0) conta_moeda_internacional
+          FROM tarvo.config_tarvo k) c ON 1 = 1
+ GROUP BY c.conta_moeda_internacional)";
+
+// The signs of the currencies the summary names; the paid currencies come as parameters.
+const char* const kSqlCifras = R"(SELECT /*PRG #4044*/
+       (SELECT i.cifra FROM tarvo_fin.indice i WHERE i.codigo_indice = c.moeda_nacional) cifra_nacional,
+       (SELECT i.cifra FROM tarvo_fin.indice i WHERE i.codigo_indice = c.moeda_estrangeira1) cifra_estrangeira1,
+       NVL(c.conta_moeda_internacional, 0) conta_moeda_internacional,
+       (SELECT i.cifra FROM tarvo_fin.indice i WHERE i.codigo_indice = :moeda_internacional1) cifra_internacional1,
+       (SELECT i.cifra FROM tarvo_fin.indice i WHERE i.codigo_indice = :moeda_internacional2) cifra_internacional2
+  FROM (SELECT NVL(MAX(k.moeda_nacional), 1) moeda_nacional, MAX(k.moeda_estrangeira1) moeda_estrangeira1,
+               MAX(k.moeda_estrangeira2) moeda_estrangeira2,
+               NVL(MAX(k.conta_moeda_internacional), 0) conta_moeda_internacional
+          FROM tarvo.config_tarvo k) c)";
+
+constexpr int kLinhaResumo = 16;
+const QString kFormatoResumo = QStringLiteral(",0.00");
+const QString kFormatoCotacao = QStringLiteral(",0.0000");
+
+ui::Label* rotuloResumo(QWidget* pai, const QString& nome, const QString& texto, int x, int y, int w,
+                        Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new ui::Label(pai, nome, texto);
+    l->SetBounds(x, y, w, kLinhaResumo);
+    l->setAlignment(alinhamento);
+    return l;
+}
+
+ui::Panel* painel(QWidget* pai, const char* nome, int x, int y, int w, int h, const QString& titulo = {})
+{
+    auto* p = new ui::Panel(pai, QLatin1String(nome), titulo);
+    p->SetBounds(x, y, w, h);
+    return p;
+}
+
+QString valorTexto(double valor, const QString& formato = kFormatoResumo)
+{
+    return db::FormatFloat(formato, valor);
+}
 
 } // namespace
 
@@ -133,6 +217,7 @@ void TF_Titulo_Pagar_Detalhe::AbreHistorico()
     Q_Baixa->ParamByName(QStringLiteral("HOJE"))->Value = QDateTime(RetornaDataHoraServidor().date(), QTime());
     Q_Baixa->Open();
     b_imprimir->SetEnabled(!Q_Baixa->IsEmpty());
+    AbreResumo();
 }
 
 double TF_Titulo_Pagar_Detalhe::EmAberto() const
@@ -164,4 +249,156 @@ double TF_Titulo_Pagar_Detalhe::TotalBaixadoSemModalidade()
     if (linha > 0)
         Q_Baixa->SetRecNo(linha);
     return total;
+}
+
+// --- the summary ---------------------------------------------------------------------------------
+
+void TF_Titulo_Pagar_Detalhe::LinhaResumo::SetVisible(bool visivel) const
+{
+    for (ui::Label* l : {rotulo, nacional, estrangeira})
+        l->SetVisible(visivel);
+}
+
+void TF_Titulo_Pagar_Detalhe::LinhaResumo::SetTop(int y) const
+{
+    for (ui::Label* l : {rotulo, nacional, estrangeira})
+        l->SetBounds(l->x(), y, l->width(), l->height());
+}
+
+void TF_Titulo_Pagar_Detalhe::CriaResumo()
+{
+    constexpr int topo = 194;
+    constexpr int titulo = 18;
+    constexpr int altura = 6 * kLinhaResumo + 6;
+    pLegenda = painel(TabSheet3, "pLegenda", 8, topo, 170, titulo + altura);
+    rotuloResumo(pLegenda, QStringLiteral("LabelLegenda"), QStringLiteral("Legenda"), 6, 2, 150);
+    rotuloResumo(pLegenda, QStringLiteral("LabelLiquidacao"), QStringLiteral("Liquidação"), 14, 24, 140);
+    ui::Label* estorno = rotuloResumo(pLegenda, QStringLiteral("LabelEstorno"), QStringLiteral("Estorno"), 14, 42, 140);
+    QPalette vermelho = estorno->palette();
+    vermelho.setColor(QPalette::WindowText, Qt::red);
+    estorno->setPalette(vermelho);
+
+    LabelMoedaNacional = rotuloResumo(TabSheet3, QStringLiteral("LabelMoedaNacional"), QStringLiteral("Moeda Nacional"),
+                                      185, topo, 409, Qt::AlignCenter);
+    LabelMoedaNacional->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pResumoNacional = painel(TabSheet3, "pResumoNacional", 185, topo + titulo, 409, altura);
+    pCotacao = painel(TabSheet3, "pCotacao", 602, topo, 76, titulo, QStringLiteral("Cotação"));
+    pResumoCotacao = painel(TabSheet3, "pResumoCotacao", 602, topo + titulo, 76, altura);
+    pMoedaEstrangeira = painel(TabSheet3, "pMoedaEstrangeira", 680, topo, 100, titulo);
+    pResumoEstrangeira = painel(TabSheet3, "pResumoEstrangeira", 680, topo + titulo, 100, altura);
+    LabelValorCambio = rotuloResumo(pResumoCotacao, QStringLiteral("LabelValorCambio"), QString(), 2, 3, 70,
+                                    Qt::AlignRight | Qt::AlignVCenter);
+    LabelCotacaoHoje = rotuloResumo(pResumoCotacao, QStringLiteral("LabelCotacaoHoje"), QString(), 2,
+                                    3 + kLinhaResumo, 70, Qt::AlignRight | Qt::AlignVCenter);
+
+    const struct
+    {
+        LinhaResumo* linha;
+        const char* nome;
+        const char* titulo;
+    } linhas[] = {{&ResumoOriginal, "Original", "Original"},       {&ResumoAtualizado, "Atualizado", "Atualizado"},
+                  {&ResumoLiquidado, "LiquidadoN", "Liquidado"},   {&ResumoLiquidado1, "Liquidado", "Liquidado"},
+                  {&ResumoLiquidado2, "Liquidado2", "Liquidado"}, {&ResumoEmAberto, "EmAberto", "Em Aberto"}};
+    int y = 3;
+    for (const auto& l : linhas) {
+        const QString nome = QLatin1String(l.nome);
+        l.linha->rotulo = rotuloResumo(pResumoNacional, QStringLiteral("Label") + nome, QString::fromUtf8(l.titulo), 8,
+                                       y, 200);
+        l.linha->nacional = rotuloResumo(pResumoNacional, QStringLiteral("Valor") + nome, QString(), 230, y, 160,
+                                         Qt::AlignRight | Qt::AlignVCenter);
+        l.linha->estrangeira = rotuloResumo(pResumoEstrangeira, QStringLiteral("Valor") + nome + QStringLiteral("E"),
+                                            QString(), 2, y, 94, Qt::AlignRight | Qt::AlignVCenter);
+        y += kLinhaResumo;
+    }
+    LabelLiquidado = ResumoLiquidado1.rotulo;
+    LabelLiquidado2 = ResumoLiquidado2.rotulo;
+
+    PopupBaixa = new ui::PopupMenu(DBGridBaixa, QStringLiteral("PopupBaixa"));
+    Imprime1 = new ui::MenuItem(PopupBaixa, QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+                                QKeySequence(Qt::CTRL | Qt::Key_P));
+    DBGridBaixa->SetPopupMenu(PopupBaixa);
+    Imprime1->OnClick = [this] {
+        if (b_imprimir->Enabled())
+            b_imprimir->Click();
+    };
+    b_imprimir->OnClick = [this] { b_imprimirClick(); };
+    Q_ConfigTarvo = new db::Query(this);
+    Q_ConfigTarvo->setObjectName(QStringLiteral("Q_ConfigTarvo"));
+    Q_ConfigTarvo->SQL = QString::fromUtf8(kSqlConfigTarvo);
+    Q_Resumo = new db::Query(this);
+    Q_Resumo->setObjectName(QStringLiteral("Q_Resumo"));
+    Q_Resumo->SQL = QString::fromUtf8(kSqlResumo);
+    Q_Cifras = new db::Query(this);
+    Q_Cifras->setObjectName(QStringLiteral("Q_Cifras"));
+    Q_Cifras->SQL = QString::fromUtf8(kSqlCifras);
+    CriaRelatorioHistorico();
+}
+
+void TF_Titulo_Pagar_Detalhe::AbreResumo()
+{
+    db::Query& t = *MainTable;
+    auto linha = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome))->AsFloat(); };
+    const QVariant chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    Q_ConfigTarvo->Close();
+    Q_ConfigTarvo->ParamByName(QStringLiteral("sequencial"))->Value = chave;
+    Q_ConfigTarvo->Open();
+    const QVariant moeda1 = Q_ConfigTarvo->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL1"))->Value();
+    const QVariant moeda2 = Q_ConfigTarvo->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL2"))->Value();
+    Q_Resumo->Close();
+    Q_Resumo->ParamByName(QStringLiteral("sequencial"))->Value = chave;
+    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional1"))->Value = moeda1;
+    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional2"))->Value = moeda2;
+    Q_Resumo->Open();
+    for (const char* nome : {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"})
+        Q_Resumo->FieldByName(QLatin1String(nome))->DisplayFormat = kFormatoResumo;
+    Q_Cifras->Close();
+    Q_Cifras->ParamByName(QStringLiteral("moeda_internacional1"))->Value = moeda1;
+    Q_Cifras->ParamByName(QStringLiteral("moeda_internacional2"))->Value = moeda2;
+    Q_Cifras->Open();
+    auto cifra = [this](const char* nome) { return Q_Cifras->FieldByName(QLatin1String(nome))->AsString(); };
+
+    LabelMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional") + QStringLiteral(" (") + cifra("CIFRA_NACIONAL") +
+                                   QStringLiteral(") "));
+    pMoedaEstrangeira->SetCaption(t.FieldByName(QStringLiteral("CIFRA"))->AsString());
+    const bool estrangeira = linha("CODIGO_INDICE") != linha("MOEDA_NACIONAL");
+    ExibePainelMoeda(estrangeira);
+    if (estrangeira)
+        pMoedaEstrangeira->SetCaption(RetornaCifraMoeda(t.FieldByName(QStringLiteral("CODIGO_INDICE"))->Value()));
+    const LinhasLiquidadoEstrangeiro l =
+        RegraLinhasEstrangeiras(cifra("CIFRA_ESTRANGEIRA1"), Q_Cifras->FieldByName(QStringLiteral("CONTA_MOEDA_INTERNACIONAL"))->AsInteger(),
+                                cifra("CIFRA_INTERNACIONAL1"), cifra("CIFRA_INTERNACIONAL2"));
+    m_sufixoEstrangeira = l.sufixoTitulo;
+    pMoedaEstrangeira->SetCaption(pMoedaEstrangeira->Caption() + l.sufixoTitulo);
+    ResumoLiquidado1.SetVisible(l.linha1);
+    ResumoLiquidado2.SetVisible(l.linha2);
+    LabelLiquidado->SetCaption(l.rotulo1);
+    LabelLiquidado2->SetCaption(l.rotulo2);
+    // With no foreign row "Em Aberto" moves up and the panels shrink.
+    const int linhas = l.EmAbertoSobe() ? 4 : 6;
+    ResumoEmAberto.SetTop(3 + (linhas - 1) * kLinhaResumo);
+    for (ui::Panel* p : {pResumoNacional, pResumoCotacao, pResumoEstrangeira})
+        p->SetBounds(p->x(), p->y(), p->width(), linhas * kLinhaResumo + 6);
+    pLegenda->SetBounds(pLegenda->x(), pLegenda->y(), pLegenda->width(), 18 + linhas * kLinhaResumo + 6);
+
+    auto resumo = [this](const char* nome) {
+        return Q_Resumo->IsEmpty() ? 0.0 : Q_Resumo->FieldByName(QLatin1String(nome))->AsFloat();
+    };
+    const double liquidadoDolar = linha("VALOR_LIQUIDO_DOLAR");
+    const struct
+    {
+        const LinhaResumo& linha;
+        double nacional;
+        double estrangeira;
+    } valores[] = {{ResumoOriginal, linha("VALOR_TITULO"), linha("VALOR_TOTAL")},
+                   {ResumoAtualizado, linha("VALOR_ATUALIZADO"), linha("VALOR_ATUALIZADO_DOLAR")},
+                   {ResumoLiquidado, resumo("VALOR_LIQUIDADO_N"), liquidadoDolar},
+                   {ResumoLiquidado1, resumo("VALOR_LIQUIDADO1_E"), liquidadoDolar},
+                   {ResumoLiquidado2, resumo("VALOR_LIQUIDADO2_E"), liquidadoDolar},
+                   {ResumoEmAberto, EmAberto(), linha("VALOR_ATUALIZADO_DOLAR")}};
+    for (const auto& v : valores) {
+        v.linha.nacional->SetCaption(valorTexto(v.nacional));
+        v.linha.estrangeira->SetCaption(valorTexto(v.estrangeira));
+    }
+    LabelValorCambio->SetCaption(valorTexto(linha("VALOR_CAMBIO"), kFormatoCotacao));
+    LabelCotacaoHoje->SetCaption(valorTexto(linha("COTACAO_HOJE"), kFormatoCotacao));
 }

@@ -348,15 +348,10 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     Q_Baixa = consulta(this, "Q_Baixa", kSqlBaixa);
     DS_Baixa = fonte(this, "DS_Baixa", Q_Baixa);
     // Its columns come with the history (TF_Titulo_Pagar_Detalhe_Historico.cpp).
-    DBGridBaixa = poe(grade(TabSheet3, "DBGridBaixa", DS_Baixa, {}), 8, 40, 772, 220);
+    DBGridBaixa = poe(grade(TabSheet3, "DBGridBaixa", DS_Baixa, {}), 8, 40, 772, 150);
     b_imprimir = botao(TabSheet3, "b_imprimir", "Imprimir", 8, 8);
-    LabelLiquidado = new ui::Label(TabSheet3, QStringLiteral("LabelLiquidado"), QStringLiteral("Liquidado"));
-    LabelLiquidado->SetBounds(8, 270, 120, 15);
-    LabelMoedaNacional =
-        new ui::Label(TabSheet3, QStringLiteral("LabelMoedaNacional"), QStringLiteral("Moeda Nacional"));
-    LabelMoedaNacional->SetBounds(185, 270, 200, 15);
-    pCotacao = poe(new ui::Panel(TabSheet3, QStringLiteral("pCotacao")), 602, 266, 76, 40);
-    pMoedaEstrangeira = poe(new ui::Panel(TabSheet3, QStringLiteral("pMoedaEstrangeira")), 680, 266, 100, 40);
+    // The legend, the currency panels and the summary's rows.
+    CriaResumo();
     ExibePainelMoeda(false);
 
     // "Ocorrências"
@@ -428,12 +423,8 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     Q_Conversao = consulta(this, "Q_Conversao", R"(SELECT /*PRG #4044*/ I.SEQUENCIAL_CONVERSAO
   FROM TARVO_FIN.ITEM_CONVERSAO_PAGAR I
  WHERE I.SEQUENCIAL_TITULO_DESTINO = :SEQUENCIAL_TITULO_PAGAR)");
-    Q_Total =
-        consulta(this, "Q_Total",
-                 R"(SELECT /*PRG #4044*/ T.VALOR VALOR_ADIANTAMENTO, NVL(SUM(VN.VALOR_PAGO), 0) T_COMPENSADO,
-       0 T_RESARCIDO, T.VALOR - NVL(SUM(VN.VALOR_PAGO), 0) SALDO
-  FROM TARVO_FIN.TITULO_PAGAR T
-  LEFT JOIN TARVO_MAT.VENCIMENTOS_NOTA VN ON VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
- WHERE T.SEQUENCIAL_TITULO_PAGAR = :Chave AND T.ORIGEM = 'A'
- GROUP BY T.VALOR)");
+    // Its text comes with the compensation page.
+    Q_Total = consulta(this, "Q_Total", "");
+    // The queries and columns of the cancellation, advance and compensation pages.
+    CriaAdiantamentos();
 }

@@ -240,20 +240,28 @@ void TF_Titulo_Pagar_Detalhe::VerificaFechamentoCambio()
 
 void TF_Titulo_Pagar_Detalhe::ExibePainelMoeda(bool exibe)
 {
-    pCotacao->SetVisible(exibe);
-    pMoedaEstrangeira->SetVisible(exibe);
+    // Each panel is its title over its values; both move together.
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{pCotacao, pResumoCotacao, pMoedaEstrangeira, pResumoEstrangeira})
+        c->SetVisible(exibe);
     const auto poe = [](ui::ControlBase* c, int esquerda, int largura) {
         QWidget* w = c->Widget();
         c->SetBounds(esquerda, w->y(), largura < 0 ? w->width() : largura, w->height());
     };
     if (!exibe) {
-        poe(LabelMoedaNacional, LabelMoedaNacional->Widget()->x(), 608);
+        for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{LabelMoedaNacional, pResumoNacional})
+            poe(c, c->Widget()->x(), 608);
         return;
     }
-    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{pCotacao, pMoedaEstrangeira, LabelMoedaNacional})
+    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{pCotacao, pResumoCotacao, pMoedaEstrangeira,
+                                                                      pResumoEstrangeira, LabelMoedaNacional,
+                                                                      pResumoNacional})
         c->Widget()->raise();
     poe(pCotacao, 602, -1);
+    poe(pResumoCotacao, 602, -1);
     poe(pMoedaEstrangeira, 680, -1);
+    poe(pResumoEstrangeira, 680, -1);
     poe(LabelMoedaNacional, 185, 409);
-    poe(LabelLiquidado, 0, -1);
+    poe(pResumoNacional, 185, 409);
+    poe(pLegenda, 0, -1);
 }

@@ -63,6 +63,12 @@ TEST_F(TituloPagarDinheiroDemo, DollarTitleAndPaymentHistoryShowTheirValues)
         EXPECT_TRUE(d.pnlFechamentoCambio->Visible());
         EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("VALOR"))->DisplayText(), QStringLiteral("4.000,00"));
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("TituloPagarValoresDolarDemo.png"))));
+        // Its summary in reais, at the quotation, and in dollars.
+        d.PageControl1->setCurrentWidget(d.TabSheet3);
+        EXPECT_FALSE(d.pResumoEstrangeira->isHidden());
+        EXPECT_EQ(d.pMoedaEstrangeira->Caption(), QStringLiteral("US$"));
+        EXPECT_EQ(d.ResumoOriginal.estrangeira->Caption(), QStringLiteral("4.000,00"));
+        EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("TituloPagarResumoDolarDemo.png"))));
         d.B_Sair->Click();
     });
     Mostra(8101, [](TF_Titulo_Pagar_Detalhe& d) {
@@ -75,7 +81,24 @@ TEST_F(TituloPagarDinheiroDemo, DollarTitleAndPaymentHistoryShowTheirValues)
         EXPECT_EQ(b.FieldByName(QStringLiteral("DOCUMENTO"))->AsString(), QStringLiteral("(TED) 000501"));
         EXPECT_EQ(b.FieldByName(QStringLiteral("CONCILIADO"))->AsString(), QStringLiteral("*"));
         EXPECT_TRUE(d.b_imprimir->Enabled());
+        // The summary: national only, the dollar row empty.
+        EXPECT_EQ(d.ResumoOriginal.nacional->Caption(), QStringLiteral("3.000,00"));
+        EXPECT_EQ(d.ResumoLiquidado.nacional->Caption(), QStringLiteral("1.700,00"));
+        EXPECT_EQ(d.ResumoEmAberto.nacional->Caption(), QStringLiteral("1.300,00"));
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("TituloPagarHistoricoDemo.png"))));
+        d.B_Sair->Click();
+    });
+    // The freight advance compensated by the freight invoice.
+    Mostra(8201, [](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        EXPECT_EQ(d.TabSheet6->Caption(), QStringLiteral("Compensação"));
+        db::Query& t = *d.Q_Total;
+        EXPECT_EQ(t.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"))->DisplayText(), QStringLiteral("5.000,00"));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("T_COMPENSADO"))->DisplayText(), QStringLiteral("3.870,00"));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("T_RESARCIDO"))->DisplayText(), QStringLiteral("0,00"));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("SALDO"))->DisplayText(), QStringLiteral("1.130,00"));
+        EXPECT_FALSE(d.Q_NotaEntrada->IsEmpty());
+        EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("TituloPagarCompensacaoDemo.png"))));
         d.B_Sair->Click();
     });
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();

@@ -1,5 +1,6 @@
 #include "TituloPagarFixture.h"
 
+#include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Controls.h"
 
 #include "platform/Errors.h"
@@ -119,4 +120,32 @@ void TituloPagarFixture::Servidor(const QDate& dia)
 int TituloPagarFixture::Titulos() const
 {
     return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt();
+}
+
+void TituloPagarFixture::Abre(int chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& acao)
+{
+    TF_Titulo_Pagar& lista = Lista();
+    lista.AbreNaChave(chave);
+    ASSERT_FALSE(lista.Q_TituloPagar->IsEmpty());
+    modal.On<TF_Titulo_Pagar_Detalhe>(acao);
+    TF_Titulo_Pagar_Detalhe& detalhe = *F_Titulo_Pagar_Detalhe;
+    detalhe.AtivaOuDesativa = 0;
+    detalhe.ConsultaRegistro(*lista.Q_TituloPagar);
+    EXPECT_EQ(modal.Pending(), 0);
+}
+
+void TituloPagarFixture::Pagamento(int id, int titulo, int dias, double bruto, const QVariant& modalidade, int moeda,
+                                   const QVariant& movimento)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, "
+                           "SEQUENCIAL_MOVIMENTO_BANCARIO, ID_TITULO_PAGAR_MODALIDADE, CODIGO_TIPO_BAIXA, DATA, USUARIO, "
+                           "DATA_CRIACAO, MOEDA_PAGAMENTO, VALOR_COTACAO, VALOR_BRUTO, VALOR_LIQUIDO) VALUES (:I, :T, "
+                           ":MV, :M, 1, TRUNC(SYSDATE) - :D, 'ANA', TRUNC(SYSDATE) - :D, :MO, 1, :B, :B)"),
+            {{QStringLiteral("I"), id},
+             {QStringLiteral("T"), titulo},
+             {QStringLiteral("MV"), movimento},
+             {QStringLiteral("M"), modalidade},
+             {QStringLiteral("D"), dias},
+             {QStringLiteral("MO"), moeda},
+             {QStringLiteral("B"), bruto}});
 }

@@ -11,7 +11,10 @@
 
 #include <QDate>
 #include <QVariantMap>
+#include <functional>
 #include <gtest/gtest.h>
+
+class TF_Titulo_Pagar_Detalhe;
 
 class TituloPagarFixture : public ::testing::Test
 {
@@ -35,6 +38,11 @@ protected:
     // The server's clock on that day at 10:00.
     static void Servidor(const QDate& dia);
     int Titulos() const;
+    // Shows a stored title in the detail, locked, and runs `acao` inside it (which closes it).
+    void Abre(int chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& acao);
+    // A payment of `bruto` in `moeda`, `dias` days ago, by ANA, with no bank movement unless given.
+    void Pagamento(int id, int titulo, int dias, double bruto, const QVariant& modalidade = {}, int moeda = 1,
+                   const QVariant& movimento = {});
 
     TestDb db;
     ScriptedDialogs dialogs;

@@ -9,41 +9,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 
-#include <functional>
-
 namespace {
 
-using Acao = std::function<void(TF_Titulo_Pagar_Detalhe&)>;
-
-class TituloPagarHistorico : public TituloPagarFixture
-{
-protected:
-    void Abre(int chave, const Acao& acao)
-    {
-        TF_Titulo_Pagar& lista = Lista();
-        lista.AbreNaChave(chave);
-        ASSERT_FALSE(lista.Q_TituloPagar->IsEmpty());
-        modal.On<TF_Titulo_Pagar_Detalhe>(acao);
-        TF_Titulo_Pagar_Detalhe& detalhe = *F_Titulo_Pagar_Detalhe;
-        detalhe.AtivaOuDesativa = 0;
-        detalhe.ConsultaRegistro(*lista.Q_TituloPagar);
-        EXPECT_EQ(modal.Pending(), 0);
-    }
-
-    void Pagamento(int id, int titulo, int dias, double bruto, const QVariant& modalidade = {}, int moeda = 1)
-    {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, "
-                               "ID_TITULO_PAGAR_MODALIDADE, CODIGO_TIPO_BAIXA, DATA, USUARIO, DATA_CRIACAO, "
-                               "MOEDA_PAGAMENTO, VALOR_COTACAO, VALOR_BRUTO, VALOR_LIQUIDO) VALUES (:I, :T, :M, 1, "
-                               "TRUNC(SYSDATE) - :D, 'ANA', TRUNC(SYSDATE) - :D, :MO, 1, :B, :B)"),
-                {{QStringLiteral("I"), id},
-                 {QStringLiteral("T"), titulo},
-                 {QStringLiteral("M"), modalidade},
-                 {QStringLiteral("D"), dias},
-                 {QStringLiteral("MO"), moeda},
-                 {QStringLiteral("B"), bruto}});
-    }
-};
+using TituloPagarHistorico = TituloPagarFixture;
 
 TEST_F(TituloPagarHistorico, ReversalPairCancelsAndPendingPaymentsAreNotCounted)
 {
