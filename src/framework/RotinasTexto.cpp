@@ -383,6 +383,11 @@ double ArredondaCasas(double valor, std::uint8_t casas)
     return arredondado;
 }
 
+double ArredondaValor(int casas, double valor)
+{
+    return ArredondaCasas(valor, static_cast<std::uint8_t>(casas));
+}
+
 QVariant Nvl(const QVariant& primeiro, const QVariant& segundo)
 {
     return primeiro.isNull() ? segundo : primeiro;

@@ -69,6 +69,9 @@ double TextoParaValor(const QString& texto, double padrao, const QLocale& regiao
 // neighbour (0.125 -> 0.12, 2.675 -> 2.68): not Oracle's ROUND, which goes away from zero.
 double ArredondaCasas(double valor, std::uint8_t casas);
 
+// A value rounded to casas decimals, halves to the even cent (10.125 -> 10.12, 10.375 -> 10.38).
+double ArredondaValor(int casas, double valor);
+
 // The first value unless it is null (invalid or a database null), else the second.
 QVariant Nvl(const QVariant& primeiro, const QVariant& segundo);
 QVariant Iif(const QVariant& condicao, const QVariant& seVerdadeiro, const QVariant& seFalso);

@@ -6,11 +6,6 @@ const QString kSemAliquotaFunrural = QStringLiteral(
     "Alíquota do Funrural não configurada!\rInforme a alíquota de pessoa física e jurídica nos Parâmetros da "
     "empresa antes de calcular o desconto do Funrural.");
 
-double ArredondaValor(int casas, double valor)
-{
-    return ArredondaCasas(valor, static_cast<std::uint8_t>(casas));
-}
-
 double PesoLiquidoVivo(double peso, double descontoEfetuado, double descontoTipificacao)
 {
     if (descontoEfetuado > 0)

@@ -1,12 +1,11 @@
 #pragma once
-// The arithmetic of a lot's price lines, without a window: roundings, net weights and the
-// Funrural rate a line is discounted at.
+// The arithmetic of a lot's price lines, without a window: net weights and the Funrural rate a
+// line is discounted at.
+#include "framework/RotinasTexto.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
-
-// A value rounded to casas decimals, halves to the even cent (10.125 -> 10.12, 10.375 -> 10.38).
-double ArredondaValor(int casas, double valor);
 
 // Net weight of a live-weight line before its kg discount: the line's own discount wins over
 // the typification's.

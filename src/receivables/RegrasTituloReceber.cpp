@@ -52,11 +52,6 @@ bool ParteAtiva(Parte parte, const QVariant& codigo)
     return EntidadeAtiva(q->Fields(0)->AsFloat()) == 1;
 }
 
-double ArredondaValor(int casas, double valor)
-{
-    return ArredondaCasas(valor, static_cast<std::uint8_t>(casas));
-}
-
 RessarcimentoAdiantamento LeRessarcimento(const QVariant& adiantamento, const QVariant& titulo)
 {
     auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4049*/ X.VALOR_PAGO, X.TOTAL_TITULO,

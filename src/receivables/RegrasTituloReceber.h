@@ -2,6 +2,8 @@
 // Rules of a receivable title that need no window: whether a party of the title is active, the
 // rounding of amounts, the refund limit of a supplier advance and the emission-date window of
 // hand-made titles.
+#include "framework/RotinasTexto.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -17,8 +19,7 @@ QString MensagemParteInativa(Parte parte);
 // its entity cannot be checked, so it is refused with the same text as an inactive one.
 bool ParteAtiva(Parte parte, const QVariant& codigo);
 
-// The value rounded to 2 or 4 decimals, ties to even, on its decimal form.
-double ArredondaValor(int casas, double valor);
+using ::ArredondaValor;
 
 // What the refund limit reads of an advance for one title.
 struct RessarcimentoAdiantamento
