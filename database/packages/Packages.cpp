@@ -37,6 +37,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterOrdemCompraEntregue(registry);
     RegisterCustoTituloPagar(registry);
     RegisterOcorrenciaPagar(registry);
+    RegisterNossoNumero(registry);
 }
 
 } // namespace database::packages
