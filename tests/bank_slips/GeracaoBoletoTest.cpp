@@ -12,7 +12,10 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -76,6 +79,32 @@ protected:
                         {{u"T"_s, titulo}})
             .toString();
     }
+    // A second title of the customer on the same account, NF1209-2, under a species that is not
+    // under homologation.
+    void SegundoTitulo()
+    {
+        db.exec(u"INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO, "
+                "PERCENTUAL_MORA_DIARIA, MULTA, COBRANCA_ELETRONICA, CODIGO_CARTEIRA) "
+                "VALUES (99001, 'Cobrança BB sem homologação', 'CO', 1, 2, 10, 1, 17)"_s);
+        db.exec(u"CREATE TABLE TMP_TITULO AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+        db.exec(u"UPDATE TMP_TITULO SET SEQUENCIAL_TITULO_RECEBER = 99016, NUMERO_TITULO = 'NF1209-2', "
+                "ID_ESPECIE_COBRANCA = 99001, NUMERO_TITULO_BANCO = '00031000017'"_s);
+        db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER SELECT * FROM TMP_TITULO"_s);
+    }
+
+    // Invoice 1209 paid by both titles.
+    void Nota()
+    {
+        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+                "CODIGO_CLIENTE, SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
+        for (int t : {3016, 99016})
+            db.exec(u"INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                    "SEQUENCIAL_NOTA_SAIDA) SELECT :T, 98001 FROM TARVO_FIN.TITULO_RECEBER "
+                    "WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
+                    {{u"T"_s, t}});
+        Chave(9, 98001);
+    }
+
     QVariant ContadorConta()
     {
         return db.value(u"SELECT NUMERO_BOLETO FROM TARVO_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
@@ -120,6 +149,20 @@ TEST_F(GeracaoBoleto, ATitleGetsOneStoredSlipWithItsLinesTypedLineAndEmail)
                   .toString(),
               u"00031000016"_s);
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(u" | "_s).toStdString();
+
+    // The stored slip as the customer sees it.
+    const QString pdf = QDir(QCoreApplication::applicationDirPath()).filePath(u"GeracaoBoleto_demo.pdf"_s);
+    QFile arquivo(pdf);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(db.value(u"SELECT BOLETO_IMPRESSO FROM TARVO_FIN.TITULO_RECEBER_BOLETO"_s).toByteArray());
+    arquivo.close();
+    // The typed line written back to the title is the one printed on the slip.
+    QProcess texto;
+    texto.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    texto.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(LinhaTitulo()));
+    QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"70"_s, u"-singlefile"_s, pdf,
+                                      QDir(QCoreApplication::applicationDirPath()).filePath(u"GeracaoBoleto_demo"_s)});
 }
 
 TEST_F(GeracaoBoleto, AStoredSlipIsReusedOrSentAgainWithoutRegeneration)
@@ -203,14 +246,44 @@ TEST_F(GeracaoBoleto, InsideTheCallersTransactionNothingIsCommitted)
     EXPECT_EQ(ContadorConta().toInt(), 7);
 }
 
-TEST_F(GeracaoBoleto, TheByInvoiceRunSkipsMailAndPrintOfSpeciesThatDoNotIssueOnInvoicing)
+TEST_F(GeracaoBoleto, ByInvoiceEachTitleIsStoredMailedAndPrintedOnce)
 {
-    db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, CODIGO_CLIENTE, "
-            "SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
-    db.exec(u"INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) "
-            "VALUES (3016, 98001)"_s);
+    SegundoTitulo();
+    Nota();
+    // Two standing instructions of the customer give no second slip of a title.
+    for (int i : {1, 2})
+        db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_CLIENTE (ID_INSTRUCAO_CLIENTE, CODIGO_CLIENTE, COMPLEMENTO) "
+                "VALUES (:I, 3001, :C)"_s,
+                {{u"I"_s, i}, {u"C"_s, u"complemento %1"_s.arg(i)}});
+    QSettings().setValue(u"Shell/Abrir"_s, u"/bin/true"_s);
+    janela().Faturamento = 0;
+    janela().Imprimir = 0;
+    janela().SetEnviaBoletoApenasSeNaoExistir(1);
+    EXPECT_TRUE(janela().GerenciarGeracaoBoleto(opEnviar, true, false));
+    EXPECT_EQ(Boletos(3016), 1);
+    EXPECT_EQ(Boletos(99016), 1);
+    EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER_BOLETO WHERE ORIGEM = 'A' "
+                       "AND LINHA_INSTRUCAO_1 IS NOT NULL"_s)
+                  .toInt(),
+              2);
+    for (int t : {3016, 99016})
+        EXPECT_TRUE(LinhaTitulo(t).startsWith(u"00190."_s)) << t;
+    EXPECT_NE(LinhaTitulo(3016), LinhaTitulo(99016));
+    EXPECT_EQ(Notificacoes(), 2);
+    EXPECT_FALSE(janela().ArquivoMesclado.isEmpty());
+
+    // Sent again after authorisation: the stored slips are mailed again but kept out of the print.
+    janela().ArquivoMesclado.clear();
+    EXPECT_TRUE(janela().GerenciarGeracaoBoleto(opReenviar, true, false));
+    EXPECT_EQ(Boletos(3016), 1);
+    EXPECT_EQ(Notificacoes(), 4);
+    EXPECT_TRUE(janela().ArquivoMesclado.isEmpty());
+}
+
+TEST_F(GeracaoBoleto, ByInvoiceASpeciesThatDoesNotIssueOnInvoicingIsStoredButNeitherMailedNorPrinted)
+{
+    Nota();
     db.exec(u"UPDATE TARVO_FIN.ESPECIE_COBRANCA SET NAO_EMITE_BOLETO_FATURAMENTO = 1 WHERE ID_ESPECIE_COBRANCA = 3001"_s);
-    Chave(9, 98001);
     janela().Faturamento = 0;
     janela().SetEnviaBoletoApenasSeNaoExistir(0);
     EXPECT_TRUE(janela().GerenciarGeracaoBoleto(opEnviar, true, false));
@@ -239,13 +312,7 @@ TEST_F(GeracaoBoleto, ACreditBureauItemGetsTheSlipAndTheTitleNothing)
 TEST_F(GeracaoBoleto, AChangedHomologatedAccountRefusesOnlyItsTitle)
 {
     // A second collection species of the same account, not under homologation.
-    db.exec(u"INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO, "
-            "PERCENTUAL_MORA_DIARIA, MULTA, COBRANCA_ELETRONICA, CODIGO_CARTEIRA) "
-            "VALUES (99001, 'Cobrança BB sem homologação', 'CO', 1, 2, 10, 1, 17)"_s);
-    db.exec(u"CREATE TABLE TMP_TITULO AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
-    db.exec(u"UPDATE TMP_TITULO SET SEQUENCIAL_TITULO_RECEBER = 99016, NUMERO_TITULO = 'NF1209-2', "
-            "ID_ESPECIE_COBRANCA = 99001, NUMERO_TITULO_BANCO = '00031000017'"_s);
-    db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER SELECT * FROM TMP_TITULO"_s);
+    SegundoTitulo();
     Chave(10, 3016);
     Chave(10, 99016);
     janela().ImpressaoBoletoPelaTelaTituloReceber = true;
