@@ -6,6 +6,7 @@
 #include "TestDb.h"
 
 #include "bank_slips/TF_eDocImpressaoBoleto.h"
+#include "bank_slips/TgbTitulo.h"
 #include "framework/TF_Preview.h"
 #include "platform/ui/Controls.h"
 #include "database/ReferenceDatabase.h"
@@ -340,6 +341,23 @@ TEST_F(GeracaoBoleto, AChangedHomologatedAccountRefusesOnlyItsTitle)
               QStringList{u"Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"_s});
     EXPECT_EQ(Boletos(3016), 2);
     EXPECT_EQ(Boletos(99016), 3);
+}
+
+TEST_F(GeracaoBoleto, AComEngineTitleIsPrintedStoredAndTheRunGoesOn)
+{
+    SegundoTitulo();
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
+    db.exec(u"UPDATE TARVO_FIN.PARAMETROS SET CAMINHO_IMAGENS_COBREBEMX = 'C:\\Cobranca\\Imagens' "
+            "WHERE CODIGO_EMPRESA = 1"_s);
+    Chave(10, 3016);
+    Chave(10, 99016);
+    int impressos = 0;
+    janela().gbBoleto->Impressora = [&](print::Report&, const print::PrintSetup&) { ++impressos; };
+    EXPECT_TRUE(Gera());
+    EXPECT_EQ(impressos, 2);
+    EXPECT_EQ(Boletos(3016), 1);
+    EXPECT_EQ(Boletos(99016), 1);
+    EXPECT_EQ(Notificacoes(), 2);
 }
 
 TEST(LinhasInstrucaoBoleto, AreCutAtEachSentenceTrimmedAndLimitedTo70)
