@@ -36,7 +36,7 @@ void geraNossoNumero(Engine& engine, const QVariant& titulo)
   FROM TARVO_FIN.TITULO_RECEBER T
   LEFT JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO
  WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)"),
-                                               {{QStringLiteral("T"), titulo}});
+                                       {{QStringLiteral("T"), titulo}});
     if (!t.rowCount())
         raise(20001, QStringLiteral("Título a receber %1 não encontrado.").arg(titulo.toString()));
     // A title keeps the number the bank already knows it by.
@@ -46,7 +46,8 @@ void geraNossoNumero(Engine& engine, const QVariant& titulo)
     const QVariant conta = t.at(0, 2);
     const db::sqlite::Result b =
         query(engine,
-              QStringLiteral("SELECT TIPO_NUMERACAO_BOLETO, NUMERO_BOLETO FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = :B"),
+              QStringLiteral(
+                  "SELECT TIPO_NUMERACAO_BOLETO, NUMERO_BOLETO FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = :B"),
               {{QStringLiteral("B"), banco}});
     if (!b.rowCount())
         raise(20002, QStringLiteral("O título %1 não tem banco para o nosso número.").arg(titulo.toString()));
@@ -60,14 +61,17 @@ void geraNossoNumero(Engine& engine, const QVariant& titulo)
   FROM TARVO_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :C)"),
                                            {{QStringLiteral("C"), conta}});
         if (!c.rowCount())
-            raise(20003, QStringLiteral("O título %1 não tem conta corrente para o nosso número.").arg(titulo.toString()));
+            raise(20003, QStringLiteral("O título %1 não tem conta corrente para o nosso número.")
+                             .arg(titulo.toString()));
         numero = proximo(c.at(0, 0), c.at(0, 1));
         query(engine,
-              QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :N WHERE SEQUENCIAL_CONTA_CORRENTE = :C"),
+              QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :N WHERE "
+                             "SEQUENCIAL_CONTA_CORRENTE = :C"),
               {{QStringLiteral("N"), numero}, {QStringLiteral("C"), conta}});
     }
     query(engine,
-          QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :N WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+          QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :N WHERE "
+                         "SEQUENCIAL_TITULO_RECEBER = :T"),
           {{QStringLiteral("N"), QString::number(numero)}, {QStringLiteral("T"), titulo}});
 }
 
@@ -75,8 +79,9 @@ void geraNossoNumero(Engine& engine, const QVariant& titulo)
 
 void RegisterNossoNumero(db::sqlite::PackageRegistry& registry)
 {
-    registry.addProcedure(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { geraNossoNumero(engine, args.value(0)); });
+    registry.addProcedure(
+        QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { geraNossoNumero(engine, args.value(0)); });
     // FORMATA_CODIGO_CEDENTE(bank, code || digit): the code followed by its digit, trimmed.
     registry.addFunction(QStringLiteral("TARVO_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE"), 2, 2,
                          [](Engine&, const QVector<QVariant>& args) -> QVariant {

@@ -23,7 +23,8 @@ namespace {
 
 // The columns both selection texts share; `%CGC%` and `%COBRANCA%` are the two places where
 // the texts differ in how they read the customer.
-const char* const kColunas = R"(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO, T.NUMERO_TITULO_BANCO, T.DESCONTO, T.DATA_DESCONTO,
+const char* const kColunas =
+    R"(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO, T.NUMERO_TITULO_BANCO, T.DESCONTO, T.DATA_DESCONTO,
        T.MORA_DIARIA, T.SEQ_CONTA_CORRESPONDENTE, T.BANCO_CORRESPONDENTE, T.SUPPLIER_CODIGO_AUTORIZACAO,
        NVL(DECODE(B.NUMERO_DOCUMENTO_BOLETO, 'P', TO_CHAR(NF.NUMERO_PEDIDO), 'N', TO_CHAR(NF.NOTA_SAIDA)), T.NUMERO_TITULO) NUMERO_TITULO,
        NVL(DECODE(B.NUMERO_DOCUMENTO_BOLETO, 'P', TO_CHAR(NF.NUMERO_PEDIDO), 'N', TO_CHAR(NF.NOTA_SAIDA)), T.NUMERO_TITULO) NUMERO_DOCUMENTO,
@@ -142,28 +143,35 @@ const char* const kOrigemNota = R"(  JOIN TARVO_FIN.CLIENTE CLI ON CLI.CODIGO_CL
 QString TextoSelecao(bool porTitulo)
 {
     QString colunas = QString::fromUtf8(kColunas);
-    const QString cobrancaTitulo = QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA)) > 0");
+    const QString cobrancaTitulo =
+        QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA)) > 0");
     const QString cobrancaNota = QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA)) > 0");
     colunas.replace(QStringLiteral("%CGC%"),
-                    porTitulo ? QStringLiteral("REPLACE(REPLACE(REPLACE(CLI.CGC, '.', ''), '/', ''), '-', '')")
-                              : QStringLiteral("CLI.CGC"));
+                    porTitulo
+                        ? QStringLiteral("REPLACE(REPLACE(REPLACE(CLI.CGC, '.', ''), '/', ''), '-', '')")
+                        : QStringLiteral("CLI.CGC"));
     // The by-invoice text always prints the title company's address.
     colunas.replace(QStringLiteral("%EMP_CT%"), porTitulo ? QString() : QStringLiteral("1 = 0 AND"));
-    colunas.replace(QStringLiteral("%DAYCOVAL%"),
-                    porTitulo ? QStringLiteral("CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
-                                               "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,")
-                              : QStringLiteral("PC.CODIGO_OPERACAO OPERACAO_DAYCOVAL, PC.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
-                                               "PC.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
+    colunas.replace(
+        QStringLiteral("%DAYCOVAL%"),
+        porTitulo ? QStringLiteral(
+                        "CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
+                        "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,")
+                  : QStringLiteral(
+                        "PC.CODIGO_OPERACAO OPERACAO_DAYCOVAL, PC.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
+                        "PC.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
     colunas.replace(QStringLiteral("%NAO_ENVIAR%"),
-                    porTitulo ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_BANCO IB "
-                                               "WHERE IB.CODIGO_BANCO = T.CODIGO_BANCO "
-                                               "AND IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA "
-                                               "AND IB.NAO_ENVIAR = 1)")
-                              : QString());
+                    porTitulo
+                        ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_BANCO IB "
+                                         "WHERE IB.CODIGO_BANCO = T.CODIGO_BANCO "
+                                         "AND IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA "
+                                         "AND IB.NAO_ENVIAR = 1)")
+                        : QString());
     colunas.replace(QStringLiteral("%PARCELA%"),
-                    porTitulo ? QStringLiteral("CASE WHEN B.CODIGO_BANCO = 756 THEN '001' "
-                                               "ELSE TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER)) END")
-                              : QStringLiteral("TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER))"));
+                    porTitulo
+                        ? QStringLiteral("CASE WHEN B.CODIGO_BANCO = 756 THEN '001' "
+                                         "ELSE TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER)) END")
+                        : QStringLiteral("TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER))"));
     const QString cobranca = porTitulo ? cobrancaTitulo : cobrancaNota;
     colunas.replace(QStringLiteral("%COBRANCA%"), cobranca);
     QString juncoes = QString::fromUtf8(kJuncoes);
@@ -215,19 +223,22 @@ void TF_eDocImpressaoBoleto::CriaGeracao()
 
     Q_ParametrosFinanceiro = new db::Query(this);
     Q_ParametrosFinanceiro->setObjectName(QStringLiteral("Q_ParametrosFinanceiro"));
-    Q_ParametrosFinanceiro->SQL = QStringLiteral(R"(SELECT IMPRIME_COMPROVANTE_ENTREGA, CAMINHO_IMAGENS_COBREBEMX
+    Q_ParametrosFinanceiro->SQL =
+        QStringLiteral(R"(SELECT IMPRIME_COMPROVANTE_ENTREGA, CAMINHO_IMAGENS_COBREBEMX
   FROM TARVO_FIN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)");
 
     Q_Parametros = new db::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL = QStringLiteral(R"(SELECT VALOR_MINIMO_BOLETO, TAXA_ADICIONAL, DESCONTO_ABATIMENTO_BOLETO
+    Q_Parametros->SQL =
+        QStringLiteral(R"(SELECT VALOR_MINIMO_BOLETO, TAXA_ADICIONAL, DESCONTO_ABATIMENTO_BOLETO
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :codigo_empresa)");
 
     Q_DadosCedente = new db::Query(this);
     Q_DadosCedente->setObjectName(QStringLiteral("Q_DadosCedente"));
-    Q_DadosCedente->SQL = QStringLiteral(R"(SELECT E.RAZAO_SOCIAL CEDENTE, E.CGC, E.ENDERECO, E.CEP, E.BAIRRO, E.CIDADE, E.UF
+    Q_DadosCedente->SQL =
+        QStringLiteral(R"(SELECT E.RAZAO_SOCIAL CEDENTE, E.CGC, E.ENDERECO, E.CEP, E.BAIRRO, E.CIDADE, E.UF
   FROM TARVO_FIS.EMPRESA E
  WHERE E.CODIGO_EMPRESA = CASE WHEN (SELECT MAX(CALCULO_FATURAMENTO) FROM TARVO.CONFIG_TARVO) = 'METODO_E'
                                THEN DECODE(:EMPRESA, 1, 3, 2, 4, :EMPRESA) ELSE :EMPRESA END)");
@@ -286,14 +297,16 @@ bool TF_eDocImpressaoBoleto::TelaEDocNaPagina(bool nfe, bool nfse) const
            (nfse && F_eDoc->TabSheetNFSe && F_eDoc->TabSheetNFSe->isVisible());
 }
 
-bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel)
+bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar,
+                                                    bool SomenteLinhaDigitavel)
 {
     const QDate hoje = QDate::currentDate();
     if (TelaEDocNaPagina(false, true) && Operacao == opVisualizar)
         return GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, hoje, QString(), false, Enviar,
                            SomenteLinhaDigitavel);
-    return GerarBoleto(QStringLiteral("A"), Operacao == opVisualizar ? QStringLiteral("I") : QStringLiteral("N"), 0,
-                       hoje, QString(), false, Enviar, SomenteLinhaDigitavel);
+    return GerarBoleto(QStringLiteral("A"),
+                       Operacao == opVisualizar ? QStringLiteral("I") : QStringLiteral("N"), 0, hoje,
+                       QString(), false, Enviar, SomenteLinhaDigitavel);
 }
 
 bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor,
@@ -326,8 +339,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         Recusa(QStringLiteral("Não há boletos a serem impressos!"));
 
     if (!DllCarregavel(QStringLiteral("PDFSplitMerge.DLL")) || !DllCarregavel(QStringLiteral("pdfkit.dll"))) {
-        const QString texto = QStringLiteral("É necessário Registrar as Dlls PDFSplitMerge.DLL e pdfkit.dll! Por "
-                                             "favor, contacte o Setor de T.I. ");
+        const QString texto =
+            QStringLiteral("É necessário Registrar as Dlls PDFSplitMerge.DLL e pdfkit.dll! Por "
+                           "favor, contacte o Setor de T.I. ");
         if (ImpressaoBoletoPelaTelaTituloReceber)
             throw platform::Exception(texto);
         ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
@@ -341,7 +355,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     Q_Parametros->ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
     Q_Parametros->Open();
     Q_DadosCedente->Close();
-    Q_DadosCedente->ParamByName(QStringLiteral("EMPRESA"))->Value = Q.FieldByName(QStringLiteral("EMPRESA_LOCAL"))->Value();
+    Q_DadosCedente->ParamByName(QStringLiteral("EMPRESA"))->Value =
+        Q.FieldByName(QStringLiteral("EMPRESA_LOCAL"))->Value();
     Q_DadosCedente->Open();
 
     MotorBoleto motor(LeContextoBoleto(empresa, OpcaoValor));
@@ -359,28 +374,34 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         processados << titulo;
 
         if (linha.Texto(QStringLiteral("SITUACAO_APROVACAO")) != QLatin1String("A") && !SomenteLinhaDigitavel)
-            Recusa(QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas "
-                                  "de Saída não autorizada!"));
+            Recusa(QStringLiteral(
+                "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas "
+                "de Saída não autorizada!"));
 
-        const bool semCodigoSupplier = linha.Texto(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).trimmed().isEmpty();
+        const bool semCodigoSupplier =
+            linha.Texto(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).trimmed().isEmpty();
         // Every title needs its bank and account: a later title without them would give a slip
         // with no bank.
         if (semCodigoSupplier) {
             if (linha.Nulo(QStringLiteral("CODIGO_BANCO")))
-                Recusa(QStringLiteral("O título referente a nota ") + linha.Texto(QStringLiteral("NOTA_SAIDA")) +
+                Recusa(QStringLiteral("O título referente a nota ") +
+                       linha.Texto(QStringLiteral("NOTA_SAIDA")) +
                        QStringLiteral(" não esta relacionado a nenhum banco!"));
             if (linha.Nulo(QStringLiteral("CONTA_CORRENTE_DEFAULT")))
-                Recusa(QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste "
-                                      "banco!"));
+                Recusa(QStringLiteral(
+                    "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste "
+                    "banco!"));
         }
 
-        if (Origem == QLatin1String("A") && Enviar && linha.Inteiro(QStringLiteral("NAO_EMITE_BOLETO_FATURAMENTO")) == 1) {
+        if (Origem == QLatin1String("A") && Enviar &&
+            linha.Inteiro(QStringLiteral("NAO_EMITE_BOLETO_FATURAMENTO")) == 1) {
             enviaEmail = false;
             listado = false;
         } else if (FEnviaBoletoApenasSeNaoExistir == 1) {
             db::Query existe;
-            existe.SQL = QStringLiteral("SELECT 1 FROM TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = "
-                                        ":SEQ_BOLETO");
+            existe.SQL = QStringLiteral(
+                "SELECT 1 FROM TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = "
+                ":SEQ_BOLETO");
             existe.ParamByName(QStringLiteral("SEQ_BOLETO"))->Value = titulo;
             existe.Open();
             listado = existe.Eof();
@@ -424,7 +445,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             const QVariant contaDefault = linha.Valor(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"));
             Q_AgenciaBoleto->Close();
             Q_AgenciaBoleto->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value = contaDefault;
-            Q_AgenciaBoleto->ParamByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->Value = contaCorrespondente;
+            Q_AgenciaBoleto->ParamByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->Value =
+                contaCorrespondente;
             Q_AgenciaBoleto->Open();
             const LinhaBoleto agencia = LinhaBoleto::DaQuery(*Q_AgenciaBoleto);
 
@@ -460,7 +482,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                                      temCorrespondente ? contaCorrespondente : contaDefault);
 
             QString nossoNumero = NumeroBoletoTitulo;
-            if (linha.Inteiro(QStringLiteral("UTILIZA_COBREBEMX")) == 1 && linha.Inteiro(QStringLiteral("CODIGO_BANCO")) == 104)
+            if (linha.Inteiro(QStringLiteral("UTILIZA_COBREBEMX")) == 1 &&
+                linha.Inteiro(QStringLiteral("CODIGO_BANCO")) == 104)
                 nossoNumero = nossoNumero.mid(1);
             // The slip's own refusals (agreement, our-number, value) follow the caller's error mode.
             QString linhaDigitavel;
@@ -481,14 +504,15 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             QString observacao;
             {
                 const QString correspondente = gbBoleto->Cedente.ContaBancaria.BancoCorrespondente;
-                const ObservacaoBanco obs = LeObservacaoBanco(
-                    correspondente.isEmpty() ? linha.Valor(QStringLiteral("CODIGO_BANCO")) : QVariant(correspondente),
-                    linha.Valor(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")));
+                const ObservacaoBanco obs =
+                    LeObservacaoBanco(correspondente.isEmpty() ? linha.Valor(QStringLiteral("CODIGO_BANCO"))
+                                                               : QVariant(correspondente),
+                                      linha.Valor(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")));
                 if (!obs.nula) {
                     const int abatimento = motor.ObservacaoValorAbatimento;
                     const int protesto = motor.ObservacaoDiasProtesto;
-                    observacao = motor.SubstituiObservacao(obs.OBSERVACAO_BOLETO, obs.GERAR_OBS_PADRAO_VARIAVEIS,
-                                                           linha, OpcaoValor);
+                    observacao = motor.SubstituiObservacao(obs.OBSERVACAO_BOLETO,
+                                                           obs.GERAR_OBS_PADRAO_VARIAVEIS, linha, OpcaoValor);
                     motor.ObservacaoValorAbatimento = abatimento;
                     motor.ObservacaoDiasProtesto = protesto;
                 }
@@ -563,10 +587,11 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     return resultado;
 }
 
-void TF_eDocImpressaoBoleto::GravaBoleto(const QString& arquivo, const QString& Origem, const QStringList& mensagens,
-                                         const QString& localPagamento, const QStringList& linhas,
-                                         const QString& linhaDigitavel, const QString& Justificativa,
-                                         const QVariant& valor, const QVariant& titulo)
+void TF_eDocImpressaoBoleto::GravaBoleto(const QString& arquivo, const QString& Origem,
+                                         const QStringList& mensagens, const QString& localPagamento,
+                                         const QStringList& linhas, const QString& linhaDigitavel,
+                                         const QString& Justificativa, const QVariant& valor,
+                                         const QVariant& titulo)
 {
     QFile pdf(arquivo);
     if (!pdf.open(QIODevice::ReadOnly))
@@ -619,8 +644,9 @@ VALUES (TARVO_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :SEQUENCIAL_TITULO_RECEBER, 
         if (AposGravarBoleto)
             AposGravarBoleto();
         db::Query linha;
-        linha.SQL = QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET LINHA_DIGITAVEL_BOLETO = :LINHA_DIGITAVEL "
-                                   "WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER");
+        linha.SQL =
+            QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET LINHA_DIGITAVEL_BOLETO = :LINHA_DIGITAVEL "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER");
         linha.ParamByName(QStringLiteral("LINHA_DIGITAVEL"))->Value = linhaDigitavel;
         linha.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value = titulo;
         linha.ExecSQL();

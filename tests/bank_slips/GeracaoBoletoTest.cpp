@@ -7,11 +7,11 @@
 
 #include "bank_slips/TF_eDocImpressaoBoleto.h"
 #include "bank_slips/TgbTitulo.h"
-#include "framework/TF_Preview.h"
-#include "platform/ui/Controls.h"
 #include "database/ReferenceDatabase.h"
+#include "framework/TF_Preview.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Controls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,13 +37,16 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuracao.path());
         database::LoadDemo(db.session());
         // The company e-mails its slips to the customer's finance address.
-        db.exec(u"INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
-                "VALUES (77, 'Boleto', 'cobranca@valeverde.example.com')"_s);
+        db.exec(
+            u"INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
+            "VALUES (77, 'Boleto', 'cobranca@valeverde.example.com')"_s);
         db.exec(u"INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
                 "VALUES (77, 77, 'Boleto', 'Segue o boleto.')"_s);
-        db.exec(u"UPDATE TARVO_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 77 WHERE CODIGO_EMPRESA = 1"_s);
-        db.exec(u"INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
-                "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 3001, 'FI', 'financeiro@bompreco.example.com')"_s);
+        db.exec(
+            u"UPDATE TARVO_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 77 WHERE CODIGO_EMPRESA = 1"_s);
+        db.exec(
+            u"INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+            "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 3001, 'FI', 'financeiro@bompreco.example.com')"_s);
         ui::CreateForm(F_eDocImpressaoBoleto);
         F_eDocImpressaoBoleto->Faturamento = 1; // no merged print unless a test asks for it
     }
@@ -59,35 +62,43 @@ protected:
 
     void Chave(int chave, int numero)
     {
-        db.exec(u"INSERT INTO TARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:C, :N)"_s, {{u"C"_s, chave}, {u"N"_s, numero}});
+        db.exec(u"INSERT INTO TARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:C, :N)"_s,
+                {{u"C"_s, chave}, {u"N"_s, numero}});
     }
 
     bool Gera(const QString& operacao = u"I"_s, bool regerar = true, const QString& origem = u"M"_s)
     {
-        return janela().GerarBoleto(origem, operacao, 0, QDate::currentDate(), u"teste"_s, regerar, true, false);
+        return janela().GerarBoleto(origem, operacao, 0, QDate::currentDate(), u"teste"_s, regerar, true,
+                                    false);
     }
 
     int Boletos(int titulo = 3016)
     {
-        return db.value(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
-                        {{u"T"_s, titulo}})
+        return db
+            .value(
+                u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
+                {{u"T"_s, titulo}})
             .toInt();
     }
     int Notificacoes() { return db.value(u"SELECT COUNT(*) FROM TARVO.NOTIFICACAO"_s).toInt(); }
     QString LinhaTitulo(int titulo = 3016)
     {
-        return db.value(u"SELECT LINHA_DIGITAVEL_BOLETO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
-                        {{u"T"_s, titulo}})
+        return db
+            .value(
+                u"SELECT LINHA_DIGITAVEL_BOLETO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
+                {{u"T"_s, titulo}})
             .toString();
     }
     // A second title of the customer on the same account, NF1209-2, under a species that is not
     // under homologation.
     void SegundoTitulo()
     {
-        db.exec(u"INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO, "
-                "PERCENTUAL_MORA_DIARIA, MULTA, COBRANCA_ELETRONICA, CODIGO_CARTEIRA) "
-                "VALUES (99001, 'Cobrança BB sem homologação', 'CO', 1, 2, 10, 1, 17)"_s);
-        db.exec(u"CREATE TABLE TMP_TITULO AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+        db.exec(
+            u"INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO, "
+            "PERCENTUAL_MORA_DIARIA, MULTA, COBRANCA_ELETRONICA, CODIGO_CARTEIRA) "
+            "VALUES (99001, 'Cobrança BB sem homologação', 'CO', 1, 2, 10, 1, 17)"_s);
+        db.exec(
+            u"CREATE TABLE TMP_TITULO AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
         db.exec(u"UPDATE TMP_TITULO SET SEQUENCIAL_TITULO_RECEBER = 99016, NUMERO_TITULO = 'NF1209-2', "
                 "ID_ESPECIE_COBRANCA = 99001, NUMERO_TITULO_BANCO = '00031000017'"_s);
         db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER SELECT * FROM TMP_TITULO"_s);
@@ -96,8 +107,9 @@ protected:
     // Invoice 1209 paid by both titles.
     void Nota()
     {
-        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
-                "CODIGO_CLIENTE, SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
+        db.exec(
+            u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+            "CODIGO_CLIENTE, SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
         for (int t : {3016, 99016})
             db.exec(u"INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
                     "SEQUENCIAL_NOTA_SAIDA) SELECT :T, 98001 FROM TARVO_FIN.TITULO_RECEBER "
@@ -108,7 +120,8 @@ protected:
 
     QVariant ContadorConta()
     {
-        return db.value(u"SELECT NUMERO_BOLETO FROM TARVO_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
+        return db.value(
+            u"SELECT NUMERO_BOLETO FROM TARVO_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
     }
 
     QByteArray tmpdir;
@@ -134,8 +147,9 @@ TEST_F(GeracaoBoleto, ATitleGetsOneStoredSlipWithItsLinesTypedLineAndEmail)
     Chave(10, 3016);
     EXPECT_TRUE(Gera());
     EXPECT_EQ(Boletos(), 1);
-    const db::Result r = db.exec(u"SELECT LINHA_INSTRUCAO_1, LINHA_INSTRUCAO_8, ORIGEM, VALOR_BOLETO, JUSTIFICATIVA, "
-                                 "LENGTH(BOLETO_IMPRESSO), NOME_ARQUIVO FROM TARVO_FIN.TITULO_RECEBER_BOLETO"_s);
+    const db::Result r =
+        db.exec(u"SELECT LINHA_INSTRUCAO_1, LINHA_INSTRUCAO_8, ORIGEM, VALOR_BOLETO, JUSTIFICATIVA, "
+                "LENGTH(BOLETO_IMPRESSO), NOME_ARQUIVO FROM TARVO_FIN.TITULO_RECEBER_BOLETO"_s);
     EXPECT_EQ(r.at(0, 0).toString(), u"Cliente 3001, representante 3001."_s);
     EXPECT_EQ(r.at(0, 2).toString(), u"M"_s);
     EXPECT_DOUBLE_EQ(r.at(0, 3).toDouble(), 3500);
@@ -146,9 +160,11 @@ TEST_F(GeracaoBoleto, ATitleGetsOneStoredSlipWithItsLinesTypedLineAndEmail)
     EXPECT_TRUE(LinhaTitulo().startsWith(u"00190."_s)) << LinhaTitulo().toStdString();
     EXPECT_EQ(Notificacoes(), 1);
     // The demo title already had its our-number: it keeps it.
-    EXPECT_EQ(db.value(u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
-                  .toString(),
-              u"00031000016"_s);
+    EXPECT_EQ(
+        db.value(
+              u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+            .toString(),
+        u"00031000016"_s);
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(u" | "_s).toStdString();
 
     // The stored slip as the customer sees it.
@@ -162,8 +178,9 @@ TEST_F(GeracaoBoleto, ATitleGetsOneStoredSlipWithItsLinesTypedLineAndEmail)
     texto.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     texto.waitForFinished(30000);
     EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(LinhaTitulo()));
-    QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"70"_s, u"-singlefile"_s, pdf,
-                                      QDir(QCoreApplication::applicationDirPath()).filePath(u"GeracaoBoleto_demo"_s)});
+    QProcess::execute(u"pdftoppm"_s,
+                      {u"-png"_s, u"-r"_s, u"70"_s, u"-singlefile"_s, pdf,
+                       QDir(QCoreApplication::applicationDirPath()).filePath(u"GeracaoBoleto_demo"_s)});
 }
 
 TEST_F(GeracaoBoleto, AStoredSlipIsReusedOrSentAgainWithoutRegeneration)
@@ -186,7 +203,8 @@ TEST_F(GeracaoBoleto, ASupplierAuthorisationCodeStopsRegeneration)
 {
     Chave(10, 3016);
     ASSERT_TRUE(Gera());
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET SUPPLIER_CODIGO_AUTORIZACAO = 'SUP-1' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET SUPPLIER_CODIGO_AUTORIZACAO = 'SUP-1' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
     EXPECT_TRUE(Gera(u"I"_s, true));
     EXPECT_EQ(Boletos(), 1);
 }
@@ -194,47 +212,59 @@ TEST_F(GeracaoBoleto, ASupplierAuthorisationCodeStopsRegeneration)
 TEST_F(GeracaoBoleto, ATitleNotApprovedRefusesTheRun)
 {
     Chave(10, 3016);
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
     janela().ImpressaoBoletoPelaTelaTituloReceber = true;
-    EXPECT_EQ(MensagemErro([&] { Gera(); }),
-              u"Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"_s);
+    EXPECT_EQ(
+        MensagemErro([&] { Gera(); }),
+        u"Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"_s);
     EXPECT_EQ(Boletos(), 0);
 }
 
 TEST_F(GeracaoBoleto, NewTitlesAreNumberedFromTheAccountCounter)
 {
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 41, NOSSO_NUMERO_INI = 1, NOSSO_NUMERO_FIM = 99999 "
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 41, NOSSO_NUMERO_INI = 1, NOSSO_NUMERO_FIM "
+            u"= 99999 "
             "WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
     db.exec(u"UPDATE TARVO_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C' WHERE CODIGO_BANCO = 1"_s);
     Chave(10, 3016);
     ASSERT_TRUE(Gera());
-    EXPECT_EQ(db.value(u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
-                  .toString(),
-              u"42"_s);
+    EXPECT_EQ(
+        db.value(
+              u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+            .toString(),
+        u"42"_s);
     EXPECT_EQ(ContadorConta().toInt(), 42);
 }
 
 TEST_F(GeracaoBoleto, AFailureAfterTheInsertLeavesNeitherRowNorTypedLineButKeepsTheNumber)
 {
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
     db.exec(u"UPDATE TARVO_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C' WHERE CODIGO_BANCO = 1"_s);
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 7 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 7 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
     Chave(10, 3016);
     janela().AposGravarBoleto = [] { throw platform::DatabaseError(u"ORA-01013: falha simulada"_s); };
     EXPECT_EQ(MensagemErro([&] { Gera(); }), u"ORA-01013: falha simulada"_s);
     EXPECT_EQ(Boletos(), 0);
     EXPECT_TRUE(LinhaTitulo().isEmpty());
-    EXPECT_EQ(db.value(u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
-                  .toString(),
-              u"8"_s);
+    EXPECT_EQ(
+        db.value(
+              u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+            .toString(),
+        u"8"_s);
 }
 
 TEST_F(GeracaoBoleto, InsideTheCallersTransactionNothingIsCommitted)
 {
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.' WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
     db.exec(u"UPDATE TARVO_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C' WHERE CODIGO_BANCO = 1"_s);
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 7 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 7 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
     Chave(10, 3016);
     db::Database& banco = db::Database::Get(u"Data_Base"_s);
     banco.StartTransaction();
@@ -253,9 +283,10 @@ TEST_F(GeracaoBoleto, ByInvoiceEachTitleIsStoredMailedAndPrintedOnce)
     Nota();
     // Two standing instructions of the customer give no second slip of a title.
     for (int i : {1, 2})
-        db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_CLIENTE (ID_INSTRUCAO_CLIENTE, CODIGO_CLIENTE, COMPLEMENTO) "
-                "VALUES (:I, 3001, :C)"_s,
-                {{u"I"_s, i}, {u"C"_s, u"complemento %1"_s.arg(i)}});
+        db.exec(
+            u"INSERT INTO TARVO_FIN.INSTRUCAO_CLIENTE (ID_INSTRUCAO_CLIENTE, CODIGO_CLIENTE, COMPLEMENTO) "
+            "VALUES (:I, 3001, :C)"_s,
+            {{u"I"_s, i}, {u"C"_s, u"complemento %1"_s.arg(i)}});
     QSettings().setValue(u"Shell/Abrir"_s, u"/bin/true"_s);
     janela().Faturamento = 0;
     janela().Imprimir = 0;
@@ -284,7 +315,8 @@ TEST_F(GeracaoBoleto, ByInvoiceEachTitleIsStoredMailedAndPrintedOnce)
 TEST_F(GeracaoBoleto, ByInvoiceASpeciesThatDoesNotIssueOnInvoicingIsStoredButNeitherMailedNorPrinted)
 {
     Nota();
-    db.exec(u"UPDATE TARVO_FIN.ESPECIE_COBRANCA SET NAO_EMITE_BOLETO_FATURAMENTO = 1 WHERE ID_ESPECIE_COBRANCA = 3001"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.ESPECIE_COBRANCA SET NAO_EMITE_BOLETO_FATURAMENTO = 1 WHERE ID_ESPECIE_COBRANCA = 3001"_s);
     janela().Faturamento = 0;
     janela().SetEnviaBoletoApenasSeNaoExistir(0);
     EXPECT_TRUE(janela().GerenciarGeracaoBoleto(opEnviar, true, false));
@@ -296,14 +328,16 @@ TEST_F(GeracaoBoleto, ByInvoiceASpeciesThatDoesNotIssueOnInvoicingIsStoredButNei
 
 TEST_F(GeracaoBoleto, ACreditBureauItemGetsTheSlipAndTheTitleNothing)
 {
-    db.exec(u"INSERT INTO TARVO_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, CODIGO_EMPRESA) VALUES (55, 1)"_s);
+    db.exec(
+        u"INSERT INTO TARVO_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, CODIGO_EMPRESA) VALUES (55, 1)"_s);
     Chave(10, 3016);
     janela().ID_SERASA_PEFIN_ITEM = 55;
     EXPECT_TRUE(Gera(u"N"_s));
     EXPECT_EQ(Boletos(), 0);
     EXPECT_TRUE(LinhaTitulo().isEmpty());
-    const db::Result r = db.exec(u"SELECT LINHA_DIGITAVEL, LINHA_INSTRUCAO_1, LOCAL_PAGAMENTO, LENGTH(BOLETO_IMPRESSO) "
-                                 "FROM TARVO_FIN.SERASA_PEFIN_ITEM WHERE ID_SERASA_PEFIN_ITEM = 55"_s);
+    const db::Result r =
+        db.exec(u"SELECT LINHA_DIGITAVEL, LINHA_INSTRUCAO_1, LOCAL_PAGAMENTO, LENGTH(BOLETO_IMPRESSO) "
+                "FROM TARVO_FIN.SERASA_PEFIN_ITEM WHERE ID_SERASA_PEFIN_ITEM = 55"_s);
     EXPECT_TRUE(r.at(0, 0).toString().startsWith(u"00190."_s));
     EXPECT_EQ(r.at(0, 1).toString(), u"Cliente 3001, representante 3001."_s);
     EXPECT_FALSE(r.at(0, 2).toString().isEmpty());
@@ -328,7 +362,8 @@ TEST_F(GeracaoBoleto, AChangedHomologatedAccountRefusesOnlyItsTitle)
     EXPECT_EQ(Boletos(3016), 2);
     dialogs.Clear();
 
-    db.exec(u"UPDATE TARVO_FIN.BANCO SET LOCAL_PAGAMENTO = 'Pagável somente no Banco do Brasil' WHERE CODIGO_BANCO = 1"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.BANCO SET LOCAL_PAGAMENTO = 'Pagável somente no Banco do Brasil' WHERE CODIGO_BANCO = 1"_s);
     ModalDriver modal;
     bool relatorio = false;
     modal.On<TF_Preview>([&](TF_Preview& p) {
@@ -337,8 +372,10 @@ TEST_F(GeracaoBoleto, AChangedHomologatedAccountRefusesOnlyItsTitle)
     });
     janela().GerarBoleto(u"M"_s, u"I"_s, 0, QDate::currentDate(), QString(), true, true, false);
     EXPECT_TRUE(relatorio);
-    EXPECT_EQ(dialogs.Texts(),
-              QStringList{u"Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"_s});
+    EXPECT_EQ(
+        dialogs.Texts(),
+        QStringList{
+            u"Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"_s});
     EXPECT_EQ(Boletos(3016), 2);
     EXPECT_EQ(Boletos(99016), 3);
 }
@@ -346,7 +383,8 @@ TEST_F(GeracaoBoleto, AChangedHomologatedAccountRefusesOnlyItsTitle)
 TEST_F(GeracaoBoleto, AComEngineTitleIsPrintedStoredAndTheRunGoesOn)
 {
     SegundoTitulo();
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
     db.exec(u"UPDATE TARVO_FIN.PARAMETROS SET CAMINHO_IMAGENS_COBREBEMX = 'C:\\Cobranca\\Imagens' "
             "WHERE CODIGO_EMPRESA = 1"_s);
     Chave(10, 3016);
