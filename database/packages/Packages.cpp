@@ -40,6 +40,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterNotaFiscalNfe(registry);
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
+    RegisterNossoNumero(registry);
 }
 
 } // namespace database::packages

@@ -43,5 +43,6 @@ void RegisterOcorrenciaPagar(db::sqlite::PackageRegistry& registry);  // TARVO_F
 void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry);  // TARVO_NFE.PKG_NOTA_FISCAL
 void RegisterDevolucaoPedido(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_DEVOLUCAO_PEDIDO
 void RegisterSituacaoFornecedor(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.SITUACAO_FORNECEDOR
+void RegisterNossoNumero(db::sqlite::PackageRegistry& registry);  // GERANOSSONUMERO, PKG_REMESSA.FORMATA_CODIGO_CEDENTE
 
 } // namespace database::packages

@@ -1,5 +1,7 @@
 #include "bank_slips/TF_eDocImpressaoBoleto.h"
 
+#include "bank_slips/TgbTitulo.h"
+
 #include "edoc/TF_eDoc.h"
 #include "framework/RotinasArquivos.h"
 #include "framework/RotinasTexto.h"
@@ -148,6 +150,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* owner) : TFilter(owner)
    AND NF.SITUACAO = 'A')");
 
     CriaDuplicata();
+    CriaGeracao();
 }
 
 TF_eDocImpressaoBoleto::~TF_eDocImpressaoBoleto() = default;

@@ -6,13 +6,18 @@
 // holds the duplicate report of invoices paid by duplicate.
 #include "framework/TFilter.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
+class TgbTitulo;
+class MotorBoleto;
+class LinhaBoleto;
 
 namespace db {
 class Query;
@@ -21,6 +26,8 @@ namespace print {
 class QueryData;
 class Report;
 } // namespace print
+
+enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
 class TF_eDocImpressaoBoleto : public TFilter
 {
@@ -35,6 +42,31 @@ public:
     int Faturamento = 0; // not 0: the final merged print of a generation run is skipped
     // Set by the receivable-title windows: refusals raise instead of showing a box.
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    // Not 0: the slip belongs to this credit-bureau item and is stored on it.
+    double ID_SERASA_PEFIN_ITEM = 0;
+    // Output: the last title checked was refused because its homologated configuration changed.
+    bool VDivergenciaHomologacao = false;
+    // 1: a title that already has a stored slip is kept out of the final print.
+    int GetEnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+    void SetEnviaBoletoApenasSeNaoExistir(int valor) { FEnviaBoletoApenasSeNaoExistir = valor; }
+
+    // The slip selection (by title or by invoice) and the helper queries of a generation run.
+    db::Query* Q_Impressao_Boleto_Laser;
+    db::Query* Q_ParametrosFinanceiro;
+    db::Query* Q_Parametros;
+    db::Query* Q_DadosCedente;
+    db::Query* Q_AgenciaBoleto;
+    QString sql_boleto_laser;  // by title (key 10)
+    QString sql_boleto_avulso; // by invoice (key 9)
+    std::unique_ptr<TgbTitulo> gbBoleto;
+
+    // Slips of the invoices under key 9, as the e-document manager asks for them.
+    bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);
+    // Numbers, renders, stores and sends the slips of the open collection titles of the keys.
+    bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
+                     const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+    // Test hook: runs right after a slip row is written, before the title's typed line.
+    std::function<void()> AposGravarBoleto;
 
     db::Query* Q_Boleto;           // the title's current stored slip
     db::Query* Q_ModoEmissao;      // the user's choice of viewing or printing
@@ -72,6 +104,18 @@ public:
 
 private:
     void CriaDuplicata();
+    void CriaGeracao();
+    // A refusal in the caller's error mode: raised in title-screen mode, else a box and an abort.
+    [[noreturn]] void Recusa(const QString& mensagem);
+    void GravaBoleto(const QString& arquivo, const QString& Origem, const QStringList& mensagens,
+                     const QString& localPagamento, const QStringList& linhas, const QString& linhaDigitavel,
+                     const QString& Justificativa, const QVariant& valor, const QVariant& titulo);
+    bool TelaEDocNaPagina(bool nfe, bool nfse) const;
+    int FEnviaBoletoApenasSeNaoExistir = 0;
+    QString Calculo_Mora;
+    QString Calculo_Multa;
+    QString Metodo_Faturamento;
+    QString NumeroBoletoTitulo;
     // Opens or prints through the desktop, logging what keeps it from happening.
     void AbreOuImprime(const QString& arquivo, bool visualizar);
     std::unique_ptr<QTemporaryDir> m_pasta;
@@ -83,3 +127,7 @@ extern QPointer<TF_eDocImpressaoBoleto> F_eDocImpressaoBoleto;
 // for the file system; when that is blank, "Tit" + the title's number + the digits of the
 // date and time + ".pdf".
 QString NomeArquivoBoleto(const QString& nomeArquivo, double SequencialTitulo, const QDateTime& agora);
+
+// The eight instruction lines of a stored slip: the substituted observation cut at each ".",
+// trimmed, at most 70 characters; without an observation the slip's own instruction lines.
+QStringList LinhasInstrucaoBoleto(const QString& observacao, const QStringList& instrucoes);

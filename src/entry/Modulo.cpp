@@ -1,5 +1,6 @@
 #include "entry/Modulo.h"
 
+#include "bank_slips/TDeDadosParaJSON.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TDataModule_Library.h"
 #include "framework/TF_Erro.h"
@@ -46,6 +47,7 @@ void IniciaModulo()
     ui::CreateForm(F_PesquisaGlobal5Report);
     ui::CreateForm(F_Erro);
     SetDataModule_Library(new TDataModule_Library);
+    CriaListasCamposPlugBoleto();
 }
 
 QString LeSessaoHost()
@@ -123,6 +125,7 @@ void FinalizaModulo()
     libera(F_PesquisaGlobal5);
     libera(F_Erro);
     LiberaCopiasAnexos();
+    LiberaListasCamposPlugBoleto();
     TDataModule_Library* modulo = DataModule_Library();
     SetDataModule_Library(nullptr);
     delete modulo;
