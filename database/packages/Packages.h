@@ -41,5 +41,6 @@ void RegisterOrdemCompraEntregue(db::sqlite::PackageRegistry& registry);  // CON
 void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost rows of payable titles, PROCURA_CONTA_EMPENHO
 void RegisterOcorrenciaPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_OCORRENCIA_PAGAR
 void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry);  // TARVO_NFE.PKG_NOTA_FISCAL
+void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE
 
 } // namespace database::packages

@@ -28,3 +28,8 @@ CREATE TABLE TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (
   ID_NOTA_FISCAL  NUMBER(15) NOT NULL,
   CNPJ_CPF        VARCHAR2(14) NOT NULL
 );
+
+-- The number of the state's early-slaughter incentive map a settlement's cattle went on.
+ALTER TABLE TARVO_PEC.ACERTO ADD (
+  NUMERO_MAPA_INCENTIVO_PRECOCE  VARCHAR2(30)
+);

@@ -290,6 +290,25 @@ void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
     }
 }
 
+void gerarObsContTX2NFe(QStringList& texto, double idNota)
+{
+    // Only the settlement's incentive map for now: the branch and container rows need the
+    // outgoing notes' sales orders.
+    db::Query q;
+    q.SQL = QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
+  FROM (SELECT 'Precoce_MS' AS XCAMPO,
+               TARVO_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE(ANF.ID_ACERTO) AS XTEXTO, NF.ID_NOTA_FISCAL
+          FROM TARVO_NFE.NOTA_FISCAL NF
+          JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.SEQUENCIAL_NOTA_ENTRADA = NF.SEQUENCIAL_NOTA
+         WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NE' AND ANF.TIPO_NOTA = 'F') O
+ WHERE O.XTEXTO IS NOT NULL
+ ORDER BY O.XCAMPO, O.XTEXTO)");
+    q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
+    q.Open();
+    if (!q.IsEmpty())
+        adicionarCamposTX2(texto, q);
+}
+
 void gerarAutXMLTX2NFe(QStringList& texto, double idNota)
 {
     db::Query q;
@@ -362,6 +381,7 @@ void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes)
 
     adicionarCamposTX2(nota.NFe, q);
     gerarCobrancaTX2NFe(nota.NFe, idNota, q.FieldByName(QStringLiteral("tpAmb_B24"))->AsInteger());
+    gerarObsContTX2NFe(nota.NFe, idNota);
     gerarAutXMLTX2NFe(nota.NFe, idNota);
 
     nota.NFe << QStringLiteral("SALVAR");

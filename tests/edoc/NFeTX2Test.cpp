@@ -84,7 +84,12 @@ protected:
 
 TEST_F(NFeTX2, SettlementEntryInvoiceMatchesItsGoldenTextAndIsStored)
 {
-    // An instalment of 0.00 stays out; two parties may download the XML.
+    // An instalment of 0.00 stays out; the settlement's incentive map goes out as an
+    // observation; two parties may download the XML.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET NUMERO_MAPA_INCENTIVO_PRECOCE = ' 2024/0117 ' WHERE ID_ACERTO IN "
+                           "(SELECT ANF.ID_ACERTO FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF JOIN TARVO_MAT.NOTA_ENTRADA NE "
+                           "ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA WHERE NE.ID_NOTA_FISCAL = :N)"),
+            {{QStringLiteral("N"), nota}});
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, NUMERO_TITULO, "
                            "DATA_VENCIMENTO, VALOR, SEQUENCIAL_NOTA_ENTRADA) SELECT 990001, :E, '0', "
                            "TO_DATE('01/03/2024', 'DD/MM/YYYY'), 0, SEQUENCIAL_NOTA FROM TARVO_NFE.NOTA_FISCAL "
