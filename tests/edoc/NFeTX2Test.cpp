@@ -188,4 +188,36 @@ TEST_F(NFeTX2, NoteWithoutInvoiceWritesNoCollection)
     EXPECT_EQ(texto.last(), QStringLiteral("SALVAR"));
 }
 
+TEST_F(NFeTX2, OldLayoutAndTheTechnicalResponsibleHashFollowTheSettings)
+{
+    const QByteArray antes = qgetenv("TARVO_CSRT");
+    qputenv("TARVO_CSRT", "CODIGO-CSRT-TESTE");
+    const struct
+    {
+        const char* versao;
+        int enviaHash;
+        const char* versaoA02;
+        bool hash;
+    } casos[] = {{"4.00", 1, "4.00", true}, {nullptr, 0, "4.00", false}, {"3.10", 1, "3.10", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.versaoA02);
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_XML = :V, ENVIA_HASH_RESP_TECNICO = :H, "
+                               "ID_CSRT_RESP_TECNICO = '01' WHERE CODIGO_EMPRESA = :E"),
+                {{QStringLiteral("V"), c.versao ? QVariant(QLatin1String(c.versao)) : QVariant()},
+                 {QStringLiteral("H"), c.enviaHash},
+                 {QStringLiteral("E"), empresa}});
+        const QStringList texto = gera();
+        EXPECT_EQ(texto.value(1), QStringLiteral("versao_A02=") + QLatin1String(c.versaoA02));
+        const QStringList esperado = c.hash ? QStringList{QStringLiteral("idCSRT_ZD08=01"),
+                                                          QStringLiteral("hashCSRT_ZD09=") +
+                                                              calculaHashCSRT(QStringLiteral("CODIGO-CSRT-TESTE"), kChave)}
+                                            : QStringList();
+        EXPECT_EQ(texto.filter(QStringLiteral("CSRT_ZD0")), esperado);
+    }
+    if (antes.isNull())
+        qunsetenv("TARVO_CSRT");
+    else
+        qputenv("TARVO_CSRT", antes);
+}
+
 } // namespace
