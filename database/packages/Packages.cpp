@@ -41,6 +41,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);
+    RegisterMapaIncentivoPrecoce(registry);
 }
 
 } // namespace database::packages

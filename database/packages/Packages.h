@@ -44,5 +44,6 @@ void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry);  // TARVO_NFE
 void RegisterDevolucaoPedido(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_DEVOLUCAO_PEDIDO
 void RegisterSituacaoFornecedor(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.SITUACAO_FORNECEDOR
 void RegisterNossoNumero(db::sqlite::PackageRegistry& registry);  // GERANOSSONUMERO, PKG_REMESSA.FORMATA_CODIGO_CEDENTE
+void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE
 
 } // namespace database::packages

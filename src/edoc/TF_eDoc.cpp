@@ -676,7 +676,7 @@ void TF_eDoc::gerenciarOrdemCompra(int AIdOrdemCompra)
     V_ExistGuiaRecolhimento = false;
 }
 
-TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
 {
     for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
                             TabSheetRomaneio})
@@ -703,7 +703,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
     }
     if (Q_NFe->IsEmpty()) {
         ui::MessageDlg(QString::fromUtf8(kSemDocumentos), ui::mtWarning, {ui::mbOK});
-        return TNFe();
+        return edoc::TNFe();
     }
     GroupBoxCancelamento->SetVisible(Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"));
     const QVariant empresa = QVariant(Q_NFe->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value);
@@ -738,10 +738,10 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
     return retornoNFe();
 }
 
-TNFe TF_eDoc::retornoNFe()
+edoc::TNFe TF_eDoc::retornoNFe()
 {
     // The situation as the window left it.
-    TNFe resultado;
+    edoc::TNFe resultado;
     Q_NFe->Close();
     Q_NFe->Open();
     if (!Q_NFe->IsEmpty()) {

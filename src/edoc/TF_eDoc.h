@@ -2,6 +2,7 @@
 // The e-document manager ("Gerenciador e-Doc"): the pages of each kind of document, the
 // operation panels, the progress log, the certificate warning and the emission-mode lists.
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
+#include "edoc/NFeTX2.h"
 #include "framework/TF_Single_Form5.h"
 
 #include <QColor>
@@ -42,16 +43,6 @@ struct TFormaEmissao
     QString MotivoContingencia;
 };
 
-// What the NF-e entry point answers: the note and its situation after the window closed.
-struct TNFe
-{
-    QVariant id_nota;
-    QString NFe;
-    QString chave_acesso;
-    QString situacao;
-    QString descricao_situacao;
-    QString descricaoFormaEmissao;
-};
 
 class TF_eDoc : public TF_Single_Form5
 {
@@ -210,7 +201,7 @@ public:
 
     // Entry point: one NF-e, shown modally; the note's situation after the window closed, or an
     // empty record (and a warning) when the note is not found.
-    TNFe gerenciarNFe(int id_nota_fiscal);
+    edoc::TNFe gerenciarNFe(int id_nota_fiscal);
     db::Query* Q_NFe;
     db::DataSource* DS_NFe;
     ui::GroupBox* GroupBoxCancelamento;
@@ -277,7 +268,7 @@ private:
     // A received document (an imported entry invoice of the newer entry window) is on show.
     bool documentoRecebido() const;
     void mostraDocumentoRecebido();
-    TNFe retornoNFe();
+    edoc::TNFe retornoNFe();
 };
 
 extern QPointer<TF_eDoc> F_eDoc;

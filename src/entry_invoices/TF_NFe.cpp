@@ -1,6 +1,6 @@
 #include "entry_invoices/TF_NFe.h"
 
-#include "entry_invoices/ConsultasNFe.h"
+#include "edoc/ConsultasNFe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The NF-e generator window: its queries hold the statements of the kind being generated, and
 // BlocoNFe composes the tagged text of the header row it stands on.
-#include "entry_invoices/LeiauteNFe.h"
+#include "edoc/LeiauteNFe.h"
 #include "platform/ui/Form.h"
 
 #include <QPointer>

@@ -203,7 +203,7 @@ TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituati
                     {{QStringLiteral("N"), nota}});
             e.Close();
         });
-        const TNFe r = janela.gerenciarNFe(nota.toInt());
+        const edoc::TNFe r = janela.gerenciarNFe(nota.toInt());
         EXPECT_EQ(r.id_nota.toInt(), nota.toInt());
         EXPECT_EQ(r.situacao, QStringLiteral("A"));
         EXPECT_FALSE(r.descricao_situacao.isEmpty());
@@ -218,7 +218,7 @@ TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituati
     db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET VISUALIZAR = 0 WHERE ID_NOTA_FISCAL = :N"),
             {{QStringLiteral("N"), nota}});
     TF_eDoc oculta;
-    const TNFe vazio = oculta.gerenciarNFe(nota.toInt());
+    const edoc::TNFe vazio = oculta.gerenciarNFe(nota.toInt());
     EXPECT_FALSE(vazio.id_nota.isValid());
     EXPECT_TRUE(vazio.situacao.isEmpty());
     EXPECT_EQ(dialogs.Texts(), QStringList{kSemDocumentos});

@@ -4,7 +4,7 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
-#include "entry_invoices/ConsultasNFeComum.h"
+#include "edoc/ConsultasNFeComum.h"
 #include "entry_invoices/TF_NFe.h"
 #include "framework/ClausulaIn.h"
 #include "framework/DigitosVerificadores.h"

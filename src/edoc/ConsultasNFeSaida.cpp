@@ -1,8 +1,8 @@
 // Statements of the kinds read from TARVO_MAT.NOTA_SAIDA: outgoing invoices of a shipping list
 // ("F"), manual outgoing invoices ("A") and returns of a purchase ("DE"); their referenced
 // documents and duplicates.
-#include "entry_invoices/ConsultasNFe.h"
-#include "entry_invoices/ConsultasNFeComum.h"
+#include "edoc/ConsultasNFe.h"
+#include "edoc/ConsultasNFeComum.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "entry_invoices/LeiauteNFe.h"
+#include "edoc/LeiauteNFe.h"
 
 #include "framework/RotinasTexto.h"
 

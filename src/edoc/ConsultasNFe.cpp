@@ -1,4 +1,4 @@
-#include "entry_invoices/ConsultasNFe.h"
+#include "edoc/ConsultasNFe.h"
 
 #include "platform/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "entry_invoices/ConsultasNFeComum.h"
+#include "edoc/ConsultasNFeComum.h"
 
 #include <QStringList>
 

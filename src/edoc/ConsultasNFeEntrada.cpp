@@ -1,7 +1,7 @@
 // Statements of the kinds read from TARVO_MAT.NOTA_ENTRADA: livestock purchases ("FE"), supplies
 // ("ES"), cooperative members ("EC") and returns of a sale ("DS"); and the entry invoices' remarks.
-#include "entry_invoices/ConsultasNFe.h"
-#include "entry_invoices/ConsultasNFeComum.h"
+#include "edoc/ConsultasNFe.h"
+#include "edoc/ConsultasNFeComum.h"
 
 namespace {
 

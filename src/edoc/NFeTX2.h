@@ -1,0 +1,68 @@
+#pragma once
+// The TX2 text of one NF-e of TARVO_NFE.NOTA_FISCAL: the header and its header-level sections,
+// the checks that stop the build, and the stored copy of the text.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace edoc {
+
+// One NF-e carried through the build of its text and back to the caller: the note, its TX2
+// text, key, emission mode and situation. In a namespace: the purchase-order client has a
+// record of the same name.
+struct TNFe
+{
+    QVariant id_nota;
+    QStringList NFe;
+    QString chave_acesso;
+    QString descricaoFormaEmissao;
+    QString situacao;
+    QString descricao_situacao;
+};
+
+// A line of the progress log.
+using LogNFe = std::function<void(const QString&)>;
+
+// What the build needs from the window beyond the note: the chosen printer (empty for the
+// server's default), the environment label and the progress log.
+struct OpcoesTX2NFe
+{
+    QString impressoraEdoc;
+    QString rotuloAmbiente;
+    LogNFe log;
+};
+
+// The parameters of the header query, set from the note's items and the company's settings.
+struct ParametrosCabecalhoNFe
+{
+    int existeCST900 = 0;
+    int existeCST51 = 0;
+    int existeCSTMonofasica = 0;
+    QString impressoraEdoc;
+    int naoEnviaTransp = 0;
+    QString ambiente;
+    QVariant hashCSRT;
+};
+
+// The statement of the header (one row; 128 fields then id_nota) over the note's view row.
+const QString& sqlTagsNFe();
+
+// Builds the note's text (from "INCLUIR" to "SALVAR") into nota.NFe, sets its access key and
+// stores the text. Raises platform::Exception on every check. Items, payments and e-mail lines
+// are not written yet.
+void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes);
+
+// Section writers of the header level, in the order the build calls them.
+void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente);
+void gerarObsContTX2NFe(QStringList& texto, double idNota);
+void gerarAutXMLTX2NFe(QStringList& texto, double idNota);
+
+// Checks.
+void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log);
+void validarSeriePessoaFisica(int serie, bool pessoaFisica);
+
+// The note's model code, "55" when it has none.
+QString modeloDocumentoNota(double idNota);
+
+} // namespace edoc

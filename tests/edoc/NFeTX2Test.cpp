@@ -1,0 +1,223 @@
+// The TX2 text of one NF-e on the demo database: the header of a settlement's entry invoice
+// against its golden text, the checks that stop the build, the collection and the XML
+// authorisation parts.
+#include "edoc/NFeTX2.h"
+#include "Golden.h"
+#include "TestDb.h"
+#include "database/ReferenceDatabase.h"
+#include "edoc/TextoTX2.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kChave = QStringLiteral("50240312345678000195550010000001231000012341");
+
+class NFeTX2 : public ::testing::Test
+{
+protected:
+    NFeTX2()
+    {
+        database::LoadDemo(db.session());
+        // A settlement's entry invoice of a producer, with its key, in homologation.
+        nota = db.value(QStringLiteral("SELECT MIN(NE.ID_NOTA_FISCAL) FROM TARVO_MAT.NOTA_ENTRADA NE "
+                                       "JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF "
+                                       "ON ANF.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
+                                       "WHERE ANF.TIPO_NOTA = 'F' AND NE.ID_NOTA_FISCAL IS NOT NULL"));
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C, SITUACAO = 'P', "
+                               "NATUREZA_OPERACAO = 'Compra de gado para abate' WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("C"), kChave}, {QStringLiteral("N"), nota}});
+        empresa = db.value(QStringLiteral("SELECT CODIGO_EMPRESA FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
+                           {{QStringLiteral("N"), nota}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA) SELECT :E FROM DUAL WHERE NOT EXISTS "
+                               "(SELECT 1 FROM TARVO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
+                {{QStringLiteral("E"), empresa}});
+        // Fixed dates: the demo's follow the clock.
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET DATA_EMISSAO = TO_DATE('05/03/2024', 'DD/MM/YYYY'), "
+                               "DATA_ENTRADA = TO_DATE('06/03/2024', 'DD/MM/YYYY') WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("N"), nota}});
+        const QString titulos = QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = (SELECT SEQUENCIAL_NOTA FROM "
+                                               "TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N)");
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = TO_DATE('05/04/2024', 'DD/MM/YYYY')") +
+                    titulos,
+                {{QStringLiteral("N"), nota}});
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = TO_DATE('05/05/2024', 'DD/MM/YYYY') "
+                               "WHERE SEQUENCIAL_TITULO_PAGAR = (SELECT MAX(SEQUENCIAL_TITULO_PAGAR) FROM "
+                               "TARVO_FIN.TITULO_PAGAR") +
+                    titulos + QLatin1Char(')'),
+                {{QStringLiteral("N"), nota}});
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2, "
+                               "ENVIA_HASH_RESP_TECNICO = 0 WHERE CODIGO_EMPRESA = :E"),
+                {{QStringLiteral("E"), empresa}});
+    }
+
+    QStringList gera(const QString& impressora = QString())
+    {
+        edoc::TNFe n;
+        n.id_nota = nota;
+        edoc::OpcoesTX2NFe opcoes;
+        opcoes.impressoraEdoc = impressora;
+        opcoes.rotuloAmbiente = QStringLiteral("Homologação");
+        opcoes.log = [this](const QString& linha) { log << linha; };
+        edoc::gerarTX2NFe(n, opcoes);
+        chave = n.chave_acesso;
+        return n.NFe;
+    }
+
+    QString erro()
+    {
+        try {
+            gera();
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    TestDb db;
+    QVariant nota;
+    QVariant empresa;
+    QString chave;
+    QStringList log;
+};
+
+TEST_F(NFeTX2, SettlementEntryInvoiceMatchesItsGoldenTextAndIsStored)
+{
+    // An instalment of 0.00 stays out; the settlement's incentive map goes out as an
+    // observation; two parties may download the XML.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET NUMERO_MAPA_INCENTIVO_PRECOCE = ' 2024/0117 ' WHERE ID_ACERTO IN "
+                           "(SELECT ANF.ID_ACERTO FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF JOIN TARVO_MAT.NOTA_ENTRADA NE "
+                           "ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA WHERE NE.ID_NOTA_FISCAL = :N)"),
+            {{QStringLiteral("N"), nota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, NUMERO_TITULO, "
+                           "DATA_VENCIMENTO, VALOR, SEQUENCIAL_NOTA_ENTRADA) SELECT 990001, :E, '0', "
+                           "TO_DATE('01/03/2024', 'DD/MM/YYYY'), 0, SEQUENCIAL_NOTA FROM TARVO_NFE.NOTA_FISCAL "
+                           "WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("E"), empresa}, {QStringLiteral("N"), nota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
+                           "VALUES (:N, '11222333000181')"),
+            {{QStringLiteral("N"), nota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
+                           "VALUES (:N, '12345678909')"),
+            {{QStringLiteral("N"), nota}});
+    const QStringList texto = gera(QStringLiteral("Faturamento"));
+    EXPECT_EQ(chave, kChave);
+    EXPECT_EQ((textoTX2(texto) + QStringLiteral("\r\n")).toStdString(), GOLDEN("nfe_entrada_acerto.tx2").toStdString());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
+                       {{QStringLiteral("N"), nota}})
+                  .toString(),
+              textoTX2(texto));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Validando Categoria da Nota de Entrada"),
+                                QStringLiteral("Categoria da Nota de Entrada Validada!!")}));
+}
+
+TEST_F(NFeTX2, NaturalPersonIssuerTakesOnlySeries920To969)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET TIPO_PESSOA = 'F' WHERE CODIGO_EMPRESA = :E"),
+            {{QStringLiteral("E"), empresa}});
+    const struct
+    {
+        int serie;
+        bool aceita;
+    } casos[] = {{1, false}, {919, false}, {920, true}, {969, true}, {970, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.serie);
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET SERIE = :S WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("S"), QString::number(c.serie)}, {QStringLiteral("N"), nota}});
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = NULL WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("N"), nota}});
+        EXPECT_EQ(erro(), c.aceita ? QString()
+                                   : QString::fromUtf8("Atenção! Série %1 não permitida para emitente Pessoa Física. "
+                                                       "Para este tipo de emitente utilize série entre 920 e 969")
+                                         .arg(c.serie));
+        // A refused note keeps no text.
+        EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
+                           {{QStringLiteral("N"), nota}})
+                      .isNull(),
+                  !c.aceita);
+    }
+    // A legal person's series is its own business.
+    EXPECT_NO_THROW(edoc::validarSeriePessoaFisica(1, false));
+}
+
+TEST_F(NFeTX2, EntryCategoryWithoutStockNeedsItsReversalMovement)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
+                           "ATUALIZA_ESTOQUE_ENTRADA) VALUES (990, 'Gado em trânsito', 'N')"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 990 WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    EXPECT_EQ(erro(), QString::fromUtf8("Atenção! Operação não permitida! É necessário parametrizar o Tipo de "
+                                        "Movimentação de Estorno(Saída) na Categoria da Nota!\rCategoria de Entrada: "
+                                        "990-Gado em trânsito"));
+    EXPECT_EQ(log, QStringList{QStringLiteral("Validando Categoria da Nota de Entrada")});
+
+    // With its reversal movement, or when it moves stock, the category passes.
+    for (const char* ajuste : {"TIPO_MOVIMENTACAO_CANCELAMENTO = 7", "ATUALIZA_ESTOQUE_ENTRADA = 'S', "
+                                                                       "TIPO_MOVIMENTACAO_CANCELAMENTO = NULL"}) {
+        SCOPED_TRACE(ajuste);
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.CATEGORIA_NOTA_ENTRADA SET %1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 990")
+                    .arg(QLatin1String(ajuste)));
+        log.clear();
+        EXPECT_EQ(erro(), QString());
+        EXPECT_EQ(log.value(1), QStringLiteral("Categoria da Nota de Entrada Validada!!"));
+    }
+}
+
+TEST_F(NFeTX2, HiddenOrKeylessNoteRaisesTheKeyMessage)
+{
+    const QString mensagem = QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!");
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET VISUALIZAR = 0 WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    EXPECT_EQ(erro(), mensagem);
+    EXPECT_TRUE(chave.isEmpty());
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET VISUALIZAR = 1, CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    EXPECT_EQ(erro(), mensagem);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(NFeTX2, NoteWithoutInvoiceWritesNoCollection)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = "
+                           "(SELECT SEQUENCIAL_NOTA FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N)"),
+            {{QStringLiteral("N"), nota}});
+    const QStringList texto = gera();
+    EXPECT_FALSE(texto.contains(QStringLiteral("INCLUIRCOBRANCA")));
+    EXPECT_FALSE(texto.filter(QStringLiteral("impressora=")).size());
+    EXPECT_EQ(texto.last(), QStringLiteral("SALVAR"));
+}
+
+TEST_F(NFeTX2, OldLayoutAndTheTechnicalResponsibleHashFollowTheSettings)
+{
+    const QByteArray antes = qgetenv("TARVO_CSRT");
+    qputenv("TARVO_CSRT", "CODIGO-CSRT-TESTE");
+    const struct
+    {
+        const char* versao;
+        int enviaHash;
+        const char* versaoA02;
+        bool hash;
+    } casos[] = {{"4.00", 1, "4.00", true}, {nullptr, 0, "4.00", false}, {"3.10", 1, "3.10", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.versaoA02);
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_XML = :V, ENVIA_HASH_RESP_TECNICO = :H, "
+                               "ID_CSRT_RESP_TECNICO = '01' WHERE CODIGO_EMPRESA = :E"),
+                {{QStringLiteral("V"), c.versao ? QVariant(QLatin1String(c.versao)) : QVariant()},
+                 {QStringLiteral("H"), c.enviaHash},
+                 {QStringLiteral("E"), empresa}});
+        const QStringList texto = gera();
+        EXPECT_EQ(texto.value(1), QStringLiteral("versao_A02=") + QLatin1String(c.versaoA02));
+        const QStringList esperado = c.hash ? QStringList{QStringLiteral("idCSRT_ZD08=01"),
+                                                          QStringLiteral("hashCSRT_ZD09=") +
+                                                              calculaHashCSRT(QStringLiteral("CODIGO-CSRT-TESTE"), kChave)}
+                                            : QStringList();
+        EXPECT_EQ(texto.filter(QStringLiteral("CSRT_ZD0")), esperado);
+    }
+    if (antes.isNull())
+        qunsetenv("TARVO_CSRT");
+    else
+        qputenv("TARVO_CSRT", antes);
+}
+
+} // namespace
