@@ -74,6 +74,10 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
     PageControl1->SetAlign(ui::Align::alClient);
     CriaDocumento();
     CriaPaginas();
+    CriaValores();
+    CriaRecebimentos();
+    CriaNegociacao();
+    CriaConversao();
     LigaCampos();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
@@ -352,12 +356,10 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     // 4: the cost head's account check comes with the field checks.
     // 5
     Panel8->SetVisible(!campo("SEQ_CONTA_CORRESPONDENTE")->IsNull());
-    // 6: the receipts, instructions, observations and currency queries come with their tabs.
-    Q_Bordero->Close();
-    Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL"))->Value = campo("SEQUENCIAL_BORDERO")->Value();
-    Q_Bordero->ParamByName(QStringLiteral("CHAVE"))->Value = campo("CHAVE")->Value();
-    Q_Bordero->Open();
-    TabSheet4->SetTabVisible(!Q_Bordero->IsEmpty());
+    // 6: the instructions and observations come with their tabs.
+    AbreRecebimentos();
+    AbreBordero();
+    AbreConsultasDoTitulo();
     // 7
     TabSheet3->SetTabVisible(config("CODIGO_COOPERATIVA").toDouble() > 0);
     LabelCGC->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CLIENTE"), QStringLiteral("CGC"),
@@ -369,6 +371,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     // 9
     TabSheet7->SetTabVisible(config("CONTROLA_LUCRO_PERDA").toInt() == 1);
     // 10: the discount locks of instructions come with the instructions tab.
+    AjustaDataDesconto();
     // 11
     (void)inserindo;
     AplicaEstadoEdicao(receivables::EstadoEdicaoTitulo(SituacaoAtual()));
@@ -413,7 +416,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
     const bool conta = config("CONTA_CORRENTE_TITULO_RECEBER").toInt() == 1;
     for (QWidget* w : std::initializer_list<QWidget*>{LabelConta, DBEditConta, b_Conta, DBTextConta})
         w->setVisible(conta);
-    // The currency rules and panels and the company's exit check come with their pages.
+    AjustaMoedas();
+    // The company's exit check comes with the field checks.
     if (t.State() == db::DataSetState::Edit &&
         !ConsultaComParametros(QStringLiteral("select * from tarvo_fin.Adiantamento_Resarcimento where "
                                               "sequencial_titulo_receber = :sequencial_titulo_receber"),
@@ -648,5 +652,3 @@ void TF_Titulo_Receber_Novo_Detalhe::AtualizaTituloReceber()
     if (!editando(&t))
         t.Edit();
 }
-
-void TF_Titulo_Receber_Novo_Detalhe::AbreConsultasDoTitulo() {}
