@@ -221,6 +221,9 @@ ui::Panel* painel(QWidget* pai, const char* nome, int x, int w)
 void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
 {
     Q_Baixa = consulta(this, "Q_Baixa", kSqlBaixa);
+    // Dates the union's parts give as values of other kinds, or as null, are still dates.
+    for (const char* data : {"DATA", "DATA_LIQUIDACAO", "DATA_CRIACAO", "DATA_PAGAMENTO"})
+        Q_Baixa->AddField(QLatin1String(data), db::FieldType::DateTime);
     Q_Baixa->AddField(QStringLiteral("valor_recebido"), db::FieldType::Float, db::FieldKind::Calculated);
     Q_Baixa->AfterOpen = [](db::Query& q) {
         const std::pair<const char*, int> larguras[] = {
@@ -255,8 +258,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
         const char* titulo;
         int largura;
     } colunas[] = {
-        {"DATA", "Recebimento", 76},      {"DATA_LIQUIDACAO", "Crédito Conta", 76},
-        {"TIPO_BAIXA", "Tipo Baixa", 60}, {"DESCRICAO_BAIXA", "Descrição", 140},
+        {"DATA", "Recebimento", 84},      {"DATA_LIQUIDACAO", "Crédito Conta", 84},
+        {"TIPO_BAIXA", "Tipo Baixa", 60}, {"DESCRICAO_BAIXA", "Descrição", 170},
         {"ESPECIE", "Espécie", 50},       {"DOCUMENTO", "Documento", 90},
         {"BANCO", "Banco", 44},           {"AGENCIA", "Agência", 54},
         {"CONTA", "Conta", 70},           {"SITUACAO", "Situação", 130},
@@ -267,7 +270,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
         {"VALOR_COTACAO", "Cotação", 70}, {"USUARIO", "Usuário", 80},
         {"DATA_CRIACAO", "Data Criação", 110},
         {"NUMERO_COMPROVANTE_RETENCAO", "Comprov. Retenção", 110},
-        {"DATA_PAGAMENTO", "Data Pagto", 76}, {"NUMERO_FATURA", "Fatura", 80},
+        {"DATA_PAGAMENTO", "Data Pagto", 84}, {"NUMERO_FATURA", "Fatura", 80},
         {"OBSERVACAO", "Observação", 240},
     };
     for (const auto& c : colunas)
@@ -351,4 +354,7 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreRecebimentos()
     Q_Resumo->ParamByName(QStringLiteral("moeda_internacional2"))->Value =
         Q_ConfigTarvo->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL2"))->Value();
     Q_Resumo->Open();
+    // The totals' formats come after the controls first read them.
+    DS_Resumo->NotifyRecordChanged();
+    DS_Baixa->NotifyRecordChanged();
 }

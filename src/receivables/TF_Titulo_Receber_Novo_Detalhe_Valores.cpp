@@ -81,27 +81,29 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaValores()
     DBEditNumeroTituloBanco = edit("DBEditNumeroTituloBanco", "NUMERO_TITULO_BANCO", 90, 162, 110);
     rotulo(p, QStringLiteral("Nº Título Banco Correspondente"), 206, 146);
     DBEditNossoNumeroCorrespondente =
-        edit("DBEditNossoNumeroCorrespondente", "NOSSO_NUMERO_BCOCORRESPONDENTE", 206, 162, 150);
+        edit("DBEditNossoNumeroCorrespondente", "NOSSO_NUMERO_BCOCORRESPONDENTE", 206, 162, 184);
     for (ui::DBEdit* e : {DBEditAbatimento, DBEditNumeroTituloBanco, DBEditNossoNumeroCorrespondente}) {
         e->SetReadOnly(true);
         CorControleEdicao(e, false);
     }
-    LabelCotacaoDia = rotulo(p, QStringLiteral("Cotação Dia"), 370, 146, QStringLiteral("LabelCotacaoDia"));
-    DBTextCotacaoDia = texto("DBTextCotacaoDia", "COTACAO_DIA", 370, 165, 150);
-    DBTextCifraNacional1 = texto("DBTextCifraNacional1", "CIFRA_MOEDA_NACIONAL", 524, 165, 24);
-    rotulo(p, QStringLiteral("Cotação Dia Emissão"), 556, 146);
-    DBTextCotacaoEmissao = texto("DBTextCotacaoEmissao", "COTACAO_EMISSAO", 556, 165, 150);
-    DBTextCifraNacional2 = texto("DBTextCifraNacional2", "CIFRA_MOEDA_NACIONAL", 710, 165, 24);
-    rotulo(p, QStringLiteral("Data Baixa Perda"), 744, 146);
-    DBDateEditBaixaPerda = data(p, "DBDateEditBaixaPerda", "DATA_BAIXA_PERDA", 744, 162);
+    LabelCotacaoDia = rotulo(p, QStringLiteral("Cotação Dia"), 406, 146, QStringLiteral("LabelCotacaoDia"));
+    DBTextCotacaoDia = texto("DBTextCotacaoDia", "COTACAO_DIA", 406, 165, 150);
+    DBTextCifraNacional1 = texto("DBTextCifraNacional1", "CIFRA_MOEDA_NACIONAL", 558, 165, 24);
+    rotulo(p, QStringLiteral("Cotação Dia Emissão"), 590, 146);
+    DBTextCotacaoEmissao = texto("DBTextCotacaoEmissao", "COTACAO_EMISSAO", 590, 165, 150);
+    DBTextCifraNacional2 = texto("DBTextCifraNacional2", "CIFRA_MOEDA_NACIONAL", 742, 165, 24);
+    rotulo(p, QStringLiteral("Data Baixa Perda"), 776, 146);
+    DBDateEditBaixaPerda = data(p, "DBDateEditBaixaPerda", "DATA_BAIXA_PERDA", 776, 162);
     DBDateEditBaixaPerda->SetReadOnly(true);
     CorControleEdicao(DBDateEditBaixaPerda, false);
 
     rotulo(p, QStringLiteral("Fechamento Câmbio"), 8, 192);
     DBDateEditFechamentoCambio = data(p, "DBDateEditFechamentoCambio", "DATA_FECHAMENTO_CAMBIO", 8, 208);
     DBEditValorFechamentoCambio = edit("DBEditValorFechamentoCambio", "VALOR_FECHAMENTO_CAMBIO", 112, 208, 90);
-    // The observation moves under the amounts.
-    rotulo(p, QStringLiteral("Observação"), 216, 192);
+    // The observation and its caption move under the amounts.
+    for (QLabel* l : p->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->text() == QStringLiteral("Observação"))
+            l->move(216, 192);
     DBMemoObservacao->SetBounds(216, 208, 638, 60);
 
     // "Lucros e Perdas": any index may measure the gain or loss.
