@@ -701,3 +701,26 @@ TEST_F(ValoresDetalhe, TheSlipButtonsFollowTheSpeciesTheOriginAndTheInvoicingMet
             EXPECT_EQ(b->Enabled(), c.habilitados) << b->Name().toStdString();
     }
 }
+
+TEST_F(ValoresDetalhe, LeavingTheCurrencyShowsTodaysRateOfAForeignOneAndGivesTheValuesFormat)
+{
+    Fonte(501, 100, 1);
+    TF_Titulo_Receber_Novo_Detalhe& d = Abre(501);
+    EXPECT_FALSE(d.LabelCotacaoDia->Visible());
+    Campo("CODIGO_INDICE")->Value = 2;
+    Campo("VALOR")->DisplayFormat = QStringLiteral(",0.000");
+    d.DBEditMoedaExit();
+    EXPECT_EQ(Campo("DESCRICAO_INDICE")->AsString(), QStringLiteral("Dólar"));
+    EXPECT_TRUE(Campo("COTACAO_DIA")->AsString().endsWith(QStringLiteral(" - R$ 5,00000")))
+        << Campo("COTACAO_DIA")->AsString().toStdString();
+    EXPECT_TRUE(d.LabelCotacaoDia->Visible());
+    EXPECT_TRUE(d.DBTextCifraNacional1->Visible());
+    for (const char* nome : {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
+        EXPECT_EQ(Campo(nome)->DisplayFormat, QStringLiteral(",0.000")) << nome;
+    EXPECT_EQ(d.Q_Baixa->FieldByName(QStringLiteral("valor_recebido"))->DisplayFormat, QStringLiteral(",0.000"));
+    // Back to the national currency: no rate line.
+    Campo("CODIGO_INDICE")->Value = 1;
+    d.DBEditMoedaExit();
+    EXPECT_FALSE(d.LabelCotacaoDia->Visible());
+    EXPECT_FALSE(d.DBTextCifraNacional2->Visible());
+}
