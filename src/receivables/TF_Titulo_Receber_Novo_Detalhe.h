@@ -221,7 +221,6 @@ public:
     // The account check before a post; aborts after its message when it refuses.
     void ValidaContaCorrente();
 
-
     // --- amounts, currency, receipts and the read-only tabs ----------------------------------
     // "Documento" amounts and currency (TF_Titulo_Receber_Novo_Detalhe_Valores.cpp).
     ui::DBEdit* DBEditAbatimento;
@@ -250,11 +249,11 @@ public:
     db::Query* Q_Resumo;
     db::DataSource* DS_Resumo;
     db::Query* Q_ConfigTarvo;
-    ui::Panel* PanelResumo;          // the three summary panels' holder
-    ui::Panel* PanelCotacao;         // "Cotação"
+    ui::Panel* PanelResumo;           // the three summary panels' holder
+    ui::Panel* PanelCotacao;          // "Cotação"
     ui::Panel* PanelMoedaEstrangeira; // the title's currency
     ui::Label* lbMoedaEstrangeira;
-    ui::Panel* PanelMoedaNacional;   // "Moeda Nacional"
+    ui::Panel* PanelMoedaNacional; // "Moeda Nacional"
     ui::Label* LabelEmAberto;
     ui::Label* LabelAtualizado;
     ui::DBText* DBTextLiquidadoE1;

@@ -76,7 +76,8 @@ SELECT I.SEQUENCIAL_CONVERSAO
   FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER I
  WHERE I.SEQUENCIAL_TITULO_DESTINO = :p_sequencial_titulo_origem
  ORDER BY 1)");
-    Q_Origem = consulta(this, "Q_Origem", R"(SELECT /*PRG #4050*/ I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_ORIGEM,
+    Q_Origem =
+        consulta(this, "Q_Origem", R"(SELECT /*PRG #4050*/ I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_ORIGEM,
        I.SEQUENCIAL_TITULO_DESTINO, I.TIPO_BAIXA, I.ORIGEM, T.data_vencimento, T.valor, E.CODIGO_ESPECIE,
        T.numero_titulo, T.codigo_empenho, T.codigo_indice, T.codigo_empresa, T.codigo_representante,
        T.codigo_representante_baixa, T.id_especie_cobranca, T.codigo_banco, IND.mascara,
@@ -89,7 +90,8 @@ SELECT I.SEQUENCIAL_CONVERSAO
  ORDER BY I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_ORIGEM)");
     Q_Origem->AfterOpen = [](db::Query& q) { formata(q, {"VALOR"}, ",0.00"); };
     DS_Origem = fonte(this, Q_Origem);
-    Q_Destino = consulta(this, "Q_Destino", R"(SELECT /*PRG #4050*/ I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_DESTINO,
+    Q_Destino = consulta(this, "Q_Destino",
+                         R"(SELECT /*PRG #4050*/ I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_DESTINO,
        V.CODIGO_EMPRESA_LOCAL, V.CODIGO_EMPRESA, V.CODIGO_INDICE, V.DESCRICAO_INDICE, V.CODIGO_ESPECIE,
        V.NUMERO_TITULO, V.DATA_VENCIMENTO, V.VALOR, IND.MASCARA
   FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER I
@@ -136,7 +138,8 @@ SELECT I.SEQUENCIAL_CONVERSAO
     Q_Comissao->AfterOpen = [](db::Query& q) { formata(q, {"VALOR_BASE", "VALOR_COMISSAO"}, ",0.00"); };
     DS_Comissao = fonte(this, Q_Comissao);
     Q_Comissao_Transferida =
-        consulta(this, "Q_Comissao_Transferida", R"(SELECT /*PRG #4050*/ DISTINCT V.numero_titulo, V.sequencial_titulo_receber
+        consulta(this, "Q_Comissao_Transferida",
+                 R"(SELECT /*PRG #4050*/ DISTINCT V.numero_titulo, V.sequencial_titulo_receber
   FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER I
   JOIN TARVO_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = I.TIPO_BAIXA
   JOIN TARVO_FIN.ITEM_CONVERSAO_RECEBER D ON D.SEQUENCIAL_CONVERSAO = I.SEQUENCIAL_CONVERSAO
@@ -147,7 +150,8 @@ SELECT I.SEQUENCIAL_CONVERSAO
    AND D.SEQUENCIAL_TITULO_DESTINO <> :p_sequencial_titulo_origem
  ORDER BY V.sequencial_titulo_receber)");
     QWidget* comissao = TabSheet8;
-    (new ui::Label(Pnl_ComissaoConversao, QString(), QStringLiteral("Comissão transferida para o(s) Título(s)")))
+    (new ui::Label(Pnl_ComissaoConversao, QString(),
+                   QStringLiteral("Comissão transferida para o(s) Título(s)")))
         ->SetBounds(8, 6, 300, 15);
     Lbl_TituloConversao = new ui::Label(Pnl_ComissaoConversao, QStringLiteral("Lbl_TituloConversao"));
     Lbl_TituloConversao->SetBounds(8, 24, 400, 60);
@@ -178,8 +182,9 @@ SELECT I.SEQUENCIAL_CONVERSAO
     DBGridComissao->SetAlign(ui::Align::alClient);
 
     // "Hist. Cancelamento Baixa"
-    Q_HistCancelamentoBaixa = consulta(this, "Q_HistCancelamentoBaixa",
-                                       R"(SELECT /*PRG #4050*/ NUMERO_TITULO, DATA_CANCELAMENTO, USUARIO, DATA_BAIXA, VALOR
+    Q_HistCancelamentoBaixa =
+        consulta(this, "Q_HistCancelamentoBaixa",
+                 R"(SELECT /*PRG #4050*/ NUMERO_TITULO, DATA_CANCELAMENTO, USUARIO, DATA_BAIXA, VALOR
   FROM TARVO_FIN.V_CANCELAMENTO_TIT_RECEBER
  WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE
  ORDER BY DATA_CANCELAMENTO)");
@@ -243,10 +248,11 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreComissaoTransferida()
     Pnl_ComissaoConversao->raise();
     QString lista;
     for (Q_Comissao_Transferida->First(); !Q_Comissao_Transferida->Eof(); Q_Comissao_Transferida->Next())
-        lista += Q_Comissao_Transferida->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString() +
-                 QStringLiteral(", chave ") +
-                 Q_Comissao_Transferida->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString() +
-                 QLatin1Char('\n');
+        lista +=
+            Q_Comissao_Transferida->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString() +
+            QStringLiteral(", chave ") +
+            Q_Comissao_Transferida->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString() +
+            QLatin1Char('\n');
     Lbl_TituloConversao->SetCaption(lista);
 }
 
@@ -260,11 +266,12 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustaBotoesBoleto()
         BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_A")) {
         habilita = true;
     } else {
-        const QString tipo = especie ? BuscaCampo(QStringLiteral("TARVO_FIN.ESPECIE_COBRANCA"), QStringLiteral("TIPO"),
-                                                  QStringLiteral("ID_ESPECIE_COBRANCA"), QString(),
-                                                  f("ID_ESPECIE_COBRANCA")->Value())
-                                           .toString()
-                                     : QString();
+        const QString tipo = especie
+                                 ? BuscaCampo(QStringLiteral("TARVO_FIN.ESPECIE_COBRANCA"),
+                                              QStringLiteral("TIPO"), QStringLiteral("ID_ESPECIE_COBRANCA"),
+                                              QString(), f("ID_ESPECIE_COBRANCA")->Value())
+                                       .toString()
+                                 : QString();
         habilita = tipo == QLatin1String("CO") || f("ORIGEM")->AsString() == QLatin1String("F");
     }
     for (ui::SpeedButton* b : {b_EnviaBoleto, b_AtualizaBoleto, b_SubstituiBoleto, b_ComplementaBoleto})

@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kSqlBordero = R"(SELECT /*PRG #4050*/ B.SEQUENCIAL_BORDERO, B.SEQUENCIAL_AGENCIA, B.CODIGO_BANCO,
+const char* const kSqlBordero =
+    R"(SELECT /*PRG #4050*/ B.SEQUENCIAL_BORDERO, B.SEQUENCIAL_AGENCIA, B.CODIGO_BANCO,
        CASE WHEN B.CODIGO_BANCO IS NULL THEN NULL ELSE B.CODIGO_BANCO || ' ' || BC.NOME END NOME_BANCO,
        B.CODIGO_EMPRESA_COLIGADA, B.CODIGO_FACTORING, CA.CODIGO_CARTEIRA || ' ' || CA.DESCRICAO CARTEIRA,
        B.CODIGO_EMPRESA, B.TAXA, B.DATA, B.CUSTO_REGISTRO, B.CODIGO_REPRESENTANTE,
@@ -139,8 +140,10 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreBordero()
 {
     db::Query& t = *DS_Titulo_Receber->DataSet();
     Q_Bordero->Close();
-    Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL"))->Value = t.FieldByName(QStringLiteral("SEQUENCIAL_BORDERO"))->Value();
-    Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value = t.FieldByName(QStringLiteral("CHAVE"))->Value();
+    Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL"))->Value =
+        t.FieldByName(QStringLiteral("SEQUENCIAL_BORDERO"))->Value();
+    Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value =
+        t.FieldByName(QStringLiteral("CHAVE"))->Value();
     Q_Bordero->Open();
     TabSheet4->SetTabVisible(!Q_Bordero->IsEmpty());
 }
@@ -148,5 +151,6 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreBordero()
 void TF_Titulo_Receber_Novo_Detalhe::MarcaRetornadoCarteira()
 {
     db::Query& t = *DS_Titulo_Receber->DataSet();
-    CB_RetornadoCarteira->SetChecked(t.FieldByName(QStringLiteral("RETORNADO_CARTEIRA_COBRANC"))->AsInteger() == 1);
+    CB_RetornadoCarteira->SetChecked(
+        t.FieldByName(QStringLiteral("RETORNADO_CARTEIRA_COBRANC"))->AsInteger() == 1);
 }

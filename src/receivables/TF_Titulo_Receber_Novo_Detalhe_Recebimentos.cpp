@@ -165,7 +165,8 @@ SELECT CFG.CONTA_MOEDA_INTERNACIONAL,
 
 // The title's first and second receipt currencies other than the national one, each currency
 // once, in the order of their first bank movement.
-const char* const kSqlConfigTarvo = R"(SELECT /*PRG #4050*/ NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL,
+const char* const kSqlConfigTarvo =
+    R"(SELECT /*PRG #4050*/ NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL,
        (SELECT X.MOEDA_RECEBIMENTO FROM (SELECT M.MOEDA_RECEBIMENTO, ROWNUM REG FROM (
             SELECT R.MOEDA_RECEBIMENTO FROM TARVO_FIN.RECEBIMENTO_TITULO R
              WHERE R.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber
@@ -226,9 +227,15 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
         Q_Baixa->AddField(QLatin1String(data), db::FieldType::DateTime);
     Q_Baixa->AddField(QStringLiteral("valor_recebido"), db::FieldType::Float, db::FieldKind::Calculated);
     Q_Baixa->AfterOpen = [](db::Query& q) {
-        const std::pair<const char*, int> larguras[] = {
-            {"DESCRICAO_BAIXA", 30}, {"ESPECIE", 3}, {"DOCUMENTO", 40}, {"AGENCIA", 10}, {"USUARIO", 30},
-            {"CIFRA", 3}, {"NUMERO_COMPROVANTE_RETENCAO", 50}, {"NUMERO_FATURA", 30}, {"OBSERVACAO", 240}};
+        const std::pair<const char*, int> larguras[] = {{"DESCRICAO_BAIXA", 30},
+                                                        {"ESPECIE", 3},
+                                                        {"DOCUMENTO", 40},
+                                                        {"AGENCIA", 10},
+                                                        {"USUARIO", 30},
+                                                        {"CIFRA", 3},
+                                                        {"NUMERO_COMPROVANTE_RETENCAO", 50},
+                                                        {"NUMERO_FATURA", 30},
+                                                        {"OBSERVACAO", 240}};
         for (const auto& [nome, tamanho] : larguras)
             q.FieldByName(QLatin1String(nome))->Size = tamanho;
         for (const char* nome : {"VALOR", "ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO"})
@@ -258,19 +265,28 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
         const char* titulo;
         int largura;
     } colunas[] = {
-        {"DATA", "Recebimento", 84},      {"DATA_LIQUIDACAO", "Crédito Conta", 84},
-        {"TIPO_BAIXA", "Tipo Baixa", 60}, {"DESCRICAO_BAIXA", "Descrição", 170},
-        {"ESPECIE", "Espécie", 50},       {"DOCUMENTO", "Documento", 90},
-        {"BANCO", "Banco", 44},           {"AGENCIA", "Agência", 54},
-        {"CONTA", "Conta", 70},           {"SITUACAO", "Situação", 130},
+        {"DATA", "Recebimento", 84},
+        {"DATA_LIQUIDACAO", "Crédito Conta", 84},
+        {"TIPO_BAIXA", "Tipo Baixa", 60},
+        {"DESCRICAO_BAIXA", "Descrição", 170},
+        {"ESPECIE", "Espécie", 50},
+        {"DOCUMENTO", "Documento", 90},
+        {"BANCO", "Banco", 44},
+        {"AGENCIA", "Agência", 54},
+        {"CONTA", "Conta", 70},
+        {"SITUACAO", "Situação", 130},
         {"ID_TRANSACAO_LIQUIDACAO", "Código Transação", 100},
-        {"CIFRA", "Moeda", 44},           {"VALOR", "Valor", 84},
-        {"ACRESCIMOS", "Acréscimos", 76}, {"DESCONTOS", "Descontos", 76},
+        {"CIFRA", "Moeda", 44},
+        {"VALOR", "Valor", 84},
+        {"ACRESCIMOS", "Acréscimos", 76},
+        {"DESCONTOS", "Descontos", 76},
         {"VALOR_LIQUIDO", "Valor Líquido", 84},
-        {"VALOR_COTACAO", "Cotação", 70}, {"USUARIO", "Usuário", 80},
+        {"VALOR_COTACAO", "Cotação", 70},
+        {"USUARIO", "Usuário", 80},
         {"DATA_CRIACAO", "Data Criação", 110},
         {"NUMERO_COMPROVANTE_RETENCAO", "Comprov. Retenção", 110},
-        {"DATA_PAGAMENTO", "Data Pagto", 84}, {"NUMERO_FATURA", "Fatura", 80},
+        {"DATA_PAGAMENTO", "Data Pagto", 84},
+        {"NUMERO_FATURA", "Fatura", 80},
         {"OBSERVACAO", "Observação", 240},
     };
     for (const auto& c : colunas)
@@ -287,7 +303,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
     LabelMoedaNacional->setVisible(true);
     rotulo(n, QStringLiteral("Original"), 8, 16);
     valor(n, "DBTextValorConvertido", DS_Titulo_Receber, "VALOR_CONVERTIDO", 120, 16);
-    for (auto [l, y] : {std::pair{LabelLiquidado1, 30}, std::pair{LabelLiquidado2, 44}, std::pair{LabelLiquidado3, 58}}) {
+    for (auto [l, y] :
+         {std::pair{LabelLiquidado1, 30}, std::pair{LabelLiquidado2, 44}, std::pair{LabelLiquidado3, 58}}) {
         l->setParent(n);
         l->SetBounds(8, y, 110, 15);
         l->setVisible(true);
@@ -312,7 +329,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaRecebimentos()
     valor(e, "DBTextLiquidadoDolar", DS_Resumo, "VALOR_LIQUIDO_DOLAR", 4, 30);
     DBTextLiquidadoDolarE1 = valor(e, "DBTextLiquidadoDolarE1", DS_Resumo, "VALOR_LIQUIDO_DOLAR", 4, 44);
     DBTextLiquidadoDolarE2 = valor(e, "DBTextLiquidadoDolarE2", DS_Resumo, "VALOR_LIQUIDO_DOLAR", 4, 58);
-    DBTextValorAbertoDolar = valor(e, "DBTextValorAbertoDolar", DS_Titulo_Receber, "VALOR_ABERTO_DOLAR", 4, 58);
+    DBTextValorAbertoDolar =
+        valor(e, "DBTextValorAbertoDolar", DS_Titulo_Receber, "VALOR_ABERTO_DOLAR", 4, 58);
     DBTextValorAtualizadoDolar =
         valor(e, "DBTextValorAtualizadoDolar", DS_Titulo_Receber, "VALOR_ATUALIZADO_DOLAR", 130, 16);
 }
@@ -322,7 +340,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreRecebimentos()
     const QVariant chave = DS_Titulo_Receber->DataSet()->FieldByName(QStringLiteral("CHAVE"))->Value();
     // The received value is the same on every row: read once per opening.
     const bool lucroPerda = BuscaValorConfig(QStringLiteral("CONTROLA_LUCRO_PERDA")).toInt() != 0;
-    auto recebido = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4050*/
+    auto recebido = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #4050*/
        NVL((SELECT SUM(R.VALOR_LIQUIDO) FROM TARVO_FIN.RECEBIMENTO_TITULO R
              WHERE R.SEQUENCIAL_TITULO_RECEBER = :sequencial), 0)
      + NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM TARVO_FIN.RECEBIMENTO_FATURA F
@@ -332,8 +351,7 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreRecebimentos()
      + NVL((SELECT SUM(C.VALOR_LIQUIDO) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE C
              WHERE C.SEQUENCIAL_TITULO_RECEBER = :sequencial), 0) VALOR_RECEBIDO
   FROM DUAL)"),
-                                          {{QStringLiteral("sequencial"), chave},
-                                           {QStringLiteral("todos_tipos"), lucroPerda ? 1 : 0}});
+        {{QStringLiteral("sequencial"), chave}, {QStringLiteral("todos_tipos"), lucroPerda ? 1 : 0}});
     const double total = recebido->Fields(0)->AsFloat();
     Q_Baixa->OnCalcFields = [total](db::Query& q) {
         q.FieldByName(QStringLiteral("valor_recebido"))->AsFloat = total;

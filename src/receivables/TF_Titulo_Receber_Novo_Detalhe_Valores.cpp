@@ -65,15 +65,16 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaValores()
 {
     QWidget* p = TabSheet1;
     auto edit = [&](const char* nome, const char* coluna, int x, int y, int w) {
-        return poeEm(new ui::DBEdit(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y, w);
+        return poeEm(new ui::DBEdit(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y,
+                     w);
     };
     auto data = [&](QWidget* pai, const char* nome, const char* coluna, int x, int y) {
-        return poeEm(new ui::DBDateEdit(pai, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x,
-                     y, 100);
+        return poeEm(new ui::DBDateEdit(pai, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)),
+                     x, y, 100);
     };
     auto texto = [&](const char* nome, const char* coluna, int x, int y, int w) {
-        return poeEm(new ui::DBText(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y, w,
-                     15);
+        return poeEm(new ui::DBText(p, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y,
+                     w, 15);
     };
     rotulo(p, QStringLiteral("Abatimento"), 8, 146);
     DBEditAbatimento = edit("DBEditAbatimento", "ABATIMENTO", 8, 162, 74);
@@ -99,7 +100,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaValores()
 
     rotulo(p, QStringLiteral("Fechamento Câmbio"), 8, 192);
     DBDateEditFechamentoCambio = data(p, "DBDateEditFechamentoCambio", "DATA_FECHAMENTO_CAMBIO", 8, 208);
-    DBEditValorFechamentoCambio = edit("DBEditValorFechamentoCambio", "VALOR_FECHAMENTO_CAMBIO", 112, 208, 90);
+    DBEditValorFechamentoCambio =
+        edit("DBEditValorFechamentoCambio", "VALOR_FECHAMENTO_CAMBIO", 112, 208, 90);
     // The observation and its caption move under the amounts.
     for (QLabel* l : p->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         if (l->text() == QStringLiteral("Observação"))
@@ -117,16 +119,16 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaValores()
     rotulo(lp, QStringLiteral("Data"), 8, 8);
     DBDateEditLucroPerda = data(lp, "DBDateEditLucroPerda", "DATA_LUCRO_PERDA", 8, 24);
     rotulo(lp, QStringLiteral("Índice"), 120, 8);
-    DBLookupIndiceLucroPerda = poeEm(new ui::DBLookupComboBox(lp, QStringLiteral("DBLookupIndiceLucroPerda"),
-                                                              DS_Titulo_Receber,
-                                                              QStringLiteral("CODIGO_INDICE_LUCRO_PERDA")),
-                                     120, 24, 200);
+    DBLookupIndiceLucroPerda =
+        poeEm(new ui::DBLookupComboBox(lp, QStringLiteral("DBLookupIndiceLucroPerda"), DS_Titulo_Receber,
+                                       QStringLiteral("CODIGO_INDICE_LUCRO_PERDA")),
+              120, 24, 200);
     DBLookupIndiceLucroPerda->SetListSource(DS_IndiceLucroPerda);
     DBLookupIndiceLucroPerda->SetKeyField(QStringLiteral("CODIGO_INDICE"));
     DBLookupIndiceLucroPerda->SetListField(QStringLiteral("DESCRICAO"));
     rotulo(lp, QStringLiteral("Valor"), 330, 8);
-    DBEditValorLucroPerda = poeEm(new ui::DBEdit(lp, QStringLiteral("DBEditValorLucroPerda"), DS_Titulo_Receber,
-                                                 QStringLiteral("VALOR_LUCRO_PERDA")),
+    DBEditValorLucroPerda = poeEm(new ui::DBEdit(lp, QStringLiteral("DBEditValorLucroPerda"),
+                                                 DS_Titulo_Receber, QStringLiteral("VALOR_LUCRO_PERDA")),
                                   330, 24, 110);
 
     Q_Cotacao = new db::Query(this);
@@ -158,9 +160,10 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaValores()
 
 double TF_Titulo_Receber_Novo_Detalhe::CotacaoHoje(const QVariant& indice)
 {
-    auto q = ConsultaComParametros(QStringLiteral("SELECT TARVO_FIN.VALOR_INDICE(:INDICE, :DATA) FROM DUAL"),
-                                   {{QStringLiteral("INDICE"), indice},
-                                    {QStringLiteral("DATA"), QDateTime(RetornaDataHoraServidor().date(), QTime())}});
+    auto q = ConsultaComParametros(
+        QStringLiteral("SELECT TARVO_FIN.VALOR_INDICE(:INDICE, :DATA) FROM DUAL"),
+        {{QStringLiteral("INDICE"), indice},
+         {QStringLiteral("DATA"), QDateTime(RetornaDataHoraServidor().date(), QTime())}});
     return q->IsEmpty() ? 1.0 : q->Fields(0)->AsFloat();
 }
 
@@ -199,8 +202,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEditValorExit()
         f("VALOR_CAMBIO")->Value = Q_Cotacao->FieldByName(QStringLiteral("VALOR_CAMBIO"))->Value();
         f("COTACAO_HOJE")->Value = Q_Cotacao->FieldByName(QStringLiteral("COTACAO_HOJE"))->Value();
     }
-    const bool estrangeira = !f("CODIGO_INDICE")->IsNull() && f("CODIGO_INDICE")->AsFloat() !=
-                                                                  config("MOEDA_NACIONAL").toDouble();
+    const bool estrangeira =
+        !f("CODIGO_INDICE")->IsNull() && f("CODIGO_INDICE")->AsFloat() != config("MOEDA_NACIONAL").toDouble();
     PanelCotacao->SetVisible(estrangeira);
     PanelMoedaEstrangeira->SetVisible(estrangeira);
     if (estrangeira)
@@ -228,18 +231,19 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEditMoedaExit()
     db::Query& t = titulo(*this);
     auto f = [&t](const char* n) { return t.FieldByName(QLatin1String(n)); };
     const QVariant indice = f("CODIGO_INDICE")->Value();
-    const bool estrangeira = !f("CODIGO_INDICE")->IsNull() && f("CODIGO_INDICE")->AsFloat() !=
-                                                                  config("MOEDA_NACIONAL").toDouble();
+    const bool estrangeira =
+        !f("CODIGO_INDICE")->IsNull() && f("CODIGO_INDICE")->AsFloat() != config("MOEDA_NACIONAL").toDouble();
     DBTextCifraNacional1->SetVisible(estrangeira);
     DBTextCifraNacional2->SetVisible(estrangeira);
     if (editando(t)) {
         poe(f("DESCRICAO_INDICE"), BuscaCampo(QStringLiteral("TARVO_FIN.INDICE"), QStringLiteral("DESCRICAO"),
-                                             QStringLiteral("CODIGO_INDICE"), QString(), indice));
+                                              QStringLiteral("CODIGO_INDICE"), QString(), indice));
         if (estrangeira) {
             auto cotacao = ConsultaComParametros(
-                QStringLiteral("SELECT /*PRG #4050*/ trunc(sysdate) || ' - R$ ' || "
-                               "TO_CHAR(tarvo_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE)),'FM9999D00000') "
-                               "Cotacao_Dia From dual"),
+                QStringLiteral(
+                    "SELECT /*PRG #4050*/ trunc(sysdate) || ' - R$ ' || "
+                    "TO_CHAR(tarvo_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE)),'FM9999D00000') "
+                    "Cotacao_Dia From dual"),
                 {{QStringLiteral("codigo_indice"), indice}});
             poe(f("COTACAO_DIA"), cotacao->Fields(0)->Value());
         }
@@ -293,11 +297,13 @@ void TF_Titulo_Receber_Novo_Detalhe::DBLookupIndiceLucroPerdaExit()
 {
     db::Query& t = titulo(*this);
     auto valor = ConsultaComParametros(
-        QStringLiteral(R"(SELECT /*PRG #4050*/ TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER)
+        QStringLiteral(
+            R"(SELECT /*PRG #4050*/ TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER)
        * TARVO_FIN.VALOR_INDICE(:codigo_indice, T.DATA_VENCIMENTO) VALOR_LUCRO_PERDA
   FROM TARVO_FIN.TITULO_RECEBER T
  WHERE T.SEQUENCIAL_TITULO_RECEBER = :sequencial)"),
-        {{QStringLiteral("codigo_indice"), t.FieldByName(QStringLiteral("CODIGO_INDICE_LUCRO_PERDA"))->Value()},
+        {{QStringLiteral("codigo_indice"),
+          t.FieldByName(QStringLiteral("CODIGO_INDICE_LUCRO_PERDA"))->Value()},
          {QStringLiteral("sequencial"), t.FieldByName(QStringLiteral("CHAVE"))->Value()}});
     if (valor->IsEmpty())
         return;
@@ -309,7 +315,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBLookupIndiceLucroPerdaExit()
 void TF_Titulo_Receber_Novo_Detalhe::ZeraCotacaoTituloLiquidado()
 {
     db::Query& t = titulo(*this);
-    if (t.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat() != 0 || !Q_Resumo->Active() || Q_Resumo->IsEmpty())
+    if (t.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat() != 0 || !Q_Resumo->Active() ||
+        Q_Resumo->IsEmpty())
         return;
     auto resumo = [this](const char* n) { return Q_Resumo->FieldByName(QLatin1String(n))->AsFloat(); };
     if (resumo("VALOR_LIQUIDO_N") > 0 || resumo("VALOR_LIQUIDO_E2") > 0 || resumo("VALOR_LIQUIDO_E1") > 0)
@@ -359,14 +366,18 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustaMoedas()
                                          {QStringLiteral("moeda_internacional2"), internacional2}});
     receivables::MoedasResumo m;
     if (!cifras->IsEmpty()) {
-        auto c = [&cifras](const char* n) { return cifras->FieldByName(QLatin1String(n))->AsString().trimmed(); };
+        auto c = [&cifras](const char* n) {
+            return cifras->FieldByName(QLatin1String(n))->AsString().trimmed();
+        };
         m.lidas = true;
         m.cifraEstrangeira1 = c("CIFRA_ESTRANGEIRA1");
         m.cifraEstrangeira2 = c("CIFRA_ESTRANGEIRA2");
-        m.contaMoedaInternacional = cifras->FieldByName(QStringLiteral("CONTA_MOEDA_INTERNACIONAL"))->AsInteger();
+        m.contaMoedaInternacional =
+            cifras->FieldByName(QStringLiteral("CONTA_MOEDA_INTERNACIONAL"))->AsInteger();
         m.cifraInternacional1 = c("CIFRA_INTERNACIONAL1");
         m.cifraInternacional2 = c("CIFRA_INTERNACIONAL2");
-        LabelMoedaNacional->SetCaption(receivables::ComCifra(QStringLiteral("Moeda Nacional"), c("CIFRA_NACIONAL")));
+        LabelMoedaNacional->SetCaption(
+            receivables::ComCifra(QStringLiteral("Moeda Nacional"), c("CIFRA_NACIONAL")));
     }
     lbMoedaEstrangeira->SetCaption(f("CIFRA")->AsString());
     PanelCotacao->SetVisible(estrangeira);
@@ -376,13 +387,16 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustaMoedas()
     const QString liquidado = QStringLiteral("Liquidado");
     LabelLiquidado2->SetCaption(l.linha1 ? receivables::ComCifra(liquidado, l.simbolo1) : liquidado);
     LabelLiquidado3->SetCaption(l.linha2 ? receivables::ComCifra(liquidado, l.simbolo2) : liquidado);
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelLiquidado2, DBTextLiquidadoE1, DBTextLiquidadoDolarE1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LabelLiquidado2, DBTextLiquidadoE1, DBTextLiquidadoDolarE1})
         w->setVisible(l.linha1);
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelLiquidado3, DBTextLiquidadoE2, DBTextLiquidadoDolarE2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LabelLiquidado3, DBTextLiquidadoE2, DBTextLiquidadoDolarE2})
         w->setVisible(l.linha2);
     // The second line sits under the first, or in its place when the first is hidden.
     const int topoLinha2 = l.linha1 ? 58 : 44;
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelLiquidado3, DBTextLiquidadoE2, DBTextLiquidadoDolarE2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LabelLiquidado3, DBTextLiquidadoE2, DBTextLiquidadoDolarE2})
         w->move(w->x(), topoLinha2);
     LabelEmAberto->move(LabelEmAberto->x(), l.topoRotulo);
     DBTextValorAberto->move(DBTextValorAberto->x(), l.topoValor);

@@ -46,13 +46,13 @@ TEST(TituloReceberDemo, TheHistoryOfAnExportTitleShowsItsReceiptsInEachCurrency)
     EXPECT_DOUBLE_EQ(d.Q_Resumo->FieldByName(QStringLiteral("VALOR_LIQUIDO_E2"))->AsFloat(), 2000);
     EXPECT_TRUE(d.PanelMoedaEstrangeira->isVisible());
     EXPECT_EQ(d.lbMoedaEstrangeira->Caption(), QStringLiteral("US$"));
-    EXPECT_TRUE(ui::SaveScreenshot(
-        d, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TituloReceberHistoricoDemo.png"))));
+    EXPECT_TRUE(ui::SaveScreenshot(d, QDir(QCoreApplication::applicationDirPath())
+                                          .filePath(QStringLiteral("TituloReceberHistoricoDemo.png"))));
     // The amounts and rates of the document page.
     d.PageControl1->SetActivePage(d.TabSheet1);
     EXPECT_TRUE(d.DBTextCotacaoDia->isVisible());
-    EXPECT_TRUE(ui::SaveScreenshot(
-        d, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TituloReceberValoresDemo.png"))));
+    EXPECT_TRUE(ui::SaveScreenshot(d, QDir(QCoreApplication::applicationDirPath())
+                                          .filePath(QStringLiteral("TituloReceberValoresDemo.png"))));
     lista.Q_Titulo_Receber->Cancel();
     d.Close();
     lista.Free();

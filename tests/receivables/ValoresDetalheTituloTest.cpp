@@ -58,10 +58,24 @@ TEST(EncargosTitulo, TheForeignLinesOfTheSummaryAndWhereTheOpenLineFalls)
     } casos[] = {
         {"symbols not read", {false, 0, "US$", "€", "US$", "€"}, false, false, "", "", 58, 58, 74},
         {"no foreign currency anywhere", {true, 0, "", "", "", ""}, false, false, "", "", 58, 58, 74},
-        {"configured currencies, nothing received abroad", {true, 0, "US$", "€", "", ""}, true, true, "US$", "€",
-         76, 78, 93},
-        {"counted by receipt currency, none received", {true, 1, "US$", "€", "", ""}, false, false, "", "", 60,
-         60, 80},
+        {"configured currencies, nothing received abroad",
+         {true, 0, "US$", "€", "", ""},
+         true,
+         true,
+         "US$",
+         "€",
+         76,
+         78,
+         93},
+        {"counted by receipt currency, none received",
+         {true, 1, "US$", "€", "", ""},
+         false,
+         false,
+         "",
+         "",
+         60,
+         60,
+         80},
         {"one receipt currency", {true, 1, "US$", "€", "¥", ""}, true, false, "¥", "", 73, 73, 87},
         {"two receipt currencies", {true, 0, "US$", "€", "€", "US$"}, true, true, "€", "US$", 87, 87, 104},
     };
@@ -80,7 +94,8 @@ TEST(EncargosTitulo, TheForeignLinesOfTheSummaryAndWhereTheOpenLineFalls)
         EXPECT_EQ(l.topoValor, c.topoValor);
         EXPECT_EQ(l.altura, c.altura);
     }
-    EXPECT_EQ(ComCifra(QStringLiteral("Liquidado"), QStringLiteral("US$")), QStringLiteral("Liquidado (US$) "));
+    EXPECT_EQ(ComCifra(QStringLiteral("Liquidado"), QStringLiteral("US$")),
+              QStringLiteral("Liquidado (US$) "));
 }
 
 namespace {
@@ -106,22 +121,27 @@ protected:
                  "CODIGO_ESPECIE_COBRANCA) VALUES (1, 1, '-', 5)",
                  "INSERT INTO TARVO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) "
                  "VALUES (301, 'Venda de Carne', 1, 1)",
-                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                 "INSERT INTO TARVO_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+                 "DESCRICAO) "
                  "VALUES (1, 'DUP', 'Duplicata')",
                  "INSERT INTO TARVO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$')",
                  "INSERT INTO TARVO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$')",
                  "INSERT INTO TARVO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'Euro', '€')",
                  "INSERT INTO TARVO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4, 'Iene', '¥')",
-                 "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRUNC(SYSDATE) - "
+                 "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, "
+                 "TRUNC(SYSDATE) - "
                  "400, 4)",
-                 "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRUNC(SYSDATE), 5)",
-                 "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (3, TRUNC(SYSDATE), 6)",
+                 "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, "
+                 "TRUNC(SYSDATE), 5)",
+                 "INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (3, "
+                 "TRUNC(SYSDATE), 6)",
                  // Species 7 collects by bank with its rates, species 8 has no interest rate, 9 is a
                  // portfolio of portfolio 1.
                  "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
                  "PERCENTUAL_MORA_DIARIA, MULTA, CODIGO_CARTEIRA) VALUES (7, 'Cobrança', 'CO', 2, 10, 2)",
                  "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
-                 "PERCENTUAL_MORA_DIARIA, MULTA, CODIGO_CARTEIRA) VALUES (8, 'Cobrança sem mora', 'CO', 0, 10, 2)",
+                 "PERCENTUAL_MORA_DIARIA, MULTA, CODIGO_CARTEIRA) VALUES (8, 'Cobrança sem mora', 'CO', 0, "
+                 "10, 2)",
                  "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
                  "PERCENTUAL_MORA_DIARIA, MULTA, CODIGO_CARTEIRA) VALUES (9, 'Carteira', 'CA', 0, 0, 1)",
              })
@@ -174,10 +194,12 @@ protected:
     {
         const int movimento = ++m_movimento;
         if (db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONTA_CORRENTE")).toInt() == 0) {
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) "
-                                   "VALUES (1, 341, '0917')"));
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, "
-                                   "NUMERO_CONTA, SEQUENCIAL_AGENCIA) VALUES (1, 341, '22310', 1)"));
+            db.exec(QStringLiteral(
+                "INSERT INTO TARVO_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) "
+                "VALUES (1, 341, '0917')"));
+            db.exec(QStringLiteral(
+                "INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, "
+                "NUMERO_CONTA, SEQUENCIAL_AGENCIA) VALUES (1, 341, '22310', 1)"));
         }
         Insere(QStringLiteral("TARVO_FIN.MOVIMENTO_BANCARIO"),
                {{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), movimento},
@@ -305,8 +327,10 @@ TEST_F(ValoresDetalhe, ATitleWithReceiptsKeepsItsCurrencyAndASettledOneShowsNoCu
 
 TEST_F(ValoresDetalhe, TheDiscountDateFollowsTheDiscount)
 {
-    Fonte(501, 100, 1, {{QStringLiteral("DESCONTO"), 0}, {QStringLiteral("DATA_DESCONTO"), dia(2029, 12, 1)}});
-    Fonte(502, 100, 1, {{QStringLiteral("DESCONTO"), 5}, {QStringLiteral("DATA_DESCONTO"), dia(2029, 12, 1)}});
+    Fonte(501, 100, 1,
+          {{QStringLiteral("DESCONTO"), 0}, {QStringLiteral("DATA_DESCONTO"), dia(2029, 12, 1)}});
+    Fonte(502, 100, 1,
+          {{QStringLiteral("DESCONTO"), 5}, {QStringLiteral("DATA_DESCONTO"), dia(2029, 12, 1)}});
     TF_Titulo_Receber_Novo_Detalhe& d = Abre(501);
     EXPECT_TRUE(Campo("DATA_DESCONTO")->IsNull());
     EXPECT_TRUE(d.DBDateEditDesconto->ReadOnly());
@@ -346,15 +370,17 @@ TEST_F(ValoresDetalhe, TheGainOrLossIsTheOpenValueAtTheChosenIndexOnTheDueDate)
 TEST_F(ValoresDetalhe, TheHistoryListsEveryReceiptInDateOrderAndAWriteOffWithoutReceipts)
 {
     Fonte(501, 1000, 1);
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, CODIGO_TRANSACAO, "
-                           "TIPO) VALUES (1, 'TR-CHQ', 'C')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, CODIGO_TRANSACAO, "
+        "TIPO) VALUES (1, 'TR-CHQ', 'C')"));
     // A cheque on day -4, the bank on -3, cash on -2 and an invoice receipt awaiting approval on -1;
     // an approved one of the approval table is already a receipt and does not show.
-    Insere(QStringLiteral("TARVO_FIN.CHEQUE_PRE"), {{QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), 1},
-                                                    {QStringLiteral("CODIGO_BANCO"), QStringLiteral("001")},
-                                                    {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("3315")},
-                                                    {QStringLiteral("NUMERO_CONTA"), QStringLiteral("558012")},
-                                                    {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("000874")}});
+    Insere(QStringLiteral("TARVO_FIN.CHEQUE_PRE"),
+           {{QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), 1},
+            {QStringLiteral("CODIGO_BANCO"), QStringLiteral("001")},
+            {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("3315")},
+            {QStringLiteral("NUMERO_CONTA"), QStringLiteral("558012")},
+            {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("000874")}});
     Recebe(Via::Cheque, 501, 100, hoje(-4), 2);
     db.exec(QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE SET MOEDA_RECEBIMENTO = 1"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.LINK_RECEBIMENTO_CHEQUE (ID_LINK_RECEBIMENTO_CHEQUE, "
@@ -362,7 +388,8 @@ TEST_F(ValoresDetalhe, TheHistoryListsEveryReceiptInDateOrderAndAWriteOffWithout
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, "
                            "ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_CHEQUE_PRE) VALUES (1, 1, 1)"));
     RecebeBanco(501, 200, hoje(-3), 1);
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_TITULO SET ACRESCIMO1 = 5, ACRESCIMO2 = 1, DESCONTO1 = 2"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIN.RECEBIMENTO_TITULO SET ACRESCIMO1 = 5, ACRESCIMO2 = 1, DESCONTO1 = 2"));
     Recebe(Via::Fatura, 501, 300, hoje(-2), 4);
     db.exec(QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_FATURA SET OBSERVACAO = :O, NUMERO_FATURA = 'F-9'"),
             {{QStringLiteral("O"), QString(300, QLatin1Char('x'))}});
@@ -425,9 +452,10 @@ TEST_F(ValoresDetalhe, TheHistoryListsEveryReceiptInDateOrderAndAWriteOffWithout
 
     // A title written off without any receipt row shows its own write-off.
     Fonte(502, 250, 1);
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = :D, VALOR_RECEBIDO = 240, "
-                           "CODIGO_TIPO_BAIXA = 4, USUARIO_BAIXA = 'ANA' WHERE SEQUENCIAL_TITULO_RECEBER = 502"),
-            {{QStringLiteral("D"), hoje(-7)}});
+    db.exec(
+        QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = :D, VALOR_RECEBIDO = 240, "
+                       "CODIGO_TIPO_BAIXA = 4, USUARIO_BAIXA = 'ANA' WHERE SEQUENCIAL_TITULO_RECEBER = 502"),
+        {{QStringLiteral("D"), hoje(-7)}});
     Abre(502);
     ASSERT_EQ(b.RecordCount(), 1);
     EXPECT_EQ(f("ESPECIE")->AsString(), QStringLiteral("BAI"));
@@ -441,8 +469,9 @@ TEST_F(ValoresDetalhe, TheHistoryListsEveryReceiptInDateOrderAndAWriteOffWithout
 
 TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONTRATO_CAMBIO (ID_CONTRATO_CAMBIO, SEQUENCIAL_TITULO_PAGAR) "
-                           "VALUES (1, 1)"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_FIN.CONTRATO_CAMBIO (ID_CONTRATO_CAMBIO, SEQUENCIAL_TITULO_PAGAR) "
+                       "VALUES (1, 1)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, "
                            "ID_CONTRATO_CAMBIO, VALOR, TAXA_CONVERSAO) VALUES (1, 1, 40, 5.4321)"));
     struct Caso
@@ -465,9 +494,10 @@ TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
         {"invoice receipt of a dollar title by exchange contract", 2,
          [this](int t) {
              Recebe(Via::Fatura, t, 40, hoje(-3), 4);
-             db.exec(QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_FATURA SET ID_MOVIMENTO_CONTRATO_CAMBIO = 1 "
-                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                     {{QStringLiteral("T"), t}});
+             db.exec(
+                 QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_FATURA SET ID_MOVIMENTO_CONTRATO_CAMBIO = 1 "
+                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                 {{QStringLiteral("T"), t}});
          },
          217.28, 40, 0, 40},
         {"invoice receipt of a dollar title at its rate", 2,
@@ -478,8 +508,8 @@ TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
                      {{QStringLiteral("T"), t}});
          },
          0, 40, 0, 8},
-        {"invoice receipt of a real title", 1, [this](int t) { Recebe(Via::Fatura, t, 70, hoje(-3), 4); }, 70, 0, 0,
-         70},
+        {"invoice receipt of a real title", 1, [this](int t) { Recebe(Via::Fatura, t, 70, hoje(-3), 4); }, 70,
+         0, 0, 70},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -518,14 +548,33 @@ TEST_F(ValoresDetalhe, TheSummaryPlacesItsLinesAndPanelsByTheCurrencies)
         int topo, altura;
     } casos[] = {
         {"no foreign currency", nullptr, {}, 1, false, false, "Liquidado", "Liquidado", 58, 74},
-        {"configured foreign currencies", "2", {}, 1, true, true, "Liquidado (US$) ", "Liquidado (€) ", 76, 93},
-        {"received in two currencies", "2", {3, 2}, 2, true, true, "Liquidado (€) ", "Liquidado (US$) ", 87, 104},
+        {"configured foreign currencies",
+         "2",
+         {},
+         1,
+         true,
+         true,
+         "Liquidado (US$) ",
+         "Liquidado (€) ",
+         76,
+         93},
+        {"received in two currencies",
+         "2",
+         {3, 2},
+         2,
+         true,
+         true,
+         "Liquidado (€) ",
+         "Liquidado (US$) ",
+         87,
+         104},
     };
     int chave = 700;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET MOEDA_ESTRANGEIRA1 = :E"),
-                {{QStringLiteral("E"), c.estrangeira1 ? QVariant(QString::fromLatin1(c.estrangeira1)) : QVariant()}});
+                {{QStringLiteral("E"),
+                  c.estrangeira1 ? QVariant(QString::fromLatin1(c.estrangeira1)) : QVariant()}});
         Fonte(++chave, 1000, c.indiceTitulo);
         int dias = -10;
         for (int moeda : c.moedasRecebidas)
@@ -568,13 +617,17 @@ TEST_F(ValoresDetalhe, TheNegotiationTabShowsOnlyABatchOfTheTitlesCurrentPortfol
              "INSERT INTO TARVO_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO) VALUES (2, 'Descontada')",
              "INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú')",
              "INSERT INTO TARVO_FIN.FACTORING (CODIGO_FACTORING, RAZAO_SOCIAL) VALUES (5, 'Fomento Sul')",
-             "INSERT INTO TARVO_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_CARTEIRA, CODIGO_BANCO, TAXA, VALOR_BRUTO, "
+             "INSERT INTO TARVO_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_CARTEIRA, CODIGO_BANCO, TAXA, "
+             "VALOR_BRUTO, "
              "VALOR_JUROS) VALUES (10, 2, 341, 1.5, 1000, 12.34)",
-             "INSERT INTO TARVO_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_CARTEIRA, CODIGO_FACTORING) VALUES (11, 2, 5)",
+             "INSERT INTO TARVO_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_CARTEIRA, CODIGO_FACTORING) VALUES "
+             "(11, 2, 5)",
          })
         db.exec(QString::fromUtf8(linha));
-    Fonte(501, 100, 1, {{QStringLiteral("SEQUENCIAL_BORDERO"), 10}, {QStringLiteral("ID_ESPECIE_COBRANCA"), 9}});
-    Fonte(502, 100, 1, {{QStringLiteral("SEQUENCIAL_BORDERO"), 11}, {QStringLiteral("ID_ESPECIE_COBRANCA"), 9}});
+    Fonte(501, 100, 1,
+          {{QStringLiteral("SEQUENCIAL_BORDERO"), 10}, {QStringLiteral("ID_ESPECIE_COBRANCA"), 9}});
+    Fonte(502, 100, 1,
+          {{QStringLiteral("SEQUENCIAL_BORDERO"), 11}, {QStringLiteral("ID_ESPECIE_COBRANCA"), 9}});
     // Back in the collection portfolio of its species (1), the title no longer belongs to batch 10's.
     Fonte(503, 100, 1,
           {{QStringLiteral("SEQUENCIAL_BORDERO"), 10},
@@ -608,7 +661,8 @@ TEST_F(ValoresDetalhe, TheNegotiationTabShowsOnlyABatchOfTheTitlesCurrentPortfol
 
 TEST_F(ValoresDetalhe, ConversionsShowTheOriginsOfEveryConversionAndTheDestinationsOfTheLast)
 {
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.TIPO_BAIXA SET GERAR_ESTORNO_COMISSAO = 2 WHERE CODIGO_TIPO_BAIXA = 3"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIN.TIPO_BAIXA SET GERAR_ESTORNO_COMISSAO = 2 WHERE CODIGO_TIPO_BAIXA = 3"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, "
                            "GERAR_ESTORNO_COMISSAO) VALUES (7, 'Conversão sem comissão', 'V', 1, 0)"));
     for (int chave : {600, 601, 602, 603, 604, 605})
@@ -656,7 +710,8 @@ TEST_F(ValoresDetalhe, ConversionsShowTheOriginsOfEveryConversionAndTheDestinati
     EXPECT_EQ(d.Lbl_TituloConversao->Caption(), QStringLiteral("T602, chave 602\nT603, chave 603\n"));
     EXPECT_EQ(d.Pnl_ComissaoConversao->GetAlign(), ui::Align::alClient);
     ASSERT_EQ(d.Q_Comissao->RecordCount(), 1);
-    EXPECT_EQ(d.Q_Comissao->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(), QStringLiteral("Carlos Mendes"));
+    EXPECT_EQ(d.Q_Comissao->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+              QStringLiteral("Carlos Mendes"));
     ASSERT_EQ(d.Q_HistCancelamentoBaixa->RecordCount(), 1);
     EXPECT_EQ(d.Q_HistCancelamentoBaixa->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(),
               QStringLiteral("T600"));
@@ -697,7 +752,8 @@ TEST_F(ValoresDetalhe, TheSlipButtonsFollowTheSpeciesTheOriginAndTheInvoicingMet
         Campo("ORIGEM")->Value = QString::fromLatin1(c.origem);
         Campo("SEQUENCIAL_NOTA_SAIDA")->Value = c.notaSaida;
         d.PageControl1Change();
-        for (ui::SpeedButton* b : {d.b_EnviaBoleto, d.b_AtualizaBoleto, d.b_SubstituiBoleto, d.b_ComplementaBoleto})
+        for (ui::SpeedButton* b :
+             {d.b_EnviaBoleto, d.b_AtualizaBoleto, d.b_SubstituiBoleto, d.b_ComplementaBoleto})
             EXPECT_EQ(b->Enabled(), c.habilitados) << b->Name().toStdString();
     }
 }
@@ -715,9 +771,11 @@ TEST_F(ValoresDetalhe, LeavingTheCurrencyShowsTodaysRateOfAForeignOneAndGivesThe
         << Campo("COTACAO_DIA")->AsString().toStdString();
     EXPECT_TRUE(d.LabelCotacaoDia->Visible());
     EXPECT_TRUE(d.DBTextCifraNacional1->Visible());
-    for (const char* nome : {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
+    for (const char* nome :
+         {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
         EXPECT_EQ(Campo(nome)->DisplayFormat, QStringLiteral(",0.000")) << nome;
-    EXPECT_EQ(d.Q_Baixa->FieldByName(QStringLiteral("valor_recebido"))->DisplayFormat, QStringLiteral(",0.000"));
+    EXPECT_EQ(d.Q_Baixa->FieldByName(QStringLiteral("valor_recebido"))->DisplayFormat,
+              QStringLiteral(",0.000"));
     // Back to the national currency: no rate line.
     Campo("CODIGO_INDICE")->Value = 1;
     d.DBEditMoedaExit();
