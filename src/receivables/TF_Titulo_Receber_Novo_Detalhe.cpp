@@ -77,6 +77,10 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
     PageControl1->SetAlign(ui::Align::alClient);
     CriaDocumento();
     CriaPaginas();
+    CriaValores();
+    CriaRecebimentos();
+    CriaNegociacao();
+    CriaConversao();
     LigaCampos();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
@@ -355,13 +359,11 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     // 4: the cost head's account check comes with the field checks.
     // 5
     Panel8->SetVisible(!campo("SEQ_CONTA_CORRESPONDENTE")->IsNull());
-    // 6: the receipts, instructions, observations and currency queries come with their tabs.
+    // 6
     Observacoes->Carrega();
-    Q_Bordero->Close();
-    Q_Bordero->ParamByName(QStringLiteral("SEQUENCIAL"))->Value = campo("SEQUENCIAL_BORDERO")->Value();
-    Q_Bordero->ParamByName(QStringLiteral("CHAVE"))->Value = campo("CHAVE")->Value();
-    Q_Bordero->Open();
-    TabSheet4->SetTabVisible(!Q_Bordero->IsEmpty());
+    AbreRecebimentos();
+    AbreBordero();
+    AbreConsultasDoTitulo();
     // 7
     TabSheet3->SetTabVisible(config("CODIGO_COOPERATIVA").toDouble() > 0);
     LabelCGC->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CLIENTE"), QStringLiteral("CGC"),
@@ -374,6 +376,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     TabSheet7->SetTabVisible(config("CONTROLA_LUCRO_PERDA").toInt() == 1);
     // 10
     PaginaInstrucoes->Abre();
+    AjustaDataDesconto();
     // 11
     (void)inserindo;
     AplicaEstadoEdicao(receivables::EstadoEdicaoTitulo(SituacaoAtual()));
@@ -418,7 +421,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
     const bool conta = config("CONTA_CORRENTE_TITULO_RECEBER").toInt() == 1;
     for (QWidget* w : std::initializer_list<QWidget*>{LabelConta, DBEditConta, b_Conta, DBTextConta})
         w->setVisible(conta);
-    // The currency rules and panels and the company's exit check come with their pages.
+    AjustaMoedas();
+    // The company's exit check comes with the field checks.
     if (t.State() == db::DataSetState::Edit &&
         !ConsultaComParametros(QStringLiteral("select * from tarvo_fin.Adiantamento_Resarcimento where "
                                               "sequencial_titulo_receber = :sequencial_titulo_receber"),
@@ -675,5 +679,3 @@ void TF_Titulo_Receber_Novo_Detalhe::AtualizaTituloReceber()
     if (!editando(&t))
         t.Edit();
 }
-
-void TF_Titulo_Receber_Novo_Detalhe::AbreConsultasDoTitulo() {}

@@ -28,6 +28,9 @@ class DBText;
 class Edit;
 class GroupBox;
 class Label;
+class CheckBox;
+class DbGrid;
+class DBLookupComboBox;
 class PageControl;
 class Panel;
 class SpeedButton;
@@ -36,6 +39,7 @@ class ToolSeparator;
 } // namespace ui
 
 class PaginaInstrucoesTitulo;
+class QRadioButton;
 
 class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2
 {
@@ -228,6 +232,98 @@ public:
     // The account check before a post; aborts after its message when it refuses.
     void ValidaContaCorrente();
 
+    // --- amounts, currency, receipts and the read-only tabs ----------------------------------
+    // "Documento" amounts and currency (TF_Titulo_Receber_Novo_Detalhe_Valores.cpp).
+    ui::DBEdit* DBEditAbatimento;
+    ui::DBEdit* DBEditNumeroTituloBanco;
+    ui::DBEdit* DBEditNossoNumeroCorrespondente;
+    ui::Label* LabelCotacaoDia;
+    ui::DBText* DBTextCotacaoDia;
+    ui::DBText* DBTextCotacaoEmissao;
+    ui::DBText* DBTextCifraNacional1; // the national symbol beside each rate
+    ui::DBText* DBTextCifraNacional2;
+    ui::DBDateEdit* DBDateEditBaixaPerda;
+    ui::DBDateEdit* DBDateEditFechamentoCambio;
+    ui::DBEdit* DBEditValorFechamentoCambio;
+    // "Lucros e Perdas"
+    ui::DBDateEdit* DBDateEditLucroPerda;
+    ui::DBLookupComboBox* DBLookupIndiceLucroPerda;
+    ui::DBEdit* DBEditValorLucroPerda;
+    db::Query* Q_IndiceLucroPerda;
+    db::DataSource* DS_IndiceLucroPerda;
+    db::Query* Q_Cotacao; // the title's conversion figures
+
+    // "Histórico Recebimento" (TF_Titulo_Receber_Novo_Detalhe_Recebimentos.cpp).
+    db::Query* Q_Baixa;
+    db::DataSource* DS_Baixa;
+    ui::DbGrid* DBGridBaixa;
+    db::Query* Q_Resumo;
+    db::DataSource* DS_Resumo;
+    db::Query* Q_ConfigTarvo;
+    ui::Panel* PanelResumo;           // the three summary panels' holder
+    ui::Panel* PanelCotacao;          // "Cotação"
+    ui::Panel* PanelMoedaEstrangeira; // the title's currency
+    ui::Label* lbMoedaEstrangeira;
+    ui::Panel* PanelMoedaNacional; // "Moeda Nacional"
+    ui::Label* LabelEmAberto;
+    ui::Label* LabelAtualizado;
+    ui::DBText* DBTextLiquidadoE1;
+    ui::DBText* DBTextLiquidadoE2;
+    ui::DBText* DBTextLiquidadoDolarE1;
+    ui::DBText* DBTextLiquidadoDolarE2;
+    ui::DBText* DBTextValorAberto;
+    ui::DBText* DBTextValorAtualizado;
+    ui::DBText* DBTextValorAbertoDolar;
+    ui::DBText* DBTextValorAtualizadoDolar;
+
+    // "Negociação" (TF_Titulo_Receber_Novo_Detalhe_Negociacao.cpp).
+    db::DataSource* DS_Bordero;
+    QRadioButton* rbFactoring;
+    QRadioButton* rbBanco;
+    ui::CheckBox* CB_RetornadoCarteira;
+
+    // "Conversão", "Comissão", "Hist. Cancelamento Baixa"
+    // (TF_Titulo_Receber_Novo_Detalhe_Conversao.cpp).
+    db::Query* Q_Conversao;
+    db::Query* Q_Origem;
+    db::DataSource* DS_Origem;
+    ui::DbGrid* DBGridOrigem;
+    db::Query* Q_Destino;
+    db::DataSource* DS_Destino;
+    ui::DbGrid* DBGridDestino;
+    db::Query* Q_Comissao;
+    db::DataSource* DS_Comissao;
+    ui::DbGrid* DBGridComissao;
+    db::Query* Q_Comissao_Transferida;
+    ui::Label* Lbl_TituloConversao;
+    db::Query* Q_HistCancelamentoBaixa;
+    db::DataSource* DS_HistCancelamentoBaixa;
+    ui::DbGrid* DBGridHistCancelamentoBaixa;
+
+    // Today's rate of a currency at the server's date; 1 when the query returns no row.
+    double CotacaoHoje(const QVariant& indice);
+    void DBEditValorExit();
+    void DBEditMoedaExit();
+    void DBEditDescontoEnter();
+    void DBEditDescontoExit(); // also the exchange-closing rate's exit
+    void AjustaDataDesconto();
+    void DBLookupIndiceLucroPerdaExit();
+    // The rate, title-currency and national panels and the foreign lines of the summary.
+    void AjustaMoedas();
+    // A settled title with receipts shows no current rate.
+    void ZeraCotacaoTituloLiquidado();
+    // The receipt history, its receipt currencies and its totals, for the current title.
+    void AbreRecebimentos();
+    // The negotiation batch; its tab shows only with a row.
+    void AbreBordero();
+    void MarcaRetornadoCarteira();
+    void AbreConversoes();
+    void AbreComissaoTransferida();
+    // The slip buttons' rule of the tab change.
+    void AjustaBotoesBoleto();
+    // Run on every change of tab, and after the collection species is left.
+    void PageControl1Change();
+
 private:
     friend class TF_Titulo_Receber_Novo; // its save rules lock fields of this window
     void LigaCampos();
@@ -239,6 +335,10 @@ private:
     void CriaCabecalho();
     void CriaDocumento();
     void CriaPaginas();
+    void CriaValores();
+    void CriaRecebimentos();
+    void CriaNegociacao();
+    void CriaConversao();
 
     // An edit open (editable, white, its search on) or locked (read-only, grey, its search off).
     void Trava(ui::Edit* campo, bool travado);
