@@ -192,7 +192,8 @@ void TF_EntryGrid5::FormShow()
     NO_Update = direitos.NO_Update;
     NO_Delete = direitos.NO_Delete;
     // An open main query does not run its after-open event again.
-    MainTable->Open();
+    if (AbreTabelaAoMostrar)
+        MainTable->Open();
     Ativa_Desativa_Botoes();
 }
 

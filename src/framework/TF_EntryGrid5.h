@@ -75,6 +75,9 @@ public:
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
+    // A list that reads its main query itself right after showing (with its own values) turns
+    // this off, so the query is not run twice on every showing.
+    bool AbreTabelaAoMostrar = true;
     print::Report* Report = nullptr;
     // The grid the print button lists; a descendant sets one of the three. The table views
     // are data grids too: their listing right-aligns text and dates, and the banded one lists

@@ -166,8 +166,10 @@ const char* const kMainTable = R"(SELECT /*PRG# 3356*/ V.*,
                C.ID_ORDEM_COMPRA_INTEGRACAO,
                C.ID_PRECO_ORIGINACAO,
                C.JUSTIFICATIVA_ACIMA_TABELA,
-               NVL(VG.VIAGENS, 0) "Viagens",
-               NVL(C.KM_FRETE, 0) * NVL(VG.VIAGENS, 0) "Total Km",
+               (SELECT COUNT(*) FROM TARVO_PEC.PESAGEM_GADO PG
+                 WHERE PG.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_COMPRA_GADO) "Viagens",
+               NVL(C.KM_FRETE, 0) * (SELECT COUNT(*) FROM TARVO_PEC.PESAGEM_GADO PG
+                                      WHERE PG.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_COMPRA_GADO) "Total Km",
                TO_CHAR(SYSDATE, 'DD') || ' de ' ||
                  TRIM(TO_CHAR(SYSDATE, 'Month', 'NLS_DATE_LANGUAGE=PORTUGUESE')) || ' de ' ||
                  TO_CHAR(SYSDATE, 'YYYY') "Emissão",
@@ -188,9 +190,6 @@ const char* const kMainTable = R"(SELECT /*PRG# 3356*/ V.*,
           LEFT JOIN TARVO_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = C.ID_DESTINO_ABATE
           LEFT JOIN TARVO_FIN.CEP CEP ON CEP.CEP = PR.CEP
           LEFT JOIN TARVO_FIN.CIDADE CID ON CID.ID_CIDADE = CEP.ID_CIDADE
-          LEFT JOIN (SELECT PG.ID_ORDEM_COMPRA_GADO, COUNT(*) VIAGENS
-                       FROM TARVO_PEC.PESAGEM_GADO PG
-                      GROUP BY PG.ID_ORDEM_COMPRA_GADO) VG ON VG.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_COMPRA_GADO
           LEFT JOIN TARVO_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = C.SEQUENCIAL_TRANSPORTADORA
           LEFT JOIN TARVO_RH.FUNCIONARIO FUN ON FUN.CODIGO_FUNCIONARIO = C.CODIGO_FUNCIONARIO
           LEFT JOIN TARVO_PEC.ORDEM_COMPRA_GADO ORC ON ORC.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_RECEBIMENTO
@@ -359,6 +358,7 @@ QString Data(const QVariant& v)
 TF_OrdemCompra::TF_OrdemCompra(QWidget* owner) : TF_EntryGrid5(owner)
 {
     setObjectName(QStringLiteral("F_OrdemCompra"));
+    AbreTabelaAoMostrar = false; // the showing reads the list with the calendar's period
     SetCaption(QStringLiteral("Ordens de Compra de Matéria Prima"));
     resize(1100, 680);
 
@@ -655,12 +655,25 @@ void TF_OrdemCompra::ReposicionarCalendario()
     m_fim = DBPlanner2->DataFim();
 }
 
+void TF_OrdemCompra::CondicaoOrdem(db::Query& consulta, bool umaOrdem)
+{
+    static const QString todas =
+        QStringLiteral("(:ID_ORDEM_COMPRA_GADO = 0 OR C.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)");
+    static const QString uma = QStringLiteral("(C.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO)");
+    const QString texto = consulta.SQL.Text();
+    QString novo = texto;
+    novo.replace(umaOrdem ? todas : uma, umaOrdem ? uma : todas);
+    if (novo != texto)
+        consulta.SQL = novo;
+}
+
 void TF_OrdemCompra::B_LocalizaClick()
 {
     TF_EntryGrid5::B_LocalizaClick();
     ReabreParametros();
     ReposicionarCalendario();
     MainTable->Close();
+    CondicaoOrdem(*MainTable, false);
     auto p = [this](const char* nome) { return MainTable->ParamByName(QString::fromLatin1(nome)); };
     p("EMPRESA")->AsFloat = EmpresaLinha();
     p("ID_LINHA_PRODUCAO")->AsFloat = LinhaProducao();

@@ -147,6 +147,9 @@ public:
     // The chosen production line and its company (the order's own when driven hidden).
     double EmpresaLinha() const;
     double LinhaProducao() const;
+    // The list's and the totals' order condition: by its number when one order is sought (read
+    // through its key), or the one that also takes 0 for every order.
+    static void CondicaoOrdem(db::Query& consulta, bool umaOrdem);
 
     // The calendar's period: "Data Base" minus and plus 14 days (valid after a refresh).
     QDate PeriodoInicio() const { return m_inicio; }

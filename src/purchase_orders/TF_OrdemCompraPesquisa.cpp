@@ -159,8 +159,10 @@ void TF_OrdemCompraPesquisa::SpeedButton1Click()
     const bool pecuaristaOC = TemCodigo(NumEdit5);
     const bool pecuaristaNota = TemCodigo(NumEdit1);
 
+    const bool umaOrdem = TemCodigo(NumEdit6) && NumEdit6->Value() != 0;
     for (db::Query* q : {lista.MainTable, lista.Q_TotalOrdemCompra}) {
         q->Close();
+        TF_OrdemCompra::CondicaoOrdem(*q, umaOrdem);
         auto p = [q](const char* nome) { return q->ParamByName(QString::fromLatin1(nome)); };
         p("EMPRESA")->AsFloat = lista.EmpresaLinha();
         p("ID_LINHA_PRODUCAO")->AsFloat = lista.LinhaProducao();

@@ -375,6 +375,7 @@ void AbreOrdemCompraDoAcerto(double empresa, double linhaProducao, double ordem)
     try {
         db::Query& lista = *F_OrdemCompra->MainTable;
         lista.Close();
+        TF_OrdemCompra::CondicaoOrdem(lista, ordem != 0);
         for (int i = 0; i < lista.ParamCount(); ++i)
             lista.Params(i)->AsInteger = 0;
         for (int i = 2; i <= 6; ++i)

@@ -80,6 +80,7 @@ bool PodeLiberarAcerto(const QString& usuario)
 TF_FaturamentoEntrada::TF_FaturamentoEntrada(QWidget* owner) : TCF_OrdemCompra(owner)
 {
     setObjectName(QStringLiteral("F_FaturamentoEntrada"));
+    AbreTabelaAoMostrar = false; // the showing reads the list through the search window
     SetCaption(QStringLiteral("Faturamento de Entrada"));
     resize(1100, 640);
 
@@ -244,6 +245,8 @@ void TF_FaturamentoEntrada::FormShow()
         F_FaturamentoPesquisa->TrazerTudo1->SetEnabled(Atalhos1->Enabled());
     }
     Pesquisa();
+    if (!MainTable->Active())
+        MainTable->Open();
     if (F_FaturamentoEntradaAtalhos)
         F_FaturamentoEntradaAtalhos->AjustaBotoes(OrigemAtalhos::Principal);
     AjustaColunas();

@@ -282,3 +282,18 @@ TEST_F(JanelaOrdemCompra, SearchPanelOnTheDemoDatabase)
     EXPECT_TRUE(ui::SaveScreenshot(
         p, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrdemCompraPesquisaDemo.png"))));
 }
+
+TEST_F(OrdemCompraPesquisa, TheCalendarReadsEveryOrderAgainAfterASearchForOne)
+{
+    TF_OrdemCompra& lista = *F_OrdemCompra;
+    lista.B_LocalizaClick();
+    const QList<int> calendario = Ordens();
+    ASSERT_GT(calendario.size(), 1);
+    TF_OrdemCompraPesquisa& p = *F_OrdemCompraPesquisa;
+    p.NumEdit6->SetValue(calendario.first());
+    p.SpeedButton1->Click();
+    EXPECT_EQ(Ordens(), QList<int>{calendario.first()});
+    EXPECT_EQ(Total(), 1);
+    lista.B_LocalizaClick();
+    EXPECT_EQ(Ordens(), calendario);
+}
