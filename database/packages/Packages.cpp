@@ -37,6 +37,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterOrdemCompraEntregue(registry);
     RegisterCustoTituloPagar(registry);
     RegisterOcorrenciaPagar(registry);
+    RegisterNotaSaida(registry);
 }
 
 } // namespace database::packages
