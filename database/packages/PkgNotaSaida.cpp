@@ -345,8 +345,8 @@ void cancelarNfe(Engine& engine, const QVector<QVariant>& args)
 }
 
 // GERA_CANCELAMENTO_TITULO(title, company, updated value, write-off value): the open title of a
-// cancelled note is written off as cancelled (the company's cancellation write-off kind); a
-// written-off one refuses.
+// cancelled note is settled by a write-off of the value with the company's cancellation write-off
+// kind (the title's received value and write-off follow its receipts); a written-off one refuses.
 void geraCancelamentoTitulo(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariantMap titulo{{QStringLiteral("T"), args.value(0)}};
@@ -355,14 +355,18 @@ void geraCancelamentoTitulo(Engine& engine, const QVector<QVariant>& args)
             .toInt() == 0)
         raise(20146, QStringLiteral("Título a receber %1 não encontrado.").arg(args.value(0).toLongLong()));
     recusaTitulosBaixados(engine, QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = :T"), titulo);
+    const double valor = roundNumber((args.value(3).isNull() ? args.value(2) : args.value(3)).toDouble(), 2);
     query(engine, QStringLiteral(R"(UPDATE TARVO_FIN.TITULO_RECEBER
-   SET SITUACAO = 'C', DATA_BAIXA = TRUNC(SYSDATE), USUARIO_BAIXA = USER,
-       CODIGO_TIPO_BAIXA = (SELECT CODIGO_BAIXA_CANCELAMENTO_NOTA FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E),
-       JUSTIFICATIVA = 'Cancelamento da nota fiscal (valor ' || TO_CHAR(:VALOR) || ')'
+   SET SITUACAO = 'C', JUSTIFICATIVA = 'Cancelamento da nota fiscal'
  WHERE SEQUENCIAL_TITULO_RECEBER = :T)"),
-          {{QStringLiteral("T"), args.value(0)},
-           {QStringLiteral("E"), args.value(1)},
-           {QStringLiteral("VALOR"), args.value(3).isNull() ? args.value(2) : args.value(3)}});
+          titulo);
+    if (valor <= 0)
+        return;
+    query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,
+  VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, OBSERVACAO)
+VALUES (:T, (SELECT CODIGO_BAIXA_CANCELAMENTO_NOTA FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E), :V, :V, 0, 0, 0,
+        0, TRUNC(SYSDATE), 'Cancelamento da nota fiscal'))"),
+          {{QStringLiteral("T"), args.value(0)}, {QStringLiteral("E"), args.value(1)}, {QStringLiteral("V"), valor}});
 }
 
 } // namespace

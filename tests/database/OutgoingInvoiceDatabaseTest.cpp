@@ -486,9 +486,10 @@ TEST_F(NotaAvulsa, WrittenOffTitleRefusesTheNotesCancellationAndNewTitles)
     EXPECT_FALSE(db.value(QStringLiteral("SELECT DATA_CANCELAMENTO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 6"))
                      .isNull());
     db.exec(QStringLiteral("BEGIN TARVO_NFE.PKG_NOTA_FISCAL.GERA_CANCELAMENTO_TITULO(601, 10, 100, 100); END;"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT SITUACAO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 601"))
+    EXPECT_EQ(db.value(QStringLiteral("SELECT SITUACAO || '/' || VALOR_RECEBIDO || '/' || NVL2(DATA_BAIXA, 'B', '-') FROM "
+                                      "TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 601"))
                   .toString(),
-              QStringLiteral("C"));
+              QStringLiteral("C/100/B"));
     EXPECT_TRUE(falha(QStringLiteral("BEGIN TARVO_MAT.PKG_NOTA_SAIDA.CANCELA_NOTA_SAIDA_AVULSA(6); END;"))
                     .contains(QStringLiteral("já está cancelada")));
 }
@@ -560,6 +561,7 @@ TEST(OutgoingInvoiceDatabase, DemoHoldsManualNotesInEveryStateWithItemsTaxLinesA
 {
     TestDb db;
     database::LoadDemo(db.session());
+    database::LoadOutgoingInvoiceDemo(db.session());
     const db::Result r = db.exec(QStringLiteral(R"(SELECT N.SITUACAO_NOTA, COUNT(*),
        MIN((SELECT COUNT(*) FROM TARVO_MAT.ITEM_NOTA_SERVICO I WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)),
        MIN((SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA T WHERE T.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)),

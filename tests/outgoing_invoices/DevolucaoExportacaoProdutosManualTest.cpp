@@ -19,7 +19,11 @@ namespace {
 class ProdutosManual : public ::testing::Test
 {
 protected:
-    void SetUp() override { database::LoadDemo(db.session()); }
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        database::LoadOutgoingInvoiceDemo(db.session());
+    }
     void TearDown() override
     {
         if (F_DevolucaoExportacaoProdutosManual)

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         database::LoadDemo(db.session());
+        database::LoadOutgoingInvoiceDemo(db.session());
         ui::CreateForm(F_MotivoDevolucao);
         F_MotivoDevolucao->Show();
     }
