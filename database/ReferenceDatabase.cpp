@@ -97,6 +97,18 @@ void LoadDemo(db::Session& session)
     }
 }
 
+void LoadOutgoingInvoiceDemo(db::Session& session)
+{
+    session.StartTransaction();
+    try {
+        runScripts(session, QStringLiteral("demo_outgoing"));
+        session.Commit();
+    } catch (...) {
+        session.Rollback();
+        throw;
+    }
+}
+
 QString RolePassword()
 {
     // Without the setting no password is known: a random one makes SET ROLE fail closed.
@@ -123,8 +135,10 @@ std::shared_ptr<db::Session> OpenEmbedded(const QString& path, bool withDemo)
     if (isNew) {
         CreateSchema(*session);
         session->engine()->createUser(ApplicationUser(), ApplicationUserPassword());
-        if (withDemo)
+        if (withDemo) {
             LoadDemo(*session);
+            LoadOutgoingInvoiceDemo(*session);
+        }
     }
     // The host works as the application user, not as the schema owner.
     db::Binds binds;

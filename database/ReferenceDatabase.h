@@ -15,6 +15,10 @@ void CreateSchema(db::Session& session);
 
 // Fills the demo companies, producers, orders ... (only into an empty database).
 void LoadDemo(db::Session& session);
+// The outgoing invoices of the demo (manual notes in every state, a shipping list, return reasons),
+// on top of LoadDemo; kept apart because the settlement's rows are checked against an empty
+// outgoing side. A new demo database of the host gets both.
+void LoadOutgoingInvoiceDemo(db::Session& session);
 
 // Opens an embedded database file, creating its schema (and demo rows when asked) when the
 // file is new. The session works as the application user "TARVO_APP".

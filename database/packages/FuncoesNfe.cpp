@@ -80,13 +80,40 @@ QVariant chaveAcesso(Engine& engine, const QVariant& chave, const QString& tipo)
 }
 
 // The next NF-e number of a company: one past the highest stored, entry and outgoing invoices alike.
+// GERAR_NUMERO_NFE(company [, kind [, series, species]]): a series and species count only the notes
+// of that series and species; the kinds "NSP" (rural-producer note) and "NFS" (service invoice)
+// without them take the company's own series of that kind. Any other kind keeps the one sequence
+// of all series that entry and return notes share.
 QVariant gerarNumeroNfe(Engine& engine, const QVector<QVariant>& args)
 {
-    const QVariant v = scalar(engine, QStringLiteral(R"(SELECT NVL(MAX(NUMERO), 0) + 1 FROM (
+    const QVariant empresa = args.value(0);
+    const QString tipo = args.value(1).toString().trimmed().toUpper();
+    QVariant serie = args.value(2);
+    QVariant especie = args.value(3);
+    const bool porSerie = args.size() >= 3 || tipo == QLatin1String("NSP") || tipo == QLatin1String("NFS");
+    if (!porSerie) {
+        return scalar(engine, QStringLiteral(R"(SELECT NVL(MAX(NUMERO), 0) + 1 FROM (
   SELECT NOTA_ENTRADA NUMERO FROM TARVO_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND ORIGEM IN ('F', 'D')
   UNION ALL SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = :E))"),
-                              {{QStringLiteral("E"), args.value(0)}});
-    return v;
+                      {{QStringLiteral("E"), empresa}});
+    }
+    if (args.size() < 3) {
+        const Result p = query(engine, QStringLiteral(R"(SELECT SERIE_NFE_SAI_PRODUTOR_RURAL, ESPECIE_NFE_SAI_PRODUTOR_RURAL,
+       SERIE_NFSE, ESPECIE_NFSE FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E)"),
+                               {{QStringLiteral("E"), empresa}});
+        const int coluna = tipo == QLatin1String("NSP") ? 0 : 2;
+        serie = p.rowCount() ? p.at(0, coluna) : QVariant();
+        especie = p.rowCount() ? p.at(0, coluna + 1) : QVariant();
+    }
+    // A null species counts every species of the series.
+    return scalar(engine, QStringLiteral(R"(SELECT NVL(MAX(NUMERO), 0) + 1 FROM (
+  SELECT NOTA_ENTRADA NUMERO FROM TARVO_MAT.NOTA_ENTRADA
+   WHERE CODIGO_EMPRESA = :E AND ORIGEM IN ('F', 'D') AND SERIE = :S AND (:P IS NULL OR UPPER(ESPECIE) = UPPER(:P))
+  UNION ALL SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA
+   WHERE CODIGO_EMPRESA = :E AND SERIE = :S AND (:P IS NULL OR UPPER(ESPECIE) = UPPER(:P))))"),
+                  {{QStringLiteral("E"), empresa},
+                   {QStringLiteral("S"), serie.toString().trimmed()},
+                   {QStringLiteral("P"), especie.toString().trimmed().isEmpty() ? QVariant() : especie}});
 }
 
 struct Situacao
@@ -96,12 +123,14 @@ struct Situacao
     const char* cor;
 };
 
-// The legend of the settlement window: the texts it shows and the colours of its rows.
+// The legends of the settlement and manual-note windows: the texts they show and the colours of their rows.
 const Situacao kTelas[] = {
     {"D", "* Não Emitidas", "clBlack"},
     {"A", "* Emitidas", "clBlue"},
     {"C", "* Canceladas", "277905"},
     {"R", "* Denegadas", "277905"},
+    {"I", "* Divergentes", "clRed"},
+    {"E", "* Em Emissão", "clGreen"},
 };
 
 QString descricaoSituacao(const QString& letra)
@@ -121,7 +150,7 @@ QString descricaoSituacao(const QString& letra)
 
 void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry)
 {
-    registry.addFunction(QStringLiteral("TARVO_MAT.GERAR_NUMERO_NFE"), 1, 2, gerarNumeroNfe);
+    registry.addFunction(QStringLiteral("TARVO_MAT.GERAR_NUMERO_NFE"), 1, 4, gerarNumeroNfe);
     registry.addFunction(QStringLiteral("TARVO_MAT.CHAVE_ACESSO_NFE"), 2, 2,
                          [](Engine& engine, const QVector<QVariant>& args) {
                              return chaveAcesso(engine, args.value(0), args.value(1).toString());

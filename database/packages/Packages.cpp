@@ -42,6 +42,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);
     RegisterMapaIncentivoPrecoce(registry);
+    RegisterNotaSaida(registry);
 }
 
 } // namespace database::packages

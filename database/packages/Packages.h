@@ -45,5 +45,6 @@ void RegisterDevolucaoPedido(db::sqlite::PackageRegistry& registry);  // TARVO_V
 void RegisterSituacaoFornecedor(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.SITUACAO_FORNECEDOR
 void RegisterNossoNumero(db::sqlite::PackageRegistry& registry);  // GERANOSSONUMERO, PKG_REMESSA.FORMATA_CODIGO_CEDENTE
 void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE
+void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_NOTA_SAIDA, apportionments, NF-e cancel
 
 } // namespace database::packages

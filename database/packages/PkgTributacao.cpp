@@ -117,7 +117,7 @@ SELECT TARVO_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL, NE.SEQUENCIAL_NOTA_ENTRADA, PT.C
           {{QStringLiteral("N"), nota}});
 }
 
-// ICMS lines of an outgoing invoice from its items, per nature and rate.
+// ICMS lines of a return invoice from its items, per nature and rate; they replace every line.
 void geraTributacaoSaida(Engine& engine, const QVariant& nota)
 {
     query(engine, QStringLiteral("DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
@@ -131,6 +131,52 @@ SELECT TARVO_FIS.SQ_TRIBUTACAO_SAIDA.NEXTVAL, :N, 1, CASE WHEN ALIQUOTA > 0 THEN
           FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N
          GROUP BY CODIGO_NATUREZA_OPERACAO, NVL(ICMS, 0)))"),
           {{QStringLiteral("N"), nota}});
+}
+
+// The generated ("A") tax lines of a manual outgoing invoice from its items, one per CFOP and tax
+// type: ICMS always, IPI, PIS, COFINS and ISS where the items carry them. Lines typed by hand stay.
+void geraTributacaoNotaAvulsa(Engine& engine, const QVariant& nota)
+{
+    if (scalar(engine,
+               QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+               {{QStringLiteral("N"), nota}})
+            .toInt() == 0)
+        raise(20141, QStringLiteral("Nota de Saída %1 não encontrada.").arg(nota.toLongLong()));
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N AND ORIGEM = 'A'"),
+          {{QStringLiteral("N"), nota}});
+    // tax type, base, rate, value of one item; ICMS of an item without tax is booked on its total.
+    struct Imposto
+    {
+        int tipo;
+        const char* base;
+        const char* aliquota;
+        const char* valor;
+    };
+    static const Imposto impostos[] = {
+        {1, "CASE WHEN NVL(VALOR_ICMS_NFE, 0) > 0 THEN NVL(BASE_CALCULO_ICMS, 0) ELSE NVL(VALOR_TOTAL, 0) END",
+         "CASE WHEN NVL(VALOR_ICMS_NFE, 0) > 0 THEN NVL(ALIQUOTA_ICMS_NFE, NVL(ICMS, 0)) ELSE 0 END",
+         "NVL(VALOR_ICMS_NFE, 0)"},
+        {2, "NVL(BASE_CALCULO_IPI, 0)", "NVL(ALIQUOTA_IPI_NFE, NVL(IPI, 0))", "NVL(VALOR_IPI_NFE, NVL(IPI_VALOR, 0))"},
+        {3, "NVL(BASE_CALCULO_PIS, 0)", "NVL(ALIQUOTA_PERCENTUAL_PIS, 0)", "NVL(VALOR_PIS_NFE, 0)"},
+        {4, "NVL(BASE_CALCULO_COFINS, 0)", "NVL(ALIQUOTA_PERCENTUAL_COFINS, 0)", "NVL(VALOR_COFINS_NFE, 0)"},
+        {11, "NVL(BASE_CALCULO_ISS, 0)", "NVL(ISS, 0)", "NVL(VALOR_ISS, 0)"},
+    };
+    for (const Imposto& i : impostos) {
+        query(engine,
+              QStringLiteral(R"(INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA (SEQUENCIAL_TRIBUTACAO_SAIDA,
+  SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA,
+  IMPOSTO_DEBITADO, ORIGEM)
+SELECT TARVO_FIS.SQ_TRIBUTACAO_SAIDA.NEXTVAL, :N, %1, CASE WHEN VALOR > 0 THEN 1 ELSE 2 END, NATUREZA,
+       ROUND(BASE, 2), ALIQUOTA, ROUND(VALOR, 2), 'A'
+  FROM (SELECT CODIGO_NATUREZA_OPERACAO NATUREZA, SUM(%2) BASE, MAX(%3) ALIQUOTA, SUM(%4) VALOR
+          FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N
+         GROUP BY CODIGO_NATUREZA_OPERACAO)
+ WHERE %1 = 1 OR VALOR > 0)")
+                  .arg(i.tipo)
+                  .arg(QLatin1String(i.base), QLatin1String(i.aliquota), QLatin1String(i.valor)),
+              {{QStringLiteral("N"), nota}});
+    }
 }
 
 // A sum over the tax lines of an invoice: table, key column, tax type and the taxation kinds.
@@ -199,7 +245,7 @@ void RegisterTributacao(db::sqlite::PackageRegistry& registry)
         [](Engine& engine, QVector<QVariant>& args) { geraTributacaoSaida(engine, args.value(0)); });
     registry.addProcedure(
         saida + QStringLiteral("GERA_TRIBUTACAO_NOTA_AVULSA"), {ParamMode::In},
-        [](Engine& engine, QVector<QVariant>& args) { geraTributacaoSaida(engine, args.value(0)); });
+        [](Engine& engine, QVector<QVariant>& args) { geraTributacaoNotaAvulsa(engine, args.value(0)); });
     // ATUALIZAR_ITEM_NOTA_SERVICO(1, note): item totals from quantity and unit value, and the note's total.
     registry.addProcedure(QStringLiteral("TARVO_MAT.PKG_NOTA_SAIDA.ATUALIZAR_ITEM_NOTA_SERVICO"),
                           {ParamMode::In, ParamMode::In}, [](Engine& engine, QVector<QVariant>& args) {

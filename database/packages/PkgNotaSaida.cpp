@@ -1,0 +1,415 @@
+// Manual outgoing invoices: TARVO_MAT.PKG_NOTA_SAIDA (titles, validation, cancellation, paper
+// printing, export balances), the apportionments and asset moves of TARVO_MAT.PKG_ITEM_NOTA_SERVICO,
+// the electronic document's cancellation of TARVO_NFE.PKG_NOTA_FISCAL and TARVO_VEN.DESCRICAO_NATUREZA.
+// None of them commits: the caller's block or transaction decides.
+#include "database/packages/Packages.h"
+#include "database/packages/PkgApoio.h"
+
+#include <QDate>
+
+namespace database::packages {
+
+using db::sqlite::Engine;
+using db::sqlite::ParamMode;
+using db::sqlite::Result;
+using db::sqlite::functions::roundNumber;
+using db::sqlite::functions::truncNumber;
+using namespace apoio;
+
+namespace {
+
+QVariantMap chave(const QVariant& nota)
+{
+    return {{QStringLiteral("N"), nota}};
+}
+
+Result exigeNotaSaida(Engine& engine, const QVariant& nota)
+{
+    const Result r = query(engine, QStringLiteral(R"(SELECT N.CODIGO_EMPRESA, N.CODIGO_CLIENTE, N.VALOR_TOTAL,
+       N.DATA_EMISSAO, N.SEQUENCIAL_CONDICAO_PAGAMENTO, N.ID_ESPECIE_COBRANCA, N.CODIGO_INDICE, N.NOTA_SAIDA,
+       NVL(N.PRORROGACAO_VENCIMENTO, 0), N.SEQUENCIAL_PEDIDO, N.SITUACAO, N.TOTAL_PRODUTOS, N.ID_NOTA_FISCAL,
+       N.DATA_CANCELAMENTO
+  FROM TARVO_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_NOTA_SAIDA = :N)"),
+                           chave(nota));
+    if (r.rowCount() == 0)
+        raise(20141, QStringLiteral("Nota de Saída %1 não encontrada.").arg(nota.toLongLong()));
+    return r;
+}
+
+QString dataTexto(const QVariant& valor)
+{
+    return asDate(valor).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A written-off title is never deleted nor changed by an invoice's action (the title and its date).
+void recusaTitulosBaixados(Engine& engine, const QString& condicao, const QVariantMap& binds)
+{
+    const Result r = query(engine,
+                           QStringLiteral("SELECT NVL(T.NUMERO_TITULO, TO_CHAR(T.SEQUENCIAL_TITULO_RECEBER)), "
+                                          "T.DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER T WHERE T.DATA_BAIXA IS NOT "
+                                          "NULL AND (%1) ORDER BY T.SEQUENCIAL_TITULO_RECEBER")
+                               .arg(condicao),
+                           binds);
+    if (r.rowCount())
+        raise(20142, QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
+                         .arg(r.at(0, 0).toString(), dataTexto(r.at(0, 1))));
+}
+
+// The titles of a note: those of the note's key and those linked to it.
+const char* const kTitulosDaNota =
+    "T.SEQUENCIAL_NOTA_SAIDA = :N OR T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER "
+    "FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE R.SEQUENCIAL_NOTA_SAIDA = :N)";
+
+void apagaTitulos(Engine& engine, const QString& condicao, const QVariantMap& binds)
+{
+    const QString titulos =
+        QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.TITULO_RECEBER T WHERE %1").arg(condicao);
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(titulos),
+          binds);
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)")
+              .arg(titulos),
+          binds);
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(titulos),
+          binds);
+}
+
+// The note's receivable titles, one per instalment of its payment condition (due the issue date plus
+// the instalment's days and the note's extension), replacing the titles it had. Equal shares of the
+// total cut at the cent; the last takes the remaining cents.
+void gerarTitulos(Engine& engine, const QVariant& nota)
+{
+    const Result n = exigeNotaSaida(engine, nota);
+    const double total = n.at(0, 2).toDouble();
+    if (n.at(0, 4).isNull() || total <= 0)
+        return;
+    recusaTitulosBaixados(engine, QLatin1String(kTitulosDaNota), chave(nota));
+    apagaTitulos(engine, QLatin1String(kTitulosDaNota), chave(nota));
+
+    const Result parcelas = query(engine,
+                                  QStringLiteral("SELECT NVL(QUANTIDADE_DIAS, 0) FROM TARVO_VEN.PARCELA_CONDICAO "
+                                                 "WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :C ORDER BY 1"),
+                                  {{QStringLiteral("C"), n.at(0, 4)}});
+    QVector<int> dias;
+    for (int i = 0; i < parcelas.rowCount(); ++i)
+        dias << parcelas.at(i, 0).toInt();
+    if (dias.isEmpty())
+        dias << 0;
+    const QDate emissao = asDate(n.at(0, 3)).toDate();
+    const double parte = truncNumber(total / dias.size(), 2);
+    double lancado = 0;
+    for (int i = 0; i < dias.size(); ++i) {
+        const bool ultima = i == dias.size() - 1;
+        const double valor = ultima ? roundNumber(total - lancado, 2) : parte;
+        lancado = roundNumber(lancado + valor, 2);
+        const QVariant vencimento =
+            emissao.isValid() ? QVariant(emissao.addDays(dias.at(i) + n.at(0, 8).toInt())) : QVariant();
+        const QVariant titulo = scalar(engine, QStringLiteral("SELECT TARVO_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL"));
+        query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
+  CODIGO_EMPRESA_LOCAL, CODIGO_EMPRESA_ORIGEM, NUMERO_TITULO, PARCELA, ORIGEM, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA,
+  DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, CODIGO_INDICE, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO)
+VALUES (:T, :E, :E, :E, :NUMERO, :PARCELA, 'F', :CLIENTE, :ESPECIE, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :INDICE,
+        :N, :PEDIDO))"),
+              {{QStringLiteral("T"), titulo},
+               {QStringLiteral("E"), n.at(0, 0)},
+               {QStringLiteral("NUMERO"),
+                QStringLiteral("%1/%2").arg(n.at(0, 7).toLongLong()).arg(i + 1)},
+               {QStringLiteral("PARCELA"), i + 1},
+               {QStringLiteral("CLIENTE"), n.at(0, 1)},
+               {QStringLiteral("ESPECIE"), n.at(0, 5)},
+               {QStringLiteral("EMISSAO"), n.at(0, 3)},
+               {QStringLiteral("VENCIMENTO"), vencimento},
+               {QStringLiteral("VALOR"), valor},
+               {QStringLiteral("INDICE"), n.at(0, 6)},
+               {QStringLiteral("N"), nota},
+               {QStringLiteral("PEDIDO"), n.at(0, 9)}});
+        query(engine,
+              QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                             "SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_SAIDA) VALUES (:T, :PEDIDO, :N)"),
+              {{QStringLiteral("T"), titulo}, {QStringLiteral("PEDIDO"), n.at(0, 9)}, {QStringLiteral("N"), nota}});
+    }
+}
+
+QString valorTexto(double valor)
+{
+    return QString::number(roundNumber(valor, 2), 'f', 2);
+}
+
+// The divergences of a note, replacing those it had: what must hold before it is issued.
+void validarNota(Engine& engine, const QVariant& nota)
+{
+    const Result n = exigeNotaSaida(engine, nota);
+    query(engine, QStringLiteral("DELETE FROM TARVO_MAT.NOTA_SAIDA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+          chave(nota));
+    auto divergencia = [&](const QString& descricao, const QVariant& a, const QVariant& b) {
+        query(engine,
+              QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DIVERGENCIA (SEQUENCIAL_NOTA_SAIDA, DESCRICAO, VALOR_A, "
+                             "VALOR_B) VALUES (:N, :D, :A, :B)"),
+              {{QStringLiteral("N"), nota},
+               {QStringLiteral("D"), descricao},
+               {QStringLiteral("A"), a},
+               {QStringLiteral("B"), b}});
+    };
+
+    if (n.at(0, 1).isNull() || n.at(0, 1).toLongLong() == 0)
+        divergencia(QStringLiteral("Nota sem destinatário"), QVariant(), QVariant());
+    if (n.at(0, 7).isNull() || n.at(0, 7).toLongLong() <= 0)
+        divergencia(QStringLiteral("Nota sem número"), QVariant(), QVariant());
+
+    const Result itens = query(engine, QStringLiteral(R"(SELECT COUNT(*), NVL(SUM(VALOR_TOTAL), 0)
+  FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N)"),
+                               chave(nota));
+    if (itens.at(0, 0).toInt() == 0) {
+        divergencia(QStringLiteral("Nota sem itens"), QVariant(), QVariant());
+    } else if (roundNumber(itens.at(0, 1).toDouble(), 2) != roundNumber(n.at(0, 11).toDouble(), 2)) {
+        divergencia(QStringLiteral("Total dos produtos difere da soma dos itens"),
+                    valorTexto(n.at(0, 11).toDouble()), valorTexto(itens.at(0, 1).toDouble()));
+    }
+
+    const Result semCfop = query(engine, QStringLiteral(R"(SELECT NVL(DESCRICAO, CODIGO_PRODUTO)
+  FROM TARVO_MAT.ITEM_NOTA_SERVICO
+ WHERE SEQUENCIAL_NOTA_SAIDA = :N AND NVL(CODIGO_NATUREZA_OPERACAO, 0) = 0
+ ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO)"),
+                                 chave(nota));
+    for (int i = 0; i < semCfop.rowCount(); ++i)
+        divergencia(QStringLiteral("Item sem Natureza de Operação"), semCfop.at(i, 0).toString().left(100), QVariant());
+
+    const Result titulos = query(engine,
+                                 QStringLiteral("SELECT COUNT(*), NVL(SUM(T.VALOR), 0) FROM TARVO_FIN.TITULO_RECEBER T "
+                                                "WHERE %1")
+                                     .arg(QLatin1String(kTitulosDaNota)),
+                                 chave(nota));
+    if (titulos.at(0, 0).toInt() > 0 &&
+        roundNumber(titulos.at(0, 1).toDouble(), 2) != roundNumber(n.at(0, 2).toDouble(), 2))
+        divergencia(QStringLiteral("Total dos títulos difere do total da nota"), valorTexto(n.at(0, 2).toDouble()),
+                    valorTexto(titulos.at(0, 1).toDouble()));
+}
+
+// Undoes what a note did outside itself before the caller marks it cancelled: its titles without
+// bank instructions go (those with instructions are cancelled by the caller), its electronic
+// document is cancelled, and the cancellation is stamped. A written-off title refuses it all.
+void cancelaNota(Engine& engine, const QVariant& nota)
+{
+    const Result n = exigeNotaSaida(engine, nota);
+    if (n.at(0, 10).toString() == QLatin1String("C") || !n.at(0, 13).isNull())
+        raise(20143, QStringLiteral("Nota de Saída %1 já está cancelada.").arg(n.at(0, 7).toLongLong()));
+    recusaTitulosBaixados(engine, QLatin1String(kTitulosDaNota), chave(nota));
+    apagaTitulos(engine,
+                 QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_TITULO I "
+                                "WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
+                     .arg(QLatin1String(kTitulosDaNota)),
+                 chave(nota));
+    query(engine, QStringLiteral(R"(UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE,
+       USUARIO_CANCELAMENTO = USER
+ WHERE ID_NOTA_FISCAL = (SELECT ID_NOTA_FISCAL FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N))"),
+          chave(nota));
+    query(engine, QStringLiteral(R"(UPDATE TARVO_MAT.NOTA_SAIDA SET DATA_CANCELAMENTO = SYSDATE, USUARIO_CANCELAMENTO = USER
+ WHERE SEQUENCIAL_NOTA_SAIDA = :N)"),
+          chave(nota));
+}
+
+// 1 when the note is printed on paper rather than issued electronically: typed as printed by hand,
+// a category without fiscal validity, or a company without NF-e.
+QVariant imprimeNotaPapel(Engine& engine, const QVariant& nota)
+{
+    const QVariant papel = scalar(engine, QStringLiteral(R"(SELECT CASE
+         WHEN NVL(N.NOTA_MANUAL, 0) = 1 THEN 1
+         WHEN NVL(C.GERA_DOC_SEM_VALIDADE_FISCAL, 0) = 1 THEN 1
+         WHEN NVL(P.UTILIZA_NFE, 0) <> 1 THEN 1
+         ELSE 0 END
+  FROM TARVO_MAT.NOTA_SAIDA N
+  LEFT JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO
+  LEFT JOIN TARVO_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA
+ WHERE N.SEQUENCIAL_NOTA_SAIDA = :N)"),
+                                  chave(nota));
+    return papel.isNull() ? QVariant(0) : papel;
+}
+
+// What a remittance note still holds of a material for export links, not counting the link given.
+QVariant saldoExportacaoLote(Engine& engine, const QVector<QVariant>& args)
+{
+    const QVariant saldo = scalar(engine, QStringLiteral(R"(SELECT
+       (SELECT NVL(SUM(I.QUANTIDADE), 0) FROM TARVO_MAT.ITEM_NOTA_SERVICO I
+          LEFT JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+         WHERE I.SEQUENCIAL_NOTA_SAIDA = :N AND NVL(I.CODIGO_MATERIAL, P.CODIGO_MATERIAL) = :M)
+     - (SELECT NVL(SUM(X.QUANTIDADE_EXPORTADA), 0) FROM TARVO_MAT.ITEM_NOTA_EXPORTACAO X
+         WHERE X.SEQUENCIAL_NOTA_SAIDA = :N AND X.CODIGO_MATERIAL = :M AND X.ID_ITEM_NOTA_EXPORTACAO <> NVL(:L, 0))
+  FROM DUAL)"),
+                                  {{QStringLiteral("N"), args.value(0)},
+                                   {QStringLiteral("M"), args.value(1).toString()},
+                                   {QStringLiteral("L"), args.value(2)}});
+    return std::max(0.0, saldo.toDouble());
+}
+
+// Shares a value over the note's items in proportion to their totals, two decimals each; the
+// last item with a total takes what rounding left, so the shares add up to the value.
+void rateia(Engine& engine, const QVariant& nota, double valor, const QString& coluna)
+{
+    exigeNotaSaida(engine, nota);
+    const Result itens = query(engine, QStringLiteral(R"(SELECT SEQUENCIAL_ITEM_NOTA_SERVICO, NVL(VALOR_TOTAL, 0)
+  FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO)"),
+                               chave(nota));
+    double base = 0;
+    int ultimo = -1;
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        base += itens.at(i, 1).toDouble();
+        if (itens.at(i, 1).toDouble() > 0)
+            ultimo = i;
+    }
+    double lancado = 0;
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        const double total = itens.at(i, 1).toDouble();
+        double parte = 0;
+        if (base > 0 && total > 0)
+            parte = i == ultimo ? roundNumber(valor - lancado, 2) : roundNumber(valor * total / base, 2);
+        lancado = roundNumber(lancado + parte, 2);
+        query(engine,
+              QStringLiteral("UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET %1 = :V WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = :I")
+                  .arg(coluna),
+              {{QStringLiteral("V"), parte}, {QStringLiteral("I"), itens.at(i, 0)}});
+    }
+}
+
+void rateioDesconto(Engine& engine, const QVariant& nota)
+{
+    const double desconto =
+        scalar(engine,
+               QStringLiteral("SELECT NVL(SUM(VALOR), 0) FROM TARVO_MAT.NOTA_SAIDA_DESCONTO WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+               chave(nota))
+            .toDouble();
+    rateia(engine, nota, desconto, QStringLiteral("VALOR_DESCONTO_RATEIO"));
+}
+
+void rateioFrete(Engine& engine, const QVariant& nota)
+{
+    const double frete =
+        scalar(engine, QStringLiteral("SELECT NVL(FRETE, 0) FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+               chave(nota))
+            .toDouble();
+    rateia(engine, nota, frete, QStringLiteral("VALOR_FRETE"));
+}
+
+// ATUALIZA_BEM(note, asset, new cost object, new place, cost object, place, person in charge,
+// write-off kind, write-off remark, situation, place remark): the asset takes the last seven.
+void atualizaBem(Engine& engine, const QVector<QVariant>& args)
+{
+    if (args.value(1).isNull())
+        return;
+    const QString situacao = args.value(9).toString().trimmed().isEmpty() ? QStringLiteral("A")
+                                                                            : args.value(9).toString().trimmed();
+    query(engine, QStringLiteral(R"(UPDATE TARVO_FIS.BEM
+   SET CODIGO_OBJETO_CUSTO = :OBJETO, ID_LOCAL = :LOCAL, RESPONSAVEL = :RESPONSAVEL, ID_TIPO_BAIXA_BEM = :TIPO_BAIXA,
+       SITUACAO = :SITUACAO, OBSERVACAO_LOCAL = :OBSERVACAO,
+       DATA_BAIXA = CASE WHEN :SITUACAO = 'B' THEN DATA_BAIXA END
+ WHERE ID_BEM = :BEM)"),
+          {{QStringLiteral("OBJETO"), args.value(4)},
+           {QStringLiteral("LOCAL"), args.value(5)},
+           {QStringLiteral("RESPONSAVEL"), args.value(6)},
+           {QStringLiteral("TIPO_BAIXA"), args.value(7)},
+           {QStringLiteral("SITUACAO"), situacao},
+           {QStringLiteral("OBSERVACAO"), args.value(10)},
+           {QStringLiteral("BEM"), args.value(1)}});
+}
+
+// CANCELAR_NFE(document, reprint, justification, date, reason, physical reception, destination order):
+// the electronic document and the outgoing note it belongs to are cancelled.
+void cancelarNfe(Engine& engine, const QVector<QVariant>& args)
+{
+    const QVariantMap id{{QStringLiteral("ID"), args.value(0)}};
+    const Result nf = query(engine,
+                            QStringLiteral("SELECT SITUACAO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"), id);
+    if (nf.rowCount() == 0)
+        raise(20144, QStringLiteral("Documento eletrônico %1 não encontrado.").arg(args.value(0).toLongLong()));
+    if (nf.at(0, 0).toString() == QLatin1String("C"))
+        raise(20145, QStringLiteral("Documento eletrônico %1 já está cancelado.").arg(args.value(0).toLongLong()));
+    const QString notas =
+        QStringLiteral("T.SEQUENCIAL_NOTA_SAIDA IN (SELECT SEQUENCIAL_NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA "
+                       "WHERE ID_NOTA_FISCAL = :ID)");
+    recusaTitulosBaixados(engine, notas, id);
+    QVariant data = asDate(args.value(3));
+    if (data.isNull())
+        data = scalar(engine, QStringLiteral("SELECT SYSDATE FROM DUAL"));
+    query(engine, QStringLiteral(R"(UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'C', DATA_CANCELAMENTO = :DATA,
+       USUARIO_CANCELAMENTO = USER WHERE ID_NOTA_FISCAL = :ID)"),
+          {{QStringLiteral("ID"), args.value(0)}, {QStringLiteral("DATA"), data}});
+    query(engine, QStringLiteral(R"(UPDATE TARVO_MAT.NOTA_SAIDA
+   SET SITUACAO = 'C', DATA_CANCELAMENTO = :DATA, USUARIO_CANCELAMENTO = USER,
+       OBSERVACOES_LIVROS_FISCAIS = NVL(:MOTIVO, :JUSTIFICATIVA)
+ WHERE ID_NOTA_FISCAL = :ID)"),
+          {{QStringLiteral("ID"), args.value(0)},
+           {QStringLiteral("DATA"), data},
+           {QStringLiteral("MOTIVO"), args.value(4).toString().trimmed().isEmpty() ? QVariant() : args.value(4)},
+           {QStringLiteral("JUSTIFICATIVA"), args.value(2)}});
+}
+
+// GERA_CANCELAMENTO_TITULO(title, company, updated value, write-off value): the open title of a
+// cancelled note is settled by a write-off of the value with the company's cancellation write-off
+// kind (the title's received value and write-off follow its receipts); a written-off one refuses.
+void geraCancelamentoTitulo(Engine& engine, const QVector<QVariant>& args)
+{
+    const QVariantMap titulo{{QStringLiteral("T"), args.value(0)}};
+    if (scalar(engine,
+               QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"), titulo)
+            .toInt() == 0)
+        raise(20146, QStringLiteral("Título a receber %1 não encontrado.").arg(args.value(0).toLongLong()));
+    recusaTitulosBaixados(engine, QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = :T"), titulo);
+    const double valor = roundNumber((args.value(3).isNull() ? args.value(2) : args.value(3)).toDouble(), 2);
+    query(engine, QStringLiteral(R"(UPDATE TARVO_FIN.TITULO_RECEBER
+   SET SITUACAO = 'C', JUSTIFICATIVA = 'Cancelamento da nota fiscal'
+ WHERE SEQUENCIAL_TITULO_RECEBER = :T)"),
+          titulo);
+    if (valor <= 0)
+        return;
+    query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,
+  VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, OBSERVACAO)
+VALUES (:T, (SELECT CODIGO_BAIXA_CANCELAMENTO_NOTA FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E), :V, :V, 0, 0, 0,
+        0, TRUNC(SYSDATE), 'Cancelamento da nota fiscal'))"),
+          {{QStringLiteral("T"), args.value(0)}, {QStringLiteral("E"), args.value(1)}, {QStringLiteral("V"), valor}});
+}
+
+} // namespace
+
+void RegisterNotaSaida(db::sqlite::PackageRegistry& registry)
+{
+    const QString pkg = QStringLiteral("TARVO_MAT.PKG_NOTA_SAIDA.");
+    registry.addProcedure(pkg + QStringLiteral("GERAR_TITULO_NOTA_SAIDA_AVULSA"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) { gerarTitulos(engine, args.value(0)); });
+    registry.addProcedure(pkg + QStringLiteral("VALIDAR_NOTA_AVULSA"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) { validarNota(engine, args.value(0)); });
+    registry.addProcedure(pkg + QStringLiteral("CANCELA_NOTA_SAIDA_AVULSA"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) { cancelaNota(engine, args.value(0)); });
+    registry.addFunction(pkg + QStringLiteral("IMPRIME_NOTA_AVULSA_PAPEL"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return imprimeNotaPapel(engine, args.value(0));
+                         });
+    registry.addFunction(pkg + QStringLiteral("SALDO_PRODUTO_NS_EXP_LOTE"), 3, 3, saldoExportacaoLote);
+
+    const QString item = QStringLiteral("TARVO_MAT.PKG_ITEM_NOTA_SERVICO.");
+    registry.addProcedure(item + QStringLiteral("RATEIO_VALOR_DESCONTO"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) { rateioDesconto(engine, args.value(0)); });
+    registry.addProcedure(item + QStringLiteral("RATEIO_VALOR_FRETE"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) { rateioFrete(engine, args.value(0)); });
+    registry.addProcedure(item + QStringLiteral("ATUALIZA_BEM"), QVector<ParamMode>(11, ParamMode::In),
+                          [](Engine& engine, QVector<QVariant>& args) { atualizaBem(engine, args); });
+
+    const QString nfe = QStringLiteral("TARVO_NFE.PKG_NOTA_FISCAL.");
+    registry.addProcedure(nfe + QStringLiteral("CANCELAR_NFE"), QVector<ParamMode>(7, ParamMode::In),
+                          [](Engine& engine, QVector<QVariant>& args) { cancelarNfe(engine, args); });
+    registry.addProcedure(nfe + QStringLiteral("GERA_CANCELAMENTO_TITULO"), QVector<ParamMode>(4, ParamMode::In),
+                          [](Engine& engine, QVector<QVariant>& args) { geraCancelamentoTitulo(engine, args); });
+
+    // The name of an outgoing invoice's nature: that of its first item with one.
+    registry.addFunction(QStringLiteral("TARVO_VEN.DESCRICAO_NATUREZA"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return scalar(engine, QStringLiteral(R"(SELECT NVL(N.NOME, N.DESCRICAO)
+  FROM TARVO_MAT.ITEM_NOTA_SERVICO I
+  JOIN TARVO_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO
+ WHERE I.SEQUENCIAL_NOTA_SAIDA = :N
+ ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO FETCH FIRST 1 ROWS ONLY)"),
+                                           {{QStringLiteral("N"), args.value(0)}});
+                         });
+}
+
+} // namespace database::packages
