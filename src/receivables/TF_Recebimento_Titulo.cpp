@@ -666,7 +666,8 @@ void TF_Recebimento_Titulo::Q_Cheque_PreAfterInsert()
                                           QString(), conta->Text().trimmed());
         if (chave.isNull()) {
             ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
-            conta->SetFocus();
+            if (conta->CanFocus())
+                conta->SetFocus();
             c.Cancel();
             c.CancelUpdates();
             throw platform::Abort();
@@ -708,11 +709,19 @@ void TF_Recebimento_Titulo::b_detalhesClick()
     const QVariant chave = Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
     ui::CreateForm(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-    try {
+    const auto mostraTitulo = [&lista, empresa, chave] {
         lista.Parametros(empresa, chave, QStringLiteral("S"));
         lista.Q_Titulo_Receber->Open();
         HabilitaControles(&lista, false);
         lista.B_Sair->SetEnabled(true);
+    };
+    // The list's own show searches its whole company again: the title is set after it.
+    lista.OnShow = [&lista, mostraTitulo] {
+        lista.FormShow();
+        mostraTitulo();
+    };
+    try {
+        mostraTitulo();
         lista.ShowModal();
     } catch (...) {
         lista.Free();

@@ -13,6 +13,7 @@
 #include "platform/ui/Screenshot.h"
 #include "receivables/BaixaRecebimento.h"
 #include "receivables/TF_Recebimento_Titulo.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -587,6 +588,104 @@ TEST_F(Recebimento, TheLocalListIsCopiedIntoTheCompanyList)
     EXPECT_EQ(w().DBLookupComboBox3->KeyValue().toInt(), 2);
 }
 
+TEST_F(Recebimento, ChequesOfAWriteOffTakeTheLocalCompanyAndRefuseAnUnknownAccount)
+{
+    Titulo(1, 100, diaRel(5), {{QStringLiteral("CODIGO_REPRESENTANTE"), 7}});
+    Insere(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), {{QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), 5},
+                                                        {QStringLiteral("CODIGO_EMPRESA"), 1},
+                                                        {QStringLiteral("NUMERO_CONTA"), QStringLiteral("12345")}});
+    Insere(QStringLiteral("TARVO_FIN.ESPECIE_TITULO"), {{QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), 40},
+                                                        {QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("CHQ")},
+                                                        {QStringLiteral("DESCRICAO"), QStringLiteral("Cheque")}});
+    Insere(QStringLiteral("TARVO_FIN.AGENCIA"), {{QStringLiteral("SEQUENCIAL_AGENCIA"), 9},
+                                                 {QStringLiteral("CODIGO_BANCO"), 1},
+                                                 {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("0001")}});
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET SEQUENCIAL_ESPECIE_CHEQUE = 40"));
+    // A cheque entered before the write-off, the same day, is not one of its cheques.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, VALOR, DATA) "
+                           "VALUES (TARVO_FIN.SQ_CHEQUE_PRE.NEXTVAL, 10, TRUNC(SYSDATE))"));
+    Lista({1});
+    auto* conta = new ui::Edit(&w(), QStringLiteral("Edit3_Cheque"));
+    w().vias.ContaCheque = [conta] { return conta; };
+    bool chamado = false;
+    w().vias.Cheque = [&](TF_Recebimento_Titulo& r) {
+        chamado = true;
+        db::Query& c = *r.Q_Cheque_Pre;
+        EXPECT_EQ(c.RecordCount(), 0);
+        conta->SetText(QStringLiteral("999"));
+        EXPECT_THROW(c.Append(), platform::Abort);
+        EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Número de Conta Corrente Inválido !"));
+        EXPECT_FALSE(c.UpdatesPending());
+        conta->SetText(QStringLiteral("12345"));
+        c.Append();
+        EXPECT_EQ(r.v_total_cheques_inserido, 0);
+        c.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value = QStringLiteral("1");
+        c.FieldByName(QStringLiteral("CODIGO_AGENCIA"))->Value = QStringLiteral("0001");
+        c.FieldByName(QStringLiteral("VALOR"))->Value = 100;
+        c.Post();
+        c.ApplyUpdates();
+        c.CommitUpdates();
+    };
+    Tipo(2);
+    w().b_baixarClick();
+    ASSERT_TRUE(chamado);
+    const db::Result r = db.exec(QStringLiteral(
+        "SELECT TIPO_PESSOA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_COBRANCA, TRUNC(SYSDATE) - DATA, "
+        "CODIGO_REPRESENTANTE, SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, SEQUENCIAL_ESPECIE_TITULO "
+        "FROM TARVO_FIN.CHEQUE_PRE WHERE VALOR = 100"));
+    ASSERT_EQ(r.rowCount(), 1);
+    QStringList valores;
+    for (int j = 0; j < r.columnCount(); ++j)
+        valores << r.at(0, j).toString();
+    EXPECT_EQ(valores.join(u' '), QStringLiteral("F 1 1 0 0 7 5 9 40"));
+}
+
+TEST_F(Recebimento, ReturnModeListsTheReturnsTitlesAndStagesZerosInTheCallersTransaction)
+{
+    w().Free();
+    Titulo(1, 100, diaRel(-5), {{QStringLiteral("CODIGO_CLIENTE"), 10}, {QStringLiteral("MULTA"), 10}});
+    Titulo(2, 100, diaRel(-5), {{QStringLiteral("CODIGO_CLIENTE"), 11}});
+    Titulo(3, 100, diaRel(-5), {{QStringLiteral("CODIGO_CLIENTE"), 10}, {QStringLiteral("CODIGO_EMPRESA_LOCAL"), 2}});
+    // The goods-return wizard's preparation.
+    ui::CreateForm(F_Recebimento_Titulo);
+    TF_Recebimento_Titulo& r = w();
+    r.devolucao = true;
+    r.devolucao_integral = true;
+    r.sql_titulos_devolucao = QStringLiteral(R"(SELECT V.*,
+       TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_MULTA,
+       TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MORA(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_MORA,
+       TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_ATUALIZADO
+  FROM TARVO_FIN.V_TITULO_RECEBER_ABERTO V
+ WHERE V.SEQUENCIAL_TITULO_RECEBER IN (1, 2, 3)
+)");
+    r.Q_Local->SQL = r.Q_Empresa->SQL.Text();
+    r.Q_Local->Open();
+    r.Q_Empresa->Open();
+    r.DBLookupComboBox1->SetKeyValue(0);
+    r.DBLookupComboBox3->SetKeyValue(0);
+    r.DataBase->SetDate(hoje);
+    r.ComboBox1->SetItemIndex(2);
+    r.ComboBox1Change();
+    r.Edit2->SetValue(10);
+    r.Show();
+    QList<int> l = Listados();
+    std::sort(l.begin(), l.end());
+    EXPECT_EQ(l, (QList<int>{1, 3}));
+
+    QStringList chamadas;
+    Vias(chamadas, 1);
+    db.session().StartTransaction();
+    Tipo(4);
+    Atual(1);
+    r.b_baixarClick();
+    EXPECT_TRUE(db.session().InTransaction());
+    EXPECT_EQ(Trabalho("SEQUENCIAL_TITULO_RECEBER, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, CONTA_ACRESCIMO1"),
+              QStringLiteral("1 0 0 0 -"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_FATURA")).toInt(), 1);
+    db.session().Rollback();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_FATURA")).toInt(), 0);
+}
+
 // --- the demo database ---------------------------------------------------------------------------
 
 namespace {
@@ -634,5 +733,31 @@ TEST_F(RecebimentoDemo, ShowsTheOverdueTitlesOfTheDemoAtABaseDate)
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_TRUE(ui::SaveScreenshot(w, QDir(QCoreApplication::applicationDirPath()).filePath(
                                           QStringLiteral("RecebimentoTituloDemo.png"))));
+    w.Free();
+}
+
+TEST_F(RecebimentoDemo, DetailsShowTheTitleInTheReceivableListWithItsControlsOff)
+{
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_Recebimento_Titulo);
+    TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
+    w.Show();
+    for (int chave : {3003, 3006}) {
+        w.Edit1->SetValue(chave);
+        w.InsereTitulo();
+    }
+    ASSERT_TRUE(w.Q_Titulo_Aberto->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3006));
+    bool mostrado = false;
+    modal.On<TF_Titulo_Receber_Novo>([&](TF_Titulo_Receber_Novo& lista) {
+        mostrado = true;
+        EXPECT_EQ(lista.Q_Titulo_Receber->RecordCount(), 1);
+        EXPECT_EQ(lista.Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE"))->AsInteger(), 3006);
+        EXPECT_FALSE(lista.B_Novo->Enabled());
+        EXPECT_TRUE(lista.B_Sair->Enabled());
+        lista.B_Sair->Click();
+    });
+    w.b_detalhesClick();
+    EXPECT_TRUE(mostrado);
     w.Free();
 }
