@@ -42,14 +42,16 @@ ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, 
         v.desconto1 += titulo.abatimento;
     if (p.desconto2Abatimento)
         v.desconto2 += titulo.abatimento;
-    for (double* valor : {&v.valorBruto, &v.valorLiquido, &v.acrescimo1, &v.acrescimo2, &v.desconto1, &v.desconto2})
+    for (double* valor :
+         {&v.valorBruto, &v.valorLiquido, &v.acrescimo1, &v.acrescimo2, &v.desconto1, &v.desconto2})
         *valor = centavos(*valor);
     return v;
 }
 
 std::optional<ParametrosBaixa> LeParametrosBaixa(const QVariant& empresaLocal)
 {
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5130*/ CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2,
+    auto q =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5130*/ CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2,
        CD1.CONTA CONTA_CD1, CD2.CONTA CONTA_CD2,
        P.REC_ACRESCIMO1_MULTA, P.REC_ACRESCIMO1_MORA, P.REC_ACRESCIMO2_MULTA, P.REC_ACRESCIMO2_MORA,
        P.REC_DESCONTO1_DESCONTO_ATE, P.REC_DESCONTO1_ABATIMENTO, P.REC_DESCONTO2_DESCONTO_ATE,
@@ -60,7 +62,7 @@ std::optional<ParametrosBaixa> LeParametrosBaixa(const QVariant& empresaLocal)
   LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD1 ON CD1.CODIGO_CONTA_CONTABIL = P.REC_DESCONTO1
   LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD2 ON CD2.CODIGO_CONTA_CONTABIL = P.REC_DESCONTO2
  WHERE P.CODIGO_EMPRESA = :EMPRESA)"),
-                                   {{QStringLiteral("EMPRESA"), empresaLocal}});
+                              {{QStringLiteral("EMPRESA"), empresaLocal}});
     if (q->IsEmpty())
         return std::nullopt;
     const auto liga = [&](int coluna) { return q->Fields(coluna)->AsInteger() == 1; };
@@ -84,13 +86,14 @@ QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal)
 {
     if (!conta.isValid() || conta.isNull() || conta.toString().trimmed().isEmpty() || conta.toDouble() == 0)
         return QVariant();
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
+    auto q =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
   FROM TARVO_FIS.CONTA_CONTABIL C
  WHERE C.CONTA = :CONTA
    AND (C.CODIGO_EMPRESA = :LOCAL
         OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
                                  WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL)))"),
-                                   {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
+                              {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
     return q->Fields(0)->Value();
 }
 

@@ -28,7 +28,7 @@ struct TituloParaBaixa
     double valorMulta = 0;
     double valorMora = 0;
     double diasAtraso = 0;
-    QDate dataDesconto; // null: no early-payment discount
+    QDate dataDesconto;  // null: no early-payment discount
     double desconto = 0; // percentage
     double abatimento = 0;
 };
@@ -44,7 +44,8 @@ struct ValoresBaixa
 // Additions only for a late title; the discount up to and including its date; the rebate always.
 // A charge switched into both additions goes into both. Amounts come out in cents, as the work
 // table keeps them; the net value stays the package's updated value.
-ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, const ParametrosBaixa& parametros);
+ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase,
+                          const ParametrosBaixa& parametros);
 
 // The parameters of the local company; none when the company has no parameter row.
 std::optional<ParametrosBaixa> LeParametrosBaixa(const QVariant& empresaLocal);

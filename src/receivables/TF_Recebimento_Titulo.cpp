@@ -27,7 +27,8 @@ namespace {
 // Key 1 of TARVO.CLAUSULA_IN: the titles of the current write-off.
 constexpr int kTitulosBaixa = 1;
 
-const char* const kSqlRecebimento = R"(SELECT /*PRG #5132*/ W.*, E.CODIGO_ESPECIE, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO,
+const char* const kSqlRecebimento =
+    R"(SELECT /*PRG #5132*/ W.*, E.CODIGO_ESPECIE, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO,
        T.CODIGO_EMPRESA, T.CODIGO_INDICE, T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.DATA_DESCONTO, T.DESCONTO, T.VALOR,
        T.CODIGO_REPRESENTANTE, T.ID_ESPECIE_COBRANCA,
        CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2, CD1.CONTA CONTA_CD1, CD2.CONTA CONTA_CD2,
@@ -66,49 +67,70 @@ const std::pair<const char*, const char*> kTrabalho[] = {
     {"CONTA_DESCONTO2", "DECODE(:DESCONTO2, 0, NULL, :CONTA_DESCONTO2)"},
     {"OBSERVACAO", ":OBSERVACAO"}};
 
-const char* const kChaveTrabalho = R"( WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO
+const char* const kChaveTrabalho =
+    R"( WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO
    AND SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE
    AND SEQUENCIAL_TITULO_RECEBER = :OLD_SEQUENCIAL_TITULO_RECEBER)";
 
 const char* const kSqlMovimento = R"(SELECT /*PRG #5133*/ M.*
   FROM TARVO_FIN.MOVIMENTO_BANCARIO M
- WHERE M.SEQUENCIAL_MOVIMENTO_BANCARIO = :SEQUENCIAL_MOVIMENTO_BANCARIO)";
+ WHERE sequencial_movimento_bancario = :sequencial_movimento_bancario)";
 
-const QStringList kColunasMovimento = {
-    QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), QStringLiteral("SEQUENCIAL_COBRANCA"),
-    QStringLiteral("CODIGO_OBJETO_CUSTO"),           QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
-    QStringLiteral("DATA"),                          QStringLiteral("CODIGO_EMPENHO"),
-    QStringLiteral("CODIGO_HISTORICO"),              QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"),
-    QStringLiteral("DOCUMENTO"),                     QStringLiteral("COMPLEMENTO"),
-    QStringLiteral("NOMINAL"),                       QStringLiteral("VALOR"),
-    QStringLiteral("DATA_CONCILIACAO"),              QStringLiteral("ORIGEM"),
-    QStringLiteral("USUARIO_ESTORNO"),               QStringLiteral("JUSTIFICATIVA_ESTORNO"),
-    QStringLiteral("DATA_ESTORNO"),                  QStringLiteral("CODIGO_EMPRESA")};
+const QStringList kColunasMovimento = {QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"),
+                                       QStringLiteral("SEQUENCIAL_COBRANCA"),
+                                       QStringLiteral("CODIGO_OBJETO_CUSTO"),
+                                       QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
+                                       QStringLiteral("DATA"),
+                                       QStringLiteral("CODIGO_EMPENHO"),
+                                       QStringLiteral("CODIGO_HISTORICO"),
+                                       QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"),
+                                       QStringLiteral("DOCUMENTO"),
+                                       QStringLiteral("COMPLEMENTO"),
+                                       QStringLiteral("NOMINAL"),
+                                       QStringLiteral("VALOR"),
+                                       QStringLiteral("DATA_CONCILIACAO"),
+                                       QStringLiteral("ORIGEM"),
+                                       QStringLiteral("USUARIO_ESTORNO"),
+                                       QStringLiteral("JUSTIFICATIVA_ESTORNO"),
+                                       QStringLiteral("DATA_ESTORNO"),
+                                       QStringLiteral("CODIGO_EMPRESA")};
 
 const char* const kSqlChequePre = R"(SELECT /*PRG #5134*/ C.*
   FROM TARVO_FIN.V_CHEQUE_PRE C
  WHERE TRUNC(C.DATA) = :DATA
    AND C.SEQUENCIAL_CHEQUE_PRE > :ultima_sequence)";
 
-const QStringList kColunasCheque = {
-    QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), QStringLiteral("SEQUENCIAL_COBRANCA"),
-    QStringLiteral("CODIGO_CLIENTE"),        QStringLiteral("CODIGO_EMPENHO"),
-    QStringLiteral("CODIGO_TIPO_BAIXA"),     QStringLiteral("CODIGO_BANCO"),
-    QStringLiteral("CODIGO_AGENCIA"),        QStringLiteral("NUMERO_CONTA"),
-    QStringLiteral("NUMERO_CHEQUE"),         QStringLiteral("TIPO_PESSOA"),
-    QStringLiteral("CPF"),                   QStringLiteral("VALOR"),
-    QStringLiteral("DATA"),                  QStringLiteral("VENCIMENTO_ORIGINAL"),
-    QStringLiteral("VENCIMENTO"),            QStringLiteral("DATA_DEVOLUCAO"),
-    QStringLiteral("NUMERO_COBRANCA"),       QStringLiteral("ACRESCIMO"),
-    QStringLiteral("DESCONTO"),              QStringLiteral("CODIGO_EMPRESA"),
-    QStringLiteral("CODIGO_EMPRESA_LOCAL"),  QStringLiteral("SEQUENCIAL_AGENCIA"),
-    QStringLiteral("PORTADOR"),              QStringLiteral("CODIGO_REPRESENTANTE"),
-    QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
-    QStringLiteral("CODIGO_BARRA")};
+const QStringList kColunasCheque = {QStringLiteral("SEQUENCIAL_CHEQUE_PRE"),
+                                    QStringLiteral("SEQUENCIAL_COBRANCA"),
+                                    QStringLiteral("CODIGO_CLIENTE"),
+                                    QStringLiteral("CODIGO_EMPENHO"),
+                                    QStringLiteral("CODIGO_TIPO_BAIXA"),
+                                    QStringLiteral("CODIGO_BANCO"),
+                                    QStringLiteral("CODIGO_AGENCIA"),
+                                    QStringLiteral("NUMERO_CONTA"),
+                                    QStringLiteral("NUMERO_CHEQUE"),
+                                    QStringLiteral("TIPO_PESSOA"),
+                                    QStringLiteral("CPF"),
+                                    QStringLiteral("VALOR"),
+                                    QStringLiteral("DATA"),
+                                    QStringLiteral("VENCIMENTO_ORIGINAL"),
+                                    QStringLiteral("VENCIMENTO"),
+                                    QStringLiteral("DATA_DEVOLUCAO"),
+                                    QStringLiteral("NUMERO_COBRANCA"),
+                                    QStringLiteral("ACRESCIMO"),
+                                    QStringLiteral("DESCONTO"),
+                                    QStringLiteral("CODIGO_EMPRESA"),
+                                    QStringLiteral("CODIGO_EMPRESA_LOCAL"),
+                                    QStringLiteral("SEQUENCIAL_AGENCIA"),
+                                    QStringLiteral("PORTADOR"),
+                                    QStringLiteral("CODIGO_REPRESENTANTE"),
+                                    QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
+                                    QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
+                                    QStringLiteral("CODIGO_BARRA")};
 
 // INSERT, UPDATE and DELETE of a table by its listed columns; dates go through TRUNC where asked.
-void EscreveTabela(db::UpdateSql& upd, const QString& tabela, const QStringList& colunas, const QString& chave,
-                   const QStringList& datas)
+void EscreveTabela(db::UpdateSql& upd, const QString& tabela, const QStringList& colunas,
+                   const QString& chave, const QStringList& datas)
 {
     QStringList valores, atribuicoes;
     for (const QString& c : colunas) {
@@ -217,17 +239,20 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
         valores << QLatin1String(valor);
         atribuicoes << QLatin1String(coluna) + QStringLiteral(" = ") + QLatin1String(valor);
     }
-    Upd_Recebimento_Titulo->InsertSQL = QStringLiteral("INSERT INTO WORK_RECEBIMENTO (%1) VALUES (%2)")
-                                            .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+    Upd_Recebimento_Titulo->InsertSQL =
+        QStringLiteral("INSERT INTO WORK_RECEBIMENTO (%1) VALUES (%2)")
+            .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
     Upd_Recebimento_Titulo->ModifySQL = QStringLiteral("UPDATE WORK_RECEBIMENTO SET ") +
-                                        atribuicoes.join(QStringLiteral(", ")) + QLatin1String(kChaveTrabalho);
-    Upd_Recebimento_Titulo->DeleteSQL = QStringLiteral("DELETE FROM WORK_RECEBIMENTO") + QLatin1String(kChaveTrabalho);
+                                        atribuicoes.join(QStringLiteral(", ")) +
+                                        QLatin1String(kChaveTrabalho);
+    Upd_Recebimento_Titulo->DeleteSQL =
+        QStringLiteral("DELETE FROM WORK_RECEBIMENTO") + QLatin1String(kChaveTrabalho);
     Q_Recebimento_Titulo->CachedUpdates = true;
     Q_Recebimento_Titulo->UpdateObject = Upd_Recebimento_Titulo;
     Q_Recebimento_Titulo->BeforePost = [this](db::Query&) { Q_Recebimento_TituloBeforePost(); };
     Q_Recebimento_Titulo->AfterOpen = [](db::Query& q) {
-        for (const char* c : {"VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2",
-                              "VALOR_ABERTO", "ACRESCIMOS", "DESCONTOS", "VALOR"})
+        for (const char* c : {"VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1",
+                              "DESCONTO2", "VALOR_ABERTO", "ACRESCIMOS", "DESCONTOS", "VALOR"})
             if (db::Field* f = q.FindField(QLatin1String(c)))
                 f->DisplayFormat = QStringLiteral("##,###,##0.00");
     };
@@ -237,9 +262,10 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
     Q_Movimento->SQL = QString::fromUtf8(kSqlMovimento);
     Upd_Movimento = new db::UpdateSql(this);
     Upd_Movimento->setObjectName(QStringLiteral("Upd_Movimento"));
-    EscreveTabela(*Upd_Movimento, QStringLiteral("TARVO_FIN.MOVIMENTO_BANCARIO"), kColunasMovimento,
-                  QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"),
-                  {QStringLiteral("DATA"), QStringLiteral("DATA_CONCILIACAO"), QStringLiteral("DATA_ESTORNO")});
+    EscreveTabela(
+        *Upd_Movimento, QStringLiteral("TARVO_FIN.MOVIMENTO_BANCARIO"), kColunasMovimento,
+        QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"),
+        {QStringLiteral("DATA"), QStringLiteral("DATA_CONCILIACAO"), QStringLiteral("DATA_ESTORNO")});
     Q_Movimento->CachedUpdates = true;
     Q_Movimento->UpdateObject = Upd_Movimento;
     Q_Movimento->AfterInsert = [this](db::Query& q) {
@@ -316,8 +342,9 @@ void TF_Recebimento_Titulo::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 QVariant TF_Recebimento_Titulo::EmpresaLocal() const
 {
     if (devolucao)
-        return Vazio(*Q_Titulo_Aberto) ? QVariant()
-                                        : Q_Titulo_Aberto->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value();
+        return Vazio(*Q_Titulo_Aberto)
+                   ? QVariant()
+                   : Q_Titulo_Aberto->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value();
     return DBLookupComboBox1->KeyValue();
 }
 
@@ -413,26 +440,29 @@ void TF_Recebimento_Titulo::b_baixarClick()
     LimpaClausulaIn(kTitulosBaixa);
     const QList<int> selecionados = DBGrid3->MultiSelect() ? DBGrid3->SelectedRows() : QList<int>();
     for (int linha : selecionados)
-        InsereClausulaIn(kTitulosBaixa,
-                         Q_Titulo_Aberto->ValueAt(linha, Q_Titulo_Aberto->FieldByName(
-                                                            QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Index()));
+        InsereClausulaIn(
+            kTitulosBaixa,
+            Q_Titulo_Aberto->ValueAt(
+                linha, Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Index()));
 
-    auto proibidos = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5140*/ DISTINCT tr.sequencial_titulo_receber,
+    auto proibidos =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5140*/ DISTINCT tr.sequencial_titulo_receber,
        tb.codigo_tipo_baixa, tr.id_especie_cobranca, tr.numero_titulo
   FROM tarvo_fin.titulo_receber tr
   JOIN tarvo_fin.tipo_baixa_especie_cobranca tb ON tb.id_especie_cobranca = tr.id_especie_cobranca
  WHERE tb.codigo_tipo_baixa = :TIPO
    AND tr.sequencial_titulo_receber IN (SELECT numero FROM tarvo.clausula_in WHERE chave = 1)
  ORDER BY tr.numero_titulo)"),
-                                           {{QStringLiteral("TIPO"), int(Edit3->Value())}});
+                              {{QStringLiteral("TIPO"), int(Edit3->Value())}});
     if (!proibidos->IsEmpty()) {
         QStringList numeros;
         for (proibidos->First(); !proibidos->Eof(); proibidos->Next())
             numeros << proibidos->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString();
-        ui::MessageDlg(QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie de cobrança "
-                                      "do(s) título(s): ") +
-                           numeros.join(QStringLiteral(", ")) + QStringLiteral("!"),
-                       ui::mtInformation, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie de cobrança "
+                           "do(s) título(s): ") +
+                numeros.join(QStringLiteral(", ")) + QStringLiteral("!"),
+            ui::mtInformation, {ui::mbOK});
         throw platform::Abort();
     }
     Q_Titulo_Aberto->SetRecNo(atual);
@@ -472,12 +502,14 @@ void TF_Recebimento_Titulo::EstagiaTitulo(const ParametrosBaixa& p)
     titulo.abatimento = numero("ABATIMENTO");
     const QDate base = DataBase->Date();
     const bool zeros = devolucao && devolucao_integral;
-    const receivables::ValoresBaixa v = zeros ? receivables::ValoresBaixa{} : receivables::CalculaBaixa(titulo, base, p);
+    const receivables::ValoresBaixa v =
+        zeros ? receivables::ValoresBaixa{} : receivables::CalculaBaixa(titulo, base, p);
 
     db::Query& w = *Q_Recebimento_Titulo;
     w.Append();
     const auto campo = [&](const char* c) { return w.FieldByName(QLatin1String(c)); };
-    campo("SEQUENCIAL_TITULO_RECEBER")->Value = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
+    campo("SEQUENCIAL_TITULO_RECEBER")->Value =
+        t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
     campo("SEQUENCIAL_MOVIMENTO_BANCARIO")->Value = 1;
     campo("SEQUENCIAL_CHEQUE_PRE")->Value = 1;
     campo("VALOR_BRUTO")->Value = v.valorBruto;
@@ -505,8 +537,9 @@ void TF_Recebimento_Titulo::Q_Recebimento_TituloBeforePost()
     const QVariant local = devolucao && !Vazio(*Q_Titulo_Aberto)
                                ? Q_Titulo_Aberto->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value()
                                : EmpresaLocal();
-    for (const auto& [visivel, chave] : {std::pair{"CONTA_CA1", "CONTA_ACRESCIMO1"}, std::pair{"CONTA_CA2", "CONTA_ACRESCIMO2"},
-                                         std::pair{"CONTA_CD1", "CONTA_DESCONTO1"}, std::pair{"CONTA_CD2", "CONTA_DESCONTO2"}})
+    for (const auto& [visivel, chave] :
+         {std::pair{"CONTA_CA1", "CONTA_ACRESCIMO1"}, std::pair{"CONTA_CA2", "CONTA_ACRESCIMO2"},
+          std::pair{"CONTA_CD1", "CONTA_DESCONTO1"}, std::pair{"CONTA_CD2", "CONTA_DESCONTO2"}})
         w.FieldByName(QLatin1String(chave))->Value =
             receivables::ChaveContaLocal(w.FieldByName(QLatin1String(visivel))->Value(), local);
 }
@@ -531,7 +564,8 @@ void TF_Recebimento_Titulo::ViaUmTitulo(const ParametrosBaixa& p)
 {
     ReabreRecebimento(QString(), {});
     EstagiaTitulo(p);
-    const QVariant titulo = Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
+    const QVariant titulo =
+        Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
     ReabreRecebimento(QStringLiteral("   AND W.SEQUENCIAL_TITULO_RECEBER = :TITULO\n"),
                       {{QStringLiteral("TITULO"), titulo}});
     int tag = 0;
@@ -542,19 +576,22 @@ void TF_Recebimento_Titulo::ViaUmTitulo(const ParametrosBaixa& p)
     if (tag == 1 && !Vazio(*Q_Recebimento_Titulo)) {
         db::Query& w = *Q_Recebimento_Titulo;
         db::Query grava;
-        grava.SQL = QStringLiteral(R"(INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1,
+        grava.SQL = QStringLiteral(
+            R"(INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1,
   CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,
   CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO)
 VALUES (:SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO,
   :ACRESCIMO1, :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1,
   :CONTA_DESCONTO2, :OBSERVACAO))");
-        for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA", "VALOR_BRUTO",
-                              "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2",
-                              "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"})
+        for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA",
+                              "VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1",
+                              "DESCONTO2", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"})
             // Numbers as numbers: an empty account is written as 0.
             grava.ParamByName(QLatin1String(c))->Value = w.FieldByName(QLatin1String(c))->AsFloat();
-        grava.ParamByName(QStringLiteral("DATA"))->Value = w.FieldByName(QStringLiteral("DATA"))->AsDateTime();
-        grava.ParamByName(QStringLiteral("OBSERVACAO"))->Value = w.FieldByName(QStringLiteral("OBSERVACAO"))->AsString();
+        grava.ParamByName(QStringLiteral("DATA"))->Value =
+            w.FieldByName(QStringLiteral("DATA"))->AsDateTime();
+        grava.ParamByName(QStringLiteral("OBSERVACAO"))->Value =
+            w.FieldByName(QStringLiteral("OBSERVACAO"))->AsString();
         grava.ExecSQL();
     }
     Q_Recebimento_Titulo->Close();
@@ -581,37 +618,41 @@ void TF_Recebimento_Titulo::ViaVariosTitulos(const ParametrosBaixa& p)
     }
     Q_Titulo_Aberto->EnableControls();
     DBGrid3->ClearSelection();
-    ReabreRecebimento(QStringLiteral("   AND W.SEQUENCIAL_MOVIMENTO_BANCARIO = 1\n"
-                                     "   AND W.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN "
-                                     "WHERE CHAVE = 1)\n"),
-                      {});
+    ReabreRecebimento(
+        QStringLiteral("   AND W.SEQUENCIAL_MOVIMENTO_BANCARIO = 1\n"
+                       "   AND W.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN "
+                       "WHERE CHAVE = 1)\n"),
+        {});
 
     if (v_tipo_baixa == u"B") {
         receivables::InicioBanco inicio;
         inicio.data = DataBase->Date();
         inicio.total = total;
         inicio.totalTexto = Valor(total);
-        inicio.documento = Q_Recebimento_Titulo->RecordCount() == 1
-                               ? Q_Recebimento_Titulo->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString()
-                               : QStringLiteral("DIVERSOS");
-        auto empresa = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5141*/ E.CODIGO_HISTORICO_RECEBIMENTO, I.DESCRICAO
+        inicio.documento =
+            Q_Recebimento_Titulo->RecordCount() == 1
+                ? Q_Recebimento_Titulo->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString()
+                : QStringLiteral("DIVERSOS");
+        auto empresa = ConsultaComParametros(
+            QStringLiteral(R"(SELECT /*PRG #5141*/ E.CODIGO_HISTORICO_RECEBIMENTO, I.DESCRICAO
   FROM TARVO_FIS.EMPRESA E
   LEFT JOIN TARVO_FIN.INDICE I ON I.CODIGO_INDICE = E.CODIGO_INDICE
  WHERE E.CODIGO_EMPRESA = :EMPRESA)"),
-                                             {{QStringLiteral("EMPRESA"), EmpresaLocal()}});
+            {{QStringLiteral("EMPRESA"), EmpresaLocal()}});
         if (!empresa->IsEmpty()) {
             inicio.historico = empresa->Fields(0)->Value();
             inicio.indice = empresa->Fields(1)->AsString();
         }
         Q_Movimento->Close();
-        Q_Movimento->ParamByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"))->Value = 0;
+        Q_Movimento->ParamByName(QStringLiteral("sequencial_movimento_bancario"))->Value = 0;
         Q_Movimento->Open();
         if (vias.Banco)
             vias.Banco(*this, inicio);
         else
             ViaIndisponivel();
     } else if (v_tipo_baixa == u"C") {
-        auto marca = ConsultaComParametros(QStringLiteral("select tarvo_fin.sq_cheque_pre.nextval sequence from dual"));
+        auto marca = ConsultaComParametros(
+            QStringLiteral("select tarvo_fin.sq_cheque_pre.nextval sequence from dual"));
         Q_Cheque_Pre->Close();
         Q_Cheque_Pre->ParamByName(QStringLiteral("ultima_sequence"))->Value = marca->Fields(0)->Value();
         Q_Cheque_Pre->ParamByName(QStringLiteral("DATA"))->Value = dia(DataBase->Date());
@@ -659,11 +700,12 @@ void TF_Recebimento_Titulo::Q_Cheque_PreAfterInsert()
     campo("DATA")->Value = dia(DataBase->Date());
     campo("SEQUENCIAL_CHEQUE_PRE")->Value = ProximoSequencial(QStringLiteral("tarvo_fin.sq_cheque_pre"));
     if (!Vazio(*Q_Recebimento_Titulo))
-        campo("CODIGO_REPRESENTANTE")->Value = Q_Recebimento_Titulo->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
+        campo("CODIGO_REPRESENTANTE")->Value =
+            Q_Recebimento_Titulo->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
     if (ui::Edit* conta = vias.ContaCheque ? vias.ContaCheque() : nullptr) {
         const QVariant chave = BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"),
-                                          QStringLiteral("sequencial_conta_corrente"), QStringLiteral("numero_conta"),
-                                          QString(), conta->Text().trimmed());
+                                          QStringLiteral("sequencial_conta_corrente"),
+                                          QStringLiteral("numero_conta"), QString(), conta->Text().trimmed());
         if (chave.isNull()) {
             ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
             if (conta->CanFocus())
@@ -688,15 +730,17 @@ void TF_Recebimento_Titulo::Q_Cheque_PreAfterInsert()
 void TF_Recebimento_Titulo::Q_Cheque_PreBeforePost()
 {
     db::Query& c = *Q_Cheque_Pre;
-    auto agencia = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5143*/ MIN(SEQUENCIAL_AGENCIA)
+    auto agencia = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #5143*/ MIN(SEQUENCIAL_AGENCIA)
   FROM TARVO_FIN.Agencia
  WHERE codigo_agencia = :AGENCIA AND CODIGO_BANCO = :BANCO)"),
-                                         {{QStringLiteral("AGENCIA"), c.FieldByName(QStringLiteral("CODIGO_AGENCIA"))->Value()},
-                                          {QStringLiteral("BANCO"), c.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value()}});
+        {{QStringLiteral("AGENCIA"), c.FieldByName(QStringLiteral("CODIGO_AGENCIA"))->Value()},
+         {QStringLiteral("BANCO"), c.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value()}});
     c.FieldByName(QStringLiteral("SEQUENCIAL_AGENCIA"))->Value = agencia->Fields(0)->Value();
     c.FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->Value =
         BuscaCampo(QStringLiteral("TARVO_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
-                   QStringLiteral("CODIGO_ESPECIE"), QString(), c.FieldByName(QStringLiteral("CODIGO_ESPECIE"))->Value());
+                   QStringLiteral("CODIGO_ESPECIE"), QString(),
+                   c.FieldByName(QStringLiteral("CODIGO_ESPECIE"))->Value());
 }
 
 // --- details of a title ----------------------------------------------------------------------------

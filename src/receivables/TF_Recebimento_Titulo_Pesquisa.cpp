@@ -37,8 +37,10 @@ void TF_Recebimento_Titulo::CriaPesquisa()
 {
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
-    TabSheet1 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Títulos Pendentes"));
-    TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Títulos Liquidados"));
+    TabSheet1 =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Títulos Pendentes"));
+    TabSheet2 =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Títulos Liquidados"));
     B_Imprime = new ui::SpeedButton(TabSheet2, QStringLiteral("B_Imprime"), QStringLiteral("&Imprimir"));
     B_Imprime->SetBounds(8, 8, 90, 25);
 
@@ -74,7 +76,8 @@ void TF_Recebimento_Titulo::CriaPesquisa()
     ComboBox1 = new ui::ComboBox(p, QStringLiteral("ComboBox1"));
     ComboBox1->SetStyle(ui::ComboStyle::csDropDownList);
     ComboBox1->SetItems({QStringLiteral("Chave"), QStringLiteral("Número Título"), QStringLiteral("Cliente"),
-                         QStringLiteral("Período"), QStringLiteral("Código Barras"), QStringLiteral("Representante")});
+                         QStringLiteral("Período"), QStringLiteral("Código Barras"),
+                         QStringLiteral("Representante")});
     ComboBox1->SetBounds(8, 68, 150, 22);
     Label_Criterio->SetFocusControl(ComboBox1);
     Edit1 = new ui::NumericEdit(p, QStringLiteral("Edit1"));
@@ -104,8 +107,10 @@ void TF_Recebimento_Titulo::CriaPesquisa()
     b_executa->SetBounds(624, 66, 100, 26);
 
     auto* menu = new ui::PopupMenu(p, QStringLiteral("PopupMenu_Criterio"));
-    InsereTitulos1 = new ui::MenuItem(menu, QStringLiteral("InsereTitulos1"), QStringLiteral("Insere Títulos"));
-    ExecutaConsulta1 = new ui::MenuItem(menu, QStringLiteral("ExecutaConsulta1"), QStringLiteral("Executa Consulta"));
+    InsereTitulos1 =
+        new ui::MenuItem(menu, QStringLiteral("InsereTitulos1"), QStringLiteral("Insere Títulos"));
+    ExecutaConsulta1 =
+        new ui::MenuItem(menu, QStringLiteral("ExecutaConsulta1"), QStringLiteral("Executa Consulta"));
     InsereTitulos1->OnClick = [this] { InsereTitulo(); };
     ExecutaConsulta1->OnClick = [this] {
         if (b_executa->Visible())
@@ -202,7 +207,8 @@ void TF_Recebimento_Titulo::ComboBox1Change()
     for (ui::ControlBase* w : std::initializer_list<ui::ControlBase*>{DateEdit1, DateEdit2})
         w->SetVisible(periodo);
     b_executa->SetVisible(periodo || codigo);
-    for (ui::ControlBase* w : std::initializer_list<ui::ControlBase*>{Label2, Edit2, b_cliente, Edit_Mes, Label_Mes})
+    for (ui::ControlBase* w :
+         std::initializer_list<ui::ControlBase*>{Label2, Edit2, b_cliente, Edit_Mes, Label_Mes})
         w->SetVisible(codigo);
     if (chave)
         Edit1->Clear();
@@ -294,7 +300,8 @@ void TF_Recebimento_Titulo::AbreTitulos(const QString& sql, const QVariantMap& e
         base->Value = dia(DataBase->IsEmpty() ? QDate() : DataBase->Date());
     if (db::Param* inicial = q.FindParam(QStringLiteral("INICIAL"))) {
         inicial->Value = dia(DateEdit1->IsEmpty() ? QDate() : DateEdit1->Date());
-        q.ParamByName(QStringLiteral("FINAL"))->Value = dia(DateEdit2->IsEmpty() ? QDate() : DateEdit2->Date());
+        q.ParamByName(QStringLiteral("FINAL"))->Value =
+            dia(DateEdit2->IsEmpty() ? QDate() : DateEdit2->Date());
     }
     for (auto it = extras.cbegin(); it != extras.cend(); ++it)
         q.ParamByName(it.key())->Value = it.value();
@@ -312,13 +319,17 @@ void TF_Recebimento_Titulo::b_executaClick()
     if (c == 2 || c == 5) {
         if (Edit2->Value() == 0)
             return;
-        sql += c == 2 ? QStringLiteral("AND CODIGO_CLIENTE = :codigo ") : QStringLiteral("AND CODIGO_REPRESENTANTE = :codigo ");
-        sql += QStringLiteral("AND TO_CHAR(Data_Vencimento, 'MM') = DECODE( :MES, 0, TO_CHAR(Data_Vencimento, 'MM'), :MES ) ");
+        sql += c == 2 ? QStringLiteral("AND CODIGO_CLIENTE = :codigo ")
+                      : QStringLiteral("AND CODIGO_REPRESENTANTE = :codigo ");
+        sql += QStringLiteral(
+            "AND TO_CHAR(Data_Vencimento, 'MM') = DECODE( :MES, 0, TO_CHAR(Data_Vencimento, 'MM'), :MES ) ");
         extras.insert(QStringLiteral("codigo"), qint64(Edit2->Value()));
-        extras.insert(QStringLiteral("MES"), QStringLiteral("%1").arg(int(Edit_Mes->Value()), 2, 10, QLatin1Char('0')));
+        extras.insert(QStringLiteral("MES"),
+                      QStringLiteral("%1").arg(int(Edit_Mes->Value()), 2, 10, QLatin1Char('0')));
     } else {
         if (!DateEdit1->IsEmpty() && !DateEdit2->IsEmpty() && DateEdit2->Date() < DateEdit1->Date()) {
-            ui::MessageDlg(QStringLiteral("Data Inicial não pode ser maior que Data Final !"), ui::mtError, {ui::mbOK});
+            ui::MessageDlg(QStringLiteral("Data Inicial não pode ser maior que Data Final !"), ui::mtError,
+                           {ui::mbOK});
             DateEdit1->SetText(QString());
             DateEdit1->SetFocus();
             return;
@@ -335,8 +346,8 @@ void TF_Recebimento_Titulo::Edit2Exit()
     Label2->SetCaption(
         BuscaCampo(cliente ? QStringLiteral("TARVO_FIN.Cliente") : QStringLiteral("TARVO_FIN.Representante"),
                    QStringLiteral("razao_social"),
-                   cliente ? QStringLiteral("codigo_cliente") : QStringLiteral("codigo_representante"), QString(),
-                   qint64(Edit2->Value()))
+                   cliente ? QStringLiteral("codigo_cliente") : QStringLiteral("codigo_representante"),
+                   QString(), qint64(Edit2->Value()))
             .toString());
 }
 
@@ -349,7 +360,8 @@ void TF_Recebimento_Titulo::b_clienteClick()
   FROM TARVO_FIN.Cliente
  WHERE razao_social LIKE :wordsearch
 /* Clausula WHERE */)")
-                : QStringLiteral(R"(SELECT /*PRG #5146*/ razao_social "Razão Social", codigo_representante "Código",
+                : QStringLiteral(
+                      R"(SELECT /*PRG #5146*/ razao_social "Razão Social", codigo_representante "Código",
        nome_fantasia "Fantasia"
   FROM TARVO_FIN.Representante
  WHERE razao_social LIKE :wordsearch

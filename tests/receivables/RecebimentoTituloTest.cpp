@@ -45,8 +45,8 @@ TEST(CalculoBaixa, AdditionsForLateTitlesDiscountUpToItsDateRebateAlways)
     };
     const Caso casos[] = {
         {"fine and interest into addition 1",
-         [](TituloParaBaixa&, ParametrosBaixa& p, QDate&) { p.acrescimo1Multa = p.acrescimo1Mora = true; }, 23.30, 0,
-         0, 0},
+         [](TituloParaBaixa&, ParametrosBaixa& p, QDate&) { p.acrescimo1Multa = p.acrescimo1Mora = true; },
+         23.30, 0, 0, 0},
         {"not late: no additions whatever the package says",
          [](TituloParaBaixa& t, ParametrosBaixa& p, QDate&) {
              t.diasAtraso = 0;
@@ -113,7 +113,8 @@ protected:
     {
         for (int e : {1, 2, 3})
             Insere(QStringLiteral("TARVO_FIS.EMPRESA"),
-                   {{QStringLiteral("CODIGO_EMPRESA"), e}, {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Empresa %1").arg(e)}});
+                   {{QStringLiteral("CODIGO_EMPRESA"), e},
+                    {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Empresa %1").arg(e)}});
         db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
         TiposBaixa();
         // Company 1 is a branch of company 2: account 3101 exists only at the head office;
@@ -122,19 +123,19 @@ protected:
                {{QStringLiteral("CODIGO_EMPRESA"), 2}, {QStringLiteral("CODIGO_EMPRESA_FILIAL"), 1}});
         for (const auto& [chave, empresa, conta] : {std::tuple{71, 3, 3101}, std::tuple{72, 2, 3101},
                                                     std::tuple{73, 1, 4101}, std::tuple{74, 3, 4102}})
-            Insere(QStringLiteral("TARVO_FIS.CONTA_CONTABIL"), {{QStringLiteral("CODIGO_CONTA_CONTABIL"), chave},
-                                                                {QStringLiteral("CODIGO_EMPRESA"), empresa},
-                                                                {QStringLiteral("CONTA"), conta}});
-        Insere(QStringLiteral("TARVO_FIN.PARAMETROS"),
-               {{QStringLiteral("ID_PARAMETRO"), 1},
-                {QStringLiteral("CODIGO_EMPRESA"), 1},
-                {QStringLiteral("REC_ACRESCIMO1"), 72},
-                {QStringLiteral("REC_DESCONTO1"), 73},
-                {QStringLiteral("REC_DESCONTO2"), 74},
-                {QStringLiteral("REC_ACRESCIMO1_MULTA"), 1},
-                {QStringLiteral("REC_ACRESCIMO1_MORA"), 1},
-                {QStringLiteral("REC_DESCONTO1_DESCONTO_ATE"), 1},
-                {QStringLiteral("REC_DESCONTO2_ABATIMENTO"), 1}});
+            Insere(QStringLiteral("TARVO_FIS.CONTA_CONTABIL"),
+                   {{QStringLiteral("CODIGO_CONTA_CONTABIL"), chave},
+                    {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                    {QStringLiteral("CONTA"), conta}});
+        Insere(QStringLiteral("TARVO_FIN.PARAMETROS"), {{QStringLiteral("ID_PARAMETRO"), 1},
+                                                        {QStringLiteral("CODIGO_EMPRESA"), 1},
+                                                        {QStringLiteral("REC_ACRESCIMO1"), 72},
+                                                        {QStringLiteral("REC_DESCONTO1"), 73},
+                                                        {QStringLiteral("REC_DESCONTO2"), 74},
+                                                        {QStringLiteral("REC_ACRESCIMO1_MULTA"), 1},
+                                                        {QStringLiteral("REC_ACRESCIMO1_MORA"), 1},
+                                                        {QStringLiteral("REC_DESCONTO1_DESCONTO_ATE"), 1},
+                                                        {QStringLiteral("REC_DESCONTO2_ABATIMENTO"), 1}});
         hoje = RetornaDataHoraServidor().date();
         ui::CreateForm(F_Recebimento_Titulo);
         F_Recebimento_Titulo->Show();
@@ -189,7 +190,8 @@ protected:
     // The session's staged rows, in the order written.
     QString Trabalho(const char* colunas = "SEQUENCIAL_TITULO_RECEBER")
     {
-        const db::Result r = db.exec(QStringLiteral("SELECT %1 FROM WORK_RECEBIMENTO ORDER BY ROWID").arg(QLatin1String(colunas)));
+        const db::Result r = db.exec(
+            QStringLiteral("SELECT %1 FROM WORK_RECEBIMENTO ORDER BY ROWID").arg(QLatin1String(colunas)));
         QStringList linhas;
         for (int i = 0; i < r.rowCount(); ++i) {
             QStringList c;
@@ -213,7 +215,9 @@ protected:
                             .arg(b.totalTexto, b.documento, b.data.toString(Qt::ISODate));
         };
         w().vias.Cheque = [&chamadas](TF_Recebimento_Titulo& r) {
-            chamadas << QStringLiteral("cheque %1 %2").arg(r.Q_Cheque_Pre->Active()).arg(r.Q_Recebimento_Titulo->RecordCount());
+            chamadas << QStringLiteral("cheque %1 %2")
+                            .arg(r.Q_Cheque_Pre->Active())
+                            .arg(r.Q_Recebimento_Titulo->RecordCount());
         };
         w().vias.Conversao = [&chamadas](TF_Recebimento_Titulo& r) {
             chamadas << QStringLiteral("conversao %1").arg(r.Q_Recebimento_Titulo->RecordCount());
@@ -247,7 +251,9 @@ TEST_F(Recebimento, StagesTheCurrentTitleWithItsChargesAndTheLocalCompanysAccoun
 {
     // Due three days ago: fine 2 % and 1.10 a day of 1,000.00; a rebate of 10.00.
     Titulo(1, 1000, diaRel(-3),
-           {{QStringLiteral("MULTA"), 2}, {QStringLiteral("MORA_DIARIA"), 1.1}, {QStringLiteral("ABATIMENTO"), 10}});
+           {{QStringLiteral("MULTA"), 2},
+            {QStringLiteral("MORA_DIARIA"), 1.1},
+            {QStringLiteral("ABATIMENTO"), 10}});
     Lista({1});
     QStringList chamadas;
     Vias(chamadas, 0);
@@ -256,10 +262,11 @@ TEST_F(Recebimento, StagesTheCurrentTitleWithItsChargesAndTheLocalCompanysAccoun
     EXPECT_EQ(chamadas, QStringList{QStringLiteral("linha 1")});
     // Addition 1 at the head office's account 3101; discount 2 is the rebate, but the account
     // 4102 belongs to a company that is neither the local one nor its head office.
-    EXPECT_EQ(Trabalho("SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
-                       "CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, CONTA_ACRESCIMO1, "
-                       "ACRESCIMO2, CONTA_ACRESCIMO2, DESCONTO1, CONTA_DESCONTO1, DESCONTO2, CONTA_DESCONTO2"),
-              QStringLiteral("1 1 1 4 1000 1013.3 23.3 72 0 - 0 - 10 -"));
+    EXPECT_EQ(
+        Trabalho("SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
+                 "CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, CONTA_ACRESCIMO1, "
+                 "ACRESCIMO2, CONTA_ACRESCIMO2, DESCONTO1, CONTA_DESCONTO1, DESCONTO2, CONTA_DESCONTO2"),
+        QStringLiteral("1 1 1 4 1000 1013.3 23.3 72 0 - 0 - 10 -"));
     EXPECT_EQ(db.value(QStringLiteral("SELECT TRUNC(DATA) - DATA FROM WORK_RECEBIMENTO")).toDouble(), 0);
     // Left through its exit: nothing recorded, the title still listed.
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_FATURA")).toInt(), 0);
@@ -322,8 +329,7 @@ TEST_F(Recebimento, BankWriteOffStagesTheSelectedTitlesInListOrderOrElseTheCurre
     Atual(2);
     w().b_baixarClick();
     EXPECT_EQ(Trabalho(), QStringLiteral("2"));
-    EXPECT_EQ(chamadas.takeFirst(),
-              QStringLiteral("banco 1 200,50 T2 %1").arg(hoje.toString(Qt::ISODate)));
+    EXPECT_EQ(chamadas.takeFirst(), QStringLiteral("banco 1 200,50 T2 %1").arg(hoje.toString(Qt::ISODate)));
 
     // Selected rows: exactly those, in list order; under the key criterion the current row
     // joins them. The total is their net values.
@@ -373,8 +379,9 @@ TEST_F(Recebimento, TheSpeciesCheckNamesTheSelectedTitlesAndStagesNothing)
     Seleciona(1);
     Seleciona(2);
     EXPECT_THROW(w().b_baixarClick(), platform::Abort);
-    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie "
-                                                     "de cobrança do(s) título(s): T1, T3!"));
+    EXPECT_EQ(dialogs.Texts().last(),
+              QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie "
+                             "de cobrança do(s) título(s): T1, T3!"));
     EXPECT_EQ(Trabalho(), QString());
     EXPECT_TRUE(chamadas.isEmpty());
 
@@ -416,17 +423,19 @@ TEST_F(Recebimento, TwoSessionsWritingOffSideBySideKeepTheirOwnStagedRows)
     auto outra = database::OpenEmbedded(db.path(), false);
     db::Binds b;
     b.set(QStringLiteral("T"), 77);
-    outra->Execute(QStringLiteral("INSERT INTO WORK_RECEBIMENTO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
-                                  "SEQUENCIAL_TITULO_RECEBER) VALUES (1, 1, :T)"),
-                   b);
+    outra->Execute(
+        QStringLiteral("INSERT INTO WORK_RECEBIMENTO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE, "
+                       "SEQUENCIAL_TITULO_RECEBER) VALUES (1, 1, :T)"),
+        b);
     Lista({1});
     QStringList chamadas;
     Vias(chamadas);
     Tipo(1);
     w().b_baixarClick();
     EXPECT_EQ(Trabalho(), QStringLiteral("1"));
-    EXPECT_EQ(outra->Execute(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER, ',') WITHIN GROUP "
-                                            "(ORDER BY SEQUENCIAL_TITULO_RECEBER) FROM WORK_RECEBIMENTO"))
+    EXPECT_EQ(outra
+                  ->Execute(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER, ',') WITHIN GROUP "
+                                           "(ORDER BY SEQUENCIAL_TITULO_RECEBER) FROM WORK_RECEBIMENTO"))
                   .at(0, 0)
                   .toString(),
               QStringLiteral("77"));
@@ -447,9 +456,10 @@ TEST_F(Recebimento, TypesAndRefusalsBeforeStaging)
     EXPECT_TRUE(w().b_baixar->Enabled());
     EXPECT_EQ(w().Label4->Caption(), QStringLiteral("Tipo B"));
     EXPECT_THROW(Tipo(7), platform::Abort);
-    EXPECT_EQ(dialogs.Texts().last(),
-              QStringLiteral("Tipo de baixa inválida !\nSó serão permitidas os tipos de baixa 'Cheque Pré-Datado', "
-                             "'Banco', 'Cancelamento', 'Desconto Folha', 'Conversão' e 'A Vista'."));
+    EXPECT_EQ(
+        dialogs.Texts().last(),
+        QStringLiteral("Tipo de baixa inválida !\nSó serão permitidas os tipos de baixa 'Cheque Pré-Datado', "
+                       "'Banco', 'Cancelamento', 'Desconto Folha', 'Conversão' e 'A Vista'."));
     EXPECT_FALSE(w().b_baixar->Enabled());
     Tipo(1);
     const int antes = int(dialogs.Texts().size());
@@ -473,7 +483,8 @@ TEST_F(Recebimento, TypesAndRefusalsBeforeStaging)
     Lista({1});
     Tipo(1);
     EXPECT_THROW(w().b_baixarClick(), platform::Abort);
-    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Atenção! É preciso configurar a tabela de parâmetros financeiros!"));
+    EXPECT_EQ(dialogs.Texts().last(),
+              QStringLiteral("Atenção! É preciso configurar a tabela de parâmetros financeiros!"));
 }
 
 TEST_F(Recebimento, AddingTitlesByKeyNumberOrBankNumber)
@@ -495,9 +506,12 @@ TEST_F(Recebimento, AddingTitlesByKeyNumberOrBankNumber)
         QString mensagem;
     };
     const Caso recusas[] = {
-        {0, QStringLiteral("3"), QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !")},
-        {0, QStringLiteral("4"), QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !")},
-        {1, QStringLiteral("T3"), QStringLiteral("Título receber inexistente nesta empresa ou já liquidado!")},
+        {0, QStringLiteral("3"),
+         QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !")},
+        {0, QStringLiteral("4"),
+         QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !")},
+        {1, QStringLiteral("T3"),
+         QStringLiteral("Título receber inexistente nesta empresa ou já liquidado!")},
         {4, QStringLiteral("999"), QStringLiteral("Título receber inexistente nesta empresa!")},
     };
     for (const Caso& c : recusas) {
@@ -535,7 +549,8 @@ TEST_F(Recebimento, ClientSearchByMonthAndThePeriodCheck)
     Titulo(3, 100, vence(2025, 4), {{QStringLiteral("CODIGO_CLIENTE"), 10}});
     Titulo(4, 100, vence(2025, 3), {{QStringLiteral("CODIGO_CLIENTE"), 11}});
     Insere(QStringLiteral("TARVO_FIN.CLIENTE"),
-           {{QStringLiteral("CODIGO_CLIENTE"), 10}, {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Frigorífico Sul")}});
+           {{QStringLiteral("CODIGO_CLIENTE"), 10},
+            {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Frigorífico Sul")}});
     Criterio(2);
     EXPECT_TRUE(w().b_executa->Visible());
     EXPECT_FALSE(w().Edit1->Visible());
@@ -567,7 +582,9 @@ TEST_F(Recebimento, ANewBaseDateRecomputesTheListedTitles)
     // 1,000.00 due today, fine 2 % and 1.10 a day.
     Titulo(1, 1000, diaRel(0), {{QStringLiteral("MULTA"), 2}, {QStringLiteral("MORA_DIARIA"), 1.1}});
     Lista({1});
-    const auto atualizado = [&] { return w().Q_Titulo_Aberto->FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat(); };
+    const auto atualizado = [&] {
+        return w().Q_Titulo_Aberto->FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat();
+    };
     EXPECT_DOUBLE_EQ(atualizado(), 1000);
     w().DataBaseEnter();
     w().DataBase->SetDate(hoje.addDays(3));
@@ -591,12 +608,14 @@ TEST_F(Recebimento, TheLocalListIsCopiedIntoTheCompanyList)
 TEST_F(Recebimento, ChequesOfAWriteOffTakeTheLocalCompanyAndRefuseAnUnknownAccount)
 {
     Titulo(1, 100, diaRel(5), {{QStringLiteral("CODIGO_REPRESENTANTE"), 7}});
-    Insere(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), {{QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), 5},
-                                                        {QStringLiteral("CODIGO_EMPRESA"), 1},
-                                                        {QStringLiteral("NUMERO_CONTA"), QStringLiteral("12345")}});
-    Insere(QStringLiteral("TARVO_FIN.ESPECIE_TITULO"), {{QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), 40},
-                                                        {QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("CHQ")},
-                                                        {QStringLiteral("DESCRICAO"), QStringLiteral("Cheque")}});
+    Insere(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"),
+           {{QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), 5},
+            {QStringLiteral("CODIGO_EMPRESA"), 1},
+            {QStringLiteral("NUMERO_CONTA"), QStringLiteral("12345")}});
+    Insere(QStringLiteral("TARVO_FIN.ESPECIE_TITULO"),
+           {{QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), 40},
+            {QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("CHQ")},
+            {QStringLiteral("DESCRICAO"), QStringLiteral("Cheque")}});
     Insere(QStringLiteral("TARVO_FIN.AGENCIA"), {{QStringLiteral("SEQUENCIAL_AGENCIA"), 9},
                                                  {QStringLiteral("CODIGO_BANCO"), 1},
                                                  {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("0001")}});
@@ -645,7 +664,8 @@ TEST_F(Recebimento, ReturnModeListsTheReturnsTitlesAndStagesZerosInTheCallersTra
     w().Free();
     Titulo(1, 100, diaRel(-5), {{QStringLiteral("CODIGO_CLIENTE"), 10}, {QStringLiteral("MULTA"), 10}});
     Titulo(2, 100, diaRel(-5), {{QStringLiteral("CODIGO_CLIENTE"), 11}});
-    Titulo(3, 100, diaRel(-5), {{QStringLiteral("CODIGO_CLIENTE"), 10}, {QStringLiteral("CODIGO_EMPRESA_LOCAL"), 2}});
+    Titulo(3, 100, diaRel(-5),
+           {{QStringLiteral("CODIGO_CLIENTE"), 10}, {QStringLiteral("CODIGO_EMPRESA_LOCAL"), 2}});
     // The goods-return wizard's preparation.
     ui::CreateForm(F_Recebimento_Titulo);
     TF_Recebimento_Titulo& r = w();
@@ -722,7 +742,8 @@ TEST_F(RecebimentoDemo, ShowsTheOverdueTitlesOfTheDemoAtABaseDate)
     // The overdue bank-collection titles cost their fine and interest on top at the base date.
     int comEncargos = 0;
     for (q.First(); !q.Eof(); q.Next())
-        if (q.FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat() > q.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat())
+        if (q.FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat() >
+            q.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat())
             ++comEncargos;
     EXPECT_GE(comEncargos, 1);
     q.First();
@@ -731,8 +752,9 @@ TEST_F(RecebimentoDemo, ShowsTheOverdueTitlesOfTheDemoAtABaseDate)
     EXPECT_EQ(w.Label4->Caption(), QStringLiteral("Recebimento Bancário"));
     w.DBGrid3->selectionModel()->select(w.DBGrid3->model()->index(0, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_TRUE(ui::SaveScreenshot(w, QDir(QCoreApplication::applicationDirPath()).filePath(
-                                          QStringLiteral("RecebimentoTituloDemo.png"))));
+    EXPECT_TRUE(ui::SaveScreenshot(
+        w,
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RecebimentoTituloDemo.png"))));
     w.Free();
 }
 
