@@ -1,0 +1,2 @@
+-- The bank history a receipt by bank starts from.
+UPDATE TARVO_FIS.EMPRESA SET CODIGO_HISTORICO_RECEBIMENTO = 3001 WHERE CODIGO_EMPRESA = 1;

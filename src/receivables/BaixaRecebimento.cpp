@@ -1,0 +1,100 @@
+#include "receivables/BaixaRecebimento.h"
+
+#include "framework/RotinasBanco.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
+
+namespace receivables {
+
+namespace {
+
+double centavos(double v)
+{
+    return db::sqlite::functions::roundNumber(v, 2);
+}
+
+} // namespace
+
+ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, const ParametrosBaixa& p)
+{
+    ValoresBaixa v;
+    v.valorBruto = titulo.valorAberto;
+    v.valorLiquido = titulo.valorAtualizado;
+    if (titulo.diasAtraso > 0) {
+        if (p.acrescimo1Multa)
+            v.acrescimo1 += titulo.valorMulta;
+        if (p.acrescimo1Mora)
+            v.acrescimo1 += titulo.valorMora;
+        if (p.acrescimo2Multa)
+            v.acrescimo2 += titulo.valorMulta;
+        if (p.acrescimo2Mora)
+            v.acrescimo2 += titulo.valorMora;
+    }
+    // A title without a discount date never gets the early-payment discount.
+    if (titulo.dataDesconto.isValid() && dataBase <= titulo.dataDesconto) {
+        const double desconto = v.valorBruto * (titulo.desconto / 100);
+        if (p.desconto1DescontoAte)
+            v.desconto1 += desconto;
+        if (p.desconto2DescontoAte)
+            v.desconto2 += desconto;
+    }
+    if (p.desconto1Abatimento)
+        v.desconto1 += titulo.abatimento;
+    if (p.desconto2Abatimento)
+        v.desconto2 += titulo.abatimento;
+    for (double* valor :
+         {&v.valorBruto, &v.valorLiquido, &v.acrescimo1, &v.acrescimo2, &v.desconto1, &v.desconto2})
+        *valor = centavos(*valor);
+    return v;
+}
+
+std::optional<ParametrosBaixa> LeParametrosBaixa(const QVariant& empresaLocal)
+{
+    auto q =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5130*/ CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2,
+       CD1.CONTA CONTA_CD1, CD2.CONTA CONTA_CD2,
+       P.REC_ACRESCIMO1_MULTA, P.REC_ACRESCIMO1_MORA, P.REC_ACRESCIMO2_MULTA, P.REC_ACRESCIMO2_MORA,
+       P.REC_DESCONTO1_DESCONTO_ATE, P.REC_DESCONTO1_ABATIMENTO, P.REC_DESCONTO2_DESCONTO_ATE,
+       P.REC_DESCONTO2_ABATIMENTO
+  FROM TARVO_FIN.PARAMETROS P
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CA1 ON CA1.CODIGO_CONTA_CONTABIL = P.REC_ACRESCIMO1
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CA2 ON CA2.CODIGO_CONTA_CONTABIL = P.REC_ACRESCIMO2
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD1 ON CD1.CODIGO_CONTA_CONTABIL = P.REC_DESCONTO1
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD2 ON CD2.CODIGO_CONTA_CONTABIL = P.REC_DESCONTO2
+ WHERE P.CODIGO_EMPRESA = :EMPRESA)"),
+                              {{QStringLiteral("EMPRESA"), empresaLocal}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    const auto liga = [&](int coluna) { return q->Fields(coluna)->AsInteger() == 1; };
+    ParametrosBaixa p;
+    p.contaAcrescimo1 = q->Fields(0)->Value();
+    p.contaAcrescimo2 = q->Fields(1)->Value();
+    p.contaDesconto1 = q->Fields(2)->Value();
+    p.contaDesconto2 = q->Fields(3)->Value();
+    p.acrescimo1Multa = liga(4);
+    p.acrescimo1Mora = liga(5);
+    p.acrescimo2Multa = liga(6);
+    p.acrescimo2Mora = liga(7);
+    p.desconto1DescontoAte = liga(8);
+    p.desconto1Abatimento = liga(9);
+    p.desconto2DescontoAte = liga(10);
+    p.desconto2Abatimento = liga(11);
+    return p;
+}
+
+QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal)
+{
+    if (!conta.isValid() || conta.isNull() || conta.toString().trimmed().isEmpty() || conta.toDouble() == 0)
+        return QVariant();
+    auto q =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
+  FROM TARVO_FIS.CONTA_CONTABIL C
+ WHERE C.CONTA = :CONTA
+   AND (C.CODIGO_EMPRESA = :LOCAL
+        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
+                                 WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL)))"),
+                              {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
+    return q->Fields(0)->Value();
+}
+
+} // namespace receivables

@@ -1,0 +1,57 @@
+#pragma once
+// The values a write-off stages for one open title: the gross and net values, the two additions
+// (fine and interest) and the two discounts (early-payment discount and rebate) at a base date,
+// as the company's financial parameters distribute them.
+#include <QDate>
+#include <QVariant>
+#include <optional>
+
+namespace receivables {
+
+// The receipt columns of TARVO_FIN.PARAMETROS for one local company: the visible numbers of the
+// four ledger accounts (null when none) and the eight switches.
+struct ParametrosBaixa
+{
+    QVariant contaAcrescimo1, contaAcrescimo2, contaDesconto1, contaDesconto2;
+    bool acrescimo1Multa = false, acrescimo1Mora = false;
+    bool acrescimo2Multa = false, acrescimo2Mora = false;
+    bool desconto1DescontoAte = false, desconto1Abatimento = false;
+    bool desconto2DescontoAte = false, desconto2Abatimento = false;
+};
+
+// What the write-off reads of a listed open title; the charges and the updated value are the
+// package's values at the base date.
+struct TituloParaBaixa
+{
+    double valorAberto = 0;
+    double valorAtualizado = 0;
+    double valorMulta = 0;
+    double valorMora = 0;
+    double diasAtraso = 0;
+    QDate dataDesconto;  // null: no early-payment discount
+    double desconto = 0; // percentage
+    double abatimento = 0;
+};
+
+struct ValoresBaixa
+{
+    double valorBruto = 0;
+    double valorLiquido = 0;
+    double acrescimo1 = 0, acrescimo2 = 0;
+    double desconto1 = 0, desconto2 = 0;
+};
+
+// Additions only for a late title; the discount up to and including its date; the rebate always.
+// A charge switched into both additions goes into both. Amounts come out in cents, as the work
+// table keeps them; the net value stays the package's updated value.
+ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase,
+                          const ParametrosBaixa& parametros);
+
+// The parameters of the local company; none when the company has no parameter row.
+std::optional<ParametrosBaixa> LeParametrosBaixa(const QVariant& empresaLocal);
+
+// The key of the ledger account with that visible number belonging to the local company or to a
+// company the local company is a branch of; null for no number, 0 or no such account.
+QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal);
+
+} // namespace receivables
