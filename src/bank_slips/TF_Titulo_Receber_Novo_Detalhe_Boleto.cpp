@@ -2,7 +2,9 @@
 
 #include "bank_slips/TF_eDocImpressaoBoleto.h"
 #include "framework/ClausulaIn.h"
+#include "bank_slips/PlugBoleto.h"
 #include "framework/RotinasBanco.h"
+#include "platform/db/Database.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -20,6 +22,25 @@ namespace {
 
 const QString kInformeDataBase =
     QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.");
+
+// The slip data of the title for the registration service: the value of the chosen option at
+// the base date, the due date of the updated value, the customer and the account.
+const char* const kSqlPlugBoleto = R"(SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO,
+       T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, T.DESCONTO, T.DATA_DESCONTO, T.ID_INTEGRACAO_PLUGBOLETO,
+       CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE ELSE T.DATA_VENCIMENTO END DATA_VENCIMENTO,
+       NVL(CASE :OPCAO_VALOR WHEN 0 THEN T.VALOR
+                WHEN 1 THEN TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)
+                ELSE TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) END,
+           0) VALOR,
+       CC.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT, CC.NUMERO_CONTA CONTA_CORRENTE_DEFAULT,
+       CC.DIGITO DIGITO_CONTA_CORRENTE_DEFAULT, T.CODIGO_BANCO, T.ID_ESPECIE_COBRANCA, 'Brasil' SacadoEnderecoPais,
+       C.RAZAO_SOCIAL NOME_CLIENTE, C.CGC CNPJ_CLIENTE, C.ENDERECO, C.BAIRRO, C.CEP, C.UF,
+       0 DESCONTO_ABATIMENTO, ROUND(T.VALOR * NVL(T.MULTA, 0) / 100, 2) VALOR_MULTA, 0 DIAS_PROTESTO
+  FROM TARVO_FIN.TITULO_RECEBER T
+  JOIN TARVO_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
+  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER
+   AND T.DATA_BAIXA IS NULL)";
 
 db::Query* consulta(QObject* dono, const char* nome, const QString& sql)
 {
@@ -79,10 +100,14 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QWi
                        "WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
                        "AND T.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber"));
     qryParametrosFinanceiro->BeforeOpen = [this](db::Query&) { qryParametrosFinanceiroBeforeOpen(); };
-    // The registration-service queries are kept for that road; their SQL is completed there.
-    Q_ParametrosPlugBoleto = consulta(this, "Q_ParametrosPlugBoleto", QString());
+    Q_ParametrosPlugBoleto = consulta(this, "Q_ParametrosPlugBoleto", QString::fromUtf8(kSqlPlugBoleto));
     Q_ParametrosPlugBoleto->BeforeOpen = [this](db::Query&) { Q_ParametrosPlugBoletoBeforeOpen(); };
-    Q_Obs_Banco = consulta(this, "Q_Obs_Banco", QString());
+    Q_Obs_Banco = consulta(
+        this, "Q_Obs_Banco",
+        QStringLiteral("SELECT CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN CC.OBSERVACAO_BOLETO "
+                       "ELSE (SELECT B.OBSERVACAO_BOLETO FROM TARVO_FIN.BANCO B WHERE B.CODIGO_BANCO = :BANCO) "
+                       "END OBSERVACAO_BOLETO FROM TARVO_FIN.CONTA_CORRENTE CC "
+                       "WHERE CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"));
     Q_Obs_Banco->BeforeOpen = [this](db::Query&) { Q_Obs_BancoBeforeOpen(); };
     Q_SolicitaPlugBoleto = consulta(
         this, "Q_SolicitaPlugBoleto",
@@ -253,6 +278,44 @@ QString TF_Titulo_Receber_Novo_Detalhe_Boleto::TipoRemessaTitulo()
     return q.IsEmpty() ? QString() : QString(q.Fields(0)->AsString);
 }
 
+void TF_Titulo_Receber_Novo_Detalhe_Boleto::AbreQueriesPlugBoleto()
+{
+    for (db::Query* q : {Q_ParametrosPlugBoleto, Q_Obs_Banco, Q_SolicitaPlugBoleto}) {
+        q->Close();
+        q->Open();
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto::RestauraSQLPlugBoleto()
+{
+    Q_ParametrosPlugBoleto->Close();
+    Q_ParametrosPlugBoleto->SQL = FSQLPlugBoleto;
+    Q_ParametrosPlugBoleto->Open();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto::GeraNossoNumero(double titulo)
+{
+    // A failure reaches the caller: a slip must not be registered without its number. Only a
+    // transaction started here is committed; a caller's open unit of work stays the caller's.
+    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
+    const bool iniciou = !banco.InTransaction();
+    if (iniciou)
+        banco.StartTransaction();
+    try {
+        db::Query numero;
+        numero.SQL =
+            QStringLiteral("BEGIN tarvo_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber); END;");
+        numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = qint64(titulo);
+        numero.ExecSQL();
+        if (iniciou && banco.InTransaction())
+            banco.Commit();
+    } catch (...) {
+        if (iniciou && banco.InTransaction())
+            banco.Rollback();
+        throw;
+    }
+}
+
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_VisualizaClick()
 {
     VisualizaOuImprime(true);
@@ -297,10 +360,24 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::VisualizaOuImprime(bool visualizar)
     try {
         ValidaDataBase();
         const QString remessa = TipoRemessaTitulo();
-        if (remessa == QLatin1String("PM") || remessa == QLatin1String("PA"))
-            throw platform::Exception(
-                QStringLiteral("Boleto de conta com registro online: utilize a tela de boletos do título."));
-        if (NovoBoletoGerado)
+        if (remessa == QLatin1String("PM") || remessa == QLatin1String("PA")) {
+            AbreQueriesPlugBoleto();
+            RestauraSQLPlugBoleto();
+            const QString nosso = Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("NUMERO_TITULO_BANCO"))->AsString;
+            if (nosso.isEmpty() || nosso == QLatin1String(".")) {
+                for (Q_ParametrosPlugBoleto->First(); !Q_ParametrosPlugBoleto->Eof(); Q_ParametrosPlugBoleto->Next())
+                    GeraNossoNumero(
+                        Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat);
+                RestauraSQLPlugBoleto();
+            }
+            RegistrarBoletoPlugBoleto(*Q_ParametrosPlugBoleto, *Q_Obs_Banco, nullptr);
+            Q_SolicitaPlugBoleto->Close();
+            Q_SolicitaPlugBoleto->Open();
+            ConsultarBoletoPlugBoleto(*Q_SolicitaPlugBoleto, QStringLiteral("FINANCEIRO"),
+                                      QStringLiteral("TITULOS_RECEBER"), mmJustificativa->Text());
+            ImprimirLotePlugBoleto(*Q_SolicitaPlugBoleto,
+                                   visualizar ? QStringLiteral("Open") : QStringLiteral("Print"), nullptr, QString());
+        } else if (NovoBoletoGerado)
             gerador.ImprimeBoletoGerado(SequencialTitulo, visualizar);
         else
             NovoBoletoGerado = gerador.GerarBoleto(QStringLiteral("M"),

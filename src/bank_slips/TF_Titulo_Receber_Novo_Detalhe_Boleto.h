@@ -73,6 +73,9 @@ private:
     QDate Hoje();
     QDate VencimentoOriginal();
     void ValidaDataBase();
+    void AbreQueriesPlugBoleto();
+    void RestauraSQLPlugBoleto();
+    void GeraNossoNumero(double titulo);
     void VisualizaOuImprime(bool visualizar);
     void DestravaDataBase(bool editavel);
 };

@@ -1,7 +1,9 @@
 // The slip options dialog on the demo: Banco do Brasil's collection title NF1209-1 (3016) with
 // its value, base date and justification rules, viewed, printed and e-mailed through the slip
 // generator, alone and in the receivable list's batch.
+#include "FakePlugBoleto.h"
 #include "ModalDriver.h"
+#include "PacoteComFalha.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
@@ -16,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -320,6 +324,68 @@ TEST_F(OpcoesBoleto, ABatchErrorBecomesAnInconsistencyOfTheTitle)
     EXPECT_EQ(dialogs.LastText(),
               u"Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"_s);
     EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEB_INCONSISTENCIA"_s).toInt(), inconsistencias);
+}
+
+TEST_F(OpcoesBoleto, ARegistrationServiceAccountNumbersRegistersAndStoresTheSlip)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    FakePlugBoleto servico;
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 3002"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 3002, NUMERO_TITULO_BANCO = NULL "
+            "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    auto& d = Abre();
+    d.mmJustificativa->SetText(u"Registro da segunda via."_s);
+    // Numbered before the registration; the service has no slip to hand back yet.
+    EXPECT_TRUE(Clica(*d.B_Visualiza));
+    const QString nosso =
+        db.value(u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+            .toString();
+    ASSERT_FALSE(nosso.isEmpty());
+    ASSERT_EQ(servico.Registros().size(), 1);
+    EXPECT_TRUE(servico.Registros().at(0).contains(nosso.toUtf8()));
+    EXPECT_EQ(Boletos(), 0);
+
+    servico.Situacao(u"pb-"_s + nosso, u"REGISTRADO"_s);
+    dialogs.Clear();
+    EXPECT_TRUE(Clica(*d.B_Imprime)) << dialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(db.value(u"SELECT ORIGEM || '/' || JUSTIFICATIVA FROM TARVO_FIN.TITULO_RECEBER_BOLETO "
+                       "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+                  .toString(),
+              u"M/Registro da segunda via."_s);
+    // The batch PDF went to the printer.
+    QDeadlineTimer prazo(10000);
+    QString impressos;
+    while (!impressos.contains(u"imprimir"_s) && !prazo.hasExpired()) {
+        QFile log(shellLog);
+        if (log.open(QIODevice::ReadOnly))
+            impressos = QString::fromUtf8(log.readAll());
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(impressos.contains(u"imprimir"_s)) << impressos.toStdString();
+    // The number is kept: no second one was drawn.
+    EXPECT_EQ(
+        db.value(u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+            .toString(),
+        nosso);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(OpcoesBoleto, AFailedOurNumberIsShownAndNothingIsRegistered)
+{
+    FakePlugBoleto servico;
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PA' WHERE SEQUENCIAL_CONTA_CORRENTE = 3002"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 3002, NUMERO_TITULO_BANCO = NULL "
+            "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    PacoteComFalha falha(u"TARVO_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO"_s);
+    auto& d = Abre();
+    d.mmJustificativa->SetText(u"Registro da segunda via."_s);
+    EXPECT_FALSE(Clica(*d.B_Visualiza));
+    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_TRUE(servico.Registros().isEmpty());
+    EXPECT_TRUE(
+        db.value(u"SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
+            .isNull());
+    EXPECT_EQ(Boletos(), 0);
 }
 
 } // namespace
