@@ -184,3 +184,83 @@ void TF_Titulo_Pagar_Detalhe::B_LocalClick()
                                   "FROM TARVO_FIS.EMPRESA"),
                    "CODIGO_EMPRESA_LOCAL", [this] { DBEdit13Exit(); });
 }
+
+void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick()
+{
+    const QVariant fornecedor = MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value();
+    if (fornecedor.isNull() || fornecedor.toString().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Informe o Fornecedor!"), ui::mtError, {ui::mbOK});
+        throw platform::Abort();
+    }
+    if (edtFavorecido->CanFocus())
+        edtFavorecido->SetFocus();
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant v = F_PesquisaGlobal5->Open(QStringLiteral(R"(SELECT F.CODIGO_FORNECEDOR "Código", F.RAZAO_SOCIAL "Razão Social",
+       CCE.CONTA || '-' || CCE.DIGITO_CONTA "Conta", CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA "Agência",
+       F.CGC "CNPJ"
+  FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE CCE, TARVO_MAT.FORNECEDOR F, TARVO_MAT.FORNECEDOR F2
+ WHERE CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE
+   AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE
+   AND F2.CODIGO_FORNECEDOR = :p_fornecedor)"),
+                                               1, 3, 2, pgWordSearch, QString(),
+                                               {{QStringLiteral("p_fornecedor"), fornecedor}});
+    if (v.isNull())
+        return;
+    MainTable->FieldByName(QStringLiteral("CODIGO_FAVORECIDO"))->Value = v;
+    edtFavorecidoExit();
+}
+
+void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit()
+{
+    db::Query& t = *MainTable;
+    auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+    if (!Editando() || campo("CODIGO_FAVORECIDO")->AsFloat() == 0)
+        return;
+    // The supplier is a number taken from the row, never typed text, so it may stand in the
+    // condition; the payee is bound as the key.
+    const qint64 fornecedor = campo("CODIGO_FORNECEDOR")->AsLargeInt();
+    const auto linha = BuscaCampos(
+        QStringLiteral("TARVO_FIN.CONTA_CORRENTE_ENTIDADE CCE, TARVO_MAT.FORNECEDOR F, TARVO_MAT.FORNECEDOR F2, "
+                       "TARVO_FIN.BANCO B"),
+        QStringLiteral("F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, CCE.CODIGO_BANCO, CCE.AGENCIA, "
+                       "CCE.DIGITO_AGENCIA, CCE.CONTA, CCE.DIGITO_CONTA, B.NOME NOME_BANCO, "
+                       "CCE.TIPO_PESSOA_FAVORECIDO"),
+        QStringLiteral("F.CODIGO_FORNECEDOR"),
+        QStringLiteral("CCE.CODIGO_BANCO = B.CODIGO_BANCO AND CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE "
+                       "AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE AND F2.CODIGO_FORNECEDOR = ") +
+            QString::number(fornecedor),
+        campo("CODIGO_FAVORECIDO")->Value());
+    if (!linha) {
+        for (const char* nome : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV",
+                                 "CONTA_CORRENTE_FAV"})
+            campo(nome)->Clear();
+        ui::MessageDlg(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"), ui::mtWarning, {ui::mbOK});
+        throw platform::Abort();
+    }
+    const auto valor = [&linha](int i) { return (*linha)[i]->AsString(); };
+    const QString banco = valor(4), agencia = valor(5), digitoAgencia = valor(6), conta = valor(7),
+                  digitoConta = valor(8), tipo = valor(10);
+    campo("RAZAO_FAVORECIDO")->Value = valor(1);
+    campo("CGC_FAVORECIDO")->Value = valor(2);
+    campo("BANCO_FAV")->Value = banco + QLatin1Char('-') + valor(9);
+    campo("CODIGO_AGENCIA_FAV")->Value = agencia + QLatin1Char('-') + digitoAgencia;
+    campo("CONTA_CORRENTE_FAV")->Value = conta + QLatin1Char('-') + digitoConta;
+    campo("CODIGO_BANCO_FAVORECIDO_CCE")->Value = banco;
+    campo("AGENCIA_FAVORECIDO_CCE")->Value = agencia;
+    campo("DIGITO_AGENCIA_CCE")->Value = digitoAgencia;
+    campo("CONTA_FAVORECIDO_CCE")->Value = conta;
+    campo("DIGITO_CONTA_FAVORECIDO_CCE")->Value = digitoConta;
+    campo("TIPO_PESSOA_FAVORECIDO_CCE")->Value = tipo;
+    RotuloDocumentoFavorecido(tipo);
+}
+
+void TF_Titulo_Pagar_Detalhe::RotuloDocumentoFavorecido(const QString& tipoPessoa)
+{
+    LabelCgcFavorecido->SetCaption(tipoPessoa == QLatin1String("J") ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    const auto q = ConsultaComParametros(
+        QStringLiteral("SELECT DECODE(:TIPO_ENTIDADE, 'J', C.MASCARA_CNPJ, 'F', C.MASCARA_CPF) MASCARA "
+                       "FROM TARVO.CONFIG_TARVO C"),
+        {{QStringLiteral("TIPO_ENTIDADE"), tipoPessoa}});
+    edtCgcFavorecido->SetEditMask(q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("MASCARA"))->AsString());
+}

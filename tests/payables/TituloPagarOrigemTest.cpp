@@ -3,6 +3,7 @@
 // supplier's, the local company a user bills in, and the conversion tab from the origin side.
 #include "TituloPagarFixture.h"
 
+#include "framework/TF_PesquisaGlobal5.h"
 #include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/Errors.h"
@@ -296,6 +297,83 @@ TEST_F(TituloPagarOrigem, HeaderChecksOfNumberSpeciesSupplierAndCompany)
         campo("CODIGO_EMPRESA")->Value = 2;
         EXPECT_NO_THROW(d.DBEdit20Exit());
         EXPECT_EQ(campo("RAZAO_SOCIAL_EMPRESA")->AsString(), QStringLiteral("Filial Exportação"));
+        t.Cancel();
+        d.B_Sair->Click();
+    });
+}
+
+TEST_F(TituloPagarOrigem, PayeeIsAFavouredPartyOfTheSuppliersAccountsWithItsDocumentMask)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET MASCARA_CNPJ = '99.999.999/9999-99;1;_', "
+                           "MASCARA_CPF = '999.999.999-99;1;_'"));
+    // 505's own account: a payee of 505, not of 501.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, "
+                           "ID_ENTIDADE_FAVORECIDO, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, CONTA, DIGITO_CONTA, "
+                           "TIPO_PESSOA_FAVORECIDO) VALUES (72, 505, 505, 237, '1500', '2', '7070', '3', 'F')"));
+    Titulo(7090, QStringLiteral("D"));
+    Altera(7090, [&](TF_Titulo_Pagar_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+        d.PageControl1->setCurrentWidget(d.tbFavorecido);
+
+        // No supplier: the search is not opened.
+        campo("CODIGO_FORNECEDOR")->Clear();
+        EXPECT_THROW(d.btnFavorecidoClick(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Informe o Fornecedor!"));
+        EXPECT_EQ(modal.Pending(), 0);
+        campo("CODIGO_FORNECEDOR")->Value = 501;
+
+        // The search offers the favoured parties of 501's accounts only; the choice fills the page.
+        QStringList oferecidos;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                oferecidos << p.Query->FieldByName(QStringLiteral("Código"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 504));
+            EXPECT_EQ(p.Query->FieldByName(QStringLiteral("Conta"))->AsString(), QStringLiteral("99001-5"));
+            p.B_OK->Click();
+        });
+        d.btnFavorecido->Click();
+        EXPECT_EQ(oferecidos, QStringList{QStringLiteral("504")});
+        const struct
+        {
+            const char* coluna;
+            const char* valor;
+        } preenchidos[] = {
+            {"CODIGO_FAVORECIDO", "504"},          {"RAZAO_FAVORECIDO", "Ana Favorecida"},
+            {"CGC_FAVORECIDO", "11.222.333/0001-81"}, {"BANCO_FAV", "237-Bradesco"},
+            {"CODIGO_AGENCIA_FAV", "3344-1"},      {"CONTA_CORRENTE_FAV", "99001-5"},
+            {"CODIGO_BANCO_FAVORECIDO_CCE", "237"}, {"AGENCIA_FAVORECIDO_CCE", "3344"},
+            {"DIGITO_AGENCIA_CCE", "1"},           {"CONTA_FAVORECIDO_CCE", "99001"},
+            {"DIGITO_CONTA_FAVORECIDO_CCE", "5"},  {"TIPO_PESSOA_FAVORECIDO_CCE", "F"},
+        };
+        for (const auto& p : preenchidos)
+            EXPECT_EQ(campo(p.coluna)->AsString(), QString::fromUtf8(p.valor)) << p.coluna;
+        EXPECT_EQ(d.LabelCgcFavorecido->Caption(), QStringLiteral("CPF"));
+        EXPECT_EQ(d.edtCgcFavorecido->EditMask(), QStringLiteral("999.999.999-99;1;_"));
+
+        // A payee of another supplier's account is refused and the page emptied.
+        campo("CODIGO_FAVORECIDO")->Value = 505;
+        EXPECT_THROW(d.edtFavorecidoExit(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"));
+        for (const char* c : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV"})
+            EXPECT_TRUE(campo(c)->IsNull()) << c;
+
+        // "CNPJ" only for a company; the page's activation sets label and mask again.
+        const struct
+        {
+            const char* tipo;
+            const char* rotulo;
+            const char* mascara;
+        } tipos[] = {{"J", "CNPJ", "99.999.999/9999-99;1;_"}, {"F", "CPF", "999.999.999-99;1;_"},
+                     {"", "CPF", ""}, {"X", "CPF", ""}};
+        for (const auto& c : tipos) {
+            SCOPED_TRACE(c.tipo);
+            campo("TIPO_PESSOA_FAVORECIDO_CCE")->Value = QString::fromLatin1(c.tipo);
+            d.PageControl1->setCurrentWidget(d.TabSheet4);
+            d.PageControl1->setCurrentWidget(d.tbFavorecido);
+            EXPECT_EQ(d.LabelCgcFavorecido->Caption(), QString::fromLatin1(c.rotulo));
+            EXPECT_EQ(d.edtCgcFavorecido->EditMask(), QString::fromLatin1(c.mascara));
+        }
         t.Cancel();
         d.B_Sair->Click();
     });
