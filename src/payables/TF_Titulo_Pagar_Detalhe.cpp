@@ -123,6 +123,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     B_Local->OnClick = [this] { B_LocalClick(); };
     DBEdit13->OnExit = [this] { DBEdit13Exit(); };
     btnFavorecido->OnClick = [this] { btnFavorecidoClick(); };
+    b_Empresa->OnClick = [this] { b_EmpresaClick(); };
+    b_Banco->OnClick = [this] { b_BancoClick(); };
+    DBEditBanco->OnExit = [this] { DBEditBancoExit(); };
+    b_Moeda->OnClick = [this] { b_MoedaClick(); };
     edtFavorecido->OnExit = [this] { edtFavorecidoExit(); };
     DBEditContrato->OnExit = [this] { DBEditContratoExit(); };
     DBEdit20->OnExit = [this] { DBEdit20Exit(); };

@@ -335,6 +335,10 @@ public:
     void VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa);
     // Payees are the favoured parties of the title supplier's entity's bank accounts.
     void btnFavorecidoClick();
+    void b_EmpresaClick();
+    void b_BancoClick();
+    void DBEditBancoExit();
+    void b_MoedaClick();
     void edtFavorecidoExit();
     // "CNPJ" for a company ("J"), else "CPF", and the configuration's mask for that type.
     void RotuloDocumentoFavorecido(const QString& tipoPessoa);

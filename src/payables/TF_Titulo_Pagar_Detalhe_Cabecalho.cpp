@@ -3,6 +3,7 @@
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 
 #include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/VerificacoesCadastro.h"
 #include "payables/RegrasTituloPagar.h"
@@ -45,16 +46,45 @@ void preencheDoCodigo(const char* codigo, const QString& tabela, const QString& 
 }
 
 // A searched code goes into the row and runs the edit's own exit, as a typed one does.
-void pesquisaCodigo(const QString& sql, const char* codigo, const std::function<void()>& saida)
+void pesquisaCodigo(QWidget* edit, const QString& sql, int resultado, int colunaPadrao, int operador,
+                    const char* codigo, const std::function<void()>& saida, const QVariantMap& parametros = {})
 {
+    if (auto* c = ui::ControlBase::Of(edit); c && c->CanFocus())
+        c->SetFocus();
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant v = F_PesquisaGlobal5->Open(sql, 1, 3, 3, pgWordSearch, QString());
+    const QVariant v = F_PesquisaGlobal5->Open(sql, resultado, colunaPadrao, operador, pgWordSearch, QString(), parametros);
     if (v.isNull())
         return;
     campoTitulo(codigo)->Value = v;
     saida();
 }
+
+// The same through the plain search dialog, over a query prepared here.
+void pesquisaSimples(QWidget* edit, const QString& sql, bool palavra, const char* codigo,
+                     const std::function<void()>& saida, const QVariantMap& parametros = {})
+{
+    if (auto* c = ui::ControlBase::Of(edit); c && c->CanFocus())
+        c->SetFocus();
+    if (!F_PesquisaGlobal)
+        ui::CreateForm(F_PesquisaGlobal);
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = palavra;
+    const QVariant v = F_PesquisaGlobal->Open();
+    if (v.isNull())
+        return;
+    campoTitulo(codigo)->Value = v;
+    saida();
+}
+
+const QString kPesquisaEmpresa = QStringLiteral(R"(SELECT /*PRG #4044*/ E.CODIGO_EMPRESA "Código Empresa", E.RAZAO_SOCIAL "Razão Social"
+  FROM TARVO_FIS.EMPRESA E
+ WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM TARVO.EMPRESAS_PERMITIDAS P))");
 
 } // namespace
 
@@ -96,9 +126,12 @@ void TF_Titulo_Pagar_Detalhe::DBEdit2Exit()
 
 void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
 {
-    pesquisaCodigo(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\", "
-                                  "CGC \"CNPJ\" FROM TARVO_MAT.FORNECEDOR"),
-                   "CODIGO_FORNECEDOR", [this] { DBEdit2Exit(); });
+    pesquisaCodigo(DBEdit2, QStringLiteral(R"(SELECT /*PRG #4044*/ F.RAZAO_SOCIAL "Nome", F.CODIGO_FORNECEDOR "Código", F.CGC "CNPJ",
+       F.NOME_FANTASIA "Nome Fantasia"
+  FROM TARVO_MAT.FORNECEDOR F
+  JOIN TARVO_VEN.V_ENTIDADE E ON F.ID_ENTIDADE = E.ID_ENTIDADE
+ WHERE F.SITUACAO = 'A')"),
+                   2, 1, 1, "CODIGO_FORNECEDOR", [this] { DBEdit2Exit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
@@ -130,9 +163,14 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
 
 void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
 {
-    pesquisaCodigo(QStringLiteral("SELECT CODIGO_ESPECIE \"Código\", DESCRICAO \"Descrição\" "
-                                  "FROM TARVO_FIN.ESPECIE_TITULO"),
-                   "CODIGO_ESPECIE", [this] { DBEdit15Exit(); });
+    pesquisaSimples(DBEdit15, QStringLiteral(R"(SELECT /*PRG #4044*/ E.DESCRICAO "Descrição", E.CODIGO_ESPECIE "Código"
+  FROM TARVO_FIN.ESPECIE_TITULO E
+ WHERE EXISTS (SELECT 1 FROM TARVO_FIN.ESPECIE_TITULO_USUARIO EU
+                WHERE EU.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO
+                  AND EU.USUARIO = :usuario)
+ ORDER BY E.DESCRICAO)"),
+                    false, "CODIGO_ESPECIE", [this] { DBEdit15Exit(); },
+                    {{QStringLiteral("usuario"), RetornaUsuario().trimmed().toUpper()}});
 }
 
 void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa)
@@ -180,9 +218,35 @@ void TF_Titulo_Pagar_Detalhe::DBEdit1Exit()
 
 void TF_Titulo_Pagar_Detalhe::B_LocalClick()
 {
-    pesquisaCodigo(QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
-                                  "FROM TARVO_FIS.EMPRESA"),
-                   "CODIGO_EMPRESA_LOCAL", [this] { DBEdit13Exit(); });
+    pesquisaCodigo(DBEdit13, kPesquisaEmpresa, 1, 1, 2, "CODIGO_EMPRESA_LOCAL", [this] { DBEdit13Exit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::b_EmpresaClick()
+{
+    pesquisaCodigo(DBEdit20, kPesquisaEmpresa, 1, 1, 2, "CODIGO_EMPRESA", [this] { DBEdit20Exit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::b_BancoClick()
+{
+    pesquisaSimples(DBEditBanco, QStringLiteral(R"(SELECT /*PRG #4044*/ NOME "Banco", CODIGO_BANCO "Código"
+  FROM TARVO_FIN.BANCO
+ WHERE NOME LIKE :wordsearch)"),
+                    true, "CODIGO_BANCO", [this] { DBEditBancoExit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEditBancoExit()
+{
+    if (!Editando() || DBEditBanco->Text().trimmed().isEmpty())
+        return;
+    preencheDoCodigo("CODIGO_BANCO", QStringLiteral("TARVO_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"),
+                     {{"NOME_BANCO", "NOME"}});
+}
+
+void TF_Titulo_Pagar_Detalhe::b_MoedaClick()
+{
+    pesquisaSimples(DBEditMoeda, QStringLiteral(R"(SELECT /*PRG #4044*/ DESCRICAO "Descricao", CODIGO_INDICE "Código"
+  FROM TARVO_FIN.INDICE)"),
+                    false, "CODIGO_INDICE", [this] { DBEditMoedaExit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick()

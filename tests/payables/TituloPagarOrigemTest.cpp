@@ -3,6 +3,7 @@
 // supplier's, the local company a user bills in, and the conversion tab from the origin side.
 #include "TituloPagarFixture.h"
 
+#include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
@@ -374,6 +375,63 @@ TEST_F(TituloPagarOrigem, PayeeIsAFavouredPartyOfTheSuppliersAccountsWithItsDocu
             EXPECT_EQ(d.LabelCgcFavorecido->Caption(), QString::fromLatin1(c.rotulo));
             EXPECT_EQ(d.edtCgcFavorecido->EditMask(), QString::fromLatin1(c.mascara));
         }
+        t.Cancel();
+        d.B_Sair->Click();
+    });
+}
+
+TEST_F(TituloPagarOrigem, HeaderSearchesOfferTheUsersChoicesAndFillTheNames)
+{
+    Titulo(7095, QStringLiteral("D"));
+    Altera(7095, [&](TF_Titulo_Pagar_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+        const struct
+        {
+            ui::SpeedButton* botao;
+            bool global5;
+            const char* colunaChave;
+            QVariant escolha;
+            const char* codigo;
+            const char* nome;
+            const char* esperado;
+            QStringList oferecidos; // empty: not checked
+        } casos[] = {
+            {d.b_Empresa, true, "Código Empresa", 2, "CODIGO_EMPRESA", "RAZAO_SOCIAL_EMPRESA", "Filial Exportação", {}},
+            {d.B_Local, true, "Código Empresa", 2, "CODIGO_EMPRESA_LOCAL", "RAZAO_SOCIAL_LOCAL", "Filial Exportação", {}},
+            {d.b_Fornecedor, true, "Código", 505, "CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "Bruno Favorecido",
+             {QStringLiteral("501"), QStringLiteral("503"), QStringLiteral("504"), QStringLiteral("505")}},
+            {d.B_Especie, false, "Código", QStringLiteral("TIT"), "CODIGO_ESPECIE", "DESCRICAO_ESPECIE_TITULO", "Título",
+             {QStringLiteral("DUP"), QStringLiteral("TIT")}},
+            {d.b_Banco, false, "Código", 237, "CODIGO_BANCO", "NOME_BANCO", "Bradesco", {}},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.codigo);
+            QStringList oferecidos;
+            auto escolhe = [&](db::Query& q, ui::SpeedButton& ok) {
+                for (q.First(); !q.Eof(); q.Next())
+                    oferecidos << q.FieldByName(QString::fromUtf8(c.colunaChave))->AsString();
+                ASSERT_TRUE(q.Locate(QString::fromUtf8(c.colunaChave), c.escolha));
+                ok.Click();
+            };
+            if (c.global5)
+                modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) { escolhe(*p.Query, *p.B_OK); });
+            else
+                modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) { escolhe(*p.Query, *p.B_OK); });
+            c.botao->Click();
+            EXPECT_EQ(modal.Pending(), 0);
+            EXPECT_EQ(campo(c.codigo)->AsString(), c.escolha.toString());
+            EXPECT_EQ(campo(c.nome)->AsString(), QString::fromUtf8(c.esperado));
+            if (!c.oferecidos.isEmpty()) {
+                oferecidos.sort();
+                EXPECT_EQ(oferecidos, c.oferecidos);
+            }
+        }
+        // A cancelled search changes nothing.
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) { p.B_Cancela->Click(); });
+        d.b_Fornecedor->Click();
+        EXPECT_EQ(campo("CODIGO_FORNECEDOR")->AsInteger(), 505);
+        EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR")->AsString(), QStringLiteral("Bruno Favorecido"));
         t.Cancel();
         d.B_Sair->Click();
     });
