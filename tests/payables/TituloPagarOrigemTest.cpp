@@ -437,4 +437,58 @@ TEST_F(TituloPagarOrigem, HeaderSearchesOfferTheUsersChoicesAndFillTheNames)
     });
 }
 
+TEST_F(TituloPagarOrigem, OptionLocksFollowTheOriginAndTheShownList)
+{
+    Titulo(7101, QStringLiteral("M"));
+    Titulo(7102, QStringLiteral("O"));
+    Titulo(7103, QStringLiteral("D"));
+    auto ativas = [](TF_Titulo_Pagar_Detalhe& d) {
+        QString s;
+        for (int i = 0; i < d.RG_Origem->Values.size(); ++i)
+            s += d.RG_Origem->Buttons(i)->isEnabledTo(d.RG_Origem) ? d.RG_Origem->Values.at(i) : QStringLiteral("-");
+        return s;
+    };
+    // Edited: no switch to a conversion nor to the payroll; the advance only from its window.
+    Altera(7101, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(d.RG_Origem->Values.join(QString()), QStringLiteral("MTADPOL"));
+        EXPECT_TRUE(d.RG_Origem->isEnabled());
+        EXPECT_EQ(ativas(d), QStringLiteral("MT-DP--"));
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    // A conversion keeps its origin.
+    Altera(7102, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_FALSE(d.RG_Origem->isEnabled());
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    // From the list on screen a hand-made title may only become "Outras Despesas" (option by option;
+    // the group as a whole follows the edit mode).
+    TF_Titulo_Pagar& lista = Mostrada();
+    ASSERT_TRUE(lista.Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 7103));
+    modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(ativas(d), QStringLiteral("---D---"));
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = 1;
+    F_Titulo_Pagar_Detalhe->AlteraRegistro(*lista.Q_TituloPagar);
+    EXPECT_EQ(modal.Pending(), 0);
+}
+
+TEST_F(TituloPagarOrigem, AcademicOptionShiftsConversionAndPayroll)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_ACADEMICO = 1"));
+    Titulo(7104, QStringLiteral("M"));
+    Altera(7104, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(d.RG_Origem->Values.join(QString()), QStringLiteral("MTADPCOL"));
+        EXPECT_EQ(d.RG_Origem->Buttons(5)->text(), QStringLiteral("Acadêmico"));
+        EXPECT_EQ(d.RG_Origem->Buttons(6)->text(), QStringLiteral("Conversão"));
+        EXPECT_FALSE(d.RG_Origem->Buttons(6)->isEnabled());
+        EXPECT_FALSE(d.RG_Origem->Buttons(7)->isEnabled());
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+}
+
 } // namespace
