@@ -127,6 +127,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     b_Banco->OnClick = [this] { b_BancoClick(); };
     DBEditBanco->OnExit = [this] { DBEditBancoExit(); };
     b_Moeda->OnClick = [this] { b_MoedaClick(); };
+    B_Contrato->OnClick = [this] { B_ContratoClick(); };
+    b_Matricula->OnClick = [this] { b_MatriculaClick(); };
     edtFavorecido->OnExit = [this] { edtFavorecidoExit(); };
     DBEditContrato->OnExit = [this] { DBEditContratoExit(); };
     DBEdit20->OnExit = [this] { DBEdit20Exit(); };

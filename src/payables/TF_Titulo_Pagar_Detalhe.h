@@ -339,6 +339,10 @@ public:
     void b_BancoClick();
     void DBEditBancoExit();
     void b_MoedaClick();
+    // Contracts of the row's supplier or without one, of the types that take titles.
+    void B_ContratoClick();
+    // Enrolments in the courses of the row's company; the chosen one becomes the document.
+    void b_MatriculaClick();
     void edtFavorecidoExit();
     // "CNPJ" for a company ("J"), else "CPF", and the configuration's mask for that type.
     void RotuloDocumentoFavorecido(const QString& tipoPessoa);

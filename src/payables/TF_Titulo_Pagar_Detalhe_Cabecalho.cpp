@@ -328,3 +328,38 @@ void TF_Titulo_Pagar_Detalhe::RotuloDocumentoFavorecido(const QString& tipoPesso
         {{QStringLiteral("TIPO_ENTIDADE"), tipoPessoa}});
     edtCgcFavorecido->SetEditMask(q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("MASCARA"))->AsString());
 }
+
+void TF_Titulo_Pagar_Detalhe::B_ContratoClick()
+{
+    pesquisaCodigo(DBEditContrato, QStringLiteral(R"( select /*PRG #4044*/ C.CODIGO_EMPRESA "Empresa", C.ID_CONTRATO "Contrato",
+       F.RAZAO_SOCIAL "Fornecedor", C.DATA "Emissão", C.DATA_VENCIMENTO "Vencimento", C.VALOR "Valor"
+  FROM TARVO_FIN.CONTRATO C, TARVO_FIN.TIPO_CONTRATO T, TARVO_MAT.FORNECEDOR F
+ WHERE C.ID_TIPO_CONTRATO = T.ID_TIPO_CONTRATO
+   AND NVL(C.CODIGO_FORNECEDOR, T.CODIGO_FORNECEDOR_TIT) = F.CODIGO_FORNECEDOR
+   AND T.TIPO IN ('FO', 'DP', 'CG')
+   AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = :p_fornecedor)
+ ORDER BY C.ID_CONTRATO)"),
+                   2, 1, 1, "ID_CONTRATO", [this] { DBEditContratoExit(); },
+                   {{QStringLiteral("p_fornecedor"), MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value()}});
+}
+
+void TF_Titulo_Pagar_Detalhe::b_MatriculaClick()
+{
+    if (auto* c = ui::ControlBase::Of(DBEditDocumento); c && c->CanFocus())
+        c->SetFocus();
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant v = F_PesquisaGlobal5->Open(
+        QStringLiteral(R"( SELECT /*PRG #4044*/ M.ID_MATRICULA "Matricula", M.ANO "Ano", M.ID_PESSOA_MATRICULADA "Código",
+       P.NOME "Aluno", M.SITUACAO "Situação"
+  FROM TARVO_ACAD.MATRICULA M, TARVO_ACAD.PESSOA P, TARVO_ACAD.SERIE S, TARVO_ACAD.CURSO C
+ WHERE M.ID_PESSOA_MATRICULADA = P.ID_PESSOA
+   AND M.ID_SERIE = S.ID_SERIE
+   AND S.ID_CURSO = C.ID_CURSO
+   AND C.CODIGO_EMPRESA = :p_empresa
+ ORDER BY P.NOME, M.ANO)"),
+        1, 1, 1, pgWordSearch, QString(),
+        {{QStringLiteral("p_empresa"), MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
+    if (!v.isNull())
+        MainTable->FieldByName(QStringLiteral("DOCUMENTO"))->Value = v.toString();
+}

@@ -150,6 +150,46 @@ TEST_F(TituloPagarOrigem, ContractMustBeTheSuppliersOrHaveNone)
                 EXPECT_EQ(dialogs.Records().last().type, ui::mtWarning);
             }
         }
+        // The search offers the supplier's own contracts and those without one, of the types
+        // that take titles; the type's supplier names the latter.
+        QStringList oferecidos;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                oferecidos << p.Query->FieldByName(QStringLiteral("Contrato"))->AsString() + QLatin1Char(':') +
+                                  p.Query->FieldByName(QStringLiteral("Fornecedor"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Contrato"), 32));
+            p.B_OK->Click();
+        });
+        dialogs.Clear();
+        d.B_Contrato->Click();
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("32:Ana Favorecida"),
+                                           QStringLiteral("34:Transportes Pantanal Ltda")}));
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("ID_CONTRATO"))->AsInteger(), 32);
+        EXPECT_EQ(dialogs.Count(), 0);
+
+        // Enrolments of the row's company's courses only, the chosen one as the document.
+        for (const char* sql :
+             {"INSERT INTO TARVO_ACAD.CURSO (ID_CURSO, CODIGO_EMPRESA, DESCRICAO) VALUES (1, 1, 'Técnico Agrícola')",
+              "INSERT INTO TARVO_ACAD.CURSO (ID_CURSO, CODIGO_EMPRESA, DESCRICAO) VALUES (2, 2, 'Zootecnia')",
+              "INSERT INTO TARVO_ACAD.SERIE (ID_SERIE, ID_CURSO, DESCRICAO) SELECT ID_CURSO, ID_CURSO, '1º ano' "
+              "FROM TARVO_ACAD.CURSO",
+              "INSERT INTO TARVO_ACAD.PESSOA (ID_PESSOA, NOME) VALUES (61, 'Lucas Moreira')",
+              "INSERT INTO TARVO_ACAD.PESSOA (ID_PESSOA, NOME) VALUES (62, 'Marina Prado')",
+              "INSERT INTO TARVO_ACAD.MATRICULA (ID_MATRICULA, ID_SERIE, ANO, ID_PESSOA_MATRICULADA, SITUACAO) "
+              "VALUES (701, 1, 2026, 61, 'A')",
+              "INSERT INTO TARVO_ACAD.MATRICULA (ID_MATRICULA, ID_SERIE, ANO, ID_PESSOA_MATRICULADA, SITUACAO) "
+              "VALUES (702, 2, 2026, 62, 'A')"})
+            db.exec(QString::fromUtf8(sql));
+        QStringList matriculas;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                matriculas << p.Query->FieldByName(QStringLiteral("Aluno"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Matricula"), 701));
+            p.B_OK->Click();
+        });
+        d.b_MatriculaClick();
+        EXPECT_EQ(matriculas, QStringList{QStringLiteral("Lucas Moreira")});
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("DOCUMENTO"))->AsString(), QStringLiteral("701"));
         d.MainTable->Cancel();
         d.B_Sair->Click();
     });
