@@ -122,6 +122,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     DBEdit15->OnExit = [this] { DBEdit15Exit(); };
     B_Local->OnClick = [this] { B_LocalClick(); };
     DBEdit13->OnExit = [this] { DBEdit13Exit(); };
+    btnFavorecido->OnClick = [this] { btnFavorecidoClick(); };
+    b_Empresa->OnClick = [this] { b_EmpresaClick(); };
+    b_Banco->OnClick = [this] { b_BancoClick(); };
+    DBEditBanco->OnExit = [this] { DBEditBancoExit(); };
+    b_Moeda->OnClick = [this] { b_MoedaClick(); };
+    B_Contrato->OnClick = [this] { B_ContratoClick(); };
+    b_Matricula->OnClick = [this] { b_MatriculaClick(); };
+    edtFavorecido->OnExit = [this] { edtFavorecidoExit(); };
     DBEditContrato->OnExit = [this] { DBEditContratoExit(); };
     DBEdit20->OnExit = [this] { DBEdit20Exit(); };
     DBEdit1->OnExit = [this] { DBEdit1Exit(); };
@@ -794,10 +802,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
             cotacao->AsFloat() != 0)
             cotacao->Value = 0;
     } else if (pagina == tbFavorecido) {
-        LabelCgcFavorecido->SetCaption(
-            t.FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO_CCE"))->AsString() == QLatin1String("J")
-                ? QStringLiteral("CNPJ")
-                : QStringLiteral("CPF"));
+        RotuloDocumentoFavorecido(t.FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO_CCE"))->AsString());
     }
     if (pagina == tabAnexos)
         AbreAnexos();

@@ -138,6 +138,7 @@ public:
     ui::DBEdit* edtFavorecido;
     ui::SpeedButton* btnFavorecido;
     ui::Label* LabelCgcFavorecido; // "CNPJ" or "CPF"
+    ui::DBEdit* edtCgcFavorecido;  // read-only, under the configured mask of the person type
 
     // --- "Modalidade Pagamento" ----------------------------------------------------------------
     ui::TabSheet* TabSheet4;
@@ -332,6 +333,19 @@ public:
     void DBEdit1Exit();
     // Refuses (aborting, the edit focused) a company outside the user's permitted ones.
     void VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa);
+    // Payees are the favoured parties of the title supplier's entity's bank accounts.
+    void btnFavorecidoClick();
+    void b_EmpresaClick();
+    void b_BancoClick();
+    void DBEditBancoExit();
+    void b_MoedaClick();
+    // Contracts of the row's supplier or without one, of the types that take titles.
+    void B_ContratoClick();
+    // Enrolments in the courses of the row's company; the chosen one becomes the document.
+    void b_MatriculaClick();
+    void edtFavorecidoExit();
+    // "CNPJ" for a company ("J"), else "CPF", and the configuration's mask for that type.
+    void RotuloDocumentoFavorecido(const QString& tipoPessoa);
 
     // --- origin (TF_Titulo_Pagar_Detalhe_Origem.cpp) ---------------------------------------------
     // While the list is on screen, a hand-made title ("D", "P") may only become "Outras Despesas".

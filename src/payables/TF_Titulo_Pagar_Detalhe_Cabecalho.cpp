@@ -3,6 +3,7 @@
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 
 #include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/VerificacoesCadastro.h"
 #include "payables/RegrasTituloPagar.h"
@@ -45,16 +46,45 @@ void preencheDoCodigo(const char* codigo, const QString& tabela, const QString& 
 }
 
 // A searched code goes into the row and runs the edit's own exit, as a typed one does.
-void pesquisaCodigo(const QString& sql, const char* codigo, const std::function<void()>& saida)
+void pesquisaCodigo(QWidget* edit, const QString& sql, int resultado, int colunaPadrao, int operador,
+                    const char* codigo, const std::function<void()>& saida, const QVariantMap& parametros = {})
 {
+    if (auto* c = ui::ControlBase::Of(edit); c && c->CanFocus())
+        c->SetFocus();
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant v = F_PesquisaGlobal5->Open(sql, 1, 3, 3, pgWordSearch, QString());
+    const QVariant v = F_PesquisaGlobal5->Open(sql, resultado, colunaPadrao, operador, pgWordSearch, QString(), parametros);
     if (v.isNull())
         return;
     campoTitulo(codigo)->Value = v;
     saida();
 }
+
+// The same through the plain search dialog, over a query prepared here.
+void pesquisaSimples(QWidget* edit, const QString& sql, bool palavra, const char* codigo,
+                     const std::function<void()>& saida, const QVariantMap& parametros = {})
+{
+    if (auto* c = ui::ControlBase::Of(edit); c && c->CanFocus())
+        c->SetFocus();
+    if (!F_PesquisaGlobal)
+        ui::CreateForm(F_PesquisaGlobal);
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = palavra;
+    const QVariant v = F_PesquisaGlobal->Open();
+    if (v.isNull())
+        return;
+    campoTitulo(codigo)->Value = v;
+    saida();
+}
+
+const QString kPesquisaEmpresa = QStringLiteral(R"(SELECT /*PRG #4044*/ E.CODIGO_EMPRESA "Código Empresa", E.RAZAO_SOCIAL "Razão Social"
+  FROM TARVO_FIS.EMPRESA E
+ WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM TARVO.EMPRESAS_PERMITIDAS P))");
 
 } // namespace
 
@@ -96,9 +126,12 @@ void TF_Titulo_Pagar_Detalhe::DBEdit2Exit()
 
 void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
 {
-    pesquisaCodigo(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\", "
-                                  "CGC \"CNPJ\" FROM TARVO_MAT.FORNECEDOR"),
-                   "CODIGO_FORNECEDOR", [this] { DBEdit2Exit(); });
+    pesquisaCodigo(DBEdit2, QStringLiteral(R"(SELECT /*PRG #4044*/ F.RAZAO_SOCIAL "Nome", F.CODIGO_FORNECEDOR "Código", F.CGC "CNPJ",
+       F.NOME_FANTASIA "Nome Fantasia"
+  FROM TARVO_MAT.FORNECEDOR F
+  JOIN TARVO_VEN.V_ENTIDADE E ON F.ID_ENTIDADE = E.ID_ENTIDADE
+ WHERE F.SITUACAO = 'A')"),
+                   2, 1, 1, "CODIGO_FORNECEDOR", [this] { DBEdit2Exit(); });
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
@@ -130,9 +163,14 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit()
 
 void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
 {
-    pesquisaCodigo(QStringLiteral("SELECT CODIGO_ESPECIE \"Código\", DESCRICAO \"Descrição\" "
-                                  "FROM TARVO_FIN.ESPECIE_TITULO"),
-                   "CODIGO_ESPECIE", [this] { DBEdit15Exit(); });
+    pesquisaSimples(DBEdit15, QStringLiteral(R"(SELECT /*PRG #4044*/ E.DESCRICAO "Descrição", E.CODIGO_ESPECIE "Código"
+  FROM TARVO_FIN.ESPECIE_TITULO E
+ WHERE EXISTS (SELECT 1 FROM TARVO_FIN.ESPECIE_TITULO_USUARIO EU
+                WHERE EU.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO
+                  AND EU.USUARIO = :usuario)
+ ORDER BY E.DESCRICAO)"),
+                    false, "CODIGO_ESPECIE", [this] { DBEdit15Exit(); },
+                    {{QStringLiteral("usuario"), RetornaUsuario().trimmed().toUpper()}});
 }
 
 void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(QWidget* edit, const QVariant& empresa)
@@ -180,7 +218,148 @@ void TF_Titulo_Pagar_Detalhe::DBEdit1Exit()
 
 void TF_Titulo_Pagar_Detalhe::B_LocalClick()
 {
-    pesquisaCodigo(QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
-                                  "FROM TARVO_FIS.EMPRESA"),
-                   "CODIGO_EMPRESA_LOCAL", [this] { DBEdit13Exit(); });
+    pesquisaCodigo(DBEdit13, kPesquisaEmpresa, 1, 1, 2, "CODIGO_EMPRESA_LOCAL", [this] { DBEdit13Exit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::b_EmpresaClick()
+{
+    pesquisaCodigo(DBEdit20, kPesquisaEmpresa, 1, 1, 2, "CODIGO_EMPRESA", [this] { DBEdit20Exit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::b_BancoClick()
+{
+    pesquisaSimples(DBEditBanco, QStringLiteral(R"(SELECT /*PRG #4044*/ NOME "Banco", CODIGO_BANCO "Código"
+  FROM TARVO_FIN.BANCO
+ WHERE NOME LIKE :wordsearch)"),
+                    true, "CODIGO_BANCO", [this] { DBEditBancoExit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEditBancoExit()
+{
+    if (!Editando() || DBEditBanco->Text().trimmed().isEmpty())
+        return;
+    preencheDoCodigo("CODIGO_BANCO", QStringLiteral("TARVO_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"),
+                     {{"NOME_BANCO", "NOME"}});
+}
+
+void TF_Titulo_Pagar_Detalhe::b_MoedaClick()
+{
+    pesquisaSimples(DBEditMoeda, QStringLiteral(R"(SELECT /*PRG #4044*/ DESCRICAO "Descricao", CODIGO_INDICE "Código"
+  FROM TARVO_FIN.INDICE)"),
+                    false, "CODIGO_INDICE", [this] { DBEditMoedaExit(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick()
+{
+    const QVariant fornecedor = MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value();
+    if (fornecedor.isNull() || fornecedor.toString().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Informe o Fornecedor!"), ui::mtError, {ui::mbOK});
+        throw platform::Abort();
+    }
+    if (edtFavorecido->CanFocus())
+        edtFavorecido->SetFocus();
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant v = F_PesquisaGlobal5->Open(QStringLiteral(R"(SELECT F.CODIGO_FORNECEDOR "Código", F.RAZAO_SOCIAL "Razão Social",
+       CCE.CONTA || '-' || CCE.DIGITO_CONTA "Conta", CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA "Agência",
+       F.CGC "CNPJ"
+  FROM TARVO_FIN.CONTA_CORRENTE_ENTIDADE CCE, TARVO_MAT.FORNECEDOR F, TARVO_MAT.FORNECEDOR F2
+ WHERE CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE
+   AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE
+   AND F2.CODIGO_FORNECEDOR = :p_fornecedor)"),
+                                               1, 3, 2, pgWordSearch, QString(),
+                                               {{QStringLiteral("p_fornecedor"), fornecedor}});
+    if (v.isNull())
+        return;
+    MainTable->FieldByName(QStringLiteral("CODIGO_FAVORECIDO"))->Value = v;
+    edtFavorecidoExit();
+}
+
+void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit()
+{
+    db::Query& t = *MainTable;
+    auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+    if (!Editando() || campo("CODIGO_FAVORECIDO")->AsFloat() == 0)
+        return;
+    // The supplier is a number taken from the row, never typed text, so it may stand in the
+    // condition; the payee is bound as the key.
+    const qint64 fornecedor = campo("CODIGO_FORNECEDOR")->AsLargeInt();
+    const auto linha = BuscaCampos(
+        QStringLiteral("TARVO_FIN.CONTA_CORRENTE_ENTIDADE CCE, TARVO_MAT.FORNECEDOR F, TARVO_MAT.FORNECEDOR F2, "
+                       "TARVO_FIN.BANCO B"),
+        QStringLiteral("F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, CCE.CODIGO_BANCO, CCE.AGENCIA, "
+                       "CCE.DIGITO_AGENCIA, CCE.CONTA, CCE.DIGITO_CONTA, B.NOME NOME_BANCO, "
+                       "CCE.TIPO_PESSOA_FAVORECIDO"),
+        QStringLiteral("F.CODIGO_FORNECEDOR"),
+        QStringLiteral("CCE.CODIGO_BANCO = B.CODIGO_BANCO AND CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE "
+                       "AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE AND F2.CODIGO_FORNECEDOR = ") +
+            QString::number(fornecedor),
+        campo("CODIGO_FAVORECIDO")->Value());
+    if (!linha) {
+        for (const char* nome : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV",
+                                 "CONTA_CORRENTE_FAV"})
+            campo(nome)->Clear();
+        ui::MessageDlg(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"), ui::mtWarning, {ui::mbOK});
+        throw platform::Abort();
+    }
+    const auto valor = [&linha](int i) { return (*linha)[i]->AsString(); };
+    const QString banco = valor(4), agencia = valor(5), digitoAgencia = valor(6), conta = valor(7),
+                  digitoConta = valor(8), tipo = valor(10);
+    campo("RAZAO_FAVORECIDO")->Value = valor(1);
+    campo("CGC_FAVORECIDO")->Value = valor(2);
+    campo("BANCO_FAV")->Value = banco + QLatin1Char('-') + valor(9);
+    campo("CODIGO_AGENCIA_FAV")->Value = agencia + QLatin1Char('-') + digitoAgencia;
+    campo("CONTA_CORRENTE_FAV")->Value = conta + QLatin1Char('-') + digitoConta;
+    campo("CODIGO_BANCO_FAVORECIDO_CCE")->Value = banco;
+    campo("AGENCIA_FAVORECIDO_CCE")->Value = agencia;
+    campo("DIGITO_AGENCIA_CCE")->Value = digitoAgencia;
+    campo("CONTA_FAVORECIDO_CCE")->Value = conta;
+    campo("DIGITO_CONTA_FAVORECIDO_CCE")->Value = digitoConta;
+    campo("TIPO_PESSOA_FAVORECIDO_CCE")->Value = tipo;
+    RotuloDocumentoFavorecido(tipo);
+}
+
+void TF_Titulo_Pagar_Detalhe::RotuloDocumentoFavorecido(const QString& tipoPessoa)
+{
+    LabelCgcFavorecido->SetCaption(tipoPessoa == QLatin1String("J") ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    const auto q = ConsultaComParametros(
+        QStringLiteral("SELECT DECODE(:TIPO_ENTIDADE, 'J', C.MASCARA_CNPJ, 'F', C.MASCARA_CPF) MASCARA "
+                       "FROM TARVO.CONFIG_TARVO C"),
+        {{QStringLiteral("TIPO_ENTIDADE"), tipoPessoa}});
+    edtCgcFavorecido->SetEditMask(q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("MASCARA"))->AsString());
+}
+
+void TF_Titulo_Pagar_Detalhe::B_ContratoClick()
+{
+    pesquisaCodigo(DBEditContrato, QStringLiteral(R"( select /*PRG #4044*/ C.CODIGO_EMPRESA "Empresa", C.ID_CONTRATO "Contrato",
+       F.RAZAO_SOCIAL "Fornecedor", C.DATA "Emissão", C.DATA_VENCIMENTO "Vencimento", C.VALOR "Valor"
+  FROM TARVO_FIN.CONTRATO C, TARVO_FIN.TIPO_CONTRATO T, TARVO_MAT.FORNECEDOR F
+ WHERE C.ID_TIPO_CONTRATO = T.ID_TIPO_CONTRATO
+   AND NVL(C.CODIGO_FORNECEDOR, T.CODIGO_FORNECEDOR_TIT) = F.CODIGO_FORNECEDOR
+   AND T.TIPO IN ('FO', 'DP', 'CG')
+   AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = :p_fornecedor)
+ ORDER BY C.ID_CONTRATO)"),
+                   2, 1, 1, "ID_CONTRATO", [this] { DBEditContratoExit(); },
+                   {{QStringLiteral("p_fornecedor"), MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value()}});
+}
+
+void TF_Titulo_Pagar_Detalhe::b_MatriculaClick()
+{
+    if (auto* c = ui::ControlBase::Of(DBEditDocumento); c && c->CanFocus())
+        c->SetFocus();
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant v = F_PesquisaGlobal5->Open(
+        QStringLiteral(R"( SELECT /*PRG #4044*/ M.ID_MATRICULA "Matricula", M.ANO "Ano", M.ID_PESSOA_MATRICULADA "Código",
+       P.NOME "Aluno", M.SITUACAO "Situação"
+  FROM TARVO_ACAD.MATRICULA M, TARVO_ACAD.PESSOA P, TARVO_ACAD.SERIE S, TARVO_ACAD.CURSO C
+ WHERE M.ID_PESSOA_MATRICULADA = P.ID_PESSOA
+   AND M.ID_SERIE = S.ID_SERIE
+   AND S.ID_CURSO = C.ID_CURSO
+   AND C.CODIGO_EMPRESA = :p_empresa
+ ORDER BY P.NOME, M.ANO)"),
+        1, 1, 1, pgWordSearch, QString(),
+        {{QStringLiteral("p_empresa"), MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
+    if (!v.isNull())
+        MainTable->FieldByName(QStringLiteral("DOCUMENTO"))->Value = v.toString();
 }

@@ -277,13 +277,16 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     LabelCgcFavorecido =
         new ui::Label(tbFavorecido, QStringLiteral("LabelCgcFavorecido"), QStringLiteral("CNPJ"));
     LabelCgcFavorecido->SetBounds(8, 60, 80, 15);
+    edtCgcFavorecido = poe(new ui::DBEdit(tbFavorecido, QStringLiteral("edtCgcFavorecido"), DS_TituloPagar,
+                                          QStringLiteral("CGC_FAVORECIDO")),
+                           100, 58, 160);
+    edtCgcFavorecido->SetReadOnly(true);
     const struct
     {
         const char* titulo;
         const char* coluna;
         int y;
     } favorecido[] = {{"Razão Social", "RAZAO_FAVORECIDO", 38},
-                      {nullptr, "CGC_FAVORECIDO", 60},
                       {"Banco", "BANCO_FAV", 82},
                       {"Agência", "CODIGO_AGENCIA_FAV", 104},
                       {"Conta", "CONTA_CORRENTE_FAV", 126}};

@@ -3,6 +3,8 @@
 // supplier's, the local company a user bills in, and the conversion tab from the origin side.
 #include "TituloPagarFixture.h"
 
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "payables/RegrasTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/Errors.h"
@@ -148,6 +150,46 @@ TEST_F(TituloPagarOrigem, ContractMustBeTheSuppliersOrHaveNone)
                 EXPECT_EQ(dialogs.Records().last().type, ui::mtWarning);
             }
         }
+        // The search offers the supplier's own contracts and those without one, of the types
+        // that take titles; the type's supplier names the latter.
+        QStringList oferecidos;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                oferecidos << p.Query->FieldByName(QStringLiteral("Contrato"))->AsString() + QLatin1Char(':') +
+                                  p.Query->FieldByName(QStringLiteral("Fornecedor"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Contrato"), 32));
+            p.B_OK->Click();
+        });
+        dialogs.Clear();
+        d.B_Contrato->Click();
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("32:Ana Favorecida"),
+                                           QStringLiteral("34:Transportes Pantanal Ltda")}));
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("ID_CONTRATO"))->AsInteger(), 32);
+        EXPECT_EQ(dialogs.Count(), 0);
+
+        // Enrolments of the row's company's courses only, the chosen one as the document.
+        for (const char* sql :
+             {"INSERT INTO TARVO_ACAD.CURSO (ID_CURSO, CODIGO_EMPRESA, DESCRICAO) VALUES (1, 1, 'Técnico Agrícola')",
+              "INSERT INTO TARVO_ACAD.CURSO (ID_CURSO, CODIGO_EMPRESA, DESCRICAO) VALUES (2, 2, 'Zootecnia')",
+              "INSERT INTO TARVO_ACAD.SERIE (ID_SERIE, ID_CURSO, DESCRICAO) SELECT ID_CURSO, ID_CURSO, '1º ano' "
+              "FROM TARVO_ACAD.CURSO",
+              "INSERT INTO TARVO_ACAD.PESSOA (ID_PESSOA, NOME) VALUES (61, 'Lucas Moreira')",
+              "INSERT INTO TARVO_ACAD.PESSOA (ID_PESSOA, NOME) VALUES (62, 'Marina Prado')",
+              "INSERT INTO TARVO_ACAD.MATRICULA (ID_MATRICULA, ID_SERIE, ANO, ID_PESSOA_MATRICULADA, SITUACAO) "
+              "VALUES (701, 1, 2026, 61, 'A')",
+              "INSERT INTO TARVO_ACAD.MATRICULA (ID_MATRICULA, ID_SERIE, ANO, ID_PESSOA_MATRICULADA, SITUACAO) "
+              "VALUES (702, 2, 2026, 62, 'A')"})
+            db.exec(QString::fromUtf8(sql));
+        QStringList matriculas;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                matriculas << p.Query->FieldByName(QStringLiteral("Aluno"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Matricula"), 701));
+            p.B_OK->Click();
+        });
+        d.b_MatriculaClick();
+        EXPECT_EQ(matriculas, QStringList{QStringLiteral("Lucas Moreira")});
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("DOCUMENTO"))->AsString(), QStringLiteral("701"));
         d.MainTable->Cancel();
         d.B_Sair->Click();
     });
@@ -297,6 +339,194 @@ TEST_F(TituloPagarOrigem, HeaderChecksOfNumberSpeciesSupplierAndCompany)
         EXPECT_NO_THROW(d.DBEdit20Exit());
         EXPECT_EQ(campo("RAZAO_SOCIAL_EMPRESA")->AsString(), QStringLiteral("Filial Exportação"));
         t.Cancel();
+        d.B_Sair->Click();
+    });
+}
+
+TEST_F(TituloPagarOrigem, PayeeIsAFavouredPartyOfTheSuppliersAccountsWithItsDocumentMask)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET MASCARA_CNPJ = '99.999.999/9999-99;1;_', "
+                           "MASCARA_CPF = '999.999.999-99;1;_'"));
+    // 505's own account: a payee of 505, not of 501.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, "
+                           "ID_ENTIDADE_FAVORECIDO, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, CONTA, DIGITO_CONTA, "
+                           "TIPO_PESSOA_FAVORECIDO) VALUES (72, 505, 505, 237, '1500', '2', '7070', '3', 'F')"));
+    Titulo(7090, QStringLiteral("D"));
+    Altera(7090, [&](TF_Titulo_Pagar_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+        d.PageControl1->setCurrentWidget(d.tbFavorecido);
+
+        // No supplier: the search is not opened.
+        campo("CODIGO_FORNECEDOR")->Clear();
+        EXPECT_THROW(d.btnFavorecidoClick(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Informe o Fornecedor!"));
+        EXPECT_EQ(modal.Pending(), 0);
+        campo("CODIGO_FORNECEDOR")->Value = 501;
+
+        // The search offers the favoured parties of 501's accounts only; the choice fills the page.
+        QStringList oferecidos;
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                oferecidos << p.Query->FieldByName(QStringLiteral("Código"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 504));
+            EXPECT_EQ(p.Query->FieldByName(QStringLiteral("Conta"))->AsString(), QStringLiteral("99001-5"));
+            p.B_OK->Click();
+        });
+        d.btnFavorecido->Click();
+        EXPECT_EQ(oferecidos, QStringList{QStringLiteral("504")});
+        const struct
+        {
+            const char* coluna;
+            const char* valor;
+        } preenchidos[] = {
+            {"CODIGO_FAVORECIDO", "504"},          {"RAZAO_FAVORECIDO", "Ana Favorecida"},
+            {"CGC_FAVORECIDO", "11.222.333/0001-81"}, {"BANCO_FAV", "237-Bradesco"},
+            {"CODIGO_AGENCIA_FAV", "3344-1"},      {"CONTA_CORRENTE_FAV", "99001-5"},
+            {"CODIGO_BANCO_FAVORECIDO_CCE", "237"}, {"AGENCIA_FAVORECIDO_CCE", "3344"},
+            {"DIGITO_AGENCIA_CCE", "1"},           {"CONTA_FAVORECIDO_CCE", "99001"},
+            {"DIGITO_CONTA_FAVORECIDO_CCE", "5"},  {"TIPO_PESSOA_FAVORECIDO_CCE", "F"},
+        };
+        for (const auto& p : preenchidos)
+            EXPECT_EQ(campo(p.coluna)->AsString(), QString::fromUtf8(p.valor)) << p.coluna;
+        EXPECT_EQ(d.LabelCgcFavorecido->Caption(), QStringLiteral("CPF"));
+        EXPECT_EQ(d.edtCgcFavorecido->EditMask(), QStringLiteral("999.999.999-99;1;_"));
+
+        // A payee of another supplier's account is refused and the page emptied.
+        campo("CODIGO_FAVORECIDO")->Value = 505;
+        EXPECT_THROW(d.edtFavorecidoExit(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"));
+        for (const char* c : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV"})
+            EXPECT_TRUE(campo(c)->IsNull()) << c;
+
+        // "CNPJ" only for a company; the page's activation sets label and mask again.
+        const struct
+        {
+            const char* tipo;
+            const char* rotulo;
+            const char* mascara;
+        } tipos[] = {{"J", "CNPJ", "99.999.999/9999-99;1;_"}, {"F", "CPF", "999.999.999-99;1;_"},
+                     {"", "CPF", ""}, {"X", "CPF", ""}};
+        for (const auto& c : tipos) {
+            SCOPED_TRACE(c.tipo);
+            campo("TIPO_PESSOA_FAVORECIDO_CCE")->Value = QString::fromLatin1(c.tipo);
+            d.PageControl1->setCurrentWidget(d.TabSheet4);
+            d.PageControl1->setCurrentWidget(d.tbFavorecido);
+            EXPECT_EQ(d.LabelCgcFavorecido->Caption(), QString::fromLatin1(c.rotulo));
+            EXPECT_EQ(d.edtCgcFavorecido->EditMask(), QString::fromLatin1(c.mascara));
+        }
+        t.Cancel();
+        d.B_Sair->Click();
+    });
+}
+
+TEST_F(TituloPagarOrigem, HeaderSearchesOfferTheUsersChoicesAndFillTheNames)
+{
+    Titulo(7095, QStringLiteral("D"));
+    Altera(7095, [&](TF_Titulo_Pagar_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        auto campo = [&t](const char* nome) { return t.FieldByName(QLatin1String(nome)); };
+        const struct
+        {
+            ui::SpeedButton* botao;
+            bool global5;
+            const char* colunaChave;
+            QVariant escolha;
+            const char* codigo;
+            const char* nome;
+            const char* esperado;
+            QStringList oferecidos; // empty: not checked
+        } casos[] = {
+            {d.b_Empresa, true, "Código Empresa", 2, "CODIGO_EMPRESA", "RAZAO_SOCIAL_EMPRESA", "Filial Exportação", {}},
+            {d.B_Local, true, "Código Empresa", 2, "CODIGO_EMPRESA_LOCAL", "RAZAO_SOCIAL_LOCAL", "Filial Exportação", {}},
+            {d.b_Fornecedor, true, "Código", 505, "CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "Bruno Favorecido",
+             {QStringLiteral("501"), QStringLiteral("503"), QStringLiteral("504"), QStringLiteral("505")}},
+            {d.B_Especie, false, "Código", QStringLiteral("TIT"), "CODIGO_ESPECIE", "DESCRICAO_ESPECIE_TITULO", "Título",
+             {QStringLiteral("DUP"), QStringLiteral("TIT")}},
+            {d.b_Banco, false, "Código", 237, "CODIGO_BANCO", "NOME_BANCO", "Bradesco", {}},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.codigo);
+            QStringList oferecidos;
+            auto escolhe = [&](db::Query& q, ui::SpeedButton& ok) {
+                for (q.First(); !q.Eof(); q.Next())
+                    oferecidos << q.FieldByName(QString::fromUtf8(c.colunaChave))->AsString();
+                ASSERT_TRUE(q.Locate(QString::fromUtf8(c.colunaChave), c.escolha));
+                ok.Click();
+            };
+            if (c.global5)
+                modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) { escolhe(*p.Query, *p.B_OK); });
+            else
+                modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) { escolhe(*p.Query, *p.B_OK); });
+            c.botao->Click();
+            EXPECT_EQ(modal.Pending(), 0);
+            EXPECT_EQ(campo(c.codigo)->AsString(), c.escolha.toString());
+            EXPECT_EQ(campo(c.nome)->AsString(), QString::fromUtf8(c.esperado));
+            if (!c.oferecidos.isEmpty()) {
+                oferecidos.sort();
+                EXPECT_EQ(oferecidos, c.oferecidos);
+            }
+        }
+        // A cancelled search changes nothing.
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) { p.B_Cancela->Click(); });
+        d.b_Fornecedor->Click();
+        EXPECT_EQ(campo("CODIGO_FORNECEDOR")->AsInteger(), 505);
+        EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR")->AsString(), QStringLiteral("Bruno Favorecido"));
+        t.Cancel();
+        d.B_Sair->Click();
+    });
+}
+
+TEST_F(TituloPagarOrigem, OptionLocksFollowTheOriginAndTheShownList)
+{
+    Titulo(7101, QStringLiteral("M"));
+    Titulo(7102, QStringLiteral("O"));
+    Titulo(7103, QStringLiteral("D"));
+    auto ativas = [](TF_Titulo_Pagar_Detalhe& d) {
+        QString s;
+        for (int i = 0; i < d.RG_Origem->Values.size(); ++i)
+            s += d.RG_Origem->Buttons(i)->isEnabledTo(d.RG_Origem) ? d.RG_Origem->Values.at(i) : QStringLiteral("-");
+        return s;
+    };
+    // Edited: no switch to a conversion nor to the payroll; the advance only from its window.
+    Altera(7101, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(d.RG_Origem->Values.join(QString()), QStringLiteral("MTADPOL"));
+        EXPECT_TRUE(d.RG_Origem->isEnabled());
+        EXPECT_EQ(ativas(d), QStringLiteral("MT-DP--"));
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    // A conversion keeps its origin.
+    Altera(7102, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_FALSE(d.RG_Origem->isEnabled());
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    // From the list on screen a hand-made title may only become "Outras Despesas" (option by option;
+    // the group as a whole follows the edit mode).
+    TF_Titulo_Pagar& lista = Mostrada();
+    ASSERT_TRUE(lista.Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 7103));
+    modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(ativas(d), QStringLiteral("---D---"));
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = 1;
+    F_Titulo_Pagar_Detalhe->AlteraRegistro(*lista.Q_TituloPagar);
+    EXPECT_EQ(modal.Pending(), 0);
+}
+
+TEST_F(TituloPagarOrigem, AcademicOptionShiftsConversionAndPayroll)
+{
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_ACADEMICO = 1"));
+    Titulo(7104, QStringLiteral("M"));
+    Altera(7104, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(d.RG_Origem->Values.join(QString()), QStringLiteral("MTADPCOL"));
+        EXPECT_EQ(d.RG_Origem->Buttons(5)->text(), QStringLiteral("Acadêmico"));
+        EXPECT_EQ(d.RG_Origem->Buttons(6)->text(), QStringLiteral("Conversão"));
+        EXPECT_FALSE(d.RG_Origem->Buttons(6)->isEnabled());
+        EXPECT_FALSE(d.RG_Origem->Buttons(7)->isEnabled());
+        d.MainTable->Cancel();
         d.B_Sair->Click();
     });
 }
