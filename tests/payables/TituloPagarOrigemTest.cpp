@@ -13,7 +13,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
+#include <QLayout>
 #include <QRadioButton>
 #include <sqlite3.h>
 
@@ -132,6 +134,14 @@ TEST_F(TituloPagarOrigem, ContractMustBeTheSuppliersOrHaveNone)
     Titulo(7071, QStringLiteral("T"));
     Altera(7071, [&](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_FALSE(d.DBEditContrato->isHidden());
+        // A contract title has no "Novo": the tool bar closes up behind it.
+        EXPECT_TRUE(d.B_Novo->isHidden());
+        EXPECT_FALSE(d.Novo1->Enabled());
+        d.ToolBar1->layout()->activate();
+        EXPECT_LT(d.B_Grava->x(), d.B_Novo->width());
+        EXPECT_LT(d.B_Grava->x(), d.B_Sair->x());
+        EXPECT_LT(d.B_Sair->x(), d.ToolButton1->x());
+        EXPECT_LT(d.ToolButton1->x(), d.b_parcela->x());
         const struct
         {
             int contrato;
