@@ -94,7 +94,9 @@ QString montaSqlTagsNFe()
       << QStringLiteral("'1058' AS \"cPais_E14\"")
       << QStringLiteral("'BRASIL' AS \"xPais_E15\"")
       << QStringLiteral("TARVO.SO_NUMERO(V.TELEFONE_DEST) AS \"fone_E16\"")
-      << QStringLiteral("V.INSCRICAO_ESTADUAL_DEST AS \"IE_E17\"")
+      // Clients' registrations are stored as typed, with dots and dashes; the layout takes digits.
+      << QStringLiteral("CASE WHEN UPPER(TRIM(V.INSCRICAO_ESTADUAL_DEST)) = 'ISENTO' THEN 'ISENTO' "
+                        "ELSE TARVO.SO_NUMERO(V.INSCRICAO_ESTADUAL_DEST) END AS \"IE_E17\"")
       << QStringLiteral("NULL AS \"ISUF_E18\"")
       << QStringLiteral("NULL AS \"email_E19\"");
     // ICMS totals stay out under Simples Nacional and monophasic items.

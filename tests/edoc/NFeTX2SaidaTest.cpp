@@ -1,0 +1,110 @@
+// The TX2 text of an outgoing NF-e on the demo database: a note typed by hand for a company
+// client, with its carrier, its receivable titles and the parties allowed its XML.
+#include "edoc/NFeTX2.h"
+#include "Golden.h"
+#include "TestDb.h"
+#include "database/ReferenceDatabase.h"
+#include "edoc/TextoTX2.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kChave = QStringLiteral("51240312345678000276550010000000041000070041");
+
+class NFeTX2Saida : public ::testing::Test
+{
+protected:
+    NFeTX2Saida()
+    {
+        database::LoadDemo(db.session());
+        database::LoadOutgoingInvoiceDemo(db.session());
+        // The issued manual note of company 2, in homologation, with fixed dates.
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C, SITUACAO = 'P', "
+                               "NATUREZA_OPERACAO = 'Venda de produção do estabelecimento' WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("C"), kChave}, {QStringLiteral("N"), kNota}});
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET DATA_EMISSAO = TO_DATE('05/03/2024', 'DD/MM/YYYY'), "
+                               "DATA_SAIDA = TO_DATE('06/03/2024', 'DD/MM/YYYY'), SEQUENCIAL_TRANSPORTADORA = 1, "
+                               "PLACA_VEICULO = 'qab-1.234', UF_PLACA = 'MT', QUANTIDADE_VOLUMES = 10, "
+                               "ESPECIE_VOLUMES = 'CAIXA', MARCA = 'VALE VERDE' WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+                {{QStringLiteral("N"), kNota}});
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = "
+                               "TO_DATE('04/04/2024', 'DD/MM/YYYY') + 30 * (PARCELA - 1) WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+                {{QStringLiteral("N"), kNota}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA) SELECT 2 FROM DUAL WHERE NOT EXISTS "
+                               "(SELECT 1 FROM TARVO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 2)"));
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2, "
+                               "ENVIA_HASH_RESP_TECNICO = 0 WHERE CODIGO_EMPRESA = 2"));
+    }
+
+    QStringList gera()
+    {
+        edoc::TNFe n;
+        n.id_nota = kNota;
+        edoc::OpcoesTX2NFe opcoes;
+        opcoes.rotuloAmbiente = QStringLiteral("Homologação");
+        opcoes.log = [this](const QString& linha) { log << linha; };
+        edoc::gerarTX2NFe(n, opcoes);
+        return n.NFe;
+    }
+
+    static constexpr int kNota = 7004;
+    TestDb db;
+    QStringList log;
+};
+
+TEST_F(NFeTX2Saida, ManualNoteMatchesItsGoldenText)
+{
+    // An instalment of 0.00 stays out; two parties may download the XML.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                           "NUMERO_TITULO, PARCELA, DATA_VENCIMENTO, VALOR, SEQUENCIAL_NOTA_SAIDA) VALUES "
+                           "(990001, 2, '4/3', 3, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 0, :N)"),
+            {{QStringLiteral("N"), kNota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_NOTA_SAIDA) VALUES (990001, :N)"),
+            {{QStringLiteral("N"), kNota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
+                           "VALUES (:N, '11222333000181')"),
+            {{QStringLiteral("N"), kNota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
+                           "VALUES (:N, '12345678909')"),
+            {{QStringLiteral("N"), kNota}});
+    const QStringList texto = gera();
+    EXPECT_EQ((textoTX2(texto) + QStringLiteral("\r\n")).toStdString(), GOLDEN("nfe_saida_manual.tx2").toStdString());
+    // Outgoing notes skip the entry category check.
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(NFeTX2Saida, InvoicedNoteReadsItsOrderItemsAndTitles)
+{
+    // A note invoiced from an order keeps its items in the order's tables, not the manual ones.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C WHERE ID_NOTA_FISCAL = 7021"),
+            {{QStringLiteral("C"), kChave}});
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_ITEM_NFE2 WHERE ID_NOTA_FISCAL = 7021")).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR_ICMS FROM TARVO_NFE.VW_NFE2 WHERE ID_NOTA_FISCAL = 7021")).toDouble(),
+              442.8);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_ITEM_NFE2 WHERE ID_NOTA_FISCAL = :N"),
+                       {{QStringLiteral("N"), kNota}})
+                  .toInt(),
+              db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+                       {{QStringLiteral("N"), kNota}})
+                  .toInt());
+    // Each receivable title of the note is one instalment row; entry notes keep theirs.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_FATURA2 WHERE ID_NOTA_FISCAL = :N"),
+                       {{QStringLiteral("N"), kNota}})
+                  .toInt(),
+              2);
+    EXPECT_GT(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_FATURA2 F JOIN TARVO_NFE.NOTA_FISCAL NF "
+                                      "ON NF.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL WHERE NF.TIPO_NOTA = 'NE'"))
+                  .toInt(),
+              0);
+    edoc::TNFe n;
+    n.id_nota = 7021;
+    edoc::gerarTX2NFe(n, edoc::OpcoesTX2NFe{});
+    const QStringList texto = n.NFe;
+    EXPECT_TRUE(texto.contains(QStringLiteral("tpNF_B11=1")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("vICMS_W04=442.80")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("vNF_W16=3690.00")));
+}
+
+} // namespace
