@@ -209,6 +209,24 @@ const QString& sqlTagsNFe()
     return sql;
 }
 
+QString cnpjIntermediador(double idNota)
+{
+    return valorDe(QStringLiteral("SELECT C.CNPJ_INTERMEDIADOR FROM TARVO_NFE.NOTA_FISCAL NF "
+                                  "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
+                                  "WHERE NF.ID_NOTA_FISCAL = :ID"),
+                   idNota, QStringLiteral("CNPJ_INTERMEDIADOR"))
+        .toString();
+}
+
+QString perfilIntermediador(double idNota)
+{
+    return valorDe(QStringLiteral("SELECT C.IDENTIFICACAO_PERFIL FROM TARVO_NFE.NOTA_FISCAL NF "
+                                  "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
+                                  "WHERE NF.ID_NOTA_FISCAL = :ID"),
+                   idNota, QStringLiteral("IDENTIFICACAO_PERFIL"))
+        .toString();
+}
+
 QString modeloDocumentoNota(double idNota)
 {
     const QString codigo = valorDe(QStringLiteral("SELECT M.CODIGO FROM TARVO_NFE.NOTA_FISCAL NF "
@@ -294,11 +312,16 @@ void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
 
 void gerarObsContTX2NFe(QStringList& texto, double idNota)
 {
-    // Only the settlement's incentive map for now: the branch and container rows need the
-    // outgoing notes' sales orders.
+    // The container value of export notes is still to come.
     db::Query q;
     q.SQL = QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
-  FROM (SELECT 'Precoce_MS' AS XCAMPO,
+  FROM (SELECT 'Filial' AS XCAMPO, TRIM(P.OBS_CONT) AS XTEXTO, NF.ID_NOTA_FISCAL
+          FROM TARVO_NFE.NOTA_FISCAL NF
+          JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = NF.SEQUENCIAL_NOTA
+          JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO
+         WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NS' AND NS.ORIGEM = 'F'
+        UNION ALL
+        SELECT 'Precoce_MS' AS XCAMPO,
                TARVO_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE(ANF.ID_ACERTO) AS XTEXTO, NF.ID_NOTA_FISCAL
           FROM TARVO_NFE.NOTA_FISCAL NF
           JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.SEQUENCIAL_NOTA_ENTRADA = NF.SEQUENCIAL_NOTA

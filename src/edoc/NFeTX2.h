@@ -64,5 +64,8 @@ void validarSeriePessoaFisica(int serie, bool pessoaFisica);
 
 // The note's model code, "55" when it has none.
 QString modeloDocumentoNota(double idNota);
+// The intermediary of the note's sales category: its CNPJ and the buyer's profile there.
+QString cnpjIntermediador(double idNota);
+QString perfilIntermediador(double idNota);
 
 } // namespace edoc

@@ -98,6 +98,8 @@ TEST_F(NFeTX2Saida, InvoicedNoteReadsItsOrderItemsAndTitles)
                                       "ON NF.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL WHERE NF.TIPO_NOTA = 'NE'"))
                   .toInt(),
               0);
+    // The sales order's branch text is the note's taxpayer observation.
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PEDIDO SET OBS_CONT = ' Filial Cuiabá ' WHERE SEQUENCIAL_PEDIDO = 7201"));
     edoc::TNFe n;
     n.id_nota = 7021;
     edoc::gerarTX2NFe(n, edoc::OpcoesTX2NFe{});
@@ -105,6 +107,20 @@ TEST_F(NFeTX2Saida, InvoicedNoteReadsItsOrderItemsAndTitles)
     EXPECT_TRUE(texto.contains(QStringLiteral("tpNF_B11=1")));
     EXPECT_TRUE(texto.contains(QStringLiteral("vICMS_W04=442.80")));
     EXPECT_TRUE(texto.contains(QStringLiteral("vNF_W16=3690.00")));
+    EXPECT_EQ(texto.filter(QStringLiteral("_Z0")),
+              (QStringList{QStringLiteral("xCampo_Z05=Filial"), QString::fromUtf8("xTexto_Z06=Filial Cuiabá")}));
+}
+
+TEST_F(NFeTX2Saida, IntermediaryComesFromTheNotesSalesCategory)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CNPJ_INTERMEDIADOR = '44555666000199', "
+                           "IDENTIFICACAO_PERFIL = 'loja-vale-verde' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"));
+    EXPECT_EQ(edoc::cnpjIntermediador(7021), QStringLiteral("44555666000199"));
+    EXPECT_EQ(edoc::perfilIntermediador(7021), QStringLiteral("loja-vale-verde"));
+    // A note without a sales category has no intermediary.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CATEGORIA = NULL WHERE ID_NOTA_FISCAL = 7022"));
+    EXPECT_EQ(edoc::cnpjIntermediador(7022), QString());
+    EXPECT_EQ(edoc::perfilIntermediador(7022), QString());
 }
 
 } // namespace
