@@ -209,6 +209,17 @@ const QString& sqlTagsNFe()
     return sql;
 }
 
+QString modeloDocumentoCupom(const QString& conexao, double idCupom)
+{
+    db::Query q;
+    q.DatabaseName = conexao;
+    q.SQL = QStringLiteral("SELECT M.CODIGO FROM TARVO_PDV.CUPOM C JOIN TARVO_PDV.MODELO_DOCUMENTO_EFD M "
+                           "ON M.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD WHERE C.ID_CUPOM = :ID");
+    q.ParamByName(QStringLiteral("ID"))->AsFloat = idCupom;
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CODIGO"))->AsString();
+}
+
 QString cnpjIntermediador(double idNota)
 {
     return valorDe(QStringLiteral("SELECT C.CNPJ_INTERMEDIADOR FROM TARVO_NFE.NOTA_FISCAL NF "

@@ -64,6 +64,9 @@ void validarSeriePessoaFisica(int serie, bool pessoaFisica);
 
 // The note's model code, "55" when it has none.
 QString modeloDocumentoNota(double idNota);
+// The model code of a point-of-sale coupon, asked on the given connection (the point of
+// sale's); empty when the coupon or its model is unknown.
+QString modeloDocumentoCupom(const QString& conexao, double idCupom);
 // The intermediary of the note's sales category: its CNPJ and the buyer's profile there.
 QString cnpjIntermediador(double idNota);
 QString perfilIntermediador(double idNota);

@@ -123,4 +123,17 @@ TEST_F(NFeTX2Saida, IntermediaryComesFromTheNotesSalesCategory)
     EXPECT_EQ(edoc::perfilIntermediador(7022), QString());
 }
 
+TEST_F(NFeTX2Saida, CouponModelIsReadOnTheGivenConnection)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (1, '65')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, ID_MODELO_DOCUMENTO_EFD) "
+                           "VALUES (10, 2, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA) VALUES (11, 2)"));
+    const QString conexao = QStringLiteral("Data_Base");
+    EXPECT_EQ(edoc::modeloDocumentoCupom(conexao, 10), QStringLiteral("65"));
+    // Without a model, or an unknown coupon: empty.
+    EXPECT_EQ(edoc::modeloDocumentoCupom(conexao, 11), QString());
+    EXPECT_EQ(edoc::modeloDocumentoCupom(conexao, 99), QString());
+}
+
 } // namespace
