@@ -321,6 +321,51 @@ void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
     }
 }
 
+void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo)
+{
+    // Documents of the outgoing note: a third party's key, or one of the system's notes, by key
+    // once authorised, else by state, month, issuer, model, series and number.
+    db::Query q;
+    q.SQL = QStringLiteral(R"(SELECT CASE WHEN R.POR_CHAVE = 1 AND :ANTIGO = 1 THEN R.CHAVE END AS "refNFe_B13",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.CUF END AS "cUF_B15",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.AAMM END AS "AAMM_B16",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.CNPJ END AS "CNPJ_B17",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.MODELO END AS "mod_B18",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.SERIE END AS "serie_B19",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.NUMERO END AS "nNF_B20",
+       CASE WHEN R.POR_CHAVE = 1 AND :ANTIGO = 0 THEN R.CHAVE END AS "refNFe_BA02",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.CUF END AS "cUF_BA04",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.AAMM END AS "AAMM_BA05",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.CNPJ END AS "CNPJ_BA06",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.MODELO END AS "mod_BA07",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.SERIE END AS "serie_BA08",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.NUMERO END AS "nNF_BA09",
+       R.ID_NOTA_SAIDA_DOCUMENTOS
+  FROM (SELECT D.ID_NOTA_SAIDA_DOCUMENTOS,
+               CASE WHEN D.CHAVE_ACESSO IS NOT NULL
+                      OR (RF.SITUACAO = 'A' AND LENGTH(RF.CHAVE_ACESSO) = 44) THEN 1 ELSE 0 END AS POR_CHAVE,
+               NVL(TRIM(D.CHAVE_ACESSO), RF.CHAVE_ACESSO) AS CHAVE,
+               TARVO.CODIGO_UF_IBGE(E.UF) AS CUF, TO_CHAR(RF.DATA_EMISSAO, 'YYMM') AS AAMM,
+               TARVO.SO_NUMERO(E.CGC) AS CNPJ, NVL(M.CODIGO, '55') AS MODELO,
+               NVL(RF.SERIE, '0') AS SERIE, NVL(RF.NUMERO_NOTA, RF.NUMERO_DOCUMENTO) AS NUMERO
+          FROM TARVO_NFE.NOTA_FISCAL NF
+          JOIN TARVO_MAT.NOTA_SAIDA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_SAIDA = NF.SEQUENCIAL_NOTA
+          LEFT JOIN TARVO_NFE.NOTA_FISCAL RF ON RF.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
+          LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = RF.CODIGO_EMPRESA
+          LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = RF.ID_MODELO_DOCUMENTO_EFD
+         WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NS'
+           AND (D.CHAVE_ACESSO IS NOT NULL OR RF.ID_NOTA_FISCAL IS NOT NULL)) R
+ ORDER BY R.ID_NOTA_SAIDA_DOCUMENTOS)");
+    q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
+    q.ParamByName(QStringLiteral("ANTIGO"))->AsInteger = leiauteAntigo ? 1 : 0;
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        texto << QStringLiteral("INCLUIRPARTE=Nref");
+        adicionarCamposTX2(texto, q);
+        texto << QStringLiteral("SALVARPARTE=Nref");
+    }
+}
+
 void gerarObsContTX2NFe(QStringList& texto, double idNota)
 {
     // The container value of export notes is still to come.
@@ -416,6 +461,8 @@ void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes)
     validarSeriePessoaFisica(q.FieldByName(QStringLiteral("serie_B07"))->AsInteger(), pessoa == QLatin1String("F"));
 
     adicionarCamposTX2(nota.NFe, q);
+    gerarReferenciasTX2NFe(nota.NFe, idNota,
+                           q.FieldByName(QStringLiteral("versao_A02"))->AsString().startsWith(QLatin1Char('3')));
     gerarCobrancaTX2NFe(nota.NFe, idNota, q.FieldByName(QStringLiteral("tpAmb_B24"))->AsInteger());
     gerarObsContTX2NFe(nota.NFe, idNota);
     gerarAutXMLTX2NFe(nota.NFe, idNota);

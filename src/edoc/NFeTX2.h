@@ -54,6 +54,7 @@ const QString& sqlTagsNFe();
 void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes);
 
 // Section writers of the header level, in the order the build calls them.
+void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo);
 void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente);
 void gerarObsContTX2NFe(QStringList& texto, double idNota);
 void gerarAutXMLTX2NFe(QStringList& texto, double idNota);

@@ -69,6 +69,21 @@ TEST_F(NFeTX2Saida, ManualNoteMatchesItsGoldenText)
     db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
                            "VALUES (:N, '12345678909')"),
             {{QStringLiteral("N"), kNota}});
+    // References: a third party's key, an authorised note by its key, one without a key by its fields.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '51240212345678000276550010000000071000070217', "
+                           "DATA_EMISSAO = TO_DATE('20/02/2024', 'DD/MM/YYYY') WHERE ID_NOTA_FISCAL = 7021"));
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('21/02/2024', 'DD/MM/YYYY') "
+                           "WHERE ID_NOTA_FISCAL = 7022"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
+                           "ID_NOTA_FISCAL_REFERENCIADA, CHAVE_ACESSO) VALUES "
+                           "(1, :N, NULL, '35240199888777000166550010000123451000123458')"),
+            {{QStringLiteral("N"), kNota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
+                           "ID_NOTA_FISCAL_REFERENCIADA) VALUES (2, :N, 7021)"),
+            {{QStringLiteral("N"), kNota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
+                           "ID_NOTA_FISCAL_REFERENCIADA) VALUES (3, :N, 7022)"),
+            {{QStringLiteral("N"), kNota}});
     const QStringList texto = gera();
     EXPECT_EQ((textoTX2(texto) + QStringLiteral("\r\n")).toStdString(), GOLDEN("nfe_saida_manual.tx2").toStdString());
     // Outgoing notes skip the entry category check.
