@@ -151,4 +151,21 @@ TEST_F(NFeTX2Saida, CouponModelIsReadOnTheGivenConnection)
     EXPECT_EQ(edoc::modeloDocumentoCupom(conexao, 99), QString());
 }
 
+TEST_F(NFeTX2Saida, OldLayoutRefersWithItsOwnFields)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_XML = '3.10' WHERE CODIGO_EMPRESA = 2"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
+                           "CHAVE_ACESSO) VALUES (1, :N, '35240199888777000166550010000123451000123458')"),
+            {{QStringLiteral("N"), kNota}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
+                           "ID_NOTA_FISCAL_REFERENCIADA) VALUES (2, :N, 7022)"),
+            {{QStringLiteral("N"), kNota}});
+    const QStringList texto = gera();
+    EXPECT_TRUE(texto.contains(QStringLiteral("versao_A02=3.10")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("refNFe_B13=35240199888777000166550010000123451000123458")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("nNF_B20=8")));
+    EXPECT_TRUE(texto.filter(QStringLiteral("_BA")).isEmpty());
+    EXPECT_EQ(texto.count(QStringLiteral("INCLUIRPARTE=Nref")), 2);
+}
+
 } // namespace
