@@ -30,3 +30,14 @@ CREATE TABLE TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (
 ALTER TABLE TARVO_PEC.ACERTO ADD (
   NUMERO_MAPA_INCENTIVO_PRECOCE  VARCHAR2(30)
 );
+
+-- The marketplace or payment intermediary a sales category's notes name, and its profile there.
+ALTER TABLE TARVO_VEN.CATEGORIA_PEDIDO ADD (
+  CNPJ_INTERMEDIADOR    VARCHAR2(14),
+  IDENTIFICACAO_PERFIL  VARCHAR2(60)
+);
+
+-- The branch text a sales order asks to print as the taxpayer observation of its note.
+ALTER TABLE TARVO_VEN.PEDIDO ADD (
+  OBS_CONT  VARCHAR2(60)
+);

@@ -94,7 +94,9 @@ QString montaSqlTagsNFe()
       << QStringLiteral("'1058' AS \"cPais_E14\"")
       << QStringLiteral("'BRASIL' AS \"xPais_E15\"")
       << QStringLiteral("TARVO.SO_NUMERO(V.TELEFONE_DEST) AS \"fone_E16\"")
-      << QStringLiteral("V.INSCRICAO_ESTADUAL_DEST AS \"IE_E17\"")
+      // Clients' registrations are stored as typed, with dots and dashes; the layout takes digits.
+      << QStringLiteral("CASE WHEN UPPER(TRIM(V.INSCRICAO_ESTADUAL_DEST)) = 'ISENTO' THEN 'ISENTO' "
+                        "ELSE TARVO.SO_NUMERO(V.INSCRICAO_ESTADUAL_DEST) END AS \"IE_E17\"")
       << QStringLiteral("NULL AS \"ISUF_E18\"")
       << QStringLiteral("NULL AS \"email_E19\"");
     // ICMS totals stay out under Simples Nacional and monophasic items.
@@ -207,6 +209,35 @@ const QString& sqlTagsNFe()
     return sql;
 }
 
+QString modeloDocumentoCupom(const QString& conexao, double idCupom)
+{
+    db::Query q;
+    q.DatabaseName = conexao;
+    q.SQL = QStringLiteral("SELECT M.CODIGO FROM TARVO_PDV.CUPOM C JOIN TARVO_PDV.MODELO_DOCUMENTO_EFD M "
+                           "ON M.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD WHERE C.ID_CUPOM = :ID");
+    q.ParamByName(QStringLiteral("ID"))->AsFloat = idCupom;
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CODIGO"))->AsString();
+}
+
+QString cnpjIntermediador(double idNota)
+{
+    return valorDe(QStringLiteral("SELECT C.CNPJ_INTERMEDIADOR FROM TARVO_NFE.NOTA_FISCAL NF "
+                                  "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
+                                  "WHERE NF.ID_NOTA_FISCAL = :ID"),
+                   idNota, QStringLiteral("CNPJ_INTERMEDIADOR"))
+        .toString();
+}
+
+QString perfilIntermediador(double idNota)
+{
+    return valorDe(QStringLiteral("SELECT C.IDENTIFICACAO_PERFIL FROM TARVO_NFE.NOTA_FISCAL NF "
+                                  "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
+                                  "WHERE NF.ID_NOTA_FISCAL = :ID"),
+                   idNota, QStringLiteral("IDENTIFICACAO_PERFIL"))
+        .toString();
+}
+
 QString modeloDocumentoNota(double idNota)
 {
     const QString codigo = valorDe(QStringLiteral("SELECT M.CODIGO FROM TARVO_NFE.NOTA_FISCAL NF "
@@ -290,13 +321,63 @@ void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
     }
 }
 
+void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo)
+{
+    // Documents of the outgoing note: a third party's key, or one of the system's notes, by key
+    // once authorised, else by state, month, issuer, model, series and number.
+    db::Query q;
+    q.SQL = QStringLiteral(R"(SELECT CASE WHEN R.POR_CHAVE = 1 AND :ANTIGO = 1 THEN R.CHAVE END AS "refNFe_B13",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.CUF END AS "cUF_B15",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.AAMM END AS "AAMM_B16",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.CNPJ END AS "CNPJ_B17",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.MODELO END AS "mod_B18",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.SERIE END AS "serie_B19",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 1 THEN R.NUMERO END AS "nNF_B20",
+       CASE WHEN R.POR_CHAVE = 1 AND :ANTIGO = 0 THEN R.CHAVE END AS "refNFe_BA02",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.CUF END AS "cUF_BA04",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.AAMM END AS "AAMM_BA05",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.CNPJ END AS "CNPJ_BA06",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.MODELO END AS "mod_BA07",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.SERIE END AS "serie_BA08",
+       CASE WHEN R.POR_CHAVE = 0 AND :ANTIGO = 0 THEN R.NUMERO END AS "nNF_BA09",
+       R.ID_NOTA_SAIDA_DOCUMENTOS
+  FROM (SELECT D.ID_NOTA_SAIDA_DOCUMENTOS,
+               CASE WHEN D.CHAVE_ACESSO IS NOT NULL
+                      OR (RF.SITUACAO = 'A' AND LENGTH(RF.CHAVE_ACESSO) = 44) THEN 1 ELSE 0 END AS POR_CHAVE,
+               NVL(TRIM(D.CHAVE_ACESSO), RF.CHAVE_ACESSO) AS CHAVE,
+               TARVO.CODIGO_UF_IBGE(E.UF) AS CUF, TO_CHAR(RF.DATA_EMISSAO, 'YYMM') AS AAMM,
+               TARVO.SO_NUMERO(E.CGC) AS CNPJ, NVL(M.CODIGO, '55') AS MODELO,
+               NVL(RF.SERIE, '0') AS SERIE, NVL(RF.NUMERO_NOTA, RF.NUMERO_DOCUMENTO) AS NUMERO
+          FROM TARVO_NFE.NOTA_FISCAL NF
+          JOIN TARVO_MAT.NOTA_SAIDA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_SAIDA = NF.SEQUENCIAL_NOTA
+          LEFT JOIN TARVO_NFE.NOTA_FISCAL RF ON RF.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
+          LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = RF.CODIGO_EMPRESA
+          LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = RF.ID_MODELO_DOCUMENTO_EFD
+         WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NS'
+           AND (D.CHAVE_ACESSO IS NOT NULL OR RF.ID_NOTA_FISCAL IS NOT NULL)) R
+ ORDER BY R.ID_NOTA_SAIDA_DOCUMENTOS)");
+    q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
+    q.ParamByName(QStringLiteral("ANTIGO"))->AsInteger = leiauteAntigo ? 1 : 0;
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        texto << QStringLiteral("INCLUIRPARTE=Nref");
+        adicionarCamposTX2(texto, q);
+        texto << QStringLiteral("SALVARPARTE=Nref");
+    }
+}
+
 void gerarObsContTX2NFe(QStringList& texto, double idNota)
 {
-    // Only the settlement's incentive map for now: the branch and container rows need the
-    // outgoing notes' sales orders.
+    // The container value of export notes is still to come.
     db::Query q;
     q.SQL = QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
-  FROM (SELECT 'Precoce_MS' AS XCAMPO,
+  FROM (SELECT 'Filial' AS XCAMPO, TRIM(P.OBS_CONT) AS XTEXTO, NF.ID_NOTA_FISCAL
+          FROM TARVO_NFE.NOTA_FISCAL NF
+          JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = NF.SEQUENCIAL_NOTA
+          JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO
+         WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NS' AND NS.ORIGEM = 'F'
+        UNION ALL
+        SELECT 'Precoce_MS' AS XCAMPO,
                TARVO_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE(ANF.ID_ACERTO) AS XTEXTO, NF.ID_NOTA_FISCAL
           FROM TARVO_NFE.NOTA_FISCAL NF
           JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.SEQUENCIAL_NOTA_ENTRADA = NF.SEQUENCIAL_NOTA
@@ -380,6 +461,8 @@ void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes)
     validarSeriePessoaFisica(q.FieldByName(QStringLiteral("serie_B07"))->AsInteger(), pessoa == QLatin1String("F"));
 
     adicionarCamposTX2(nota.NFe, q);
+    gerarReferenciasTX2NFe(nota.NFe, idNota,
+                           q.FieldByName(QStringLiteral("versao_A02"))->AsString().startsWith(QLatin1Char('3')));
     gerarCobrancaTX2NFe(nota.NFe, idNota, q.FieldByName(QStringLiteral("tpAmb_B24"))->AsInteger());
     gerarObsContTX2NFe(nota.NFe, idNota);
     gerarAutXMLTX2NFe(nota.NFe, idNota);

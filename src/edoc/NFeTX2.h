@@ -54,6 +54,7 @@ const QString& sqlTagsNFe();
 void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes);
 
 // Section writers of the header level, in the order the build calls them.
+void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo);
 void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente);
 void gerarObsContTX2NFe(QStringList& texto, double idNota);
 void gerarAutXMLTX2NFe(QStringList& texto, double idNota);
@@ -64,5 +65,11 @@ void validarSeriePessoaFisica(int serie, bool pessoaFisica);
 
 // The note's model code, "55" when it has none.
 QString modeloDocumentoNota(double idNota);
+// The model code of a point-of-sale coupon, asked on the given connection (the point of
+// sale's); empty when the coupon or its model is unknown.
+QString modeloDocumentoCupom(const QString& conexao, double idCupom);
+// The intermediary of the note's sales category: its CNPJ and the buyer's profile there.
+QString cnpjIntermediador(double idNota);
+QString perfilIntermediador(double idNota);
 
 } // namespace edoc
