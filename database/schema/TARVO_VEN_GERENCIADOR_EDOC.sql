@@ -3,15 +3,9 @@
 -- received documents, and the observation texts of CT-e and MDF-e.
 ALTER TABLE TARVO_VEN.PARAMETROS ADD (
   NFE_TARJA_CANCELADA           NUMBER(1),
-  IMPRIME_DOCUMENTO_PDF         NUMBER(1) DEFAULT 0,
-  UTILIZA_MONITORAMENTO_VIAGEM  NUMBER(1) DEFAULT 0,
-  LAYOUT_INTEGRACAO             VARCHAR2(1),
-  INTEGRA_SAFE_TRACE            NUMBER(1) DEFAULT 0
+  IMPRIME_DOCUMENTO_PDF         NUMBER(1) DEFAULT 0
 );
-
-ALTER TABLE TARVO_VEN.CATEGORIA_PEDIDO ADD (
-  GERA_DOC_SEM_VALIDADE_FISCAL  NUMBER(1) DEFAULT 0
-);
+-- The trip-monitoring switches and the category flag come with the sales schema (TARVO_VEN_SAIDA).
 
 -- 1 for a received document brought in from the tax authority's distribution service.
 ALTER TABLE TARVO_MAT.NOTA_ENTRADA ADD (

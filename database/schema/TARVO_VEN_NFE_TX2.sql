@@ -1,10 +1,7 @@
 -- What the TX2 text of an NF-e reads beyond the conference print's columns (after the sales schema,
 -- whose settings it extends).
 
--- The item's ICMS situation, as the header's CST parameters test it.
-ALTER TABLE TARVO_NFE.ITEM_NOTA ADD (
-  CST_ICMS  VARCHAR2(3)
-);
+-- The item's ICMS situation (ITEM_NOTA.CST_ICMS) comes with the outgoing invoices' schema.
 
 -- The layout version the installation sends ('3...' the old one).
 ALTER TABLE TARVO_NFE.PARAMETROS ADD (
