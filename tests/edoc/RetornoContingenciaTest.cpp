@@ -6,8 +6,10 @@
 #include "FakeManagerEDoc.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
+#include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +377,27 @@ TEST_F(RetornoContingencia, TheEmissionFormIsStoredWithItsReasonAndCleared)
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Problemas ao setar a forma de Emissão para Contingência! ")))
         << erro.toStdString();
     EXPECT_TRUE(erro.contains(QStringLiteral("99"))) << erro.toStdString();
+}
+
+TEST(RetornoContingenciaDemo, TheManagerLogShowsTheRepliesOfASendInContingency)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    ScriptedDialogs dialogs;
+    TF_eDoc janela;
+    janela.Manager->delimitador = QStringLiteral("|");
+    TRetornoManager r;
+    janela.tratarRetornoContingencia(1, QString(), r, false, QStringLiteral("FS-DA"),
+                                     linha(chave('5'), "999", "Lote registrado", "REGISTRADA"));
+    janela.exibirLog(QStringLiteral("Enviando lote ..."));
+    janela.exibirRetornoNFe(r, QStringLiteral("NFe"));
+    TRetornoManager rejeitada;
+    janela.tratarRetornoContingencia(2, QString(), rejeitada, false, QStringLiteral("FS-DA"),
+                                     linha(chave('1'), "539", "Rejeição: Duplicidade de NF-e", "REJEITADA"));
+    janela.exibirRetornoNFe(rejeitada, QStringLiteral("NFe"));
+    janela.verificarServicoParalisado(QStringLiteral("108|Servico Paralisado Momentaneamente"));
+    const QString texto = janela.RichProgresso->toPlainText();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NFe: 123 : NFe emitida em Contingência FS-DA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NFe: 123 : Código 539  Rejeição: Duplicidade de NF-e")));
+    EXPECT_TRUE(ui::SaveScreenshot(janela, QStringLiteral("GerenciadorEDocContingencia.png")));
 }
