@@ -43,6 +43,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterNossoNumero(registry);
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);
+    RegisterFormaEmissaoNfe(registry);
 }
 
 } // namespace database::packages

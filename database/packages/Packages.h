@@ -46,5 +46,6 @@ void RegisterSituacaoFornecedor(db::sqlite::PackageRegistry& registry);  // TARV
 void RegisterNossoNumero(db::sqlite::PackageRegistry& registry);  // GERANOSSONUMERO, PKG_REMESSA.FORMATA_CODIGO_CEDENTE
 void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE
 void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_NOTA_SAIDA, apportionments, NF-e cancel
+void RegisterFormaEmissaoNfe(db::sqlite::PackageRegistry& registry);  // PKG_NOTA_FISCAL.SETARFORMAEMISSAO
 
 } // namespace database::packages

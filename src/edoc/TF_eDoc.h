@@ -8,9 +8,11 @@
 #include <QColor>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class TManagerEDoc;
+struct TRetornoManager;
 
 namespace db {
 class DataSource;
@@ -246,6 +248,25 @@ public:
     void carregarMotivosContingencia(const QString& texto);
     // A marked (disabled) item cannot stay chosen: the combo goes back to the index in its Tag.
     void comboModoChange();
+
+    // Replies under the emission mode: a send or resolve reply (re-read from the server by its
+    // key when asked) into the result, accepted in contingency where the mode says so. Any
+    // failure raises with the NF-e wrapper and leaves the result as it was.
+    void tratarRetornoContingencia(double idDocumento, const QString& chaveAcesso, TRetornoManager& resultado,
+                                   bool releitura, const QString& modo, const QString& resposta);
+    // The NFC-e twin: `parser` fills the record from the reply line; `nfce` picks the wording.
+    void tratarRetornoContingenciaNFCe(double idDocumento, TRetornoManager& resultado, const QString& modo,
+                                       const QString& resposta, bool nfce,
+                                       const std::function<void(const QString&, TRetornoManager&)>& parser);
+    void exibirRetornoNFe(const TRetornoManager& retorno, const QString& rotulo);
+    void exibirRetornoCTe(const TRetornoManager& retorno);
+    void exibirRetornoMDFe(const TRetornoManager& retorno);
+    // True, with the red line in the log, when the reply says the authority's service stopped.
+    bool verificarServicoParalisado(const QString& resposta);
+    // Stores the note's emission form and the chosen contingency reason, and commits.
+    void setarFormaEmissaoNFe(int idNota, int formaEmissao);
+    // One document by its key, for the kind of the active page.
+    void consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento);
 
 protected:
     void FormCreate() override;
