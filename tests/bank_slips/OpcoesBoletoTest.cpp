@@ -1,6 +1,7 @@
 // The slip options dialog on the demo: Banco do Brasil's collection title NF1209-1 (3016) with
 // its value, base date and justification rules, viewed, printed and e-mailed through the slip
 // generator, alone and in the receivable list's batch.
+#include "DesktopDeTeste.h"
 #include "FakePlugBoleto.h"
 #include "ModalDriver.h"
 #include "PacoteComFalha.h"
@@ -20,11 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QThread>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -41,13 +37,6 @@ class OpcoesBoleto : public ::testing::Test
 protected:
     OpcoesBoleto()
     {
-        tmpdir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuracao.path());
-        // The desktop's open and print only write down what they were given.
-        shellLog = configuracao.filePath(u"shell.log"_s);
-        QSettings().setValue(u"Shell/Abrir"_s, Script(u"abrir"_s));
-        QSettings().setValue(u"Shell/Imprimir"_s, Script(u"imprimir"_s));
         database::LoadDemo(db.session());
         db.exec(
             u"INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
@@ -68,18 +57,6 @@ protected:
             F_Titulo_Receber_Novo_Detalhe_Boleto->Free();
         if (F_Titulo_Receber_Novo)
             F_Titulo_Receber_Novo->Free();
-        qputenv("TMPDIR", tmpdir);
-    }
-
-    QString Script(const QString& verbo)
-    {
-        const QString caminho = configuracao.filePath(verbo + u".sh"_s);
-        QFile script(caminho);
-        script.open(QIODevice::WriteOnly);
-        script.write(u"#!/bin/sh\necho \"%1 $1\" >> %2\n"_s.arg(verbo, shellLog).toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return caminho;
     }
 
     void Vencimento(const QDate& data)
@@ -119,11 +96,8 @@ protected:
         }
     }
 
-    QByteArray tmpdir;
-    QTemporaryDir temporaria;
-    QTemporaryDir configuracao;
-    QString shellLog;
-    TestDb db;
+    TestDb db; // before the desktop's temporary folder: the database keeps its own
+    DesktopDeTeste desktop;
     ScriptedDialogs dialogs;
 };
 
@@ -355,14 +329,7 @@ TEST_F(OpcoesBoleto, ARegistrationServiceAccountNumbersRegistersAndStoresTheSlip
                   .toString(),
               u"M/Registro da segunda via."_s);
     // The batch PDF went to the printer.
-    QDeadlineTimer prazo(10000);
-    QString impressos;
-    while (!impressos.contains(u"imprimir"_s) && !prazo.hasExpired()) {
-        QFile log(shellLog);
-        if (log.open(QIODevice::ReadOnly))
-            impressos = QString::fromUtf8(log.readAll());
-        QThread::msleep(50);
-    }
+    const QString impressos = desktop.Espera(u"imprimir"_s);
     EXPECT_TRUE(impressos.contains(u"imprimir"_s)) << impressos.toStdString();
     // The number is kept: no second one was drawn.
     EXPECT_EQ(
@@ -550,14 +517,7 @@ TEST_F(OpcoesBoleto, TheBatchRegistersThroughTheServiceAndRecordsItsFailures)
     EXPECT_EQ(boletos.FieldByName(u"DESCRICAO_ORIGEM"_s)->AsString(), u"Manual"_s);
     EXPECT_EQ(boletos.FieldByName(u"JUSTIFICATIVA"_s)->AsString(), u"Lote de segunda via."_s);
     // The batch PDF was opened.
-    QDeadlineTimer prazo(10000);
-    QString abertos;
-    while (!abertos.contains(u"abrir"_s) && !prazo.hasExpired()) {
-        QFile log(shellLog);
-        if (log.open(QIODevice::ReadOnly))
-            abertos = QString::fromUtf8(log.readAll());
-        QThread::msleep(50);
-    }
+    const QString abertos = desktop.Espera(u"abrir"_s);
     EXPECT_TRUE(abertos.contains(u"abrir"_s)) << abertos.toStdString();
     d.Free();
 
