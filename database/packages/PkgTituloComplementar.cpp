@@ -35,11 +35,14 @@ void geraTituloComplementar(Engine& engine, const QVector<QVariant>& args)
     const QVariant origem = args.value(0);
     const QString tipoValor = args.value(8).toString().trimmed().toUpper();
     const QString processo = args.value(7).toString().trimmed().toUpper();
-    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+    if (scalar(engine,
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                {{QStringLiteral("T"), origem}})
             .toInt() == 0)
         raise(20151, QStringLiteral("Título a receber %1 não encontrado.").arg(origem.toString()));
-    recusaTitulosBaixados(engine, QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = :T"), {{QStringLiteral("T"), origem}});
+    recusaTitulosBaixados(engine, QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = :T"),
+                          {{QStringLiteral("T"), origem}});
     if (tipoValor != QLatin1String("VA") && tipoValor != QLatin1String("VT"))
         raise(20152, QStringLiteral("Tipo de valor do título complementar inválido: %1.").arg(tipoValor));
     if (processo != QLatin1String("C") && processo != QLatin1String("S"))
@@ -52,18 +55,21 @@ void geraTituloComplementar(Engine& engine, const QVector<QVariant>& args)
     const bool atualizado = tipoValor == QLatin1String("VT");
     const double valor =
         scalar(engine,
-               atualizado ? QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T) FROM DUAL")
-                          : QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T) FROM DUAL"),
+               atualizado
+                   ? QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T) FROM DUAL")
+                   : QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T) FROM DUAL"),
                {{QStringLiteral("T"), origem}})
             .toDouble();
     if (valor <= 0)
         raise(20156, QStringLiteral("O título a receber %1 não possui valor em aberto para o novo título.")
                          .arg(origem.toString()));
 
-    const QVariant novo = scalar(engine, QStringLiteral("SELECT TARVO_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL"));
+    const QVariant novo =
+        scalar(engine, QStringLiteral("SELECT TARVO_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL"));
     // The updated value already takes off the discount and the rebate; the open value leaves
     // them to the new title.
-    query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
+    query(engine,
+          QStringLiteral(R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
   CODIGO_EMPRESA_LOCAL, CODIGO_EMPRESA_ORIGEM, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, ORIGEM, MANUAL,
   CODIGO_CLIENTE, CODIGO_CLIENTE_EMITENTE, CODIGO_CEDENTE, CODIGO_REPRESENTANTE, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO,
   ID_ESPECIE_COBRANCA, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA, DESCONTO,
@@ -91,7 +97,9 @@ SELECT :NOVO, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.CODIGO_EMPRESA_ORIGEM,
 
     const QVariant conversao =
         scalar(engine, QStringLiteral("SELECT TARVO_FIN.SQ_CONVERSAO_TITULO_RECEBER.NEXTVAL FROM DUAL"));
-    query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, DATA, CODIGO_CLIENTE)
+    query(engine,
+          QStringLiteral(
+              R"(INSERT INTO TARVO_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, DATA, CODIGO_CLIENTE)
 SELECT :C, TRUNC(SYSDATE), CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T)"),
           {{QStringLiteral("C"), conversao}, {QStringLiteral("T"), origem}});
     query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO,
@@ -107,10 +115,10 @@ VALUES (TARVO_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, :C, :NOVO, 'B'))"),
 void excluiTituloComplementar(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariantMap titulo{{QStringLiteral("T"), args.value(0)}};
-    const QString novos = QStringLiteral(
-                              "SELECT D.SEQUENCIAL_TITULO_DESTINO FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER D "
-                              "WHERE D.ORIGEM = 'B' AND D.SEQUENCIAL_CONVERSAO IN (%1)")
-                              .arg(QString::fromLatin1(kConversoesDoTitulo));
+    const QString novos =
+        QStringLiteral("SELECT D.SEQUENCIAL_TITULO_DESTINO FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER D "
+                       "WHERE D.ORIGEM = 'B' AND D.SEQUENCIAL_CONVERSAO IN (%1)")
+            .arg(QString::fromLatin1(kConversoesDoTitulo));
     // A replacement already written off stays, and so does one with a receipt of its own.
     recusaTitulosBaixados(engine, QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(novos), titulo);
     const db::sqlite::Result recebido =
@@ -134,15 +142,23 @@ void excluiTituloComplementar(Engine& engine, const QVector<QVariant>& args)
                                  "WHERE SEQUENCIAL_CONVERSAO = :C AND ORIGEM = 'B'"),
                   c);
         // The withdrawn title's item goes first: its hook takes the write-off receipt back.
-        query(engine, QStringLiteral("DELETE FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_CONVERSAO = :C"), c);
-        query(engine, QStringLiteral("DELETE FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER WHERE SEQUENCIAL_CONVERSAO = :C"), c);
+        query(engine,
+              QStringLiteral("DELETE FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_CONVERSAO = :C"),
+              c);
+        query(
+            engine,
+            QStringLiteral("DELETE FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER WHERE SEQUENCIAL_CONVERSAO = :C"),
+            c);
         for (int d = 0; d < destinos.rowCount(); ++d) {
             const QVariantMap n{{QStringLiteral("N"), destinos.at(d, 0)}};
             for (const char* tabela : {"TARVO_FIN.INSTRUCAO_TITULO", "TARVO_FIN.TITULO_RECEB_INCONSISTENCIA"})
                 query(engine,
-                      QStringLiteral("DELETE FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :N").arg(QLatin1String(tabela)),
+                      QStringLiteral("DELETE FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :N")
+                          .arg(QLatin1String(tabela)),
                       n);
-            query(engine, QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"), n);
+            query(engine,
+                  QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"),
+                  n);
         }
     }
 }
@@ -152,10 +168,12 @@ void excluiTituloComplementar(Engine& engine, const QVector<QVariant>& args)
 void RegisterTituloComplementar(db::sqlite::PackageRegistry& registry)
 {
     const QString pkg = QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.");
-    registry.addProcedure(pkg + QStringLiteral("GERA_TITULO_COMPLEMENTAR"), QVector<ParamMode>(9, ParamMode::In),
-                          [](Engine& engine, QVector<QVariant>& args) { geraTituloComplementar(engine, args); });
-    registry.addProcedure(pkg + QStringLiteral("EXCLUI_TITULO_COMPLEMENTAR"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { excluiTituloComplementar(engine, args); });
+    registry.addProcedure(
+        pkg + QStringLiteral("GERA_TITULO_COMPLEMENTAR"), QVector<ParamMode>(9, ParamMode::In),
+        [](Engine& engine, QVector<QVariant>& args) { geraTituloComplementar(engine, args); });
+    registry.addProcedure(
+        pkg + QStringLiteral("EXCLUI_TITULO_COMPLEMENTAR"), {ParamMode::In},
+        [](Engine& engine, QVector<QVariant>& args) { excluiTituloComplementar(engine, args); });
 }
 
 } // namespace database::packages

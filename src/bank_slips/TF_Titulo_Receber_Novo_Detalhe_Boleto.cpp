@@ -23,14 +23,6 @@ namespace {
 const QString kInformeDataBase =
     QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.");
 
-db::Query* consulta(QObject* dono, const char* nome, const QString& sql)
-{
-    auto* q = new db::Query(dono);
-    q->setObjectName(QLatin1String(nome));
-    q->SQL = sql;
-    return q;
-}
-
 void Aviso(const QString& texto)
 {
     ui::MessageBox(texto, QStringLiteral(".:: Advertência ::."), ui::MB_OK | ui::MB_ICONWARNING);
@@ -75,17 +67,17 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QWi
     mmJustificativa = new ui::Memo(Panel1, QStringLiteral("mmJustificativa"));
     mmJustificativa->SetBounds(12, 140, 388, 60);
 
-    qryParametrosFinanceiro = consulta(
-        this, "qryParametrosFinanceiro",
+    qryParametrosFinanceiro = CriaConsulta(
+        this, QStringLiteral("qryParametrosFinanceiro"),
         QStringLiteral("SELECT P.ENVIAR_EMAIL_BOLETO FROM TARVO_FIN.PARAMETROS P, TARVO_FIN.TITULO_RECEBER T "
                        "WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
                        "AND T.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber"));
     qryParametrosFinanceiro->BeforeOpen = [this](db::Query&) { qryParametrosFinanceiroBeforeOpen(); };
-    Q_ParametrosPlugBoleto = consulta(this, "Q_ParametrosPlugBoleto", SqlParametrosPlugBoleto(false));
+    Q_ParametrosPlugBoleto = CriaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto(false));
     Q_ParametrosPlugBoleto->BeforeOpen = [this](db::Query&) { Q_ParametrosPlugBoletoBeforeOpen(); };
-    Q_Obs_Banco = consulta(this, "Q_Obs_Banco", SqlObsBanco());
+    Q_Obs_Banco = CriaConsulta(this, QStringLiteral("Q_Obs_Banco"), SqlObsBanco());
     Q_Obs_Banco->BeforeOpen = [this](db::Query&) { Q_Obs_BancoBeforeOpen(); };
-    Q_SolicitaPlugBoleto = consulta(this, "Q_SolicitaPlugBoleto", SqlSolicitaPlugBoleto());
+    Q_SolicitaPlugBoleto = CriaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
     Q_SolicitaPlugBoleto->BeforeOpen = [this](db::Query&) { Q_SolicitaPlugBoletoBeforeOpen(); };
     B_Envia->OnClick = [this] {
         if (B_Envia->Enabled())
@@ -264,23 +256,13 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::GeraNossoNumero(double titulo)
 {
     // A failure reaches the caller: a slip must not be registered without its number. Only a
     // transaction started here is committed; a caller's open unit of work stays the caller's.
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [titulo] {
         db::Query numero;
         numero.SQL =
             QStringLiteral("BEGIN tarvo_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber); END;");
         numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = qint64(titulo);
         numero.ExecSQL();
-        if (iniciou && banco.InTransaction())
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_VisualizaClick()

@@ -17,13 +17,15 @@
 #include "platform/ui/Dialogs.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
-QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar> F_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
+QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>
+    F_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
 
 namespace {
 
 // Splits a title's number into its prefix, instalment and suffix around the company's
 // separator ("/" and "-" count as the separator too).
-const char* const kSqlNumeroTitulo = R"(SELECT /*PRG #6085*/ SUBSTR(X.NUMERO_TITULO, 1, X.INICIO - LENGTH(TO_CHAR(X.FIM))) PREFIXO,
+const char* const kSqlNumeroTitulo =
+    R"(SELECT /*PRG #6085*/ SUBSTR(X.NUMERO_TITULO, 1, X.INICIO - LENGTH(TO_CHAR(X.FIM))) PREFIXO,
        CASE WHEN X.FIM > 0 THEN SUBSTR(X.NUMERO_TITULO, X.FIM + 2, 100) END SUFIXO,
        TO_NUMBER(NVL(TARVO.SO_NUMERO(CASE WHEN X.FIM < X.INICIO THEN SUBSTR(X.FORMATADO, X.INICIO, 100)
                                           ELSE SUBSTR(X.FORMATADO, X.INICIO, X.FIM - X.INICIO + 1) END), '1')) PARCELA,
@@ -90,23 +92,15 @@ const char* const kFiltroEmpresa = R"(
         OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
                                  WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA)))";
 
-db::Query* consulta(QObject* dono, const char* nome, const QString& sql)
-{
-    auto* q = new db::Query(dono);
-    q->setObjectName(QLatin1String(nome));
-    q->SQL = sql;
-    return q;
-}
-
 template <class T> T* poe(T* controle, int x, int y, int w, int h = 22)
 {
     controle->SetBounds(x, y, w, h);
     return controle;
 }
 
-ui::NumericEdit* codigo(QWidget* pai, const char* nome, int x, int y)
+ui::NumericEdit* codigo(QWidget* pai, const QString& nome, int x, int y)
 {
-    auto* e = poe(new ui::NumericEdit(pai, QLatin1String(nome)), x, y, 90);
+    auto* e = poe(new ui::NumericEdit(pai, nome), x, y, 90);
     e->DisplayFormat = QStringLiteral(",0");
     e->DecimalPlaces = 0;
     e->Clear();
@@ -149,7 +143,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     B_Localiza->SetVisible(false);
     // Saving first, then details, print, the separator and exit.
     int ordem = 0;
-    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{B_Gravar, b_detalhe, b_imprime, ToolButton1, B_Sair})
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{B_Gravar, b_detalhe, b_imprime, ToolButton1, B_Sair})
         c->Tag = ordem++;
     B_Localiza->Tag = 100;
     b_grafico->Tag = 101;
@@ -157,49 +152,57 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(ui::Align::alClient);
-    auto rotulo = [this](const char* nome, const char* texto, int y) {
-        return poe(new ui::Label(Panel1, QLatin1String(nome), QString::fromUtf8(texto)), 12, y + 3, 110, 16);
+    auto rotulo = [this](const QString& nome, const char* texto, int y) {
+        return poe(new ui::Label(Panel1, nome, QString::fromUtf8(texto)), 12, y + 3, 110, 16);
     };
-    auto descricao = [this](const char* nome, int y) {
-        return poe(new ui::Label(Panel1, QLatin1String(nome), QStringLiteral("-")), 250, y + 3, 370, 16);
-    };
-    auto busca = [this](const char* nome, const char* dica, int y) {
-        return poe(new ui::SpeedButton(Panel1, QLatin1String(nome), QStringLiteral("..."), QString::fromUtf8(dica)),
-                   222, y, 23, 22);
-    };
-
-    lblCliente = rotulo("lblCliente", "Cliente", 12);
+    lblCliente = rotulo(QStringLiteral("lblCliente"), "Cliente", 12);
     txtCliente = poe(new ui::Edit(Panel1, QStringLiteral("txtCliente")), 128, 12, 492);
     txtCliente->SetReadOnly(true);
     txtCliente->SetTabStop(false);
     CorControleEdicao(txtCliente, false);
-    lblTitulo = rotulo("lblTitulo", "Título", 42);
+    lblTitulo = rotulo(QStringLiteral("lblTitulo"), "Título", 42);
     edtTitulo = poe(new ui::Edit(Panel1, QStringLiteral("edtTitulo")), 128, 42, 150);
     edtTitulo->SetMaxLength(30);
 
-    lblContaContabil = rotulo("lblContaContabil", "Conta Contábil", 72);
-    edtContaContabil = codigo(Panel1, "edtContaContabil", 128, 72);
-    btnContaContabil = busca("btnContaContabil", "Pesquisa Conta Contábil", 72);
-    txtDescricaoContaContabil = descricao("txtDescricaoContaContabil", 72);
-    lblEspecieCobranca = rotulo("lblEspecieCobranca", "Espécie Cobrança", 102);
-    edtEspecieCobranca = codigo(Panel1, "edtEspecieCobranca", 128, 102);
-    btnEspecieCobranca = busca("btnEspecieCobranca", "Pesquisa Espécie Cobrança", 102);
-    txtDescricaoEspecieCobranca = descricao("txtDescricaoEspecieCobranca", 102);
-    lblBanco = rotulo("lblBanco", "Banco", 132);
-    edtBanco = codigo(Panel1, "edtBanco", 128, 132);
-    btnBanco = busca("btnBanco", "Pesquisa Banco", 132);
-    txtDescricaoBanco = descricao("txtDescricaoBanco", 132);
-    lblContaCorrente = rotulo("lblContaCorrente", "Conta Corrente", 162);
-    edtContaCorrente = codigo(Panel1, "edtContaCorrente", 128, 162);
-    btnContaCorrente = busca("btnContaCorrente", "Pesquisa Conta Corrente", 162);
-    txtDescricaoContaCorrente = descricao("txtDescricaoContaCorrente", 162);
-    lblDataVencimento = rotulo("lblDataVencimento", "Data Vencimento", 192);
+    // The coded fields: caption, numeric edit, search button and the name beside it.
+    const struct
+    {
+        const char* titulo;
+        const char* nome;
+        ui::Label** rotuloCampo;
+        ui::NumericEdit** edit;
+        ui::SpeedButton** botao;
+        ui::Label** descricao;
+    } codigos[] = {
+        {"Conta Contábil", "ContaContabil", &lblContaContabil, &edtContaContabil, &btnContaContabil,
+         &txtDescricaoContaContabil},
+        {"Espécie Cobrança", "EspecieCobranca", &lblEspecieCobranca, &edtEspecieCobranca, &btnEspecieCobranca,
+         &txtDescricaoEspecieCobranca},
+        {"Banco", "Banco", &lblBanco, &edtBanco, &btnBanco, &txtDescricaoBanco},
+        {"Conta Corrente", "ContaCorrente", &lblContaCorrente, &edtContaCorrente, &btnContaCorrente,
+         &txtDescricaoContaCorrente},
+    };
+    int y = 72;
+    for (const auto& c : codigos) {
+        const QString nome = QString::fromLatin1(c.nome);
+        *c.rotuloCampo = rotulo(QStringLiteral("lbl") + nome, c.titulo, y);
+        *c.edit = codigo(Panel1, QStringLiteral("edt") + nome, 128, y);
+        *c.botao = poe(new ui::SpeedButton(Panel1, QStringLiteral("btn") + nome, QStringLiteral("..."),
+                                           QStringLiteral("Pesquisa ") + QString::fromUtf8(c.titulo)),
+                       222, y, 23, 22);
+        *c.descricao = poe(new ui::Label(Panel1, QStringLiteral("txtDescricao") + nome, QStringLiteral("-")),
+                           250, y + 3, 370, 16);
+        TeclaPesquisa(*c.edit, *c.botao, true);
+        y += 30;
+    }
+    lblDataVencimento = rotulo(QStringLiteral("lblDataVencimento"), "Data Vencimento", 192);
     edtDataVencimento = poe(new ui::DateEdit(Panel1, QStringLiteral("edtDataVencimento")), 128, 192, 100);
 
-    lblValor = rotulo("lblValor", "Valor", 232);
+    lblValor = rotulo(QStringLiteral("lblValor"), "Valor", 232);
     txtValor = poe(new ui::Label(Panel1, QStringLiteral("txtValor"), QStringLiteral("-")), 128, 235, 100, 16);
     txtValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cxRadioGroupValor = poe(new ui::RadioGroup(Panel1, QStringLiteral("cxRadioGroupValor")), 250, 222, 240, 40);
+    cxRadioGroupValor =
+        poe(new ui::RadioGroup(Panel1, QStringLiteral("cxRadioGroupValor")), 250, 222, 240, 40);
     cxRadioGroupValor->SetColumns(2);
     cxRadioGroupValor->SetItems({QStringLiteral("Aberto"), QStringLiteral("Atualizado")});
     cxRadioGroupValor->SetItemIndex(1);
@@ -215,21 +218,21 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     edtBanco->OnExit = [this] { edtBancoExit(); };
     edtContaCorrente->OnEnter = [this] { edtContaCorrenteEnter(); };
     edtContaCorrente->OnExit = [this] { edtContaCorrenteExit(); };
-    TeclaPesquisa(edtContaContabil, btnContaContabil, true);
-    TeclaPesquisa(edtEspecieCobranca, btnEspecieCobranca, true);
-    TeclaPesquisa(edtBanco, btnBanco, true);
-    TeclaPesquisa(edtContaCorrente, btnContaCorrente, true);
 
-    CriaConsultas();
+    MontaConsultas();
 }
 
-TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::~TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar() = default;
+TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::~TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar() =
+    default;
 
-void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::CriaConsultas()
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::MontaConsultas()
 {
-    Q_NumeroTitulo = consulta(this, "Q_NumeroTitulo", QString::fromUtf8(kSqlNumeroTitulo));
-    Q_LocalizaTitulo = consulta(this, "Q_LocalizaTitulo", QString::fromUtf8(kSqlLocalizaTitulo));
-    Q_TituloReceberGerado = consulta(this, "Q_TituloReceberGerado", QString::fromUtf8(kSqlTituloReceberGerado));
+    Q_NumeroTitulo =
+        CriaConsulta(this, QStringLiteral("Q_NumeroTitulo"), QString::fromUtf8(kSqlNumeroTitulo));
+    Q_LocalizaTitulo =
+        CriaConsulta(this, QStringLiteral("Q_LocalizaTitulo"), QString::fromUtf8(kSqlLocalizaTitulo));
+    Q_TituloReceberGerado = CriaConsulta(this, QStringLiteral("Q_TituloReceberGerado"),
+                                         QString::fromUtf8(kSqlTituloReceberGerado));
     Q_TituloReceberGerado->AfterOpen = [](db::Query& q) {
         for (const char* c : {"VALOR", "ABATIMENTO", "DESCONTO", "MULTA", "VALOR_ATUALIZADO"})
             q.FieldByName(QLatin1String(c))->DisplayFormat = QStringLiteral(",0.00");
@@ -238,25 +241,28 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::CriaConsultas()
     DS_TituloReceberGerado = new db::DataSource(this);
     DS_TituloReceberGerado->setObjectName(QStringLiteral("DS_TituloReceberGerado"));
     DS_TituloReceberGerado->SetDataSet(Q_TituloReceberGerado);
-    Q_VerificaBoleto = consulta(this, "Q_VerificaBoleto",
-                                QStringLiteral("SELECT ID_TITULO_RECEBER_BOLETO, DATA_CRIACAO FROM "
-                                               "TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = "
-                                               ":sequencial_titulo_receber"));
-    Q_ParametrosPlugBoleto = consulta(this, "Q_ParametrosPlugBoleto", SqlParametrosPlugBoleto(true));
+    Q_VerificaBoleto =
+        CriaConsulta(this, QStringLiteral("Q_VerificaBoleto"),
+                     QStringLiteral("SELECT ID_TITULO_RECEBER_BOLETO, DATA_CRIACAO FROM "
+                                    "TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = "
+                                    ":sequencial_titulo_receber"));
+    Q_ParametrosPlugBoleto =
+        CriaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto(true));
     Q_ParametrosPlugBoleto->BeforeOpen = [this](db::Query& q) {
         q.ParamByName(QStringLiteral("TITULO_RECEBER"))->Value =
             Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
         q.ParamByName(QStringLiteral("OPCAO_VALOR"))->Value = 0;
         q.ParamByName(QStringLiteral("DATA_BASE"))->Value = QDate::currentDate().startOfDay();
     };
-    Q_Obs_Banco = consulta(this, "Q_Obs_Banco", SqlObsBanco());
+    Q_Obs_Banco = CriaConsulta(this, QStringLiteral("Q_Obs_Banco"), SqlObsBanco());
     Q_Obs_Banco->BeforeOpen = [this](db::Query& q) {
         q.ParamByName(QStringLiteral("BANCO"))->Value =
             Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value();
         q.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value =
             Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"))->Value();
     };
-    Q_SolicitaPlugBoleto = consulta(this, "Q_SolicitaPlugBoleto", SqlSolicitaPlugBoleto());
+    Q_SolicitaPlugBoleto =
+        CriaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
     Q_SolicitaPlugBoleto->BeforeOpen = [this](db::Query& q) {
         q.ParamByName(QStringLiteral("TITULO_RECEBER"))->Value =
             Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
@@ -265,9 +271,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::CriaConsultas()
 
 db::Query& TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Origem() const
 {
-    TF_Titulo_Receber_Novo_Detalhe* detalhe = m_detalhe ? m_detalhe.data() : F_Titulo_Receber_Novo_Detalhe.data();
+    TF_Titulo_Receber_Novo_Detalhe* detalhe =
+        m_detalhe ? m_detalhe.data() : F_Titulo_Receber_Novo_Detalhe.data();
     if (!detalhe || !detalhe->DS_Titulo_Receber || !detalhe->DS_Titulo_Receber->DataSet())
-        throw platform::Exception(QStringLiteral("Não há título a receber de origem para o boleto complementar."));
+        throw platform::Exception(
+            QStringLiteral("Não há título a receber de origem para o boleto complementar."));
     return *detalhe->DS_Titulo_Receber->DataSet();
 }
 
@@ -283,16 +291,18 @@ QDate TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Hoje() const
 
 int TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::PlanoContasUnificado() const
 {
-    return m_detalhe ? m_detalhe->plano_contas_unificado : BuscaValorConfig(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt();
+    return m_detalhe ? m_detalhe->plano_contas_unificado
+                     : BuscaValorConfig(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt();
 }
 
 int TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::UtilizaEmpresaLocal() const
 {
-    return m_detalhe ? m_detalhe->nUtilizaEmpresaLocal : BuscaValorConfig(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt();
+    return m_detalhe ? m_detalhe->nUtilizaEmpresaLocal
+                     : BuscaValorConfig(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt();
 }
 
 QString TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FiltroEmpresa(QVariantMap& parametros,
-                                                                         const QVariant& empresa) const
+                                                                          const QVariant& empresa) const
 {
     if (UtilizaEmpresaLocal() != 1)
         return QString();
@@ -334,7 +344,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow()
     poeDescricao(txtDescricaoEspecieCobranca, "DESCRICAO_ESPECIE_COBRANCA");
     poeDescricao(txtDescricaoBanco, "NOME_BANCO");
     poeDescricao(txtDescricaoContaCorrente, "NOME_CONTA_CORRENTE");
-    const QDate vencimento = QDateTime(Origem().FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime()).date();
+    const QDate vencimento =
+        QDateTime(Origem().FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime()).date();
     const QDate hoje = Hoje();
     edtDataVencimento->SetDate(!vencimento.isValid() || hoje > vencimento ? hoje : vencimento);
     SugereNumeroTitulo(OrigemCampo("CHAVE").toDouble());
@@ -374,19 +385,22 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::SugereNumeroTitulo(doub
         const QString prefixo = Q_NumeroTitulo->FieldByName(QStringLiteral("PREFIXO"))->AsString();
         const QString sufixo = Q_NumeroTitulo->FieldByName(QStringLiteral("SUFIXO"))->AsString();
         v_numero_titulo =
-            FormataNumeroTitulo(prefixo.trimmed().isEmpty() ? QString::number(qint64(parcela)) : prefixo, QString(),
-                                QString(), empresa.toDouble(), parcela);
+            FormataNumeroTitulo(prefixo.trimmed().isEmpty() ? QString::number(qint64(parcela)) : prefixo,
+                                QString(), QString(), empresa.toDouble(), parcela);
         if (!sufixo.isEmpty())
             v_numero_titulo += QStringLiteral("/") + sufixo;
         Q_LocalizaTitulo->Close();
         Q_LocalizaTitulo->ParamByName(QStringLiteral("NUMERO_TITULO"))->Value = v_numero_titulo;
         Q_LocalizaTitulo->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = empresa;
-        Q_LocalizaTitulo->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->Value = OrigemCampo("CODIGO_CLIENTE");
+        Q_LocalizaTitulo->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->Value =
+            OrigemCampo("CODIGO_CLIENTE");
         Q_LocalizaTitulo->ParamByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"))->Value =
             OrigemCampo("SEQUENCIAL_ESPECIE_TITULO");
         Q_LocalizaTitulo->Open();
         const double achado =
-            Q_LocalizaTitulo->IsEmpty() ? 0 : Q_LocalizaTitulo->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+            Q_LocalizaTitulo->IsEmpty()
+                ? 0
+                : Q_LocalizaTitulo->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
         if (achado <= 0)
             return;
         titulo = achado;
@@ -394,22 +408,6 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::SugereNumeroTitulo(doub
 }
 
 // --- searches -------------------------------------------------------------------------------------
-
-QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Pesquisa(ui::NumericEdit* campo, const QString& sql,
-                                                                     int resultado, const QVariantMap& parametros)
-{
-    foca(campo);
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = true;
-    return F_PesquisaGlobal->Open();
-}
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaContabilClick()
 {
@@ -429,7 +427,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaContabilClick()
         parametros.insert(QStringLiteral("CODIGO_EMPRESA"), OrigemCampo("CODIGO_EMPRESA"));
     }
     sql += QStringLiteral("\n ORDER BY 2");
-    const QVariant v = Pesquisa(edtContaContabil, sql, 2, parametros);
+    const QVariant v = PesquisaGlobalSobre(edtContaContabil, sql, 2, true, parametros);
     if (v.isNull())
         return;
     edtContaContabil->SetValue(v.toDouble());
@@ -438,11 +436,12 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaContabilClick()
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnEspecieCobrancaClick()
 {
-    const QVariant v = Pesquisa(edtEspecieCobranca, QStringLiteral(R"(SELECT ID_ESPECIE_COBRANCA "Código", DESCRICAO "Descrição"
+    const QVariant v = PesquisaGlobalSobre(
+        edtEspecieCobranca, QStringLiteral(R"(SELECT ID_ESPECIE_COBRANCA "Código", DESCRICAO "Descrição"
   FROM TARVO_FIN.ESPECIE_COBRANCA
  WHERE DESCRICAO LIKE :wordsearch
  ORDER BY DESCRICAO)"),
-                                1);
+        1, true);
     if (v.isNull())
         return;
     edtEspecieCobranca->SetValue(v.toDouble());
@@ -451,11 +450,12 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnEspecieCobrancaClick
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnBancoClick()
 {
-    const QVariant v = Pesquisa(edtBanco, QStringLiteral(R"(SELECT NOME "Nome", CODIGO_BANCO "Código"
+    const QVariant v =
+        PesquisaGlobalSobre(edtBanco, QStringLiteral(R"(SELECT NOME "Nome", CODIGO_BANCO "Código"
   FROM TARVO_FIN.BANCO
  WHERE NOME LIKE :wordsearch
  ORDER BY NOME)"),
-                                2);
+                            2, true);
     if (v.isNull())
         return;
     edtBanco->SetValue(v.toDouble());
@@ -464,17 +464,20 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnBancoClick()
 
 QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::pesquisaContaCorrente(int colunaRetorno)
 {
-    QVariantMap parametros{{QStringLiteral("CODIGO_BANCO"), edtBanco->IsEmpty() ? QVariant() : edtBanco->Value()}};
+    QVariantMap parametros{
+        {QStringLiteral("CODIGO_BANCO"), edtBanco->IsEmpty() ? QVariant() : edtBanco->Value()}};
     const QString filtro = FiltroEmpresa(parametros, OrigemCampo("CODIGO_EMPRESA_LOCAL"));
-    return Pesquisa(edtContaCorrente, QStringLiteral(R"(SELECT C.NUMERO_CONTA "Conta", C.NOME "Nome", B.NOME "Banco", A.NOME "Agência",
+    return PesquisaGlobalSobre(
+        edtContaCorrente,
+        QStringLiteral(R"(SELECT C.NUMERO_CONTA "Conta", C.NOME "Nome", B.NOME "Banco", A.NOME "Agência",
        C.SEQUENCIAL_CONTA_CORRENTE "ID"
   FROM TARVO_FIN.CONTA_CORRENTE C
   JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
   JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO
  WHERE A.CODIGO_BANCO = :CODIGO_BANCO
-   AND C.NOME LIKE :WORDSEARCH)") + filtro +
-                                                     QStringLiteral("\n ORDER BY C.NUMERO_CONTA"),
-                    colunaRetorno, parametros);
+   AND C.NOME LIKE :WORDSEARCH)") +
+            filtro + QStringLiteral("\n ORDER BY C.NUMERO_CONTA"),
+        colunaRetorno, true, parametros);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaCorrenteClick()
@@ -484,16 +487,17 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaCorrenteClick()
     if (v.isNull())
         return;
     v_sequencial_conta_corrente = v.toDouble();
-    const QVariant numero = BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), QStringLiteral("NUMERO_CONTA"),
-                                       QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), v);
+    const QVariant numero =
+        BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), QStringLiteral("NUMERO_CONTA"),
+                   QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), v);
     if (vazio(numero))
         edtContaCorrente->Clear();
     else
         edtContaCorrente->SetValue(numero.toDouble());
-    txtDescricaoContaCorrente->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"),
-                                                     QStringLiteral("NOME"),
-                                                     QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), v)
-                                              .toString());
+    txtDescricaoContaCorrente->SetCaption(
+        BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"),
+                   QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), v)
+            .toString());
 }
 
 // --- exit checks ----------------------------------------------------------------------------------
@@ -503,7 +507,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit()
     if (edtContaContabil->IsEmpty())
         return;
     const qint64 codigo = qint64(edtContaContabil->Value());
-    txtDescricaoContaContabil->SetCaption(BuscaCampo(QStringLiteral("TARVO_GER.EMPENHO"), QStringLiteral("DESCRICAO"),
+    txtDescricaoContaContabil->SetCaption(BuscaCampo(QStringLiteral("TARVO_GER.EMPENHO"),
+                                                     QStringLiteral("DESCRICAO"),
                                                      QStringLiteral("CODIGO_EMPENHO"), QString(), codigo)
                                               .toString());
     auto aviso = [this](const QString& texto) {
@@ -525,11 +530,13 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit()
                                       {{QStringLiteral("CODIGO_EMPENHO"), codigo},
                                        {QStringLiteral("CODIGO_EMPRESA"), OrigemCampo("CODIGO_EMPRESA")}});
     else
-        conta = ConsultaComParametros(QStringLiteral("SELECT ATIVO, TIPO_EMPENHO_FINANCEIRO FROM TARVO_GER.EMPENHO "
-                                                     "WHERE CODIGO_EMPENHO = :CODIGO_EMPENHO"),
-                                      {{QStringLiteral("CODIGO_EMPENHO"), codigo}});
+        conta = ConsultaComParametros(
+            QStringLiteral("SELECT ATIVO, TIPO_EMPENHO_FINANCEIRO FROM TARVO_GER.EMPENHO "
+                           "WHERE CODIGO_EMPENHO = :CODIGO_EMPENHO"),
+            {{QStringLiteral("CODIGO_EMPENHO"), codigo}});
     if (conta->IsEmpty() || conta->FieldByName(QStringLiteral("ATIVO"))->AsInteger() == 0)
-        aviso(unificado != 0 ? QStringLiteral("Conta Contábil Desativada!!") : QStringLiteral("Empenho Desativado!!"));
+        aviso(unificado != 0 ? QStringLiteral("Conta Contábil Desativada!!")
+                             : QStringLiteral("Empenho Desativado!!"));
     if (conta->FieldByName(QStringLiteral("TIPO_EMPENHO_FINANCEIRO"))->AsInteger() == 0)
         aviso(unificado != 0 ? QStringLiteral("Conta Contábil não ativada para Financeiro!!")
                              : QStringLiteral("Empenho não ativado para Financeiro!!"));
@@ -548,11 +555,12 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit(
         txtDescricaoEspecieCobranca->SetCaption(QStringLiteral("< Todos >"));
         return;
     }
-    auto especie = ConsultaComParametros(QStringLiteral("SELECT DESCRICAO, TIPO, CODIGO_BANCO FROM TARVO_FIN.ESPECIE_COBRANCA "
-                                                        "WHERE ID_ESPECIE_COBRANCA = :ID"),
-                                         {{QStringLiteral("ID"), qint64(edtEspecieCobranca->Value())}});
-    txtDescricaoEspecieCobranca->SetCaption(especie->IsEmpty() ? QString()
-                                                               : especie->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
+    auto especie = ConsultaComParametros(
+        QStringLiteral("SELECT DESCRICAO, TIPO, CODIGO_BANCO FROM TARVO_FIN.ESPECIE_COBRANCA "
+                       "WHERE ID_ESPECIE_COBRANCA = :ID"),
+        {{QStringLiteral("ID"), qint64(edtEspecieCobranca->Value())}});
+    txtDescricaoEspecieCobranca->SetCaption(
+        especie->IsEmpty() ? QString() : especie->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
     LimpaContaCorrente();
     // A collection species names its bank, unless the title goes through a correspondent one.
     const bool cobranca = !especie->IsEmpty() &&
@@ -599,7 +607,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit()
     }
     txtDescricaoBanco->SetCaption(nome.toString());
     NewCodBanco = banco;
-    if (BuscaValorConfig(QStringLiteral("CONTA_CORRENTE_TITULO_RECEBER")).toInt() != 1 || NewCodBanco == OldCodBanco)
+    if (BuscaValorConfig(QStringLiteral("CONTA_CORRENTE_TITULO_RECEBER")).toInt() != 1 ||
+        NewCodBanco == OldCodBanco)
         return;
     QVariantMap parametros{{QStringLiteral("CODIGO_BANCO"), qint64(banco)}};
     const QString filtro = FiltroEmpresa(parametros, OrigemCampo("CODIGO_EMPRESA"));
@@ -623,8 +632,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit()
     }
     try {
         const QString numero = textoCodigo(*edtContaCorrente);
-        QVariantMap parametros{{QStringLiteral("CODIGO_BANCO"), edtBanco->IsEmpty() ? QVariant() : edtBanco->Value()},
-                               {QStringLiteral("NUMERO_CONTA"), numero}};
+        QVariantMap parametros{
+            {QStringLiteral("CODIGO_BANCO"), edtBanco->IsEmpty() ? QVariant() : edtBanco->Value()},
+            {QStringLiteral("NUMERO_CONTA"), numero}};
         const QString filtro = FiltroEmpresa(parametros, OrigemCampo("CODIGO_EMPRESA_LOCAL"));
         auto contas = ConsultaComParametros(QStringLiteral(R"(SELECT COUNT(*)
   FROM TARVO_FIN.CONTA_CORRENTE C
@@ -633,14 +643,16 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit()
    AND C.NUMERO_CONTA = :NUMERO_CONTA)") + filtro,
                                             parametros);
         if (contas->Fields(0)->AsInteger() < 2) {
-            auto conta = ConsultaComParametros(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE, NOME FROM "
-                                                              "TARVO_FIN.CONTA_CORRENTE WHERE NUMERO_CONTA = :NUMERO_CONTA "
-                                                              "ORDER BY SEQUENCIAL_CONTA_CORRENTE"),
-                                               {{QStringLiteral("NUMERO_CONTA"), numero}});
+            auto conta = ConsultaComParametros(
+                QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE, NOME FROM "
+                               "TARVO_FIN.CONTA_CORRENTE WHERE NUMERO_CONTA = :NUMERO_CONTA "
+                               "ORDER BY SEQUENCIAL_CONTA_CORRENTE"),
+                {{QStringLiteral("NUMERO_CONTA"), numero}});
             v_sequencial_conta_corrente =
-                conta->IsEmpty() ? 0 : conta->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat();
-            txtDescricaoContaCorrente->SetCaption(conta->IsEmpty() ? QString()
-                                                                   : conta->FieldByName(QStringLiteral("NOME"))->AsString());
+                conta->IsEmpty() ? 0
+                                 : conta->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat();
+            txtDescricaoContaCorrente->SetCaption(
+                conta->IsEmpty() ? QString() : conta->FieldByName(QStringLiteral("NOME"))->AsString());
             return;
         }
         ui::MessageDlg(QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' +
@@ -652,11 +664,10 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit()
             edtContaCorrente->SetValue(0);
             txtDescricaoContaCorrente->SetCaption(QString());
         } else {
-            txtDescricaoContaCorrente->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"),
-                                                             QStringLiteral("NOME"),
-                                                             QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(),
-                                                             escolhida)
-                                                      .toString());
+            txtDescricaoContaCorrente->SetCaption(
+                BuscaCampo(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"),
+                           QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), escolhida)
+                    .toString());
         }
     } catch (const platform::Abort&) {
         throw;

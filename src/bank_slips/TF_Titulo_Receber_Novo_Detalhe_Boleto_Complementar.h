@@ -121,9 +121,9 @@ private:
     QString FiltroEmpresa(QVariantMap& parametros, const QVariant& empresa) const;
     void MostraValor();
     void Estado(bool gerado);
-    QVariant Pesquisa(ui::NumericEdit* campo, const QString& sql, int resultado, const QVariantMap& parametros = {});
     void ReabreGerado();
-    void CriaConsultas();
+    void MontaConsultas();
 };
 
-extern QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar> F_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
+extern QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>
+    F_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;

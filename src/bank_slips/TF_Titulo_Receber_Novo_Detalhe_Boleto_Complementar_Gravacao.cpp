@@ -10,8 +10,8 @@
 #include "framework/RotinasBanco.h"
 #include "framework/VerificacoesFinanceiras.h"
 #include "platform/Errors.h"
-#include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -33,27 +33,17 @@ void foca(ui::ControlBase* campo)
     throw platform::Abort();
 }
 
-// Runs the package block as one unit of work: committed when it started the transaction,
-// rolled back with nothing left when it fails.
+// The package's block as one unit of work: committed when it started the transaction, rolled
+// back with nothing left when it fails.
 void ExecutaBloco(const QString& bloco, const QVariantMap& parametros)
 {
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
         db::Query q;
         q.SQL = bloco;
         for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
             q.ParamByName(it.key())->Value = it.value();
         q.ExecSQL();
-        if (iniciou && banco.InTransaction())
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
 }
 
 } // namespace
@@ -61,7 +51,8 @@ void ExecutaBloco(const QString& bloco, const QVariantMap& parametros)
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::ReabreGerado()
 {
     Q_TituloReceberGerado->Close();
-    Q_TituloReceberGerado->ParamByName(QStringLiteral("sequencial_titulo_receber"))->Value = OrigemCampo("CHAVE");
+    Q_TituloReceberGerado->ParamByName(QStringLiteral("sequencial_titulo_receber"))->Value =
+        OrigemCampo("CHAVE");
     Q_TituloReceberGerado->Open();
     Q_TituloReceberGerado->First();
 }
@@ -70,15 +61,16 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick()
 {
     if (B_Gravar->Caption() != QLatin1String("&Gravar")) {
         // "Desfazer": while the new title has no slip, the database removes it and its conversion.
-        if (ui::MessageDlg(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"), ui::mtConfirmation,
-                           {ui::mbYes, ui::mbNo}) != ui::mrYes)
+        if (ui::MessageDlg(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"),
+                           ui::mtConfirmation, {ui::mbYes, ui::mbNo}) != ui::mrYes)
             return;
         Q_VerificaBoleto->Close();
         Q_VerificaBoleto->ParamByName(QStringLiteral("sequencial_titulo_receber"))->Value =
             Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
         Q_VerificaBoleto->Open();
         if (!Q_VerificaBoleto->IsEmpty()) {
-            ui::MessageDlg(QStringLiteral("Operação não permitida o boleto já foi impresso!"), ui::mtError, {ui::mbOK});
+            ui::MessageDlg(QStringLiteral("Operação não permitida o boleto já foi impresso!"), ui::mtError,
+                           {ui::mbOK});
             return;
         }
         ExecutaBloco(QStringLiteral("BEGIN TARVO_FIN.PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR("
@@ -112,12 +104,16 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick()
   JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
  WHERE A.CODIGO_BANCO = :CODIGO_BANCO
    AND C.NUMERO_CONTA = :NUMERO_CONTA
-   AND C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE)") + filtro,
+   AND C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE)") +
+                                           filtro,
                                        parametros);
     if (conta->IsEmpty())
-        aviso(QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"), edtContaCorrente);
+        aviso(QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"),
+              edtContaCorrente);
 
-    auto codigo = [](const ui::NumericEdit* e) { return e->IsEmpty() ? QVariant() : QVariant(qint64(e->Value())); };
+    auto codigo = [](const ui::NumericEdit* e) {
+        return e->IsEmpty() ? QVariant() : QVariant(qint64(e->Value()));
+    };
     const QDate vencimento = edtDataVencimento->Date();
     ExecutaBloco(QStringLiteral(R"(BEGIN
   TARVO_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR(:p_sequencial_titulo_receber, :p_numero_titulo,
@@ -130,16 +126,18 @@ END;)"),
                   {QStringLiteral("p_especie_cobranca"), codigo(edtEspecieCobranca)},
                   {QStringLiteral("p_banco"), banco},
                   {QStringLiteral("p_conta_corrente"), v_sequencial_conta_corrente},
-                  {QStringLiteral("p_data_vencimento"), vencimento.isValid() ? QVariant(vencimento.startOfDay()) : QVariant()},
+                  {QStringLiteral("p_data_vencimento"),
+                   vencimento.isValid() ? QVariant(vencimento.startOfDay()) : QVariant()},
                   {QStringLiteral("p_origem_processo"), v_origem_processo},
                   {QStringLiteral("p_tipo_valor"),
                    cxRadioGroupValor->ItemIndex() == 1 ? QStringLiteral("VT") : QStringLiteral("VA")}});
     ReabreGerado();
     if (Q_TituloReceberGerado->IsEmpty())
         return;
-    ui::MessageDlg(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave ") +
-                       Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString(),
-                   ui::mtInformation, {ui::mbOK});
+    ui::MessageDlg(
+        QStringLiteral("Conversão realizada com sucesso! Gerado a Chave ") +
+            Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString(),
+        ui::mtInformation, {ui::mbOK});
     Estado(true);
 }
 
@@ -159,7 +157,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick()
 {
     if (m_detalhe) {
         m_detalhe->Q_ParametrosVenda->Close();
-        m_detalhe->Q_ParametrosVenda->ParamByName(QStringLiteral("codigo_empresa"))->Value = OrigemCampo("CODIGO_EMPRESA");
+        m_detalhe->Q_ParametrosVenda->ParamByName(QStringLiteral("codigo_empresa"))->Value =
+            OrigemCampo("CODIGO_EMPRESA");
         m_detalhe->Q_ParametrosVenda->Open();
     }
     ReabreGerado();
@@ -173,19 +172,22 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick()
     Q_VerificaBoleto->Open();
 
     if (Q_VerificaBoleto->IsEmpty()) {
-        const double conta = campo("SEQ_CONTA_CORRESPONDENTE")->IsNull() ? campo("SEQUENCIAL_CONTA_CORRENTE")->AsFloat()
-                                                                         : campo("SEQ_CONTA_CORRESPONDENTE")->AsFloat();
+        const double conta = campo("SEQ_CONTA_CORRESPONDENTE")->IsNull()
+                                 ? campo("SEQUENCIAL_CONTA_CORRENTE")->AsFloat()
+                                 : campo("SEQ_CONTA_CORRESPONDENTE")->AsFloat();
         if (!VerificaHomologacaoBoleto(campo("NUMERO_CONTA")->AsString(), true, conta,
                                        campo("ID_ESPECIE_COBRANCA")->AsFloat()))
             return;
-        const bool travaValor = m_detalhe && !m_detalhe->Q_ParametrosVenda->IsEmpty() &&
-                                m_detalhe->Q_ParametrosVenda->FieldByName(QStringLiteral("DESCONTO_ABATIMENTO_BOLETO"))
-                                        ->AsInteger() == 1;
-        UsaELibera(F_Titulo_Receber_Novo_Detalhe_Boleto, this, [&](TF_Titulo_Receber_Novo_Detalhe_Boleto& opcoes) {
-            opcoes.setSequencialTitulo(chave);
-            opcoes.habilitaOpcaoValorDocumento(travaValor);
-            opcoes.ShowModal();
-        });
+        const bool travaValor =
+            m_detalhe && !m_detalhe->Q_ParametrosVenda->IsEmpty() &&
+            m_detalhe->Q_ParametrosVenda->FieldByName(QStringLiteral("DESCONTO_ABATIMENTO_BOLETO"))
+                    ->AsInteger() == 1;
+        UsaELibera(F_Titulo_Receber_Novo_Detalhe_Boleto, this,
+                   [&](TF_Titulo_Receber_Novo_Detalhe_Boleto& opcoes) {
+                       opcoes.setSequencialTitulo(chave);
+                       opcoes.habilitaOpcaoValorDocumento(travaValor);
+                       opcoes.ShowModal();
+                   });
         return;
     }
 

@@ -49,13 +49,15 @@ const Par kPares[] = {
 
 } // namespace
 
-TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza::TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza(QWidget* owner)
+TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza::TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza(
+    QWidget* owner)
     : TF_Consult_Form5(owner)
 {
     setObjectName(QStringLiteral("F_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza"));
     SetCaption(QStringLiteral("Detalhes Título Receber"));
     FormPosition = ui::Position::poScreenCenter;
-    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{ToolButton1, B_Localiza, b_detalhe, b_imprime, b_grafico})
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{ToolButton1, B_Localiza, b_detalhe, b_imprime, b_grafico})
         c->SetVisible(false);
 
     auto* complementar = qobject_cast<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar*>(owner);
@@ -79,7 +81,9 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza::TF_Titulo_Receber_Novo_Detalhe_
         rotulo->setStyleSheet(QStringLiteral("font-weight: bold"));
         auto* valor = new ui::DBText(Panel1, QStringLiteral("txt") + QLatin1String(p.coluna), fonte,
                                      QLatin1String(p.coluna));
-        const int largura = p.coluna2 == 1 ? 760 - kSegunda - kRotulo - 20 : comVizinho ? kSegunda - kRotulo - 24 : 580;
+        const int largura = p.coluna2 == 1 ? 760 - kSegunda - kRotulo - 20
+                            : comVizinho   ? kSegunda - kRotulo - 24
+                                           : 580;
         valor->SetBounds(x + kRotulo + 4, y, largura, 16);
         rotulo->SetVisible(p.visivel);
         valor->SetVisible(p.visivel);

@@ -25,4 +25,5 @@ public:
     ui::DBText* Valor(const QString& coluna) const;
 };
 
-extern QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza> F_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza;
+extern QPointer<TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza>
+    F_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza;

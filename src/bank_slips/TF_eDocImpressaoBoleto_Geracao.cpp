@@ -514,22 +514,13 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
 
             // The number is kept even when the slip fails later: it is committed here, but only a
             // transaction this block started; a caller's open unit of work stays the caller's.
-            const bool iniciou = !banco.InTransaction();
-            if (iniciou)
-                banco.StartTransaction();
-            try {
+            UnidadeDeTrabalho(banco, [&titulo] {
                 db::Query numero;
                 numero.SQL = QStringLiteral(
                     "BEGIN TARVO_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(:p_sequencial_titulo_receber); END;");
                 numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = titulo;
                 numero.ExecSQL();
-                if (iniciou && banco.InTransaction())
-                    banco.Commit();
-            } catch (...) {
-                if (iniciou && banco.InTransaction())
-                    banco.Rollback();
-                throw;
-            }
+            });
             {
                 db::Query nn;
                 nn.SQL = QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER "

@@ -328,3 +328,20 @@ void OrdenaGridPorTitulo(ui::DbGrid& grid, const ui::Column& column)
         throw platform::Abort();
     }
 }
+
+QVariant PesquisaGlobalSobre(ui::ControlBase* campo, const QString& sql, int resultado, bool palavra,
+                             const QVariantMap& parametros)
+{
+    if (campo && campo->CanFocus())
+        campo->SetFocus();
+    if (!F_PesquisaGlobal)
+        ui::CreateForm(F_PesquisaGlobal);
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = palavra;
+    return F_PesquisaGlobal->Open();
+}

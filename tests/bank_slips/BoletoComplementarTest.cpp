@@ -48,7 +48,8 @@ protected:
         database::LoadDemo(db.session());
         db.exec(u"BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"_s);
         // NF1140-1 (3006): 1,000.00, 400.00 received, overdue; the bank was asked to withdraw it.
-        db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+        db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
+                u"CODIGO_INSTRUCAO_COBRANCA, "
                 "SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO, OBSERVACAO) "
                 "VALUES (9001, 9, 3006, TRUNC(SYSDATE), 1, '.', 'Retirar para boleto complementar.')"_s);
     }
@@ -97,16 +98,19 @@ protected:
 
     void Numero(int titulo, const QString& numero)
     {
-        db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO = :N WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
-                {{u"N"_s, numero}, {u"T"_s, titulo}});
+        db.exec(
+            u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO = :N WHERE SEQUENCIAL_TITULO_RECEBER = :T"_s,
+            {{u"N"_s, numero}, {u"T"_s, titulo}});
     }
 
     // A copy of title 3006 under another key and number, for the customer given.
     void Copia(int chave, const QString& numero, int cliente = 3002)
     {
-        db.exec(u"CREATE TABLE TMP_COPIA AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s);
-        db.exec(u"UPDATE TMP_COPIA SET SEQUENCIAL_TITULO_RECEBER = :K, NUMERO_TITULO = :N, CODIGO_CLIENTE = :C"_s,
-                {{u"K"_s, chave}, {u"N"_s, numero}, {u"C"_s, cliente}});
+        db.exec(
+            u"CREATE TABLE TMP_COPIA AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s);
+        db.exec(
+            u"UPDATE TMP_COPIA SET SEQUENCIAL_TITULO_RECEBER = :K, NUMERO_TITULO = :N, CODIGO_CLIENTE = :C"_s,
+            {{u"K"_s, chave}, {u"N"_s, numero}, {u"C"_s, cliente}});
         db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER SELECT * FROM TMP_COPIA"_s);
         db.exec(u"DROP TABLE TMP_COPIA"_s);
     }
@@ -136,16 +140,18 @@ protected:
     {
         dialogs.Clear();
         EXPECT_TRUE(Clica(*j.B_Gravar));
-        const int novo = db.value(u"SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER "
-                                  "WHERE ORIGEM = 'B'"_s)
-                             .toInt();
+        const int novo =
+            db.value(u"SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER "
+                     "WHERE ORIGEM = 'B'"_s)
+                .toInt();
         EXPECT_EQ(dialogs.LastText(), u"Conversão realizada com sucesso! Gerado a Chave %1"_s.arg(novo));
         return novo;
     }
 
     void GuardaBoleto(int titulo)
     {
-        db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, "
+        db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, "
+                u"SEQUENCIAL_TITULO_RECEBER, "
                 "NOME_ARQUIVO, BOLETO_IMPRESSO, USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM) VALUES "
                 "(TARVO_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :T, 'boleto.pdf', :B, USER, SYSDATE, 'M')"_s,
                 {{u"T"_s, titulo}, {u"B"_s, FakePlugBoleto::Pdf({u"guardado"_s})}});
@@ -210,7 +216,8 @@ TEST_F(BoletoComplementar, TheOpeningProposesTheOriginsFieldsAndADueDateNotBefor
     // Overdue: the server's date.
     EXPECT_EQ(j.edtDataVencimento->Date(), kHoje);
     EXPECT_EQ(j.cxRadioGroupValor->ItemIndex(), 1);
-    const double atualizado = db.value(u"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3006) FROM DUAL"_s).toDouble();
+    const double atualizado =
+        db.value(u"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3006) FROM DUAL"_s).toDouble();
     EXPECT_GT(atualizado, 600);
     EXPECT_EQ(j.txtValor->Caption(), db::FormatFloat(u"###,###,##0.00"_s, atualizado));
     j.cxRadioGroupValor->SetItemIndex(0);
@@ -222,8 +229,9 @@ TEST_F(BoletoComplementar, TheOpeningProposesTheOriginsFieldsAndADueDateNotBefor
 
     // A due date still ahead stays; a correspondent bank is proposed with its account, the
     // names shown stay the title's own.
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 341, SEQ_CONTA_CORRESPONDENTE = 3002 "
-            "WHERE SEQUENCIAL_TITULO_RECEBER = 3001"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 341, SEQ_CONTA_CORRESPONDENTE = 3002 "
+        "WHERE SEQUENCIAL_TITULO_RECEBER = 3001"_s);
     Janela& k = Abre(3001, u"S"_s);
     EXPECT_EQ(k.Caption(), u"Título a Receber Detalhe - Boleto Substituto"_s);
     EXPECT_EQ(k.edtDataVencimento->Date(), QDate::currentDate().addDays(25));
@@ -251,7 +259,8 @@ TEST_F(BoletoComplementar, TheCodedFieldsCheckWhatIsTyped)
     };
     const Caso casos[] = {
         {391, j.edtContaContabil, [&] { j.edtContaContabilExit(); }, u"Empenho Desativado!!"_s},
-        {392, j.edtContaContabil, [&] { j.edtContaContabilExit(); }, u"Empenho não ativado para Financeiro!!"_s},
+        {392, j.edtContaContabil, [&] { j.edtContaContabilExit(); },
+         u"Empenho não ativado para Financeiro!!"_s},
         {301, j.edtContaContabil, [&] { j.edtContaContabilExit(); }, QString()},
         {999, j.edtBanco, [&] { j.edtBancoExit(); }, u"Banco inválido! Verifique!"_s},
         {341, j.edtBanco, [&] { j.edtBancoExit(); }, QString()},
@@ -268,8 +277,8 @@ TEST_F(BoletoComplementar, TheCodedFieldsCheckWhatIsTyped)
     // Under the unified chart the account must be one of the company's ledger accounts.
     db.exec(u"UPDATE TARVO.CONFIG_TARVO SET PLANO_CONTAS_UNIFICADO = 1"_s);
     Janela& u = Abre(3006);
-    for (const auto& [codigo, aviso] :
-         {std::pair{391.0, u"Conta Contábil Desativada!!"_s}, std::pair{302.0, u"Conta Contábil Desativada!!"_s}}) {
+    for (const auto& [codigo, aviso] : {std::pair{391.0, u"Conta Contábil Desativada!!"_s},
+                                        std::pair{302.0, u"Conta Contábil Desativada!!"_s}}) {
         SCOPED_TRACE(codigo);
         dialogs.Clear();
         u.edtContaContabil->SetValue(codigo);
@@ -325,8 +334,9 @@ TEST_F(BoletoComplementar, ACollectionSpeciesFillsAndLocksTheBankAndClearsTheAcc
     EXPECT_EQ(j.txtDescricaoEspecieCobranca->Caption(), u"< Todos >"_s);
 
     // With a correspondent bank the species leaves the bank alone.
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 341, SEQ_CONTA_CORRESPONDENTE = 3002 "
-            "WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 341, SEQ_CONTA_CORRESPONDENTE = 3002 "
+        "WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s);
     Janela& k = Abre(3006);
     k.edtEspecieCobranca->SetValue(3001);
     k.edtEspecieCobrancaExit();
@@ -336,12 +346,14 @@ TEST_F(BoletoComplementar, ACollectionSpeciesFillsAndLocksTheBankAndClearsTheAcc
 
 TEST_F(BoletoComplementar, AnAccountNumberHeldTwiceInTheBankIsChosenInTheSearch)
 {
-    db.exec(u"INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, AGENCIA, "
+    db.exec(u"INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, "
+            u"AGENCIA, "
             "NUMERO_CONTA, DIGITO, NOME, SEQUENCIAL_AGENCIA, ATIVA) "
             "VALUES (9001, 1, 1, '3315', '45871', '9', 'BB Cobrança Filial', 3001, 'S')"_s);
     Janela& j = Abre(3006);
-    const QString pergunta = u"Existem várias contas correntes com o número informado..\r Informe a conta corrente "
-                             "desejada na pesquisa a seguir!"_s;
+    const QString pergunta =
+        u"Existem várias contas correntes com o número informado..\r Informe a conta corrente "
+        "desejada na pesquisa a seguir!"_s;
     modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
         EXPECT_TRUE(p.Query->Locate(u"ID"_s, 9001));
         p.DBGrid1->OnDblClick();
@@ -363,7 +375,8 @@ TEST_F(BoletoComplementar, AnAccountNumberHeldTwiceInTheBankIsChosenInTheSearch)
 TEST_F(BoletoComplementar, SavingRefusesABankOrAccountThatDoNotMatch)
 {
     // Account 22310 is Itaú's; bank 1 gets one of the same number.
-    db.exec(u"INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, AGENCIA, "
+    db.exec(u"INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, "
+            u"AGENCIA, "
             "NUMERO_CONTA, DIGITO, NOME, SEQUENCIAL_AGENCIA, ATIVA) "
             "VALUES (9002, 1, 1, '3315', '22310', '1', 'BB Reserva', 3001, 'S')"_s);
     const QString contaInvalida = u"Número da conta inválido ou não pertence ao Banco! Verifique!"_s;
@@ -411,11 +424,12 @@ TEST_F(BoletoComplementar, SavingCreatesTheNewTitleAndUndoingLeavesNothing)
     EXPECT_TRUE(j.b_detalhe->Enabled());
     EXPECT_TRUE(j.b_imprime->Enabled());
     // The new title takes over what was open, with the window's fields.
-    const db::Result t = db.exec(
-        u"SELECT NUMERO_TITULO, CODIGO_EMPENHO, ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
-        "TO_CHAR(DATA_VENCIMENTO, 'YYYY-MM-DD'), VALOR, CODIGO_CLIENTE, CODIGO_EMPRESA, NUMERO_TITULO_BANCO, DATA_BAIXA "
-        "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
-        {{u"N"_s, novo}});
+    const db::Result t = db.exec(u"SELECT NUMERO_TITULO, CODIGO_EMPENHO, ID_ESPECIE_COBRANCA, CODIGO_BANCO, "
+                                 u"SEQUENCIAL_CONTA_CORRENTE, "
+                                 "TO_CHAR(DATA_VENCIMENTO, 'YYYY-MM-DD'), VALOR, CODIGO_CLIENTE, "
+                                 "CODIGO_EMPRESA, NUMERO_TITULO_BANCO, DATA_BAIXA "
+                                 "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
+                                 {{u"N"_s, novo}});
     ASSERT_EQ(t.rowCount(), 1);
     EXPECT_EQ(t.at(0, 0).toString(), u"NF1140-2"_s);
     EXPECT_EQ(t.at(0, 1).toInt(), 301);
@@ -434,11 +448,14 @@ TEST_F(BoletoComplementar, SavingCreatesTheNewTitleAndUndoingLeavesNothing)
                        "WHERE R.SEQUENCIAL_TITULO_RECEBER = 3006 AND R.SEQUENCIAL_CONVERSAO IS NOT NULL"_s)
                   .toString(),
               u"600/V"_s);
-    EXPECT_FALSE(db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
-                     .isNull());
-    EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006"_s)
-                  .toInt(),
-              1);
+    EXPECT_FALSE(
+        db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
+            .isNull());
+    EXPECT_EQ(
+        db.value(
+              u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006"_s)
+            .toInt(),
+        1);
     EXPECT_EQ(j.Q_TituloReceberGerado->FieldByName(u"NUMERO_CONTA"_s)->AsString(), u"45871"_s);
     EXPECT_EQ(j.Q_TituloReceberGerado->FieldByName(u"VALOR"_s)->DisplayFormat, u",0.00"_s);
     EXPECT_EQ(j.Q_TituloReceberGerado->FieldByName(u"MORA_DIARIA"_s)->DisplayFormat, u",0.0000"_s);
@@ -456,21 +473,25 @@ TEST_F(BoletoComplementar, SavingCreatesTheNewTitleAndUndoingLeavesNothing)
     EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER"_s), titulos);
     EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER"_s), recebimentos);
     EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER"_s), conversoes);
-    EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006 "
-                    "OR SEQUENCIAL_TITULO_DESTINO = "_s +
-                    QString::number(novo)),
-              0);
-    EXPECT_TRUE(db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
-                    .isNull());
-    EXPECT_DOUBLE_EQ(db.value(u"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(3006) FROM DUAL"_s).toDouble(), 600);
+    EXPECT_EQ(
+        Conta(u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006 "
+              "OR SEQUENCIAL_TITULO_DESTINO = "_s +
+              QString::number(novo)),
+        0);
+    EXPECT_TRUE(
+        db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
+            .isNull());
+    EXPECT_DOUBLE_EQ(
+        db.value(u"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(3006) FROM DUAL"_s).toDouble(), 600);
 
     // The updated value, this time.
     j.cxRadioGroupValor->SetItemIndex(1);
     const int outro = Grava(j);
-    EXPECT_DOUBLE_EQ(db.value(u"SELECT VALOR FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
-                              {{u"N"_s, outro}})
-                         .toDouble(),
-                     j.Q_TituloReceberGerado->FieldByName(u"VALOR"_s)->AsFloat());
+    EXPECT_DOUBLE_EQ(
+        db.value(u"SELECT VALOR FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
+                 {{u"N"_s, outro}})
+            .toDouble(),
+        j.Q_TituloReceberGerado->FieldByName(u"VALOR"_s)->AsFloat());
     EXPECT_GT(j.Q_TituloReceberGerado->FieldByName(u"VALOR"_s)->AsFloat(), 600);
 }
 
@@ -489,7 +510,8 @@ TEST_F(BoletoComplementar, UndoingIsRefusedOnceTheNewTitleHasASlipOrAReceipt)
               1);
 
     // The database keeps a written-off replacement whoever asks.
-    db.exec(u"INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, "
+    db.exec(u"INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, "
+            u"VALOR_BRUTO, "
             "VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA) "
             "SELECT SEQUENCIAL_TITULO_RECEBER, 34, VALOR, VALOR, 0, 0, 0, 0, TRUNC(SYSDATE) "
             "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
@@ -513,9 +535,13 @@ TEST_F(BoletoComplementar, AFailureWhileSavingLeavesNothingAndTheWindowAsItWas)
     EXPECT_THROW(j.B_Gravar->Click(), platform::Exception);
     EXPECT_EQ(j.B_Gravar->Caption(), u"&Gravar"_s);
     EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER"_s), titulos);
-    EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006"_s), 0);
-    EXPECT_TRUE(db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
-                    .isNull());
+    EXPECT_EQ(
+        Conta(
+            u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006"_s),
+        0);
+    EXPECT_TRUE(
+        db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
+            .isNull());
 }
 
 TEST_F(BoletoComplementar, PrintingReachesTheOptionsDialogTheServiceOrTheStoredSlip)
@@ -550,9 +576,11 @@ TEST_F(BoletoComplementar, PrintingReachesTheOptionsDialogTheServiceOrTheStoredS
     // The account registers through the service: the title goes to it, its PDF to the printer.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     FakePlugBoleto servico;
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '888' WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
-            {{u"N"_s, novo}});
+    db.exec(
+        u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 3001"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '888' WHERE SEQUENCIAL_TITULO_RECEBER = :N"_s,
+        {{u"N"_s, novo}});
     EXPECT_TRUE(Clica(*j.b_imprime)) << dialogs.Texts().join(u" | "_s).toStdString();
     ASSERT_EQ(servico.Registros().size(), 1);
     EXPECT_TRUE(servico.Registros().at(0).contains("\"888\""));
@@ -573,17 +601,21 @@ TEST_F(BoletoComplementar, BothWindowsOnTheDemoTitleAfterSaving)
         j.DataHoraServidor = [] { return QDateTime(kHoje, QTime(9, 15)); };
         const int novo = Grava(j);
         EXPECT_TRUE(ui::SaveScreenshot(j, pasta.filePath(u"BoletoComplementarDemo.png"_s)));
-        modal.On<TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza>([&](TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza& v) {
-            EXPECT_EQ(v.Caption(), u"Detalhes Título Receber"_s);
-            EXPECT_EQ(v.Valor(u"SEQUENCIAL_TITULO_RECEBER"_s)->Caption(), QString::number(novo));
-            EXPECT_EQ(v.Valor(u"RAZAO_SOCIAL_CLIENTE"_s)->Caption(), u"3002 - Casa de Carnes Pantanal Ltda"_s);
-            EXPECT_EQ(v.Valor(u"NOME_BANCO"_s)->Caption(),
-                      u"1 - "_s + db.value(u"SELECT NOME FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = 1"_s).toString());
-            EXPECT_FALSE(v.Valor(u"DESCRICAO_OBJETO_CUSTO"_s)->isVisibleTo(&v));
-            EXPECT_FALSE(v.b_imprime->isVisibleTo(&v));
-            EXPECT_TRUE(ui::SaveScreenshot(v, pasta.filePath(u"BoletoComplementarDetalhesDemo.png"_s)));
-            v.B_Sair->Click();
-        });
+        modal.On<TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza>(
+            [&](TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza& v) {
+                EXPECT_EQ(v.Caption(), u"Detalhes Título Receber"_s);
+                EXPECT_EQ(v.Valor(u"SEQUENCIAL_TITULO_RECEBER"_s)->Caption(), QString::number(novo));
+                EXPECT_EQ(v.Valor(u"RAZAO_SOCIAL_CLIENTE"_s)->Caption(),
+                          u"3002 - Casa de Carnes Pantanal Ltda"_s);
+                EXPECT_EQ(
+                    v.Valor(u"NOME_BANCO"_s)->Caption(),
+                    u"1 - "_s +
+                        db.value(u"SELECT NOME FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = 1"_s).toString());
+                EXPECT_FALSE(v.Valor(u"DESCRICAO_OBJETO_CUSTO"_s)->isVisibleTo(&v));
+                EXPECT_FALSE(v.b_imprime->isVisibleTo(&v));
+                EXPECT_TRUE(ui::SaveScreenshot(v, pasta.filePath(u"BoletoComplementarDetalhesDemo.png"_s)));
+                v.B_Sair->Click();
+            });
         j.b_detalhe->Click();
         j.B_Sair->Click();
     });
