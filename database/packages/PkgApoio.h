@@ -59,7 +59,8 @@ inline QVariant asDate(const QVariant& value)
 
 // A written-off receivable title is never deleted nor changed by a package: the first title the
 // condition names (over TITULO_RECEBER T) that has a write-off is refused with its date.
-inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& condicao, const QVariantMap& binds)
+inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& condicao,
+                                  const QVariantMap& binds)
 {
     const db::sqlite::Result r =
         query(engine,
@@ -69,9 +70,10 @@ inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& con
                   .arg(condicao),
               binds);
     if (r.rowCount())
-        raise(20142, QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
-                         .arg(r.at(0, 0).toString(),
-                              asDate(r.at(0, 1)).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        raise(20142,
+              QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
+                  .arg(r.at(0, 0).toString(),
+                       asDate(r.at(0, 1)).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 } // namespace database::packages::apoio

@@ -73,11 +73,13 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QWi
                        "WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
                        "AND T.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber"));
     qryParametrosFinanceiro->BeforeOpen = [this](db::Query&) { qryParametrosFinanceiroBeforeOpen(); };
-    Q_ParametrosPlugBoleto = CriaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto(false));
+    Q_ParametrosPlugBoleto =
+        CriaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto(false));
     Q_ParametrosPlugBoleto->BeforeOpen = [this](db::Query&) { Q_ParametrosPlugBoletoBeforeOpen(); };
     Q_Obs_Banco = CriaConsulta(this, QStringLiteral("Q_Obs_Banco"), SqlObsBanco());
     Q_Obs_Banco->BeforeOpen = [this](db::Query&) { Q_Obs_BancoBeforeOpen(); };
-    Q_SolicitaPlugBoleto = CriaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
+    Q_SolicitaPlugBoleto =
+        CriaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
     Q_SolicitaPlugBoleto->BeforeOpen = [this](db::Query&) { Q_SolicitaPlugBoletoBeforeOpen(); };
     B_Envia->OnClick = [this] {
         if (B_Envia->Enabled())

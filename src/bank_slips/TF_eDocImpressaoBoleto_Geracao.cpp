@@ -154,8 +154,9 @@ QString TextoSelecao(Selecao selecao)
         QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA)) > 0");
     const QString cobrancaNota = QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA)) > 0");
     colunas.replace(QStringLiteral("%CGC%"),
-                    porNota ? QStringLiteral("CLI.CGC")
-                            : QStringLiteral("REPLACE(REPLACE(REPLACE(CLI.CGC, '.', ''), '/', ''), '-', '')"));
+                    porNota
+                        ? QStringLiteral("CLI.CGC")
+                        : QStringLiteral("REPLACE(REPLACE(REPLACE(CLI.CGC, '.', ''), '/', ''), '-', '')"));
     // The service's request names the district of the address it sends; the printed slip keeps
     // the main one.
     colunas.replace(QStringLiteral("%BAIRRO%"),
@@ -165,11 +166,14 @@ QString TextoSelecao(Selecao selecao)
     // title's); the printed slip prefers the account's own address.
     colunas.replace(
         QStringLiteral("%COMPLEMENTO%"),
-        plug ? QStringLiteral("CASE WHEN EMP_CT.CEP IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' ' || EMP_CT.UF\n"
+        plug ? QStringLiteral("CASE WHEN EMP_CT.CEP IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' "
+                              "' || EMP_CT.UF\n"
                               "            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END")
-             : QStringLiteral("CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.CEP_CEDENTE || ' ' || CT.CIDADE_CEDENTE || "
+             : QStringLiteral("CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.CEP_CEDENTE || ' ' || "
+                              "CT.CIDADE_CEDENTE || "
                               "' ' || CT.UF_CEDENTE\n"
-                              "            WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE "
+                              "            WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.CEP || ' ' "
+                              "|| EMP_CT.CIDADE "
                               "|| ' ' || EMP_CT.UF\n"
                               "            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END"));
     // The by-invoice text always prints the title company's address.
@@ -183,15 +187,17 @@ QString TextoSelecao(Selecao selecao)
                       "CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
                       "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
     colunas.replace(QStringLiteral("%NAO_ENVIAR%"),
-                    porNota ? QString()
-                            : QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_BANCO IB "
-                                             "WHERE IB.CODIGO_BANCO = T.CODIGO_BANCO "
-                                             "AND IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA "
-                                             "AND IB.NAO_ENVIAR = 1)"));
+                    porNota
+                        ? QString()
+                        : QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_BANCO IB "
+                                         "WHERE IB.CODIGO_BANCO = T.CODIGO_BANCO "
+                                         "AND IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA "
+                                         "AND IB.NAO_ENVIAR = 1)"));
     colunas.replace(QStringLiteral("%PARCELA%"),
-                    porNota ? QStringLiteral("TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER))")
-                            : QStringLiteral("CASE WHEN B.CODIGO_BANCO = 756 THEN '001' "
-                                             "ELSE TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER)) END"));
+                    porNota
+                        ? QStringLiteral("TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER))")
+                        : QStringLiteral("CASE WHEN B.CODIGO_BANCO = 756 THEN '001' "
+                                         "ELSE TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER)) END"));
     const QString cobranca = porNota ? cobrancaNota : cobrancaTitulo;
     colunas.replace(QStringLiteral("%COBRANCA%"), cobranca);
     QString juncoes = QString::fromUtf8(kJuncoes);
@@ -199,7 +205,8 @@ QString TextoSelecao(Selecao selecao)
     // The options dialog registers the title whatever its species; every other selection
     // takes collection titles only.
     const bool qualquerEspecie = selecao == Selecao::PlugBoleto;
-    juncoes.replace(QStringLiteral("%ESPECIE%"), qualquerEspecie ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"));
+    juncoes.replace(QStringLiteral("%ESPECIE%"),
+                    qualquerEspecie ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"));
     juncoes.replace(QStringLiteral("%COBRANCA_CO%"),
                     qualquerEspecie ? QStringLiteral("1 = 1") : QStringLiteral("E.TIPO = 'CO'"));
     QString texto = QString::fromUtf8(kExterno);
@@ -207,7 +214,8 @@ QString TextoSelecao(Selecao selecao)
     texto.replace(QStringLiteral("%ORIGEM%"), QString::fromUtf8(porNota ? kOrigemNota : kOrigemTitulo));
     texto.replace(QStringLiteral("%JUNCOES%"), juncoes);
     texto.replace(QStringLiteral("%TITULO%"),
-                  plug ? QStringLiteral("   AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER\n") : QString());
+                  plug ? QStringLiteral("   AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER\n")
+                       : QString());
     if (plug)
         texto = AtivaSecaoTexto(texto, {QStringLiteral("CRITERIO-00"), QStringLiteral("CRITERIO-01")}, false);
     return texto;

@@ -227,7 +227,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     b_AtualizaBoleto = botao("b_AtualizaBoleto", "Atualizar", 102);
     b_SubstituiBoleto = botao("b_SubstituiBoleto", "Substituir", 196);
     b_ComplementaBoleto = botao("b_ComplementaBoleto", "Complementar", 290);
-    qryTituloReceberBoleto = consulta(this, "qryTituloReceberBoleto", R"(SELECT /*PRG# 4050*/ ID_TITULO_RECEBER_BOLETO,
+    qryTituloReceberBoleto =
+        consulta(this, "qryTituloReceberBoleto", R"(SELECT /*PRG# 4050*/ ID_TITULO_RECEBER_BOLETO,
        SEQUENCIAL_TITULO_RECEBER, BOLETO_IMPRESSO, NOME_ARQUIVO, USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM, VALOR_BOLETO,
        JUSTIFICATIVA, CASE WHEN ORIGEM = 'A' THEN 'Faturamento' ELSE 'Manual' END DESCRICAO_ORIGEM
   FROM TARVO_FIN.TITULO_RECEBER_BOLETO

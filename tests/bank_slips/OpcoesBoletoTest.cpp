@@ -13,9 +13,9 @@
 #include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screenshot.h"
-#include "platform/db/Query.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
@@ -398,13 +398,17 @@ TEST_F(OpcoesBoleto, TheServicesSlipDataHoldsEveryColumnTheRequestReads)
           {u"DESCONTO_ABATIMENTO"_s, 0}}},
         {"the billing address, the note's number, the print kind and the rebates the bank is sent",
          [this] {
-             db.exec(u"UPDATE TARVO_FIN.CLIENTE SET ENDERECO_COBRANCA = 'Rua Sete de Setembro', NUMERO_COBRANCA = "
-                     "'77', BAIRRO_COBRANCA = 'Jardim Aeroporto', CEP_COBRANCA = '79200-000' WHERE CODIGO_CLIENTE = 3001"_s);
+             db.exec(
+                 u"UPDATE TARVO_FIN.CLIENTE SET ENDERECO_COBRANCA = 'Rua Sete de Setembro', NUMERO_COBRANCA "
+                 u"= "
+                 "'77', BAIRRO_COBRANCA = 'Jardim Aeroporto', CEP_COBRANCA = '79200-000' WHERE CODIGO_CLIENTE = 3001"_s);
              db.exec(u"UPDATE TARVO_FIN.BANCO SET NUMERO_DOCUMENTO_BOLETO = 'N' WHERE CODIGO_BANCO = 1"_s);
-             db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_IMPRESSAO_PLUGBOLETO = 2 "
-                     "WHERE SEQUENCIAL_CONTA_CORRENTE = (SELECT SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.BANCO "
-                     "WHERE CODIGO_BANCO = 1)"_s);
-             db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+             db.exec(
+                 u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_IMPRESSAO_PLUGBOLETO = 2 "
+                 "WHERE SEQUENCIAL_CONTA_CORRENTE = (SELECT SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.BANCO "
+                 "WHERE CODIGO_BANCO = 1)"_s);
+             db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                     u"SERIE, "
                      "CODIGO_CLIENTE, SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
              db.exec(u"INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
                      "SEQUENCIAL_NOTA_SAIDA) VALUES (3016, 98001)"_s);
@@ -414,7 +418,8 @@ TEST_F(OpcoesBoleto, TheServicesSlipDataHoldsEveryColumnTheRequestReads)
                          "CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO, TIPO_MODIFICACAO, GERA_REMESSA, "
                          "ATUALIZA_TITULO) VALUES (:C, 'Abatimento', 'A', 1, 'N', :T, 1, 0)"_s,
                          {{u"C"_s, codigo}, {u"T"_s, QString::fromLatin1(tipo)}});
-             db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_BANCO (CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, NAO_ENVIAR) "
+             db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_BANCO (CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, "
+                     u"NAO_ENVIAR) "
                      "VALUES (1, 73, 1)"_s);
              int chave = 9001;
              for (const auto& [codigo, complemento] :
@@ -460,14 +465,16 @@ TEST_F(OpcoesBoleto, TheServicesSlipDataHoldsEveryColumnTheRequestReads)
             q.Open();
             ASSERT_EQ(q.RecordCount(), 1);
             const double valor =
-                o.valor >= 0 ? o.valor
-                             : db.value(u"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3016, :D) FROM DUAL"_s,
-                                        {{u"D"_s, o.base.startOfDay()}})
-                                   .toDouble();
+                o.valor >= 0
+                    ? o.valor
+                    : db.value(u"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3016, :D) FROM DUAL"_s,
+                               {{u"D"_s, o.base.startOfDay()}})
+                          .toDouble();
             EXPECT_DOUBLE_EQ(q.FieldByName(u"VALOR"_s)->AsFloat(), valor);
             EXPECT_DOUBLE_EQ(q.FieldByName(u"VALOR_DESCONTO"_s)->AsFloat(), std::round(valor * 3) / 100);
             const QDate vencimento =
-                o.vencimento.isValid() ? o.vencimento : QDateTime(q.FieldByName(u"DATA_VENCIMENTO"_s)->AsDateTime()).date();
+                o.vencimento.isValid() ? o.vencimento
+                                       : QDateTime(q.FieldByName(u"DATA_VENCIMENTO"_s)->AsDateTime()).date();
             EXPECT_EQ(QDateTime(q.FieldByName(u"DATA_VENCIMENTO"_s)->AsDateTime()).date(), vencimento);
             QVariantMap esperado = comuns;
             esperado.insert(c.esperado);
@@ -488,9 +495,11 @@ TEST_F(OpcoesBoleto, TheBatchRegistersThroughTheServiceAndRecordsItsFailures)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     FakePlugBoleto servico;
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 3002"_s);
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 3002, NUMERO_TITULO_BANCO = '777' "
-            "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 3002"_s);
+    db.exec(
+        u"UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 3002, NUMERO_TITULO_BANCO = '777' "
+        "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s);
     servico.Situacao(u"pb-777"_s, u"REGISTRADO"_s);
     // The list on the title, its detail showing the title's slips.
     ui::CreateForm(F_Titulo_Receber_Novo);
@@ -531,7 +540,8 @@ TEST_F(OpcoesBoleto, TheBatchRegistersThroughTheServiceAndRecordsItsFailures)
     const QString erro = db.value(u"SELECT MENSAGEM FROM TARVO_FIN.TITULO_RECEB_INCONSISTENCIA "
                                   "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s)
                              .toString();
-    EXPECT_TRUE(erro.startsWith(u"Falha na comunicação com o serviço de registro de boletos"_s)) << erro.toStdString();
+    EXPECT_TRUE(erro.startsWith(u"Falha na comunicação com o serviço de registro de boletos"_s))
+        << erro.toStdString();
     EXPECT_FALSE(e.isVisible());
     QLocale::setDefault(QLocale::c());
 }
