@@ -164,18 +164,12 @@ QString TextoSelecao(Selecao selecao)
                          : QStringLiteral("CLI.BAIRRO"));
     // The service takes the postal code, city and state of the account's company (else the
     // title's); the printed slip prefers the account's own address.
-    colunas.replace(
-        QStringLiteral("%COMPLEMENTO%"),
-        plug ? QStringLiteral("CASE WHEN EMP_CT.CEP IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' "
-                              "' || EMP_CT.UF\n"
-                              "            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END")
-             : QStringLiteral("CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.CEP_CEDENTE || ' ' || "
-                              "CT.CIDADE_CEDENTE || "
-                              "' ' || CT.UF_CEDENTE\n"
-                              "            WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.CEP || ' ' "
-                              "|| EMP_CT.CIDADE "
-                              "|| ' ' || EMP_CT.UF\n"
-                              "            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END"));
+    colunas.replace(QStringLiteral("%COMPLEMENTO%"),
+                    plug ? QStringLiteral(R"(CASE WHEN EMP_CT.CEP IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' ' || EMP_CT.UF
+            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END)")
+                         : QStringLiteral(R"(CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.CEP_CEDENTE || ' ' || CT.CIDADE_CEDENTE || ' ' || CT.UF_CEDENTE
+            WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' ' || EMP_CT.UF
+            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END)"));
     // The by-invoice text always prints the title company's address.
     colunas.replace(QStringLiteral("%EMP_CT%"), porNota ? QStringLiteral("1 = 0 AND") : QString());
     colunas.replace(

@@ -1,6 +1,7 @@
 // The replacement of a withdrawn slip on the demo: the receivable detail of a title the bank was
 // asked to withdraw opens the replacement window as its "Complementar" and "Substituir" do; the
 // new title is proposed, saved, undone and its slip produced by each road.
+#include "Conclui.h"
 #include "DesktopDeTeste.h"
 #include "FakePlugBoleto.h"
 #include "ModalDriver.h"
@@ -118,21 +119,7 @@ protected:
     // Clicks a button, answering an abort the way the window's event loop does.
     static bool Clica(ui::SpeedButton& botao)
     {
-        try {
-            botao.Click();
-            return true;
-        } catch (const platform::Abort&) {
-            return false;
-        }
-    }
-    static bool Sai(const std::function<void()>& saida)
-    {
-        try {
-            saida();
-            return true;
-        } catch (const platform::Abort&) {
-            return false;
-        }
+        return Conclui([&botao] { botao.Click(); });
     }
 
     // Saves the proposal and returns the new title's key.
@@ -269,7 +256,7 @@ TEST_F(BoletoComplementar, TheCodedFieldsCheckWhatIsTyped)
         SCOPED_TRACE(c.valor);
         dialogs.Clear();
         c.campo->SetValue(c.valor);
-        EXPECT_EQ(Sai(c.saida), c.aviso.isEmpty());
+        EXPECT_EQ(Conclui(c.saida), c.aviso.isEmpty());
         EXPECT_EQ(dialogs.Texts(), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
     }
     EXPECT_EQ(j.txtDescricaoBanco->Caption(), u"Itaú Unibanco S.A."_s);
@@ -282,14 +269,14 @@ TEST_F(BoletoComplementar, TheCodedFieldsCheckWhatIsTyped)
         SCOPED_TRACE(codigo);
         dialogs.Clear();
         u.edtContaContabil->SetValue(codigo);
-        EXPECT_FALSE(Sai([&] { u.edtContaContabilExit(); }));
+        EXPECT_FALSE(Conclui([&] { u.edtContaContabilExit(); }));
         EXPECT_EQ(dialogs.Texts(), QStringList{aviso});
     }
     db.exec(u"INSERT INTO TARVO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
             "VALUES (3392, 1, 392, 'Receita Contábil')"_s);
     dialogs.Clear();
     u.edtContaContabil->SetValue(392);
-    EXPECT_FALSE(Sai([&] { u.edtContaContabilExit(); }));
+    EXPECT_FALSE(Conclui([&] { u.edtContaContabilExit(); }));
     EXPECT_EQ(dialogs.Texts(), QStringList{u"Conta Contábil não ativada para Financeiro!!"_s});
 }
 

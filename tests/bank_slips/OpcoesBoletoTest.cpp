@@ -1,6 +1,7 @@
 // The slip options dialog on the demo: Banco do Brasil's collection title NF1209-1 (3016) with
 // its value, base date and justification rules, viewed, printed and e-mailed through the slip
 // generator, alone and in the receivable list's batch.
+#include "Conclui.h"
 #include "DesktopDeTeste.h"
 #include "FakePlugBoleto.h"
 #include "ModalDriver.h"
@@ -88,12 +89,7 @@ protected:
     // Clicks a button, answering an abort the way the window's event loop does.
     static bool Clica(ui::SpeedButton& botao)
     {
-        try {
-            botao.Click();
-            return true;
-        } catch (const platform::Abort&) {
-            return false;
-        }
+        return Conclui([&botao] { botao.Click(); });
     }
 
     TestDb db; // before the desktop's temporary folder: the database keeps its own
@@ -398,36 +394,36 @@ TEST_F(OpcoesBoleto, TheServicesSlipDataHoldsEveryColumnTheRequestReads)
           {u"DESCONTO_ABATIMENTO"_s, 0}}},
         {"the billing address, the note's number, the print kind and the rebates the bank is sent",
          [this] {
-             db.exec(
-                 u"UPDATE TARVO_FIN.CLIENTE SET ENDERECO_COBRANCA = 'Rua Sete de Setembro', NUMERO_COBRANCA "
-                 u"= "
-                 "'77', BAIRRO_COBRANCA = 'Jardim Aeroporto', CEP_COBRANCA = '79200-000' WHERE CODIGO_CLIENTE = 3001"_s);
+             db.exec(u"UPDATE TARVO_FIN.CLIENTE SET ENDERECO_COBRANCA = 'Rua Sete de Setembro', "
+                     "NUMERO_COBRANCA = '77', BAIRRO_COBRANCA = 'Jardim Aeroporto', CEP_COBRANCA = '79200-000' "
+                     "WHERE CODIGO_CLIENTE = 3001"_s);
              db.exec(u"UPDATE TARVO_FIN.BANCO SET NUMERO_DOCUMENTO_BOLETO = 'N' WHERE CODIGO_BANCO = 1"_s);
-             db.exec(
-                 u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_IMPRESSAO_PLUGBOLETO = 2 "
-                 "WHERE SEQUENCIAL_CONTA_CORRENTE = (SELECT SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.BANCO "
-                 "WHERE CODIGO_BANCO = 1)"_s);
+             db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET TIPO_IMPRESSAO_PLUGBOLETO = 2 "
+                     "WHERE SEQUENCIAL_CONTA_CORRENTE = (SELECT SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.BANCO "
+                     "WHERE CODIGO_BANCO = 1)"_s);
              db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
-                     u"SERIE, "
-                     "CODIGO_CLIENTE, SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
+                     "SERIE, CODIGO_CLIENTE, SITUACAO) VALUES (98001, 1, 1209, '1', 3001, 'I')"_s);
              db.exec(u"INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
                      "SEQUENCIAL_NOTA_SAIDA) VALUES (3016, 98001)"_s);
+             db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_BANCO (CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, "
+                     "NAO_ENVIAR) VALUES (1, 73, 1)"_s);
              // Rebates: one granted, one taken back, one the bank is not sent.
-             for (const auto& [codigo, tipo] : {std::pair{71, "A"}, std::pair{72, "S"}, std::pair{73, "A"}})
+             const struct
+             {
+                 int codigo;
+                 const char* tipo;
+                 const char* complemento;
+             } abatimentos[] = {{71, "A", "150.50"}, {72, "S", "20"}, {73, "A", "99"}};
+             for (const auto& a : abatimentos) {
                  db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, "
                          "CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO, TIPO_MODIFICACAO, GERA_REMESSA, "
                          "ATUALIZA_TITULO) VALUES (:C, 'Abatimento', 'A', 1, 'N', :T, 1, 0)"_s,
-                         {{u"C"_s, codigo}, {u"T"_s, QString::fromLatin1(tipo)}});
-             db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_BANCO (CODIGO_BANCO, CODIGO_INSTRUCAO_COBRANCA, "
-                     u"NAO_ENVIAR) "
-                     "VALUES (1, 73, 1)"_s);
-             int chave = 9001;
-             for (const auto& [codigo, complemento] :
-                  {std::pair{71, "150.50"}, std::pair{72, "20"}, std::pair{73, "99"}})
+                         {{u"C"_s, a.codigo}, {u"T"_s, QString::fromLatin1(a.tipo)}});
                  db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
                          "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO) "
                          "VALUES (:K, :C, 3016, SYSDATE, 1, :V)"_s,
-                         {{u"K"_s, chave++}, {u"C"_s, codigo}, {u"V"_s, QString::fromLatin1(complemento)}});
+                         {{u"K"_s, 9000 + a.codigo}, {u"C"_s, a.codigo}, {u"V"_s, QString::fromLatin1(a.complemento)}});
+             }
          },
          {{u"NUMERO_TITULO"_s, u"1209"_s},
           {u"ENDERECO"_s, u"Rua Sete de Setembro, 77"_s},
