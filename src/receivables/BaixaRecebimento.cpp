@@ -13,6 +13,12 @@ double centavos(double v)
     return db::sqlite::functions::roundNumber(v, 2);
 }
 
+// Accounts of the local company or of the company it is a branch of.
+const char* const kContaDaEmpresaLocal =
+    R"((C.CODIGO_EMPRESA = :LOCAL
+        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
+                                 WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL)))";
+
 } // namespace
 
 ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, const ParametrosBaixa& p)
@@ -45,6 +51,16 @@ ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, 
     for (double* valor :
          {&v.valorBruto, &v.valorLiquido, &v.acrescimo1, &v.acrescimo2, &v.desconto1, &v.desconto2})
         *valor = centavos(*valor);
+    return v;
+}
+
+ValoresBaixa AtualizaValor(const ValoresBaixa& linha, bool brutoDigitado)
+{
+    ValoresBaixa v = linha;
+    if (brutoDigitado)
+        v.valorLiquido = v.valorBruto + v.acrescimo1 + v.acrescimo2 - v.desconto1 - v.desconto2;
+    else
+        v.valorBruto = v.valorLiquido - v.acrescimo1 - v.acrescimo2 + v.desconto1 + v.desconto2;
     return v;
 }
 
@@ -86,15 +102,58 @@ QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal)
 {
     if (!conta.isValid() || conta.isNull() || conta.toString().trimmed().isEmpty() || conta.toDouble() == 0)
         return QVariant();
-    auto q =
-        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
+    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
   FROM TARVO_FIS.CONTA_CONTABIL C
  WHERE C.CONTA = :CONTA
-   AND (C.CODIGO_EMPRESA = :LOCAL
-        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
-                                 WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL)))"),
-                              {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
+   AND )") + QLatin1String(kContaDaEmpresaLocal),
+                                   {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
     return q->Fields(0)->Value();
+}
+
+QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal)
+{
+    if (conta.trimmed().isEmpty())
+        return QString();
+    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5150*/ MIN(C.DESCRICAO)
+  FROM TARVO_FIS.CONTA_CONTABIL C
+ WHERE C.CONTA = :CONTA
+   AND )") + QLatin1String(kContaDaEmpresaLocal),
+                                   {{QStringLiteral("CONTA"), conta.trimmed()},
+                                    {QStringLiteral("LOCAL"), empresaLocal}});
+    return q->Fields(0)->AsString();
+}
+
+void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem)
+{
+    db::Query grava;
+    grava.SQL = QStringLiteral("INSERT INTO %1 (%2)\nVALUES (:%3)")
+                    .arg(tabela, colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+    for (const QString& coluna : colunas) {
+        const db::Field* f = origem.FieldByName(coluna);
+        QVariant valor;
+        if (coluna == QLatin1String("DATA"))
+            valor = f->AsDateTime();
+        else if (coluna == QLatin1String("OBSERVACAO"))
+            valor = f->AsString();
+        else
+            valor = f->AsFloat();
+        grava.ParamByName(coluna)->Value = valor;
+    }
+    grava.ExecSQL();
+}
+
+QString CondicaoEmpresaLocal()
+{
+    return QLatin1String(kContaDaEmpresaLocal);
+}
+
+QString SqlPesquisaContaLocal()
+{
+    return QStringLiteral(R"(SELECT /*PRG #5151*/ C.DESCRICAO "Descrição", C.CONTA "Conta Contábil"
+  FROM TARVO_FIS.CONTA_CONTABIL C
+ WHERE C.DESCRICAO LIKE :wordsearch
+   AND )") + QLatin1String(kContaDaEmpresaLocal) +
+           QStringLiteral("\n ORDER BY C.DESCRICAO");
 }
 
 } // namespace receivables
