@@ -286,7 +286,8 @@ void TF_Recebimento_Titulo_Banco::Edit5Exit(bool porControle)
         if (porControle)
             ui::MessageDlg(QStringLiteral("Histórico Inexistente !"), ui::mtError, {ui::mbOK});
         Label13->SetCaption(QStringLiteral("-"));
-        foca(Edit5);
+        if (porControle)
+            foca(Edit5);
         return;
     }
     auto historico = ConsultaComParametros(

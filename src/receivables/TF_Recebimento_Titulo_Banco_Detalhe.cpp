@@ -55,10 +55,15 @@ double numero(db::Query& q, const char* campo)
     return f ? f->AsFloat() : 0;
 }
 
+// A value left as it is does not count as a change (nor bring the close question).
 void poe(db::Query& q, const char* campo, double valor)
 {
-    if (db::Field* f = q.FindField(QLatin1String(campo)))
-        f->Value = valor;
+    db::Field* f = q.FindField(QLatin1String(campo));
+    if (!f || (!f->IsNull() && f->AsFloat() == valor))
+        return;
+    if (q.State() == db::DataSetState::Browse)
+        q.Edit();
+    f->Value = valor;
 }
 
 } // namespace
@@ -226,8 +231,6 @@ void TF_Recebimento_Titulo_Banco_Detalhe::Atualiza_Valor()
     v.desconto2 = numero(*q, "DESCONTO2");
     const bool bruto = Radio_Bruto->Checked();
     const receivables::ValoresBaixa r = receivables::AtualizaValor(v, bruto);
-    if (q->State() == db::DataSetState::Browse)
-        q->Edit();
     if (bruto)
         poe(*q, "VALOR_LIQUIDO", r.valorLiquido);
     else
@@ -267,8 +270,6 @@ void TF_Recebimento_Titulo_Banco_Detalhe::VerificaContas()
     db::Query* q = Linha();
     if (!q)
         return;
-    if (q->State() == db::DataSetState::Browse)
-        q->Edit();
     poe(*q, "ACRESCIMOS", numero(*q, "ACRESCIMO2") + numero(*q, "ACRESCIMO1"));
     poe(*q, "DESCONTOS", numero(*q, "DESCONTO2") + numero(*q, "DESCONTO1"));
     for (int i = 0; i < 4; ++i) {
