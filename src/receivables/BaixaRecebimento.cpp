@@ -123,6 +123,17 @@ QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal)
     return q->Fields(0)->AsString();
 }
 
+QStringList ColunasLinhaRecebimento()
+{
+    return {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("CONTA_ACRESCIMO1"),
+            QStringLiteral("CODIGO_TIPO_BAIXA"),         QStringLiteral("VALOR_BRUTO"),
+            QStringLiteral("VALOR_LIQUIDO"),             QStringLiteral("ACRESCIMO1"),
+            QStringLiteral("ACRESCIMO2"),                QStringLiteral("DESCONTO1"),
+            QStringLiteral("DESCONTO2"),                 QStringLiteral("DATA"),
+            QStringLiteral("CONTA_ACRESCIMO2"),          QStringLiteral("CONTA_DESCONTO1"),
+            QStringLiteral("CONTA_DESCONTO2")};
+}
+
 void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem)
 {
     db::Query grava;

@@ -67,6 +67,10 @@ QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal);
 // The description of that ledger account of the local company (or of its head office); empty
 // when there is none.
 QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal);
+// The columns every receipt table copies of its line, from the title to the last account (the
+// direct receipt adds the observation, the bank receipt the movement before them).
+QStringList ColunasLinhaRecebimento();
+
 // One receipt row inserted into tabela from the current row of origem, column by column: numbers
 // as numbers (an empty account is written as 0), DATA as date and time, OBSERVACAO as text.
 void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem);

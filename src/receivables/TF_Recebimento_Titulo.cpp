@@ -56,15 +56,6 @@ const char* const kChaveTrabalho =
    AND SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE
    AND SEQUENCIAL_TITULO_RECEBER = :OLD_SEQUENCIAL_TITULO_RECEBER)";
 
-// What a direct receipt copies of its work row.
-const QStringList kColunasFatura = {
-    QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("CONTA_ACRESCIMO1"),
-    QStringLiteral("CODIGO_TIPO_BAIXA"),         QStringLiteral("VALOR_BRUTO"),
-    QStringLiteral("VALOR_LIQUIDO"),             QStringLiteral("ACRESCIMO1"),
-    QStringLiteral("ACRESCIMO2"),                QStringLiteral("DESCONTO1"),
-    QStringLiteral("DESCONTO2"),                 QStringLiteral("DATA"),
-    QStringLiteral("CONTA_ACRESCIMO2"),          QStringLiteral("CONTA_DESCONTO1"),
-    QStringLiteral("CONTA_DESCONTO2"),           QStringLiteral("OBSERVACAO")};
 
 const char* const kSqlMovimento = R"(SELECT /*PRG #5133*/ M.*
   FROM TARVO_FIN.MOVIMENTO_BANCARIO M
@@ -411,11 +402,7 @@ QVariant TF_Recebimento_Titulo::EmpresaLocal() const
 
 void TF_Recebimento_Titulo::b_tipobaixaClick()
 {
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = QStringLiteral(R"(SELECT /*PRG #5138*/ Descricao "Descrição", Codigo_Tipo_Baixa "Código",
+    const QVariant codigo = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5138*/ Descricao "Descrição", Codigo_Tipo_Baixa "Código",
        DECODE(TIPO, 'C', 'Cheque Pré-Datado', 'B', 'Banco', 'N', 'Cancelamento', 'F', 'Desconto Folha',
               'D', 'A Vista', 'V', 'Conversão', '') "Tipo"
   FROM TARVO_FIN.Tipo_Baixa
@@ -423,10 +410,8 @@ void TF_Recebimento_Titulo::b_tipobaixaClick()
    AND TIPO IN ('C', 'B', 'N', 'F', 'D', 'V')
    AND RECEBER = 1
    AND TARVO_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(Codigo_Tipo_Baixa) = 1
- ORDER BY Descricao)");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant codigo = F_PesquisaGlobal->Open();
+ ORDER BY Descricao)"),
+                                               2, true);
     if (codigo.isNull())
         return;
     Edit3->SetValue(codigo.toDouble());
@@ -633,7 +618,8 @@ void TF_Recebimento_Titulo::ViaUmTitulo(const ParametrosBaixa& p)
     else
         ViaIndisponivel();
     if (tag == 1 && !Vazio(*Q_Recebimento_Titulo)) {
-        receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_FATURA"), kColunasFatura,
+        receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_FATURA"),
+                                       receivables::ColunasLinhaRecebimento() << QStringLiteral("OBSERVACAO"),
                                        *Q_Recebimento_Titulo);
     }
     Q_Recebimento_Titulo->Close();

@@ -20,14 +20,10 @@ QPointer<TF_Recebimento_Titulo_Banco> F_Recebimento_Titulo_Banco;
 namespace {
 
 // What a bank receipt copies of its work row; numbers as numbers, so an empty account is 0.
-const QStringList kColunasRecebimento = {
-    QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
-    QStringLiteral("CONTA_ACRESCIMO1"),              QStringLiteral("CODIGO_TIPO_BAIXA"),
-    QStringLiteral("VALOR_BRUTO"),                   QStringLiteral("VALOR_LIQUIDO"),
-    QStringLiteral("ACRESCIMO1"),                    QStringLiteral("ACRESCIMO2"),
-    QStringLiteral("DESCONTO1"),                     QStringLiteral("DESCONTO2"),
-    QStringLiteral("DATA"),                          QStringLiteral("CONTA_ACRESCIMO2"),
-    QStringLiteral("CONTA_DESCONTO1"),               QStringLiteral("CONTA_DESCONTO2")};
+QStringList ColunasRecebimento()
+{
+    return QStringList{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")} + receivables::ColunasLinhaRecebimento();
+}
 
 // The bank accounts a receipt may go to.
 const char* const kSqlContas = R"(  FROM TARVO_FIN.CONTA_CORRENTE C
@@ -50,19 +46,6 @@ void editavel(ui::Edit* e, bool aberto)
     CorControleEdicao(e, aberto);
 }
 
-QVariant Pesquisa(const QString& sql, int resultado, bool palavra, const QVariantMap& parametros = {})
-{
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = palavra;
-    return F_PesquisaGlobal->Open();
-}
 
 } // namespace
 
@@ -144,7 +127,7 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget* owner) : TFilt
     Q_Work_Recebimento = new db::Query(this);
     Q_Work_Recebimento->setObjectName(QStringLiteral("Q_Work_Recebimento"));
     AddComponent(Q_Work_Recebimento, ui::ComponentKind::Query);
-    Q_Work_Recebimento->SQL = QStringLiteral("SELECT /*PRG #5153*/ ") + kColunasRecebimento.join(QStringLiteral(", ")) +
+    Q_Work_Recebimento->SQL = QStringLiteral("SELECT /*PRG #5153*/ ") + ColunasRecebimento().join(QStringLiteral(", ")) +
                               QStringLiteral("\n  FROM WORK_RECEBIMENTO");
 
     Edit3->OnExit = [this] { Edit3Exit(); };
@@ -272,7 +255,7 @@ void TF_Recebimento_Titulo_Banco::b_contaClick()
     QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()}};
     if (sql.contains(QLatin1String(":LOCAL")))
         parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
-    const QVariant conta = Pesquisa(sql, 1, true, parametros);
+    const QVariant conta = AbrePesquisaGlobal(sql, 1, true, parametros);
     if (conta.isNull())
         return;
     Edit3->SetText(conta.toString());
@@ -309,7 +292,7 @@ void TF_Recebimento_Titulo_Banco::Edit5Exit(bool porControle)
 
 void TF_Recebimento_Titulo_Banco::b_historicoClick()
 {
-    const QVariant codigo = Pesquisa(QStringLiteral(R"(SELECT /*PRG #5158*/ descricao "Descrição",
+    const QVariant codigo = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5158*/ descricao "Descrição",
        codigo_historico_bancario "Código"
   FROM TARVO_FIN.Historico_Bancario
  WHERE descricao like :wordsearch
@@ -323,7 +306,7 @@ void TF_Recebimento_Titulo_Banco::b_historicoClick()
 
 void TF_Recebimento_Titulo_Banco::b_especieClick()
 {
-    const QVariant especie = Pesquisa(QStringLiteral(R"(SELECT /*PRG #5159*/ Codigo_Especie_Movimento "Espécie",
+    const QVariant especie = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5159*/ Codigo_Especie_Movimento "Espécie",
        tipo "Tipo"
   FROM TARVO_FIN.Especie_Movimento
  WHERE tipo = 'C'
@@ -445,7 +428,7 @@ void TF_Recebimento_Titulo_Banco::B_OKClick()
             Q_Work_Recebimento->Close();
             Q_Work_Recebimento->Open();
             for (; !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
-                receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO"), kColunasRecebimento,
+                receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO"), ColunasRecebimento(),
                                                *Q_Work_Recebimento);
             Q_Work_Recebimento->Close();
         });

@@ -246,15 +246,8 @@ void TF_Recebimento_Titulo_Banco_Detalhe::ContaClick(int linha)
 {
     if (!m_botoes[linha]->Enabled())
         return;
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = receivables::SqlPesquisaContaLocal();
-    q.ParamByName(QStringLiteral("LOCAL"))->Value = EmpresaLocal();
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant conta = F_PesquisaGlobal->Open();
+    const QVariant conta = AbrePesquisaGlobal(receivables::SqlPesquisaContaLocal(), 2, true,
+                                              {{QStringLiteral("LOCAL"), EmpresaLocal()}});
     if (conta.isNull())
         return;
     if (db::Field* f = m_contas[linha]->GetField()) {
