@@ -102,11 +102,12 @@ QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal)
 {
     if (!conta.isValid() || conta.isNull() || conta.toString().trimmed().isEmpty() || conta.toDouble() == 0)
         return QVariant();
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
+    auto q =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
   FROM TARVO_FIS.CONTA_CONTABIL C
  WHERE C.CONTA = :CONTA
    AND )") + QLatin1String(kContaDaEmpresaLocal),
-                                   {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
+                              {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
     return q->Fields(0)->Value();
 }
 
@@ -114,23 +115,29 @@ QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal)
 {
     if (conta.trimmed().isEmpty())
         return QString();
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5150*/ MIN(C.DESCRICAO)
+    auto q = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #5150*/ MIN(C.DESCRICAO)
   FROM TARVO_FIS.CONTA_CONTABIL C
  WHERE C.CONTA = :CONTA
    AND )") + QLatin1String(kContaDaEmpresaLocal),
-                                   {{QStringLiteral("CONTA"), conta.trimmed()},
-                                    {QStringLiteral("LOCAL"), empresaLocal}});
+        {{QStringLiteral("CONTA"), conta.trimmed()}, {QStringLiteral("LOCAL"), empresaLocal}});
     return q->Fields(0)->AsString();
 }
 
 QStringList ColunasLinhaRecebimento()
 {
-    return {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("CONTA_ACRESCIMO1"),
-            QStringLiteral("CODIGO_TIPO_BAIXA"),         QStringLiteral("VALOR_BRUTO"),
-            QStringLiteral("VALOR_LIQUIDO"),             QStringLiteral("ACRESCIMO1"),
-            QStringLiteral("ACRESCIMO2"),                QStringLiteral("DESCONTO1"),
-            QStringLiteral("DESCONTO2"),                 QStringLiteral("DATA"),
-            QStringLiteral("CONTA_ACRESCIMO2"),          QStringLiteral("CONTA_DESCONTO1"),
+    return {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+            QStringLiteral("CONTA_ACRESCIMO1"),
+            QStringLiteral("CODIGO_TIPO_BAIXA"),
+            QStringLiteral("VALOR_BRUTO"),
+            QStringLiteral("VALOR_LIQUIDO"),
+            QStringLiteral("ACRESCIMO1"),
+            QStringLiteral("ACRESCIMO2"),
+            QStringLiteral("DESCONTO1"),
+            QStringLiteral("DESCONTO2"),
+            QStringLiteral("DATA"),
+            QStringLiteral("CONTA_ACRESCIMO2"),
+            QStringLiteral("CONTA_DESCONTO1"),
             QStringLiteral("CONTA_DESCONTO2")};
 }
 
@@ -163,8 +170,8 @@ QString SqlPesquisaContaLocal()
     return QStringLiteral(R"(SELECT /*PRG #5151*/ C.DESCRICAO "Descrição", C.CONTA "Conta Contábil"
   FROM TARVO_FIS.CONTA_CONTABIL C
  WHERE C.DESCRICAO LIKE :wordsearch
-   AND )") + QLatin1String(kContaDaEmpresaLocal) +
-           QStringLiteral("\n ORDER BY C.DESCRICAO");
+   AND )") +
+           QLatin1String(kContaDaEmpresaLocal) + QStringLiteral("\n ORDER BY C.DESCRICAO");
 }
 
 } // namespace receivables

@@ -4,8 +4,8 @@
 // as the company's financial parameters distribute them.
 #include <QDate>
 #include <QString>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace db {

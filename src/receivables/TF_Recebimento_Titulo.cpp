@@ -30,7 +30,6 @@ namespace {
 // Key 1 of TARVO.CLAUSULA_IN: the titles of the current write-off.
 constexpr int kTitulosBaixa = 1;
 
-
 // The sixteen columns of a work row and what is written into each: the date without its time,
 // and an account only with an amount.
 const std::pair<const char*, const char*> kTrabalho[] = {
@@ -55,7 +54,6 @@ const char* const kChaveTrabalho =
     R"( WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO
    AND SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE
    AND SEQUENCIAL_TITULO_RECEBER = :OLD_SEQUENCIAL_TITULO_RECEBER)";
-
 
 const char* const kSqlMovimento = R"(SELECT /*PRG #5133*/ M.*
   FROM TARVO_FIN.MOVIMENTO_BANCARIO M
@@ -149,7 +147,8 @@ bool Vazio(db::Query& q)
 // The receipt line of the single-title road, its date open to the user; its Tag tells how it ended.
 int AbreLinhaRecebimento(TF_Recebimento_Titulo& r)
 {
-    QPointer<TF_Recebimento_Titulo_Banco_Detalhe> linha = ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, &r);
+    QPointer<TF_Recebimento_Titulo_Banco_Detalhe> linha =
+        ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, &r);
     const auto solta = qScopeGuard([linha] {
         if (linha)
             linha->Free();
@@ -172,7 +171,8 @@ void AbreBanco(TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio)
     banco->DateEdit1->SetDate(inicio.data);
     banco->Label9->SetCaption(inicio.totalTexto);
     banco->Edit7->SetText(inicio.documento);
-    banco->Edit5->SetText(inicio.historico.isNull() ? QString() : QString::number(inicio.historico.toLongLong()));
+    banco->Edit5->SetText(inicio.historico.isNull() ? QString()
+                                                    : QString::number(inicio.historico.toLongLong()));
     banco->Edit5Exit(false);
     banco->Label14->SetCaption(inicio.indice);
     banco->operacao = QStringLiteral("N");
@@ -215,7 +215,9 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget* owner) : TF_Single_Form(ow
     CriaPesquisa();
     CriaLiquidados();
     vias.LinhaRecebimento = [](TF_Recebimento_Titulo& r) { return AbreLinhaRecebimento(r); };
-    vias.Banco = [](TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio) { AbreBanco(r, inicio); };
+    vias.Banco = [](TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio) {
+        AbreBanco(r, inicio);
+    };
 }
 
 TF_Recebimento_Titulo::~TF_Recebimento_Titulo() = default;
@@ -402,7 +404,8 @@ QVariant TF_Recebimento_Titulo::EmpresaLocal() const
 
 void TF_Recebimento_Titulo::b_tipobaixaClick()
 {
-    const QVariant codigo = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5138*/ Descricao "Descrição", Codigo_Tipo_Baixa "Código",
+    const QVariant codigo = AbrePesquisaGlobal(
+        QStringLiteral(R"(SELECT /*PRG #5138*/ Descricao "Descrição", Codigo_Tipo_Baixa "Código",
        DECODE(TIPO, 'C', 'Cheque Pré-Datado', 'B', 'Banco', 'N', 'Cancelamento', 'F', 'Desconto Folha',
               'D', 'A Vista', 'V', 'Conversão', '') "Tipo"
   FROM TARVO_FIN.Tipo_Baixa
@@ -411,7 +414,7 @@ void TF_Recebimento_Titulo::b_tipobaixaClick()
    AND RECEBER = 1
    AND TARVO_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(Codigo_Tipo_Baixa) = 1
  ORDER BY Descricao)"),
-                                               2, true);
+        2, true);
     if (codigo.isNull())
         return;
     Edit3->SetValue(codigo.toDouble());

@@ -22,7 +22,8 @@ namespace {
 // What a bank receipt copies of its work row; numbers as numbers, so an empty account is 0.
 QStringList ColunasRecebimento()
 {
-    return QStringList{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")} + receivables::ColunasLinhaRecebimento();
+    return QStringList{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")} +
+           receivables::ColunasLinhaRecebimento();
 }
 
 // The bank accounts a receipt may go to.
@@ -45,7 +46,6 @@ void editavel(ui::Edit* e, bool aberto)
     e->SetReadOnly(!aberto);
     CorControleEdicao(e, aberto);
 }
-
 
 } // namespace
 
@@ -127,7 +127,8 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget* owner) : TFilt
     Q_Work_Recebimento = new db::Query(this);
     Q_Work_Recebimento->setObjectName(QStringLiteral("Q_Work_Recebimento"));
     AddComponent(Q_Work_Recebimento, ui::ComponentKind::Query);
-    Q_Work_Recebimento->SQL = QStringLiteral("SELECT /*PRG #5153*/ ") + ColunasRecebimento().join(QStringLiteral(", ")) +
+    Q_Work_Recebimento->SQL = QStringLiteral("SELECT /*PRG #5153*/ ") +
+                              ColunasRecebimento().join(QStringLiteral(", ")) +
                               QStringLiteral("\n  FROM WORK_RECEBIMENTO");
 
     Edit3->OnExit = [this] { Edit3Exit(); };
@@ -176,7 +177,8 @@ void TF_Recebimento_Titulo_Banco::FormShow()
     }
     // 2
     const bool novo = operacao == u"N";
-    for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{Edit3, Edit6, DateEdit1, b_especie, b_exclui})
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{Edit3, Edit6, DateEdit1, b_especie, b_exclui})
         c->SetEnabled(novo);
     Exclui1->SetEnabled(novo);
     // 3
@@ -191,10 +193,12 @@ void TF_Recebimento_Titulo_Banco::FormShow()
     };
     const bool alteraConta = valor("PERMITE_ALTERAR_CONTA").toInt() != 0;
     const bool alteraHistorico = valor("PERMITE_ALTERAR_HISTORICO").toInt() != 0;
-    Edit3->SetText(tipo->IsEmpty() ? QString() : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
+    Edit3->SetText(tipo->IsEmpty() ? QString()
+                                   : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
     editavel(Edit3, alteraConta);
-    Edit5->SetText(tipo->IsEmpty() ? QString()
-                                   : tipo->FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString());
+    Edit5->SetText(tipo->IsEmpty()
+                       ? QString()
+                       : tipo->FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString());
     Edit5Exit(false);
     editavel(Edit5, alteraHistorico);
     b_historico->SetEnabled(alteraHistorico);
@@ -214,10 +218,11 @@ QString TF_Recebimento_Titulo_Banco::CondicoesConta() const
 
 bool TF_Recebimento_Titulo_Banco::LocalizaConta(bool avisa)
 {
-    const QString sql = QStringLiteral(R"(SELECT /*PRG #5155*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, B.CODIGO_BANCO,
+    const QString sql =
+        QStringLiteral(R"(SELECT /*PRG #5155*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, B.CODIGO_BANCO,
        B.NOME NOME_BANCO, A.CODIGO_AGENCIA, A.NOME NOME_AGENCIA
 )") + CondicoesConta() +
-                        QStringLiteral("   AND C.NUMERO_CONTA = :NUMERO_CONTA\n ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+        QStringLiteral("   AND C.NUMERO_CONTA = :NUMERO_CONTA\n ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
     QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()},
                            {QStringLiteral("NUMERO_CONTA"), Edit3->Text().trimmed()}};
     if (sql.contains(QLatin1String(":LOCAL")))
@@ -249,9 +254,10 @@ void TF_Recebimento_Titulo_Banco::Edit3Exit()
 
 void TF_Recebimento_Titulo_Banco::b_contaClick()
 {
-    QString sql = QStringLiteral(R"(SELECT /*PRG #5156*/ C.NUMERO_CONTA "Conta", C.NOME "Nome", A.NOME "Agência"
+    QString sql =
+        QStringLiteral(R"(SELECT /*PRG #5156*/ C.NUMERO_CONTA "Conta", C.NOME "Nome", A.NOME "Agência"
 )") + CondicoesConta() +
-                  QStringLiteral("   AND c.nome like :WordSearch\n ORDER BY C.NOME");
+        QStringLiteral("   AND c.nome like :WordSearch\n ORDER BY C.NOME");
     QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()}};
     if (sql.contains(QLatin1String(":LOCAL")))
         parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
@@ -285,7 +291,8 @@ void TF_Recebimento_Titulo_Banco::Edit5Exit(bool porControle)
     }
     Label13->SetCaption(historico->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
     Edit6->SetText(historico->FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->AsString());
-    const bool alteraEspecie = historico->FieldByName(QStringLiteral("PERMITE_ALTERAR_ESPECIE"))->AsInteger() != 0;
+    const bool alteraEspecie =
+        historico->FieldByName(QStringLiteral("PERMITE_ALTERAR_ESPECIE"))->AsInteger() != 0;
     editavel(Edit6, alteraEspecie);
     b_especie->SetEnabled(alteraEspecie);
 }
@@ -297,7 +304,7 @@ void TF_Recebimento_Titulo_Banco::b_historicoClick()
   FROM TARVO_FIN.Historico_Bancario
  WHERE descricao like :wordsearch
  ORDER BY descricao)"),
-                                     2, true);
+                                               2, true);
     if (codigo.isNull())
         return;
     Edit5->SetText(QString::number(codigo.toLongLong()));
@@ -306,12 +313,13 @@ void TF_Recebimento_Titulo_Banco::b_historicoClick()
 
 void TF_Recebimento_Titulo_Banco::b_especieClick()
 {
-    const QVariant especie = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5159*/ Codigo_Especie_Movimento "Espécie",
+    const QVariant especie =
+        AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5159*/ Codigo_Especie_Movimento "Espécie",
        tipo "Tipo"
   FROM TARVO_FIN.Especie_Movimento
  WHERE tipo = 'C'
  ORDER BY Codigo_Especie_Movimento)"),
-                                      1, false);
+                           1, false);
     if (especie.isNull())
         return;
     Edit6->SetText(especie.toString());
@@ -385,11 +393,13 @@ void TF_Recebimento_Titulo_Banco::B_OKClick()
     bool inteiro = false;
     const qint64 historico = Edit5->Text().trimmed().toLongLong(&inteiro);
     if (!inteiro)
-        throw platform::Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(Edit5->Text().trimmed()));
+        throw platform::Exception(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(Edit5->Text().trimmed()));
     // 3: every staged line went out with "Exclui": no movement without titles.
     db::Query& w = *r.Q_Recebimento_Titulo;
     if (!w.Active() || w.IsEmpty()) {
-        ui::MessageDlg(QStringLiteral("Nenhum título selecionado para o recebimento !"), ui::mtError, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Nenhum título selecionado para o recebimento !"), ui::mtError,
+                       {ui::mbOK});
         throw platform::Abort();
     }
     double soma = 0;
@@ -404,9 +414,9 @@ void TF_Recebimento_Titulo_Banco::B_OKClick()
         UnidadeDeTrabalho(db::Database::Get(m.DatabaseName), [&] {
             m.Append();
             const auto campo = [&m](const char* nome) { return m.FieldByName(QLatin1String(nome)); };
-            const double movimento = m_documentoSequencial
-                                         ? seq_movimento_bancario
-                                         : ProximoSequencial(QStringLiteral("tarvo_fin.sq_movimento_bancario"));
+            const double movimento =
+                m_documentoSequencial ? seq_movimento_bancario
+                                      : ProximoSequencial(QStringLiteral("tarvo_fin.sq_movimento_bancario"));
             campo("SEQUENCIAL_MOVIMENTO_BANCARIO")->Value = movimento;
             campo("SEQUENCIAL_CONTA_CORRENTE")->Value = seq_conta;
             campo("DATA")->Value = data;
@@ -428,8 +438,8 @@ void TF_Recebimento_Titulo_Banco::B_OKClick()
             Q_Work_Recebimento->Close();
             Q_Work_Recebimento->Open();
             for (; !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
-                receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO"), ColunasRecebimento(),
-                                               *Q_Work_Recebimento);
+                receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO"),
+                                               ColunasRecebimento(), *Q_Work_Recebimento);
             Q_Work_Recebimento->Close();
         });
     } catch (...) {

@@ -68,7 +68,8 @@ void poe(db::Query& q, const char* campo, double valor)
 
 } // namespace
 
-TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(QWidget* owner) : TF_DetailGrid2(owner)
+TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(QWidget* owner)
+    : TF_DetailGrid2(owner)
 {
     setObjectName(QStringLiteral("F_Recebimento_Titulo_Banco_Detalhe"));
     SetCaption(QStringLiteral("Detalhes Recebimento Título"));
@@ -147,7 +148,8 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(QWidget
         e->OnExit = [this] { Atualiza_Valor(); };
 
     Label_Data = rotulo("Label_Data", QStringLiteral("Data"), 8, 264, 80);
-    DezoveDBDateTimeEdit1 = new ui::DBDateEdit(this, QStringLiteral("DezoveDBDateTimeEdit1"), fonte, QStringLiteral("DATA"));
+    DezoveDBDateTimeEdit1 =
+        new ui::DBDateEdit(this, QStringLiteral("DezoveDBDateTimeEdit1"), fonte, QStringLiteral("DATA"));
     DezoveDBDateTimeEdit1->SetBounds(90, 260, 110, 22);
     abre(DezoveDBDateTimeEdit1, false);
     Label_Observacao = rotulo("Label_Observacao", QStringLiteral("Observações"), 8, 292, 120);
@@ -181,8 +183,8 @@ void TF_Recebimento_Titulo_Banco_Detalhe::FormShow()
     // 1
     DBEdit6->SetEnabled(true);
     FirstTabField = DezoveDBDateTimeEdit1->isEnabled() ? static_cast<QWidget*>(DezoveDBDateTimeEdit1)
-                    : Radio_Bruto->Checked()            ? static_cast<QWidget*>(DBEdit1)
-                                                        : static_cast<QWidget*>(DBEdit6);
+                    : Radio_Bruto->Checked()           ? static_cast<QWidget*>(DBEdit1)
+                                                       : static_cast<QWidget*>(DBEdit6);
     TF_DetailGrid2::FormShow();
     B_Novo->SetEnabled(false);
     Novo1->SetEnabled(false);
@@ -239,7 +241,8 @@ void TF_Recebimento_Titulo_Banco_Detalhe::Atualiza_Valor()
 
 void TF_Recebimento_Titulo_Banco_Detalhe::ContaExit(int linha)
 {
-    m_descricoes[linha]->SetCaption(receivables::DescricaoContaLocal(m_contas[linha]->Text(), EmpresaLocal()));
+    m_descricoes[linha]->SetCaption(
+        receivables::DescricaoContaLocal(m_contas[linha]->Text(), EmpresaLocal()));
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::ContaClick(int linha)

@@ -94,7 +94,8 @@ SELECT DISTINCT C.DATA, 'CONV.', TO_CHAR(C.SEQUENCIAL_CONVERSAO),
 // The titles an entry settled, from its receipt table R.
 QString SqlTitulos(const char* tabela, const char* chave, const char* condicao)
 {
-    return QStringLiteral(R"(SELECT /*PRG #5162*/ E.CODIGO_ESPECIE, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER,
+    return QStringLiteral(
+               R"(SELECT /*PRG #5162*/ E.CODIGO_ESPECIE, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER,
        T.CODIGO_CLIENTE, SUBSTR(TARVO_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40) DESCRICAO,
        R.VALOR_BRUTO, NVL(R.ACRESCIMO1, 0) + NVL(R.ACRESCIMO2, 0) ACRESCIMOS,
        NVL(R.DESCONTO1, 0) + NVL(R.DESCONTO2, 0) DESCONTOS, R.VALOR_LIQUIDO, R.%2
@@ -141,7 +142,8 @@ void TF_Recebimento_Titulo::CriaLiquidados()
     Q_Baixa->AfterScroll = [this](db::Query&) { Q_BaixaAfterScroll(); };
     DS_Baixa = new db::DataSource(this);
     DS_Baixa->SetDataSet(Q_Baixa);
-    Q_Tipo_Baixa = consulta("Q_Tipo_Baixa", QStringLiteral(R"(SELECT /*PRG #5163*/ CODIGO_TIPO_BAIXA, DESCRICAO
+    Q_Tipo_Baixa =
+        consulta("Q_Tipo_Baixa", QStringLiteral(R"(SELECT /*PRG #5163*/ CODIGO_TIPO_BAIXA, DESCRICAO
   FROM TARVO_FIN.TIPO_BAIXA
  WHERE TIPO IN ('C', 'B', 'N', 'D', 'F', 'V')
    AND RECEBER = 1
@@ -156,23 +158,25 @@ SELECT 0, '<Todos>' FROM DUAL
         consulta("Q_Recebimento_Fatura",
                  SqlTitulos("TARVO_FIN.RECEBIMENTO_FATURA", "SEQUENCIAL_RECEBIMENTO_FATURA",
                             "R.SEQUENCIAL_RECEBIMENTO_FATURA = :SEQUENCIAL_RECEBIMENTO_FATURA"));
-    Q_Recebimento = consulta("Q_Recebimento", SqlTitulos("TARVO_FIN.RECEBIMENTO_TITULO", "SEQUENCIAL_MOVIMENTO_BANCARIO",
-                                                         "R.SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO_BANCARIO"));
-    Q_Recebimento_Titulo_Cheque = consulta(
-        "Q_Recebimento_Titulo_Cheque",
-        SqlTitulos("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE", "ID_RECEBIMENTO_TITULO_CHEQUE",
-                   R"(R.ID_RECEBIMENTO_TITULO_CHEQUE IN (SELECT L.ID_RECEBIMENTO_TITULO_CHEQUE
+    Q_Recebimento =
+        consulta("Q_Recebimento", SqlTitulos("TARVO_FIN.RECEBIMENTO_TITULO", "SEQUENCIAL_MOVIMENTO_BANCARIO",
+                                             "R.SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO_BANCARIO"));
+    Q_Recebimento_Titulo_Cheque =
+        consulta("Q_Recebimento_Titulo_Cheque",
+                 SqlTitulos("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE", "ID_RECEBIMENTO_TITULO_CHEQUE",
+                            R"(R.ID_RECEBIMENTO_TITULO_CHEQUE IN (SELECT L.ID_RECEBIMENTO_TITULO_CHEQUE
                                            FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE L
                                           WHERE L.SEQUENCIAL_CHEQUE_PRE = :CHEQUE_PRE))"));
     // The write-offs of the conversion's origin titles (types of letter "V").
-    Q_Recebimento_Conversao = consulta(
-        "Q_Recebimento_Conversao",
-        SqlTitulos("TARVO_FIN.RECEBIMENTO_FATURA", "SEQUENCIAL_RECEBIMENTO_FATURA",
-                   R"(R.SEQUENCIAL_TITULO_RECEBER IN (SELECT I.SEQUENCIAL_TITULO_ORIGEM
+    Q_Recebimento_Conversao =
+        consulta("Q_Recebimento_Conversao",
+                 SqlTitulos("TARVO_FIN.RECEBIMENTO_FATURA", "SEQUENCIAL_RECEBIMENTO_FATURA",
+                            R"(R.SEQUENCIAL_TITULO_RECEBER IN (SELECT I.SEQUENCIAL_TITULO_ORIGEM
                                         FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER I
                                        WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO)
    AND R.CODIGO_TIPO_BAIXA IN (SELECT TB.CODIGO_TIPO_BAIXA FROM TARVO_FIN.TIPO_BAIXA TB WHERE TB.TIPO = 'V'))"));
-    for (db::Query* q : {Q_Recebimento_Fatura, Q_Recebimento, Q_Recebimento_Titulo_Cheque, Q_Recebimento_Conversao})
+    for (db::Query* q :
+         {Q_Recebimento_Fatura, Q_Recebimento, Q_Recebimento_Titulo_Cheque, Q_Recebimento_Conversao})
         q->AfterOpen = [](db::Query& t) {
             for (const char* c : {"VALOR_BRUTO", "ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO"})
                 t.FieldByName(QLatin1String(c))->DisplayFormat = QStringLiteral(",0.00");
@@ -212,7 +216,8 @@ SELECT 0, '<Todos>' FROM DUAL
     SpeedButton1->SetBounds(504, 20, 90, 26);
     Label_ValorTotal = new ui::Label(p, QStringLiteral("Label_ValorTotal"), QStringLiteral("Valor Total"));
     Label_ValorTotal->SetBounds(610, 6, 120, 15);
-    DBText_ValorTotal = new ui::DBText(p, QStringLiteral("DBText_ValorTotal"), DS_Baixa, QStringLiteral("VALOR_TOTAL"));
+    DBText_ValorTotal =
+        new ui::DBText(p, QStringLiteral("DBText_ValorTotal"), DS_Baixa, QStringLiteral("VALOR_TOTAL"));
     DBText_ValorTotal->SetBounds(610, 24, 120, 18);
     DBText_ValorTotal->setStyleSheet(QStringLiteral("font-weight: bold"));
     Label_Quantidade = new ui::Label(p, QStringLiteral("Label_Quantidade"), QStringLiteral("Quantidade"));
@@ -222,8 +227,8 @@ SELECT 0, '<Todos>' FROM DUAL
     DBText_Quantidade->SetBounds(740, 24, 80, 18);
     DBText_Quantidade->setStyleSheet(QStringLiteral("font-weight: bold"));
     auto* menu = new ui::PopupMenu(p, QStringLiteral("PopupMenu_Liquidados"));
-    ExecutaConsulta2 = new ui::MenuItem(menu, QStringLiteral("ExecutaConsulta2"), QStringLiteral("Executa Consulta"),
-                                        Qt::Key_F9);
+    ExecutaConsulta2 = new ui::MenuItem(menu, QStringLiteral("ExecutaConsulta2"),
+                                        QStringLiteral("Executa Consulta"), Qt::Key_F9);
     ExecutaConsulta2->OnClick = [this] { SpeedButton1Click(); };
     Panel_Liquidados->SetPopupMenu(menu);
 
@@ -236,8 +241,9 @@ SELECT 0, '<Todos>' FROM DUAL
     faixaDetalhes->setFixedHeight(30);
     (new ui::Label(faixaDetalhes, QStringLiteral("Label_Detalhes"), QStringLiteral("Detalhes do Movimento")))
         ->SetBounds(8, 8, 200, 15);
-    SpeedButton2 = new ui::SpeedButton(faixaDetalhes, QStringLiteral("SpeedButton2"), QStringLiteral("Ca&ncelar"),
-                                       QStringLiteral("Cancela a baixa do título"));
+    SpeedButton2 =
+        new ui::SpeedButton(faixaDetalhes, QStringLiteral("SpeedButton2"), QStringLiteral("Ca&ncelar"),
+                            QStringLiteral("Cancela a baixa do título"));
     SpeedButton2->SetBounds(220, 3, 90, 24);
     b_modifica = new ui::SpeedButton(faixaDetalhes, QStringLiteral("b_modifica"), QStringLiteral("&Modifica"),
                                      QStringLiteral("Modifica as contas contábeis do título"));
@@ -266,8 +272,8 @@ SELECT 0, '<Todos>' FROM DUAL
     faixaMovimento->setFixedHeight(30);
     (new ui::Label(faixaMovimento, QStringLiteral("Label_Movimento"), QStringLiteral("Movimento")))
         ->SetBounds(8, 8, 200, 15);
-    b_cancelar = new ui::SpeedButton(faixaMovimento, QStringLiteral("b_cancelar"), QStringLiteral("C&ancelar"),
-                                     QStringLiteral("Cancela a baixa"));
+    b_cancelar = new ui::SpeedButton(faixaMovimento, QStringLiteral("b_cancelar"),
+                                     QStringLiteral("C&ancelar"), QStringLiteral("Cancela a baixa"));
     b_cancelar->SetBounds(220, 3, 90, 24);
     B_Imprime = new ui::SpeedButton(faixaMovimento, QStringLiteral("B_Imprime"), QStringLiteral("Im&prime"),
                                     QStringLiteral("Imprime os titulos"));
@@ -298,7 +304,9 @@ TipoLancamento TF_Recebimento_Titulo::Lancamento() const
 {
     if (Vazio(Q_Baixa))
         return TipoLancamento::Nenhum;
-    const auto chave = [this](const char* c) { return Q_Baixa->FieldByName(QLatin1String(c))->AsFloat() != 0; };
+    const auto chave = [this](const char* c) {
+        return Q_Baixa->FieldByName(QLatin1String(c))->AsFloat() != 0;
+    };
     if (chave("TITULO"))
         return TipoLancamento::Fatura;
     if (chave("MOVIMENTO_BANCARIO"))
@@ -350,7 +358,8 @@ void TF_Recebimento_Titulo::SpeedButton1Click()
 
 void TF_Recebimento_Titulo::FechaTitulosLiquidados()
 {
-    for (db::Query* q : {Q_Recebimento_Fatura, Q_Recebimento, Q_Recebimento_Titulo_Cheque, Q_Recebimento_Conversao})
+    for (db::Query* q :
+         {Q_Recebimento_Fatura, Q_Recebimento, Q_Recebimento_Titulo_Cheque, Q_Recebimento_Conversao})
         q->Close();
 }
 
@@ -388,7 +397,8 @@ void TF_Recebimento_Titulo::Q_BaixaAfterScroll()
         break;
     case TipoLancamento::Conversao:
         titulos = Q_Recebimento_Conversao;
-        titulos->ParamByName(QStringLiteral("SEQUENCIAL_CONVERSAO"))->Value = chave("SEQUENCIAL_RECEBIMENTO_FATURA");
+        titulos->ParamByName(QStringLiteral("SEQUENCIAL_CONVERSAO"))->Value =
+            chave("SEQUENCIAL_RECEBIMENTO_FATURA");
         break;
     case TipoLancamento::Nenhum:
         break;
@@ -404,9 +414,10 @@ void TF_Recebimento_Titulo::Q_BaixaAfterScroll()
 
 void TF_Recebimento_Titulo::VerificaPermissaoCancelar()
 {
-    permite_cancelar = BuscaCampo(QStringLiteral("TARVO_RH.FUNCIONARIO"), QStringLiteral("cancelar_liquidacao"),
-                                  QStringLiteral("username"), QString(), RetornaUsuario())
-                           .toInt();
+    permite_cancelar =
+        BuscaCampo(QStringLiteral("TARVO_RH.FUNCIONARIO"), QStringLiteral("cancelar_liquidacao"),
+                   QStringLiteral("username"), QString(), RetornaUsuario())
+            .toInt();
     if (permite_cancelar == 1)
         return;
     b_cancelar->SetEnabled(false);
@@ -425,19 +436,21 @@ void TF_Recebimento_Titulo::b_cancelarClick()
     if (tipo == TipoLancamento::Conversao) {
         // Undoing the conversion deletes its new titles: one already written off stays, and so
         // does the conversion.
-        auto baixados = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5165*/ T.NUMERO_TITULO, T.DATA_BAIXA
+        auto baixados =
+            ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5165*/ T.NUMERO_TITULO, T.DATA_BAIXA
   FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER I
   JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_DESTINO
  WHERE I.SEQUENCIAL_CONVERSAO = :CONVERSAO
    AND T.DATA_BAIXA IS NOT NULL
  ORDER BY T.NUMERO_TITULO)"),
-                                              {{QStringLiteral("CONVERSAO"), chave("SEQUENCIAL_RECEBIMENTO_FATURA")}});
+                                  {{QStringLiteral("CONVERSAO"), chave("SEQUENCIAL_RECEBIMENTO_FATURA")}});
         if (!baixados->IsEmpty()) {
             QStringList titulos;
             for (; !baixados->Eof(); baixados->Next())
                 titulos << QStringLiteral("%1 baixado em %2")
                                .arg(baixados->Fields(0)->AsString(),
-                                    db::FormatDateTime(QStringLiteral("dd/mm/yyyy"), baixados->Fields(1)->AsDateTime()));
+                                    db::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                                       baixados->Fields(1)->AsDateTime()));
             ui::MessageDlg(QStringLiteral("A conversão não pode ser cancelada: título ") +
                                titulos.join(QStringLiteral(", título ")) + QStringLiteral(" !"),
                            ui::mtError, {ui::mbOK});
@@ -445,17 +458,18 @@ void TF_Recebimento_Titulo::b_cancelarClick()
         }
     }
     // 1
-    if (ui::MessageDlg(QStringLiteral("Deseja Realmente Cancelar a Baixa ?"), ui::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
+    if (ui::MessageDlg(QStringLiteral("Deseja Realmente Cancelar a Baixa ?"), ui::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
         return;
     // 2 to 5: every kind, the cheque's as well, is undone as a whole when a step fails; in return
     // mode it joins the caller's transaction.
     UnidadeDeTrabalho(db::Database::Get(Q_Baixa->DatabaseName), [&] {
         switch (tipo) {
         case TipoLancamento::Fatura:
-            Executa(QStringLiteral("delete from tarvo_fin.recebimento_fatura "
-                                   "where sequencial_recebimento_fatura = :sequencial_recebimento_fatura"),
-                    {{QStringLiteral("sequencial_recebimento_fatura"), chave("SEQUENCIAL_RECEBIMENTO_FATURA")}});
+            Executa(
+                QStringLiteral("delete from tarvo_fin.recebimento_fatura "
+                               "where sequencial_recebimento_fatura = :sequencial_recebimento_fatura"),
+                {{QStringLiteral("sequencial_recebimento_fatura"), chave("SEQUENCIAL_RECEBIMENTO_FATURA")}});
             break;
         case TipoLancamento::Movimento: {
             const QVariantMap movimento{{QStringLiteral("movimento"), chave("MOVIMENTO_BANCARIO")}};
@@ -468,8 +482,9 @@ void TF_Recebimento_Titulo::b_cancelarClick()
             break;
         }
         case TipoLancamento::Cheque:
-            Executa(QStringLiteral("BEGIN\n  tarvo_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre);\nEND;"),
-                    {{QStringLiteral("sequencial_cheque_pre"), chave("CHEQUE_PRE")}});
+            Executa(
+                QStringLiteral("BEGIN\n  tarvo_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre);\nEND;"),
+                {{QStringLiteral("sequencial_cheque_pre"), chave("CHEQUE_PRE")}});
             break;
         case TipoLancamento::Conversao:
             Executa(QStringLiteral(R"(BEGIN
@@ -512,10 +527,11 @@ void TF_Recebimento_Titulo::SpeedButton2Click()
                                    "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO"),
                     {{QStringLiteral("MOVIMENTO"), movimento}});
         else
-            Executa(QStringLiteral("UPDATE TARVO_FIN.MOVIMENTO_BANCARIO SET VALOR=:valor "
-                                   "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO"),
-                    {{QStringLiteral("valor"), Q_Soma_Liquido->FieldByName(QStringLiteral("VALOR"))->AsFloat()},
-                     {QStringLiteral("MOVIMENTO"), movimento}});
+            Executa(
+                QStringLiteral("UPDATE TARVO_FIN.MOVIMENTO_BANCARIO SET VALOR=:valor "
+                               "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO"),
+                {{QStringLiteral("valor"), Q_Soma_Liquido->FieldByName(QStringLiteral("VALOR"))->AsFloat()},
+                 {QStringLiteral("MOVIMENTO"), movimento}});
         Q_Soma_Liquido->Close();
     });
     if (semTitulos) {
@@ -541,25 +557,29 @@ void TF_Recebimento_Titulo::b_modificaClick()
         tabela = QStringLiteral("TARVO_FIN.RECEBIMENTO_FATURA");
         linha = QStringLiteral("W.SEQUENCIAL_RECEBIMENTO_FATURA = :SEQUENCIAL_RECEBIMENTO_FATURA");
         chave = QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA = :OLD_SEQUENCIAL_RECEBIMENTO_FATURA");
-        parametros.insert(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA"), valor("SEQUENCIAL_RECEBIMENTO_FATURA"));
+        parametros.insert(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA"),
+                          valor("SEQUENCIAL_RECEBIMENTO_FATURA"));
     } else if (tipo == TipoLancamento::Movimento) {
         tabela = QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO");
         linha = QStringLiteral("W.SEQUENCIAL_MOVIMENTO_BANCARIO = :SEQUENCIAL_MOVIMENTO_BANCARIO\n"
                                "   AND W.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER");
         chave = QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO "
                                "AND SEQUENCIAL_TITULO_RECEBER = :OLD_SEQUENCIAL_TITULO_RECEBER");
-        parametros.insert(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), valor("SEQUENCIAL_MOVIMENTO_BANCARIO"));
+        parametros.insert(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"),
+                          valor("SEQUENCIAL_MOVIMENTO_BANCARIO"));
         parametros.insert(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), valor("SEQUENCIAL_TITULO_RECEBER"));
     } else {
         tabela = QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE");
         linha = QStringLiteral("W.ID_RECEBIMENTO_TITULO_CHEQUE = :ID_RECEBIMENTO_TITULO_CHEQUE");
         chave = QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE = :OLD_ID_RECEBIMENTO_TITULO_CHEQUE");
-        parametros.insert(QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"), valor("ID_RECEBIMENTO_TITULO_CHEQUE"));
+        parametros.insert(QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"),
+                          valor("ID_RECEBIMENTO_TITULO_CHEQUE"));
     }
     // Only the accounts are written back: values, date and observation stay as received.
     Upd_Recebimento_Liquidado->ModifySQL =
-        QStringLiteral("UPDATE %1 SET CONTA_ACRESCIMO1 = :CONTA_ACRESCIMO1, CONTA_ACRESCIMO2 = :CONTA_ACRESCIMO2, "
-                       "CONTA_DESCONTO1 = :CONTA_DESCONTO1, CONTA_DESCONTO2 = :CONTA_DESCONTO2 WHERE %2")
+        QStringLiteral(
+            "UPDATE %1 SET CONTA_ACRESCIMO1 = :CONTA_ACRESCIMO1, CONTA_ACRESCIMO2 = :CONTA_ACRESCIMO2, "
+            "CONTA_DESCONTO1 = :CONTA_DESCONTO1, CONTA_DESCONTO2 = :CONTA_DESCONTO2 WHERE %2")
             .arg(tabela, chave);
 
     db::Query& w = *Q_Recebimento_Titulo;
@@ -577,7 +597,8 @@ void TF_Recebimento_Titulo::b_modificaClick()
     if (w.IsEmpty())
         return;
 
-    QPointer<TF_Recebimento_Titulo_Banco_Detalhe> janela = ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, this);
+    QPointer<TF_Recebimento_Titulo_Banco_Detalhe> janela =
+        ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, this);
     const auto solta = qScopeGuard([janela] {
         if (janela)
             janela->Free();
@@ -600,12 +621,13 @@ void TF_Recebimento_Titulo::B_ImprimeClick()
     if (Lancamento() != TipoLancamento::Conversao)
         return;
     LimpaClausulaIn(kNotasPromissorias);
-    auto destinos = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5166*/ sequencial_titulo_destino
+    auto destinos = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #5166*/ sequencial_titulo_destino
   FROM tarvo_fin.item_conversao_receber
  WHERE sequencial_conversao = :sequencial_conversao
    AND sequencial_titulo_destino IS NOT NULL)"),
-                                          {{QStringLiteral("sequencial_conversao"),
-                                            Q_Baixa->FieldByName(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA"))->Value()}});
+        {{QStringLiteral("sequencial_conversao"),
+          Q_Baixa->FieldByName(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA"))->Value()}});
     for (; !destinos->Eof(); destinos->Next())
         InsereClausulaIn(kNotasPromissorias, destinos->Fields(0)->Value());
     if (vias.NotasPromissorias)

@@ -98,9 +98,9 @@ TEST(RecebimentoBaixaDemo, BankAndCashWriteOffsShowInTheLiquidatedTabAndCancelBa
     w.SpeedButton1Click();
     db::Query& entradas = *w.Q_Baixa;
     ASSERT_GE(entradas.RecordCount(), 6);
-    const QVariant movimento = db.value(
-        QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
-                       "WHERE SEQUENCIAL_TITULO_RECEBER = 3001"));
+    const QVariant movimento =
+        db.value(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
+                                "WHERE SEQUENCIAL_TITULO_RECEBER = 3001"));
     ASSERT_TRUE(entradas.Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));
     EXPECT_DOUBLE_EQ(entradas.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 9600);
     EXPECT_EQ(w.DS_Titulos->DataSet()->RecordCount(), 2);

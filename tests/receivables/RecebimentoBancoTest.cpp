@@ -56,11 +56,13 @@ protected:
     {
         Recebimento::SetUp();
         Insere(QStringLiteral("TARVO_FIN.BANCO"),
-               {{QStringLiteral("CODIGO_BANCO"), 1}, {QStringLiteral("NOME"), QStringLiteral("Banco do Brasil")}});
-        Insere(QStringLiteral("TARVO_FIN.AGENCIA"), {{QStringLiteral("SEQUENCIAL_AGENCIA"), 9},
-                                                     {QStringLiteral("CODIGO_BANCO"), 1},
-                                                     {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("3315")},
-                                                     {QStringLiteral("NOME"), QStringLiteral("Centro")}});
+               {{QStringLiteral("CODIGO_BANCO"), 1},
+                {QStringLiteral("NOME"), QStringLiteral("Banco do Brasil")}});
+        Insere(QStringLiteral("TARVO_FIN.AGENCIA"),
+               {{QStringLiteral("SEQUENCIAL_AGENCIA"), 9},
+                {QStringLiteral("CODIGO_BANCO"), 1},
+                {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("3315")},
+                {QStringLiteral("NOME"), QStringLiteral("Centro")}});
         for (const auto& [chave, empresa, numero, ativa] :
              {std::tuple{5, 1, "45871", "S"}, std::tuple{6, 2, "22310", "S"}, std::tuple{7, 3, "77777", "S"},
               std::tuple{8, 1, "88888", "N"}})
@@ -89,8 +91,9 @@ protected:
                                "CODIGO_HISTORICO_BANCARIO = 30, PERMITE_ALTERAR_CONTA = 1, "
                                "PERMITE_ALTERAR_HISTORICO = 1 WHERE CODIGO_TIPO_BAIXA = 1"));
         db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET CODIGO_HISTORICO_RECEBIMENTO = 31"));
-        db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (GERA_DOC_SEQUENCIAL_BANCARIO, UTILIZA_EMPRESA_LOCAL) "
-                               "VALUES (0, 0)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO.CONFIG_TARVO (GERA_DOC_SEQUENCIAL_BANCARIO, UTILIZA_EMPRESA_LOCAL) "
+            "VALUES (0, 0)"));
     }
 
     // Writes off the listed titles by bank (all selected); acao runs in the bank dialog.
@@ -139,7 +142,8 @@ TEST_F(RecebimentoBanco, OkWritesOneMovementOfTheNetSumAndAReceiptPerTitle)
     });
     const db::Result m = db.exec(QStringLiteral(
         "SELECT SEQUENCIAL_MOVIMENTO_BANCARIO, VALOR, ORIGEM, SEQUENCIAL_CONTA_CORRENTE, CODIGO_HISTORICO, "
-        "CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, CODIGO_EMPRESA, TRUNC(SYSDATE) - DATA FROM TARVO_FIN.MOVIMENTO_BANCARIO"));
+        "CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, CODIGO_EMPRESA, TRUNC(SYSDATE) - DATA FROM "
+        "TARVO_FIN.MOVIMENTO_BANCARIO"));
     ASSERT_EQ(m.rowCount(), 1);
     EXPECT_DOUBLE_EQ(m.at(0, 1).toDouble(), 800.5);
     QStringList colunas;
@@ -186,8 +190,9 @@ TEST_F(RecebimentoBanco, TheSequentialDocumentKeysTheMovementAndRefusesADuplicat
         d.Edit7->SetText(sorteado);
         EXPECT_THROW(d.Edit7Exit(), platform::Abort);
         EXPECT_THROW(d.B_OK->Click(), platform::Abort);
-        EXPECT_EQ(dialogs.LastText(),
-                  QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"));
+        EXPECT_EQ(
+            dialogs.LastText(),
+            QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"));
         // Another species makes it another document.
         d.Edit6->SetText(QStringLiteral("DEP"));
         d.B_OK->Click();
@@ -207,18 +212,20 @@ TEST_F(RecebimentoBanco, TheSequentialDocumentKeysTheMovementAndRefusesADuplicat
                        {{QStringLiteral("D"), sorteado}})
                   .toInt(),
               2);
-    EXPECT_EQ(Conta("SELECT COUNT(DISTINCT SEQUENCIAL_MOVIMENTO_BANCARIO) FROM TARVO_FIN.MOVIMENTO_BANCARIO"), 3);
+    EXPECT_EQ(Conta("SELECT COUNT(DISTINCT SEQUENCIAL_MOVIMENTO_BANCARIO) FROM TARVO_FIN.MOVIMENTO_BANCARIO"),
+              3);
 }
 
 TEST_F(RecebimentoBanco, AFailureAtTheSecondReceiptLeavesNothingAndTheDialogOpen)
 {
     Titulo(1, 100, diaRel(10));
     Titulo(2, 200, diaRel(10));
-    ASSERT_EQ(sqlite3_exec(db.session().engine()->handle(),
-                           "CREATE TRIGGER falha BEFORE INSERT ON \"TARVO_FIN.RECEBIMENTO_TITULO\" "
-                           "WHEN NEW.SEQUENCIAL_TITULO_RECEBER = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db.session().engine()->handle(),
+                     "CREATE TRIGGER falha BEFORE INSERT ON \"TARVO_FIN.RECEBIMENTO_TITULO\" "
+                     "WHEN NEW.SEQUENCIAL_TITULO_RECEBER = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     Baixa({1, 2}, [&](TF_Recebimento_Titulo_Banco& d) {
         d.Edit7->SetText(QStringLiteral("DEP-77"));
         EXPECT_THROW(d.B_OK->Click(), platform::DatabaseError);
@@ -230,12 +237,14 @@ TEST_F(RecebimentoBanco, AFailureAtTheSecondReceiptLeavesNothingAndTheDialogOpen
         EXPECT_EQ(d.ModalResult(), ui::mrNone);
         EXPECT_EQ(d.Edit7->Text(), QStringLiteral("DEP-77"));
         // Mended, the same dialog writes it all once.
-        ASSERT_EQ(sqlite3_exec(db.session().engine()->handle(), "DROP TRIGGER falha", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db.session().engine()->handle(), "DROP TRIGGER falha", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         d.B_OK->Click();
     });
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.MOVIMENTO_BANCARIO WHERE DOCUMENTO = 'DEP-77' AND VALOR = 300"),
-              1);
+    EXPECT_EQ(
+        Conta("SELECT COUNT(*) FROM TARVO_FIN.MOVIMENTO_BANCARIO WHERE DOCUMENTO = 'DEP-77' AND VALOR = 300"),
+        1);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO"), 2);
 }
 
@@ -281,7 +290,8 @@ TEST_F(RecebimentoBanco, TheAccountMustBeActivePermittedAndOfTheLocalCompany)
             }
         }
         // Not permitted for the type: the account of the type's list only.
-        db.exec(QStringLiteral("DELETE FROM TARVO_FIN.TIPO_BAIXA_CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 5"));
+        db.exec(QStringLiteral(
+            "DELETE FROM TARVO_FIN.TIPO_BAIXA_CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 5"));
         d.Edit3->SetText(QStringLiteral("45871"));
         EXPECT_THROW(d.B_OK->Click(), platform::Abort);
         EXPECT_EQ(dialogs.LastText(), QStringLiteral("Número de Conta Corrente Inválido !"));
@@ -320,8 +330,9 @@ TEST_F(RecebimentoBanco, MissingDataHistoryAndALockedAccount)
     });
 
     // A type without a default account that may not change it: the account stays locked and empty.
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.TIPO_BAIXA SET SEQUENCIAL_CONTA_CORRENTE = NULL, "
-                           "PERMITE_ALTERAR_CONTA = 0, CODIGO_HISTORICO_BANCARIO = NULL, PERMITE_ALTERAR_HISTORICO = 0"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIN.TIPO_BAIXA SET SEQUENCIAL_CONTA_CORRENTE = NULL, "
+        "PERMITE_ALTERAR_CONTA = 0, CODIGO_HISTORICO_BANCARIO = NULL, PERMITE_ALTERAR_HISTORICO = 0"));
     const int antes = dialogs.Count();
     Baixa({1}, [&](TF_Recebimento_Titulo_Banco& d) {
         EXPECT_EQ(dialogs.Count(), antes); // no message at opening
@@ -363,13 +374,15 @@ TEST_F(RecebimentoBanco, ChangedAndRemovedLinesMakeTheTotal)
         EXPECT_EQ(d.Label9->Caption(), QStringLiteral("280,00"));
         d.B_OK->Click();
     });
-    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT VALOR FROM TARVO_FIN.MOVIMENTO_BANCARIO")).toDouble(), 280);
+    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT VALOR FROM TARVO_FIN.MOVIMENTO_BANCARIO")).toDouble(),
+                     280);
     EXPECT_EQ(Trabalho("SEQUENCIAL_TITULO_RECEBER, DESCONTO1, VALOR_LIQUIDO, CONTA_DESCONTO1"),
               QStringLiteral("1 0 100 - | 2 20 180 73"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER || ':' || CONTA_DESCONTO1, ',') "
-                                      "WITHIN GROUP (ORDER BY 1) FROM TARVO_FIN.RECEBIMENTO_TITULO"))
-                  .toString(),
-              QStringLiteral("1:0,2:73"));
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_TITULO_RECEBER || ':' || CONTA_DESCONTO1, ',') "
+                                "WITHIN GROUP (ORDER BY 1) FROM TARVO_FIN.RECEBIMENTO_TITULO"))
+            .toString(),
+        QStringLiteral("1:0,2:73"));
     EXPECT_EQ(Listados(), QList<int>{3});
 }
 
@@ -383,10 +396,11 @@ protected:
     void SetUp() override
     {
         RecebimentoBanco::SetUp();
-        db.exec(QStringLiteral(
-            "UPDATE TARVO_FIN.PARAMETROS SET REC_ACRESCIMO1_PERMITE_VALOR = 1, REC_ACRESCIMO2_PERMITE_VALOR = 1, "
-            "REC_DESCONTO1_PERMITE_VALOR = 1, REC_ACRESCIMO1_PERMITE_CONTA = 1, REC_ACRESCIMO2_PERMITE_CONTA = 1, "
-            "REC_DESCONTO1_PERMITE_CONTA = 1"));
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET REC_ACRESCIMO1_PERMITE_VALOR = 1, "
+                               "REC_ACRESCIMO2_PERMITE_VALOR = 1, "
+                               "REC_DESCONTO1_PERMITE_VALOR = 1, REC_ACRESCIMO1_PERMITE_CONTA = 1, "
+                               "REC_ACRESCIMO2_PERMITE_CONTA = 1, "
+                               "REC_DESCONTO1_PERMITE_CONTA = 1"));
         db.exec(QStringLiteral("UPDATE TARVO_FIS.CONTA_CONTABIL SET DESCRICAO = 'Juros recebidos' "
                                "WHERE CODIGO_CONTA_CONTABIL = 72"));
         Titulo(1, 100, diaRel(5));
@@ -498,5 +512,23 @@ TEST_F(LinhaRecebimentoJanela, AWriteOffLeftByTheExitRecordsNothing)
     w().b_baixarClick();
     EXPECT_EQ(Recebido(), QString());
     EXPECT_EQ(Listados(), QList<int>{1});
+    EXPECT_TRUE(Coluna(1, "DATA_BAIXA").isNull());
+}
+
+TEST_F(LinhaRecebimentoJanela, InReturnModeTheLineIsRecordedInTheCallersTransaction)
+{
+    w().devolucao = true;
+    db.session().StartTransaction();
+    modal.On<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& l) {
+        Digita(l.DBEdit7, QStringLiteral("5,00"));
+        Digita(l.DBEdit11, QStringLiteral("3101"));
+        l.B_Grava->Click();
+        EXPECT_EQ(l.Tag, 1);
+    });
+    w().b_baixarClick();
+    EXPECT_TRUE(db.session().InTransaction());
+    EXPECT_EQ(Recebido(), QStringLiteral("100 105 5 0 72 0 "));
+    db.session().Rollback();
+    EXPECT_EQ(Recebido(), QString());
     EXPECT_TRUE(Coluna(1, "DATA_BAIXA").isNull());
 }

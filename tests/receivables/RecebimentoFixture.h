@@ -137,4 +137,3 @@ protected:
     ScriptedDialogs dialogs;
     ModalDriver modal;
 };
-

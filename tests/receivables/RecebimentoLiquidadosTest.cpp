@@ -67,11 +67,12 @@ protected:
     }
     void Cheque(int chave, int titulo, double valor, int dias)
     {
-        Insere(QStringLiteral("TARVO_FIN.CHEQUE_PRE"), {{QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), chave},
-                                                        {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("000874")},
-                                                        {QStringLiteral("VALOR"), valor},
-                                                        {QStringLiteral("DATA"), diaRel(dias)},
-                                                        {QStringLiteral("CODIGO_TIPO_BAIXA"), 2}});
+        Insere(QStringLiteral("TARVO_FIN.CHEQUE_PRE"),
+               {{QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), chave},
+                {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("000874")},
+                {QStringLiteral("VALOR"), valor},
+                {QStringLiteral("DATA"), diaRel(dias)},
+                {QStringLiteral("CODIGO_TIPO_BAIXA"), 2}});
         Insere(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"),
                {{QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"), chave},
                 {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), titulo},
@@ -118,9 +119,8 @@ protected:
         QStringList r;
         db::Query& q = *w().Q_Baixa;
         for (q.First(); !q.Eof(); q.Next())
-            r << QStringLiteral("%1:%2")
-                     .arg(q.FieldByName(QStringLiteral("ESPECIE"))->AsString(),
-                          q.FieldByName(QStringLiteral("DOCUMENTO"))->AsString());
+            r << QStringLiteral("%1:%2").arg(q.FieldByName(QStringLiteral("ESPECIE"))->AsString(),
+                                             q.FieldByName(QStringLiteral("DOCUMENTO"))->AsString());
         q.First();
         return r;
     }
@@ -134,7 +134,8 @@ protected:
         QStringList r;
         if (q && q->Active())
             for (int i = 0; i < q->RecordCount(); ++i)
-                r << q->ValueAt(i, q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Index()).toString();
+                r << q->ValueAt(i, q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Index())
+                         .toString();
         return r.join(u',');
     }
     bool Aberto(int titulo)
@@ -180,7 +181,8 @@ TEST_F(Liquidados, ListsTheFourKindsOfThePeriodWithTheirTotals)
         EXPECT_EQ(w().b_modifica->Enabled(), c.modifica);
         EXPECT_EQ(w().SpeedButton2->Enabled(), c.cancelaUm);
         EXPECT_EQ(w().B_Imprime->Visible(), c.imprime);
-        EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_HISTORICO"))->AsString(), QString::fromUtf8(c.historico));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_HISTORICO"))->AsString(),
+                  QString::fromUtf8(c.historico));
     }
     Vai("COB");
     db::Query& titulos = *w().DS_Titulos->DataSet();
@@ -196,8 +198,10 @@ TEST_F(Liquidados, ListsTheFourKindsOfThePeriodWithTheirTotals)
         {1, 0, {QStringLiteral("COB:DOC-501")}},
         {4, 0, {QStringLiteral("T I T:T1")}},
         {4, 2, {}},
-        {0, 1, {QStringLiteral("P R E:000874"), QStringLiteral("COB:DOC-501"), QStringLiteral("T I T:T1"),
-                QStringLiteral("CONV.:701")}},
+        {0,
+         1,
+         {QStringLiteral("P R E:000874"), QStringLiteral("COB:DOC-501"), QStringLiteral("T I T:T1"),
+          QStringLiteral("CONV.:701")}},
         {5, 0, {}},
     };
     for (const Filtro& f : filtros) {
@@ -347,10 +351,11 @@ TEST_F(Liquidados, ModificaWritesTheAccountsAndNothingElse)
     db.exec(QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_FATURA SET ACRESCIMO1 = 5, CONTA_ACRESCIMO1 = 0, "
                            "OBSERVACAO = 'No caixa.' WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
     const auto antes = [&](const char* tabela, int titulo) {
-        return db.value(QStringLiteral("SELECT VALOR_BRUTO || '/' || VALOR_LIQUIDO || '/' || ACRESCIMO1 || '/' || "
-                                       "TO_CHAR(DATA, 'DD/MM/YYYY') FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :T")
-                            .arg(QLatin1String(tabela)),
-                        {{QStringLiteral("T"), titulo}})
+        return db
+            .value(QStringLiteral("SELECT VALOR_BRUTO || '/' || VALOR_LIQUIDO || '/' || ACRESCIMO1 || '/' || "
+                                  "TO_CHAR(DATA, 'DD/MM/YYYY') FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :T")
+                       .arg(QLatin1String(tabela)),
+                   {{QStringLiteral("T"), titulo}})
             .toString();
     };
     const QString fatura = antes("TARVO_FIN.RECEBIMENTO_FATURA", 1);
@@ -362,7 +367,8 @@ TEST_F(Liquidados, ModificaWritesTheAccountsAndNothingElse)
         int titulo;
         const char* tabela;
     };
-    for (const Caso& c : {Caso{"T I T", 1, "TARVO_FIN.RECEBIMENTO_FATURA"}, Caso{"COB", 2, "TARVO_FIN.RECEBIMENTO_TITULO"}}) {
+    for (const Caso& c :
+         {Caso{"T I T", 1, "TARVO_FIN.RECEBIMENTO_FATURA"}, Caso{"COB", 2, "TARVO_FIN.RECEBIMENTO_TITULO"}}) {
         SCOPED_TRACE(c.especie);
         Vai(c.especie);
         ASSERT_TRUE(w().DS_Titulos->DataSet()->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), c.titulo));
@@ -379,11 +385,12 @@ TEST_F(Liquidados, ModificaWritesTheAccountsAndNothingElse)
             l.B_Grava->Click();
         });
         w().b_modificaClick();
-        EXPECT_EQ(db.value(QStringLiteral("SELECT CONTA_ACRESCIMO1 FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :T")
-                               .arg(QLatin1String(c.tabela)),
-                           {{QStringLiteral("T"), c.titulo}})
-                      .toInt(),
-                  72);
+        EXPECT_EQ(
+            db.value(QStringLiteral("SELECT CONTA_ACRESCIMO1 FROM %1 WHERE SEQUENCIAL_TITULO_RECEBER = :T")
+                         .arg(QLatin1String(c.tabela)),
+                     {{QStringLiteral("T"), c.titulo}})
+                .toInt(),
+            72);
     }
     EXPECT_EQ(antes("TARVO_FIN.RECEBIMENTO_FATURA", 1), fatura);
     EXPECT_EQ(antes("TARVO_FIN.RECEBIMENTO_TITULO", 2), banco);
@@ -432,7 +439,8 @@ TEST_F(Liquidados, APrintedConversionHandsItsNewTitlesOver)
     Vai("CONV.");
     QList<int> impressos;
     w().vias.NotasPromissorias = [&](TF_Recebimento_Titulo&) {
-        const db::Result r = db.exec(QStringLiteral("SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0 ORDER BY 1"));
+        const db::Result r =
+            db.exec(QStringLiteral("SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0 ORDER BY 1"));
         for (int i = 0; i < r.rowCount(); ++i)
             impressos << r.at(i, 0).toInt();
     };
@@ -440,5 +448,24 @@ TEST_F(Liquidados, APrintedConversionHandsItsNewTitlesOver)
     EXPECT_EQ(impressos, (QList<int>{9, 10}));
     w().vias.NotasPromissorias = nullptr;
     w().B_ImprimeClick();
-    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Impressão de notas promissórias não disponível neste módulo !"));
+    EXPECT_EQ(dialogs.LastText(),
+              QStringLiteral("Impressão de notas promissórias não disponível neste módulo !"));
+}
+
+TEST_F(Liquidados, InReturnModeACancelStaysInTheCallersTransaction)
+{
+    // The local company comes from the open title the return lists.
+    Titulo(7, 700, diaRel(-20));
+    Lista({7});
+    w().devolucao = true;
+    Abre();
+    Vai("T I T");
+    db.session().StartTransaction();
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Realmente Cancelar a Baixa ?"));
+    w().b_cancelarClick();
+    EXPECT_TRUE(db.session().InTransaction());
+    EXPECT_TRUE(Aberto(1));
+    db.session().Rollback();
+    EXPECT_FALSE(Aberto(1));
+    w().devolucao = false;
 }
