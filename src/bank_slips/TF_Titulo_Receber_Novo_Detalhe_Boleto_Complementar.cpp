@@ -123,6 +123,14 @@ void foca(ui::ControlBase* campo)
         campo->SetFocus();
 }
 
+// The field's search: the field focused first, as its button does.
+QVariant Pesquisa(ui::NumericEdit* campo, const QString& sql, int resultado, bool palavra,
+                  const QVariantMap& parametros = {})
+{
+    foca(campo);
+    return AbrePesquisaGlobal(sql, resultado, palavra, parametros);
+}
+
 } // namespace
 
 TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar(
@@ -427,7 +435,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaContabilClick()
         parametros.insert(QStringLiteral("CODIGO_EMPRESA"), OrigemCampo("CODIGO_EMPRESA"));
     }
     sql += QStringLiteral("\n ORDER BY 2");
-    const QVariant v = PesquisaGlobalSobre(edtContaContabil, sql, 2, true, parametros);
+    const QVariant v = Pesquisa(edtContaContabil, sql, 2, true, parametros);
     if (v.isNull())
         return;
     edtContaContabil->SetValue(v.toDouble());
@@ -451,7 +459,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnEspecieCobrancaClick
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnBancoClick()
 {
     const QVariant v =
-        PesquisaGlobalSobre(edtBanco, QStringLiteral(R"(SELECT NOME "Nome", CODIGO_BANCO "Código"
+        Pesquisa(edtBanco, QStringLiteral(R"(SELECT NOME "Nome", CODIGO_BANCO "Código"
   FROM TARVO_FIN.BANCO
  WHERE NOME LIKE :wordsearch
  ORDER BY NOME)"),

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 
 namespace db {
 class DataSource;
@@ -18,7 +17,6 @@ class Query;
 
 namespace ui {
 class Column;
-class ControlBase;
 class DbGrid;
 class MenuItem;
 class PopupMenu;
@@ -119,8 +117,7 @@ QString SQLOrdenadoGridPorTitulo(const QString& sql, const QString& campo);
 
 extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 
-// The search of a coded field over a statement prepared here: the field focused (when it can
-// be), the global search dialog given the statement and its values, shown; the chosen row's
-// column `resultado` (1-based), null when cancelled.
-QVariant PesquisaGlobalSobre(ui::ControlBase* campo, const QString& sql, int resultado, bool palavra,
-                             const QVariantMap& parametros = {});
+// The global search over sql with its parameters bound (created on first use): the chosen row's
+// column resultado (1-based), null when cancelled.
+QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra,
+                            const QVariantMap& parametros = {});
