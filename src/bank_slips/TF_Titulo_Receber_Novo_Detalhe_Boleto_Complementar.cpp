@@ -444,12 +444,12 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaContabilClick()
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnEspecieCobrancaClick()
 {
-    const QVariant v = PesquisaGlobalSobre(
-        edtEspecieCobranca, QStringLiteral(R"(SELECT ID_ESPECIE_COBRANCA "Código", DESCRICAO "Descrição"
+    const QVariant v = Pesquisa(edtEspecieCobranca,
+                                QStringLiteral(R"(SELECT ID_ESPECIE_COBRANCA "Código", DESCRICAO "Descrição"
   FROM TARVO_FIN.ESPECIE_COBRANCA
  WHERE DESCRICAO LIKE :wordsearch
  ORDER BY DESCRICAO)"),
-        1, true);
+                                1, true);
     if (v.isNull())
         return;
     edtEspecieCobranca->SetValue(v.toDouble());
@@ -458,12 +458,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnEspecieCobrancaClick
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnBancoClick()
 {
-    const QVariant v =
-        Pesquisa(edtBanco, QStringLiteral(R"(SELECT NOME "Nome", CODIGO_BANCO "Código"
+    const QVariant v = Pesquisa(edtBanco, QStringLiteral(R"(SELECT NOME "Nome", CODIGO_BANCO "Código"
   FROM TARVO_FIN.BANCO
  WHERE NOME LIKE :wordsearch
  ORDER BY NOME)"),
-                            2, true);
+                                2, true);
     if (v.isNull())
         return;
     edtBanco->SetValue(v.toDouble());
@@ -475,7 +474,7 @@ QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::pesquisaContaCorren
     QVariantMap parametros{
         {QStringLiteral("CODIGO_BANCO"), edtBanco->IsEmpty() ? QVariant() : edtBanco->Value()}};
     const QString filtro = FiltroEmpresa(parametros, OrigemCampo("CODIGO_EMPRESA_LOCAL"));
-    return PesquisaGlobalSobre(
+    return Pesquisa(
         edtContaCorrente,
         QStringLiteral(R"(SELECT C.NUMERO_CONTA "Conta", C.NOME "Nome", B.NOME "Banco", A.NOME "Agência",
        C.SEQUENCIAL_CONTA_CORRENTE "ID"
