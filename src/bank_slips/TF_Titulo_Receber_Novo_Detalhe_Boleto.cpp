@@ -109,7 +109,9 @@ QDate TF_Titulo_Receber_Novo_Detalhe_Boleto::Hoje()
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::FormShow()
 {
     TF_Print_Form5::FormShow();
-    edtDataBase->SetDate(Hoje());
+    // A value choice the caller locked before showing keeps its base date empty.
+    if (!edtDataBase->ReadOnly())
+        edtDataBase->SetDate(Hoje());
     mmJustificativa->SetText(QString());
     rdgValorDocumento->SetItemIndex(0);
     qryParametrosFinanceiro->Close();

@@ -540,6 +540,7 @@ TEST_F(BoletoComplementar, PrintingReachesTheOptionsDialogTheServiceOrTheStoredS
     modal.On<TF_Titulo_Receber_Novo_Detalhe_Boleto>([&](TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
         EXPECT_EQ(db.value(u"SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 10"_s).toInt(), novo);
         EXPECT_TRUE(d.edtDataBase->ReadOnly());
+        EXPECT_TRUE(d.edtDataBase->IsEmpty());
         EXPECT_FALSE(d.rdgValorDocumento->Enabled());
         d.B_Sair->Click();
     });

@@ -68,13 +68,16 @@ protected:
     }
 
     // The dialog for the title as the detail opens it, on a server clock fixed at kHoje.
-    TF_Titulo_Receber_Novo_Detalhe_Boleto& Abre(bool lote = false)
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& Abre(bool lote = false, bool travaValor = false)
     {
         ui::CreateForm(F_Titulo_Receber_Novo_Detalhe_Boleto);
         auto& d = *F_Titulo_Receber_Novo_Detalhe_Boleto;
         d.DataHoraServidor = [] { return QDateTime(kHoje, QTime(15, 30)); };
         d.ImpressaoBoletoPelaTelaTituloReceber = lote;
         d.setSequencialTitulo(3016);
+        // The detail locks the value choice before it shows the dialog.
+        if (travaValor)
+            d.habilitaOpcaoValorDocumento(true);
         d.DoShow();
         return d;
     }
@@ -196,8 +199,7 @@ TEST_F(OpcoesBoleto, AJustificationNeedsTenCharactersAndViewingTwiceGeneratesOnc
 
 TEST_F(OpcoesBoleto, ALockedValueChoiceSkipsTheChecksButSendingNeedsASlipFirst)
 {
-    auto& d = Abre();
-    d.habilitaOpcaoValorDocumento(true);
+    auto& d = Abre(false, true);
     EXPECT_TRUE(d.edtDataBase->IsEmpty());
     EXPECT_TRUE(d.edtDataBase->ReadOnly());
     EXPECT_FALSE(d.edtDataBase->TabStop());
