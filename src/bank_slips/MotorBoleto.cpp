@@ -80,16 +80,6 @@ QString Digitos(const QString& texto)
     return d;
 }
 
-// A code read as a whole number and written with the zeros of `largura` ("000000000").
-QString CodigoComZeros(const QString& codigo, int largura)
-{
-    double numero = 0;
-    if (!codigo.trimmed().isEmpty() && !db::ParseNumber(codigo.trimmed(), numero))
-        throw platform::Exception(
-            QStringLiteral("O código do beneficiário (%1) deve ter somente números.").arg(codigo.trimmed()));
-    return db::FormatFloat(QString(largura, u'0'), numero);
-}
-
 QString Valor(const QString& padrao, double v)
 {
     return db::FormatFloat(padrao, v);
@@ -106,16 +96,84 @@ QString NumeroTexto(double v)
     return db::NumberText(v, u',');
 }
 
-QVariant PrimeiroValor(const QString& sql, const QVariant& titulo)
+QString PrimeiroValor(const QString& sql, const QVariant& titulo)
 {
     db::Query q;
     q.SQL = sql;
     q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value = titulo;
     q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+    return q.IsEmpty() ? QString() : db::ValueAsString(q.Fields(0)->Value());
 }
 
 } // namespace
+
+QString CodigoComZeros(const QString& codigo, int largura)
+{
+    double numero = 0;
+    if (!codigo.trimmed().isEmpty() && !db::ParseNumber(codigo.trimmed(), numero))
+        throw platform::Exception(
+            QStringLiteral("O código do beneficiário (%1) deve ter somente números.").arg(codigo.trimmed()));
+    return db::FormatFloat(QString(largura, u'0'), numero);
+}
+
+QString NumeroNotaTitulo(const QVariant& titulo)
+{
+    return PrimeiroValor(QStringLiteral(R"(SELECT NS.NOTA_SAIDA
+  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA
+ WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+ FETCH FIRST 1 ROWS ONLY)"),
+                         titulo);
+}
+
+QString NumeroPedidoTitulo(const QVariant& titulo)
+{
+    return PrimeiroValor(QStringLiteral(R"(SELECT P.NUMERO_PEDIDO
+  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+  JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO
+ WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+ FETCH FIRST 1 ROWS ONLY)"),
+                         titulo);
+}
+
+QString ClienteTitulo(const QVariant& titulo)
+{
+    return PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
+                         titulo);
+}
+
+QString AgenteTitulo(const QVariant& titulo)
+{
+    return PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
+                         titulo);
+}
+
+QString CarteiraBoleto(const LinhaBoleto& linha, const QString& metodoFaturamento)
+{
+    const int banco = linha.Inteiro(QStringLiteral("CODIGO_BANCO"));
+    const int registrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
+    const int tipoCarteira = linha.Inteiro(QStringLiteral("TIPO_COBRANCA_CARTEIRA"));
+    if (linha.Nulo(QStringLiteral("CARTEIRA_IMPRESSAO"))) {
+        if (banco == 453)
+            return QStringLiteral("CS-46");
+        if (banco == 422 && metodoFaturamento == QLatin1String("METODO_H"))
+            return QStringLiteral("02");
+        if (banco == 399)
+            return registrada == 1 ? QStringLiteral("CSB") : QStringLiteral("CNR");
+        if (banco == 741)
+            return QStringLiteral("19");
+        return linha.Texto(QStringLiteral("CARTEIRA"));
+    }
+    if (banco == 741)
+        return QStringLiteral("19");
+    if (banco == 399 && registrada == 1 && tipoCarteira == 0)
+        return QStringLiteral("CSB");
+    if (banco == 399 && registrada == 0 && tipoCarteira == 0)
+        return QStringLiteral("CNR");
+    return linha.Texto(QStringLiteral("CARTEIRA_IMPRESSAO"));
+}
 
 QString CnpjAvalista(const QString& cnpj)
 {
@@ -246,34 +304,10 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
         return [&linha, coluna] { return Data(linha.Data(QLatin1String(coluna))); };
     };
 
-    troca(QStringLiteral("<numero nota>"), [&] {
-        return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT NS.NOTA_SAIDA
-  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
-  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA
- WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- FETCH FIRST 1 ROWS ONLY)"),
-                                               titulo));
-    });
-    troca(QStringLiteral("<numero pedido>"), [&] {
-        return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT P.NUMERO_PEDIDO
-  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
-  JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO
- WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- FETCH FIRST 1 ROWS ONLY)"),
-                                               titulo));
-    });
-    troca(QStringLiteral("<codigo cliente>"), [&] {
-        return db::ValueAsString(
-            PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                          titulo));
-    });
-    troca(QStringLiteral("<codigo agente>"), [&] {
-        return db::ValueAsString(
-            PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                          titulo));
-    });
+    troca(QStringLiteral("<numero nota>"), [&] { return NumeroNotaTitulo(titulo); });
+    troca(QStringLiteral("<numero pedido>"), [&] { return NumeroPedidoTitulo(titulo); });
+    troca(QStringLiteral("<codigo cliente>"), [&] { return ClienteTitulo(titulo); });
+    troca(QStringLiteral("<codigo agente>"), [&] { return AgenteTitulo(titulo); });
     if (troca(QStringLiteral("<valor abatimento>"), [&] {
             const double abatimento = linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"));
             if (flag != 1)
@@ -506,27 +540,7 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
 
     // 16
     const QString& metodo = Contexto.Metodo_Faturamento;
-    const int tipoCarteira = linha.Inteiro(QStringLiteral("TIPO_COBRANCA_CARTEIRA"));
-    if (linha.Nulo(QStringLiteral("CARTEIRA_IMPRESSAO"))) {
-        if (banco == 453)
-            gbBoleto.Carteira = QStringLiteral("CS-46");
-        else if (banco == 422 && metodo == QLatin1String("METODO_H"))
-            gbBoleto.Carteira = QStringLiteral("02");
-        else if (banco == 399)
-            gbBoleto.Carteira = registrada == 1 ? QStringLiteral("CSB") : QStringLiteral("CNR");
-        else if (banco == 741)
-            gbBoleto.Carteira = QStringLiteral("19");
-        else
-            gbBoleto.Carteira = linha.Texto(QStringLiteral("CARTEIRA"));
-    } else if (banco == 741) {
-        gbBoleto.Carteira = QStringLiteral("19");
-    } else if (banco == 399 && registrada == 1 && tipoCarteira == 0) {
-        gbBoleto.Carteira = QStringLiteral("CSB");
-    } else if (banco == 399 && registrada == 0 && tipoCarteira == 0) {
-        gbBoleto.Carteira = QStringLiteral("CNR");
-    } else {
-        gbBoleto.Carteira = linha.Texto(QStringLiteral("CARTEIRA_IMPRESSAO"));
-    }
+    gbBoleto.Carteira = CarteiraBoleto(linha, metodo);
 
     // 17
     const double valor = linha.Numero(QStringLiteral("VALOR"));
@@ -583,14 +597,12 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
         gbBoleto.ImprimeComprovanteEntrega = Contexto.IMPRIME_COMPROVANTE_ENTREGA == 1 ? aSim : aNao;
 }
 
-DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
-                                              const LinhaBoleto& agencia, const QString& nossoNumero)
+DadosCobreBemX DocumentoCobreBemX(const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                                  const QString& pastaImagens, const QString& calculoMora,
+                                  const QString& calculoMulta)
 {
     DadosCobreBemX d;
-    QString pasta = Contexto.CAMINHO_IMAGENS_COBREBEMX;
-    if (pasta.trimmed().isEmpty())
-        throw platform::Exception(
-            S("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
+    QString pasta = pastaImagens;
     if (!pasta.endsWith(u'\\'))
         pasta += u'\\';
     d.CaminhoImagens = pasta;
@@ -624,7 +636,7 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
         d.LayoutBoleto = QStringLiteral("PadraoReciboPersonalizado");
         d.HTMLReciboPersonalizado = htmlBanco;
     }
-    d.NumeroDocumento = NomeArquivoValido(linha.Texto(QStringLiteral("NUMERO_DOCUMENTO")));
+    d.NumeroDocumento = linha.Texto(QStringLiteral("NUMERO_DOCUMENTO"));
     d.NomeSacado = linha.Texto(QStringLiteral("NOME_CLIENTE"));
     if (linha.Texto(QStringLiteral("TIPO_INSCRICAO")) == QLatin1String("F"))
         d.CPFSacado = linha.Texto(QStringLiteral("CNPJ_CLIENTE"));
@@ -642,15 +654,64 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     d.ValorDocumento = linha.Numero(QStringLiteral("VALOR"));
 
     const double mora = linha.Numero(QStringLiteral("MORA_DIARIA"));
-    if (Contexto.Calculo_Mora != QLatin1String("METODO_C"))
+    if (calculoMora != QLatin1String("METODO_C"))
         d.ValorJurosDiaAtraso = mora;
     else
         d.PercentualJurosDiaAtraso = mora;
     const double multa = linha.Numero(QStringLiteral("MULTA"));
-    if (Contexto.Calculo_Multa != QLatin1String("METODO_A"))
+    if (calculoMulta != QLatin1String("METODO_A"))
         d.ValorMultaAtraso = multa;
     else
         d.PercentualMultaAtraso = multa;
+    return d;
+}
+
+void ConfereNossoNumeroCobreBemX(const QString& nossoNumero)
+{
+    double numero = 0;
+    if (nossoNumero.trimmed().isEmpty() || !db::ParseNumber(nossoNumero.trimmed(), numero) || numero == 0)
+        throw platform::Exception(S("Nosso Número em branco ou Inválido (") + nossoNumero +
+                                  QStringLiteral(")"));
+}
+
+void AplicaCobreBemX(TgbTitulo& gbBoleto, const DadosCobreBemX& d)
+{
+    if (!d.CodigoCedente.isEmpty()) {
+        const qsizetype traco = d.CodigoCedente.lastIndexOf(u'-');
+        gbBoleto.Cedente.CodigoCedente = traco < 0 ? d.CodigoCedente : d.CodigoCedente.left(traco);
+        if (traco >= 0)
+            gbBoleto.Cedente.DigitoCodigoCedente = d.CodigoCedente.mid(traco + 1);
+    }
+    const auto data = [](const QString& texto) {
+        return QDateTime(QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")), QTime());
+    };
+    gbBoleto.NumeroDocumento = d.NumeroDocumento;
+    gbBoleto.DataDocumento = data(d.DataDocumento);
+    gbBoleto.DataProcessamento = data(d.DataProcessamento);
+    gbBoleto.DataVencimento = d.DataVencimento.isEmpty() ? QDateTime() : data(d.DataVencimento);
+    gbBoleto.ValorDocumento = d.ValorDocumento;
+    // The component's percentage is kept as the daily amount it stands for.
+    gbBoleto.ValorMoraJuros = d.PercentualJurosDiaAtraso != 0
+                                  ? d.ValorDocumento * d.PercentualJurosDiaAtraso / 100
+                                  : d.ValorJurosDiaAtraso;
+    gbBoleto.ValorDesconto = 0;
+    gbBoleto.DataDesconto = QDateTime();
+    gbBoleto.ValorAbatimento = 0;
+    gbBoleto.DataAbatimento = QDateTime();
+    gbBoleto.ValorDescontoAbatimento = d.ValorDesconto;
+    gbBoleto.GeraObsevacaoPadraoVariaveis = 0;
+    gbBoleto.Instrucoes = d.InstrucoesCaixa.isEmpty() ? QStringList() : d.InstrucoesCaixa.split(u'\n');
+}
+
+DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
+                                              const LinhaBoleto& agencia, const QString& nossoNumero)
+{
+    if (Contexto.CAMINHO_IMAGENS_COBREBEMX.trimmed().isEmpty())
+        throw platform::Exception(
+            S("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
+    DadosCobreBemX d = DocumentoCobreBemX(linha, agencia, Contexto.CAMINHO_IMAGENS_COBREBEMX,
+                                          Contexto.Calculo_Mora, Contexto.Calculo_Multa);
+    d.NumeroDocumento = NomeArquivoValido(d.NumeroDocumento);
 
     // The template with value option 0, as the component is given it; this also sets the
     // abatement-placeholder flag the discount depends on.
@@ -668,10 +729,7 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
                           : 0;
 
     d.NossoNumero = nossoNumero;
-    double numero = 0;
-    if (nossoNumero.trimmed().isEmpty() || !db::ParseNumber(nossoNumero.trimmed(), numero) || numero == 0)
-        throw platform::Exception(S("Nosso Número em branco ou Inválido (") + nossoNumero +
-                                  QStringLiteral(")"));
+    ConfereNossoNumeroCobreBemX(nossoNumero);
 
     // Our slip in place of the component's, from the same values.
     const ContextoBoleto contexto = Contexto;
@@ -687,29 +745,7 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     Contexto = contexto;
     ObservacaoValorAbatimento = flagAbatimento;
     ObservacaoDiasProtesto = flagProtesto;
-
-    if (!d.CodigoCedente.isEmpty()) {
-        const qsizetype traco = d.CodigoCedente.lastIndexOf(u'-');
-        gbBoleto.Cedente.CodigoCedente = traco < 0 ? d.CodigoCedente : d.CodigoCedente.left(traco);
-        if (traco >= 0)
-            gbBoleto.Cedente.DigitoCodigoCedente = d.CodigoCedente.mid(traco + 1);
-    }
-    gbBoleto.NumeroDocumento = d.NumeroDocumento;
-    gbBoleto.DataDocumento = hoje;
-    gbBoleto.DataProcessamento = hoje;
-    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
-    gbBoleto.ValorDocumento = d.ValorDocumento;
-    // The component's percentage is kept as the daily amount it stands for.
-    gbBoleto.ValorMoraJuros = d.PercentualJurosDiaAtraso != 0
-                                  ? d.ValorDocumento * d.PercentualJurosDiaAtraso / 100
-                                  : d.ValorJurosDiaAtraso;
-    gbBoleto.ValorDesconto = 0;
-    gbBoleto.DataDesconto = QDateTime();
-    gbBoleto.ValorAbatimento = 0;
-    gbBoleto.DataAbatimento = QDateTime();
-    gbBoleto.ValorDescontoAbatimento = d.ValorDesconto;
-    gbBoleto.GeraObsevacaoPadraoVariaveis = 0;
-    gbBoleto.Instrucoes = d.InstrucoesCaixa.isEmpty() ? QStringList() : d.InstrucoesCaixa.split(u'\n');
+    AplicaCobreBemX(gbBoleto, d);
     return d;
 }
 

@@ -141,3 +141,33 @@ public:
 
 // The digits of a guarantor's CNPJ with at least 14 digits; "000000000000000" without digits.
 QString CnpjAvalista(const QString& cnpj);
+
+// What the slip fillings share.
+
+// A code read as a whole number and written with the zeros of `largura` ("000000000"); a code
+// that is not a number raises platform::Exception with the message for the user.
+QString CodigoComZeros(const QString& codigo, int largura);
+
+// What the observation placeholders read of a title: the number of its first invoice, of its
+// first order, its customer and its agent; "" when there is none.
+QString NumeroNotaTitulo(const QVariant& titulo);
+QString NumeroPedidoTitulo(const QVariant& titulo);
+QString ClienteTitulo(const QVariant& titulo);
+QString AgenteTitulo(const QVariant& titulo);
+
+// The wallet a slip prints, by bank, registration and the wallet's print code.
+QString CarteiraBoleto(const LinhaBoleto& linha, const QString& metodoFaturamento);
+
+// The COM slip engine's account, layout and document values of one selection row (image folder
+// ending with "\"; the document number as the row has it); discount and instructions are the
+// caller's.
+DadosCobreBemX DocumentoCobreBemX(const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                                  const QString& pastaImagens, const QString& calculoMora,
+                                  const QString& calculoMulta);
+// An empty our-number, one that is not a number or one equal to 0 raises the message
+// "Nosso Número em branco ou Inválido (...)".
+void ConfereNossoNumeroCobreBemX(const QString& nossoNumero);
+// Puts the COM engine's document values on a slip already filled for the title: beneficiary
+// code, number, dates, value, daily interest (a percentage as the amount it stands for),
+// discount and instructions.
+void AplicaCobreBemX(TgbTitulo& gbBoleto, const DadosCobreBemX& d);
