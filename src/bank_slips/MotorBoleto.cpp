@@ -676,11 +676,13 @@ void ConfereNossoNumeroCobreBemX(const QString& nossoNumero)
 
 void AplicaCobreBemX(TgbTitulo& gbBoleto, const DadosCobreBemX& d)
 {
-    if (!d.CodigoCedente.isEmpty()) {
-        const qsizetype traco = d.CodigoCedente.lastIndexOf(u'-');
-        gbBoleto.Cedente.CodigoCedente = traco < 0 ? d.CodigoCedente : d.CodigoCedente.left(traco);
-        if (traco >= 0)
-            gbBoleto.Cedente.DigitoCodigoCedente = d.CodigoCedente.mid(traco + 1);
+    // A formatted code "code-digit" splits into the slip's pair; without a dash it is the code
+    // and its digit run together, and the pair the filling took from the same columns stands
+    // (read as one code it would not fit the bank's field).
+    const qsizetype traco = d.CodigoCedente.lastIndexOf(u'-');
+    if (traco >= 0) {
+        gbBoleto.Cedente.CodigoCedente = d.CodigoCedente.left(traco);
+        gbBoleto.Cedente.DigitoCodigoCedente = d.CodigoCedente.mid(traco + 1);
     }
     const auto data = [](const QString& texto) {
         return QDateTime(QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")), QTime());

@@ -390,6 +390,28 @@ TEST_F(NotaFaturadaImpressao, TheComEngineAccountsPrintItsValuesOnOurSlip)
     EXPECT_EQ(impressos.at(0).nossoNumero, u"41251"_s);
 }
 
+TEST_F(NotaFaturadaImpressao, CaixaThroughTheComEngineLosesTheOurNumbersFirstCharacter)
+{
+    // Note 7's titles collected by Caixa on its account 101, which uses the COM engine.
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_BANCO = 104, SEQUENCIAL_CONTA_CORRENTE = 101 "
+            "WHERE SEQUENCIAL_TITULO_RECEBER IN (7501, 7502)"_s);
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1, CODIGO_CEDENTE = '123456', "
+            "DIGITO_CEDENTE = '7' WHERE SEQUENCIAL_CONTA_CORRENTE = 101"_s);
+    db.exec(u"INSERT INTO TARVO_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
+            "VALUES (7501, 101, 1)"_s);
+    db.exec(u"UPDATE TARVO_FIN.PARAMETROS SET CAMINHO_IMAGENS_COBREBEMX = 'C:\\Boletos' WHERE CODIGO_EMPRESA = 2"_s);
+    Janela& j = Abre();
+    j.Edit_Banco->SetValue(104);
+    EXPECT_TRUE(Conclui([&] { j.B_LaserClick(); }));
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u" | "_s).toStdString();
+    // The account counts its own numbers: 18343 and 18344 stored, printed without their "1".
+    EXPECT_EQ(NossoNumero(7501), u"18343"_s);
+    ASSERT_EQ(impressos.size(), 2u);
+    EXPECT_EQ(impressos.at(0).nossoNumero, u"8343"_s);
+    EXPECT_EQ(impressos.at(1).nossoNumero, u"8344"_s);
+    EXPECT_EQ(impressos.at(0).banco, u"104"_s);
+}
+
 // ---- the invoiced-note filling of our slip
 
 LinhaBoleto LinhaDemo()
