@@ -237,18 +237,23 @@ ContextoBoleto LeContextoBoleto(const QVariant& codigoEmpresa, int opcaoValor)
         }
         q.ParamByName(QStringLiteral("EMPRESA"))->Value = empresa;
         q.Open();
-        if (!q.IsEmpty()) {
-            const LinhaBoleto e = LinhaBoleto::DaQuery(q);
-            c.CEDENTE = e.Texto(QStringLiteral("CEDENTE"));
-            c.CGC = e.Texto(QStringLiteral("CGC"));
-            c.ENDERECO = e.Texto(QStringLiteral("ENDERECO"));
-            c.CEP = e.Texto(QStringLiteral("CEP"));
-            c.BAIRRO = e.Texto(QStringLiteral("BAIRRO"));
-            c.CIDADE = e.Texto(QStringLiteral("CIDADE"));
-            c.UF = e.Texto(QStringLiteral("UF"));
-        }
+        LeDadosCedente(c, q);
     }
     return c;
+}
+
+void LeDadosCedente(ContextoBoleto& contexto, const db::Query& dadosCedente)
+{
+    if (!dadosCedente.Active() || dadosCedente.IsEmpty())
+        return;
+    const LinhaBoleto e = LinhaBoleto::DaQuery(dadosCedente);
+    contexto.CEDENTE = e.Texto(QStringLiteral("CEDENTE"));
+    contexto.CGC = e.Texto(QStringLiteral("CGC"));
+    contexto.ENDERECO = e.Texto(QStringLiteral("ENDERECO"));
+    contexto.CEP = e.Texto(QStringLiteral("CEP"));
+    contexto.BAIRRO = e.Texto(QStringLiteral("BAIRRO"));
+    contexto.CIDADE = e.Texto(QStringLiteral("CIDADE"));
+    contexto.UF = e.Texto(QStringLiteral("UF"));
 }
 
 ObservacaoBanco LeObservacaoBanco(const QVariant& banco, const QVariant& seqContaCorrente)
@@ -340,6 +345,94 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
     return resultado;
 }
 
+void PreencheCabecalhoBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
+{
+    const int banco = linha.Inteiro(QStringLiteral("CODIGO_BANCO"));
+    if (!linha.Nulo(QStringLiteral("LOCAL_PAGAMENTO")))
+        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("LOCAL_PAGAMENTO"));
+    else if (banco == 341)
+        gbBoleto.LocalPagamento = S("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ");
+    else
+        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("CIDADE"));
+    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
+    gbBoleto.DataJuliana = linha.Texto(QStringLiteral("VENCIMENTO_JULIANO"));
+    gbBoleto.Parcela = linha.Inteiro(QStringLiteral("PARCELA"));
+    gbBoleto.TipoIdentificadorBoleto = linha.Inteiro(QStringLiteral("TIPO_IDENTIFICADOR_BOLETO"));
+    gbBoleto.CobrancaRegistrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
+    // The pack lays 107 and 741 out as Bradesco.
+    gbBoleto.Cedente.ContaBancaria.Banco.Codigo =
+        (banco == 107 || banco == 741) ? QStringLiteral("237") : QString::number(banco);
+}
+
+void PreencheContaBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                         const ContextoBoleto& contexto)
+{
+    TgbCedente& cedente = gbBoleto.Cedente;
+    TgbContaBancaria& conta = cedente.ContaBancaria;
+    conta.NumeroConta = linha.Texto(QStringLiteral("CONTA_CORRENTE_DEFAULT"));
+    conta.DigitoConta = linha.Texto(QStringLiteral("DIGITO_CONTA_CORRENTE_DEFAULT"));
+    conta.TipoConta = linha.Texto(QStringLiteral("TIPO_CONTA"));
+    conta.BancoCorrespondente = linha.Texto(QStringLiteral("BANCO_CORRESPONDENTE"));
+    conta.UsoBanco = linha.Texto(QStringLiteral("USO_BANCO_COBRANCA"));
+    conta.ImprimirDigitoBoleto = linha.Inteiro(QStringLiteral("IMPRIME_DIGITO_VERIFICADOR"));
+    conta.CIP = linha.Texto(QStringLiteral("CIP"));
+    gbBoleto.AceiteDocumento =
+        linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
+    if (linha.Inteiro(QStringLiteral("CODIGO_BANCO")) == 453) {
+        const QString identificacao = linha.Texto(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA"));
+        conta.TipoContrato = identificacao.mid(4, 2);
+        conta.NumeroContrato = identificacao.mid(6, 7);
+        conta.DigitoContrato = identificacao.mid(13, 1);
+    }
+    if (conta.BancoCorrespondente == QLatin1String("320")) {
+        cedente.RazaoSocial = contexto.CEDENTE;
+        cedente.NumeroCPFCGC = FormataNumero15(contexto.CGC);
+        cedente.Endereco.Rua = contexto.ENDERECO;
+        cedente.Endereco.CEP = contexto.CEP.left(8);
+        cedente.Endereco.Bairro = contexto.BAIRRO;
+        cedente.Endereco.Cidade = contexto.CIDADE;
+        cedente.Endereco.Estado = contexto.UF.left(2);
+    }
+    if (conta.Banco.Codigo == QLatin1String("399") && gbBoleto.CobrancaRegistrada == 0) {
+        cedente.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO_CEDENTE"));
+        cedente.Endereco.Complemento = linha.Texto(QStringLiteral("COMPLEMENTO_CEDENTE"));
+    }
+    conta.CodigoAgencia = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_DEFAULT"));
+    conta.DigitoAgencia = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_DEFAULT"));
+    conta.CodigoAgenciaCorrespondente = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_CORRESPONDENTE"));
+    conta.DigitoAgenciaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_CORRESPONDENTE"));
+    conta.NumeroContaCorrespondente = agencia.Texto(QStringLiteral("NUMERO_CONTA_CORRESPONDENTE"));
+    conta.DigitoContaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_CONTA_CORRESPONDENTE"));
+}
+
+void PreencheValoresBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const QString& metodoFaturamento,
+                           const QString& calculoMora)
+{
+    if (metodoFaturamento == QLatin1String("METODO_C") || metodoFaturamento == QLatin1String("METODO_H") ||
+        metodoFaturamento == QLatin1String("METODO_E")) {
+        gbBoleto.ValorAbatimento = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
+        if (metodoFaturamento == QLatin1String("METODO_E"))
+            gbBoleto.DataAbatimento = linha.Data(QStringLiteral("DATA_DESCONTO"));
+    } else {
+        gbBoleto.DataDesconto = linha.Data(QStringLiteral("DATA_DESCONTO"));
+        gbBoleto.ValorDesconto = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
+    }
+    const double mora = linha.Numero(QStringLiteral("MORA_DIARIA"));
+    gbBoleto.ValorMoraJuros = calculoMora == QLatin1String("METODO_C")
+                                  ? linha.Numero(QStringLiteral("VALOR")) * mora / 100
+                                  : mora;
+}
+
+void PreencheEnderecoSacado(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
+{
+    TgbEndereco& e = gbBoleto.Sacado.Endereco;
+    e.Rua = linha.Texto(QStringLiteral("ENDERECO"));
+    e.CEP = linha.Texto(QStringLiteral("CEP")).left(8);
+    e.Bairro = linha.Texto(QStringLiteral("BAIRRO"));
+    e.Cidade = linha.Texto(QStringLiteral("CIDADE"));
+    e.Estado = linha.Texto(QStringLiteral("UF")).left(2);
+}
+
 void MotorBoleto::MontaInstrucoes(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
 {
     const QString correspondente = gbBoleto.Cedente.ContaBancaria.BancoCorrespondente;
@@ -429,26 +522,12 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
     ObservacaoDiasProtesto = 0;
 
     const int banco = linha.Inteiro(QStringLiteral("CODIGO_BANCO"));
-    const int registrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
     TgbCedente& cedente = gbBoleto.Cedente;
     TgbContaBancaria& conta = cedente.ContaBancaria;
 
-    // 1-2
-    if (!linha.Nulo(QStringLiteral("LOCAL_PAGAMENTO")))
-        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("LOCAL_PAGAMENTO"));
-    else if (banco == 341)
-        gbBoleto.LocalPagamento = S("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ");
-    else
-        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("CIDADE"));
+    // 1-3
+    PreencheCabecalhoBoleto(gbBoleto, linha);
     cedente.LinhaDigitavelRecibPagador = linha.Texto(QStringLiteral("LINHA_DIGITAVEL_RECIB_PAGADOR"));
-    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
-    gbBoleto.DataJuliana = linha.Texto(QStringLiteral("VENCIMENTO_JULIANO"));
-    gbBoleto.Parcela = linha.Inteiro(QStringLiteral("PARCELA"));
-    gbBoleto.TipoIdentificadorBoleto = linha.Inteiro(QStringLiteral("TIPO_IDENTIFICADOR_BOLETO"));
-    gbBoleto.CobrancaRegistrada = registrada;
-
-    // 3: the pack lays 107 and 741 out as Bradesco.
-    conta.Banco.Codigo = (banco == 107 || banco == 741) ? QStringLiteral("237") : QString::number(banco);
 
     // 4-5
     const QString nomeCedente = linha.Texto(QStringLiteral("NOME_CEDENTE"));
@@ -475,53 +554,14 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
     }
     cedente.Cedente7posicoes = banco == 104 && codigoCedente.size() == 7;
 
-    // 8-9
-    conta.NumeroConta = linha.Texto(QStringLiteral("CONTA_CORRENTE_DEFAULT"));
-    conta.DigitoConta = linha.Texto(QStringLiteral("DIGITO_CONTA_CORRENTE_DEFAULT"));
-    conta.TipoConta = linha.Texto(QStringLiteral("TIPO_CONTA"));
-    conta.BancoCorrespondente = linha.Texto(QStringLiteral("BANCO_CORRESPONDENTE"));
-    conta.UsoBanco = linha.Texto(QStringLiteral("USO_BANCO_COBRANCA"));
-    conta.ImprimirDigitoBoleto = linha.Inteiro(QStringLiteral("IMPRIME_DIGITO_VERIFICADOR"));
-    conta.CIP = linha.Texto(QStringLiteral("CIP"));
+    // 8-14
+    PreencheContaBoleto(gbBoleto, linha, agencia, Contexto);
     conta.NossoNumeroRegraPadrao = linha.Inteiro(QStringLiteral("NOSSO_NUMERO_REGRA_PADRAO"));
     conta.BoletoResponsabilidade = linha.Nulo(QStringLiteral("BOLETO_RESPONSABILIDADE"))
                                        ? QStringLiteral("B")
                                        : linha.Texto(QStringLiteral("BOLETO_RESPONSABILIDADE"));
-    gbBoleto.AceiteDocumento =
-        linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
-
-    // 10-11
     if (banco == 246 || banco == 643)
         cedente.CodigoConvenio = linha.Texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO"));
-    if (banco == 453) {
-        const QString identificacao = linha.Texto(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA"));
-        conta.TipoContrato = identificacao.mid(4, 2);
-        conta.NumeroContrato = identificacao.mid(6, 7);
-        conta.DigitoContrato = identificacao.mid(13, 1);
-    }
-
-    // 12-13
-    if (conta.BancoCorrespondente == QLatin1String("320")) {
-        cedente.RazaoSocial = Contexto.CEDENTE;
-        cedente.NumeroCPFCGC = FormataNumero15(Contexto.CGC);
-        cedente.Endereco.Rua = Contexto.ENDERECO;
-        cedente.Endereco.CEP = Contexto.CEP.left(8);
-        cedente.Endereco.Bairro = Contexto.BAIRRO;
-        cedente.Endereco.Cidade = Contexto.CIDADE;
-        cedente.Endereco.Estado = Contexto.UF.left(2);
-    }
-    if (conta.Banco.Codigo == QLatin1String("399") && registrada == 0) {
-        cedente.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO_CEDENTE"));
-        cedente.Endereco.Complemento = linha.Texto(QStringLiteral("COMPLEMENTO_CEDENTE"));
-    }
-
-    // 14
-    conta.CodigoAgencia = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_DEFAULT"));
-    conta.DigitoAgencia = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_DEFAULT"));
-    conta.CodigoAgenciaCorrespondente = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_CORRESPONDENTE"));
-    conta.DigitoAgenciaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_CORRESPONDENTE"));
-    conta.NumeroContaCorrespondente = agencia.Texto(QStringLiteral("NUMERO_CONTA_CORRESPONDENTE"));
-    conta.DigitoContaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_CONTA_CORRESPONDENTE"));
     conta.PostoAgencia = agencia.Texto(QStringLiteral("POSTO_AGENCIA"));
     V_PostoAgencia = conta.PostoAgencia;
     V_DadosAgenciaBoleto = QStringList{conta.CodigoAgencia,
@@ -543,22 +583,9 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
     gbBoleto.Carteira = CarteiraBoleto(linha, metodo);
 
     // 17
-    const double valor = linha.Numero(QStringLiteral("VALOR"));
-    gbBoleto.ValorDocumento = valor;
-    if (Contexto.OpcaoValor != 2) {
-        if (metodo == QLatin1String("METODO_C") || metodo == QLatin1String("METODO_H") ||
-            metodo == QLatin1String("METODO_E")) {
-            gbBoleto.ValorAbatimento = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
-            if (metodo == QLatin1String("METODO_E"))
-                gbBoleto.DataAbatimento = linha.Data(QStringLiteral("DATA_DESCONTO"));
-        } else {
-            gbBoleto.DataDesconto = linha.Data(QStringLiteral("DATA_DESCONTO"));
-            gbBoleto.ValorDesconto = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
-        }
-        gbBoleto.ValorMoraJuros = Contexto.Calculo_Mora == QLatin1String("METODO_C")
-                                      ? valor * linha.Numero(QStringLiteral("MORA_DIARIA")) / 100
-                                      : linha.Numero(QStringLiteral("MORA_DIARIA"));
-    }
+    gbBoleto.ValorDocumento = linha.Numero(QStringLiteral("VALOR"));
+    if (Contexto.OpcaoValor != 2)
+        PreencheValoresBoleto(gbBoleto, linha, metodo, Contexto.Calculo_Mora);
 
     // 18
     MontaInstrucoes(gbBoleto, linha);
@@ -572,11 +599,7 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
         gbBoleto.Sacado.TipoInscricao = tiPessoaFisica;
         gbBoleto.Sacado.NumeroCPFCGC = linha.Texto(QStringLiteral("CNPJ_CLIENTE"));
     }
-    gbBoleto.Sacado.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO"));
-    gbBoleto.Sacado.Endereco.CEP = linha.Texto(QStringLiteral("CEP")).left(8);
-    gbBoleto.Sacado.Endereco.Bairro = linha.Texto(QStringLiteral("BAIRRO"));
-    gbBoleto.Sacado.Endereco.Cidade = linha.Texto(QStringLiteral("CIDADE"));
-    gbBoleto.Sacado.Endereco.Estado = linha.Texto(QStringLiteral("UF")).left(2);
+    PreencheEnderecoSacado(gbBoleto, linha);
 
     // 20
     gbBoleto.ValorDescontoAbatimento =

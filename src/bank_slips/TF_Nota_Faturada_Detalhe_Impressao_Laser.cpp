@@ -83,20 +83,7 @@ void PreencheBoletoNota(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const Lin
     TgbCedente& cedente = gbBoleto.Cedente;
     TgbContaBancaria& conta = cedente.ContaBancaria;
 
-    if (!linha.Nulo(QStringLiteral("LOCAL_PAGAMENTO")))
-        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("LOCAL_PAGAMENTO"));
-    else if (banco == 341)
-        gbBoleto.LocalPagamento = S("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ");
-    else
-        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("CIDADE"));
-    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
-    gbBoleto.DataJuliana = linha.Texto(QStringLiteral("VENCIMENTO_JULIANO"));
-    gbBoleto.Parcela = linha.Inteiro(QStringLiteral("PARCELA"));
-    gbBoleto.TipoIdentificadorBoleto = linha.Inteiro(QStringLiteral("TIPO_IDENTIFICADOR_BOLETO"));
-    gbBoleto.CobrancaRegistrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
-
-    // The pack lays 107 and 741 out as Bradesco.
-    conta.Banco.Codigo = (banco == 107 || banco == 741) ? QStringLiteral("237") : QString::number(banco);
+    PreencheCabecalhoBoleto(gbBoleto, linha);
 
     const QString nomeCedente = linha.Texto(QStringLiteral("NOME_CEDENTE"));
     cedente.Nome = nomeCedente.isEmpty() ? contexto.CEDENTE : nomeCedente;
@@ -107,41 +94,8 @@ void PreencheBoletoNota(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const Lin
     cedente.IdentificacaoEmpresa = linha.Texto(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA"));
     cedente.CodigoConvenio = linha.Texto(QStringLiteral("CODIGO_EMPRESA_BANCO"));
 
-    conta.NumeroConta = linha.Texto(QStringLiteral("CONTA_CORRENTE_DEFAULT"));
-    conta.DigitoConta = linha.Texto(QStringLiteral("DIGITO_CONTA_CORRENTE_DEFAULT"));
-    conta.TipoConta = linha.Texto(QStringLiteral("TIPO_CONTA"));
-    conta.BancoCorrespondente = linha.Texto(QStringLiteral("BANCO_CORRESPONDENTE"));
-    conta.UsoBanco = linha.Texto(QStringLiteral("USO_BANCO_COBRANCA"));
-    conta.ImprimirDigitoBoleto = linha.Inteiro(QStringLiteral("IMPRIME_DIGITO_VERIFICADOR"));
-    conta.CIP = linha.Texto(QStringLiteral("CIP"));
-    gbBoleto.AceiteDocumento =
-        linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
-    if (banco == 453) {
-        const QString identificacao = linha.Texto(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA"));
-        conta.TipoContrato = identificacao.mid(4, 2);
-        conta.NumeroContrato = identificacao.mid(6, 7);
-        conta.DigitoContrato = identificacao.mid(13, 1);
-    }
+    PreencheContaBoleto(gbBoleto, linha, agencia, contexto);
     const bool correspondente320 = conta.BancoCorrespondente == QLatin1String("320");
-    if (correspondente320) {
-        cedente.RazaoSocial = contexto.CEDENTE;
-        cedente.NumeroCPFCGC = FormataNumero15(contexto.CGC);
-        cedente.Endereco.Rua = contexto.ENDERECO;
-        cedente.Endereco.CEP = contexto.CEP;
-        cedente.Endereco.Bairro = contexto.BAIRRO;
-        cedente.Endereco.Cidade = contexto.CIDADE;
-        cedente.Endereco.Estado = contexto.UF;
-    }
-    if (conta.Banco.Codigo == QLatin1String("399") && gbBoleto.CobrancaRegistrada == 0) {
-        cedente.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO_CEDENTE"));
-        cedente.Endereco.Complemento = linha.Texto(QStringLiteral("COMPLEMENTO_CEDENTE"));
-    }
-    conta.CodigoAgencia = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_DEFAULT"));
-    conta.DigitoAgencia = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_DEFAULT"));
-    conta.CodigoAgenciaCorrespondente = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_CORRESPONDENTE"));
-    conta.DigitoAgenciaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_CORRESPONDENTE"));
-    conta.NumeroContaCorrespondente = agencia.Texto(QStringLiteral("NUMERO_CONTA_CORRESPONDENTE"));
-    conta.DigitoContaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_CONTA_CORRESPONDENTE"));
 
     gbBoleto.DataDocumento = linha.Data(QStringLiteral("DATA_EMISSAO"));
     gbBoleto.NumeroDocumento = linha.Texto(QStringLiteral("NUMERO_TITULO"));
@@ -151,17 +105,7 @@ void PreencheBoletoNota(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const Lin
 
     const double valor = linha.Numero(QStringLiteral("VALOR"));
     gbBoleto.ValorDocumento = valor;
-    if (metodo == QLatin1String("METODO_C") || metodo == QLatin1String("METODO_H") ||
-        metodo == QLatin1String("METODO_E")) {
-        gbBoleto.ValorAbatimento = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
-        if (metodo == QLatin1String("METODO_E"))
-            gbBoleto.DataAbatimento = linha.Data(QStringLiteral("DATA_DESCONTO"));
-    } else {
-        gbBoleto.DataDesconto = linha.Data(QStringLiteral("DATA_DESCONTO"));
-        gbBoleto.ValorDesconto = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
-    }
-    const double mora = linha.Numero(QStringLiteral("MORA_DIARIA"));
-    gbBoleto.ValorMoraJuros = contexto.Calculo_Mora == QLatin1String("METODO_C") ? mora / 100 * valor : mora;
+    PreencheValoresBoleto(gbBoleto, linha, metodo, contexto.Calculo_Mora);
 
     // Instructions: the observation, then the fixed sentences of the billing method.
     gbBoleto.Instrucoes.clear();
@@ -212,11 +156,7 @@ void PreencheBoletoNota(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const Lin
     sacado.NumeroCPFCGC = FormataNumero15(linha.Texto(QStringLiteral("CNPJ_CLIENTE")));
     sacado.TipoInscricao =
         linha.Texto(QStringLiteral("TIPO_INSCRICAO")) == QLatin1String("F") ? tiPessoaFisica : tiPessoaJuridica;
-    sacado.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO"));
-    sacado.Endereco.CEP = linha.Texto(QStringLiteral("CEP")).left(8);
-    sacado.Endereco.Bairro = linha.Texto(QStringLiteral("BAIRRO"));
-    sacado.Endereco.Cidade = linha.Texto(QStringLiteral("CIDADE"));
-    sacado.Endereco.Estado = linha.Texto(QStringLiteral("UF")).left(2);
+    PreencheEnderecoSacado(gbBoleto, linha);
 
     gbBoleto.ValorDescontoAbatimento =
         contexto.DESCONTO_ABATIMENTO_BOLETO == 1 ? linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO")) : 0;
@@ -257,16 +197,7 @@ ContextoBoleto TF_Nota_Faturada_Detalhe_Impressao::Contexto() const
     c.Metodo_Faturamento = Metodo_Faturamento;
     c.Calculo_Mora = Calculo_Mora;
     c.Calculo_Multa = Calculo_Multa;
-    if (!Q_DadosCedente->IsEmpty()) {
-        const LinhaBoleto e = LinhaBoleto::DaQuery(*Q_DadosCedente);
-        c.CEDENTE = e.Texto(QStringLiteral("CEDENTE"));
-        c.CGC = e.Texto(QStringLiteral("CGC"));
-        c.ENDERECO = e.Texto(QStringLiteral("ENDERECO"));
-        c.CEP = e.Texto(QStringLiteral("CEP"));
-        c.BAIRRO = e.Texto(QStringLiteral("BAIRRO"));
-        c.CIDADE = e.Texto(QStringLiteral("CIDADE"));
-        c.UF = e.Texto(QStringLiteral("UF"));
-    }
+    LeDadosCedente(c, *Q_DadosCedente);
     if (!Q_Parametros->IsEmpty())
         c.DESCONTO_ABATIMENTO_BOLETO = Q_Parametros->FieldByName(QStringLiteral("DESCONTO_ABATIMENTO_BOLETO"))->AsInteger;
     c.TemParametroFinanceiro = !Q_ParametrosFinanceiro->IsEmpty();
