@@ -532,29 +532,56 @@ TEST_F(NotaFaturadaImpressao, TheInvoicedNotesBoletoButtonOpensTheShippingList)
     notas.Free();
 }
 
-TEST_F(NotaFaturadaImpressao, TheManualInvoiceOpensItsCurrentNote)
+TEST_F(NotaFaturadaImpressao, TheManualInvoiceOpensItsCurrentNoteAndPrintsItsSlipsByBothRoads)
 {
+    // Manual note 4 of the branch, its two titles collected through Bradesco.
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237, SEQUENCIAL_CONTA_CORRENTE = 7501 "
+            "WHERE SEQUENCIAL_TITULO_RECEBER IN (7405, 7406)"_s);
+    db.exec(u"INSERT INTO TARVO_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
+            "VALUES (3001, 7501, 1)"_s);
+    QStringList titulos;
+    RegistraProcedimentoImpressao(kProcedimento, [&](const QVariantList& a) {
+        auto* q = qobject_cast<db::Query*>(a.value(0).value<QObject*>());
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            titulos << q->FieldByName(u"NUMERO_TITULO"_s)->AsString;
+        q->Close();
+    });
     ui::CreateForm(F_Nota_Avulsa);
     TF_Nota_Avulsa& avulsa = *F_Nota_Avulsa;
     avulsa.Q_Empresa->Open();
     ASSERT_TRUE(avulsa.Q_Empresa->Locate(u"CODIGO_EMPRESA"_s, 2));
     avulsa.Q_Nota_Saida->ParamByName(u"CODIGO_EMPRESA"_s)->Value = 2;
     avulsa.Q_Nota_Saida->Open();
-    ASSERT_TRUE(avulsa.Q_Nota_Saida->Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+    ASSERT_TRUE(avulsa.Q_Nota_Saida->Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7004));
     modal.On<Janela>([&](Janela& j) {
         EXPECT_EQ(j.Empresa, 2);
         EXPECT_EQ(j.Q_Nota->SQL.Text(), j.Q_Nota_Avulsa->SQL.Text());
         // The hand-entered texts, chosen while the manual-invoice window exists.
         EXPECT_EQ(j.sql_impressao_boleto, j.Q_Impressao_Boleto_Avulsa->SQL.Text());
         ASSERT_EQ(j.Q_Nota->RecordCount(), 1);
-        EXPECT_EQ(j.Q_Nota->FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger(), 7001);
+        EXPECT_EQ(j.Q_Nota->FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger(), 7004);
         EXPECT_EQ(j.Q_Nota->FieldByName(u"MARCHANT"_s)->AsInteger(), 0);
         EXPECT_FALSE(j.DateEdit_DataBase->Enabled());
+        j.gbBoleto->Impressora = [&](print::Report&, const print::PrintSetup&) {
+            impressos.push_back({j.gbBoleto->NumeroDocumento, j.gbBoleto->NossoNumero});
+        };
+        EXPECT_TRUE(Conclui([&] { j.B_LaserClick(); }));
+        // The text road takes the species' bank (Banco do Brasil here) unless the bank is 0; the
+        // print procedure is the invoice's bank's.
+        j.DBGrid1->SelectAll();
+        j.Edit_Banco->SetValue(0);
+        j.Edit_PrimeiroBoleto->SetValue(500);
+        j.Edit_ConfirmaBoleto->SetValue(500);
+        EXPECT_TRUE(Conclui([&] { j.B_ImprimirClick(); }));
         j.B_Sair->Click();
     });
     avulsa.b_imprime_boletoClick();
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_FALSE(F_Nota_Faturada_Detalhe_Impressao);
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(Documentos(), (QStringList{u"4"_s, u"4"_s}));
+    EXPECT_EQ(titulos, (QStringList{u"4/1"_s, u"4/2"_s}));
     avulsa.Free();
 }
 
