@@ -9,6 +9,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportData.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -325,6 +327,7 @@ SELECT 0, '<Todas>' FROM DUAL
     DS_Empresa->SetDataSet(Q_Empresa);
 
     CriaPesquisa();
+    CriaRelatorios();
 }
 
 TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo() = default;

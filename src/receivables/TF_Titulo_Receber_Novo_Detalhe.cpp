@@ -82,6 +82,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
     CriaRecebimentos();
     CriaNegociacao();
     CriaConversao();
+    CriaAprovacao();
     LigaCampos();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
@@ -328,6 +329,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     const bool inserindo = t.State() == db::DataSetState::Insert;
     // Every opening rebuilds the field states from the row and the settings.
     RestauraControles();
+    m_mostrando = true;
 
     // 1
     PesquisarConta = false;
@@ -448,16 +450,13 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
             BuscaDe(e)->SetEnabled(false);
         }
     }
-    // The issue-date rule and the approval controls come with the save rules and the approval
-    // request.
+    // The issue-date rule comes with the save rules.
+    AjustaAprovacao();
+    // A manual title out of editing (sent, decided, or of before approvals) opens locked.
     const bool travaAprovacao = campo("MANUAL")->AsInteger() == 1 && diversos &&
                                 campo("SITUACAO_APROVACAO")->AsString() != QLatin1String("P");
     if (travaAprovacao) {
-        receivables::SituacaoEdicao s = SituacaoAtual();
-        s.inserindo = false;
-        s.consulta = false;
-        s.restrito = true;
-        AplicaEstadoEdicao(receivables::EstadoEdicaoTitulo(s));
+        TravaAprovacao(true);
     } else if (lista.ConsultaParametrosCobranca) {
         VisaoParametrosCobranca();
     }
@@ -576,6 +575,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormClose(ui::CloseAction& Action)
         if (Action == ui::CloseAction::caNone)
             return;
     }
+    m_mostrando = false;
     TF_Titulo_Receber_Novo* lista = F_Titulo_Receber_Novo.data();
     // 2
     if (gerou_abatimento_integral == 1 && lista)

@@ -4,9 +4,11 @@
 #include "ModalDriver.h"
 #include "RecebiveisFixture.h"
 #include "ScriptedDialogs.h"
+#include "TextoImpresso.h"
 
 #include "framework/ClausulaIn.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_Preview.h"
 #include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/TF_Nota_Avulsa.h"
 #include "platform/db/Query.h"
@@ -321,6 +323,50 @@ TEST_F(TituloReceberLista, SortedColumnsOrderTheNextOpening)
     EXPECT_EQ(Chaves(), (QList<int>{103, 106, 102, 105, 101, 104}));
     EXPECT_EQ(OrdenaTexto(QStringLiteral("SELECT 1 FROM DUAL ORDER BY 1"), QStringLiteral("X ASC")),
               QStringLiteral("SELECT 1 FROM DUAL \n\n ORDER BY X ASC"));
+}
+
+TEST_F(TituloReceberLista, TheListingPrintsTheTitlesInTheGridsOrderWithTheirTotals)
+{
+    TF_Titulo_Receber_Novo& lista = Lista();
+    lista.CB_Abertos->SetChecked(true);
+    lista.CB_Liquidados->SetChecked(true);
+    lista.CB_Vencidos->SetChecked(false);
+    Abre(0, 0, "S", "S", "S");
+    lista.ColunasOrdenadas = {{QStringLiteral("DATA_VENCIMENTO"), true}, {QStringLiteral("VALOR"), false}};
+    lista.view_TituloReceberDataControllerSortingChanged();
+    db::Query& q = *lista.Q_Titulo_Receber;
+    ASSERT_TRUE(q.Locate(QStringLiteral("CHAVE"), 105));
+    const int linha = q.RecNo();
+    QString texto;
+    bool parada = false;
+    modal.On<TF_Preview>([&](TF_Preview& p) {
+        parada = q.ControlsDisabled();
+        texto = TextoImpresso(*p.ppViewer1->Report(), QStringLiteral("TituloReceberListagem.txt"));
+        p.B_Sair->Click();
+    });
+    lista.B_Print->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_TRUE(parada);
+    for (const char* esperado :
+         {"Listagem de Títulos a Receber", "X Abertos", "X Liquidados", "Empresa:", "<Todas>", "Emp.", "Chave",
+          "Esp.", "Número", "Favorecido", "Emissão", "Vencimento", "Vr. Original", "Vr. Recebido", "Vr. Atualizado",
+          "Distribuidora Serra Azul", "Total", "2.100,00", "Página:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("X Vencidos")));
+    EXPECT_TRUE(texto.contains(db.value(QStringLiteral("SELECT USER FROM DUAL")).toString()));
+    // Latest due date first, the smaller value first within a day: as the grid shows them.
+    qsizetype anterior = -1;
+    for (const char* numero : {"NF114", "NF117", "NF113", "NF116", "NF112", "NF115"}) {
+        const qsizetype em = texto.indexOf(QLatin1String(numero));
+        EXPECT_GT(em, anterior) << numero;
+        anterior = em;
+    }
+    // The grid is back, on its row; also when the preview fails.
+    EXPECT_FALSE(q.ControlsDisabled());
+    EXPECT_EQ(q.RecNo(), linha);
+    modal.On<TF_Preview>([](TF_Preview&) { throw platform::Exception(QStringLiteral("sem impressora")); });
+    EXPECT_THROW(lista.B_Print->Click(), platform::Exception);
+    EXPECT_FALSE(q.ControlsDisabled());
 }
 
 TEST_F(TituloReceberLista, RowColours)
