@@ -3,6 +3,7 @@
 // printed to a PDF that is stored beside the title.
 #include "receivables/TF_Titulo_Receber_Novo.h"
 
+#include "framework/ColunasRelatorio.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_Preview.h"
 #include "platform/Errors.h"
@@ -24,15 +25,8 @@ const QString kFormatoValor = QStringLiteral("##,##0.00");
 constexpr double kFonte = 8;
 constexpr double kLinha = 4.5;
 
-// The listing's line: title, field, left and width in millimetres, amount (right-aligned, summed).
-const struct
-{
-    const char* titulo;
-    const char* campo;
-    double esquerda;
-    double largura;
-    bool valor;
-} kColunasListagem[] = {
+// The listing's line: title, field, left and width in millimetres, amount.
+const ColunaRelatorio kColunasListagem[] = {
     {"Emp.", "CODIGO_EMPRESA", 0, 10, false},
     {"Chave", "CHAVE", 11, 16, false},
     {"Esp.", "CODIGO_ESPECIE", 29, 10, false},
@@ -93,33 +87,8 @@ END;)";
 
 print::ReportElement& Texto(print::ReportBand& banda, const print::ReportElement& elemento, bool negrito = false)
 {
-    print::ReportElement& e = banda.Add(elemento);
-    e.font.setPointSizeF(kFonte);
-    e.font.setBold(negrito);
-    return e;
+    return TextoRelatorio(banda, elemento, kFonte, negrito);
 }
-
-// The grid waits while a report walks the list's rows, and comes back on its row.
-class ListaParada
-{
-public:
-    explicit ListaParada(db::Query& q) : m_q(q), m_linha(q.Active() ? q.RecNo() : 0) { q.DisableControls(); }
-    ~ListaParada()
-    {
-        try {
-            if (m_q.Active() && m_linha > 0 && m_linha <= m_q.RecordCount())
-                m_q.SetRecNo(m_linha);
-        } catch (...) {
-        }
-        m_q.EnableControls();
-    }
-    ListaParada(const ListaParada&) = delete;
-    ListaParada& operator=(const ListaParada&) = delete;
-
-private:
-    db::Query& m_q;
-    int m_linha;
-};
 
 } // namespace
 
@@ -130,42 +99,13 @@ void TF_Titulo_Receber_Novo::CriaRelatorios()
     ppDados = std::make_unique<print::QueryData>(*Q_Titulo_Receber);
     print::Report& r = *ppRelatorio;
     r.Data = ppDados.get();
-    r.PageSize = QPageSize(QPageSize::A4);
-    r.Orientation = QPageLayout::Landscape;
-    r.Margins = QMarginsF(10, 10, 10, 10);
-    print::ApplyDefaultFrame(r, QStringLiteral("Listagem de Títulos a Receber"));
+    FormaListagem forma;
+    forma.situacoes = {QStringLiteral("Abertos"), QStringLiteral("Liquidados"), QStringLiteral("Vencidos")};
+    forma.xEmpresa = 76;
+    forma.xTotal = 150;
+    forma.formatoValor = kFormatoValor;
+    MontaListagem(r, QStringLiteral("Listagem de Títulos a Receber"), kColunasListagem, forma);
     r.PageFooter.Find(QStringLiteral("QRLabelSistema"))->name = QStringLiteral("ppUsuario");
-    print::ReportBand& cabecalho = r.ColumnHeader;
-    cabecalho.height = 13;
-    const char* const situacoes[] = {"Abertos", "Liquidados", "Vencidos"};
-    double x = 0;
-    for (int i = 0; i < 3; ++i) {
-        cabecalho.Add(print::ReportElement::Frame(QRectF(x, 1, 3.5, 3.5)));
-        Texto(cabecalho, print::ReportElement::Label(QRectF(x, 1, 3.5, 3.5), QString(), Qt::AlignCenter), true).name =
-            QStringLiteral("ppCheckBox%1").arg(i + 1);
-        Texto(cabecalho, print::ReportElement::Label(QRectF(x + 4.5, 0.5, 18, 5), QString::fromLatin1(situacoes[i])));
-        x += 24;
-    }
-    Texto(cabecalho, print::ReportElement::Label(QRectF(76, 0.5, 15, 5), QStringLiteral("Empresa:")), true);
-    Texto(cabecalho, print::ReportElement::Label(QRectF(92, 0.5, 150, 5), QString())).name = QStringLiteral("ppEmpresa");
-    for (const auto& c : kColunasListagem) {
-        const Qt::Alignment alinhamento = c.valor ? Qt::AlignRight : Qt::AlignLeft;
-        Texto(cabecalho,
-              print::ReportElement::Label(QRectF(c.esquerda, 7, c.largura, 5), QString::fromUtf8(c.titulo), alinhamento),
-              true);
-        Texto(r.Detail, print::ReportElement::Data(QRectF(c.esquerda, 0, c.largura, kLinha), QLatin1String(c.campo),
-                                                   c.valor ? kFormatoValor : QString(), alinhamento));
-        if (c.valor)
-            Texto(r.Summary,
-                  print::ReportElement::Total(QRectF(c.esquerda, 1.5, c.largura, 5), print::Aggregate::Sum,
-                                              QLatin1String(c.campo), kFormatoValor),
-                  true);
-    }
-    cabecalho.Add(print::ReportElement::Line(0, 12.5, r.BandWidth(), 12.5));
-    r.Detail.height = kLinha;
-    r.Summary.height = 8;
-    r.Summary.Add(print::ReportElement::Line(0, 0.5, r.BandWidth(), 0.5));
-    Texto(r.Summary, print::ReportElement::Label(QRectF(150, 1.5, 30, 5), QStringLiteral("Total")), true);
 
     // --- the occurrence report --------------------------------------------------------------
     Q_RelatorioTituloReceber = new db::Query(this);
@@ -196,40 +136,51 @@ void TF_Titulo_Receber_Novo::CriaRelatorios()
     print::ReportBand& d = o.Detail;
     const double rotulo = 40;
     double y = 2;
-    auto linha = [&](const char* titulo, const char* campo, double largura = 150,
-                     const QString& formato = {}, Qt::Alignment alinhamento = Qt::AlignLeft) {
-        Texto(d, print::ReportElement::Label(QRectF(0, y, rotulo - 2, kLinha), QString::fromUtf8(titulo)), true);
-        Texto(d, print::ReportElement::Data(QRectF(rotulo, y, largura, kLinha), QLatin1String(campo), formato,
-                                            alinhamento));
-        y += kLinha + 1;
+    // Caption, column and whether it is an amount (right-aligned in a narrow box); the discount is
+    // a rate followed by the date it holds until, the updated value is in reais whatever the
+    // title's currency.
+    const struct
+    {
+        const char* titulo;
+        const char* campo;
+        bool valor;
+    } linhas[] = {
+        {"Local", "RAZAO_SOCIAL_EMPRESA_ORIGEM", false},
+        {"Chave", "CHAVE", false},
+        {"Número", "NUMERO_TITULO", false},
+        {"Empresa", "RAZAO_SOCIAL_EMPRESA", false},
+        {"Espécie", "DESCRICAO_ESPECIE_TITULO", false},
+        {"Cliente", "RAZAO_SOCIAL_CLIENTE", false},
+        {"Emitente", "RAZAO_SOCIAL_EMITENTE", false},
+        {"Agente", "RAZAO_SOCIAL_REPRESENTANTE", false},
+        {"Conta Contábil", "DESCRICAO_EMPENHO", false},
+        {"Banco", "NOME_BANCO", false},
+        {"Conta Corrente", "NOME_CONTA_CORRENTE", false},
+        {"Movimento", "DATA_EMISSAO", false},
+        {"Vencimento Original", "DATA_VENCIMENTO_ORIGINAL", false},
+        {"Vencimento", "DATA_VENCIMENTO", false},
+        {"Moeda", "DESCRICAO_INDICE", false},
+        {"Valor", "VALOR", true},
+        {"Multa", "MULTA", true},
+        {"Mora Diária", "MORA_DIARIA", true},
+        {"Desconto", "DESCONTO", true},
+        {"Abatimento", "ABATIMENTO", true},
+        {"Valor Atualizado", "VALOR_ATUALIZADO", true},
+        {"Criação", "CRIACAO", false},
     };
-    for (const auto& [titulo, campo] : {std::pair{"Local", "RAZAO_SOCIAL_EMPRESA_ORIGEM"}, std::pair{"Chave", "CHAVE"},
-                                        std::pair{"Número", "NUMERO_TITULO"},
-                                        std::pair{"Empresa", "RAZAO_SOCIAL_EMPRESA"},
-                                        std::pair{"Espécie", "DESCRICAO_ESPECIE_TITULO"},
-                                        std::pair{"Cliente", "RAZAO_SOCIAL_CLIENTE"},
-                                        std::pair{"Emitente", "RAZAO_SOCIAL_EMITENTE"},
-                                        std::pair{"Agente", "RAZAO_SOCIAL_REPRESENTANTE"},
-                                        std::pair{"Conta Contábil", "DESCRICAO_EMPENHO"},
-                                        std::pair{"Banco", "NOME_BANCO"},
-                                        std::pair{"Conta Corrente", "NOME_CONTA_CORRENTE"},
-                                        std::pair{"Movimento", "DATA_EMISSAO"},
-                                        std::pair{"Vencimento Original", "DATA_VENCIMENTO_ORIGINAL"},
-                                        std::pair{"Vencimento", "DATA_VENCIMENTO"},
-                                        std::pair{"Moeda", "DESCRICAO_INDICE"}})
-        linha(titulo, campo);
-    for (const auto& [titulo, campo] :
-         {std::pair{"Valor", "VALOR"}, std::pair{"Multa", "MULTA"}, std::pair{"Mora Diária", "MORA_DIARIA"}})
-        linha(titulo, campo, 30, {}, Qt::AlignRight);
-    // "Desconto" holds a rate: the date it holds until follows on the line.
-    Texto(d, print::ReportElement::Label(QRectF(rotulo + 32, y, 16, kLinha), QStringLiteral("%        Até")));
-    Texto(d, print::ReportElement::Data(QRectF(rotulo + 50, y, 30, kLinha), QStringLiteral("DATA_DESCONTO")));
-    linha("Desconto", "DESCONTO", 30, {}, Qt::AlignRight);
-    linha("Abatimento", "ABATIMENTO", 30, {}, Qt::AlignRight);
-    // In reais, whatever the title's currency: the symbol leads the amount.
-    Texto(d, print::ReportElement::Data(QRectF(rotulo, y, 10, kLinha), QStringLiteral("CIFRA_MOEDA_NACIONAL")));
-    linha("Valor Atualizado", "VALOR_ATUALIZADO", 30, {}, Qt::AlignRight);
-    linha("Criação", "CRIACAO");
+    for (const auto& l : linhas) {
+        const QLatin1String campo(l.campo);
+        Texto(d, print::ReportElement::Label(QRectF(0, y, rotulo - 2, kLinha), QString::fromUtf8(l.titulo)), true);
+        Texto(d, print::ReportElement::Data(QRectF(rotulo, y, l.valor ? 30 : 150, kLinha), campo, QString(),
+                                            l.valor ? Qt::AlignRight : Qt::AlignLeft));
+        if (campo == QLatin1String("DESCONTO")) {
+            Texto(d, print::ReportElement::Label(QRectF(rotulo + 32, y, 16, kLinha), QStringLiteral("%        Até")));
+            Texto(d, print::ReportElement::Data(QRectF(rotulo + 50, y, 30, kLinha), QStringLiteral("DATA_DESCONTO")));
+        } else if (campo == QLatin1String("VALOR_ATUALIZADO")) {
+            Texto(d, print::ReportElement::Data(QRectF(rotulo, y, 10, kLinha), QStringLiteral("CIFRA_MOEDA_NACIONAL")));
+        }
+        y += kLinha + 1;
+    }
     Texto(d, print::ReportElement::Label(QRectF(0, y, rotulo - 2, kLinha), QStringLiteral("Observação")), true);
     Texto(d, print::ReportElement::Memo(QRectF(rotulo, y, o.BandWidth() - rotulo, kLinha), QStringLiteral("OBSERVACAO")));
     d.height = y + kLinha + 2;
@@ -248,7 +199,7 @@ void TF_Titulo_Receber_Novo::B_PrintClick()
         Q_Empresa->Active() && !Q_Empresa->IsEmpty() ? Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString()
                                                      : QString();
     db::Query& q = *Q_Titulo_Receber;
-    ListaParada parada(q);
+    DadosParados parada(q);
     // In the grid's order: the database sorts the list.
     if (!OrdenacaoCxGrid.isEmpty() && q.Active()) {
         q.Close();

@@ -6,7 +6,6 @@
 #include "ScriptedDialogs.h"
 #include "TextoImpresso.h"
 
-#include "database/ReferenceDatabase.h"
 #include "framework/TF_Preview.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -29,22 +28,6 @@ const QString kEnviar = QStringLiteral("Enviar Aprovação");
 const QString kRetornar = QStringLiteral("Retornar Edição");
 const QString kPerguntaEnviar = QStringLiteral("Deseja Enviar para Aprovação o Título à Receber?");
 const QString kPerguntaRetornar = QStringLiteral("Deseja Retornar para Edição o Título à Receber?");
-
-// The text of a stored PDF as pdftotext reads it.
-QString TextoDoPdf(const QByteArray& pdf)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("anexo.pdf"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class AprovacaoTitulo : public Recebiveis
 {
@@ -110,18 +93,7 @@ protected:
                 {{QStringLiteral("S"), situacao}, {QStringLiteral("T"), chave}});
     }
 
-    // The list on one title, in edit, and the detail as its opening leaves it.
-    TF_Titulo_Receber_Novo_Detalhe& Abre(int chave)
-    {
-        TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-        if (lista.Q_Titulo_Receber->Active() && lista.Q_Titulo_Receber->State() != db::DataSetState::Browse)
-            lista.Q_Titulo_Receber->Cancel();
-        lista.Parametros(0, chave, QStringLiteral("S"));
-        lista.Q_Titulo_Receber->Open();
-        lista.Q_Titulo_Receber->Edit();
-        F_Titulo_Receber_Novo_Detalhe->FormShow();
-        return *F_Titulo_Receber_Novo_Detalhe;
-    }
+    static TF_Titulo_Receber_Novo_Detalhe& Abre(int chave) { return AbreDetalhe(chave); }
 
     db::Field* Campo(const char* nome) const
     {
@@ -389,17 +361,8 @@ TEST(AprovacaoTituloDemo, TheDemosPendingManualTitleSentToApprovalHoldsItsReport
 {
     TestDb db;
     ScriptedDialogs dialogs;
-    database::LoadDemo(db.session());
-    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    ui::CreateForm(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo_Detalhe& d = DetalheDemo(db, 3019);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-    lista.Parametros(0, 3019, QStringLiteral("S"));
-    lista.Q_Titulo_Receber->Open();
-    ASSERT_EQ(lista.Q_Titulo_Receber->RecordCount(), 1);
-    lista.Q_Titulo_Receber->Edit();
-    TF_Titulo_Receber_Novo_Detalhe& d = *F_Titulo_Receber_Novo_Detalhe;
-    d.resize(980, 660);
-    d.Show();
     const QDir pasta(QCoreApplication::applicationDirPath());
     EXPECT_TRUE(d.pnlSituacaoAprovacao->isVisible());
     EXPECT_TRUE(ui::SaveScreenshot(d, pasta.filePath(QStringLiteral("TituloReceberAprovacaoPendenteDemo.png"))));

@@ -1,8 +1,7 @@
 // The receipt history of the demo's export title, received in dollars and in euros.
+#include "RecebiveisFixture.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
 
-#include "database/ReferenceDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -19,17 +18,8 @@ TEST(TituloReceberDemo, TheHistoryOfAnExportTitleShowsItsReceiptsInEachCurrency)
 {
     TestDb db;
     ScriptedDialogs dialogs;
-    database::LoadDemo(db.session());
-    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    ui::CreateForm(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo_Detalhe& d = DetalheDemo(db, 3017);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-    lista.Parametros(0, 3017, QStringLiteral("S"));
-    lista.Q_Titulo_Receber->Open();
-    ASSERT_EQ(lista.Q_Titulo_Receber->RecordCount(), 1);
-    lista.Q_Titulo_Receber->Edit();
-    TF_Titulo_Receber_Novo_Detalhe& d = *F_Titulo_Receber_Novo_Detalhe;
-    d.resize(980, 660);
-    d.Show();
     d.PageControl1->SetActivePage(d.TabSheet2);
     d.PageControl1Change();
 

@@ -172,17 +172,7 @@ protected:
         Titulo(chave, valor, dia(2030, 1, 10), v);
     }
 
-    TF_Titulo_Receber_Novo_Detalhe& Abre(int chave)
-    {
-        TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-        if (lista.Q_Titulo_Receber->Active() && lista.Q_Titulo_Receber->State() != db::DataSetState::Browse)
-            lista.Q_Titulo_Receber->Cancel();
-        lista.Parametros(0, chave, QStringLiteral("S"));
-        lista.Q_Titulo_Receber->Open();
-        lista.Q_Titulo_Receber->Edit();
-        F_Titulo_Receber_Novo_Detalhe->FormShow();
-        return *F_Titulo_Receber_Novo_Detalhe;
-    }
+    static TF_Titulo_Receber_Novo_Detalhe& Abre(int chave) { return AbreDetalhe(chave); }
 
     db::Field* Campo(const char* nome) const
     {
