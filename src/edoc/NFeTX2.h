@@ -50,12 +50,13 @@ const QString& sqlTagsNFe();
 
 // Builds the note's text (from "INCLUIR" to "SALVAR") into nota.NFe, sets its access key and
 // stores the text. Raises platform::Exception on every check. Items, payments and e-mail lines
-// are not written yet.
+// are not written yet. Each statement opens once per note.
 void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes);
 
 // Section writers of the header level, in the order the build calls them.
 void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo);
 void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente);
+void gerarExportacaoTX2NFe(QStringList& texto, double idNota);
 void gerarObsContTX2NFe(QStringList& texto, double idNota);
 void gerarAutXMLTX2NFe(QStringList& texto, double idNota);
 

@@ -1,6 +1,7 @@
 // The TX2 text of one NF-e on the demo database: the header of a settlement's entry invoice
 // against its golden text, the checks that stop the build, the collection and the XML
 // authorisation parts.
+#include "ConfereNFeTX2.h"
 #include "edoc/NFeTX2.h"
 #include "Golden.h"
 #include "TestDb.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kChave = QStringLiteral("50240312345678000195550010000001231000012341");
 
 class NFeTX2 : public ::testing::Test
 {
@@ -25,9 +24,6 @@ protected:
                                        "JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF "
                                        "ON ANF.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
                                        "WHERE ANF.TIPO_NOTA = 'F' AND NE.ID_NOTA_FISCAL IS NOT NULL"));
-        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C, SITUACAO = 'P', "
-                               "NATUREZA_OPERACAO = 'Compra de gado para abate' WHERE ID_NOTA_FISCAL = :N"),
-                {{QStringLiteral("C"), kChave}, {QStringLiteral("N"), nota}});
         empresa = db.value(QStringLiteral("SELECT CODIGO_EMPRESA FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
                            {{QStringLiteral("N"), nota}});
         db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA) SELECT :E FROM DUAL WHERE NOT EXISTS "
@@ -50,6 +46,19 @@ protected:
         db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2, "
                                "ENVIA_HASH_RESP_TECNICO = 0 WHERE CODIGO_EMPRESA = :E"),
                 {{QStringLiteral("E"), empresa}});
+        // The producer's note the settlement took, issued on the day of shipment.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.NOTA_FISCAL_PRODUTOR SET DATA_EMISSAO = TO_DATE('04/03/2024', 'DD/MM/YYYY') "
+                               "WHERE ID_ACERTO IN (SELECT ANF.ID_ACERTO FROM TARVO_PEC.ACERTO_NOTA_FISCAL ANF "
+                               "JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = ANF.SEQUENCIAL_NOTA_ENTRADA "
+                               "WHERE NF.ID_NOTA_FISCAL = :N AND ANF.TIPO_NOTA = 'F')"),
+                {{QStringLiteral("N"), nota}});
+        // The key the database gives the invoice once it is dated.
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', "
+                               "CHAVE_ACESSO = TARVO_MAT.CHAVE_ACESSO_NFE(SEQUENCIAL_NOTA, 'EG') WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("N"), nota}});
+        kChave = db.value(QStringLiteral("SELECT CHAVE_ACESSO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
+                          {{QStringLiteral("N"), nota}})
+                     .toString();
     }
 
     QStringList gera(const QString& impressora = QString())
@@ -78,6 +87,7 @@ protected:
     TestDb db;
     QVariant nota;
     QVariant empresa;
+    QString kChave;
     QString chave;
     QStringList log;
 };
@@ -103,6 +113,7 @@ TEST_F(NFeTX2, SettlementEntryInvoiceMatchesItsGoldenTextAndIsStored)
             {{QStringLiteral("N"), nota}});
     const QStringList texto = gera(QStringLiteral("Faturamento"));
     EXPECT_EQ(chave, kChave);
+    tx2::ConfereNFe(texto);
     EXPECT_EQ((textoTX2(texto) + QStringLiteral("\r\n")).toStdString(), GOLDEN("nfe_entrada_acerto.tx2").toStdString());
     EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
                        {{QStringLiteral("N"), nota}})
