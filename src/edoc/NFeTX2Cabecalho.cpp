@@ -29,6 +29,16 @@ QString placaSemMascara(const QString& coluna)
     return QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(%1, '-', ''), ' ', ''), '.', ''))").arg(coluna);
 }
 
+QString dataHoraNFe(const QString& coluna)
+{
+    // Brazil keeps no daylight saving time: Acre five hours behind UTC, the western states four,
+    // the rest three.
+    return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD') || 'T' || TO_CHAR(%1, 'HH24:MI:SS') || "
+                          "CASE WHEN E.UF = 'AC' THEN '-05:00' WHEN E.UF IN ('AM', 'RO', 'RR', 'MT', 'MS') THEN '-04:00' "
+                          "ELSE '-03:00' END")
+        .arg(coluna);
+}
+
 QString totalNFe(const QString& coluna)
 {
     return QStringLiteral("NVL(TO_CHAR(%1, 'FM9999999999990.00'), '0')").arg(coluna);
@@ -78,10 +88,9 @@ QString montaSqlTagsNFe()
         {QStringLiteral("serie_B07"), QStringLiteral("V.SERIE"), {}},
         {QStringLiteral("nNF_B08"), QStringLiteral("V.NUMERO_DOCUMENTO"), {}},
         {QStringLiteral("dEmi_B09"), nulo(), {}},
-        {QStringLiteral("dhEmi_B09"),
-         QStringLiteral("TO_CHAR(V.DATA_EMISSAO, 'YYYY-MM-DD') || 'T' || TO_CHAR(V.DATA_EMISSAO, 'HH24:MI:SS')"), {}},
+        {QStringLiteral("dhEmi_B09"), dataHoraNFe(QStringLiteral("V.DATA_EMISSAO")), {}},
         {QStringLiteral("dSaiEnt_B10"), nulo(), {}},
-        {QStringLiteral("dhSaiEnt_B10"), QStringLiteral("V.DATA_SAIDA_ENTRADA || 'T00:00:00'"), {}},
+        {QStringLiteral("dhSaiEnt_B10"), dataHoraNFe(QStringLiteral("TO_DATE(V.DATA_SAIDA_ENTRADA, 'YYYY-MM-DD')")), {}},
         {QStringLiteral("hSaiEnt_B10a"), nulo(), {}},
         {QStringLiteral("tpNF_B11"), QStringLiteral("V.TIPO_DOCUMENTO"), {}},
         {QStringLiteral("cMunFG_B12"), QStringLiteral("TO_CHAR(V.CODIGO_MUNICIPIO_EMIT)"), {}},
@@ -100,9 +109,7 @@ QString montaSqlTagsNFe()
         {QStringLiteral("procEmi_B26"), QStringLiteral("0"), {}},
         {QStringLiteral("verProc_B27"), QStringLiteral("TRIM(PV.VERSAO_PROCESSO_EMISSAO_NFE)"), {}},
         {QStringLiteral("dhCont_B28"),
-         QStringLiteral("CASE WHEN %1 THEN TO_CHAR(NF.DATA_CONTINGENCIA, 'YYYY-MM-DD') || 'T' || "
-                        "TO_CHAR(NF.DATA_CONTINGENCIA, 'HH24:MI:SS') END")
-             .arg(contingencia),
+         QStringLiteral("CASE WHEN %1 THEN %2 END").arg(contingencia, dataHoraNFe(QStringLiteral("NF.DATA_CONTINGENCIA"))),
          {}},
         {QStringLiteral("xJust_B29"), QStringLiteral("CASE WHEN %1 THEN TRIM(NF.JUSTIFICATIVA_CONTINGENCIA) END").arg(contingencia), {}},
         {QStringLiteral("CNPJ_C02"), QStringLiteral("CASE WHEN NVL(PV.TIPO_PESSOA, 'J') <> 'F' THEN TARVO.SO_NUMERO(E.CGC) END"), {}},
