@@ -33,6 +33,16 @@ inline QStringList Valores(const QStringList& texto, const QString& campo)
     return valores;
 }
 
+// The lines of these fields, field by field in the order given.
+inline QStringList Linhas(const QStringList& texto, std::initializer_list<const char*> campos)
+{
+    QStringList linhas;
+    for (const char* campo : campos)
+        for (const QString& valor : Valores(texto, QLatin1String(campo)))
+            linhas << QLatin1String(campo) + QLatin1Char('=') + valor;
+    return linhas;
+}
+
 inline qint64 Centavos(const QString& valor)
 {
     return qRound64(valor.toDouble() * 100);

@@ -188,11 +188,11 @@ TEST_F(NFeTX2Saida, ExportNoteTypedByHandMatchesItsGoldenText)
     db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, TIPO, SEQUENCIAL_PORTO) VALUES (1, 'FE', 7001)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE) VALUES (1, 1, 'INV-1')"));
     db.exec(QStringLiteral("UPDATE TARVO_VEN.CONTAINER SET ID_INVOICE = 1 WHERE ID_CONTAINER = 7901"));
-    EXPECT_TRUE(gera(7031, QStringLiteral("Produção")).filter(QStringLiteral("_ZA0")).isEmpty());
+    EXPECT_TRUE(tx2::Linhas(gera(7031, QStringLiteral("Produção")), {"UFSaidaPais_ZA02", "xLocExporta_ZA03"}).isEmpty());
     // Another export order's port is the note's foreign-trade data.
     db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, UF) VALUES (7002, 'Porto de Paranaguá', 'PR')"));
     db.exec(QStringLiteral("UPDATE TARVO_VEN.ORDEM_VENDA SET TIPO = 'EX', SEQUENCIAL_PORTO = 7002"));
-    EXPECT_EQ(gera(7031, QStringLiteral("Produção")).filter(QStringLiteral("_ZA0")),
+    EXPECT_EQ(tx2::Linhas(gera(7031, QStringLiteral("Produção")), {"UFSaidaPais_ZA02", "xLocExporta_ZA03"}),
               (QStringList{QStringLiteral("UFSaidaPais_ZA02=PR"), QString::fromUtf8("xLocExporta_ZA03=Porto de Paranaguá")}));
 }
 
@@ -218,11 +218,8 @@ TEST_F(NFeTX2Saida, IcmsTotalsFollowTheTaxRegimeAndTheItemsSituations)
                 {{QStringLiteral("R"), c.regime}});
         db.exec(QStringLiteral("UPDATE TARVO_NFE.ITEM_NOTA SET CST_ICMS = :C WHERE ID_NOTA_FISCAL = 7004"),
                 {{QStringLiteral("C"), QLatin1String(c.cst)}});
-        const QStringList texto = gera(7004);
-        QStringList icms = texto.filter(QStringLiteral("CRT_C21="));
-        for (const char* campo : {"vBC_W03=", "vICMS_W04=", "qBCMono_W06b1=", "vICMSMono_W06c="})
-            icms << texto.filter(QLatin1String(campo));
-        EXPECT_EQ(icms, c.esperado);
+        EXPECT_EQ(tx2::Linhas(gera(7004), {"CRT_C21", "vBC_W03", "vICMS_W04", "qBCMono_W06b1", "vICMSMono_W06c"}),
+                  c.esperado);
     }
 }
 
@@ -244,9 +241,7 @@ TEST_F(NFeTX2Saida, VehicleGoesOutOfIntermunicipalOperationsWhenTheCompanySaysSo
         db.exec(QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET CEP = :C WHERE CODIGO_CLIENTE = 7001"),
                 {{QStringLiteral("C"), QLatin1String(c.cep)}});
         const QStringList placa{QStringLiteral("placa_X19=QBR1A23"), QStringLiteral("UF_X20=MT")};
-        const QStringList texto = gera(7004);
-        EXPECT_EQ(texto.filter(QStringLiteral("placa_X19=")) + texto.filter(QStringLiteral("UF_X20=")),
-                  c.placa ? placa : QStringList());
+        EXPECT_EQ(tx2::Linhas(gera(7004), {"placa_X19", "UF_X20"}), c.placa ? placa : QStringList());
     }
 }
 
@@ -269,11 +264,7 @@ TEST_F(NFeTX2Saida, IntermediaryAndPresenceFollowTheCategoryAndThePurpose)
         SCOPED_TRACE(c.finalidade);
         db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET FINALIDADE_EMISSAO = :F WHERE SEQUENCIAL_NOTA_SAIDA = 7004"),
                 {{QStringLiteral("F"), c.finalidade}});
-        const QStringList texto = gera(7004);
-        QStringList campos;
-        for (const char* campo : {"finNFe_B25=", "indPres_B25b=", "indIntermed_b25c="})
-            campos << texto.filter(QLatin1String(campo));
-        EXPECT_EQ(campos, c.esperado);
+        EXPECT_EQ(tx2::Linhas(gera(7004), {"finNFe_B25", "indPres_B25b", "indIntermed_b25c"}), c.esperado);
     }
     // A note without a sales category has no intermediary.
     db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CATEGORIA = NULL WHERE ID_NOTA_FISCAL = 7022"));

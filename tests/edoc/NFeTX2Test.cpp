@@ -8,6 +8,8 @@
 #include "database/ReferenceDatabase.h"
 #include "edoc/TextoTX2.h"
 #include "platform/Errors.h"
+#include "platform/db/Param.h"
+#include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,41 @@ TEST_F(NFeTX2, OldLayoutAndTheTechnicalResponsibleHashFollowTheSettings)
         qunsetenv("TARVO_CSRT");
     else
         qputenv("TARVO_CSRT", antes);
+}
+
+TEST_F(NFeTX2, HeaderHoldsItsFieldsInOrderInBothLayouts)
+{
+    const QStringList campos =
+        QStringLiteral(
+            "versao_A02 ID_A03 cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 nNF_B08 dEmi_B09 dhEmi_B09 "
+            "dSaiEnt_B10 dhSaiEnt_B10 hSaiEnt_B10a tpNF_B11 cMunFG_B12 tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 "
+            "indFinal_B25a indPres_B25b indIntermed_b25c procEmi_B26 verProc_B27 dhCont_B28 xJust_B29 CNPJ_C02 CPF_C02a "
+            "xNome_C03 xFant_C04 xLgr_C06 nro_C07 xCpl_C08 xBairro_C09 cMun_C10 xMun_C11 UF_C12 CEP_C13 cPais_C14 "
+            "xPais_C15 fone_C16 IE_C17 IEST_C18 CRT_C21 CNPJ_E02 CPF_E03 idEstrangeiro_E03a xNome_E04 indIEDest_E16a "
+            "xLgr_E06 nro_E07 xCpl_E08 xBairro_E09 cMun_E10 xMun_E11 UF_E12 CEP_E13 cPais_E14 xPais_E15 fone_E16 IE_E17 "
+            "ISUF_E18 email_E19 vBC_W03 vICMS_W04 vICMSDeson_W04a vBCST_W05 vST_W06 vFCPST_W06a vFCPSTRet_W06b "
+            "qBCMono_W06b1 vICMSMono_W06c qBCMonoReten_W06c1 vICMSMonoReten_W06d qBCMonoRet_W06d1 vICMSMonoRet_W06e "
+            "vProd_W07 vFrete_W08 vSeg_W09 vDesc_W10 vII_W11 vIPI_W12 vIPIDevol_W12a vPIS_W13 vCOFINS_W14 vOutro_W15 "
+            "vNF_W16 vTotTrib_W16a modFrete_X02 CNPJ_X04 CPF_X05 xNome_X06 IE_X07 xEnder_X08 xMun_X09 UF_X10 placa_X19 "
+            "UF_X20 RNTC_X21 placa_X23 UF_X24 qVol_X27 esp_X28 marca_X29 pesoL_X31 pesoB_X32 nLacre_X34 infCpl_Z03 "
+            "impressora idDest_B11a vFCPUFDest_W04c vICMSUFDest_W04e vICMSUFRemet_W04g vFCP_W04h vServ_X12 vBCRet_X13 "
+            "pICMSRet_X14 vICMSRet_X15 CFOP_X16 cMunFG_X17 CNPJ_ZD02 XCONTATO_ZD04 EMAIL_ZD05 FONE_ZD06 idCSRT_ZD08 "
+            "hashCSRT_ZD09 id_nota")
+            .split(QLatin1Char(' '));
+    for (const char* versao : {"4.00", "3.10"}) {
+        SCOPED_TRACE(versao);
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_XML = :V WHERE CODIGO_EMPRESA = :E"),
+                {{QStringLiteral("V"), QLatin1String(versao)}, {QStringLiteral("E"), empresa}});
+        db::Query q;
+        q.SQL = edoc::sqlTagsNFe();
+        for (int i = 0; i < q.ParamCount(); ++i)
+            q.Params(i)->Value = QStringLiteral(" ");
+        q.ParamByName(QStringLiteral("id_nota"))->Value = nota;
+        q.Open();
+        EXPECT_EQ(q.FieldNames(), campos);
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_TRUE(q.FieldByName(QStringLiteral("versao_A02"))->AsString() == QLatin1String(versao));
+    }
 }
 
 } // namespace
