@@ -144,22 +144,27 @@ struct Rastro
 };
 
 // The plain work: each statement stepped through all its rows. Compiling a statement is left
-// out: a plain program compiles each of the build's few statements once.
-double plano(sqlite3* banco, const QList<QByteArray>& sqls)
+// out: a plain program compiles each of the build's few statements once; `compilacao` gets the
+// time the statements took to compile, had each been compiled every time.
+double plano(sqlite3* banco, const QList<QByteArray>& sqls, double& compilacao)
 {
-    qint64 nanos = 0;
+    qint64 nanos = 0, compilando = 0;
     for (const QByteArray& sql : sqls) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(banco, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
-            continue;
         QElapsedTimer t;
         t.start();
+        const int preparo = sqlite3_prepare_v2(banco, sql.constData(), -1, &s, nullptr);
+        compilando += t.nsecsElapsed();
+        if (preparo != SQLITE_OK)
+            continue;
+        t.restart();
         while (sqlite3_step(s) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(s); ++c)
                 sqlite3_column_value(s, c);
         nanos += t.nsecsElapsed();
         sqlite3_finalize(s);
     }
+    compilacao += double(compilando) / 1e9;
     return double(nanos) / 1e9;
 }
 
@@ -167,19 +172,19 @@ void TX2De1000Notas(benchmark::State& state)
 {
     Base& b = base();
     sqlite3* banco = b.session->engine()->handle();
-    double construcao = 0, piso = 0;
+    double construcao = 0, piso = 0, compilacao = 0;
     int porNota = 0, desiguais = 0, repetidas = 0;
     for (auto _ : state) {
+        // Once watched, to learn the statements; then timed on its own, unwatched.
         Rastro rastro;
         sqlite3_trace_v2(banco, SQLITE_TRACE_STMT, &Rastro::Registra, &rastro);
-        QElapsedTimer t;
-        t.start();
         qsizetype antes = 0;
+        edoc::GeradorTX2NFe observado;
         for (int n = 0; n < kNotas; ++n) {
             edoc::TNFe nota;
             nota.id_nota = kPrimeira + n;
             rastro.gravando = true;
-            edoc::gerarTX2NFe(nota, edoc::OpcoesTX2NFe{});
+            observado.gerar(nota, edoc::OpcoesTX2NFe{});
             rastro.gravando = false;
             const QStringList daNota = rastro.textos.mid(antes);
             antes = rastro.textos.size();
@@ -189,9 +194,17 @@ void TX2De1000Notas(benchmark::State& state)
                 ++desiguais;
             repetidas += int(daNota.size() - QSet<QString>(daNota.cbegin(), daNota.cend()).size());
         }
-        construcao += double(t.nsecsElapsed()) / 1e9;
         sqlite3_trace_v2(banco, 0, nullptr, nullptr);
-        piso += plano(banco, rastro.expandidas);
+        QElapsedTimer t;
+        t.start();
+        edoc::GeradorTX2NFe gerador;
+        for (int n = 0; n < kNotas; ++n) {
+            edoc::TNFe nota;
+            nota.id_nota = kPrimeira + n;
+            gerador.gerar(nota, edoc::OpcoesTX2NFe{});
+        }
+        construcao += double(t.nsecsElapsed()) / 1e9;
+        piso += plano(banco, rastro.expandidas, compilacao);
     }
     state.counters["ratio"] = piso > 0 ? construcao / piso : 0;
     state.counters["target"] = kRatioTarget;
@@ -201,6 +214,7 @@ void TX2De1000Notas(benchmark::State& state)
     state.counters["statements_run_twice"] = repetidas;
     state.counters["build_s"] = construcao / double(state.iterations());
     state.counters["floor_s"] = piso / double(state.iterations());
+    state.counters["floor_compile_s"] = compilacao / double(state.iterations());
 }
 
 BENCHMARK(TX2De1000Notas)->Unit(benchmark::kMillisecond)->Iterations(1);

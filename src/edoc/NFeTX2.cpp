@@ -1,5 +1,6 @@
 #include "edoc/NFeTX2.h"
 
+#include "edoc/NFeTX2Sql.h"
 #include "edoc/TextoTX2.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
@@ -125,13 +126,28 @@ void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log
         log(QStringLiteral("Categoria da Nota de Entrada Validada!!"));
 }
 
+struct GeradorTX2NFe::Consultas
+{
+    Consultas()
+    {
+        parametros.SQL = sqlParametrosNFe();
+        cabecalho.SQL = sqlTagsNFe();
+    }
+    db::Query parametros;
+    db::Query cabecalho;
+    ConsultasSecoesNFe secoes;
+};
+
+GeradorTX2NFe::GeradorTX2NFe() : m_consultas(std::make_unique<Consultas>()) {}
+
+GeradorTX2NFe::~GeradorTX2NFe() = default;
+
 namespace {
 
 // The header's parameters and the company's kind of person (the series check reads it).
-ParametrosCabecalhoNFe parametrosCabecalhoNFe(double idNota, const OpcoesTX2NFe& opcoes, QString& tipoPessoa)
+ParametrosCabecalhoNFe parametrosCabecalhoNFe(db::Query& q, double idNota, const OpcoesTX2NFe& opcoes, QString& tipoPessoa)
 {
-    db::Query q;
-    q.SQL = sqlParametrosNFe();
+    q.Close();
     q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
     q.Open();
     ParametrosCabecalhoNFe p;
@@ -152,15 +168,15 @@ ParametrosCabecalhoNFe parametrosCabecalhoNFe(double idNota, const OpcoesTX2NFe&
 
 } // namespace
 
-void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes)
+void GeradorTX2NFe::gerar(TNFe& nota, const OpcoesTX2NFe& opcoes)
 {
     const double idNota = nota.id_nota.toDouble();
     nota.NFe = QStringList{QStringLiteral("INCLUIR")};
 
     QString tipoPessoa;
-    const ParametrosCabecalhoNFe p = parametrosCabecalhoNFe(idNota, opcoes, tipoPessoa);
-    db::Query q;
-    q.SQL = sqlTagsNFe();
+    const ParametrosCabecalhoNFe p = parametrosCabecalhoNFe(m_consultas->parametros, idNota, opcoes, tipoPessoa);
+    db::Query& q = m_consultas->cabecalho;
+    q.Close();
     defineParametro(q, QStringLiteral("id_nota"), idNota);
     defineParametro(q, QStringLiteral("existeCST900"), p.existeCST900);
     defineParametro(q, QStringLiteral("existeCST51"), p.existeCST51);
@@ -179,15 +195,20 @@ void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes)
     validarSeriePessoaFisica(q.FieldByName(QStringLiteral("serie_B07"))->AsInteger(), tipoPessoa == QLatin1String("F"));
 
     adicionarCamposTX2(nota.NFe, q);
-    gerarReferenciasTX2NFe(nota.NFe, idNota,
-                           q.FieldByName(QStringLiteral("versao_A02"))->AsString().startsWith(QLatin1Char('3')));
-    gerarCobrancaTX2NFe(nota.NFe, idNota, q.FieldByName(QStringLiteral("tpAmb_B24"))->AsInteger());
-    gerarExportacaoTX2NFe(nota.NFe, idNota);
-    gerarObsContTX2NFe(nota.NFe, idNota);
-    gerarAutXMLTX2NFe(nota.NFe, idNota);
+    ConsultasSecoesNFe& s = m_consultas->secoes;
+    escreverReferencias(nota.NFe, s, idNota, q.FieldByName(QStringLiteral("versao_A02"))->AsString().startsWith(QLatin1Char('3')));
+    escreverCobranca(nota.NFe, s, idNota, q.FieldByName(QStringLiteral("tpAmb_B24"))->AsInteger());
+    escreverPrimeiraLinha(nota.NFe, s.exportacao, idNota);
+    escreverPrimeiraLinha(nota.NFe, s.obsCont, idNota);
+    escreverAutXML(nota.NFe, s, idNota);
 
     nota.NFe << QStringLiteral("SALVAR");
     gravarTX2NFe(idNota, nota.NFe);
+}
+
+void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes)
+{
+    GeradorTX2NFe().gerar(nota, opcoes);
 }
 
 } // namespace edoc

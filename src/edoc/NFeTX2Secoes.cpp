@@ -13,9 +13,10 @@ namespace edoc {
 
 namespace {
 
-void abre(db::Query& q, const QString& sql, double idNota)
+// Reopens a section's statement for the note.
+void abre(db::Query& q, double idNota)
 {
-    q.SQL = sql;
+    q.Close();
     q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
     q.Open();
 }
@@ -147,6 +148,8 @@ QString origensExportacao(const QString& coluna, const QString& juncao)
                                   .arg(coluna, juncao));
 }
 
+} // namespace
+
 // The nine sources of referenced documents, in the order the text lists them.
 const QStringList& sqlReferencias()
 {
@@ -221,26 +224,12 @@ const QStringList& sqlReferencias()
     return sql;
 }
 
-} // namespace
 
-void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo)
-{
-    for (const QString& sql : sqlReferencias()) {
-        db::Query q;
-        q.SQL = sql;
-        q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
-        q.ParamByName(QStringLiteral("ANTIGO"))->AsInteger = leiauteAntigo ? 1 : 0;
-        q.Open();
-        escrevePartes(texto, q, QStringLiteral("Nref"));
-    }
-}
-
-void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
+const QString& sqlFatura()
 {
     // The invoice is the note itself; its discount goes out in homologation, from 03/09/2018
     // on, or when there is one.
-    db::Query fatura;
-    fatura.SQL = QStringLiteral(R"(SELECT TO_CHAR(V.NUMERO_DOCUMENTO) AS "nFat_Y03",
+    static const QString sql = QStringLiteral(R"(SELECT TO_CHAR(V.NUMERO_DOCUMENTO) AS "nFat_Y03",
        TO_CHAR(NVL(V.VALOR_TOTAL, 0) + NVL(V.VALOR_DESCONTO, 0), 'FM9999999999990.00') AS "vOrig_Y04",
        CASE WHEN :AMBIENTE = 2 OR TRUNC(SYSDATE) >= TO_DATE('03/09/2018', 'DD/MM/YYYY') OR NVL(V.VALOR_DESCONTO, 0) <> 0
             THEN TO_CHAR(NVL(V.VALOR_DESCONTO, 0), 'FM9999999999990.00') END AS "vDesc_Y05",
@@ -249,36 +238,24 @@ void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
   FROM TARVO_NFE.VW_NFE2 V
  WHERE V.ID_NOTA = :ID
    AND EXISTS (SELECT 1 FROM TARVO_NFE.VW_FATURA2 F WHERE F.ID_NOTA_FISCAL = V.ID_NOTA))");
-    fatura.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
-    fatura.ParamByName(QStringLiteral("AMBIENTE"))->AsInteger = ambiente;
-    fatura.Open();
-    if (fatura.IsEmpty())
-        return;
-    texto << QStringLiteral("INCLUIRCOBRANCA");
-    adicionarCamposTX2(texto, fatura);
-    texto << QStringLiteral("SALVARCOBRANCA");
-    db::Query duplicatas;
-    abre(duplicatas, QStringLiteral(R"(SELECT F.DVENC AS "dVenc_Y09", TO_CHAR(F.VDUP, 'FM9999999999990.00') AS "vDup_Y10",
+    return sql;
+}
+
+const QString& sqlDuplicatas()
+{
+    static const QString sql = QStringLiteral(R"(SELECT F.DVENC AS "dVenc_Y09", TO_CHAR(F.VDUP, 'FM9999999999990.00') AS "vDup_Y10",
        F.NDUP
   FROM TARVO_NFE.VW_FATURA2 F
  WHERE F.ID_NOTA_FISCAL = :ID AND ROUND(NVL(F.VDUP, 0), 2) > 0
- ORDER BY F.NDUP, F.DVENC, F.VDUP)"),
-         idNota);
-    // Numbered from "001" whatever the titles' own numbers.
-    int numero = 0;
-    for (; !duplicatas.Eof(); duplicatas.Next()) {
-        texto << QStringLiteral("INCLUIRCOBRANCA") << QStringLiteral("nDup_Y08=%1").arg(++numero, 3, 10, QLatin1Char('0'));
-        adicionarCamposTX2(texto, duplicatas);
-        texto << QStringLiteral("SALVARCOBRANCA");
-    }
+ ORDER BY F.NDUP, F.DVENC, F.VDUP)");
+    return sql;
 }
 
-void gerarExportacaoTX2NFe(QStringList& texto, double idNota)
+const QString& sqlExportacao()
 {
     // The place of shipment: the export sales order's port, else, for an export note typed by
     // hand, the note's own port. A note of an 'FE' sales order goes without.
-    db::Query q;
-    abre(q, QStringLiteral(R"(SELECT NULL AS "UFEmbarq_ZA02", NULL AS "xLocEmbarq_ZA03",
+    static const QString sql = QStringLiteral(R"(SELECT NULL AS "UFEmbarq_ZA02", NULL AS "xLocEmbarq_ZA03",
        X.UF AS "UFSaidaPais_ZA02", X.LOCAL AS "xLocExporta_ZA03", X.ORDEM
   FROM (SELECT 1 AS ORDEM, C.UF_EMBARQUE AS UF, C.LOCAL_EMBARQUE AS LOCAL
           FROM TARVO_NFE.VW_COMERCIO_EXTERIOR2 C
@@ -295,16 +272,13 @@ void gerarExportacaoTX2NFe(QStringList& texto, double idNota)
  WHERE NOT EXISTS (SELECT 1 FROM TARVO_NFE.VW_COMERCIO_EXTERIOR2 C
                     WHERE C.ID_NOTA_FISCAL = :ID AND C.TIPO_ORDEM_VENDA = 'FE')
  ORDER BY X.ORDEM)")
-                .arg(naturezaOperacaoNFe()),
-         idNota);
-    if (!q.IsEmpty())
-        adicionarCamposTX2(texto, q);
+                                  .arg(naturezaOperacaoNFe());
+    return sql;
 }
 
-void gerarObsContTX2NFe(QStringList& texto, double idNota)
+const QString& sqlObsCont()
 {
-    db::Query q;
-    abre(q, QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
+    static const QString sql = QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
   FROM (SELECT 'Filial' AS XCAMPO, TRIM(P.OBS_CONT) AS XTEXTO, NF.ID_NOTA_FISCAL
           FROM TARVO_NFE.NOTA_FISCAL NF
           JOIN TARVO_NFE.VW_NFE2 V ON V.ID_NOTA = NF.ID_NOTA_FISCAL
@@ -328,23 +302,105 @@ void gerarObsContTX2NFe(QStringList& texto, double idNota)
            AND V.UF_DEST = 'EX'
          GROUP BY NF.ID_NOTA_FISCAL) O
  WHERE O.XTEXTO IS NOT NULL
- ORDER BY O.XCAMPO, O.XTEXTO)"),
-         idNota);
-    if (!q.IsEmpty())
-        adicionarCamposTX2(texto, q);
+ ORDER BY O.XCAMPO, O.XTEXTO)");
+    return sql;
 }
 
-void gerarAutXMLTX2NFe(QStringList& texto, double idNota)
+const QString& sqlAutXML()
 {
-    db::Query q;
-    abre(q, QStringLiteral(R"(SELECT CASE WHEN LENGTH(A.NUMERO) = 14 THEN A.NUMERO END AS "CNPJ_GA02",
+    static const QString sql = QStringLiteral(R"(SELECT CASE WHEN LENGTH(A.NUMERO) = 14 THEN A.NUMERO END AS "CNPJ_GA02",
        CASE WHEN LENGTH(A.NUMERO) < 14 THEN A.NUMERO END AS "CPF_GA03",
        A.NUMERO
   FROM (SELECT TARVO.SO_NUMERO(X.CNPJ_CPF) AS NUMERO FROM TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML X
          WHERE X.ID_NOTA_FISCAL = :ID) A
- ORDER BY A.NUMERO)"),
-         idNota);
-    escrevePartes(texto, q, QStringLiteral("AUTXML"));
+ ORDER BY A.NUMERO)");
+    return sql;
+}
+
+ConsultasSecoesNFe::ConsultasSecoesNFe()
+{
+    for (qsizetype i = 0; i < sqlReferencias().size(); ++i)
+        referencias[size_t(i)].SQL = sqlReferencias().at(i);
+    fatura.SQL = sqlFatura();
+    duplicatas.SQL = sqlDuplicatas();
+    exportacao.SQL = sqlExportacao();
+    obsCont.SQL = sqlObsCont();
+    autXml.SQL = sqlAutXML();
+}
+
+void escreverReferencias(QStringList& texto, ConsultasSecoesNFe& c, double idNota, bool leiauteAntigo)
+{
+    for (db::Query& q : c.referencias) {
+        q.Close();
+        q.ParamByName(QStringLiteral("ANTIGO"))->AsInteger = leiauteAntigo ? 1 : 0;
+        abre(q, idNota);
+        escrevePartes(texto, q, QStringLiteral("Nref"));
+    }
+}
+
+void escreverCobranca(QStringList& texto, ConsultasSecoesNFe& c, double idNota, int ambiente)
+{
+    c.fatura.Close();
+    c.fatura.ParamByName(QStringLiteral("AMBIENTE"))->AsInteger = ambiente;
+    abre(c.fatura, idNota);
+    if (c.fatura.IsEmpty())
+        return;
+    texto << QStringLiteral("INCLUIRCOBRANCA");
+    adicionarCamposTX2(texto, c.fatura);
+    texto << QStringLiteral("SALVARCOBRANCA");
+    abre(c.duplicatas, idNota);
+    // Numbered from "001" whatever the titles' own numbers.
+    int numero = 0;
+    for (; !c.duplicatas.Eof(); c.duplicatas.Next()) {
+        texto << QStringLiteral("INCLUIRCOBRANCA") << QStringLiteral("nDup_Y08=%1").arg(++numero, 3, 10, QLatin1Char('0'));
+        adicionarCamposTX2(texto, c.duplicatas);
+        texto << QStringLiteral("SALVARCOBRANCA");
+    }
+}
+
+void escreverPrimeiraLinha(QStringList& texto, db::Query& q, double idNota)
+{
+    abre(q, idNota);
+    if (!q.IsEmpty())
+        adicionarCamposTX2(texto, q);
+}
+
+void escreverAutXML(QStringList& texto, ConsultasSecoesNFe& c, double idNota)
+{
+    abre(c.autXml, idNota);
+    escrevePartes(texto, c.autXml, QStringLiteral("AUTXML"));
+}
+
+void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo)
+{
+    ConsultasSecoesNFe c;
+    escreverReferencias(texto, c, idNota, leiauteAntigo);
+}
+
+void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente)
+{
+    ConsultasSecoesNFe c;
+    escreverCobranca(texto, c, idNota, ambiente);
+}
+
+void gerarExportacaoTX2NFe(QStringList& texto, double idNota)
+{
+    db::Query q;
+    q.SQL = sqlExportacao();
+    escreverPrimeiraLinha(texto, q, idNota);
+}
+
+void gerarObsContTX2NFe(QStringList& texto, double idNota)
+{
+    db::Query q;
+    q.SQL = sqlObsCont();
+    escreverPrimeiraLinha(texto, q, idNota);
+}
+
+void gerarAutXMLTX2NFe(QStringList& texto, double idNota)
+{
+    ConsultasSecoesNFe c;
+    escreverAutXML(texto, c, idNota);
 }
 
 } // namespace edoc
