@@ -49,10 +49,11 @@ void clona(sqlite3* banco, const QString& tabela, const QString& filtro, const Q
         valores << trocas.value(coluna, QStringLiteral("O.") + coluna);
     }
     sqlite3_finalize(s);
-    executa(banco, QStringLiteral("WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < %1) "
-                                  "INSERT INTO \"%2\" (%3) SELECT %4 FROM \"%2\" O, C WHERE %5")
-                       .arg(kNotas)
-                       .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")), filtro));
+    executa(banco,
+            QStringLiteral("WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < %1) "
+                           "INSERT INTO \"%2\" (%3) SELECT %4 FROM \"%2\" O, C WHERE %5")
+                .arg(kNotas)
+                .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")), filtro));
 }
 
 // The demo database with 1,000 copies of the branch's issued manual note: its item, titles, tax
@@ -73,7 +74,8 @@ struct Base
         const QString nota = QStringLiteral("(%1 - 1 + C.N)").arg(kPrimeira);
         const QString numero = QStringLiteral("(1000 + C.N)");
         clona(banco, QStringLiteral("TARVO_MAT.NOTA_SAIDA"), QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
-              {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}, {QStringLiteral("ID_NOTA_FISCAL"), nota},
+              {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota},
+               {QStringLiteral("ID_NOTA_FISCAL"), nota},
                {QStringLiteral("NOTA_SAIDA"), numero}});
         clona(banco, QStringLiteral("TARVO_NFE.NOTA_FISCAL"), QStringLiteral("O.ID_NOTA_FISCAL = 7004"),
               {{QStringLiteral("ID_NOTA_FISCAL"), nota},
@@ -81,32 +83,44 @@ struct Base
                {QStringLiteral("NUMERO_NOTA"), numero},
                {QStringLiteral("NUMERO_DOCUMENTO"), numero},
                {QStringLiteral("SITUACAO"), QStringLiteral("'P'")},
-               {QStringLiteral("CHAVE_ACESSO"), QStringLiteral("'5124031234567800027655001' || printf('%09d', %1) || '1' || "
-                                                               "printf('%08d', %2) || '0'")
-                                                    .arg(numero, nota)}});
-        clona(banco, QStringLiteral("TARVO_MAT.ITEM_NOTA_SERVICO"), QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
-              {{QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"), nota}, {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}});
+               {QStringLiteral("CHAVE_ACESSO"),
+                QStringLiteral("'5124031234567800027655001' || printf('%09d', %1) || '1' || "
+                               "printf('%08d', %2) || '0'")
+                    .arg(numero, nota)}});
+        clona(banco, QStringLiteral("TARVO_MAT.ITEM_NOTA_SERVICO"),
+              QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
+              {{QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"), nota},
+               {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}});
         clona(banco, QStringLiteral("TARVO_NFE.ITEM_NOTA"), QStringLiteral("O.ID_NOTA_FISCAL = 7004"),
               {{QStringLiteral("ID_ITEM_NOTA"), nota}, {QStringLiteral("ID_NOTA_FISCAL"), nota}});
-        clona(banco, QStringLiteral("TARVO_FIN.TITULO_RECEBER"), QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
-              {{QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("O.SEQUENCIAL_TITULO_RECEBER * 10000 + C.N")},
+        clona(banco, QStringLiteral("TARVO_FIN.TITULO_RECEBER"),
+              QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
+              {{QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+                QStringLiteral("O.SEQUENCIAL_TITULO_RECEBER * 10000 + C.N")},
                {QStringLiteral("NUMERO_TITULO"), numero + QStringLiteral(" || '/' || O.PARCELA")},
                {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}});
-        clona(banco, QStringLiteral("TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER"), QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
-              {{QStringLiteral("ID_RELACIONAMENTO_TITULO_RECEB"), QStringLiteral("O.ID_RELACIONAMENTO_TITULO_RECEB * 10000 + C.N")},
-               {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("O.SEQUENCIAL_TITULO_RECEBER * 10000 + C.N")},
+        clona(banco, QStringLiteral("TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER"),
+              QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
+              {{QStringLiteral("ID_RELACIONAMENTO_TITULO_RECEB"),
+                QStringLiteral("O.ID_RELACIONAMENTO_TITULO_RECEB * 10000 + C.N")},
+               {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+                QStringLiteral("O.SEQUENCIAL_TITULO_RECEBER * 10000 + C.N")},
                {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}});
-        clona(banco, QStringLiteral("TARVO_FIS.TRIBUTACAO_SAIDA"), QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
-              {{QStringLiteral("SEQUENCIAL_TRIBUTACAO_SAIDA"), QStringLiteral("O.SEQUENCIAL_TRIBUTACAO_SAIDA * 10000 + C.N")},
+        clona(banco, QStringLiteral("TARVO_FIS.TRIBUTACAO_SAIDA"),
+              QStringLiteral("O.SEQUENCIAL_NOTA_SAIDA = 7004"),
+              {{QStringLiteral("SEQUENCIAL_TRIBUTACAO_SAIDA"),
+                QStringLiteral("O.SEQUENCIAL_TRIBUTACAO_SAIDA * 10000 + C.N")},
                {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota}});
-        executa(banco, QStringLiteral("WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < %1) "
-                                      "INSERT INTO \"TARVO_MAT.NOTA_SAIDA_DOCUMENTOS\" (ID_NOTA_SAIDA_DOCUMENTOS, "
-                                      "SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL_REFERENCIADA) SELECT %2, %2, 7021 FROM C")
+        executa(banco, QStringLiteral(
+                           "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < %1) "
+                           "INSERT INTO \"TARVO_MAT.NOTA_SAIDA_DOCUMENTOS\" (ID_NOTA_SAIDA_DOCUMENTOS, "
+                           "SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL_REFERENCIADA) SELECT %2, %2, 7021 FROM C")
                            .arg(kNotas)
                            .arg(nota));
-        executa(banco, QStringLiteral("WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < %1) "
-                                      "INSERT INTO \"TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML\" (ID_NOTA_FISCAL, CNPJ_CPF) "
-                                      "SELECT %2, '11222333000181' FROM C")
+        executa(banco, QStringLiteral(
+                           "WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C WHERE N < %1) "
+                           "INSERT INTO \"TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML\" (ID_NOTA_FISCAL, CNPJ_CPF) "
+                           "SELECT %2, '11222333000181' FROM C")
                            .arg(kNotas)
                            .arg(nota));
         executa(banco, QStringLiteral("COMMIT"));

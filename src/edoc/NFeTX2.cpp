@@ -23,7 +23,8 @@ QVariant valorDe(const QString& sql, double idNota, const QString& coluna)
 // Whether one of the note's items has one of these ICMS situations.
 QString existeCst(const QString& situacoes)
 {
-    return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM TARVO_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL "
+    return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM TARVO_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = "
+                          "NF.ID_NOTA_FISCAL "
                           "AND I.CST_ICMS IN (%1)) THEN 1 ELSE 0 END")
         .arg(situacoes);
 }
@@ -32,7 +33,8 @@ QString existeCst(const QString& situacoes)
 // company's transport and hash settings, its kind of person, and the key the hash covers.
 const QString& sqlParametrosNFe()
 {
-    static const QString sql = QStringLiteral(R"(SELECT %1 AS EXISTE_CST900, %2 AS EXISTE_CST51, %3 AS EXISTE_CST_MONOFASICA,
+    static const QString sql =
+        QStringLiteral(R"(SELECT %1 AS EXISTE_CST900, %2 AS EXISTE_CST51, %3 AS EXISTE_CST_MONOFASICA,
        NVL(PV.NAO_ENVIAR_TRANSP_OP_INTERMUN, 0) AS NAO_ENVIA_TRANSP, PV.TIPO_PESSOA,
        NVL(P.ENVIA_HASH_RESP_TECNICO, 0) AS ENVIA_HASH,
        CASE WHEN NVL(NF.VISUALIZAR, 1) = 1 THEN TRIM(NF.CHAVE_ACESSO) END AS CHAVE_ACESSO
@@ -40,8 +42,8 @@ const QString& sqlParametrosNFe()
   LEFT JOIN TARVO_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
   LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
  WHERE NF.ID_NOTA_FISCAL = :ID)")
-                                  .arg(existeCst(QStringLiteral("'900'")), existeCst(QStringLiteral("'051', '151', '251'")),
-                                       existeCst(QStringLiteral("'002', '015', '053'")));
+            .arg(existeCst(QStringLiteral("'900'")), existeCst(QStringLiteral("'051', '151', '251'")),
+                 existeCst(QStringLiteral("'002', '015', '053'")));
     return sql;
 }
 
@@ -66,18 +68,20 @@ QString modeloDocumentoCupom(const QString& conexao, double idCupom)
 
 QString cnpjIntermediador(double idNota)
 {
-    return valorDe(QStringLiteral("SELECT C.CNPJ_INTERMEDIADOR FROM TARVO_NFE.NOTA_FISCAL NF "
-                                  "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
-                                  "WHERE NF.ID_NOTA_FISCAL = :ID"),
+    return valorDe(QStringLiteral(
+                       "SELECT C.CNPJ_INTERMEDIADOR FROM TARVO_NFE.NOTA_FISCAL NF "
+                       "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
+                       "WHERE NF.ID_NOTA_FISCAL = :ID"),
                    idNota, QStringLiteral("CNPJ_INTERMEDIADOR"))
         .toString();
 }
 
 QString perfilIntermediador(double idNota)
 {
-    return valorDe(QStringLiteral("SELECT C.IDENTIFICACAO_PERFIL FROM TARVO_NFE.NOTA_FISCAL NF "
-                                  "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
-                                  "WHERE NF.ID_NOTA_FISCAL = :ID"),
+    return valorDe(QStringLiteral(
+                       "SELECT C.IDENTIFICACAO_PERFIL FROM TARVO_NFE.NOTA_FISCAL NF "
+                       "JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
+                       "WHERE NF.ID_NOTA_FISCAL = :ID"),
                    idNota, QStringLiteral("IDENTIFICACAO_PERFIL"))
         .toString();
 }
@@ -96,9 +100,10 @@ QString modeloDocumentoNota(double idNota)
 void validarSeriePessoaFisica(int serie, bool pessoaFisica)
 {
     if (pessoaFisica && (serie < 920 || serie > 969))
-        throw platform::Exception(QString::fromUtf8("Atenção! Série %1 não permitida para emitente Pessoa Física. Para "
-                                                    "este tipo de emitente utilize série entre 920 e 969")
-                                      .arg(serie));
+        throw platform::Exception(
+            QString::fromUtf8("Atenção! Série %1 não permitida para emitente Pessoa Física. Para "
+                              "este tipo de emitente utilize série entre 920 e 969")
+                .arg(serie));
 }
 
 void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log)
@@ -118,8 +123,9 @@ void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log
     q.Open();
     if (!q.IsEmpty())
         throw platform::Exception(
-            QString::fromUtf8("Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de "
-                              "Estorno(Saída) na Categoria da Nota!\rCategoria de Entrada: ") +
+            QString::fromUtf8(
+                "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de "
+                "Estorno(Saída) na Categoria da Nota!\rCategoria de Entrada: ") +
             q.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))->AsString() + QLatin1Char('-') +
             q.FieldByName(QStringLiteral("DESCRICAO"))->AsString());
     if (log)
@@ -145,7 +151,8 @@ GeradorTX2NFe::~GeradorTX2NFe() = default;
 namespace {
 
 // The header's parameters and the company's kind of person (the series check reads it).
-ParametrosCabecalhoNFe parametrosCabecalhoNFe(db::Query& q, double idNota, const OpcoesTX2NFe& opcoes, QString& tipoPessoa)
+ParametrosCabecalhoNFe parametrosCabecalhoNFe(db::Query& q, double idNota, const OpcoesTX2NFe& opcoes,
+                                              QString& tipoPessoa)
 {
     q.Close();
     q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
@@ -162,7 +169,9 @@ ParametrosCabecalhoNFe parametrosCabecalhoNFe(db::Query& q, double idNota, const
     tipoPessoa = q.FieldByName(QStringLiteral("TIPO_PESSOA"))->AsString();
     const QString chave = q.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString();
     // A note without key fails on the key message once the header is read.
-    p.hashCSRT = chave.isEmpty() ? QVariant() : hashCSRT(q.FieldByName(QStringLiteral("ENVIA_HASH"))->AsInteger() == 1, chave);
+    p.hashCSRT = chave.isEmpty()
+                     ? QVariant()
+                     : hashCSRT(q.FieldByName(QStringLiteral("ENVIA_HASH"))->AsInteger() == 1, chave);
     return p;
 }
 
@@ -174,14 +183,16 @@ void GeradorTX2NFe::gerar(TNFe& nota, const OpcoesTX2NFe& opcoes)
     nota.NFe = QStringList{QStringLiteral("INCLUIR")};
 
     QString tipoPessoa;
-    const ParametrosCabecalhoNFe p = parametrosCabecalhoNFe(m_consultas->parametros, idNota, opcoes, tipoPessoa);
+    const ParametrosCabecalhoNFe p =
+        parametrosCabecalhoNFe(m_consultas->parametros, idNota, opcoes, tipoPessoa);
     db::Query& q = m_consultas->cabecalho;
     q.Close();
     defineParametro(q, QStringLiteral("id_nota"), idNota);
     defineParametro(q, QStringLiteral("existeCST900"), p.existeCST900);
     defineParametro(q, QStringLiteral("existeCST51"), p.existeCST51);
     defineParametro(q, QStringLiteral("existeCSTMonofasica"), p.existeCSTMonofasica);
-    defineParametro(q, QStringLiteral("impressora_edoc"), p.impressoraEdoc.isEmpty() ? QStringLiteral(" ") : p.impressoraEdoc);
+    defineParametro(q, QStringLiteral("impressora_edoc"),
+                    p.impressoraEdoc.isEmpty() ? QStringLiteral(" ") : p.impressoraEdoc);
     defineParametro(q, QStringLiteral("NAO_ENVIA_TRANSP"), p.naoEnviaTransp);
     defineParametro(q, QStringLiteral("AMBIENTE"), p.ambiente);
     defineParametro(q, QStringLiteral("hashCSRT"), p.hashCSRT);
@@ -189,14 +200,17 @@ void GeradorTX2NFe::gerar(TNFe& nota, const OpcoesTX2NFe& opcoes)
     const QString id = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("ID_A03"))->AsString();
     nota.chave_acesso = id.mid(3, 44).trimmed();
     if (nota.chave_acesso.isEmpty())
-        throw platform::Exception(QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
+        throw platform::Exception(
+            QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
 
     validarCategoriaEntrada(q.FieldByName(QStringLiteral("tpNF_B11"))->AsInteger(), idNota, opcoes.log);
-    validarSeriePessoaFisica(q.FieldByName(QStringLiteral("serie_B07"))->AsInteger(), tipoPessoa == QLatin1String("F"));
+    validarSeriePessoaFisica(q.FieldByName(QStringLiteral("serie_B07"))->AsInteger(),
+                             tipoPessoa == QLatin1String("F"));
 
     adicionarCamposTX2(nota.NFe, q);
     ConsultasSecoesNFe& s = m_consultas->secoes;
-    escreverReferencias(nota.NFe, s, idNota, q.FieldByName(QStringLiteral("versao_A02"))->AsString().startsWith(QLatin1Char('3')));
+    escreverReferencias(nota.NFe, s, idNota,
+                        q.FieldByName(QStringLiteral("versao_A02"))->AsString().startsWith(QLatin1Char('3')));
     escreverCobranca(nota.NFe, s, idNota, q.FieldByName(QStringLiteral("tpAmb_B24"))->AsInteger());
     escreverPrimeiraLinha(nota.NFe, s.exportacao, idNota);
     escreverPrimeiraLinha(nota.NFe, s.obsCont, idNota);

@@ -89,13 +89,14 @@ QString referencias(const QString& fonte)
 {
     QStringList colunas;
     for (const CampoReferencia& c : kCamposReferencia)
-        colunas << (c.coluna ? QStringLiteral("CASE WHEN :ANTIGO = %1 AND R.TIPO IN (%2) AND R.POR_CHAVE = %3 "
-                                              "THEN R.%4 END AS \"%5\"")
-                                   .arg(c.antigo ? 1 : 0)
-                                   .arg(QLatin1String(c.tipos))
-                                   .arg(c.porChave)
-                                   .arg(QLatin1String(c.coluna), QLatin1String(c.campo))
-                             : QStringLiteral("NULL AS \"%1\"").arg(QLatin1String(c.campo)));
+        colunas << (c.coluna
+                        ? QStringLiteral("CASE WHEN :ANTIGO = %1 AND R.TIPO IN (%2) AND R.POR_CHAVE = %3 "
+                                         "THEN R.%4 END AS \"%5\"")
+                              .arg(c.antigo ? 1 : 0)
+                              .arg(QLatin1String(c.tipos))
+                              .arg(c.porChave)
+                              .arg(QLatin1String(c.coluna), QLatin1String(c.campo))
+                        : QStringLiteral("NULL AS \"%1\"").arg(QLatin1String(c.campo)));
     colunas << QStringLiteral("R.ORDEM");
     return QStringLiteral("SELECT %1\n  FROM (%2) R\n ORDER BY R.ORDEM")
         .arg(colunas.join(QStringLiteral(",\n       ")), fonte);
@@ -125,19 +126,21 @@ QString notasReferenciadas(const QString& notas)
 // The documents a note lists in its documents table (outgoing or entry).
 QString documentosDaNota(const QString& tabela, const QString& chave, const QString& tipoNota)
 {
-    return notasReferenciadas(QStringLiteral(R"(SELECT D.ID_%1 AS ORDEM, D.ID_NOTA_FISCAL_REFERENCIADA AS ID_REF,
+    return notasReferenciadas(
+        QStringLiteral(R"(SELECT D.ID_%1 AS ORDEM, D.ID_NOTA_FISCAL_REFERENCIADA AS ID_REF,
                        D.CHAVE_ACESSO AS CHAVE
                   FROM TARVO_NFE.NOTA_FISCAL NF
                   JOIN TARVO_MAT.%1 D ON D.%2 = NF.SEQUENCIAL_NOTA
                  WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = '%3')")
-                                  .arg(tabela, chave, tipoNota));
+            .arg(tabela, chave, tipoNota));
 }
 
 // The items' export origins of an outgoing note: the column of ITEM_NOTA_EXPORTACAO that names
 // the document the exported goods came by.
 QString origensExportacao(const QString& coluna, const QString& juncao)
 {
-    return notasReferenciadas(QStringLiteral(R"(SELECT MIN(IE.ID_ITEM_NOTA_EXPORTACAO) AS ORDEM, MAX(O.ID_NOTA_FISCAL) AS ID_REF,
+    return notasReferenciadas(
+        QStringLiteral(R"(SELECT MIN(IE.ID_ITEM_NOTA_EXPORTACAO) AS ORDEM, MAX(O.ID_NOTA_FISCAL) AS ID_REF,
                        MAX(O.CHAVE) AS CHAVE
                   FROM TARVO_NFE.NOTA_FISCAL NF
                   JOIN TARVO_MAT.ITEM_NOTA_SERVICO I ON I.SEQUENCIAL_NOTA_SAIDA = NF.SEQUENCIAL_NOTA
@@ -145,7 +148,7 @@ QString origensExportacao(const QString& coluna, const QString& juncao)
                   JOIN %2 O ON O.SEQUENCIAL = IE.%1
                  WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NS'
                  GROUP BY IE.%1)")
-                                  .arg(coluna, juncao));
+            .arg(coluna, juncao));
 }
 
 } // namespace
@@ -156,7 +159,8 @@ const QStringList& sqlReferencias()
     static const QStringList sql{
         // Complementary entry notes: the note a complement refers to, and the settlement's
         // invoice its complement invoice completes.
-        notasReferenciadas(QStringLiteral(R"(SELECT C.ID_NOTA_FISCAL AS ORDEM, C.ID_NOTA_FISCAL AS ID_REF, NULL AS CHAVE
+        notasReferenciadas(
+            QStringLiteral(R"(SELECT C.ID_NOTA_FISCAL AS ORDEM, C.ID_NOTA_FISCAL AS ID_REF, NULL AS CHAVE
                   FROM TARVO_NFE.NOTA_FISCAL NF
                   JOIN TARVO_NFE.NOTA_FISCAL_CCE C ON C.ID_NOTA_FISCAL_CCE = NF.ID_NOTA_FISCAL
                  WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NE'
@@ -172,7 +176,8 @@ const QStringList& sqlReferencias()
                                          "CHAVE_ACESSO_NFE AS CHAVE FROM TARVO_MAT.NOTA_ENTRADA)")),
         // Returned documents: the notes a return note returns, and the entry invoice the
         // settlement's exit return note returns (its entry return note's, else its own).
-        notasReferenciadas(QStringLiteral(R"(SELECT D.ID_NOTA_FISCAL_REFERENCIADA AS ORDEM, D.ID_NOTA_FISCAL_REFERENCIADA AS ID_REF,
+        notasReferenciadas(QStringLiteral(
+            R"(SELECT D.ID_NOTA_FISCAL_REFERENCIADA AS ORDEM, D.ID_NOTA_FISCAL_REFERENCIADA AS ID_REF,
                        NULL AS CHAVE
                   FROM TARVO_NFE.NOTA_FISCAL_DEVOLUCAO D
                  WHERE D.ID_NOTA_FISCAL_DEVOLUCAO = :ID
@@ -188,7 +193,8 @@ const QStringList& sqlReferencias()
         documentosDaNota(QStringLiteral("NOTA_SAIDA_DOCUMENTOS"), QStringLiteral("SEQUENCIAL_NOTA_SAIDA"),
                          QStringLiteral("NS")),
         // The fiscal-printer coupon a note replacing a retail sale names.
-        referencias(QStringLiteral(R"(SELECT NS.SEQUENCIAL_NOTA_SAIDA AS ORDEM, 'ECF' AS TIPO, 0 AS POR_CHAVE, NULL AS CHAVE,
+        referencias(QStringLiteral(
+            R"(SELECT NS.SEQUENCIAL_NOTA_SAIDA AS ORDEM, 'ECF' AS TIPO, 0 AS POR_CHAVE, NULL AS CHAVE,
                NULL AS CUF, NULL AS AAMM, NULL AS CNPJ, NULL AS CPF, NULL AS IE, '2D' AS MODELO, NULL AS SERIE,
                NULL AS NUMERO, LPAD(TO_CHAR(P.CODIGO), 3, '0') AS NECF,
                LPAD(TO_CHAR(NS.NUMERO_CUPOM_FISCAL), 6, '0') AS NCOO
@@ -198,7 +204,8 @@ const QStringList& sqlReferencias()
          WHERE NF.ID_NOTA_FISCAL = :ID AND NF.TIPO_NOTA = 'NS' AND NS.ID_CUPOM IS NULL
            AND NVL(NS.NUMERO_CUPOM_FISCAL, 0) <> 0)")),
         // The NFC-e or CF-e the note replaces, by its key.
-        notasReferenciadas(QStringLiteral(R"(SELECT C.ID_CUPOM AS ORDEM, NULL AS ID_REF, C.CHAVE_ACESSO AS CHAVE
+        notasReferenciadas(
+            QStringLiteral(R"(SELECT C.ID_CUPOM AS ORDEM, NULL AS ID_REF, C.CHAVE_ACESSO AS CHAVE
                   FROM TARVO_NFE.NOTA_FISCAL NF
                   JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = NF.SEQUENCIAL_NOTA
                   JOIN TARVO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM
@@ -224,7 +231,6 @@ const QStringList& sqlReferencias()
     return sql;
 }
 
-
 const QString& sqlFatura()
 {
     // The invoice is the note itself; its discount goes out in homologation, from 03/09/2018
@@ -243,7 +249,8 @@ const QString& sqlFatura()
 
 const QString& sqlDuplicatas()
 {
-    static const QString sql = QStringLiteral(R"(SELECT F.DVENC AS "dVenc_Y09", TO_CHAR(F.VDUP, 'FM9999999999990.00') AS "vDup_Y10",
+    static const QString sql =
+        QStringLiteral(R"(SELECT F.DVENC AS "dVenc_Y09", TO_CHAR(F.VDUP, 'FM9999999999990.00') AS "vDup_Y10",
        F.NDUP
   FROM TARVO_NFE.VW_FATURA2 F
  WHERE F.ID_NOTA_FISCAL = :ID AND ROUND(NVL(F.VDUP, 0), 2) > 0
@@ -272,13 +279,14 @@ const QString& sqlExportacao()
  WHERE NOT EXISTS (SELECT 1 FROM TARVO_NFE.VW_COMERCIO_EXTERIOR2 C
                     WHERE C.ID_NOTA_FISCAL = :ID AND C.TIPO_ORDEM_VENDA = 'FE')
  ORDER BY X.ORDEM)")
-                                  .arg(naturezaOperacaoNFe());
+                                   .arg(naturezaOperacaoNFe());
     return sql;
 }
 
 const QString& sqlObsCont()
 {
-    static const QString sql = QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
+    static const QString sql =
+        QStringLiteral(R"(SELECT O.XCAMPO AS "xCampo_Z05", O.XTEXTO AS "xTexto_Z06", O.ID_NOTA_FISCAL
   FROM (SELECT 'Filial' AS XCAMPO, TRIM(P.OBS_CONT) AS XTEXTO, NF.ID_NOTA_FISCAL
           FROM TARVO_NFE.NOTA_FISCAL NF
           JOIN TARVO_NFE.VW_NFE2 V ON V.ID_NOTA = NF.ID_NOTA_FISCAL
@@ -308,7 +316,8 @@ const QString& sqlObsCont()
 
 const QString& sqlAutXML()
 {
-    static const QString sql = QStringLiteral(R"(SELECT CASE WHEN LENGTH(A.NUMERO) = 14 THEN A.NUMERO END AS "CNPJ_GA02",
+    static const QString sql =
+        QStringLiteral(R"(SELECT CASE WHEN LENGTH(A.NUMERO) = 14 THEN A.NUMERO END AS "CNPJ_GA02",
        CASE WHEN LENGTH(A.NUMERO) < 14 THEN A.NUMERO END AS "CPF_GA03",
        A.NUMERO
   FROM (SELECT TARVO.SO_NUMERO(X.CNPJ_CPF) AS NUMERO FROM TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML X
@@ -352,7 +361,8 @@ void escreverCobranca(QStringList& texto, ConsultasSecoesNFe& c, double idNota, 
     // Numbered from "001" whatever the titles' own numbers.
     int numero = 0;
     for (; !c.duplicatas.Eof(); c.duplicatas.Next()) {
-        texto << QStringLiteral("INCLUIRCOBRANCA") << QStringLiteral("nDup_Y08=%1").arg(++numero, 3, 10, QLatin1Char('0'));
+        texto << QStringLiteral("INCLUIRCOBRANCA")
+              << QStringLiteral("nDup_Y08=%1").arg(++numero, 3, 10, QLatin1Char('0'));
         adicionarCamposTX2(texto, c.duplicatas);
         texto << QStringLiteral("SALVARCOBRANCA");
     }

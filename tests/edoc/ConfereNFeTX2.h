@@ -62,18 +62,21 @@ inline void ConfereNFe(const QStringList& texto)
 {
     const QMap<QString, QString> c = CamposCabecalho(texto);
     for (const char* campo :
-         {"versao_A02", "cUF_B02", "cNF_B03", "natOp_B04", "mod_B06", "serie_B07", "nNF_B08", "dhEmi_B09", "tpNF_B11",
-          "idDest_B11a", "cMunFG_B12", "tpImp_B21", "tpEmis_B22", "cDV_B23", "tpAmb_B24", "finNFe_B25", "indFinal_B25a",
-          "indPres_B25b", "procEmi_B26", "verProc_B27", "xNome_C03", "xLgr_C06", "nro_C07", "xBairro_C09", "cMun_C10",
-          "xMun_C11", "UF_C12", "IE_C17", "CRT_C21", "xNome_E04", "indIEDest_E16a", "xLgr_E06", "nro_E07", "xBairro_E09",
-          "cMun_E10", "xMun_E11", "UF_E12", "vBC_W03", "vICMS_W04", "vBCST_W05", "vST_W06", "vProd_W07", "vFrete_W08",
-          "vSeg_W09", "vDesc_W10", "vII_W11", "vIPI_W12", "vPIS_W13", "vCOFINS_W14", "vOutro_W15", "vNF_W16",
-          "modFrete_X02"}) {
+         {"versao_A02",     "cUF_B02",     "cNF_B03",   "natOp_B04",   "mod_B06",       "serie_B07",
+          "nNF_B08",        "dhEmi_B09",   "tpNF_B11",  "idDest_B11a", "cMunFG_B12",    "tpImp_B21",
+          "tpEmis_B22",     "cDV_B23",     "tpAmb_B24", "finNFe_B25",  "indFinal_B25a", "indPres_B25b",
+          "procEmi_B26",    "verProc_B27", "xNome_C03", "xLgr_C06",    "nro_C07",       "xBairro_C09",
+          "cMun_C10",       "xMun_C11",    "UF_C12",    "IE_C17",      "CRT_C21",       "xNome_E04",
+          "indIEDest_E16a", "xLgr_E06",    "nro_E07",   "xBairro_E09", "cMun_E10",      "xMun_E11",
+          "UF_E12",         "vBC_W03",     "vICMS_W04", "vBCST_W05",   "vST_W06",       "vProd_W07",
+          "vFrete_W08",     "vSeg_W09",    "vDesc_W10", "vII_W11",     "vIPI_W12",      "vPIS_W13",
+          "vCOFINS_W14",    "vOutro_W15",  "vNF_W16",   "modFrete_X02"}) {
         SCOPED_TRACE(campo);
         EXPECT_FALSE(c.value(QLatin1String(campo)).trimmed().isEmpty());
     }
     EXPECT_NE(c.contains(QStringLiteral("CNPJ_C02")), c.contains(QStringLiteral("CPF_C02a")));
-    EXPECT_TRUE(!c.value(QStringLiteral("CNPJ_E02")).isEmpty() || !c.value(QStringLiteral("CPF_E03")).isEmpty() ||
+    EXPECT_TRUE(!c.value(QStringLiteral("CNPJ_E02")).isEmpty() ||
+                !c.value(QStringLiteral("CPF_E03")).isEmpty() ||
                 c.contains(QStringLiteral("idEstrangeiro_E03a")));
 
     // The key names the note: state, model, series, number, emission form, code and check digit.
@@ -87,12 +90,14 @@ inline void ConfereNFe(const QStringList& texto)
     EXPECT_EQ(chave.mid(35, 8), c.value(QStringLiteral("cNF_B03")));
     EXPECT_EQ(chave.mid(43, 1), c.value(QStringLiteral("cDV_B23")));
     EXPECT_EQ(DigitoChave(chave.left(43)), chave.mid(43, 1).toInt());
-    EXPECT_EQ(chave.mid(2, 4), c.value(QStringLiteral("dhEmi_B09")).mid(2, 2) + c.value(QStringLiteral("dhEmi_B09")).mid(5, 2));
+    EXPECT_EQ(chave.mid(2, 4), c.value(QStringLiteral("dhEmi_B09")).mid(2, 2) +
+                                   c.value(QStringLiteral("dhEmi_B09")).mid(5, 2));
 
     // The note's total from its parts.
     const auto v = [&c](const char* campo) { return Centavos(c.value(QLatin1String(campo))); };
-    EXPECT_EQ(v("vNF_W16"), v("vProd_W07") - v("vDesc_W10") - v("vICMSDeson_W04a") + v("vST_W06") + v("vFrete_W08") +
-                                v("vSeg_W09") + v("vOutro_W15") + v("vII_W11") + v("vIPI_W12"));
+    EXPECT_EQ(v("vNF_W16"), v("vProd_W07") - v("vDesc_W10") - v("vICMSDeson_W04a") + v("vST_W06") +
+                                v("vFrete_W08") + v("vSeg_W09") + v("vOutro_W15") + v("vII_W11") +
+                                v("vIPI_W12"));
 
     // The invoice, and its instalments, add up to the note.
     const QStringList liquido = Valores(texto, QStringLiteral("vLiq_Y06"));
