@@ -76,6 +76,12 @@ void cabecalho(ViaRecibo& v, bool formatado)
 // The blocks of one copy, in order.
 void monta(ViaRecibo& v, const std::vector<Bloco>& blocos, bool formatado, int via)
 {
+    // A caption and the wrapped text beside it, in a block of their own.
+    auto comRotulo = [&v](double topo, const QString& rotulo, const char* nome) {
+        v.Bloco(topo + 5);
+        v.Texto({0, topo, 32, 5}, rotulo, 9, true, kTopo);
+        v.Memo(QLatin1String(nome), {32, topo, 158, 5});
+    };
     for (Bloco b : blocos) {
         switch (b) {
         case Bloco::Cabecalho:
@@ -94,20 +100,13 @@ void monta(ViaRecibo& v, const std::vector<Bloco>& blocos, bool formatado, int v
         case Bloco::Referencia:
             v.Bloco(5);
             v.Campo(QStringLiteral("Referencia"), {0, 0, kLargura, 5}).text = kReferencia;
-            v.Bloco(5);
-            v.Texto({0, 0, 32, 5}, QStringLiteral("Título(s):"), 9, true, kTopo);
-            v.Memo(QStringLiteral("Titulos"), {32, 0, 158, 5});
+            comRotulo(0, QStringLiteral("Título(s):"), "Titulos");
             break;
         case Bloco::Emissoes:
-            v.Bloco(5);
-            v.Texto({0, 0, 32, 5}, formatado ? QStringLiteral("Data de Emissão:") : QStringLiteral("Emissão(ões):"),
-                    9, true, kTopo);
-            v.Memo(QStringLiteral("Emissoes"), {32, 0, 158, 5});
+            comRotulo(0, formatado ? QStringLiteral("Data de Emissão:") : QStringLiteral("Emissão(ões):"), "Emissoes");
             break;
         case Bloco::Vencimentos:
-            v.Bloco(5);
-            v.Texto({0, 0, 32, 5}, QStringLiteral("Vencimento(s):"), 9, true, kTopo);
-            v.Memo(QStringLiteral("Vencimentos"), {32, 0, 158, 5});
+            comRotulo(0, QStringLiteral("Vencimento(s):"), "Vencimentos");
             break;
         case Bloco::Formas:
             v.Bloco(9);
@@ -118,9 +117,7 @@ void monta(ViaRecibo& v, const std::vector<Bloco>& blocos, bool formatado, int v
             v.Memo(QStringLiteral("Formas"), {0, 5.5, kLargura, 3.5}, 8);
             break;
         case Bloco::Observacao:
-            v.Bloco(6);
-            v.Texto({0, 1, 32, 5}, QStringLiteral("Observação:"), 9, true, kTopo);
-            v.Memo(QStringLiteral("Observacao"), {32, 1, 158, 5});
+            comRotulo(1, QStringLiteral("Observação:"), "Observacao");
             break;
         case Bloco::Notas:
             v.Bloco(6);

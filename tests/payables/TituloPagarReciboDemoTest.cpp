@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "TextoImpresso.h"
+#include "TituloPagarFixture.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/TF_Preview.h"
@@ -61,18 +62,7 @@ protected:
                 {{QStringLiteral("L"), layout}});
     }
 
-    void Seleciona(const QList<int>& chaves, int atual)
-    {
-        TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
-        db::Query& q = *lista.Q_TituloPagar;
-        lista.DBGrid1->ClearSelection();
-        for (int chave : chaves) {
-            ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave)) << chave;
-            lista.DBGrid1->selectionModel()->select(lista.DBGrid1->model()->index(q.CurrentRow(), 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), atual));
-    }
+    void Seleciona(const QList<int>& chaves, int atual) { SelecionaTitulos(*F_Titulo_Pagar, chaves, atual); }
 
     TestDb db;
     ScriptedDialogs dialogs;

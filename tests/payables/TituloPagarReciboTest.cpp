@@ -82,18 +82,11 @@ protected:
                 {{QStringLiteral("T"), tipo}, {QStringLiteral("O"), observacao}, {QStringLiteral("I"), id}});
     }
 
-    // Selects the titles in the list shown, with the cursor on `atual`.
+    // The list shown, with the titles selected and the cursor on `atual`.
     TF_Titulo_Pagar& Seleciona(const QList<int>& chaves, int atual)
     {
         TF_Titulo_Pagar& lista = F_Titulo_Pagar && F_Titulo_Pagar->isVisible() ? *F_Titulo_Pagar : Mostrada();
-        db::Query& q = *lista.Q_TituloPagar;
-        lista.DBGrid1->ClearSelection();
-        for (int chave : chaves) {
-            EXPECT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave)) << chave;
-            lista.DBGrid1->selectionModel()->select(lista.DBGrid1->model()->index(q.CurrentRow(), 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        EXPECT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), atual));
+        SelecionaTitulos(lista, chaves, atual);
         return lista;
     }
 
