@@ -6,6 +6,7 @@
 
 #include "framework/TF_Preview.h"
 #include "payables/TF_Titulo_Pagar_DataPagamento.h"
+#include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/print/Report.h"
@@ -374,6 +375,20 @@ TEST_F(TituloPagarReciboDoDia, LayoutCNamesTheFinalAndThePartialPayment)
                    "Através das formas de pagamento:",
                    "Baixa bancária Nº 02 do Banco 237 - Bradesco no valor de R$600,00", "Título(s): T-9501"});
     EXPECT_TRUE(Junta(texto).contains(PorExtenso(QDate::currentDate().addDays(-2))));
+    EXPECT_EQ(F_Titulo_Pagar_DataPagamento->v_valor_titulo, 0);
+
+    // A failure while the preview is up releases it and the receipt's amount; the selection
+    // stays in the IN-list until the next receipt.
+    modal.On<TF_Titulo_Pagar_DataPagamento>([](TF_Titulo_Pagar_DataPagamento& d) { d.B_OK->Click(); });
+    modal.On<TF_Preview>([](TF_Preview& p) {
+        p.ppViewer1->Generate();
+        EXPECT_EQ(F_Titulo_Pagar_DataPagamento->v_valor_titulo, 600);
+        throw platform::Exception(QStringLiteral("impressora desligada"));
+    });
+    EXPECT_THROW(Seleciona({9501}, 9501).B_Recibo->Click(), platform::Exception);
+    EXPECT_TRUE(F_Preview.isNull());
+    EXPECT_EQ(F_Titulo_Pagar_DataPagamento->v_valor_titulo, 0);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0")).toInt(), 1);
 
     const QString parcial = Recibo({9501}, 9501, QStringLiteral("ReciboLayoutCParcial.txt"), Dia(-10));
     Contem(parcial, {"referente ao pagamento parcial do(s):", "R$ 400,00", "(quatrocentos reais)",
