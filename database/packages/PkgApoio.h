@@ -57,4 +57,23 @@ inline QVariant asDate(const QVariant& value)
     return value;
 }
 
+// A written-off receivable title is never deleted nor changed by a package: the first title the
+// condition names (over TITULO_RECEBER T) that has a write-off is refused with its date.
+inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& condicao,
+                                  const QVariantMap& binds)
+{
+    const db::sqlite::Result r =
+        query(engine,
+              QStringLiteral("SELECT NVL(T.NUMERO_TITULO, TO_CHAR(T.SEQUENCIAL_TITULO_RECEBER)), "
+                             "T.DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER T WHERE T.DATA_BAIXA IS NOT "
+                             "NULL AND (%1) ORDER BY T.SEQUENCIAL_TITULO_RECEBER")
+                  .arg(condicao),
+              binds);
+    if (r.rowCount())
+        raise(20142,
+              QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
+                  .arg(r.at(0, 0).toString(),
+                       asDate(r.at(0, 1)).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
 } // namespace database::packages::apoio

@@ -140,6 +140,7 @@ public:
     db::Query* Q_Bordero;         // the negotiation batch
     db::Query* Q_ParametrosVenda; // the company's sales parameters
     db::Query* Q_ContaContabil;   // the cost head's ledger account (unified chart)
+    db::Query* qryTituloReceberBoleto; // the title's stored slips, the newest first
 
     // The "Observações" and "Comentários" tabs (AbaObservacoesTitulo.cpp, AbaComentariosTitulo.cpp).
     AbaObservacoesTitulo* Observacoes = nullptr;
