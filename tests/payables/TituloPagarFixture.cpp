@@ -2,6 +2,7 @@
 
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
 
 #include "platform/Errors.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
@@ -148,4 +149,16 @@ void TituloPagarFixture::Pagamento(int id, int titulo, int dias, double bruto, c
              {QStringLiteral("D"), dias},
              {QStringLiteral("MO"), moeda},
              {QStringLiteral("B"), bruto}});
+}
+
+void SelecionaTitulos(TF_Titulo_Pagar& lista, const QList<int>& chaves, int atual)
+{
+    db::Query& q = *lista.Q_TituloPagar;
+    lista.DBGrid1->ClearSelection();
+    for (int chave : chaves) {
+        EXPECT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave)) << chave;
+        lista.DBGrid1->selectionModel()->select(lista.DBGrid1->model()->index(q.CurrentRow(), 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    EXPECT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), atual));
 }

@@ -16,6 +16,9 @@
 
 class TF_Titulo_Pagar_Detalhe;
 
+// Selects the titles in the grid of a shown list, the cursor on `atual`.
+void SelecionaTitulos(TF_Titulo_Pagar& lista, const QList<int>& chaves, int atual);
+
 class TituloPagarFixture : public ::testing::Test
 {
 protected:
