@@ -203,7 +203,7 @@ QString SqlImpressaoBoletoLaser(bool avulsa)
        nota_saida.NOTA_SAIDA, nota_saida.SEQUENCIAL_NOTA_SAIDA,
        titulo_receber.SEQ_CONTA_CORRESPONDENTE, titulo_receber.BANCO_CORRESPONDENTE,
        TARVO_FIN.PARCELA(titulo_receber.SEQUENCIAL_TITULO_RECEBER) PARCELA,
-       NVL((SELECT SUM(TO_NUMBER(REPLACE(REPLACE(TRIM(it.COMPLEMENTO), '.', ''), ',', '.')))
+       NVL((SELECT SUM(%VALOR_COMPLEMENTO%)
               FROM TARVO_FIN.INSTRUCAO_TITULO it
               JOIN TARVO_FIN.INSTRUCAO_COBRANCA ic ON ic.CODIGO_INSTRUCAO_COBRANCA = it.CODIGO_INSTRUCAO_COBRANCA
              WHERE it.SEQUENCIAL_TITULO_RECEBER = titulo_receber.SEQUENCIAL_TITULO_RECEBER
@@ -226,6 +226,7 @@ QString SqlImpressaoBoletoLaser(bool avulsa)
                                                                                     QStringLiteral(":DATA_BASE")));
     sql.replace(QStringLiteral("%REPRESENTANTE%"), avulsa ? QStringLiteral("titulo_receber.CODIGO_REPRESENTANTE")
                                                           : QStringLiteral("pedido.CODIGO_REPRESENTANTE"));
+    sql.replace(QStringLiteral("%VALOR_COMPLEMENTO%"), SqlValorComplemento(QStringLiteral("it.COMPLEMENTO")));
     // A shipping list's abatements are the numeric complements only.
     sql.replace(QStringLiteral("%COMPLEMENTO_NUMERICO%"),
                 avulsa ? QString() : QStringLiteral(" AND ic.TIPO_COMPLEMENTO = 'N'"));

@@ -262,10 +262,18 @@ void TF_Nota_Faturada_Detalhe_Impressao::B_LaserClick()
     Reabre(*Q_ParametrosFinanceiro, QStringLiteral("CODIGO_EMPRESA"),
            linhas.first().Valor(QStringLiteral("CODIGO_EMPRESA")));
 
+    // The list is read again however the run ends: titles printed before a stop are printed.
     struct Reconsulta
     {
         TF_Nota_Faturada_Detalhe_Impressao* janela;
-        ~Reconsulta() { janela->ReabreNotas(); }
+        ~Reconsulta()
+        {
+            try {
+                janela->ReabreNotas();
+            } catch (...) {
+                // The run's own error, if any, is the one the user needs to see.
+            }
+        }
     } reconsulta{this};
     // Each invoice passes the homologation check on its own; the titles of one that fails are
     // left out after the check's warning, the others print.

@@ -139,6 +139,9 @@ QString SqlParametrosPlugBoleto(bool somenteCobranca);
 // The slip observation of the account :SEQUENCIAL_CONTA_CORRENTE when it uses its own, else
 // that of the bank :BANCO.
 QString SqlObsBanco();
+// A collection instruction's numeric complement (the SQL column `coluna`) as the instruction
+// window writes it, "1.234,56": thousands dots dropped, the decimal comma read as the point.
+QString SqlValorComplemento(const QString& coluna);
 // The helper queries of a laser slip run: the finance parameters of :CODIGO_EMPRESA (delivery
 // receipt, COM engine's image folder), the sales parameters of :codigo_empresa (minimum value,
 // fee, abatement on the slip), the issuing company :EMPRESA (companies 1 and 2 print as 3 and 4

@@ -77,7 +77,7 @@ const char* const kColunas =
        CASE WHEN CLI.UTILIZA_MORA_DIARIA = 1 THEN CLI.PERCENTUAL_MORA_DIARIA ELSE E.PERCENTUAL_MORA_DIARIA END / 100 MORA,
        ROUND(T.VALOR * T.MULTA / 100, 2) VALOR_MULTA,
        NVL((SELECT SUM(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END *
-                       NVL(TO_NUMBER(REPLACE(TRIM(IT.COMPLEMENTO), ',', '.')), 0))
+                       NVL(%VALOR_COMPLEMENTO%, 0))
               FROM TARVO_FIN.INSTRUCAO_TITULO IT
               JOIN TARVO_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA
              WHERE IT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
@@ -181,6 +181,7 @@ QString TextoSelecao(Selecao selecao)
                 : QStringLiteral(
                       "CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
                       "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
+    colunas.replace(QStringLiteral("%VALOR_COMPLEMENTO%"), SqlValorComplemento(QStringLiteral("IT.COMPLEMENTO")));
     colunas.replace(QStringLiteral("%NAO_ENVIAR%"),
                     porNota
                         ? QString()
@@ -234,6 +235,11 @@ QString SqlObsBanco()
             ELSE (SELECT B.OBSERVACAO_BOLETO FROM TARVO_FIN.BANCO B WHERE B.CODIGO_BANCO = :BANCO) END OBSERVACAO_BOLETO
   FROM DUAL
   LEFT JOIN TARVO_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE)");
+}
+
+QString SqlValorComplemento(const QString& coluna)
+{
+    return QStringLiteral("TO_NUMBER(REPLACE(REPLACE(TRIM(%1), '.', ''), ',', '.'))").arg(coluna);
 }
 
 QString SqlParametrosFinanceiroBoleto()

@@ -1,4 +1,4 @@
-// The slips of the demo shipping list 7311 as billing prints them: the invoiced-notes window's
+// The slips of the demo shipping list 7611 as billing prints them: the invoiced-notes window's
 // "&Boleto" opens "Detalhe Nota Faturada", whose picture is written, and the laser road prints
 // the four Bradesco slips; the first is written as a PDF that a reader finds its line, parties
 // and observation in and a scanner reads the bars of.
@@ -58,7 +58,7 @@ TEST(NotaFaturadaImpressaoDemo, TheShippingListsSlipsOnTheLaserPrinter)
 
     ui::CreateForm(F_Nota_Faturada);
     TF_Nota_Faturada& notas = *F_Nota_Faturada;
-    notas.Q_Nota_Fiscal->ParamByName(u"romaneio"_s)->Value = 7311;
+    notas.Q_Nota_Fiscal->ParamByName(u"romaneio"_s)->Value = 7611;
     notas.Q_Nota_Fiscal->Open();
 
     std::vector<Boleto> boletos;
@@ -84,7 +84,7 @@ TEST(NotaFaturadaImpressaoDemo, TheShippingListsSlipsOnTheLaserPrinter)
     for (const QString& esperado :
          {primeiro.linhaDigitavel, u"237-2"_s, u"Frigorífico Vale Verde Ltda - Filial Norte"_s,
           u"Supermercado Cuiabá Ltda"_s, u"1.845,00"_s, u"41251"_s,
-          u"Referente à NF 9, pedido 72011. Após o vencimento cobrar multa de R$ 36,9."_s,
+          u"Referente à NF 9, pedido 76021. Após o vencimento cobrar multa de R$ 36,9."_s,
           u"Rodovia BR-163,km 12 - Distrito Industrial - Sinop - MT - CEP: 78550-000"_s,
           u"PAGÁVEL PREFERENCIALMENTE NA REDE BRADESCO OU BRADESCO EXPRESSO"_s, u"FICHA DE COMPENSAÇÃO"_s})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();

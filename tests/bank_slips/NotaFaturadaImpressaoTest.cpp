@@ -1,4 +1,4 @@
-// The slips of invoiced notes on the demo: shipping list 7311 (notes 9 and 10 of the branch, two
+// The slips of invoiced notes on the demo: shipping list 7611 (notes 9 and 10 of the branch, two
 // open Bradesco titles each) printed by the text road through a bank's print procedure and by
 // the laser road on our slip, the slip fillings of the invoiced-note rules and of the COM engine,
 // and the two windows whose buttons open it.
@@ -43,6 +43,7 @@ struct Impresso
     QStringList instrucoes;
     double moraJuros = 0;
     QString cedenteRazao;
+    double abatimento = 0;
 };
 
 class NotaFaturadaImpressao : public ::testing::Test
@@ -69,19 +70,19 @@ protected:
                 {{u"L"_s, valor}});
     }
 
-    // The window on shipping list 7311 as the invoiced-notes window opens it, shown.
+    // The window on shipping list 7611 as the invoiced-notes window opens it, shown.
     Janela& Abre()
     {
         ui::CreateForm(F_Nota_Faturada_Detalhe_Impressao);
         Janela& j = *F_Nota_Faturada_Detalhe_Impressao;
         j.Empresa = 2;
-        j.Q_Nota->ParamByName(u"romaneio"_s)->Value = 7311;
+        j.Q_Nota->ParamByName(u"romaneio"_s)->Value = 7611;
         j.Q_Nota->Open();
-        j.AbreIndice(7311, u"F"_s, 0);
+        j.AbreIndice(7611, u"F"_s, 0);
         j.gbBoleto->Impressora = [this, &j](print::Report&, const print::PrintSetup&) {
             const TgbTitulo& b = *j.gbBoleto;
             impressos.push_back({b.NumeroDocumento, b.NossoNumero, b.Cedente.ContaBancaria.Banco.Codigo, b.Carteira,
-                                 b.Instrucoes, b.ValorMoraJuros, b.Cedente.RazaoSocial});
+                                 b.Instrucoes, b.ValorMoraJuros, b.Cedente.RazaoSocial, b.ValorDescontoAbatimento});
         };
         j.Show();
         return j;
@@ -143,7 +144,7 @@ TEST_F(NotaFaturadaImpressao, TheCompanysRoadChoosesTheButtonsAndTheFirstSlipNum
 
     // The text road proposes the number after the last 11-digit slip number.
     Laser(0);
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '00000041300' WHERE SEQUENCIAL_TITULO_RECEBER = 7612"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '00000041300' WHERE SEQUENCIAL_TITULO_RECEBER = 7642"_s);
     Janela& t = Abre();
     EXPECT_FALSE(t.B_Laser->isVisibleTo(&t));
     EXPECT_TRUE(t.B_Imprimir->Enabled());
@@ -197,7 +198,7 @@ TEST_F(NotaFaturadaImpressao, WithoutAPrintProcedureTheTextRoadSaysSoAndReadsThe
     Laser(0);
     Janela& j = Abre();
     // A title written off meanwhile takes its invoice out of the list once it is read again.
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE WHERE SEQUENCIAL_TITULO_RECEBER IN (7613, 7614)"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE WHERE SEQUENCIAL_TITULO_RECEBER IN (7643, 7644)"_s);
     ASSERT_EQ(j.Q_Nota->RecordCount(), 2);
     EXPECT_TRUE(Conclui([&] { j.B_ImprimirClick(); }));
     ASSERT_EQ(dialogs.Count(), 1);
@@ -265,14 +266,14 @@ TEST_F(NotaFaturadaImpressao, TheLaserRoadNumbersAndPrintsEveryTitleOfTheChosenI
     EXPECT_EQ(Documentos(), (QStringList{u"9"_s, u"9"_s, u"10"_s, u"10"_s}));
     // The bank's single counter gives the numbers, each stored before its slip goes out.
     QStringList numeros;
-    for (int t : {7611, 7612, 7613, 7614})
+    for (int t : {7641, 7642, 7643, 7644})
         numeros << NossoNumero(t);
     EXPECT_EQ(numeros, (QStringList{u"41251"_s, u"41252"_s, u"41253"_s, u"41254"_s}));
     EXPECT_EQ(impressos.at(0).nossoNumero, u"41251"_s);
     EXPECT_EQ(impressos.at(0).carteira, u"09"_s);
     // The account's observation after its blank line, with the note, the order and the fine.
     EXPECT_EQ(impressos.at(0).instrucoes,
-              (QStringList{u"  "_s, u"Referente à NF 9, pedido 72011. Após o vencimento cobrar multa de R$ 36,9."_s}));
+              (QStringList{u"  "_s, u"Referente à NF 9, pedido 76021. Após o vencimento cobrar multa de R$ 36,9."_s}));
     // Interest as a daily percentage of the value.
     EXPECT_NEAR(impressos.at(0).moraJuros, 1845 * 0.033 / 100, 1e-9);
     EXPECT_EQ(db.value(u"SELECT NUMERO_BOLETO FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = 237"_s).toInt(), 41254);
@@ -295,21 +296,47 @@ TEST_F(NotaFaturadaImpressao, TheLaserRoadNumbersAndPrintsEveryTitleOfTheChosenI
     EXPECT_TRUE(impressos.empty());
 }
 
+TEST_F(NotaFaturadaImpressao, AnAbatementWrittenWithThousandsSeparatorsIsItsAmount)
+{
+    // The instruction window writes its amounts as "1.234,50".
+    db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO, "
+            "COMPLEMENTO, TIPO_COMPLEMENTO) VALUES (76, 'Conceder Abatimento', 'A', 1, 'N')"_s);
+    db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+            "SEQUENCIAL_TITULO_RECEBER, COMPLEMENTO) VALUES (7641, 76, 7641, '1.234,50')"_s);
+    db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET DESCONTO_ABATIMENTO_BOLETO = 1 WHERE CODIGO_EMPRESA = 2"_s);
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET OBSERVACAO_BOLETO = 'Título <numero nota>.<valor abatimento>' "
+            "WHERE SEQUENCIAL_CONTA_CORRENTE = 7651"_s);
+    Janela& j = Abre();
+    Seleciona(j, {0});
+    EXPECT_TRUE(Conclui([&] { j.B_LaserClick(); }));
+    ASSERT_EQ(impressos.size(), 2u);
+    EXPECT_DOUBLE_EQ(impressos.at(0).abatimento, 1234.5);
+    EXPECT_EQ(impressos.at(0).instrucoes.value(1),
+              u"Título 9. Conceder Abatimento de R$1.234,50 sobre o Valor do Título"_s);
+    // The other title has none: no sentence, nothing deducted.
+    EXPECT_EQ(impressos.at(1).abatimento, 0);
+    EXPECT_EQ(impressos.at(1).instrucoes.value(1), u"Título 9."_s);
+    // The row carries the due date as HSBC's layout reads it (the last title: 60 days after the
+    // note of two days ago).
+    EXPECT_EQ(j.Q_Impressao_Boleto_Laser->FieldByName(u"DATA_VENCIMENTO_HSBC"_s)->AsString(),
+              QDate::currentDate().addDays(58).toString(u"ddMMyy"_s));
+}
+
 TEST_F(NotaFaturadaImpressao, AnInvoiceThatFailsTheHomologationCheckKeepsItsSlipsBackOnly)
 {
     // Note 10's NF-e is not transmitted yet: its titles stay out, note 9's print.
-    db.exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 1 WHERE ID_NOTA_FISCAL = 7032"_s);
+    db.exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 1 WHERE ID_NOTA_FISCAL = 7632"_s);
     Janela& j = Abre();
     EXPECT_TRUE(Conclui([&] { j.B_LaserClick(); }));
     EXPECT_EQ(Documentos(), (QStringList{u"9"_s, u"9"_s}));
     EXPECT_EQ(dialogs.Texts(), QStringList{u"ATENÇÃO: o boleto só poderá ser impresso após a transmissão da nota !"_s});
-    EXPECT_TRUE(NossoNumero(7613).isEmpty());
+    EXPECT_TRUE(NossoNumero(7643).isEmpty());
 
     // The first invoice failing keeps only its own slips back.
     impressos.clear();
     dialogs.Clear();
-    db.exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = DECODE(ID_NOTA_FISCAL, 7031, 'P', 'A') "
-            "WHERE ID_NOTA_FISCAL IN (7031, 7032)"_s);
+    db.exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = DECODE(ID_NOTA_FISCAL, 7631, 'P', 'A') "
+            "WHERE ID_NOTA_FISCAL IN (7631, 7632)"_s);
     // The list was read again after the run: the user chooses afresh.
     EXPECT_TRUE(j.DBGrid1->SelectedRows().isEmpty());
     j.CheckBox_Todos->SetChecked(true);
@@ -319,7 +346,7 @@ TEST_F(NotaFaturadaImpressao, AnInvoiceThatFailsTheHomologationCheckKeepsItsSlip
 
 TEST_F(NotaFaturadaImpressao, AnExhaustedRangeIsToldAndPrintingGoesOn)
 {
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_FIM = 41252 WHERE SEQUENCIAL_CONTA_CORRENTE = 7611"_s);
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_FIM = 41252 WHERE SEQUENCIAL_CONTA_CORRENTE = 7651"_s);
     QStringList mensagens;
     for (int i = 0; i < 4; ++i)
         modal.On<TF_MensagemNossoNumero>([&](TF_MensagemNossoNumero& m) {
@@ -335,21 +362,21 @@ TEST_F(NotaFaturadaImpressao, AnExhaustedRangeIsToldAndPrintingGoesOn)
     EXPECT_TRUE(mensagens.at(0).contains(u" Atual  -> 41252"_s));
     EXPECT_TRUE(mensagens.at(3).contains(u" Atual  -> 41255"_s));
     EXPECT_EQ(j.banco_NN, 237);
-    EXPECT_EQ(j.sequencial_conta, 7611);
+    EXPECT_EQ(j.sequencial_conta, 7651);
 }
 
 TEST_F(NotaFaturadaImpressao, ACorrespondent320TitleReadsThatBanksObservationWithoutTheBlankLine)
 {
     db.exec(u"INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME, OBSERVACAO_BOLETO) "
             "VALUES (320, 'Banco Correspondente', 'Pagável no correspondente até <numero nota>.')"_s);
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 320 WHERE SEQUENCIAL_TITULO_RECEBER = 7611"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 320 WHERE SEQUENCIAL_TITULO_RECEBER = 7641"_s);
     // Under "METODO_E" the branch's slips name company 4 as the beneficiary.
     db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = 'METODO_E'"_s);
     db.exec(u"INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) "
             "VALUES (4, 'Vale Verde Comercial Ltda', '12.345.678/0004-38')"_s);
     // The account's own observation is blank: the bank's stands.
     db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET OBSERVACAO_BOLETO = '  ' || CHR(13) || CHR(10) "
-            "WHERE SEQUENCIAL_CONTA_CORRENTE = 7611"_s);
+            "WHERE SEQUENCIAL_CONTA_CORRENTE = 7651"_s);
     db.exec(u"UPDATE TARVO_FIN.BANCO SET OBSERVACAO_BOLETO = NULL WHERE CODIGO_BANCO = 237"_s);
     Janela& j = Abre();
     Seleciona(j, {0});
@@ -367,7 +394,7 @@ TEST_F(NotaFaturadaImpressao, ACorrespondent320TitleReadsThatBanksObservationWit
 
 TEST_F(NotaFaturadaImpressao, TheComEngineAccountsPrintItsValuesOnOurSlip)
 {
-    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 7611"_s);
+    db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 7651"_s);
     Janela& j = Abre();
     Seleciona(j, {0});
     // Without the image folder the run stops before any slip.
@@ -377,7 +404,7 @@ TEST_F(NotaFaturadaImpressao, TheComEngineAccountsPrintItsValuesOnOurSlip)
 
     db.exec(u"UPDATE TARVO_FIN.PARAMETROS SET CAMINHO_IMAGENS_COBREBEMX = 'C:\\Boletos' WHERE CODIGO_EMPRESA = 2"_s);
     // A title already numbered with zeros stops the run at it; the titles before it stay printed.
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '0000000' WHERE SEQUENCIAL_TITULO_RECEBER = 7612"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '0000000' WHERE SEQUENCIAL_TITULO_RECEBER = 7642"_s);
     Seleciona(j, {0});
     EXPECT_EQ(MensagemErro([&] { j.B_LaserClick(); }), u"Nosso Número em branco ou Inválido (0000000)"_s);
     ASSERT_EQ(impressos.size(), 1u);
@@ -385,7 +412,7 @@ TEST_F(NotaFaturadaImpressao, TheComEngineAccountsPrintItsValuesOnOurSlip)
     // the daily interest percentage kept as the amount it stands for.
     EXPECT_EQ(impressos.at(0).documento, u"9"_s);
     EXPECT_EQ(impressos.at(0).instrucoes,
-              QStringList{u"Referente à NF 9, pedido 72011. Após o vencimento cobrar multa de R$ 36,9."_s});
+              QStringList{u"Referente à NF 9, pedido 76021. Após o vencimento cobrar multa de R$ 36,9."_s});
     EXPECT_NEAR(impressos.at(0).moraJuros, 1845 * 0.033 / 100, 1e-9);
     EXPECT_EQ(impressos.at(0).nossoNumero, u"41251"_s);
 }
@@ -394,18 +421,18 @@ TEST_F(NotaFaturadaImpressao, CaixaThroughTheComEngineLosesTheOurNumbersFirstCha
 {
     // Note 9's titles collected by Caixa on its account 101, which uses the COM engine.
     db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_BANCO = 104, SEQUENCIAL_CONTA_CORRENTE = 101 "
-            "WHERE SEQUENCIAL_TITULO_RECEBER IN (7611, 7612)"_s);
+            "WHERE SEQUENCIAL_TITULO_RECEBER IN (7641, 7642)"_s);
     db.exec(u"UPDATE TARVO_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1, CODIGO_CEDENTE = '123456', "
             "DIGITO_CEDENTE = '7' WHERE SEQUENCIAL_CONTA_CORRENTE = 101"_s);
     db.exec(u"INSERT INTO TARVO_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
-            "VALUES (7611, 101, 1)"_s);
+            "VALUES (7651, 101, 1)"_s);
     db.exec(u"UPDATE TARVO_FIN.PARAMETROS SET CAMINHO_IMAGENS_COBREBEMX = 'C:\\Boletos' WHERE CODIGO_EMPRESA = 2"_s);
     Janela& j = Abre();
     j.Edit_Banco->SetValue(104);
     EXPECT_TRUE(Conclui([&] { j.B_LaserClick(); }));
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u" | "_s).toStdString();
     // The account counts its own numbers: 18343 and 18344 stored, printed without their "1".
-    EXPECT_EQ(NossoNumero(7611), u"18343"_s);
+    EXPECT_EQ(NossoNumero(7641), u"18343"_s);
     ASSERT_EQ(impressos.size(), 2u);
     EXPECT_EQ(impressos.at(0).nossoNumero, u"8343"_s);
     EXPECT_EQ(impressos.at(1).nossoNumero, u"8344"_s);
@@ -417,7 +444,7 @@ TEST_F(NotaFaturadaImpressao, CaixaThroughTheComEngineLosesTheOurNumbersFirstCha
 LinhaBoleto LinhaDemo()
 {
     return LinhaBoleto(QVariantMap{
-        {u"SEQUENCIAL_TITULO_RECEBER"_s, 7611},
+        {u"SEQUENCIAL_TITULO_RECEBER"_s, 7641},
         {u"CODIGO_BANCO"_s, 237},
         {u"CODIGO_CEDENTE"_s, u"4471902"_s},
         {u"DIGITO_CEDENTE"_s, u"0"_s},
@@ -500,13 +527,13 @@ TEST_F(NotaFaturadaImpressao, TheInvoicedNotesBoletoButtonOpensTheShippingList)
 {
     ui::CreateForm(F_Nota_Faturada);
     TF_Nota_Faturada& notas = *F_Nota_Faturada;
-    notas.Q_Nota_Fiscal->ParamByName(u"romaneio"_s)->Value = 7311;
+    notas.Q_Nota_Fiscal->ParamByName(u"romaneio"_s)->Value = 7611;
     notas.Q_Nota_Fiscal->Open();
-    notas.clausula_in = u"7031,7032"_s;
+    notas.clausula_in = u"7631,7632"_s;
     // An order on a price table of another index: the base date opens at the server's day.
     db.exec(u"INSERT INTO TARVO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DESCRICAO, CODIGO_INDICE) "
             "VALUES (75, 'Tabela em dólar', 2)"_s);
-    db.exec(u"UPDATE TARVO_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = 75 WHERE SEQUENCIAL_PEDIDO = 7212"_s);
+    db.exec(u"UPDATE TARVO_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = 75 WHERE SEQUENCIAL_PEDIDO = 7622"_s);
     struct Caso
     {
         const char* distribuir;
@@ -514,7 +541,7 @@ TEST_F(NotaFaturadaImpressao, TheInvoicedNotesBoletoButtonOpensTheShippingList)
     } casos[] = {{"N", false}, {"C", true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.distribuir);
-        db.exec(u"UPDATE TARVO_VEN.ROMANEIO SET DISTRIBUIR = :D WHERE SEQUENCIAL_ROMANEIO = 7311"_s,
+        db.exec(u"UPDATE TARVO_VEN.ROMANEIO SET DISTRIBUIR = :D WHERE SEQUENCIAL_ROMANEIO = 7611"_s,
                 {{u"D"_s, QString::fromLatin1(c.distribuir)}});
         modal.On<Janela>([&](Janela& j) {
             EXPECT_EQ(j.Empresa, 2);
@@ -535,10 +562,10 @@ TEST_F(NotaFaturadaImpressao, TheInvoicedNotesBoletoButtonOpensTheShippingList)
 TEST_F(NotaFaturadaImpressao, TheManualInvoiceOpensItsCurrentNoteAndPrintsItsSlipsByBothRoads)
 {
     // Manual note 4 of the branch, its two titles collected through Bradesco.
-    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237, SEQUENCIAL_CONTA_CORRENTE = 7611 "
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237, SEQUENCIAL_CONTA_CORRENTE = 7651 "
             "WHERE SEQUENCIAL_TITULO_RECEBER IN (7405, 7406)"_s);
     db.exec(u"INSERT INTO TARVO_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
-            "VALUES (3001, 7611, 1)"_s);
+            "VALUES (3001, 7651, 1)"_s);
     QStringList titulos;
     RegistraProcedimentoImpressao(kProcedimento, [&](const QVariantList& a) {
         auto* q = qobject_cast<db::Query*>(a.value(0).value<QObject*>());
