@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace db {
 class DataSource;
@@ -116,3 +117,7 @@ void OrdenaGridPorTitulo(ui::DbGrid& grid, const ui::Column& column);
 QString SQLOrdenadoGridPorTitulo(const QString& sql, const QString& campo);
 
 extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+
+// The dialog (created when needed) over a query of the caller's code with its values bound:
+// the 1-based column `resultado` of the chosen row, null when cancelled.
+QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra, const QVariantMap& parametros = {});
