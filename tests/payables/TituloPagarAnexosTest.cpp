@@ -230,11 +230,7 @@ TEST_F(TituloPagarAnexos, InReturnModeTheFileIsWrittenInsideTheWizardsTransactio
     Titulo(97, QStringLiteral("D"));
     Anexo(501, 97, "antigo.pdf", "antigo");
     const QString bom = Arquivo(QStringLiteral("devolucao.pdf"), "nota de devolucao");
-    TF_Titulo_Pagar& lista = Lista();
-    lista.utiliza_devolucao = 1;
-    lista.v_EmpresaDevolucao = 1;
-    lista.v_ClienteDevolucao = 501;
-    lista.v_ValorDevolucao = 500;
+    Devolucao();
     db.database().StartTransaction();
     Abre(97, [&](TF_Titulo_Pagar_Detalhe& d) {
         modal.On<TF_Titulo_Pagar_Detalhe_Anexos>([&](TF_Titulo_Pagar_Detalhe_Anexos& a) {
