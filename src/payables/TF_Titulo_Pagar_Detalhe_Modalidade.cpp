@@ -149,6 +149,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     for (const auto& [aba, nome] : abas)
         this->*aba = Pagina(QLatin1String(nome));
 
+    LigaBoletos();
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
     SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
     SpeedButton5->OnClick = [this] { CadastraBancos(); };
@@ -206,11 +207,7 @@ const modalidade::Aba* TF_Titulo_Pagar_Detalhe_Modalidade::AbaDoBanco() const
 {
     if (!MainTable || !MainTable->Active())
         return nullptr;
-    const int banco = CampoLinha("CODIGO_BANCO_MODALIDADE")->AsInteger;
-    for (const modalidade::Aba& aba : modalidade::Abas())
-        if (modalidade::AbaServe(aba, banco, leiaute_pagfor))
-            return &aba;
-    return nullptr;
+    return modalidade::AbaDoBanco(CampoLinha("CODIGO_BANCO_MODALIDADE")->AsInteger, leiaute_pagfor);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Escreve(const QString& coluna, const QVariant& valor)
@@ -570,6 +567,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoFornecedor(const QString& 
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaTipoCodBar(const QString& edicao)
 {
+    // Banco do Brasil lists no types before the slip's bank is known.
+    for (const modalidade::Aba& aba : modalidade::Abas())
+        if (aba.boleto.tipo == edicao && aba.boleto.bancoAntesDaBusca &&
+            CampoLinha("CODIGO_BANCO_FORNECEDOR")->IsNull()) {
+            foca(Find<QWidget>(aba.boleto.banco));
+            throw platform::Abort();
+        }
     Pesquisa(edicao, QStringLiteral(R"(SELECT /*PRG #6018 */ descricao "Descrição", id_tipo_codbar "Código"
   FROM TARVO_FIN.TIPO_CODBAR
  WHERE CODIGO_BANCO = :CODIGO_BANCO

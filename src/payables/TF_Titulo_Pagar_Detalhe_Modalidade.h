@@ -114,6 +114,15 @@ public:
     void DBEdit2Exit();
     void SpeedButton6Click();
 
+    // --- slip codes (TF_Titulo_Pagar_Detalhe_Modalidade_Boleto.cpp) --------------------------------
+    // Cuts the shown tab's code into the row by the layout rows of the row's bar-code type and
+    // the tab's layout (bar code or typed line), then lists the slip fields again.
+    void SetarCodBarraBoleto();
+    // The slip fields of the row's bar-code type and layout, with the row's values, in Q_Grid.
+    void AtualizaGradeCamposBoleto();
+    // The slip fields' values back into the row: every field, or the current one.
+    void SetaValorCampoBoleto(bool todosCampos);
+
     // A control of the page model by its name (null when the model has none).
     template <class T> T* Controle(const QString& nome) const { return Find<T>(nome); }
     // The tab the model gives the row's paying bank and layout; null for none.
@@ -148,7 +157,18 @@ private:
     bool ModoDevolucao() const;
     bool Editando() const;
 
+    // The handlers of every slip page's code, type and layout.
+    void LigaBoletos();
+    void SaiCodigoBoleto(const modalidade::Aba& aba);
+    void EnterCodigoBoleto(const modalidade::Aba& aba);
+    void SaiTipoCodBar(const modalidade::Aba& aba);
+    // The code as the page reads it.
+    QString CodigoBoleto(const modalidade::Aba& aba) const;
+    bool LinhaDigitavelEscolhida(const modalidade::Aba& aba) const;
+
     bool m_notaTravada = false;
+    // The slip fields are being listed: their scrolling writes nothing back.
+    bool m_listandoCampos = false;
     bool m_favorecidoTravado = false;
 };
 

@@ -67,7 +67,7 @@ QSize tamanho(const Campo& c, const QWidget* w)
     case Controle::Botao:
         return {c.rotulo == QLatin1String("...") ? 23 : largura(fm.horizontalAdvance(c.rotulo) + 18), 22};
     case Controle::Grade:
-        return {largura(460), 110};
+        return {largura(460), 160};
     }
     return {largura(120), kAlturaEdicao};
 }
@@ -129,8 +129,10 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::CriaCampo(QWidget* painel, const Ca
     case Controle::Memo:
         return new ui::DBMemo(painel, c.nome, ds, c.coluna);
     case Controle::Codigo: {
+        // One more than a typed line: a paste too long is kept long enough to be refused, never
+        // cut silently to a line that may pass.
         auto* e = new ui::Edit(painel, c.nome);
-        e->SetMaxLength(47);
+        e->SetMaxLength(48);
         return e;
     }
     case Controle::Botao:

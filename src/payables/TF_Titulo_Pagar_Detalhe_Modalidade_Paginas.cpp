@@ -129,27 +129,11 @@ Painel contaFornecedor(const QString& s, const QString& banco, const QString& bu
               .naLinha = true}}};
 }
 
-// The controls of a slip page, by their names.
-struct PecasBoleto
-{
-    QString leiaute;     // bar code or typed line
-    QString codigo;      // the code as typed, pasted or read
-    QString limpa;       // empties the code
-    QString banco;       // the slip's bank (CODIGO_BANCO_FORNECEDOR)
-    QString buscaBanco;  // its search
-    QString nomeBanco;   // its name
-    QString cadastra;    // "Cadastrar Bancos"
-    QString tipo;        // the bar-code type (ID_TIPO_CODBAR)
-    QString buscaTipo;   // its search
-    QString nomeTipo;    // its description
-    unsigned marcasLeiaute = VoltaAoMostrar;
-};
-
 // The slip of a charge page: its layout and code, the slip's bank and bar-code type, and the
 // grid of the fields cut from the code.
-Painel boleto(const QString& s, const PecasBoleto& p)
+Painel painelBoleto(const Boleto& p)
 {
-    return {"pnlBoleto" + s,
+    return {"pnl" + p.pagina,
             {{.nome = p.leiaute,
               .controle = Controle::OpcoesLivres,
               .rotulo = "Tipo Lay-Out",
@@ -158,7 +142,7 @@ Painel boleto(const QString& s, const PecasBoleto& p)
              {.nome = p.codigo,
               .controle = Controle::Codigo,
               .rotulo = "Código de Barras / Linha Digitável",
-              .largura = 360},
+              .largura = 400},
              {.nome = p.limpa,
               .controle = Controle::Botao,
               .rotulo = "Limpa",
@@ -194,7 +178,7 @@ Painel boleto(const QString& s, const PecasBoleto& p)
               .acao = Acao::PesquisaTipoCodBar,
               .alvo = p.tipo},
              {.nome = p.nomeTipo, .controle = Controle::Rotulo, .largura = 250, .naLinha = true},
-             {.nome = "grdCamposBoleto" + s, .controle = Controle::Grade, .largura = 460}}};
+             {.nome = "grd" + p.pagina, .controle = Controle::Grade, .largura = 460}}};
 }
 
 // The layout choice of a "Contas e Tributos com Código de Barras" page.
@@ -222,11 +206,22 @@ std::vector<Aba> montaAbas()
         {"TabBrasil", "Banco do Brasil", 1, Leiaute::Qualquer, "pgcBB",
          cabecalho("BB", formaLancamento("dbFormaLancamento"), favorecido("BB", Negrito)),
          {{"TabCreditoCCBB", kCredito, {contaFornecedor("BB", "dbeCodBancoForn", "psqBancoBB1", TravaComFavorecido)}},
-          {"TabDupBancariaBB",
-           kLiquidacao,
-           {boleto("BB", {"rgTipoLayoutBB", "edtCodBarBB", "btnApagaCodBarBB", "dbtCodBancoFornBB", "psqBancoBB",
-                          "lblBancoForn", "cadBanco", "dbtTipoCodBarBB", "psqTipoCodBarBB", "lblTipoCodBarBB"})}},
+          {"TabDupBancariaBB", kLiquidacao},
           {"TabTributoBB", kTributo}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaBB",
+                          .leiaute = "rgTipoLayoutBB",
+                          .codigo = "edtCodBarBB",
+                          .limpa = "btnApagaCodBarBB",
+                          .banco = "dbtCodBancoFornBB",
+                          .buscaBanco = "psqBancoBB",
+                          .nomeBanco = "lblBancoForn",
+                          .cadastra = "cadBanco",
+                          .tipo = "dbtTipoCodBarBB",
+                          .buscaTipo = "psqTipoCodBarBB",
+                          .nomeTipo = "lblTipoCodBarBB",
+                          .conferidas = {"30", "31"},
+                          .bancoAntesDaBusca = true,
+                          .f3 = TeclaTipo::EdicaoHabilitada};
 
     abas.push_back(
         {"TabSantander", "Santander", 33, Leiaute::Qualquer, "pgcSantander",
@@ -234,17 +229,24 @@ std::vector<Aba> montaAbas()
          {{"TabCreditoCCSantander",
            kCredito,
            {contaFornecedor("Santander", "dbeCodBancoFornSantander", "psqBancoSantander1", TravaComFavorecido)}},
-          {"TabDupBancariaSantander",
-           kLiquidacao,
-           {boleto("Santander",
-                   {"rgTipoLayoutSantander", "edtCodBarSantander", "SpeedButton23", "dbtCodBancoFornSantander",
-                    "psqBancoSantander", "lblBancoFornSantander", "SpeedButton14", "dbtTipoCodBarSantander",
-                    "psqTipoCodBarSantander", "lblTipoCodBarSantander"})}},
+          {"TabDupBancariaSantander", kLiquidacao},
           {"TabTributoSantander", kTributo},
           {"TabIpvaSantander", kIpva},
           {"TabContasTributosComCodigoBarrasSantander",
            kContasTributos,
            {leiauteTributo("Santander", "rgTipoLayoutSantanderCtaTriComCodigoBarra", VoltaAoMostrar)}}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaSantander",
+                          .leiaute = "rgTipoLayoutSantander",
+                          .codigo = "edtCodBarSantander",
+                          .limpa = "SpeedButton23",
+                          .banco = "dbtCodBancoFornSantander",
+                          .buscaBanco = "psqBancoSantander",
+                          .nomeBanco = "lblBancoFornSantander",
+                          .cadastra = "SpeedButton14",
+                          .tipo = "dbtTipoCodBarSantander",
+                          .buscaTipo = "psqTipoCodBarSantander",
+                          .nomeTipo = "lblTipoCodBarSantander",
+                          .conferidas = {"11", "30", "31"}};
 
     abas.push_back(
         {"tabBanrisul", "Banrisul", 41, Leiaute::Qualquer, "pgcBanrisul",
@@ -284,28 +286,47 @@ std::vector<Aba> montaAbas()
                .coluna = "CHAVE_PIX",
                .rotulo = "Chave PIX",
                .largura = 420}}}}},
-          {"tabBanrisulTT",
-           kLiquidacao,
-           {boleto("Banrisul", {"rgpBanrisulTipoLayout", "edtBanrisulCodBarraTT", "btnBanrisulCodBarraLimpa",
-                                "edtBanrisulBancoFornecedorTT", "btnBanrisulBancoTT", "LblBancoFornBanrisul",
-                                "SpeedButton35", "edtBanrisulTipoCodBarraTT", "btnBanrisulTipoCodigoBarra",
-                                "LblTipoCodigoBarraBanrisul", 0})}},
+          {"tabBanrisulTT", kLiquidacao},
           {"tabBanrisulContasTributosComCodigoBarras",
            kContasTributos,
            {leiauteTributo("Banrisul", "RdGTipoLayoutTributosBanrisul", 0)}},
           {"tabBanrisulTributo", kTributo}}});
+    abas.back().boleto = {.pagina = "tabBanrisulTT",
+                          .leiaute = "rgpBanrisulTipoLayout",
+                          .codigo = "edtBanrisulCodBarraTT",
+                          .limpa = "btnBanrisulCodBarraLimpa",
+                          .banco = "edtBanrisulBancoFornecedorTT",
+                          .buscaBanco = "btnBanrisulBancoTT",
+                          .nomeBanco = "LblBancoFornBanrisul",
+                          .cadastra = "SpeedButton35",
+                          .tipo = "edtBanrisulTipoCodBarraTT",
+                          .buscaTipo = "btnBanrisulTipoCodigoBarra",
+                          .nomeTipo = "LblTipoCodigoBarraBanrisul",
+                          .conferidas = {"30", "31"},
+                          .exigeBanco = true,
+                          .f3 = TeclaTipo::BuscaVisivel,
+                          .marcasLeiaute = 0};
 
     abas.push_back(
         {"TabBradesco", "Bradesco", 237, Leiaute::OutroQueCnab240, "PageControl2",
          cabecalho("Pagfor", formaLancamento("DBComboBox1", "Modalidade"), {"DBEdit32", "edtCnpjCpfFavorecidoPagfor"}),
          {{"TabSheet_cc", kCredito, {contaFornecedor("Pagfor", "DBEdit19", "SpeedButton2", TravaComFavorecido)}},
           {"TabSheet_doc", "DOC - Documento de Ordem de Crédito", {contaFornecedor("PagforDoc", "DBEdit26", "SpeedButton3")}},
-          {"TabSheet_terceiro",
-           "Título de Terceiro",
-           {boleto("Pagfor", {"rg_Linha_Barra", "ed_Codigo_Barra", "SpeedButton1", "edBanco", "B_Banco_Pagfor",
-                              "lbbanco", "SpeedButton7", "dbtTipoCodBar", "psqTipoCodBar", "lblTipoCodBar"})}},
+          {"TabSheet_terceiro", "Título de Terceiro"},
           {"TabSheet_ChequeOp", "Cheque OP"},
           {"TabDDA", "Rastreamento de Títulos (DDA)", {contaFornecedor("PagforDDA", "DBEdit115", "SpeedButton4")}}}});
+    abas.back().boleto = {.pagina = "TabSheet_terceiro",
+                          .leiaute = "rg_Linha_Barra",
+                          .codigo = "ed_Codigo_Barra",
+                          .limpa = "SpeedButton1",
+                          .banco = "edBanco",
+                          .buscaBanco = "B_Banco_Pagfor",
+                          .nomeBanco = "lbbanco",
+                          .cadastra = "SpeedButton7",
+                          .tipo = "dbtTipoCodBar",
+                          .buscaTipo = "psqTipoCodBar",
+                          .nomeTipo = "lblTipoCodBar",
+                          .conferidas = {"31"}};
 
     abas.push_back(
         {"TabBradescoCNAB240", "Bradesco", 237, Leiaute::Cnab240, "pgcBradesco",
@@ -313,17 +334,25 @@ std::vector<Aba> montaAbas()
          {{"TabCreditoCCBradesco",
            kCredito,
            {contaFornecedor("Bradesco", "dbeCodBancoFornBradesco", "psqBancoBradesco", TravaComFavorecido)}},
-          {"TabDupBancariaBradesco",
-           kLiquidacao,
-           {boleto("Bradesco", {"rgTipoLayoutBradesco", "edtCodBarBradesco", "SpeedButton26", "dbtCodBancoFornBradesco",
-                                "psqBancoBradesco1", "lblBancoFornBradesco", "SpeedButton25", "dbtTipoCodBarBradesco",
-                                "psqTipoCodBarbradesco", "lblTipoCodBarBradesco"})}},
+          {"TabDupBancariaBradesco", kLiquidacao},
           {"TabTributoBradesco", kTributo},
           {"TabIpvaBradeco", kIpva},
           {"TabContasTributosComCodigoBarras",
            kContasTributos,
            {leiauteTributo("Bradesco", "rgTipoLayoutBradescoCtaTriComCodigoBarra", VoltaAoMostrar)}},
           {"TabPix", "Pix"}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaBradesco",
+                          .leiaute = "rgTipoLayoutBradesco",
+                          .codigo = "edtCodBarBradesco",
+                          .limpa = "SpeedButton26",
+                          .banco = "dbtCodBancoFornBradesco",
+                          .buscaBanco = "psqBancoBradesco1",
+                          .nomeBanco = "lblBancoFornBradesco",
+                          .cadastra = "SpeedButton25",
+                          .tipo = "dbtTipoCodBarBradesco",
+                          .buscaTipo = "psqTipoCodBarbradesco",
+                          .nomeTipo = "lblTipoCodBarBradesco",
+                          .conferidas = {"19", "30", "31"}};
 
     auto itau = cabecalho("Itau", formaLancamento("dbFormaLancamentoItau"), favorecido("Itau"));
     itau.push_back({"pnlPagadorItau",
@@ -362,14 +391,22 @@ std::vector<Aba> montaAbas()
     abas.push_back(
         {"TabItau", "Itaú", 341, Leiaute::Qualquer, "pgcItau", std::move(itau),
          {{"TabCreditoCCItau", kCredito, {contaFornecedor("Itau", "dbeCodBancoFornItau", "psqBancoItau1", TravaComFavorecido)}},
-          {"TabDupBancariaItau",
-           kLiquidacao,
-           {boleto("Itau", {"rgTipoLayoutItau", "edtCodBarItau", "SpeedButton22", "dbtCodBancoFornItau", "psqBancoItau",
-                            "lblBancoFornItau", "SpeedButton21", "dbtTipoCodBarItau", "psqTipoCodBarItau",
-                            "lblTipoCodBarItau"})}},
+          {"TabDupBancariaItau", kLiquidacao},
           {"TabTributoItau", kTributo},
           {"TabIpvaItau", kIpva},
           {"tbPIX", "Pix"}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaItau",
+                          .leiaute = "rgTipoLayoutItau",
+                          .codigo = "edtCodBarItau",
+                          .limpa = "SpeedButton22",
+                          .banco = "dbtCodBancoFornItau",
+                          .buscaBanco = "psqBancoItau",
+                          .nomeBanco = "lblBancoFornItau",
+                          .cadastra = "SpeedButton21",
+                          .tipo = "dbtTipoCodBarItau",
+                          .buscaTipo = "psqTipoCodBarItau",
+                          .nomeTipo = "lblTipoCodBarItau",
+                          .conferidas = {"13", "19", "28", "30", "31"}};
 
     abas.push_back(
         {"TabReal", "Banco Real", 356, Leiaute::Qualquer, "pgcReal",
@@ -390,13 +427,21 @@ std::vector<Aba> montaAbas()
                .rotulo = "Tipo do Serviço",
                .naLinha = true,
                .marcas = Negrito}}}}},
-          {"TabDupBancariaReal",
-           kLiquidacao,
-           {boleto("Real", {"rgTipoLayoutReal", "edtCodBarReal", "SpeedButton16", "dbtCodBancoFornReal", "psqBancoReal",
-                            "lblBancoFornReal", "SpeedButton15", "dbtTipoCodBarReal", "psqTipoCodBarReal",
-                            "lblTipoCodBarReal"})}},
+          {"TabDupBancariaReal", kLiquidacao},
           {"TabTributoReal", kTributo},
           {"TabIpvaReal", kIpva}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaReal",
+                          .leiaute = "rgTipoLayoutReal",
+                          .codigo = "edtCodBarReal",
+                          .limpa = "SpeedButton16",
+                          .banco = "dbtCodBancoFornReal",
+                          .buscaBanco = "psqBancoReal",
+                          .nomeBanco = "lblBancoFornReal",
+                          .cadastra = "SpeedButton15",
+                          .tipo = "dbtTipoCodBarReal",
+                          .buscaTipo = "psqTipoCodBarReal",
+                          .nomeTipo = "lblTipoCodBarReal",
+                          .conferidas = {"30", "31"}};
 
     abas.push_back(
         {"TabHSBC", "HSBC", 399, Leiaute::Qualquer, "PageControl3",
@@ -421,74 +466,135 @@ std::vector<Aba> montaAbas()
                .coluna = "DESCRICAO_PARAMETRO_PAG_INSS",
                .largura = 330,
                .naLinha = true}}}}},
-          {"TabSheet2",
-           "Liquidação de Títulos em Carteira de Cobrança no HSBC",
-           {boleto("HSBC", {"rgTipoLayoutHSBC", "edtCodBarHSBC", "SpeedButton12", "DBEdit13", "SpeedButton10",
-                            "Label21", "SpeedButton11", "dbtTipoCodBarHSBC", "psqTipoCodBarHSBC", "lblTipoCodBarHSBC"})}}}});
+          {"TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC"}}});
+    abas.back().boleto = {.pagina = "TabSheet2",
+                          .leiaute = "rgTipoLayoutHSBC",
+                          .codigo = "edtCodBarHSBC",
+                          .limpa = "SpeedButton12",
+                          .banco = "DBEdit13",
+                          .buscaBanco = "SpeedButton10",
+                          .nomeBanco = "Label21",
+                          .cadastra = "SpeedButton11",
+                          .tipo = "dbtTipoCodBarHSBC",
+                          .buscaTipo = "psqTipoCodBarHSBC",
+                          .nomeTipo = "lblTipoCodBarHSBC",
+                          .conferidas = {"31"}};
 
     abas.push_back(
         {"TabUnibanco", "Unibanco", 409, Leiaute::Qualquer, "pgcUnb",
          cabecalho("Unb", formaLancamento("dbFormaLancamentoUnb"), favorecido("Unb")),
          {{"TabCreditoCCUnb", kCredito, {contaFornecedor("Unb", "dbeCodBancoFornUnb", "psqBancoUnb1", TravaComFavorecido)}},
-          {"TabDupBancariaUnb",
-           kLiquidacao,
-           {boleto("Unb", {"rgTipoLayoutUnb", "edtCodBarUnb", "SpeedButton18", "dbtCodBancoFornUnb", "psqBancoUnb",
-                           "lblBancoFornUnb", "SpeedButton17", "dbtTipoCodBarUnb", "psqTipoCodBarUnb",
-                           "lblTipoCodBarUnb"})}},
+          {"TabDupBancariaUnb", kLiquidacao},
           {"TabTributoUnb", kTributo}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaUnb",
+                          .leiaute = "rgTipoLayoutUnb",
+                          .codigo = "edtCodBarUnb",
+                          .limpa = "SpeedButton18",
+                          .banco = "dbtCodBancoFornUnb",
+                          .buscaBanco = "psqBancoUnb",
+                          .nomeBanco = "lblBancoFornUnb",
+                          .cadastra = "SpeedButton17",
+                          .tipo = "dbtTipoCodBarUnb",
+                          .buscaTipo = "psqTipoCodBarUnb",
+                          .nomeTipo = "lblTipoCodBarUnb",
+                          .conferidas = {"30", "31"}};
 
     abas.push_back(
         {"tabSafra", "Safra", 422, Leiaute::Qualquer, "pgcSafra",
          cabecalho("Safra", formaLancamentoDoBanco("cmbSafraModalidade"),
                    {"edtSafraFavorecido", "edtCnpjCpfFavorecidoSafra"}),
          {{"tabSafraContaCorrente", kCredito, {contaFornecedor("Safra", "edtSafraBancoFornecedor", "btnSafraBancoFornecedor")}},
-          {"tabSafraTitulo",
-           kLiquidacao,
-           {boleto("Safra", {"rgpSafraTipoLayout", "edtSafraCodBarraTT", "btnSafraCodBarraLimpa",
-                             "edtSafraBancoFornecedorTT", "btnSafraBancoTT", "LblBancoFornSafra",
-                             "btnCadastraBancoSafra", "edtSafraTipoCodBarraTT", "btnSafraTipoCodigoBarra",
-                             "LblTipoCodigoBarraSafra", 0})}}}});
+          {"tabSafraTitulo", kLiquidacao}}});
+    abas.back().boleto = {.pagina = "tabSafraTitulo",
+                          .leiaute = "rgpSafraTipoLayout",
+                          .codigo = "edtSafraCodBarraTT",
+                          .limpa = "btnSafraCodBarraLimpa",
+                          .banco = "edtSafraBancoFornecedorTT",
+                          .buscaBanco = "btnSafraBancoTT",
+                          .nomeBanco = "LblBancoFornSafra",
+                          .cadastra = "btnCadastraBancoSafra",
+                          .tipo = "edtSafraTipoCodBarraTT",
+                          .buscaTipo = "btnSafraTipoCodigoBarra",
+                          .nomeTipo = "LblTipoCodigoBarraSafra",
+                          .conferidas = {"CAB", "COB"},
+                          .exigeBanco = true,
+                          .f3 = TeclaTipo::BuscaVisivel,
+                          .marcasLeiaute = 0};
 
     abas.push_back(
         {"tabSofisa", "Sofisa", 637, Leiaute::Qualquer, "pgcSofisa",
          cabecalho("Sofisa", formaLancamentoDoBanco("cmbSofisaModalidade"),
                    {"edtSofisaFavorecido", "edtCnpjCpfFavorecidoSofisa"}),
          {{"tabSofisaContaCorrente", kCredito, {contaFornecedor("Sofisa", "edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor")}},
-          {"tabSofisaTT",
-           kLiquidacao,
-           {boleto("Sofisa", {"rgpSofisaTipoLayout", "edtSofisaCodBarraTT", "btnSofisaCodBarraLimpa",
-                              "edtSofisaBancoFornecedorTT", "btnSofisaBancoTT", "LblBancoFornSofisa", "SpeedButton36",
-                              "edtSofisaTipoCodBarraTT", "btnSofisaTipoCodigoBarra", "LblTipoCodigoBarraSofisa", 0})}},
+          {"tabSofisaTT", kLiquidacao},
           {"tabSofisaContasTributosComCodigoBarras",
            kContasTributos,
            {leiauteTributo("Sofisa", "RdGTipoLayoutTributosSofisa", 0)}},
           {"tabSofisaTributo", kTributo},
           {"tabSofisaPIX", "PIX"}}});
+    abas.back().boleto = {.pagina = "tabSofisaTT",
+                          .leiaute = "rgpSofisaTipoLayout",
+                          .codigo = "edtSofisaCodBarraTT",
+                          .limpa = "btnSofisaCodBarraLimpa",
+                          .banco = "edtSofisaBancoFornecedorTT",
+                          .buscaBanco = "btnSofisaBancoTT",
+                          .nomeBanco = "LblBancoFornSofisa",
+                          .cadastra = "SpeedButton36",
+                          .tipo = "edtSofisaTipoCodBarraTT",
+                          .buscaTipo = "btnSofisaTipoCodigoBarra",
+                          .nomeTipo = "LblTipoCodigoBarraSofisa",
+                          .conferidas = {"30", "31"},
+                          .exigeBanco = true,
+                          .f3 = TeclaTipo::BuscaVisivel,
+                          .marcasLeiaute = 0};
 
     abas.push_back(
         {"TabCitibank", "CitiBank", 745, Leiaute::Qualquer, "pgcCtb",
          cabecalho("Ctb", formaLancamento("dbFormaLancamentoCtb"), favorecido("Ctb")),
          {{"TabCreditoCCCtb", kCredito, {contaFornecedor("Ctb", "dbeCodBancoFornCtb", "psqBancoCtb1", TravaComFavorecido)}},
-          {"TabDupBancariaCtb",
-           kLiquidacao,
-           {boleto("Ctb", {"rgTipoLayoutCtb", "edtCodBarCtb", "SpeedButton20", "dbtCodBancoFornCtb", "psqBancoCtb",
-                           "lblBancoFornCtb", "SpeedButton19", "dbtTipoCodBarCtb", "psqTipoCodBarCtb",
-                           "lblTipoCodBarCtb"})}}}});
+          {"TabDupBancariaCtb", kLiquidacao}}});
+    abas.back().boleto = {.pagina = "TabDupBancariaCtb",
+                          .leiaute = "rgTipoLayoutCtb",
+                          .codigo = "edtCodBarCtb",
+                          .limpa = "SpeedButton20",
+                          .banco = "dbtCodBancoFornCtb",
+                          .buscaBanco = "psqBancoCtb",
+                          .nomeBanco = "lblBancoFornCtb",
+                          .cadastra = "SpeedButton19",
+                          .tipo = "dbtTipoCodBarCtb",
+                          .buscaTipo = "psqTipoCodBarCtb",
+                          .nomeTipo = "lblTipoCodBarCtb",
+                          .conferidas = {"081"},
+                          .aparaBrancos = true};
 
     abas.push_back(
         {"TbSSicoob", "SICOOB", 756, Leiaute::Qualquer, "pgcSicoob",
          cabecalho("Sicoob", formaLancamentoDoBanco("DBLkC_ModalidadeSicoob"), favorecido("Sicoob")),
          {{"TbSCreditoCCSicoob", kCredito, {contaFornecedor("Sicoob", "DBEdit156", "SpeedButton29", TravaComFavorecido)}},
-          {"TbSDupBancariaSicoob",
-           kLiquidacao,
-           {boleto("Sicoob", {"RdGTipoLayoutSicoob", "EdtCodBarraSicoob", "SpBCodigoBarraSicoob",
-                              "DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob", "LblBancoFornSicoob", "SpeedButton31",
-                              "DBEdTipoCodBarSicoob", "SpBTipoCodigoBarraSicoob", "LblTipoCodigoBarraSicoob"})}},
+          {"TbSDupBancariaSicoob", kLiquidacao},
           {"TbSContasTributosComCodigoBarrasSicoob",
            kContasTributos,
            {leiauteTributo("Sicoob", "RdGTipoLayoutTributosSicoob", VoltaAoMostrar)}},
           {"TbSTributoSicoob", kTributo}}});
+    abas.back().boleto = {.pagina = "TbSDupBancariaSicoob",
+                          .leiaute = "RdGTipoLayoutSicoob",
+                          .codigo = "EdtCodBarraSicoob",
+                          .limpa = "SpBCodigoBarraSicoob",
+                          .banco = "DBEdtCodBancoFornSicoob",
+                          .buscaBanco = "SpBBancoFornSicoob",
+                          .nomeBanco = "LblBancoFornSicoob",
+                          .cadastra = "SpeedButton31",
+                          .tipo = "DBEdTipoCodBarSicoob",
+                          .buscaTipo = "SpBTipoCodigoBarraSicoob",
+                          .nomeTipo = "LblTipoCodigoBarraSicoob",
+                          .conferidas = {"30", "31"},
+                          .exigeBanco = true,
+                          .f3 = TeclaTipo::Nenhuma};
 
+    for (Aba& aba : abas)
+        for (Pagina& pagina : aba.paginas)
+            if (pagina.nome == aba.boleto.pagina)
+                pagina.paineis.insert(pagina.paineis.begin(), painelBoleto(aba.boleto));
     return abas;
 }
 
@@ -514,6 +620,14 @@ bool AbaServe(const Aba& aba, int banco, const QString& leiaute)
         break;
     }
     return true;
+}
+
+const Aba* AbaDoBanco(int banco, const QString& leiaute)
+{
+    for (const Aba& aba : Abas())
+        if (AbaServe(aba, banco, leiaute))
+            return &aba;
+    return nullptr;
 }
 
 const QString& PainelNomeFavorecido(const Aba& aba)

@@ -4,6 +4,7 @@
 // panel by column. The window builds its controls from these tables; the rules of the pages
 // find their controls by the names given here, and a new field or panel is a line here.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace modalidade {
@@ -78,6 +79,32 @@ struct Pagina
     std::vector<Painel> paineis = {};
 };
 
+// When F3 in a slip page's bar-code type edit opens the type search.
+enum class TeclaTipo { BuscaHabilitada, EdicaoHabilitada, BuscaVisivel, Nenhuma };
+
+// The slip page of a tab: its controls by name, the launch forms whose codes it checks, and
+// what sets the page apart.
+struct Boleto
+{
+    QString pagina;     // the launch-form page holding it
+    QString leiaute;    // bar code (0) or typed line (1)
+    QString codigo;     // the code as typed, pasted or read
+    QString limpa;      // empties the code
+    QString banco;      // the slip's bank (CODIGO_BANCO_FORNECEDOR)
+    QString buscaBanco; // its search
+    QString nomeBanco;  // its name
+    QString cadastra;   // "Cadastrar Bancos"
+    QString tipo;       // the bar-code type (ID_TIPO_CODBAR)
+    QString buscaTipo;  // its search
+    QString nomeTipo;   // its description
+    QStringList conferidas = {};
+    bool exigeBanco = false;   // the slip's bank must be there before its code
+    bool aparaBrancos = false; // blanks around the code are dropped before it is read
+    bool bancoAntesDaBusca = false; // the type search needs the slip's bank first
+    TeclaTipo f3 = TeclaTipo::BuscaHabilitada;
+    unsigned marcasLeiaute = VoltaAoMostrar;
+};
+
 struct Aba
 {
     QString nome;
@@ -89,12 +116,15 @@ struct Aba
     // document (third), then what a bank adds.
     std::vector<Painel> cabecalho;
     std::vector<Pagina> paginas;
+    Boleto boleto;
 };
 
 // The thirteen bank tabs in the window's order.
 const std::vector<Aba>& Abas();
 // Whether the tab serves that paying bank with that layout name.
 bool AbaServe(const Aba& aba, int banco, const QString& leiaute);
+// The tab of a paying bank on its layout; null for a bank without one.
+const Aba* AbaDoBanco(int banco, const QString& leiaute);
 // The favoured-name and favoured-data panels of a tab's header.
 const QString& PainelNomeFavorecido(const Aba& aba);
 const QString& PainelDadosFavorecido(const Aba& aba);

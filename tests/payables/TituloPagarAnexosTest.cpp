@@ -37,21 +37,7 @@ protected:
     }
 
     // The stored title in the detail, in full edit as the callers open it.
-    void Abre(int chave, const Acao& acao)
-    {
-        TF_Titulo_Pagar& lista = Lista();
-        lista.AbreNaChave(chave);
-        ASSERT_FALSE(lista.Q_TituloPagar->IsEmpty());
-        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
-            acao(d);
-            if (d.MainTable->State() != db::DataSetState::Browse)
-                d.MainTable->Cancel();
-            d.B_Sair->Click();
-        });
-        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = 1;
-        F_Titulo_Pagar_Detalhe->AlteraRegistro(*lista.Q_TituloPagar);
-        EXPECT_EQ(modal.Pending(), 0);
-    }
+    void Abre(int chave, const Acao& acao) { Edita(chave, acao); }
 
     QString Arquivo(const QString& nome, const QByteArray& conteudo)
     {

@@ -2,7 +2,7 @@
 // value and account type of a new row, the locks of a favoured party and of a closed invoice,
 // return mode, the default bar-code type and the buttons that open the bank register and the
 // searches.
-#include "TituloPagarFixture.h"
+#include "ModalidadeFixture.h"
 
 #include "bank_slips/TF_Banco.h"
 #include "framework/RotinasBanco.h"
@@ -21,91 +21,7 @@
 
 namespace {
 
-using Modalidade = TF_Titulo_Pagar_Detalhe_Modalidade;
-using AcaoModalidade = std::function<void(Modalidade&)>;
-
-class TituloPagarModalidade : public TituloPagarFixture
-{
-protected:
-    void SetUp() override
-    {
-        TituloPagarFixture::SetUp();
-        // The paying banks (Caixa takes no payment files).
-        db.exec(QStringLiteral(
-            "INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
-            "SELECT 1, 'Banco do Brasil', 1, 'CNAB 240' FROM DUAL UNION ALL SELECT 33, 'Santander', 1, 'CNAB 240' "
-            "FROM DUAL UNION ALL SELECT 41, 'Banrisul', 1, 'CNAB 240' FROM DUAL UNION ALL SELECT 341, 'Itaú', 1, "
-            "'SISPAG' FROM DUAL UNION ALL SELECT 356, 'Real', 1, 'CNAB 240' FROM DUAL UNION ALL SELECT 399, 'HSBC', "
-            "1, 'CNAB 240' FROM DUAL UNION ALL SELECT 409, 'Unibanco', 1, 'CNAB 240' FROM DUAL UNION ALL SELECT 422, "
-            "'Safra', 1, 'CNAB 240' FROM DUAL UNION ALL SELECT 637, 'Sofisa', 1, 'CNAB 240' FROM DUAL UNION ALL "
-            "SELECT 745, 'Citibank', 1, 'CITIBANK' FROM DUAL UNION ALL SELECT 756, 'Sicoob', 1, 'CNAB 240' FROM DUAL "
-            "UNION ALL SELECT 104, 'Caixa', NULL, NULL FROM DUAL"));
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 1, LEIAUTE_PAGFOR = "
-                               "'CNAB 240' WHERE CODIGO_BANCO = 237"));
-    }
-
-    // The modality window on a new row of the title; acao ends it.
-    void NovaModalidade(int chave, const AcaoModalidade& acao)
-    {
-        Edita(chave, [&](TF_Titulo_Pagar_Detalhe& d) {
-            modal.On<Modalidade>(acao);
-            d.SpeedButton1->Click();
-        });
-    }
-
-    // Closes the window without saving the row.
-    void Desiste(Modalidade& m)
-    {
-        if (m.MainTable->State() != db::DataSetState::Browse)
-            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
-        m.B_Sair->Click();
-    }
-
-    static db::Field* Campo(const Modalidade& m, const char* coluna)
-    {
-        return m.MainTable->FieldByName(QLatin1String(coluna));
-    }
-
-    // The paying bank typed and left, as the user does.
-    static void Banco(Modalidade& m, const QVariant& banco)
-    {
-        Campo(m, "CODIGO_BANCO_MODALIDADE")->Value = banco;
-        m.DBEdit2Exit();
-    }
-
-    static QStringList AbasVisiveis(const Modalidade& m)
-    {
-        QStringList visiveis;
-        if (!m.PageControl1->isVisibleTo(const_cast<Modalidade*>(&m)))
-            return visiveis;
-        for (const modalidade::Aba& aba : modalidade::Abas())
-            if (m.Pagina(aba.nome)->TabVisible())
-                visiveis << aba.nome;
-        return visiveis;
-    }
-
-    int Modalidades(int titulo) const
-    {
-        return db
-            .value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR "
-                                  "= :T"),
-                   {{QStringLiteral("T"), titulo}})
-            .toInt();
-    }
-
-    void Linha(int id, int titulo, double valor, const char* retorno = nullptr)
-    {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, "
-                               "SEQUENCIAL_TITULO_PAGAR, MODALIDADE_PAGAMENTO, VALOR) VALUES (:I, :T, '01', :V)"),
-                {{QStringLiteral("I"), id}, {QStringLiteral("T"), titulo}, {QStringLiteral("V"), valor}});
-        if (retorno)
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ITEM_PAGAMENTO_ELETRONICO (ID_ITEM_PAGAMENTO_ELETRONICO, "
-                                   "SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, RETORNO) VALUES (:I, :T, "
-                                   ":I, :R)"),
-                    {{QStringLiteral("I"), id}, {QStringLiteral("T"), titulo},
-                     {QStringLiteral("R"), QString::fromLatin1(retorno)}});
-    }
-};
+using TituloPagarModalidade = ModalidadeFixture;
 
 TEST_F(TituloPagarModalidade, EachPayingBankShowsItsOwnTabAndBradescoOneByItsLayout)
 {
@@ -443,17 +359,10 @@ TEST_F(TituloPagarModalidade, ButtonsOpenTheBankRegisterAndFillTypeAndInssFromTh
     });
 }
 
-TEST_F(TituloPagarModalidade, TheSlipFieldListTakesNoRowsOfItsOwn)
+TEST_F(TituloPagarModalidade, TheCitibankBranchesAreTheBanksList)
 {
     Titulo(104, QStringLiteral("D"));
     NovaModalidade(104, [&](Modalidade& m) {
-        m.Q_Grid->SQL = m.SQL_Boleto;
-        m.Q_Grid->Open();
-        EXPECT_EQ(m.Q_Grid->FieldByName(QStringLiteral("NOME_CAMPO"))->AsString(), QStringLiteral("/*NOME_CAMPO*/"));
-        EXPECT_THROW(m.Q_Grid->Append(), platform::Abort);
-        EXPECT_EQ(m.Q_Grid->RecordCount(), 1);
-        m.Q_Grid->Close();
-        // The Citibank branches as the bank lists them.
         auto filiais = ConsultaComParametros(m.SQL_FilialCitiBank);
         EXPECT_EQ(filiais->RecordCount(), 11);
         ASSERT_TRUE(filiais->Locate(QStringLiteral("Código"), QStringLiteral("010")));
