@@ -181,20 +181,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     Pesquisar1->OnClick = [this] { B_PesquisaClick(); };
 }
 
-QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra, const QVariantMap& parametros)
-{
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = palavra;
-    return F_PesquisaGlobal->Open();
-}
-
 QVariant TF_PesquisaGlobal::Open()
 {
     // The query is closed whichever way the dialog ends.
@@ -230,6 +216,20 @@ QVariant TF_PesquisaGlobal::Open()
         valores << (temLinha ? Query->Fields(i)->Value() : QVariant());
     Results = valores;
     return GetResults(ResultField);
+}
+
+QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra, const QVariantMap& parametros)
+{
+    if (!F_PesquisaGlobal)
+        ui::CreateForm(F_PesquisaGlobal);
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = palavra;
+    return F_PesquisaGlobal->Open();
 }
 
 QVariant TF_PesquisaGlobal::GetResults(int index) const

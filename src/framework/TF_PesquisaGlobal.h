@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 
 namespace db {
 class DataSource;
@@ -118,6 +117,7 @@ QString SQLOrdenadoGridPorTitulo(const QString& sql, const QString& campo);
 
 extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 
-// The dialog (created when needed) over a query of the caller's code with its values bound:
-// the 1-based column `resultado` of the chosen row, null when cancelled.
-QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra, const QVariantMap& parametros = {});
+// The global search over sql with its parameters bound (created on first use): the chosen row's
+// column resultado (1-based), null when cancelled.
+QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra,
+                            const QVariantMap& parametros = {});
