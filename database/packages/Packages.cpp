@@ -41,6 +41,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);
+    RegisterTituloComplementar(registry);
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
