@@ -116,38 +116,47 @@ QString CodigoComZeros(const QString& codigo, int largura)
     return db::FormatFloat(QString(largura, u'0'), numero);
 }
 
-QString NumeroNotaTitulo(const QVariant& titulo)
+namespace {
+
+// The placeholders read of the title's own rows, in the order the templates replace them.
+struct MarcaTitulo
 {
-    return PrimeiroValor(QStringLiteral(R"(SELECT NS.NOTA_SAIDA
+    const char* marca;
+    const char* sql;
+};
+const MarcaTitulo kMarcasTitulo[] = {
+    {"<numero nota>", R"(SELECT NS.NOTA_SAIDA
   FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
   JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA
  WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- FETCH FIRST 1 ROWS ONLY)"),
-                         titulo);
-}
-
-QString NumeroPedidoTitulo(const QVariant& titulo)
-{
-    return PrimeiroValor(QStringLiteral(R"(SELECT P.NUMERO_PEDIDO
+ FETCH FIRST 1 ROWS ONLY)"},
+    {"<numero pedido>", R"(SELECT P.NUMERO_PEDIDO
   FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
   JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO
  WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- FETCH FIRST 1 ROWS ONLY)"),
-                         titulo);
+ FETCH FIRST 1 ROWS ONLY)"},
+    {"<codigo cliente>", R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"},
+    {"<codigo agente>", R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"},
+};
+
+} // namespace
+
+QStringList MarcasTitulo()
+{
+    QStringList marcas;
+    for (const MarcaTitulo& m : kMarcasTitulo)
+        marcas << QLatin1String(m.marca);
+    return marcas;
 }
 
-QString ClienteTitulo(const QVariant& titulo)
+QString ValorMarcaTitulo(const QString& marca, const QVariant& titulo)
 {
-    return PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                         titulo);
-}
-
-QString AgenteTitulo(const QVariant& titulo)
-{
-    return PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                         titulo);
+    for (const MarcaTitulo& m : kMarcasTitulo)
+        if (marca == QLatin1String(m.marca))
+            return PrimeiroValor(QString::fromUtf8(m.sql), titulo);
+    return QString();
 }
 
 QString CarteiraBoleto(const LinhaBoleto& linha, const QString& metodoFaturamento)
@@ -309,10 +318,8 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
         return [&linha, coluna] { return Data(linha.Data(QLatin1String(coluna))); };
     };
 
-    troca(QStringLiteral("<numero nota>"), [&] { return NumeroNotaTitulo(titulo); });
-    troca(QStringLiteral("<numero pedido>"), [&] { return NumeroPedidoTitulo(titulo); });
-    troca(QStringLiteral("<codigo cliente>"), [&] { return ClienteTitulo(titulo); });
-    troca(QStringLiteral("<codigo agente>"), [&] { return AgenteTitulo(titulo); });
+    for (const QString& marca : MarcasTitulo())
+        troca(marca, [&] { return ValorMarcaTitulo(marca, titulo); });
     if (troca(QStringLiteral("<valor abatimento>"), [&] {
             const double abatimento = linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"));
             if (flag != 1)

@@ -150,12 +150,11 @@ QString CnpjAvalista(const QString& cnpj);
 // that is not a number raises platform::Exception with the message for the user.
 QString CodigoComZeros(const QString& codigo, int largura);
 
-// What the observation placeholders read of a title: the number of its first invoice, of its
-// first order, its customer and its agent; "" when there is none.
-QString NumeroNotaTitulo(const QVariant& titulo);
-QString NumeroPedidoTitulo(const QVariant& titulo);
-QString ClienteTitulo(const QVariant& titulo);
-QString AgenteTitulo(const QVariant& titulo);
+// The observation placeholders read of the title's own rows, in the order the templates replace
+// them: "<numero nota>", "<numero pedido>" (of its first invoice and order), "<codigo cliente>",
+// "<codigo agente>"; and the value of one of them for a title ("" when it has none).
+QStringList MarcasTitulo();
+QString ValorMarcaTitulo(const QString& marca, const QVariant& titulo);
 
 // The wallet a slip prints, by bank, registration and the wallet's print code.
 QString CarteiraBoleto(const LinhaBoleto& linha, const QString& metodoFaturamento);

@@ -58,10 +58,8 @@ QString SubstituiObservacaoNota(const QString& texto, const LinhaBoleto& linha)
         } catch (const std::exception&) {
         }
     };
-    troca(QStringLiteral("<numero nota>"), [&] { return NumeroNotaTitulo(titulo); });
-    troca(QStringLiteral("<numero pedido>"), [&] { return NumeroPedidoTitulo(titulo); });
-    troca(QStringLiteral("<codigo cliente>"), [&] { return ClienteTitulo(titulo); });
-    troca(QStringLiteral("<codigo agente>"), [&] { return AgenteTitulo(titulo); });
+    for (const QString& marca : MarcasTitulo())
+        troca(marca, [&] { return ValorMarcaTitulo(marca, titulo); });
     troca(QStringLiteral("<valor abatimento>"), [&] {
         const double abatimento = linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"));
         if (abatimento <= 0)
