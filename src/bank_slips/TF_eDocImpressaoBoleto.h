@@ -140,7 +140,8 @@ QString SqlParametrosPlugBoleto(bool somenteCobranca);
 // that of the bank :BANCO.
 QString SqlObsBanco();
 // A collection instruction's numeric complement (the SQL column `coluna`) as the instruction
-// window writes it, "1.234,56": thousands dots dropped, the decimal comma read as the point.
+// window writes it, "1.234,56": thousands dots dropped, the decimal comma read as the point; one
+// without a comma ("150.50", "20") is read with the dot as its decimal point.
 QString SqlValorComplemento(const QString& coluna);
 // The helper queries of a laser slip run: the finance parameters of :CODIGO_EMPRESA (delivery
 // receipt, COM engine's image folder), the sales parameters of :codigo_empresa (minimum value,

@@ -239,7 +239,9 @@ QString SqlObsBanco()
 
 QString SqlValorComplemento(const QString& coluna)
 {
-    return QStringLiteral("TO_NUMBER(REPLACE(REPLACE(TRIM(%1), '.', ''), ',', '.'))").arg(coluna);
+    return QStringLiteral("CASE WHEN INSTR(%1, ',') > 0 THEN TO_NUMBER(REPLACE(REPLACE(TRIM(%1), '.', ''), ',', '.')) "
+                          "ELSE TO_NUMBER(TRIM(%1)) END")
+        .arg(coluna);
 }
 
 QString SqlParametrosFinanceiroBoleto()
