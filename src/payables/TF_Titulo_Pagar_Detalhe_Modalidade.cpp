@@ -150,6 +150,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
         this->*aba = Pagina(QLatin1String(nome));
 
     LigaBoletos();
+    LigaTributos();
+    LigaPix();
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
     SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
     SpeedButton5->OnClick = [this] { CadastraBancos(); };
