@@ -195,7 +195,7 @@ Painel painelTributo(const Tributo& t)
                .controle = Controle::Edicao,
                .coluna = "CODIGO_BARRA_BOLETO",
                .rotulo = "Código de Barras",
-               .largura = 330},
+               .largura = 400},
               {.nome = t.limpaCodigo,
                .controle = Controle::Botao,
                .rotulo = "Limpa",

@@ -7,6 +7,7 @@
 
 #include "platform/Errors.h"
 
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -55,7 +56,7 @@ protected:
     {
         dialogs.Clear();
         try {
-            ui::ControlBase::Of(m.Controle<QWidget>(controle))->OnExit();
+            ui::ControlBase::Of(m.Controle<QWidget>(controle))->DoExit();
         } catch (const platform::Abort&) {
             return dialogs.LastText();
         }
@@ -170,6 +171,8 @@ TEST_F(TituloPagarTributo, TheFourBlocksCompleteTheCodeAndAWrongBlockStopsThere)
     NovaModalidade(80, [&](Modalidade& m) {
         BancoDaPagina(m, 41);
         const modalidade::Tributo& t = Pagina(m);
+        for (const QString& b : t.blocos)
+            EXPECT_TRUE(SoLeitura(m, b)) << "the page opens on the bar code";
         m.Controle<ui::RadioGroup>(t.leiaute)->SetItemIndex(1);
         EXPECT_TRUE(SoLeitura(m, t.codigo));
         EXPECT_TRUE(SoLeitura(m, t.valor));
@@ -227,27 +230,27 @@ TEST_F(TituloPagarTributo, KeysAreTypedAndCheckedByTheirType)
         BancoDaPagina(m, 341);
         auto* tipo = m.Controle<ui::RadioGroup>(QStringLiteral("cxTipoChave"));
         auto* chave = m.Controle<ui::DBMemo>(QStringLiteral("memoChave"));
-        tipo->SetItemIndex(0);
+        tipo->Buttons(0)->click();
         QTest::keyClicks(chave, QStringLiteral("1a+1"));
         EXPECT_EQ(chave->Text(), QStringLiteral("+5511")) << "letters and the plus sign dropped";
         QTest::keyClicks(chave, QStringLiteral("987654321000"));
         EXPECT_EQ(chave->Text(), QStringLiteral("+5511987654321")) << "14 characters at most";
 
         // Itaú empties the key on a type change; Bradesco keeps it.
-        tipo->SetItemIndex(1);
+        tipo->Buttons(1)->click();
         EXPECT_EQ(chave->Text(), QString());
         EXPECT_EQ(chave->MaxLength, 77);
         chave->SetText(QStringLiteral("financeiro.empresa.com.br"));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")),
                   QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar."));
         EXPECT_EQ(chave->Text(), QStringLiteral("financeiro.empresa.com.br")) << "not upper-cased";
-        tipo->SetItemIndex(2);
+        tipo->Buttons(2)->click();
         chave->SetText(QStringLiteral(" 12345678909 "));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")), QString());
         chave->SetText(QStringLiteral("1234567890"));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")),
                   QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."));
-        tipo->SetItemIndex(3);
+        tipo->Buttons(3)->click();
         chave->SetText(QStringLiteral("123e4567-e12b-12d1-a456-426655440000"));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")), QString());
         EXPECT_EQ(Campo(m, "CHAVE_PIX")->AsString(), QStringLiteral("123E4567-E12B-12D1-A456-426655440000"));
@@ -255,7 +258,7 @@ TEST_F(TituloPagarTributo, KeysAreTypedAndCheckedByTheirType)
         BancoDaPagina(m, 237);
         auto* bradesco = m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"));
         EXPECT_EQ(bradesco->Text(), QStringLiteral("123E4567-E12B-12D1-A456-426655440000"));
-        m.Controle<ui::RadioGroup>(QStringLiteral("cxDBRG_tipo_chave_pix"))->SetItemIndex(0);
+        m.Controle<ui::RadioGroup>(QStringLiteral("cxDBRG_tipo_chave_pix"))->Buttons(0)->click();
         EXPECT_EQ(bradesco->Text(), QStringLiteral("123E4567-E12B-12D1-A456-426655440000")) << "kept, though long";
         EXPECT_EQ(bradesco->MaxLength, 14);
         Desiste(m);
@@ -268,11 +271,11 @@ TEST_F(TituloPagarTributo, BanrisulsBankDataOpenOnlyForThePayeesAccount)
         BancoDaPagina(m, 41);
         auto* tipo = m.Controle<ui::RadioGroup>(QStringLiteral("ckb_Banrisul_tipo_chave_pix"));
         auto* busca = m.Controle<ui::SpeedButton>(QStringLiteral("btnBanrisulBancoFornecedor"));
-        tipo->SetItemIndex(4);
+        tipo->Buttons(4)->click();
         for (const QString& nome : modalidade::DadosBancariosPix())
             EXPECT_FALSE(SoLeitura(m, nome)) << nome.toStdString();
         EXPECT_TRUE(busca->Enabled());
-        tipo->SetItemIndex(0);
+        tipo->Buttons(0)->click();
         for (const QString& nome : modalidade::DadosBancariosPix()) {
             EXPECT_TRUE(SoLeitura(m, nome)) << nome.toStdString();
             EXPECT_FALSE(ui::ControlBase::Of(m.Controle<QWidget>(nome))->TabStop());
