@@ -1,17 +1,12 @@
 // PIX keys and copy-and-paste codes: typing and checks by key type, the CRC of the BR Code and the
 // central bank's published static and dynamic examples with their damaged copies.
+#include "EspecimesCobranca.h"
+
 #include "payables/ChavePix.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The static and dynamic examples of the central bank's BR Code manual.
-const QString kEstatico = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000"
-                                         "53039865802BR5913Fulano de Tal6008BRASILIA62070503***63041D3D");
-const QString kDinamico = QStringLiteral("00020101021226770014BR.GOV.BCB.PIX2555pix.example.com/qr/93598be0-1bd0-4997-"
-                                         "8318-81776a1d8a995204000053039865802BR5907EMPRESA6009SAO PAULO62070503***"
-                                         "6304EEAB");
 
 TEST(ChavePix, TheCrcIsCcittFalse)
 {
@@ -20,7 +15,7 @@ TEST(ChavePix, TheCrcIsCcittFalse)
 
 TEST(ChavePix, ThePublishedExamplesPassAndTheirDamagedCopiesAreRefused)
 {
-    for (const QString& codigo : {kEstatico, kDinamico}) {
+    for (const QString& codigo : {kPixEstatico, kPixDinamico}) {
         SCOPED_TRACE(codigo.toStdString());
         EXPECT_TRUE(pix::ConfereBrCode(codigo));
         EXPECT_TRUE(pix::ConfereBrCode(QStringLiteral("  \r\n") + codigo + QStringLiteral("\n ")))

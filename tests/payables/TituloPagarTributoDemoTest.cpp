@@ -1,6 +1,7 @@
 // The collection and PIX pages on the demo database: the approved freight's Bradesco row turned
 // into an energy bill typed as its four blocks, after its damaged copies were refused, and its Itaú
 // row paying the central bank's published copy-and-paste examples, their damaged copies refused.
+#include "EspecimesCobranca.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -34,12 +35,6 @@ using Modalidade = TF_Titulo_Pagar_Detalhe_Modalidade;
 const QString kConta = QStringLiteral("83690000012000000482026122800000000220712345");
 const QStringList kBlocos{"836900000123", "000000482026", "612280000003", "002207123452"};
 
-// The static and dynamic examples of the central bank's BR Code manual.
-const QString kEstatico = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000"
-                                         "53039865802BR5913Fulano de Tal6008BRASILIA62070503***63041D3D");
-const QString kDinamico = QStringLiteral("00020101021226770014BR.GOV.BCB.PIX2555pix.example.com/qr/93598be0-1bd0-4997-"
-                                         "8318-81776a1d8a995204000053039865802BR5907EMPRESA6009SAO PAULO62070503***"
-                                         "6304EEAB");
 const QString kCopiaECola = QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
 
 QString Artefato(const QString& nome)
@@ -61,17 +56,7 @@ protected:
 
     void TearDown() override { db::sqlite::functions::setClockForTests({}); }
 
-    // Runs an exit; the text of its refusal, or "" when it passed.
-    QString Sai(Modalidade& m, const QString& controle)
-    {
-        dialogs.Clear();
-        try {
-            ui::ControlBase::Of(m.Controle<QWidget>(controle))->DoExit();
-        } catch (const platform::Abort&) {
-            return dialogs.LastText();
-        }
-        return {};
-    }
+    QString Sai(Modalidade& m, const QString& controle) { return RecusaAoSair(dialogs, m, controle); }
 
     // The modality row `id` of the demo freight 8005 in the window; acao saves or leaves it.
     void NaLinha(int id, const std::function<void(Modalidade&)>& acao)
@@ -165,7 +150,7 @@ TEST_F(TituloPagarTributoDemo, TheFreightsItauRowTakesThePublishedPixExamplesAnd
         db::Query& linha = *m.MainTable;
         linha.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->Value = QStringLiteral("47");
         auto* qr = m.Controle<ui::DBMemo>(QStringLiteral("memoPixQrCode"));
-        for (const QString& exemplo : {kEstatico, kDinamico}) {
+        for (const QString& exemplo : {kPixEstatico, kPixDinamico}) {
             SCOPED_TRACE(exemplo.toStdString());
             QString trocado = exemplo;
             trocado[50] = trocado[50] == u'a' ? u'b' : u'a';
@@ -186,5 +171,5 @@ TEST_F(TituloPagarTributoDemo, TheFreightsItauRowTakesThePublishedPixExamplesAnd
         m.B_Grava->Click();
     });
     EXPECT_EQ(Coluna(8002, "MODALIDADE_PAGAMENTO || '/' || TIPO_CHAVE || '/' || CHAVE_PIX || '/' || PIX_QRCODE"),
-              QStringLiteral("47/01/+5567999887766/") + kDinamico);
+              QStringLiteral("47/01/+5567999887766/") + kPixDinamico);
 }

@@ -3,6 +3,7 @@
 // as it was, the typed blocks completing the code, which edits may be typed in and the clear
 // buttons; and the PIX pages: typing a key, its checks, the Banrisul bank data and the pasted
 // copy-and-paste code.
+#include "EspecimesCobranca.h"
 #include "ModalidadeFixture.h"
 
 #include "platform/Errors.h"
@@ -25,8 +26,6 @@ const QString kProduto =
 const QString kDigito = QStringLiteral("Atenção! Dígito Verificador não confere!");
 const QString kDigitoBloco = QStringLiteral("Atenção! Dígito Verificardo não confere!");
 
-const QString kEstatico = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000"
-                                         "53039865802BR5913Fulano de Tal6008BRASILIA62070503***63041D3D");
 const QString kCopiaECola = QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
 
 class TituloPagarTributo : public ModalidadeFixture
@@ -51,17 +50,13 @@ protected:
         m.MostraTabBanco();
     }
 
-    // Runs an exit; the text of its refusal, or "" when it passed.
     QString Sai(Modalidade& m, const QString& controle)
     {
-        dialogs.Clear();
-        try {
-            ui::ControlBase::Of(m.Controle<QWidget>(controle))->DoExit();
-        } catch (const platform::Abort&) {
-            return dialogs.LastText();
+        const QString recusa = RecusaAoSair(dialogs, m, controle);
+        if (recusa.isEmpty()) {
+            EXPECT_EQ(dialogs.Count(), 0);
         }
-        EXPECT_EQ(dialogs.Count(), 0);
-        return {};
+        return recusa;
     }
 
     QString SaiCodigo(Modalidade& m, const QString& codigo)
@@ -293,14 +288,14 @@ TEST_F(TituloPagarTributo, APastedCodeIsCheckedOnLeavingEveryQrCodeMemo)
             SCOPED_TRACE(memo);
             BancoDaPagina(m, banco);
             auto* qr = m.Controle<ui::DBMemo>(QLatin1String(memo));
-            qr->SetText(kEstatico.left(kEstatico.size() - 1));
+            qr->SetText(kPixEstatico.left(kPixEstatico.size() - 1));
             EXPECT_EQ(Sai(m, QLatin1String(memo)), kCopiaECola);
-            qr->SetText(QStringLiteral(" \r\n") + kEstatico + QStringLiteral("\r\n"));
+            qr->SetText(QStringLiteral(" \r\n") + kPixEstatico + QStringLiteral("\r\n"));
             EXPECT_EQ(Sai(m, QLatin1String(memo)), QString());
-            EXPECT_EQ(Campo(m, "PIX_QRCODE")->AsString(), kEstatico) << "trimmed, never upper-cased";
+            EXPECT_EQ(Campo(m, "PIX_QRCODE")->AsString(), kPixEstatico) << "trimmed, never upper-cased";
             EXPECT_NO_THROW(m.ConferePixCopiaECola());
         }
-        Campo(m, "PIX_QRCODE")->Value = kEstatico.left(kEstatico.size() - 4) + QStringLiteral("1D3E");
+        Campo(m, "PIX_QRCODE")->Value = kPixEstatico.left(kPixEstatico.size() - 4) + QStringLiteral("1D3E");
         dialogs.Clear();
         EXPECT_THROW(m.ConferePixCopiaECola(), platform::Abort);
         EXPECT_EQ(dialogs.Texts(), QStringList{kCopiaECola});
