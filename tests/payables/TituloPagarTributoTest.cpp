@@ -8,6 +8,7 @@
 
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QTest>
 
@@ -48,6 +49,9 @@ protected:
         Banco(m, banco);
         m.leiaute_pagfor = QStringLiteral("CNAB 240");
         m.MostraTabBanco();
+        const modalidade::Aba* aba = m.AbaDoBanco();
+        if (!aba->tributo.pagina.isEmpty())
+            m.Controle<ui::PageControl>(aba->controlePaginas)->SetActivePage(m.Pagina(aba->tributo.pagina));
     }
 
     QString Sai(Modalidade& m, const QString& controle)
@@ -181,6 +185,9 @@ TEST_F(TituloPagarTributo, TheFourBlocksCompleteTheCodeAndAWrongBlockStopsThere)
         EXPECT_EQ(bloco(1, kBlocosEnergia.at(1)),
                   QStringLiteral("Atenção! O Bloco 1 deve ser preenchido antes de preencher os demais blocos. Por "
                                  "favor verifique."));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.ActiveControl(), m.Controle<QWidget>(t.codigo)) << "Banrisul sends the focus to the bar code";
         EXPECT_EQ(bloco(0, kBlocosEnergia.at(0).left(11)),
                   QStringLiteral("Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique."));
         EXPECT_EQ(dialogs.Records().back().type, ui::mtWarning);
@@ -301,4 +308,25 @@ TEST_F(TituloPagarTributo, APastedCodeIsCheckedOnLeavingEveryQrCodeMemo)
         EXPECT_EQ(dialogs.Texts(), QStringList{kCopiaECola});
         Desiste(m);
     });
+}
+
+TEST_F(TituloPagarTributo, SavingAPixRowChecksItsKeyFirst)
+{
+    NovaModalidade(80, [&](Modalidade& m) {
+        BancoDaPagina(m, 237);
+        Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("45");
+        m.Controle<ui::RadioGroup>(QStringLiteral("cxDBRG_tipo_chave_pix"))->Buttons(1)->click();
+        m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"))->SetText(QStringLiteral("financeiro.empresa.com.br"));
+        dialogs.Clear();
+        EXPECT_THROW(m.B_Grava->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.")});
+        EXPECT_EQ(Modalidades(80), 0);
+        m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"))->SetText(QStringLiteral("financeiro@empresa.com.br"));
+        m.B_Grava->Click();
+    });
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TIPO_CHAVE || '/' || CHAVE_PIX FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE "
+                                      "WHERE SEQUENCIAL_TITULO_PAGAR = 80"))
+                  .toString(),
+              QStringLiteral("02/FINANCEIRO@EMPRESA.COM.BR"));
 }
