@@ -1,5 +1,6 @@
-// The collection and PIX pages on the demo database: the approved freight's Bradesco row turned
-// into an energy bill typed as its four blocks, after its damaged copies were refused, and its Itaú
+// The collection and PIX pages on the demo database: published bills and a social-security slip
+// read on the approved freight's Bradesco row and their damaged copies refused, the row then turned
+// into an energy bill typed as its four blocks, and its Itaú
 // row paying the central bank's published copy-and-paste examples, their damaged copies refused.
 #include "EspecimesCobranca.h"
 #include "ModalDriver.h"
@@ -107,6 +108,26 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
             linha.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO"))->Value = texto;
             return Sai(m, t.codigo);
         };
+        // Published specimens: a telephone bill, a water bill and a social-security slip.
+        const struct
+        {
+            QString codigo;
+            double valor;
+        } especimes[] = {{QStringLiteral("84670000000109910422023123100000000000054321"), 10.99},
+                         {QStringLiteral("82650000011314400081709240000000220210400001"), 1131.44},
+                         {QStringLiteral("85820000001669802701163000128001867222025113"), 166.98}};
+        for (const auto& e : especimes) {
+            SCOPED_TRACE(e.codigo.toStdString());
+            EXPECT_EQ(codigo(e.codigo), QString());
+            EXPECT_DOUBLE_EQ(linha.FieldByName(QStringLiteral("VALOR"))->AsFloat(), e.valor);
+            QString trocado = e.codigo;
+            trocado[20] = trocado[20] == u'9' ? u'0' : QChar(trocado[20].unicode() + 1);
+            EXPECT_EQ(codigo(trocado), QStringLiteral("Atenção! Dígito Verificador não confere!"));
+            EXPECT_EQ(codigo(e.codigo.left(43)),
+                      QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
+            EXPECT_DOUBLE_EQ(linha.FieldByName(QStringLiteral("VALOR"))->AsFloat(), e.valor);
+        }
+        linha.FieldByName(QStringLiteral("VALOR"))->Value = 1200;
         QString trocado = kConta;
         trocado[30] = u'9';
         EXPECT_EQ(codigo(kConta.left(43)), QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
@@ -118,7 +139,10 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
         linha.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO"))->Clear();
 
         // Typed as the four blocks: a wrong digit stops at its block, the fourth completes the code.
+        // The blocks the last code filled are cleared first, or the first block typed would complete
+        // a code of four blocks of two bills.
         m.Controle<ui::RadioGroup>(t.leiaute)->SetItemIndex(1);
+        m.Controle<ui::SpeedButton>(t.limpaBlocos)->Click();
         for (int i = 0; i < 4; ++i) {
             const char* coluna[] = {"LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3",
                                     "LINHA_DIGITAVEL_BLOCO4"};
