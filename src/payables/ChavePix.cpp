@@ -115,7 +115,9 @@ bool ConfereBrCode(const QString& codigo)
     const CampoEmv& crc = lidos.back();
     if (crc.id != 63 || crc.valor.size() != 4)
         return false;
-    const bool hex = std::all_of(crc.valor.cbegin(), crc.valor.cend(), [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()) != 0; });
+    const bool hex = std::all_of(crc.valor.cbegin(), crc.valor.cend(), [](QChar c) {
+        return c.unicode() < 128 && std::isxdigit(c.unicode()) != 0;
+    });
     if (!hex || crc.valor.toUInt(nullptr, 16) != Crc16Pix(texto.left(crc.inicio + 4)))
         return false;
     QSet<int> presentes;
@@ -128,7 +130,8 @@ bool ConfereBrCode(const QString& codigo)
             QList<CampoEmv> sub;
             if (campos(c.valor, sub))
                 for (const CampoEmv& s : sub)
-                    if (s.id == 0 && s.valor.compare(QLatin1String("br.gov.bcb.pix"), Qt::CaseInsensitive) == 0)
+                    if (s.id == 0 &&
+                        s.valor.compare(QLatin1String("br.gov.bcb.pix"), Qt::CaseInsensitive) == 0)
                         contaPix = true;
         }
         if (c.id == 53 && c.valor != QLatin1String("986"))

@@ -87,7 +87,8 @@ bool CodBarTemVencimento(const QString& codigo, const QDate& emissao)
 
 bool ConfereBlocoTributo(const QString& bloco, int modulo)
 {
-    return bloco.size() == 12 && soDigitos(bloco) && DigitoTributo(bloco.left(11), modulo) == bloco.at(11).digitValue();
+    return bloco.size() == 12 && soDigitos(bloco) &&
+           DigitoTributo(bloco.left(11), modulo) == bloco.at(11).digitValue();
 }
 
 } // namespace tributo

@@ -18,8 +18,10 @@
 namespace {
 
 const QString kEmail = QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.");
-const QString kCpfCnpj = QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.");
-const QString kCopiaECola = QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
+const QString kCpfCnpj =
+    QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.");
+const QString kCopiaECola =
+    QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
 
 } // namespace
 
@@ -67,7 +69,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DigitaChave(const modalidade::Aba& aba,
         chave->moveCursor(QTextCursor::End);
     }
     // The memo keeps the type's length as an edit would.
-    if (chave->MaxLength > 0 && chave->Text().size() >= chave->MaxLength && !chave->textCursor().hasSelection())
+    if (chave->MaxLength > 0 && chave->Text().size() >= chave->MaxLength &&
+        !chave->textCursor().hasSelection())
         tecla = QChar();
 }
 

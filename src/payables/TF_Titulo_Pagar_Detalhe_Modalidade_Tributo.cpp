@@ -20,8 +20,8 @@
 namespace {
 
 const QString kQuantidade = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
-const QString kProduto =
-    QStringLiteral("Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve começar com 8.");
+const QString kProduto = QStringLiteral(
+    "Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve começar com 8.");
 const QString kDigitoGeral = QStringLiteral("Atenção! Dígito Verificador não confere!");
 const QString kTamanhoBloco =
     QStringLiteral("Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique.");

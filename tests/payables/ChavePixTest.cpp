@@ -56,7 +56,8 @@ QString ComCrc(const QString& semCrc)
 TEST(ChavePix, AWellSealedCodeStillNeedsThePixFields)
 {
     const QString conta = QStringLiteral("26330014br.gov.bcb.pix011112345678909");
-    const QString resto = QStringLiteral("52040000530398658" "02BR5907EMPRESA6008BRASILIA");
+    const QString resto = QStringLiteral("52040000530398658"
+                                         "02BR5907EMPRESA6008BRASILIA");
     ASSERT_TRUE(pix::ConfereBrCode(ComCrc(QStringLiteral("000201") + conta + resto)));
     const struct
     {
@@ -64,14 +65,27 @@ TEST(ChavePix, AWellSealedCodeStillNeedsThePixFields)
         QString codigo;
     } recusados[] = {
         {"not 000201 first", ComCrc(conta + QStringLiteral("000201") + resto)},
-        {"another scheme's account", ComCrc(QStringLiteral("000201") + QStringLiteral("26330014br.gov.bcb.xyz011112345678909") + resto)},
-        {"account template outside 26-51", ComCrc(QStringLiteral("000201") + QStringLiteral("25330014br.gov.bcb.pix011112345678909") + resto)},
-        {"another currency", ComCrc(QStringLiteral("000201") + conta + QString(resto).replace(QStringLiteral("5303986"), QStringLiteral("5303840")))},
-        {"another country", ComCrc(QStringLiteral("000201") + conta + QString(resto).replace(QStringLiteral("5802BR"), QStringLiteral("5802US")))},
-        {"no city", ComCrc(QStringLiteral("000201") + conta + QStringLiteral("52040000530398658" "02BR5907EMPRESA"))},
-        {"no name", ComCrc(QStringLiteral("000201") + conta + QStringLiteral("52040000530398658" "02BR6008BRASILIA"))},
-        {"no category", ComCrc(QStringLiteral("000201") + conta + QStringLiteral("530398658" "02BR5907EMPRESA6008BRASILIA"))},
-        {"a length that is no number", ComCrc(QStringLiteral("000201") + conta + resto + QStringLiteral("62A7"))},
+        {"another scheme's account",
+         ComCrc(QStringLiteral("000201") + QStringLiteral("26330014br.gov.bcb.xyz011112345678909") + resto)},
+        {"account template outside 26-51",
+         ComCrc(QStringLiteral("000201") + QStringLiteral("25330014br.gov.bcb.pix011112345678909") + resto)},
+        {"another currency",
+         ComCrc(QStringLiteral("000201") + conta +
+                QString(resto).replace(QStringLiteral("5303986"), QStringLiteral("5303840")))},
+        {"another country",
+         ComCrc(QStringLiteral("000201") + conta +
+                QString(resto).replace(QStringLiteral("5802BR"), QStringLiteral("5802US")))},
+        {"no city", ComCrc(QStringLiteral("000201") + conta +
+                           QStringLiteral("52040000530398658"
+                                          "02BR5907EMPRESA"))},
+        {"no name", ComCrc(QStringLiteral("000201") + conta +
+                           QStringLiteral("52040000530398658"
+                                          "02BR6008BRASILIA"))},
+        {"no category", ComCrc(QStringLiteral("000201") + conta +
+                               QStringLiteral("530398658"
+                                              "02BR5907EMPRESA6008BRASILIA"))},
+        {"a length that is no number",
+         ComCrc(QStringLiteral("000201") + conta + resto + QStringLiteral("62A7"))},
     };
     for (const auto& r : recusados) {
         SCOPED_TRACE(r.caso);
@@ -103,7 +117,8 @@ TEST(ChavePix, TypingAndChecksFollowTheKeyType)
 
     using pix::Conferencia;
     EXPECT_EQ(pix::ConfereChave(pix::Email, QStringLiteral("financeiro.empresa.com.br")), Conferencia::Email);
-    EXPECT_EQ(pix::ConfereChave(pix::Email, QStringLiteral("financeiro@empresa.com.br")), Conferencia::Valida);
+    EXPECT_EQ(pix::ConfereChave(pix::Email, QStringLiteral("financeiro@empresa.com.br")),
+              Conferencia::Valida);
     EXPECT_EQ(pix::ConfereChave(pix::Email, QStringLiteral("   ")), Conferencia::Valida) << "blank passes";
     EXPECT_EQ(pix::ConfereChave(pix::CpfCnpj, QStringLiteral(" 12345678909 ")), Conferencia::Valida);
     EXPECT_EQ(pix::ConfereChave(pix::CpfCnpj, QStringLiteral("12345678000195")), Conferencia::Valida);

@@ -1,6 +1,6 @@
 // Collection bar codes of utility bills and tax slips: the check digits of both modulus families
-// (published bills and social-security slips, and codes built by the layout), the value and the due date the code
-// carries, and the refusals of short, foreign and damaged codes.
+// (published bills and social-security slips, and codes built by the layout), the value and the due date the
+// code carries, and the refusals of short, foreign and damaged codes.
 #include "payables/CodigoBarrasTributo.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +47,62 @@ TEST(CodigoBarrasTributo, CodesOfBothModulusFamiliesDecodeIntoBlocksValueAndDate
         QDate vencimento;
         QDate emissao;
     } casos[] = {
-        {"telephone bill", kTelefone, 10, {"846700000009", "109910422020", "312310000004", "000000543215"}, 10.99,
-         QDate(2023, 12, 31), QDate(2023, 12, 1)},
-        {"water bill, no date", kAgua, 10, {"826500000110", "314400081704", "924000000027", "202104000015"}, 1131.44,
-         QDate(), emissao},
-        {"GPS", kGps, 11, {"858200000015", "669802701162", "300012800189", "672220251130"}, 166.98, QDate(), emissao},
-        {"GPS, remainders 0 and 1 give 0", kGpsResto0, 11,
-         {"858000000011", "669802701120", "000012800180", "672220251130"}, 166.98, QDate(), emissao},
-        {"energy bill", kEnergia, 10, {"836700000018", "234500482026", "612280000003", "001234567897"}, 123.45,
-         QDate(2026, 12, 28), emissao},
-        {"tax slip", kTributo, 11, {"858000000151", "000003282023", "612151234568", "789012345675"}, 1500.00,
-         QDate(2026, 12, 15), emissao},
-        {"segment 6: date at 24", kSegmento6, 10, {"867500000098", "876512345672", "820261220009", "000000001230"},
-         987.65, QDate(2026, 12, 20), emissao},
-        {"general remainder 1 gives 0", kResto1, 11,
-         {"858000000011", "234503282020", "612150000008", "000000000060"}, 123.45, QDate(2026, 12, 15), emissao},
+        {"telephone bill",
+         kTelefone,
+         10,
+         {"846700000009", "109910422020", "312310000004", "000000543215"},
+         10.99,
+         QDate(2023, 12, 31),
+         QDate(2023, 12, 1)},
+        {"water bill, no date",
+         kAgua,
+         10,
+         {"826500000110", "314400081704", "924000000027", "202104000015"},
+         1131.44,
+         QDate(),
+         emissao},
+        {"GPS",
+         kGps,
+         11,
+         {"858200000015", "669802701162", "300012800189", "672220251130"},
+         166.98,
+         QDate(),
+         emissao},
+        {"GPS, remainders 0 and 1 give 0",
+         kGpsResto0,
+         11,
+         {"858000000011", "669802701120", "000012800180", "672220251130"},
+         166.98,
+         QDate(),
+         emissao},
+        {"energy bill",
+         kEnergia,
+         10,
+         {"836700000018", "234500482026", "612280000003", "001234567897"},
+         123.45,
+         QDate(2026, 12, 28),
+         emissao},
+        {"tax slip",
+         kTributo,
+         11,
+         {"858000000151", "000003282023", "612151234568", "789012345675"},
+         1500.00,
+         QDate(2026, 12, 15),
+         emissao},
+        {"segment 6: date at 24",
+         kSegmento6,
+         10,
+         {"867500000098", "876512345672", "820261220009", "000000001230"},
+         987.65,
+         QDate(2026, 12, 20),
+         emissao},
+        {"general remainder 1 gives 0",
+         kResto1,
+         11,
+         {"858000000011", "234503282020", "612150000008", "000000000060"},
+         123.45,
+         QDate(2026, 12, 15),
+         emissao},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -106,7 +147,9 @@ TEST(CodigoBarrasTributo, ADateIsKeptOnlyWhenValidAndNotBeforeTheIssue)
     EXPECT_TRUE(tributo::CodBarTemVencimento(kEnergia, QDate(2026, 1, 1)));
     EXPECT_FALSE(tributo::CodBarTemVencimento(kEnergia.left(43), QDate())) << "only 44 characters";
     // Segment 6 at 20 would read "56782026": not a date.
-    EXPECT_FALSE(tributo::VencimentoTributo(QStringLiteral("8") + QStringLiteral("3") + kSegmento6.mid(2), QDate()).isValid());
+    EXPECT_FALSE(
+        tributo::VencimentoTributo(QStringLiteral("8") + QStringLiteral("3") + kSegmento6.mid(2), QDate())
+            .isValid());
 }
 
 TEST(CodigoBarrasTributo, ShortForeignAndDamagedCodesAreRefused)

@@ -19,7 +19,8 @@ inline const QString kPixDinamico =
                    "6304EEAB");
 
 // The control left (its value written, then its exit); the text of the refusal, "" when it passed.
-inline QString RecusaAoSair(ScriptedDialogs& dialogs, TF_Titulo_Pagar_Detalhe_Modalidade& m, const QString& controle)
+inline QString RecusaAoSair(ScriptedDialogs& dialogs, TF_Titulo_Pagar_Detalhe_Modalidade& m,
+                            const QString& controle)
 {
     dialogs.Clear();
     try {

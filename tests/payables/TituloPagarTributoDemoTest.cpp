@@ -36,7 +36,8 @@ using Modalidade = TF_Titulo_Pagar_Detalhe_Modalidade;
 const QString kConta = QStringLiteral("83690000012000000482026122800000000220712345");
 const QStringList kBlocos{"836900000123", "000000482026", "612280000003", "002207123452"};
 
-const QString kCopiaECola = QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
+const QString kCopiaECola =
+    QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
 
 QString Artefato(const QString& nome)
 {
@@ -52,7 +53,8 @@ protected:
         db::sqlite::functions::setClockForTests([] { return QDateTime(QDate(2026, 12, 10), QTime(10, 0)); });
         database::LoadDemo(db.session());
         db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = 1 WHERE CODIGO_EMPRESA = 1"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = 1 WHERE CODIGO_EMPRESA = 1"));
     }
 
     void TearDown() override { db::sqlite::functions::setClockForTests({}); }
@@ -79,9 +81,11 @@ protected:
     QString Coluna(int id, const char* expressao) const
     {
         return db
-            .value(QStringLiteral("SELECT %1 FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :I")
-                       .arg(QLatin1String(expressao)),
-                   {{QStringLiteral("I"), id}})
+            .value(
+                QStringLiteral(
+                    "SELECT %1 FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :I")
+                    .arg(QLatin1String(expressao)),
+                {{QStringLiteral("I"), id}})
             .toString();
     }
 
@@ -130,10 +134,12 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
         linha.FieldByName(QStringLiteral("VALOR"))->Value = 1200;
         QString trocado = kConta;
         trocado[30] = u'9';
-        EXPECT_EQ(codigo(kConta.left(43)), QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
+        EXPECT_EQ(codigo(kConta.left(43)),
+                  QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
         EXPECT_EQ(codigo(QStringLiteral("23793381286000000123453380090000000000000000")),
-                  QStringLiteral("Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve "
-                                 "começar com 8."));
+                  QStringLiteral(
+                      "Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve "
+                      "começar com 8."));
         EXPECT_EQ(codigo(trocado), QStringLiteral("Atenção! Dígito Verificador não confere!"));
         EXPECT_DOUBLE_EQ(linha.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1200);
         linha.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO"))->Clear();
@@ -144,8 +150,8 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
         m.Controle<ui::RadioGroup>(t.leiaute)->SetItemIndex(1);
         m.Controle<ui::SpeedButton>(t.limpaBlocos)->Click();
         for (int i = 0; i < 4; ++i) {
-            const char* coluna[] = {"LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3",
-                                    "LINHA_DIGITAVEL_BLOCO4"};
+            const char* coluna[] = {"LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2",
+                                    "LINHA_DIGITAVEL_BLOCO3", "LINHA_DIGITAVEL_BLOCO4"};
             if (i == 1) {
                 QString errado = kBlocos.at(1);
                 errado[11] = u'7';
@@ -156,7 +162,8 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
             EXPECT_EQ(Sai(m, t.blocos.at(i)), QString());
         }
         EXPECT_EQ(linha.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO"))->AsString(), kConta);
-        EXPECT_EQ(linha.FieldByName(QStringLiteral("DATA_VENCIMENTO_BOLETO"))->AsDateTime().date(), QDate(2026, 12, 28));
+        EXPECT_EQ(linha.FieldByName(QStringLiteral("DATA_VENCIMENTO_BOLETO"))->AsDateTime().date(),
+                  QDate(2026, 12, 28));
         EXPECT_TRUE(m.Controle<ui::Edit>(t.vencimento)->isReadOnly());
         EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarTributoBradescoDemo.png"))));
         m.B_Grava->Click();
@@ -170,7 +177,8 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
 TEST_F(TituloPagarTributoDemo, TheFreightsItauRowTakesThePublishedPixExamplesAndRefusesTheirDamagedCopies)
 {
     NaLinha(8002, [&](Modalidade& m) {
-        m.Controle<ui::PageControl>(QStringLiteral("pgcItau"))->SetActivePage(m.Pagina(QStringLiteral("tbPIX")));
+        m.Controle<ui::PageControl>(QStringLiteral("pgcItau"))
+            ->SetActivePage(m.Pagina(QStringLiteral("tbPIX")));
         db::Query& linha = *m.MainTable;
         linha.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->Value = QStringLiteral("47");
         auto* qr = m.Controle<ui::DBMemo>(QStringLiteral("memoPixQrCode"));
@@ -178,7 +186,8 @@ TEST_F(TituloPagarTributoDemo, TheFreightsItauRowTakesThePublishedPixExamplesAnd
             SCOPED_TRACE(exemplo.toStdString());
             QString trocado = exemplo;
             trocado[50] = trocado[50] == u'a' ? u'b' : u'a';
-            for (const QString& danificado : {trocado, exemplo.left(exemplo.size() - 1), exemplo.left(exemplo.size() - 8)}) {
+            for (const QString& danificado :
+                 {trocado, exemplo.left(exemplo.size() - 1), exemplo.left(exemplo.size() - 8)}) {
                 qr->SetText(danificado);
                 EXPECT_EQ(Sai(m, QStringLiteral("memoPixQrCode")), kCopiaECola);
             }
@@ -190,10 +199,12 @@ TEST_F(TituloPagarTributoDemo, TheFreightsItauRowTakesThePublishedPixExamplesAnd
         m.Controle<ui::RadioGroup>(QStringLiteral("cxTipoChave"))->Buttons(0)->click();
         QTest::keyClicks(m.Controle<ui::DBMemo>(QStringLiteral("memoChave")), QStringLiteral("67999887766"));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")), QString());
-        EXPECT_EQ(linha.FieldByName(QStringLiteral("CHAVE_PIX"))->AsString(), QStringLiteral("+5567999887766"));
+        EXPECT_EQ(linha.FieldByName(QStringLiteral("CHAVE_PIX"))->AsString(),
+                  QStringLiteral("+5567999887766"));
         EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarPixItauDemo.png"))));
         m.B_Grava->Click();
     });
-    EXPECT_EQ(Coluna(8002, "MODALIDADE_PAGAMENTO || '/' || TIPO_CHAVE || '/' || CHAVE_PIX || '/' || PIX_QRCODE"),
-              QStringLiteral("47/01/+5567999887766/") + kPixDinamico);
+    EXPECT_EQ(
+        Coluna(8002, "MODALIDADE_PAGAMENTO || '/' || TIPO_CHAVE || '/' || CHAVE_PIX || '/' || PIX_QRCODE"),
+        QStringLiteral("47/01/+5567999887766/") + kPixDinamico);
 }

@@ -22,12 +22,13 @@ const QString kAntiga = QStringLiteral("8267000000050000123202001010000000000000
 const QString kBoleto = QStringLiteral("00193373700000001000500940144816060680935031");
 
 const QString kQuantidade = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
-const QString kProduto =
-    QStringLiteral("Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve começar com 8.");
+const QString kProduto = QStringLiteral(
+    "Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve começar com 8.");
 const QString kDigito = QStringLiteral("Atenção! Dígito Verificador não confere!");
 const QString kDigitoBloco = QStringLiteral("Atenção! Dígito Verificardo não confere!");
 
-const QString kCopiaECola = QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
+const QString kCopiaECola =
+    QStringLiteral("Atenção! O código Pix Copia e Cola é inválido. Por favor verifique.");
 
 class TituloPagarTributo : public ModalidadeFixture
 {
@@ -39,10 +40,7 @@ protected:
         Lista().AbreNaChave(80);
     }
 
-    static const modalidade::Tributo& Pagina(const Modalidade& m)
-    {
-        return m.AbaDoBanco()->tributo;
-    }
+    static const modalidade::Tributo& Pagina(const Modalidade& m) { return m.AbaDoBanco()->tributo; }
 
     static void BancoDaPagina(Modalidade& m, int banco)
     {
@@ -72,7 +70,8 @@ protected:
     static QString Linha(const Modalidade& m)
     {
         QStringList l;
-        for (const char* c : {"CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BOLETO", "VALOR", "DATA_VENCIMENTO_BOLETO"})
+        for (const char* c :
+             {"CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BOLETO", "VALOR", "DATA_VENCIMENTO_BOLETO"})
             l << Campo(m, c)->AsString();
         return l.join(QLatin1Char('|'));
     }
@@ -110,10 +109,11 @@ TEST_F(TituloPagarTributo, ABillAndATaxSlipAreReadOnEveryCollectionPageIntoTheRo
         }
         m.B_Grava->Click();
     });
-    EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_BARRA_BOLETO || '|' || LINHA_DIGITAVEL_BOLETO || '|' || VALOR "
-                                      "FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = 80"))
-                  .toString(),
-              kTributo + QStringLiteral("|858000000151000003282023612151234568789012345675|1500"));
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT CODIGO_BARRA_BOLETO || '|' || LINHA_DIGITAVEL_BOLETO || '|' || VALOR "
+                                "FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = 80"))
+            .toString(),
+        kTributo + QStringLiteral("|858000000151000003282023612151234568789012345675|1500"));
 }
 
 TEST_F(TituloPagarTributo, ARefusedCodeKeepsItselfAndChangesNothingElse)
@@ -178,18 +178,22 @@ TEST_F(TituloPagarTributo, TheFourBlocksCompleteTheCodeAndAWrongBlockStopsThere)
         for (const QString& b : t.blocos)
             EXPECT_FALSE(SoLeitura(m, b));
         const auto bloco = [&](int i, const QString& texto) {
-            Campo(m, QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1).toLatin1().constData())->Value = texto;
+            Campo(m, QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1).toLatin1().constData())->Value =
+                texto;
             return Sai(m, t.blocos.at(i));
         };
         // Block 2 first, a short block and a wrong digit are refused and write nothing.
-        EXPECT_EQ(bloco(1, kBlocosEnergia.at(1)),
-                  QStringLiteral("Atenção! O Bloco 1 deve ser preenchido antes de preencher os demais blocos. Por "
-                                 "favor verifique."));
+        EXPECT_EQ(
+            bloco(1, kBlocosEnergia.at(1)),
+            QStringLiteral("Atenção! O Bloco 1 deve ser preenchido antes de preencher os demais blocos. Por "
+                           "favor verifique."));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        EXPECT_EQ(m.ActiveControl(), m.Controle<QWidget>(t.codigo)) << "Banrisul sends the focus to the bar code";
+        EXPECT_EQ(m.ActiveControl(), m.Controle<QWidget>(t.codigo))
+            << "Banrisul sends the focus to the bar code";
         EXPECT_EQ(bloco(0, kBlocosEnergia.at(0).left(11)),
-                  QStringLiteral("Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique."));
+                  QStringLiteral(
+                      "Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique."));
         EXPECT_EQ(dialogs.Records().back().type, ui::mtWarning);
         EXPECT_EQ(bloco(0, kBlocosEnergia.at(0)), QString());
         QString errado = kBlocosEnergia.at(2);
@@ -201,8 +205,8 @@ TEST_F(TituloPagarTributo, TheFourBlocksCompleteTheCodeAndAWrongBlockStopsThere)
         EXPECT_EQ(bloco(2, kBlocosEnergia.at(2)), QString());
         EXPECT_TRUE(Campo(m, "CODIGO_BARRA_BOLETO")->IsNull());
         EXPECT_EQ(bloco(3, kBlocosEnergia.at(3)), QString());
-        EXPECT_EQ(Linha(m), kEnergia + QLatin1Char('|') + kBlocosEnergia.join(QString()) + QStringLiteral("|123.45|") +
-                                Campo(m, "DATA_VENCIMENTO_BOLETO")->AsString());
+        EXPECT_EQ(Linha(m), kEnergia + QLatin1Char('|') + kBlocosEnergia.join(QString()) +
+                                QStringLiteral("|123.45|") + Campo(m, "DATA_VENCIMENTO_BOLETO")->AsString());
         EXPECT_EQ(Campo(m, "DATA_VENCIMENTO_BOLETO")->AsDateTime().date(), QDate(2026, 12, 28));
 
         // In bar-code mode the blocks are read-only and leaving them does nothing.
@@ -250,8 +254,9 @@ TEST_F(TituloPagarTributo, KeysAreTypedAndCheckedByTheirType)
         chave->SetText(QStringLiteral(" 12345678909 "));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")), QString());
         chave->SetText(QStringLiteral("1234567890"));
-        EXPECT_EQ(Sai(m, QStringLiteral("memoChave")),
-                  QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."));
+        EXPECT_EQ(
+            Sai(m, QStringLiteral("memoChave")),
+            QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."));
         tipo->Buttons(3)->click();
         chave->SetText(QStringLiteral("123e4567-e12b-12d1-a456-426655440000"));
         EXPECT_EQ(Sai(m, QStringLiteral("memoChave")), QString());
@@ -261,7 +266,8 @@ TEST_F(TituloPagarTributo, KeysAreTypedAndCheckedByTheirType)
         auto* bradesco = m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"));
         EXPECT_EQ(bradesco->Text(), QStringLiteral("123E4567-E12B-12D1-A456-426655440000"));
         m.Controle<ui::RadioGroup>(QStringLiteral("cxDBRG_tipo_chave_pix"))->Buttons(0)->click();
-        EXPECT_EQ(bradesco->Text(), QStringLiteral("123E4567-E12B-12D1-A456-426655440000")) << "kept, though long";
+        EXPECT_EQ(bradesco->Text(), QStringLiteral("123E4567-E12B-12D1-A456-426655440000"))
+            << "kept, though long";
         EXPECT_EQ(bradesco->MaxLength, 14);
         Desiste(m);
     });
@@ -316,17 +322,20 @@ TEST_F(TituloPagarTributo, SavingAPixRowChecksItsKeyFirst)
         BancoDaPagina(m, 237);
         Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("45");
         m.Controle<ui::RadioGroup>(QStringLiteral("cxDBRG_tipo_chave_pix"))->Buttons(1)->click();
-        m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"))->SetText(QStringLiteral("financeiro.empresa.com.br"));
+        m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"))
+            ->SetText(QStringLiteral("financeiro.empresa.com.br"));
         dialogs.Clear();
         EXPECT_THROW(m.B_Grava->Click(), platform::Abort);
-        EXPECT_EQ(dialogs.Texts(),
-                  QStringList{QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.")});
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
+                                       "O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.")});
         EXPECT_EQ(Modalidades(80), 0);
-        m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"))->SetText(QStringLiteral("financeiro@empresa.com.br"));
+        m.Controle<ui::DBMemo>(QStringLiteral("DBM_chave_pix"))
+            ->SetText(QStringLiteral("financeiro@empresa.com.br"));
         m.B_Grava->Click();
     });
-    EXPECT_EQ(db.value(QStringLiteral("SELECT TIPO_CHAVE || '/' || CHAVE_PIX FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE "
-                                      "WHERE SEQUENCIAL_TITULO_PAGAR = 80"))
+    EXPECT_EQ(db.value(QStringLiteral(
+                           "SELECT TIPO_CHAVE || '/' || CHAVE_PIX FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE "
+                           "WHERE SEQUENCIAL_TITULO_PAGAR = 80"))
                   .toString(),
               QStringLiteral("02/FINANCEIRO@EMPRESA.COM.BR"));
 }
