@@ -82,7 +82,7 @@ protected:
         edoc::OpcoesTX2NFe opcoes;
         opcoes.impressoraEdoc = impressora;
         opcoes.rotuloAmbiente = QStringLiteral("Homologação");
-        opcoes.log = [this](const QString& linha) { log << linha; };
+        opcoes.log = [this](const QString& linha, const QColor&) { log << linha; };
         edoc::gerarTX2NFe(n, opcoes);
         chave = n.chave_acesso;
         return n.NFe;
