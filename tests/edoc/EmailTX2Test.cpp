@@ -1,8 +1,7 @@
 // The recipients' e-mail lines of the documents' texts on the demo database: the NF-e's and
 // NFS-e's recipient and carrier, and the CT-e's paying party.
-#include "TestDb.h"
+#include "DemoNFe.h"
 #include "platform/ui/Printers.h"
-#include "database/ReferenceDatabase.h"
 #include "edoc/EmailTX2.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TestDb> demo()
-{
-    auto db = std::make_unique<TestDb>();
-    database::LoadDemo(db->session());
-    database::LoadOutgoingInvoiceDemo(db->session());
-    return db;
-}
 
 const QString kAssunto = QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : ");
 const QString kTexto = QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ");
@@ -66,7 +57,7 @@ TEST(EmailTX2, NotesNameTheirRecipientAndCarrier)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto db = demo();
+        const auto db = demoNFe();
         for (const QString& sql : c.prepara)
             db->exec(sql);
         QStringList texto;
@@ -80,7 +71,7 @@ TEST(EmailTX2, NotesNameTheirRecipientAndCarrier)
 
 TEST(EmailTX2, AFreightBillNamesThePartyThatPaysIt)
 {
-    const auto db = demo();
+    const auto db = demoNFe();
     // Sender: the supermarket; addressee: the butcher, without billing address.
     db->exec(QString::fromUtf8(
         "INSERT INTO TARVO_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_CTE, SITUACAO, REMETENTE_ID_ENTIDADE, "

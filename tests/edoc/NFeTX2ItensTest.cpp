@@ -2,8 +2,7 @@
 // do not show, an invoiced product's export registration, a drawback act alone and the first of
 // two import declarations.
 #include "ConfereNFeTX2.h"
-#include "TestDb.h"
-#include "database/ReferenceDatabase.h"
+#include "DemoNFe.h"
 #include "edoc/NFeTX2.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TestDb> demo()
-{
-    auto db = std::make_unique<TestDb>();
-    database::LoadDemo(db->session());
-    database::LoadOutgoingInvoiceDemo(db->session());
-    return db;
-}
 
 QStringList itens(double nota)
 {
@@ -89,7 +80,7 @@ TEST(NFeTX2Itens, FieldsFollowTheItemTheNoteAndTheCompany)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto db = demo();
+        const auto db = demoNFe();
         for (const QString& sql : c.prepara)
             db->exec(sql);
         EXPECT_EQ(tx2::Linhas(itens(7004), c.campos), c.esperado);
@@ -98,7 +89,7 @@ TEST(NFeTX2Itens, FieldsFollowTheItemTheNoteAndTheCompany)
 
 TEST(NFeTX2Itens, AnInvoicedProductsExportADrawbackAloneAndTheFirstDeclarationGoAtTheirItems)
 {
-    const auto db = demo();
+    const auto db = demoNFe();
     // The shipping list's beef was bought for export with the settlement's entry invoice.
     db->exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = "
                             "'50240311222333000181550010000012341000012345' WHERE SEQUENCIAL_NOTA_ENTRADA = 501"));

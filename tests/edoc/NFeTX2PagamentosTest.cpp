@@ -5,9 +5,8 @@
 #include "ConfereNFeTX2.h"
 #include "FakeManagerEDoc.h"
 #include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "DemoNFe.h"
 #include "platform/ui/Printers.h"
-#include "database/ReferenceDatabase.h"
 #include "edoc/NFeTX2.h"
 #include "edoc/TManagerEDoc.h"
 
@@ -17,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TestDb> demo()
-{
-    auto db = std::make_unique<TestDb>();
-    database::LoadDemo(db->session());
-    database::LoadOutgoingInvoiceDemo(db->session());
-    return db;
-}
 
 const std::initializer_list<const char*> kCamposPagamento{"TPAG_YA02", "XPAG_YA02A", "VPAG_YA03", "TPINTEGRA_YA04a"};
 
@@ -69,7 +60,7 @@ TEST(NFeTX2Pagamentos, TheNotesPaymentFollowsItsCodeItsSpeciesAndItsPurpose)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto db = demo();
+        const auto db = demoNFe();
         for (const QString& sql : c.prepara)
             db->exec(sql);
         // The header as written so far: its intermediary indicator.
@@ -99,7 +90,7 @@ TEST(NFeTX2Pagamentos, TheIntermediaryGoesOnlyOnceItsTechnicalNoteIsInForce)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto db = demo();
+        const auto db = demoNFe();
         db->exec(QStringLiteral("UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CNPJ_INTERMEDIADOR = '44667788000160', "
                                 "IDENTIFICACAO_PERFIL = 'loja-vale-verde', UTILIZA_INTERMEDIADOR = 1 "
                                 "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"));
@@ -121,7 +112,7 @@ TEST(NFeTX2Pagamentos, TheIntermediaryGoesOnlyOnceItsTechnicalNoteIsInForce)
 
 TEST(NFeTX2Pagamentos, TheEnvironmentComesFromTheLabelElseFromTheServersStatus)
 {
-    const auto db = demo();
+    const auto db = demoNFe();
     ScriptedDialogs dialogs;
     FakeManagerEDoc servidor;
     db->exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 2"),
