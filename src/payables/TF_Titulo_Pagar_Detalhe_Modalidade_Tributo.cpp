@@ -62,8 +62,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaTributos()
         Controle<ui::SpeedButton>(t.limpaCodigo)->OnClick = [this, &aba] { LimpaCodigoTributo(aba); };
         Controle<ui::SpeedButton>(t.limpaBlocos)->OnClick = [this, &aba] { LimpaBlocosTributo(aba); };
         auto* leiaute = Controle<ui::RadioGroup>(t.leiaute);
-        leiaute->OnClick = [this, leiaute] {
-            SetaModoEntradaTributo(leiaute->ItemIndex() == 0 ? QStringLiteral("B") : QStringLiteral("L"));
+        // Only the shown bank's choice sets its page: the groups of the other tabs go back to the bar
+        // code at every showing.
+        leiaute->OnClick = [this, leiaute, &aba] {
+            if (AbaDoBanco() == &aba)
+                SetaModoEntradaTributo(leiaute->ItemIndex() == 0 ? QStringLiteral("B") : QStringLiteral("L"));
         };
     }
 }
