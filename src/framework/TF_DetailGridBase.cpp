@@ -213,6 +213,24 @@ void TF_DetailGridBase::GravaPadrao()
     if (m_geracao == Geracao::DetailGrid2)
         ExecutaOnExit();
     db::Database& banco = Conexao();
+    if (UnidadeDoChamador && banco.InTransaction()) {
+        try {
+            PassoDaUnidade(banco, QStringLiteral("GRAVA_REGISTRO"), [this] {
+                MainTable->Post();
+                MainTable->ApplyUpdates();
+                if (OnCommit)
+                    OnCommit(false);
+            });
+        } catch (...) {
+            try {
+                Altera();
+            } catch (...) {
+            }
+            throw;
+        }
+        MainTable->CommitUpdates();
+        return;
+    }
     if (!banco.InTransaction())
         banco.StartTransaction();
     try {
@@ -240,6 +258,21 @@ void TF_DetailGridBase::ExcluiPadrao(db::Query& MTable)
 {
     MainTable = &MTable;
     db::Database& banco = Conexao();
+    if (UnidadeDoChamador && banco.InTransaction()) {
+        try {
+            PassoDaUnidade(banco, QStringLiteral("EXCLUI_REGISTRO"), [this] {
+                MainTable->Delete();
+                MainTable->ApplyUpdates();
+                if (OnCommit)
+                    OnCommit(true);
+            });
+        } catch (...) {
+            MainTable->CancelUpdates();
+            throw;
+        }
+        MainTable->CommitUpdates();
+        return;
+    }
     if (!banco.InTransaction())
         banco.StartTransaction();
     try {

@@ -54,6 +54,10 @@ public:
     // commit: true for a deletion, false for a save.
     std::function<void(bool)> OnCommit = [](bool) {};
     std::function<void()> OnCancel = [] {};
+    // Set by a caller that holds the unit of work on the connection: saves and deletes run
+    // inside its transaction, behind a savepoint that a failure goes back to, and leave the
+    // commit (or the roll-back) to the caller.
+    bool UnidadeDoChamador = false;
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
