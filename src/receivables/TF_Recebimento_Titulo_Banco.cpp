@@ -12,8 +12,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
+#include "receivables/ContaRecebimento.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
+
 
 QPointer<TF_Recebimento_Titulo_Banco> F_Recebimento_Titulo_Banco;
 
@@ -25,14 +27,6 @@ QStringList ColunasRecebimento()
     return QStringList{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")} +
            receivables::ColunasLinhaRecebimento();
 }
-
-// The bank accounts a receipt may go to.
-const char* const kSqlContas = R"(  FROM TARVO_FIN.CONTA_CORRENTE C
-  JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
-  JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO
- WHERE C.Ativa = 'S'
-   AND tarvo_fin.pkg_tipo_baixa.permissao_conta_corrente(:tipo_baixa, c.sequencial_conta_corrente) = 1
-)";
 
 void foca(ui::ControlBase* c)
 {
@@ -208,43 +202,17 @@ void TF_Recebimento_Titulo_Banco::FormShow()
     LocalizaConta(false);
 }
 
-QString TF_Recebimento_Titulo_Banco::CondicoesConta() const
-{
-    QString sql = QLatin1String(kSqlContas);
-    if (BuscaValorConfig(QStringLiteral("utiliza_empresa_local")).toInt() == 1)
-        sql += QStringLiteral("   AND ") + receivables::CondicaoEmpresaLocal() + u'\n';
-    return sql;
-}
-
 bool TF_Recebimento_Titulo_Banco::LocalizaConta(bool avisa)
 {
-    const QString sql =
-        QStringLiteral(R"(SELECT /*PRG #5155*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, B.CODIGO_BANCO,
-       B.NOME NOME_BANCO, A.CODIGO_AGENCIA, A.NOME NOME_AGENCIA
-)") + CondicoesConta() +
-        QStringLiteral("   AND C.NUMERO_CONTA = :NUMERO_CONTA\n ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
-    QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()},
-                           {QStringLiteral("NUMERO_CONTA"), Edit3->Text().trimmed()}};
-    if (sql.contains(QLatin1String(":LOCAL")))
-        parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
-    auto conta = ConsultaComParametros(sql, parametros);
-    if (conta->IsEmpty()) {
-        seq_conta = 0;
-        for (ui::Label* l : {Label12, Label6, Label22, Label16, Label11})
-            l->SetCaption(QString());
-        if (!avisa)
-            return false;
-        ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
-        foca(Edit3);
-        throw platform::Abort();
-    }
-    seq_conta = conta->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat();
-    Label12->SetCaption(conta->FieldByName(QStringLiteral("NOME"))->AsString());
-    Label6->SetCaption(conta->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsString());
-    Label16->SetCaption(conta->FieldByName(QStringLiteral("CODIGO_AGENCIA"))->AsString());
-    Label22->SetCaption(conta->FieldByName(QStringLiteral("NOME_BANCO"))->AsString());
-    Label11->SetCaption(conta->FieldByName(QStringLiteral("NOME_AGENCIA"))->AsString());
-    return true;
+    const auto conta =
+        receivables::LocalizaContaRecebimento(TipoBaixa(), Edit3->Text(), Recebimento().EmpresaLocal());
+    seq_conta = conta ? conta->sequencial : 0;
+    receivables::MostraContaRecebimento(conta, {Label12, Label6, Label22, Label16, Label11});
+    if (conta || !avisa)
+        return conta.has_value();
+    ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
+    foca(Edit3);
+    throw platform::Abort();
 }
 
 void TF_Recebimento_Titulo_Banco::Edit3Exit()
@@ -254,14 +222,7 @@ void TF_Recebimento_Titulo_Banco::Edit3Exit()
 
 void TF_Recebimento_Titulo_Banco::b_contaClick()
 {
-    QString sql =
-        QStringLiteral(R"(SELECT /*PRG #5156*/ C.NUMERO_CONTA "Conta", C.NOME "Nome", A.NOME "Agência"
-)") + CondicoesConta() +
-        QStringLiteral("   AND c.nome like :WordSearch\n ORDER BY C.NOME");
-    QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()}};
-    if (sql.contains(QLatin1String(":LOCAL")))
-        parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
-    const QVariant conta = AbrePesquisaGlobal(sql, 1, true, parametros);
+    const QVariant conta = receivables::PesquisaContaRecebimento(TipoBaixa(), Recebimento().EmpresaLocal(), false);
     if (conta.isNull())
         return;
     Edit3->SetText(conta.toString());
@@ -348,14 +309,8 @@ void TF_Recebimento_Titulo_Banco::Edit7Exit()
 
 void TF_Recebimento_Titulo_Banco::AtualizaTotal()
 {
-    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
-    double total = 0;
-    if (w.Active()) {
-        const int liquido = w.FieldByName(QStringLiteral("VALOR_LIQUIDO"))->Index();
-        for (int linha = 0; linha < w.RecordCount(); ++linha)
-            total += w.ValueAt(linha, liquido).toDouble();
-    }
-    Label9->SetCaption(db::FormatFloat(QStringLiteral("#,###,###,##0.00"), total));
+    Label9->SetCaption(db::FormatFloat(QStringLiteral("#,###,###,##0.00"),
+                                       receivables::SomaColuna(*Recebimento().Q_Recebimento_Titulo, "VALOR_LIQUIDO")));
 }
 
 void TF_Recebimento_Titulo_Banco::b_modificaClick()

@@ -88,7 +88,6 @@ private:
     // The account of the number typed, active, permitted for the type and of the local company
     // (when the installation limits accounts to it); with avisa an unknown one is refused.
     bool LocalizaConta(bool avisa);
-    QString CondicoesConta() const;
     void AtualizaTotal();
 
     double seq_conta = 0;
