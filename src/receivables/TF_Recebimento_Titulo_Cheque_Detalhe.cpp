@@ -131,6 +131,7 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(QWidg
                                   QStringLiteral("Configurar a porta do leitor de cheques"));
     ComLed1 = new ui::Label(ToolBar1, QStringLiteral("ComLed1"));
     ComLed1->setFixedSize(16, 16);
+    ToolBar1->AddControl(ComLed1);
     MostraLuz(false);
 
     ComPort1 = new sys::SerialPort(this);
@@ -224,10 +225,14 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow()
                        c->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->Value());
         if (editando)
             poe(*c, "EMPENHO", empenho);
-        Label_NomeCliente->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.Cliente"),
-                                                 QStringLiteral("razao_social"), QStringLiteral("codigo_cliente"),
-                                                 QString(), c->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value())
-                                          .toString());
+        const QVariant cliente =
+            BuscaCampo(QStringLiteral("TARVO_FIN.Cliente"), QStringLiteral("razao_social"),
+                       QStringLiteral("codigo_cliente"), QString(),
+                       c->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
+        Label_NomeCliente->SetCaption(cliente.toString());
+        // The cheque list shows the drawer of a cheque not yet read back from the database.
+        if (editando && c->FieldByName(QStringLiteral("CLIENTE"))->IsNull())
+            poe(*c, "CLIENTE", cliente);
     }
     // 5: one title may be paid by several cheques, several titles by one cheque only.
     const int titulos = w && w->Active() ? w->RecordCount() : 0;

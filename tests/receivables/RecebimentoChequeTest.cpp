@@ -1,5 +1,7 @@
 // A write-off by post-dated cheque: the cheque window, the cheque detail and the CMC-7 reader,
 // typed, read from a pseudo-terminal and refused.
+#include "JanelaAtiva.h"
+#include "PseudoTerminal.h"
 #include "RecebimentoFixture.h"
 
 #include "platform/ui/Menus.h"
@@ -12,10 +14,6 @@
 #include <QTest>
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 using receivables::CamposCheque;
 using receivables::ConfiguracaoLeitor;
 using receivables::LeLinhaCmc7;
@@ -26,32 +24,6 @@ namespace {
 // The magnetic line of a cheque as the reader frames it.
 const QByteArray kPacote("\x02<23704567<0180004525>800001234569:\x03");
 const char* const kLinha = "237045670180004525800001234569";
-
-// The master side of a pseudo-terminal plays the reader; the port opens the slave side.
-class Leitor
-{
-public:
-    Leitor()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_porta = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~Leitor()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    QString porta() const { return m_porta; }
-    void envia(const QByteArray& bytes) const
-    {
-        ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-
-private:
-    int m_master = -1;
-    QString m_porta;
-};
 
 } // namespace
 
@@ -213,16 +185,6 @@ protected:
         c.FieldByName(QStringLiteral("VENCIMENTO"))->Value = vencimento;
         if (valor.isValid())
             c.FieldByName(QStringLiteral("VALOR"))->Value = valor;
-    }
-
-    // The window in front, once the platform has said so: the reader's packets go only there.
-    static void Ativa(QWidget& janela)
-    {
-        QTest::qWait(20);
-        janela.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
-        QTest::qWait(20);
-        ASSERT_TRUE(janela.isActiveWindow());
     }
 
     static void DigitaData(ui::DBDateEdit* campo, const QDate& data)
@@ -545,8 +507,8 @@ TEST_F(RecebimentoCheque, TheAccountOfTheTypeIsCheckedSilentlyAndATypedOneLoudly
 
 TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFront)
 {
-    Leitor leitor;
-    ASSERT_FALSE(leitor.porta().isEmpty());
+    PseudoTerminal leitor;
+    ASSERT_FALSE(leitor.slave().isEmpty());
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_LEITOR_CHEQUE = 1, PLANO_CONTAS_UNIFICADO = 1"));
     qputenv("ClientName", "CAIXA-TESTE");
     // A pseudo-terminal takes neither 7 data bits nor a parity: the reader is set to 8, none.
@@ -554,7 +516,7 @@ TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFro
            {{QStringLiteral("CODIGO_EMPRESA"), 1},
             {QStringLiteral("ESTACAO"), QStringLiteral("CAIXA-TESTE")},
             {QStringLiteral("TIPO_LEITOR"), QStringLiteral("S")},
-            {QStringLiteral("PORTA_LEITOR"), leitor.porta()},
+            {QStringLiteral("PORTA_LEITOR"), leitor.slave()},
             {QStringLiteral("BITS_SEGUNDOS_LEITOR"), 9600},
             {QStringLiteral("BITS_DADOS_LEITOR"), 8},
             {QStringLiteral("BITS_PARADA_LEITOR"), 1},
@@ -572,8 +534,8 @@ TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFro
             EXPECT_TRUE(d.B_CodigoBarra->Enabled());
             db::Query& c = *d.MainTable;
             const auto campo = [&c](const char* nome) { return c.FieldByName(QLatin1String(nome))->AsString(); };
-            Ativa(d);
-            leitor.envia(QByteArray("ruído") + kPacote);
+            ASSERT_TRUE(AtivaJanela(d));
+            leitor.send(QByteArray("ruído") + kPacote);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !campo("CODIGO_BARRA").isEmpty(); }, 3000));
             EXPECT_EQ(campo("CODIGO_BANCO"), QStringLiteral("237"));
             EXPECT_EQ(campo("CODIGO_AGENCIA"), QStringLiteral("0456"));
@@ -587,11 +549,11 @@ TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFro
             ui::Form outra;
             outra.Show();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isActiveWindow(); }, 3000));
-            leitor.envia("\x02<34100001<0000009999>700009999990:\x03");
+            leitor.send("\x02<34100001<0000009999>700009999990:\x03");
             QTest::qWait(300);
             EXPECT_EQ(campo("CODIGO_BANCO"), QStringLiteral("237"));
             outra.Hide();
-            Ativa(d);
+            ASSERT_TRUE(AtivaJanela(d));
 
             // The port's own set-up: a new speed, the port opened again.
             modal.On<TF_ConfiguraPortaLeitor>([](TF_ConfiguraPortaLeitor& p) {
@@ -604,15 +566,15 @@ TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFro
             EXPECT_TRUE(d.ComPort1->isOpen());
 
             // A shorter line fills what it has and may not be saved.
-            Ativa(d);
-            leitor.envia("\x02<3410917:\x03");
+            ASSERT_TRUE(AtivaJanela(d));
+            leitor.send("\x02<3410917:\x03");
             ASSERT_TRUE(QTest::qWaitFor([&] { return campo("CODIGO_BANCO") == QLatin1String("341"); }, 3000));
             EXPECT_EQ(campo("CODIGO_AGENCIA"), QStringLiteral("0917"));
             EXPECT_EQ(campo("NUMERO_CHEQUE"), QString());
             EXPECT_THROW(d.B_Grava->Click(), platform::Abort);
             EXPECT_EQ(dialogs.LastText(),
                       QStringLiteral("Quantidade de caracteres inválida para o código de barras !"));
-            leitor.envia(kPacote);
+            leitor.send(kPacote);
             ASSERT_TRUE(QTest::qWaitFor([&] { return campo("CODIGO_BANCO") == QLatin1String("237"); }, 3000));
             Digita(d, campo("NUMERO_CHEQUE"), 30);
             // A packet for a cheque no longer in edit cannot be stored.

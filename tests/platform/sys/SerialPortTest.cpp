@@ -1,41 +1,11 @@
+#include "PseudoTerminal.h"
+
 #include "platform/sys/SerialPort.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-namespace {
-
-// The master side of a pseudo-terminal plays the reader; the port opens the slave side.
-class Pty
-{
-public:
-    Pty()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~Pty()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    QString slave() const { return m_slave; }
-    void send(const QByteArray& bytes) const
-    {
-        ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
-
-} // namespace
+using Pty = PseudoTerminal;
 
 TEST(SerialPort, ReadsCodesEndedByCrLf)
 {
