@@ -43,7 +43,9 @@ std::optional<ContaRecebimento> LocalizaContaRecebimento(int tipoBaixa, const QS
     auto conta = ConsultaComParametros(sql, parametros);
     if (conta->IsEmpty())
         return std::nullopt;
-    const auto texto = [&](const char* coluna) { return conta->FieldByName(QLatin1String(coluna))->AsString(); };
+    const auto texto = [&](const char* coluna) {
+        return conta->FieldByName(QLatin1String(coluna))->AsString();
+    };
     ContaRecebimento c;
     c.sequencial = conta->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat();
     c.nome = texto("NOME");
@@ -54,7 +56,8 @@ std::optional<ContaRecebimento> LocalizaContaRecebimento(int tipoBaixa, const QS
     return c;
 }
 
-void MostraContaRecebimento(const std::optional<ContaRecebimento>& conta, const std::array<ui::Label*, 5>& rotulos)
+void MostraContaRecebimento(const std::optional<ContaRecebimento>& conta,
+                            const std::array<ui::Label*, 5>& rotulos)
 {
     const QStringList textos = conta ? QStringList{conta->nome, conta->codigoBanco, conta->nomeBanco,
                                                    conta->codigoAgencia, conta->nomeAgencia}
@@ -70,7 +73,7 @@ QVariant PesquisaContaRecebimento(int tipoBaixa, const QVariant& empresaLocal, b
         QStringLiteral(R"(SELECT /*PRG #5156*/ C.NUMERO_CONTA "Conta", C.NOME "Nome", A.NOME "Agência")") +
         (comBanco ? QStringLiteral(R"(, B.NOME "Banco")") : QString()) + u'\n' +
         Condicoes(tipoBaixa, empresaLocal, parametros) +
-        QStringLiteral("   AND c.nome like :WordSearch\n ORDER BY C.NOME");
+        QStringLiteral("   and c.nome like :WordSearch\n ORDER BY C.NOME");
     return AbrePesquisaGlobal(sql, 1, true, parametros);
 }
 

@@ -24,7 +24,8 @@ struct ContaRecebimento
 std::optional<ContaRecebimento> LocalizaContaRecebimento(int tipoBaixa, const QString& numero,
                                                          const QVariant& empresaLocal);
 // The account's name, bank code and name, agency code and name in the labels; empty for none.
-void MostraContaRecebimento(const std::optional<ContaRecebimento>& conta, const std::array<ui::Label*, 5>& rotulos);
+void MostraContaRecebimento(const std::optional<ContaRecebimento>& conta,
+                            const std::array<ui::Label*, 5>& rotulos);
 // The search dialog over those accounts in word-search style ("Conta", "Nome", "Agência", with
 // comBanco also "Banco"); the chosen account number, null when cancelled.
 QVariant PesquisaContaRecebimento(int tipoBaixa, const QVariant& empresaLocal, bool comBanco);

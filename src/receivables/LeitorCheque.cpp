@@ -46,11 +46,11 @@ sys::SerialSettings ConfiguracaoLeitor(const ParametrosLeitor& parametros, sys::
                      : parada == 1.5 ? QSerialPort::OneAndHalfStop
                                      : QSerialPort::TwoStop;
     const QString paridade = parametros.paridade.trimmed();
-    atual.parity = paridade == u"Nenhum"     ? QSerialPort::NoParity
-                   : paridade == u"Par"      ? QSerialPort::EvenParity
-                   : paridade == u"Ímpar"    ? QSerialPort::OddParity
-                   : paridade == u"Marca"    ? QSerialPort::MarkParity
-                                             : QSerialPort::SpaceParity;
+    atual.parity = paridade == u"Nenhum"  ? QSerialPort::NoParity
+                   : paridade == u"Par"   ? QSerialPort::EvenParity
+                   : paridade == u"Ímpar" ? QSerialPort::OddParity
+                   : paridade == u"Marca" ? QSerialPort::MarkParity
+                                          : QSerialPort::SpaceParity;
     const QString fluxo = parametros.controleFluxo.trimmed();
     if (fluxo == u"Nenhum")
         atual.flowControl = QSerialPort::NoFlowControl;

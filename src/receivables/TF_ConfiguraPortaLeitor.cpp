@@ -13,8 +13,10 @@ template <class T> struct Opcao
     T valor;
 };
 
-const Opcao<QSerialPort::DataBits> kBitsDados[] = {
-    {"5", QSerialPort::Data5}, {"6", QSerialPort::Data6}, {"7", QSerialPort::Data7}, {"8", QSerialPort::Data8}};
+const Opcao<QSerialPort::DataBits> kBitsDados[] = {{"5", QSerialPort::Data5},
+                                                   {"6", QSerialPort::Data6},
+                                                   {"7", QSerialPort::Data7},
+                                                   {"8", QSerialPort::Data8}};
 const Opcao<QSerialPort::Parity> kParidades[] = {{"Nenhum", QSerialPort::NoParity},
                                                  {"Par", QSerialPort::EvenParity},
                                                  {"Ímpar", QSerialPort::OddParity},
@@ -55,7 +57,8 @@ TF_ConfiguraPortaLeitor::TF_ConfiguraPortaLeitor(QWidget* owner, const sys::Seri
     resize(300, 250);
     int y = 44;
     const auto linha = [this, &y](const char* nome, const char* rotulo) {
-        auto* l = new ui::Label(this, QStringLiteral("Label_%1").arg(QLatin1String(nome)), QString::fromUtf8(rotulo));
+        auto* l = new ui::Label(this, QStringLiteral("Label_%1").arg(QLatin1String(nome)),
+                                QString::fromUtf8(rotulo));
         l->SetBounds(12, y + 3, 120, 16);
         auto* c = new ui::ComboBox(this, QLatin1String(nome));
         c->SetBounds(136, y, 150, 22);

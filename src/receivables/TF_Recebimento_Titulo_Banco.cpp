@@ -16,7 +16,6 @@
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
 
-
 QPointer<TF_Recebimento_Titulo_Banco> F_Recebimento_Titulo_Banco;
 
 namespace {
@@ -222,7 +221,8 @@ void TF_Recebimento_Titulo_Banco::Edit3Exit()
 
 void TF_Recebimento_Titulo_Banco::b_contaClick()
 {
-    const QVariant conta = receivables::PesquisaContaRecebimento(TipoBaixa(), Recebimento().EmpresaLocal(), false);
+    const QVariant conta =
+        receivables::PesquisaContaRecebimento(TipoBaixa(), Recebimento().EmpresaLocal(), false);
     if (conta.isNull())
         return;
     Edit3->SetText(conta.toString());
@@ -309,8 +309,9 @@ void TF_Recebimento_Titulo_Banco::Edit7Exit()
 
 void TF_Recebimento_Titulo_Banco::AtualizaTotal()
 {
-    Label9->SetCaption(db::FormatFloat(QStringLiteral("#,###,###,##0.00"),
-                                       receivables::SomaColuna(*Recebimento().Q_Recebimento_Titulo, "VALOR_LIQUIDO")));
+    Label9->SetCaption(
+        db::FormatFloat(QStringLiteral("#,###,###,##0.00"),
+                        receivables::SomaColuna(*Recebimento().Q_Recebimento_Titulo, "VALOR_LIQUIDO")));
 }
 
 void TF_Recebimento_Titulo_Banco::b_modificaClick()

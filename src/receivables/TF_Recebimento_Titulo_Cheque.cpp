@@ -59,8 +59,8 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget* owner) : TFi
     SetCaption(QStringLiteral("Detalhes Recebimento"));
     resize(720, 560);
     // Only OK and Cancel end the write-off.
-    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
-                                      Qt::WindowSystemMenuHint)) |
+    setWindowFlags((windowFlags() &
+                    ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
                    Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     db::DataSource* titulos = F_Recebimento_Titulo ? F_Recebimento_Titulo->DS_Recebimento_Titulo : nullptr;
     db::DataSource* cheques = F_Recebimento_Titulo ? F_Recebimento_Titulo->DS_Cheque_Pre : nullptr;
@@ -246,12 +246,14 @@ void TF_Recebimento_Titulo_Cheque::FormShow()
     // 3
     ReabreTotal();
     // 4: the type's account, checked without a message.
-    auto tipo = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5170*/ cc.numero_conta, t.permite_alterar_conta
+    auto tipo =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5170*/ cc.numero_conta, t.permite_alterar_conta
   FROM tarvo_fin.tipo_baixa t, tarvo_fin.conta_corrente cc
  WHERE t.sequencial_conta_corrente = cc.sequencial_conta_corrente(+)
    AND t.codigo_tipo_baixa = :tipo_baixa)"),
-                                      {{QStringLiteral("tipo_baixa"), TipoBaixa()}});
-    Edit3->SetText(tipo->IsEmpty() ? QString() : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
+                              {{QStringLiteral("tipo_baixa"), TipoBaixa()}});
+    Edit3->SetText(tipo->IsEmpty() ? QString()
+                                   : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
     // 5
     if (LocalizaConta(false)) {
         const bool altera = tipo->FieldByName(QStringLiteral("PERMITE_ALTERAR_CONTA"))->AsInteger() != 0;
@@ -286,7 +288,8 @@ void TF_Recebimento_Titulo_Cheque::b_contaClick()
 {
     if (!b_conta->Enabled())
         return;
-    const QVariant conta = receivables::PesquisaContaRecebimento(TipoBaixa(), Recebimento().EmpresaLocal(), true);
+    const QVariant conta =
+        receivables::PesquisaContaRecebimento(TipoBaixa(), Recebimento().EmpresaLocal(), true);
     if (conta.isNull())
         return;
     Edit3->SetText(conta.toString());
@@ -310,8 +313,8 @@ void TF_Recebimento_Titulo_Cheque::ReabreTotal()
 
 void TF_Recebimento_Titulo_Cheque::MostraTotalCheque()
 {
-    lbTotalCheque->SetCaption(
-        db::FormatFloat(QStringLiteral(",0.00"), receivables::SomaColuna(*Recebimento().Q_Cheque_Pre, "VALOR")));
+    lbTotalCheque->SetCaption(db::FormatFloat(QStringLiteral(",0.00"),
+                                              receivables::SomaColuna(*Recebimento().Q_Cheque_Pre, "VALOR")));
 }
 
 void TF_Recebimento_Titulo_Cheque::SpeedButton1Click()
@@ -396,9 +399,10 @@ void TF_Recebimento_Titulo_Cheque::B_OKClick()
     const QString formato = QStringLiteral(",##0.00");
     if (db::FormatFloat(formato, receivables::SomaColuna(w, "VALOR_LIQUIDO")) !=
         db::FormatFloat(formato, receivables::SomaColuna(c, "VALOR"))) {
-        ui::MessageDlg(QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\n"
-                                      "Processamento Cancelado."),
-                       ui::mtWarning, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\n"
+                           "Processamento Cancelado."),
+            ui::mtWarning, {ui::mbOK});
         throw platform::Abort();
     }
     // 2
@@ -415,15 +419,17 @@ void TF_Recebimento_Titulo_Cheque::B_OKClick()
 VALUES (TARVO_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL, :ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_CHEQUE_PRE))");
             const int chaveCheque = c.FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->Index();
             for (w.First(); !w.Eof(); w.Next()) {
-                auto id = ConsultaComParametros(
-                    QStringLiteral("select tarvo_fin.sq_recebimento_titulo_cheque.nextval sequence from dual"));
+                auto id = ConsultaComParametros(QStringLiteral(
+                    "select tarvo_fin.sq_recebimento_titulo_cheque.nextval sequence from dual"));
                 const QVariant recebimento = id->Fields(0)->Value();
-                receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"),
-                                               receivables::ColunasLinhaRecebimento(), w,
-                                               {{QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"), recebimento}});
+                receivables::InsereRecebimento(
+                    QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"),
+                    receivables::ColunasLinhaRecebimento(), w,
+                    {{QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"), recebimento}});
                 for (int linha = 0; c.Active() && linha < c.RecordCount(); ++linha) {
                     link.ParamByName(QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"))->Value = recebimento;
-                    link.ParamByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->Value = c.ValueAt(linha, chaveCheque);
+                    link.ParamByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->Value =
+                        c.ValueAt(linha, chaveCheque);
                     link.ExecSQL();
                 }
             }

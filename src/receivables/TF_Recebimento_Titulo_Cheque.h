@@ -51,7 +51,7 @@ public:
     ui::Label* Label16; // agency code
     ui::Label* Label11; // agency name
     ui::Label* Label_Cheques;
-    ui::DbGrid* DBGrid2; // the cheques
+    ui::DbGrid* DBGrid2;           // the cheques
     ui::SpeedButton* SpeedButton1; // "Adiciona"
     ui::SpeedButton* SpeedButton2; // "Modifica"
     ui::SpeedButton* SpeedButton3; // "Exclui"

@@ -121,7 +121,8 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(QWidg
         new ui::DBDateEdit(this, QStringLiteral("DBDateEdit1"), fonte, QStringLiteral("VENCIMENTO_ORIGINAL"));
     DBDateEdit1->SetBounds(8, 322, 110, 22);
     Label_Vencimento = rotulo("Label_Vencimento", QStringLiteral("Vencimento"), 148, 306, 110);
-    DBDateEdit2 = new ui::DBDateEdit(this, QStringLiteral("DBDateEdit2"), fonte, QStringLiteral("VENCIMENTO"));
+    DBDateEdit2 =
+        new ui::DBDateEdit(this, QStringLiteral("DBDateEdit2"), fonte, QStringLiteral("VENCIMENTO"));
     DBDateEdit2->SetBounds(148, 322, 110, 22);
     Label_Valor = rotulo("Label_Valor", QStringLiteral("Valor"), 288, 306, 110);
     DBEdit8 = edita("DBEdit8", "VALOR", 288, 322, 120);
@@ -202,10 +203,12 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow()
     db::Query* c = Linha();
     db::Query* w = F_Recebimento_Titulo ? F_Recebimento_Titulo->Q_Recebimento_Titulo : nullptr;
     const bool temTitulo = w && w->Active() && !w->IsEmpty();
-    const bool editando = c && (c->State() == db::DataSetState::Insert || c->State() == db::DataSetState::Edit);
+    const bool editando =
+        c && (c->State() == db::DataSetState::Insert || c->State() == db::DataSetState::Edit);
     // A typing reader sends the line with its separators, longer than the 30 digits stored: the
     // field takes it whole and leaving it cleans it.
-    if (db::Field* linha = c ? c->FindField(QStringLiteral("CODIGO_BARRA")) : nullptr; linha && !linha->OnSetText)
+    if (db::Field* linha = c ? c->FindField(QStringLiteral("CODIGO_BARRA")) : nullptr;
+        linha && !linha->OnSetText)
         linha->OnSetText = [](db::Field& campo, const QString& texto) {
             campo.Value = texto.isEmpty() ? QVariant() : QVariant(texto);
         };
@@ -219,10 +222,9 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow()
     }
     // 4
     if (c) {
-        const QVariant empenho =
-            BuscaCampo(QStringLiteral("TARVO_GER.Empenho"), QStringLiteral("descricao"),
-                       QStringLiteral("codigo_empenho"), QString(),
-                       c->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->Value());
+        const QVariant empenho = BuscaCampo(QStringLiteral("TARVO_GER.Empenho"), QStringLiteral("descricao"),
+                                            QStringLiteral("codigo_empenho"), QString(),
+                                            c->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->Value());
         if (editando)
             poe(*c, "EMPENHO", empenho);
         const QVariant cliente =
@@ -311,9 +313,10 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ConfiguraLeitor()
         if (!ComPort1->open())
             throw platform::Exception(ComPort1->errorString());
     } catch (...) {
-        ui::MessageDlg(QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\nVerifique as suas "
-                                      "configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!"),
-                       ui::mtError, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\nVerifique as suas "
+                           "configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!"),
+            ui::mtError, {ui::mbOK});
     }
 }
 
@@ -418,10 +421,11 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::b_bancoClick()
 {
     if (!b_banco->Enabled())
         return;
-    const QVariant banco = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5175*/ nome "Banco", codigo_banco "Código"
+    const QVariant banco =
+        AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5175*/ nome "Banco", codigo_banco "Código"
   FROM TARVO_FIN.Banco
  WHERE nome like :wordsearch)"),
-                                              2, true);
+                           2, true);
     db::Query* c = Linha();
     if (banco.isNull() || !c)
         return;
@@ -436,11 +440,11 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::B_EspecieClick()
 {
     if (!B_Especie->Enabled())
         return;
-    const QVariant especie =
-        AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5176*/ descricao "Descrição", Codigo_especie "Código"
+    const QVariant especie = AbrePesquisaGlobal(
+        QStringLiteral(R"(SELECT /*PRG #5176*/ descricao "Descrição", Codigo_especie "Código"
   FROM tarvo_fin.especie_titulo
  ORDER BY descricao)"),
-                           2, false);
+        2, false);
     db::Query* c = Linha();
     if (especie.isNull() || !c)
         return;

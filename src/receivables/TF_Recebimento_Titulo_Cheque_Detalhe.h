@@ -42,8 +42,8 @@ public:
     ui::Label* Label_Cliente;
     ui::DBText* DBText_Cliente; // CODIGO_CLIENTE
     ui::Label* Label_NomeCliente;
-    ui::Label* Label_Empenho; // "Empenho" or "Conta Contábil"
-    ui::DBText* DBText_Empenho;   // CODIGO_EMPENHO
+    ui::Label* Label_Empenho;            // "Empenho" or "Conta Contábil"
+    ui::DBText* DBText_Empenho;          // CODIGO_EMPENHO
     ui::DBText* DBText_DescricaoEmpenho; // EMPENHO
     ui::Label* Label_Portador;
     ui::DBEdit* DBEdit5; // PORTADOR
@@ -59,7 +59,7 @@ public:
     ui::Label* Label_Vencimento;
     ui::DBDateEdit* DBDateEdit2; // VENCIMENTO
     ui::Label* Label_Valor;
-    ui::DBEdit* DBEdit8; // VALOR
+    ui::DBEdit* DBEdit8;      // VALOR
     ui::SpeedButton* B_Porta; // "Configurar"
     ui::Label* ComLed1;       // the reader's light
     sys::SerialPort* ComPort1;

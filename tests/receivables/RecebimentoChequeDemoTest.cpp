@@ -42,8 +42,10 @@ TEST(RecebimentoChequeDemo, AnOverdueTitlePaidByTwoChequesFromTheReader)
     ASSERT_FALSE(leitor.slave().isEmpty());
     // The cashier's workstation, its reader on the pseudo-terminal (which takes 8 data bits only).
     qputenv("ClientName", "CAIXA-FINANCEIRO");
-    db.exec(QStringLiteral("UPDATE TARVO_PCP.PARAMETRO_BALANCA SET PORTA_LEITOR = :P WHERE ESTACAO = 'CAIXA-FINANCEIRO'"),
-            {{QStringLiteral("P"), leitor.slave()}});
+    db.exec(
+        QStringLiteral(
+            "UPDATE TARVO_PCP.PARAMETRO_BALANCA SET PORTA_LEITOR = :P WHERE ESTACAO = 'CAIXA-FINANCEIRO'"),
+        {{QStringLiteral("P"), leitor.slave()}});
 
     ui::CreateForm(F_Recebimento_Titulo);
     TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;

@@ -85,17 +85,17 @@ TEST(LeitorCheque, TheWorkstationsSettingsOverThePortsOwn)
          S::EvenParity, S::HardwareControl},
         {"stop bits 2", 38400, 6, 2, "Ímpar", "Software", 38400, S::Data6, S::TwoStop, S::OddParity,
          S::SoftwareControl},
-        {"stop bits 3 are two as well", 14400, 9, 3, "Marca", "Xon", 14400, S::Data7, S::TwoStop, S::MarkParity,
-         S::NoFlowControl},
+        {"stop bits 3 are two as well", 14400, 9, 3, "Marca", "Xon", 14400, S::Data7, S::TwoStop,
+         S::MarkParity, S::NoFlowControl},
         {"another parity name is space", 4800, 4, QVariant(), "Outra", "", 4800, S::Data7, S::TwoStop,
          S::SpaceParity, S::NoFlowControl},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const sys::SerialSettings r = ConfiguracaoLeitor(
-            {QStringLiteral("COM1"), c.velocidade, c.dados, c.parada, QString::fromUtf8(c.paridade),
-             QString::fromUtf8(c.fluxo)},
-            padrao);
+        const sys::SerialSettings r =
+            ConfiguracaoLeitor({QStringLiteral("COM1"), c.velocidade, c.dados, c.parada,
+                                QString::fromUtf8(c.paridade), QString::fromUtf8(c.fluxo)},
+                               padrao);
         EXPECT_EQ(r.portName, QStringLiteral("COM1"));
         EXPECT_EQ(r.baudRate, c.esperadaVelocidade);
         EXPECT_EQ(r.dataBits, c.esperadosDados);
@@ -119,10 +119,11 @@ protected:
         for (const auto& [codigo, nome] : {std::pair{237, "Banco Bradesco"}, std::pair{1, "Banco do Brasil"}})
             Insere(QStringLiteral("TARVO_FIN.BANCO"),
                    {{QStringLiteral("CODIGO_BANCO"), codigo}, {QStringLiteral("NOME"), QLatin1String(nome)}});
-        Insere(QStringLiteral("TARVO_FIN.AGENCIA"), {{QStringLiteral("SEQUENCIAL_AGENCIA"), 9},
-                                                     {QStringLiteral("CODIGO_BANCO"), 237},
-                                                     {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("0456")},
-                                                     {QStringLiteral("NOME"), QStringLiteral("Centro")}});
+        Insere(QStringLiteral("TARVO_FIN.AGENCIA"),
+               {{QStringLiteral("SEQUENCIAL_AGENCIA"), 9},
+                {QStringLiteral("CODIGO_BANCO"), 237},
+                {QStringLiteral("CODIGO_AGENCIA"), QStringLiteral("0456")},
+                {QStringLiteral("NOME"), QStringLiteral("Centro")}});
         for (const auto& [chave, empresa, numero] : {std::tuple{5, 1, "45871"}, std::tuple{6, 3, "77777"}})
             Insere(QStringLiteral("TARVO_FIN.CONTA_CORRENTE"),
                    {{QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), chave},
@@ -137,14 +138,17 @@ protected:
                 {QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("CHQ")},
                 {QStringLiteral("DESCRICAO"), QStringLiteral("Cheque")}});
         db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET SEQUENCIAL_ESPECIE_CHEQUE = 40"));
-        Insere(QStringLiteral("TARVO_FIN.CLIENTE"), {{QStringLiteral("CODIGO_CLIENTE"), 10},
-                                                     {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Açougue Boi Gordo")}});
+        Insere(QStringLiteral("TARVO_FIN.CLIENTE"),
+               {{QStringLiteral("CODIGO_CLIENTE"), 10},
+                {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Açougue Boi Gordo")}});
         Insere(QStringLiteral("TARVO_GER.EMPENHO"),
-               {{QStringLiteral("CODIGO_EMPENHO"), 101}, {QStringLiteral("DESCRICAO"), QStringLiteral("Vendas")}});
+               {{QStringLiteral("CODIGO_EMPENHO"), 101},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("Vendas")}});
         db.exec(QStringLiteral("UPDATE TARVO_FIN.TIPO_BAIXA SET SEQUENCIAL_CONTA_CORRENTE = 5, "
                                "PERMITE_ALTERAR_CONTA = 1 WHERE CODIGO_TIPO_BAIXA = 2"));
-        db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (UTILIZA_LEITOR_CHEQUE, UTILIZA_EMPRESA_LOCAL, "
-                               "PLANO_CONTAS_UNIFICADO) VALUES (0, 0, 0)"));
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (UTILIZA_LEITOR_CHEQUE, UTILIZA_EMPRESA_LOCAL, "
+                           "PLANO_CONTAS_UNIFICADO) VALUES (0, 0, 0)"));
     }
 
     void TituloDoCliente(int chave, double valor)
@@ -165,7 +169,8 @@ protected:
     }
 
     // "Adiciona", with acao in the cheque detail.
-    void Adiciona(TF_Recebimento_Titulo_Cheque& j, std::function<void(TF_Recebimento_Titulo_Cheque_Detalhe&)> acao)
+    void Adiciona(TF_Recebimento_Titulo_Cheque& j,
+                  std::function<void(TF_Recebimento_Titulo_Cheque_Detalhe&)> acao)
     {
         modal.On<TF_Recebimento_Titulo_Cheque_Detalhe>(std::move(acao));
         j.SpeedButton1->Click();
@@ -249,7 +254,8 @@ TEST_F(RecebimentoCheque, OneTitlePaidByThreeChequesIsOneReceiptLinkedToEach)
         Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
             Digita(d, QStringLiteral("000103"), 90, 200);
             d.DBEdit1Exit();
-            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("BANCO"))->AsString(), QStringLiteral("Banco Bradesco"));
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("BANCO"))->AsString(),
+                      QStringLiteral("Banco Bradesco"));
             d.B_Grava->Click();
         });
         EXPECT_EQ(j.lbTotalCheque->Caption(), QStringLiteral("900,00"));
@@ -257,9 +263,11 @@ TEST_F(RecebimentoCheque, OneTitlePaidByThreeChequesIsOneReceiptLinkedToEach)
         j.B_OK->Click();
     });
     EXPECT_FALSE(db.database().InTransaction());
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE WHERE CODIGO_CLIENTE = 10 AND CODIGO_EMPENHO = 101 "
-                    "AND SEQUENCIAL_CONTA_CORRENTE = 5 AND SEQUENCIAL_AGENCIA = 9 AND SEQUENCIAL_ESPECIE_TITULO = 40"),
-              3);
+    EXPECT_EQ(
+        Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE WHERE CODIGO_CLIENTE = 10 AND CODIGO_EMPENHO = 101 "
+              "AND SEQUENCIAL_CONTA_CORRENTE = 5 AND SEQUENCIAL_AGENCIA = 9 AND SEQUENCIAL_ESPECIE_TITULO = "
+              "40"),
+        3);
     const db::Result r = db.exec(QStringLiteral(
         "SELECT ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA, "
         "CONTA_ACRESCIMO1 FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"));
@@ -268,11 +276,12 @@ TEST_F(RecebimentoCheque, OneTitlePaidByThreeChequesIsOneReceiptLinkedToEach)
     EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 900);
     EXPECT_EQ(r.at(0, 3).toInt(), 2);
     EXPECT_EQ(r.at(0, 4).toDouble(), 0);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_CHEQUE_PRE) FROM "
-                                      "TARVO_FIN.LINK_RECEBIMENTO_CHEQUE WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :R"),
-                       {{QStringLiteral("R"), r.at(0, 0)}})
-                  .toInt(),
-              3);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_CHEQUE_PRE) FROM "
+                                "TARVO_FIN.LINK_RECEBIMENTO_CHEQUE WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :R"),
+                 {{QStringLiteral("R"), r.at(0, 0)}})
+            .toInt(),
+        3);
     EXPECT_FALSE(Coluna(1, "DATA_BAIXA").isNull());
 }
 
@@ -304,7 +313,8 @@ TEST_F(RecebimentoCheque, TwoTitlesArePaidByOneChequeOnly)
         j.SpeedButton2->Click();
         j.B_OK->Click();
     });
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE WHERE PORTADOR = 'Maria' AND VALOR = 350.5"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE WHERE PORTADOR = 'Maria' AND VALOR = 350.5"),
+              1);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"), 2);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE L JOIN TARVO_FIN.CHEQUE_PRE C "
                     "ON C.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE"),
@@ -321,8 +331,9 @@ TEST_F(RecebimentoCheque, ChequesAndTitlesMustAgreeToTheCent)
             d.B_Grava->Click();
         });
         EXPECT_THROW(j.B_OK->Click(), platform::Abort);
-        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem "
-                                                     "ser diferentes !\nProcessamento Cancelado."));
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem "
+                                 "ser diferentes !\nProcessamento Cancelado."));
         EXPECT_EQ(dialogs.Records().last().type, ui::mtWarning);
         EXPECT_EQ(j.ModalResult(), ui::mrNone);
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"), 0);
@@ -342,9 +353,10 @@ TEST_F(RecebimentoCheque, TheDetailRefusesAPastDueDateAndALineOfOtherThan30Chara
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_LEITOR_CHEQUE = 1"));
     qputenv("ClientName", "CAIXA-TESTE");
     // A reader that types the line into the bar-code field.
-    Insere(QStringLiteral("TARVO_PCP.PARAMETRO_BALANCA"), {{QStringLiteral("CODIGO_EMPRESA"), 1},
-                                                           {QStringLiteral("ESTACAO"), QStringLiteral("CAIXA-TESTE")},
-                                                           {QStringLiteral("TIPO_LEITOR"), QStringLiteral("L")}});
+    Insere(QStringLiteral("TARVO_PCP.PARAMETRO_BALANCA"),
+           {{QStringLiteral("CODIGO_EMPRESA"), 1},
+            {QStringLiteral("ESTACAO"), QStringLiteral("CAIXA-TESTE")},
+            {QStringLiteral("TIPO_LEITOR"), QStringLiteral("L")}});
     TituloDoCliente(1, 80);
     Baixa({1}, [&](TF_Recebimento_Titulo_Cheque& j) {
         Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
@@ -388,10 +400,11 @@ TEST_F(RecebimentoCheque, TheDetailRefusesAPastDueDateAndALineOfOtherThan30Chara
         });
         j.B_OK->Click();
     });
-    EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_BANCO || '/' || CODIGO_AGENCIA || '/' || NUMERO_CONTA || '/' "
-                                      "|| NUMERO_CHEQUE || '/' || CODIGO_BARRA FROM TARVO_FIN.CHEQUE_PRE"))
-                  .toString(),
-              QStringLiteral("237/0456/123456/000452/") + QLatin1String(kLinha));
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT CODIGO_BANCO || '/' || CODIGO_AGENCIA || '/' || NUMERO_CONTA || '/' "
+                                "|| NUMERO_CHEQUE || '/' || CODIGO_BARRA FROM TARVO_FIN.CHEQUE_PRE"))
+            .toString(),
+        QStringLiteral("237/0456/123456/000452/") + QLatin1String(kLinha));
     qunsetenv("ClientName");
 }
 
@@ -467,7 +480,8 @@ TEST_F(RecebimentoCheque, TheAccountOfTheTypeIsCheckedSilentlyAndATypedOneLoudly
 {
     TituloDoCliente(1, 50);
     // A type whose account cannot be changed locks the field.
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.TIPO_BAIXA SET PERMITE_ALTERAR_CONTA = 0 WHERE CODIGO_TIPO_BAIXA = 2"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIN.TIPO_BAIXA SET PERMITE_ALTERAR_CONTA = 0 WHERE CODIGO_TIPO_BAIXA = 2"));
     Baixa({1}, [&](TF_Recebimento_Titulo_Cheque& j) {
         EXPECT_TRUE(j.Edit3->ReadOnly());
         EXPECT_FALSE(j.b_conta->Enabled());
@@ -490,7 +504,8 @@ TEST_F(RecebimentoCheque, TheAccountOfTheTypeIsCheckedSilentlyAndATypedOneLoudly
         db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_EMPRESA_LOCAL = 1"));
         j.Edit3->SetText(QStringLiteral("77777"));
         EXPECT_THROW(j.Edit3Exit(), platform::Abort);
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.CONTA_CORRENTE SET CODIGO_EMPRESA = 2 WHERE NUMERO_CONTA = '77777'"));
+        db.exec(QStringLiteral(
+            "UPDATE TARVO_FIN.CONTA_CORRENTE SET CODIGO_EMPRESA = 2 WHERE NUMERO_CONTA = '77777'"));
         j.Edit3Exit();
         EXPECT_EQ(j.Label12->Caption(), QStringLiteral("Conta 77777"));
         j.Edit3->SetText(QStringLiteral("45871"));
@@ -509,7 +524,8 @@ TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFro
 {
     PseudoTerminal leitor;
     ASSERT_FALSE(leitor.slave().isEmpty());
-    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_LEITOR_CHEQUE = 1, PLANO_CONTAS_UNIFICADO = 1"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO.CONFIG_TARVO SET UTILIZA_LEITOR_CHEQUE = 1, PLANO_CONTAS_UNIFICADO = 1"));
     qputenv("ClientName", "CAIXA-TESTE");
     // A pseudo-terminal takes neither 7 data bits nor a parity: the reader is set to 8, none.
     Insere(QStringLiteral("TARVO_PCP.PARAMETRO_BALANCA"),
@@ -533,7 +549,9 @@ TEST_F(RecebimentoCheque, TheSerialReaderFillsTheChequeOnlyWhileItsWindowIsInFro
             EXPECT_TRUE(d.DBEdit7->ReadOnly());
             EXPECT_TRUE(d.B_CodigoBarra->Enabled());
             db::Query& c = *d.MainTable;
-            const auto campo = [&c](const char* nome) { return c.FieldByName(QLatin1String(nome))->AsString(); };
+            const auto campo = [&c](const char* nome) {
+                return c.FieldByName(QLatin1String(nome))->AsString();
+            };
             ASSERT_TRUE(AtivaJanela(d));
             leitor.send(QByteArray("ruído") + kPacote);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !campo("CODIGO_BARRA").isEmpty(); }, 3000));
@@ -603,9 +621,10 @@ TEST_F(RecebimentoCheque, ADeadReaderIsReportedAndTheLineCanStillBeTyped)
     TituloDoCliente(1, 60);
     Baixa({1}, [&](TF_Recebimento_Titulo_Cheque& j) {
         Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
-            EXPECT_EQ(dialogs.LastText(),
-                      QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\nVerifique as suas "
-                                     "configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!"));
+            EXPECT_EQ(
+                dialogs.LastText(),
+                QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\nVerifique as suas "
+                               "configurações no cadastro de parâmetros ou no botão \"Leitor\" desta Tela!"));
             EXPECT_FALSE(d.ComPort1->isOpen());
             EXPECT_EQ(d.ComLed1->Hint(), QStringLiteral("Leitor Desativado"));
             // "Código Barra" opens the field to the typist.
@@ -616,7 +635,8 @@ TEST_F(RecebimentoCheque, ADeadReaderIsReportedAndTheLineCanStillBeTyped)
             QTest::keyClicks(d.DBEdit7, QLatin1String(kLinha));
             d.DBEdit7->DoExit();
             EXPECT_TRUE(d.DBEdit7->ReadOnly());
-            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString(), QStringLiteral("123456"));
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString(),
+                      QStringLiteral("123456"));
             Digita(d, QStringLiteral("000452"), 3);
             d.B_Grava->Click();
         });

@@ -83,7 +83,8 @@ TEST(SerialPort, FramedPacketsAreTheTextBetweenTheStartAndTheStopString)
     };
     const Caso casos[] = {
         {"noise around two packets dropped",
-         {QByteArray("lixo\x02<23704567<0180004525>800001234569:\x03\r\n\x02<111:\x03" "fim")},
+         {QByteArray("lixo\x02<23704567<0180004525>800001234569:\x03\r\n\x02<111:\x03"
+                     "fim")},
          {"23704567<0180004525>800001234569", "111"}},
         {"a slow reader's packet in pieces, the frame split too",
          {QByteArray("\x02"), QByteArray("<12"), QByteArray("3:"), QByteArray("\x03")},
@@ -116,9 +117,11 @@ TEST(SerialPort, FramedPacketsAreTheTextBetweenTheStartAndTheStopString)
 TEST(SerialPort, ACOMPortNameOpensTheNthSerialDevice)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"COM1", "ttyS0"}, {"com2", "ttyS1"}, {"COM10", "ttyS9"},         {"COM0", "COM0"},
-        {"COM2x", "COM2x"}, {"/dev/pts/3", "/dev/pts/3"}, {"ttyUSB0", "ttyUSB0"},
+        {"COM1", "ttyS0"},      {"com2", "ttyS1"},  {"COM10", "ttyS9"},
+        {"COM0", "COM0"},       {"COM2x", "COM2x"}, {"/dev/pts/3", "/dev/pts/3"},
+        {"ttyUSB0", "ttyUSB0"},
     };
     for (const auto& [guardado, dispositivo] : casos)
-        EXPECT_EQ(sys::SerialPort::DeviceName(QLatin1String(guardado)), QLatin1String(dispositivo)) << guardado;
+        EXPECT_EQ(sys::SerialPort::DeviceName(QLatin1String(guardado)), QLatin1String(dispositivo))
+            << guardado;
 }

@@ -554,9 +554,8 @@ TEST_F(EngineSession, ASavepointTakesBackOnlyWhatFollowedIt)
     EXPECT_FALSE(errorOf([&] { run(QStringLiteral("ROLLBACK TO antes_itens")); }).isEmpty());
     run(QStringLiteral("SAVEPOINT solto"));
     run(QStringLiteral("insert into tarvo_teste.log (id) values (6)"));
-    EXPECT_TRUE(errorOf([&] {
-                    run(QStringLiteral("ROLLBACK TO solto"));
-                }).startsWith(QLatin1String("ORA-01086")));
+    EXPECT_TRUE(
+        errorOf([&] { run(QStringLiteral("ROLLBACK TO solto")); }).startsWith(QLatin1String("ORA-01086")));
     EXPECT_EQ(outros(), 3);
     // A whole roll-back goes past every mark.
     engine->startTransaction();
