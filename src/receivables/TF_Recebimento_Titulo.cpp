@@ -417,6 +417,18 @@ QVariant TF_Recebimento_Titulo::EmpresaLocal() const
     return DBLookupComboBox1->KeyValue();
 }
 
+int TF_Recebimento_Titulo::CodigoTipoBaixa() const
+{
+    return int(Edit3->Value());
+}
+
+TF_Recebimento_Titulo& JanelaRecebimento()
+{
+    if (!F_Recebimento_Titulo)
+        throw platform::Exception(QStringLiteral("A janela de liquidação de títulos não está aberta."));
+    return *F_Recebimento_Titulo;
+}
+
 // --- the write-off type ---------------------------------------------------------------------------
 
 void TF_Recebimento_Titulo::b_tipobaixaClick()

@@ -83,8 +83,6 @@ public:
     double SeqMovimentoBancario() const { return seq_movimento_bancario; }
 
 private:
-    TF_Recebimento_Titulo& Recebimento() const;
-    int TipoBaixa() const;
     // The account of the number typed, active, permitted for the type and of the local company
     // (when the installation limits accounts to it); with avisa an unknown one is refused.
     bool LocalizaConta(bool avisa);

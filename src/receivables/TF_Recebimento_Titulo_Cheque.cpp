@@ -14,7 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
-#include "receivables/ContaRecebimento.h"
+#include "receivables/PaineisRecebimento.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/TF_Recebimento_Titulo_Cheque_Detalhe.h"
@@ -31,19 +31,6 @@ const char* const kInicioBaixa = "BAIXA_CHEQUE";
 db::Database& Banco()
 {
     return db::Database::Get(QStringLiteral("Data_Base"));
-}
-
-void foca(ui::ControlBase* c)
-{
-    if (c && c->CanFocus())
-        c->SetFocus();
-}
-
-// An edit open to typing (window colour) or locked (button face).
-void editavel(ui::Edit* e, bool aberto)
-{
-    e->SetReadOnly(!aberto);
-    CorControleEdicao(e, aberto);
 }
 
 bool Vazio(const db::Query& q)
@@ -74,27 +61,15 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget* owner) : TFi
         b->SetBounds(x, y, 84, 24);
         return b;
     };
-    const auto grade = [this](const char* nome, db::DataSource* fonte, int y, int altura,
-                              std::initializer_list<std::tuple<const char*, const char*, int>> colunas) {
-        auto* g = new ui::DbGrid(this, QLatin1String(nome), fonte);
-        g->SetBounds(8, y, 704, altura);
-        g->SetReadOnly(true);
-        g->SetRowSelect(true);
-        for (const auto& [coluna, titulo, largura] : colunas)
-            g->AddColumn(QLatin1String(coluna), QString::fromUtf8(titulo), largura);
-        return g;
-    };
-
     Label_Titulos = rotulo("Label_Titulos", QStringLiteral("Títulos"), 8, 48, 200);
     b_modifica = botao("b_modifica", "Modifica", 540, 42);
     b_exclui = botao("b_exclui", "Exclui", 628, 42);
-    DBGrid1 = grade("DBGrid1", titulos, 70, 150,
-                    {{"CODIGO_ESPECIE", "Espécie", 60},
-                     {"NUMERO_TITULO", "Título", 140},
-                     {"VALOR_BRUTO", "Valor", 110},
-                     {"ACRESCIMOS", "Acréscimos", 110},
-                     {"DESCONTOS", "Descontos", 110},
-                     {"VALOR_LIQUIDO", "Líquido", 110}});
+    const receivables::GradeTitulos grade =
+        receivables::CriaGradeTitulos(this, titulos, QStringLiteral("Valor"), 70, 704, 150);
+    DBGrid1 = grade.grade;
+    PopupMenu_Titulos = grade.menu;
+    Modifica1 = grade.modifica;
+    Exclui1 = grade.exclui;
     Label_Total = rotulo("Label_Total", QStringLiteral("Total"), 500, 228, 60);
     Label_Total->setAlignment(Qt::AlignRight);
 
@@ -105,30 +80,25 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget* owner) : TFi
     lbTotalTitulos->setAlignment(Qt::AlignRight);
     lbTotalTitulos->setStyleSheet(QStringLiteral("font-weight: bold"));
 
-    Label_Conta = rotulo("Label_Conta", QStringLiteral("Conta"), 8, 252, 120);
-    Edit3 = new ui::Edit(this, QStringLiteral("Edit3"));
-    Edit3->SetBounds(8, 268, 110, 22);
-    b_conta = new ui::SpeedButton(this, QStringLiteral("b_conta"), QStringLiteral("..."));
-    b_conta->SetBounds(120, 268, 22, 22);
-    Label12 = rotulo("Label12", QString(), 150, 272, 300);
-    rotulo("Label_Banco", QStringLiteral("Banco:"), 8, 298, 50);
-    Label6 = rotulo("Label6", QString(), 60, 298, 40);
-    Label22 = rotulo("Label22", QString(), 104, 298, 240);
-    rotulo("Label_Agencia", QStringLiteral("Agência:"), 350, 298, 60);
-    Label16 = rotulo("Label16", QString(), 412, 298, 50);
-    Label11 = rotulo("Label11", QString(), 466, 298, 240);
+    const receivables::PainelConta conta = receivables::CriaPainelConta(this, QStringLiteral("Conta"), 252);
+    Label_Conta = conta.titulo;
+    Edit3 = conta.numero;
+    b_conta = conta.pesquisa;
+    std::tie(Label12, Label6, Label22, Label16, Label11) = std::tuple_cat(conta.descricoes);
 
     Label_Cheques = rotulo("Label_Cheques", QStringLiteral("Cheques"), 8, 330, 200);
     SpeedButton1 = botao("SpeedButton1", "Adiciona", 452, 324);
     SpeedButton2 = botao("SpeedButton2", "Modifica", 540, 324);
     SpeedButton3 = botao("SpeedButton3", "Exclui", 628, 324);
-    DBGrid2 = grade("DBGrid2", cheques, 352, 170,
-                    {{"CODIGO_BANCO", "Banco", 60},
-                     {"CODIGO_AGENCIA", "Agência", 70},
-                     {"NUMERO_CONTA", "Conta", 100},
-                     {"NUMERO_CHEQUE", "Cheque", 90},
-                     {"CLIENTE", "Sacado", 250},
-                     {"VALOR", "Valor", 110}});
+    DBGrid2 = new ui::DbGrid(this, QStringLiteral("DBGrid2"), cheques);
+    DBGrid2->SetBounds(8, 352, 704, 170);
+    DBGrid2->SetReadOnly(true);
+    DBGrid2->SetRowSelect(true);
+    for (const auto& [coluna, titulo, largura] :
+         {std::tuple{"CODIGO_BANCO", "Banco", 60}, std::tuple{"CODIGO_AGENCIA", "Agência", 70},
+          std::tuple{"NUMERO_CONTA", "Conta", 100}, std::tuple{"NUMERO_CHEQUE", "Cheque", 90},
+          std::tuple{"CLIENTE", "Sacado", 250}, std::tuple{"VALOR", "Valor", 110}})
+        DBGrid2->AddColumn(QLatin1String(coluna), QString::fromUtf8(titulo), largura);
     Label_TotalCheque = rotulo("Label_TotalCheque", QStringLiteral("Total"), 500, 530, 60);
     Label_TotalCheque->setAlignment(Qt::AlignRight);
     lbTotalCheque = rotulo("lbTotalCheque", QString(), 566, 530, 146);
@@ -136,13 +106,6 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget* owner) : TFi
     lbTotalCheque->setStyleSheet(QStringLiteral("font-weight: bold"));
 
     // Each short-cut works only while its button does; modifying always.
-    PopupMenu_Titulos = new ui::PopupMenu(this, QStringLiteral("PopupMenu_Titulos"));
-    Modifica1 = new ui::MenuItem(PopupMenu_Titulos, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
-                                 QKeySequence(Qt::Key_Return));
-    Exclui1 = new ui::MenuItem(PopupMenu_Titulos, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DBGrid1->SetPopupMenu(PopupMenu_Titulos);
-    EnterNaArea(DBGrid1, Modifica1);
     PopupMenu_Cheques = new ui::PopupMenu(this, QStringLiteral("PopupMenu_Cheques"));
     Adiciona2 = new ui::MenuItem(PopupMenu_Cheques, QStringLiteral("Adiciona2"), QStringLiteral("&Adiciona"),
                                  QKeySequence(Qt::Key_Insert));
@@ -180,18 +143,6 @@ void TF_Recebimento_Titulo_Cheque::FormCreate()
     ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, this);
     F_Recebimento_Titulo_Cheque_Detalhe->UnidadeDoChamador = true;
     F_Recebimento_Titulo_Banco_Detalhe->UnidadeDoChamador = true;
-}
-
-TF_Recebimento_Titulo& TF_Recebimento_Titulo_Cheque::Recebimento() const
-{
-    if (!F_Recebimento_Titulo)
-        throw platform::Exception(QStringLiteral("A janela de liquidação de títulos não está aberta."));
-    return *F_Recebimento_Titulo;
-}
-
-int TF_Recebimento_Titulo_Cheque::TipoBaixa() const
-{
-    return int(Recebimento().Edit3->Value());
 }
 
 void TF_Recebimento_Titulo_Cheque::AbreUnidade()
@@ -251,13 +202,13 @@ void TF_Recebimento_Titulo_Cheque::FormShow()
   FROM tarvo_fin.tipo_baixa t, tarvo_fin.conta_corrente cc
  WHERE t.sequencial_conta_corrente = cc.sequencial_conta_corrente(+)
    AND t.codigo_tipo_baixa = :tipo_baixa)"),
-                              {{QStringLiteral("tipo_baixa"), TipoBaixa()}});
+                              {{QStringLiteral("tipo_baixa"), JanelaRecebimento().CodigoTipoBaixa()}});
     Edit3->SetText(tipo->IsEmpty() ? QString()
                                    : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
     // 5
     if (LocalizaConta(false)) {
         const bool altera = tipo->FieldByName(QStringLiteral("PERMITE_ALTERAR_CONTA"))->AsInteger() != 0;
-        editavel(Edit3, altera);
+        EdicaoAberta(Edit3, altera);
         b_conta->SetEnabled(altera);
     }
     MostraTotalCheque();
@@ -265,15 +216,15 @@ void TF_Recebimento_Titulo_Cheque::FormShow()
 
 bool TF_Recebimento_Titulo_Cheque::LocalizaConta(bool avisa)
 {
-    const auto conta =
-        receivables::LocalizaContaRecebimento(TipoBaixa(), Edit3->Text(), Recebimento().EmpresaLocal());
+    const auto conta = receivables::LocalizaContaRecebimento(
+        JanelaRecebimento().CodigoTipoBaixa(), Edit3->Text(), JanelaRecebimento().EmpresaLocal());
     receivables::MostraContaRecebimento(conta, {Label12, Label6, Label22, Label16, Label11});
     if (conta)
         return true;
     if (avisa)
         ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
     if (isVisible())
-        foca(Edit3);
+        FocaSePuder(Edit3);
     if (avisa)
         throw platform::Abort();
     return false;
@@ -288,8 +239,8 @@ void TF_Recebimento_Titulo_Cheque::b_contaClick()
 {
     if (!b_conta->Enabled())
         return;
-    const QVariant conta =
-        receivables::PesquisaContaRecebimento(TipoBaixa(), Recebimento().EmpresaLocal(), true);
+    const QVariant conta = receivables::PesquisaContaRecebimento(JanelaRecebimento().CodigoTipoBaixa(),
+                                                                 JanelaRecebimento().EmpresaLocal(), true);
     if (conta.isNull())
         return;
     Edit3->SetText(conta.toString());
@@ -298,7 +249,7 @@ void TF_Recebimento_Titulo_Cheque::b_contaClick()
 
 void TF_Recebimento_Titulo_Cheque::EstadoAdiciona()
 {
-    const TF_Recebimento_Titulo& r = Recebimento();
+    const TF_Recebimento_Titulo& r = JanelaRecebimento();
     const int titulos = r.Q_Recebimento_Titulo->Active() ? r.Q_Recebimento_Titulo->RecordCount() : 0;
     const int cheques = r.Q_Cheque_Pre->Active() ? r.Q_Cheque_Pre->RecordCount() : 0;
     SpeedButton1->SetEnabled(operacao_cheque == u"N" && !(titulos >= 2 && cheques >= 1));
@@ -313,15 +264,15 @@ void TF_Recebimento_Titulo_Cheque::ReabreTotal()
 
 void TF_Recebimento_Titulo_Cheque::MostraTotalCheque()
 {
-    lbTotalCheque->SetCaption(db::FormatFloat(QStringLiteral(",0.00"),
-                                              receivables::SomaColuna(*Recebimento().Q_Cheque_Pre, "VALOR")));
+    lbTotalCheque->SetCaption(db::FormatFloat(
+        QStringLiteral(",0.00"), receivables::SomaColuna(*JanelaRecebimento().Q_Cheque_Pre, "VALOR")));
 }
 
 void TF_Recebimento_Titulo_Cheque::SpeedButton1Click()
 {
     if (!SpeedButton1->Enabled())
         return;
-    db::Query& c = *Recebimento().Q_Cheque_Pre;
+    db::Query& c = *JanelaRecebimento().Q_Cheque_Pre;
     // 1
     AbreUnidade();
     operacao = QStringLiteral("N");
@@ -341,7 +292,7 @@ void TF_Recebimento_Titulo_Cheque::SpeedButton1Click()
 
 void TF_Recebimento_Titulo_Cheque::SpeedButton2Click()
 {
-    db::Query& c = *Recebimento().Q_Cheque_Pre;
+    db::Query& c = *JanelaRecebimento().Q_Cheque_Pre;
     if (Vazio(c))
         return;
     AbreUnidade();
@@ -360,7 +311,7 @@ void TF_Recebimento_Titulo_Cheque::SpeedButton2Click()
 
 void TF_Recebimento_Titulo_Cheque::SpeedButton3Click()
 {
-    db::Query& c = *Recebimento().Q_Cheque_Pre;
+    db::Query& c = *JanelaRecebimento().Q_Cheque_Pre;
     if (!SpeedButton3->Enabled() || Vazio(c))
         return;
     AbreUnidade();
@@ -371,7 +322,7 @@ void TF_Recebimento_Titulo_Cheque::SpeedButton3Click()
 
 void TF_Recebimento_Titulo_Cheque::b_modificaClick()
 {
-    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    db::Query& w = *JanelaRecebimento().Q_Recebimento_Titulo;
     if (Vazio(w))
         return;
     AbreUnidade();
@@ -381,7 +332,7 @@ void TF_Recebimento_Titulo_Cheque::b_modificaClick()
 
 void TF_Recebimento_Titulo_Cheque::b_excluiClick()
 {
-    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    db::Query& w = *JanelaRecebimento().Q_Recebimento_Titulo;
     if (!b_exclui->Enabled() || Vazio(w))
         return;
     AbreUnidade();
@@ -392,7 +343,7 @@ void TF_Recebimento_Titulo_Cheque::b_excluiClick()
 
 void TF_Recebimento_Titulo_Cheque::B_OKClick()
 {
-    TF_Recebimento_Titulo& r = Recebimento();
+    TF_Recebimento_Titulo& r = JanelaRecebimento();
     db::Query& w = *r.Q_Recebimento_Titulo;
     db::Query& c = *r.Q_Cheque_Pre;
     // 1: the sums as the user reads them, to the cent.

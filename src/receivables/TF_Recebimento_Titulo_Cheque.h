@@ -84,8 +84,6 @@ public:
     void b_excluiClick();
 
 private:
-    TF_Recebimento_Titulo& Recebimento() const;
-    int TipoBaixa() const;
     // The account typed, shown with its bank and agency; with avisa an unknown one is refused.
     bool LocalizaConta(bool avisa);
     // Several titles are paid by one cheque only.

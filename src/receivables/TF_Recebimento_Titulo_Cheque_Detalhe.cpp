@@ -20,19 +20,6 @@ QPointer<TF_Recebimento_Titulo_Cheque_Detalhe> F_Recebimento_Titulo_Cheque_Detal
 
 namespace {
 
-// An edit open to typing (window colour) or locked (button face).
-void editavel(ui::DBEdit* e, bool aberto)
-{
-    e->SetReadOnly(!aberto);
-    CorControleEdicao(e, aberto);
-}
-
-void foca(ui::ControlBase* c)
-{
-    if (c && c->CanFocus())
-        c->SetFocus();
-}
-
 // A value left as it is does not count as a change (nor bring the close question).
 void poe(db::Query& q, const char* campo, const QVariant& valor)
 {
@@ -186,7 +173,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::MostraLuz(bool aceso)
 void TF_Recebimento_Titulo_Cheque_Detalhe::TravaCamposLeitor(bool leitor)
 {
     for (ui::DBEdit* e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
-        editavel(e, !leitor);
+        EdicaoAberta(e, !leitor);
     b_banco->SetEnabled(!leitor);
 }
 
@@ -262,7 +249,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow()
         B_Porta->SetVisible(false);
         ComLed1->SetVisible(false);
         TravaCamposLeitor(false);
-        editavel(DBEdit7, false);
+        EdicaoAberta(DBEdit7, false);
         B_CodigoBarra->SetEnabled(false);
         return;
     }
@@ -273,15 +260,15 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow()
         TravaCamposLeitor(true);
         ConfiguraLeitor();
         const bool digitado = Tipo_Leitor == u"L";
-        editavel(DBEdit7, digitado);
+        EdicaoAberta(DBEdit7, digitado);
         B_CodigoBarra->SetEnabled(!digitado);
     } catch (...) {
         B_CodigoBarra->SetEnabled(false);
-        editavel(DBEdit7, true);
+        EdicaoAberta(DBEdit7, true);
     }
     // 9
     try {
-        foca(DBEdit7);
+        FocaSePuder(DBEdit7);
     } catch (const platform::Abort&) {
         // The field left has said why it keeps the focus.
     }
@@ -342,7 +329,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ComDataPacket1Packet(const QString& p
     LeLinha(pacote);
     try {
         if (DBDateEdit1->isEnabled() && DBDateEdit1->isVisible())
-            foca(DBDateEdit1);
+            FocaSePuder(DBDateEdit1);
     } catch (const platform::Abort&) {
         // The field left has said why it keeps the focus.
     } catch (const platform::Exception&) {
@@ -382,7 +369,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit7Exit()
     VerificaCodigoBarra();
     // 3
     if (B_CodigoBarra->Enabled())
-        editavel(DBEdit7, false);
+        EdicaoAberta(DBEdit7, false);
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::VerificaCodigoBarra()
@@ -395,7 +382,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::VerificaCodigoBarra()
         return;
     ui::MessageDlg(QStringLiteral("Quantidade de caracteres inválida para o código de barras !"), ui::mtError,
                    {ui::mbOK});
-    foca(DBEdit7);
+    FocaSePuder(DBEdit7);
     throw platform::Abort();
 }
 
@@ -403,8 +390,8 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::B_CodigoBarraClick()
 {
     if (!B_CodigoBarra->Enabled())
         return;
-    editavel(DBEdit7, true);
-    foca(DBEdit7);
+    EdicaoAberta(DBEdit7, true);
+    FocaSePuder(DBEdit7);
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit1Exit()
@@ -433,7 +420,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::b_bancoClick()
         c->Edit();
     c->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value = banco.toString();
     DBEdit1Exit();
-    foca(DBEdit1);
+    FocaSePuder(DBEdit1);
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::B_EspecieClick()
@@ -471,7 +458,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::VerificaVencimento(ui::DBDateEdit* ca
     if (!data.isValid() || data >= QDate::currentDate())
         return;
     ui::MessageDlg(QString::fromUtf8(kMensagemVencimento), ui::mtError, {ui::mbOK});
-    foca(campo);
+    FocaSePuder(campo);
     throw platform::Abort();
 }
 

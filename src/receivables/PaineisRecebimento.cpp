@@ -1,9 +1,11 @@
-#include "receivables/ContaRecebimento.h"
+#include "receivables/PaineisRecebimento.h"
 
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
 
 namespace receivables {
@@ -56,6 +58,29 @@ std::optional<ContaRecebimento> LocalizaContaRecebimento(int tipoBaixa, const QS
     return c;
 }
 
+PainelConta CriaPainelConta(QWidget* janela, const QString& titulo, int y)
+{
+    const auto rotulo = [janela](const char* nome, const QString& texto, int x, int topo, int w) {
+        auto* l = new ui::Label(janela, QLatin1String(nome), texto);
+        l->SetBounds(x, topo, w, 15);
+        return l;
+    };
+    PainelConta p;
+    p.titulo = rotulo("Label_Conta", titulo, 8, y, 120);
+    p.numero = new ui::Edit(janela, QStringLiteral("Edit3"));
+    p.numero->SetBounds(8, y + 16, 110, 22);
+    p.pesquisa = new ui::SpeedButton(janela, QStringLiteral("b_conta"), QStringLiteral("..."));
+    p.pesquisa->SetBounds(120, y + 16, 22, 22);
+    p.descricoes[0] = rotulo("Label12", QString(), 150, y + 20, 300);
+    rotulo("Label_Banco", QStringLiteral("Banco:"), 8, y + 46, 50);
+    p.descricoes[1] = rotulo("Label6", QString(), 60, y + 46, 40);
+    p.descricoes[2] = rotulo("Label22", QString(), 104, y + 46, 240);
+    rotulo("Label_Agencia", QStringLiteral("Agência:"), 350, y + 46, 60);
+    p.descricoes[3] = rotulo("Label16", QString(), 412, y + 46, 50);
+    p.descricoes[4] = rotulo("Label11", QString(), 466, y + 46, 220);
+    return p;
+}
+
 void MostraContaRecebimento(const std::optional<ContaRecebimento>& conta,
                             const std::array<ui::Label*, 5>& rotulos)
 {
@@ -75,6 +100,31 @@ QVariant PesquisaContaRecebimento(int tipoBaixa, const QVariant& empresaLocal, b
         Condicoes(tipoBaixa, empresaLocal, parametros) +
         QStringLiteral("   and c.nome like :WordSearch\n ORDER BY C.NOME");
     return AbrePesquisaGlobal(sql, 1, true, parametros);
+}
+
+GradeTitulos CriaGradeTitulos(QWidget* janela, db::DataSource* titulos, const QString& tituloBruto, int y,
+                              int largura, int altura)
+{
+    GradeTitulos g;
+    g.grade = new ui::DbGrid(janela, QStringLiteral("DBGrid1"), titulos);
+    g.grade->SetBounds(8, y, largura, altura);
+    g.grade->SetReadOnly(true);
+    g.grade->SetRowSelect(true);
+    const int coluna = (largura - 90) / 5;
+    g.grade->AddColumn(QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("Espécie"), 60);
+    g.grade->AddColumn(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título"), coluna + 25);
+    g.grade->AddColumn(QStringLiteral("VALOR_BRUTO"), tituloBruto, coluna);
+    g.grade->AddColumn(QStringLiteral("ACRESCIMOS"), QStringLiteral("Acréscimos"), coluna);
+    g.grade->AddColumn(QStringLiteral("DESCONTOS"), QStringLiteral("Descontos"), coluna);
+    g.grade->AddColumn(QStringLiteral("VALOR_LIQUIDO"), QStringLiteral("Líquido"), coluna);
+    g.menu = new ui::PopupMenu(janela, QStringLiteral("PopupMenu_Titulos"));
+    g.modifica = new ui::MenuItem(g.menu, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                                  QKeySequence(Qt::Key_Return));
+    g.exclui = new ui::MenuItem(g.menu, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                                QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    g.grade->SetPopupMenu(g.menu);
+    EnterNaArea(g.grade, g.modifica);
+    return g;
 }
 
 } // namespace receivables
