@@ -45,6 +45,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
+    RegisterEquipamento(registry);
 }
 
 } // namespace database::packages

@@ -48,5 +48,6 @@ void RegisterTituloComplementar(db::sqlite::PackageRegistry& registry);  // GERA
 void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE
 void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_NOTA_SAIDA, apportionments, NF-e cancel
 void RegisterFormaEmissaoNfe(db::sqlite::PackageRegistry& registry);  // PKG_NOTA_FISCAL.SETARFORMAEMISSAO
+void RegisterEquipamento(db::sqlite::PackageRegistry& registry);  // TARVO_FRO.PKG_EQUIPAMENTO.UF_PLACA
 
 } // namespace database::packages

@@ -1,6 +1,7 @@
 // Payable titles: the due-date release below the minimum term, the compensated part of advance
 // titles, their descriptions and net values, the settled, paid, open and updated values, the number
-// of a new title of an invoice, the refunds of supplier advances and the value of a currency index.
+// of a new title of an invoice, the refunds of supplier advances, the value of a currency index and
+// the joined texts of a payment receipt.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 #include "database/packages/ValorLiquidoTitulo.h"
@@ -20,24 +21,6 @@ namespace {
 QVariant zeroSeNulo(const QVariant& v)
 {
     return v.isNull() ? QVariant(0) : v;
-}
-
-QVariant moedaNacional(Engine& engine)
-{
-    return scalar(engine, QStringLiteral("SELECT MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
-}
-
-// The last quote of the index on or before the day; the national currency is worth 1.
-QVariant valorIndice(Engine& engine, const QVariant& indice, const QVariant& data)
-{
-    const QVariantMap b{{QStringLiteral("I"), indice}, {QStringLiteral("D"), data}};
-    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO WHERE NVL(MOEDA_NACIONAL, 1) = :I"), b)
-            .toInt() > 0)
-        return 1;
-    return scalar(engine,
-                  QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
- WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
-                  b);
 }
 
 // The day a value is asked for: the argument's date part, today (server) when absent.
@@ -91,29 +74,21 @@ SELECT -1, E.DATA, EP.MOEDA_PAGAMENTO, EP.VALOR_COTACAO, EP.%1
                                                    .arg(coluna),
                                 {{QStringLiteral("T"), titulo},
                                  {QStringLiteral("D"), QDateTime(dia, QTime())}});
-    const QVariant nacional = moedaNacional(engine);
+    const QVariant nacional = scalar(engine, QStringLiteral("SELECT MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     double total = 0;
     for (int i = 0; i < linhas.rowCount(); ++i) {
-        const double valor = linhas.at(i, 4).toDouble();
-        const QVariant data = linhas.at(i, 1);
         QVariant origem = linhas.at(i, 2);
         if (origem.isNull())
             origem = indiceTitulo;
-        double convertido = valor;
-        if (origem.toInt() != moeda.toInt()) {
-            const bool origemNacional = !nacional.isNull() && origem.toInt() == nacional.toInt();
-            const bool destinoNacional = !nacional.isNull() && moeda.toInt() == nacional.toInt();
-            // The payment's rate relates the national currency to the one foreign currency it met.
-            const double cotacao = origemNacional != destinoNacional ? linhas.at(i, 3).toDouble() : 0;
-            const QVariant taxaOrigem =
-                origemNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, origem, data);
-            const QVariant taxaDestino =
-                destinoNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, moeda, data);
-            if (taxaOrigem.isNull() || taxaDestino.isNull() || taxaDestino.toDouble() == 0)
-                return QVariant();
-            convertido = valor * taxaOrigem.toDouble() / taxaDestino.toDouble();
-        }
-        total += linhas.at(i, 0).toInt() * convertido;
+        const bool origemNacional = !nacional.isNull() && origem.toInt() == nacional.toInt();
+        const bool destinoNacional = !nacional.isNull() && moeda.toInt() == nacional.toInt();
+        // The payment's rate relates the national currency to the one foreign currency it met.
+        const double cotacao = origemNacional != destinoNacional ? linhas.at(i, 3).toDouble() : 0;
+        const QVariant convertido =
+            converteMoeda(engine, linhas.at(i, 4).toDouble(), origem, cotacao, moeda, cotacao, linhas.at(i, 1));
+        if (convertido.isNull())
+            return QVariant();
+        total += linhas.at(i, 0).toInt() * convertido.toDouble();
     }
     return db::sqlite::functions::round15(total);
 }
@@ -140,6 +115,27 @@ QDate diaDe(const QVariant& v)
 {
     const QVariant d = asDate(v);
     return d.isNull() ? QDate() : d.toDateTime().date();
+}
+
+// A column of the receipt's titles (key 0 of the session's IN-list) whose payee (the customer, or
+// the supplier when there is none) is `favorecido`, joined in the order given, each text once; on
+// a payment day, only the titles paid that day, as the receipts of that day list them.
+QVariant concatenaRecibo(Engine& engine, const QVector<QVariant>& args, const QString& coluna, const QString& ordem,
+                         const QString& separador)
+{
+    const QVariant dia = asDate(args.value(1));
+    return juntar(query(engine,
+                        QStringLiteral(R"(SELECT %1 FROM TARVO_FIN.TITULO_PAGAR T
+ WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM TARVO.CLAUSULA_IN C WHERE C.CHAVE = 0)
+   AND NVL(T.CODIGO_CLIENTE, T.CODIGO_FORNECEDOR) = :F
+   AND (:D IS NULL OR EXISTS (SELECT 1 FROM TARVO_FIN.PAGAMENTO_TITULO P
+                               WHERE P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
+                                 AND TRUNC(P.DATA) = TRUNC(:D)))
+ ORDER BY %2, T.SEQUENCIAL_TITULO_PAGAR)")
+                            .arg(coluna, ordem),
+                        {{QStringLiteral("F"), args.value(0)},
+                         {QStringLiteral("D"), dia.isNull() ? QVariant() : QVariant(dia.toDateTime())}}),
+                  separador);
 }
 
 } // namespace
@@ -225,9 +221,31 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                          [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
                              if (args.value(0).isNull())
                                  return 1;
-                             const QVariant valor = valorIndice(engine, args.value(0), asDate(args.value(1)));
+                             const QVariant valor = cotacaoMoeda(engine, args.value(0), asDate(args.value(1)));
                              return valor.isNull() ? QVariant(0) : valor;
                          });
+
+    // The texts a payment receipt prints for a payee's titles: CONCATENA_NUMERO_TITULO,
+    // CONCATENA_DATA_EMISSAO, CONCATENA_DATA_VENCIMENTO and CONCATENA_OBS_TITULO_RECIBO of
+    // (payee, payment day or null).
+    const struct
+    {
+        const char* nome;
+        const char* coluna;
+        const char* ordem;
+        const char* separador;
+    } concatenacoes[] = {
+        {"CONCATENA_NUMERO_TITULO", "T.NUMERO_TITULO", "T.NUMERO_TITULO", ", "},
+        {"CONCATENA_DATA_EMISSAO", "TO_CHAR(T.DATA_EMISSAO, 'DD/MM/YYYY')", "T.DATA_EMISSAO", ", "},
+        {"CONCATENA_DATA_VENCIMENTO", "TO_CHAR(T.DATA_VENCIMENTO, 'DD/MM/YYYY')", "T.DATA_VENCIMENTO", ", "},
+        {"CONCATENA_OBS_TITULO_RECIBO", "TRIM(T.OBSERVACAO)", "T.NUMERO_TITULO", "; "},
+    };
+    for (const auto& c : concatenacoes)
+        registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.") + QLatin1String(c.nome), 2, 2,
+                             [c](Engine& engine, const QVector<QVariant>& args) {
+                                 return concatenaRecibo(engine, args, QLatin1String(c.coluna),
+                                                        QLatin1String(c.ordem), QLatin1String(c.separador));
+                             });
 
     // VALOR_LIQUIDADO(title [, date [, index]]): the part of the title written off up to the day
     // (today when absent), in the index's currency (the title's when absent). Not rounded.

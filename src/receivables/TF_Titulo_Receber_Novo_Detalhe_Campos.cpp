@@ -122,16 +122,7 @@ QVariant TF_Titulo_Receber_Novo_Detalhe::Pesquisa(ui::Edit* campo, const QString
                                                   const QVariantMap& parametros)
 {
     foca(campo);
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = palavra;
-    return F_PesquisaGlobal->Open();
+    return AbrePesquisaGlobal(sql, resultado, palavra, parametros);
 }
 
 // --- searches --------------------------------------------------------------------------------------
@@ -640,6 +631,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DezoveDBRadioGroup1Change()
     b_Emitente->SetEnabled(DBEditEmitente->Enabled());
     abre(DBEditConta, DBEditBanco->Enabled());
     b_Conta->SetEnabled(DBEditConta->Enabled());
+    AjustaAprovacao();
 }
 
 // --- the ledger account and the bank account ----------------------------------------------------

@@ -125,7 +125,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     rotulo(gbUsuarios, QStringLiteral("Criação"), 8, 22);
     texto(gbUsuarios, "USUARIO_CRIACAO", 76, 22, 92);
     texto(gbUsuarios, "DATA_CRIACAO", 172, 22, 136);
-    rotulo(gbUsuarios, QStringLiteral("Aprovação"), 8, 46);
+    LabelAprovacao = rotulo(gbUsuarios, QStringLiteral("Aprovação"), 8, 46, QStringLiteral("LabelAprovacao"));
+    LabelAprovacao->setFixedWidth(68);
     texto(gbUsuarios, "USUARIO_APROVA", 76, 46, 92);
     texto(gbUsuarios, "DATA_APROVA", 172, 46, 136);
 }
