@@ -322,6 +322,38 @@ TEST_F(RecebimentoCheque, TwoTitlesArePaidByOneChequeOnly)
     EXPECT_FALSE(Coluna(2, "DATA_BAIXA").isNull());
 }
 
+TEST_F(RecebimentoCheque, ATitleOrAChequeTakenOutLeavesTheSums)
+{
+    TituloDoCliente(1, 100);
+    TituloDoCliente(2, 250);
+    Baixa({1, 2}, [&](TF_Recebimento_Titulo_Cheque& j) {
+        ASSERT_TRUE(w().Q_Recebimento_Titulo->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 2));
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+        j.b_exclui->Click();
+        EXPECT_EQ(j.lbTotalTitulos->Caption(), QStringLiteral("100,00"));
+        // One title left: it may take several cheques.
+        for (const auto& [numero, valor] :
+             {std::pair{"000701", 60}, std::pair{"000702", 40}, std::pair{"000703", 5}})
+            Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+                Digita(d, QLatin1String(numero), 7, valor);
+                d.B_Grava->Click();
+            });
+        EXPECT_EQ(j.lbTotalCheque->Caption(), QStringLiteral("105,00"));
+        ASSERT_TRUE(w().Q_Cheque_Pre->Locate(QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("000703")));
+        dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+        j.SpeedButton3->Click();
+        EXPECT_EQ(j.lbTotalCheque->Caption(), QStringLiteral("100,00"));
+        j.B_OK->Click();
+    });
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE"), 2);
+    EXPECT_EQ(
+        Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE WHERE SEQUENCIAL_TITULO_RECEBER = 1"),
+        1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.LINK_RECEBIMENTO_CHEQUE"), 2);
+    EXPECT_FALSE(Coluna(1, "DATA_BAIXA").isNull());
+    EXPECT_TRUE(Coluna(2, "DATA_BAIXA").isNull());
+}
+
 TEST_F(RecebimentoCheque, ChequesAndTitlesMustAgreeToTheCent)
 {
     TituloDoCliente(1, 150);
