@@ -110,7 +110,8 @@ GradeTitulos CriaGradeTitulos(QWidget* janela, db::DataSource* titulos, const QS
     g.grade->SetBounds(8, y, largura, altura);
     g.grade->SetReadOnly(true);
     g.grade->SetRowSelect(true);
-    const int coluna = (largura - 90) / 5;
+    // What the row indicator and the frame leave, so that "Líquido" is not cut.
+    const int coluna = (largura - 120) / 5;
     g.grade->AddColumn(QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("Espécie"), 60);
     g.grade->AddColumn(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título"), coluna + 25);
     g.grade->AddColumn(QStringLiteral("VALOR_BRUTO"), tituloBruto, coluna);
