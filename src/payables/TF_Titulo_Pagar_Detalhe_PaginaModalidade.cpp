@@ -136,6 +136,9 @@ void TF_Titulo_Pagar_Detalhe::PreparaModalidades()
                     THEN M.VALOR END), 0) VALOR_MODALIDADE_BAIXADA
   FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
  WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
+    Q_Titulo_Modalidade->AfterOpen = [](db::Query& q) {
+        q.FieldByName(QStringLiteral("VALOR"))->DisplayFormat = QStringLiteral(",0.00");
+    };
     Q_Titulo_Modalidade->AfterInsert = [this](db::Query&) { Q_Titulo_ModalidadeAfterInsert(); };
 }
 
