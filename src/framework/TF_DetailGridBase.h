@@ -124,6 +124,10 @@ protected:
 
 private:
     db::Database& Conexao() const;
+    // Runs escrita (a save or a deletion) in its own transaction, committed, or behind the
+    // savepoint ponto of the caller's unit; a failure takes it back and runs desfaz.
+    void EscreveRegistro(const QString& ponto, const std::function<void()>& escrita,
+                         const std::function<void()>& desfaz);
     void RestauraObjetos();
     void TravaObjetos();
     void CancelaEdicaoAberta();
