@@ -396,6 +396,7 @@ private:
     void CriaAprovacao();
     void CriaBoleto();
     void CriaSerasa();
+    void GeraBoletoSerasa(const QVariant& id, const QDate& dataBase, double empresa);
     // The slip actions' shared steps (TF_Titulo_Receber_Novo_Detalhe_Boletos.cpp).
     bool SemBoleto(); // no stored slip: offers to make one
     bool PossuiHistoricoRecebimento(const QVariant& chave);

@@ -124,13 +124,24 @@ void TF_Titulo_Receber_Novo_Detalhe::btnVisualizaBoletoSerasaClick()
     const double empresa =
         DS_Titulo_Receber->DataSet()->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat();
 
-    // The temporary title, the item's slip, the title's removal and the cleared link are one unit
-    // of work: a failure anywhere leaves neither a title nor a link behind.
-    struct Releitura
-    {
-        TF_Titulo_Receber_Novo_Detalhe& d;
-        ~Releitura() { d.AbreSerasa(); }
-    } releitura{*this};
+    // The tab shows the item as the database keeps it, whatever the outcome.
+    try {
+        GeraBoletoSerasa(id, dataBase, empresa);
+    } catch (...) {
+        try {
+            AbreSerasa();
+        } catch (...) {
+        }
+        throw;
+    }
+    AbreSerasa();
+}
+
+// The temporary title, the item's slip, the title's removal and the cleared link are one unit of
+// work: a failure anywhere leaves neither a title nor a link behind.
+void TF_Titulo_Receber_Novo_Detalhe::GeraBoletoSerasa(const QVariant& id, const QDate& dataBase,
+                                                      double empresa)
+{
     UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
         db::Query gera;
         gera.SQL = QStringLiteral(R"(DECLARE
