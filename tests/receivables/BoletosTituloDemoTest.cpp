@@ -40,6 +40,12 @@ protected:
 TEST_F(BoletosTituloDemo, ASlipIsMadeShownMailedAndReplacedFromTheTab)
 {
     EmailBoleto();
+    // The template finance would write; the placeholders are filled for each customer when sent.
+    db.exec(u"UPDATE TARVO.AUTO_TEXTO SET ASSUNTO = 'Boleto da nota <TITULO_NUMERO_NOTA> - "
+            "<EMPRESA_RAZAO_SOCIAL>', MENSAGEM = :M WHERE ID_AUTO_TEXTO = 5"_s,
+            {{u"M"_s, u"Prezado cliente <CLIENTE_RAZAO_SOCIAL>, segue em anexo (<LISTA_ANEXO>) o boleto da "
+                      "nota <TITULO_NUMERO_NOTA>, com vencimento em <TITULO_DATA_VENCIMENTO>. "
+                      "<EMPRESA_RAZAO_SOCIAL>, CNPJ <EMPRESA_CNPJ>."_s}});
     TF_Titulo_Receber_Novo_Detalhe& d = Mostra(3001, &TF_Titulo_Receber_Novo_Detalhe::TabBoleto);
 
     // "Atualizar": the options dialog views the new slip.
@@ -64,6 +70,8 @@ TEST_F(BoletosTituloDemo, ASlipIsMadeShownMailedAndReplacedFromTheTab)
     dialogs.Answer(ui::mrYes, u"Deseja Enviar as Notificações?"_s);
     modal.On<TF_Notify>([](TF_Notify& n) {
         EXPECT_EQ(n.lvAnexos->Items().size(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui::SaveScreenshot(n, Imagem("TituloReceberBoletoEnvioDemo.png")));
         n.btnEnviar->Click();
     });
     EXPECT_TRUE(Clica(*d.btnEnvia));
@@ -72,6 +80,11 @@ TEST_F(BoletosTituloDemo, ASlipIsMadeShownMailedAndReplacedFromTheTab)
                     "ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO WHERE N.TABELA = 'TARVO_VEN.ENTIDADE' "
                     "AND N.DESTINATARIO = 'financeiro@bompreco.example.com'"_s),
               1);
+    // The customer reads a letter, not placeholders.
+    const QString mensagem = db.value(u"SELECT MENSAGEM FROM TARVO.NOTIFICACAO"_s).toString();
+    EXPECT_TRUE(mensagem.startsWith(u"Prezado cliente Supermercados Bom Preço Ltda, segue em anexo (Boleto_"_s))
+        << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(u'<')) << mensagem.toStdString();
 
     // The bank is asked to withdraw the title, and "Substituir" replaces it by a new one.
     Retirada(3001);
