@@ -2,8 +2,10 @@
 
 #include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
+#include "platform/db/sqlite/Engine.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 TEST(ReferenceDatabase, SchemaHoldsTheSessionTables)
 {
@@ -77,4 +79,32 @@ TEST(ReferenceDatabase, RoleNeedsTheConfiguredPassword)
     TestDb db;
     EXPECT_THROW(db.exec(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY WRONG")), platform::DatabaseError);
     EXPECT_NO_THROW(db.exec(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + database::RolePassword()));
+}
+
+// The query planner's statistics of a big plant come with every new database: a company's
+// entry invoices are read newest day first through their date index, and one number of them
+// through the number's index, however few rows the database holds.
+TEST(ReferenceDatabase, EntryInvoicesAreReadThroughTheIndexOfWhatIsAsked)
+{
+    TestDb db;
+    auto plano = [&db](const char* oracle) {
+        const QByteArray sql = "EXPLAIN QUERY PLAN " + db.session().engine()->translate(QString::fromUtf8(oracle)).toUtf8();
+        sqlite3_stmt* s = nullptr;
+        QStringList passos;
+        if (sqlite3_prepare_v2(db.session().engine()->handle(), sql.constData(), -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                passos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        sqlite3_finalize(s);
+        return passos.join(QLatin1Char('\n'));
+    };
+    const QString lista = plano(R"(SELECT * FROM (SELECT N.*, TRUNC(N.DATA_EMISSAO) EMISSAO
+  FROM TARVO_MAT.NOTA_ENTRADA N JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
+ WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA) ORDER BY EMISSAO DESC, NOTA_ENTRADA DESC)");
+    EXPECT_TRUE(lista.contains(QLatin1String("IX_NOTA_ENTRADA_EMISSAO"))) << lista.toStdString();
+    EXPECT_FALSE(lista.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << lista.toStdString();
+    const QString numero = plano(R"(SELECT * FROM (SELECT N.*, TRUNC(N.DATA_EMISSAO) EMISSAO
+  FROM TARVO_MAT.NOTA_ENTRADA N WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA)
+ WHERE NOTA_ENTRADA = :NOTA ORDER BY EMISSAO DESC, NOTA_ENTRADA DESC)");
+    EXPECT_TRUE(numero.contains(QLatin1String("IX_NOTA_ENTRADA_NUMERO (CODIGO_EMPRESA=? AND NOTA_ENTRADA=?)")))
+        << numero.toStdString();
 }
