@@ -75,15 +75,22 @@ BEGIN
     || ') baixado em ' || ORA_TO_CHAR(OLD.DATA_BAIXA, 'DD/MM/YYYY') || ': não pode ser excluído.');
 END;
 
--- The received value follows the gross values of the title's receipts; once nothing is left open
--- the title is written off on its latest receipt's date and type, and a receipt taken back reopens it.
+-- The received value follows the gross values of the title's receipts, each in the title's
+-- currency (the package converts one received in another); once nothing is left open the title is
+-- written off on its latest receipt's date and type, and a receipt taken back reopens it. A receipt
+-- whose currency has no quote to convert it is refused.
 CREATE TRIGGER "TARVO_FIN.TG_V_BAIXA_TITULO_RECEBER"
 INSTEAD OF INSERT ON "TARVO_FIN.V_BAIXA_TITULO_RECEBER"
 FOR EACH ROW
 BEGIN
+  SELECT ORA_PKG_TARVO__PKG_ERRO__RECUSA(20123,
+    'Título a receber ' || COALESCE(T.NUMERO_TITULO, '') || ' (chave ' || T.SEQUENCIAL_TITULO_RECEBER
+    || '): falta a cotação de uma moeda de seus recebimentos para convertê-los à moeda do título.')
+    FROM "TARVO_FIN.TITULO_RECEBER" T
+   WHERE T.SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER
+     AND ORA_PKG_TARVO_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO_NOMINAL(T.SEQUENCIAL_TITULO_RECEBER) IS NULL;
   UPDATE "TARVO_FIN.TITULO_RECEBER"
-     SET VALOR_RECEBIDO = (SELECT COALESCE(SUM(R.VALOR_BRUTO), 0) FROM "TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER" R
-                            WHERE R.SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER)
+     SET VALOR_RECEBIDO = ORA_PKG_TARVO_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO_NOMINAL(SEQUENCIAL_TITULO_RECEBER)
    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER;
   UPDATE "TARVO_FIN.TITULO_RECEBER"
      SET DATA_BAIXA = (SELECT ORA_TRUNC(MAX(R.DATA)) FROM "TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER" R

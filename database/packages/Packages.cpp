@@ -41,9 +41,11 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);
+    RegisterTituloComplementar(registry);
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
+    RegisterEquipamento(registry);
 }
 
 } // namespace database::packages

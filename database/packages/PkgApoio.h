@@ -57,4 +57,67 @@ inline QVariant asDate(const QVariant& value)
     return value;
 }
 
+// A written-off receivable title is never deleted nor changed by a package: the first title the
+// condition names (over TITULO_RECEBER T) that has a write-off is refused with its date.
+inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& condicao,
+                                  const QVariantMap& binds)
+{
+    const db::sqlite::Result r =
+        query(engine,
+              QStringLiteral("SELECT NVL(T.NUMERO_TITULO, TO_CHAR(T.SEQUENCIAL_TITULO_RECEBER)), "
+                             "T.DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER T WHERE T.DATA_BAIXA IS NOT "
+                             "NULL AND (%1) ORDER BY T.SEQUENCIAL_TITULO_RECEBER")
+                  .arg(condicao),
+              binds);
+    if (r.rowCount())
+        raise(20142,
+              QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
+                  .arg(r.at(0, 0).toString(),
+                       asDate(r.at(0, 1)).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+// Whether the currency is the national one (MOEDA_NACIONAL, 1 when unset); no currency counts as
+// national, as the slips read an empty index.
+inline bool moedaNacional(db::sqlite::Engine& engine, const QVariant& moeda)
+{
+    if (!moeda.isValid() || moeda.isNull())
+        return true;
+    return scalar(engine,
+                  QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO WHERE NVL(MOEDA_NACIONAL, 1) = :I"),
+                  {{QStringLiteral("I"), moeda}})
+               .toInt() > 0;
+}
+
+// The national value of one unit of the currency on the day (today without one): 1 for the
+// national currency, else its last quote on or before the day; null without a quote.
+inline QVariant cotacaoMoeda(db::sqlite::Engine& engine, const QVariant& moeda, const QVariant& dia)
+{
+    if (moedaNacional(engine, moeda))
+        return 1;
+    return scalar(engine,
+                  QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
+ WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
+                  {{QStringLiteral("I"), moeda}, {QStringLiteral("D"), dia}});
+}
+
+// `valor` in currency `de` brought into `para` through the national currency. Each foreign side
+// counts at the movement's own rate the caller knows for it (`taxaDe`, `taxaPara`; 0 when none),
+// else at its quote on the day. Null when a quote is missing.
+inline QVariant converteMoeda(db::sqlite::Engine& engine, double valor, const QVariant& de, double taxaDe,
+                              const QVariant& para, double taxaPara, const QVariant& dia)
+{
+    if (de.isNull() == para.isNull() && (de.isNull() || de.toLongLong() == para.toLongLong()))
+        return valor;
+    const auto taxa = [&](const QVariant& moeda, double conhecida) -> QVariant {
+        if (moedaNacional(engine, moeda))
+            return 1;
+        return conhecida > 0 ? QVariant(conhecida) : cotacaoMoeda(engine, moeda, dia);
+    };
+    const QVariant origem = taxa(de, taxaDe);
+    const QVariant destino = taxa(para, taxaPara);
+    if (origem.isNull() || destino.isNull() || destino.toDouble() == 0)
+        return QVariant();
+    return valor * origem.toDouble() / destino.toDouble();
+}
+
 } // namespace database::packages::apoio

@@ -36,25 +36,6 @@ Result exigeNotaSaida(Engine& engine, const QVariant& nota)
     return r;
 }
 
-QString dataTexto(const QVariant& valor)
-{
-    return asDate(valor).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// A written-off title is never deleted nor changed by an invoice's action (the title and its date).
-void recusaTitulosBaixados(Engine& engine, const QString& condicao, const QVariantMap& binds)
-{
-    const Result r = query(engine,
-                           QStringLiteral("SELECT NVL(T.NUMERO_TITULO, TO_CHAR(T.SEQUENCIAL_TITULO_RECEBER)), "
-                                          "T.DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER T WHERE T.DATA_BAIXA IS NOT "
-                                          "NULL AND (%1) ORDER BY T.SEQUENCIAL_TITULO_RECEBER")
-                               .arg(condicao),
-                           binds);
-    if (r.rowCount())
-        raise(20142, QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
-                         .arg(r.at(0, 0).toString(), dataTexto(r.at(0, 1))));
-}
-
 // The titles of a note: those of the note's key and those linked to it.
 const char* const kTitulosDaNota =
     "T.SEQUENCIAL_NOTA_SAIDA = :N OR T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER "

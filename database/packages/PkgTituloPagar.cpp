@@ -22,24 +22,6 @@ QVariant zeroSeNulo(const QVariant& v)
     return v.isNull() ? QVariant(0) : v;
 }
 
-QVariant moedaNacional(Engine& engine)
-{
-    return scalar(engine, QStringLiteral("SELECT MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
-}
-
-// The last quote of the index on or before the day; the national currency is worth 1.
-QVariant valorIndice(Engine& engine, const QVariant& indice, const QVariant& data)
-{
-    const QVariantMap b{{QStringLiteral("I"), indice}, {QStringLiteral("D"), data}};
-    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO.CONFIG_TARVO WHERE NVL(MOEDA_NACIONAL, 1) = :I"), b)
-            .toInt() > 0)
-        return 1;
-    return scalar(engine,
-                  QStringLiteral(R"(SELECT VALOR FROM TARVO_FIN.COTACAO_INDICE
- WHERE CODIGO_INDICE = :I AND DATA <= NVL(:D, SYSDATE) ORDER BY DATA DESC FETCH FIRST 1 ROWS ONLY)"),
-                  b);
-}
-
 // The day a value is asked for: the argument's date part, today (server) when absent.
 QDate diaPedido(const QVector<QVariant>& args, int posicao)
 {
@@ -91,29 +73,21 @@ SELECT -1, E.DATA, EP.MOEDA_PAGAMENTO, EP.VALOR_COTACAO, EP.%1
                                                    .arg(coluna),
                                 {{QStringLiteral("T"), titulo},
                                  {QStringLiteral("D"), QDateTime(dia, QTime())}});
-    const QVariant nacional = moedaNacional(engine);
+    const QVariant nacional = scalar(engine, QStringLiteral("SELECT MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     double total = 0;
     for (int i = 0; i < linhas.rowCount(); ++i) {
-        const double valor = linhas.at(i, 4).toDouble();
-        const QVariant data = linhas.at(i, 1);
         QVariant origem = linhas.at(i, 2);
         if (origem.isNull())
             origem = indiceTitulo;
-        double convertido = valor;
-        if (origem.toInt() != moeda.toInt()) {
-            const bool origemNacional = !nacional.isNull() && origem.toInt() == nacional.toInt();
-            const bool destinoNacional = !nacional.isNull() && moeda.toInt() == nacional.toInt();
-            // The payment's rate relates the national currency to the one foreign currency it met.
-            const double cotacao = origemNacional != destinoNacional ? linhas.at(i, 3).toDouble() : 0;
-            const QVariant taxaOrigem =
-                origemNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, origem, data);
-            const QVariant taxaDestino =
-                destinoNacional ? QVariant(1) : cotacao > 0 ? QVariant(cotacao) : valorIndice(engine, moeda, data);
-            if (taxaOrigem.isNull() || taxaDestino.isNull() || taxaDestino.toDouble() == 0)
-                return QVariant();
-            convertido = valor * taxaOrigem.toDouble() / taxaDestino.toDouble();
-        }
-        total += linhas.at(i, 0).toInt() * convertido;
+        const bool origemNacional = !nacional.isNull() && origem.toInt() == nacional.toInt();
+        const bool destinoNacional = !nacional.isNull() && moeda.toInt() == nacional.toInt();
+        // The payment's rate relates the national currency to the one foreign currency it met.
+        const double cotacao = origemNacional != destinoNacional ? linhas.at(i, 3).toDouble() : 0;
+        const QVariant convertido =
+            converteMoeda(engine, linhas.at(i, 4).toDouble(), origem, cotacao, moeda, cotacao, linhas.at(i, 1));
+        if (convertido.isNull())
+            return QVariant();
+        total += linhas.at(i, 0).toInt() * convertido.toDouble();
     }
     return db::sqlite::functions::round15(total);
 }
@@ -225,7 +199,7 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                          [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
                              if (args.value(0).isNull())
                                  return 1;
-                             const QVariant valor = valorIndice(engine, args.value(0), asDate(args.value(1)));
+                             const QVariant valor = cotacaoMoeda(engine, args.value(0), asDate(args.value(1)));
                              return valor.isNull() ? QVariant(0) : valor;
                          });
 

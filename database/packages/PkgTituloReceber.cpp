@@ -4,8 +4,8 @@
 //
 // The formulas, each held once in `valores`:
 // - received up to a date = the gross values of the title's receipts (bank, direct, cheque and
-//   conversion, TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER) dated on or before it; all of them without
-//   a date;
+//   conversion, TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER) dated on or before it, all of them without
+//   a date, each brought into the title's currency (a euro receipt is no dollar of a dollar title);
 // - open = value - received, not below 0;
 // - late days = date - due date; fine and interest only when it is above 0 and something is open;
 // - interest: under CALCULO_MORA 'METODO_C' MORA_DIARIA is a daily rate of the open value, else a
@@ -27,9 +27,15 @@ using namespace apoio;
 
 namespace {
 
-// The title's receipts up to :ATE (all of them when it is null); asked with the title as a value,
-// not from a correlated subquery, so that each receipt table is searched by its title index.
-const QString kRecebimentos = QStringLiteral(R"(FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER R
+// The title's receipts up to :ATE (all of them when it is null), each in the currency it came in
+// (the title's when it names none, the national one when neither does) with its own rate; asked
+// with the title as a value, not from a correlated subquery, so that each receipt table is
+// searched by its title index.
+const QString kRecebimentos = QStringLiteral(R"(SELECT R.VALOR_BRUTO, R.DATA,
+       NVL(R.MOEDA_RECEBIMENTO, NVL(T.CODIGO_INDICE, (SELECT MAX(C.MOEDA_NACIONAL) FROM TARVO.CONFIG_TARVO C))) MOEDA,
+       R.VALOR_COTACAO, T.CODIGO_INDICE
+  FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER R
+  JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
  WHERE R.SEQUENCIAL_TITULO_RECEBER = :T AND (:ATE IS NULL OR R.DATA < TRUNC(:ATE) + 1))");
 
 double centavos(double v)
@@ -40,6 +46,33 @@ double centavos(double v)
 QDate dia(const QVariant& v)
 {
     return asDate(v).toDateTime().date();
+}
+
+// A receipt's value brought from the currency it came in into `para`: at its own rate (the national
+// value of one unit of the foreign currency it met: its own currency's, or the title's for one in
+// reais) or its day's quote. Null when a quote is missing.
+QVariant converteRecebimento(Engine& engine, double valor, const QVariant& moeda, double cotacao,
+                             const QVariant& para, const QVariant& dia)
+{
+    return converteMoeda(engine, valor, moeda, cotacao, para, moedaNacional(engine, moeda) ? cotacao : 0, dia);
+}
+
+// The gross received up to the date in the currency `destino` (the title's when null), each receipt
+// converted from its own currency. Unknown when a quote is missing.
+std::optional<double> recebido(Engine& engine, const QVariant& titulo, const QVariant& ate, QVariant destino)
+{
+    const db::sqlite::Result r =
+        query(engine, kRecebimentos, {{QStringLiteral("T"), titulo}, {QStringLiteral("ATE"), ate}});
+    double total = 0;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QVariant para = destino.isValid() && !destino.isNull() ? destino : r.at(i, 4);
+        const QVariant v =
+            converteRecebimento(engine, r.at(i, 0).toDouble(), r.at(i, 2), r.at(i, 3).toDouble(), para, r.at(i, 1));
+        if (v.isNull())
+            return std::nullopt;
+        total += v.toDouble();
+    }
+    return total;
 }
 
 struct Valores
@@ -76,9 +109,10 @@ std::optional<Valores> valores(Engine& engine, const QVariant& titulo, const QVa
     const auto numero = [&](int coluna) { return r.at(0, coluna).toDouble(); };
     Valores v;
     v.valor = numero(0);
-    v.recebido = centavos(scalar(engine, QStringLiteral("SELECT SUM(R.VALOR_BRUTO) ") + kRecebimentos,
-                                 {{QStringLiteral("T"), titulo}, {QStringLiteral("ATE"), ate}})
-                              .toDouble());
+    const std::optional<double> noTitulo = recebido(engine, titulo, ate, QVariant());
+    if (!noTitulo)
+        return std::nullopt;
+    v.recebido = centavos(*noTitulo);
     v.aberto = std::max(0.0, centavos(v.valor - v.recebido));
     v.abatimento = numero(6);
     if (v.aberto <= 0)
@@ -160,33 +194,30 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
     valorDoTitulo(registry, "VALOR_DESCONTO", [](const Valores& v) { return v.desconto + v.abatimento; });
     valorDoTitulo(registry, "VALOR_RECEBIDO_NOMINAL", [](const Valores& v) { return v.recebido; });
 
-    // VALOR_LIQUIDADO(title, date, index): the gross received up to the date, converted from the
-    // title's currency into the index at each receipt's date; unknown when a rate is missing.
+    // VALOR_LIQUIDADO(title, date, index): the gross received up to the date, each receipt
+    // converted from its currency into the index (the title's when absent) at its date; unknown
+    // when a quote is missing.
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO"), 1, 3,
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             const auto total =
+                                 recebido(engine, args.value(0), asDate(args.value(1)), args.value(2));
+                             return total ? QVariant(centavos(*total)) : QVariant();
+                         });
+    // VALOR_MOEDA_TITULO(title, value, currency, rate, date): a receipt's value, in the currency it
+    // came in (the title's when null) at its own rate (null when none), in the title's currency.
     registry.addFunction(
-        QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO"), 1, 3,
+        QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MOEDA_TITULO"), 5, 5,
         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-            const QVariantMap b{{QStringLiteral("T"), args.value(0)},
-                                {QStringLiteral("ATE"), asDate(args.value(1))}};
-            const QVariant origem =
-                scalar(engine,
-                       QStringLiteral("SELECT CODIGO_INDICE FROM TARVO_FIN.TITULO_RECEBER WHERE "
-                                      "SEQUENCIAL_TITULO_RECEBER = :T"),
-                       b);
-            const db::sqlite::Result r =
-                query(engine, QStringLiteral("SELECT R.VALOR_BRUTO, R.DATA ") + kRecebimentos, b);
-            const QVariant destino = args.value(2);
-            double total = 0;
-            for (int i = 0; i < r.rowCount(); ++i) {
-                double valor = r.at(i, 0).toDouble();
-                if (!destino.isNull() && destino.isValid() && origem.toDouble() != destino.toDouble()) {
-                    const double para = valorIndice(engine, destino, r.at(i, 1));
-                    if (para == 0)
-                        return QVariant();
-                    valor = valor * valorIndice(engine, origem, r.at(i, 1)) / para;
-                }
-                total += valor;
-            }
-            return centavos(total);
+            const db::sqlite::Result t =
+                query(engine, QStringLiteral(R"(SELECT NVL(T.CODIGO_INDICE, (SELECT MAX(C.MOEDA_NACIONAL) FROM TARVO.CONFIG_TARVO C))
+  FROM TARVO_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)"),
+                      {{QStringLiteral("T"), args.value(0)}});
+            if (t.rowCount() == 0 || args.value(1).isNull())
+                return QVariant();
+            const QVariant para = t.at(0, 0);
+            const QVariant moeda = args.value(2).isNull() ? para : args.value(2);
+            return converteRecebimento(engine, args.value(1).toDouble(), moeda, args.value(3).toDouble(), para,
+                                       asDate(args.value(4)));
         });
     // VALOR_CANCELADO(title): what cancellation write-offs (type letter 'N') settled.
     registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO"), 1, 1,

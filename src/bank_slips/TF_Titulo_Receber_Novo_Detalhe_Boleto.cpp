@@ -23,33 +23,6 @@ namespace {
 const QString kInformeDataBase =
     QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.");
 
-// The slip data of the title for the registration service: the value of the chosen option at
-// the base date, the due date of the updated value, the customer and the account.
-const char* const kSqlPlugBoleto = R"(SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO,
-       T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, T.DESCONTO, T.DATA_DESCONTO, T.ID_INTEGRACAO_PLUGBOLETO,
-       CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE ELSE T.DATA_VENCIMENTO END DATA_VENCIMENTO,
-       NVL(CASE :OPCAO_VALOR WHEN 0 THEN T.VALOR
-                WHEN 1 THEN TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)
-                ELSE TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) END,
-           0) VALOR,
-       CC.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT, CC.NUMERO_CONTA CONTA_CORRENTE_DEFAULT,
-       CC.DIGITO DIGITO_CONTA_CORRENTE_DEFAULT, T.CODIGO_BANCO, T.ID_ESPECIE_COBRANCA, 'Brasil' SacadoEnderecoPais,
-       C.RAZAO_SOCIAL NOME_CLIENTE, C.CGC CNPJ_CLIENTE, C.ENDERECO, C.BAIRRO, C.CEP, C.UF,
-       0 DESCONTO_ABATIMENTO, ROUND(T.VALOR * NVL(T.MULTA, 0) / 100, 2) VALOR_MULTA, 0 DIAS_PROTESTO
-  FROM TARVO_FIN.TITULO_RECEBER T
-  JOIN TARVO_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
-  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE
- WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER
-   AND T.DATA_BAIXA IS NULL)";
-
-db::Query* consulta(QObject* dono, const char* nome, const QString& sql)
-{
-    auto* q = new db::Query(dono);
-    q->setObjectName(QLatin1String(nome));
-    q->SQL = sql;
-    return q;
-}
-
 void Aviso(const QString& texto)
 {
     ui::MessageBox(texto, QStringLiteral(".:: Advertência ::."), ui::MB_OK | ui::MB_ICONWARNING);
@@ -94,25 +67,19 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QWi
     mmJustificativa = new ui::Memo(Panel1, QStringLiteral("mmJustificativa"));
     mmJustificativa->SetBounds(12, 140, 388, 60);
 
-    qryParametrosFinanceiro = consulta(
-        this, "qryParametrosFinanceiro",
+    qryParametrosFinanceiro = CriaConsulta(
+        this, QStringLiteral("qryParametrosFinanceiro"),
         QStringLiteral("SELECT P.ENVIAR_EMAIL_BOLETO FROM TARVO_FIN.PARAMETROS P, TARVO_FIN.TITULO_RECEBER T "
                        "WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
                        "AND T.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber"));
     qryParametrosFinanceiro->BeforeOpen = [this](db::Query&) { qryParametrosFinanceiroBeforeOpen(); };
-    Q_ParametrosPlugBoleto = consulta(this, "Q_ParametrosPlugBoleto", QString::fromUtf8(kSqlPlugBoleto));
+    Q_ParametrosPlugBoleto =
+        CriaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto(false));
     Q_ParametrosPlugBoleto->BeforeOpen = [this](db::Query&) { Q_ParametrosPlugBoletoBeforeOpen(); };
-    Q_Obs_Banco = consulta(
-        this, "Q_Obs_Banco",
-        QStringLiteral("SELECT CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN CC.OBSERVACAO_BOLETO "
-                       "ELSE (SELECT B.OBSERVACAO_BOLETO FROM TARVO_FIN.BANCO B WHERE B.CODIGO_BANCO = :BANCO) "
-                       "END OBSERVACAO_BOLETO FROM TARVO_FIN.CONTA_CORRENTE CC "
-                       "WHERE CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"));
+    Q_Obs_Banco = CriaConsulta(this, QStringLiteral("Q_Obs_Banco"), SqlObsBanco());
     Q_Obs_Banco->BeforeOpen = [this](db::Query&) { Q_Obs_BancoBeforeOpen(); };
-    Q_SolicitaPlugBoleto = consulta(
-        this, "Q_SolicitaPlugBoleto",
-        QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO "
-                       "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"));
+    Q_SolicitaPlugBoleto =
+        CriaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
     Q_SolicitaPlugBoleto->BeforeOpen = [this](db::Query&) { Q_SolicitaPlugBoletoBeforeOpen(); };
     B_Envia->OnClick = [this] {
         if (B_Envia->Enabled())
@@ -142,7 +109,9 @@ QDate TF_Titulo_Receber_Novo_Detalhe_Boleto::Hoje()
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::FormShow()
 {
     TF_Print_Form5::FormShow();
-    edtDataBase->SetDate(Hoje());
+    // A value choice the caller locked before showing keeps its base date empty.
+    if (!edtDataBase->ReadOnly())
+        edtDataBase->SetDate(Hoje());
     mmJustificativa->SetText(QString());
     rdgValorDocumento->SetItemIndex(0);
     qryParametrosFinanceiro->Close();
@@ -269,13 +238,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::ValidaDataBase()
 
 QString TF_Titulo_Receber_Novo_Detalhe_Boleto::TipoRemessaTitulo()
 {
-    db::Query q;
-    q.SQL = QStringLiteral("SELECT C.TIPO_REMESSA FROM TARVO_FIN.CONTA_CORRENTE C, TARVO_FIN.TITULO_RECEBER T "
-                           "WHERE C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
-                           "AND T.SEQUENCIAL_TITULO_RECEBER = :T");
-    q.ParamByName(QStringLiteral("T"))->Value = SequencialTitulo;
-    q.Open();
-    return q.IsEmpty() ? QString() : QString(q.Fields(0)->AsString);
+    return ::TipoRemessaTitulo(SequencialTitulo);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::AbreQueriesPlugBoleto()
@@ -297,23 +260,13 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::GeraNossoNumero(double titulo)
 {
     // A failure reaches the caller: a slip must not be registered without its number. Only a
     // transaction started here is committed; a caller's open unit of work stays the caller's.
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
-    const bool iniciou = !banco.InTransaction();
-    if (iniciou)
-        banco.StartTransaction();
-    try {
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [titulo] {
         db::Query numero;
         numero.SQL =
             QStringLiteral("BEGIN tarvo_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber); END;");
         numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = qint64(titulo);
         numero.ExecSQL();
-        if (iniciou && banco.InTransaction())
-            banco.Commit();
-    } catch (...) {
-        if (iniciou && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    });
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_VisualizaClick()
@@ -377,6 +330,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::VisualizaOuImprime(bool visualizar)
                                       QStringLiteral("TITULOS_RECEBER"), mmJustificativa->Text());
             ImprimirLotePlugBoleto(*Q_SolicitaPlugBoleto,
                                    visualizar ? QStringLiteral("Open") : QStringLiteral("Print"), nullptr, QString());
+            // The detail's slip list shows the slip the service handed back.
+            if (F_Titulo_Receber_Novo_Detalhe && F_Titulo_Receber_Novo_Detalhe->qryTituloReceberBoleto) {
+                F_Titulo_Receber_Novo_Detalhe->qryTituloReceberBoleto->Close();
+                F_Titulo_Receber_Novo_Detalhe->qryTituloReceberBoleto->Open();
+            }
         } else if (NovoBoletoGerado)
             gerador.ImprimeBoletoGerado(SequencialTitulo, visualizar);
         else

@@ -131,3 +131,16 @@ QString NomeArquivoBoleto(const QString& nomeArquivo, double SequencialTitulo, c
 // The eight instruction lines of a stored slip: the substituted observation cut at each ".",
 // trimmed, at most 70 characters; without an observation the slip's own instruction lines.
 QStringList LinhasInstrucaoBoleto(const QString& observacao, const QStringList& instrucoes);
+
+// The slip data of one title (:TITULO_RECEBER) for the registration service, with the value of
+// :OPCAO_VALOR at :DATA_BASE (0 original, 1 open, 2 updated, whose due date is the base date);
+// `somenteCobranca` keeps only titles of a collection species ("CO").
+QString SqlParametrosPlugBoleto(bool somenteCobranca);
+// The slip observation of the account :SEQUENCIAL_CONTA_CORRENTE when it uses its own, else
+// that of the bank :BANCO.
+QString SqlObsBanco();
+// The title :TITULO_RECEBER as the service's state and PDF requests read it.
+QString SqlSolicitaPlugBoleto();
+// The remittance type of the title's own bank account ("PM" and "PA" register through the
+// service); empty when the title has no account.
+QString TipoRemessaTitulo(double sequencialTituloReceber);

@@ -26,6 +26,7 @@ namespace {
 const char* const kColunas =
     R"(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_EMISSAO, T.NUMERO_TITULO_BANCO, T.DESCONTO, T.DATA_DESCONTO,
        T.MORA_DIARIA, T.SEQ_CONTA_CORRESPONDENTE, T.BANCO_CORRESPONDENTE, T.SUPPLIER_CODIGO_AUTORIZACAO,
+       T.ID_INTEGRACAO_PLUGBOLETO, 'Brasil' SacadoEnderecoPais,
        NVL(DECODE(B.NUMERO_DOCUMENTO_BOLETO, 'P', TO_CHAR(NF.NUMERO_PEDIDO), 'N', TO_CHAR(NF.NOTA_SAIDA)), T.NUMERO_TITULO) NUMERO_TITULO,
        NVL(DECODE(B.NUMERO_DOCUMENTO_BOLETO, 'P', TO_CHAR(NF.NUMERO_PEDIDO), 'N', TO_CHAR(NF.NOTA_SAIDA)), T.NUMERO_TITULO) NUMERO_DOCUMENTO,
        CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE
@@ -40,7 +41,7 @@ const char* const kColunas =
        CLI.RAZAO_SOCIAL NOME_CLIENTE, CLI.TIPO_PESSOA TIPO_INSCRICAO, %CGC% CNPJ_CLIENTE,
        CASE WHEN %COBRANCA% THEN CLI.ENDERECO_COBRANCA || ', ' || CLI.NUMERO_COBRANCA
             ELSE CLI.ENDERECO || ', ' || CLI.NUMERO END ENDERECO,
-       CLI.BAIRRO,
+       %BAIRRO% BAIRRO,
        TARVO.SO_NUMERO(CASE WHEN %COBRANCA% THEN CLI.CEP_COBRANCA ELSE CLI.CEP END) CEP,
        NVL(CID.DESCRICAO, CLI.CIDADE) CIDADE, NVL(CID.UF, CLI.UF) UF, T.CODIGO_CLIENTE,
        T.CODIGO_CLIENTE || '/' || T.CODIGO_REPRESENTANTE CODIGO_CLIENTE_REPRESENTANTE,
@@ -53,9 +54,7 @@ const char* const kColunas =
        CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.ENDERECO_CEDENTE
             WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.ENDERECO
             ELSE EMP.ENDERECO END ENDERECO_CEDENTE,
-       CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.CEP_CEDENTE || ' ' || CT.CIDADE_CEDENTE || ' ' || CT.UF_CEDENTE
-            WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' ' || EMP_CT.UF
-            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END COMPLEMENTO_CEDENTE,
+       %COMPLEMENTO% COMPLEMENTO_CEDENTE,
        CT.NOME_BENEFICIARIO,
        NVL(CTC.IMPRIME_SACADOR_AVALISTA, CT.IMPRIME_SACADOR_AVALISTA) IMPRIME_SACADOR_AVALISTA,
        NVL(CTC.SACADOR_AVALISTA, CT.SACADOR_AVALISTA) SACADOR_AVALISTA,
@@ -64,6 +63,8 @@ const char* const kColunas =
        CT.CODIGO_EMPRESA_BANCO, CT.IDENTIFICACAO_EMPRESA_COBRANCA,
        CT.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT, CT.NUMERO_CONTA CONTA_CORRENTE_DEFAULT,
        CT.DIGITO DIGITO_CONTA_CORRENTE_DEFAULT, CT.ID_TIPO_CONTA TIPO_CONTA, NVL(CT.UTILIZA_COBREBEMX, 0) UTILIZA_COBREBEMX,
+       NVL((SELECT CB.TIPO_IMPRESSAO_PLUGBOLETO FROM TARVO_FIN.CONTA_CORRENTE CB
+             WHERE CB.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE), 0) TIPO_IMPRESSAO_PLUGBOLETO,
        CT.LINHA_DIGITAVEL_RECIB_PAGADOR, NVL(CT.CIP, '000') CIP,
        CT.NOSSO_NUMERO_INI, CT.NOSSO_NUMERO_FIM, CT.PREFIXO_BOLETO, CT.QUANTIDADE_RESTA_MSG, CT.FLAG_MENSAGEM,
        CASE WHEN B.TIPO_NUMERACAO_BOLETO = 'B' THEN B.CODIGO_EMPRESA_BANCO ELSE CT.CODIGO_CEDENTE END CODIGO_CEDENTE,
@@ -89,7 +90,7 @@ const char* const kColunas =
 
 // The joins both texts share after the title, the customer and the invoice.
 const char* const kJuncoes = R"(
-  JOIN TARVO_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
+  %ESPECIE% TARVO_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
   LEFT JOIN TARVO_FIN.CEP CEPC ON CEPC.CEP = CASE WHEN %COBRANCA% THEN CLI.CEP_COBRANCA ELSE CLI.CEP END
   LEFT JOIN TARVO_FIN.CIDADE CID ON CID.ID_CIDADE = CEPC.ID_CIDADE
   LEFT JOIN TARVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = T.CODIGO_EMPRESA
@@ -100,7 +101,7 @@ const char* const kJuncoes = R"(
   LEFT JOIN TARVO_FIS.EMPRESA EMP_CT ON EMP_CT.CODIGO_EMPRESA = CT.CODIGO_EMPRESA
   LEFT JOIN TARVO_FIN.PARAMETROS_COBRANCA PC ON PC.SEQUENCIAL_CONTA_CORRENTE = CT.SEQUENCIAL_CONTA_CORRENTE
   LEFT JOIN TARVO_VEN.PARAMETROS VP ON VP.CODIGO_EMPRESA = T.CODIGO_EMPRESA
- WHERE E.TIPO = 'CO'
+ WHERE %COBRANCA_CO%
    AND T.DATA_BAIXA IS NULL)";
 
 // The derived columns both texts add around the selection.
@@ -114,7 +115,7 @@ const char* const kExterno = R"(SELECT /*PRG# 9070*/ T.*,
 %ORIGEM%%JUNCOES%
 /*CRITERIO-00(I)*/ AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 10) /*CRITERIO-00(F)*/
 /*CRITERIO-01(I)*/ AND NF.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 9) /*CRITERIO-01(F)*/
-) T)";
+%TITULO%) T)";
 
 // By title: the invoices of the title (of its link, or every invoice of the linked order), one
 // per title, outer-joined; the bank outer-joined.
@@ -140,46 +141,77 @@ const char* const kOrigemNota = R"(  JOIN TARVO_FIN.CLIENTE CLI ON CLI.CODIGO_CL
     ON NF.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA
   JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO)";
 
-QString TextoSelecao(bool porTitulo)
+// The generator's two selections (by title, key 10; by invoice, key 9) and the registration
+// service's slip data of one title, with or without the collection-species condition.
+enum class Selecao { Titulo, Nota, PlugBoleto, PlugBoletoCobranca };
+
+QString TextoSelecao(Selecao selecao)
 {
+    const bool porNota = selecao == Selecao::Nota;
+    const bool plug = selecao == Selecao::PlugBoleto || selecao == Selecao::PlugBoletoCobranca;
     QString colunas = QString::fromUtf8(kColunas);
     const QString cobrancaTitulo =
         QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA)) > 0");
     const QString cobrancaNota = QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA)) > 0");
     colunas.replace(QStringLiteral("%CGC%"),
-                    porTitulo
-                        ? QStringLiteral("REPLACE(REPLACE(REPLACE(CLI.CGC, '.', ''), '/', ''), '-', '')")
-                        : QStringLiteral("CLI.CGC"));
+                    porNota
+                        ? QStringLiteral("CLI.CGC")
+                        : QStringLiteral("REPLACE(REPLACE(REPLACE(CLI.CGC, '.', ''), '/', ''), '-', '')"));
+    // The service's request names the district of the address it sends; the printed slip keeps
+    // the main one.
+    colunas.replace(QStringLiteral("%BAIRRO%"),
+                    plug ? QStringLiteral("CASE WHEN %COBRANCA% THEN CLI.BAIRRO_COBRANCA ELSE CLI.BAIRRO END")
+                         : QStringLiteral("CLI.BAIRRO"));
+    // The service takes the postal code, city and state of the account's company (else the
+    // title's); the printed slip prefers the account's own address.
+    colunas.replace(QStringLiteral("%COMPLEMENTO%"),
+                    plug ? QStringLiteral(R"(CASE WHEN EMP_CT.CEP IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' ' || EMP_CT.UF
+            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END)")
+                         : QStringLiteral(R"(CASE WHEN CT.IMPRIME_ENDERECO_CEDENTE = 1 THEN CT.CEP_CEDENTE || ' ' || CT.CIDADE_CEDENTE || ' ' || CT.UF_CEDENTE
+            WHEN %EMP_CT% EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.CEP || ' ' || EMP_CT.CIDADE || ' ' || EMP_CT.UF
+            ELSE EMP.CEP || ' ' || EMP.CIDADE || ' ' || EMP.UF END)"));
     // The by-invoice text always prints the title company's address.
-    colunas.replace(QStringLiteral("%EMP_CT%"), porTitulo ? QString() : QStringLiteral("1 = 0 AND"));
+    colunas.replace(QStringLiteral("%EMP_CT%"), porNota ? QStringLiteral("1 = 0 AND") : QString());
     colunas.replace(
         QStringLiteral("%DAYCOVAL%"),
-        porTitulo ? QStringLiteral(
-                        "CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
-                        "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,")
-                  : QStringLiteral(
-                        "PC.CODIGO_OPERACAO OPERACAO_DAYCOVAL, PC.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
-                        "PC.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
+        porNota ? QStringLiteral(
+                      "PC.CODIGO_OPERACAO OPERACAO_DAYCOVAL, PC.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
+                      "PC.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,")
+                : QStringLiteral(
+                      "CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
+                      "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
     colunas.replace(QStringLiteral("%NAO_ENVIAR%"),
-                    porTitulo
-                        ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_BANCO IB "
+                    porNota
+                        ? QString()
+                        : QStringLiteral("AND NOT EXISTS (SELECT 1 FROM TARVO_FIN.INSTRUCAO_BANCO IB "
                                          "WHERE IB.CODIGO_BANCO = T.CODIGO_BANCO "
                                          "AND IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA "
-                                         "AND IB.NAO_ENVIAR = 1)")
-                        : QString());
+                                         "AND IB.NAO_ENVIAR = 1)"));
     colunas.replace(QStringLiteral("%PARCELA%"),
-                    porTitulo
-                        ? QStringLiteral("CASE WHEN B.CODIGO_BANCO = 756 THEN '001' "
-                                         "ELSE TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER)) END")
-                        : QStringLiteral("TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER))"));
-    const QString cobranca = porTitulo ? cobrancaTitulo : cobrancaNota;
+                    porNota
+                        ? QStringLiteral("TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER))")
+                        : QStringLiteral("CASE WHEN B.CODIGO_BANCO = 756 THEN '001' "
+                                         "ELSE TO_CHAR(TARVO_FIN.PARCELA(T.SEQUENCIAL_TITULO_RECEBER)) END"));
+    const QString cobranca = porNota ? cobrancaNota : cobrancaTitulo;
     colunas.replace(QStringLiteral("%COBRANCA%"), cobranca);
     QString juncoes = QString::fromUtf8(kJuncoes);
     juncoes.replace(QStringLiteral("%COBRANCA%"), cobranca);
+    // The options dialog registers the title whatever its species; every other selection
+    // takes collection titles only.
+    const bool qualquerEspecie = selecao == Selecao::PlugBoleto;
+    juncoes.replace(QStringLiteral("%ESPECIE%"),
+                    qualquerEspecie ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"));
+    juncoes.replace(QStringLiteral("%COBRANCA_CO%"),
+                    qualquerEspecie ? QStringLiteral("1 = 1") : QStringLiteral("E.TIPO = 'CO'"));
     QString texto = QString::fromUtf8(kExterno);
     texto.replace(QStringLiteral("%COLUNAS%"), colunas);
-    texto.replace(QStringLiteral("%ORIGEM%"), QString::fromUtf8(porTitulo ? kOrigemTitulo : kOrigemNota));
+    texto.replace(QStringLiteral("%ORIGEM%"), QString::fromUtf8(porNota ? kOrigemNota : kOrigemTitulo));
     texto.replace(QStringLiteral("%JUNCOES%"), juncoes);
+    texto.replace(QStringLiteral("%TITULO%"),
+                  plug ? QStringLiteral("   AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER\n")
+                       : QString());
+    if (plug)
+        texto = AtivaSecaoTexto(texto, {QStringLiteral("CRITERIO-00"), QStringLiteral("CRITERIO-01")}, false);
     return texto;
 }
 
@@ -189,6 +221,38 @@ QString Primeiros70(const QString& texto)
 }
 
 } // namespace
+
+QString SqlParametrosPlugBoleto(bool somenteCobranca)
+{
+    return TextoSelecao(somenteCobranca ? Selecao::PlugBoletoCobranca : Selecao::PlugBoleto);
+}
+
+QString SqlObsBanco()
+{
+    return QStringLiteral(R"(SELECT CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN CC.OBSERVACAO_BOLETO
+            ELSE (SELECT B.OBSERVACAO_BOLETO FROM TARVO_FIN.BANCO B WHERE B.CODIGO_BANCO = :BANCO) END OBSERVACAO_BOLETO
+  FROM DUAL
+  LEFT JOIN TARVO_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE)");
+}
+
+QString SqlSolicitaPlugBoleto()
+{
+    return QStringLiteral(R"(SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO
+  FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER)");
+}
+
+QString TipoRemessaTitulo(double sequencialTituloReceber)
+{
+    db::Query q;
+    q.SQL = QStringLiteral(R"(SELECT C.TIPO_REMESSA
+  FROM TARVO_FIN.TITULO_RECEBER T
+  JOIN TARVO_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)");
+    q.ParamByName(QStringLiteral("T"))->Value = sequencialTituloReceber;
+    q.Open();
+    return q.IsEmpty() ? QString() : QString(q.Fields(0)->AsString());
+}
 
 QStringList LinhasInstrucaoBoleto(const QString& observacao, const QStringList& instrucoes)
 {
@@ -217,8 +281,8 @@ void TF_eDocImpressaoBoleto::CriaGeracao()
 {
     Q_Impressao_Boleto_Laser = new db::Query(this);
     Q_Impressao_Boleto_Laser->setObjectName(QStringLiteral("Q_Impressao_Boleto_Laser"));
-    sql_boleto_laser = TextoSelecao(true);
-    sql_boleto_avulso = TextoSelecao(false);
+    sql_boleto_laser = TextoSelecao(Selecao::Titulo);
+    sql_boleto_avulso = TextoSelecao(Selecao::Nota);
     Q_Impressao_Boleto_Laser->SQL = sql_boleto_laser;
 
     Q_ParametrosFinanceiro = new db::Query(this);
@@ -452,22 +516,13 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
 
             // The number is kept even when the slip fails later: it is committed here, but only a
             // transaction this block started; a caller's open unit of work stays the caller's.
-            const bool iniciou = !banco.InTransaction();
-            if (iniciou)
-                banco.StartTransaction();
-            try {
+            UnidadeDeTrabalho(banco, [&titulo] {
                 db::Query numero;
                 numero.SQL = QStringLiteral(
                     "BEGIN TARVO_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(:p_sequencial_titulo_receber); END;");
                 numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = titulo;
                 numero.ExecSQL();
-                if (iniciou && banco.InTransaction())
-                    banco.Commit();
-            } catch (...) {
-                if (iniciou && banco.InTransaction())
-                    banco.Rollback();
-                throw;
-            }
+            });
             {
                 db::Query nn;
                 nn.SQL = QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER "

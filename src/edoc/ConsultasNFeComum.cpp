@@ -214,6 +214,47 @@ QString DestinatarioDest()
        NVL(D.FONE, ' ') AS fonedest,)");
 }
 
+QString NaturezaOperacaoEntrada(const QString& nota)
+{
+    return QStringLiteral(R"(NVL((SELECT MAX(TRUNC(TE.CODIGO_NATUREZA_OPERACAO) || ' ' || NOP.DESCRICAO)
+              FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
+              JOIN TARVO_MAT.NATUREZA_OPERACAO NOP ON NOP.CODIGO_NATUREZA_OPERACAO = TE.CODIGO_NATUREZA_OPERACAO
+             WHERE TE.SEQUENCIAL_NOTA_ENTRADA = %1), ' '))")
+        .arg(nota);
+}
+
+QString NaturezaOperacaoSaida(const QString& nota)
+{
+    return QStringLiteral("NVL(SUBSTR(TARVO_VEN.CONCATENA_CFOP_SAIDA(%1), 1, 60), ' ')").arg(nota);
+}
+
+QString VolumesEntrada(const QString& nota)
+{
+    return QStringLiteral(R"(NVL((SELECT SUM(CASE WHEN UPPER(IE.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN NVL(IE.QUANTIDADE_CABECAS, 0)
+                                        ELSE IE.QUANTIDADE END)
+                          FROM TARVO_PEC.ITEM_ESPECIE_NOTA IE
+                         WHERE IE.SEQUENCIAL_NOTA_ENTRADA = %1),
+                       (SELECT SUM(ID.QUANTIDADE) FROM TARVO_PEC.ITEM_DESCRICAO_NOTA ID
+                         WHERE ID.SEQUENCIAL_NOTA_ENTRADA = %1)))")
+        .arg(nota);
+}
+
+QString TributoEntrada(int tipoImposto, const QString& nota)
+{
+    return QStringLiteral("NVL((SELECT SUM(TE.IMPOSTO_CREDITADO) FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE "
+                          "WHERE TE.SEQUENCIAL_NOTA_ENTRADA = %1 AND TE.CODIGO_TIPO_IMPOSTO = %2), 0)")
+        .arg(nota)
+        .arg(tipoImposto);
+}
+
+QString TributoSaida(int tipoImposto, const QString& nota)
+{
+    return QStringLiteral("NVL((SELECT SUM(TS.IMPOSTO_DEBITADO) FROM TARVO_FIS.TRIBUTACAO_SAIDA TS "
+                          "WHERE TS.SEQUENCIAL_NOTA_SAIDA = %1 AND TS.CODIGO_TIPO_IMPOSTO = %2), 0)")
+        .arg(nota)
+        .arg(tipoImposto);
+}
+
 QString ItensSimples(const QString& origem)
 {
     return QStringLiteral(R"(

@@ -49,6 +49,18 @@ QString DestinoClienteEntrada();
 // The outgoing invoices that a customer return refers to.
 QString ReferenciadasDevSaida();
 
+// The nature of operation of an entry invoice (code and name of its tax lines' nature) and of an
+// outgoing one (its natures' codes), one blank when it has none; `nota` is the invoice's key.
+QString NaturezaOperacaoEntrada(const QString& nota);
+QString NaturezaOperacaoSaida(const QString& nota);
+// Volumes of an entry invoice: the heads of its species items (weighed items count their heads),
+// else the quantity of its free-description items; null without items.
+QString VolumesEntrada(const QString& nota);
+// The PIS (3) or COFINS (4) of an invoice's tax lines, 0 without lines: credited on an entry
+// invoice, debited on an outgoing one.
+QString TributoEntrada(int tipoImposto, const QString& nota);
+QString TributoSaida(int tipoImposto, const QString& nota);
+
 // Items without taxes from `origem`, a statement of the columns ORDEM, CPROD, XPROD, NCM,
 // UNIDADE, QUANTIDADE, VALOR_UNITARIO and VALOR_TOTAL.
 QString ItensSimples(const QString& origem);

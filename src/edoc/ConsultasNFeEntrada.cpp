@@ -137,6 +137,7 @@ TI AS (SELECT SEQUENCIAL_NOTA, SUM(VPROD) AS VPROD, SUM(VBC) AS VBC, SUM(VICMS) 
 // its own columns.
 QString TotaisEntrada(bool dosItens)
 {
+    const QString nota = QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA");
     const auto total = [dosItens](const char* itens, const char* nota) {
         return dosItens ? QStringLiteral("NVL(TI.%1, %2)").arg(QLatin1String(itens), QLatin1String(nota))
                         : QString::fromLatin1(nota);
@@ -152,23 +153,14 @@ QString TotaisEntrada(bool dosItens)
        TO_CHAR(NVL(NE.DESCONTOS, 0), 'FM999999999999990.00') AS vDesc,
        ' ' AS vII,
        TO_CHAR(NVL(NE.VALOR_IPI, 0), 'FM999999999999990.00') AS vIPI,
-       TO_CHAR(NVL((SELECT SUM(TE.IMPOSTO_CREDITADO) FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
-                     WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND TE.CODIGO_TIPO_IMPOSTO = 3), 0),
-               'FM999999999999990.00') AS vPIS,
-       TO_CHAR(NVL((SELECT SUM(TE.IMPOSTO_CREDITADO) FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
-                     WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND TE.CODIGO_TIPO_IMPOSTO = 4), 0),
-               'FM999999999999990.00') AS vCOFINS,
+       TO_CHAR(%6, 'FM999999999999990.00') AS vPIS,
+       TO_CHAR(%7, 'FM999999999999990.00') AS vCOFINS,
        TO_CHAR(%5, 'FM999999999999990.00') AS vOutro,
        TO_CHAR(NVL(NE.VALOR_TOTAL, 0), 'FM999999999999990.00') AS vNF,
        CASE WHEN NE.TIPO_FRETE = 'C' THEN '0' ELSE '1' END AS modFrete,
        %1
        ' ' AS RNTC,
-       NVL(TO_CHAR(NVL((SELECT SUM(CASE WHEN UPPER(IE.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN NVL(IE.QUANTIDADE_CABECAS, 0)
-                                        ELSE IE.QUANTIDADE END)
-                          FROM TARVO_PEC.ITEM_ESPECIE_NOTA IE
-                         WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA),
-                       (SELECT SUM(ID.QUANTIDADE) FROM TARVO_PEC.ITEM_DESCRICAO_NOTA ID
-                         WHERE ID.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA)), 'FM999999999990'), ' ') AS qVol,
+       NVL(TO_CHAR(%8, 'FM999999999990'), ' ') AS qVol,
        NVL((SELECT MAX(GE.DESCRICAO) FROM TARVO_PEC.ITEM_ESPECIE_NOTA IE
               JOIN TARVO_PEC.ESPECIE_GADO G ON G.ID_ESPECIE_GADO = IE.ID_ESPECIE_GADO
               JOIN TARVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = G.ID_GRUPO_ESPECIE
@@ -190,7 +182,8 @@ QString TotaisEntrada(bool dosItens)
              total("VICMS", "NVL(TARVO_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), 0)"),
              total("VPROD", "NVL(NE.TOTAL_PRODUTOS, 0)"),
              dosItens ? QStringLiteral("GREATEST(NVL(NE.DESPESAS_ACESSORIAS, 0) - NVL(TI.ORIGEM, 0), 0)")
-                      : QStringLiteral("NVL(NE.DESPESAS_ACESSORIAS, 0)"));
+                      : QStringLiteral("NVL(NE.DESPESAS_ACESSORIAS, 0)"))
+        .arg(TributoEntrada(3, nota), TributoEntrada(4, nota), VolumesEntrada(nota));
 }
 
 // Remark sequence of a livestock entry invoice: discounts, Funrural, ICMS at origin, advance,
@@ -249,10 +242,7 @@ SELECT %1
        'NFe' || TARVO_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'EG') AS "id",
        TARVO.CODIGO_UF_IBGE(E.UF) AS cUF,
        LPAD(NE.SEQUENCIAL_NOTA_ENTRADA, 9, '0') AS cNF,
-       NVL((SELECT MAX(TRUNC(TE.CODIGO_NATUREZA_OPERACAO) || ' ' || NOP.DESCRICAO)
-              FROM TARVO_MAT.TRIBUTACAO_ENTRADA TE
-              JOIN TARVO_MAT.NATUREZA_OPERACAO NOP ON NOP.CODIGO_NATUREZA_OPERACAO = TE.CODIGO_NATUREZA_OPERACAO
-             WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA), ' ') AS natOp,
+       %10 AS natOp,
        NVL(T.INDPAG, 2) AS indPag,
        '55' AS "mod",
        TO_NUMBER(NVL(TARVO.SO_NUMERO(NE.SERIE), '1')) AS serie,
@@ -293,7 +283,8 @@ SELECT %1
                  (cliente ? QStringLiteral("\n  LEFT JOIN DEST D ON D.SEQUENCIAL_NOTA = NE.SEQUENCIAL_NOTA_ENTRADA")
                           : QString()) +
                  (dosItens ? QStringLiteral("\n  LEFT JOIN TI ON TI.SEQUENCIAL_NOTA = X.SEQUENCIAL_NOTA_ENTRADA")
-                           : QString()));
+                           : QString()))
+        .arg(NaturezaOperacaoEntrada(QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA")));
 }
 
 // Items of an entry invoice: species items, free-description items and, when the settlement

@@ -189,7 +189,7 @@ SELECT %1
        'NFe' || TARVO_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S') AS "id",
        TARVO.CODIGO_UF_IBGE(E.UF) AS cUF,
        LPAD(NS.SEQUENCIAL_NOTA_SAIDA, 9, '0') AS cNF,
-       NVL(SUBSTR(TARVO_VEN.CONCATENA_CFOP_SAIDA(NS.SEQUENCIAL_NOTA_SAIDA), 1, 60), ' ') AS natOp,
+       %13 AS natOp,
        NVL(CP.TIPO_CONDICAO, 0) AS indPag,
        '55' AS "mod",
        TO_NUMBER(NVL(TARVO.SO_NUMERO(NS.SERIE), '1')) AS serie,
@@ -221,12 +221,8 @@ SELECT %1
        TO_CHAR(NVL(%6, 0), 'FM999999999999990.00') AS vDesc,
        ' ' AS vII,
        TO_CHAR(NVL(NS.VALOR_IPI, 0), 'FM999999999999990.00') AS vIPI,
-       TO_CHAR(NVL((SELECT SUM(TS.IMPOSTO_DEBITADO) FROM TARVO_FIS.TRIBUTACAO_SAIDA TS
-                     WHERE TS.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA AND TS.CODIGO_TIPO_IMPOSTO = 3), 0),
-               'FM999999999999990.00') AS vPIS,
-       TO_CHAR(NVL((SELECT SUM(TS.IMPOSTO_DEBITADO) FROM TARVO_FIS.TRIBUTACAO_SAIDA TS
-                     WHERE TS.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA AND TS.CODIGO_TIPO_IMPOSTO = 4), 0),
-               'FM999999999999990.00') AS vCOFINS,
+       TO_CHAR(%11, 'FM999999999999990.00') AS vPIS,
+       TO_CHAR(%12, 'FM999999999999990.00') AS vCOFINS,
        TO_CHAR(NVL(NS.DESPESAS_ACESSORIAS, 0), 'FM999999999999990.00') AS vOutro,
        TO_CHAR(NVL(NS.VALOR_TOTAL, 0), 'FM999999999999990.00') AS vNF,
        CASE WHEN NS.TIPO_FRETE = 'C' THEN '0' ELSE '1' END AS modFrete,
@@ -262,7 +258,9 @@ SELECT %1
  ORDER BY NS.NOTA_SAIDA)")
         .arg(marca, finalidade, EmitenteCabecalho(), EnderecoEmitente(), localEntrega, desconto, transporte,
              JuncoesEmpresa(QStringLiteral("NS")), JuncaoTransportadora() + juncaoPedido)
-        .arg(DestinatarioDest());
+        .arg(DestinatarioDest(), TributoSaida(3, QStringLiteral("NS.SEQUENCIAL_NOTA_SAIDA")),
+             TributoSaida(4, QStringLiteral("NS.SEQUENCIAL_NOTA_SAIDA")),
+             NaturezaOperacaoSaida(QStringLiteral("NS.SEQUENCIAL_NOTA_SAIDA")));
 }
 
 // The last columns of an outgoing item (the discount `desconto` and the taxes) and the rest of its

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace edoc {
 
@@ -48,14 +49,33 @@ struct ParametrosCabecalhoNFe
 // The statement of the header (one row; 128 fields then id_nota) over the note's view row.
 const QString& sqlTagsNFe();
 
-// Builds the note's text (from "INCLUIR" to "SALVAR") into nota.NFe, sets its access key and
-// stores the text. Raises platform::Exception on every check. Items, payments and e-mail lines
-// are not written yet.
+// Builds the text of the notes of a lot: each statement is compiled once, and opens once per
+// note.
+class GeradorTX2NFe
+{
+public:
+    GeradorTX2NFe();
+    ~GeradorTX2NFe();
+    GeradorTX2NFe(const GeradorTX2NFe&) = delete;
+    GeradorTX2NFe& operator=(const GeradorTX2NFe&) = delete;
+
+    // Builds the note's text (from "INCLUIR" to "SALVAR") into nota.NFe, sets its access key and
+    // stores the text. Raises platform::Exception on every check. Items, payments and e-mail
+    // lines are not written yet.
+    void gerar(TNFe& nota, const OpcoesTX2NFe& opcoes);
+
+private:
+    struct Consultas;
+    std::unique_ptr<Consultas> m_consultas;
+};
+
+// The text of one note, by a generator of its own.
 void gerarTX2NFe(TNFe& nota, const OpcoesTX2NFe& opcoes);
 
 // Section writers of the header level, in the order the build calls them.
 void gerarReferenciasTX2NFe(QStringList& texto, double idNota, bool leiauteAntigo);
 void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente);
+void gerarExportacaoTX2NFe(QStringList& texto, double idNota);
 void gerarObsContTX2NFe(QStringList& texto, double idNota);
 void gerarAutXMLTX2NFe(QStringList& texto, double idNota);
 

@@ -238,6 +238,14 @@ QString RetornaMensagemErroPkg(const QString& mensagemTecnica)
     return mensagem.trimmed().isEmpty() ? mensagemTecnica : mensagem;
 }
 
+db::Query* CriaConsulta(QObject* dono, const QString& nome, const QString& sql)
+{
+    auto* q = new db::Query(dono);
+    q->setObjectName(nome);
+    q->SQL = sql;
+    return q;
+}
+
 db::Query* AbreConsulta(std::unique_ptr<db::Query>& consulta, const QString& sql)
 {
     consulta = novaConsulta(sql);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace db {
 class Database;
 class Params;
@@ -44,6 +46,8 @@ QString RetornaMensagemErroPkg(const QString& mensagemTecnica);
 QString NomeEstacao(const QString& clientName, const QString& computerName);
 
 db::Query* AbreConsulta(std::unique_ptr<db::Query>& consulta, const QString& sql);
+// A query component of a window: named, owned by dono, with its statement.
+db::Query* CriaConsulta(QObject* dono, const QString& nome, const QString& sql);
 // A statement of the code opened with its values bound by name.
 std::unique_ptr<db::Query> ConsultaComParametros(const QString& sql, const QVariantMap& parametros = {});
 void SubstituiNoSQL(db::Query& consulta, const QString& antigo, const QString& novo);

@@ -218,6 +218,20 @@ QVariant TF_PesquisaGlobal::Open()
     return GetResults(ResultField);
 }
 
+QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra, const QVariantMap& parametros)
+{
+    if (!F_PesquisaGlobal)
+        ui::CreateForm(F_PesquisaGlobal);
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = palavra;
+    return F_PesquisaGlobal->Open();
+}
+
 QVariant TF_PesquisaGlobal::GetResults(int index) const
 {
     return index >= 1 && index <= Results.size() ? Results[index - 1] : QVariant();

@@ -116,3 +116,8 @@ void OrdenaGridPorTitulo(ui::DbGrid& grid, const ui::Column& column);
 QString SQLOrdenadoGridPorTitulo(const QString& sql, const QString& campo);
 
 extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+
+// The global search over sql with its parameters bound (created on first use): the chosen row's
+// column resultado (1-based), null when cancelled.
+QVariant AbrePesquisaGlobal(const QString& sql, int resultado, bool palavra,
+                            const QVariantMap& parametros = {});

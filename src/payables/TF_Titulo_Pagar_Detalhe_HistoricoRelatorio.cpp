@@ -2,6 +2,7 @@
 // summary of the page below, previewed on screen.
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 
+#include "framework/ColunasRelatorio.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_Preview.h"
 #include "platform/db/Field.h"
@@ -22,14 +23,7 @@ constexpr double kLinha = 4.2;
 constexpr double kTopoLiquidadoEstrangeiro = 21.960;
 constexpr double kTopoEmAberto = 26.194;
 
-const struct
-{
-    const char* titulo;
-    const char* campo;
-    double esquerda;
-    double largura;
-    bool valor;
-} kColunas[] = {
+const ColunaRelatorio kColunas[] = {
     {"Conc.", "CONCILIADO", 0, 9, false},        {"Data", "DATA", 10, 16, false},
     {"Tipo", "CODIGO_TIPO_BAIXA", 27, 7, false}, {"Moeda", "CIFRA", 34, 10, false},
     {"Bruto", "VALOR_BRUTO", 44, 17, true},      {"Acréscimos", "ACRESCIMOS", 62, 17, true},
@@ -41,10 +35,7 @@ const struct
 
 print::ReportElement& texto(print::ReportBand& banda, const print::ReportElement& e, bool negrito = false)
 {
-    print::ReportElement& x = banda.Add(e);
-    x.font.setPointSizeF(kFonte);
-    x.font.setBold(negrito);
-    return x;
+    return TextoRelatorio(banda, e, kFonte, negrito);
 }
 
 // A caption and the label its value goes in, named `nome`.
@@ -85,16 +76,13 @@ void TF_Titulo_Pagar_Detalhe::CriaRelatorioHistorico()
     cabecalho.Add(print::ReportElement::Line(0, 34, largura, 34, 0.3));
 
     r.ColumnHeader.height = 6;
-    r.Detail.height = kLinha;
-    for (const auto& c : kColunas) {
-        const Qt::Alignment alinhamento = c.valor ? Qt::AlignRight : Qt::AlignLeft;
-        texto(r.ColumnHeader,
-              print::ReportElement::Label(QRectF(c.esquerda, 0.5, c.largura, kLinha), QString::fromUtf8(c.titulo),
-                                          alinhamento),
-              true);
-        texto(r.Detail, print::ReportElement::Data(QRectF(c.esquerda, 0, c.largura, kLinha), QLatin1String(c.campo),
-                                                   c.valor ? kFormatoDinheiro : QString(), alinhamento));
-    }
+    FormaColunas forma;
+    forma.topoTitulo = 0.5;
+    forma.alturaTitulo = kLinha;
+    forma.linha = kLinha;
+    forma.fonte = kFonte;
+    forma.formatoValor = kFormatoDinheiro;
+    MontaColunasRelatorio(r, kColunas, forma);
     r.ColumnHeader.Add(print::ReportElement::Line(0, 5.5, largura, 5.5));
 
     print::ReportBand& resumo = r.Summary;
@@ -173,21 +161,6 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick()
         return;
     }
     // The printout walks the history's rows: the grid waits, and keeps its row, until it is done.
-    db::Query& q = *Q_Baixa;
-    q.DisableControls();
-    struct Repinta
-    {
-        db::Query& q;
-        int linha;
-        ~Repinta()
-        {
-            try {
-                if (q.Active() && linha > 0)
-                    q.SetRecNo(linha);
-            } catch (...) {
-            }
-            q.EnableControls();
-        }
-    } repinta{q, q.RecNo()};
+    DadosParados parada(*Q_Baixa);
     VisualizaRelatorio(*RB_Relatorio);
 }

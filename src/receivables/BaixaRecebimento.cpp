@@ -13,6 +13,12 @@ double centavos(double v)
     return db::sqlite::functions::roundNumber(v, 2);
 }
 
+// Accounts of the local company or of the company it is a branch of.
+const char* const kContaDaEmpresaLocal =
+    R"((C.CODIGO_EMPRESA = :LOCAL
+        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
+                                 WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL)))";
+
 } // namespace
 
 ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, const ParametrosBaixa& p)
@@ -45,6 +51,16 @@ ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase, 
     for (double* valor :
          {&v.valorBruto, &v.valorLiquido, &v.acrescimo1, &v.acrescimo2, &v.desconto1, &v.desconto2})
         *valor = centavos(*valor);
+    return v;
+}
+
+ValoresBaixa AtualizaValor(const ValoresBaixa& linha, bool brutoDigitado)
+{
+    ValoresBaixa v = linha;
+    if (brutoDigitado)
+        v.valorLiquido = v.valorBruto + v.acrescimo1 + v.acrescimo2 - v.desconto1 - v.desconto2;
+    else
+        v.valorBruto = v.valorLiquido - v.acrescimo1 - v.acrescimo2 + v.desconto1 + v.desconto2;
     return v;
 }
 
@@ -90,11 +106,72 @@ QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal)
         ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5131*/ MIN(C.CODIGO_CONTA_CONTABIL)
   FROM TARVO_FIS.CONTA_CONTABIL C
  WHERE C.CONTA = :CONTA
-   AND (C.CODIGO_EMPRESA = :LOCAL
-        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL F
-                                 WHERE F.CODIGO_EMPRESA_FILIAL = :LOCAL)))"),
+   AND )") + QLatin1String(kContaDaEmpresaLocal),
                               {{QStringLiteral("CONTA"), conta}, {QStringLiteral("LOCAL"), empresaLocal}});
     return q->Fields(0)->Value();
+}
+
+QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal)
+{
+    if (conta.trimmed().isEmpty())
+        return QString();
+    auto q = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #5150*/ MIN(C.DESCRICAO)
+  FROM TARVO_FIS.CONTA_CONTABIL C
+ WHERE C.CONTA = :CONTA
+   AND )") + QLatin1String(kContaDaEmpresaLocal),
+        {{QStringLiteral("CONTA"), conta.trimmed()}, {QStringLiteral("LOCAL"), empresaLocal}});
+    return q->Fields(0)->AsString();
+}
+
+QStringList ColunasLinhaRecebimento()
+{
+    return {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+            QStringLiteral("CONTA_ACRESCIMO1"),
+            QStringLiteral("CODIGO_TIPO_BAIXA"),
+            QStringLiteral("VALOR_BRUTO"),
+            QStringLiteral("VALOR_LIQUIDO"),
+            QStringLiteral("ACRESCIMO1"),
+            QStringLiteral("ACRESCIMO2"),
+            QStringLiteral("DESCONTO1"),
+            QStringLiteral("DESCONTO2"),
+            QStringLiteral("DATA"),
+            QStringLiteral("CONTA_ACRESCIMO2"),
+            QStringLiteral("CONTA_DESCONTO1"),
+            QStringLiteral("CONTA_DESCONTO2")};
+}
+
+void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem)
+{
+    db::Query grava;
+    grava.SQL = QStringLiteral("INSERT INTO %1 (%2)\nVALUES (:%3)")
+                    .arg(tabela, colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+    for (const QString& coluna : colunas) {
+        const db::Field* f = origem.FieldByName(coluna);
+        QVariant valor;
+        if (coluna == QLatin1String("DATA"))
+            valor = f->AsDateTime();
+        else if (coluna == QLatin1String("OBSERVACAO"))
+            valor = f->AsString();
+        else
+            valor = f->AsFloat();
+        grava.ParamByName(coluna)->Value = valor;
+    }
+    grava.ExecSQL();
+}
+
+QString CondicaoEmpresaLocal()
+{
+    return QLatin1String(kContaDaEmpresaLocal);
+}
+
+QString SqlPesquisaContaLocal()
+{
+    return QStringLiteral(R"(SELECT /*PRG #5151*/ C.DESCRICAO "Descrição", C.CONTA "Conta Contábil"
+  FROM TARVO_FIS.CONTA_CONTABIL C
+ WHERE C.DESCRICAO LIKE :wordsearch
+   AND )") +
+           QLatin1String(kContaDaEmpresaLocal) + QStringLiteral("\n ORDER BY C.DESCRICAO");
 }
 
 } // namespace receivables

@@ -3,8 +3,14 @@
 // (fine and interest) and the two discounts (early-payment discount and rebate) at a base date,
 // as the company's financial parameters distribute them.
 #include <QDate>
+#include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
+
+namespace db {
+class Query;
+} // namespace db
 
 namespace receivables {
 
@@ -47,11 +53,33 @@ struct ValoresBaixa
 ValoresBaixa CalculaBaixa(const TituloParaBaixa& titulo, const QDate& dataBase,
                           const ParametrosBaixa& parametros);
 
+// The receipt line kept consistent by the value the user types: with the gross value typed the net
+// is gross + additions - discounts, with the net typed the gross is net - additions + discounts.
+// Left to right in double precision, without rounding of its own (the work table keeps cents).
+ValoresBaixa AtualizaValor(const ValoresBaixa& linha, bool brutoDigitado);
+
 // The parameters of the local company; none when the company has no parameter row.
 std::optional<ParametrosBaixa> LeParametrosBaixa(const QVariant& empresaLocal);
 
 // The key of the ledger account with that visible number belonging to the local company or to a
 // company the local company is a branch of; null for no number, 0 or no such account.
 QVariant ChaveContaLocal(const QVariant& conta, const QVariant& empresaLocal);
+// The description of that ledger account of the local company (or of its head office); empty
+// when there is none.
+QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal);
+// The columns every receipt table copies of its line, from the title to the last account (the
+// direct receipt adds the observation, the bank receipt the movement before them).
+QStringList ColunasLinhaRecebimento();
+
+// One receipt row inserted into tabela from the current row of origem, column by column: numbers
+// as numbers (an empty account is written as 0), DATA as date and time, OBSERVACAO as text.
+void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem);
+
+// The condition that a row C belongs to the local company :LOCAL or to a company that lists it as
+// its branch (ledger and bank accounts).
+QString CondicaoEmpresaLocal();
+// The ledger accounts a receipt line may choose, for TF_PesquisaGlobal in word-search style (the
+// local company bound as :LOCAL).
+QString SqlPesquisaContaLocal();
 
 } // namespace receivables

@@ -6,6 +6,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
@@ -13,10 +14,12 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "receivables/TF_Recebimento_Titulo_Banco.h"
+#include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 
 #include <QItemSelectionModel>
-#include <QLocale>
+#include <QScopeGuard>
 
 QPointer<TF_Recebimento_Titulo> F_Recebimento_Titulo;
 
@@ -26,26 +29,6 @@ namespace {
 
 // Key 1 of TARVO.CLAUSULA_IN: the titles of the current write-off.
 constexpr int kTitulosBaixa = 1;
-
-const char* const kSqlRecebimento =
-    R"(SELECT /*PRG #5132*/ W.*, E.CODIGO_ESPECIE, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO,
-       T.CODIGO_EMPRESA, T.CODIGO_INDICE, T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.DATA_DESCONTO, T.DESCONTO, T.VALOR,
-       T.CODIGO_REPRESENTANTE, T.ID_ESPECIE_COBRANCA,
-       CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2, CD1.CONTA CONTA_CD1, CD2.CONTA CONTA_CD2,
-       TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(W.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO,
-       NVL(W.ACRESCIMO1 + W.ACRESCIMO2, 0) ACRESCIMOS,
-       NVL(W.DESCONTO1 + W.DESCONTO2, 0) DESCONTOS
-  FROM WORK_RECEBIMENTO W
-  JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = W.SEQUENCIAL_TITULO_RECEBER
-  LEFT JOIN TARVO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
-  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CA1 ON CA1.CODIGO_CONTA_CONTABIL = W.CONTA_ACRESCIMO1
-  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CA2 ON CA2.CODIGO_CONTA_CONTABIL = W.CONTA_ACRESCIMO2
-  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD1 ON CD1.CODIGO_CONTA_CONTABIL = W.CONTA_DESCONTO1
-  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD2 ON CD2.CODIGO_CONTA_CONTABIL = W.CONTA_DESCONTO2
- WHERE W.SEQUENCIAL_TITULO_RECEBER > 0
-   AND W.SEQUENCIAL_MOVIMENTO_BANCARIO > 0
-   AND W.SEQUENCIAL_CHEQUE_PRE > 0
-)";
 
 // The sixteen columns of a work row and what is written into each: the date without its time,
 // and an account only with an amount.
@@ -150,10 +133,10 @@ QVariant dia(const QDate& d)
     return QDateTime(d, QTime(0, 0));
 }
 
-// The text of a number in the grid's and dialog's formats ("#,###,###,##0.00").
+// The text of a number in the dialog's format.
 QString Valor(double valor)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
+    return db::FormatFloat(QStringLiteral("#,###,###,##0.00"), valor);
 }
 
 bool Vazio(db::Query& q)
@@ -161,7 +144,63 @@ bool Vazio(db::Query& q)
     return !q.Active() || q.IsEmpty();
 }
 
+// The receipt line of the single-title road, its date open to the user; its Tag tells how it ended.
+int AbreLinhaRecebimento(TF_Recebimento_Titulo& r)
+{
+    QPointer<TF_Recebimento_Titulo_Banco_Detalhe> linha =
+        ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, &r);
+    const auto solta = qScopeGuard([linha] {
+        if (linha)
+            linha->Free();
+    });
+    linha->DezoveDBDateTimeEdit1->SetEnabled(true);
+    CorControleEdicao(linha->DezoveDBDateTimeEdit1, true);
+    linha->AlteraRegistro(*r.Q_Recebimento_Titulo);
+    return linha->Tag;
+}
+
+// The bank dialog over the staged rows, starting from the window's date, total, document and the
+// company's bank history and index.
+void AbreBanco(TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio)
+{
+    QPointer<TF_Recebimento_Titulo_Banco> banco = ui::CreateForm(F_Recebimento_Titulo_Banco, &r);
+    const auto solta = qScopeGuard([banco] {
+        if (banco)
+            banco->Free();
+    });
+    banco->DateEdit1->SetDate(inicio.data);
+    banco->Label9->SetCaption(inicio.totalTexto);
+    banco->Edit7->SetText(inicio.documento);
+    banco->Edit5->SetText(inicio.historico.isNull() ? QString()
+                                                    : QString::number(inicio.historico.toLongLong()));
+    banco->Edit5Exit(false);
+    banco->Label14->SetCaption(inicio.indice);
+    banco->operacao = QStringLiteral("N");
+    banco->ShowModal();
+}
+
 } // namespace
+
+QString TF_Recebimento_Titulo::SqlLinhas(const QString& tabela, const QString& condicao)
+{
+    return QStringLiteral(R"(SELECT /*PRG #5132*/ W.*, E.CODIGO_ESPECIE, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO,
+       T.CODIGO_EMPRESA, T.CODIGO_INDICE, T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.DATA_DESCONTO, T.DESCONTO, T.VALOR,
+       T.CODIGO_REPRESENTANTE, T.ID_ESPECIE_COBRANCA,
+       CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2, CD1.CONTA CONTA_CD1, CD2.CONTA CONTA_CD2,
+       TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(W.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO,
+       NVL(W.ACRESCIMO1 + W.ACRESCIMO2, 0) ACRESCIMOS,
+       NVL(W.DESCONTO1 + W.DESCONTO2, 0) DESCONTOS
+  FROM %1 W
+  JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = W.SEQUENCIAL_TITULO_RECEBER
+  LEFT JOIN TARVO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CA1 ON CA1.CODIGO_CONTA_CONTABIL = W.CONTA_ACRESCIMO1
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CA2 ON CA2.CODIGO_CONTA_CONTABIL = W.CONTA_ACRESCIMO2
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD1 ON CD1.CODIGO_CONTA_CONTABIL = W.CONTA_DESCONTO1
+  LEFT JOIN TARVO_FIS.CONTA_CONTABIL CD2 ON CD2.CODIGO_CONTA_CONTABIL = W.CONTA_DESCONTO2
+ WHERE %2
+)")
+        .arg(tabela, condicao);
+}
 
 TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget* owner) : TF_Single_Form(owner)
 {
@@ -174,6 +213,11 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget* owner) : TF_Single_Form(ow
     OrganizaToolBar(ToolBar1);
     CriaConsultas();
     CriaPesquisa();
+    CriaLiquidados();
+    vias.LinhaRecebimento = [](TF_Recebimento_Titulo& r) { return AbreLinhaRecebimento(r); };
+    vias.Banco = [](TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio) {
+        AbreBanco(r, inicio);
+    };
 }
 
 TF_Recebimento_Titulo::~TF_Recebimento_Titulo() = default;
@@ -230,7 +274,10 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
     DS_Titulo_Aberto = fonte("DS_Titulo_Aberto", Q_Titulo_Aberto);
 
     Q_Recebimento_Titulo = consulta("Q_Recebimento_Titulo");
-    Q_Recebimento_Titulo->SQL = QString::fromUtf8(kSqlRecebimento);
+    Q_Recebimento_Titulo->SQL = SqlLinhas(QStringLiteral("WORK_RECEBIMENTO"),
+                                          QStringLiteral("W.SEQUENCIAL_TITULO_RECEBER > 0\n"
+                                                         "   AND W.SEQUENCIAL_MOVIMENTO_BANCARIO > 0\n"
+                                                         "   AND W.SEQUENCIAL_CHEQUE_PRE > 0"));
     Upd_Recebimento_Titulo = new db::UpdateSql(this);
     Upd_Recebimento_Titulo->setObjectName(QStringLiteral("Upd_Recebimento_Titulo"));
     QStringList colunas, valores, atribuicoes;
@@ -333,7 +380,12 @@ void TF_Recebimento_Titulo::FormShow()
 void TF_Recebimento_Titulo::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     TF_Single_Form::FormKeyDown(Key, Shift);
-    if (Key == Qt::Key_F9 && b_executa->Visible() && b_executa->Enabled()) {
+    if (Key != Qt::Key_F9)
+        return;
+    if (PageControl1->ActivePage() == TabSheet2) {
+        Key = 0;
+        SpeedButton1Click();
+    } else if (b_executa->Visible() && b_executa->Enabled()) {
         Key = 0;
         b_executaClick();
     }
@@ -352,11 +404,8 @@ QVariant TF_Recebimento_Titulo::EmpresaLocal() const
 
 void TF_Recebimento_Titulo::b_tipobaixaClick()
 {
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = QStringLiteral(R"(SELECT /*PRG #5138*/ Descricao "Descrição", Codigo_Tipo_Baixa "Código",
+    const QVariant codigo = AbrePesquisaGlobal(
+        QStringLiteral(R"(SELECT /*PRG #5138*/ Descricao "Descrição", Codigo_Tipo_Baixa "Código",
        DECODE(TIPO, 'C', 'Cheque Pré-Datado', 'B', 'Banco', 'N', 'Cancelamento', 'F', 'Desconto Folha',
               'D', 'A Vista', 'V', 'Conversão', '') "Tipo"
   FROM TARVO_FIN.Tipo_Baixa
@@ -364,10 +413,8 @@ void TF_Recebimento_Titulo::b_tipobaixaClick()
    AND TIPO IN ('C', 'B', 'N', 'F', 'D', 'V')
    AND RECEBER = 1
    AND TARVO_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(Codigo_Tipo_Baixa) = 1
- ORDER BY Descricao)");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant codigo = F_PesquisaGlobal->Open();
+ ORDER BY Descricao)"),
+        2, true);
     if (codigo.isNull())
         return;
     Edit3->SetValue(codigo.toDouble());
@@ -574,25 +621,9 @@ void TF_Recebimento_Titulo::ViaUmTitulo(const ParametrosBaixa& p)
     else
         ViaIndisponivel();
     if (tag == 1 && !Vazio(*Q_Recebimento_Titulo)) {
-        db::Query& w = *Q_Recebimento_Titulo;
-        db::Query grava;
-        grava.SQL = QStringLiteral(
-            R"(INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1,
-  CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,
-  CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO)
-VALUES (:SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO,
-  :ACRESCIMO1, :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1,
-  :CONTA_DESCONTO2, :OBSERVACAO))");
-        for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA",
-                              "VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1",
-                              "DESCONTO2", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"})
-            // Numbers as numbers: an empty account is written as 0.
-            grava.ParamByName(QLatin1String(c))->Value = w.FieldByName(QLatin1String(c))->AsFloat();
-        grava.ParamByName(QStringLiteral("DATA"))->Value =
-            w.FieldByName(QStringLiteral("DATA"))->AsDateTime();
-        grava.ParamByName(QStringLiteral("OBSERVACAO"))->Value =
-            w.FieldByName(QStringLiteral("OBSERVACAO"))->AsString();
-        grava.ExecSQL();
+        receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_FATURA"),
+                                       receivables::ColunasLinhaRecebimento() << QStringLiteral("OBSERVACAO"),
+                                       *Q_Recebimento_Titulo);
     }
     Q_Recebimento_Titulo->Close();
     Q_Recebimento_Titulo->SQL = sql_anterior;

@@ -20,6 +20,7 @@ class UpdateSql;
 namespace ui {
 class Button;
 class ComboBox;
+class DBText;
 class DateEdit;
 class DbGrid;
 class Edit;
@@ -62,7 +63,12 @@ struct ViasRecebimento
     std::function<void(TF_Recebimento_Titulo&)> Conversao;
     // The account number typed in the cheque window while it exists; null: no cheque window.
     std::function<ui::Edit*()> ContaCheque;
+    // The promissory notes of the titles under key 0 of TARVO.CLAUSULA_IN, in preview.
+    std::function<void(TF_Recebimento_Titulo&)> NotasPromissorias;
 };
+
+// What an entry of the liquidated list is, told by which of its keys is set.
+enum class TipoLancamento { Nenhum, Fatura, Movimento, Cheque, Conversao };
 
 } // namespace receivables
 
@@ -77,7 +83,6 @@ public:
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheet1; // "Títulos Pendentes"
     ui::TabSheet* TabSheet2; // "Títulos Liquidados"
-    ui::SpeedButton* B_Imprime;
 
     // The criteria panel.
     ui::Panel* Panel_Criterio;
@@ -127,6 +132,39 @@ public:
     db::UpdateSql* Upd_Cheque_Pre;
     db::DataSource* DS_Cheque_Pre;
 
+    // The tab "Títulos Liquidados": the receipts of a period and the titles each settled.
+    ui::Panel* Panel_Liquidados;
+    ui::Label* Label_Periodo;
+    ui::DateEdit* DezoveDateTimeEdit1;
+    ui::DateEdit* DezoveDateTimeEdit2;
+    ui::Label* Label_TipoBaixa;
+    ui::LookupComboBox* DBLookupComboBox2;
+    ui::SpeedButton* SpeedButton1; // search (F9)
+    ui::MenuItem* ExecutaConsulta2;
+    ui::Label* Label_ValorTotal;
+    ui::DBText* DBText_ValorTotal;
+    ui::Label* Label_Quantidade;
+    ui::DBText* DBText_Quantidade;
+    ui::Panel* Panel_Movimento;
+    ui::SpeedButton* b_cancelar;
+    ui::SpeedButton* B_Imprime;
+    ui::DbGrid* DBGrid1; // "Movimento"
+    ui::Panel* Panel_Detalhes;
+    ui::SpeedButton* SpeedButton2; // cancels one title of a bank movement
+    ui::SpeedButton* b_modifica;
+    ui::DbGrid* DBGrid2; // "Detalhes do Movimento"
+    db::Query* Q_Baixa;
+    db::DataSource* DS_Baixa;
+    db::Query* Q_Tipo_Baixa;
+    db::DataSource* DS_Tipo_Baixa;
+    db::Query* Q_Recebimento_Fatura;
+    db::Query* Q_Recebimento;
+    db::Query* Q_Recebimento_Titulo_Cheque;
+    db::Query* Q_Recebimento_Conversao;
+    db::DataSource* DS_Titulos; // the title query of the current entry
+    db::Query* Q_Soma_Liquido;
+    db::UpdateSql* Upd_Recebimento_Liquidado;
+
     QString v_tipo_baixa;
     double v_total_cheques_inserido = 0;
     int permite_cancelar = 0;
@@ -160,8 +198,26 @@ public:
     void DBLookupComboBox1Exit();
     void Reativa_Sql();
 
+    // The liquidated receipts (TF_Recebimento_Titulo_Liquidados.cpp).
+    void PageControl1Change();
+    void SpeedButton1Click();
+    void Q_BaixaAfterOpen();
+    void Q_BaixaAfterScroll();
+    void b_cancelarClick();
+    void SpeedButton2Click();
+    void b_modificaClick();
+    void B_ImprimeClick();
+    receivables::TipoLancamento Lancamento() const;
+
 private:
+    // The staged-row statement over a receipt table aliased W: the work table, or a stored
+    // receipt brought back to change its accounts.
+    static QString SqlLinhas(const QString& tabela, const QString& condicao);
     void CriaPesquisa();
+    void CriaLiquidados();
+    // Cancelling is checked again when done, not only by the buttons' state.
+    void VerificaPermissaoCancelar();
+    void FechaTitulosLiquidados();
     void CriaConsultas();
     QString SqlPeriodo() const;
     void AbreTitulos(const QString& sql, const QVariantMap& extras = {});

@@ -41,8 +41,6 @@ void TF_Recebimento_Titulo::CriaPesquisa()
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Títulos Pendentes"));
     TabSheet2 =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Títulos Liquidados"));
-    B_Imprime = new ui::SpeedButton(TabSheet2, QStringLiteral("B_Imprime"), QStringLiteral("&Imprimir"));
-    B_Imprime->SetBounds(8, 8, 90, 25);
 
     Panel_Criterio = new ui::Panel(TabSheet1, QStringLiteral("Panel_Criterio"));
     Panel_Criterio->SetAlign(ui::Align::alTop);

@@ -9,11 +9,14 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportData.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/TituloReceber.h"
 
 QPointer<TF_Titulo_Receber_Novo> F_Titulo_Receber_Novo;
 
@@ -24,7 +27,8 @@ constexpr int kListaParcelas = 33;
 
 // Each optional criterion sits on a line of its own between its markers; "==" is the operator
 // the search places. The parameters are echoed as columns so that each stays bound while its
-// criterion is off. Values of a title come from the database's own functions, in this one query.
+// criterion is off. Values of a title come from the database's own functions, in this one query;
+// the open and updated values (##VALORES##) are the ones the title's other readers share.
 const char* const kSqlTituloReceber = R"(SELECT /*PRG #4049*/ 0 "check", T.SEQUENCIAL_TITULO_RECEBER CHAVE, T.*,
        EMI.RAZAO_SOCIAL EMITENTE, ES.CODIGO_ESPECIE,
        SUBSTR(NVL(C.RAZAO_SOCIAL, EM.DESCRICAO), 1, 40) DESCRICAO_TITULO,
@@ -52,22 +56,7 @@ const char* const kSqlTituloReceber = R"(SELECT /*PRG #4049*/ 0 "check", T.SEQUE
             THEN TARVO_FIN.VALOR_TITULO_LUCRO_PERDA(T.SEQUENCIAL_TITULO_RECEBER, CASE WHEN T.DATA_BAIXA IS NULL THEN :HOJE ELSE TRUNC(T.DATA_BAIXA) END)
             ELSE T.VALOR END VALOR_TOTAL_CONVERTIDO,
        TARVO_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_CANCELADO,
-       CASE WHEN T.CODIGO_INDICE NOT IN (CFG.MOEDA_NACIONAL, CFG.MOEDA_ESTRANGEIRA1, CFG.MOEDA_ESTRANGEIRA2)
-            THEN (T.VALOR - ROUND(TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, :HOJE, T.CODIGO_INDICE), 2))
-                 * TARVO_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE)
-            ELSE TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) END VALOR_ATUALIZADO,
-       CASE WHEN T.CODIGO_INDICE NOT IN (CFG.MOEDA_NACIONAL, CFG.MOEDA_ESTRANGEIRA1, CFG.MOEDA_ESTRANGEIRA2)
-            THEN T.VALOR - ROUND(TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, :HOJE, T.CODIGO_INDICE), 2)
-            ELSE TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER)
-                 / NULLIF(TARVO_FIN.VALOR_INDICE(T.CODIGO_INDICE, NVL(T.DATA_EMISSAO, :HOJE)), 0) END VALOR_ATUALIZADO_DOLAR,
-       CASE WHEN T.CODIGO_INDICE NOT IN (CFG.MOEDA_NACIONAL, CFG.MOEDA_ESTRANGEIRA1, CFG.MOEDA_ESTRANGEIRA2)
-            THEN (T.VALOR - ROUND(TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, :HOJE, T.CODIGO_INDICE), 2))
-                 * TARVO_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE)
-            ELSE TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) END VALOR_ABERTO,
-       CASE WHEN T.CODIGO_INDICE NOT IN (CFG.MOEDA_NACIONAL, CFG.MOEDA_ESTRANGEIRA1, CFG.MOEDA_ESTRANGEIRA2)
-            THEN T.VALOR - ROUND(TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, :HOJE, T.CODIGO_INDICE), 2)
-            ELSE TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER)
-                 / NULLIF(TARVO_FIN.VALOR_INDICE(T.CODIGO_INDICE, NVL(T.DATA_EMISSAO, :HOJE)), 0) END VALOR_ABERTO_DOLAR,
+       ##VALORES##,
        TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, TRUNC(SYSDATE), T.CODIGO_INDICE) VALOR_RECEBIDO_GRID,
        CASE WHEN T.ORIGEM = 'F' THEN NVL(T.VALOR_CAMBIO_FATURAMENTO, TARVO_FIN.VALOR_INDICE(T.CODIGO_INDICE, T.DATA_EMISSAO))
             ELSE TARVO_FIN.VALOR_INDICE(T.CODIGO_INDICE, T.DATA_EMISSAO) END VALOR_CAMBIO,
@@ -105,9 +94,7 @@ const char* const kSqlTituloReceber = R"(SELECT /*PRG #4049*/ 0 "check", T.SEQUE
   JOIN TARVO_FIS.EMPRESA LOC ON LOC.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL
   JOIN TARVO_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = T.CODIGO_EMPENHO
   JOIN TARVO_FIN.ESPECIE_TITULO ES ON ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
-  JOIN (SELECT NVL(MAX(CT.MOEDA_NACIONAL), 1) MOEDA_NACIONAL, NVL(MAX(CT.MOEDA_ESTRANGEIRA1), -1) MOEDA_ESTRANGEIRA1,
-               NVL(MAX(CT.MOEDA_ESTRANGEIRA2), -1) MOEDA_ESTRANGEIRA2
-          FROM TARVO.CONFIG_TARVO CT) CFG ON 1 = 1
+  ##MOEDAS##
   LEFT JOIN TARVO_FIN.INDICE INAC ON INAC.CODIGO_INDICE = CFG.MOEDA_NACIONAL
   LEFT JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO
   LEFT JOIN TARVO_FIN.BANCO BC ON BC.CODIGO_BANCO = T.BANCO_CORRESPONDENTE
@@ -299,7 +286,9 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* owner) : TF_EntryGrid2(o
     Q_Titulo_Receber = new db::Query(this);
     Q_Titulo_Receber->setObjectName(QStringLiteral("Q_Titulo_Receber"));
     AddComponent(Q_Titulo_Receber, ui::ComponentKind::Query);
-    Q_Titulo_Receber->SQL = QString::fromUtf8(kSqlTituloReceber);
+    Q_Titulo_Receber->SQL = QString::fromUtf8(kSqlTituloReceber)
+                                .replace(QStringLiteral("##VALORES##"), receivables::SqlValoresTitulo())
+                                .replace(QStringLiteral("##MOEDAS##"), receivables::SqlMoedasConfiguracao());
     Upd_Titulo_Receber = new db::UpdateSql(this);
     Upd_Titulo_Receber->setObjectName(QStringLiteral("Upd_Titulo_Receber"));
     Upd_Titulo_Receber->InsertSQL = SqlInsere();
@@ -338,6 +327,7 @@ SELECT 0, '<Todas>' FROM DUAL
     DS_Empresa->SetDataSet(Q_Empresa);
 
     CriaPesquisa();
+    CriaRelatorios();
 }
 
 TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo() = default;

@@ -16,6 +16,11 @@
 class BandasGrade;
 class BotaoRadio;
 
+namespace print {
+class QueryData;
+class Report;
+} // namespace print
+
 namespace db {
 class DataSource;
 class Query;
@@ -137,6 +142,18 @@ public:
     // The titles on screen to a CSV file (ExportacaoTitulosReceber.cpp).
     void b_exportarClick();
 
+    // --- printouts (TF_Titulo_Receber_Novo_Relatorios.cpp) ----------------------------------------
+    // The listing of the titles on screen, in the grid's order, previewed.
+    void B_PrintClick() override;
+    // The occurrence report of a title at a date: previewed, or with GeraArquivo 1 printed to a PDF
+    // stored in TARVO_FIN.TITULO_RECEBER_ANEXO inside the caller's unit of work (a failure raises
+    // and leaves no file behind).
+    void GeraRelatorio(const QVariant& Chave, const QDate& Data, int GeraArquivo);
+    void ppReport_OcorrenciaBeforePrint();
+    std::unique_ptr<print::Report> ppRelatorio;
+    std::unique_ptr<print::Report> ppReport_Ocorrencia;
+    db::Query* Q_RelatorioTituloReceber = nullptr;
+
     // The record events of a title (TF_Titulo_Receber_Novo_Regras.cpp). Other windows call
     // AfterInsert first from their own insert handler.
     void Q_Titulo_ReceberAfterInsert(db::Query& DataSet);
@@ -165,6 +182,10 @@ public:
 private:
     // Builds the search panel, the grid and the selection bar (TF_Titulo_Receber_Novo_Pesquisa.cpp).
     void CriaPesquisa();
+    void CriaRelatorios();
+    std::unique_ptr<print::QueryData> ppDados;
+    std::unique_ptr<print::QueryData> ppDadosOcorrencia;
+    bool m_logotipoOcorrencia = false; // read once, with the report's first printing
     void AplicaOperador(const QString& marcador);
     void MarcaTodos(int valor);
     void InverteSelecao();

@@ -20,6 +20,7 @@
 #include "receivables/AbaObservacoesTitulo.h"
 #include "receivables/TF_GerarParcelasContasReceber.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TituloReceber.h"
 
 #include <QRadioButton>
 
@@ -81,6 +82,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
     CriaRecebimentos();
     CriaNegociacao();
     CriaConversao();
+    CriaAprovacao();
     LigaCampos();
 
     b_parcela->OnClick = [this] { b_parcelaClick(); };
@@ -327,6 +329,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     const bool inserindo = t.State() == db::DataSetState::Insert;
     // Every opening rebuilds the field states from the row and the settings.
     RestauraControles();
+    m_mostrando = true;
 
     // 1
     PesquisarConta = false;
@@ -447,16 +450,13 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
             BuscaDe(e)->SetEnabled(false);
         }
     }
-    // The issue-date rule and the approval controls come with the save rules and the approval
-    // request.
+    // The issue-date rule comes with the save rules.
+    AjustaAprovacao();
+    // A manual title out of editing (sent, decided, or of before approvals) opens locked.
     const bool travaAprovacao = campo("MANUAL")->AsInteger() == 1 && diversos &&
                                 campo("SITUACAO_APROVACAO")->AsString() != QLatin1String("P");
     if (travaAprovacao) {
-        receivables::SituacaoEdicao s = SituacaoAtual();
-        s.inserindo = false;
-        s.consulta = false;
-        s.restrito = true;
-        AplicaEstadoEdicao(receivables::EstadoEdicaoTitulo(s));
+        TravaAprovacao(true);
     } else if (lista.ConsultaParametrosCobranca) {
         VisaoParametrosCobranca();
     }
@@ -575,6 +575,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormClose(ui::CloseAction& Action)
         if (Action == ui::CloseAction::caNone)
             return;
     }
+    m_mostrando = false;
     TF_Titulo_Receber_Novo* lista = F_Titulo_Receber_Novo.data();
     // 2
     if (gerou_abatimento_integral == 1 && lista)
@@ -653,19 +654,23 @@ void TF_Titulo_Receber_Novo_Detalhe::AtualizaTituloReceber()
     db::Query& t = *F_Titulo_Receber_Novo->Q_Titulo_Receber;
     // The stored values become the row's own: nothing of the title is written back.
     try {
+        // The updated value in the currencies the list reads it in.
         auto gravado = ConsultaComParametros(
             QStringLiteral(R"(SELECT /*PRG #4050*/ T.*,
        B.NOME NOME_BANCO, CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE, BC.NOME NOME_BANCO_CORRESPONDENTE,
        CCR.NUMERO_CONTA NUMERO_CONTA_CORRES, CCR.NOME NOME_CONTA_CORRES, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
-       TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO
+       %1
   FROM TARVO_FIN.TITULO_RECEBER T
+  %2
   LEFT JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO
   LEFT JOIN TARVO_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
   LEFT JOIN TARVO_FIN.BANCO BC ON BC.CODIGO_BANCO = T.BANCO_CORRESPONDENTE
   LEFT JOIN TARVO_FIN.CONTA_CORRENTE CCR ON CCR.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE
   LEFT JOIN TARVO_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
- WHERE T.SEQUENCIAL_TITULO_RECEBER = :sequencial)"),
-            {{QStringLiteral("sequencial"), t.FieldByName(QStringLiteral("CHAVE"))->Value()}});
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :sequencial)")
+                .arg(receivables::SqlValoresTitulo(), receivables::SqlMoedasConfiguracao()),
+            {{QStringLiteral("sequencial"), t.FieldByName(QStringLiteral("CHAVE"))->Value()},
+             {QStringLiteral("HOJE"), QDateTime(RetornaDataHoraServidor().date(), QTime())}});
         if (!gravado->IsEmpty()) {
             if (!editando(&t))
                 t.Edit();

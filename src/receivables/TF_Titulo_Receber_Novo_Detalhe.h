@@ -51,6 +51,7 @@ public:
     db::DataSource* DS_Titulo_Receber; // the list's
     ui::ToolSeparator* ToolButton1;
     ui::SpeedButton* b_parcela;
+    ui::SpeedButton* B_EnviarAprovacao; // "Enviar Aprovação" or "Retornar Edição"
 
     // --- under the tool bar and the header ----------------------------------------------------
     ui::Panel* pnlSituacaoAprovacao;
@@ -78,6 +79,7 @@ public:
     ui::SpeedButton* b_ObjetoCusto;
     ui::DBRadioGroup* DezoveDBRadioGroup1; // "Origem"
     ui::GroupBox* gbUsuarios;
+    ui::Label* LabelAprovacao; // "Aprovação" or "Reprovação"
 
     ui::PageControl* PageControl1;
 
@@ -140,6 +142,7 @@ public:
     db::Query* Q_Bordero;         // the negotiation batch
     db::Query* Q_ParametrosVenda; // the company's sales parameters
     db::Query* Q_ContaContabil;   // the cost head's ledger account (unified chart)
+    db::Query* qryTituloReceberBoleto; // the title's stored slips, the newest first
 
     // The "Observações" and "Comentários" tabs (AbaObservacoesTitulo.cpp, AbaComentariosTitulo.cpp).
     AbaObservacoesTitulo* Observacoes = nullptr;
@@ -319,6 +322,13 @@ public:
     void MarcaRetornadoCarteira();
     void AbreConversoes();
     void AbreComissaoTransferida();
+    // --- approval of manual titles (TF_Titulo_Receber_Novo_Detalhe_Aprovacao.cpp) ----------------
+    // The strip and the button, shown for a manual "Diversos" title of a company that approves.
+    void AjustaAprovacao();
+    void ColoreSituacaoAprovacao();
+    // Sends the title to approval with its occurrence report, or returns it to editing.
+    void B_EnviarAprovacaoClick();
+
     // The slip buttons' rule of the tab change.
     void AjustaBotoesBoleto();
     // Run on every change of tab, and after the collection species is left.
@@ -339,6 +349,10 @@ private:
     void CriaRecebimentos();
     void CriaNegociacao();
     void CriaConversao();
+    void CriaAprovacao();
+    // The fields a sent title keeps locked (as an invoiced one), or a returned one opens (as new).
+    void TravaAprovacao(bool travar);
+    bool m_mostrando = false; // from the opening to the closing
 
     // An edit open (editable, white, its search on) or locked (read-only, grey, its search off).
     void Trava(ui::Edit* campo, bool travado);

@@ -640,6 +640,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DezoveDBRadioGroup1Change()
     b_Emitente->SetEnabled(DBEditEmitente->Enabled());
     abre(DBEditConta, DBEditBanco->Enabled());
     b_Conta->SetEnabled(DBEditConta->Enabled());
+    AjustaAprovacao();
 }
 
 // --- the ledger account and the bank account ----------------------------------------------------

@@ -125,7 +125,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     rotulo(gbUsuarios, QStringLiteral("Criação"), 8, 22);
     texto(gbUsuarios, "USUARIO_CRIACAO", 76, 22, 92);
     texto(gbUsuarios, "DATA_CRIACAO", 172, 22, 136);
-    rotulo(gbUsuarios, QStringLiteral("Aprovação"), 8, 46);
+    LabelAprovacao = rotulo(gbUsuarios, QStringLiteral("Aprovação"), 8, 46, QStringLiteral("LabelAprovacao"));
+    LabelAprovacao->setFixedWidth(68);
     texto(gbUsuarios, "USUARIO_APROVA", 76, 46, 92);
     texto(gbUsuarios, "DATA_APROVA", 172, 46, 136);
 }
@@ -227,6 +228,20 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     b_AtualizaBoleto = botao("b_AtualizaBoleto", "Atualizar", 102);
     b_SubstituiBoleto = botao("b_SubstituiBoleto", "Substituir", 196);
     b_ComplementaBoleto = botao("b_ComplementaBoleto", "Complementar", 290);
+    qryTituloReceberBoleto =
+        consulta(this, "qryTituloReceberBoleto", R"(SELECT /*PRG# 4050*/ ID_TITULO_RECEBER_BOLETO,
+       SEQUENCIAL_TITULO_RECEBER, BOLETO_IMPRESSO, NOME_ARQUIVO, USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM, VALOR_BOLETO,
+       JUSTIFICATIVA, CASE WHEN ORIGEM = 'A' THEN 'Faturamento' ELSE 'Manual' END DESCRICAO_ORIGEM
+  FROM TARVO_FIN.TITULO_RECEBER_BOLETO
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+ ORDER BY DATA_CRIACAO DESC)");
+    qryTituloReceberBoleto->BeforeOpen = [this](db::Query& q) {
+        q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value =
+            DS_Titulo_Receber->DataSet()->FieldByName(QStringLiteral("CHAVE"))->Value();
+    };
+    qryTituloReceberBoleto->AfterOpen = [](db::Query& q) {
+        q.FieldByName(QStringLiteral("VALOR_BOLETO"))->DisplayFormat = QStringLiteral(",0.00");
+    };
     TabSheet4 = pagina("TabSheet4", "Negociação");
     TabSheet2 = pagina("TabSheet2", "Histórico Recebimento");
     LabelLiquidado1 = rotulo(TabSheet2, QStringLiteral("Liquidado"), 8, 8, QStringLiteral("LabelLiquidado1"));

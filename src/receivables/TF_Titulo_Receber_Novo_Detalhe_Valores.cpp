@@ -319,8 +319,11 @@ void TF_Titulo_Receber_Novo_Detalhe::ZeraCotacaoTituloLiquidado()
         Q_Resumo->IsEmpty())
         return;
     auto resumo = [this](const char* n) { return Q_Resumo->FieldByName(QLatin1String(n))->AsFloat(); };
-    if (resumo("VALOR_LIQUIDO_N") > 0 || resumo("VALOR_LIQUIDO_E2") > 0 || resumo("VALOR_LIQUIDO_E1") > 0)
-        poe(t.FieldByName(QStringLiteral("COTACAO_HOJE")), 0.0);
+    if ((resumo("VALOR_LIQUIDO_N") > 0 || resumo("VALOR_LIQUIDO_E2") > 0 || resumo("VALOR_LIQUIDO_E1") > 0) &&
+        t.FieldByName(QStringLiteral("COTACAO_HOJE"))->AsFloat() != 0) {
+        // A rate the window shows, not a change of the title: a title only viewed stays unchanged.
+        t.RefreshRecord(*ConsultaComParametros(QStringLiteral("SELECT 0 COTACAO_HOJE FROM DUAL")));
+    }
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AjustaMoedas()

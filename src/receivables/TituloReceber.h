@@ -21,6 +21,15 @@ QVector<OrigemTitulo> OrigensTitulo(bool utilizaAcademico);
 // The label of an origin letter; empty for a letter that is none.
 QString RotuloOrigem(const QString& letra);
 
+// The select-list columns VALOR_ATUALIZADO and VALOR_ABERTO (in reais) and VALOR_ATUALIZADO_DOLAR
+// and VALOR_ABERTO_DOLAR (in the title's currency) of the title T at :HOJE. Each value is read once
+// in the title's currency and converted once, at the day's rate: a title in a currency other than
+// the configured ones counts its value less what it received, the others the package's values.
+// The configuration's currencies come from the join of SqlMoedasConfiguracao as CFG.
+QString SqlValoresTitulo();
+// "JOIN (...) CFG ON 1 = 1": MOEDA_NACIONAL (1 when unset) and MOEDA_ESTRANGEIRA1/2 (-1 when unset).
+QString SqlMoedasConfiguracao();
+
 // The approval situation as the windows show it: "Pendente" (P), "Aguardando Aprovação" (N),
 // "Reprovado" (R) and "Aprovado" for A, an empty situation and anything else.
 QString DescricaoSituacaoAprovacao(const QString& situacao);

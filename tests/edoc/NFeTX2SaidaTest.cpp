@@ -1,16 +1,16 @@
-// The TX2 text of an outgoing NF-e on the demo database: a note typed by hand for a company
-// client, with its carrier, its receivable titles and the parties allowed its XML.
-#include "edoc/NFeTX2.h"
+// The TX2 text of outgoing NF-e on the demo database: a note invoiced from a shipping list, a
+// note typed by hand in the old layout and in contingency, and an export note typed by hand, each
+// against its golden text; the rules of the header that the goldens do not show.
+#include "ConfereNFeTX2.h"
 #include "Golden.h"
 #include "TestDb.h"
 #include "database/ReferenceDatabase.h"
+#include "edoc/NFeTX2.h"
 #include "edoc/TextoTX2.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kChave = QStringLiteral("51240312345678000276550010000000041000070041");
 
 class NFeTX2Saida : public ::testing::Test
 {
@@ -19,119 +19,296 @@ protected:
     {
         database::LoadDemo(db.session());
         database::LoadOutgoingInvoiceDemo(db.session());
-        // The issued manual note of company 2, in homologation, with fixed dates.
-        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C, SITUACAO = 'P', "
-                               "NATUREZA_OPERACAO = 'Venda de produção do estabelecimento' WHERE ID_NOTA_FISCAL = :N"),
-                {{QStringLiteral("C"), kChave}, {QStringLiteral("N"), kNota}});
-        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET DATA_EMISSAO = TO_DATE('05/03/2024', 'DD/MM/YYYY'), "
-                               "DATA_SAIDA = TO_DATE('06/03/2024', 'DD/MM/YYYY'), SEQUENCIAL_TRANSPORTADORA = 1, "
-                               "PLACA_VEICULO = 'qab-1.234', UF_PLACA = 'MT', QUANTIDADE_VOLUMES = 10, "
-                               "ESPECIE_VOLUMES = 'CAIXA', MARCA = 'VALE VERDE' WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
-                {{QStringLiteral("N"), kNota}});
-        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = "
-                               "TO_DATE('04/04/2024', 'DD/MM/YYYY') + 30 * (PARCELA - 1) WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
-                {{QStringLiteral("N"), kNota}});
-        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA) SELECT 2 FROM DUAL WHERE NOT EXISTS "
-                               "(SELECT 1 FROM TARVO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 2)"));
         db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2, "
                                "ENVIA_HASH_RESP_TECNICO = 0 WHERE CODIGO_EMPRESA = 2"));
     }
 
-    QStringList gera()
+    // Dates the note and gives it the key the database makes of them; the note is processing.
+    void data(int nota, const char* emissao, const char* saida)
+    {
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO_MAT.NOTA_SAIDA SET DATA_EMISSAO = TO_DATE(:E, 'DD/MM/YYYY HH24:MI'), "
+                    "DATA_SAIDA = TO_DATE(:S, 'DD/MM/YYYY') WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+                {{QStringLiteral("E"), QLatin1String(emissao)},
+                 {QStringLiteral("S"), QLatin1String(saida)},
+                 {QStringLiteral("N"), nota}});
+        // The note's own titles fall due 30 days apart from the 30th day.
+        db.exec(
+            QStringLiteral(
+                "UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = TO_DATE(:E, 'DD/MM/YYYY HH24:MI') + "
+                "30 * PARCELA WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+            {{QStringLiteral("E"), QLatin1String(emissao).left(10)}, {QStringLiteral("N"), nota}});
+        db.exec(
+            QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', DATA_EMISSAO = "
+                           "(SELECT TRUNC(NS.DATA_EMISSAO) FROM TARVO_MAT.NOTA_SAIDA NS WHERE "
+                           "NS.SEQUENCIAL_NOTA_SAIDA = :N), "
+                           "CHAVE_ACESSO = TARVO_MAT.CHAVE_ACESSO_NFE(:N, 'S') WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    }
+
+    void titulo(int titulo, int nota, const char* vencimento, double valor)
+    {
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                           "NUMERO_TITULO, PARCELA, DATA_VENCIMENTO, VALOR, SEQUENCIAL_NOTA_SAIDA) VALUES "
+                           "(:T, 2, :T, 1, TO_DATE(:V, 'DD/MM/YYYY'), :VALOR, :N)"),
+            {{QStringLiteral("T"), titulo},
+             {QStringLiteral("V"), QLatin1String(vencimento)},
+             {QStringLiteral("VALOR"), valor},
+             {QStringLiteral("N"), nota}});
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_NOTA_SAIDA) VALUES (:T, :N)"),
+            {{QStringLiteral("T"), titulo}, {QStringLiteral("N"), nota}});
+    }
+
+    void autorizaXml(int nota)
+    {
+        for (const char* numero : {"11222333000181", "12345678909"})
+            db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, "
+                                   "CNPJ_CPF) VALUES (:N, :C)"),
+                    {{QStringLiteral("N"), nota}, {QStringLiteral("C"), QLatin1String(numero)}});
+    }
+
+    // References of `nota`: an authorised note by its key and a note in typing by its fields.
+    void referencias(int nota, int autorizada, int digitacao)
+    {
+        data(autorizada, "20/02/2024", "20/02/2024");
+        data(digitacao, "21/02/2024", "21/02/2024");
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("N"), autorizada}});
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D', CHAVE_ACESSO = NULL WHERE "
+                               "ID_NOTA_FISCAL = :N"),
+                {{QStringLiteral("N"), digitacao}});
+        int documento = 0;
+        for (int referenciada : {autorizada, digitacao})
+            db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, "
+                                   "SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL_REFERENCIADA) VALUES (:D, :N, :R)"),
+                    {{QStringLiteral("D"), 9000 + ++documento},
+                     {QStringLiteral("N"), nota},
+                     {QStringLiteral("R"), referenciada}});
+    }
+
+    QStringList gera(int nota, const QString& rotulo = QString::fromUtf8("Homologação"))
     {
         edoc::TNFe n;
-        n.id_nota = kNota;
+        n.id_nota = nota;
         edoc::OpcoesTX2NFe opcoes;
-        opcoes.rotuloAmbiente = QStringLiteral("Homologação");
+        opcoes.rotuloAmbiente = rotulo;
         opcoes.log = [this](const QString& linha) { log << linha; };
         edoc::gerarTX2NFe(n, opcoes);
         return n.NFe;
     }
 
-    static constexpr int kNota = 7004;
+    static std::string comoGolden(const QStringList& texto)
+    {
+        return (textoTX2(texto) + QStringLiteral("\r\n")).toStdString();
+    }
+
     TestDb db;
     QStringList log;
 };
 
-TEST_F(NFeTX2Saida, ManualNoteMatchesItsGoldenText)
+TEST_F(NFeTX2Saida, InvoicedNoteMatchesItsGoldenText)
 {
-    // An instalment of 0.00 stays out; two parties may download the XML.
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
-                           "NUMERO_TITULO, PARCELA, DATA_VENCIMENTO, VALOR, SEQUENCIAL_NOTA_SAIDA) VALUES "
-                           "(990001, 2, '4/3', 3, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 0, :N)"),
-            {{QStringLiteral("N"), kNota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
-                           "SEQUENCIAL_NOTA_SAIDA) VALUES (990001, :N)"),
-            {{QStringLiteral("N"), kNota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
-                           "VALUES (:N, '11222333000181')"),
-            {{QStringLiteral("N"), kNota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CNPJ_CPF) "
-                           "VALUES (:N, '12345678909')"),
-            {{QStringLiteral("N"), kNota}});
-    // References: a third party's key, an authorised note by its key, one without a key by its fields.
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '51240212345678000276550010000000071000070217', "
-                           "DATA_EMISSAO = TO_DATE('20/02/2024', 'DD/MM/YYYY') WHERE ID_NOTA_FISCAL = 7021"));
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('21/02/2024', 'DD/MM/YYYY') "
-                           "WHERE ID_NOTA_FISCAL = 7022"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
-                           "ID_NOTA_FISCAL_REFERENCIADA, CHAVE_ACESSO) VALUES "
-                           "(1, :N, NULL, '35240199888777000166550010000123451000123458')"),
-            {{QStringLiteral("N"), kNota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
-                           "ID_NOTA_FISCAL_REFERENCIADA) VALUES (2, :N, 7021)"),
-            {{QStringLiteral("N"), kNota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
-                           "ID_NOTA_FISCAL_REFERENCIADA) VALUES (3, :N, 7022)"),
-            {{QStringLiteral("N"), kNota}});
-    const QStringList texto = gera();
-    EXPECT_EQ((textoTX2(texto) + QStringLiteral("\r\n")).toStdString(), GOLDEN("nfe_saida_manual.tx2").toStdString());
+    // The note of the shipping list's first order, carried on by the master list's trailer.
+    data(7021, "05/03/2024 09:15", "06/03/2024");
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_TRANSPORTADORA = 1, PLACA_VEICULO = 'qbr-1a23', "
+        "UF_PLACA = 'MT', MARCA = 'VALE VERDE' WHERE SEQUENCIAL_NOTA_SAIDA = 7021"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.ENTIDADE SET ENDERECO = 'Av. Lions Internacional', NUMERO = '1200', "
+        "CEP = '78700-000', UF = 'MT', RG_INSCRICAO = '13.333.444-5' WHERE ID_ENTIDADE = 1020"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, PLACA_VEICULO, "
+                       "PLACA_CARRETA) VALUES (7302, 2, 'QBR1A23', 'abc-1.234')"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.ROMANEIO SET TRANSBORDO_CARGA = 1, SEQUENCIAL_ROMANEIO_MESTRE = 7302, "
+        "PLACA_CARRETA = 'XYZ9A99' WHERE SEQUENCIAL_ROMANEIO = 7301"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.PEDIDO SET OBS_CONT = ' Filial Cuiabá ' WHERE SEQUENCIAL_PEDIDO = 7201"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET E_MAIL = ' compras@supercuiaba.example.com ' "
+                           "WHERE ID_ENTIDADE = 7001"));
+    // Two instalments and one of 0.00 that stays out.
+    titulo(7501, 7021, "04/04/2024", 1845);
+    titulo(7502, 7021, "04/05/2024", 1845);
+    titulo(7503, 7021, "01/03/2024", 0);
+    autorizaXml(7021);
+    referencias(7021, 7004, 7022);
+
+    const QStringList texto = gera(7021);
+    tx2::ConfereNFe(texto);
+    EXPECT_EQ(comoGolden(texto), GOLDEN("nfe_saida_faturada.tx2").toStdString());
     // Outgoing notes skip the entry category check.
     EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(NFeTX2Saida, InvoicedNoteReadsItsOrderItemsAndTitles)
+TEST_F(NFeTX2Saida, ManualNoteInTheOldLayoutAndInContingencyMatchesItsGoldenText)
 {
-    // A note invoiced from an order keeps its items in the order's tables, not the manual ones.
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C WHERE ID_NOTA_FISCAL = 7021"),
-            {{QStringLiteral("C"), kChave}});
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_ITEM_NFE2 WHERE ID_NOTA_FISCAL = 7021")).toInt(), 1);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR_ICMS FROM TARVO_NFE.VW_NFE2 WHERE ID_NOTA_FISCAL = 7021")).toDouble(),
-              442.8);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_ITEM_NFE2 WHERE ID_NOTA_FISCAL = :N"),
-                       {{QStringLiteral("N"), kNota}})
-                  .toInt(),
-              db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
-                       {{QStringLiteral("N"), kNota}})
-                  .toInt());
-    // Each receivable title of the note is one instalment row; entry notes keep theirs.
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_FATURA2 WHERE ID_NOTA_FISCAL = :N"),
-                       {{QStringLiteral("N"), kNota}})
-                  .toInt(),
-              2);
-    EXPECT_GT(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.VW_FATURA2 F JOIN TARVO_NFE.NOTA_FISCAL NF "
-                                      "ON NF.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL WHERE NF.TIPO_NOTA = 'NE'"))
-                  .toInt(),
-              0);
-    // The sales order's branch text is the note's taxpayer observation.
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.PEDIDO SET OBS_CONT = ' Filial Cuiabá ' WHERE SEQUENCIAL_PEDIDO = 7201"));
-    edoc::TNFe n;
-    n.id_nota = 7021;
-    edoc::gerarTX2NFe(n, edoc::OpcoesTX2NFe{});
-    const QStringList texto = n.NFe;
-    EXPECT_TRUE(texto.contains(QStringLiteral("tpNF_B11=1")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("vICMS_W04=442.80")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("vNF_W16=3690.00")));
-    EXPECT_EQ(texto.filter(QStringLiteral("_Z0")),
-              (QStringList{QStringLiteral("xCampo_Z05=Filial"), QString::fromUtf8("xTexto_Z06=Filial Cuiabá")}));
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_XML = '3.10', ENVIA_HASH_RESP_TECNICO = 1 "
+                           "WHERE CODIGO_EMPRESA = 2"));
+    // Sent on security paper (FS-DA) after the authority stopped answering.
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 5, "
+        "DATA_CONTINGENCIA = TO_DATE('05/03/2024 10:40', 'DD/MM/YYYY HH24:MI'), "
+        "JUSTIFICATIVA_CONTINGENCIA = 'Falha de comunicação com a SEFAZ' WHERE ID_NOTA_FISCAL = 7004"));
+    data(7004, "05/03/2024 10:30", "05/03/2024");
+    referencias(7004, 7021, 7022);
+    // A fiscal-printer coupon the old layout has no fields for: no part.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, CODIGO, NOME) VALUES "
+                           "(1, 2, 7, 'Caixa 7')"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_PDV = 1, NUMERO_CUPOM_FISCAL = 1234 "
+                           "WHERE SEQUENCIAL_NOTA_SAIDA = 7004"));
+
+    const QByteArray antes = qgetenv("TARVO_CSRT");
+    qputenv("TARVO_CSRT", "CODIGO-CSRT-TESTE");
+    const QStringList texto = gera(7004);
+    if (antes.isNull())
+        qunsetenv("TARVO_CSRT");
+    else
+        qputenv("TARVO_CSRT", antes);
+    tx2::ConfereNFe(texto);
+    EXPECT_EQ(comoGolden(texto), GOLDEN("nfe_saida_leiaute_antigo.tx2").toStdString());
 }
 
-TEST_F(NFeTX2Saida, IntermediaryComesFromTheNotesSalesCategory)
+TEST_F(NFeTX2Saida, ExportNoteTypedByHandMatchesItsGoldenText)
 {
+    // A manual note to the foreign client, shipped from the note's own port, with the insured
+    // value of its order's containers.
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PORTO SET UF = 'SP' WHERE SEQUENCIAL_PORTO = 7001"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.PARAMETROS SET INFORMA_VALOR_CONTAINER_NFE = 1 WHERE CODIGO_EMPRESA = 2"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 1 WHERE CODIGO_EMPRESA = 2"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO, NUMERO_PEDIDO, "
+        "CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO) VALUES (7203, 701, 72003, 2, 7003, 'F')"));
+    for (const auto& [container, valor] : {std::pair{7901, 25000.0}, std::pair{7902, 15000.5}})
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_VEN.CONTAINER (ID_CONTAINER, SEQUENCIAL_PEDIDO, VALOR_COBERTURA) "
+                    "VALUES (:C, 7203, :V)"),
+                {{QStringLiteral("C"), container}, {QStringLiteral("V"), valor}});
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ESPECIE, "
+        "SERIE, CODIGO_CLIENTE, SITUACAO, ORIGEM, SEQUENCIAL_CATEGORIA_PEDIDO, TIPO_FRETE, "
+        "FINALIDADE_EMISSAO, UF, TOTAL_PRODUTOS, VALOR_TOTAL, FRETE, PESO_LIQUIDO, PESO_BRUTO, "
+        "QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, ID_NOTA_FISCAL, SEQUENCIAL_PORTO, SEQUENCIAL_PEDIDO) "
+        "VALUES (7031, 2, 31, 'NFe', '1', 7003, 'I', 'M', 701, 'C', 1, 'EX', 12300, 12300, 0, 500, "
+        "510, 20, 'CAIXA', 7031, 7001, 7203)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
+        "DESCRICAO, QUANTIDADE, PESO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, "
+        "BASE_CALCULO_ICMS, VALOR_ICMS_NFE) VALUES (7031, 7031, 'CONTRAFILÉ BOVINO CONGELADO', 500, "
+        "500, 24.6, 12300, 7101, 0, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA (SEQUENCIAL_TRIBUTACAO_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
+        "CODIGO_TIPO_IMPOSTO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO) VALUES (7031, 7031, 1, 7101, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, FORMA_EMISSAO, SEQUENCIAL_NOTA, "
+        "TIPO_NOTA, EMITENTE, CODIGO_EMPRESA, NUMERO_NOTA, NUMERO_DOCUMENTO, SERIE, ESPECIE, "
+        "TIPO_DOCUMENTO, CATEGORIA, VALOR_TOTAL, ORIGEM) VALUES "
+        "(7031, 'P', 1, 7031, 'NS', 1, 2, 31, 31, '1', 'NFe', 1, 701, 12300, 'A')"));
+    data(7031, "07/03/2024 14:00", "08/03/2024");
+    titulo(7504, 7031, "06/04/2024", 12300);
+
+    const QStringList texto = gera(7031, QStringLiteral("Produção"));
+    tx2::ConfereNFe(texto);
+    EXPECT_EQ(comoGolden(texto), GOLDEN("nfe_saida_exportacao.tx2").toStdString());
+
+    // A note of an 'FE' export order goes without the place of shipment.
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, TIPO, SEQUENCIAL_PORTO) VALUES (1, 'FE', 7001)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE) VALUES (1, 1, 'INV-1')"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.CONTAINER SET ID_INVOICE = 1 WHERE ID_CONTAINER = 7901"));
+    EXPECT_TRUE(tx2::Linhas(gera(7031, QStringLiteral("Produção")), {"UFSaidaPais_ZA02", "xLocExporta_ZA03"})
+                    .isEmpty());
+    // Another export order's port is the note's foreign-trade data.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, UF) VALUES (7002, "
+                           "'Porto de Paranaguá', 'PR')"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ORDEM_VENDA SET TIPO = 'EX', SEQUENCIAL_PORTO = 7002"));
+    EXPECT_EQ(tx2::Linhas(gera(7031, QStringLiteral("Produção")), {"UFSaidaPais_ZA02", "xLocExporta_ZA03"}),
+              (QStringList{QStringLiteral("UFSaidaPais_ZA02=PR"),
+                           QString::fromUtf8("xLocExporta_ZA03=Porto de Paranaguá")}));
+}
+
+TEST_F(NFeTX2Saida, IcmsTotalsFollowTheTaxRegimeAndTheItemsSituations)
+{
+    data(7004, "05/03/2024 10:30", "05/03/2024");
+    const struct
+    {
+        int regime;
+        const char* cst;
+        QStringList esperado;
+    } casos[] = {
+        {3, "000", {"CRT_C21=3", "vBC_W03=2460.00", "vICMS_W04=295.20"}},
+        // Simples Nacional sends no ICMS totals, unless an item is of situation 900.
+        {1, "102", {"CRT_C21=1", "vBC_W03=0", "vICMS_W04=0"}},
+        {1, "900", {"CRT_C21=1", "vBC_W03=2460.00", "vICMS_W04=295.20"}},
+        // Monophasic fuel: the note's base and value go as the monophasic ones.
+        {3,
+         "015",
+         {"CRT_C21=3", "vBC_W03=0", "vICMS_W04=0", "qBCMono_W06b1=2460.00", "vICMSMono_W06c=295.20"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cst);
+        db.exec(
+            QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET REGIME_TRIBUTARIO = :R WHERE CODIGO_EMPRESA = 2"),
+            {{QStringLiteral("R"), c.regime}});
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.ITEM_NOTA SET CST_ICMS = :C WHERE ID_NOTA_FISCAL = 7004"),
+                {{QStringLiteral("C"), QLatin1String(c.cst)}});
+        EXPECT_EQ(
+            tx2::Linhas(gera(7004), {"CRT_C21", "vBC_W03", "vICMS_W04", "qBCMono_W06b1", "vICMSMono_W06c"}),
+            c.esperado);
+    }
+}
+
+TEST_F(NFeTX2Saida, VehicleGoesOutOfIntermunicipalOperationsWhenTheCompanySaysSo)
+{
+    data(7004, "05/03/2024 10:30", "05/03/2024");
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET PLACA_VEICULO = 'QBR1A23', UF_PLACA = 'MT' "
+                           "WHERE SEQUENCIAL_NOTA_SAIDA = 7004"));
+    const struct
+    {
+        int naoEnvia;
+        const char* cep; // the client's postal code: Cuiabá, or the branch's own city
+        bool placa;
+    } casos[] = {{0, "78050-000", true}, {1, "78050-000", false}, {1, "78700-100", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cep);
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET NAO_ENVIAR_TRANSP_OP_INTERMUN = :N WHERE "
+                               "CODIGO_EMPRESA = 2"),
+                {{QStringLiteral("N"), c.naoEnvia}});
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET CEP = :C WHERE CODIGO_CLIENTE = 7001"),
+                {{QStringLiteral("C"), QLatin1String(c.cep)}});
+        const QStringList placa{QStringLiteral("placa_X19=QBR1A23"), QStringLiteral("UF_X20=MT")};
+        EXPECT_EQ(tx2::Linhas(gera(7004), {"placa_X19", "UF_X20"}), c.placa ? placa : QStringList());
+    }
+}
+
+TEST_F(NFeTX2Saida, IntermediaryAndPresenceFollowTheCategoryAndThePurpose)
+{
+    data(7004, "05/03/2024 10:30", "05/03/2024");
     db.exec(QStringLiteral("UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CNPJ_INTERMEDIADOR = '44555666000199', "
-                           "IDENTIFICACAO_PERFIL = 'loja-vale-verde' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"));
-    EXPECT_EQ(edoc::cnpjIntermediador(7021), QStringLiteral("44555666000199"));
-    EXPECT_EQ(edoc::perfilIntermediador(7021), QStringLiteral("loja-vale-verde"));
+                           "IDENTIFICACAO_PERFIL = 'loja-vale-verde', UTILIZA_INTERMEDIADOR = 1 "
+                           "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"));
+    EXPECT_EQ(edoc::cnpjIntermediador(7004), QStringLiteral("44555666000199"));
+    EXPECT_EQ(edoc::perfilIntermediador(7004), QStringLiteral("loja-vale-verde"));
+    const struct
+    {
+        int finalidade;
+        QStringList esperado;
+    } casos[] = {{1, {"finNFe_B25=1", "indPres_B25b=9", "indIntermed_b25c=1"}},
+                 // A complementary note is not sold through anybody.
+                 {2, {"finNFe_B25=2", "indPres_B25b=0"}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.finalidade);
+        db.exec(
+            QStringLiteral(
+                "UPDATE TARVO_MAT.NOTA_SAIDA SET FINALIDADE_EMISSAO = :F WHERE SEQUENCIAL_NOTA_SAIDA = 7004"),
+            {{QStringLiteral("F"), c.finalidade}});
+        EXPECT_EQ(tx2::Linhas(gera(7004), {"finNFe_B25", "indPres_B25b", "indIntermed_b25c"}), c.esperado);
+    }
     // A note without a sales category has no intermediary.
     db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CATEGORIA = NULL WHERE ID_NOTA_FISCAL = 7022"));
     EXPECT_EQ(edoc::cnpjIntermediador(7022), QString());
@@ -140,7 +317,8 @@ TEST_F(NFeTX2Saida, IntermediaryComesFromTheNotesSalesCategory)
 
 TEST_F(NFeTX2Saida, CouponModelIsReadOnTheGivenConnection)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (1, '65')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (1, '65')"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, ID_MODELO_DOCUMENTO_EFD) "
                            "VALUES (10, 2, 1)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA) VALUES (11, 2)"));
@@ -149,23 +327,6 @@ TEST_F(NFeTX2Saida, CouponModelIsReadOnTheGivenConnection)
     // Without a model, or an unknown coupon: empty.
     EXPECT_EQ(edoc::modeloDocumentoCupom(conexao, 11), QString());
     EXPECT_EQ(edoc::modeloDocumentoCupom(conexao, 99), QString());
-}
-
-TEST_F(NFeTX2Saida, OldLayoutRefersWithItsOwnFields)
-{
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_XML = '3.10' WHERE CODIGO_EMPRESA = 2"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
-                           "CHAVE_ACESSO) VALUES (1, :N, '35240199888777000166550010000123451000123458')"),
-            {{QStringLiteral("N"), kNota}});
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
-                           "ID_NOTA_FISCAL_REFERENCIADA) VALUES (2, :N, 7022)"),
-            {{QStringLiteral("N"), kNota}});
-    const QStringList texto = gera();
-    EXPECT_TRUE(texto.contains(QStringLiteral("versao_A02=3.10")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("refNFe_B13=35240199888777000166550010000123451000123458")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("nNF_B20=8")));
-    EXPECT_TRUE(texto.filter(QStringLiteral("_BA")).isEmpty());
-    EXPECT_EQ(texto.count(QStringLiteral("INCLUIRPARTE=Nref")), 2);
 }
 
 } // namespace

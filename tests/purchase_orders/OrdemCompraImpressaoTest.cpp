@@ -1,6 +1,7 @@
 // The order list's printouts on the demo orders: the approval attachment filed at closing, the
 // future-market PDF, the order report in the preview, and the order e-mailed to the producer.
 #include "JanelaOrdemCompra.h"
+#include "TextoImpresso.h"
 #include "support/FakeSmtpServer.h"
 
 #include "framework/Criptografia.h"
@@ -14,27 +15,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
-
-// The text of a PDF, as pdftotext reads it.
-QString TextoDoPdf(const QByteArray& pdf)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("x.pdf"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A header of a message with its encoded words decoded.
 QString Cabecalho(const QByteArray& mensagem, const QByteArray& nome)

@@ -238,10 +238,10 @@ TEST_F(Recebiveis, CatalogueHoldsTheReceivableObjects)
 TEST_F(Recebiveis, DemoHoldsTitlesInEverySituationWithConsistentValues)
 {
     database::LoadDemo(db.session());
-    // Received values and write-offs agree with the receipts, and the open value with both.
+    // Received values (in each title's currency) and write-offs agree with the receipts, and the
+    // open value with both.
     EXPECT_EQ(db.value(QStringLiteral(R"(SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER T
- WHERE NVL(T.VALOR_RECEBIDO, 0) <> NVL((SELECT SUM(R.VALOR_BRUTO) FROM TARVO_FIN.V_RECEBIMENTO_TITULO_RECEBER R
-                                         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0)
+ WHERE NVL(T.VALOR_RECEBIDO, 0) <> TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER)
     OR NVL2(T.DATA_BAIXA, 0, 1) <> SIGN(TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER))
     OR NVL2(T.DATA_BAIXA, 0, 1) <> NVL2(T.CODIGO_TIPO_BAIXA, 0, 1)
     OR TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) <> T.VALOR - NVL(T.VALOR_RECEBIDO, 0))"))

@@ -3,7 +3,11 @@
 // and the write-off types they name.
 #include "TestDb.h"
 
+#include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
+#include "platform/db/Query.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -94,6 +98,37 @@ protected:
         return QString();
     }
 
+    // The list (created beforehand) on one title, in edit, and the detail as its opening leaves it.
+    static TF_Titulo_Receber_Novo_Detalhe& AbreDetalhe(int chave)
+    {
+        TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+        if (lista.Q_Titulo_Receber->Active() && lista.Q_Titulo_Receber->State() != db::DataSetState::Browse)
+            lista.Q_Titulo_Receber->Cancel();
+        lista.Parametros(0, chave, QStringLiteral("S"));
+        lista.Q_Titulo_Receber->Open();
+        lista.Q_Titulo_Receber->Edit();
+        F_Titulo_Receber_Novo_Detalhe->FormShow();
+        return *F_Titulo_Receber_Novo_Detalhe;
+    }
+
 private:
     int m_chave = 900;
 };
+
+// The demo database with a list of company 1 on one demo title, in edit, and its detail shown at
+// the screenshots' size. The caller cancels the row and frees the list.
+inline TF_Titulo_Receber_Novo_Detalhe& DetalheDemo(TestDb& db, int chave)
+{
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.Parametros(0, chave, QStringLiteral("S"));
+    lista.Q_Titulo_Receber->Open();
+    EXPECT_EQ(lista.Q_Titulo_Receber->RecordCount(), 1);
+    lista.Q_Titulo_Receber->Edit();
+    TF_Titulo_Receber_Novo_Detalhe& d = *F_Titulo_Receber_Novo_Detalhe;
+    d.resize(980, 660);
+    d.Show();
+    return d;
+}

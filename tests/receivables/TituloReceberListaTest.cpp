@@ -4,9 +4,11 @@
 #include "ModalDriver.h"
 #include "RecebiveisFixture.h"
 #include "ScriptedDialogs.h"
+#include "TextoImpresso.h"
 
 #include "framework/ClausulaIn.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_Preview.h"
 #include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/TF_Nota_Avulsa.h"
 #include "platform/db/Query.h"
@@ -266,24 +268,47 @@ TEST_F(TituloReceberLista, AQuoteInTheSearchTextIsBoundAndChangesNoStatement)
 TEST_F(TituloReceberLista, TheListsValuesComeFromTheDatabaseForEachTitle)
 {
     // Without a client the cost head describes the title; a title of an index that is no currency
-    // of the plant shows its unpaid part at today's rate; a dollar title without a rate shows no
-    // dollar value instead of failing the list.
+    // of the plant shows its unpaid part at today's rate; a dollar title without a rate shows its
+    // dollars and no reais instead of failing the list.
     Titulo(107, 75, Dia(3), {{QStringLiteral("CODIGO_CLIENTE"), QVariant()}, {QStringLiteral("CODIGO_EMPENHO"), 302}});
     Titulo(108, 1000, Dia(3), {{QStringLiteral("CODIGO_INDICE"), 4}, {QStringLiteral("DATA_EMISSAO"), Dia(-10)}});
-    Titulo(109, 200, Dia(3), {{QStringLiteral("CODIGO_INDICE"), 2}, {QStringLiteral("DATA_EMISSAO"), Dia(-10)}});
+    Titulo(109, 200, Dia(3), {{QStringLiteral("CODIGO_INDICE"), 5}, {QStringLiteral("DATA_EMISSAO"), Dia(-10)}});
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET MOEDA_ESTRANGEIRA2 = 5"));
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (4, :D, 3.5)"),
             {{QStringLiteral("D"), Dia(-1)}});
     TiposBaixa();
     Recebe(Via::Fatura, 108, 250, Dia(-1), 4);
+    // A dollar title (dollar at 5 reais, issued at 4) received in part in euros at 6 reais: the
+    // 100 euros are 120 dollars of it; its open and updated values are dollars once converted.
+    Titulo(110, 1000, Dia(3), {{QStringLiteral("CODIGO_INDICE"), 2}, {QStringLiteral("DATA_EMISSAO"), Dia(-10)}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, :D, 4)"),
+            {{QStringLiteral("D"), Dia(-10)}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, :D, 5)"),
+            {{QStringLiteral("D"), Dia(-2)}});
+    Recebe(Via::Banco, 110, 100, Dia(-1), 1);
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.RECEBIMENTO_TITULO SET MOEDA_RECEBIMENTO = 3, VALOR_COTACAO = 6 "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = 110"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.V_BAIXA_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER) VALUES (110)"));
+    EXPECT_DOUBLE_EQ(Coluna(110, "VALOR_RECEBIDO").toDouble(), 120);
     Abre(0, 0, "S", "S", "S");
+    const struct
+    {
+        const char* coluna;
+        double valor;
+    } dolar[] = {{"VALOR_CONVERTIDO", 4000},       {"VALOR_RECEBIDO_GRID", 120},  {"VALOR_ABERTO_DOLAR", 880},
+                 {"VALOR_ATUALIZADO_DOLAR", 880},  {"VALOR_ABERTO", 4400},        {"VALOR_ATUALIZADO", 4400}};
+    for (const auto& c : dolar) {
+        SCOPED_TRACE(c.coluna);
+        EXPECT_DOUBLE_EQ(Campo(110, c.coluna).toDouble(), c.valor);
+    }
     EXPECT_EQ(Campo(107, "DESCRICAO_TITULO"), QStringLiteral("Rateio de energia elétrica da câmara fri"));
     EXPECT_EQ(Campo(107, "FAVORECIDO").toString().size(), 40);
     EXPECT_EQ(Campo(101, "DESCRICAO_TITULO"), QStringLiteral("Distribuidora Serra Azul"));
     EXPECT_DOUBLE_EQ(Campo(108, "VALOR_ATUALIZADO").toDouble(), 2625);
     EXPECT_DOUBLE_EQ(Campo(108, "VALOR_ATUALIZADO_DOLAR").toDouble(), 750);
     EXPECT_DOUBLE_EQ(Campo(108, "VALOR_RECEBIDO_GRID").toDouble(), 250);
-    EXPECT_TRUE(Campo(109, "VALOR_ATUALIZADO_DOLAR").isNull());
-    EXPECT_DOUBLE_EQ(Campo(109, "VALOR_ATUALIZADO").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(Campo(109, "VALOR_ATUALIZADO_DOLAR").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(Campo(109, "VALOR_ATUALIZADO").toDouble(), 0);
     EXPECT_EQ(Campo(101, "GERADO"), QStringLiteral("Não"));
     EXPECT_EQ(Campo(101, "DESCRICAO_SITUACAO_APROVACAO"), QStringLiteral("Aprovado"));
 }
@@ -298,6 +323,50 @@ TEST_F(TituloReceberLista, SortedColumnsOrderTheNextOpening)
     EXPECT_EQ(Chaves(), (QList<int>{103, 106, 102, 105, 101, 104}));
     EXPECT_EQ(OrdenaTexto(QStringLiteral("SELECT 1 FROM DUAL ORDER BY 1"), QStringLiteral("X ASC")),
               QStringLiteral("SELECT 1 FROM DUAL \n\n ORDER BY X ASC"));
+}
+
+TEST_F(TituloReceberLista, TheListingPrintsTheTitlesInTheGridsOrderWithTheirTotals)
+{
+    TF_Titulo_Receber_Novo& lista = Lista();
+    lista.CB_Abertos->SetChecked(true);
+    lista.CB_Liquidados->SetChecked(true);
+    lista.CB_Vencidos->SetChecked(false);
+    Abre(0, 0, "S", "S", "S");
+    lista.ColunasOrdenadas = {{QStringLiteral("DATA_VENCIMENTO"), true}, {QStringLiteral("VALOR"), false}};
+    lista.view_TituloReceberDataControllerSortingChanged();
+    db::Query& q = *lista.Q_Titulo_Receber;
+    ASSERT_TRUE(q.Locate(QStringLiteral("CHAVE"), 105));
+    const int linha = q.RecNo();
+    QString texto;
+    bool parada = false;
+    modal.On<TF_Preview>([&](TF_Preview& p) {
+        parada = q.ControlsDisabled();
+        texto = TextoImpresso(*p.ppViewer1->Report(), QStringLiteral("TituloReceberListagem.txt"));
+        p.B_Sair->Click();
+    });
+    lista.B_Print->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_TRUE(parada);
+    for (const char* esperado :
+         {"Listagem de Títulos a Receber", "X Abertos", "X Liquidados", "Empresa:", "<Todas>", "Emp.", "Chave",
+          "Esp.", "Número", "Favorecido", "Emissão", "Vencimento", "Vr. Original", "Vr. Recebido", "Vr. Atualizado",
+          "Distribuidora Serra Azul", "Total", "2.100,00", "Página:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("X Vencidos")));
+    EXPECT_TRUE(texto.contains(db.value(QStringLiteral("SELECT USER FROM DUAL")).toString()));
+    // Latest due date first, the smaller value first within a day: as the grid shows them.
+    qsizetype anterior = -1;
+    for (const char* numero : {"NF114", "NF117", "NF113", "NF116", "NF112", "NF115"}) {
+        const qsizetype em = texto.indexOf(QLatin1String(numero));
+        EXPECT_GT(em, anterior) << numero;
+        anterior = em;
+    }
+    // The grid is back, on its row; also when the preview fails.
+    EXPECT_FALSE(q.ControlsDisabled());
+    EXPECT_EQ(q.RecNo(), linha);
+    modal.On<TF_Preview>([](TF_Preview&) { throw platform::Exception(QStringLiteral("sem impressora")); });
+    EXPECT_THROW(lista.B_Print->Click(), platform::Exception);
+    EXPECT_FALSE(q.ControlsDisabled());
 }
 
 TEST_F(TituloReceberLista, RowColours)

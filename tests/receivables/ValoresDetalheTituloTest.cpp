@@ -172,17 +172,7 @@ protected:
         Titulo(chave, valor, dia(2030, 1, 10), v);
     }
 
-    TF_Titulo_Receber_Novo_Detalhe& Abre(int chave)
-    {
-        TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-        if (lista.Q_Titulo_Receber->Active() && lista.Q_Titulo_Receber->State() != db::DataSetState::Browse)
-            lista.Q_Titulo_Receber->Cancel();
-        lista.Parametros(0, chave, QStringLiteral("S"));
-        lista.Q_Titulo_Receber->Open();
-        lista.Q_Titulo_Receber->Edit();
-        F_Titulo_Receber_Novo_Detalhe->FormShow();
-        return *F_Titulo_Receber_Novo_Detalhe;
-    }
+    static TF_Titulo_Receber_Novo_Detalhe& Abre(int chave) { return AbreDetalhe(chave); }
 
     db::Field* Campo(const char* nome) const
     {
@@ -323,6 +313,8 @@ TEST_F(ValoresDetalhe, ATitleWithReceiptsKeepsItsCurrencyAndASettledOneShowsNoCu
     ASSERT_DOUBLE_EQ(Campo("VALOR_ABERTO")->AsFloat(), 0);
     d.PageControl1Change();
     EXPECT_DOUBLE_EQ(Campo("COTACAO_HOJE")->AsFloat(), 0);
+    // Only viewed, the title has nothing to save.
+    EXPECT_FALSE(F_Titulo_Receber_Novo->Q_Titulo_Receber->Modified());
 }
 
 TEST_F(ValoresDetalhe, TheDiscountDateFollowsTheDiscount)
@@ -479,18 +471,20 @@ TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
         const char* nome;
         int indice;
         std::function<void(int)> recebe;
-        double nacional, e1, e2, dolar;
+        double nacional, e1, e2;
+        // In the title's currency: everything, and each line's receipts.
+        double dolar, dolarN, dolarE1, dolarE2;
     };
     int chave = 600;
     const Caso casos[] = {
-        {"bank in reais", 1, [this](int t) { RecebeBanco(t, 100, hoje(-3), 1); }, 100, 0, 0, 100},
+        {"bank in reais", 1, [this](int t) { RecebeBanco(t, 100, hoje(-3), 1); }, 100, 0, 0, 100, 100, 0, 0},
         {"bank in dollars and euros", 1,
          [this](int t) {
              RecebeBanco(t, 30, hoje(-3), 2, 5);
              RecebeBanco(t, 20, hoje(-2), 3, 6);
          },
-         0, 30, 20, 0},
-        {"cheque in reais", 1, [this](int t) { Recebe(Via::Cheque, t, 50, hoje(-3), 2); }, 50, 0, 0, 50},
+         0, 30, 20, 270, 0, 150, 120},
+        {"cheque in reais", 1, [this](int t) { Recebe(Via::Cheque, t, 50, hoje(-3), 2); }, 50, 0, 0, 50, 50, 0, 0},
         {"invoice receipt of a dollar title by exchange contract", 2,
          [this](int t) {
              Recebe(Via::Fatura, t, 40, hoje(-3), 4);
@@ -499,7 +493,7 @@ TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
                                 "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                  {{QStringLiteral("T"), t}});
          },
-         217.28, 40, 0, 40},
+         217.28, 40, 0, 40, 0, 40, 0},
         {"invoice receipt of a dollar title at its rate", 2,
          [this](int t) {
              Recebe(Via::Fatura, t, 40, hoje(-3), 4);
@@ -507,9 +501,9 @@ TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                      {{QStringLiteral("T"), t}});
          },
-         0, 40, 0, 8},
+         0, 40, 0, 8, 0, 8, 0},
         {"invoice receipt of a real title", 1, [this](int t) { Recebe(Via::Fatura, t, 70, hoje(-3), 4); }, 70,
-         0, 0, 70},
+         0, 0, 70, 70, 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -522,6 +516,9 @@ TEST_F(ValoresDetalhe, TheTotalsSumEachCurrencyOfEachRoad)
         EXPECT_NEAR(r.FieldByName(QStringLiteral("VALOR_LIQUIDO_E1"))->AsFloat(), c.e1, 1e-9);
         EXPECT_NEAR(r.FieldByName(QStringLiteral("VALOR_LIQUIDO_E2"))->AsFloat(), c.e2, 1e-9);
         EXPECT_NEAR(r.FieldByName(QStringLiteral("VALOR_LIQUIDO_DOLAR"))->AsFloat(), c.dolar, 1e-9);
+        EXPECT_NEAR(r.FieldByName(QStringLiteral("VALOR_LIQUIDO_DOLAR_N"))->AsFloat(), c.dolarN, 1e-9);
+        EXPECT_NEAR(r.FieldByName(QStringLiteral("VALOR_LIQUIDO_DOLAR_E1"))->AsFloat(), c.dolarE1, 1e-9);
+        EXPECT_NEAR(r.FieldByName(QStringLiteral("VALOR_LIQUIDO_DOLAR_E2"))->AsFloat(), c.dolarE2, 1e-9);
     }
     // Counted by receipt currency, a currency outside the configured ones still has its column.
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CONTA_MOEDA_INTERNACIONAL = 1"));

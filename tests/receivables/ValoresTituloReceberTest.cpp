@@ -135,6 +135,67 @@ TEST_F(Recebiveis, ReceivedCancelledAndLiquidatedValuesFollowTheReceiptsOfEachRo
             .isNull());
 }
 
+TEST_F(Recebiveis, ReceiptsInAnotherCurrencyCountInTheTitlesCurrency)
+{
+    TiposBaixa();
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1) VALUES (1, 2)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, :D, 5)"),
+            {{QStringLiteral("D"), dia(2025, 3, 1)}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (3, :D, 5.5)"),
+            {{QStringLiteral("D"), dia(2025, 3, 1)}});
+    // A dollar title of 1,000.00 received in dollars, in euros at the receipt's own 6 reais, in reais
+    // by cheque and in euros by cheque at the euro's quote.
+    Titulo(1, 1000, dia(2025, 4, 10), {{QStringLiteral("CODIGO_INDICE"), 2}});
+    const struct
+    {
+        Via via;
+        double bruto;
+        int moeda;
+        QVariant cotacao;
+        double recebido; // the title's, after this receipt
+    } recebimentos[] = {
+        {Via::Banco, 300, 2, 5.2, 300},  // its own currency: nothing to convert
+        {Via::Banco, 100, 3, 6, 420},    // 600 reais: 120 dollars
+        {Via::Cheque, 250, 1, {}, 470},  // 250 reais: 50 dollars
+        {Via::Cheque, 100, 3, {}, 580},  // 550 reais: 110 dollars
+    };
+    for (const auto& r : recebimentos) {
+        SCOPED_TRACE(r.recebido);
+        Recebe(r.via, 1, r.bruto, dia(2025, 3, 5), r.via == Via::Banco ? 1 : 2);
+        const QString tabela = r.via == Via::Banco ? QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO")
+                                                   : QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE");
+        db.exec(QStringLiteral("UPDATE %1 SET MOEDA_RECEBIMENTO = :M%2 WHERE VALOR_BRUTO = :B")
+                    .arg(tabela, r.via == Via::Banco ? QStringLiteral(", VALOR_COTACAO = :C") : QString()),
+                {{QStringLiteral("M"), r.moeda}, {QStringLiteral("C"), r.cotacao}, {QStringLiteral("B"), r.bruto}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.V_BAIXA_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER) VALUES (1)"));
+        EXPECT_DOUBLE_EQ(Coluna(1, "VALOR_RECEBIDO").toDouble(), r.recebido);
+    }
+    const struct
+    {
+        const char* sql;
+        double esperado;
+    } casos[] = {
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1) FROM DUAL", 420},
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, DATE '2025-03-31') FROM DUAL", 580},
+        // In reais: each receipt at its own rate (the dollars at 5.20) or its currency's quote.
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, DATE '2025-03-31', 1) FROM DUAL", 2960},
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MOEDA_TITULO(1, 100, 3, 6, DATE '2025-03-05') FROM DUAL", 120},
+        {"SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_MOEDA_TITULO(1, 100, NULL, NULL, DATE '2025-03-05') FROM DUAL",
+         100},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_DOUBLE_EQ(db.value(QString::fromLatin1(c.sql)).toDouble(), c.esperado);
+    }
+    // A receipt in a currency without a quote cannot be counted: refused, the title as it was.
+    const QString falha = Falha(QStringLiteral(
+        "INSERT INTO TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, "
+        "VALOR_BRUTO, VALOR_LIQUIDO, DATA, MOEDA_RECEBIMENTO) VALUES (99, 1, 10, 10, DATE '2025-03-06', 4)"));
+    EXPECT_TRUE(falha.contains(QStringLiteral("falta a cotação"))) << falha.toStdString();
+    EXPECT_DOUBLE_EQ(Coluna(1, "VALOR_RECEBIDO").toDouble(), 580);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE")).toInt(), 2);
+}
+
 TEST_F(Recebiveis, TitleFunctionsOfTheListsAndSlips)
 {
     db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (MOEDA_NACIONAL) VALUES (1)"));

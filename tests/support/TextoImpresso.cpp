@@ -22,3 +22,18 @@ QString TextoImpresso(print::Report& relatorio, const QString& nome)
     relatorio.PageImage(1).save(QDir::current().filePath(nome + QStringLiteral(".png")));
     return texto;
 }
+
+QString TextoDoPdf(const QByteArray& pdf)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("x.pdf"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}

@@ -155,7 +155,9 @@ bool Query::RefreshRecord(const Query& stored)
         d->changes.erase(change);
     d->anyFieldModified =
         std::any_of(d->fields.cbegin(), d->fields.cend(), [](const auto& f) { return f->m_modified; });
-    d->modified = d->editing() && d->anyFieldModified;
+    // Fields keep their mark after a post until the record is left; a refresh never makes a
+    // record edited again after it was posted a change of its own.
+    d->modified = d->editing() && d->modified && d->anyFieldModified;
     if (d->editing())
         d->calcEdit();
     else if (d->hasCalc())

@@ -754,6 +754,15 @@ TEST_F(QueryTest, RefreshedRecordTakesTheStoredValuesAsItsOwnAndWritesNothing)
     EXPECT_FALSE(MainTable.UpdatesPending());
     EXPECT_DOUBLE_EQ(MainTable.FieldByName("VALOR")->AsFloat(), 200);
 
+    // Posted and edited again, a refresh finds nothing new typed.
+    MainTable.Edit();
+    MainTable.FieldByName("SITUACAO")->AsString = "AB";
+    MainTable.Post();
+    MainTable.Edit();
+    ASSERT_TRUE(le(1));
+    EXPECT_FALSE(MainTable.Modified());
+    MainTable.Cancel();
+
     // No stored row: the record stays as it was.
     MainTable.Next();
     EXPECT_FALSE(le(99));

@@ -1,0 +1,13 @@
+-- What the NF-e text of the demo notes needs besides the notes: both companies under the normal
+-- tax regime, the district of the properties that lacked one, the branch's technical responsible,
+-- and the fleet's truck and trailer of the branch's shipping lists.
+UPDATE TARVO_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3 WHERE CODIGO_EMPRESA IN (1, 2);
+UPDATE TARVO_PEC.PROPRIEDADE_RURAL SET BAIRRO = 'Zona Rural' WHERE BAIRRO IS NULL;
+UPDATE TARVO_NFE.PARAMETROS
+   SET CNPJ_RESP_TECNICO = '98765432000198', NOME_RESP_TECNICO = 'Suporte Fiscal Tarvo',
+       EMAIL_RESP_TECNICO = 'fiscal@tarvo.example.com', FONE_RESP_TECNICO = '6733335000'
+ WHERE CODIGO_EMPRESA = 2;
+INSERT INTO TARVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_MARCA, NUMERO_PLACA, PLACA_CARRETA, UF_PLACA, RNTRC)
+VALUES (1, NULL, 'QBR1A23', NULL, 'MT', '012345678');
+INSERT INTO TARVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_MARCA, NUMERO_PLACA, PLACA_CARRETA, UF_PLACA, RNTRC)
+VALUES (2, NULL, 'ABC1234', NULL, 'MS', '087654321');

@@ -1,0 +1,463 @@
+#include "receivables/TF_Recebimento_Titulo_Banco.h"
+
+#include "framework/RotinasBanco.h"
+#include "framework/RotinasControles.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "platform/Errors.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Format.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "receivables/BaixaRecebimento.h"
+#include "receivables/TF_Recebimento_Titulo.h"
+#include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
+
+QPointer<TF_Recebimento_Titulo_Banco> F_Recebimento_Titulo_Banco;
+
+namespace {
+
+// What a bank receipt copies of its work row; numbers as numbers, so an empty account is 0.
+QStringList ColunasRecebimento()
+{
+    return QStringList{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")} +
+           receivables::ColunasLinhaRecebimento();
+}
+
+// The bank accounts a receipt may go to.
+const char* const kSqlContas = R"(  FROM TARVO_FIN.CONTA_CORRENTE C
+  JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
+  JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO
+ WHERE C.Ativa = 'S'
+   AND tarvo_fin.pkg_tipo_baixa.permissao_conta_corrente(:tipo_baixa, c.sequencial_conta_corrente) = 1
+)";
+
+void foca(ui::ControlBase* c)
+{
+    if (c && c->CanFocus())
+        c->SetFocus();
+}
+
+// An edit open to typing (window colour) or locked (button face).
+void editavel(ui::Edit* e, bool aberto)
+{
+    e->SetReadOnly(!aberto);
+    CorControleEdicao(e, aberto);
+}
+
+} // namespace
+
+TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget* owner) : TFilter(owner)
+{
+    setObjectName(QStringLiteral("F_Recebimento_Titulo_Banco"));
+    SetCaption(QStringLiteral("Recebimento Título"));
+    resize(700, 520);
+    db::DataSource* fonte = F_Recebimento_Titulo ? F_Recebimento_Titulo->DS_Recebimento_Titulo : nullptr;
+    const auto rotulo = [this](const char* nome, const QString& texto, int x, int y, int w) {
+        auto* l = new ui::Label(this, QLatin1String(nome), texto);
+        l->SetBounds(x, y, w, 15);
+        return l;
+    };
+    const auto campo = [this](const char* nome, int x, int y, int w) {
+        auto* e = new ui::Edit(this, QLatin1String(nome));
+        e->SetBounds(x, y, w, 22);
+        return e;
+    };
+    const auto pesquisa = [this](const char* nome, int x, int y) {
+        auto* b = new ui::SpeedButton(this, QLatin1String(nome), QStringLiteral("..."));
+        b->SetBounds(x, y, 22, 22);
+        return b;
+    };
+
+    Label_Conta = rotulo("Label_Conta", QStringLiteral("Conta Corrente"), 8, 44, 120);
+    Edit3 = campo("Edit3", 8, 60, 110);
+    b_conta = pesquisa("b_conta", 120, 60);
+    Label12 = rotulo("Label12", QString(), 150, 64, 300);
+    rotulo("Label_Banco", QStringLiteral("Banco:"), 8, 90, 50);
+    Label6 = rotulo("Label6", QString(), 60, 90, 40);
+    Label22 = rotulo("Label22", QString(), 104, 90, 240);
+    rotulo("Label_Agencia", QStringLiteral("Agência:"), 350, 90, 60);
+    Label16 = rotulo("Label16", QString(), 412, 90, 50);
+    Label11 = rotulo("Label11", QString(), 466, 90, 220);
+
+    Label_Historico = rotulo("Label_Historico", QStringLiteral("Histórico"), 8, 114, 100);
+    Edit5 = campo("Edit5", 8, 130, 80);
+    b_historico = pesquisa("b_historico", 90, 130);
+    Label13 = rotulo("Label13", QString(), 118, 134, 300);
+    Label_Especie = rotulo("Label_Especie", QStringLiteral("Espécie"), 470, 114, 100);
+    Edit6 = campo("Edit6", 470, 130, 80);
+    b_especie = pesquisa("b_especie", 552, 130);
+
+    Label_Data = rotulo("Label_Data", QStringLiteral("Data"), 8, 160, 100);
+    DateEdit1 = new ui::DateEdit(this, QStringLiteral("DateEdit1"));
+    DateEdit1->SetBounds(8, 176, 100, 22);
+    Label_Documento = rotulo("Label_Documento", QStringLiteral("Documento"), 118, 160, 120);
+    Edit7 = campo("Edit7", 118, 176, 150);
+    Edit7->SetMaxLength(30);
+    Label_Total = rotulo("Label_Total", QStringLiteral("Total"), 280, 160, 120);
+    Label9 = rotulo("Label9", QString(), 280, 180, 130);
+    Label9->setStyleSheet(QStringLiteral("font-weight: bold"));
+    Label_Indice = rotulo("Label_Indice", QStringLiteral("Índice"), 420, 160, 120);
+    Label14 = rotulo("Label14", QString(), 420, 180, 200);
+
+    Label_Titulos = rotulo("Label_Titulos", QStringLiteral("Títulos Selecionados"), 8, 212, 200);
+    b_modifica = new ui::SpeedButton(this, QStringLiteral("b_modifica"), QStringLiteral("Modifica"));
+    b_modifica->SetBounds(520, 206, 84, 24);
+    b_exclui = new ui::SpeedButton(this, QStringLiteral("b_exclui"), QStringLiteral("Exclui"));
+    b_exclui->SetBounds(608, 206, 84, 24);
+    DBGrid1 = new ui::DbGrid(this, QStringLiteral("DBGrid1"), fonte);
+    DBGrid1->SetBounds(8, 234, 684, 276);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetRowSelect(true);
+    for (const auto& [coluna, titulo, largura] :
+         {std::tuple{"CODIGO_ESPECIE", "Espécie", 60}, std::tuple{"NUMERO_TITULO", "Título", 130},
+          std::tuple{"VALOR_BRUTO", "Bruto", 105}, std::tuple{"ACRESCIMOS", "Acréscimos", 105},
+          std::tuple{"DESCONTOS", "Descontos", 105}, std::tuple{"VALOR_LIQUIDO", "Líquido", 105}})
+        DBGrid1->AddColumn(QLatin1String(coluna), QString::fromUtf8(titulo), largura);
+    PopupMenu_Titulos = new ui::PopupMenu(this, QStringLiteral("PopupMenu_Titulos"));
+    Modifica1 = new ui::MenuItem(PopupMenu_Titulos, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                                 QKeySequence(Qt::Key_Return));
+    Exclui1 = new ui::MenuItem(PopupMenu_Titulos, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    DBGrid1->SetPopupMenu(PopupMenu_Titulos);
+    EnterNaArea(DBGrid1, Modifica1);
+
+    Q_Work_Recebimento = new db::Query(this);
+    Q_Work_Recebimento->setObjectName(QStringLiteral("Q_Work_Recebimento"));
+    AddComponent(Q_Work_Recebimento, ui::ComponentKind::Query);
+    Q_Work_Recebimento->SQL = QStringLiteral("SELECT /*PRG #5153*/ ") +
+                              ColunasRecebimento().join(QStringLiteral(", ")) +
+                              QStringLiteral("\n  FROM WORK_RECEBIMENTO");
+
+    Edit3->OnExit = [this] { Edit3Exit(); };
+    Edit5->OnExit = [this] { Edit5Exit(true); };
+    Edit7->OnExit = [this] { Edit7Exit(); };
+    TeclaPesquisa(Edit3, b_conta, true);
+    TeclaPesquisa(Edit5, b_historico, true);
+    TeclaPesquisa(Edit6, b_especie, true);
+    b_conta->OnClick = [this] { b_contaClick(); };
+    b_historico->OnClick = [this] { b_historicoClick(); };
+    b_especie->OnClick = [this] { b_especieClick(); };
+    b_modifica->OnClick = [this] { b_modificaClick(); };
+    b_exclui->OnClick = [this] { b_excluiClick(); };
+    Modifica1->OnClick = [this] { b_modificaClick(); };
+    Exclui1->OnClick = [this] { b_excluiClick(); };
+    DBGrid1->OnDblClick = [this] { b_modificaClick(); };
+}
+
+void TF_Recebimento_Titulo_Banco::FormCreate()
+{
+    TFilter::FormCreate();
+    // The line window lives as long as the dialog, which releases it with itself.
+    ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, this);
+}
+
+TF_Recebimento_Titulo& TF_Recebimento_Titulo_Banco::Recebimento() const
+{
+    if (!F_Recebimento_Titulo)
+        throw platform::Exception(QStringLiteral("A janela de liquidação de títulos não está aberta."));
+    return *F_Recebimento_Titulo;
+}
+
+int TF_Recebimento_Titulo_Banco::TipoBaixa() const
+{
+    return int(Recebimento().Edit3->Value());
+}
+
+void TF_Recebimento_Titulo_Banco::FormShow()
+{
+    TFilter::FormShow();
+    // 1
+    m_documentoSequencial = BuscaValorConfig(QStringLiteral("gera_doc_sequencial_bancario")).toInt() == 1;
+    if (m_documentoSequencial) {
+        seq_movimento_bancario = ProximoSequencial(QStringLiteral("tarvo_fin.sq_movimento_bancario"));
+        Edit7->SetText(QString::number(qint64(seq_movimento_bancario)));
+    }
+    // 2
+    const bool novo = operacao == u"N";
+    for (ui::ControlBase* c :
+         std::initializer_list<ui::ControlBase*>{Edit3, Edit6, DateEdit1, b_especie, b_exclui})
+        c->SetEnabled(novo);
+    Exclui1->SetEnabled(novo);
+    // 3
+    auto tipo = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5154*/ T.PERMITE_ALTERAR_CONTA,
+       T.CODIGO_HISTORICO_BANCARIO, T.PERMITE_ALTERAR_HISTORICO, C.NUMERO_CONTA
+  FROM TARVO_FIN.TIPO_BAIXA T
+  LEFT JOIN TARVO_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
+ WHERE T.CODIGO_TIPO_BAIXA = :tipo_baixa)"),
+                                      {{QStringLiteral("tipo_baixa"), TipoBaixa()}});
+    const auto valor = [&](const char* coluna) {
+        return tipo->IsEmpty() ? QVariant() : tipo->FieldByName(QLatin1String(coluna))->Value();
+    };
+    const bool alteraConta = valor("PERMITE_ALTERAR_CONTA").toInt() != 0;
+    const bool alteraHistorico = valor("PERMITE_ALTERAR_HISTORICO").toInt() != 0;
+    Edit3->SetText(tipo->IsEmpty() ? QString()
+                                   : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
+    editavel(Edit3, alteraConta);
+    Edit5->SetText(tipo->IsEmpty()
+                       ? QString()
+                       : tipo->FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString());
+    Edit5Exit(false);
+    editavel(Edit5, alteraHistorico);
+    b_historico->SetEnabled(alteraHistorico);
+    // 4
+    b_conta->SetEnabled(novo && alteraConta);
+    // The default account's bank and agency are shown at once; OK checks it again.
+    LocalizaConta(false);
+}
+
+QString TF_Recebimento_Titulo_Banco::CondicoesConta() const
+{
+    QString sql = QLatin1String(kSqlContas);
+    if (BuscaValorConfig(QStringLiteral("utiliza_empresa_local")).toInt() == 1)
+        sql += QStringLiteral("   AND ") + receivables::CondicaoEmpresaLocal() + u'\n';
+    return sql;
+}
+
+bool TF_Recebimento_Titulo_Banco::LocalizaConta(bool avisa)
+{
+    const QString sql =
+        QStringLiteral(R"(SELECT /*PRG #5155*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, B.CODIGO_BANCO,
+       B.NOME NOME_BANCO, A.CODIGO_AGENCIA, A.NOME NOME_AGENCIA
+)") + CondicoesConta() +
+        QStringLiteral("   AND C.NUMERO_CONTA = :NUMERO_CONTA\n ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+    QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()},
+                           {QStringLiteral("NUMERO_CONTA"), Edit3->Text().trimmed()}};
+    if (sql.contains(QLatin1String(":LOCAL")))
+        parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
+    auto conta = ConsultaComParametros(sql, parametros);
+    if (conta->IsEmpty()) {
+        seq_conta = 0;
+        for (ui::Label* l : {Label12, Label6, Label22, Label16, Label11})
+            l->SetCaption(QString());
+        if (!avisa)
+            return false;
+        ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
+        foca(Edit3);
+        throw platform::Abort();
+    }
+    seq_conta = conta->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat();
+    Label12->SetCaption(conta->FieldByName(QStringLiteral("NOME"))->AsString());
+    Label6->SetCaption(conta->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsString());
+    Label16->SetCaption(conta->FieldByName(QStringLiteral("CODIGO_AGENCIA"))->AsString());
+    Label22->SetCaption(conta->FieldByName(QStringLiteral("NOME_BANCO"))->AsString());
+    Label11->SetCaption(conta->FieldByName(QStringLiteral("NOME_AGENCIA"))->AsString());
+    return true;
+}
+
+void TF_Recebimento_Titulo_Banco::Edit3Exit()
+{
+    LocalizaConta(true);
+}
+
+void TF_Recebimento_Titulo_Banco::b_contaClick()
+{
+    QString sql =
+        QStringLiteral(R"(SELECT /*PRG #5156*/ C.NUMERO_CONTA "Conta", C.NOME "Nome", A.NOME "Agência"
+)") + CondicoesConta() +
+        QStringLiteral("   AND c.nome like :WordSearch\n ORDER BY C.NOME");
+    QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()}};
+    if (sql.contains(QLatin1String(":LOCAL")))
+        parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
+    const QVariant conta = AbrePesquisaGlobal(sql, 1, true, parametros);
+    if (conta.isNull())
+        return;
+    Edit3->SetText(conta.toString());
+    Edit3Exit();
+}
+
+void TF_Recebimento_Titulo_Banco::Edit5Exit(bool porControle)
+{
+    const QString codigo = Edit5->Text().trimmed();
+    if (codigo.isEmpty()) {
+        if (porControle)
+            ui::MessageDlg(QStringLiteral("Histórico Inexistente !"), ui::mtError, {ui::mbOK});
+        Label13->SetCaption(QStringLiteral("-"));
+        if (porControle)
+            foca(Edit5);
+        return;
+    }
+    auto historico = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #5157*/ DESCRICAO, CODIGO_ESPECIE_MOVIMENTO, PERMITE_ALTERAR_ESPECIE
+  FROM TARVO_FIN.HISTORICO_BANCARIO
+ WHERE CODIGO_HISTORICO_BANCARIO = :CODIGO)"),
+        {{QStringLiteral("CODIGO"), codigo}});
+    if (historico->IsEmpty()) {
+        Label13->SetCaption(QString());
+        Edit6->SetText(QString());
+        return;
+    }
+    Label13->SetCaption(historico->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
+    Edit6->SetText(historico->FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->AsString());
+    const bool alteraEspecie =
+        historico->FieldByName(QStringLiteral("PERMITE_ALTERAR_ESPECIE"))->AsInteger() != 0;
+    editavel(Edit6, alteraEspecie);
+    b_especie->SetEnabled(alteraEspecie);
+}
+
+void TF_Recebimento_Titulo_Banco::b_historicoClick()
+{
+    const QVariant codigo = AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5158*/ descricao "Descrição",
+       codigo_historico_bancario "Código"
+  FROM TARVO_FIN.Historico_Bancario
+ WHERE descricao like :wordsearch
+ ORDER BY descricao)"),
+                                               2, true);
+    if (codigo.isNull())
+        return;
+    Edit5->SetText(QString::number(codigo.toLongLong()));
+    Edit5Exit(true);
+}
+
+void TF_Recebimento_Titulo_Banco::b_especieClick()
+{
+    const QVariant especie =
+        AbrePesquisaGlobal(QStringLiteral(R"(SELECT /*PRG #5159*/ Codigo_Especie_Movimento "Espécie",
+       tipo "Tipo"
+  FROM TARVO_FIN.Especie_Movimento
+ WHERE tipo = 'C'
+ ORDER BY Codigo_Especie_Movimento)"),
+                           1, false);
+    if (especie.isNull())
+        return;
+    Edit6->SetText(especie.toString());
+}
+
+void TF_Recebimento_Titulo_Banco::Edit7Exit()
+{
+    if (!m_documentoSequencial)
+        return;
+    auto documento = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5160*/ COUNT(*)
+  FROM TARVO_FIN.MOVIMENTO_BANCARIO
+ WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA
+   AND DOCUMENTO = :DOCUMENTO
+   AND CODIGO_ESPECIE_MOVIMENTO = :ESPECIE)"),
+                                           {{QStringLiteral("CONTA"), seq_conta},
+                                            {QStringLiteral("DOCUMENTO"), Edit7->Text().trimmed()},
+                                            {QStringLiteral("ESPECIE"), Edit6->Text().trimmed()}});
+    if (documento->Fields(0)->AsInteger() > 0) {
+        ui::MessageDlg(
+            QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"),
+            ui::mtError, {ui::mbOK});
+        foca(Edit7);
+        throw platform::Abort();
+    }
+}
+
+void TF_Recebimento_Titulo_Banco::AtualizaTotal()
+{
+    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    double total = 0;
+    if (w.Active()) {
+        const int liquido = w.FieldByName(QStringLiteral("VALOR_LIQUIDO"))->Index();
+        for (int linha = 0; linha < w.RecordCount(); ++linha)
+            total += w.ValueAt(linha, liquido).toDouble();
+    }
+    Label9->SetCaption(db::FormatFloat(QStringLiteral("#,###,###,##0.00"), total));
+}
+
+void TF_Recebimento_Titulo_Banco::b_modificaClick()
+{
+    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    if (!w.Active() || w.IsEmpty())
+        return;
+    F_Recebimento_Titulo_Banco_Detalhe->AlteraRegistro(w);
+    AtualizaTotal();
+}
+
+void TF_Recebimento_Titulo_Banco::b_excluiClick()
+{
+    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    if (!b_exclui->Enabled() || !w.Active() || w.IsEmpty())
+        return;
+    F_Recebimento_Titulo_Banco_Detalhe->ExcluiRegistro(w);
+    AtualizaTotal();
+}
+
+void TF_Recebimento_Titulo_Banco::B_OKClick()
+{
+    TF_Recebimento_Titulo& r = Recebimento();
+    // 1
+    LocalizaConta(true);
+    Edit7Exit();
+    // 2
+    if (Edit3->Text().trimmed().isEmpty() || Edit6->Text().trimmed().isEmpty() || DateEdit1->IsEmpty() ||
+        Edit5->Text().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Falta Dados !"), ui::mtError, {ui::mbOK});
+        return;
+    }
+    const QDateTime data(DateEdit1->Date(), QTime(0, 0));
+    // The history becomes a whole number before anything is written.
+    bool inteiro = false;
+    const qint64 historico = Edit5->Text().trimmed().toLongLong(&inteiro);
+    if (!inteiro)
+        throw platform::Exception(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(Edit5->Text().trimmed()));
+    // 3: every staged line went out with "Exclui": no movement without titles.
+    db::Query& w = *r.Q_Recebimento_Titulo;
+    if (!w.Active() || w.IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("Nenhum título selecionado para o recebimento !"), ui::mtError,
+                       {ui::mbOK});
+        throw platform::Abort();
+    }
+    double soma = 0;
+    for (w.First(); !w.Eof(); w.Next())
+        soma += w.FieldByName(QStringLiteral("VALOR_LIQUIDO"))->AsFloat();
+    w.Last();
+
+    // 4 to 7 in one unit of work: a failure anywhere leaves no movement, no receipt and the work
+    // rows as they were, and the dialog open with what the user typed.
+    db::Query& m = *r.Q_Movimento;
+    try {
+        UnidadeDeTrabalho(db::Database::Get(m.DatabaseName), [&] {
+            m.Append();
+            const auto campo = [&m](const char* nome) { return m.FieldByName(QLatin1String(nome)); };
+            const double movimento =
+                m_documentoSequencial ? seq_movimento_bancario
+                                      : ProximoSequencial(QStringLiteral("tarvo_fin.sq_movimento_bancario"));
+            campo("SEQUENCIAL_MOVIMENTO_BANCARIO")->Value = movimento;
+            campo("SEQUENCIAL_CONTA_CORRENTE")->Value = seq_conta;
+            campo("DATA")->Value = data;
+            campo("CODIGO_HISTORICO")->Value = historico;
+            campo("CODIGO_ESPECIE_MOVIMENTO")->Value = Edit6->Text();
+            campo("DOCUMENTO")->Value = Edit7->Text();
+            campo("ORIGEM")->Value = QStringLiteral("R");
+            campo("VALOR")->Value = soma;
+            m.Post();
+            m.ApplyUpdates();
+            if (operacao != u"N")
+                return;
+            db::Query trabalho;
+            trabalho.SQL = QStringLiteral(
+                "UPDATE work_recebimento SET sequencial_movimento_bancario = :movimento, data = :data");
+            trabalho.ParamByName(QStringLiteral("movimento"))->Value = movimento;
+            trabalho.ParamByName(QStringLiteral("data"))->Value = data;
+            trabalho.ExecSQL();
+            Q_Work_Recebimento->Close();
+            Q_Work_Recebimento->Open();
+            for (; !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
+                receivables::InsereRecebimento(QStringLiteral("TARVO_FIN.RECEBIMENTO_TITULO"),
+                                               ColunasRecebimento(), *Q_Work_Recebimento);
+            Q_Work_Recebimento->Close();
+        });
+    } catch (...) {
+        Q_Work_Recebimento->Close();
+        if (m.State() != db::DataSetState::Browse)
+            m.Cancel();
+        m.CancelUpdates();
+        throw;
+    }
+    m.CommitUpdates();
+    // 8
+    r.Reativa_Sql();
+    SetModalResult(ui::mrOk);
+}
+
+void TF_Recebimento_Titulo_Banco::B_CancelaClick()
+{
+    if (F_Recebimento_Titulo && F_Recebimento_Titulo->Q_Recebimento_Titulo->Active())
+        F_Recebimento_Titulo->Q_Recebimento_Titulo->CancelUpdates();
+    TFilter::B_CancelaClick();
+}
