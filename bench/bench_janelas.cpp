@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -309,6 +310,8 @@ struct Medidas
         g_ano->gravando = true;
         ultima = mostra();
         g_ano->gravando = false;
+        // A closed list's values released by a worker are gone before the floors run.
+        QThreadPool::globalInstance()->waitForDone();
         janela += ultima.segundos;
         achouPrincipal = achouPrincipal && !ultima.piso.principal.isEmpty();
         piso += ultima.piso.Principal();
