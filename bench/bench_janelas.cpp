@@ -579,7 +579,7 @@ int MedeMemoria(const QString& pedido, const QString& caminho)
 
 // A profiling run: one showing, once to warm up and then `vezes` times, on the year in `caminho`
 // (generated there first when the file does not exist); prints the mean time of a showing and of
-// its floors, as the benchmark measures them.
+// its floors, as the benchmark measures them, and the floor's statement.
 int Perfila(const QString& nome, const QString& caminho, int vezes)
 {
     ScriptedDialogs dialogs;
@@ -595,6 +595,7 @@ int Perfila(const QString& nome, const QString& caminho, int vezes)
     const double n = std::max(vezes, 1) / 1000.0;
     std::printf("%s: %.3f ms a showing, floor %.3f ms, all its queries %.3f ms (%d showings)\n", qPrintable(nome),
                 m.janela / n, m.piso / n, m.pisoTodas / n, vezes);
+    std::printf("its floor, as SQLite ran it:\n%s\n", m.ultima.piso.principal.constData());
     return 0;
 }
 

@@ -2,10 +2,8 @@
 
 #include "database/ReferenceDatabase.h"
 #include "platform/Errors.h"
-#include "platform/db/sqlite/Engine.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 TEST(ReferenceDatabase, SchemaHoldsTheSessionTables)
 {
@@ -87,16 +85,7 @@ TEST(ReferenceDatabase, RoleNeedsTheConfiguredPassword)
 TEST(ReferenceDatabase, EntryInvoicesAreReadThroughTheIndexOfWhatIsAsked)
 {
     TestDb db;
-    auto plano = [&db](const char* oracle) {
-        const QByteArray sql = "EXPLAIN QUERY PLAN " + db.session().engine()->translate(QString::fromUtf8(oracle)).toUtf8();
-        sqlite3_stmt* s = nullptr;
-        QStringList passos;
-        if (sqlite3_prepare_v2(db.session().engine()->handle(), sql.constData(), -1, &s, nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW)
-                passos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
-        sqlite3_finalize(s);
-        return passos.join(QLatin1Char('\n'));
-    };
+    auto plano = [&db](const char* oracle) { return db.plan(QString::fromUtf8(oracle)); };
     const QString lista = plano(R"(SELECT * FROM (SELECT N.*, TRUNC(N.DATA_EMISSAO) EMISSAO
   FROM TARVO_MAT.NOTA_ENTRADA N JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
  WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA) ORDER BY EMISSAO DESC, NOTA_ENTRADA DESC)");
