@@ -1,6 +1,9 @@
-// Stand-alone functions of schema TARVO: tax-number formatting and the companies a user may see.
+// Stand-alone functions of schema TARVO: tax-number and state-registration formatting and the
+// companies a user may see.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
+
+#include <QHash>
 
 namespace database::packages {
 
@@ -27,6 +30,48 @@ QVariant formata(const QVariant& valor, int digitos, const QString& mascara)
     return texto;
 }
 
+// The state registration masks the fiscal documents print, by state; a registration whose digits
+// do not fill its state's mask is left as it was typed.
+QString mascaraInscricao(const QString& uf)
+{
+    static const QHash<QString, QString> mascaras{
+        {QStringLiteral("AC"), QStringLiteral("99.999.999/999-99")}, {QStringLiteral("AM"), QStringLiteral("99.999.999-9")},
+        {QStringLiteral("CE"), QStringLiteral("99999999-9")},        {QStringLiteral("DF"), QStringLiteral("99999999999-99")},
+        {QStringLiteral("ES"), QStringLiteral("99999999-9")},        {QStringLiteral("GO"), QStringLiteral("99.999.999-9")},
+        {QStringLiteral("MG"), QStringLiteral("999.999.999/9999")},  {QStringLiteral("MS"), QStringLiteral("99.999.999-9")},
+        {QStringLiteral("MT"), QStringLiteral("9999999999-9")},      {QStringLiteral("PA"), QStringLiteral("99-999999-9")},
+        {QStringLiteral("PB"), QStringLiteral("99999999-9")},        {QStringLiteral("PE"), QStringLiteral("9999999-99")},
+        {QStringLiteral("PR"), QStringLiteral("99999999-99")},       {QStringLiteral("RJ"), QStringLiteral("99.999.99-9")},
+        {QStringLiteral("RN"), QStringLiteral("99.999.999-9")},      {QStringLiteral("RO"), QStringLiteral("9999999999999-9")},
+        {QStringLiteral("RR"), QStringLiteral("99999999-9")},        {QStringLiteral("RS"), QStringLiteral("999/9999999")},
+        {QStringLiteral("SC"), QStringLiteral("999.999.999")},       {QStringLiteral("SE"), QStringLiteral("99999999-9")},
+        {QStringLiteral("SP"), QStringLiteral("999.999.999.999")},
+    };
+    return mascaras.value(uf.trimmed().toUpper());
+}
+
+// A legal person's state registration under its state's mask; a natural person's identity
+// document, an exempt registration ("ISENTO") or one of another length as stored.
+QVariant formataInscricao(const QVariant& inscricao, const QVariant& tipoPessoa, const QVariant& uf)
+{
+    if (inscricao.isNull())
+        return QVariant();
+    const QString texto = inscricao.toString().trimmed();
+    const QString mascara = mascaraInscricao(uf.toString());
+    if (tipoPessoa.toString().trimmed().toUpper() != QLatin1String("J") || mascara.isEmpty())
+        return texto;
+    QString digitos;
+    for (const QChar c : texto) {
+        if (c.isDigit())
+            digitos += c;
+        else if (c.isLetter())
+            return texto;
+    }
+    if (digitos.size() != mascara.count(QLatin1Char('9')))
+        return texto;
+    return formata(digitos, int(digitos.size()), mascara);
+}
+
 } // namespace
 
 void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry)
@@ -41,6 +86,12 @@ void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry)
         QStringLiteral("TARVO.FORMATA_CPF"), 1, 1,
         [](Engine&, const QVector<QVariant>& args) {
             return formata(args.value(0), 11, QStringLiteral("999.999.999-99"));
+        },
+        true);
+    registry.addFunction(
+        QStringLiteral("TARVO.FORMATA_RG_INSCRICAO"), 3, 3,
+        [](Engine&, const QVector<QVariant>& args) {
+            return formataInscricao(args.value(0), args.value(1), args.value(2));
         },
         true);
     // The reference database has no per-user company restriction: every registered company.

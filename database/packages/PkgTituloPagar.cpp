@@ -1,6 +1,7 @@
 // Payable titles: the due-date release below the minimum term, the compensated part of advance
 // titles, their descriptions and net values, the settled, paid, open and updated values, the number
-// of a new title of an invoice, the refunds of supplier advances and the value of a currency index.
+// of a new title of an invoice, the refunds of supplier advances, the value of a currency index and
+// the joined texts of a payment receipt.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 #include "database/packages/ValorLiquidoTitulo.h"
@@ -116,6 +117,27 @@ QDate diaDe(const QVariant& v)
     return d.isNull() ? QDate() : d.toDateTime().date();
 }
 
+// A column of the receipt's titles (key 0 of the session's IN-list) whose payee (the customer, or
+// the supplier when there is none) is `favorecido`, joined in the order given, each text once; on
+// a payment day, only the titles paid that day, as the receipts of that day list them.
+QVariant concatenaRecibo(Engine& engine, const QVector<QVariant>& args, const QString& coluna, const QString& ordem,
+                         const QString& separador)
+{
+    const QVariant dia = asDate(args.value(1));
+    return juntar(query(engine,
+                        QStringLiteral(R"(SELECT %1 FROM TARVO_FIN.TITULO_PAGAR T
+ WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM TARVO.CLAUSULA_IN C WHERE C.CHAVE = 0)
+   AND NVL(T.CODIGO_CLIENTE, T.CODIGO_FORNECEDOR) = :F
+   AND (:D IS NULL OR EXISTS (SELECT 1 FROM TARVO_FIN.PAGAMENTO_TITULO P
+                               WHERE P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR
+                                 AND TRUNC(P.DATA) = TRUNC(:D)))
+ ORDER BY %2, T.SEQUENCIAL_TITULO_PAGAR)")
+                            .arg(coluna, ordem),
+                        {{QStringLiteral("F"), args.value(0)},
+                         {QStringLiteral("D"), dia.isNull() ? QVariant() : QVariant(dia.toDateTime())}}),
+                  separador);
+}
+
 } // namespace
 
 void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
@@ -202,6 +224,28 @@ void RegisterTituloPagar(db::sqlite::PackageRegistry& registry)
                              const QVariant valor = cotacaoMoeda(engine, args.value(0), asDate(args.value(1)));
                              return valor.isNull() ? QVariant(0) : valor;
                          });
+
+    // The texts a payment receipt prints for a payee's titles: CONCATENA_NUMERO_TITULO,
+    // CONCATENA_DATA_EMISSAO, CONCATENA_DATA_VENCIMENTO and CONCATENA_OBS_TITULO_RECIBO of
+    // (payee, payment day or null).
+    const struct
+    {
+        const char* nome;
+        const char* coluna;
+        const char* ordem;
+        const char* separador;
+    } concatenacoes[] = {
+        {"CONCATENA_NUMERO_TITULO", "T.NUMERO_TITULO", "T.NUMERO_TITULO", ", "},
+        {"CONCATENA_DATA_EMISSAO", "TO_CHAR(T.DATA_EMISSAO, 'DD/MM/YYYY')", "T.DATA_EMISSAO", ", "},
+        {"CONCATENA_DATA_VENCIMENTO", "TO_CHAR(T.DATA_VENCIMENTO, 'DD/MM/YYYY')", "T.DATA_VENCIMENTO", ", "},
+        {"CONCATENA_OBS_TITULO_RECIBO", "TRIM(T.OBSERVACAO)", "T.NUMERO_TITULO", "; "},
+    };
+    for (const auto& c : concatenacoes)
+        registry.addFunction(QStringLiteral("TARVO_FIN.PKG_TITULO_PAGAR.") + QLatin1String(c.nome), 2, 2,
+                             [c](Engine& engine, const QVector<QVariant>& args) {
+                                 return concatenaRecibo(engine, args, QLatin1String(c.coluna),
+                                                        QLatin1String(c.ordem), QLatin1String(c.separador));
+                             });
 
     // VALOR_LIQUIDADO(title [, date [, index]]): the part of the title written off up to the day
     // (today when absent), in the index's currency (the title's when absent). Not rounded.

@@ -1,10 +1,12 @@
 // The payable-title list: its query and update statements, its life cycle and buttons, and the
 // ways other windows drive it without showing it. The search, the selection every opening
 // applies and the grid are in TF_Titulo_Pagar_Pesquisa.cpp, the listing in
-// TF_Titulo_Pagar_Listagem.cpp, the title's defaults and rules in TF_Titulo_Pagar_Registro.cpp.
+// TF_Titulo_Pagar_Listagem.cpp, the title's defaults and rules in TF_Titulo_Pagar_Registro.cpp, the
+// payment receipt in TF_Titulo_Pagar_Recibo.cpp.
 #include "payables/TF_Titulo_Pagar.h"
 
 #include "framework/RotinasBanco.h"
+#include "payables/TF_Titulo_Pagar_DataPagamento.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -412,6 +414,7 @@ END;)");
 
     CriaPesquisa();
     CriaRelatorio();
+    CriaRecibo();
     B_Print->SetEnabled(true);
 
     sql_titulo_pagar = Q_TituloPagar->SQL.Text();
@@ -429,6 +432,7 @@ void TF_Titulo_Pagar::FormCreate()
     TF_EntryGrid2::FormCreate();
     ui::CreateForm(F_Titulo_Pagar_Detalhe, this);
     F_Titulo_Pagar_Detalhe->MainTable = Q_TituloPagar;
+    ui::CreateForm(F_Titulo_Pagar_DataPagamento, this);
     v_origem = QStringLiteral("O");
     sql_titulo_pagar = Q_TituloPagar->SQL.Text();
     Q_BloqueiaAlteracaoTitulo->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = RetornaEmpresa();
@@ -447,6 +451,7 @@ void TF_Titulo_Pagar::FormShow()
     titulo = false;
     utiliza_devolucao = 0;
     v_origem = QStringLiteral("T");
+    B_Recibo->SetVisible(BuscaValorConfig(QStringLiteral("RECIBO_TITULO_PAGAR")).toInt() == 1);
     TF_EntryGrid2::FormShow();
 }
 
@@ -455,6 +460,8 @@ void TF_Titulo_Pagar::FormDestroy()
     TF_EntryGrid2::FormDestroy();
     if (F_Titulo_Pagar_Detalhe)
         F_Titulo_Pagar_Detalhe->Free();
+    if (F_Titulo_Pagar_DataPagamento)
+        F_Titulo_Pagar_DataPagamento->Free();
 }
 
 void TF_Titulo_Pagar::B_NovoClick()

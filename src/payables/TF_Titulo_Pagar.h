@@ -83,6 +83,8 @@ public:
     db::Query* Q_BloqueiaAlteracaoTitulo;
     // The complements of the title's occurrences that rebate it.
     db::Query* Q_Ocorrencias;
+    // The payment receipt of the selected titles, shown when the installation prints receipts.
+    ui::SpeedButton* B_Recibo;
 
     // "O" from creation until the list is shown, "T" once shown; "O" lifts the origin restriction
     // of deletes.
@@ -107,6 +109,9 @@ public:
     void FormKeyPress(QChar& Key) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void B_PrintClick() override;
+    // The payment receipt of the selected titles in the installation's layout
+    // (TF_Titulo_Pagar_Recibo.cpp).
+    void B_ReciboClick();
 
     // --- search ------------------------------------------------------------------------------
     void B_PesquisaClick();
@@ -155,6 +160,7 @@ private:
     // TF_Titulo_Pagar_Listagem.cpp).
     void CriaPesquisa();
     void CriaRelatorio();
+    void CriaRecibo();
     // The state parameters from the check boxes, the company from the company list.
     void ParametrosDaPesquisa();
     // The word search of an opening: its section, operator and parameter; false when the typed

@@ -107,14 +107,11 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     AdicionaModalidade1->OnClick = [this] { SpeedButton1->Click(); };
     ModificaModalidade1->OnClick = [this] { SpeedButton2->Click(); };
     ExcluiModalidade1->OnClick = [this] { SpeedButton3->Click(); };
-    DBGrid3->OnDblClick = [this] { SpeedButton2->Click(); };
-    DBGrid2->OnDblClick = [this] { b_modifica->Click(); };
-    Q_Titulo_Modalidade->AfterInsert = [this](db::Query& m) {
-        m.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"))->Value =
-            ProximoSequencial(QStringLiteral("TARVO_FIN.SQ_TITULO_PAGAR_MODALIDADE"));
-        m.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value =
-            MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    DBGrid3->OnDblClick = [this] {
+        if (SpeedButton2->Enabled())
+            SpeedButton2->Click();
     };
+    DBGrid2->OnDblClick = [this] { b_modifica->Click(); };
 
     b_Fornecedor->OnClick = [this] { b_FornecedorClick(); };
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };

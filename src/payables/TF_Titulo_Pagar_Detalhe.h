@@ -315,6 +315,12 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    // --- the modality rows (TF_Titulo_Pagar_Detalhe_PaginaModalidade.cpp) ------------------------
+    // The statements of the modality rows and their totals.
+    void PreparaModalidades();
+    // A new row: its key and title, credit to an account for what the other rows leave open,
+    // and the supplier's account type.
+    void Q_Titulo_ModalidadeAfterInsert();
     // Reads the title again from the database into the list row, writing nothing.
     void RecarregaTitulo();
 

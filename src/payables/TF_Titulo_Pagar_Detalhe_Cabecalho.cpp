@@ -66,16 +66,7 @@ void pesquisaSimples(QWidget* edit, const QString& sql, bool palavra, const char
 {
     if (auto* c = ui::ControlBase::Of(edit); c && c->CanFocus())
         c->SetFocus();
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = palavra;
-    const QVariant v = F_PesquisaGlobal->Open();
+    const QVariant v = AbrePesquisaGlobal(sql, 2, palavra, parametros);
     if (v.isNull())
         return;
     campoTitulo(codigo)->Value = v;

@@ -1,14 +1,175 @@
 #pragma once
-// How each part of a payable title is paid through a bank: one row of the title detail's Q_Titulo_Modalidade.
+// How each part of a payable title is paid: one row of the title detail's Q_Titulo_Modalidade,
+// edited on the tab of its paying bank. The tabs, their launch-form pages and fields come from
+// the page model (TF_Titulo_Pagar_Detalhe_Modalidade_Paginas); the window holds no dataset of
+// its own for the row. Creation, showing, the tab of the bank and saving are here; the slip
+// codes in _Boleto.
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace db {
+class DataSource;
+class Field;
+class Query;
+class UpdateSql;
+} // namespace db
+
+namespace ui {
+class DBEdit;
+class DBText;
+class Label;
+class PageControl;
+class TabSheet;
+} // namespace ui
+
+namespace modalidade {
+struct Aba;
+struct Campo;
+} // namespace modalidade
 
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2
 {
     Q_OBJECT
 public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* owner = nullptr);
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
+    ui::SpeedButton* B_AtualizaCadForn;
+    ui::SpeedButton* B_Leitor;
+
+    // The paying bank, above the bank tabs.
+    ui::Panel* pnlBancoModalidade;
+    ui::Label* lblBancoModalidade;
+    ui::DBEdit* DBEdit2; // CODIGO_BANCO_MODALIDADE
+    ui::SpeedButton* SpeedButton6; // "Pesquisa Banco"
+    ui::DBText* DBTextBancoModalidade;
+    ui::SpeedButton* SpeedButton5; // "Cadastrar Bancos"
+
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabBrasil;
+    ui::TabSheet* TabSantander;
+    ui::TabSheet* tabBanrisul;
+    ui::TabSheet* TabBradesco;
+    ui::TabSheet* TabBradescoCNAB240;
+    ui::TabSheet* TabItau;
+    ui::TabSheet* TabReal;
+    ui::TabSheet* TabHSBC;
+    ui::TabSheet* TabUnibanco;
+    ui::TabSheet* tabSafra;
+    ui::TabSheet* tabSofisa;
+    ui::TabSheet* TabCitibank;
+    ui::TabSheet* TbSSicoob;
+
+    // The slip fields the slip pages show (DESCRICAO_CAMPO, VALOR_CAMPO, NOME_CAMPO); its SQL
+    // is made from SQL_Boleto each time the fields are listed, and it writes nothing itself.
+    db::Query* Q_Grid = nullptr;
+    db::DataSource* DS_Grid = nullptr;
+    db::UpdateSql* Upd_Grid = nullptr;
+    // The detail window's modality rows, which every data-aware control edits.
+    db::DataSource* DS_Titulo_Modalidade = nullptr;
+
+    // --- public fields ----------------------------------------------------------------------------
+    // The GPS payment codes the Unibanco tax page searches.
+    QString SQL_TipoDocUnb;
+    // The Citibank branches ("Código", "Filial").
+    QString SQL_FilialCitiBank;
+    // One slip field from DUAL, the template of each row of Q_Grid.
+    QString SQL_Boleto;
+    // The launch form whose field defaults ran last on the database-driven tabs; emptied each
+    // time a bank tab is chosen.
+    QString V_ModalidadePagamento;
+    // The paying bank's electronic-payment layout ("CNAB 240" chooses the second Bradesco tab).
+    QString leiaute_pagfor;
+    // The payee bank whose default bar-code type was proposed last.
+    double NovoCodBanco = 0;
+
+    void FormCreate() override;
+    void FormShow() override;
+
+    // Shows the paying bank's tab only (none for an empty or unknown bank), then the fields.
+    void MostraTabBanco();
+    // The pages and fields of the row's launch form inside the bank's tab.
+    void MostraCamposModalidade();
+    // Reopens the launch-form, service, complement and TED lists of the database-driven banks.
+    void AbreListasModalidadeBanco();
+    // The Banco do Brasil launch form of the row, also at every showing.
+    void SetaModalidadeFormaLancamentoBB();
+    // Opens the workstation's serial bar-code reader.
+    void ConfiguraLeitorCodBar();
+    // The Banrisul PIX refusals, then the base save in one transaction.
+    void Grava() override;
+    void B_GravaClick() override;
+    // The bank's default bar-code type; 0 when it has none.
+    int TipoCodBarPadrao(const QVariant& banco) const;
+    // The slip-field list takes no rows but those the window makes.
+    void Q_GridBeforeInsert();
+    void TabBrasilShow();
+    void TabRealShow();
+    void TabCreditoCCBBShow();
+    // Leaving the paying bank: its name and layout, and its tab.
+    void DBEdit2Exit();
+    void SpeedButton6Click();
+
+    // --- slip codes (TF_Titulo_Pagar_Detalhe_Modalidade_Boleto.cpp) --------------------------------
+    // Cuts the shown tab's code into the row by the layout rows of the row's bar-code type and
+    // the tab's layout (bar code or typed line), then lists the slip fields again.
+    void SetarCodBarraBoleto();
+    // The slip fields of the row's bar-code type and layout, with the row's values, in Q_Grid.
+    void AtualizaGradeCamposBoleto();
+    // The slip fields' values back into the row: every field, or the current one.
+    void SetaValorCampoBoleto(bool todosCampos);
+
+    // A control of the page model by its name (null when the model has none).
+    template <class T> T* Controle(const QString& nome) const { return Find<T>(nome); }
+    // The tab the model gives the row's paying bank and layout; null for none.
+    const modalidade::Aba* AbaDoBanco() const;
+    ui::TabSheet* Pagina(const QString& nome) const;
+
+private:
+    // Builds the tabs, pages, panels and fields of the page model
+    // (TF_Titulo_Pagar_Detalhe_Modalidade_Montagem.cpp).
+    void MontaPaginas();
+    QWidget* CriaCampo(QWidget* painel, const modalidade::Campo& campo);
+    void LigaBotao(const modalidade::Campo& campo);
+    // The buttons' kinds of work.
+    void CadastraBancos();
+    // The search dialog over sql; the chosen value goes to the column and the edit's exit runs.
+    void Pesquisa(const QString& edicao, const QString& sql, int resultado, const char* coluna,
+                  const QVariantMap& parametros = {});
+    void PesquisaBancoFornecedor(const QString& edicao);
+    void PesquisaTipoCodBar(const QString& edicao);
+    void PesquisaInss(const QString& edicao);
+    void LimpaCodigo(const QString& edicao);
+    // The edit's own exit rule, run after a search filled it.
+    void SaiDe(const QString& edicao);
+    void Escreve(const QString& coluna, const QVariant& valor);
+    db::Field* CampoLinha(const char* coluna) const;
+
+    // The locks of a closed invoice and of a favoured party; a showing undoes those of the one
+    // before, which may have been of another title, before it decides again.
+    void TravaNotaFechada(bool trava);
+    void TravaFavorecido(bool trava);
+    void PreencheContaDoFornecedor();
+    bool ModoDevolucao() const;
+    bool Editando() const;
+
+    // The handlers of every slip page's code, type and layout.
+    void LigaBoletos();
+    void SaiCodigoBoleto(const modalidade::Aba& aba);
+    void EnterCodigoBoleto(const modalidade::Aba& aba);
+    void SaiTipoCodBar(const modalidade::Aba& aba);
+    // The code as the page reads it.
+    QString CodigoBoleto(const modalidade::Aba& aba) const;
+    bool LinhaDigitavelEscolhida(const modalidade::Aba& aba) const;
+
+    bool m_notaTravada = false;
+    // The slip fields are being listed: their scrolling writes nothing back.
+    bool m_listandoCampos = false;
+    bool m_favorecidoTravado = false;
 };
 
 extern QPointer<TF_Titulo_Pagar_Detalhe_Modalidade> F_Titulo_Pagar_Detalhe_Modalidade;

@@ -300,33 +300,17 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     // "Modalidade Pagamento"
     TabSheet4 =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("Modalidade Pagamento"));
-    Q_Titulo_Modalidade = consulta(this, "Q_Titulo_Modalidade", R"(SELECT /*PRG #4044*/ M.*
-  FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
- WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
- ORDER BY M.ID_TITULO_PAGAR_MODALIDADE)");
+    Q_Titulo_Modalidade = consulta(this, "Q_Titulo_Modalidade", "");
     UPD_Titulo_Modalidade = new db::UpdateSql(this);
     UPD_Titulo_Modalidade->setObjectName(QStringLiteral("UPD_Titulo_Modalidade"));
-    UPD_Titulo_Modalidade->InsertSQL = QStringLiteral(
-        "INSERT INTO TARVO_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
-        "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR) VALUES (:ID_TITULO_PAGAR_MODALIDADE, "
-        ":SEQUENCIAL_TITULO_PAGAR, :MODALIDADE_PAGAMENTO, :DESCRICAO_MODALIDADE, NVL(:VALOR, 0))");
-    UPD_Titulo_Modalidade->ModifySQL = QStringLiteral(
-        "UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO, "
-        "DESCRICAO_MODALIDADE = :DESCRICAO_MODALIDADE, VALOR = NVL(:VALOR, 0) "
-        "WHERE ID_TITULO_PAGAR_MODALIDADE = :OLD_ID_TITULO_PAGAR_MODALIDADE");
-    UPD_Titulo_Modalidade->DeleteSQL =
-        QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = "
-                       ":OLD_ID_TITULO_PAGAR_MODALIDADE");
-    Q_Titulo_Modalidade->CachedUpdates = true;
-    Q_Titulo_Modalidade->UpdateObject = UPD_Titulo_Modalidade;
-    Q_Total_Modalidade =
-        consulta(this, "Q_Total_Modalidade", R"(SELECT /*PRG #4044*/ NVL(SUM(M.VALOR), 0) TOTAL
-  FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
- WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
+    Q_Total_Modalidade = consulta(this, "Q_Total_Modalidade", "");
+    PreparaModalidades();
     DS_Titulo_Modalidade = fonte(this, "DS_Titulo_Modalidade", Q_Titulo_Modalidade);
     DBGrid3 = poe(grade(TabSheet4, "DBGrid3", DS_Titulo_Modalidade,
-                        {{"MODALIDADE_PAGAMENTO", "Modalidade", 80},
-                         {"DESCRICAO_MODALIDADE", "Descrição", 400},
+                        {{"CODIGO_BANCO_MODALIDADE", "Banco", 50},
+                         {"BANCO_MODALIDADE", "Nome Banco", 200},
+                         {"MODALIDADE_PAGAMENTO", "Modalidade", 80},
+                         {"DESCRICAO_MODALIDADE", "Descrição", 300},
                          {"VALOR", "Valor", 110}}),
                   8, 40, 772, 250);
     SpeedButton1 = botao(TabSheet4, "SpeedButton1", "Ad&iciona", 8, 8);

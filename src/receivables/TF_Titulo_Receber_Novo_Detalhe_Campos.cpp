@@ -122,16 +122,7 @@ QVariant TF_Titulo_Receber_Novo_Detalhe::Pesquisa(ui::Edit* campo, const QString
                                                   const QVariantMap& parametros)
 {
     foca(campo);
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL = sql;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = palavra;
-    return F_PesquisaGlobal->Open();
+    return AbrePesquisaGlobal(sql, resultado, palavra, parametros);
 }
 
 // --- searches --------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ TEST_F(BancoDemo, TheRegisterOnTheDemoBanks)
     ui::CreateForm(F_Banco);
     TF_Banco& lista = *F_Banco;
     lista.Show();
-    ASSERT_EQ(lista.MainTable->RecordCount(), 4);
+    ASSERT_EQ(lista.MainTable->RecordCount(), 13); // the four slip banks and the paying banks of payables
     EXPECT_TRUE(ui::SaveScreenshot(lista, Artefato(QStringLiteral("Banco.png"))));
 
     struct Demo

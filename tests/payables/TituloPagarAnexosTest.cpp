@@ -37,21 +37,7 @@ protected:
     }
 
     // The stored title in the detail, in full edit as the callers open it.
-    void Abre(int chave, const Acao& acao)
-    {
-        TF_Titulo_Pagar& lista = Lista();
-        lista.AbreNaChave(chave);
-        ASSERT_FALSE(lista.Q_TituloPagar->IsEmpty());
-        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
-            acao(d);
-            if (d.MainTable->State() != db::DataSetState::Browse)
-                d.MainTable->Cancel();
-            d.B_Sair->Click();
-        });
-        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = 1;
-        F_Titulo_Pagar_Detalhe->AlteraRegistro(*lista.Q_TituloPagar);
-        EXPECT_EQ(modal.Pending(), 0);
-    }
+    void Abre(int chave, const Acao& acao) { Edita(chave, acao); }
 
     QString Arquivo(const QString& nome, const QByteArray& conteudo)
     {
@@ -230,11 +216,7 @@ TEST_F(TituloPagarAnexos, InReturnModeTheFileIsWrittenInsideTheWizardsTransactio
     Titulo(97, QStringLiteral("D"));
     Anexo(501, 97, "antigo.pdf", "antigo");
     const QString bom = Arquivo(QStringLiteral("devolucao.pdf"), "nota de devolucao");
-    TF_Titulo_Pagar& lista = Lista();
-    lista.utiliza_devolucao = 1;
-    lista.v_EmpresaDevolucao = 1;
-    lista.v_ClienteDevolucao = 501;
-    lista.v_ValorDevolucao = 500;
+    Devolucao();
     db.database().StartTransaction();
     Abre(97, [&](TF_Titulo_Pagar_Detalhe& d) {
         modal.On<TF_Titulo_Pagar_Detalhe_Anexos>([&](TF_Titulo_Pagar_Detalhe_Anexos& a) {

@@ -58,16 +58,6 @@ protected:
     }
 
     // The title's company parameters: the minimum term and whether approved titles may change.
-    // The list as the goods-return wizard drives it, its title of company 1, supplier 501, 500.
-    TF_Titulo_Pagar& Devolucao()
-    {
-        TF_Titulo_Pagar& lista = Lista();
-        lista.utiliza_devolucao = 1;
-        lista.v_EmpresaDevolucao = 1;
-        lista.v_ClienteDevolucao = 501;
-        lista.v_ValorDevolucao = 500;
-        return lista;
-    }
 
     void Parametros(int diasMinimo, int alteraTitulo = 0)
     {

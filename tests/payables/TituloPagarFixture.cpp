@@ -2,6 +2,7 @@
 
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
 
 #include "platform/Errors.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
@@ -134,6 +135,33 @@ void TituloPagarFixture::Abre(int chave, const std::function<void(TF_Titulo_Paga
     EXPECT_EQ(modal.Pending(), 0);
 }
 
+void TituloPagarFixture::Edita(int chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& acao)
+{
+    TF_Titulo_Pagar& lista = Lista();
+    lista.AbreNaChave(chave);
+    ASSERT_FALSE(lista.Q_TituloPagar->IsEmpty());
+    modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
+        acao(d);
+        if (d.MainTable->State() != db::DataSetState::Browse)
+            d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
+    TF_Titulo_Pagar_Detalhe& detalhe = *F_Titulo_Pagar_Detalhe;
+    detalhe.AtivaOuDesativa = 1;
+    detalhe.AlteraRegistro(*lista.Q_TituloPagar);
+    EXPECT_EQ(modal.Pending(), 0);
+}
+
+TF_Titulo_Pagar& TituloPagarFixture::Devolucao()
+{
+    TF_Titulo_Pagar& lista = Lista();
+    lista.utiliza_devolucao = 1;
+    lista.v_EmpresaDevolucao = 1;
+    lista.v_ClienteDevolucao = 501;
+    lista.v_ValorDevolucao = 500;
+    return lista;
+}
+
 void TituloPagarFixture::Pagamento(int id, int titulo, int dias, double bruto, const QVariant& modalidade, int moeda,
                                    const QVariant& movimento)
 {
@@ -148,4 +176,16 @@ void TituloPagarFixture::Pagamento(int id, int titulo, int dias, double bruto, c
              {QStringLiteral("D"), dias},
              {QStringLiteral("MO"), moeda},
              {QStringLiteral("B"), bruto}});
+}
+
+void SelecionaTitulos(TF_Titulo_Pagar& lista, const QList<int>& chaves, int atual)
+{
+    db::Query& q = *lista.Q_TituloPagar;
+    lista.DBGrid1->ClearSelection();
+    for (int chave : chaves) {
+        EXPECT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave)) << chave;
+        lista.DBGrid1->selectionModel()->select(lista.DBGrid1->model()->index(q.CurrentRow(), 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    EXPECT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), atual));
 }

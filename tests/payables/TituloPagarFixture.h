@@ -16,6 +16,9 @@
 
 class TF_Titulo_Pagar_Detalhe;
 
+// Selects the titles in the grid of a shown list, the cursor on `atual`.
+void SelecionaTitulos(TF_Titulo_Pagar& lista, const QList<int>& chaves, int atual);
+
 class TituloPagarFixture : public ::testing::Test
 {
 protected:
@@ -40,6 +43,11 @@ protected:
     int Titulos() const;
     // Shows a stored title in the detail, locked, and runs `acao` inside it (which closes it).
     void Abre(int chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& acao);
+    // Shows a stored title in the detail in full edit and runs `acao` inside it; the detail is
+    // closed afterwards, what acao left unsaved dropped.
+    void Edita(int chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& acao);
+    // The list as the goods-return wizard drives it: its title of company 1, supplier 501, 500.
+    TF_Titulo_Pagar& Devolucao();
     // A payment of `bruto` in `moeda`, `dias` days ago, by ANA, with no bank movement unless given.
     void Pagamento(int id, int titulo, int dias, double bruto, const QVariant& modalidade = {}, int moeda = 1,
                    const QVariant& movimento = {});

@@ -25,12 +25,14 @@ QFont defaultFont()
 }
 
 // Metrics are taken at the PDF writer's resolution, so the layout matches what is painted.
+constexpr double LayoutDpi = 1200;
+
 const QPaintDevice* measuringDevice()
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+        image.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));
         return image;
     }();
     return &device;
@@ -39,7 +41,7 @@ const QPaintDevice* measuringDevice()
 double wrappedHeight(const QFont& font, double widthMm, const QString& text)
 {
     const QFontMetricsF metrics(font, measuringDevice());
-    const double pxPerMm = 1200 / MmPerInch;
+    const double pxPerMm = LayoutDpi / MmPerInch;
     const QRectF bounds =
         metrics.boundingRect(QRectF(0, 0, widthMm * pxPerMm, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
     return bounds.height() / pxPerMm;
@@ -360,6 +362,8 @@ QString Report::Layout::textOf(const ReportElement& e, const Flow& flow, const R
         return e.text;
     case ElementKind::Field:
     case ElementKind::Memo: {
+        if (e.kind == ElementKind::Memo && e.field.isEmpty())
+            return e.text;
         const QString name = e.field.toUpper();
         if (e.aggregate != Aggregate::None) {
             const Accumulators& totals = accumulators ? *accumulators : flow.reportTotals;
@@ -715,13 +719,19 @@ QImage Report::PageImage(int page, int dpi)
     const QSizeF mm = PaperSize();
     QImage image(int(std::lround(mm.width() / MmPerInch * dpi)),
                  int(std::lround(mm.height() / MmPerInch * dpi)), QImage::Format_RGB32);
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    // Texts are laid out at the resolution the pages were measured at and scaled down: at a
+    // screen's resolution hinted fonts take more room, and wrapped lines would be cut off.
+    image.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(dpi / LayoutDpi, dpi / LayoutDpi);
     PaintPage(painter, page);
+    painter.end();
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     return image;
 }
 

@@ -54,7 +54,8 @@ struct ReportElement
                                Qt::Alignment alignment = Qt::AlignLeft);
     static ReportElement Data(const QRectF& rect, const QString& field, const QString& displayFormat = {},
                               Qt::Alignment alignment = Qt::AlignLeft);
-    // Word-wrapped text of a field; its band grows to hold it.
+    // Word-wrapped text of a field (or, without a field, the element's own text, which a band's
+    // BeforePrint may set); its band grows to hold it.
     static ReportElement Memo(const QRectF& rect, const QString& field);
     static ReportElement Total(const QRectF& rect, Aggregate aggregate, const QString& field,
                                const QString& displayFormat = {}, Qt::Alignment alignment = Qt::AlignRight);

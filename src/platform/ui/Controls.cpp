@@ -508,6 +508,13 @@ int TabSheet::PageIndex() const
     return m_pageControl->m_pages.indexOf(const_cast<TabSheet*>(this));
 }
 
+void TabSheet::showEvent(QShowEvent* e)
+{
+    Control::showEvent(e);
+    if (OnShow)
+        Guard(OnShow);
+}
+
 PageControl::PageControl(QWidget* parent, const QString& name)
     : Control(parent, name, ComponentKind::PageControl)
 {

@@ -184,6 +184,11 @@ public:
     bool TabVisible() const;
     void SetTabVisible(bool visible);
     int PageIndex() const;
+    // Runs each time the page comes into view (chosen, or shown with its window).
+    std::function<void()> OnShow;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     PageControl* m_pageControl;

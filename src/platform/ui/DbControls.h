@@ -143,6 +143,7 @@ public:
     QStringList Values;
     void SetValues(const QStringList& values);
     void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return m_readOnly; }
 
 protected:
     void ItemChosen() override;

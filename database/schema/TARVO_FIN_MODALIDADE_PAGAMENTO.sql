@@ -1,0 +1,90 @@
+-- How each part of a payable title is paid through a bank: the paying bank and its launch form,
+-- the favoured party and the payee's account, the slip, tax and PIX data of the payment, and what
+-- the bank register tells of a paying bank (its electronic-payment layout and whether it takes
+-- payment files at all).
+ALTER TABLE TARVO_FIN.TITULO_PAGAR_MODALIDADE ADD (
+  CODIGO_BANCO_MODALIDADE        NUMBER(5),
+  CODIGO_BANCO                   NUMBER(5),
+  CODIGO_EMPRESA_LOCAL           NUMBER(5),
+  RAZAO_SOCIAL_FAVORECIDO        VARCHAR2(100),
+  TIPO_PESSOA_FAVORECIDO         VARCHAR2(1),
+  CNPJ_CPF_FAVORECIDO            VARCHAR2(20),
+  CODIGO_BANCO_FORNECEDOR        NUMBER(5),
+  CODIGO_AGENCIA_FORNECEDOR      VARCHAR2(10),
+  DIGITO_AGENCIA_FORNECEDOR      VARCHAR2(2),
+  CONTA_CORRENTE_FORNECEDOR      VARCHAR2(20),
+  DIGITO_CONTA_FORNECEDOR        VARCHAR2(2),
+  TIPO_CONTA                     VARCHAR2(2),
+  TIPO_DOCUMENTO                 VARCHAR2(3),
+  FINALIDADE_DOC                 VARCHAR2(5),
+  FINALIDADE_TED                 VARCHAR2(5),
+  COMP_TIPO_SERVICO              VARCHAR2(5),
+  INDICATIVO_FORMA_PAGAMENTO     VARCHAR2(2),
+  CODIGO_COMPENSACAO             VARCHAR2(3),
+  CAMPO_LIVRE                    VARCHAR2(25),
+  INSTRUCAO                      VARCHAR2(40),
+  HORA_CONSULTA_SALDO            DATE,
+  CODIGO_FILIAL                  VARCHAR2(3),
+  CODIGO_BARRA_BOLETO            VARCHAR2(44),
+  LINHA_DIGITAVEL_BOLETO         VARCHAR2(48),
+  ID_TIPO_CODBAR                 NUMBER(10),
+  CARTEIRA                       VARCHAR2(5),
+  VALOR_DOCUMENTO                NUMBER(15,2),
+  FATOR_VENCIMENTO               VARCHAR2(4),
+  DIGITO_CODIGO_BARRA            VARCHAR2(1),
+  NOSSO_NUMERO                   VARCHAR2(20),
+  MOEDA                          VARCHAR2(2),
+  DATA_VENCIMENTO_BOLETO         DATE,
+  DATA_PAGAMENTO_BOLETO          DATE,
+  CODIGO_INDICE                  NUMBER(5),
+  RAZAO_SOCIAL_PAGADOR           VARCHAR2(100),
+  TIPO_PESSOA_PAGADOR            VARCHAR2(1),
+  CNPJ_CPF_PAGADOR               VARCHAR2(20),
+  RAZAO_SOCIAL_SACADOR           VARCHAR2(100),
+  TIPO_PESSOA_SACADOR            VARCHAR2(1),
+  CNPJ_CPF_SACADOR               VARCHAR2(20),
+  CODIGO_RASTREAMENTO            VARCHAR2(30),
+  RECONHECIMENTO_DIVIDA          VARCHAR2(1),
+  CODIGO_MOTIVO_ALEGACAO         VARCHAR2(2),
+  ID_PARAMETRO_PAGAMENTO_INSS    NUMBER(10),
+  TIPO_CONTRIBUINTE              VARCHAR2(2),
+  ID_CONTRIBUINTE                VARCHAR2(20),
+  NOME_CONTRIBUINTE              VARCHAR2(100),
+  CODIGO_RECEITA_TRIBUTO         VARCHAR2(10),
+  NUMERO_REFERENCIA_TRIBUTO      VARCHAR2(20),
+  CODIGO_DIVIDA_ATIVA            VARCHAR2(20),
+  INSCRICAO_ESTADUAL             VARCHAR2(20),
+  NUMERO_PARCELA_NOTIFICACAO     VARCHAR2(20),
+  EXERCICIO                      VARCHAR2(8),
+  VALOR_RECEITA_BRUTA_ACUMULADA  NUMBER(15,2) DEFAULT 0,
+  VALOR_OUTRAS_ENTIDADES         NUMBER(15,2) DEFAULT 0,
+  VALOR_HONORARIO                NUMBER(15,2),
+  PAGAMENTO_FGTS                 NUMBER(1) DEFAULT 0,
+  ID_FGTS                        VARCHAR2(20),
+  NUMERO_LACRE_CONECT_SOCIAL     VARCHAR2(20),
+  DIGITO_LACRE_CONECT_SOCIAL     VARCHAR2(2),
+  RENAVAM                        VARCHAR2(20),
+  NOVO_RENAVAM                   VARCHAR2(20),
+  UNIDADE_FEDERATIVA             VARCHAR2(2),
+  CODIGO_MUNICIPIO               VARCHAR2(10),
+  PLACA                          VARCHAR2(10),
+  TIPO_CHAVE                     VARCHAR2(2),
+  CHAVE_PIX                      VARCHAR2(100),
+  PIX_QRCODE                     VARCHAR2(4000)
+);
+
+CREATE INDEX TARVO_FIN.IX_TITULO_PAGAR_MODALIDADE ON TARVO_FIN.TITULO_PAGAR_MODALIDADE (SEQUENCIAL_TITULO_PAGAR);
+
+-- LEIAUTE_PAGFOR names the bank's electronic-payment file layout ("CNAB 240" ...); only banks with
+-- REMESSA_PAGAMENTO_ELETRONICO set take payment files, and so pay modality rows.
+ALTER TABLE TARVO_FIN.BANCO ADD (
+  LEIAUTE_PAGFOR                 VARCHAR2(30),
+  REMESSA_PAGAMENTO_ELETRONICO   NUMBER(1)
+);
+
+-- INSS payment codes of the tax pages.
+CREATE TABLE TARVO_RH.PARAMETRO_PAGAMENTO_INSS (
+  ID_PARAMETRO_PAGAMENTO_INSS    NUMBER(10) PRIMARY KEY,
+  CODIGO                         NUMBER(10),
+  DESCRICAO                      VARCHAR2(1000)
+);
