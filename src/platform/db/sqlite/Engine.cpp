@@ -459,9 +459,22 @@ struct RoutineCall
     QString name;
 };
 
+// Counts a package function called from SQL while it runs.
+struct InRoutine
+{
+    explicit InRoutine(EngineState& engine) : m_engine(engine) { ++m_engine.routineDepth; }
+    ~InRoutine() { --m_engine.routineDepth; }
+    InRoutine(const InRoutine&) = delete;
+    InRoutine& operator=(const InRoutine&) = delete;
+
+private:
+    EngineState& m_engine;
+};
+
 void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* call = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    const InRoutine running(*call->engine);
     try {
         const Routine* r = PackageRegistry::global().find(call->name);
         if (!r || !r->function)
@@ -491,6 +504,7 @@ void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void sqlTableRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* call = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    const InRoutine running(*call->engine);
     try {
         const Routine* r = PackageRegistry::global().find(call->name);
         if (!r || !r->table)
@@ -1420,6 +1434,11 @@ qint64 Engine::statementsRun() const
 void Engine::failStatement(qint64 n)
 {
     d->failingStatement = n > 0 ? d->statementsRun + n : 0;
+}
+
+int Engine::routineDepth() const
+{
+    return d->routineDepth;
 }
 
 sqlite3* Engine::handle() const

@@ -132,6 +132,7 @@ struct EngineState
     QHash<QString, std::shared_ptr<BusyWait>> linkBusyWaits;
     QString currentLink;              // the link whose side runs the package called now; empty: local
     bool implicitTransaction = false; // opened by LOCK TABLE, as Oracle's first write opens one
+    int routineDepth = 0;             // package functions running inside the statement being stepped
     BusyWait busyWait, sequenceBusyWait;
     std::atomic<bool> interrupted{false}; // set from another thread or a signal handler
     int depth = 0;                        // Engine::execute and open calls in progress
