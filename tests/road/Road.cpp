@@ -8,6 +8,7 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
@@ -18,11 +19,13 @@
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAlteraEscalaAbate.h"
+#include "purchase_orders/TF_OrdemCompraContaFavorecido.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraItens.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
+#include "support/Digita.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,9 +78,9 @@ QString Road::Artefato(const QString& nome)
     return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
 }
 
-std::string Road::Linhas(const QString& sql) const
+std::string Road::Linhas(const QString& sql, const QVariantMap& params) const
 {
-    const db::Result r = db.exec(sql);
+    const db::Result r = db.exec(sql, params);
     QStringList linhas;
     for (int i = 0; i < r.rowCount(); ++i) {
         QStringList c;
@@ -97,40 +100,57 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
         ASSERT_EQ(w.MainTable->State(), db::DataSetState::Insert);
         ordem = w.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger();
         EXPECT_EQ(w.DBEditSituacao->text(), QStringLiteral("Pendente"));
-        w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
-        w.MainTable->FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 1001;
-        w.MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
+        // The producer and the property by their codes: the edits' exits look them up.
+        Digita(w, w.DBEdit2, QStringLiteral("1001"));
+        Digita(w, w.DBEdit3, QStringLiteral("2001"));
+        Sai(w);
+        EXPECT_EQ(w.DBEditNomePecuarista->text(), QStringLiteral("João Batista Ferreira"));
+        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger(), 1001);
+        EXPECT_FALSE(w.DBEditPropriedade->text().isEmpty());
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
 
         // Ten oxen of 18 arrobas at 300.00 and four cows of 14 at 290.00.
         struct Item
         {
-            int especie, cabecas;
-            double peso, arroba;
+            const char *especie, *cabecas, *peso, *arroba;
         };
-        for (const Item& i : {Item{1, 10, 18, 300}, Item{2, 4, 14, 290}}) {
+        for (const Item& i : {Item{"1", "10", "18", "300"}, Item{"2", "4", "14", "290"}}) {
             modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
-                d.MainTable->FieldByName(QStringLiteral("CODIGO_RACA"))->Value = QStringLiteral("NEL");
-                d.MainTable->FieldByName(QStringLiteral("Código"))->Value = i.especie;
-                d.MainTable->FieldByName(QStringLiteral("Quantidade"))->Value = i.cabecas;
-                d.MainTable->FieldByName(QStringLiteral("Média de Peso"))->Value = i.peso;
-                d.MainTable->FieldByName(QStringLiteral("Valor Arroba"))->Value = i.arroba;
+                Digita(d, d.DBEdit5, QStringLiteral("NEL"));
+                Digita(d, d.DBEdit1, QString::fromLatin1(i.especie));
+                Digita(d, d.DBEdit2, QString::fromLatin1(i.cabecas));
+                Digita(d, d.DBEdit3, QString::fromLatin1(i.peso));
+                Digita(d, d.DBEdit4, QString::fromLatin1(i.arroba));
                 d.B_Grava->Click();
             });
             w.SpeedButton6->Click();
         }
-        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("Valor Total"))->AsFloat(), 70240.0);
-        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("CABECA"))->AsInteger(), 14);
+        EXPECT_EQ(w.DBEditValorTotal->text(), QStringLiteral("70.240,00"));
+        EXPECT_EQ(w.DBEditCabeca->text(), QStringLiteral("14,00"));
 
-        // 40 % in cash on the slaughter day, 60 % in 30 days.
+        // 40 % in cash on the slaughter day, 60 % in 30 days, typed in the grid's cells.
         w.pageControlItens->SetActivePage(w.tabFormaPagamento);
-        for (const auto& [codigo, percentual] : {std::pair{1, 40.0}, std::pair{2, 60.0}}) {
+        for (const auto& [codigo, percentual] : {std::pair{"1", "40"}, std::pair{"2", "60"}}) {
             w.SpeedButton15->Click();
-            db::Query& q = *w.Q_Forma_Pagamento;
-            q.FieldByName(QStringLiteral("Código"))->Text = QString::number(codigo);
-            q.FieldByName(QStringLiteral("ESPECIE_TITULO"))->Text = QStringLiteral("DUP");
-            q.FieldByName(QStringLiteral("Percentual"))->AsFloat = percentual;
-            q.Post();
+            DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Código"), QString::fromLatin1(codigo));
+            DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("ESPECIE_TITULO"), QStringLiteral("DUP"));
+            DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Percentual"), QString::fromLatin1(percentual));
+            w.Q_Forma_Pagamento->Post();
         }
+
+        // The producer's account, picked among his accounts, is the order's payee account.
+        w.PageControl2->SetActivePage(w.tabContaBancaria);
+        modal.On<TF_OrdemCompraContaFavorecido>([&](TF_OrdemCompraContaFavorecido& c) {
+            modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                ASSERT_TRUE(p.Query->Locate(QStringLiteral("Conta"), QStringLiteral("56789")));
+                p.B_OK->Click();
+            });
+            c.SpeedButton3->Click();
+            EXPECT_EQ(c.DBEdit5->text(), QStringLiteral("56789"));
+            c.B_Grava->Click();
+        });
+        w.btn_NovoContaBancaria->Click();
+        EXPECT_EQ(w.Q_AcertoContasBancarias->RecordCount(), 1);
         w.B_Grava->Click();
 
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
