@@ -45,11 +45,14 @@ std::string Dia(const QDate& d)
 
 void Road::SetUp()
 {
+    hoje = QDate::currentDate();
     // The folders are settings of this test alone: tests run side by side.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuracao.path());
     QSettings().setValue(QStringLiteral("Pastas/NFe"), pastaNFe.path());
     database::LoadDemo(db.session());
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    // The plant prints the Funrural it takes off: the statement's net is what the producer is paid.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
     // The web-hook connection enables the application role with the engine's password.
     qputenv("TARVO_ROLE_PASSWORD", database::RolePassword().toUtf8());
     db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
@@ -76,6 +79,35 @@ void Road::TearDown()
 QString Road::Artefato(const QString& nome)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
+}
+
+QString Road::Golden(const QString& nome, const QMap<QString, QString>& mais) const
+{
+    QFile golden(QDir(qEnvironmentVariable("TARVO_SOURCE_DIR")).filePath(QStringLiteral("tests/road/golden/") + nome));
+    EXPECT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    QString texto = QString::fromUtf8(golden.readAll());
+    for (auto it = mais.begin(); it != mais.end(); ++it)
+        texto.replace(it.key(), it.value());
+    const QString dia = QStringLiteral("dd/MM/yyyy");
+    return texto.replace(QStringLiteral("{HOJE_ISO}"), hoje.toString(Qt::ISODate))
+        .replace(QStringLiteral("{HOJE+10}"), hoje.addDays(10).toString(dia))
+        .replace(QStringLiteral("{HOJE+30}"), hoje.addDays(30).toString(dia))
+        .replace(QStringLiteral("{HOJE}"), hoje.toString(dia))
+        .replace(QStringLiteral("{ONTEM}"), hoje.addDays(-1).toString(dia));
+}
+
+void Road::ComparaComGolden(const QString& nome, const QString& feito, const QMap<QString, QString>& mais)
+{
+    const QString esperado = Golden(nome, mais);
+    if (feito != esperado) {
+        QFile arquivo(Artefato(nome + QStringLiteral(".made")));
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(feito.toUtf8());
+    }
+    // Carriage returns shown, so that a line break that differs shows.
+    EXPECT_EQ(QString(esperado).replace(u'\r', QStringLiteral("\\r\n")).toStdString(),
+              QString(feito).replace(u'\r', QStringLiteral("\\r\n")).toStdString())
+        << nome.toStdString();
 }
 
 std::string Road::Linhas(const QString& sql, const QVariantMap& params) const
@@ -171,7 +203,6 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
     EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("Deseja fechar a ordem selecionada?"),
                                             QStringLiteral("Deseja aprovar a ordem selecionada?")}));
 
-    const QDate hoje = QDate::currentDate();
     const QString o = QString::number(ordem);
     EXPECT_EQ(Linhas(QStringLiteral("SELECT SITUACAO, CABECA, VALOR_TOTAL, ID_ENTIDADE_PROPRIETARIO, "
                                     "ID_PROPRIEDADE_RURAL, TO_CHAR(DATA_ABATE, 'DD/MM/YYYY') "
@@ -371,7 +402,6 @@ void Road::SettlementTakesTheLotAndIsSaved()
     EXPECT_EQ(dialogs.Pending(), 0);
     ASSERT_GT(acerto, 0);
 
-    const QDate hoje = QDate::currentDate();
     // Gross value per arroba, the company's 1.5 % Funrural on each species rounded once, and the net.
     const QString a = QString::number(acerto);
     EXPECT_EQ(Linhas(QStringLiteral("SELECT VALOR_BRUTO, ALIQUOTA_FUNRURAL, VALOR_FUNRURAL, VALOR_LIQUIDO, "
@@ -424,7 +454,7 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     entrada->Click();
 
     // The NF-e run of that invoice for the text-file emitter, at a known time of today.
-    const QDateTime relogio(QDate::currentDate(), QTime(10, 0, 0));
+    const QDateTime relogio(hoje, QTime(10, 0, 0));
     db::sqlite::functions::setClockForTests([relogio] { return relogio; });
     TNronf nronf{};
     nronf[0] = nota;
@@ -448,26 +478,12 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
                   .toString(),
               texto);
 
-    // The golden file names the day's dates and the access key (which holds the month) by tokens.
-    QFile golden(QDir(qEnvironmentVariable("TARVO_SOURCE_DIR")).filePath(QStringLiteral("tests/road/golden/nfe_acerto.txt")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    // The golden file names the access key (which holds the month) by its tokens.
     const QString chave =
         Valor(QStringLiteral("SELECT TARVO_MAT.CHAVE_ACESSO_NFE(%1, 'EG') FROM DUAL").arg(nota)).toString();
-    const QDate hoje = QDate::currentDate();
-    const QString esperado = QString::fromLatin1(golden.readAll())
-                                 .replace(QStringLiteral("{CHAVE}"), chave)
-                                 .replace(QStringLiteral("{DV}"), chave.right(1))
-                                 .replace(QStringLiteral("{HOJE_ISO}"), hoje.toString(Qt::ISODate))
-                                 .replace(QStringLiteral("{HOJE+30}"), hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")))
-                                 .replace(QStringLiteral("{HOJE}"), hoje.toString(QStringLiteral("dd/MM/yyyy")))
-                                 .replace(QStringLiteral("{ONTEM}"), hoje.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
-    if (texto != esperado) {
-        QFile feito(Artefato(QStringLiteral("nfe_acerto.txt.made")));
-        if (feito.open(QIODevice::WriteOnly))
-            feito.write(texto.toLatin1());
-    }
-    EXPECT_EQ(QString(esperado).replace(u'\r', QStringLiteral("\\r\n")).toStdString(),
-              QString(texto).replace(u'\r', QStringLiteral("\\r\n")).toStdString());
+    const QMap<QString, QString> tokens{{QStringLiteral("{CHAVE}"), chave}, {QStringLiteral("{DV}"), chave.right(1)}};
+    ComparaComGolden(QStringLiteral("nfe_acerto.txt"), texto, tokens);
+    const QString esperado = Golden(QStringLiteral("nfe_acerto.txt"), tokens);
     ExpectNFeTotalsReconcile(esperado);
 
     F_FaturamentoEntrada->B_LocalizaClick();
@@ -486,7 +502,8 @@ TEST_F(Road, OneCattlePurchaseFromTheOrderToTheEntryInvoicesNFeText)
 {
     for (auto passo : {&Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
                        &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
-                       &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated}) {
+                       &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated,
+                       &Road::WeighingListAndSettlementStatementArePrinted}) {
         (this->*passo)();
         if (HasFatalFailure())
             return;
