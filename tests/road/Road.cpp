@@ -16,6 +16,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
+#include "payables/TF_Titulo_Pagar.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAlteraEscalaAbate.h"
@@ -70,7 +71,7 @@ void Road::SetUp()
 
 void Road::TearDown()
 {
-    for (ui::Form* f : std::initializer_list<ui::Form*>{F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
+    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Titulo_Pagar, F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
                                                          F_FaturamentoEntrada, F_OrdemCompra})
         if (f)
             f->Free();
@@ -503,7 +504,9 @@ TEST_F(Road, OneCattlePurchaseFromTheOrderToTheEntryInvoicesNFeText)
     for (auto passo : {&Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
                        &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
                        &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated,
-                       &Road::WeighingListAndSettlementStatementArePrinted}) {
+                       &Road::WeighingListAndSettlementStatementArePrinted,
+                       &Road::PayableTitlesAreListedAndTheFirstGetsItsModality, &Road::FirstTitleIsPaid,
+                       &Road::PaymentShowsAndItsReceiptIsPrinted}) {
         (this->*passo)();
         if (HasFatalFailure())
             return;
