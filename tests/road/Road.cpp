@@ -296,7 +296,7 @@ void Road::LotIsPutOnTheSlaughterScale()
             EXPECT_EQ(e.MainTable->RecordCount(), antes + 1);
             e.B_Sair->Click();
         });
-        w.SpeedButton39Click();
+        w.SpeedButton39->Click();
         ASSERT_EQ(w.Q_LoteAbate->RecordCount(), 1);
         lote = w.Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE"))->AsInteger();
     });
@@ -347,7 +347,8 @@ void Road::LotIsSlaughteredPricedAndReleased()
         w.resize(1100, 700);
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadLote.png"))));
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja liberar a ordem de compra para o faturamento?"));
-        w.b_LiberaFaturamentoClick();
+        ASSERT_TRUE(w.b_LiberaFaturamento->Enabled());
+        w.b_LiberaFaturamento->Click();
     });
     EXPECT_EQ(dialogs.Pending(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(Valor(QStringLiteral("SELECT DATA_LIBERACAO_FAT FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = %1")
@@ -444,32 +445,34 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     ASSERT_TRUE(F_FaturamentoEntrada);
     auto* entrada = F_FaturamentoEntrada->findChild<ui::SpeedButton*>(QStringLiteral("B_NotasEntrada"));
     ASSERT_TRUE(entrada);
+    // The NF-e run of that invoice for the text-file emitter from the list's print button, at a
+    // known time of today.
+    const QDateTime relogio(hoje, QTime(10, 0, 0));
     modal.On<TF_NotaEntrada>([&](TF_NotaEntrada& w) {
         w.RadioButton2->click();
         ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
         EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText(), QStringLiteral("69.186,40"));
         w.resize(1100, 520);
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadNotaEntrada.png"))));
+        w.DBGrid1->ClearSelection();
+        w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->CurrentRow(), 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db::sqlite::functions::setClockForTests([relogio] { return relogio; });
+        w.B_Print->Click();
+        db::sqlite::functions::setClockForTests({});
         w.B_Sair->Click();
     });
     entrada->Click();
-
-    // The NF-e run of that invoice for the text-file emitter, at a known time of today.
-    const QDateTime relogio(hoje, QTime(10, 0, 0));
-    db::sqlite::functions::setClockForTests([relogio] { return relogio; });
-    TNronf nronf{};
-    nronf[0] = nota;
-    ui::CreateForm(F_NFe);
-    F_NFe->Show();
-    F_NFe->gerarNFe(nronf, 1, QStringLiteral("FE"), -1, 1);
-    F_NFe->Free();
-    db::sqlite::functions::setClockForTests({});
+    EXPECT_EQ(modal.Pending(), 0);
     const QString usuario = Valor(QStringLiteral("SELECT USER FROM DUAL")).toString();
     const QString nome = QStringLiteral("NFe_6-6_") + usuario + QLatin1Char('_') +
                          relogio.toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".txt");
     EXPECT_EQ(QDir(pastaNFe.path()).entryList(QDir::Files), QStringList{nome});
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Arquivo ") + nome +
-                                           QStringLiteral(" gerado com sucesso!\rSalvo em: ") + pastaNFe.path()});
+    // The demo installs no printing procedure for the invoices: the print that follows says so.
+    EXPECT_EQ(dialogs.Texts(),
+              (QStringList{QStringLiteral("Arquivo ") + nome + QStringLiteral(" gerado com sucesso!\rSalvo em: ") +
+                               pastaNFe.path(),
+                           QStringLiteral("Não foi possível executar a impressão da(s) nota(s)!")}));
     dialogs.Clear();
     QFile arquivo(QDir(pastaNFe.path()).filePath(nome));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
@@ -487,7 +490,7 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     const QString esperado = Golden(QStringLiteral("nfe_acerto.txt"), tokens);
     ExpectNFeTotalsReconcile(esperado);
 
-    F_FaturamentoEntrada->B_LocalizaClick();
+    F_FaturamentoEntrada->B_Localiza->Click();
     db::Query& t = *F_FaturamentoEntrada->MainTable;
     ASSERT_TRUE(t.Locate(QStringLiteral("Número Ordem Compra"), ordem));
     ui::CellStyle estilo;
@@ -499,7 +502,7 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoEntrada, Artefato(QStringLiteral("RoadFaturamentoEntrada.png"))));
 }
 
-TEST_F(Road, OneCattlePurchaseFromTheOrderToTheEntryInvoicesNFeText)
+TEST_F(Road, OneCattlePurchaseFromTheOrderToItsPrintoutsAndItsFirstPayablePaid)
 {
     for (auto passo : {&Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
                        &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,

@@ -2,14 +2,12 @@
 // One cattle purchase driven through the module's windows on a fresh demo database, as the
 // purchasing, billing and finance staff work it: the order typed, closed and approved; its lot on
 // the slaughter scale, weighed, priced and released for billing; the settlement from the main
-// window; the entry invoice in its list, its NF-e text and its totals; the weighing list and the
-// settlement statement; the payable titles paid to the producer and the payment receipt; then a
-// customer's title collected by bank slip and received through the bank. What other programs of
-// the suite do between these windows (receiving the cattle, the slaughter floor's scale and
-// typification, the payment run, the mail service) is written or done by plain code, as those
-// programs do it.
+// window; the entry invoice in its list and its NF-e text; the weighing list and the
+// settlement statement; the payable titles paid to the producer and the payment receipt. What
+// other programs of the suite do between these windows (receiving the cattle, the slaughter
+// floor's scale and typification, the payment run) is written by plain statements, as those
+// programs write it.
 #include "support/FakeHttpServer.h"
-#include "support/FakeSmtpServer.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -24,13 +22,6 @@
 #include <string>
 
 class TF_OrdemCompraDetalhe;
-
-namespace ui {
-class DbGrid;
-}
-namespace db {
-class Query;
-}
 
 class Road : public ::testing::Test
 {
@@ -57,35 +48,22 @@ public:
     //    lines at 100 %, saved with the entry invoice, items, taxes, titles and NF-e record;
     //    closed, its web hook received by the API.
     void SettlementTakesTheLotAndIsSaved();
-    // 5. The invoice in the entry-invoice list, its totals in its detail window, its NF-e text
-    //    from the list's print button against the golden file, the order shown as invoiced in the
-    //    main window.
+    // 5. The invoice and its total in the entry-invoice list, its NF-e text from the list's print
+    //    button against the golden file, the order shown as invoiced in the main window.
     void EntryInvoiceIsListedAndItsNFeTextGenerated();
     // 6. The lot's weighing list in the default layout from the order's lots page, and the
-    //    settlement statement (layout A) previewed there and carried by the settlement window's
-    //    e-mail to the producer: each compared whole with its golden text.
+    //    settlement statement (layout A) previewed from there: each compared whole with its golden
+    //    text.
     void WeighingListAndSettlementStatementArePrinted();
     // 7. The settlement's payable titles in the payable list by supplier; the first one's payment
     //    modality set to a deposit into the order's payee account and saved.
     void PayableTitlesAreListedAndTheFirstGetsItsModality();
-    // What the payment process outside the module writes when it pays that title: the payment and
-    //    the title's write-off.
+    // What the payment process outside the module writes when it pays that title: the transfer, the
+    // payment and the title's write-off.
     void FirstTitleIsPaid();
     // 7. The payment on the title's history, the title settled in the list, its receipt (layout F)
     //    against the golden text; the entry invoice can no longer be deleted.
     void PaymentShowsAndItsReceiptIsPrinted();
-    // 8. A customer's title typed in the receivable detail window and saved; its slip generated on
-    //    the demo's Banco do Brasil account, stored as a PDF with its bar code, and mailed.
-    void CustomerTitleIsTypedAndItsSlipGeneratedAndMailed();
-    // What the suite's mail service does with the queued notifications: each one sent to the mail
-    //    server with its attachments, and marked sent.
-    void MailServiceSendsTheQueue();
-    // 9. The bank's receipt of that slip entered by bank, reviewed and confirmed; the title closed
-    //    with its receipt history; the receipt cancelled, the title open again.
-    void BankReceiptIsEnteredAndCancelled();
-
-    // Steps 1 to 9 in order; false at the first fatal failure.
-    bool PercorreAte(void (Road::*ultimo)());
 
 protected:
     // The order in the detail window from the order list, acao run inside, left unsaved.
@@ -100,18 +78,14 @@ protected:
     // The made text compared whole with the golden one; a differing text is left beside the test
     // program as nome + ".made".
     void ComparaComGolden(const QString& nome, const QString& feito, const QMap<QString, QString>& mais = {});
-    // A click on the row of the grid whose field holds the value, as the user picks it.
-    static bool ClicaLinha(ui::DbGrid& grade, db::Query& q, const QString& campo, const QVariant& valor);
 
     TestDb db;
     ScriptedDialogs dialogs;
     ModalDriver modal;
     FakeHttpServer api;
-    FakeSmtpServer smtp;
     QTemporaryDir configuracao;
     QTemporaryDir pastaNFe;
     QTemporaryDir temporaria;
-    QByteArray tmpdir;
     QDate hoje;
 
     int ordem = 0;
@@ -120,8 +94,4 @@ protected:
     int nota = 0;
     int fornecedor = 0;
     QList<int> titulosPagar; // the settlement's payable titles, by due date
-    int tituloReceber = 0;
-    QString linhaDigitavel;
-    QString codigoBarras;
-    double valorRecebido = 0;
 };
