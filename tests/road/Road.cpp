@@ -18,6 +18,7 @@
 #include "platform/ui/Screenshot.h"
 #include "payables/TF_Titulo_Pagar.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAlteraEscalaAbate.h"
 #include "purchase_orders/TF_OrdemCompraContaFavorecido.h"
@@ -71,7 +72,7 @@ void Road::SetUp()
 
 void Road::TearDown()
 {
-    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Titulo_Pagar, F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
+    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Titulo_Receber_Novo, F_Titulo_Pagar, F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
                                                          F_FaturamentoEntrada, F_OrdemCompra})
         if (f)
             f->Free();
@@ -509,7 +510,8 @@ TEST_F(Road, OneCattlePurchaseFromTheOrderToItsPrintoutsAndItsFirstPayablePaid)
                        &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated,
                        &Road::WeighingListAndSettlementStatementArePrinted,
                        &Road::PayableTitlesAreListedAndTheFirstGetsItsModality, &Road::FirstTitleIsPaid,
-                       &Road::PaymentShowsAndItsReceiptIsPrinted}) {
+                       &Road::PaymentShowsAndItsReceiptIsPrinted, &Road::CustomerTitleIsTypedAndItsSlipGenerated,
+                       &Road::TheSlipIsGeneratedAndMailed, &Road::MailServiceSendsTheQueue}) {
         (this->*passo)();
         if (HasFatalFailure())
             return;

@@ -64,6 +64,15 @@ public:
     // 7. The payment on the title's history, the title settled in the list, its receipt (layout F)
     //    against the golden text; the entry invoice can no longer be deleted.
     void PaymentShowsAndItsReceiptIsPrinted();
+    // 8. A customer's title typed in the receivable detail window (the demo customer, one
+    //    instalment due in 10 days) and saved.
+    void CustomerTitleIsTypedAndItsSlipGenerated();
+    // 8. Its slip generated on the demo's Banco do Brasil account as the title's slip page asks the
+    //    generator for it: our-number, typed line and bar code, the stored PDF, the e-mail queued.
+    void TheSlipIsGeneratedAndMailed();
+    // What the suite's mail service does with the queue: the slip's e-mail sent to the mail
+    //    server with its PDF, and marked sent.
+    void MailServiceSendsTheQueue();
 
 protected:
     // The order in the detail window from the order list, acao run inside, left unsaved.
@@ -94,4 +103,7 @@ protected:
     int nota = 0;
     int fornecedor = 0;
     QList<int> titulosPagar; // the settlement's payable titles, by due date
+    int tituloReceber = 0;
+    QString linhaDigitavel; // the slip's, digits only
+    QString codigoBarras;
 };

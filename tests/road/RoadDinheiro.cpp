@@ -2,6 +2,8 @@
 // and a customer's title collected by bank slip.
 #include "Road.h"
 
+#include "bank_slips/BoletoCodigo.h"
+#include "bank_slips/TF_eDocImpressaoBoleto.h"
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_Preview.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/DbControls.h"
 #include "support/Digita.h"
 #include "platform/db/Query.h"
+#include "platform/net/Smtp.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/Report.h"
 #include "platform/print/TextPrinter.h"
@@ -20,7 +23,10 @@
 #include "platform/ui/Screenshot.h"
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
+#include "support/FakeSmtpServer.h"
 #include "support/TextoImpresso.h"
 
 #include <QDir>
@@ -249,4 +255,165 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
                      {{QStringLiteral("N"), nota}}),
               "F");
     dialogs.Clear();
+}
+
+void Road::CustomerTitleIsTypedAndItsSlipGenerated()
+{
+    // The customer's title typed in the receivable detail, as finance types it; the plant names
+    // the collecting account on its titles.
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CONTA_CORRENTE_TITULO_RECEBER = 1"));
+    const QDate vencimento = hoje.addDays(10);
+    ui::CreateForm(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.Show();
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        ASSERT_EQ(t.State(), db::DataSetState::Insert);
+        // "Diversos": a title of its own, typed.
+        d.DezoveDBRadioGroup1->Buttons(d.DezoveDBRadioGroup1->Items().indexOf(QStringLiteral("Diversos")))->click();
+        Digita(d, d.DBEditCliente, QStringLiteral("3001"));
+        Digita(d, d.DBEditEmpenho, QStringLiteral("301"));
+        Digita(d, d.DBEditEspecieCobranca, QStringLiteral("3001"));
+        Digita(d, d.DBEditConta, QStringLiteral("45871"));
+        Digita(d, d.DBEditNumero, QStringLiteral("NF1300/1"));
+        Digita(d, d.DBEditValor, QStringLiteral("1850,00"));
+        Digita(d, d.DBDateEditVencimentoOriginal, vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+        Sai(d);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger(), 1);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsInteger(), 3001);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime().date(), vencimento);
+        tituloReceber = t.FieldByName(QStringLiteral("CHAVE"))->AsInteger();
+        d.resize(980, 660);
+        EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloReceber.png"))));
+        d.B_Grava->Click();
+    });
+    lista.B_Novo->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+    ASSERT_GT(tituloReceber, 0);
+    const QVariantMap t{{QStringLiteral("T"), tituloReceber}};
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT NUMERO_TITULO, CODIGO_CLIENTE, VALOR, TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY'), "
+                                    "SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.TITULO_RECEBER "
+                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                     t),
+              "NF1300/1 3001 1850 " + vencimento.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + " 3001");
+}
+
+void Road::TheSlipIsGeneratedAndMailed()
+{
+    // The company e-mails its slips to the customer's finance address.
+    const char* const envio[] = {
+        "INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
+        "VALUES (77, 'Boleto', 'cobranca@valeverde.example.com')",
+        "INSERT INTO TARVO.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+        "VALUES (77, 77, 'Boleto', 'Segue o boleto.')",
+        "UPDATE TARVO_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 77 WHERE CODIGO_EMPRESA = 1",
+        "INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+        "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 3001, 'FI', 'financeiro@bompreco.example.com')",
+    };
+    for (const char* sql : envio)
+        db.exec(QString::fromUtf8(sql));
+    // The manager approves the typed title in the approval program.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'A', DATA_APROVACAO = SYSDATE, "
+                           "USUARIO_APROVACAO = 'GERENTE' WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+            {{QStringLiteral("T"), tituloReceber}});
+
+    // The title's slip, generated as its slip page asks the generator for it.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+    db.exec(QStringLiteral("DELETE FROM TARVO.CLAUSULA_IN WHERE CHAVE = 10"));
+    db.exec(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (10, :T)"),
+            {{QStringLiteral("T"), tituloReceber}});
+    ui::CreateForm(F_eDocImpressaoBoleto);
+    F_eDocImpressaoBoleto->Faturamento = 1;
+    EXPECT_TRUE(F_eDocImpressaoBoleto->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, hoje,
+                                                   QStringLiteral("Venda de carcaças"), true, true, false));
+    F_eDocImpressaoBoleto->Free();
+    qputenv("TMPDIR", tmpdir);
+    EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+
+    // Its our-number on the title, the 47-digit typed line, and the 44-digit bar code it spells,
+    // general digit included.
+    const QVariantMap t{{QStringLiteral("T"), tituloReceber}};
+    const QString nossoNumero = Valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER "
+                                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                      t)
+                                    .toString();
+    EXPECT_FALSE(nossoNumero.isEmpty() || nossoNumero == QLatin1String("."));
+    linhaDigitavel = Valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM TARVO_FIN.TITULO_RECEBER "
+                                          "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                           t)
+                         .toString()
+                         .remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    ASSERT_EQ(linhaDigitavel.size(), 47) << linhaDigitavel.toStdString();
+    EXPECT_TRUE(linhaDigitavel.startsWith(QStringLiteral("0019")));
+    codigoBarras = linhaDigitavel.left(4) + linhaDigitavel.mid(32, 15) + linhaDigitavel.mid(4, 5) +
+                   linhaDigitavel.mid(10, 10) + linhaDigitavel.mid(21, 10);
+    ASSERT_EQ(codigoBarras.size(), 44);
+    EXPECT_EQ(LinhaDigitavel(codigoBarras), linhaDigitavel);
+    EXPECT_EQ(QString::number(DigitoGeral(codigoBarras.left(4) + codigoBarras.mid(5))), codigoBarras.mid(4, 1));
+    EXPECT_EQ(codigoBarras.mid(5, 4).toInt(), FatorVencimento(hoje.addDays(10)));
+    EXPECT_EQ(codigoBarras.mid(9, 10), QStringLiteral("0000185000"));
+
+    // The stored slip's PDF: the typed line printed, the bar code drawn.
+    const QByteArray pdf = Valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM TARVO_FIN.TITULO_RECEBER_BOLETO "
+                                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                 t)
+                               .toByteArray();
+    ASSERT_GT(pdf.size(), 1000);
+    QFile arquivo(Artefato(QStringLiteral("RoadBoleto.pdf")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(pdf);
+    arquivo.close();
+    const QString texto = TextoDoPdf(pdf);
+    EXPECT_TRUE(texto.contains(FormataLinhaDigitavel(linhaDigitavel))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("1.850,00"))) << texto.toStdString();
+
+    // The slip's e-mail queued for the customer with the PDF attached.
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM TARVO.NOTIFICACAO")), "1");
+}
+
+void Road::MailServiceSendsTheQueue()
+{
+    // The suite's mail service: each queued notification sent with its attachments, then marked.
+    const db::Result fila = db.exec(QStringLiteral(
+        "SELECT ID_NOTIFICACAO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM FROM TARVO.NOTIFICACAO WHERE ENVIADO = 0"));
+    ASSERT_EQ(fila.rowCount(), 1);
+    net::MailMessage mensagem;
+    mensagem.from = fila.at(0, 1).toString();
+    mensagem.to = fila.at(0, 2).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    mensagem.subject = fila.at(0, 3).toString();
+    mensagem.body = fila.at(0, 4).toString();
+    const db::Result anexos = db.exec(QStringLiteral("SELECT NOME_ARQUIVO, ANEXO FROM TARVO.NOTIFICACAO_ANEXO "
+                                                     "WHERE ID_NOTIFICACAO = :N"),
+                                      {{QStringLiteral("N"), fila.at(0, 0)}});
+    for (int i = 0; i < anexos.rowCount(); ++i)
+        mensagem.attachments.append({anexos.at(i, 0).toString(), anexos.at(i, 1).toByteArray(), "application/pdf"});
+    FakeSmtpServer smtp;
+    net::Smtp cliente;
+    cliente.setServer(QStringLiteral("127.0.0.1"), smtp.port(), net::Smtp::Security::None);
+    const net::SmtpResult enviado = cliente.send(mensagem);
+    ASSERT_FALSE(enviado.failed()) << enviado.errorMessage().toStdString();
+    db.exec(QStringLiteral("UPDATE TARVO.NOTIFICACAO SET ENVIADO = 1 WHERE ID_NOTIFICACAO = :N"),
+            {{QStringLiteral("N"), fila.at(0, 0)}});
+
+    // The customer's finance address got the slip's message and its PDF, byte for byte.
+    const auto entregas = smtp.deliveries();
+    ASSERT_EQ(entregas.size(), 1u);
+    EXPECT_EQ(entregas[0].recipients, QStringList{QStringLiteral("financeiro@bompreco.example.com")});
+    EXPECT_EQ(entregas[0].from, QStringLiteral("cobranca@valeverde.example.com"));
+    const QByteArray& dados = entregas[0].data;
+    EXPECT_TRUE(dados.contains("Subject: Boleto")) << dados.left(600).toStdString();
+    ASSERT_EQ(mensagem.attachments.size(), 1);
+    const QByteArray pdf = Valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM TARVO_FIN.TITULO_RECEBER_BOLETO "
+                                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                 {{QStringLiteral("T"), tituloReceber}})
+                               .toByteArray();
+    EXPECT_EQ(mensagem.attachments.first().data, pdf);
+    EXPECT_TRUE(dados.contains(mensagem.attachments.first().fileName.toUtf8()));
+    // The attachment on the wire, its base64 lines joined, is the stored slip.
+    const int inicio = dados.indexOf("\r\n\r\n", dados.indexOf("application/pdf"));
+    ASSERT_GT(inicio, 0);
+    const int fim = dados.indexOf("\r\n--", inicio);
+    EXPECT_EQ(QByteArray::fromBase64(dados.mid(inicio + 4, fim - inicio - 4).replace("\r\n", "")), pdf);
 }
