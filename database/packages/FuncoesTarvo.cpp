@@ -1,5 +1,5 @@
-// Stand-alone functions of schema TARVO: tax-number and state-registration formatting and the
-// companies a user may see.
+// Stand-alone functions of schema TARVO: tax-number and state-registration formatting, the
+// companies a user may see and a text without its blanks and line breaks.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 
@@ -103,6 +103,22 @@ void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry)
                 {{QStringLiteral("E"), args.value(0)}});
             return n.toLongLong() > 0 ? 1 : 0;
         });
+    // RETIRA_ESPACOS_ENTER(text): the text without blanks, tabs and line breaks; null when nothing
+    // is left (so that NVL and IS NULL see a template of blanks as none).
+    registry.addFunction(
+        QStringLiteral("TARVO.RETIRA_ESPACOS_ENTER"), 1, 1,
+        [](Engine&, const QVector<QVariant>& args) -> QVariant {
+            const QVariant valor = args.value(0);
+            if (valor.isNull())
+                return QVariant();
+            QString texto = valor.toString();
+            texto.remove(QLatin1Char(' '));
+            texto.remove(QLatin1Char('\t'));
+            texto.remove(QLatin1Char('\r'));
+            texto.remove(QLatin1Char('\n'));
+            return texto.isEmpty() ? QVariant() : QVariant(texto);
+        },
+        true);
 }
 
 } // namespace database::packages

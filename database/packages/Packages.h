@@ -30,7 +30,7 @@ void RegisterRpl(db::sqlite::PackageRegistry& registry);  // TARVO.PKG_RPL
 void RegisterIndice(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_INDICE
 void RegisterContaContabil(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CONTA_CONTABIL
 void RegisterFinanceiro(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_FINANCEIRO, TARVO.DIAS_UTEIS
-void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry);  // TARVO.FORMATA_CNPJ, FORMATA_CPF, PERMISSAO_EMPRESA
+void RegisterFuncoesTarvo(db::sqlite::PackageRegistry& registry);  // TARVO.FORMATA_CNPJ, FORMATA_CPF, PERMISSAO_EMPRESA, RETIRA_ESPACOS_ENTER
 void RegisterAcerto(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_ACERTO
 void RegisterTributacao(db::sqlite::PackageRegistry& registry);  // PKG_TRIBUTACAO_ENTRADA/_SAIDA, ICMS and nature functions
 void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO_NFE, CHAVE_ACESSO_NFE, situation texts

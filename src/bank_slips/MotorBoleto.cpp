@@ -80,16 +80,6 @@ QString Digitos(const QString& texto)
     return d;
 }
 
-// A code read as a whole number and written with the zeros of `largura` ("000000000").
-QString CodigoComZeros(const QString& codigo, int largura)
-{
-    double numero = 0;
-    if (!codigo.trimmed().isEmpty() && !db::ParseNumber(codigo.trimmed(), numero))
-        throw platform::Exception(
-            QStringLiteral("O código do beneficiário (%1) deve ter somente números.").arg(codigo.trimmed()));
-    return db::FormatFloat(QString(largura, u'0'), numero);
-}
-
 QString Valor(const QString& padrao, double v)
 {
     return db::FormatFloat(padrao, v);
@@ -106,16 +96,93 @@ QString NumeroTexto(double v)
     return db::NumberText(v, u',');
 }
 
-QVariant PrimeiroValor(const QString& sql, const QVariant& titulo)
+QString PrimeiroValor(const QString& sql, const QVariant& titulo)
 {
     db::Query q;
     q.SQL = sql;
     q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value = titulo;
     q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+    return q.IsEmpty() ? QString() : db::ValueAsString(q.Fields(0)->Value());
 }
 
 } // namespace
+
+QString CodigoComZeros(const QString& codigo, int largura)
+{
+    double numero = 0;
+    if (!codigo.trimmed().isEmpty() && !db::ParseNumber(codigo.trimmed(), numero))
+        throw platform::Exception(
+            QStringLiteral("O código do beneficiário (%1) deve ter somente números.").arg(codigo.trimmed()));
+    return db::FormatFloat(QString(largura, u'0'), numero);
+}
+
+namespace {
+
+// The placeholders read of the title's own rows, in the order the templates replace them.
+struct MarcaTitulo
+{
+    const char* marca;
+    const char* sql;
+};
+const MarcaTitulo kMarcasTitulo[] = {
+    {"<numero nota>", R"(SELECT NS.NOTA_SAIDA
+  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA
+ WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+ FETCH FIRST 1 ROWS ONLY)"},
+    {"<numero pedido>", R"(SELECT P.NUMERO_PEDIDO
+  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+  JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO
+ WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+ FETCH FIRST 1 ROWS ONLY)"},
+    {"<codigo cliente>", R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"},
+    {"<codigo agente>", R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
+ WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"},
+};
+
+} // namespace
+
+QStringList MarcasTitulo()
+{
+    QStringList marcas;
+    for (const MarcaTitulo& m : kMarcasTitulo)
+        marcas << QLatin1String(m.marca);
+    return marcas;
+}
+
+QString ValorMarcaTitulo(const QString& marca, const QVariant& titulo)
+{
+    for (const MarcaTitulo& m : kMarcasTitulo)
+        if (marca == QLatin1String(m.marca))
+            return PrimeiroValor(QString::fromUtf8(m.sql), titulo);
+    return QString();
+}
+
+QString CarteiraBoleto(const LinhaBoleto& linha, const QString& metodoFaturamento)
+{
+    const int banco = linha.Inteiro(QStringLiteral("CODIGO_BANCO"));
+    const int registrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
+    const int tipoCarteira = linha.Inteiro(QStringLiteral("TIPO_COBRANCA_CARTEIRA"));
+    if (linha.Nulo(QStringLiteral("CARTEIRA_IMPRESSAO"))) {
+        if (banco == 453)
+            return QStringLiteral("CS-46");
+        if (banco == 422 && metodoFaturamento == QLatin1String("METODO_H"))
+            return QStringLiteral("02");
+        if (banco == 399)
+            return registrada == 1 ? QStringLiteral("CSB") : QStringLiteral("CNR");
+        if (banco == 741)
+            return QStringLiteral("19");
+        return linha.Texto(QStringLiteral("CARTEIRA"));
+    }
+    if (banco == 741)
+        return QStringLiteral("19");
+    if (banco == 399 && registrada == 1 && tipoCarteira == 0)
+        return QStringLiteral("CSB");
+    if (banco == 399 && registrada == 0 && tipoCarteira == 0)
+        return QStringLiteral("CNR");
+    return linha.Texto(QStringLiteral("CARTEIRA_IMPRESSAO"));
+}
 
 QString CnpjAvalista(const QString& cnpj)
 {
@@ -179,18 +246,23 @@ ContextoBoleto LeContextoBoleto(const QVariant& codigoEmpresa, int opcaoValor)
         }
         q.ParamByName(QStringLiteral("EMPRESA"))->Value = empresa;
         q.Open();
-        if (!q.IsEmpty()) {
-            const LinhaBoleto e = LinhaBoleto::DaQuery(q);
-            c.CEDENTE = e.Texto(QStringLiteral("CEDENTE"));
-            c.CGC = e.Texto(QStringLiteral("CGC"));
-            c.ENDERECO = e.Texto(QStringLiteral("ENDERECO"));
-            c.CEP = e.Texto(QStringLiteral("CEP"));
-            c.BAIRRO = e.Texto(QStringLiteral("BAIRRO"));
-            c.CIDADE = e.Texto(QStringLiteral("CIDADE"));
-            c.UF = e.Texto(QStringLiteral("UF"));
-        }
+        LeDadosCedente(c, q);
     }
     return c;
+}
+
+void LeDadosCedente(ContextoBoleto& contexto, const db::Query& dadosCedente)
+{
+    if (!dadosCedente.Active() || dadosCedente.IsEmpty())
+        return;
+    const LinhaBoleto e = LinhaBoleto::DaQuery(dadosCedente);
+    contexto.CEDENTE = e.Texto(QStringLiteral("CEDENTE"));
+    contexto.CGC = e.Texto(QStringLiteral("CGC"));
+    contexto.ENDERECO = e.Texto(QStringLiteral("ENDERECO"));
+    contexto.CEP = e.Texto(QStringLiteral("CEP"));
+    contexto.BAIRRO = e.Texto(QStringLiteral("BAIRRO"));
+    contexto.CIDADE = e.Texto(QStringLiteral("CIDADE"));
+    contexto.UF = e.Texto(QStringLiteral("UF"));
 }
 
 ObservacaoBanco LeObservacaoBanco(const QVariant& banco, const QVariant& seqContaCorrente)
@@ -246,34 +318,8 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
         return [&linha, coluna] { return Data(linha.Data(QLatin1String(coluna))); };
     };
 
-    troca(QStringLiteral("<numero nota>"), [&] {
-        return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT NS.NOTA_SAIDA
-  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
-  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA
- WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- FETCH FIRST 1 ROWS ONLY)"),
-                                               titulo));
-    });
-    troca(QStringLiteral("<numero pedido>"), [&] {
-        return db::ValueAsString(PrimeiroValor(QStringLiteral(R"(SELECT P.NUMERO_PEDIDO
-  FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
-  JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO
- WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- FETCH FIRST 1 ROWS ONLY)"),
-                                               titulo));
-    });
-    troca(QStringLiteral("<codigo cliente>"), [&] {
-        return db::ValueAsString(
-            PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_CLIENTE FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                          titulo));
-    });
-    troca(QStringLiteral("<codigo agente>"), [&] {
-        return db::ValueAsString(
-            PrimeiroValor(QStringLiteral(R"(SELECT CODIGO_REPRESENTANTE FROM TARVO_FIN.TITULO_RECEBER
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER)"),
-                          titulo));
-    });
+    for (const QString& marca : MarcasTitulo())
+        troca(marca, [&] { return ValorMarcaTitulo(marca, titulo); });
     if (troca(QStringLiteral("<valor abatimento>"), [&] {
             const double abatimento = linha.Numero(QStringLiteral("DESCONTO_ABATIMENTO"));
             if (flag != 1)
@@ -304,6 +350,94 @@ QString MotorBoleto::SubstituiObservacao(const QString& texto, int flag, const L
     troca(QStringLiteral("<data desconto>"), data("DATA_DESCONTO"));
     troca(QStringLiteral("<data protesto>"), data("DATA_PROTESTO"));
     return resultado;
+}
+
+void PreencheCabecalhoBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
+{
+    const int banco = linha.Inteiro(QStringLiteral("CODIGO_BANCO"));
+    if (!linha.Nulo(QStringLiteral("LOCAL_PAGAMENTO")))
+        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("LOCAL_PAGAMENTO"));
+    else if (banco == 341)
+        gbBoleto.LocalPagamento = S("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ");
+    else
+        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("CIDADE"));
+    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
+    gbBoleto.DataJuliana = linha.Texto(QStringLiteral("VENCIMENTO_JULIANO"));
+    gbBoleto.Parcela = linha.Inteiro(QStringLiteral("PARCELA"));
+    gbBoleto.TipoIdentificadorBoleto = linha.Inteiro(QStringLiteral("TIPO_IDENTIFICADOR_BOLETO"));
+    gbBoleto.CobrancaRegistrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
+    // The pack lays 107 and 741 out as Bradesco.
+    gbBoleto.Cedente.ContaBancaria.Banco.Codigo =
+        (banco == 107 || banco == 741) ? QStringLiteral("237") : QString::number(banco);
+}
+
+void PreencheContaBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                         const ContextoBoleto& contexto)
+{
+    TgbCedente& cedente = gbBoleto.Cedente;
+    TgbContaBancaria& conta = cedente.ContaBancaria;
+    conta.NumeroConta = linha.Texto(QStringLiteral("CONTA_CORRENTE_DEFAULT"));
+    conta.DigitoConta = linha.Texto(QStringLiteral("DIGITO_CONTA_CORRENTE_DEFAULT"));
+    conta.TipoConta = linha.Texto(QStringLiteral("TIPO_CONTA"));
+    conta.BancoCorrespondente = linha.Texto(QStringLiteral("BANCO_CORRESPONDENTE"));
+    conta.UsoBanco = linha.Texto(QStringLiteral("USO_BANCO_COBRANCA"));
+    conta.ImprimirDigitoBoleto = linha.Inteiro(QStringLiteral("IMPRIME_DIGITO_VERIFICADOR"));
+    conta.CIP = linha.Texto(QStringLiteral("CIP"));
+    gbBoleto.AceiteDocumento =
+        linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
+    if (linha.Inteiro(QStringLiteral("CODIGO_BANCO")) == 453) {
+        const QString identificacao = linha.Texto(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA"));
+        conta.TipoContrato = identificacao.mid(4, 2);
+        conta.NumeroContrato = identificacao.mid(6, 7);
+        conta.DigitoContrato = identificacao.mid(13, 1);
+    }
+    if (conta.BancoCorrespondente == QLatin1String("320")) {
+        cedente.RazaoSocial = contexto.CEDENTE;
+        cedente.NumeroCPFCGC = FormataNumero15(contexto.CGC);
+        cedente.Endereco.Rua = contexto.ENDERECO;
+        cedente.Endereco.CEP = contexto.CEP.left(8);
+        cedente.Endereco.Bairro = contexto.BAIRRO;
+        cedente.Endereco.Cidade = contexto.CIDADE;
+        cedente.Endereco.Estado = contexto.UF.left(2);
+    }
+    if (conta.Banco.Codigo == QLatin1String("399") && gbBoleto.CobrancaRegistrada == 0) {
+        cedente.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO_CEDENTE"));
+        cedente.Endereco.Complemento = linha.Texto(QStringLiteral("COMPLEMENTO_CEDENTE"));
+    }
+    conta.CodigoAgencia = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_DEFAULT"));
+    conta.DigitoAgencia = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_DEFAULT"));
+    conta.CodigoAgenciaCorrespondente = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_CORRESPONDENTE"));
+    conta.DigitoAgenciaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_CORRESPONDENTE"));
+    conta.NumeroContaCorrespondente = agencia.Texto(QStringLiteral("NUMERO_CONTA_CORRESPONDENTE"));
+    conta.DigitoContaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_CONTA_CORRESPONDENTE"));
+}
+
+void PreencheValoresBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const QString& metodoFaturamento,
+                           const QString& calculoMora)
+{
+    if (metodoFaturamento == QLatin1String("METODO_C") || metodoFaturamento == QLatin1String("METODO_H") ||
+        metodoFaturamento == QLatin1String("METODO_E")) {
+        gbBoleto.ValorAbatimento = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
+        if (metodoFaturamento == QLatin1String("METODO_E"))
+            gbBoleto.DataAbatimento = linha.Data(QStringLiteral("DATA_DESCONTO"));
+    } else {
+        gbBoleto.DataDesconto = linha.Data(QStringLiteral("DATA_DESCONTO"));
+        gbBoleto.ValorDesconto = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
+    }
+    const double mora = linha.Numero(QStringLiteral("MORA_DIARIA"));
+    gbBoleto.ValorMoraJuros = calculoMora == QLatin1String("METODO_C")
+                                  ? linha.Numero(QStringLiteral("VALOR")) * mora / 100
+                                  : mora;
+}
+
+void PreencheEnderecoSacado(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
+{
+    TgbEndereco& e = gbBoleto.Sacado.Endereco;
+    e.Rua = linha.Texto(QStringLiteral("ENDERECO"));
+    e.CEP = linha.Texto(QStringLiteral("CEP")).left(8);
+    e.Bairro = linha.Texto(QStringLiteral("BAIRRO"));
+    e.Cidade = linha.Texto(QStringLiteral("CIDADE"));
+    e.Estado = linha.Texto(QStringLiteral("UF")).left(2);
 }
 
 void MotorBoleto::MontaInstrucoes(TgbTitulo& gbBoleto, const LinhaBoleto& linha)
@@ -395,26 +529,12 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
     ObservacaoDiasProtesto = 0;
 
     const int banco = linha.Inteiro(QStringLiteral("CODIGO_BANCO"));
-    const int registrada = linha.Inteiro(QStringLiteral("COBRANCA_REGISTRADA"));
     TgbCedente& cedente = gbBoleto.Cedente;
     TgbContaBancaria& conta = cedente.ContaBancaria;
 
-    // 1-2
-    if (!linha.Nulo(QStringLiteral("LOCAL_PAGAMENTO")))
-        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("LOCAL_PAGAMENTO"));
-    else if (banco == 341)
-        gbBoleto.LocalPagamento = S("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ");
-    else
-        gbBoleto.LocalPagamento = linha.Texto(QStringLiteral("CIDADE"));
+    // 1-3
+    PreencheCabecalhoBoleto(gbBoleto, linha);
     cedente.LinhaDigitavelRecibPagador = linha.Texto(QStringLiteral("LINHA_DIGITAVEL_RECIB_PAGADOR"));
-    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
-    gbBoleto.DataJuliana = linha.Texto(QStringLiteral("VENCIMENTO_JULIANO"));
-    gbBoleto.Parcela = linha.Inteiro(QStringLiteral("PARCELA"));
-    gbBoleto.TipoIdentificadorBoleto = linha.Inteiro(QStringLiteral("TIPO_IDENTIFICADOR_BOLETO"));
-    gbBoleto.CobrancaRegistrada = registrada;
-
-    // 3: the pack lays 107 and 741 out as Bradesco.
-    conta.Banco.Codigo = (banco == 107 || banco == 741) ? QStringLiteral("237") : QString::number(banco);
 
     // 4-5
     const QString nomeCedente = linha.Texto(QStringLiteral("NOME_CEDENTE"));
@@ -441,53 +561,14 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
     }
     cedente.Cedente7posicoes = banco == 104 && codigoCedente.size() == 7;
 
-    // 8-9
-    conta.NumeroConta = linha.Texto(QStringLiteral("CONTA_CORRENTE_DEFAULT"));
-    conta.DigitoConta = linha.Texto(QStringLiteral("DIGITO_CONTA_CORRENTE_DEFAULT"));
-    conta.TipoConta = linha.Texto(QStringLiteral("TIPO_CONTA"));
-    conta.BancoCorrespondente = linha.Texto(QStringLiteral("BANCO_CORRESPONDENTE"));
-    conta.UsoBanco = linha.Texto(QStringLiteral("USO_BANCO_COBRANCA"));
-    conta.ImprimirDigitoBoleto = linha.Inteiro(QStringLiteral("IMPRIME_DIGITO_VERIFICADOR"));
-    conta.CIP = linha.Texto(QStringLiteral("CIP"));
+    // 8-14
+    PreencheContaBoleto(gbBoleto, linha, agencia, Contexto);
     conta.NossoNumeroRegraPadrao = linha.Inteiro(QStringLiteral("NOSSO_NUMERO_REGRA_PADRAO"));
     conta.BoletoResponsabilidade = linha.Nulo(QStringLiteral("BOLETO_RESPONSABILIDADE"))
                                        ? QStringLiteral("B")
                                        : linha.Texto(QStringLiteral("BOLETO_RESPONSABILIDADE"));
-    gbBoleto.AceiteDocumento =
-        linha.Texto(QStringLiteral("ACEITE_COBRANCA")) == QLatin1String("S") ? adSim : adNao;
-
-    // 10-11
     if (banco == 246 || banco == 643)
         cedente.CodigoConvenio = linha.Texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO"));
-    if (banco == 453) {
-        const QString identificacao = linha.Texto(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA"));
-        conta.TipoContrato = identificacao.mid(4, 2);
-        conta.NumeroContrato = identificacao.mid(6, 7);
-        conta.DigitoContrato = identificacao.mid(13, 1);
-    }
-
-    // 12-13
-    if (conta.BancoCorrespondente == QLatin1String("320")) {
-        cedente.RazaoSocial = Contexto.CEDENTE;
-        cedente.NumeroCPFCGC = FormataNumero15(Contexto.CGC);
-        cedente.Endereco.Rua = Contexto.ENDERECO;
-        cedente.Endereco.CEP = Contexto.CEP.left(8);
-        cedente.Endereco.Bairro = Contexto.BAIRRO;
-        cedente.Endereco.Cidade = Contexto.CIDADE;
-        cedente.Endereco.Estado = Contexto.UF.left(2);
-    }
-    if (conta.Banco.Codigo == QLatin1String("399") && registrada == 0) {
-        cedente.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO_CEDENTE"));
-        cedente.Endereco.Complemento = linha.Texto(QStringLiteral("COMPLEMENTO_CEDENTE"));
-    }
-
-    // 14
-    conta.CodigoAgencia = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_DEFAULT"));
-    conta.DigitoAgencia = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_DEFAULT"));
-    conta.CodigoAgenciaCorrespondente = agencia.Texto(QStringLiteral("CODIGO_AGENCIA_CORRESPONDENTE"));
-    conta.DigitoAgenciaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_AGENCIA_CORRESPONDENTE"));
-    conta.NumeroContaCorrespondente = agencia.Texto(QStringLiteral("NUMERO_CONTA_CORRESPONDENTE"));
-    conta.DigitoContaCorrespondente = agencia.Texto(QStringLiteral("DIGITO_CONTA_CORRESPONDENTE"));
     conta.PostoAgencia = agencia.Texto(QStringLiteral("POSTO_AGENCIA"));
     V_PostoAgencia = conta.PostoAgencia;
     V_DadosAgenciaBoleto = QStringList{conta.CodigoAgencia,
@@ -506,45 +587,12 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
 
     // 16
     const QString& metodo = Contexto.Metodo_Faturamento;
-    const int tipoCarteira = linha.Inteiro(QStringLiteral("TIPO_COBRANCA_CARTEIRA"));
-    if (linha.Nulo(QStringLiteral("CARTEIRA_IMPRESSAO"))) {
-        if (banco == 453)
-            gbBoleto.Carteira = QStringLiteral("CS-46");
-        else if (banco == 422 && metodo == QLatin1String("METODO_H"))
-            gbBoleto.Carteira = QStringLiteral("02");
-        else if (banco == 399)
-            gbBoleto.Carteira = registrada == 1 ? QStringLiteral("CSB") : QStringLiteral("CNR");
-        else if (banco == 741)
-            gbBoleto.Carteira = QStringLiteral("19");
-        else
-            gbBoleto.Carteira = linha.Texto(QStringLiteral("CARTEIRA"));
-    } else if (banco == 741) {
-        gbBoleto.Carteira = QStringLiteral("19");
-    } else if (banco == 399 && registrada == 1 && tipoCarteira == 0) {
-        gbBoleto.Carteira = QStringLiteral("CSB");
-    } else if (banco == 399 && registrada == 0 && tipoCarteira == 0) {
-        gbBoleto.Carteira = QStringLiteral("CNR");
-    } else {
-        gbBoleto.Carteira = linha.Texto(QStringLiteral("CARTEIRA_IMPRESSAO"));
-    }
+    gbBoleto.Carteira = CarteiraBoleto(linha, metodo);
 
     // 17
-    const double valor = linha.Numero(QStringLiteral("VALOR"));
-    gbBoleto.ValorDocumento = valor;
-    if (Contexto.OpcaoValor != 2) {
-        if (metodo == QLatin1String("METODO_C") || metodo == QLatin1String("METODO_H") ||
-            metodo == QLatin1String("METODO_E")) {
-            gbBoleto.ValorAbatimento = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
-            if (metodo == QLatin1String("METODO_E"))
-                gbBoleto.DataAbatimento = linha.Data(QStringLiteral("DATA_DESCONTO"));
-        } else {
-            gbBoleto.DataDesconto = linha.Data(QStringLiteral("DATA_DESCONTO"));
-            gbBoleto.ValorDesconto = linha.Numero(QStringLiteral("VALOR_DESCONTO"));
-        }
-        gbBoleto.ValorMoraJuros = Contexto.Calculo_Mora == QLatin1String("METODO_C")
-                                      ? valor * linha.Numero(QStringLiteral("MORA_DIARIA")) / 100
-                                      : linha.Numero(QStringLiteral("MORA_DIARIA"));
-    }
+    gbBoleto.ValorDocumento = linha.Numero(QStringLiteral("VALOR"));
+    if (Contexto.OpcaoValor != 2)
+        PreencheValoresBoleto(gbBoleto, linha, metodo, Contexto.Calculo_Mora);
 
     // 18
     MontaInstrucoes(gbBoleto, linha);
@@ -558,11 +606,7 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
         gbBoleto.Sacado.TipoInscricao = tiPessoaFisica;
         gbBoleto.Sacado.NumeroCPFCGC = linha.Texto(QStringLiteral("CNPJ_CLIENTE"));
     }
-    gbBoleto.Sacado.Endereco.Rua = linha.Texto(QStringLiteral("ENDERECO"));
-    gbBoleto.Sacado.Endereco.CEP = linha.Texto(QStringLiteral("CEP")).left(8);
-    gbBoleto.Sacado.Endereco.Bairro = linha.Texto(QStringLiteral("BAIRRO"));
-    gbBoleto.Sacado.Endereco.Cidade = linha.Texto(QStringLiteral("CIDADE"));
-    gbBoleto.Sacado.Endereco.Estado = linha.Texto(QStringLiteral("UF")).left(2);
+    PreencheEnderecoSacado(gbBoleto, linha);
 
     // 20
     gbBoleto.ValorDescontoAbatimento =
@@ -583,14 +627,12 @@ void MotorBoleto::PreencheBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, 
         gbBoleto.ImprimeComprovanteEntrega = Contexto.IMPRIME_COMPROVANTE_ENTREGA == 1 ? aSim : aNao;
 }
 
-DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
-                                              const LinhaBoleto& agencia, const QString& nossoNumero)
+DadosCobreBemX DocumentoCobreBemX(const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                                  const QString& pastaImagens, const QString& calculoMora,
+                                  const QString& calculoMulta)
 {
     DadosCobreBemX d;
-    QString pasta = Contexto.CAMINHO_IMAGENS_COBREBEMX;
-    if (pasta.trimmed().isEmpty())
-        throw platform::Exception(
-            S("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
+    QString pasta = pastaImagens;
     if (!pasta.endsWith(u'\\'))
         pasta += u'\\';
     d.CaminhoImagens = pasta;
@@ -624,7 +666,7 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
         d.LayoutBoleto = QStringLiteral("PadraoReciboPersonalizado");
         d.HTMLReciboPersonalizado = htmlBanco;
     }
-    d.NumeroDocumento = NomeArquivoValido(linha.Texto(QStringLiteral("NUMERO_DOCUMENTO")));
+    d.NumeroDocumento = linha.Texto(QStringLiteral("NUMERO_DOCUMENTO"));
     d.NomeSacado = linha.Texto(QStringLiteral("NOME_CLIENTE"));
     if (linha.Texto(QStringLiteral("TIPO_INSCRICAO")) == QLatin1String("F"))
         d.CPFSacado = linha.Texto(QStringLiteral("CNPJ_CLIENTE"));
@@ -642,15 +684,66 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     d.ValorDocumento = linha.Numero(QStringLiteral("VALOR"));
 
     const double mora = linha.Numero(QStringLiteral("MORA_DIARIA"));
-    if (Contexto.Calculo_Mora != QLatin1String("METODO_C"))
+    if (calculoMora != QLatin1String("METODO_C"))
         d.ValorJurosDiaAtraso = mora;
     else
         d.PercentualJurosDiaAtraso = mora;
     const double multa = linha.Numero(QStringLiteral("MULTA"));
-    if (Contexto.Calculo_Multa != QLatin1String("METODO_A"))
+    if (calculoMulta != QLatin1String("METODO_A"))
         d.ValorMultaAtraso = multa;
     else
         d.PercentualMultaAtraso = multa;
+    return d;
+}
+
+void ConfereNossoNumeroCobreBemX(const QString& nossoNumero)
+{
+    double numero = 0;
+    if (nossoNumero.trimmed().isEmpty() || !db::ParseNumber(nossoNumero.trimmed(), numero) || numero == 0)
+        throw platform::Exception(S("Nosso Número em branco ou Inválido (") + nossoNumero +
+                                  QStringLiteral(")"));
+}
+
+void AplicaCobreBemX(TgbTitulo& gbBoleto, const DadosCobreBemX& d)
+{
+    // A formatted code "code-digit" splits into the slip's pair; without a dash it is the code
+    // and its digit run together, and the pair the filling took from the same columns stands
+    // (read as one code it would not fit the bank's field).
+    const qsizetype traco = d.CodigoCedente.lastIndexOf(u'-');
+    if (traco >= 0) {
+        gbBoleto.Cedente.CodigoCedente = d.CodigoCedente.left(traco);
+        gbBoleto.Cedente.DigitoCodigoCedente = d.CodigoCedente.mid(traco + 1);
+    }
+    const auto data = [](const QString& texto) {
+        return QDateTime(QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")), QTime());
+    };
+    gbBoleto.NumeroDocumento = d.NumeroDocumento;
+    gbBoleto.DataDocumento = data(d.DataDocumento);
+    gbBoleto.DataProcessamento = data(d.DataProcessamento);
+    gbBoleto.DataVencimento = d.DataVencimento.isEmpty() ? QDateTime() : data(d.DataVencimento);
+    gbBoleto.ValorDocumento = d.ValorDocumento;
+    // The component's percentage is kept as the daily amount it stands for.
+    gbBoleto.ValorMoraJuros = d.PercentualJurosDiaAtraso != 0
+                                  ? d.ValorDocumento * d.PercentualJurosDiaAtraso / 100
+                                  : d.ValorJurosDiaAtraso;
+    gbBoleto.ValorDesconto = 0;
+    gbBoleto.DataDesconto = QDateTime();
+    gbBoleto.ValorAbatimento = 0;
+    gbBoleto.DataAbatimento = QDateTime();
+    gbBoleto.ValorDescontoAbatimento = d.ValorDesconto;
+    gbBoleto.GeraObsevacaoPadraoVariaveis = 0;
+    gbBoleto.Instrucoes = d.InstrucoesCaixa.isEmpty() ? QStringList() : d.InstrucoesCaixa.split(u'\n');
+}
+
+DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBoleto& linha,
+                                              const LinhaBoleto& agencia, const QString& nossoNumero)
+{
+    if (Contexto.CAMINHO_IMAGENS_COBREBEMX.trimmed().isEmpty())
+        throw platform::Exception(
+            S("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
+    DadosCobreBemX d = DocumentoCobreBemX(linha, agencia, Contexto.CAMINHO_IMAGENS_COBREBEMX,
+                                          Contexto.Calculo_Mora, Contexto.Calculo_Multa);
+    d.NumeroDocumento = NomeArquivoValido(d.NumeroDocumento);
 
     // The template with value option 0, as the component is given it; this also sets the
     // abatement-placeholder flag the discount depends on.
@@ -668,10 +761,7 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
                           : 0;
 
     d.NossoNumero = nossoNumero;
-    double numero = 0;
-    if (nossoNumero.trimmed().isEmpty() || !db::ParseNumber(nossoNumero.trimmed(), numero) || numero == 0)
-        throw platform::Exception(S("Nosso Número em branco ou Inválido (") + nossoNumero +
-                                  QStringLiteral(")"));
+    ConfereNossoNumeroCobreBemX(nossoNumero);
 
     // Our slip in place of the component's, from the same values.
     const ContextoBoleto contexto = Contexto;
@@ -687,29 +777,7 @@ DadosCobreBemX MotorBoleto::PreencheCobreBemX(TgbTitulo& gbBoleto, const LinhaBo
     Contexto = contexto;
     ObservacaoValorAbatimento = flagAbatimento;
     ObservacaoDiasProtesto = flagProtesto;
-
-    if (!d.CodigoCedente.isEmpty()) {
-        const qsizetype traco = d.CodigoCedente.lastIndexOf(u'-');
-        gbBoleto.Cedente.CodigoCedente = traco < 0 ? d.CodigoCedente : d.CodigoCedente.left(traco);
-        if (traco >= 0)
-            gbBoleto.Cedente.DigitoCodigoCedente = d.CodigoCedente.mid(traco + 1);
-    }
-    gbBoleto.NumeroDocumento = d.NumeroDocumento;
-    gbBoleto.DataDocumento = hoje;
-    gbBoleto.DataProcessamento = hoje;
-    gbBoleto.DataVencimento = linha.Data(QStringLiteral("DATA_VENCIMENTO"));
-    gbBoleto.ValorDocumento = d.ValorDocumento;
-    // The component's percentage is kept as the daily amount it stands for.
-    gbBoleto.ValorMoraJuros = d.PercentualJurosDiaAtraso != 0
-                                  ? d.ValorDocumento * d.PercentualJurosDiaAtraso / 100
-                                  : d.ValorJurosDiaAtraso;
-    gbBoleto.ValorDesconto = 0;
-    gbBoleto.DataDesconto = QDateTime();
-    gbBoleto.ValorAbatimento = 0;
-    gbBoleto.DataAbatimento = QDateTime();
-    gbBoleto.ValorDescontoAbatimento = d.ValorDesconto;
-    gbBoleto.GeraObsevacaoPadraoVariaveis = 0;
-    gbBoleto.Instrucoes = d.InstrucoesCaixa.isEmpty() ? QStringList() : d.InstrucoesCaixa.split(u'\n');
+    AplicaCobreBemX(gbBoleto, d);
     return d;
 }
 

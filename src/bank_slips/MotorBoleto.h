@@ -62,6 +62,8 @@ struct ContextoBoleto
 // Reads the settings, the parameters of `codigoEmpresa` and the company of the slips (under
 // "METODO_E" companies 1 and 2 print as 3 and 4).
 ContextoBoleto LeContextoBoleto(const QVariant& codigoEmpresa, int opcaoValor);
+// The company of the slips from the current row of a Q_DadosCedente (nothing without a row).
+void LeDadosCedente(ContextoBoleto& contexto, const db::Query& dadosCedente);
 
 // Q_Observacao_Banco: the account's own template when it uses one, else the bank's.
 struct ObservacaoBanco
@@ -141,3 +143,46 @@ public:
 
 // The digits of a guarantor's CNPJ with at least 14 digits; "000000000000000" without digits.
 QString CnpjAvalista(const QString& cnpj);
+
+// What the slip fillings share.
+
+// A code read as a whole number and written with the zeros of `largura` ("000000000"); a code
+// that is not a number raises platform::Exception with the message for the user.
+QString CodigoComZeros(const QString& codigo, int largura);
+
+// The observation placeholders read of the title's own rows, in the order the templates replace
+// them: "<numero nota>", "<numero pedido>" (of its first invoice and order), "<codigo cliente>",
+// "<codigo agente>"; and the value of one of them for a title ("" when it has none).
+QStringList MarcasTitulo();
+QString ValorMarcaTitulo(const QString& marca, const QVariant& titulo);
+
+// The wallet a slip prints, by bank, registration and the wallet's print code.
+QString CarteiraBoleto(const LinhaBoleto& linha, const QString& metodoFaturamento);
+// Payment place (the bank's, else Itaú's sentence for 341, else the customer's city), due and
+// Julian dates, instalment, identifier, registration and the bank code (107 and 741 as 237).
+void PreencheCabecalhoBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha);
+// The account's number, digit, type, correspondent bank, bank use, digit printing and CIP, the
+// acceptance, bank 453's contract, the company as the beneficiary through correspondent 320,
+// the beneficiary's address of HSBC's unregistered collection, and the agencies (`agencia`).
+void PreencheContaBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                         const ContextoBoleto& contexto);
+// Discount or abatement by billing method, and the daily interest ("METODO_C": a percentage of
+// the value).
+void PreencheValoresBoleto(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const QString& metodoFaturamento,
+                           const QString& calculoMora);
+// The payer's address (postal code of 8 and state of 2 characters).
+void PreencheEnderecoSacado(TgbTitulo& gbBoleto, const LinhaBoleto& linha);
+
+// The COM slip engine's account, layout and document values of one selection row (image folder
+// ending with "\"; the document number as the row has it); discount and instructions are the
+// caller's.
+DadosCobreBemX DocumentoCobreBemX(const LinhaBoleto& linha, const LinhaBoleto& agencia,
+                                  const QString& pastaImagens, const QString& calculoMora,
+                                  const QString& calculoMulta);
+// An empty our-number, one that is not a number or one equal to 0 raises the message
+// "Nosso Número em branco ou Inválido (...)".
+void ConfereNossoNumeroCobreBemX(const QString& nossoNumero);
+// Puts the COM engine's document values on a slip already filled for the title: beneficiary
+// code, number, dates, value, daily interest (a percentage as the amount it stands for),
+// discount and instructions.
+void AplicaCobreBemX(TgbTitulo& gbBoleto, const DadosCobreBemX& d);

@@ -1,5 +1,6 @@
 #include "bank_slips/TF_Titulo_Receber_Novo_Detalhe_Boleto.h"
 
+#include "bank_slips/NossoNumeroTitulo.h"
 #include "bank_slips/TF_eDocImpressaoBoleto.h"
 #include "framework/ClausulaIn.h"
 #include "bank_slips/PlugBoleto.h"
@@ -256,19 +257,6 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::RestauraSQLPlugBoleto()
     Q_ParametrosPlugBoleto->Open();
 }
 
-void TF_Titulo_Receber_Novo_Detalhe_Boleto::GeraNossoNumero(double titulo)
-{
-    // A failure reaches the caller: a slip must not be registered without its number. Only a
-    // transaction started here is committed; a caller's open unit of work stays the caller's.
-    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [titulo] {
-        db::Query numero;
-        numero.SQL =
-            QStringLiteral("BEGIN tarvo_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber); END;");
-        numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = qint64(titulo);
-        numero.ExecSQL();
-    });
-}
-
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_VisualizaClick()
 {
     VisualizaOuImprime(true);
@@ -318,9 +306,10 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::VisualizaOuImprime(bool visualizar)
             RestauraSQLPlugBoleto();
             const QString nosso = Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("NUMERO_TITULO_BANCO"))->AsString;
             if (nosso.isEmpty() || nosso == QLatin1String(".")) {
+                // A failure reaches the caller: a slip must not be registered without its number.
                 for (Q_ParametrosPlugBoleto->First(); !Q_ParametrosPlugBoleto->Eof(); Q_ParametrosPlugBoleto->Next())
-                    GeraNossoNumero(
-                        Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat);
+                    GeraNossoNumero(qint64(
+                        Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat));
                 RestauraSQLPlugBoleto();
             }
             RegistrarBoletoPlugBoleto(*Q_ParametrosPlugBoleto, *Q_Obs_Banco, nullptr);

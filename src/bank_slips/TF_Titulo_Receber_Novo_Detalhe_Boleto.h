@@ -75,7 +75,6 @@ private:
     void ValidaDataBase();
     void AbreQueriesPlugBoleto();
     void RestauraSQLPlugBoleto();
-    void GeraNossoNumero(double titulo);
     void VisualizaOuImprime(bool visualizar);
     void DestravaDataBase(bool editavel);
 };

@@ -139,6 +139,19 @@ QString SqlParametrosPlugBoleto(bool somenteCobranca);
 // The slip observation of the account :SEQUENCIAL_CONTA_CORRENTE when it uses its own, else
 // that of the bank :BANCO.
 QString SqlObsBanco();
+// A collection instruction's numeric complement (the SQL column `coluna`) as the instruction
+// window writes it, "1.234,56": thousands dots dropped, the decimal comma read as the point; one
+// without a comma ("150.50", "20") is read with the dot as its decimal point.
+QString SqlValorComplemento(const QString& coluna);
+// The helper queries of a laser slip run: the finance parameters of :CODIGO_EMPRESA (delivery
+// receipt, COM engine's image folder), the sales parameters of :codigo_empresa (minimum value,
+// fee, abatement on the slip), the issuing company :EMPRESA (companies 1 and 2 print as 3 and 4
+// under "METODO_E"), and agency, account and slip prefix of the account
+// :SEQUENCIAL_CONTA_CORRENTE and of the correspondent account :SEQ_CONTA_CORRESPONDENTE in one row.
+QString SqlParametrosFinanceiroBoleto();
+QString SqlParametrosBoleto();
+QString SqlDadosCedente();
+QString SqlAgenciaBoleto();
 // The title :TITULO_RECEBER as the service's state and PDF requests read it.
 QString SqlSolicitaPlugBoleto();
 // The remittance type of the title's own bank account ("PM" and "PA" register through the

@@ -4,6 +4,7 @@
 #include "bank_slips/FaixaNossoNumero.h"
 #include "bank_slips/HomologacaoBoleto.h"
 #include "bank_slips/MotorBoleto.h"
+#include "bank_slips/NossoNumeroTitulo.h"
 #include "bank_slips/TF_Rel_DivergenciaHomologacao.h"
 #include "bank_slips/TF_eDocImpressaoBoleto.h"
 #include "bank_slips/TgbTitulo.h"
@@ -76,7 +77,7 @@ const char* const kColunas =
        CASE WHEN CLI.UTILIZA_MORA_DIARIA = 1 THEN CLI.PERCENTUAL_MORA_DIARIA ELSE E.PERCENTUAL_MORA_DIARIA END / 100 MORA,
        ROUND(T.VALOR * T.MULTA / 100, 2) VALOR_MULTA,
        NVL((SELECT SUM(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END *
-                       NVL(TO_NUMBER(REPLACE(TRIM(IT.COMPLEMENTO), ',', '.')), 0))
+                       NVL(%VALOR_COMPLEMENTO%, 0))
               FROM TARVO_FIN.INSTRUCAO_TITULO IT
               JOIN TARVO_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA
              WHERE IT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
@@ -180,6 +181,7 @@ QString TextoSelecao(Selecao selecao)
                 : QStringLiteral(
                       "CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL, CT.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, "
                       "CT.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,"));
+    colunas.replace(QStringLiteral("%VALOR_COMPLEMENTO%"), SqlValorComplemento(QStringLiteral("IT.COMPLEMENTO")));
     colunas.replace(QStringLiteral("%NAO_ENVIAR%"),
                     porNota
                         ? QString()
@@ -235,6 +237,65 @@ QString SqlObsBanco()
   LEFT JOIN TARVO_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE)");
 }
 
+QString SqlValorComplemento(const QString& coluna)
+{
+    return QStringLiteral("CASE WHEN INSTR(%1, ',') > 0 THEN TO_NUMBER(REPLACE(REPLACE(TRIM(%1), '.', ''), ',', '.')) "
+                          "ELSE TO_NUMBER(TRIM(%1)) END")
+        .arg(coluna);
+}
+
+QString SqlParametrosFinanceiroBoleto()
+{
+    return QStringLiteral(R"(SELECT IMPRIME_COMPROVANTE_ENTREGA, CAMINHO_IMAGENS_COBREBEMX
+  FROM TARVO_FIN.PARAMETROS
+ WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)");
+}
+
+QString SqlParametrosBoleto()
+{
+    return QStringLiteral(R"(SELECT VALOR_MINIMO_BOLETO, TAXA_ADICIONAL, DESCONTO_ABATIMENTO_BOLETO
+  FROM TARVO_VEN.PARAMETROS
+ WHERE CODIGO_EMPRESA = :codigo_empresa)");
+}
+
+QString SqlDadosCedente()
+{
+    return QStringLiteral(R"(SELECT E.RAZAO_SOCIAL CEDENTE, E.CGC, E.ENDERECO, E.CEP, E.BAIRRO, E.CIDADE, E.UF
+  FROM TARVO_FIS.EMPRESA E
+ WHERE E.CODIGO_EMPRESA = CASE WHEN (SELECT MAX(CALCULO_FATURAMENTO) FROM TARVO.CONFIG_TARVO) = 'METODO_E'
+                               THEN DECODE(:EMPRESA, 1, 3, 2, 4, :EMPRESA) ELSE :EMPRESA END)");
+}
+
+QString SqlAgenciaBoleto()
+{
+    return QStringLiteral(R"(SELECT MAX(CODIGO_AGENCIA_DEFAULT) CODIGO_AGENCIA_DEFAULT,
+       MAX(DIGITO_AGENCIA_DEFAULT) DIGITO_AGENCIA_DEFAULT,
+       MAX(NUMERO_CONTA_DEFAULT) NUMERO_CONTA_DEFAULT,
+       MAX(DIGITO_CONTA_DEFAULT) DIGITO_CONTA_DEFAULT,
+       MAX(PREFIXO_BOLETO_DEFAULT) PREFIXO_BOLETO_DEFAULT,
+       MAX(CODIGO_AGENCIA_CORRESPONDENTE) CODIGO_AGENCIA_CORRESPONDENTE,
+       MAX(DIGITO_AGENCIA_CORRESPONDENTE) DIGITO_AGENCIA_CORRESPONDENTE,
+       MAX(NUMERO_CONTA_CORRESPONDENTE) NUMERO_CONTA_CORRESPONDENTE,
+       MAX(DIGITO_CONTA_CORRESPONDENTE) DIGITO_CONTA_CORRESPONDENTE,
+       MAX(PREFIXO_BOLETO_CORRESPONDENTE) PREFIXO_BOLETO_CORRESPONDENTE,
+       MAX(POSTO_AGENCIA) POSTO_AGENCIA
+  FROM (SELECT NVL(A.CODIGO_AGENCIA, C.AGENCIA) CODIGO_AGENCIA_DEFAULT, A.DIGITO_AGENCIA DIGITO_AGENCIA_DEFAULT,
+               C.NUMERO_CONTA NUMERO_CONTA_DEFAULT, C.DIGITO DIGITO_CONTA_DEFAULT, C.PREFIXO_BOLETO PREFIXO_BOLETO_DEFAULT,
+               NULL CODIGO_AGENCIA_CORRESPONDENTE, NULL DIGITO_AGENCIA_CORRESPONDENTE,
+               NULL NUMERO_CONTA_CORRESPONDENTE, NULL DIGITO_CONTA_CORRESPONDENTE, NULL PREFIXO_BOLETO_CORRESPONDENTE,
+               C.POSTO_AGENCIA
+          FROM TARVO_FIN.CONTA_CORRENTE C
+          LEFT JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
+         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE
+        UNION ALL
+        SELECT NULL, NULL, NULL, NULL, NULL,
+               NVL(A.CODIGO_AGENCIA, C.AGENCIA), A.DIGITO_AGENCIA, C.NUMERO_CONTA, C.DIGITO, C.PREFIXO_BOLETO,
+               C.POSTO_AGENCIA
+          FROM TARVO_FIN.CONTA_CORRENTE C
+          LEFT JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
+         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQ_CONTA_CORRESPONDENTE))");
+}
+
 QString SqlSolicitaPlugBoleto()
 {
     return QStringLiteral(R"(SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO
@@ -287,54 +348,19 @@ void TF_eDocImpressaoBoleto::CriaGeracao()
 
     Q_ParametrosFinanceiro = new db::Query(this);
     Q_ParametrosFinanceiro->setObjectName(QStringLiteral("Q_ParametrosFinanceiro"));
-    Q_ParametrosFinanceiro->SQL =
-        QStringLiteral(R"(SELECT IMPRIME_COMPROVANTE_ENTREGA, CAMINHO_IMAGENS_COBREBEMX
-  FROM TARVO_FIN.PARAMETROS
- WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)");
+    Q_ParametrosFinanceiro->SQL = SqlParametrosFinanceiroBoleto();
 
     Q_Parametros = new db::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL =
-        QStringLiteral(R"(SELECT VALOR_MINIMO_BOLETO, TAXA_ADICIONAL, DESCONTO_ABATIMENTO_BOLETO
-  FROM TARVO_VEN.PARAMETROS
- WHERE CODIGO_EMPRESA = :codigo_empresa)");
+    Q_Parametros->SQL = SqlParametrosBoleto();
 
     Q_DadosCedente = new db::Query(this);
     Q_DadosCedente->setObjectName(QStringLiteral("Q_DadosCedente"));
-    Q_DadosCedente->SQL =
-        QStringLiteral(R"(SELECT E.RAZAO_SOCIAL CEDENTE, E.CGC, E.ENDERECO, E.CEP, E.BAIRRO, E.CIDADE, E.UF
-  FROM TARVO_FIS.EMPRESA E
- WHERE E.CODIGO_EMPRESA = CASE WHEN (SELECT MAX(CALCULO_FATURAMENTO) FROM TARVO.CONFIG_TARVO) = 'METODO_E'
-                               THEN DECODE(:EMPRESA, 1, 3, 2, 4, :EMPRESA) ELSE :EMPRESA END)");
+    Q_DadosCedente->SQL = SqlDadosCedente();
 
     Q_AgenciaBoleto = new db::Query(this);
     Q_AgenciaBoleto->setObjectName(QStringLiteral("Q_AgenciaBoleto"));
-    Q_AgenciaBoleto->SQL = QStringLiteral(R"(SELECT MAX(CODIGO_AGENCIA_DEFAULT) CODIGO_AGENCIA_DEFAULT,
-       MAX(DIGITO_AGENCIA_DEFAULT) DIGITO_AGENCIA_DEFAULT,
-       MAX(NUMERO_CONTA_DEFAULT) NUMERO_CONTA_DEFAULT,
-       MAX(DIGITO_CONTA_DEFAULT) DIGITO_CONTA_DEFAULT,
-       MAX(PREFIXO_BOLETO_DEFAULT) PREFIXO_BOLETO_DEFAULT,
-       MAX(CODIGO_AGENCIA_CORRESPONDENTE) CODIGO_AGENCIA_CORRESPONDENTE,
-       MAX(DIGITO_AGENCIA_CORRESPONDENTE) DIGITO_AGENCIA_CORRESPONDENTE,
-       MAX(NUMERO_CONTA_CORRESPONDENTE) NUMERO_CONTA_CORRESPONDENTE,
-       MAX(DIGITO_CONTA_CORRESPONDENTE) DIGITO_CONTA_CORRESPONDENTE,
-       MAX(PREFIXO_BOLETO_CORRESPONDENTE) PREFIXO_BOLETO_CORRESPONDENTE,
-       MAX(POSTO_AGENCIA) POSTO_AGENCIA
-  FROM (SELECT NVL(A.CODIGO_AGENCIA, C.AGENCIA) CODIGO_AGENCIA_DEFAULT, A.DIGITO_AGENCIA DIGITO_AGENCIA_DEFAULT,
-               C.NUMERO_CONTA NUMERO_CONTA_DEFAULT, C.DIGITO DIGITO_CONTA_DEFAULT, C.PREFIXO_BOLETO PREFIXO_BOLETO_DEFAULT,
-               NULL CODIGO_AGENCIA_CORRESPONDENTE, NULL DIGITO_AGENCIA_CORRESPONDENTE,
-               NULL NUMERO_CONTA_CORRESPONDENTE, NULL DIGITO_CONTA_CORRESPONDENTE, NULL PREFIXO_BOLETO_CORRESPONDENTE,
-               C.POSTO_AGENCIA
-          FROM TARVO_FIN.CONTA_CORRENTE C
-          LEFT JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
-         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE
-        UNION ALL
-        SELECT NULL, NULL, NULL, NULL, NULL,
-               NVL(A.CODIGO_AGENCIA, C.AGENCIA), A.DIGITO_AGENCIA, C.NUMERO_CONTA, C.DIGITO, C.PREFIXO_BOLETO,
-               C.POSTO_AGENCIA
-          FROM TARVO_FIN.CONTA_CORRENTE C
-          LEFT JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
-         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQ_CONTA_CORRESPONDENTE))");
+    Q_AgenciaBoleto->SQL = SqlAgenciaBoleto();
 
     gbBoleto = std::make_unique<TgbTitulo>();
     Calculo_Mora = BuscaValorConfig(QStringLiteral("CALCULO_MORA")).toString();
@@ -424,7 +450,6 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     Q_DadosCedente->Open();
 
     MotorBoleto motor(LeContextoBoleto(empresa, OpcaoValor));
-    db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
     QVariantList processados;
     bool listado = false;
     bool enviaEmail = Enviar;
@@ -514,23 +539,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             Q_AgenciaBoleto->Open();
             const LinhaBoleto agencia = LinhaBoleto::DaQuery(*Q_AgenciaBoleto);
 
-            // The number is kept even when the slip fails later: it is committed here, but only a
-            // transaction this block started; a caller's open unit of work stays the caller's.
-            UnidadeDeTrabalho(banco, [&titulo] {
-                db::Query numero;
-                numero.SQL = QStringLiteral(
-                    "BEGIN TARVO_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(:p_sequencial_titulo_receber); END;");
-                numero.ParamByName(QStringLiteral("p_sequencial_titulo_receber"))->Value = titulo;
-                numero.ExecSQL();
-            });
-            {
-                db::Query nn;
-                nn.SQL = QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER "
-                                        "WHERE sequencial_titulo_receber = :T");
-                nn.ParamByName(QStringLiteral("T"))->Value = titulo;
-                nn.Open();
-                NumeroBoletoTitulo = nn.Eof() ? QString() : nn.Fields(0)->AsString();
-            }
+            NumeroBoletoTitulo = NossoNumeroTitulo(titulo);
 
             const bool temCorrespondente = !bancoCorrespondente.isNull() && bancoCorrespondente.isValid();
             VerificaFaixaNossoNumero(temCorrespondente ? bancoCorrespondente : bancoTitulo,

@@ -167,7 +167,18 @@ void TgbTitulo::Monta(print::Report& relatorio) const
 
     // Payer's receipt.
     Cabecalho(p, 0, L, banco, QStringLiteral("Recibo do Pagador"), 11);
-    p.Caixa(0, 10, 100, 10, QStringLiteral("Beneficiário"), cedente);
+    // The beneficiary, with the address an account prints on its slips under the name.
+    const auto beneficiario = [&](double x, double y, double w) {
+        const QString endereco = Cedente.EnderecoCedente.trimmed();
+        if (endereco.isEmpty()) {
+            p.Caixa(x, y, w, 10, QStringLiteral("Beneficiário"), cedente);
+            return;
+        }
+        p.Caixa(x, y, w, 10, QStringLiteral("Beneficiário"), QString());
+        p.Texto(x + 0.8, y + 2.7, w - 1.6, 3.8, cedente, 8);
+        p.Texto(x + 0.8, y + 6.3, w - 1.6, 3.4, endereco, 6.5);
+    };
+    beneficiario(0, 10, 100);
     p.Caixa(100, 10, 45, 10, QStringLiteral("Agência/Código do Beneficiário"), agenciaCodigo);
     p.Caixa(145, 10, 45, 10, QStringLiteral("Vencimento"), Data(DataVencimento), Qt::AlignRight, true);
     p.Caixa(0, 20, 100, 10, QStringLiteral("Pagador"), (Sacado.Nome + QStringLiteral("  ") + Inscricao(Sacado)).trimmed());
@@ -192,7 +203,7 @@ void TgbTitulo::Monta(print::Report& relatorio) const
     p.Caixa(0, y, direita, 10, QStringLiteral("Local de Pagamento"), LocalPagamento);
     p.Caixa(direita, y, 50, 10, QStringLiteral("Vencimento"), Data(DataVencimento), Qt::AlignRight, true);
     y += 10;
-    p.Caixa(0, y, direita, 10, QStringLiteral("Beneficiário"), cedente);
+    beneficiario(0, y, direita);
     p.Caixa(direita, y, 50, 10, QStringLiteral("Agência/Código do Beneficiário"), agenciaCodigo, Qt::AlignRight);
     y += 10;
     p.Caixa(0, y, 26, 10, QStringLiteral("Data do Documento"), Data(DataDocumento));

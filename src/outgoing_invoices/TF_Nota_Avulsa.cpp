@@ -1,5 +1,8 @@
 #include "outgoing_invoices/TF_Nota_Avulsa.h"
 
+#include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
+#include "framework/JanelaTemporaria.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -28,4 +31,18 @@ TF_Nota_Avulsa::TF_Nota_Avulsa(QWidget* owner) : TF_EntryGrid2(owner)
     DS_Empresa = new db::DataSource(this);
     DS_Empresa->SetDataSet(Q_Empresa);
     MainTable = Q_Nota_Saida;
+}
+
+void TF_Nota_Avulsa::b_imprime_boletoClick()
+{
+    const double nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->AsFloat;
+    UsaELibera(F_Nota_Faturada_Detalhe_Impressao, this, [&](TF_Nota_Faturada_Detalhe_Impressao& janela) {
+        janela.Empresa = Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat;
+        janela.Q_Nota->Close();
+        janela.Q_Nota->SQL = janela.Q_Nota_Avulsa->SQL.Text();
+        janela.Q_Nota->ParamByName(QStringLiteral("sequencial_nota_saida"))->Value = nota;
+        janela.Q_Nota->Open();
+        janela.AbreIndice(0, QStringLiteral("A"), nota);
+        janela.ShowModal();
+    });
 }

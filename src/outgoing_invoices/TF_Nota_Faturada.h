@@ -1,6 +1,7 @@
 #pragma once
 // The invoiced notes of a shipping list. The manual-invoice window keeps one hidden as a data
-// holder; the receivable save rules read its current note.
+// holder; the receivable save rules read its current note. "&Boleto" prints the bank slips of
+// the list's notes.
 #include "framework/TF_EntryGrid2.h"
 
 #include <QPointer>
@@ -9,6 +10,9 @@ namespace db {
 class DataSource;
 class Query;
 } // namespace db
+namespace ui {
+class SpeedButton;
+}
 
 class TF_Nota_Faturada : public TF_EntryGrid2
 {
@@ -18,6 +22,12 @@ public:
 
     db::Query* Q_Nota_Fiscal;
     db::DataSource* DS_Nota_Fiscal;
+    ui::SpeedButton* b_imprime_boleto; // "&Boleto"
+    // The notes a duplicate printing hands to its print procedure.
+    QString clausula_in;
+
+    // The bank slips of the shipping list's notes ("Detalhe Nota Faturada").
+    void b_imprime_boletoClick();
 };
 
 extern QPointer<TF_Nota_Faturada> F_Nota_Faturada;

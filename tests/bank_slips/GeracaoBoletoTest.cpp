@@ -11,6 +11,7 @@
 #include "framework/TF_Preview.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 
 #include <QCoreApplication>
@@ -237,6 +238,19 @@ TEST_F(GeracaoBoleto, NewTitlesAreNumberedFromTheAccountCounter)
             .toString(),
         u"42"_s);
     EXPECT_EQ(ContadorConta().toInt(), 42);
+}
+
+TEST_F(GeracaoBoleto, AnAbatementWrittenWithThousandsSeparatorsDoesNotStopTheRun)
+{
+    // "1.234,56" as the instruction window writes it: read as a number it used to fail the query.
+    db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO, "
+            "COMPLEMENTO, TIPO_COMPLEMENTO) VALUES (76, 'Conceder Abatimento', 'A', 1, 'N')"_s);
+    db.exec(u"INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+            "SEQUENCIAL_TITULO_RECEBER, COMPLEMENTO) VALUES (99076, 76, 3016, '1.234,56')"_s);
+    Chave(10, 3016);
+    ASSERT_TRUE(Gera());
+    EXPECT_EQ(Boletos(), 1);
+    EXPECT_EQ(janela().Q_Impressao_Boleto_Laser->FieldByName(u"DESCONTO_ABATIMENTO"_s)->AsFloat(), 1234.56);
 }
 
 TEST_F(GeracaoBoleto, AFailureAfterTheInsertLeavesNeitherRowNorTypedLineButKeepsTheNumber)
