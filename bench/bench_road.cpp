@@ -1,9 +1,9 @@
 // The road of one cattle purchase, from the new order to its entry invoice's NF-e text, its
-// printouts and its first payable title paid, driven through the windows as the road test drives
-// them, against its floor: the rows the road leaves in the database written directly, one plain
-// statement per row, in one transaction. Reports road time / plain time as "ratio", and each
-// step's time beside the rows it leaves and their direct write's time, so that a step waiting on
-// a time-out or a sleep shows.
+// printouts and its first payable title paid, then a customer's title collected by slip, driven
+// through the windows as the road test drives them, against its floor: the rows the road leaves
+// in the database written directly, one plain statement per row, in one transaction. Reports road
+// time / plain time as "ratio", and each step's time beside the rows it leaves and their direct
+// write's time, so that a step waiting on a time-out or a sleep shows.
 #include "road/Road.h"
 #include "settlement/DespejoBanco.h"
 
@@ -45,7 +45,9 @@ public:
             &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
             &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated,
             &Road::WeighingListAndSettlementStatementArePrinted, &Road::PayableTitlesAreListedAndTheFirstGetsItsModality,
-            &Road::FirstTitleIsPaid, &Road::PaymentShowsAndItsReceiptIsPrinted};
+            &Road::FirstTitleIsPaid, &Road::PaymentShowsAndItsReceiptIsPrinted,
+            &Road::CustomerTitleIsTypedAndItsSlipGenerated, &Road::TheSlipIsGeneratedAndMailed,
+            &Road::MailServiceSendsTheQueue, &Road::BankReceiptIsEnteredAndCancelled};
         tempos.resize(passos.size());
         for (size_t i = 0; i < passos.size(); ++i) {
             const auto t0 = Relogio::now();
@@ -199,8 +201,9 @@ void WholeRoad(benchmark::State& state)
     state.counters["ratio"] = tempoDireto > 0 ? tempoRoad / tempoDireto : 0;
     state.counters["rows"] = double(linhas);
     // Each step's time, the rows it leaves and their direct write's time.
-    const char* const nomes[] = {"order",    "scale",    "receipt",   "lot",     "list",   "settlement",
-                                 "nfe",      "printouts", "payables", "payment", "payment_receipt"};
+    const char* const nomes[] = {"order",      "scale",    "receipt",  "lot",         "list",
+                                 "settlement", "nfe",      "printouts", "payables",   "payment",
+                                 "payment_receipt", "receivable", "slip", "mail", "bank_receipt"};
     for (size_t i = 0; i < passos.size() && i < std::size(nomes); ++i) {
         const std::string nome = nomes[i];
         state.counters[nome + "_ms"] = passos[i] * 1000 / double(state.iterations());

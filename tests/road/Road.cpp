@@ -18,6 +18,7 @@
 #include "platform/ui/Screenshot.h"
 #include "payables/TF_Titulo_Pagar.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
+#include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAlteraEscalaAbate.h"
@@ -72,7 +73,7 @@ void Road::SetUp()
 
 void Road::TearDown()
 {
-    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Titulo_Receber_Novo, F_Titulo_Pagar, F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
+    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Recebimento_Titulo, F_Titulo_Receber_Novo, F_Titulo_Pagar, F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
                                                          F_FaturamentoEntrada, F_OrdemCompra})
         if (f)
             f->Free();
@@ -503,7 +504,7 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoEntrada, Artefato(QStringLiteral("RoadFaturamentoEntrada.png"))));
 }
 
-TEST_F(Road, OneCattlePurchaseFromTheOrderToItsPrintoutsAndItsFirstPayablePaid)
+TEST_F(Road, OneCattlePurchaseToItsPaymentThenACustomersTitleCollectedBySlip)
 {
     for (auto passo : {&Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
                        &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
@@ -511,7 +512,8 @@ TEST_F(Road, OneCattlePurchaseFromTheOrderToItsPrintoutsAndItsFirstPayablePaid)
                        &Road::WeighingListAndSettlementStatementArePrinted,
                        &Road::PayableTitlesAreListedAndTheFirstGetsItsModality, &Road::FirstTitleIsPaid,
                        &Road::PaymentShowsAndItsReceiptIsPrinted, &Road::CustomerTitleIsTypedAndItsSlipGenerated,
-                       &Road::TheSlipIsGeneratedAndMailed, &Road::MailServiceSendsTheQueue}) {
+                       &Road::TheSlipIsGeneratedAndMailed, &Road::MailServiceSendsTheQueue,
+                       &Road::BankReceiptIsEnteredAndCancelled}) {
         (this->*passo)();
         if (HasFatalFailure())
             return;

@@ -3,10 +3,11 @@
 // purchasing, billing and finance staff work it: the order typed, closed and approved; its lot on
 // the slaughter scale, weighed, priced and released for billing; the settlement from the main
 // window; the entry invoice in its list and its NF-e text; the weighing list and the
-// settlement statement; the payable titles paid to the producer and the payment receipt. What
-// other programs of the suite do between these windows (receiving the cattle, the slaughter
-// floor's scale and typification, the payment run) is written by plain statements, as those
-// programs write it.
+// settlement statement; the payable titles paid to the producer and the payment receipt; then a
+// customer's title typed, its slip generated and mailed, and its receipt through the bank entered
+// and cancelled. What other programs of the suite do between these windows (receiving the
+// cattle, the slaughter floor's scale and typification, the payment run, the title's approval,
+// the mail service) is written or done by plain code, as those programs do it.
 #include "support/FakeHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -73,10 +74,17 @@ public:
     // What the suite's mail service does with the queue: the slip's e-mail sent to the mail
     //    server with its PDF, and marked sent.
     void MailServiceSendsTheQueue();
+    // 9. The bank's receipt of that slip entered by bank, found by its our-number, reviewed and
+    //    confirmed; the title closed with its receipt history; the receipt cancelled, the title
+    //    open again.
+    void BankReceiptIsEnteredAndCancelled();
 
 protected:
     // The order in the detail window from the order list, acao run inside, left unsaved.
     void AbreOrdem(const std::function<void(TF_OrdemCompraDetalhe&)>& acao);
+    // The receipt window with the customer's title found by its slip's our-number, the bank type
+    // chosen and the title's row selected: what comes before "&Baixar".
+    void TituloNaBaixaPorBanco();
     // Screenshot beside the test program.
     static QString Artefato(const QString& nome);
     QVariant Valor(const QString& sql, const QVariantMap& params = {}) const { return db.value(sql, params); }

@@ -23,6 +23,8 @@
 #include "platform/ui/Screenshot.h"
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
+#include "receivables/TF_Recebimento_Titulo.h"
+#include "receivables/TF_Recebimento_Titulo_Banco.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
@@ -31,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -177,11 +180,12 @@ void Road::FirstTitleIsPaid()
     const char* const pagamento[] = {
         "INSERT INTO TARVO_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "
         "CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, SITUACAO, DATA, VALOR, ORIGEM, USUARIO_CRIACAO, DATA_CRIACAO) "
-        "SELECT 9001, 1, 'TED', '000901', 'C', TRUNC(SYSDATE), VALOR, 'P', USER, SYSDATE "
-        "FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T",
+        "SELECT TARVO_FIN.SQ_MOVIMENTO_BANCARIO.NEXTVAL, 1, 'TED', '000901', 'C', TRUNC(SYSDATE), VALOR, 'P', USER, "
+        "SYSDATE FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T",
         "INSERT INTO TARVO_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, "
         "SEQUENCIAL_MOVIMENTO_BANCARIO, ID_TITULO_PAGAR_MODALIDADE, CODIGO_TIPO_BAIXA, DATA, USUARIO, DATA_CRIACAO, "
-        "MOEDA_PAGAMENTO, VALOR_COTACAO, VALOR_BRUTO, VALOR_LIQUIDO) SELECT 9001, T.SEQUENCIAL_TITULO_PAGAR, 9001, "
+        "MOEDA_PAGAMENTO, VALOR_COTACAO, VALOR_BRUTO, VALOR_LIQUIDO) SELECT 9001, T.SEQUENCIAL_TITULO_PAGAR, "
+        "TARVO_FIN.SQ_MOVIMENTO_BANCARIO.CURRVAL, "
         "M.ID_TITULO_PAGAR_MODALIDADE, 1, TRUNC(SYSDATE), USER, SYSDATE, 1, 1, T.VALOR, T.VALOR "
         "FROM TARVO_FIN.TITULO_PAGAR T JOIN TARVO_FIN.TITULO_PAGAR_MODALIDADE M "
         "ON M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR WHERE T.SEQUENCIAL_TITULO_PAGAR = :T",
@@ -416,4 +420,103 @@ void Road::MailServiceSendsTheQueue()
     ASSERT_GT(inicio, 0);
     const int fim = dados.indexOf("\r\n--", inicio);
     EXPECT_EQ(QByteArray::fromBase64(dados.mid(inicio + 4, fim - inicio - 4).replace("\r\n", "")), pdf);
+}
+
+void Road::TituloNaBaixaPorBanco()
+{
+    if (!F_Recebimento_Titulo) {
+        ui::CreateForm(F_Recebimento_Titulo);
+        F_Recebimento_Titulo->resize(1100, 640);
+        F_Recebimento_Titulo->Show();
+    }
+    TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
+    w.PageControl1->SetActivePage(w.TabSheet1);
+    w.PageControl1Change();
+
+    // The bank's return names the slip by its our-number, read from the bar code.
+    const int criterio = w.ComboBox1->Items().indexOf(QStringLiteral("Código Barras"));
+    ASSERT_GE(criterio, 0);
+    w.ComboBox1->SetItemIndex(criterio);
+    w.ComboBox1Change();
+    const QString nossoNumero = Valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER "
+                                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                      {{QStringLiteral("T"), tituloReceber}})
+                                    .toString();
+    EXPECT_TRUE(codigoBarras.contains(nossoNumero.left(17))) << codigoBarras.toStdString() << " " << nossoNumero.toStdString();
+    Digita(w, w.Edit4, nossoNumero);
+    Sai(w);
+    EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+    ASSERT_EQ(w.Q_Titulo_Aberto->RecordCount(), 1);
+    EXPECT_EQ(w.Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsInteger(), tituloReceber);
+
+    // By bank into the collection account.
+    Digita(w, w.Edit3, QStringLiteral("31"));
+    Sai(w);
+    w.DBGrid3->selectionModel()->select(w.DBGrid3->model()->index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void Road::BankReceiptIsEnteredAndCancelled()
+{
+    TituloNaBaixaPorBanco();
+    if (HasFatalFailure())
+        return;
+    TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
+    auto baixa = [&] {
+        return Valor(QStringLiteral("SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                     {{QStringLiteral("T"), tituloReceber}});
+    };
+
+    // Reviewed in the bank dialog and confirmed.
+    modal.On<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& d) {
+        EXPECT_EQ(d.Label12->Caption(), QStringLiteral("BB Cobrança"));
+        EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.850,00"));
+        EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadRecebimentoBanco.png"))));
+        d.B_OK->Click();
+    });
+    w.b_baixar->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+    dialogs.Clear();
+    EXPECT_FALSE(baixa().isNull());
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT R.CODIGO_TIPO_BAIXA, R.VALOR_LIQUIDO, M.VALOR, M.SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.RECEBIMENTO_TITULO R "
+                                    "JOIN TARVO_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = "
+                                    "R.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE R.SEQUENCIAL_TITULO_RECEBER = :T"),
+                     {{QStringLiteral("T"), tituloReceber}}),
+              "31 1850 1850 3001");
+
+    // The title's receipt history in its detail.
+    ASSERT_TRUE(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.CB_Liquidados->SetChecked(true);
+    lista.B_Pesquisa->Click();
+    ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+        d.PageControl1->SetActivePage(d.TabSheet2);
+        EXPECT_EQ(d.Q_Baixa->RecordCount(), 1);
+        d.resize(980, 660);
+        EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloReceberHistorico.png"))));
+        d.B_Sair->Click();
+    });
+    lista.B_Altera->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    dialogs.Clear();
+
+    // Cancelled among the day's receipts: the title is open again.
+    w.PageControl1->SetActivePage(w.TabSheet2);
+    w.PageControl1Change();
+    w.DezoveDateTimeEdit1->SetDate(hoje);
+    w.DezoveDateTimeEdit2->SetDate(hoje);
+    w.SpeedButton1->Click();
+    const QVariant movimento = Valor(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
+                                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                     {{QStringLiteral("T"), tituloReceber}});
+    ASSERT_TRUE(w.Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));
+    EXPECT_DOUBLE_EQ(w.Q_Baixa->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1850);
+    EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadRecebimentos.png"))));
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Realmente Cancelar a Baixa ?"));
+    w.b_cancelar->Click();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_TRUE(baixa().isNull());
+    EXPECT_FALSE(w.Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));
 }
