@@ -1,11 +1,17 @@
 #include "edoc/NFeTX2.h"
 
+#include "edoc/EmailTX2.h"
 #include "edoc/NFeTX2Sql.h"
+#include "edoc/TManagerEDoc.h"
 #include "edoc/TextoTX2.h"
+#include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
+
+#include <optional>
 
 namespace edoc {
 
@@ -20,40 +26,46 @@ QVariant valorDe(const QString& sql, double idNota, const QString& coluna)
     return q.IsEmpty() ? QVariant() : QVariant(q.FieldByName(coluna)->Value);
 }
 
-// Whether one of the note's items has one of these ICMS situations.
+// Whether one of the note's items has one of these ICMS situations: an item of its record, or one
+// of the items its text writes.
 QString existeCst(const QString& situacoes)
 {
     return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM TARVO_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = "
-                          "NF.ID_NOTA_FISCAL "
-                          "AND I.CST_ICMS IN (%1)) THEN 1 ELSE 0 END")
+                          "NF.ID_NOTA_FISCAL AND I.CST_ICMS IN (%1)) "
+                          "OR EXISTS (SELECT 1 FROM TARVO_NFE.VW_ITEM_NFE2 I WHERE I.ID_NOTA_FISCAL = "
+                          "NF.ID_NOTA_FISCAL AND I.CST_ICMS IN (%1)) THEN 1 ELSE 0 END")
         .arg(situacoes);
 }
 
 // What the header needs before it opens, in one statement: the items' ICMS situations, the
-// company's transport and hash settings, its kind of person, and the key the hash covers.
+// company's transport and hash settings, its kind of person, and the key the hash covers; and
+// what the items and payments read of the note: its company, kind and model.
 const QString& sqlParametrosNFe()
 {
     static const QString sql =
         QStringLiteral(R"(SELECT %1 AS EXISTE_CST900, %2 AS EXISTE_CST51, %3 AS EXISTE_CST_MONOFASICA,
        NVL(PV.NAO_ENVIAR_TRANSP_OP_INTERMUN, 0) AS NAO_ENVIA_TRANSP, PV.TIPO_PESSOA,
        NVL(P.ENVIA_HASH_RESP_TECNICO, 0) AS ENVIA_HASH,
-       CASE WHEN NVL(NF.VISUALIZAR, 1) = 1 THEN TRIM(NF.CHAVE_ACESSO) END AS CHAVE_ACESSO
+       CASE WHEN NVL(NF.VISUALIZAR, 1) = 1 THEN TRIM(NF.CHAVE_ACESSO) END AS CHAVE_ACESSO,
+       NVL(NF.CODIGO_EMPRESA, 0) AS EMPRESA, NVL(NF.TIPO_DOCUMENTO, 0) AS TIPO_DOCUMENTO,
+       NVL(M.CODIGO, '55') AS MODELO
   FROM TARVO_NFE.NOTA_FISCAL NF
   LEFT JOIN TARVO_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
   LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
+  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD
  WHERE NF.ID_NOTA_FISCAL = :ID)")
             .arg(existeCst(QStringLiteral("'900'")), existeCst(QStringLiteral("'051', '151', '251'")),
                  existeCst(QStringLiteral("'002', '015', '053'")));
     return sql;
 }
 
+} // namespace
+
 void defineParametro(db::Query& q, const QString& nome, const QVariant& valor)
 {
     if (db::Param* p = q.FindParam(nome))
         p->Value = valor;
 }
-
-} // namespace
 
 QString modeloDocumentoCupom(const QString& conexao, double idCupom)
 {
@@ -86,6 +98,35 @@ QString perfilIntermediador(double idNota)
         .toString();
 }
 
+int retornaTipoDocumentoNota(double idNota)
+{
+    return valorDe(QStringLiteral("SELECT TIPO_DOCUMENTO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                   idNota, QStringLiteral("TIPO_DOCUMENTO"))
+        .toInt();
+}
+
+int retornaEmpresaNota(double idNota)
+{
+    return valorDe(QStringLiteral("SELECT CODIGO_EMPRESA FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                   idNota, QStringLiteral("CODIGO_EMPRESA"))
+        .toInt();
+}
+
+void setarSituacaoNFeDigitacao(double idNota)
+{
+    try {
+        UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
+            db::Query bloco;
+            bloco.SQL = QStringLiteral(
+                "BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota; END;");
+            bloco.ParamByName(QStringLiteral("id_nota"))->AsFloat = idNota;
+            bloco.ExecSQL();
+        });
+    } catch (const std::exception& e) {
+        throw platform::Exception(QString::fromUtf8("Problemas ao setar a NFe em digitação\r") + MensagemErro(e));
+    }
+}
+
 QString modeloDocumentoNota(double idNota)
 {
     const QString codigo = valorDe(QStringLiteral("SELECT M.CODIGO FROM TARVO_NFE.NOTA_FISCAL NF "
@@ -111,7 +152,7 @@ void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log
     if (tipoDocumento != 0)
         return;
     if (log)
-        log(QStringLiteral("Validando Categoria da Nota de Entrada"));
+        log(QStringLiteral("Validando Categoria da Nota de Entrada"), Qt::black);
     db::Query q;
     q.SQL = QStringLiteral(R"(SELECT C.SEQUENCIAL_CATEGORIA_ENTRADA, C.DESCRICAO
   FROM TARVO_NFE.NOTA_FISCAL NF
@@ -129,7 +170,7 @@ void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log
             q.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))->AsString() + QLatin1Char('-') +
             q.FieldByName(QStringLiteral("DESCRICAO"))->AsString());
     if (log)
-        log(QStringLiteral("Categoria da Nota de Entrada Validada!!"));
+        log(QStringLiteral("Categoria da Nota de Entrada Validada!!"), Qt::black);
 }
 
 struct GeradorTX2NFe::Consultas
@@ -142,6 +183,11 @@ struct GeradorTX2NFe::Consultas
     db::Query parametros;
     db::Query cabecalho;
     ConsultasSecoesNFe secoes;
+    ConsultasItensNFe itens;
+    ConsultasPagamentosNFe pagamentos;
+    ConsultasEmailNFe emails;
+    // The server's environment, asked once for all the notes of a lot.
+    std::optional<QString> ambiente;
 };
 
 GeradorTX2NFe::GeradorTX2NFe() : m_consultas(std::make_unique<Consultas>()) {}
@@ -152,8 +198,9 @@ namespace {
 
 // The header's parameters and the company's kind of person (the series check reads it).
 ParametrosCabecalhoNFe parametrosCabecalhoNFe(db::Query& q, double idNota, const OpcoesTX2NFe& opcoes,
-                                              QString& tipoPessoa)
+                                              QString& tipoPessoa, NotaPagamentos& nota)
 {
+    nota.idNota = idNota;
     q.Close();
     q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
     q.Open();
@@ -167,6 +214,9 @@ ParametrosCabecalhoNFe parametrosCabecalhoNFe(db::Query& q, double idNota, const
     p.existeCSTMonofasica = q.FieldByName(QStringLiteral("EXISTE_CST_MONOFASICA"))->AsInteger();
     p.naoEnviaTransp = q.FieldByName(QStringLiteral("NAO_ENVIA_TRANSP"))->AsInteger();
     tipoPessoa = q.FieldByName(QStringLiteral("TIPO_PESSOA"))->AsString();
+    nota.empresa = q.FieldByName(QStringLiteral("EMPRESA"))->AsInteger();
+    nota.tipoDocumento = q.FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsInteger();
+    nota.modelo = q.FieldByName(QStringLiteral("MODELO"))->AsString();
     const QString chave = q.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString();
     // A note without key fails on the key message once the header is read.
     p.hashCSRT = chave.isEmpty()
@@ -183,8 +233,9 @@ void GeradorTX2NFe::gerar(TNFe& nota, const OpcoesTX2NFe& opcoes)
     nota.NFe = QStringList{QStringLiteral("INCLUIR")};
 
     QString tipoPessoa;
+    NotaPagamentos dados;
     const ParametrosCabecalhoNFe p =
-        parametrosCabecalhoNFe(m_consultas->parametros, idNota, opcoes, tipoPessoa);
+        parametrosCabecalhoNFe(m_consultas->parametros, idNota, opcoes, tipoPessoa, dados);
     db::Query& q = m_consultas->cabecalho;
     q.Close();
     defineParametro(q, QStringLiteral("id_nota"), idNota);
@@ -215,6 +266,12 @@ void GeradorTX2NFe::gerar(TNFe& nota, const OpcoesTX2NFe& opcoes)
     escreverPrimeiraLinha(nota.NFe, s.exportacao, idNota);
     escreverPrimeiraLinha(nota.NFe, s.obsCont, idNota);
     escreverAutXML(nota.NFe, s, idNota);
+
+    escreverItens(nota.NFe, m_consultas->itens, idNota, dados.modelo, dados.empresa);
+    if (!m_consultas->ambiente)
+        m_consultas->ambiente = ambientePagamentosNFe(opcoes);
+    escreverPagamentos(nota.NFe, m_consultas->pagamentos, dados, *m_consultas->ambiente, opcoes.log);
+    escreverEmailsNFe(nota.NFe, m_consultas->emails, idNota);
 
     nota.NFe << QStringLiteral("SALVAR");
     gravarTX2NFe(idNota, nota.NFe);

@@ -1,11 +1,15 @@
 #pragma once
 // The TX2 text of one NF-e of TARVO_NFE.NOTA_FISCAL: the header and its header-level sections,
-// the checks that stop the build, and the stored copy of the text.
+// the items with their parts, the payments and the recipients' e-mail lines, the checks that stop
+// the build, and the stored copy of the text.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+
+class TManagerEDoc;
 
 namespace edoc {
 
@@ -22,15 +26,17 @@ struct TNFe
     QString descricao_situacao;
 };
 
-// A line of the progress log.
-using LogNFe = std::function<void(const QString&)>;
+// A line of the progress log in its colour: black progress, green success, red failures.
+using LogNFe = std::function<void(const QString&, const QColor&)>;
 
 // What the build needs from the window beyond the note: the chosen printer (empty for the
-// server's default), the environment label and the progress log.
+// server's default), the environment label, the document server (asked for its environment when
+// the label is empty; none: production) and the progress log.
 struct OpcoesTX2NFe
 {
     QString impressoraEdoc;
     QString rotuloAmbiente;
+    TManagerEDoc* manager = nullptr;
     LogNFe log;
 };
 
@@ -60,8 +66,8 @@ public:
     GeradorTX2NFe& operator=(const GeradorTX2NFe&) = delete;
 
     // Builds the note's text (from "INCLUIR" to "SALVAR") into nota.NFe, sets its access key and
-    // stores the text. Raises platform::Exception on every check. Items, payments and e-mail
-    // lines are not written yet.
+    // stores the text. Raises platform::Exception on every check; a payment code the authority
+    // does not take yet puts the note back in typing and raises platform::Abort, the text unstored.
     void gerar(TNFe& nota, const OpcoesTX2NFe& opcoes);
 
 private:
@@ -78,6 +84,17 @@ void gerarCobrancaTX2NFe(QStringList& texto, double idNota, int ambiente);
 void gerarExportacaoTX2NFe(QStringList& texto, double idNota);
 void gerarObsContTX2NFe(QStringList& texto, double idNota);
 void gerarAutXMLTX2NFe(QStringList& texto, double idNota);
+// The items, each from "INCLUIRITEM" to "SALVARITEM" with its import declaration, export, indirect
+// export and fuel-origin parts.
+void gerarItensTX2NFe(QStringList& texto, double idNota);
+// The payment parts (YA, and YB for a sale through an intermediary); `ambiente` is the environment
+// text (the label, or the server's). Takes the header's intermediary line out where the
+// technical note is not in force.
+void gerarPagamentosTX2NFe(QStringList& texto, double idNota, const QString& ambiente, const LogNFe& log);
+
+// The environment the payment parts are read for: the label, else the document server's NF-e
+// environment as its NFC-e status gives it, else "P". A failed status query is logged in red.
+QString ambientePagamentosNFe(const OpcoesTX2NFe& opcoes);
 
 // Checks.
 void validarCategoriaEntrada(int tipoDocumento, double idNota, const LogNFe& log);
@@ -91,5 +108,11 @@ QString modeloDocumentoCupom(const QString& conexao, double idCupom);
 // The intermediary of the note's sales category: its CNPJ and the buyer's profile there.
 QString cnpjIntermediador(double idNota);
 QString perfilIntermediador(double idNota);
+// The note's TIPO_DOCUMENTO (0 entry, 1 outgoing) and company; 0 for an unknown note.
+int retornaTipoDocumentoNota(double idNota);
+int retornaEmpresaNota(double idNota);
+// The note back in typing ('D'), in the caller's unit of work or one of its own; a failure raises
+// "Problemas ao setar a NFe em digitação" with the database's message.
+void setarSituacaoNFeDigitacao(double idNota);
 
 } // namespace edoc

@@ -18,11 +18,11 @@ QString naturezaOperacaoNFe()
              NaturezaOperacaoSaida(QStringLiteral("NF.SEQUENCIAL_NOTA")));
 }
 
-QString notaTecnicaEmVigor(const QString& codigo, const QString& versao)
+QString notaTecnicaEmVigor(const QString& codigo, const QString& versao, const QString& empresa,
+                           const QString& modelo)
 {
-    return QStringLiteral("(TRUNC(SYSDATE) >= TARVO_PDV.DATAVIGENCIANOTATECNICA('%1', NF.CODIGO_EMPRESA, "
-                          "NVL(M.CODIGO, '55'), %2, :AMBIENTE))")
-        .arg(codigo, versao);
+    return QStringLiteral("(TRUNC(SYSDATE) >= TARVO_PDV.DATAVIGENCIANOTATECNICA('%1', %3, %4, %2, :AMBIENTE))")
+        .arg(codigo, versao, empresa, modelo);
 }
 
 QString placaSemMascara(const QString& coluna)

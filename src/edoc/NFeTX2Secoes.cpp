@@ -21,18 +21,6 @@ void abre(db::Query& q, double idNota)
     q.Open();
 }
 
-// Each row of an open query as one part of that name; a row without any field writes no part.
-void escrevePartes(QStringList& texto, db::Query& q, const QString& parte)
-{
-    for (; !q.Eof(); q.Next()) {
-        QStringList campos;
-        adicionarCamposTX2(campos, q);
-        if (campos.isEmpty())
-            continue;
-        texto << QStringLiteral("INCLUIRPARTE=") + parte << campos << QStringLiteral("SALVARPARTE=") + parte;
-    }
-}
-
 // A referenced document reaches the text as a row of these columns: its kind ('NF' an NF-e,
 // 'NFP' a producer's note, 'ECF' a fiscal-printer coupon), whether it goes by its key, the key,
 // and the state, month, issuer, registration, model, series, number, printer and coupon that
@@ -324,6 +312,21 @@ const QString& sqlAutXML()
          WHERE X.ID_NOTA_FISCAL = :ID) A
  ORDER BY A.NUMERO)");
     return sql;
+}
+
+void escrevePartes(QStringList& texto, db::Query& q, const QString& parte)
+{
+    for (; !q.Eof(); q.Next()) {
+        QStringList campos;
+        adicionarCamposTX2(campos, q);
+        if (!campos.isEmpty())
+            incluiParte(texto, parte, campos);
+    }
+}
+
+void incluiParte(QStringList& texto, const QString& parte, const QStringList& campos)
+{
+    texto << QStringLiteral("INCLUIRPARTE=") + parte << campos << QStringLiteral("SALVARPARTE=") + parte;
 }
 
 ConsultasSecoesNFe::ConsultasSecoesNFe()

@@ -9,16 +9,6 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 
-namespace {
-
-QString Texto(const std::exception& e)
-{
-    const auto* erro = dynamic_cast<const platform::Exception*>(&e);
-    return erro ? erro->message() : QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 void TF_eDoc::consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento)
 {
     // The CT-e and MDF-e consults join here with their pages.
@@ -41,7 +31,7 @@ void TF_eDoc::tratarRetornoContingencia(double idDocumento, const QString& chave
         resultado = novo;
     } catch (const std::exception& e) {
         throw platform::Exception(
-            QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r") + Texto(e));
+            QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r") + MensagemErro(e));
     }
 }
 
@@ -57,7 +47,7 @@ void TF_eDoc::tratarRetornoContingenciaNFCe(double idDocumento, TRetornoManager&
         resultado = novo;
     } catch (const std::exception& e) {
         throw platform::Exception(
-            QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFCe! Verifique! \r") + Texto(e));
+            QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFCe! Verifique! \r") + MensagemErro(e));
     }
 }
 
@@ -102,6 +92,6 @@ void TF_eDoc::setarFormaEmissaoNFe(int idNota, int formaEmissao)
         });
     } catch (const std::exception& e) {
         throw platform::Exception(QStringLiteral("Problemas ao setar a forma de Emissão para Contingência! ") +
-                                  Texto(e));
+                                  MensagemErro(e));
     }
 }

@@ -15,13 +15,6 @@ const QString kProblemasDocumento =
 // Fields of a consultation line up to the cancellation protocol; later ones are optional.
 constexpr int kCamposLinha = 12;
 
-// The failure's own text: a module exception keeps its message, any other its what().
-QString Mensagem(const std::exception& e)
-{
-    const auto* erro = dynamic_cast<const platform::Exception*>(&e);
-    return erro ? erro->message() : QString::fromUtf8(e.what());
-}
-
 QString SemQuebraFinal(QString texto)
 {
     while (texto.endsWith(QLatin1Char('\n')) || texto.endsWith(QLatin1Char('\r')))
@@ -57,6 +50,28 @@ QString EnderecoServidor(QString host, const QString& porta)
 }
 
 } // namespace
+
+QString MensagemErro(const std::exception& e)
+{
+    const auto* erro = dynamic_cast<const platform::Exception*>(&e);
+    return erro ? erro->message() : QString::fromUtf8(e.what());
+}
+
+TStatusNFCe ValidarStatusNFeParametros(const QString& retorno)
+{
+    TStatusNFCe status;
+    QString texto = QString(retorno).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    const QString marca = QStringLiteral("AMBIENTE=");
+    const qsizetype inicio = texto.indexOf(marca);
+    if (inicio < 0)
+        return status;
+    texto.remove(0, inicio + marca.size());
+    const qsizetype fim = texto.indexOf(QLatin1String("MODOATUAL"));
+    if (fim < 0)
+        return status;
+    status.Ambiente = texto.left(fim).replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
+    return status;
+}
 
 ParametrosManager& ParametrosManager::Texto(const QString& fixo)
 {
@@ -185,7 +200,7 @@ bool TManagerEDoc::setarParametrosEDoc(const QVariant& codigoEmpresa, const QVar
         return true;
     } catch (const std::exception& e) {
         Desconfigura();
-        mostra(Mensagem(e));
+        mostra(MensagemErro(e));
         return false;
     }
 }
@@ -333,7 +348,7 @@ void TManagerEDoc::lerRetornoNFe(const QString& linha, TRetornoManager& retorno,
         retorno = r;
     } catch (const std::exception& e) {
         retorno = r;
-        throw platform::Exception(kProblemasDocumento + Mensagem(e));
+        throw platform::Exception(kProblemasDocumento + MensagemErro(e));
     }
 }
 
@@ -354,7 +369,7 @@ void TManagerEDoc::descartarNFe(const QString& chaveAcesso)
         validaException(Post(QStringLiteral("nfe/descarta"), ParametrosManager().Campo(QStringLiteral("chaveNota"),
                                                                                         chaveAcesso)));
     } catch (const std::exception& e) {
-        throw platform::Exception(QStringLiteral("Problemas ao descartar NFe do Manager e-Doc!") + Mensagem(e));
+        throw platform::Exception(QStringLiteral("Problemas ao descartar NFe do Manager e-Doc!") + MensagemErro(e));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <memory>
 
 namespace db {
@@ -39,6 +40,23 @@ struct TRetornoManager
     QString retorno_completo;
     bool EPEC = false;
 };
+
+// A failure's own text: a module exception keeps its message, any other its what().
+QString MensagemErro(const std::exception& e);
+
+// The server's NFC-e (or NF-e) service status: its environment text ("Produção"), the states of
+// the contingency and normal services, and the mode (0 normal, 1 FS-DA, 2 DPEC, 3 SCAN).
+struct TStatusNFCe
+{
+    QString Ambiente;
+    QString SitScan;
+    QString SitSefaz;
+    int Modo = 0;
+};
+
+// Reads a status reply of the server: the environment, the text after "AMBIENTE=" up to
+// "MODOATUAL" with its "|" and ";" blanked; empty when the reply has none.
+TStatusNFCe ValidarStatusNFeParametros(const QString& retorno);
 
 // The manager's page a reply belongs to: it decides the fields after the twelfth, the closing
 // tag of the document's XML and how a situation is described.

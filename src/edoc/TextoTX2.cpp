@@ -22,8 +22,7 @@ QDate consultaVigencia(const QString& conexao, const QString& codigo, const QStr
 {
     db::Query consulta;
     consulta.DatabaseName = conexao;
-    consulta.SQL = QStringLiteral("SELECT TARVO_PDV.DATAVIGENCIANOTATECNICA(:CODTECNICO, :EMPRESA, "
-                                  ":MODELO_DOCUMENTO, :VERSAO, :AMBIENTE) AS DATA_VIGENCIA FROM DUAL");
+    consulta.SQL = sqlVigenciaNotaTecnica() + QStringLiteral(" FROM DUAL");
     consulta.ParamByName(QStringLiteral("CODTECNICO"))->AsString = codigo;
     consulta.ParamByName(QStringLiteral("EMPRESA"))->AsFloat = empresa;
     consulta.ParamByName(QStringLiteral("MODELO_DOCUMENTO"))->AsString = modeloDocumento;
@@ -45,6 +44,13 @@ bool chaveDeDocumento(const QString& chave)
 }
 
 } // namespace
+
+const QString& sqlVigenciaNotaTecnica()
+{
+    static const QString sql = QStringLiteral("SELECT TARVO_PDV.DATAVIGENCIANOTATECNICA(:CODTECNICO, :EMPRESA, "
+                                              ":MODELO_DOCUMENTO, :VERSAO, :AMBIENTE) AS DATA_VIGENCIA");
+    return sql;
+}
 
 void adicionarCamposTX2(QStringList& texto, const db::Query& query)
 {

@@ -41,6 +41,9 @@ bool gravarTX2NFe(double idNota, const QStringList& texto);
 // environment label, upper-cased; "P" (production) when the label is empty.
 QString letraAmbiente(const QString& rotuloAmbiente);
 
+// The select list of the validity date (DATA_VIGENCIA) of a technical note (:CODTECNICO, :EMPRESA,
+// :MODELO_DOCUMENTO, :VERSAO, :AMBIENTE), without its FROM.
+const QString& sqlVigenciaNotaTecnica();
 // The date from which a technical note is in force for the company, document model, version
 // and environment; a null date when none is known, so the fields the note brings stay out.
 QDate vigenciaNotaTecnica(const QString& codigo, const QString& modeloDocumento, const QString& ambiente,

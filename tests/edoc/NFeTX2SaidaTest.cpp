@@ -89,13 +89,132 @@ protected:
                      {QStringLiteral("R"), referenciada}});
     }
 
+    // The invoiced note of a Simples Nacional branch, grown by three items typed by hand: diesel
+    // without a GTIN and with its fuel origin; imported casings (CSOSN 102) by the client's code,
+    // with their import declaration of two additions, a drawback act and an indirect export; and a
+    // value-only return. The beef goes under CSOSN 900 with its ICMS. The order sold through a
+    // marketplace is paid by two card authorisations.
+    void itensDaNotaFaturada()
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET REGIME_TRIBUTARIO = 1 WHERE CODIGO_EMPRESA = 2"));
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.ITEM_SAIDA_PRODUTO SET SITUACAO_TRIBUTARIA_ICMS = '900' "
+                               "WHERE SEQUENCIAL_ITEM_SAIDA_PRODUTO = 7021"));
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET TOTAL_PRODUTOS = 5520, VALOR_TOTAL = 5520 "
+                               "WHERE SEQUENCIAL_NOTA_SAIDA = 7021"));
+        db.exec(QString::fromUtf8(
+            "INSERT INTO TARVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, TIPO_UNIDADE, "
+            "CODIGO_UNIDADE_MEDIDA, CODIGO_EAN) VALUES (7104, '7104', 'TRIPA BOVINA SALGADA IMPORTADA', 'U', 'UN', "
+            "'7891234567017')"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PRODUTO_CLIENTE (CODIGO_CLIENTE, SEQUENCIAL_PRODUTO, "
+                               "CODIGO_PRODUTO_CLIENTE) VALUES (7001, 7104, 'SC-TRIPA-01')"));
+        const QString item = QStringLiteral(
+            "INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
+            "SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_NCM, QUANTIDADE, PESO, "
+            "VALOR_UNITARIO, VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, TIPO_DEVOLUCAO, "
+            "SITUACAO_TRIBUTARIA_IPI, SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_PIS, "
+            "ALIQUOTA_PERCENTUAL_PIS, VALOR_PIS_NFE, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_COFINS, "
+            "VALOR_COFINS_NFE, NUMERO_DRAWNBACK, CODIGO_PRODUTO_ANP, DESCRICAO_PRODUTO_ANP, "
+            "PERCENTUAL_INDICE_MISTURA, UF_CONSUMO) VALUES (:K, 7021, :P, :C, :D, :U, :NCM, :Q, :PESO, :VU, :VT, "
+            ":CFOP, :CSOSN, :DEV, '53', '49', '49', 0, 0, 0, 0, 0, 0, :DRAW, :ANP, :DANP, :MIST, :UFC)");
+        const QVariant nulo;
+        const struct
+        {
+            int chave;
+            QVariant produto, codigo;
+            const char* descricao;
+            const char* unidade;
+            const char* ncm;
+            double quantidade, peso, unitario, total;
+            int cfop;
+            const char* csosn;
+            QVariant devolucao, drawback, anp, descricaoAnp, mistura, ufConsumo;
+        } itens[] = {
+            {7951, 7101, QStringLiteral("7101"), "ÓLEO DIESEL S10", "L", "27101921", 200, 168, 6.15, 1230, 5656, "500",
+             nulo, nulo, QStringLiteral("820101034"), QString::fromUtf8("ÓLEO DIESEL B S10 - COMUM"), 14,
+             QStringLiteral("MT")},
+            {7952, 7104, QStringLiteral("7104"), "TRIPA BOVINA SALGADA IMPORTADA", "UN", "05040011", 10, 10, 50, 500,
+             5102, "102", nulo, QStringLiteral("AC2024000123"), nulo, nulo, nulo, nulo},
+            {7953, nulo, QStringLiteral("DV01"), "DEVOLUÇÃO DE VALOR - DIFERENÇA DE PREÇO", "UN", "02013000", 1, 0,
+             100, 100, 5949, "400", QStringLiteral("V"), nulo, nulo, nulo, nulo, nulo},
+        };
+        for (const auto& i : itens)
+            db.exec(item, {{QStringLiteral("K"), i.chave},
+                           {QStringLiteral("P"), i.produto},
+                           {QStringLiteral("C"), i.codigo},
+                           {QStringLiteral("D"), QString::fromUtf8(i.descricao)},
+                           {QStringLiteral("U"), QLatin1String(i.unidade)},
+                           {QStringLiteral("NCM"), QLatin1String(i.ncm)},
+                           {QStringLiteral("Q"), i.quantidade},
+                           {QStringLiteral("PESO"), i.peso},
+                           {QStringLiteral("VU"), i.unitario},
+                           {QStringLiteral("VT"), i.total},
+                           {QStringLiteral("CFOP"), i.cfop},
+                           {QStringLiteral("CSOSN"), QLatin1String(i.csosn)},
+                           {QStringLiteral("DEV"), i.devolucao},
+                           {QStringLiteral("DRAW"), i.drawback},
+                           {QStringLiteral("ANP"), i.anp},
+                           {QStringLiteral("DANP"), i.descricaoAnp},
+                           {QStringLiteral("MIST"), i.mistura},
+                           {QStringLiteral("UFC"), i.ufConsumo}});
+        // The casings' import declaration and its two additions; the entry invoice they were
+        // bought with for export.
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO_DI (ID_ITEM_NOTA_SERVICO_DI, SEQUENCIAL_ITEM_NOTA_SERVICO, "
+            "NUMERO_DI, DATA_DI, LOCAL_DESEMBARACO, UF_DESEMBARACO, DATA_DESEMBARACO, VIA_TRANSPORTE, VALOR_AFRMM, "
+            "FORMA_INTERMEDIO, CODIGO_EXPORTADOR) VALUES (7951, 7952, '2412345678', TO_DATE('10/02/2024', "
+            "'DD/MM/YYYY'), 'Porto de Santos', 'SP', TO_DATE('15/02/2024', 'DD/MM/YYYY'), 1, 125.4, 1, "
+            "'EXP-UY-0042')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO_DI_ADICAO (ID_ITEM_NOTA_SERVICO_DI_ADICAO, "
+            "ID_ITEM_NOTA_SERVICO_DI, NUMERO_ADICAO, SEQUENCIAL_ADICAO, CODIGO_FABRICANTE, VALOR_DESCONTO, "
+            "NUMERO_DRAWBACK) VALUES (7951, 7951, 1, 1, 'FAB-UY-01', NULL, 'AC2024000123')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO_DI_ADICAO (ID_ITEM_NOTA_SERVICO_DI_ADICAO, "
+            "ID_ITEM_NOTA_SERVICO_DI, NUMERO_ADICAO, SEQUENCIAL_ADICAO, CODIGO_FABRICANTE, VALOR_DESCONTO) "
+            "VALUES (7952, 7951, 2, 1, 'FAB-UY-02', 12.5)"));
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = "
+                               "'50240311222333000181550010000012341000012345' WHERE SEQUENCIAL_NOTA_ENTRADA = 501"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_MAT.ITEM_NOTA_EXPORTACAO (ID_ITEM_NOTA_EXPORTACAO, SEQUENCIAL_ITEM_NOTA_SERVICO, "
+            "SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (7951, 7952, 501, 10, "
+            "'240001234500')"));
+        // Sold through the marketplace the category names, paid by two card authorisations of the
+        // order (the link's own row and an older reading of the first authorisation stay out).
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CNPJ_INTERMEDIADOR = '44667788000160', "
+                               "IDENTIFICACAO_PERFIL = 'loja-vale-verde', UTILIZA_INTERMEDIADOR = 1 "
+                               "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"));
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 7101 WHERE SEQUENCIAL_PEDIDO = 7201"));
+        const struct
+        {
+            int chave;
+            const char* operacao;
+            int status;
+            double valor;
+            const char* bandeira;
+            const char* autorizacao;
+        } cartoes[] = {{7901, "A", 1, 5520, nullptr, nullptr},
+                       {7902, "F", 7, 3000, "Visa", "AUT123456"},
+                       {7903, "F", 7, 3000, "Visa", "AUT123456"},
+                       {7904, "F", 2, 2520, "Master", "AUT654321"}};
+        for (const auto& c : cartoes)
+            db.exec(QStringLiteral("INSERT INTO TARVO_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+                                   "SEQUENCIAL_PEDIDO, OPERACAO, STATUS, VALOR, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                   "VALUES (:K, 7201, :O, :S, :V, :B, :A)"),
+                    {{QStringLiteral("K"), c.chave},
+                     {QStringLiteral("O"), QLatin1String(c.operacao)},
+                     {QStringLiteral("S"), c.status},
+                     {QStringLiteral("V"), c.valor},
+                     {QStringLiteral("B"), c.bandeira ? QVariant(QLatin1String(c.bandeira)) : QVariant()},
+                     {QStringLiteral("A"), c.autorizacao ? QVariant(QLatin1String(c.autorizacao)) : QVariant()}});
+    }
+
     QStringList gera(int nota, const QString& rotulo = QString::fromUtf8("Homologação"))
     {
         edoc::TNFe n;
         n.id_nota = nota;
         edoc::OpcoesTX2NFe opcoes;
         opcoes.rotuloAmbiente = rotulo;
-        opcoes.log = [this](const QString& linha) { log << linha; };
+        opcoes.log = [this](const QString& linha, const QColor&) { log << linha; };
         edoc::gerarTX2NFe(n, opcoes);
         return n.NFe;
     }
@@ -130,11 +249,12 @@ TEST_F(NFeTX2Saida, InvoicedNoteMatchesItsGoldenText)
     db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET E_MAIL = ' compras@supercuiaba.example.com ' "
                            "WHERE ID_ENTIDADE = 7001"));
     // Two instalments and one of 0.00 that stays out.
-    titulo(7501, 7021, "04/04/2024", 1845);
-    titulo(7502, 7021, "04/05/2024", 1845);
+    titulo(7501, 7021, "04/04/2024", 2760);
+    titulo(7502, 7021, "04/05/2024", 2760);
     titulo(7503, 7021, "01/03/2024", 0);
     autorizaXml(7021);
     referencias(7021, 7004, 7022);
+    itensDaNotaFaturada();
 
     const QStringList texto = gera(7021);
     tx2::ConfereNFe(texto);
@@ -197,9 +317,10 @@ TEST_F(NFeTX2Saida, ExportNoteTypedByHandMatchesItsGoldenText)
         "510, 20, 'CAIXA', 7031, 7001, 7203)"));
     db.exec(QStringLiteral(
         "INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
-        "DESCRICAO, QUANTIDADE, PESO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, "
-        "BASE_CALCULO_ICMS, VALOR_ICMS_NFE) VALUES (7031, 7031, 'CONTRAFILÉ BOVINO CONGELADO', 500, "
-        "500, 24.6, 12300, 7101, 0, 0)"));
+        "CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_NCM, QUANTIDADE, PESO, VALOR_UNITARIO, "
+        "VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, VALOR_ICMS_NFE) "
+        "VALUES (7031, 7031, '7105', 'CONTRAFILÉ BOVINO CONGELADO', 'KG', '02023000', 500, 500, 24.6, 12300, "
+        "7101, '041', 0, 0)"));
     db.exec(QStringLiteral(
         "INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA (SEQUENCIAL_TRIBUTACAO_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
         "CODIGO_TIPO_IMPOSTO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO) VALUES (7031, 7031, 1, 7101, 0)"));

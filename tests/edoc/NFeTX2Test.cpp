@@ -82,7 +82,7 @@ protected:
         edoc::OpcoesTX2NFe opcoes;
         opcoes.impressoraEdoc = impressora;
         opcoes.rotuloAmbiente = QStringLiteral("Homologação");
-        opcoes.log = [this](const QString& linha) { log << linha; };
+        opcoes.log = [this](const QString& linha, const QColor&) { log << linha; };
         edoc::gerarTX2NFe(n, opcoes);
         chave = n.chave_acesso;
         return n.NFe;
@@ -216,6 +216,50 @@ TEST_F(NFeTX2, HiddenOrKeylessNoteRaisesTheKeyMessage)
         {{QStringLiteral("N"), nota}});
     EXPECT_EQ(erro(), mensagem);
     EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(NFeTX2, PaymentCodeBeforeItsTechnicalNoteTakesTheNoteBackToTyping)
+{
+    // Paid by instant payment (17), which the authority takes in homologation only from 2099 on.
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_PDV.VIGENCIA_NOTA_TECNICA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, "
+                "VERSAO, AMBIENTE, DATA_VIGENCIA) VALUES ('2020.006', :E, '55', 1.00, 'H', "
+                "TO_DATE('01/01/2099', 'DD/MM/YYYY'))"),
+            {{QStringLiteral("E"), empresa}});
+    const auto arquivo = [this] {
+        return db.value(QStringLiteral("SELECT SITUACAO || '/' || NVL(ARQUIVO_TX2, '-') FROM TARVO_NFE.NOTA_FISCAL "
+                                       "WHERE ID_NOTA_FISCAL = :N"),
+                        {{QStringLiteral("N"), nota}})
+            .toString();
+    };
+    edoc::TNFe n;
+    n.id_nota = nota;
+    edoc::OpcoesTX2NFe opcoes;
+    opcoes.rotuloAmbiente = QString::fromUtf8("Homologação");
+    QStringList vermelhas;
+    opcoes.log = [&vermelhas](const QString& linha, const QColor& cor) {
+        if (cor == Qt::red)
+            vermelhas << linha;
+    };
+    EXPECT_THROW(edoc::gerarTX2NFe(n, opcoes), platform::Abort);
+    EXPECT_EQ(vermelhas, QStringList{QString::fromUtf8(
+                             "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir "
+                             "do dia 01/01/2099 para o ambiente de Homologação.")});
+    EXPECT_EQ(arquivo(), QStringLiteral("D/-"));
+    EXPECT_TRUE(n.NFe.contains(QStringLiteral("SALVARITEM")));
+    EXPECT_FALSE(n.NFe.contains(QStringLiteral("INCLUIRPARTE=YA")));
+    EXPECT_FALSE(n.NFe.contains(QStringLiteral("SALVAR")));
+
+    // In production the code is in force: the note goes whole.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("N"), nota}});
+    opcoes.rotuloAmbiente = QString::fromUtf8("Produção");
+    edoc::gerarTX2NFe(n, opcoes);
+    EXPECT_EQ(tx2::Linhas(n.NFe, {"TPAG_YA02"}), QStringList{QStringLiteral("TPAG_YA02=17")});
+    EXPECT_EQ(n.NFe.last(), QStringLiteral("SALVAR"));
+    EXPECT_TRUE(arquivo().startsWith(QStringLiteral("P/INCLUIR")));
 }
 
 TEST_F(NFeTX2, NoteWithoutInvoiceWritesNoCollection)

@@ -863,6 +863,7 @@ void EngineState::commit()
     if (!sqlite3_get_autocommit(db))
         exec("COMMIT");
     drawnInTransaction.clear();
+    userSavepoints.clear();
     inTransaction = false;
     implicitTransaction = false;
     for (const QString& t : deleteOnCommit)
@@ -873,6 +874,7 @@ void EngineState::commit()
 void EngineState::rollback()
 {
     transactionLost = false;
+    userSavepoints.clear();
     rollbackWrite();
     inTransaction = false;
     implicitTransaction = false;
@@ -1274,6 +1276,12 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         return Result();
     case StatementKind::Rollback:
         d->rollback();
+        return Result();
+    case StatementKind::Savepoint:
+        d->userSavepoint(st->object);
+        return Result();
+    case StatementKind::RollbackToSavepoint:
+        d->rollbackToUserSavepoint(st->object);
         return Result();
     case StatementKind::Nothing:
         return Result();

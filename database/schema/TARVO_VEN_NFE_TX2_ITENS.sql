@@ -1,0 +1,112 @@
+-- What the items, payments and recipients of an NF-e's TX2 text read beyond the notes themselves.
+
+-- A product's bar codes: its GTIN and a bar code of its own that is not a GTIN; and its CEST.
+ALTER TABLE TARVO_VEN.PRODUTO ADD (
+  CODIGO_EAN            VARCHAR2(14),
+  CODIGO_BARRA_PROPRIO  VARCHAR2(30),
+  CEST                  VARCHAR2(7)
+);
+
+-- The code a client gives one of our products; its notes name the product by it.
+CREATE TABLE TARVO_VEN.PRODUTO_CLIENTE (
+  CODIGO_CLIENTE          NUMBER(10) NOT NULL,
+  SEQUENCIAL_PRODUTO      NUMBER(10) NOT NULL,
+  CODIGO_PRODUTO_CLIENTE  VARCHAR2(60) NOT NULL,
+  PRIMARY KEY (CODIGO_CLIENTE, SEQUENCIAL_PRODUTO)
+);
+
+-- Where a fuel product comes from: national (0) or imported (1), the state of origin's IBGE code
+-- and its share of the product.
+ALTER TABLE TARVO_VEN.PRODUTO_ORIGEM_COMBUSTIVEL ADD (
+  INDICADOR_IMPORTACAO  NUMBER(1),
+  CODIGO_UF_ORIGEM      NUMBER(2),
+  PERCENTUAL_ORIGEM     NUMBER(7,4)
+);
+
+-- The import declarations (DI) of an item of a manual note, and the additions of each.
+CREATE TABLE TARVO_MAT.ITEM_NOTA_SERVICO_DI (
+  ID_ITEM_NOTA_SERVICO_DI       NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_ITEM_NOTA_SERVICO  NUMBER(15) NOT NULL,
+  NUMERO_DI                     VARCHAR2(15) NOT NULL,
+  DATA_DI                       DATE,
+  LOCAL_DESEMBARACO             VARCHAR2(60),
+  UF_DESEMBARACO                VARCHAR2(2),
+  DATA_DESEMBARACO              DATE,
+  -- 1 sea, 2 river, 3 lake, 4 air, 5 post, 6 rail, 7 road ...
+  VIA_TRANSPORTE                NUMBER(2),
+  VALOR_AFRMM                   NUMBER(15,2),
+  -- 1 on own account, 2 on someone's order, 3 by order
+  FORMA_INTERMEDIO              NUMBER(1),
+  CNPJ_ADQUIRENTE               VARCHAR2(14),
+  UF_TERCEIRO                   VARCHAR2(2),
+  CODIGO_EXPORTADOR             VARCHAR2(60)
+);
+CREATE INDEX TARVO_MAT.IX_ITEM_NOTA_SERVICO_DI ON TARVO_MAT.ITEM_NOTA_SERVICO_DI (SEQUENCIAL_ITEM_NOTA_SERVICO);
+CREATE SEQUENCE TARVO_MAT.SQ_ITEM_NOTA_SERVICO_DI START WITH 1 INCREMENT BY 1;
+
+CREATE TABLE TARVO_MAT.ITEM_NOTA_SERVICO_DI_ADICAO (
+  ID_ITEM_NOTA_SERVICO_DI_ADICAO  NUMBER(15) PRIMARY KEY,
+  ID_ITEM_NOTA_SERVICO_DI         NUMBER(15) NOT NULL,
+  NUMERO_ADICAO                   NUMBER(3) NOT NULL,
+  SEQUENCIAL_ADICAO               NUMBER(3) NOT NULL,
+  CODIGO_FABRICANTE               VARCHAR2(60),
+  VALOR_DESCONTO                  NUMBER(15,2),
+  NUMERO_DRAWBACK                 VARCHAR2(20)
+);
+CREATE INDEX TARVO_MAT.IX_ITEM_NOTA_SERVICO_DI_ADICAO ON TARVO_MAT.ITEM_NOTA_SERVICO_DI_ADICAO (ID_ITEM_NOTA_SERVICO_DI);
+CREATE SEQUENCE TARVO_MAT.SQ_ITEM_NOTA_SERVICO_DI_ADICAO START WITH 1 INCREMENT BY 1;
+
+-- Export registrations of a sales order's item: the entry invoice the exported goods were bought
+-- with and the quantity exported under the registration.
+CREATE TABLE TARVO_VEN.ITEM_PEDIDO_EXPORTACAO (
+  ID_ITEM_PEDIDO_EXPORTACAO  NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_ITEM_PEDIDO     NUMBER(15) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA    NUMBER(15),
+  QUANTIDADE_EXPORTADA       NUMBER(15,3),
+  NUMERO_RE                  VARCHAR2(20)
+);
+CREATE INDEX TARVO_VEN.IX_ITEM_PEDIDO_EXPORTACAO ON TARVO_VEN.ITEM_PEDIDO_EXPORTACAO (SEQUENCIAL_ITEM_PEDIDO);
+
+-- The card processor's transactions of a sales order, as the card checkout records them.
+CREATE TABLE TARVO_VEN.HISTORICO_TRANSACAO_CARTAO (
+  ID_HISTORICO_TRANSACAO_CARTAO  NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_PEDIDO              NUMBER(15) NOT NULL,
+  OPERACAO                       VARCHAR2(1),
+  DATA                           DATE,
+  DATA_EVENTO                    DATE,
+  VIGENCIA_AUTORIZACAO           DATE,
+  VALOR                          NUMBER(15,2),
+  STATUS                         NUMBER(2),
+  LINK_PREAUTORIZACAO            VARCHAR2(500),
+  BANDEIRA                       VARCHAR2(30),
+  CODIGO_AUTORIZACAO             VARCHAR2(60),
+  MOTIVO                         VARCHAR2(500)
+);
+CREATE INDEX TARVO_VEN.IX_HISTORICO_TRANSACAO_CARTAO ON TARVO_VEN.HISTORICO_TRANSACAO_CARTAO (SEQUENCIAL_PEDIDO);
+CREATE SEQUENCE TARVO_VEN.SQ_HISTORICO_TRANSACAO_CARTAO START WITH 1 INCREMENT BY 1;
+
+-- A charge species paid through an outside API (1 the card checkout) and that API; the payment
+-- institution an API stands for, named on the notes it is paid through.
+ALTER TABLE TARVO_FIN.ESPECIE_COBRANCA ADD (
+  TIPO_INTEGRACAO_API  NUMBER(1),
+  ID_INTEGRACAO_API    NUMBER(10)
+);
+ALTER TABLE TARVO_MAT.INTEGRACAO_API ADD (
+  CNPJ_INSTITUICAO_PAGAMENTO  VARCHAR2(14)
+);
+
+-- The parties of a CT-e and the role of the one who pays the freight (0 sender, 1 shipper,
+-- 2 receiver, 3 addressee, 4 another party).
+ALTER TABLE TARVO_FIS.CTE ADD (
+  REMETENTE_ID_ENTIDADE       NUMBER(10),
+  REMETENTE_RAZAO_SOCIAL      VARCHAR2(100),
+  EXPEDIDOR_ID_ENTIDADE       NUMBER(10),
+  EXPEDIDOR_RAZAO_SOCIAL      VARCHAR2(100),
+  RECEBEDOR_ID_ENTIDADE       NUMBER(10),
+  RECEBEDOR_RAZAO_SOCIAL      VARCHAR2(100),
+  DESTINATARIO_ID_ENTIDADE    NUMBER(10),
+  DESTINATARIO_RAZAO_SOCIAL   VARCHAR2(100),
+  TOMADOR_ID_ENTIDADE         NUMBER(10),
+  TOMADOR_RAZAO_SOCIAL        VARCHAR2(100),
+  TOMADOR_PAPEL               NUMBER(1)
+);
