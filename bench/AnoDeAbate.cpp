@@ -209,6 +209,16 @@ SELECT A.ID_ACERTO * 10 + K.N, A.ID_ACERTO, A.SEQUENCIAL_NOTA_ENTRADA, DECODE(K.
             mais.set(QStringLiteral("TEM"), tem);
             session.Execute(QStringLiteral("INSERT INTO TARVO.ANO_SEQ (N) SELECT N + :TEM FROM TARVO.ANO_SEQ"), mais);
         }
+        // The settlements' NF-e records draw their keys from a sequence that the demo's fixed
+        // records (the outgoing invoices' among them) lie ahead of: it restarts past them.
+        const qint64 proxima =
+            std::max(session.Execute(QStringLiteral("SELECT TARVO_NFE.SQ_NOTA_FISCAL.NEXTVAL FROM DUAL")).at(0, 0).toLongLong(),
+                     session.Execute(QStringLiteral("SELECT NVL(MAX(ID_NOTA_FISCAL), 0) + 1 FROM TARVO_NFE.NOTA_FISCAL"))
+                         .at(0, 0)
+                         .toLongLong());
+        session.Execute(QStringLiteral("DROP SEQUENCE TARVO_NFE.SQ_NOTA_FISCAL"));
+        session.Execute(
+            QStringLiteral("CREATE SEQUENCE TARVO_NFE.SQ_NOTA_FISCAL START WITH %1 INCREMENT BY 1").arg(proxima));
         for (const Passo& p : passos) {
             db::Binds usados = binds;
             const db::Result r = session.Execute(p.sql, usados);

@@ -5,6 +5,9 @@
 // "ratio_all_queries", and the growth of peak resident memory over one showing (and over its
 // floor) in a process of its own; before the measures, prints the SQLite plan of every
 // statement each showing ran, and each scan of a big table.
+//
+// For a profiler: `bench_janelas --perfil=OrderListCalendar FILE [N]` repeats one showing N times
+// (20 unless given) on the year in FILE, generating it there first when FILE does not exist.
 #include "AnoDeAbate.h"
 
 #include "platform/ResidentMemory.h"
@@ -27,12 +30,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -60,18 +65,21 @@ struct Ano
     QStringList tabelasGrandes;
     QStringList executadas; // SQLite texts, in the order first run
     QSet<QString> vistas;
+    QSet<void*> aninhadas; // statements of package functions, already listed
     // The queries of the showing being measured, with their values in place, as SQLite ran them.
     bool gravando = false;
     QList<QPair<QString, QByteArray>> consultas;
 
-    // Generates the year into a file of its own, or opens the file a measuring parent made.
-    explicit Ano(const QString& existente = {})
+    // Generates the year into a file of its own, or into `arquivo` when it does not exist yet;
+    // opens `arquivo` when it does (the file a measuring parent made).
+    explicit Ano(const QString& arquivo = {})
     {
-        caminho = existente.isEmpty() ? dir.filePath(QStringLiteral("ano.db")) : existente;
+        caminho = arquivo.isEmpty() ? dir.filePath(QStringLiteral("ano.db")) : arquivo;
+        const bool gera = !QFile::exists(caminho);
         session = database::OpenEmbedded(caminho, true);
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->Adopt(session);
-        if (existente.isEmpty()) {
+        if (gera) {
             QElapsedTimer relogio;
             relogio.start();
             const QStringList linhas = ano.Gera(*session);
@@ -123,6 +131,13 @@ struct Ano
     static int Rastreia(unsigned, void* contexto, void* p, void*)
     {
         auto* self = static_cast<Ano*>(contexto);
+        // A statement of a package function called from SQL is part of the query that called it
+        // (its floor runs it too): its plan is listed once, it is not a query of the showing.
+        const bool aninhada = self->session->engine()->routineDepth() > 0;
+        if (aninhada && self->aninhadas.contains(p))
+            return 0;
+        if (aninhada)
+            self->aninhadas.insert(p);
         const char* texto = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
         const QString sql = QString::fromUtf8(texto ? texto : "").trimmed();
         if (sql.isEmpty() || !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
@@ -131,7 +146,7 @@ struct Ano
             self->vistas.insert(sql);
             self->executadas << sql;
         }
-        if (self->gravando) {
+        if (self->gravando && !aninhada) {
             char* expandida = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
             self->consultas.append({sql, QByteArray(expandida ? expandida : "")});
             sqlite3_free(expandida);
@@ -196,6 +211,7 @@ struct Ano
             std::printf("   SCAN %s\n", qPrintable(v));
         executadas.clear();
         vistas.clear();
+        aninhadas.clear();
         sqlite3_trace_v2(session->engine()->handle(), SQLITE_TRACE_STMT, &Ano::Rastreia, this);
     }
 };
@@ -280,25 +296,38 @@ std::map<QString, std::function<Vez()>>& Mostras()
     return mostras;
 }
 
-void Mede(benchmark::State& state, const QString& nome, const std::function<Vez()>& mostra)
+// What the showings measured so far, summed in seconds.
+struct Medidas
 {
     double janela = 0, piso = 0, pisoTodas = 0;
-    int linhas = 0, execucoes = 0;
     bool achouPrincipal = true;
-    QByteArray principal;
-    for (auto _ : state) {
+    Vez ultima;
+
+    // One showing and its floors.
+    void Mais(const std::function<Vez()>& mostra)
+    {
         g_ano->consultas.clear();
         g_ano->gravando = true;
-        const Vez vez = mostra();
+        ultima = mostra();
         g_ano->gravando = false;
-        principal = vez.piso.principal;
-        janela += vez.segundos;
-        achouPrincipal = achouPrincipal && !vez.piso.principal.isEmpty();
-        piso += vez.piso.Principal();
-        pisoTodas += vez.piso.Todas();
-        linhas = vez.linhasLidas;
-        execucoes = vez.piso.vezesPrincipal;
+        // A closed list's values released by a worker are gone before the floors run.
+        QThreadPool::globalInstance()->waitForDone();
+        janela += ultima.segundos;
+        achouPrincipal = achouPrincipal && !ultima.piso.principal.isEmpty();
+        piso += ultima.piso.Principal();
+        pisoTodas += ultima.piso.Todas();
     }
+};
+
+void Mede(benchmark::State& state, const QString& nome, const std::function<Vez()>& mostra)
+{
+    Medidas m;
+    for (auto _ : state)
+        m.Mais(mostra);
+    const double janela = m.janela, piso = m.piso, pisoTodas = m.pisoTodas;
+    const bool achouPrincipal = m.achouPrincipal;
+    const QByteArray principal = m.ultima.piso.principal;
+    const int linhas = m.ultima.linhasLidas, execucoes = m.ultima.piso.vezesPrincipal;
     if (!achouPrincipal)
         state.SkipWithError("the window's main query was not among the statements it ran");
     QTemporaryDir pasta;
@@ -330,19 +359,47 @@ double Desde(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// Lets the window lay itself out and paints it whole, as its first showing does.
+// Counts the paints of a window and of what it holds while it lives.
+class Pinturas : public QObject
+{
+public:
+    explicit Pinturas(QWidget& janela) : m_janela(janela) { qApp->installEventFilter(this); }
+    ~Pinturas() override { qApp->removeEventFilter(this); }
+    int vezes = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint && objeto->isWidgetType() &&
+            static_cast<QWidget*>(objeto)->window() == m_janela.window())
+            ++vezes;
+        return false;
+    }
+
+private:
+    QWidget& m_janela;
+};
+
+// Lets the window lay itself out and paint as the event loop paints it on screen, once; a
+// window the loop had nothing to paint of is painted whole.
 void Pinta(QWidget& janela)
 {
+    Pinturas pinturas(janela);
     QCoreApplication::processEvents();
-    janela.grab();
+    if (pinturas.vezes == 0)
+        janela.repaint();
 }
 
 // --- the windows -------------------------------------------------------------------------------
 
+// Called by a search as the user clicks its button: the search is measured from there, not
+// from the opening of its dialog and the typing in it.
+using Clique = std::function<void()>;
+
 // Opens a list window (its single instance `janela`) and, when given, runs one search in it;
-// measures from the opening, or from the search, to the painted window.
+// measures from the opening, or from the search's click, to the painted window.
 template <class Janela>
-Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<void(Janela&)>& pesquisa)
+Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<void(Janela&, const Clique&)>& pesquisa)
 {
     QElapsedTimer t;
     t.start();
@@ -351,9 +408,11 @@ Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<voi
     janela->Show();
     if (pesquisa) {
         Pinta(*janela);
-        g_ano->consultas.clear(); // the search alone is measured
-        t.restart();
-        pesquisa(*janela);
+        pesquisa(*janela, [&t] {
+            QCoreApplication::processEvents(); // the dialog the user typed in is on screen
+            g_ano->consultas.clear();          // the search alone is measured
+            t.restart();
+        });
     }
     Pinta(*janela);
     Vez vez{Desde(t), Piso::De(*janela->MainTable), janela->MainTable->FetchedCount()};
@@ -361,25 +420,27 @@ Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<voi
     return vez;
 }
 
-Vez ListaDeOrdens(const std::function<void(TF_OrdemCompra&)>& pesquisa = {})
+Vez ListaDeOrdens(const std::function<void(TF_OrdemCompra&, const Clique&)>& pesquisa = {})
 {
     return MostraLista(F_OrdemCompra, QSize(1200, 700), pesquisa);
 }
 
-Vez Faturamento(const std::function<void(TF_FaturamentoEntrada&, TF_FaturamentoPesquisa&)>& pesquisa = {})
+Vez Faturamento(
+    const std::function<void(TF_FaturamentoEntrada&, TF_FaturamentoPesquisa&, const Clique&)>& pesquisa = {})
 {
-    std::function<void(TF_FaturamentoEntrada&)> busca;
+    std::function<void(TF_FaturamentoEntrada&, const Clique&)> busca;
     if (pesquisa)
-        busca = [&](TF_FaturamentoEntrada& w) { pesquisa(w, *F_FaturamentoPesquisa); };
+        busca = [&](TF_FaturamentoEntrada& w, const Clique& clique) { pesquisa(w, *F_FaturamentoPesquisa, clique); };
     return MostraLista(F_FaturamentoEntrada, QSize(1200, 700), busca);
 }
 
-void TodosSemData(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p)
+void TodosSemData(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p, const Clique& clique = [] {})
 {
     w.CheckBox1->SetChecked(true);
     p.CheckBox7->SetChecked(false);
     p.CheckBox7Click();
     p.CheckBox4->SetChecked(true);
+    clique();
     p.SpeedButton1->Click();
 }
 
@@ -410,17 +471,18 @@ Vez AcertoDaOrdem()
 
 Vez NotasDeEntrada(bool pesquisa)
 {
-    std::function<void(TF_NotaEntrada&)> filtro;
+    std::function<void(TF_NotaEntrada&, const Clique&)> filtro;
     if (pesquisa)
-        filtro = [](TF_NotaEntrada& w) {
+        filtro = [](TF_NotaEntrada& w, const Clique& clique) {
             ModalDriver modal;
-            modal.On<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+            modal.On<TF_FiltroGlobal2>([&clique](TF_FiltroGlobal2& f) {
                 f.Q_Criterio->Append();
                 f.Q_Criterio->FieldByName(QStringLiteral("CONECTOR"))->AsString = QString();
                 f.Q_Criterio->FieldByName(QStringLiteral("CAMPO"))->AsString = QStringLiteral("NOTA_ENTRADA");
                 f.Q_Criterio->FieldByName(QStringLiteral("OPERADOR"))->AsString = QStringLiteral("IGUAL");
                 f.Q_Criterio->FieldByName(QStringLiteral("VALOR1"))->AsString = QString::number(g_ano->notaEntrada);
                 f.Q_Criterio->Post();
+                clique();
                 f.B_OK->Click();
             });
             w.B_FiltroClick();
@@ -430,17 +492,18 @@ Vez NotasDeEntrada(bool pesquisa)
 
 // --- the measures ---------------------------------------------------------------------------------
 
-void BuscaOrdemPeloNumero(TF_OrdemCompra& w)
+void BuscaOrdemPeloNumero(TF_OrdemCompra& w, const Clique& clique)
 {
     w.B_Pesquisa_Principal->Click();
     TF_OrdemCompraPesquisa& p = *F_OrdemCompraPesquisa;
     p.NumEdit6->SetValue(g_ano->ordemComAcerto);
     for (auto* c : {p.CheckBox4, p.CheckBox5, p.CheckBox6})
         c->SetChecked(true);
+    clique();
     p.SpeedButton1->Click();
 }
 
-void BuscaPeloProdutor(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p)
+void BuscaPeloProdutor(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p, const Clique& clique)
 {
     w.CheckBox1->SetChecked(true);
     p.CheckBox7->SetChecked(false);
@@ -448,6 +511,7 @@ void BuscaPeloProdutor(TF_FaturamentoEntrada& w, TF_FaturamentoPesquisa& p)
     p.CheckBox4->SetChecked(true);
     p.NumEdit5->SetValue(g_ano->produtor);
     p.NumEdit5Exit();
+    clique();
     p.SpeedButton1->Click();
 }
 
@@ -513,6 +577,28 @@ int MedeMemoria(const QString& pedido, const QString& caminho)
     return 0;
 }
 
+// A profiling run: one showing, once to warm up and then `vezes` times, on the year in `caminho`
+// (generated there first when the file does not exist); prints the mean time of a showing and of
+// its floors, as the benchmark measures them, and the floor's statement.
+int Perfila(const QString& nome, const QString& caminho, int vezes)
+{
+    ScriptedDialogs dialogs;
+    Ano ano(caminho);
+    g_ano = &ano;
+    const auto mostra = Mostras().find(nome);
+    if (mostra == Mostras().end())
+        return 1;
+    mostra->second();
+    Medidas m;
+    for (int i = 0; i < vezes; ++i)
+        m.Mais(mostra->second);
+    const double n = std::max(vezes, 1) / 1000.0;
+    std::printf("%s: %.3f ms a showing, floor %.3f ms, all its queries %.3f ms (%d showings)\n", qPrintable(nome),
+                m.janela / n, m.piso / n, m.pisoTodas / n, vezes);
+    std::printf("its floor, as SQLite ran it:\n%s\n", m.ultima.piso.principal.constData());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -521,6 +607,11 @@ int main(int argc, char** argv)
     if (argumentos.size() == 3 && argumentos[1].startsWith(QLatin1String("--memoria"))) {
         RegistraMostras();
         return MedeMemoria(argumentos[1], argumentos[2]);
+    }
+    if (argumentos.size() >= 3 && argumentos[1].startsWith(QLatin1String("--perfil="))) {
+        RegistraMostras();
+        return Perfila(argumentos[1].section(QLatin1Char('='), 1), argumentos[2],
+                       argumentos.size() > 3 ? argumentos[3].toInt() : 20);
     }
     benchmark::Initialize(&argc, argv);
     RegistraMostras();

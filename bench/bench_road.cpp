@@ -1,8 +1,9 @@
-// The road of one cattle purchase, from the new order to its entry invoice's NF-e text, driven
+// The road of one cattle purchase, from the new order to its entry invoice's NF-e text, its
+// printouts and its first payable title paid, then a customer's title collected by slip, driven
 // through the windows as the road test drives them, against its floor: the rows the road leaves
-// in the database written directly, one plain statement per row, in one transaction. Reports
-// road time / plain time as "ratio" and each step's time, so that a step waiting on a time-out
-// or a sleep shows.
+// in the database written directly, one plain statement per row, in one transaction. Reports road
+// time / plain time as "ratio", and each step's time beside the rows it leaves and their direct
+// write's time, so that a step waiting on a time-out or a sleep shows.
 #include "road/Road.h"
 #include "settlement/DespejoBanco.h"
 
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <sqlite3.h>
 #include <vector>
 
@@ -32,20 +36,29 @@ public:
     void Encerra() { TearDown(); }
     sqlite3* Banco() const { return db.session().engine()->handle(); }
 
-    // The road's steps in order, each one's time added to tempos.
-    void Percorre(std::vector<double>& tempos)
+    // The road's steps in order, each one's time added to tempos; the database after step k saved
+    // as banco(k), outside the timing.
+    void Percorre(benchmark::State& state, std::vector<double>& tempos, const std::function<QString(size_t)>& banco)
     {
         const std::vector<void (Road::*)()> passos{
             &Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
             &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
-            &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated};
+            &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated,
+            &Road::WeighingListAndSettlementStatementArePrinted, &Road::PayableTitlesAreListedAndTheFirstGetsItsModality,
+            &Road::FirstTitleIsPaid, &Road::PaymentShowsAndItsReceiptIsPrinted,
+            &Road::CustomerTitleIsTypedAndItsSlipGenerated, &Road::TheSlipIsGeneratedAndMailed,
+            &Road::MailServiceSendsTheQueue, &Road::BankReceiptIsEnteredAndCancelled};
         tempos.resize(passos.size());
         for (size_t i = 0; i < passos.size(); ++i) {
             const auto t0 = Relogio::now();
             (this->*passos[i])();
             tempos[i] += segundos(t0, Relogio::now());
+            state.PauseTiming();
+            Salva(banco(i + 1));
+            state.ResumeTiming();
         }
     }
+    void Salva(const QString& arquivo) const;
 };
 
 // Rows of the road's final database that the starting one does not hold, per table.
@@ -125,49 +138,78 @@ void SalvaEm(sqlite3* banco, const QString& arquivo)
     sqlite3_close(destino);
 }
 
+void RoadBench::Salva(const QString& arquivo) const
+{
+    SalvaEm(Banco(), arquivo);
+}
+
+void Libera(std::vector<Linhas>& escritas)
+{
+    for (Linhas& l : escritas)
+        for (sqlite3_value* v : l.valores)
+            sqlite3_value_free(v);
+}
+
+// The rows written between two saved databases, written directly into the first; its time.
+double EscreveDiferenca(const QString& antes, const QString& depois, qint64& linhas)
+{
+    std::vector<Linhas> escritas = LinhasEscritas(antes, depois);
+    const auto t0 = Relogio::now();
+    linhas = EscreveDireto(antes, escritas);
+    const double tempo = segundos(t0, Relogio::now());
+    Libera(escritas);
+    return tempo;
+}
+
 void WholeRoad(benchmark::State& state)
 {
     double tempoRoad = 0;
     double tempoDireto = 0;
     std::vector<double> passos;
+    std::vector<double> diretos;
+    std::vector<qint64> linhasPasso;
     qint64 linhas = 0;
     bool falhou = false;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir pasta;
         const QString inicio = pasta.filePath(QStringLiteral("inicio.db"));
-        const QString fim = pasta.filePath(QStringLiteral("fim.db"));
+        auto banco = [&pasta](size_t passo) { return pasta.filePath(QStringLiteral("passo%1.db").arg(passo)); };
         RoadBench road;
         road.Prepara();
-        SalvaEm(road.Banco(), inicio);
+        road.Salva(inicio);
+        road.Salva(banco(0));
         state.ResumeTiming();
 
         const auto t0 = Relogio::now();
-        road.Percorre(passos);
+        road.Percorre(state, passos, banco);
         const auto t1 = Relogio::now();
 
         state.PauseTiming();
         falhou = falhou || road.HasFailure();
-        SalvaEm(road.Banco(), fim);
         road.Encerra();
-        std::vector<Linhas> escritas = LinhasEscritas(inicio, fim);
-        const auto t2 = Relogio::now();
-        linhas = EscreveDireto(inicio, escritas);
-        const auto t3 = Relogio::now();
-        for (Linhas& l : escritas)
-            for (sqlite3_value* v : l.valores)
-                sqlite3_value_free(v);
         tempoRoad += segundos(t0, t1);
-        tempoDireto += segundos(t2, t3);
+        tempoDireto += EscreveDiferenca(inicio, banco(passos.size()), linhas);
+        diretos.resize(passos.size());
+        linhasPasso.resize(passos.size());
+        for (size_t i = 0; i < passos.size(); ++i)
+            diretos[i] += EscreveDiferenca(banco(i), banco(i + 1), linhasPasso[i]);
         state.ResumeTiming();
     }
     if (falhou)
         state.SkipWithError("the road failed: see the messages above");
     state.counters["ratio"] = tempoDireto > 0 ? tempoRoad / tempoDireto : 0;
     state.counters["rows"] = double(linhas);
-    const char* const nomes[] = {"order_ms", "scale_ms", "receipt_ms", "lot_ms", "list_ms", "settlement_ms", "nfe_ms"};
-    for (size_t i = 0; i < passos.size(); ++i)
-        state.counters[nomes[i]] = passos[i] * 1000 / double(state.iterations());
+    // Each step's time, the rows it leaves and their direct write's time.
+    const char* const nomes[] = {"order",      "scale",    "receipt",  "lot",         "list",
+                                 "settlement", "nfe",      "printouts", "payables",   "payment",
+                                 "payment_receipt", "receivable", "slip", "mail", "bank_receipt"};
+    for (size_t i = 0; i < passos.size() && i < std::size(nomes); ++i) {
+        const std::string nome = nomes[i];
+        state.counters[nome + "_ms"] = passos[i] * 1000 / double(state.iterations());
+        state.counters[nome + "_rows"] = double(linhasPasso[i]);
+        state.counters[nome + "_direct_ms"] = diretos[i] * 1000 / double(state.iterations());
+    }
 }
 BENCHMARK(WholeRoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -41,11 +41,12 @@ void runScripts(db::Session& session, const QString& folder)
     }
 }
 
-// The rows the database keeps inside the writing statement are SQLite triggers, written in the
-// engine's own names: each file runs whole, straight on the session's connection.
-void runHooks(db::Session& session)
+// Scripts in the engine's own names (the rows the database keeps inside the writing statement
+// are SQLite triggers; the query planner's statistics are SQLite's): each file runs whole,
+// straight on the session's connection.
+void runNative(db::Session& session, const QString& folder)
 {
-    QDir dir(QStringLiteral(":/database/hooks"));
+    QDir dir(QStringLiteral(":/database/") + folder);
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const QByteArray script = readResource(dir.filePath(name)).toUtf8();
@@ -53,7 +54,7 @@ void runHooks(db::Session& session)
         if (sqlite3_exec(session.engine()->handle(), script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const QString message = QString::fromUtf8(error ? error : "erro");
             sqlite3_free(error);
-            throw platform::DatabaseError(QStringLiteral("hooks/%1: %2").arg(name, message));
+            throw platform::DatabaseError(QStringLiteral("%1/%2: %3").arg(folder, name, message));
         }
     }
 }
@@ -76,8 +77,10 @@ void CreateSchema(db::Session& session)
     session.StartTransaction();
     try {
         runScripts(session, QStringLiteral("schema"));
-        if (session.engine())
-            runHooks(session);
+        if (session.engine()) {
+            runNative(session, QStringLiteral("hooks"));
+            runNative(session, QStringLiteral("statistics"));
+        }
         session.Commit();
     } catch (...) {
         session.Rollback();

@@ -46,6 +46,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
     RegisterEquipamento(registry);
+    RegisterSerasaPefinItem(registry);
 }
 
 } // namespace database::packages

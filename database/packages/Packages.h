@@ -49,5 +49,6 @@ void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PK
 void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_NOTA_SAIDA, apportionments, NF-e cancel
 void RegisterFormaEmissaoNfe(db::sqlite::PackageRegistry& registry);  // PKG_NOTA_FISCAL.SETARFORMAEMISSAO
 void RegisterEquipamento(db::sqlite::PackageRegistry& registry);  // TARVO_FRO.PKG_EQUIPAMENTO.UF_PLACA
+void RegisterSerasaPefinItem(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_SERASA_PEFIN_ITEM
 
 } // namespace database::packages

@@ -274,6 +274,10 @@ CREATE TABLE TARVO_MAT.ITEM_ENTRADA (
 
 CREATE INDEX TARVO_MAT.IX_NOTA_ENTRADA_OC ON TARVO_MAT.NOTA_ENTRADA (ID_ORDEM_COMPRA_GADO);
 CREATE INDEX TARVO_MAT.IX_NOTA_ENTRADA_NUMERO ON TARVO_MAT.NOTA_ENTRADA (CODIGO_EMPRESA, NOTA_ENTRADA);
+-- The entry-invoice list reads a company's invoices in its order, newest day first, without
+-- sorting them all (database/statistics/ tells the planner so).
+CREATE INDEX TARVO_MAT.IX_NOTA_ENTRADA_EMISSAO ON TARVO_MAT.NOTA_ENTRADA (CODIGO_EMPRESA, TRUNC(DATA_EMISSAO) DESC,
+  NOTA_ENTRADA DESC);
 -- The plant's own numbers (its purchase and return notes, not a producer's invoice typed in) are
 -- unique per company, species and series, whoever writes them; a cancelled copy keeps its old number.
 CREATE UNIQUE INDEX TARVO_MAT.UX_NOTA_ENTRADA_NUMERO ON TARVO_MAT.NOTA_ENTRADA (

@@ -397,6 +397,9 @@ void TF_NotaEntrada::B_AlteraClick()
 
 void TF_NotaEntrada::B_ExcluiClick()
 {
+    // A paid title stays in accounts payable, and so does its invoice.
+    if (MainTable->Active() && !MainTable->IsEmpty() && RecusaExclusaoComTitulosBaixados())
+        return;
     AbreDetalhe(Operacao::Exclui);
 }
 

@@ -128,6 +128,8 @@ private:
     db::Query* NovaConsulta(const char* nome, const QString& sql = {});
     void CancelaNotasSelecionadas();
     void CancelaNotaAcerto();
+    // True after refusing to delete the current invoice, whose payable titles were paid.
+    bool RecusaExclusaoComTitulosBaixados();
 
     // Under the save's lock the plant's own number is taken again: the proposal on the screen
     // may have been stored by another workstation in the meantime.

@@ -26,14 +26,15 @@ const char* const kTitulosBaixados = R"(SELECT /*PRG# 3336*/ T.SEQUENCIAL_TITULO
              WHERE F.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)))
  ORDER BY T.SEQUENCIAL_TITULO_PAGAR)";
 
-// True after the refusal naming every paid title of the IN-list's invoices.
-bool RecusaTitulosBaixados()
+// True after the refusal naming every paid title of the IN-list's invoices; acao is what the
+// invoices cannot undergo.
+bool RecusaTitulosBaixados(const QString& acao = QStringLiteral("A(s) nota(s) não pode(m) ser cancelada(s)."))
 {
     auto titulos = ConsultaAberta(QString::fromUtf8(kTitulosBaixados), {});
     if (titulos->IsEmpty())
         return false;
-    QString texto = QStringLiteral("Atenção!\r\rA(s) nota(s) não pode(m) ser cancelada(s). Existem títulos a pagar "
-                                   "baixados.\rChave     Data Baixa\r");
+    QString texto = QStringLiteral("Atenção!\r\r") + acao +
+                    QStringLiteral(" Existem títulos a pagar baixados.\rChave     Data Baixa\r");
     for (titulos->First(); !titulos->Eof(); titulos->Next())
         texto += QString::number(titulos->Fields(0)->AsLargeInt()) + QStringLiteral("    ") +
                  titulos->Fields(1)->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy")) +
@@ -43,6 +44,13 @@ bool RecusaTitulosBaixados()
 }
 
 } // namespace
+
+bool TF_NotaEntrada::RecusaExclusaoComTitulosBaixados()
+{
+    LimpaClausulaIn(0);
+    InsereClausulaIn(0, MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsFloat());
+    return RecusaTitulosBaixados(QStringLiteral("A nota não pode ser excluída."));
+}
 
 void TF_NotaEntrada::SpeedButton2Click()
 {

@@ -382,3 +382,24 @@ void UnidadeDeTrabalho(db::Database& banco, const std::function<void()>& trabalh
         throw;
     }
 }
+
+void PassoDaUnidade(db::Database& banco, const QString& ponto, const std::function<void()>& passo)
+{
+    if (!banco.InTransaction()) {
+        UnidadeDeTrabalho(banco, passo);
+        return;
+    }
+    banco.Savepoint(ponto);
+    try {
+        passo();
+    } catch (...) {
+        // The step's own error is the one the user needs to see.
+        try {
+            if (banco.InTransaction())
+                banco.RollbackToSavepoint(ponto);
+        } catch (const platform::Exception& e) {
+            qWarning("undoing a failed step: %s", qPrintable(e.message()));
+        }
+        throw;
+    }
+}

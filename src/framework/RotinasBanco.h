@@ -64,3 +64,7 @@ void GravaLogAuditoria(const QString& texto, const QString& acao, const QString&
 // One unit of work on a connection: trabalho joins the transaction already running, or runs in
 // one of its own, committed when it ends and rolled back when it fails.
 void UnidadeDeTrabalho(db::Database& banco, const std::function<void()>& trabalho);
+// One step of the unit of work open on banco, behind the savepoint ponto: a failure takes back
+// only what the step did and the unit goes on, neither committed nor rolled back here. Without
+// an open unit the step is a unit of its own.
+void PassoDaUnidade(db::Database& banco, const QString& ponto, const std::function<void()>& passo);

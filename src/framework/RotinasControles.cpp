@@ -177,6 +177,18 @@ void CorControleEdicao(QWidget* control, bool aberto)
     control->setPalette(p);
 }
 
+void EdicaoAberta(ui::Edit* edit, bool aberto)
+{
+    edit->SetReadOnly(!aberto);
+    CorControleEdicao(edit, aberto);
+}
+
+void FocaSePuder(ui::ControlBase* controle)
+{
+    if (controle && controle->CanFocus())
+        controle->SetFocus();
+}
+
 void AjustaControleEdicaoBool(QWidget* control, bool editavel)
 {
     AjustaControleEdicao(control, editavel ? 1 : 0);

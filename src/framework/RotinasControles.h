@@ -5,6 +5,7 @@ class QWidget;
 
 namespace ui {
 class ControlBase;
+class Edit;
 class SpeedButton;
 class ToolBar;
 } // namespace ui
@@ -20,6 +21,10 @@ void AjustaControleEdicao(QWidget* control, int editavel);
 void AjustaControleEdicaoBool(QWidget* control, bool editavel);
 // The look of an edit that is open (the window colour) or locked (the button face).
 void CorControleEdicao(QWidget* control, bool aberto);
+// An edit open to typing in the window colour, or read-only in the button face.
+void EdicaoAberta(ui::Edit* edit, bool aberto);
+// Focuses the control when it can take the focus (visible and enabled); else leaves the focus.
+void FocaSePuder(ui::ControlBase* controle);
 // Places the visible controls side by side from the left, in the order of their tags 0..n-1.
 void OrganizaToolBar(ui::ToolBar* toolBar);
 // F3 in a coded field runs its search, as the button beside it does (soHabilitado: only while

@@ -212,47 +212,57 @@ void TF_DetailGridBase::GravaPadrao()
 {
     if (m_geracao == Geracao::DetailGrid2)
         ExecutaOnExit();
-    db::Database& banco = Conexao();
-    if (!banco.InTransaction())
-        banco.StartTransaction();
-    try {
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        if (OnCommit)
-            OnCommit(false);
-        // Ends whatever is open on the shared connection, also a caller's own transaction.
-        if (banco.InTransaction())
-            banco.Commit();
-    } catch (...) {
-        if (banco.InTransaction())
-            banco.Rollback();
-        // The user's values stay on screen, in edit, for another try.
-        try {
-            Altera();
-        } catch (...) {
-        }
-        throw;
-    }
-    MainTable->CommitUpdates();
+    EscreveRegistro(
+        QStringLiteral("GRAVA_REGISTRO"),
+        [this] {
+            MainTable->Post();
+            MainTable->ApplyUpdates();
+            if (OnCommit)
+                OnCommit(false);
+        },
+        [this] {
+            // The user's values stay on screen, in edit, for another try.
+            try {
+                Altera();
+            } catch (...) {
+            }
+        });
 }
 
 void TF_DetailGridBase::ExcluiPadrao(db::Query& MTable)
 {
     MainTable = &MTable;
+    EscreveRegistro(
+        QStringLiteral("EXCLUI_REGISTRO"),
+        [this] {
+            MainTable->Delete();
+            MainTable->ApplyUpdates();
+            if (OnCommit)
+                OnCommit(true);
+        },
+        [this] { MainTable->CancelUpdates(); });
+}
+
+void TF_DetailGridBase::EscreveRegistro(const QString& ponto, const std::function<void()>& escrita,
+                                        const std::function<void()>& desfaz)
+{
     db::Database& banco = Conexao();
-    if (!banco.InTransaction())
-        banco.StartTransaction();
+    const bool doChamador = UnidadeDoChamador && banco.InTransaction();
     try {
-        MainTable->Delete();
-        MainTable->ApplyUpdates();
-        if (OnCommit)
-            OnCommit(true);
-        if (banco.InTransaction())
-            banco.Commit();
+        if (doChamador) {
+            PassoDaUnidade(banco, ponto, escrita);
+        } else {
+            if (!banco.InTransaction())
+                banco.StartTransaction();
+            escrita();
+            // Ends whatever is open on the shared connection, also a caller's own transaction.
+            if (banco.InTransaction())
+                banco.Commit();
+        }
     } catch (...) {
-        if (banco.InTransaction())
+        if (!doChamador && banco.InTransaction())
             banco.Rollback();
-        MainTable->CancelUpdates();
+        desfaz();
         throw;
     }
     MainTable->CommitUpdates();

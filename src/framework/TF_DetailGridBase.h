@@ -54,6 +54,10 @@ public:
     // commit: true for a deletion, false for a save.
     std::function<void(bool)> OnCommit = [](bool) {};
     std::function<void()> OnCancel = [] {};
+    // Set by a caller that holds the unit of work on the connection: saves and deletes run
+    // inside its transaction, behind a savepoint that a failure goes back to, and leave the
+    // commit (or the roll-back) to the caller.
+    bool UnidadeDoChamador = false;
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
@@ -120,6 +124,10 @@ protected:
 
 private:
     db::Database& Conexao() const;
+    // Runs escrita (a save or a deletion) in its own transaction, committed, or behind the
+    // savepoint ponto of the caller's unit; a failure takes it back and runs desfaz.
+    void EscreveRegistro(const QString& ponto, const std::function<void()>& escrita,
+                         const std::function<void()>& desfaz);
     void RestauraObjetos();
     void TravaObjetos();
     void CancelaEdicaoAberta();

@@ -141,11 +141,26 @@ QStringList ColunasLinhaRecebimento()
             QStringLiteral("CONTA_DESCONTO2")};
 }
 
-void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem)
+double SomaColuna(const db::Query& q, const char* coluna)
 {
+    if (!q.Active())
+        return 0;
+    const int indice = q.FieldByName(QLatin1String(coluna))->Index();
+    double soma = 0;
+    for (int linha = 0; linha < q.RecordCount(); ++linha)
+        soma += q.ValueAt(linha, indice).toDouble();
+    return soma;
+}
+
+void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem,
+                       const QVariantMap& extras)
+{
+    const QStringList todas = extras.keys() + colunas;
     db::Query grava;
     grava.SQL = QStringLiteral("INSERT INTO %1 (%2)\nVALUES (:%3)")
-                    .arg(tabela, colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+                    .arg(tabela, todas.join(QStringLiteral(", ")), todas.join(QStringLiteral(", :")));
+    for (auto it = extras.cbegin(); it != extras.cend(); ++it)
+        grava.ParamByName(it.key())->Value = it.value();
     for (const QString& coluna : colunas) {
         const db::Field* f = origem.FieldByName(coluna);
         QVariant valor;

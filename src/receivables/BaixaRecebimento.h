@@ -71,9 +71,14 @@ QString DescricaoContaLocal(const QString& conta, const QVariant& empresaLocal);
 // direct receipt adds the observation, the bank receipt the movement before them).
 QStringList ColunasLinhaRecebimento();
 
+// The sum of a number column over every row of the dataset, without moving it.
+double SomaColuna(const db::Query& q, const char* coluna);
+
 // One receipt row inserted into tabela from the current row of origem, column by column: numbers
 // as numbers (an empty account is written as 0), DATA as date and time, OBSERVACAO as text.
-void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem);
+// extras: columns whose values do not come from origem (the receipt's own key).
+void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem,
+                       const QVariantMap& extras = {});
 
 // The condition that a row C belongs to the local company :LOCAL or to a company that lists it as
 // its branch (ledger and bank accounts).

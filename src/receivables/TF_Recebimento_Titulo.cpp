@@ -16,6 +16,7 @@
 #include "platform/ui/Menus.h"
 #include "receivables/TF_Recebimento_Titulo_Banco.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/TF_Recebimento_Titulo_Cheque.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 
 #include <QItemSelectionModel>
@@ -179,6 +180,18 @@ void AbreBanco(TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio)
     banco->ShowModal();
 }
 
+// The cheque window over the staged rows and the cheques entered from now on.
+void AbreCheque(TF_Recebimento_Titulo& r)
+{
+    QPointer<TF_Recebimento_Titulo_Cheque> cheque = ui::CreateForm(F_Recebimento_Titulo_Cheque, &r);
+    const auto solta = qScopeGuard([cheque] {
+        if (cheque)
+            cheque->Free();
+    });
+    cheque->operacao_cheque = QStringLiteral("N");
+    cheque->ShowModal();
+}
+
 } // namespace
 
 QString TF_Recebimento_Titulo::SqlLinhas(const QString& tabela, const QString& condicao)
@@ -217,6 +230,10 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget* owner) : TF_Single_Form(ow
     vias.LinhaRecebimento = [](TF_Recebimento_Titulo& r) { return AbreLinhaRecebimento(r); };
     vias.Banco = [](TF_Recebimento_Titulo& r, const receivables::InicioBanco& inicio) {
         AbreBanco(r, inicio);
+    };
+    vias.Cheque = [](TF_Recebimento_Titulo& r) { AbreCheque(r); };
+    vias.ContaCheque = []() -> ui::Edit* {
+        return F_Recebimento_Titulo_Cheque ? F_Recebimento_Titulo_Cheque->Edit3 : nullptr;
     };
 }
 
@@ -398,6 +415,18 @@ QVariant TF_Recebimento_Titulo::EmpresaLocal() const
                    ? QVariant()
                    : Q_Titulo_Aberto->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value();
     return DBLookupComboBox1->KeyValue();
+}
+
+int TF_Recebimento_Titulo::CodigoTipoBaixa() const
+{
+    return int(Edit3->Value());
+}
+
+TF_Recebimento_Titulo& JanelaRecebimento()
+{
+    if (!F_Recebimento_Titulo)
+        throw platform::Exception(QStringLiteral("A janela de liquidação de títulos não está aberta."));
+    return *F_Recebimento_Titulo;
 }
 
 // --- the write-off type ---------------------------------------------------------------------------

@@ -186,6 +186,7 @@ public:
     void b_detalhesClick();
     // The local company of the write-off: the Local list's, in return mode the current title's.
     QVariant EmpresaLocal() const;
+    int CodigoTipoBaixa() const;
 
     // The open-title search (TF_Recebimento_Titulo_Pesquisa.cpp).
     void ComboBox1Change();
@@ -243,3 +244,7 @@ private:
 };
 
 extern QPointer<TF_Recebimento_Titulo> F_Recebimento_Titulo;
+
+// The receipt window the bank, cheque and receipt-line windows complete a write-off of; an error
+// when it is not open.
+TF_Recebimento_Titulo& JanelaRecebimento();

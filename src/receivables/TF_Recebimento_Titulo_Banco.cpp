@@ -12,8 +12,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
+#include "receivables/PaineisRecebimento.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
+
+#include <tuple>
 
 QPointer<TF_Recebimento_Titulo_Banco> F_Recebimento_Titulo_Banco;
 
@@ -24,27 +27,6 @@ QStringList ColunasRecebimento()
 {
     return QStringList{QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")} +
            receivables::ColunasLinhaRecebimento();
-}
-
-// The bank accounts a receipt may go to.
-const char* const kSqlContas = R"(  FROM TARVO_FIN.CONTA_CORRENTE C
-  JOIN TARVO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
-  JOIN TARVO_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO
- WHERE C.Ativa = 'S'
-   AND tarvo_fin.pkg_tipo_baixa.permissao_conta_corrente(:tipo_baixa, c.sequencial_conta_corrente) = 1
-)";
-
-void foca(ui::ControlBase* c)
-{
-    if (c && c->CanFocus())
-        c->SetFocus();
-}
-
-// An edit open to typing (window colour) or locked (button face).
-void editavel(ui::Edit* e, bool aberto)
-{
-    e->SetReadOnly(!aberto);
-    CorControleEdicao(e, aberto);
 }
 
 } // namespace
@@ -71,16 +53,12 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget* owner) : TFilt
         return b;
     };
 
-    Label_Conta = rotulo("Label_Conta", QStringLiteral("Conta Corrente"), 8, 44, 120);
-    Edit3 = campo("Edit3", 8, 60, 110);
-    b_conta = pesquisa("b_conta", 120, 60);
-    Label12 = rotulo("Label12", QString(), 150, 64, 300);
-    rotulo("Label_Banco", QStringLiteral("Banco:"), 8, 90, 50);
-    Label6 = rotulo("Label6", QString(), 60, 90, 40);
-    Label22 = rotulo("Label22", QString(), 104, 90, 240);
-    rotulo("Label_Agencia", QStringLiteral("Agência:"), 350, 90, 60);
-    Label16 = rotulo("Label16", QString(), 412, 90, 50);
-    Label11 = rotulo("Label11", QString(), 466, 90, 220);
+    const receivables::PainelConta conta =
+        receivables::CriaPainelConta(this, QStringLiteral("Conta Corrente"), 44);
+    Label_Conta = conta.titulo;
+    Edit3 = conta.numero;
+    b_conta = conta.pesquisa;
+    std::tie(Label12, Label6, Label22, Label16, Label11) = std::tuple_cat(conta.descricoes);
 
     Label_Historico = rotulo("Label_Historico", QStringLiteral("Histórico"), 8, 114, 100);
     Edit5 = campo("Edit5", 8, 130, 80);
@@ -107,22 +85,12 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget* owner) : TFilt
     b_modifica->SetBounds(520, 206, 84, 24);
     b_exclui = new ui::SpeedButton(this, QStringLiteral("b_exclui"), QStringLiteral("Exclui"));
     b_exclui->SetBounds(608, 206, 84, 24);
-    DBGrid1 = new ui::DbGrid(this, QStringLiteral("DBGrid1"), fonte);
-    DBGrid1->SetBounds(8, 234, 684, 276);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    for (const auto& [coluna, titulo, largura] :
-         {std::tuple{"CODIGO_ESPECIE", "Espécie", 60}, std::tuple{"NUMERO_TITULO", "Título", 130},
-          std::tuple{"VALOR_BRUTO", "Bruto", 105}, std::tuple{"ACRESCIMOS", "Acréscimos", 105},
-          std::tuple{"DESCONTOS", "Descontos", 105}, std::tuple{"VALOR_LIQUIDO", "Líquido", 105}})
-        DBGrid1->AddColumn(QLatin1String(coluna), QString::fromUtf8(titulo), largura);
-    PopupMenu_Titulos = new ui::PopupMenu(this, QStringLiteral("PopupMenu_Titulos"));
-    Modifica1 = new ui::MenuItem(PopupMenu_Titulos, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
-                                 QKeySequence(Qt::Key_Return));
-    Exclui1 = new ui::MenuItem(PopupMenu_Titulos, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DBGrid1->SetPopupMenu(PopupMenu_Titulos);
-    EnterNaArea(DBGrid1, Modifica1);
+    const receivables::GradeTitulos titulos =
+        receivables::CriaGradeTitulos(this, fonte, QStringLiteral("Bruto"), 234, 684, 276);
+    DBGrid1 = titulos.grade;
+    PopupMenu_Titulos = titulos.menu;
+    Modifica1 = titulos.modifica;
+    Exclui1 = titulos.exclui;
 
     Q_Work_Recebimento = new db::Query(this);
     Q_Work_Recebimento->setObjectName(QStringLiteral("Q_Work_Recebimento"));
@@ -154,18 +122,6 @@ void TF_Recebimento_Titulo_Banco::FormCreate()
     ui::CreateForm(F_Recebimento_Titulo_Banco_Detalhe, this);
 }
 
-TF_Recebimento_Titulo& TF_Recebimento_Titulo_Banco::Recebimento() const
-{
-    if (!F_Recebimento_Titulo)
-        throw platform::Exception(QStringLiteral("A janela de liquidação de títulos não está aberta."));
-    return *F_Recebimento_Titulo;
-}
-
-int TF_Recebimento_Titulo_Banco::TipoBaixa() const
-{
-    return int(Recebimento().Edit3->Value());
-}
-
 void TF_Recebimento_Titulo_Banco::FormShow()
 {
     TFilter::FormShow();
@@ -182,12 +138,13 @@ void TF_Recebimento_Titulo_Banco::FormShow()
         c->SetEnabled(novo);
     Exclui1->SetEnabled(novo);
     // 3
-    auto tipo = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5154*/ T.PERMITE_ALTERAR_CONTA,
+    auto tipo =
+        ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #5154*/ T.PERMITE_ALTERAR_CONTA,
        T.CODIGO_HISTORICO_BANCARIO, T.PERMITE_ALTERAR_HISTORICO, C.NUMERO_CONTA
   FROM TARVO_FIN.TIPO_BAIXA T
   LEFT JOIN TARVO_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
  WHERE T.CODIGO_TIPO_BAIXA = :tipo_baixa)"),
-                                      {{QStringLiteral("tipo_baixa"), TipoBaixa()}});
+                              {{QStringLiteral("tipo_baixa"), JanelaRecebimento().CodigoTipoBaixa()}});
     const auto valor = [&](const char* coluna) {
         return tipo->IsEmpty() ? QVariant() : tipo->FieldByName(QLatin1String(coluna))->Value();
     };
@@ -195,12 +152,12 @@ void TF_Recebimento_Titulo_Banco::FormShow()
     const bool alteraHistorico = valor("PERMITE_ALTERAR_HISTORICO").toInt() != 0;
     Edit3->SetText(tipo->IsEmpty() ? QString()
                                    : tipo->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString());
-    editavel(Edit3, alteraConta);
+    EdicaoAberta(Edit3, alteraConta);
     Edit5->SetText(tipo->IsEmpty()
                        ? QString()
                        : tipo->FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString());
     Edit5Exit(false);
-    editavel(Edit5, alteraHistorico);
+    EdicaoAberta(Edit5, alteraHistorico);
     b_historico->SetEnabled(alteraHistorico);
     // 4
     b_conta->SetEnabled(novo && alteraConta);
@@ -208,43 +165,17 @@ void TF_Recebimento_Titulo_Banco::FormShow()
     LocalizaConta(false);
 }
 
-QString TF_Recebimento_Titulo_Banco::CondicoesConta() const
-{
-    QString sql = QLatin1String(kSqlContas);
-    if (BuscaValorConfig(QStringLiteral("utiliza_empresa_local")).toInt() == 1)
-        sql += QStringLiteral("   AND ") + receivables::CondicaoEmpresaLocal() + u'\n';
-    return sql;
-}
-
 bool TF_Recebimento_Titulo_Banco::LocalizaConta(bool avisa)
 {
-    const QString sql =
-        QStringLiteral(R"(SELECT /*PRG #5155*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, B.CODIGO_BANCO,
-       B.NOME NOME_BANCO, A.CODIGO_AGENCIA, A.NOME NOME_AGENCIA
-)") + CondicoesConta() +
-        QStringLiteral("   AND C.NUMERO_CONTA = :NUMERO_CONTA\n ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
-    QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()},
-                           {QStringLiteral("NUMERO_CONTA"), Edit3->Text().trimmed()}};
-    if (sql.contains(QLatin1String(":LOCAL")))
-        parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
-    auto conta = ConsultaComParametros(sql, parametros);
-    if (conta->IsEmpty()) {
-        seq_conta = 0;
-        for (ui::Label* l : {Label12, Label6, Label22, Label16, Label11})
-            l->SetCaption(QString());
-        if (!avisa)
-            return false;
-        ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
-        foca(Edit3);
-        throw platform::Abort();
-    }
-    seq_conta = conta->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat();
-    Label12->SetCaption(conta->FieldByName(QStringLiteral("NOME"))->AsString());
-    Label6->SetCaption(conta->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsString());
-    Label16->SetCaption(conta->FieldByName(QStringLiteral("CODIGO_AGENCIA"))->AsString());
-    Label22->SetCaption(conta->FieldByName(QStringLiteral("NOME_BANCO"))->AsString());
-    Label11->SetCaption(conta->FieldByName(QStringLiteral("NOME_AGENCIA"))->AsString());
-    return true;
+    const auto conta = receivables::LocalizaContaRecebimento(
+        JanelaRecebimento().CodigoTipoBaixa(), Edit3->Text(), JanelaRecebimento().EmpresaLocal());
+    seq_conta = conta ? conta->sequencial : 0;
+    receivables::MostraContaRecebimento(conta, {Label12, Label6, Label22, Label16, Label11});
+    if (conta || !avisa)
+        return conta.has_value();
+    ui::MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), ui::mtError, {ui::mbOK});
+    FocaSePuder(Edit3);
+    throw platform::Abort();
 }
 
 void TF_Recebimento_Titulo_Banco::Edit3Exit()
@@ -254,14 +185,8 @@ void TF_Recebimento_Titulo_Banco::Edit3Exit()
 
 void TF_Recebimento_Titulo_Banco::b_contaClick()
 {
-    QString sql =
-        QStringLiteral(R"(SELECT /*PRG #5156*/ C.NUMERO_CONTA "Conta", C.NOME "Nome", A.NOME "Agência"
-)") + CondicoesConta() +
-        QStringLiteral("   AND c.nome like :WordSearch\n ORDER BY C.NOME");
-    QVariantMap parametros{{QStringLiteral("tipo_baixa"), TipoBaixa()}};
-    if (sql.contains(QLatin1String(":LOCAL")))
-        parametros.insert(QStringLiteral("LOCAL"), Recebimento().EmpresaLocal());
-    const QVariant conta = AbrePesquisaGlobal(sql, 1, true, parametros);
+    const QVariant conta = receivables::PesquisaContaRecebimento(JanelaRecebimento().CodigoTipoBaixa(),
+                                                                 JanelaRecebimento().EmpresaLocal(), false);
     if (conta.isNull())
         return;
     Edit3->SetText(conta.toString());
@@ -276,7 +201,7 @@ void TF_Recebimento_Titulo_Banco::Edit5Exit(bool porControle)
             ui::MessageDlg(QStringLiteral("Histórico Inexistente !"), ui::mtError, {ui::mbOK});
         Label13->SetCaption(QStringLiteral("-"));
         if (porControle)
-            foca(Edit5);
+            FocaSePuder(Edit5);
         return;
     }
     auto historico = ConsultaComParametros(
@@ -293,7 +218,7 @@ void TF_Recebimento_Titulo_Banco::Edit5Exit(bool porControle)
     Edit6->SetText(historico->FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->AsString());
     const bool alteraEspecie =
         historico->FieldByName(QStringLiteral("PERMITE_ALTERAR_ESPECIE"))->AsInteger() != 0;
-    editavel(Edit6, alteraEspecie);
+    EdicaoAberta(Edit6, alteraEspecie);
     b_especie->SetEnabled(alteraEspecie);
 }
 
@@ -341,26 +266,21 @@ void TF_Recebimento_Titulo_Banco::Edit7Exit()
         ui::MessageDlg(
             QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"),
             ui::mtError, {ui::mbOK});
-        foca(Edit7);
+        FocaSePuder(Edit7);
         throw platform::Abort();
     }
 }
 
 void TF_Recebimento_Titulo_Banco::AtualizaTotal()
 {
-    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
-    double total = 0;
-    if (w.Active()) {
-        const int liquido = w.FieldByName(QStringLiteral("VALOR_LIQUIDO"))->Index();
-        for (int linha = 0; linha < w.RecordCount(); ++linha)
-            total += w.ValueAt(linha, liquido).toDouble();
-    }
-    Label9->SetCaption(db::FormatFloat(QStringLiteral("#,###,###,##0.00"), total));
+    Label9->SetCaption(
+        db::FormatFloat(QStringLiteral("#,###,###,##0.00"),
+                        receivables::SomaColuna(*JanelaRecebimento().Q_Recebimento_Titulo, "VALOR_LIQUIDO")));
 }
 
 void TF_Recebimento_Titulo_Banco::b_modificaClick()
 {
-    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    db::Query& w = *JanelaRecebimento().Q_Recebimento_Titulo;
     if (!w.Active() || w.IsEmpty())
         return;
     F_Recebimento_Titulo_Banco_Detalhe->AlteraRegistro(w);
@@ -369,7 +289,7 @@ void TF_Recebimento_Titulo_Banco::b_modificaClick()
 
 void TF_Recebimento_Titulo_Banco::b_excluiClick()
 {
-    db::Query& w = *Recebimento().Q_Recebimento_Titulo;
+    db::Query& w = *JanelaRecebimento().Q_Recebimento_Titulo;
     if (!b_exclui->Enabled() || !w.Active() || w.IsEmpty())
         return;
     F_Recebimento_Titulo_Banco_Detalhe->ExcluiRegistro(w);
@@ -378,7 +298,7 @@ void TF_Recebimento_Titulo_Banco::b_excluiClick()
 
 void TF_Recebimento_Titulo_Banco::B_OKClick()
 {
-    TF_Recebimento_Titulo& r = Recebimento();
+    TF_Recebimento_Titulo& r = JanelaRecebimento();
     // 1
     LocalizaConta(true);
     Edit7Exit();

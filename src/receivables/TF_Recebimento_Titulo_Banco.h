@@ -83,12 +83,9 @@ public:
     double SeqMovimentoBancario() const { return seq_movimento_bancario; }
 
 private:
-    TF_Recebimento_Titulo& Recebimento() const;
-    int TipoBaixa() const;
     // The account of the number typed, active, permitted for the type and of the local company
     // (when the installation limits accounts to it); with avisa an unknown one is refused.
     bool LocalizaConta(bool avisa);
-    QString CondicoesConta() const;
     void AtualizaTotal();
 
     double seq_conta = 0;

@@ -91,6 +91,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget* owner) :
                                                              {DBEditEspecie, b_Especie},
                                                              {DBEditCliente, b_Cliente},
                                                              {DBEditEmitente, b_Emitente},
+                                                             {edtCedente, btnCedente},
                                                              {DBEditAgente, b_Agente},
                                                              {DBEditEmpenho, b_Empenho},
                                                              {DBEditObjetoCusto, b_ObjetoCusto},
@@ -200,6 +201,7 @@ ui::SpeedButton* TF_Titulo_Receber_Novo_Detalhe::BuscaDe(ui::Edit* campo) const
                                                              {DBEditEspecie, b_Especie},
                                                              {DBEditCliente, b_Cliente},
                                                              {DBEditEmitente, b_Emitente},
+                                                             {edtCedente, btnCedente},
                                                              {DBEditAgente, b_Agente},
                                                              {DBEditEmpenho, b_Empenho},
                                                              {DBEditObjetoCusto, b_ObjetoCusto},
@@ -263,7 +265,7 @@ void TF_Titulo_Receber_Novo_Detalhe::RestauraControles()
         campo->SetEnabled(true);
         Trava(campo, false);
     }
-    for (ui::Edit* campo : std::initializer_list<ui::Edit*>{DBEditEmpresaLocal, DBEditEmitente, DBEditConta,
+    for (ui::Edit* campo : std::initializer_list<ui::Edit*>{DBEditEmpresaLocal, DBEditEmitente, edtCedente, DBEditConta,
                                                             DBDateEditDesconto}) {
         campo->SetEnabled(true);
         Trava(campo, false);
@@ -273,7 +275,8 @@ void TF_Titulo_Receber_Novo_Detalhe::RestauraControles()
     DezoveDBRadioGroup1->SetEnabled(true);
     for (int i = 0; i < DezoveDBRadioGroup1->Items().size(); ++i)
         DezoveDBRadioGroup1->Buttons(i)->setEnabled(true);
-    for (ui::SpeedButton* b : {b_EnviaBoleto, b_AtualizaBoleto, b_SubstituiBoleto, b_ComplementaBoleto})
+    for (ui::SpeedButton* b :
+         {btnVisualizaBoleto, btnEnvia, btnNovoBoleto, btnSubstituirBoleto, btnComplementar, btnVisualizaBoletoSerasa})
         b->SetEnabled(true);
     for (const QPointer<ui::SpeedButton>& b : m_desabilitadosVisao)
         if (b)
@@ -437,6 +440,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
     OrigensPermitidas();
     if (!ImpressaoBoletoPelaTelaTituloReceber)
         PosicionaPrimeiroCampo();
+    qryTituloReceberBoleto->Close();
+    qryTituloReceberBoleto->Open();
     Q_ParametrosVenda->Close();
     Q_ParametrosVenda->ParamByName(QStringLiteral("codigo_empresa"))->Value =
         campo("CODIGO_EMPRESA")->Value();
@@ -459,6 +464,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
         TravaAprovacao(true);
     } else if (lista.ConsultaParametrosCobranca) {
         VisaoParametrosCobranca();
+    } else {
+        AjustaBotoesBoletoSupplier();
     }
     Pnl_ComissaoConversao->SetAlign(ui::Align::alNone);
     Pnl_ComissaoConversao->setFixedHeight(0);

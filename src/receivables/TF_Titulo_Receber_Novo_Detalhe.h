@@ -70,6 +70,8 @@ public:
     ui::Label* LabelCGC; // the customer's tax number
     ui::DBEdit* DBEditEmitente;
     ui::SpeedButton* b_Emitente;
+    ui::DBEdit* edtCedente; // the assignor, CODIGO_CEDENTE
+    ui::SpeedButton* btnCedente;
     ui::DBEdit* DBEditAgente;
     ui::SpeedButton* b_Agente;
     ui::Label* LabelEmpenho; // "Empenho" or "Conta Contábil"
@@ -115,10 +117,13 @@ public:
     ui::TabSheet* TabSheet5; // "Instruções"
     PaginaInstrucoesTitulo* PaginaInstrucoes = nullptr;
     ui::TabSheet* TabBoleto; // "Boleto"
-    ui::SpeedButton* b_EnviaBoleto;
-    ui::SpeedButton* b_AtualizaBoleto;
-    ui::SpeedButton* b_SubstituiBoleto;
-    ui::SpeedButton* b_ComplementaBoleto;
+    ui::Panel* pnlBoletoBotao;
+    ui::SpeedButton* btnVisualizaBoleto;
+    ui::SpeedButton* btnEnvia;
+    ui::SpeedButton* btnNovoBoleto; // "Atualizar"
+    ui::SpeedButton* btnSubstituirBoleto;
+    ui::SpeedButton* btnComplementar;
+    ui::DbGrid* DBGridBoleto;
     ui::TabSheet* TabSheet4; // "Negociação"
     ui::TabSheet* TabSheet2; // "Histórico Recebimento"
     ui::Label* LabelLiquidado1;
@@ -126,7 +131,12 @@ public:
     ui::Label* LabelLiquidado3;
     ui::Label* LabelMoedaNacional;
     ui::TabSheet* TabConversao;
-    ui::TabSheet* TabSerasa;
+    ui::TabSheet* TabSerasa; // "Serasa/PEFIN"
+    ui::GroupBox* gbOrigemSerasa;
+    ui::DbGrid* DBGridOrigemSerasa;
+    ui::GroupBox* gbBoletoSerasa;
+    ui::SpeedButton* btnVisualizaBoletoSerasa;
+    ui::DbGrid* DBGridBoletoSerasa;
     ui::TabSheet* TabSheet7; // "Lucros e Perdas"
     ui::TabSheet* TabSheet3; // "Observações"
     ui::TabSheet* TabSheet6; // "Comentários"
@@ -143,6 +153,15 @@ public:
     db::Query* Q_ParametrosVenda; // the company's sales parameters
     db::Query* Q_ContaContabil;   // the cost head's ledger account (unified chart)
     db::Query* qryTituloReceberBoleto; // the title's stored slips, the newest first
+    db::DataSource* DS_TituloReceberBoleto;
+    db::Query* Q_InstrucaoValor;   // an instruction changed the value after a slip was issued
+    db::Query* Q_VerficaConversao; // the title was made by a substitute or complementary slip
+    db::Query* Q_RetiradaBanco;    // the title carries the bank-withdrawal instruction
+    db::Query* Q_SituacaoNota;     // the title's invoices and their NF-e situation
+    db::Query* Q_OrigemSerasa;     // the titles of the title's credit-bureau item
+    db::DataSource* DS_OrigemSerasa;
+    db::Query* Q_BoletoSerasa; // the title's credit-bureau items that carry a slip
+    db::DataSource* DS_BoletoSerasa;
 
     // The "Observações" and "Comentários" tabs (AbaObservacoesTitulo.cpp, AbaComentariosTitulo.cpp).
     AbaObservacoesTitulo* Observacoes = nullptr;
@@ -331,6 +350,31 @@ public:
 
     // The slip buttons' rule of the tab change.
     void AjustaBotoesBoleto();
+
+    // --- the slip tab (TF_Titulo_Receber_Novo_Detalhe_Boletos.cpp) -------------------------------
+    // "Visualiza": the newest stored slip shown; without one, the offer to make it.
+    void btnVisualizaBoletoClick();
+    // "Envia": the newest stored slip attached to a notification of the customer.
+    void btnEnviaClick();
+    // "Atualizar": a new slip through the options dialog; in batch mode, one for every ticked
+    // title of the list that has none, refusals stored as the titles' inconsistencies.
+    void btnNovoBoletoClick();
+    void btnComplementarClick();
+    void btnSubstituirBoletoClick();
+    // Passes when the title's first invoice is authorised (or it has none); otherwise raises in
+    // batch mode and shows an error box and aborts in normal mode.
+    void VerificaSituacaoNota(double p_sequencial_titulo_receber);
+    // A title paid through an outside provider keeps only "Visualiza" and "Envia".
+    void AjustaBotoesBoletoSupplier();
+
+    // --- the credit-bureau tab (TF_Titulo_Receber_Novo_Detalhe_Serasa.cpp) ------------------------
+    // Reopens the tab's queries for the title; its "Visualiza" needs an item with a slip.
+    void AbreSerasa();
+    // The slip of the credit-bureau item, made through a temporary title in one unit of work.
+    void btnVisualizaBoletoSerasaClick();
+
+    // The assignor chosen among the customers (TF_Titulo_Receber_Novo_Detalhe_Campos.cpp).
+    void btnCedenteClick();
     // Run on every change of tab, and after the collection species is left.
     void PageControl1Change();
 
@@ -350,6 +394,19 @@ private:
     void CriaNegociacao();
     void CriaConversao();
     void CriaAprovacao();
+    void CriaBoleto();
+    void CriaSerasa();
+    void GeraBoletoSerasa(const QVariant& id, const QDate& dataBase, double empresa);
+    // The slip actions' shared steps (TF_Titulo_Receber_Novo_Detalhe_Boletos.cpp).
+    bool SemBoleto(); // no stored slip: offers to make one
+    bool PossuiHistoricoRecebimento(const QVariant& chave);
+    bool ValorOriginalModificado(const QVariant& chave);
+    void NovoBoletoLote();
+    // The checks both replacements of a withdrawn slip share; false when refused (told).
+    bool PodeReporBoleto(const QString& recusaConversao, int& retirada);
+    void AbreReposicaoBoleto(const QString& modo);
+    // The values the replacement of a withdrawn slip changed, read into the row.
+    void AtualizaValoresTitulo();
     // The fields a sent title keeps locked (as an invoiced one), or a returned one opens (as new).
     void TravaAprovacao(bool travar);
     bool m_mostrando = false; // from the opening to the closing

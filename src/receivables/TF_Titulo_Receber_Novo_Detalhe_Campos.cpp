@@ -84,6 +84,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCampos()
     b_Especie->OnClick = [this] { b_EspecieClick(); };
     b_Cliente->OnClick = [this] { b_ClienteClick(); };
     b_Emitente->OnClick = [this] { b_EmitenteClick(); };
+    btnCedente->OnClick = [this] { btnCedenteClick(); };
     b_Agente->OnClick = [this] { b_AgenteClick(); };
     b_Empenho->OnClick = [this] { b_EmpenhoClick(); };
     b_ObjetoCusto->OnClick = [this] { b_ObjetoCustoClick(); };
@@ -95,6 +96,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCampos()
     DBEditEspecie->OnExit = [this] { DBEditEspecieExit(); };
     DBEditCliente->OnExit = [this] { DBEditClienteExit(); };
     DBEditEmitente->OnExit = [this] { DBEditEmitenteExit(); };
+    edtCedente->OnExit = [this] { CedenteExit(); };
     DBEditAgente->OnExit = [this] { DBEditAgenteExit(); };
     DBEditEmpenho->OnExit = [this] { DBEditEmpenhoExit(); };
     DBEditObjetoCusto->OnExit = [this] { DBEditObjetoCustoExit(); };
@@ -174,18 +176,33 @@ void TF_Titulo_Receber_Novo_Detalhe::b_EspecieClick()
     DBEditEspecieExit();
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::b_ClienteClick()
-{
-    const QVariant v = Pesquisa(DBEditCliente, QStringLiteral(R"(SELECT /*PRG #4050*/ C.razao_social "Razão Social", C.codigo_cliente "Código", C.CGC
+namespace {
+
+// The customers by name, for the customer and the assignor.
+const char* const kSqlCliente = R"(SELECT /*PRG #4050*/ C.razao_social "Razão Social", C.codigo_cliente "Código", C.CGC
   FROM TARVO_FIN.Cliente C
   JOIN tarvo_ven.v_entidade E ON E.id_entidade = C.id_entidade
  WHERE C.razao_social LIKE :wordsearch
- ORDER BY C.razao_social)"),
-                                2, true);
+ ORDER BY C.razao_social)";
+
+} // namespace
+
+void TF_Titulo_Receber_Novo_Detalhe::b_ClienteClick()
+{
+    const QVariant v = Pesquisa(DBEditCliente, QString::fromUtf8(kSqlCliente), 2, true);
     if (v.isNull())
         return;
     titulo(*this).FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value = v;
     DBEditClienteExit();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::btnCedenteClick()
+{
+    const QVariant v = Pesquisa(edtCedente, QString::fromUtf8(kSqlCliente), 2, true);
+    if (v.isNull())
+        return;
+    titulo(*this).FieldByName(QStringLiteral("CODIGO_CEDENTE"))->Value = v;
+    CedenteExit();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_EmitenteClick()

@@ -11,8 +11,11 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "receivables/GradesDetalheTitulo.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe_Instrucoes.h"
+
+using namespace receivables;
 
 namespace {
 
@@ -25,44 +28,6 @@ db::Query* consulta(QObject* dono, const char* nome, const char* sql)
     q->setObjectName(QLatin1String(nome));
     q->SQL = QString::fromUtf8(sql);
     return q;
-}
-
-db::DataSource* fonte(QObject* dono, db::Query* q)
-{
-    auto* ds = new db::DataSource(dono);
-    ds->SetDataSet(q);
-    return ds;
-}
-
-struct Coluna
-{
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-ui::DbGrid* grade(QWidget* pai, const char* nome, db::DataSource* ds, std::initializer_list<Coluna> colunas)
-{
-    auto* g = new ui::DbGrid(pai, QLatin1String(nome), ds);
-    g->SetReadOnly(true);
-    for (const Coluna& c : colunas)
-        g->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
-    return g;
-}
-
-// The value column of a conversion grid, summed in the footer.
-void somaValor(ui::DbGrid* g)
-{
-    ui::Column* valor = g->Columns(g->ColumnCount() - 1);
-    valor->Footer = ui::SummaryKind::Sum;
-    valor->FooterFormat = QStringLiteral(",0.00");
-    g->SetShowFooter(true);
-}
-
-void formata(db::Query& q, std::initializer_list<const char*> campos, const char* formato)
-{
-    for (const char* nome : campos)
-        q.FieldByName(QLatin1String(nome))->DisplayFormat = QLatin1String(formato);
 }
 
 } // namespace
@@ -89,8 +54,8 @@ SELECT I.SEQUENCIAL_CONVERSAO
   LEFT JOIN TARVO_FIN.INDICE IND ON IND.CODIGO_INDICE = T.CODIGO_INDICE
  WHERE I.SEQUENCIAL_CONVERSAO IN (SELECT C.NUMERO FROM TARVO.CLAUSULA_IN C WHERE C.CHAVE = 50)
  ORDER BY I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_ORIGEM)");
-    Q_Origem->AfterOpen = [](db::Query& q) { formata(q, {"VALOR"}, ",0.00"); };
-    DS_Origem = fonte(this, Q_Origem);
+    Q_Origem->AfterOpen = [](db::Query& q) { Formata(q, {"VALOR"}, ",0.00"); };
+    DS_Origem = FonteDe(this, Q_Origem);
     Q_Destino = consulta(this, "Q_Destino",
                          R"(SELECT /*PRG #4050*/ I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_DESTINO,
        V.CODIGO_EMPRESA_LOCAL, V.CODIGO_EMPRESA, V.CODIGO_INDICE, V.DESCRICAO_INDICE, V.CODIGO_ESPECIE,
@@ -100,13 +65,13 @@ SELECT I.SEQUENCIAL_CONVERSAO
   LEFT JOIN TARVO_FIN.INDICE IND ON IND.CODIGO_INDICE = V.CODIGO_INDICE
  WHERE I.SEQUENCIAL_CONVERSAO = :sequencial_conversao
  ORDER BY I.SEQUENCIAL_TITULO_DESTINO)");
-    Q_Destino->AfterOpen = [](db::Query& q) { formata(q, {"VALOR"}, ",0.00"); };
-    DS_Destino = fonte(this, Q_Destino);
+    Q_Destino->AfterOpen = [](db::Query& q) { Formata(q, {"VALOR"}, ",0.00"); };
+    DS_Destino = FonteDe(this, Q_Destino);
 
     auto* origem = new ui::GroupBox(TabConversao, QStringLiteral("gbOrigem"), QStringLiteral("Origem"));
     origem->SetAlign(ui::Align::alLeft);
     origem->setFixedWidth(470);
-    DBGridOrigem = grade(origem, "DBGridOrigem", DS_Origem,
+    DBGridOrigem = GradeLeitura(origem, "DBGridOrigem", DS_Origem,
                          {{"CODIGO_EMPRESA", "Empresa", 54},
                           {"SEQUENCIAL_TITULO_ORIGEM", "Chave", 60},
                           {"DESCRICAO_INDICE", "Índice", 60},
@@ -115,10 +80,10 @@ SELECT I.SEQUENCIAL_CONVERSAO
                           {"DATA_VENCIMENTO", "Vencimento", 76},
                           {"VALOR", "Valor", 80}});
     DBGridOrigem->SetAlign(ui::Align::alClient);
-    somaValor(DBGridOrigem);
+    SomaValor(DBGridOrigem);
     auto* destino = new ui::GroupBox(TabConversao, QStringLiteral("gbDestino"), QStringLiteral("Destino"));
     destino->SetAlign(ui::Align::alClient);
-    DBGridDestino = grade(destino, "DBGridDestino", DS_Destino,
+    DBGridDestino = GradeLeitura(destino, "DBGridDestino", DS_Destino,
                           {{"CODIGO_EMPRESA_LOCAL", "Local", 44},
                            {"CODIGO_EMPRESA", "Empresa", 54},
                            {"SEQUENCIAL_TITULO_DESTINO", "Chave", 60},
@@ -128,7 +93,7 @@ SELECT I.SEQUENCIAL_CONVERSAO
                            {"DATA_VENCIMENTO", "Vencimento", 76},
                            {"VALOR", "Valor", 80}});
     DBGridDestino->SetAlign(ui::Align::alClient);
-    somaValor(DBGridDestino);
+    SomaValor(DBGridDestino);
 
     // "Comissão"
     Q_Comissao = consulta(this, "Q_Comissao", R"(SELECT /*PRG #4050*/ A.*, R.RAZAO_SOCIAL
@@ -136,8 +101,8 @@ SELECT I.SEQUENCIAL_CONVERSAO
   LEFT JOIN TARVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = A.CODIGO_REPRESENTANTE
  WHERE A.SEQUENCIAL_TITULO_RECEBER = :CHAVE
  ORDER BY A.ID_CONTA_CORRENTE_AGENTE)");
-    Q_Comissao->AfterOpen = [](db::Query& q) { formata(q, {"VALOR_BASE", "VALOR_COMISSAO"}, ",0.00"); };
-    DS_Comissao = fonte(this, Q_Comissao);
+    Q_Comissao->AfterOpen = [](db::Query& q) { Formata(q, {"VALOR_BASE", "VALOR_COMISSAO"}, ",0.00"); };
+    DS_Comissao = FonteDe(this, Q_Comissao);
     Q_Comissao_Transferida =
         consulta(this, "Q_Comissao_Transferida",
                  R"(SELECT /*PRG #4050*/ DISTINCT V.numero_titulo, V.sequencial_titulo_receber
@@ -157,7 +122,7 @@ SELECT I.SEQUENCIAL_CONVERSAO
     Lbl_TituloConversao = new ui::Label(Pnl_ComissaoConversao, QStringLiteral("Lbl_TituloConversao"));
     Lbl_TituloConversao->SetBounds(8, 24, 400, 60);
     Lbl_TituloConversao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    DBGridComissao = grade(comissao, "DBGridComissao", DS_Comissao,
+    DBGridComissao = GradeLeitura(comissao, "DBGridComissao", DS_Comissao,
                            {{"ID_CONTA_CORRENTE_AGENTE", "Conta Corrente Agente", 90},
                             {"CODIGO_EMPRESA", "Empresa", 54},
                             {"DATA_CRIACAO", "Criação", 76},
@@ -189,9 +154,9 @@ SELECT I.SEQUENCIAL_CONVERSAO
   FROM TARVO_FIN.V_CANCELAMENTO_TIT_RECEBER
  WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE
  ORDER BY DATA_CANCELAMENTO)");
-    Q_HistCancelamentoBaixa->AfterOpen = [](db::Query& q) { formata(q, {"VALOR"}, ",0.00"); };
-    DS_HistCancelamentoBaixa = fonte(this, Q_HistCancelamentoBaixa);
-    DBGridHistCancelamentoBaixa = grade(TabSheet9, "DBGridHistCancelamentoBaixa", DS_HistCancelamentoBaixa,
+    Q_HistCancelamentoBaixa->AfterOpen = [](db::Query& q) { Formata(q, {"VALOR"}, ",0.00"); };
+    DS_HistCancelamentoBaixa = FonteDe(this, Q_HistCancelamentoBaixa);
+    DBGridHistCancelamentoBaixa = GradeLeitura(TabSheet9, "DBGridHistCancelamentoBaixa", DS_HistCancelamentoBaixa,
                                         {{"NUMERO_TITULO", "Título", 90},
                                          {"DATA_CANCELAMENTO", "Cancelamento", 110},
                                          {"USUARIO", "Usuário", 90},
@@ -275,7 +240,7 @@ void TF_Titulo_Receber_Novo_Detalhe::AjustaBotoesBoleto()
                                  : QString();
         habilita = tipo == QLatin1String("CO") || f("ORIGEM")->AsString() == QLatin1String("F");
     }
-    for (ui::SpeedButton* b : {b_EnviaBoleto, b_AtualizaBoleto, b_SubstituiBoleto, b_ComplementaBoleto})
+    for (ui::SpeedButton* b : {btnVisualizaBoleto, btnEnvia, btnNovoBoleto, btnSubstituirBoleto, btnComplementar})
         b->SetEnabled(habilita);
 }
 
@@ -291,7 +256,8 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change()
     AjustaBotoesBoleto();
     // 4
     AbreConversoes();
-    // 5: "Serasa/PEFIN" reopens its queries here.
+    // 5
+    AbreSerasa();
     // 6
     AbreComissaoTransferida();
     // 7
@@ -301,7 +267,8 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change()
     // 9
     if (F_Titulo_Receber_Novo && F_Titulo_Receber_Novo->ConsultaParametrosCobranca)
         VisaoParametrosCobranca();
-    // (otherwise the supplier restriction of the slip buttons runs here)
+    else
+        AjustaBotoesBoletoSupplier();
     // 10
     ZeraCotacaoTituloLiquidado();
 }

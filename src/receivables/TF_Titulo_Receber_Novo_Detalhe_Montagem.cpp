@@ -57,7 +57,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(ui::Align::alTop);
-    Panel1->setFixedHeight(236);
+    Panel1->setFixedHeight(260);
     auto edit = [&](QWidget* pai, const char* nome, const char* coluna, int x, int y, int w) {
         return poe(new ui::DBEdit(pai, QLatin1String(nome), DS_Titulo_Receber, QLatin1String(coluna)), x, y,
                    w);
@@ -93,6 +93,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
          "Pesquisa Cliente", "RAZAO_SOCIAL_CLIENTE", 8, 102},
         {"Emitente", &DBEditEmitente, "DBEditEmitente", "CODIGO_CLIENTE_EMITENTE", &b_Emitente, "b_Emitente",
          "Pesquisa Emitente", "EMITENTE", 8, 126},
+        {"Cedente", &edtCedente, "edtCedente", "CODIGO_CEDENTE", &btnCedente, "btnCedente", "Pesquisa Cedente",
+         "RAZAO_SOCIAL_CEDENTE", 8, 150},
         {"Agente", &DBEditAgente, "DBEditAgente", "CODIGO_REPRESENTANTE", &b_Agente, "b_Agente",
          "Pesquisa Agente", "RAZAO_SOCIAL_REPRESENTANTE", 500, 30},
         {"Empenho", &DBEditEmpenho, "DBEditEmpenho", "CODIGO_EMPENHO", &b_Empenho, "b_Empenho",
@@ -117,10 +119,10 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     DezoveDBRadioGroup1 =
         poe(new ui::DBRadioGroup(Panel1, QStringLiteral("DezoveDBRadioGroup1"), QStringLiteral("Origem"),
                                  DS_Titulo_Receber, QStringLiteral("ORIGEM")),
-            8, 152, 620, 78);
+            8, 176, 620, 78);
     DezoveDBRadioGroup1->SetColumns(4);
 
-    gbUsuarios = poe(new ui::GroupBox(Panel1, QStringLiteral("gbUsuarios")), 636, 152, 316, 78);
+    gbUsuarios = poe(new ui::GroupBox(Panel1, QStringLiteral("gbUsuarios")), 636, 176, 316, 78);
     gbUsuarios->SetCaption(QStringLiteral("Usuários"));
     rotulo(gbUsuarios, QStringLiteral("Criação"), 8, 22);
     texto(gbUsuarios, "USUARIO_CRIACAO", 76, 22, 92);
@@ -220,28 +222,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     TabSheet5 = pagina("TabSheet5", "Instruções");
     PaginaInstrucoes = new PaginaInstrucoesTitulo(*this);
     TabBoleto = pagina("TabBoleto", "Boleto");
-    auto botao = [this](const char* nome, const char* texto, int x) {
-        return poe(new ui::SpeedButton(TabBoleto, QLatin1String(nome), QString::fromUtf8(texto)), x, 8, 90,
-                   25);
-    };
-    b_EnviaBoleto = botao("b_EnviaBoleto", "Envia", 8);
-    b_AtualizaBoleto = botao("b_AtualizaBoleto", "Atualizar", 102);
-    b_SubstituiBoleto = botao("b_SubstituiBoleto", "Substituir", 196);
-    b_ComplementaBoleto = botao("b_ComplementaBoleto", "Complementar", 290);
-    qryTituloReceberBoleto =
-        consulta(this, "qryTituloReceberBoleto", R"(SELECT /*PRG# 4050*/ ID_TITULO_RECEBER_BOLETO,
-       SEQUENCIAL_TITULO_RECEBER, BOLETO_IMPRESSO, NOME_ARQUIVO, USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM, VALOR_BOLETO,
-       JUSTIFICATIVA, CASE WHEN ORIGEM = 'A' THEN 'Faturamento' ELSE 'Manual' END DESCRICAO_ORIGEM
-  FROM TARVO_FIN.TITULO_RECEBER_BOLETO
- WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
- ORDER BY DATA_CRIACAO DESC)");
-    qryTituloReceberBoleto->BeforeOpen = [this](db::Query& q) {
-        q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value =
-            DS_Titulo_Receber->DataSet()->FieldByName(QStringLiteral("CHAVE"))->Value();
-    };
-    qryTituloReceberBoleto->AfterOpen = [](db::Query& q) {
-        q.FieldByName(QStringLiteral("VALOR_BOLETO"))->DisplayFormat = QStringLiteral(",0.00");
-    };
+    CriaBoleto();
     TabSheet4 = pagina("TabSheet4", "Negociação");
     TabSheet2 = pagina("TabSheet2", "Histórico Recebimento");
     LabelLiquidado1 = rotulo(TabSheet2, QStringLiteral("Liquidado"), 8, 8, QStringLiteral("LabelLiquidado1"));
@@ -253,6 +234,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
         rotulo(TabSheet2, QStringLiteral("Moeda Nacional"), 600, 8, QStringLiteral("LabelMoedaNacional"));
     TabConversao = pagina("TabConversao", "Conversão");
     TabSerasa = pagina("TabSerasa", "Serasa/PEFIN");
+    CriaSerasa();
     TabSheet7 = pagina("TabSheet7", "Lucros e Perdas");
     TabSheet3 = pagina("TabSheet3", "Observações");
     TabSheet6 = pagina("TabSheet6", "Comentários");
@@ -280,7 +262,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
     Q_ContaContabil->setObjectName(QStringLiteral("Q_ContaContabil"));
     Q_ContaContabil->SQL = SqlContaContabilEmpenho(QStringLiteral("/*PRG #4050*/"));
     Q_Parametros = consulta(this, "Q_Parametros", R"(SELECT /*PRG #4050*/ codigo_especie_cobranca, juros_mora,
-       obrig_aprov_receber_manuais, obrigatorio_objeto_custo
+       obrig_aprov_receber_manuais, obrigatorio_objeto_custo, enviar_email_boleto, id_auto_texto
   FROM tarvo_fin.parametros
  WHERE codigo_empresa = :CODIGO_EMPRESA)");
     Q_Bordero = consulta(this, "Q_Bordero", R"(SELECT /*PRG #4050*/ B.*
@@ -289,7 +271,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
  WHERE B.SEQUENCIAL_BORDERO = :SEQUENCIAL
    AND T.SEQUENCIAL_TITULO_RECEBER = :CHAVE)");
     Q_ParametrosVenda =
-        consulta(this, "Q_ParametrosVenda", R"(SELECT /*PRG #4050*/ desconto_abatimento_boleto,
+        consulta(this, "Q_ParametrosVenda", R"(SELECT /*PRG# 4048*/ desconto_abatimento_boleto,
        codigo_instrucao_cancelamento
   FROM tarvo_ven.parametros
  WHERE codigo_empresa = :codigo_empresa)");

@@ -419,9 +419,9 @@ void TF_CalculoFaturamentoEntrada::FormClose(ui::CloseAction& Action)
 
 void MostraCalculoFaturamentoEntrada()
 {
-    if (!F_FaturamentoDetalhe || !F_ItemFaturamentoDetalhe)
+    if (!F_FaturamentoDetalhe)
         return;
-    db::Query* lotes = F_ItemFaturamentoDetalhe->Q_LotesAbatidos;
+    db::Query* lotes = F_FaturamentoDetalhe->ItemDetalhe().Q_LotesAbatidos;
     const double lote = lotes->Active() && !lotes->IsEmpty() ? numero(*lotes, "ID_LOTE_ABATE") : 0;
     // Without the company's rate nothing is shown and nothing changes.
     const AliquotaPauta aliquota = AliquotaCalculoAcerto(*F_FaturamentoDetalhe);

@@ -426,16 +426,16 @@ void TF_FaturamentoDetalhe::FormCreate()
     TCF_FaturamentoDetalhe::FormCreate();
     // The order is known only once the caller has handed over its list, so the parameter and
     // payment-form queries open when the window is shown.
-    ui::CreateForm(F_ItemFaturamentoDetalhe, this);
     MontaBonusObservacoes();
-    NovoRegistroItem = [](db::Query& q) {
-        if (F_ItemFaturamentoDetalhe)
-            F_ItemFaturamentoDetalhe->NovoRegistro(q);
-    };
-    AlteraRegistroItem = [](db::Query& q) {
-        if (F_ItemFaturamentoDetalhe)
-            F_ItemFaturamentoDetalhe->AlteraRegistro(q);
-    };
+    NovoRegistroItem = [this](db::Query& q) { ItemDetalhe().NovoRegistro(q); };
+    AlteraRegistroItem = [this](db::Query& q) { ItemDetalhe().AlteraRegistro(q); };
+}
+
+TF_ItemFaturamentoDetalhe& TF_FaturamentoDetalhe::ItemDetalhe()
+{
+    if (!F_ItemFaturamentoDetalhe)
+        ui::CreateForm(F_ItemFaturamentoDetalhe, this);
+    return *F_ItemFaturamentoDetalhe;
 }
 
 void TF_FaturamentoDetalhe::FormShow()
@@ -518,7 +518,10 @@ void TF_FaturamentoDetalhe::FormShow()
     cxDateEdit1->SetDate(hoje);
     cxDateEdit1Exit();
 
-    ReabreExibeNF();
+    // The settlement's documents were read as its list opened on its first row.
+    if (!Q_ExibeNF->Active() ||
+        Q_ExibeNF->ParamByName(QStringLiteral("id_acerto"))->Value() != Acerto(QStringLiteral("ID_ACERTO")))
+        ReabreExibeNF();
     AtualizaBonus();
     AtualizaBotaoEncerrar();
 

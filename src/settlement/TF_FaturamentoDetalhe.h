@@ -49,6 +49,9 @@ public:
     // NovoRegistro / AlteraRegistro of F_ItemFaturamentoDetalhe on Q_Acerto (set at creation).
     std::function<void(db::Query&)> NovoRegistroItem;
     std::function<void(db::Query&)> AlteraRegistroItem;
+    // F_ItemFaturamentoDetalhe, built on first use: opening a settlement does not build its
+    // item window until something works with it.
+    TF_ItemFaturamentoDetalhe& ItemDetalhe();
 
     // --- queries -----------------------------------------------------------------------------
     db::Query* Q_Acerto;

@@ -662,7 +662,7 @@ void TF_FaturamentoDetalheDesconto::Confirma()
 {
     const bool real = Real();
     TF_FaturamentoDetalhe* fat = F_FaturamentoDetalhe;
-    TF_ItemFaturamentoDetalhe* item = F_ItemFaturamentoDetalhe;
+    TF_ItemFaturamentoDetalhe* item = !real && fat ? &fat->ItemDetalhe() : F_ItemFaturamentoDetalhe.data();
     if (!real && (!fat || !item))
         throw platform::Exception(QStringLiteral("O acerto é aberto pela janela do faturamento."));
     if (real && !Situacao.acerto)

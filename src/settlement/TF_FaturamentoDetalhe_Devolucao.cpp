@@ -16,10 +16,11 @@ ContextoDevolucao TF_FaturamentoDetalhe::DadosDevolucao()
     c.metodoPisCofins = vMetodoPisCofins;
     c.emissao = cxDateEdit1->IsEmpty() ? QDate() : cxDateEdit1->Date();
     c.entrada = cxDateEdit2->IsEmpty() ? QDate() : cxDateEdit2->Date();
-    if (F_ItemFaturamentoDetalhe) {
-        const ui::NumericEdit* nota = F_ItemFaturamentoDetalhe->edtNotaPJ;
+    {
+        const TF_ItemFaturamentoDetalhe& item = ItemDetalhe();
+        const ui::NumericEdit* nota = item.edtNotaPJ;
         c.notaProdutor = nota->IsEmpty() ? QString() : QString::number(nota->Value(), 'f', 0);
-        c.serieProdutor = F_ItemFaturamentoDetalhe->edtSeriePJ->Text().trimmed();
+        c.serieProdutor = item.edtSeriePJ->Text().trimmed();
     }
     c.excluiNotas = [this] { ExcluiNotaDevolucao(); };
     return c;

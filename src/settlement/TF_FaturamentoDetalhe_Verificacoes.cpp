@@ -50,8 +50,8 @@ void TF_FaturamentoDetalhe::Q_AcertoBeforePost()
         throw platform::Abort();
     // 5.
     const bool pessoaJuridica = campo("ACERTO_PESSOA_JURIDICA")->AsFloat != 0;
-    if (campo("ACERTO_PESSOA_JURIDICA")->AsFloat == 1 && F_ItemFaturamentoDetalhe)
-        CopiaNotaPessoaJuridica(*F_ItemFaturamentoDetalhe);
+    if (campo("ACERTO_PESSOA_JURIDICA")->AsFloat == 1)
+        CopiaNotaPessoaJuridica(ItemDetalhe());
     // 6.
     const bool somaDevolucao = !Q_Parametros->IsEmpty() &&
                                Q_Parametros->FieldByName(QStringLiteral("SOMA_DEVOLUCAO_NOTA_ENTRADA"))->AsFloat != 0;

@@ -16,6 +16,7 @@ const char* const kFiltroOrdens = R"(
    AND NVL(C.ID_ENTIDADE_PROPRIETARIO, 0) = DECODE(:PROPRIETARIO, 0, NVL(C.ID_ENTIDADE_PROPRIETARIO, 0), :PROPRIETARIO)
    AND NVL(C.ID_ENTIDADE_ACESSOR, 0) = DECODE(:ASSESSOR, 0, NVL(C.ID_ENTIDADE_ACESSOR, 0), :ASSESSOR)
    AND C.ID_ORDEM_COMPRA_GADO = DECODE(:ID_ORDEM_COMPRA_GADO, 0, C.ID_ORDEM_COMPRA_GADO, :ID_ORDEM_COMPRA_GADO)
+   /*INDICE*/
    AND (:ID_ESPECIE_GADO = 0 OR EXISTS (SELECT 1 FROM TARVO_PEC.ITEM_ORDEM_COMPRA_GADO IE
                                          WHERE IE.ID_ORDEM_COMPRA_GADO = C.ID_ORDEM_COMPRA_GADO
                                            AND NVL(IE.ID_ESPECIE_GADO, 0) = :ID_ESPECIE_GADO))
@@ -50,6 +51,21 @@ const char* const kValorTotalAcerto =
               ))";
 
 } // namespace
+
+QString CondicoesIndexadas(int data, bool proprietario, bool ordem)
+{
+    // The same conditions as the filters above once their switch is on, in a form an index
+    // serves: the "0 or ..." forms make the database read every order of the company.
+    static const char* const colunas[] = {"DATA_COMPRA", "DATA_ABATE", "DATA_FECHAMENTO", "DATA_EMISSAO"};
+    QString condicoes;
+    if (data >= 0 && data < 4)
+        condicoes += QStringLiteral("AND C.%1 BETWEEN :DATA_INICIO AND :DATA_FIM ").arg(QLatin1String(colunas[data]));
+    if (proprietario)
+        condicoes += QStringLiteral("AND C.ID_ENTIDADE_PROPRIETARIO = :PROPRIETARIO ");
+    if (ordem)
+        condicoes += QStringLiteral("AND C.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO ");
+    return condicoes + QString::fromLatin1(kIndice);
+}
 
 QString SqlLista()
 {

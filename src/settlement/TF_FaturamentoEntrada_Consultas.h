@@ -1,6 +1,6 @@
 #pragma once
 // The statements of the main list and its totals. The three share the order filters and the
-// "/*FILTRO*/" marker; the settlement totals carry "/*FILTRO2*/".
+// "/*FILTRO*/" and "/*INDICE*/" markers; the settlement totals carry "/*FILTRO2*/".
 #include <QString>
 
 namespace faturamento_entrada {
@@ -16,5 +16,11 @@ inline const char* const kSoComNotaProdutor = "AND EXISTS(SELECT * FROM TARVO_PE
                                               "NOTA_FISCAL_PRODUTOR.ID_ORDEM_COMPRA_GADO = "
                                               "C.ID_ORDEM_COMPRA_GADO)";
 inline const char* const kSoAcertoFaturado = "and a.situacao_acerto = 'C'";
+
+// Each search puts in place of "/*INDICE*/" the filters it switched on, again, in the form an
+// index of the orders serves: `data` is the date filter (0 purchase, 1 slaughter, 2 closing,
+// 3 issue, -1 none).
+inline const char* const kIndice = "/*INDICE*/";
+QString CondicoesIndexadas(int data, bool proprietario, bool ordem);
 
 } // namespace faturamento_entrada

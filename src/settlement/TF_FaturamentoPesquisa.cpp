@@ -147,6 +147,8 @@ void TF_FaturamentoPesquisa::SpeedButton1Click()
             SubstituiNoSQL(q, QString::fromLatin1(kFiltro), QString::fromLatin1(kSoComNotaProdutor));
             SubstituiNoSQL(q, QString::fromLatin1(kFiltro2), QString::fromLatin1(kSoAcertoFaturado));
         }
+        SubstituiNoSQL(q, QString::fromLatin1(kIndice),
+                       CondicoesIndexadas(data, NumEdit5->Value() != 0 && proprietario != 0, NumEdit6->Value() != 0));
         q.ParamByName(QStringLiteral("EMPRESA"))->AsFloat = principal.EmpresaSelecionada();
         q.ParamByName(QStringLiteral("ASSESSOR"))->AsFloat = NumEdit4->Value() != 0 ? assessor : 0;
         q.ParamByName(QStringLiteral("PROPRIETARIO"))->AsFloat = NumEdit5->Value() != 0 ? proprietario : 0;

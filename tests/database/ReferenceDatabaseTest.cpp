@@ -78,3 +78,22 @@ TEST(ReferenceDatabase, RoleNeedsTheConfiguredPassword)
     EXPECT_THROW(db.exec(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY WRONG")), platform::DatabaseError);
     EXPECT_NO_THROW(db.exec(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + database::RolePassword()));
 }
+
+// The query planner's statistics of a big plant come with every new database: a company's
+// entry invoices are read newest day first through their date index, and one number of them
+// through the number's index, however few rows the database holds.
+TEST(ReferenceDatabase, EntryInvoicesAreReadThroughTheIndexOfWhatIsAsked)
+{
+    TestDb db;
+    auto plano = [&db](const char* oracle) { return db.plan(QString::fromUtf8(oracle)); };
+    const QString lista = plano(R"(SELECT * FROM (SELECT N.*, TRUNC(N.DATA_EMISSAO) EMISSAO
+  FROM TARVO_MAT.NOTA_ENTRADA N JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
+ WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA) ORDER BY EMISSAO DESC, NOTA_ENTRADA DESC)");
+    EXPECT_TRUE(lista.contains(QLatin1String("IX_NOTA_ENTRADA_EMISSAO"))) << lista.toStdString();
+    EXPECT_FALSE(lista.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << lista.toStdString();
+    const QString numero = plano(R"(SELECT * FROM (SELECT N.*, TRUNC(N.DATA_EMISSAO) EMISSAO
+  FROM TARVO_MAT.NOTA_ENTRADA N WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA)
+ WHERE NOTA_ENTRADA = :NOTA ORDER BY EMISSAO DESC, NOTA_ENTRADA DESC)");
+    EXPECT_TRUE(numero.contains(QLatin1String("IX_NOTA_ENTRADA_NUMERO (CODIGO_EMPRESA=? AND NOTA_ENTRADA=?)")))
+        << numero.toStdString();
+}

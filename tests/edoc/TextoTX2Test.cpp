@@ -1,7 +1,8 @@
 // The TX2 text of the fiscal documents: the row writer over real queries of the embedded
-// database, the lot against its golden file, the stored copy, the technical-note dates and the
+// database, the lot wrapping two checked notes, the stored copy, the technical-note dates and the
 // technical-responsible hash.
 #include "edoc/TextoTX2.h"
+#include "ConfereNFeTX2.h"
 #include "Golden.h"
 #include "TestDb.h"
 #include "database/ReferenceDatabase.h"
@@ -117,59 +118,25 @@ TEST(TextoTX2, RowWriterWritesEachFilledColumnButTheLast)
 TEST(TextoTX2, LotOfTwoDocumentsMatchesItsGoldenTextByteForByte)
 {
     TestDb db;
-    // The first note's header and item come from queries, as the section writers build them.
-    QStringList nota1{QStringLiteral("INCLUIR")};
-    nota1 << linhasDe(QStringLiteral(R"(SELECT '4.00' AS "versao_A02", 'NFe' || :V AS "ID_A03",
-       '00001234' AS "cNF_B03", 'Compra de gado para abate' AS "natOp_B04", '55' AS "mod_B06", '1' AS "serie_B07",
-       '123' AS "nNF_B08", '2024-03-05T08:30:00-04:00' AS "dhEmi_B09", '0' AS "tpNF_B11",
-       'Faturamento' AS "impressora",
-       1 AS ID_NOTA_FISCAL /* Chave - Não gera tag - Sempre deixar na ultima coluna */
-  FROM DUAL)"),
-                      kChave);
-    nota1 << QStringLiteral("INCLUIRITEM");
-    nota1 << linhasDe(QStringLiteral(R"(SELECT '1' AS "nItem_H02", '101' AS "cProd_I02", ' ' AS "cEAN_I03",
-       'Boi gordo - macho acima de 36 meses' AS "xProd_I04", TO_CHAR(18, 'FM999999990.0000') AS "qCom_I10",
-       TO_CHAR(4850, 'FM999999990.0000000000') AS "vUnCom_I10a",
-       TO_CHAR(87300, 'FM999999999999990.00') AS "vProd_I11", NULL AS "vDesc_I17", 1 AS ID_ITEM
-  FROM DUAL)"));
-    nota1 << QStringLiteral("SALVARITEM") << QStringLiteral("INCLUIRPARTE=YA")
-          << QStringLiteral("tPag_YA02=15") << QStringLiteral("vPag_YA03=87300.00")
-          << QStringLiteral("SALVARPARTE=YA");
-    nota1 << linhasDe(QStringLiteral(R"(SELECT :V AS "infCpl_Z03", 1 AS ID_NOTA_FISCAL FROM DUAL)"),
-                      QStringLiteral("Produtor: João da Silva;\r\n GTA 123456 série A "));
-    nota1 << QStringLiteral("SALVAR");
-
-    const QStringList nota2{
-        QStringLiteral("INCLUIR"),
-        QStringLiteral("versao_A02=4.00"),
-        QStringLiteral("ID_A03=NFe50240312345678000195550010000001241000012356"),
-        QStringLiteral("cNF_B03=00001235"),
-        QStringLiteral("natOp_B04=Devolução de vasilhame"),
-        QStringLiteral("mod_B06=55"),
-        QStringLiteral("serie_B07=1"),
-        QStringLiteral("nNF_B08=124"),
-        QStringLiteral("dhEmi_B09=2024-03-05T08:31:00-04:00"),
-        QStringLiteral("tpNF_B11=1"),
-        QStringLiteral("INCLUIRPARTE=Nref"),
-        QStringLiteral("refNFe_BA02=") + kChave,
-        QStringLiteral("SALVARPARTE=Nref"),
-        QStringLiteral("INCLUIRITEM"),
-        QStringLiteral("nItem_H02=1"),
-        QStringLiteral("cProd_I02=900"),
-        QStringLiteral("cEAN_I03="),
-        QStringLiteral("xProd_I04=Vasilhame retornável"),
-        QStringLiteral("qCom_I10=2.0000"),
-        QStringLiteral("vUnCom_I10a=0.0000000000"),
-        QStringLiteral("vProd_I11=0.00"),
-        QStringLiteral("SALVARITEM"),
-        QStringLiteral("SALVAR"),
+    // Two whole notes whose own texts are checked golden files: the lot only wraps them.
+    const auto nota = [](const QString& golden) {
+        QStringList linhas = golden.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(linhas.takeLast(), QString());
+        tx2::ConfereNFe(linhas);
+        return linhas;
     };
+    const QString golden1 = GOLDEN("nfe_saida_faturada.tx2");
+    const QString golden2 = GOLDEN("nfe_entrada_acerto.tx2");
+    const QStringList nota1 = nota(golden1);
+    const QStringList nota2 = nota(golden2);
 
     QStringList lote;
     EXPECT_EQ(gerarLoteNFe(lote), 1);
     completarLoteTX2(lote, {nota1, nota2}, true);
     const QByteArray texto = textoTX2(lote).toUtf8();
-    EXPECT_EQ(texto, GOLDEN("lote_nfe_dois_documentos.tx2").toUtf8());
+    EXPECT_EQ(texto, (QStringLiteral("NumLote=1\r\nFormato=tx2\r\n") + golden1 + golden2 +
+                      QStringLiteral("ignorarmodo=true"))
+                         .toUtf8());
 
     // Posted as the one field `arquivo`, encoded once: decoding it once gives the text back.
     const QByteArray corpo = formularioLoteTX2(lote).Montado();

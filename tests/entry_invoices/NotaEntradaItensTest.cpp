@@ -2,6 +2,7 @@
 // under, what the dialogs compute and lock, and the item stored with its tax lines or not at all.
 #include "NotaEntradaFixture.h"
 
+#include "Digita.h"
 #include "ModalDriver.h"
 #include "PacoteComFalha.h"
 
@@ -30,23 +31,6 @@ namespace {
 const QString kSemUnidade =
     QStringLiteral("É necessário cadastrar a unidade de Medida para a espécie VACA no Cadastro de Espécie de Gado! ");
 
-// Types into an edit of a dialog as a user does: its page shown, the focus on it, the text typed.
-// The exit check of the edit runs when the focus moves on.
-void Digita(ui::Form& janela, ui::DBEdit* edit, const QString& texto)
-{
-    janela.SetActiveControl(nullptr);
-    for (QWidget* w = edit->parentWidget(); w && w != &janela; w = w->parentWidget())
-        if (auto* pagina = dynamic_cast<ui::TabSheet*>(w))
-            pagina->GetPageControl()->SetActivePage(pagina);
-    janela.SetActiveControl(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, texto);
-}
-
-void Sai(ui::Form& janela)
-{
-    janela.SetActiveControl(nullptr);
-}
 
 class NotaEntradaItens : public NotaEntradaFixture
 {

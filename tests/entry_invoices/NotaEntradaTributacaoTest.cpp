@@ -3,6 +3,7 @@
 // taxes of the INAC integration, and the package work stored with the header or not at all.
 #include "NotaEntradaFixture.h"
 
+#include "Digita.h"
 #include "ModalDriver.h"
 #include "PacoteComFalha.h"
 
@@ -25,20 +26,6 @@
 #include <QTest>
 
 namespace {
-
-// Types into an edit as a user does; its exit check runs when the focus moves on.
-void Digita(ui::Form& janela, ui::DBEdit* edit, const QString& texto)
-{
-    janela.SetActiveControl(nullptr);
-    janela.SetActiveControl(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, texto);
-}
-
-void Sai(ui::Form& janela)
-{
-    janela.SetActiveControl(nullptr);
-}
 
 class NotaEntradaTributacao : public NotaEntradaFixture
 {

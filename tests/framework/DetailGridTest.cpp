@@ -298,6 +298,46 @@ TEST_F(DetailGrid, SaveCommitsTheTransactionTheCallerOpened)
     EXPECT_EQ(razao(1), QStringLiteral("Um Alterado"));
 }
 
+TEST_F(DetailGrid, InsideTheCallersUnitSavesAndDeletesLeaveTheCommitToItAndAFailureOnlyItsOwnStep)
+{
+    TF_EmpresaDetalhe2 janela(*empresas);
+    janela.UnidadeDoChamador = true;
+    db.database().StartTransaction();
+    db.exec(QStringLiteral("INSERT INTO TARVO.LOG_TARVO (USUARIO, ACTION) VALUES ('CHAMADOR', 'ANTES')"));
+    int falhas = 1;
+    janela.OnCommit = [&falhas](bool) {
+        db::Query log;
+        log.SQL = QStringLiteral("INSERT INTO TARVO.LOG_TARVO (USUARIO, ACTION) VALUES ('X', 'GRAVA')");
+        log.ExecSQL();
+        if (falhas-- > 0)
+            throw platform::DatabaseError(QStringLiteral("ORA-20001: Empresa bloqueada"));
+    };
+    modal.On<TF_EmpresaDetalhe2>([&](TF_EmpresaDetalhe2& w) {
+        w.Digita(w.DBEdit1, QStringLiteral("5"));
+        w.Digita(w.DBEdit2, QStringLiteral("Quinta"));
+        // The failed save takes back its own writes only; the caller's unit goes on.
+        EXPECT_THROW(w.B_Grava->Click(), platform::DatabaseError);
+        EXPECT_TRUE(db.database().InTransaction());
+        EXPECT_EQ(w.MainTable->State(), db::DataSetState::Edit);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO")).toInt(), 1);
+        w.B_Grava->Click();
+    });
+    janela.NovoRegistro(*empresas);
+    ASSERT_TRUE(empresas->Locate(QStringLiteral("CODIGO_EMPRESA"), 2));
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja excluir registro?"));
+    janela.ExcluiRegistro(*empresas);
+    EXPECT_TRUE(db.database().InTransaction());
+    EXPECT_EQ(razao(5), QStringLiteral("Quinta"));
+    EXPECT_EQ(quantas(), 2);
+    // Another session sees none of it until the caller ends its unit; here it rolls back.
+    auto outra = db.session().OpenSibling();
+    EXPECT_EQ(outra->Execute(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.EMPRESA")).at(0, 0).toInt(), 2);
+    db.database().Rollback();
+    EXPECT_EQ(razao(5), QString());
+    EXPECT_EQ(razao(2), QStringLiteral("Abatedouro Dois"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.LOG_TARVO")).toInt(), 0);
+}
+
 TEST_F(DetailGrid, ReadOnlyShowingLocksAllButExitAndTheNextNewRecordGivesTheControlsBack)
 {
     restringe("NO_UPDATE");

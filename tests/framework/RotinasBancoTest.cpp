@@ -276,3 +276,44 @@ TEST(ClausulaIn, ValuesGoToTheColumnOfTheirType)
     LimpaClausulaIn(26);  // no rows: nothing happens
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN")).toInt(), 1);
 }
+
+TEST(RotinasBanco, AStepOfAUnitTakesBackOnlyItselfWhenItFails)
+{
+    TestDb db;
+    db::Database& banco = db.database();
+    const auto empresas = [&] {
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.EMPRESA")).toInt();
+    };
+    const auto insere = [&](int codigo) {
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:C, 'E')"),
+            {{QStringLiteral("C"), codigo}});
+    };
+    banco.StartTransaction();
+    insere(1);
+    EXPECT_THROW(PassoDaUnidade(banco, QStringLiteral("PASSO"),
+                                [&] {
+                                    insere(2);
+                                    insere(1); // a duplicate key
+                                }),
+                 platform::DatabaseError);
+    EXPECT_TRUE(banco.InTransaction());
+    EXPECT_EQ(empresas(), 1);
+    PassoDaUnidade(banco, QStringLiteral("PASSO"), [&] { insere(3); });
+    EXPECT_TRUE(banco.InTransaction());
+    banco.Rollback();
+    EXPECT_EQ(empresas(), 0);
+    // Without a unit the step is one of its own; a savepoint's name is an identifier, never more.
+    EXPECT_THROW(PassoDaUnidade(banco, QStringLiteral("PASSO"),
+                                [&] {
+                                    insere(4);
+                                    insere(4);
+                                }),
+                 platform::DatabaseError);
+    EXPECT_FALSE(banco.InTransaction());
+    EXPECT_EQ(empresas(), 0);
+    banco.StartTransaction();
+    EXPECT_THROW(banco.Savepoint(QStringLiteral("P; DELETE FROM TARVO_FIS.EMPRESA")),
+                 platform::DatabaseError);
+    banco.Rollback();
+}

@@ -3,6 +3,7 @@
 // for a test to act inside, as a user reaches it: the list's alter button.
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Digita.h"
 #include "support/TestDb.h"
 
 #include "database/ReferenceDatabase.h"
@@ -15,19 +16,6 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
-
-// Types into an edit of a dialog as a user does: the focus on it, its text replaced by the
-// keys typed. The text reaches the field when the focus moves on or the dialog saves.
-inline void Digita(ui::Form& janela, ui::DBEdit* edit, const QString& texto)
-{
-    janela.SetActiveControl(nullptr);
-    janela.SetActiveControl(edit);
-    edit->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, texto);
-}
 
 class JanelaOrdemCompra : public ::testing::Test
 {

@@ -285,7 +285,7 @@ TEST_F(TituloReceberDetalhe, TheCollectionParameterViewLeavesOnlyExit)
     TF_Titulo_Receber_Novo_Detalhe& d = Abre(501);
     for (ui::ControlBase* c : std::initializer_list<ui::ControlBase*>{
              d.DBEditNumero, d.DBEditEmpresaLocal, d.b_EmpresaLocal, d.DBEditValor, d.DBMemoObservacao,
-             d.b_EnviaBoleto, d.b_AtualizaBoleto, d.b_SubstituiBoleto, d.b_ComplementaBoleto, d.B_Grava,
+             d.btnEnvia, d.btnNovoBoleto, d.btnSubstituirBoleto, d.btnComplementar, d.B_Grava,
              d.B_Novo, d.b_parcela, d.DezoveDBRadioGroup1})
         EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
     EXPECT_TRUE(d.B_Sair->Enabled());

@@ -750,7 +750,7 @@ TEST_F(ValoresDetalhe, TheSlipButtonsFollowTheSpeciesTheOriginAndTheInvoicingMet
         Campo("SEQUENCIAL_NOTA_SAIDA")->Value = c.notaSaida;
         d.PageControl1Change();
         for (ui::SpeedButton* b :
-             {d.b_EnviaBoleto, d.b_AtualizaBoleto, d.b_SubstituiBoleto, d.b_ComplementaBoleto})
+             {d.btnVisualizaBoleto, d.btnEnvia, d.btnNovoBoleto, d.btnSubstituirBoleto, d.btnComplementar})
             EXPECT_EQ(b->Enabled(), c.habilitados) << b->Name().toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
@@ -15,14 +16,19 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
+#include "payables/TF_Titulo_Pagar.h"
 #include "purchase_orders/TF_LoginOrdemCompra.h"
+#include "receivables/TF_Recebimento_Titulo.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
 #include "purchase_orders/TF_OrdemCompra.h"
 #include "purchase_orders/TF_OrdemCompraAlteraEscalaAbate.h"
+#include "purchase_orders/TF_OrdemCompraContaFavorecido.h"
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "purchase_orders/TF_OrdemCompraItens.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
+#include "support/Digita.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,11 +48,14 @@ std::string Dia(const QDate& d)
 
 void Road::SetUp()
 {
+    hoje = QDate::currentDate();
     // The folders are settings of this test alone: tests run side by side.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuracao.path());
     QSettings().setValue(QStringLiteral("Pastas/NFe"), pastaNFe.path());
     database::LoadDemo(db.session());
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    // The plant prints the Funrural it takes off: the statement's net is what the producer is paid.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
     // The web-hook connection enables the application role with the engine's password.
     qputenv("TARVO_ROLE_PASSWORD", database::RolePassword().toUtf8());
     db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
@@ -64,7 +73,7 @@ void Road::SetUp()
 
 void Road::TearDown()
 {
-    for (ui::Form* f : std::initializer_list<ui::Form*>{F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
+    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Recebimento_Titulo, F_Titulo_Receber_Novo, F_Titulo_Pagar, F_NFe, F_NotaEntrada, F_FaturamentoDetalhe,
                                                          F_FaturamentoEntrada, F_OrdemCompra})
         if (f)
             f->Free();
@@ -75,9 +84,38 @@ QString Road::Artefato(const QString& nome)
     return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
 }
 
-std::string Road::Linhas(const QString& sql) const
+QString Road::Golden(const QString& nome, const QMap<QString, QString>& mais) const
 {
-    const db::Result r = db.exec(sql);
+    QFile golden(QDir(qEnvironmentVariable("TARVO_SOURCE_DIR")).filePath(QStringLiteral("tests/road/golden/") + nome));
+    EXPECT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    QString texto = QString::fromUtf8(golden.readAll());
+    for (auto it = mais.begin(); it != mais.end(); ++it)
+        texto.replace(it.key(), it.value());
+    const QString dia = QStringLiteral("dd/MM/yyyy");
+    return texto.replace(QStringLiteral("{HOJE_ISO}"), hoje.toString(Qt::ISODate))
+        .replace(QStringLiteral("{HOJE+10}"), hoje.addDays(10).toString(dia))
+        .replace(QStringLiteral("{HOJE+30}"), hoje.addDays(30).toString(dia))
+        .replace(QStringLiteral("{HOJE}"), hoje.toString(dia))
+        .replace(QStringLiteral("{ONTEM}"), hoje.addDays(-1).toString(dia));
+}
+
+void Road::ComparaComGolden(const QString& nome, const QString& feito, const QMap<QString, QString>& mais)
+{
+    const QString esperado = Golden(nome, mais);
+    if (feito != esperado) {
+        QFile arquivo(Artefato(nome + QStringLiteral(".made")));
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(feito.toUtf8());
+    }
+    // Carriage returns shown, so that a line break that differs shows.
+    EXPECT_EQ(QString(esperado).replace(u'\r', QStringLiteral("\\r\n")).toStdString(),
+              QString(feito).replace(u'\r', QStringLiteral("\\r\n")).toStdString())
+        << nome.toStdString();
+}
+
+std::string Road::Linhas(const QString& sql, const QVariantMap& params) const
+{
+    const db::Result r = db.exec(sql, params);
     QStringList linhas;
     for (int i = 0; i < r.rowCount(); ++i) {
         QStringList c;
@@ -97,40 +135,57 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
         ASSERT_EQ(w.MainTable->State(), db::DataSetState::Insert);
         ordem = w.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger();
         EXPECT_EQ(w.DBEditSituacao->text(), QStringLiteral("Pendente"));
-        w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger = 1001;
-        w.MainTable->FieldByName(QStringLiteral("Código Pecuarista"))->AsInteger = 1001;
-        w.MainTable->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger = 2001;
+        // The producer and the property by their codes: the edits' exits look them up.
+        Digita(w, w.DBEdit2, QStringLiteral("1001"));
+        Digita(w, w.DBEdit3, QStringLiteral("2001"));
+        Sai(w);
+        EXPECT_EQ(w.DBEditNomePecuarista->text(), QStringLiteral("João Batista Ferreira"));
+        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))->AsInteger(), 1001);
+        EXPECT_FALSE(w.DBEditPropriedade->text().isEmpty());
+        EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
 
         // Ten oxen of 18 arrobas at 300.00 and four cows of 14 at 290.00.
         struct Item
         {
-            int especie, cabecas;
-            double peso, arroba;
+            const char *especie, *cabecas, *peso, *arroba;
         };
-        for (const Item& i : {Item{1, 10, 18, 300}, Item{2, 4, 14, 290}}) {
+        for (const Item& i : {Item{"1", "10", "18", "300"}, Item{"2", "4", "14", "290"}}) {
             modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) {
-                d.MainTable->FieldByName(QStringLiteral("CODIGO_RACA"))->Value = QStringLiteral("NEL");
-                d.MainTable->FieldByName(QStringLiteral("Código"))->Value = i.especie;
-                d.MainTable->FieldByName(QStringLiteral("Quantidade"))->Value = i.cabecas;
-                d.MainTable->FieldByName(QStringLiteral("Média de Peso"))->Value = i.peso;
-                d.MainTable->FieldByName(QStringLiteral("Valor Arroba"))->Value = i.arroba;
+                Digita(d, d.DBEdit5, QStringLiteral("NEL"));
+                Digita(d, d.DBEdit1, QString::fromLatin1(i.especie));
+                Digita(d, d.DBEdit2, QString::fromLatin1(i.cabecas));
+                Digita(d, d.DBEdit3, QString::fromLatin1(i.peso));
+                Digita(d, d.DBEdit4, QString::fromLatin1(i.arroba));
                 d.B_Grava->Click();
             });
             w.SpeedButton6->Click();
         }
-        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("Valor Total"))->AsFloat(), 70240.0);
-        EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("CABECA"))->AsInteger(), 14);
+        EXPECT_EQ(w.DBEditValorTotal->text(), QStringLiteral("70.240,00"));
+        EXPECT_EQ(w.DBEditCabeca->text(), QStringLiteral("14,00"));
 
-        // 40 % in cash on the slaughter day, 60 % in 30 days.
+        // 40 % in cash on the slaughter day, 60 % in 30 days, typed in the grid's cells.
         w.pageControlItens->SetActivePage(w.tabFormaPagamento);
-        for (const auto& [codigo, percentual] : {std::pair{1, 40.0}, std::pair{2, 60.0}}) {
+        for (const auto& [codigo, percentual] : {std::pair{"1", "40"}, std::pair{"2", "60"}}) {
             w.SpeedButton15->Click();
-            db::Query& q = *w.Q_Forma_Pagamento;
-            q.FieldByName(QStringLiteral("Código"))->Text = QString::number(codigo);
-            q.FieldByName(QStringLiteral("ESPECIE_TITULO"))->Text = QStringLiteral("DUP");
-            q.FieldByName(QStringLiteral("Percentual"))->AsFloat = percentual;
-            q.Post();
+            DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Código"), QString::fromLatin1(codigo));
+            DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("ESPECIE_TITULO"), QStringLiteral("DUP"));
+            DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Percentual"), QString::fromLatin1(percentual));
+            w.Q_Forma_Pagamento->Post();
         }
+
+        // The producer's account, picked among his accounts, is the order's payee account.
+        w.PageControl2->SetActivePage(w.tabContaBancaria);
+        modal.On<TF_OrdemCompraContaFavorecido>([&](TF_OrdemCompraContaFavorecido& c) {
+            modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+                ASSERT_TRUE(p.Query->Locate(QStringLiteral("Conta"), QStringLiteral("56789")));
+                p.B_OK->Click();
+            });
+            c.SpeedButton3->Click();
+            EXPECT_EQ(c.DBEdit5->text(), QStringLiteral("56789"));
+            c.B_Grava->Click();
+        });
+        w.btn_NovoContaBancaria->Click();
+        EXPECT_EQ(w.Q_AcertoContasBancarias->RecordCount(), 1);
         w.B_Grava->Click();
 
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
@@ -151,7 +206,6 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
     EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("Deseja fechar a ordem selecionada?"),
                                             QStringLiteral("Deseja aprovar a ordem selecionada?")}));
 
-    const QDate hoje = QDate::currentDate();
     const QString o = QString::number(ordem);
     EXPECT_EQ(Linhas(QStringLiteral("SELECT SITUACAO, CABECA, VALOR_TOTAL, ID_ENTIDADE_PROPRIETARIO, "
                                     "ID_PROPRIEDADE_RURAL, TO_CHAR(DATA_ABATE, 'DD/MM/YYYY') "
@@ -244,7 +298,7 @@ void Road::LotIsPutOnTheSlaughterScale()
             EXPECT_EQ(e.MainTable->RecordCount(), antes + 1);
             e.B_Sair->Click();
         });
-        w.SpeedButton39Click();
+        w.SpeedButton39->Click();
         ASSERT_EQ(w.Q_LoteAbate->RecordCount(), 1);
         lote = w.Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE"))->AsInteger();
     });
@@ -295,7 +349,8 @@ void Road::LotIsSlaughteredPricedAndReleased()
         w.resize(1100, 700);
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadLote.png"))));
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja liberar a ordem de compra para o faturamento?"));
-        w.b_LiberaFaturamentoClick();
+        ASSERT_TRUE(w.b_LiberaFaturamento->Enabled());
+        w.b_LiberaFaturamento->Click();
     });
     EXPECT_EQ(dialogs.Pending(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(Valor(QStringLiteral("SELECT DATA_LIBERACAO_FAT FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = %1")
@@ -351,7 +406,6 @@ void Road::SettlementTakesTheLotAndIsSaved()
     EXPECT_EQ(dialogs.Pending(), 0);
     ASSERT_GT(acerto, 0);
 
-    const QDate hoje = QDate::currentDate();
     // Gross value per arroba, the company's 1.5 % Funrural on each species rounded once, and the net.
     const QString a = QString::number(acerto);
     EXPECT_EQ(Linhas(QStringLiteral("SELECT VALOR_BRUTO, ALIQUOTA_FUNRURAL, VALOR_FUNRURAL, VALOR_LIQUIDO, "
@@ -393,32 +447,34 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     ASSERT_TRUE(F_FaturamentoEntrada);
     auto* entrada = F_FaturamentoEntrada->findChild<ui::SpeedButton*>(QStringLiteral("B_NotasEntrada"));
     ASSERT_TRUE(entrada);
+    // The NF-e run of that invoice for the text-file emitter from the list's print button, at a
+    // known time of today.
+    const QDateTime relogio(hoje, QTime(10, 0, 0));
     modal.On<TF_NotaEntrada>([&](TF_NotaEntrada& w) {
         w.RadioButton2->click();
         ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
         EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText(), QStringLiteral("69.186,40"));
         w.resize(1100, 520);
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadNotaEntrada.png"))));
+        w.DBGrid1->ClearSelection();
+        w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->CurrentRow(), 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db::sqlite::functions::setClockForTests([relogio] { return relogio; });
+        w.B_Print->Click();
+        db::sqlite::functions::setClockForTests({});
         w.B_Sair->Click();
     });
     entrada->Click();
-
-    // The NF-e run of that invoice for the text-file emitter, at a known time of today.
-    const QDateTime relogio(QDate::currentDate(), QTime(10, 0, 0));
-    db::sqlite::functions::setClockForTests([relogio] { return relogio; });
-    TNronf nronf{};
-    nronf[0] = nota;
-    ui::CreateForm(F_NFe);
-    F_NFe->Show();
-    F_NFe->gerarNFe(nronf, 1, QStringLiteral("FE"), -1, 1);
-    F_NFe->Free();
-    db::sqlite::functions::setClockForTests({});
+    EXPECT_EQ(modal.Pending(), 0);
     const QString usuario = Valor(QStringLiteral("SELECT USER FROM DUAL")).toString();
     const QString nome = QStringLiteral("NFe_6-6_") + usuario + QLatin1Char('_') +
                          relogio.toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".txt");
     EXPECT_EQ(QDir(pastaNFe.path()).entryList(QDir::Files), QStringList{nome});
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Arquivo ") + nome +
-                                           QStringLiteral(" gerado com sucesso!\rSalvo em: ") + pastaNFe.path()});
+    // The demo installs no printing procedure for the invoices: the print that follows says so.
+    EXPECT_EQ(dialogs.Texts(),
+              (QStringList{QStringLiteral("Arquivo ") + nome + QStringLiteral(" gerado com sucesso!\rSalvo em: ") +
+                               pastaNFe.path(),
+                           QStringLiteral("Não foi possível executar a impressão da(s) nota(s)!")}));
     dialogs.Clear();
     QFile arquivo(QDir(pastaNFe.path()).filePath(nome));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
@@ -428,29 +484,15 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
                   .toString(),
               texto);
 
-    // The golden file names the day's dates and the access key (which holds the month) by tokens.
-    QFile golden(QDir(qEnvironmentVariable("TARVO_SOURCE_DIR")).filePath(QStringLiteral("tests/road/golden/nfe_acerto.txt")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    // The golden file names the access key (which holds the month) by its tokens.
     const QString chave =
         Valor(QStringLiteral("SELECT TARVO_MAT.CHAVE_ACESSO_NFE(%1, 'EG') FROM DUAL").arg(nota)).toString();
-    const QDate hoje = QDate::currentDate();
-    const QString esperado = QString::fromLatin1(golden.readAll())
-                                 .replace(QStringLiteral("{CHAVE}"), chave)
-                                 .replace(QStringLiteral("{DV}"), chave.right(1))
-                                 .replace(QStringLiteral("{HOJE_ISO}"), hoje.toString(Qt::ISODate))
-                                 .replace(QStringLiteral("{HOJE+30}"), hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")))
-                                 .replace(QStringLiteral("{HOJE}"), hoje.toString(QStringLiteral("dd/MM/yyyy")))
-                                 .replace(QStringLiteral("{ONTEM}"), hoje.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
-    if (texto != esperado) {
-        QFile feito(Artefato(QStringLiteral("nfe_acerto.txt.made")));
-        if (feito.open(QIODevice::WriteOnly))
-            feito.write(texto.toLatin1());
-    }
-    EXPECT_EQ(QString(esperado).replace(u'\r', QStringLiteral("\\r\n")).toStdString(),
-              QString(texto).replace(u'\r', QStringLiteral("\\r\n")).toStdString());
+    const QMap<QString, QString> tokens{{QStringLiteral("{CHAVE}"), chave}, {QStringLiteral("{DV}"), chave.right(1)}};
+    ComparaComGolden(QStringLiteral("nfe_acerto.txt"), texto, tokens);
+    const QString esperado = Golden(QStringLiteral("nfe_acerto.txt"), tokens);
     ExpectNFeTotalsReconcile(esperado);
 
-    F_FaturamentoEntrada->B_LocalizaClick();
+    F_FaturamentoEntrada->B_Localiza->Click();
     db::Query& t = *F_FaturamentoEntrada->MainTable;
     ASSERT_TRUE(t.Locate(QStringLiteral("Número Ordem Compra"), ordem));
     ui::CellStyle estilo;
@@ -462,11 +504,16 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     EXPECT_TRUE(ui::SaveScreenshot(*F_FaturamentoEntrada, Artefato(QStringLiteral("RoadFaturamentoEntrada.png"))));
 }
 
-TEST_F(Road, OneCattlePurchaseFromTheOrderToTheEntryInvoicesNFeText)
+TEST_F(Road, OneCattlePurchaseToItsPaymentThenACustomersTitleCollectedBySlip)
 {
     for (auto passo : {&Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
                        &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
-                       &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated}) {
+                       &Road::SettlementTakesTheLotAndIsSaved, &Road::EntryInvoiceIsListedAndItsNFeTextGenerated,
+                       &Road::WeighingListAndSettlementStatementArePrinted,
+                       &Road::PayableTitlesAreListedAndTheFirstGetsItsModality, &Road::FirstTitleIsPaid,
+                       &Road::PaymentShowsAndItsReceiptIsPrinted, &Road::CustomerTitleIsTypedAndItsSlipGenerated,
+                       &Road::TheSlipIsGeneratedAndMailed, &Road::MailServiceSendsTheQueue,
+                       &Road::BankReceiptIsEnteredAndCancelled}) {
         (this->*passo)();
         if (HasFatalFailure())
             return;

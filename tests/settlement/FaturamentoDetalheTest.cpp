@@ -21,6 +21,7 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
+#include "settlement/TF_FaturamentoDetalheDesconto.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
@@ -102,6 +103,26 @@ TEST_F(FaturamentoDetalhe, ShowsTheOrdersSettlementWithLegendCategoryDatesAndBut
     nova.cxDateEdit1->SetDate(QDate(2026, 3, 10));
     nova.cxDateEdit1Exit();
     EXPECT_EQ(nova.cxDateEdit2->Date(), QDate(2026, 3, 9));
+}
+
+TEST_F(FaturamentoDetalhe, TheItemWindowIsBuiltWhenSomethingWorksWithIt)
+{
+    TF_FaturamentoDetalhe& w = Janela(403);
+    EXPECT_TRUE(F_ItemFaturamentoDetalhe.isNull());
+    // The deductions of the window's own menu confirm on the item window's invoices all the same.
+    ModalDriver modal;
+    bool confirmou = false;
+    modal.On<TF_FaturamentoDetalheDesconto>([&](TF_FaturamentoDetalheDesconto& d) {
+        d.edtDespesa->SetValue(10);
+        d.B_Ok->Click();
+        confirmou = d.Confirmado();
+    });
+    w.Parametros1->Click();
+    EXPECT_TRUE(confirmou) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(F_ItemFaturamentoDetalhe.isNull());
+    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT VALOR_DESPESAS FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 403"))
+                         .toDouble(),
+                     10);
 }
 
 TEST_F(FaturamentoDetalhe, DetailOfTheMainWindowOpensTheSettlementOfItsOrder)

@@ -117,6 +117,64 @@ TEST_F(FaturamentoEntradaFixture, EachSearchListsItsOrdersOfTheDay)
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+// Each filter switched on is read through an index of the orders, and lists the orders of its
+// date, producer or number as before; "Visualizar Todos" without a date reads the company's
+// orders in the list's order instead of sorting them all. (Purchase and issue dates are seven
+// days before slaughter; no order is closed.)
+TEST_F(FaturamentoEntradaFixture, EachFilterReadsThroughAnIndexTheOrdersItSelects)
+{
+    TF_FaturamentoEntrada& w = Janela();
+    TF_FaturamentoPesquisa& p = *F_FaturamentoPesquisa;
+    const QDate hoje = QDate::currentDate();
+    struct Caso
+    {
+        const char* nome;
+        int data; // -1: no date
+        int dias;
+        double pecuarista;
+        double ordem;
+        QList<int> ordens;
+        QString passo; // of the plan of the list and of both totals
+    };
+    const Caso casos[] = {
+        {"purchase date", 0, -17, 0, 0, {508}, "IX_ORDEM_COMPRA_GADO_COMPRA (CODIGO_EMPRESA=? AND DATA_COMPRA>? AND DATA_COMPRA<?)"},
+        {"slaughter date", 1, 0, 0, 0, {501, 502, 503, 504, 505}, "IX_ORDEM_COMPRA_GADO_ABATE (CODIGO_EMPRESA=? AND DATA_ABATE>? AND DATA_ABATE<?)"},
+        {"closing date", 2, 0, 0, 0, {}, "IX_ORDEM_COMPRA_GADO_FECHAMENTO (CODIGO_EMPRESA=? AND DATA_FECHAMENTO>? AND DATA_FECHAMENTO<?)"},
+        {"issue date", 3, -7, 0, 0, {501, 502, 503, 504, 505}, "IX_ORDEM_COMPRA_GADO_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"},
+        {"rancher 501", -1, 0, 501, 0, {501, 503, 508}, "IX_ORDEM_COMPRA_GADO_PROPRIETARIO (ID_ENTIDADE_PROPRIETARIO=?)"},
+        {"order 503", -1, 0, 0, 503, {503}, "(ID_ORDEM_COMPRA_GADO=?)"},
+        {"every order", -1, 0, 0, 0, {501, 502, 503, 504, 505, 508}, "IX_ORDEM_COMPRA_GADO_EMPRESA (CODIGO_EMPRESA=?)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        w.CheckBox1->SetChecked(true);
+        p.FormShow();
+        p.CheckBox7->SetChecked(c.data >= 0);
+        p.CheckBox7Click();
+        if (c.data >= 0) {
+            p.RadioGroup1->SetItemIndex(c.data);
+            p.DezoveDateTimeEdit1->SetDate(hoje.addDays(c.dias));
+            p.DezoveDateTimeEdit2->SetDate(hoje.addDays(c.dias));
+        }
+        p.NumEdit5->SetValue(c.pecuarista);
+        p.NumEdit5Exit();
+        p.NumEdit6->SetValue(c.ordem);
+        p.SpeedButton1->Click();
+        EXPECT_EQ(Ordens(), c.ordens);
+        const QString lista = db.plan(w.MainTable->SQL.Text());
+        EXPECT_TRUE(lista.contains(c.passo)) << lista.toStdString();
+        // The totals of every order read them all, through any index of the company.
+        const bool todas = c.data < 0 && c.pecuarista == 0 && c.ordem == 0;
+        for (db::Query* q : {w.Q_TotalOrdemCompra, w.Q_TotalGeral}) {
+            const QString plano = db.plan(q->SQL.Text());
+            EXPECT_TRUE(plano.contains(todas ? QStringLiteral("(CODIGO_EMPRESA=?)") : c.passo)) << plano.toStdString();
+        }
+        if (todas) {
+            EXPECT_FALSE(lista.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << lista.toStdString();
+        }
+    }
+}
+
 TEST_F(FaturamentoEntradaFixture, TotalsOfACompanyBuyingPerArrobaAreExact)
 {
     TF_FaturamentoEntrada& w = Janela();

@@ -1,10 +1,12 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "platform/db/sqlite/Engine.h"
 
 #include <QDir>
 #include <QFile>
 #include <mutex>
+#include <sqlite3.h>
 
 namespace {
 // The schema is built once per test program; each test gets a copy of the file.
@@ -56,4 +58,16 @@ QVariant TestDb::value(const QString& sql, const QVariantMap& binds) const
 {
     const db::Result result = exec(sql, binds);
     return result.rowCount() ? result.at(0, 0) : QVariant();
+}
+
+QString TestDb::plan(const QString& sql) const
+{
+    const QByteArray explica = "EXPLAIN QUERY PLAN " + m_session->engine()->translate(sql).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    QStringList passos;
+    if (sqlite3_prepare_v2(m_session->engine()->handle(), explica.constData(), -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            passos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    sqlite3_finalize(s);
+    return passos.join(QLatin1Char('\n'));
 }

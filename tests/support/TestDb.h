@@ -23,6 +23,8 @@ public:
     db::Result exec(const QString& sql, const QVariantMap& binds = {}) const;
     // The first column of the first row; null when there is no row.
     QVariant value(const QString& sql, const QVariantMap& binds = {}) const;
+    // SQLite's plan of an Oracle statement as the engine translates it, a step a line.
+    QString plan(const QString& sql) const;
 
 private:
     QTemporaryDir m_dir;

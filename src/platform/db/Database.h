@@ -56,6 +56,8 @@ public:
     void Commit() { session().Commit(); }
     void Rollback() { session().Rollback(); }
     bool InTransaction() const { return m_session && m_session->InTransaction(); }
+    void Savepoint(const QString& name) { session().Savepoint(name); }
+    void RollbackToSavepoint(const QString& name) { session().RollbackToSavepoint(name); }
 
     void RegisterDataset(DatasetLink* dataset);
     void UnregisterDataset(DatasetLink* dataset);

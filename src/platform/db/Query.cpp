@@ -8,6 +8,7 @@
 #include "platform/db/Values.h"
 #include "platform/db/sqlite/Lexer.h"
 
+#include <QThreadPool>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -33,6 +34,20 @@ FieldType fieldTypeOf(ColumnType type)
         break;
     }
     return FieldType::Unknown;
+}
+
+// The values of a closed list: a long list's are released on a worker thread, so that closing
+// it before a search shows the search's rows without waiting for some hundred thousand values
+// to be freed. Its values are plain data (texts, numbers, dates, bytes) shared by atomic counts.
+void releaseValues(QVector<QVariant>& values)
+{
+    constexpr qsizetype kLongList = 50000;
+    if (values.size() < kLongList) {
+        values.clear();
+        return;
+    }
+    QThreadPool::globalInstance()->start([released = std::move(values)]() mutable { released.clear(); });
+    values = {};
 }
 
 void fire(const Query::Event& event, Query& q)
@@ -695,7 +710,7 @@ void Query::Close()
     d->active = false;
     d->state = DataSetState::Inactive;
     d->cursor.reset();
-    d->cells.clear();
+    releaseValues(d->cells);
     d->calc.clear();
     d->order.clear();
     d->dead.clear();

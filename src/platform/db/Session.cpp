@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -239,6 +240,28 @@ void Session::Rollback()
 bool Session::InTransaction() const
 {
     return m_engine ? m_engine->inTransaction() : m_remote->inTransaction;
+}
+
+namespace {
+
+const QString& savepointName(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
+    if (!identifier.match(name).hasMatch())
+        throw platform::DatabaseError(QStringLiteral("ORA-00904: invalid identifier (%1)").arg(name));
+    return name;
+}
+
+} // namespace
+
+void Session::Savepoint(const QString& name)
+{
+    Execute(QStringLiteral("SAVEPOINT ") + savepointName(name));
+}
+
+void Session::RollbackToSavepoint(const QString& name)
+{
+    Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(name));
 }
 
 void Session::AttachLink(const QString& name, const QString& file)

@@ -40,6 +40,11 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // A mark inside the open transaction: RollbackToSavepoint undoes only what was done after it
+    // and the transaction goes on. Outside a transaction each statement stands on its own, so
+    // there is no mark to go back to. name: a plain identifier.
+    void Savepoint(const QString& name);
+    void RollbackToSavepoint(const QString& name);
 
     // Writes as a unit of work of its own (Oracle's autonomous transaction): kept when the
     // caller's transaction rolls back. Embedded: at once when no transaction is open, else

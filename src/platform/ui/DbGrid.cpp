@@ -8,6 +8,7 @@
 #include "platform/ui/DbControls.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -281,6 +282,59 @@ private:
     DbGrid* m_grid;
 };
 
+// --- row indicator ------------------------------------------------------------------------
+
+// The row indicator keeps its fixed width whatever its rows show, so its size hint is that
+// width: Qt would otherwise measure up to two hundred rows after every reset of a long list.
+class RowIndicator : public QHeaderView
+{
+public:
+    explicit RowIndicator(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // as the table view's own vertical header
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override { return QSize(width(), defaultSectionSize()); }
+};
+
+// Titles are measured once each: a window adds its columns one by one, and Qt would measure
+// every title again at each column added.
+class TitleBar : public QHeaderView
+{
+public:
+    explicit TitleBar(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // as the table view's own horizontal header
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    // The grid's titles carry text only (no icon, font or size of their own).
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QString title =
+            model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+        const QString key = title + (isSortIndicatorShown() ? QLatin1Char('1') : QLatin1Char('0'));
+        auto it = m_sizes.constFind(key);
+        if (it == m_sizes.constEnd())
+            it = m_sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return it.value();
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+};
+
 // --- footer -------------------------------------------------------------------------------
 
 class GridFooter : public QWidget
@@ -374,6 +428,8 @@ DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
     : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)),
       m_footer(new GridFooter(this)), m_update(new RecordUpdateHook(this, [this] { CommitEditor(); }))
 {
+    setHorizontalHeader(new TitleBar(this));
+    setVerticalHeader(new RowIndicator(this));
     setModel(m_model);
     setItemDelegate(new CellButtonDelegate(this));
     resize(320, 120);

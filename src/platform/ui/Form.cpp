@@ -509,8 +509,20 @@ void Form::SetActiveControl(QWidget* control)
             QStringLiteral("Não é possível focar uma janela desabilitada ou invisível."));
     // The control being left writes its value and runs its exit check first; a failure
     // leaves the focus where it is and reaches the caller.
-    if (auto* leaving = ControlBase::Of(current))
-        leaving->DoExit();
+    if (auto* leaving = ControlBase::Of(current); leaving && current != m_leaving) {
+        QWidget* const before = m_leaving;
+        m_leaving = current;
+        try {
+            leaving->DoExit();
+        } catch (...) {
+            m_leaving = before;
+            throw;
+        }
+        m_leaving = before;
+        // The exit sent the focus elsewhere: that is where it stays.
+        if (focusWidget() != current && focusWidget() != nullptr)
+            return;
+    }
     if (control) {
         control->setFocus(Qt::OtherFocusReason);
         if (auto* entering = ControlBase::Of(control))

@@ -130,7 +130,8 @@ public:
     void SetClientSize(int width, int height) { resize(width, height); }
 
     // The focused control of the window. Setting it runs the exit of the control that had the
-    // focus (a data-aware control writes its value to its field); null clears the focus.
+    // focus (a data-aware control writes its value to its field); null clears the focus. An exit
+    // that moves the focus itself runs once, and where it sent the focus stays.
     QWidget* ActiveControl() const;
     void SetActiveControl(QWidget* control);
     // Moves the focus to the next (or previous) control in tab order.
@@ -205,6 +206,7 @@ private:
     bool m_showHandled = false;
     bool m_destroyed = false;
     QEventLoop* m_loop = nullptr;
+    QWidget* m_leaving = nullptr; // the control whose exit is running
 };
 
 // Creates a window into its single global slot: the slot holds the instance before

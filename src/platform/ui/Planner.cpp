@@ -412,9 +412,11 @@ void Planner::paintEvent(QPaintEvent*)
             p.drawLine(0, y, right, y);
     }
 
-    // Items.
+    // Items. The document's font and width are set before its text, and only when they change:
+    // each of them lays out again whatever the document holds.
     QTextDocument document;
     document.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
+    document.setDefaultFont(DefaultItem.Font);
     p.setClipRect(QRect(0, header, area.width(), area.height() - header));
     for (int i = 0; i < m_items.size(); ++i) {
         const QRect r = ItemRect(i);
@@ -432,8 +434,10 @@ void Planner::paintEvent(QPaintEvent*)
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(r.adjusted(0, 0, -1, -1));
 
-        document.setDefaultFont(DefaultItem.Font);
-        document.setTextWidth(r.width() - 4);
+        if (document.textWidth() != r.width() - 4) {
+            document.clear();
+            document.setTextWidth(r.width() - 4);
+        }
         document.setHtml(PlannerRichText(item.Text));
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, text);

@@ -97,3 +97,24 @@ TEST(QueryStreaming, NavigationEditingAndFiltersSeeEveryRow)
     EXPECT_NO_THROW(failing.Open());
     EXPECT_THROW(failing.Last(), platform::DatabaseError);
 }
+
+TEST(QueryStreaming, ALongListClosedKeepsTheValuesTakenFromItAndOpensAgain)
+{
+    // 60,000 rows of three values: their release after the close runs on a worker thread.
+    TestDb db;
+    fill(db, 60'000);
+    Query q;
+    q.SQL = QStringLiteral("SELECT ID, NOME, VALOR FROM TARVO.QS_LINHA ORDER BY ID");
+    for (int vez = 0; vez < 3; ++vez) {
+        q.Open();
+        q.Last();
+        const QVariant nome = q.FieldByName("NOME")->Value();
+        const QString texto = q.DisplayTextAt(29'999, 1);
+        q.Close();
+        EXPECT_EQ(nome.toString(), QStringLiteral("linha 60000"));
+        EXPECT_EQ(texto, QStringLiteral("linha 30000"));
+    }
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 60'000);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 1);
+}

@@ -1,41 +1,11 @@
+#include "PseudoTerminal.h"
+
 #include "platform/sys/SerialPort.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-namespace {
-
-// The master side of a pseudo-terminal plays the reader; the port opens the slave side.
-class Pty
-{
-public:
-    Pty()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~Pty()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    QString slave() const { return m_slave; }
-    void send(const QByteArray& bytes) const
-    {
-        ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
-
-} // namespace
+using Pty = PseudoTerminal;
 
 TEST(SerialPort, ReadsCodesEndedByCrLf)
 {
@@ -87,4 +57,71 @@ TEST(SerialPort, MissingPortDoesNotOpen)
     EXPECT_FALSE(lit);
     EXPECT_FALSE(port.errorString().isEmpty());
     EXPECT_EQ(port.readPacket(50), std::nullopt);
+}
+
+TEST(SerialPort, FramedPacketsAreTheTextBetweenTheStartAndTheStopString)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave().isEmpty());
+    sys::SerialPort port;
+    port.setStartString(QByteArray("\x02<"));
+    port.setStopString(QByteArray(":\x03"));
+    sys::SerialSettings settings;
+    settings.portName = pty.slave();
+    settings.baudRate = 2400;
+    // A reader's modem lines are dropped once open.
+    settings.dataTerminalReady = false;
+    settings.requestToSend = false;
+    port.setSettings(settings);
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+
+    struct Caso
+    {
+        const char* nome;
+        QList<QByteArray> envios;
+        QStringList pacotes;
+    };
+    const Caso casos[] = {
+        {"noise around two packets dropped",
+         {QByteArray("lixo\x02<23704567<0180004525>800001234569:\x03\r\n\x02<111:\x03"
+                     "fim")},
+         {"23704567<0180004525>800001234569", "111"}},
+        {"a slow reader's packet in pieces, the frame split too",
+         {QByteArray("\x02"), QByteArray("<12"), QByteArray("3:"), QByteArray("\x03")},
+         {"123"}},
+        {"a start again before the stop begins anew", {QByteArray("\x02<abc\x02<def:\x03")}, {"def"}},
+        {"a stop without its start is noise", {QByteArray("99:\x03\x02<7:\x03")}, {"7"}},
+        {"a flood without frames is forgotten",
+         QList<QByteArray>(18, QByteArray(4000, '8')) << QByteArray("\x02<5:\x03"),
+         {"5"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList lidos;
+        for (const QByteArray& envio : c.envios) {
+            pty.send(envio);
+            // Read what came so far, as the event loop would; the terminal's buffer is small.
+            if (auto pacote = port.readPacket(20))
+                lidos << *pacote;
+        }
+        while (lidos.size() < c.pacotes.size())
+            if (auto pacote = port.readPacket(2000))
+                lidos << *pacote;
+            else
+                break;
+        EXPECT_EQ(lidos, c.pacotes);
+        EXPECT_EQ(port.readPacket(50), std::nullopt);
+    }
+}
+
+TEST(SerialPort, ACOMPortNameOpensTheNthSerialDevice)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"COM1", "ttyS0"},      {"com2", "ttyS1"},  {"COM10", "ttyS9"},
+        {"COM0", "COM0"},       {"COM2x", "COM2x"}, {"/dev/pts/3", "/dev/pts/3"},
+        {"ttyUSB0", "ttyUSB0"},
+    };
+    for (const auto& [guardado, dispositivo] : casos)
+        EXPECT_EQ(sys::SerialPort::DeviceName(QLatin1String(guardado)), QLatin1String(dispositivo))
+            << guardado;
 }

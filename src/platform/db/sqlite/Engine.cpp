@@ -459,9 +459,22 @@ struct RoutineCall
     QString name;
 };
 
+// Counts a package function called from SQL while it runs.
+struct InRoutine
+{
+    explicit InRoutine(EngineState& engine) : m_engine(engine) { ++m_engine.routineDepth; }
+    ~InRoutine() { --m_engine.routineDepth; }
+    InRoutine(const InRoutine&) = delete;
+    InRoutine& operator=(const InRoutine&) = delete;
+
+private:
+    EngineState& m_engine;
+};
+
 void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* call = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    const InRoutine running(*call->engine);
     try {
         const Routine* r = PackageRegistry::global().find(call->name);
         if (!r || !r->function)
@@ -491,6 +504,7 @@ void sqlRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void sqlTableRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* call = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    const InRoutine running(*call->engine);
     try {
         const Routine* r = PackageRegistry::global().find(call->name);
         if (!r || !r->table)
@@ -863,6 +877,7 @@ void EngineState::commit()
     if (!sqlite3_get_autocommit(db))
         exec("COMMIT");
     drawnInTransaction.clear();
+    userSavepoints.clear();
     inTransaction = false;
     implicitTransaction = false;
     for (const QString& t : deleteOnCommit)
@@ -873,6 +888,7 @@ void EngineState::commit()
 void EngineState::rollback()
 {
     transactionLost = false;
+    userSavepoints.clear();
     rollbackWrite();
     inTransaction = false;
     implicitTransaction = false;
@@ -1275,6 +1291,12 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
     case StatementKind::Rollback:
         d->rollback();
         return Result();
+    case StatementKind::Savepoint:
+        d->userSavepoint(st->object);
+        return Result();
+    case StatementKind::RollbackToSavepoint:
+        d->rollbackToUserSavepoint(st->object);
+        return Result();
     case StatementKind::Nothing:
         return Result();
     }
@@ -1412,6 +1434,11 @@ qint64 Engine::statementsRun() const
 void Engine::failStatement(qint64 n)
 {
     d->failingStatement = n > 0 ? d->statementsRun + n : 0;
+}
+
+int Engine::routineDepth() const
+{
+    return d->routineDepth;
 }
 
 sqlite3* Engine::handle() const

@@ -141,6 +141,10 @@ public:
     qint64 statementsRun() const;
     void failStatement(qint64 n);
 
+    // How many package functions called from SQL are running now: a statement begun while one
+    // runs is part of the statement that called it (for the benchmarks' tracing).
+    int routineDepth() const;
+
     sqlite3* handle() const;
     const QString& path() const;
 

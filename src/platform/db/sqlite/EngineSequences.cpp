@@ -181,6 +181,43 @@ void EngineState::rollbackTo(const QString& savepoint)
 
 namespace {
 
+// A user's savepoint under a name of its own, apart from the engine's marks.
+QByteArray userSavepointName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return "\"ORA_SP_" + quoted.toUtf8() + '"';
+}
+
+} // namespace
+
+void EngineState::userSavepoint(const QString& name)
+{
+    // Outside a transaction every statement commits at once: there is nothing to go back to.
+    if (!inTransaction)
+        return;
+    if (sqlite3_get_autocommit(db))
+        beginWrite();
+    exec(("SAVEPOINT " + userSavepointName(name)).constData());
+    // A name used again moves the savepoint, as in Oracle.
+    userSavepoints.removeAll(name);
+    userSavepoints << name;
+}
+
+void EngineState::rollbackToUserSavepoint(const QString& name)
+{
+    const qsizetype at = userSavepoints.lastIndexOf(name);
+    if (!inTransaction || at < 0 || sqlite3_get_autocommit(db))
+        raise(QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid")
+                  .arg(name));
+    exec(("ROLLBACK TO " + userSavepointName(name)).constData());
+    if (!drawnInTransaction.isEmpty())
+        restoreSequences(db);
+    userSavepoints.resize(at + 1);
+}
+
+namespace {
+
 // "SEQ" or "SEQ@LINK": the sequence and the link whose side holds it.
 QPair<QString, QString> sequenceOf(const QString& key)
 {
@@ -231,6 +268,7 @@ void EngineState::checkTransaction()
     if (!inTransaction || !sqlite3_get_autocommit(db) || transactionLost)
         return;
     transactionLost = true;
+    userSavepoints.clear();
     rollbackWrite();
     beginWrite();
 }

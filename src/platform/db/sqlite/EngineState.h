@@ -132,6 +132,7 @@ struct EngineState
     QHash<QString, std::shared_ptr<BusyWait>> linkBusyWaits;
     QString currentLink;              // the link whose side runs the package called now; empty: local
     bool implicitTransaction = false; // opened by LOCK TABLE, as Oracle's first write opens one
+    int routineDepth = 0;             // package functions running inside the statement being stepped
     BusyWait busyWait, sequenceBusyWait;
     std::atomic<bool> interrupted{false}; // set from another thread or a signal handler
     int depth = 0;                        // Engine::execute and open calls in progress
@@ -143,6 +144,7 @@ struct EngineState
     QVector<QPair<QString, Binds>> autonomousWrites; // waiting for the open transaction to end
     bool inTransaction = false;
     int savepoints = 0;
+    QStringList userSavepoints; // SAVEPOINT names of the open transaction, oldest first
     qint64 statementsRun = 0;
     qint64 failingStatement = 0; // 0: none; else the value of statementsRun that fails
     TranslationContext context;
@@ -203,6 +205,10 @@ struct EngineState
     void rollbackWrite();
     // ROLLBACK TO a savepoint and RELEASE it; sequence values drawn since stay taken.
     void rollbackTo(const QString& savepoint);
+    // The savepoints a statement names, over SQLite's own: ROLLBACK TO keeps the savepoint and
+    // erases the later ones, as Oracle does; sequence values drawn since stay taken.
+    void userSavepoint(const QString& name);
+    void rollbackToUserSavepoint(const QString& name);
     void restoreSequences(sqlite3* connection);
     // After a failure SQLite may have undone the whole transaction on its own: the rest of the
     // unit of work runs in a new one that can only be rolled back.

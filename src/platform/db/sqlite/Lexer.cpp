@@ -2,6 +2,9 @@
 
 #include "platform/Errors.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace db::sqlite {
 
 namespace {
@@ -217,6 +220,16 @@ QVector<Token> Tokenize(const QString& sql)
 
 QStringList ParameterNames(const QString& sql)
 {
+    // Every query a window builds reads its text's names once; the texts repeat from one
+    // window to the next, so each distinct text is read once.
+    static QMutex mutex;
+    static QHash<QString, QStringList> known;
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = known.constFind(sql);
+        if (it != known.constEnd())
+            return it.value();
+    }
     // Lenient: text being built line by line may hold an open string for a while.
     QVector<Token> tokens;
     try {
@@ -228,6 +241,10 @@ QStringList ParameterNames(const QString& sql)
         if (t.kind == TokenKind::Bind && !names.contains(t.text))
             names.push_back(t.text);
     }
+    QMutexLocker lock(&mutex);
+    if (known.size() > 4000)
+        known.clear();
+    known.insert(sql, names);
     return names;
 }
 

@@ -286,9 +286,18 @@ Statement Parser::statement()
     }
     if (word("COMMIT") || word("ROLLBACK")) {
         st.kind = next().text == QLatin1String("COMMIT") ? StatementKind::Commit : StatementKind::Rollback;
-        if (word("TO"))
-            refuse(QStringLiteral("ROLLBACK TO SAVEPOINT"));
         acceptWord("WORK");
+        if (st.kind == StatementKind::Rollback && acceptWord("TO")) {
+            acceptWord("SAVEPOINT");
+            st.kind = StatementKind::RollbackToSavepoint;
+            st.object = identifier().toUpper();
+        }
+        endOfStatement();
+        return st;
+    }
+    if (acceptWord("SAVEPOINT")) {
+        st.kind = StatementKind::Savepoint;
+        st.object = identifier().toUpper();
         endOfStatement();
         return st;
     }
@@ -310,7 +319,7 @@ Statement Parser::statement()
         endOfStatement();
         return st;
     }
-    if (word("CALL") || word("EXEC") || word("EXECUTE") || word("SAVEPOINT"))
+    if (word("CALL") || word("EXEC") || word("EXECUTE"))
         refuse(peek().text);
     if (word("SET") && word("TRANSACTION", 1))
         refuse(QStringLiteral("SET TRANSACTION"));

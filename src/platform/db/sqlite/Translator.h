@@ -56,6 +56,8 @@ enum class StatementKind {
     Block,
     Commit,
     Rollback,
+    Savepoint,           // object: the savepoint's name (upper-case)
+    RollbackToSavepoint, // object
     Nothing,
 };
 

@@ -517,6 +517,54 @@ TEST_F(EngineSession, TransactionsAndAutocommit)
     EXPECT_EQ(other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong(), 2);
 }
 
+TEST_F(EngineSession, ASavepointTakesBackOnlyWhatFollowedIt)
+{
+    run(QStringLiteral("CREATE SEQUENCE TARVO.SQ_PONTO START WITH 1 INCREMENT BY 1"));
+    Engine other(databasePath());
+    const auto outros = [&] {
+        return other.execute(QStringLiteral("select count(*) from tarvo_teste.log")).at(0, 0).toLongLong();
+    };
+    engine->startTransaction();
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (1)"));
+    run(QStringLiteral("SAVEPOINT antes_itens"));
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (tarvo.sq_ponto.nextval)"));
+    run(QStringLiteral("savepoint depois"));
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (3)"));
+    // A failing statement leaves the transaction and its marks as they were.
+    EXPECT_FALSE(errorOf([&] { run(QStringLiteral("insert into tarvo_teste.nada values (1)")); }).isEmpty());
+    run(QStringLiteral("ROLLBACK TO SAVEPOINT antes_itens"));
+    EXPECT_TRUE(engine->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 1);
+    EXPECT_EQ(outros(), 0);
+    // The later mark is gone with what it marked; the earlier one stays to go back to again.
+    EXPECT_TRUE(errorOf([&] {
+                    run(QStringLiteral("ROLLBACK TO depois"));
+                }).startsWith(QLatin1String("ORA-01086: savepoint 'DEPOIS' never established")));
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (4)"));
+    run(QStringLiteral("rollback work to antes_itens"));
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (5)"));
+    // The sequence value drawn after the mark stays taken.
+    EXPECT_EQ(scalar(QStringLiteral("select tarvo.sq_ponto.nextval from dual")).toLongLong(), 2);
+    run(QStringLiteral("COMMIT"));
+    EXPECT_EQ(other.execute(QStringLiteral("select sum(id) from tarvo_teste.log")).at(0, 0).toLongLong(), 6);
+    EXPECT_EQ(other.execute(QStringLiteral("select tarvo.sq_ponto.nextval from dual")).at(0, 0).toLongLong(),
+              3);
+
+    // A commit ends the marks; outside a transaction each statement stands alone, nothing to go back to.
+    EXPECT_FALSE(errorOf([&] { run(QStringLiteral("ROLLBACK TO antes_itens")); }).isEmpty());
+    run(QStringLiteral("SAVEPOINT solto"));
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (6)"));
+    EXPECT_TRUE(
+        errorOf([&] { run(QStringLiteral("ROLLBACK TO solto")); }).startsWith(QLatin1String("ORA-01086")));
+    EXPECT_EQ(outros(), 3);
+    // A whole roll-back goes past every mark.
+    engine->startTransaction();
+    run(QStringLiteral("SAVEPOINT p"));
+    run(QStringLiteral("insert into tarvo_teste.log (id) values (7)"));
+    engine->rollback();
+    EXPECT_EQ(count(QStringLiteral("tarvo_teste.log")), 3);
+}
+
 TEST_F(EngineSession, TemporaryTableRowsArePrivateToTheSession)
 {
     run(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TARVO.CLAUSULA_IN (CHAVE INTEGER, NUMERO NUMBER, "

@@ -1,0 +1,46 @@
+#pragma once
+// Typing into a window as a user does: the edit's page shown, the focus moved to it (the control
+// left runs its exit check), its text replaced by the keys typed. The typed text reaches the field,
+// and the edit's own exit check runs, when the focus moves on: to the next edit typed, or by Sai.
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <QTest>
+#include <gtest/gtest.h>
+
+template <class Edit> void Digita(ui::Form& janela, Edit* edit, const QString& texto)
+{
+    janela.SetActiveControl(nullptr);
+    for (QWidget* w = edit->parentWidget(); w && w != &janela; w = w->parentWidget())
+        if (auto* pagina = dynamic_cast<ui::TabSheet*>(w))
+            pagina->GetPageControl()->SetActivePage(pagina);
+    janela.SetActiveControl(edit);
+    edit->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, texto);
+}
+
+// The focus leaves the window's active control, which runs its exit check.
+inline void Sai(ui::Form& janela)
+{
+    janela.SetActiveControl(nullptr);
+}
+
+// Types into the field's cell of the grid's current row as a user does: the cell's editor opened,
+// the keys typed and Enter, which writes the cell and moves to the next column.
+inline void DigitaNaCelula(ui::Form& janela, ui::DbGrid& grade, const QString& campo, const QString& texto)
+{
+    ui::Column* coluna = grade.ColumnByField(campo);
+    ASSERT_TRUE(coluna) << campo.toStdString();
+    janela.SetActiveControl(&grade);
+    grade.SetSelectedIndex(coluna->Index());
+    grade.edit(grade.currentIndex());
+    QWidget* editor = janela.ActiveControl();
+    ASSERT_TRUE(editor && editor != &grade) << campo.toStdString();
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
