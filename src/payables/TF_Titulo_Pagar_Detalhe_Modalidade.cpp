@@ -150,6 +150,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
         this->*aba = Pagina(QLatin1String(nome));
 
     LigaBoletos();
+    LigaTributos();
+    LigaPix();
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
     SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
     SpeedButton5->OnClick = [this] { CadastraBancos(); };
@@ -341,6 +343,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     if (aba && (aba->banco == 41 || aba->banco == 422 || aba->banco == 637 || aba->banco == 756))
         AbreListasModalidadeBanco();
     MostraCamposModalidade();
+    // A collection page opens with the edits of its layout choice open, the others locked.
+    if (aba && !aba->tributo.pagina.isEmpty())
+        SetaModoEntradaTributo(Controle<ui::RadioGroup>(aba->tributo.leiaute)->ItemIndex() == 0 ? QStringLiteral("B")
+                                                                                                : QStringLiteral("L"));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposModalidade()

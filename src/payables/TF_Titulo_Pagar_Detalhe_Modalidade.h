@@ -6,6 +6,7 @@
 // codes in _Boleto.
 #include "framework/TF_DetailGrid2.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -123,6 +124,19 @@ public:
     // The slip fields' values back into the row: every field, or the current one.
     void SetaValorCampoBoleto(bool todosCampos);
 
+    // --- collection codes (TF_Titulo_Pagar_Detalhe_Modalidade_Tributo.cpp) ---------------------------
+    // "B": the shown collection page takes the bar code, any other mode its four blocks; the value
+    // is never typed, the due date only when the code carries none.
+    void SetaModoEntradaTributo(const QString& modo);
+    // Whether the code carries a due date not before the title's issue date.
+    bool CodBarTemVencimento(const QString& codigo) const;
+
+    // --- PIX (TF_Titulo_Pagar_Detalhe_Modalidade_Pix.cpp) ---------------------------------------------
+    // The key of a PIX page checked as leaving its memo checks it (refusals abort).
+    void ConfereChavePix(const QString& memo);
+    // The pasted copy-and-paste code of the row (blank passes); refused with the window's message.
+    void ConferePixCopiaECola();
+
     // A control of the page model by its name (null when the model has none).
     template <class T> T* Controle(const QString& nome) const { return Find<T>(nome); }
     // The tab the model gives the row's paying bank and layout; null for none.
@@ -165,6 +179,19 @@ private:
     // The code as the page reads it.
     QString CodigoBoleto(const modalidade::Aba& aba) const;
     bool LinhaDigitavelEscolhida(const modalidade::Aba& aba) const;
+
+    // The collection pages' and PIX pages' handlers.
+    void LigaTributos();
+    void SaiCodigoTributo(const modalidade::Aba& aba);
+    void SaiBlocoTributo(const modalidade::Aba& aba, int bloco);
+    void LimpaCodigoTributo(const modalidade::Aba& aba);
+    void LimpaBlocosTributo(const modalidade::Aba& aba);
+    QDate EmissaoTitulo() const;
+    void LigaPix();
+    void MudaTipoChave(const modalidade::Aba& aba);
+    void DigitaChave(const modalidade::Aba& aba, QChar& tecla);
+    void SaiQrCode(const QString& memo);
+    void AjustaDadosBancariosPix();
 
     bool m_notaTravada = false;
     // The slip fields are being listed: their scrolling writes nothing back.

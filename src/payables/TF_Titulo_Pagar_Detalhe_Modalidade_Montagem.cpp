@@ -61,7 +61,7 @@ QSize tamanho(const Campo& c, const QWidget* w)
     case Controle::Marca:
         return {largura(fm.horizontalAdvance(c.rotulo) + 30), 20};
     case Controle::Memo:
-        return {largura(300), 44};
+        return {largura(300), c.marcas & modalidade::CodigoLongo ? 88 : 44};
     case Controle::Codigo:
         return {largura(330), kAlturaEdicao};
     case Controle::Botao:
@@ -168,6 +168,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaBotao(const Campo& c)
         break;
     case Acao::LimpaCodigo:
         botao->OnClick = [this, alvo] { LimpaCodigo(alvo); };
+        break;
+    case Acao::LimpaCodigoTributo:
+    case Acao::LimpaBlocosTributo:
+        // wired with the collection pages' other rules (LigaTributos)
         break;
     }
 }

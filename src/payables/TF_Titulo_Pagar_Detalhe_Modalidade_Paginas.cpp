@@ -181,15 +181,89 @@ Painel painelBoleto(const Boleto& p)
              {.nome = "grd" + p.pagina, .controle = Controle::Grade, .largura = 460}}};
 }
 
-// The layout choice of a "Contas e Tributos com Código de Barras" page.
-Painel leiauteTributo(const QString& s, const QString& nome, unsigned marcas)
+// A "Contas e Tributos com Código de Barras" page: the layout choice, the bar code, the four blocks
+// of the typed line, the due date and the value the code gives.
+Painel painelTributo(const Tributo& t)
 {
-    return {"pnlLeiauteTributo" + s,
-            {{.nome = nome,
-              .controle = Controle::OpcoesLivres,
-              .rotulo = "Tipo Lay-Out",
-              .itens = kLeiauteCodigo,
-              .marcas = marcas}}};
+    Painel p{"pnl" + t.pagina,
+             {{.nome = t.leiaute,
+               .controle = Controle::OpcoesLivres,
+               .rotulo = "Tipo Lay-Out",
+               .itens = kLeiauteCodigo,
+               .marcas = t.marcasLeiaute},
+              {.nome = t.codigo,
+               .controle = Controle::Edicao,
+               .coluna = "CODIGO_BARRA_BOLETO",
+               .rotulo = "Código de Barras",
+               .largura = 400},
+              {.nome = t.limpaCodigo,
+               .controle = Controle::Botao,
+               .rotulo = "Limpa",
+               .naLinha = true,
+               .acao = Acao::LimpaCodigoTributo,
+               .alvo = t.codigo}}};
+    for (int i = 0; i < 4; ++i)
+        p.campos.push_back({.nome = t.blocos.at(i),
+                            .controle = Controle::Edicao,
+                            .coluna = QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1),
+                            .rotulo = i == 0 ? QStringLiteral("Linha Digitável") : QString(),
+                            .largura = 100,
+                            .naLinha = i > 0});
+    p.campos.push_back({.nome = t.limpaBlocos,
+                        .controle = Controle::Botao,
+                        .rotulo = "Limpa",
+                        .naLinha = true,
+                        .acao = Acao::LimpaBlocosTributo,
+                        .alvo = t.blocos.at(0)});
+    p.campos.push_back({.nome = t.vencimento,
+                        .controle = Controle::Data,
+                        .coluna = "DATA_VENCIMENTO_BOLETO",
+                        .rotulo = "Vencimento"});
+    p.campos.push_back({.nome = t.valor,
+                        .controle = Controle::Edicao,
+                        .coluna = "VALOR",
+                        .rotulo = "Valor",
+                        .largura = 110,
+                        .naLinha = true});
+    return p;
+}
+
+// The names a collection page's controls take after the bank's own suffix.
+Tributo tributo(const QString& pagina, const QString& leiaute, const QString& s, const QString& vencimento,
+                const QString& valor, const QString& limpaCodigo, const QString& limpaBlocos)
+{
+    Tributo t{.pagina = pagina,
+              .leiaute = leiaute,
+              .codigo = "edtCodBarra" + s + "CtaTriComCodigoBarra",
+              .vencimento = vencimento,
+              .valor = valor,
+              .limpaCodigo = limpaCodigo,
+              .limpaBlocos = limpaBlocos};
+    for (int i = 1; i <= 4; ++i)
+        t.blocos << QStringLiteral("edtLinDig%1%2CtaTriComCodigoBarra").arg(i).arg(s);
+    return t;
+}
+
+const std::vector<Item> kTiposChave{{"Telefone", "01"}, {"E-mail", "02"}, {"CPF/CNPJ", "03"}, {"Chave Aleatória", "04"}};
+
+// A PIX page: the key's type and the key, and the pasted code where the bank takes one.
+Painel painelPix(const Pix& x)
+{
+    Painel p{"pnl" + x.pagina,
+             {{.nome = x.tipo,
+               .controle = Controle::Opcoes,
+               .coluna = "TIPO_CHAVE",
+               .rotulo = "Tipo Chave",
+               .itens = kTiposChave},
+              {.nome = x.chave, .controle = Controle::Memo, .coluna = "CHAVE_PIX", .rotulo = "Chave PIX", .largura = 420}}};
+    if (!x.qrcode.isEmpty())
+        p.campos.push_back({.nome = x.qrcode,
+                            .controle = Controle::Memo,
+                            .coluna = "PIX_QRCODE",
+                            .rotulo = "Pix Copia e Cola",
+                            .largura = 420,
+                            .marcas = CodigoLongo});
+    return p;
 }
 
 const QString kCredito = QStringLiteral("Crédito em Conta Corrente");
@@ -234,7 +308,7 @@ std::vector<Aba> montaAbas()
           {"TabIpvaSantander", kIpva},
           {"TabContasTributosComCodigoBarrasSantander",
            kContasTributos,
-           {leiauteTributo("Santander", "rgTipoLayoutSantanderCtaTriComCodigoBarra", VoltaAoMostrar)}}}});
+           {}}}});
     abas.back().boleto = {.pagina = "TabDupBancariaSantander",
                           .leiaute = "rgTipoLayoutSantander",
                           .codigo = "edtCodBarSantander",
@@ -247,6 +321,10 @@ std::vector<Aba> montaAbas()
                           .buscaTipo = "psqTipoCodBarSantander",
                           .nomeTipo = "lblTipoCodBarSantander",
                           .conferidas = {"11", "30", "31"}};
+    abas.back().tributo = tributo("TabContasTributosComCodigoBarrasSantander", "rgTipoLayoutSantanderCtaTriComCodigoBarra",
+                                  "Santander", "edtDataVencimentoSantanderCtaTriComCodigoBarra",
+                                  "edtValorSantanderCtaTriComCodigoBarra", "SpeedButton24", "SpeedButton28");
+    abas.back().tributo.valorDocumento = true;
 
     abas.push_back(
         {"tabBanrisul", "Banrisul", 41, Leiaute::Qualquer, "pgcBanrisul",
@@ -289,7 +367,7 @@ std::vector<Aba> montaAbas()
           {"tabBanrisulTT", kLiquidacao},
           {"tabBanrisulContasTributosComCodigoBarras",
            kContasTributos,
-           {leiauteTributo("Banrisul", "RdGTipoLayoutTributosBanrisul", 0)}},
+           {}},
           {"tabBanrisulTributo", kTributo}}});
     abas.back().boleto = {.pagina = "tabBanrisulTT",
                           .leiaute = "rgpBanrisulTipoLayout",
@@ -306,6 +384,20 @@ std::vector<Aba> montaAbas()
                           .exigeBanco = true,
                           .f3 = TeclaTipo::BuscaVisivel,
                           .marcasLeiaute = 0};
+    {
+        Tributo& t = abas.back().tributo;
+        t = tributo("tabBanrisulContasTributosComCodigoBarras", "RdGTipoLayoutTributosBanrisul", "Banrisul",
+                    "edtDataVencimentoBanrisulCtaTriComCodigoBarra", "edtValorBanrisulCtaTriComCodigoBarra",
+                    "SpeedButton39", "btnBanrisulCodBrrasLimpaLinhaDigitavel");
+        t.codigo = "EdtCodBarraBanrisulCtaTriComCodigoBarra";
+        t.blocos[0] = "EdtLinDig1BanrisulCtaTriComCodigoBarra";
+        t.focoPorMotivo = true;
+        t.marcasLeiaute = 0;
+    }
+    abas.back().pix = {.pagina = "tabBanrisulContaCorrente",
+                       .tipo = "ckb_Banrisul_tipo_chave_pix",
+                       .chave = "edt_Banrisul_chave_pix",
+                       .dadosBancarios = true};
 
     abas.push_back(
         {"TabBradesco", "Bradesco", 237, Leiaute::OutroQueCnab240, "PageControl2",
@@ -339,7 +431,7 @@ std::vector<Aba> montaAbas()
           {"TabIpvaBradeco", kIpva},
           {"TabContasTributosComCodigoBarras",
            kContasTributos,
-           {leiauteTributo("Bradesco", "rgTipoLayoutBradescoCtaTriComCodigoBarra", VoltaAoMostrar)}},
+           {}},
           {"TabPix", "Pix"}}});
     abas.back().boleto = {.pagina = "TabDupBancariaBradesco",
                           .leiaute = "rgTipoLayoutBradesco",
@@ -353,6 +445,13 @@ std::vector<Aba> montaAbas()
                           .buscaTipo = "psqTipoCodBarbradesco",
                           .nomeTipo = "lblTipoCodBarBradesco",
                           .conferidas = {"19", "30", "31"}};
+    abas.back().tributo = tributo("TabContasTributosComCodigoBarras", "rgTipoLayoutBradescoCtaTriComCodigoBarra",
+                                  "Bradesco", "edtDataVencimentoCtaTriComCodigoBarra", "edtValorCtaTriComCodigoBarra",
+                                  "SpeedButton27", "SpeedButton13");
+    abas.back().pix = {.pagina = "TabPix",
+                       .tipo = "cxDBRG_tipo_chave_pix",
+                       .chave = "DBM_chave_pix",
+                       .qrcode = "DBM_pix_qrcode"};
 
     auto itau = cabecalho("Itau", formaLancamento("dbFormaLancamentoItau"), favorecido("Itau"));
     itau.push_back({"pnlPagadorItau",
@@ -407,6 +506,11 @@ std::vector<Aba> montaAbas()
                           .buscaTipo = "psqTipoCodBarItau",
                           .nomeTipo = "lblTipoCodBarItau",
                           .conferidas = {"13", "19", "28", "30", "31"}};
+    abas.back().pix = {.pagina = "tbPIX",
+                       .tipo = "cxTipoChave",
+                       .chave = "memoChave",
+                       .qrcode = "memoPixQrCode",
+                       .esvaziaAoTrocarTipo = true};
 
     abas.push_back(
         {"TabReal", "Banco Real", 356, Leiaute::Qualquer, "pgcReal",
@@ -529,7 +633,7 @@ std::vector<Aba> montaAbas()
           {"tabSofisaTT", kLiquidacao},
           {"tabSofisaContasTributosComCodigoBarras",
            kContasTributos,
-           {leiauteTributo("Sofisa", "RdGTipoLayoutTributosSofisa", 0)}},
+           {}},
           {"tabSofisaTributo", kTributo},
           {"tabSofisaPIX", "PIX"}}});
     abas.back().boleto = {.pagina = "tabSofisaTT",
@@ -547,6 +651,21 @@ std::vector<Aba> montaAbas()
                           .exigeBanco = true,
                           .f3 = TeclaTipo::BuscaVisivel,
                           .marcasLeiaute = 0};
+    {
+        Tributo& t = abas.back().tributo;
+        t = tributo("tabSofisaContasTributosComCodigoBarras", "RdGTipoLayoutTributosSofisa", "Sofisa",
+                    "EdtDataVencimentoSofisaCtaTriComCodigoBarra", "edtValorSofisaCtaTriComCodigoBarra",
+                    "btnCodBarraSofisaCtaTriComCodigoBarra", "btnSofisaCodBrrasLimpaLinhaDigitavel");
+        t.codigo = "EdtCodBarraSofisaCtaTriComCodigoBarra";
+        for (int i = 0; i < 4; ++i)
+            t.blocos[i] = QStringLiteral("EdtLinDig%1SofisaCtaTriComCodigoBarra").arg(i + 1);
+        t.focoPorMotivo = true;
+        t.marcasLeiaute = 0;
+    }
+    abas.back().pix = {.pagina = "tabSofisaPIX",
+                       .tipo = "ckb_Sofisa_tipo_chave_pix",
+                       .chave = "edt_Sofisa_chave_pix",
+                       .qrcode = "edt_Sofisa_pix_qrcode"};
 
     abas.push_back(
         {"TabCitibank", "CitiBank", 745, Leiaute::Qualquer, "pgcCtb",
@@ -574,7 +693,7 @@ std::vector<Aba> montaAbas()
           {"TbSDupBancariaSicoob", kLiquidacao},
           {"TbSContasTributosComCodigoBarrasSicoob",
            kContasTributos,
-           {leiauteTributo("Sicoob", "RdGTipoLayoutTributosSicoob", VoltaAoMostrar)}},
+           {}},
           {"TbSTributoSicoob", kTributo}}});
     abas.back().boleto = {.pagina = "TbSDupBancariaSicoob",
                           .leiaute = "RdGTipoLayoutSicoob",
@@ -590,11 +709,26 @@ std::vector<Aba> montaAbas()
                           .conferidas = {"30", "31"},
                           .exigeBanco = true,
                           .f3 = TeclaTipo::Nenhuma};
+    {
+        Tributo& t = abas.back().tributo;
+        t = tributo("TbSContasTributosComCodigoBarrasSicoob", "RdGTipoLayoutTributosSicoob", "Sicoob",
+                    "EdtDataVencimentoSicoobCtaTriComCodigoBarra", "edtValorSicoobCtaTriComCodigoBarra",
+                    "SpeedButton30", "SpeedButton32");
+        t.codigo = "EdtCodBarraSicoobCtaTriComCodigoBarra";
+        for (int i = 0; i < 4; ++i)
+            t.blocos[i] = QStringLiteral("EdtLinDig%1SicoobCtaTriComCodigoBarra").arg(i + 1);
+    }
 
     for (Aba& aba : abas)
-        for (Pagina& pagina : aba.paginas)
+        for (Pagina& pagina : aba.paginas) {
             if (pagina.nome == aba.boleto.pagina)
                 pagina.paineis.insert(pagina.paineis.begin(), painelBoleto(aba.boleto));
+            if (pagina.nome == aba.tributo.pagina)
+                pagina.paineis.push_back(painelTributo(aba.tributo));
+            // Banrisul's key sits in its credit page's panel already.
+            if (pagina.nome == aba.pix.pagina && !aba.pix.dadosBancarios)
+                pagina.paineis.push_back(painelPix(aba.pix));
+        }
     return abas;
 }
 
@@ -628,6 +762,14 @@ const Aba* AbaDoBanco(int banco, const QString& leiaute)
         if (AbaServe(aba, banco, leiaute))
             return &aba;
     return nullptr;
+}
+
+const QStringList& DadosBancariosPix()
+{
+    static const QStringList controles{"edtBanrisulBancoFornecedor",        "edtBanrisulAgenciaFornecedor",
+                                       "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
+                                       "edtBanrisulDigitoContaCorrenteFornecedor"};
+    return controles;
 }
 
 const QString& PainelNomeFavorecido(const Aba& aba)

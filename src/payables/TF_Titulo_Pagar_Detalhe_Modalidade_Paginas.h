@@ -36,6 +36,8 @@ enum class Acao {
     PesquisaTipoCodBar,      // the payee bank's bar-code types into ID_TIPO_CODBAR
     PesquisaInss,            // the INSS payment codes into CODIGO_PARAMETRO_PAG_INSS
     LimpaCodigo,             // empties the page's code edit and focuses it
+    LimpaCodigoTributo,      // empties a collection page's bar code (and its column)
+    LimpaBlocosTributo,      // empties a collection page's four blocks and the typed line
 };
 
 // Marks of a field.
@@ -43,6 +45,7 @@ enum Marca : unsigned {
     Negrito = 1,            // designed bold; the show handlers of its tab make it plain
     VoltaAoMostrar = 2,     // an options group that returns to its first item at every showing
     TravaComFavorecido = 4, // a payee search closed while the title has a favoured party
+    CodigoLongo = 8,        // a memo tall enough for a pasted copy-and-paste code
 };
 
 struct Item
@@ -105,6 +108,37 @@ struct Boleto
     unsigned marcasLeiaute = VoltaAoMostrar;
 };
 
+// The "Contas e Tributos com Código de Barras" page of a tab: the collection bar code or its four
+// typed blocks, with the value and due date they carry.
+struct Tributo
+{
+    QString pagina;
+    QString leiaute;     // bar code (0) or typed line (1)
+    QString codigo;      // CODIGO_BARRA_BOLETO
+    QStringList blocos;  // LINHA_DIGITAVEL_BLOCO1 .. 4
+    QString vencimento;  // DATA_VENCIMENTO_BOLETO
+    QString valor;       // VALOR
+    QString limpaCodigo;
+    QString limpaBlocos;
+    // A refused block focuses by what was wrong (its length: the block; block 1 missing: the bar
+    // code; its digit: block 1) instead of staying in the block left.
+    bool focoPorMotivo = false;
+    bool valorDocumento = false; // the decoded value also into VALOR_DOCUMENTO
+    unsigned marcasLeiaute = VoltaAoMostrar;
+};
+
+// The PIX page of a tab: the key's type and the key, and where the bank takes one the pasted
+// copy-and-paste code.
+struct Pix
+{
+    QString pagina;
+    QString tipo;   // TIPO_CHAVE
+    QString chave;  // CHAVE_PIX
+    QString qrcode = {}; // PIX_QRCODE; empty: the page has none
+    bool esvaziaAoTrocarTipo = false;
+    bool dadosBancarios = false; // a fifth type, the payee's account, opens the bank data
+};
+
 struct Aba
 {
     QString nome;
@@ -117,6 +151,8 @@ struct Aba
     std::vector<Painel> cabecalho;
     std::vector<Pagina> paginas;
     Boleto boleto;
+    Tributo tributo = {}; // page empty: the tab has none
+    Pix pix = {};         // page empty: the tab has none
 };
 
 // The thirteen bank tabs in the window's order.
@@ -125,6 +161,8 @@ const std::vector<Aba>& Abas();
 bool AbaServe(const Aba& aba, int banco, const QString& leiaute);
 // The tab of a paying bank on its layout; null for a bank without one.
 const Aba* AbaDoBanco(int banco, const QString& leiaute);
+// The payee bank-data controls a Banrisul PIX key of type "Dados Bancários" opens.
+const QStringList& DadosBancariosPix();
 // The favoured-name and favoured-data panels of a tab's header.
 const QString& PainelNomeFavorecido(const Aba& aba);
 const QString& PainelDadosFavorecido(const Aba& aba);
