@@ -8,6 +8,8 @@
 #include "platform/print/Report.h"
 #include "platform/sys/CodigoBarras.h"
 
+#include <QFontMetricsF>
+
 namespace {
 
 QString NomeBanco(const QString& codigo)
@@ -92,6 +94,15 @@ public:
         e.font.setPointSizeF(pontos);
         e.font.setBold(negrito);
         m_band.Add(e);
+    }
+
+    // A line that must show whole in its width: its font shrinks until it fits.
+    void TextoInteiro(double x, double y, double w, double h, const QString& texto, double pontos)
+    {
+        QFont fonte(QStringLiteral("DejaVu Sans"));
+        fonte.setPixelSize(1000); // measured at a large size, so hinting does not skew the ratio
+        const double largura = QFontMetricsF(fonte).horizontalAdvance(texto) / 1000.0 * pontos * 25.4 / 72.0;
+        Texto(x, y, w, h, texto, largura > w ? pontos * w / largura * 0.97 : pontos);
     }
 
     // A box with its caption on top and its value below.
@@ -228,7 +239,7 @@ void TgbTitulo::Monta(print::Report& relatorio) const
         p.Caixa(direita, y + i * 9, 50, 9, colunaDireita.at(i), i == 0 ? deducao : QString(), Qt::AlignRight);
     p.Caixa(0, yInstrucoes, direita, 45, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"), QString());
     for (int i = 0; i < instrucoes.size() && i < 10; ++i)
-        p.Texto(1, yInstrucoes + 3.4 + i * 4.1, direita - 2, 4.1, instrucoes.at(i).left(110), 7.5);
+        p.TextoInteiro(1, yInstrucoes + 3.4 + i * 4.1, direita - 2, 4.1, instrucoes.at(i).left(110), 7.5);
     y += 45;
     p.Caixa(0, y, L, 16, QStringLiteral("Pagador"), QString());
     p.Texto(1, y + 3.0, L - 2, 4.2, (Sacado.Nome + QStringLiteral("  ") + Inscricao(Sacado)).trimmed(), 8.5);

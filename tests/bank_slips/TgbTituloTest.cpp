@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -241,3 +243,33 @@ TEST_F(TgbTituloTest, ResetRestoresTheDesignTimeValuesAndKeepsThePrinter)
 }
 
 } // namespace
+
+TEST_F(TgbTituloTest, ALongInstructionLineShowsWholeInsideItsBox)
+{
+    TgbTitulo t = BoletoDemo();
+    const QString longa = QStringLiteral("APÓS O VENCIMENTO COBRAR MULTA DE 2% E JUROS DE MORA; PROTESTAR APÓS 5 DIAS "
+                                         "ÚTEIS; NÃO ACEITAR PAGAMENTO");
+    t.Instrucoes = {longa, QStringLiteral("NÃO RECEBER APÓS 30 DIAS.")};
+    print::Report relatorio;
+    t.Monta(relatorio);
+
+    // Measured as a 300 dpi page would draw it.
+    QImage pagina(10, 10, QImage::Format_RGB32);
+    pagina.setDotsPerMeterX(11811);
+    pagina.setDotsPerMeterY(11811);
+    const auto larguraMm = [&pagina](const print::ReportElement& e) {
+        return QFontMetricsF(e.font, &pagina).horizontalAdvance(e.text) / 300.0 * 25.4;
+    };
+    int achadas = 0;
+    for (const print::ReportElement& e : relatorio.TitleBand.elements) {
+        if (e.text == longa) {
+            ++achadas;
+            EXPECT_LE(larguraMm(e), e.rect.width());
+            EXPECT_GE(e.font.pointSizeF(), 5.0);
+        } else if (e.text == QStringLiteral("NÃO RECEBER APÓS 30 DIAS.")) {
+            ++achadas;
+            EXPECT_DOUBLE_EQ(e.font.pointSizeF(), 7.5); // a line that fits keeps its size
+        }
+    }
+    EXPECT_EQ(achadas, 2);
+}
