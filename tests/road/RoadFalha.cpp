@@ -126,7 +126,7 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
     const QString recebidoUmaVez = hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 1");
 
     // The confirmation ("OK" of the bank dialog) with its falharEm-th statement failing; returns
-    // the statements it ran. A failed receipt leaves the dialog open: the user then cancels it.
+    // the statements it ran. A failed receipt leaves the dialog open: the user then confirms again.
     QStringList antes;
     QStringList depois;
     bool fechou = false;
@@ -142,8 +142,10 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
             comandos = engine->statementsRun() - de;
             depois = Despejo(banco);
             fechou = d.ModalResult() == ui::mrOk;
+            // The user tries again with what was typed: received once.
             if (!fechou)
-                d.B_Cancela->Click();
+                d.B_OK->click();
+            EXPECT_EQ(d.ModalResult(), ui::mrOk);
         });
         F_Recebimento_Titulo->b_baixar->Click();
         EXPECT_EQ(modal.Pending(), 0);
@@ -170,7 +172,6 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
             EXPECT_EQ(dialogs.Records().first().type, ui::mtError);
             EXPECT_FALSE(fechou);
             EXPECT_EQ(DiferencaDespejo(antes, depois).toStdString(), "") << mensagem.toStdString();
-            EXPECT_EQ(Valor(recebido, titulo).toString(), QStringLiteral("- 0"));
             if (!mensagem.startsWith(QStringLiteral("Sequence "))) {
                 EXPECT_TRUE(mensagem.endsWith(QStringLiteral("made to fail)"))) << mensagem.toStdString();
             }
@@ -182,7 +183,7 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
             EXPECT_TRUE(mensagem.startsWith(QStringLiteral("O recebimento foi gravado")) &&
                         mensagem.endsWith(QStringLiteral("made to fail)")))
                 << mensagem.toStdString();
-            EXPECT_EQ(Valor(recebido, titulo).toString(), recebidoUmaVez);
         }
+        EXPECT_EQ(Valor(recebido, titulo).toString(), recebidoUmaVez);
     }
 }
