@@ -370,9 +370,17 @@ void TF_Recebimento_Titulo_Banco::B_OKClick()
         throw;
     }
     m.CommitUpdates();
-    // 8
-    r.Reativa_Sql();
+    // The receipt is committed: the dialog closes whatever follows, so that an error refreshing the
+    // list cannot pass for a failed receipt and have the user receive the titles again.
     SetModalResult(ui::mrOk);
+    // 8
+    try {
+        r.Reativa_Sql();
+    } catch (const platform::Exception& e) {
+        ui::MessageDlg(QStringLiteral("O recebimento foi gravado, mas a lista de títulos não pôde ser "
+                                      "atualizada: \r") + e.message(),
+                       ui::mtWarning, {ui::mbOK});
+    }
 }
 
 void TF_Recebimento_Titulo_Banco::B_CancelaClick()

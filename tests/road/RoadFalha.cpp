@@ -1,5 +1,5 @@
-// The same road with the database failing in the middle of the settlement's save: the order, its
-// lot and everything else as they were before the settlement was started, and the user told why.
+// The same road with the database failing in the middle of the settlement's save, and at each
+// statement of the bank receipt's confirmation: everything as it was before, and the user told why.
 #include "Road.h"
 #include "settlement/DespejoBanco.h"
 
@@ -8,6 +8,8 @@
 #include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/TF_Recebimento_Titulo.h"
+#include "receivables/TF_Recebimento_Titulo_Banco.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
@@ -100,4 +102,88 @@ TEST_F(RoadFalha, ADatabaseErrorAtTheSettlementSaveLeavesTheOrderAsItWasAndSaysW
                                     "ON L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO WHERE O.ID_ORDEM_COMPRA_GADO = %1")
                          .arg(ordem)),
               "RE 0 C");
+}
+
+TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSaysWhy)
+{
+    for (auto passo : {&Road::BuyerEntersClosesAndApprovesTheOrder, &Road::LotIsPutOnTheSlaughterScale,
+                       &Road::CattleAreReceived, &Road::LotIsSlaughteredPricedAndReleased, &Road::OrderAppearsInTheDaysList,
+                       &Road::SettlementTakesTheLotAndIsSaved, &Road::CustomerTitleIsTypedAndItsSlipGenerated,
+                       &Road::TheSlipIsGeneratedAndMailed}) {
+        (this->*passo)();
+        if (HasFatalFailure())
+            return;
+    }
+    sqlite3* banco = db.session().engine()->handle();
+    auto* engine = db.session().engine();
+    const CopiaDoBanco inicio(banco);
+    // The title's write-off date and its receipts.
+    const QString recebido = QStringLiteral(
+        "SELECT NVL(TO_CHAR(T.DATA_BAIXA, 'YYYY-MM-DD'), '-') || ' ' || (SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO R "
+        "WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER T "
+        "WHERE T.SEQUENCIAL_TITULO_RECEBER = :T");
+    const QVariantMap titulo{{QStringLiteral("T"), tituloReceber}};
+    const QString recebidoUmaVez = hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 1");
+
+    // The confirmation ("OK" of the bank dialog) with its falharEm-th statement failing; returns
+    // the statements it ran. A failed receipt leaves the dialog open: the user then confirms again.
+    QStringList antes;
+    QStringList depois;
+    bool fechou = false;
+    const auto confirma = [&](qint64 falharEm) {
+        qint64 comandos = 0;
+        TituloNaBaixaPorBanco();
+        modal.On<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& d) {
+            antes = Despejo(banco);
+            const qint64 de = engine->statementsRun();
+            engine->failStatement(falharEm);
+            d.B_OK->click(); // as the user clicks: an error ends in the error box
+            engine->failStatement(0);
+            comandos = engine->statementsRun() - de;
+            depois = Despejo(banco);
+            fechou = d.ModalResult() == ui::mrOk;
+            // The user tries again with what was typed: received once.
+            if (!fechou)
+                d.B_OK->click();
+            EXPECT_EQ(d.ModalResult(), ui::mrOk);
+        });
+        F_Recebimento_Titulo->b_baixar->Click();
+        EXPECT_EQ(modal.Pending(), 0);
+        return comandos;
+    };
+
+    const qint64 comandos = confirma(0);
+    ASSERT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+    ASSERT_TRUE(fechou);
+    ASSERT_GT(comandos, 5);
+    ASSERT_EQ(Valor(recebido, titulo).toString(), recebidoUmaVez);
+
+    for (qint64 falha = 1; falha <= comandos; ++falha) {
+        SCOPED_TRACE(falha);
+        inicio.Restaura(banco);
+        dialogs.Clear();
+        confirma(falha);
+        EXPECT_FALSE(db.database().InTransaction());
+        ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+        const QString mensagem = dialogs.LastText();
+        if (falha < comandos) {
+            // Within the unit of work: nothing written, the dialog open for another try, the
+            // database's reason in the box.
+            EXPECT_EQ(dialogs.Records().first().type, ui::mtError);
+            EXPECT_FALSE(fechou);
+            EXPECT_EQ(DiferencaDespejo(antes, depois).toStdString(), "") << mensagem.toStdString();
+            if (!mensagem.startsWith(QStringLiteral("Sequence "))) {
+                EXPECT_TRUE(mensagem.endsWith(QStringLiteral("made to fail)"))) << mensagem.toStdString();
+            }
+        } else {
+            // The last is the list's refresh, after the commit: the title received once, the dialog
+            // closed so that it cannot be received again, and the user told it was.
+            EXPECT_EQ(dialogs.Records().first().type, ui::mtWarning);
+            EXPECT_TRUE(fechou);
+            EXPECT_TRUE(mensagem.startsWith(QStringLiteral("O recebimento foi gravado")) &&
+                        mensagem.endsWith(QStringLiteral("made to fail)")))
+                << mensagem.toStdString();
+        }
+        EXPECT_EQ(Valor(recebido, titulo).toString(), recebidoUmaVez);
+    }
 }
