@@ -1,0 +1,165 @@
+// The manual outgoing-invoice list on the demo database: the state filter, the colours of the
+// states and the buttons each stored state allows.
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+#include "database/ReferenceDatabase.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screenshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class NotaAvulsaLista : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        database::LoadOutgoingInvoiceDemo(db.session());
+        db.exec(u"BEGIN TARVO.PKG_TARVO.SET_EMPRESA(2); END;"_s);
+        ui::CreateForm(F_Nota_Avulsa);
+        F_Nota_Avulsa->Show();
+    }
+    void TearDown() override
+    {
+        if (F_Nota_Avulsa)
+            F_Nota_Avulsa->Free();
+    }
+
+    TF_Nota_Avulsa& lista() { return *F_Nota_Avulsa; }
+    db::Query& q() { return *F_Nota_Avulsa->Q_Nota_Saida; }
+    QList<int> notas()
+    {
+        QList<int> lidas;
+        for (q().First(); !q().Eof(); q().Next())
+            lidas << q().FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger();
+        std::sort(lidas.begin(), lidas.end());
+        return lidas;
+    }
+    QList<ui::CheckBox*> caixas()
+    {
+        TF_Nota_Avulsa& l = lista();
+        return {l.CkbAbertas, l.CkbDivergentes, l.CkbEmEmissao, l.CkbEmitidas, l.CkbCanceladas, l.CkbDenegadas};
+    }
+    void marca(const QString& quais) // one letter per box, "PDGICR"
+    {
+        const QString letras = u"PDGICR"_s;
+        for (int i = 0; i < 6; ++i)
+            caixas()[i]->SetChecked(quais.contains(letras[i]));
+        lista().B_Localiza->Click();
+    }
+    static QString foto(const char* nome)
+    {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(nome));
+    }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+};
+
+TEST_F(NotaAvulsaLista, TheStateBoxesChooseTheNotesOfTheCompanyAndPeriod)
+{
+    // The designed default: open, divergent and in issue.
+    EXPECT_EQ(notas(), (QList<int>{7001, 7002, 7003}));
+    const struct
+    {
+        const char* caixas;
+        QList<int> notas;
+    } casos[] = {
+        {"", {}},
+        {"D", {7002}}, // no stored state, one divergence row
+        {"P", {7001}},
+        {"I", {7004}},
+        {"CR", {7005, 7006}},
+        {"PDGICR", {7001, 7002, 7003, 7004, 7005, 7006}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caixas);
+        marca(QString::fromLatin1(c.caixas));
+        EXPECT_EQ(notas(), c.notas);
+    }
+    // The company's service note of company 3 never shows; a period before the notes shows none.
+    lista().ADTDataInicial->SetDate(QDate::currentDate().addDays(-60));
+    lista().ADTDataFinal->SetDate(QDate::currentDate().addDays(-31));
+    lista().B_Localiza->Click();
+    EXPECT_EQ(notas(), QList<int>{});
+}
+
+TEST_F(NotaAvulsaLista, EachStateIsDrawnInItsBoxsColourAndTheBoxesAreCaptionedByTheDatabase)
+{
+    TF_Nota_Avulsa& l = lista();
+    EXPECT_EQ(l.CkbAbertas->Caption(), u"* Não Emitidas"_s);
+    EXPECT_EQ(l.CkbDivergentes->Caption(), u"* Divergentes"_s);
+    EXPECT_EQ(l.CkbEmEmissao->Caption(), u"* Em Emissão"_s);
+    EXPECT_EQ(l.CkbEmitidas->Caption(), u"* Emitidas"_s);
+    EXPECT_EQ(l.CkbCanceladas->Caption(), u"* Canceladas"_s);
+    EXPECT_EQ(l.CkbDenegadas->Caption(), u"* Denegadas"_s);
+    marca(u"PDGICR"_s);
+    QSet<QRgb> cores;
+    for (int linha = 0; linha < q().RecordCount(); ++linha) {
+        const ui::GridRow row(&q(), linha);
+        ui::CellStyle estilo;
+        l.DBGrid1DrawColumnCell(row, *l.DBGrid1->Columns(0), estilo);
+        const QString situacao = row.Value(u"SITUACAO_NOTA"_s).toString();
+        EXPECT_EQ(estilo.Foreground, l.CorSituacao(situacao)) << situacao.toStdString();
+        if (row.Value(u"SEQUENCIAL_NOTA_SAIDA"_s).toInt() == 7002) {
+            EXPECT_EQ(situacao, u"D"_s);
+            EXPECT_EQ(estilo.Foreground, l.CkbDivergentes->palette().color(QPalette::WindowText));
+        }
+        cores << estilo.Foreground.rgb();
+    }
+    EXPECT_EQ(cores.size(), 6);
+    l.resize(1180, 420);
+    EXPECT_TRUE(ui::SaveScreenshot(l, foto("NotaAvulsaLista.png")));
+}
+
+TEST_F(NotaAvulsaLista, TheStoredStateEnablesAlterDeleteAndTheOperationsOfTheMenu)
+{
+    marca(u"PDGICR"_s);
+    TF_Nota_Avulsa& l = lista();
+    const struct
+    {
+        int nota;
+        const char* situacao; // stored
+        int notaManual;
+        bool altera, exclui, libera, cancela, imprime;
+    } casos[] = {
+        {7001, nullptr, 0, true, true, false, true, false},
+        {7003, "G", 0, true, true, false, true, true},
+        {7004, "I", 0, true, false, true, true, true},
+        {7004, "I", 1, true, true, true, true, true},
+        {7005, "C", 0, false, false, false, false, false},
+        {7006, "R", 0, false, false, false, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.nota << " " << (c.situacao ? c.situacao : "null") << " " << c.notaManual);
+        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_MANUAL = :M WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
+                {{u"M"_s, c.notaManual}, {u"N"_s, c.nota}});
+        l.B_Localiza->Click();
+        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, c.nota));
+        EXPECT_EQ(l.B_Altera->Enabled(), c.altera);
+        EXPECT_EQ(l.Altera1->Enabled(), c.altera);
+        EXPECT_EQ(l.B_Exclui->Enabled(), c.exclui);
+        EXPECT_EQ(l.Exclui1->Enabled(), c.exclui);
+        EXPECT_EQ(l.LiberaImpressao1->Enabled(), c.libera);
+        EXPECT_EQ(l.Cancela1->Enabled(), c.cancela);
+        EXPECT_EQ(l.ImprimeDuplicata1->Enabled(), c.imprime);
+        EXPECT_EQ(l.ImprimeBoleto1->Enabled(), c.imprime);
+    }
+}
+
+} // namespace
