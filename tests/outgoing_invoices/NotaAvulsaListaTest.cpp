@@ -6,9 +6,12 @@
 
 #include "database/ReferenceDatabase.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
@@ -160,6 +163,73 @@ TEST_F(NotaAvulsaLista, TheStoredStateEnablesAlterDeleteAndTheOperationsOfTheMen
         EXPECT_EQ(l.ImprimeDuplicata1->Enabled(), c.imprime);
         EXPECT_EQ(l.ImprimeBoleto1->Enabled(), c.imprime);
     }
+}
+
+TEST_F(NotaAvulsaLista, AlterOpensByStateAndByTheNumberOfTransferRows)
+{
+    marca(u"PDGICR"_s);
+    TF_Nota_Avulsa& l = lista();
+    const struct
+    {
+        int nota;
+        int transferencias;
+        bool serie, numero, grava;
+    } casos[] = {
+        {7001, 0, true, true, true},
+        {7001, 1, false, true, true}, // number, texts, carrier and volumes only
+        {7001, 2, true, true, true},
+        {7004, 0, false, false, false}, // issued: looked at only
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.nota << " " << c.transferencias);
+        db.exec(u"DELETE FROM TARVO_MAT.TRANSFERENCIA"_s);
+        for (int i = 0; i < c.transferencias; ++i)
+            db.exec(u"INSERT INTO TARVO_MAT.TRANSFERENCIA (SEQUENCIAL_NOTA_SAIDA) VALUES (:N)"_s, {{u"N"_s, c.nota}});
+        l.B_Localiza->Click();
+        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, c.nota));
+        bool visto = false;
+        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
+            visto = true;
+            const auto editavel = [](const auto* e) { return e->Enabled() && !e->ReadOnly(); };
+            EXPECT_EQ(editavel(d.edtSerie), c.serie);
+            EXPECT_EQ(editavel(d.edtNumero), c.numero);
+            EXPECT_EQ(editavel(d.memCorpo), c.numero);
+            EXPECT_EQ(editavel(d.edtTransportadora), c.numero);
+            EXPECT_EQ(d.B_Grava->Enabled(), c.grava);
+            EXPECT_TRUE(d.B_Sair->Enabled());
+            d.B_Sair->Click();
+        });
+        l.B_Altera->Click();
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(modal.Pending(), 0);
+    }
+}
+
+TEST_F(NotaAvulsaLista, DeleteRefusesANoteWithItemsOrTitlesAndOtherwiseRemovesIt)
+{
+    const QString itens = u"Atenção. A nota possui item(ns), é necessário excluir ele(s) primeiro e depois excluir a nota."_s;
+    const QString titulos =
+        u"Atenção. A nota possui Título(s) a Receber, é necessário excluir ele(s) primeiro e depois excluir a nota."_s;
+    auto exclui = [&](int nota) {
+        lista().B_Localiza->Click();
+        EXPECT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, nota));
+        lista().B_Exclui->Click();
+    };
+    const auto existe = [&](int nota) {
+        return db.value(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s, {{u"N"_s, nota}})
+                   .toInt() == 1;
+    };
+    exclui(7001);
+    EXPECT_EQ(dialogs.Texts(), QStringList{itens});
+    db.exec(u"DELETE FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+    exclui(7001);
+    EXPECT_EQ(dialogs.Texts(), (QStringList{itens, titulos}));
+    EXPECT_TRUE(existe(7001));
+    db.exec(u"DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+    db.exec(u"DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+    dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
+    exclui(7001);
+    EXPECT_FALSE(existe(7001));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
 #include "framework/ClausulaIn.h"
+#include "outgoing_invoices/TF_Nota_Faturada.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
@@ -187,6 +189,9 @@ TF_Nota_Avulsa::TF_Nota_Avulsa(QWidget* owner) : TF_EntryGrid2(owner)
     Q_Nota_Saida->BeforeOpen = [this](db::Query&) { Q_Nota_SaidaBeforeOpen(); };
     Q_Nota_Saida->AfterOpen = [this](db::Query&) { Q_Nota_SaidaAfterOpen(); };
     Q_Nota_Saida->AfterScroll = [this](db::Query&) { Q_Nota_SaidaAfterScroll(); };
+    Q_Nota_Saida->AfterInsert = [this](db::Query&) { Q_Nota_SaidaAfterInsert(); };
+    Q_Nota_Saida->BeforePost = [this](db::Query&) { Q_Nota_SaidaBeforePost(); };
+    Q_Nota_Saida->BeforeDelete = [this](db::Query&) { Q_Nota_SaidaBeforeDelete(); };
     // The database's message, as a plain error.
     Q_Nota_Saida->OnUpdateError = [](db::Query&, const platform::DatabaseError& erro, db::UpdateKind,
                                      db::UpdateAction&) { throw platform::Exception(erro.message()); };
@@ -328,6 +333,10 @@ void TF_Nota_Avulsa::FormCreate()
 {
     TF_EntryGrid2::FormCreate();
     MainTable = Q_Nota_Saida;
+    ui::CreateForm(F_Nota_Avulsa_Detalhe, this);
+    F_Nota_Avulsa_Detalhe->LigaCampos(DS_Nota_Saida);
+    // Only a data holder for the duplicate printing: never shown.
+    ui::CreateForm(F_Nota_Faturada, this);
 }
 
 void TF_Nota_Avulsa::FormShow()
@@ -404,6 +413,10 @@ void TF_Nota_Avulsa::FormClose(ui::CloseAction& Action)
 void TF_Nota_Avulsa::FormDestroy()
 {
     TF_EntryGrid2::FormDestroy();
+    if (F_Nota_Avulsa_Detalhe)
+        F_Nota_Avulsa_Detalhe->Free();
+    if (F_Nota_Faturada)
+        F_Nota_Faturada->Free();
 }
 
 double TF_Nota_Avulsa::EmpresaSelecionada() const

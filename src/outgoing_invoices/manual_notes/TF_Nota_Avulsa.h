@@ -97,6 +97,14 @@ public:
     void FormClose(ui::CloseAction& Action) override;
     void FormDestroy() override;
 
+    // New, alter or view, delete (TF_Nota_Avulsa_Registro.cpp).
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void Q_Nota_SaidaAfterInsert();
+    void Q_Nota_SaidaBeforePost();
+    void Q_Nota_SaidaBeforeDelete();
+
     void Q_Nota_SaidaBeforeOpen();
     void Q_Nota_SaidaAfterOpen();
     void Q_Nota_SaidaAfterScroll();
