@@ -5,6 +5,9 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "edoc/TF_eDoc.h"
+#include "framework/ProcedimentosImpressao.h"
+#include "outgoing_invoices/TF_Nota_Faturada.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
@@ -230,6 +233,86 @@ TEST_F(NotaAvulsaLista, DeleteRefusesANoteWithItemsOrTitlesAndOtherwiseRemovesIt
     dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
     exclui(7001);
     EXPECT_FALSE(existe(7001));
+}
+
+TEST_F(NotaAvulsaLista, TheEDocHandOffRefusesNotesWithoutADocumentOrTransmittedElsewhereAndSendsNfseIdsInKey10)
+{
+    TF_Nota_Avulsa& l = lista();
+    const QString semDocumento = u"Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"_s;
+    const QString fora =
+        u"ATENÇÃO: Essa Nota Fiscal pertence a uma categoria que não transmite pelo Emissor Brelvane (eDoc)."_s;
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+    l.b_eDoc->Click();
+    db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 707 WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s);
+    marca(u"IR"_s);
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7004));
+    l.eDoc1->Click();
+    EXPECT_EQ(dialogs.Texts(), (QStringList{semDocumento, fora}));
+
+    // Service notes go to the manager by the ids of every selected row.
+    db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 701, ESPECIE = 'NFSe' "
+            "WHERE SEQUENCIAL_NOTA_SAIDA IN (7004, 7006)"_s);
+    l.B_Localiza->Click();
+    QList<int> ids;
+    int chave = -1;
+    l.GerenciarNFSe = [&](int k) {
+        chave = k;
+        db::Query c;
+        c.SQL = u"SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = :K ORDER BY NUMERO"_s;
+        c.ParamByName(u"K"_s)->Value = k;
+        c.Open();
+        for (; !c.Eof(); c.Next())
+            ids << c.Fields(0)->AsInteger();
+    };
+    l.DBGrid1->SelectAll();
+    l.b_eDoc->Click();
+    EXPECT_EQ(chave, 10);
+    EXPECT_EQ(ids, (QList<int>{7004, 7006}));
+    EXPECT_EQ(dialogs.Count(), 2);
+}
+
+TEST_F(NotaAvulsaLista, TheMenuReleasesAnIssuedNoteCancelsByThePaperRuleAndPrintsDuplicatesThroughTheHiddenWindow)
+{
+    TF_Nota_Avulsa& l = lista();
+    marca(u"GI"_s);
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7004));
+    dialogs.Answer(ui::mrYes, u"Deseja liberar as Notas Selecionadas para uma nova impressão? "_s);
+    l.LiberaImpressao1->Click();
+    EXPECT_EQ(db.value(u"SELECT SITUACAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s).toString(),
+              u"G"_s);
+    EXPECT_EQ(dialogs.Texts().last(), u"Processo concluído com sucesso!"_s);
+    EXPECT_EQ(q().FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger(), 7004);
+
+    // An electronic note of a production issuer is cancelled in the issuer; one printed on paper here.
+    db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = 2"_s);
+    l.utiliza_nfe = l.tipo_ambiente = l.tipo_emissor = 1;
+    int cancelamentos = 0;
+    l.AbreCancelamento = [&] { ++cancelamentos; };
+    l.Cancela1->Click();
+    EXPECT_EQ(dialogs.Texts().last(), u"Para cancelar a(s) nota(s) selecionada(s) utilize o Emissor Tarvo."_s);
+    EXPECT_EQ(cancelamentos, 0);
+    db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_MANUAL = 1 WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s);
+    l.Cancela1->Click();
+    EXPECT_EQ(cancelamentos, 1);
+
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7004));
+    l.ImprimeDuplicata1->Click();
+    EXPECT_EQ(dialogs.Texts().last(), u"Não foi possível executar a impressão da(s) duplicata(s)!"_s);
+    QStringList titulos;
+    RegistraProcedimentoImpressao(u"IMPRIME_DUPLICATA_TESTE"_s, [&](const QVariantList& a) {
+        auto* janela = qobject_cast<TF_Nota_Faturada*>(a.value(0).value<QObject*>());
+        ASSERT_TRUE(janela);
+        EXPECT_EQ(janela->clausula_in, u"7004"_s);
+        db::Query d;
+        d.SQL = janela->sql_impressao_duplicata;
+        d.Open();
+        for (; !d.Eof(); d.Next())
+            titulos << d.FieldByName(u"NUMERO_TITULO"_s)->AsString();
+    });
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET IMPRIME_DUPLICATA = 'IMPRIME_DUPLICATA_TESTE'"_s);
+    l.ImprimeDuplicata1->Click();
+    RemoveProcedimentoImpressao(u"IMPRIME_DUPLICATA_TESTE"_s);
+    EXPECT_EQ(titulos, (QStringList{u"4/1"_s, u"4/2"_s}));
 }
 
 } // namespace

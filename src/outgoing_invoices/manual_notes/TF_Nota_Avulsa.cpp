@@ -2,11 +2,9 @@
 // colours, the buttons by row and the hand-offs that need no header window.
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 
-#include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
 #include "framework/ClausulaIn.h"
 #include "outgoing_invoices/TF_Nota_Faturada.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "platform/Errors.h"
@@ -233,6 +231,8 @@ void TF_Nota_Avulsa::CriaControles()
     Localiza1->OnClick = [this] { B_LocalizaClick(); };
     eDoc1 = new ui::MenuItem(PopupMenu1, QStringLiteral("eDoc1"), QStringLiteral("eDoc"),
                              QKeySequence(Qt::CTRL | Qt::Key_D));
+    b_eDoc->OnClick = [this] { b_eDocClick(); };
+    eDoc1->OnClick = [this] { b_eDocClick(); };
     N4 = new ui::MenuItem(PopupMenu1, QStringLiteral("N4"), QStringLiteral("-"));
     LiberaImpressao1 = new ui::MenuItem(PopupMenu1, QStringLiteral("LiberaImpressao1"),
                                         QStringLiteral("Liberar para Nova Impressão"));
@@ -240,6 +240,9 @@ void TF_Nota_Avulsa::CriaControles()
     ImprimeDuplicata1 =
         new ui::MenuItem(PopupMenu1, QStringLiteral("ImprimeDuplicata1"), QStringLiteral("Imprimir Duplicata(s)"));
     ImprimeBoleto1 = new ui::MenuItem(PopupMenu1, QStringLiteral("ImprimeBoleto1"), QStringLiteral("Imprimir Boleto(s)"));
+    LiberaImpressao1->OnClick = [this] { SpeedButton1Click(); };
+    Cancela1->OnClick = [this] { b_cancelaClick(); };
+    ImprimeDuplicata1->OnClick = [this] { b_imprime_duplicataClick(); };
     ImprimeBoleto1->OnClick = [this] { b_imprime_boletoClick(); };
     for (ui::MenuItem* m : {LiberaImpressao1, Cancela1, ImprimeDuplicata1, ImprimeBoleto1})
         m->SetEnabled(false);
@@ -508,20 +511,4 @@ void TF_Nota_Avulsa::ReabreNaNota(const QVariant& chave)
 {
     B_LocalizaClick();
     Q_Nota_Saida->Locate(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), chave);
-}
-
-void TF_Nota_Avulsa::b_imprime_boletoClick()
-{
-    const double nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->AsFloat;
-    UsaELibera(F_Nota_Faturada_Detalhe_Impressao, this, [&](TF_Nota_Faturada_Detalhe_Impressao& janela) {
-        janela.Empresa = EmpresaSelecionada() != 0
-                             ? EmpresaSelecionada()
-                             : Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat;
-        janela.Q_Nota->Close();
-        janela.Q_Nota->SQL = janela.Q_Nota_Avulsa->SQL.Text();
-        janela.Q_Nota->ParamByName(QStringLiteral("sequencial_nota_saida"))->Value = nota;
-        janela.Q_Nota->Open();
-        janela.AbreIndice(0, QStringLiteral("A"), nota);
-        janela.ShowModal();
-    });
 }

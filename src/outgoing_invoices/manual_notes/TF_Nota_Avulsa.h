@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <functional>
 
 namespace db {
 class DataSource;
@@ -111,8 +112,19 @@ public:
     void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
     void B_LocalizaClick();
 
+    // The hand-offs and the operations of the menu (TF_Nota_Avulsa_Operacoes.cpp).
+    void b_eDocClick();
+    // Release of the current issued note for a new printing.
+    void SpeedButton1Click();
+    void b_cancelaClick();
+    void b_imprime_duplicataClick();
     // The bank slips of the current note ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
+    // The windows these operations open that are connected by their own work: the e-document
+    // manager's NFS-e entry (ids under the IN-list key given) and the cancel dialog. Unset, the
+    // operation says that it is not available here.
+    std::function<void(int chave)> GerenciarNFSe;
+    std::function<void()> AbreCancelamento;
 
     // The company chosen in the combo (0 when none).
     double EmpresaSelecionada() const;
