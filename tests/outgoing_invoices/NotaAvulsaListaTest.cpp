@@ -315,4 +315,21 @@ TEST_F(NotaAvulsaLista, TheMenuReleasesAnIssuedNoteCancelsByThePaperRuleAndPrint
     EXPECT_EQ(titulos, (QStringList{u"4/1"_s, u"4/2"_s}));
 }
 
+TEST_F(NotaAvulsaLista, ClosingGeneratesTheTaxLinesOfTheCurrentNoteOnlyForABrazilianCompany)
+{
+    const auto linhas = [this] {
+        return db.value(u"SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s).toInt();
+    };
+    db.exec(u"DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+    db.exec(u"UPDATE TARVO_FIS.EMPRESA SET ID_PAIS = 2 WHERE CODIGO_EMPRESA = 2"_s);
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+    lista().Close();
+    EXPECT_EQ(linhas(), 0);
+    db.exec(u"UPDATE TARVO_FIS.EMPRESA SET ID_PAIS = 1 WHERE CODIGO_EMPRESA = 2"_s);
+    lista().Show();
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+    lista().Close();
+    EXPECT_GT(linhas(), 0);
+}
+
 } // namespace
