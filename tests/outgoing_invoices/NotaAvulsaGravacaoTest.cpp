@@ -1,50 +1,23 @@
 // What a manual note's header must pass before it is saved, and the save of a note printed by
 // hand, on the demo's open note 7001 (company 2, sales category 701, client 7001).
-#include "ModalDriver.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "NotaAvulsaDemo.h"
 
-#include "database/ReferenceDatabase.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
-#include "platform/db/Field.h"
-#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-class NotaAvulsaGravacao : public ::testing::Test
+class NotaAvulsaGravacao : public NotaAvulsaDemo
 {
 protected:
-    void SetUp() override
-    {
-        database::LoadDemo(db.session());
-        database::LoadOutgoingInvoiceDemo(db.session());
-        db.exec(u"BEGIN TARVO.PKG_TARVO.SET_EMPRESA(2); END;"_s);
-        ui::CreateForm(F_Nota_Avulsa);
-        F_Nota_Avulsa->Show();
-    }
-    void TearDown() override
-    {
-        if (F_Nota_Avulsa)
-            F_Nota_Avulsa->Free();
-    }
-
-    db::Query& q() { return *F_Nota_Avulsa->Q_Nota_Saida; }
-    db::Field* campo(const char* nome) { return q().FieldByName(QString::fromLatin1(nome)); }
     int conta(const QString& sql) { return db.value(sql).toInt(); }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
 };
 
 TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)

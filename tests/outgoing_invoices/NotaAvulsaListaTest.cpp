@@ -1,17 +1,11 @@
 // The manual outgoing-invoice list on the demo database: the state filter, the colours of the
 // states and the buttons each stored state allows.
-#include "ModalDriver.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "NotaAvulsaDemo.h"
 
-#include "database/ReferenceDatabase.h"
 #include "edoc/TF_eDoc.h"
 #include "framework/ProcedimentosImpressao.h"
 #include "outgoing_invoices/TF_Nota_Faturada.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "platform/db/Field.h"
-#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
@@ -22,31 +16,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-class NotaAvulsaLista : public ::testing::Test
+class NotaAvulsaLista : public NotaAvulsaDemo
 {
 protected:
-    void SetUp() override
-    {
-        database::LoadDemo(db.session());
-        database::LoadOutgoingInvoiceDemo(db.session());
-        db.exec(u"BEGIN TARVO.PKG_TARVO.SET_EMPRESA(2); END;"_s);
-        ui::CreateForm(F_Nota_Avulsa);
-        F_Nota_Avulsa->Show();
-    }
-    void TearDown() override
-    {
-        if (F_Nota_Avulsa)
-            F_Nota_Avulsa->Free();
-    }
-
-    TF_Nota_Avulsa& lista() { return *F_Nota_Avulsa; }
-    db::Query& q() { return *F_Nota_Avulsa->Q_Nota_Saida; }
     QList<int> notas()
     {
         QList<int> lidas;
@@ -71,10 +48,6 @@ protected:
     {
         return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(nome));
     }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
 };
 
 TEST_F(NotaAvulsaLista, TheStateBoxesChooseTheNotesOfTheCompanyAndPeriod)

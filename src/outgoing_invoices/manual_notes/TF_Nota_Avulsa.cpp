@@ -364,14 +364,13 @@ void TF_Nota_Avulsa::FormShow()
         caixa->setPalette(p);
     }
 
-    db::Query parametros;
-    parametros.SQL = QStringLiteral("SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR "
-                                    "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    parametros.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = RetornaEmpresa();
-    parametros.Open();
-    utiliza_nfe = parametros.IsEmpty() ? 0 : parametros.Fields(0)->AsInteger();
-    tipo_ambiente = parametros.IsEmpty() ? 0 : parametros.Fields(1)->AsInteger();
-    tipo_emissor = parametros.IsEmpty() ? 0 : parametros.Fields(2)->AsInteger();
+    auto parametros =
+        ConsultaComParametros(QStringLiteral("SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR "
+                                             "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                              {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa()}});
+    utiliza_nfe = parametros->IsEmpty() ? 0 : parametros->Fields(0)->AsInteger();
+    tipo_ambiente = parametros->IsEmpty() ? 0 : parametros->Fields(1)->AsInteger();
+    tipo_emissor = parametros->IsEmpty() ? 0 : parametros->Fields(2)->AsInteger();
 
     sql_q_nota_saida = Q_Nota_Saida->SQL.Text();
     Q_Empresa->Close();
@@ -396,21 +395,19 @@ void TF_Nota_Avulsa::FormClose(ui::CloseAction& Action)
     if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty())
         return;
     const QVariant nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
-    db::Query q;
-    q.SQL = QStringLiteral(R"(SELECT P.CODIGO_PAIS,
+    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT P.CODIGO_PAIS,
        (SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA T WHERE T.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA) LINHAS
   FROM TARVO_MAT.NOTA_SAIDA N
   JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
   LEFT JOIN TARVO_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS
- WHERE N.SEQUENCIAL_NOTA_SAIDA = :NOTA)");
-    q.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    q.Open();
-    if (q.IsEmpty() || q.Fields(0)->AsString().trimmed() != QLatin1String("55") || q.Fields(1)->AsInteger() > 0)
+ WHERE N.SEQUENCIAL_NOTA_SAIDA = :NOTA)"),
+                                   {{QStringLiteral("NOTA"), nota}});
+    if (q->IsEmpty() || q->Fields(0)->AsString().trimmed() != QLatin1String("55") || q->Fields(1)->AsInteger() > 0)
         return;
-    db::Query gera;
-    gera.SQL = QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(:NOTA); END;");
-    gera.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&gera] { gera.ExecSQL(); });
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&nota] {
+        ExecutaComParametros(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(:NOTA); END;"),
+                             {{QStringLiteral("NOTA"), nota}});
+    });
 }
 
 void TF_Nota_Avulsa::FormDestroy()

@@ -22,25 +22,6 @@ namespace {
     throw platform::Abort();
 }
 
-std::unique_ptr<db::Query> Abre(const QString& sql, const QVariantMap& parametros)
-{
-    auto q = std::make_unique<db::Query>();
-    q->SQL = sql;
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        q->ParamByName(it.key())->Value = it.value();
-    q->Open();
-    return q;
-}
-
-void Executa(const QString& sql, const QVariantMap& parametros)
-{
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.ExecSQL();
-}
-
 bool Vazio(const QVariant& v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty();
@@ -81,7 +62,7 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
         campo("NUMERO_CUPOM_FISCAL")->Clear();
 
     // Another workstation may have numbered the note meanwhile: the stored number holds.
-    auto guardada = Abre(QStringLiteral("SELECT /*PRG #4486*/ NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA "
+    auto guardada = ConsultaComParametros(QStringLiteral("SELECT /*PRG #4486*/ NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA "
                                         "WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
                          {{QStringLiteral("NOTA"), nota}});
     if (!guardada->IsEmpty())
@@ -111,13 +92,13 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
                    ui::mtInformation, d.edtDataCupom);
     }
 
-    auto cat = Abre(QStringLiteral(R"(SELECT OPERACAO, NVL(PERMITE_NOTA_AVULSA, 0), NVL(PERMISSAO_EMPRESA, 0)
+    auto cat = ConsultaComParametros(QStringLiteral(R"(SELECT OPERACAO, NVL(PERMITE_NOTA_AVULSA, 0), NVL(PERMISSAO_EMPRESA, 0)
   FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA)"),
                     {{QStringLiteral("CATEGORIA"), categoria}});
     const QString operacao = cat->IsEmpty() ? QString() : cat->Fields(0)->AsString();
     if (operacao == QLatin1String("V")) {
         // The latest block row decides; on one date the highest id.
-        auto bloqueio = Abre(QStringLiteral(R"(SELECT TIPO FROM TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE
+        auto bloqueio = ConsultaComParametros(QStringLiteral(R"(SELECT TIPO FROM TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE
  WHERE CODIGO_CLIENTE = :CLIENTE
  ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC
  FETCH FIRST 1 ROWS ONLY)"),
@@ -137,13 +118,13 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
             d.NFE_transferencia_icms == 1 ? QStringLiteral("3") : QStringLiteral("1");
     }
 
-    auto condicao = Abre(QStringLiteral("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM TARVO_VEN.CONDICAO_PAGAMENTO "
+    auto condicao = ConsultaComParametros(QStringLiteral("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM TARVO_VEN.CONDICAO_PAGAMENTO "
                                         "WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO"),
                          {{QStringLiteral("CODIGO"), campo("CODIGO_CONDICAO_PAGAMENTO")->Value()}});
     campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value = condicao->IsEmpty() ? QVariant() : condicao->Fields(0)->Value();
 
     if (!Vazio(campo("NUMERO_PEDIDO")->Value())) {
-        auto pedido = Abre(QStringLiteral("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO FROM TARVO_VEN.PEDIDO "
+        auto pedido = ConsultaComParametros(QStringLiteral("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO FROM TARVO_VEN.PEDIDO "
                                           "WHERE NUMERO_PEDIDO = :NUMERO AND CODIGO_EMPRESA = :EMPRESA"),
                            {{QStringLiteral("NUMERO"), campo("NUMERO_PEDIDO")->Value()},
                             {QStringLiteral("EMPRESA"), campo("CODIGO_EMPRESA")->Value()}});
@@ -159,7 +140,7 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
     const QString calculo = BuscaValorConfig(QStringLiteral("CALCULO_FATURAMENTO")).toString().trimmed();
     if ((calculo == QLatin1String("METODO_C") || calculo == QLatin1String("METODO_F")) &&
         !Vazio(campo("ID_PROPRIEDADE_RURAL")->Value())) {
-        auto uf = Abre(QStringLiteral(R"(SELECT CI.UF FROM TARVO_PEC.PROPRIEDADE_RURAL P
+        auto uf = ConsultaComParametros(QStringLiteral(R"(SELECT CI.UF FROM TARVO_PEC.PROPRIEDADE_RURAL P
   JOIN TARVO_FIN.CEP C ON C.CEP = P.CEP
   JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = C.ID_CIDADE
  WHERE P.ID_PROPRIEDADE_RURAL = :PROPRIEDADE)"),
@@ -169,7 +150,7 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
 
     if (q.State() == db::DataSetState::Edit && campo("VALOR_TOTAL")->OldValue() != campo("VALOR_TOTAL")->Value()) {
         const QVariantMap chave{{QStringLiteral("NOTA"), nota}};
-        if (!Abre(QStringLiteral("SELECT 1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA "
+        if (!ConsultaComParametros(QStringLiteral("SELECT 1 FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA "
                                  "AND DATA_BAIXA IS NOT NULL"),
                   chave)
                  ->IsEmpty())
@@ -181,22 +162,22 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
         for (d.Q_Titulos->First(); !d.Q_Titulos->Eof(); d.Q_Titulos->Next()) {
             const QVariantMap titulo{{QStringLiteral("TITULO"),
                                       d.Q_Titulos->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value()}};
-            if (!Abre(QStringLiteral("SELECT 1 FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = "
+            if (!ConsultaComParametros(QStringLiteral("SELECT 1 FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = "
                                      ":TITULO AND ORIGEM = 'M'"),
                       titulo)
                      ->IsEmpty())
                 Recusa(QStringLiteral("A Atualização do valor do Titulo não será permitida, pois existem instruções "
                                       "cadastras para este Título"));
-            Executa(QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO "
+            ExecutaComParametros(QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO "
                                    "AND ORIGEM = 'A'"),
                     titulo);
         }
         // They are generated again with the note's new value.
-        Executa(QStringLiteral("DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER "
+        ExecutaComParametros(QStringLiteral("DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER "
                                "IN (SELECT SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.TITULO_RECEBER "
                                "WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA)"),
                 chave);
-        Executa(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"), chave);
+        ExecutaComParametros(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"), chave);
     }
 
     const bool permiteAvulsa = !cat->IsEmpty() && cat->Fields(1)->AsInteger() == 1;
@@ -205,11 +186,11 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
 
     // Numbering waits for the other sessions until this save ends.
     if (utiliza_nfe == 1 && tipo_ambiente == 1 && inserindo)
-        Executa(QStringLiteral("LOCK TABLE TARVO_MAT.NOTA_SAIDA, TARVO_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE"), {});
+        ExecutaComParametros(QStringLiteral("LOCK TABLE TARVO_MAT.NOTA_SAIDA, TARVO_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE"));
 
     const bool daEmpresa =
         cat->Fields(2)->AsInteger() == 0 ||
-        !Abre(QStringLiteral("SELECT 1 FROM TARVO_VEN.CATEGORIA_PEDIDO_EMPRESA WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+        !ConsultaComParametros(QStringLiteral("SELECT 1 FROM TARVO_VEN.CATEGORIA_PEDIDO_EMPRESA WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
                              ":CATEGORIA AND CODIGO_EMPRESA = :EMPRESA"),
               {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("EMPRESA"), campo("CODIGO_EMPRESA")->Value()}})
              ->IsEmpty();
@@ -237,7 +218,7 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
         const double codigo = campo(e.campo)->AsFloat;
         if (codigo == 0)
             continue;
-        auto entidade = Abre(QString::fromLatin1(e.sql), {{QStringLiteral("CODIGO"), codigo}});
+        auto entidade = ConsultaComParametros(QString::fromLatin1(e.sql), {{QStringLiteral("CODIGO"), codigo}});
         if (entidade->IsEmpty() || EntidadeAtiva(entidade->Fields(0)->AsFloat) != 1)
             Recusa(QString::fromUtf8(e.texto));
     }

@@ -16,15 +16,6 @@
 
 namespace {
 
-QVariant Valor(const QString& sql, const QVariant& nota)
-{
-    db::Query q;
-    q.SQL = sql;
-    q.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
-}
-
 // Key 10 of the IN-list carries the NFS-e the manager opens.
 constexpr int kChaveNFSe = 10;
 
@@ -71,10 +62,11 @@ void TF_Nota_Avulsa::SpeedButton1Click()
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     const QVariant nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
-    db::Query q;
-    q.SQL = QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA");
-    q.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&q] { q.ExecSQL(); });
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&nota] {
+        ExecutaComParametros(
+            QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
+            {{QStringLiteral("NOTA"), nota}});
+    });
     ui::MessageDlg(QStringLiteral("Processo concluído com sucesso!"), ui::mtInformation, {ui::mbOK});
     ReabreNaNota(nota);
 }
@@ -83,8 +75,10 @@ void TF_Nota_Avulsa::b_cancelaClick()
 {
     const QVariant nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
     const int papel =
-        Valor(QStringLiteral("SELECT TARVO_MAT.PKG_NOTA_SAIDA.IMPRIME_NOTA_AVULSA_PAPEL(:NOTA) FROM DUAL"), nota)
-            .toInt();
+        ConsultaComParametros(QStringLiteral("SELECT TARVO_MAT.PKG_NOTA_SAIDA.IMPRIME_NOTA_AVULSA_PAPEL(:NOTA) FROM DUAL"),
+                              {{QStringLiteral("NOTA"), nota}})
+            ->Fields(0)
+            ->AsInteger();
     if (utiliza_nfe == 1 && tipo_ambiente == 1 && tipo_emissor == 1 && papel == 0) {
         ui::MessageDlg(QStringLiteral("Para cancelar a(s) nota(s) selecionada(s) utilize o Emissor Tarvo."),
                        ui::mtInformation, {ui::mbOK});

@@ -16,14 +16,10 @@ QVariant Chave(db::Query& q)
     return q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
 }
 
-// The first row's column of a statement over one note.
-QVariant Le(const QString& sql, const QVariant& nota)
+// How many rows a count over one note gives.
+int Conta(const QString& sql, const QVariant& nota)
 {
-    db::Query q;
-    q.SQL = sql;
-    q.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+    return ConsultaComParametros(sql, {{QStringLiteral("NOTA"), nota}})->Fields(0)->AsInteger();
 }
 
 } // namespace
@@ -84,18 +80,17 @@ void TF_Nota_Avulsa::B_ExcluiClick()
     if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty())
         return;
     const QVariant nota = Chave(*Q_Nota_Saida);
-    if (Le(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"), nota)
-            .toInt() > 0) {
+    if (Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
+              nota) > 0) {
         ui::MessageDlg(QStringLiteral("Atenção. A nota possui item(ns), é necessário excluir ele(s) primeiro e "
                                       "depois excluir a nota."),
                        ui::mtWarning, {ui::mbOK});
         return;
     }
-    if (Le(QStringLiteral(R"(SELECT COUNT(*) FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+    if (Conta(QStringLiteral(R"(SELECT COUNT(*) FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
   JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
  WHERE R.SEQUENCIAL_NOTA_SAIDA = :NOTA)"),
-           nota)
-            .toInt() > 0) {
+              nota) > 0) {
         ui::MessageDlg(QStringLiteral("Atenção. A nota possui Título(s) a Receber, é necessário excluir ele(s) "
                                       "primeiro e depois excluir a nota."),
                        ui::mtWarning, {ui::mbOK});
@@ -108,24 +103,20 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforeDelete()
 {
     const QVariant nota = Chave(*Q_Nota_Saida);
     // A written-off title is never removed with its note.
-    db::Query baixado;
-    baixado.SQL = QStringLiteral(R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER T
+    auto baixado = ConsultaComParametros(QStringLiteral(R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER T
   JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
  WHERE R.SEQUENCIAL_NOTA_SAIDA = :NOTA AND T.DATA_BAIXA IS NOT NULL
- ORDER BY T.SEQUENCIAL_TITULO_RECEBER)");
-    baixado.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    baixado.Open();
-    if (!baixado.IsEmpty()) {
+ ORDER BY T.SEQUENCIAL_TITULO_RECEBER)"),
+                                         {{QStringLiteral("NOTA"), nota}});
+    if (!baixado->IsEmpty()) {
         ui::MessageDlg(QStringLiteral("O título a receber %1 foi baixado em %2 e não pode ser excluído nem alterado.")
-                           .arg(baixado.Fields(0)->AsString(),
-                                baixado.Fields(1)->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"))),
+                           .arg(baixado->Fields(0)->AsString(),
+                                baixado->Fields(1)->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"))),
                        ui::mtError, {ui::mbOK});
         throw platform::Abort();
     }
-    db::Query apaga;
-    apaga.SQL = QStringLiteral(R"(DELETE FROM TARVO_FIN.TITULO_RECEBER
+    ExecutaComParametros(QStringLiteral(R"(DELETE FROM TARVO_FIN.TITULO_RECEBER
  WHERE SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
-                                      WHERE R.SEQUENCIAL_NOTA_SAIDA = :NOTA))");
-    apaga.ParamByName(QStringLiteral("NOTA"))->Value = nota;
-    apaga.ExecSQL();
+                                      WHERE R.SEQUENCIAL_NOTA_SAIDA = :NOTA))"),
+                         {{QStringLiteral("NOTA"), nota}});
 }
