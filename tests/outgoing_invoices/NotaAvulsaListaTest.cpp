@@ -6,6 +6,7 @@
 #include "framework/ProcedimentosImpressao.h"
 #include "outgoing_invoices/TF_Nota_Faturada.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
+#include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
@@ -206,6 +207,21 @@ TEST_F(NotaAvulsaLista, DeleteRefusesANoteWithItemsOrTitlesAndOtherwiseRemovesIt
     dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
     exclui(7001);
     EXPECT_FALSE(existe(7001));
+
+    // Deleting the record itself (as the settlement's unseen use may) never takes a written-off title.
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = TO_DATE('05/12/2026', 'DD/MM/YYYY') "
+            "WHERE SEQUENCIAL_TITULO_RECEBER = 7404"_s);
+    lista().B_Localiza->Click();
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7002));
+    dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
+    try {
+        F_Nota_Avulsa_Detalhe->ExcluiRegistro(q());
+    } catch (const platform::Abort&) {
+    }
+    EXPECT_EQ(dialogs.Texts().last(),
+              u"O título a receber 7404 foi baixado em 05/12/2026 e não pode ser excluído nem alterado."_s);
+    EXPECT_TRUE(existe(7002));
+    EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7002"_s).toInt(), 2);
 }
 
 TEST_F(NotaAvulsaLista, TheEDocHandOffRefusesNotesWithoutADocumentOrTransmittedElsewhereAndSendsNfseIdsInKey10)
@@ -242,6 +258,21 @@ TEST_F(NotaAvulsaLista, TheEDocHandOffRefusesNotesWithoutADocumentOrTransmittedE
     EXPECT_EQ(chave, 10);
     EXPECT_EQ(ids, (QList<int>{7004, 7006}));
     EXPECT_EQ(dialogs.Count(), 2);
+
+    // An NF-e opens the manager on its own document; the list is read again on the same note.
+    db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET ESPECIE = 'NFe' WHERE SEQUENCIAL_NOTA_SAIDA = 7006"_s);
+    l.B_Localiza->Click();
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7006));
+    bool aberto = false;
+    modal.On<TF_eDoc>([&](TF_eDoc& e) {
+        aberto = true;
+        EXPECT_EQ(e.Q_NFe->FieldByName(u"ID_NOTA_FISCAL"_s)->AsInteger(), 7006);
+        e.Close();
+    });
+    l.b_eDoc->Click();
+    EXPECT_TRUE(aberto);
+    EXPECT_FALSE(F_eDoc);
+    EXPECT_EQ(q().FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger(), 7006);
 }
 
 TEST_F(NotaAvulsaLista, TheMenuReleasesAnIssuedNoteCancelsByThePaperRuleAndPrintsDuplicatesThroughTheHiddenWindow)
