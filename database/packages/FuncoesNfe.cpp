@@ -128,7 +128,7 @@ const Situacao kTelas[] = {
     {"D", "* Não Emitidas", "clBlack"},
     {"A", "* Emitidas", "clBlue"},
     {"C", "* Canceladas", "277905"},
-    {"R", "* Denegadas", "277905"},
+    {"R", "* Denegadas", "8388736"}, // purple: a denied note is told from a cancelled one
     {"I", "* Divergentes", "clRed"},
     {"E", "* Em Emissão", "clGreen"},
 };

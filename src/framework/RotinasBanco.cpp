@@ -262,6 +262,14 @@ std::unique_ptr<db::Query> ConsultaComParametros(const QString& sql, const QVari
     return consulta;
 }
 
+void ExecutaComParametros(const QString& sql, const QVariantMap& parametros)
+{
+    auto comando = novaConsulta(sql);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        comando->ParamByName(it.key())->Value = it.value();
+    comando->ExecSQL();
+}
+
 void SubstituiNoSQL(db::Query& consulta, const QString& antigo, const QString& novo)
 {
     QStringList linhas = consulta.SQL.Lines();

@@ -50,6 +50,8 @@ db::Query* AbreConsulta(std::unique_ptr<db::Query>& consulta, const QString& sql
 db::Query* CriaConsulta(QObject* dono, const QString& nome, const QString& sql);
 // A statement of the code opened with its values bound by name.
 std::unique_ptr<db::Query> ConsultaComParametros(const QString& sql, const QVariantMap& parametros = {});
+// The same for a statement that returns no rows.
+void ExecutaComParametros(const QString& sql, const QVariantMap& parametros = {});
 void SubstituiNoSQL(db::Query& consulta, const QString& antigo, const QString& novo);
 void AtivaSecaoSQL(db::Query& consulta, const QStringList& secoes, bool ativa);
 // The section switch on a text, as AtivaSecaoSQL applies it.

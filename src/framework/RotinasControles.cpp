@@ -2,6 +2,9 @@
 
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Planner.h"
+
+#include <QColor>
 
 #include <QBoxLayout>
 
@@ -238,4 +241,13 @@ void TeclaPesquisa(ui::ControlBase* campo, ui::SpeedButton* botao, bool soHabili
         key = 0;
         botao->Click();
     };
+}
+
+QColor CorDaTela(const QString& cor)
+{
+    bool numero = false;
+    const int valor = cor.trimmed().toInt(&numero);
+    if (numero)
+        return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
+    return ui::PlannerColor(cor);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Switching the controls of a panel between editable and read-only, the look of one edit
 // control in either state, and laying out a tool bar by its buttons' tags.
+class QColor;
+class QString;
 class QWidget;
 
 namespace ui {
@@ -30,3 +32,6 @@ void OrganizaToolBar(ui::ToolBar* toolBar);
 // F3 in a coded field runs its search, as the button beside it does (soHabilitado: only while
 // the button is enabled).
 void TeclaPesquisa(ui::ControlBase* campo, ui::SpeedButton* botao, bool soHabilitado);
+
+// The colour of a stored colour value (0x00BBGGRR) or name ("clGreen"); invalid when neither.
+QColor CorDaTela(const QString& cor);

@@ -23,8 +23,13 @@ public:
     db::Query* Q_Nota_Fiscal;
     db::DataSource* DS_Nota_Fiscal;
     ui::SpeedButton* b_imprime_boleto; // "&Boleto"
-    // The notes a duplicate printing hands to its print procedure.
+    // The notes a duplicate printing hands to its print procedure, the query text the procedure
+    // reads its duplicates with, and its flag of special conditions (cleared before each printing).
     QString clausula_in;
+    QString sql_impressao_duplicata;
+    bool VerificouCondEspeciais = false;
+    // The titles of the notes under IN-list key 0, of any collection species.
+    db::Query* Q_Impressao_Duplicata_MetodoC;
 
     // The bank slips of the shipping list's notes ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();

@@ -55,15 +55,6 @@ ui::Label* legenda(QWidget* parent, const char* name, const QString& caption, co
 
 } // namespace
 
-QColor CorDaTela(const QString& cor)
-{
-    bool numero = false;
-    const int valor = cor.trimmed().toInt(&numero);
-    if (numero)
-        return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
-    return ui::PlannerColor(cor);
-}
-
 TCF_FaturamentoDetalhe::TCF_FaturamentoDetalhe(QWidget* owner) : TF_DetailGrid5(owner)
 {
     SetCaption(QStringLiteral("Detalhes do Faturamento de Entrada"));

@@ -2,6 +2,7 @@
 // The layout of the settlement window: the order's header, the entry data of a new
 // settlement, the settlements of the order with their side bar and legend, and the fiscal
 // documents of the current settlement. It carries no behaviour.
+#include "framework/RotinasControles.h"
 #include "framework/TF_DetailGrid5.h"
 
 namespace db {
@@ -96,5 +97,3 @@ public:
     ui::MenuItem* Parametros1;
 };
 
-// The colour of a Delphi colour value (0x00BBGGRR) or name ("clGreen"); invalid when neither.
-QColor CorDaTela(const QString& cor);

@@ -19,6 +19,7 @@
 #include "platform/print/PrintOutput.h"
 #include "platform/print/TextPrinter.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QItemSelectionModel>
@@ -578,7 +579,11 @@ TEST_F(NotaFaturadaImpressao, TheManualInvoiceOpensItsCurrentNoteAndPrintsItsSli
     TF_Nota_Avulsa& avulsa = *F_Nota_Avulsa;
     avulsa.Q_Empresa->Open();
     ASSERT_TRUE(avulsa.Q_Empresa->Locate(u"CODIGO_EMPRESA"_s, 2));
-    avulsa.Q_Nota_Saida->ParamByName(u"CODIGO_EMPRESA"_s)->Value = 2;
+    avulsa.combo_empresas->ReloadList();
+    avulsa.combo_empresas->SetKeyValue(2);
+    avulsa.ADTDataInicial->SetDate(QDate::currentDate().addDays(-30));
+    avulsa.ADTDataFinal->SetDate(QDate::currentDate());
+    avulsa.CkbEmitidas->SetChecked(true);
     avulsa.Q_Nota_Saida->Open();
     ASSERT_TRUE(avulsa.Q_Nota_Saida->Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7004));
     modal.On<Janela>([&](Janela& j) {

@@ -1,0 +1,216 @@
+// What a manual note's header must pass before it is saved, and the save of a note printed by
+// hand, on the demo's open note 7001 (company 2, sales category 701, client 7001).
+#include "NotaAvulsaDemo.h"
+
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
+#include "platform/Errors.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Dialogs.h"
+
+#include <functional>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class NotaAvulsaGravacao : public NotaAvulsaDemo
+{
+protected:
+    int conta(const QString& sql) { return db.value(sql).toInt(); }
+};
+
+TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)
+{
+    TF_Nota_Avulsa& l = *F_Nota_Avulsa;
+    TF_Nota_Avulsa_Detalhe& d = *F_Nota_Avulsa_Detalhe;
+    using Ajuste = std::function<void()>;
+    const auto nulo = [this](const char* nome) { return Ajuste([this, nome] { campo(nome)->Clear(); }); };
+    const auto serie = [this, &d](const char* valor) {
+        return Ajuste([this, &d, valor] {
+            d.vCategoria = 1;
+            campo("SERIE")->AsString = QString::fromLatin1(valor);
+        });
+    };
+    const QString rural = u"Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, verifique "
+                          "configuração nos Parametros Comerciais, aba Faturamento!"_s;
+    const QString baixado =
+        u"A Atualização do valor do Titulo não será permitida, pois existem títulos Baixados para esta Nota"_s;
+    const auto cupom = [this, &d](bool pdv, bool numero) {
+        return Ajuste([this, &d, pdv, numero] {
+            d.pnlCupomFiscal->SetVisible(true);
+            campo("SEQUENCIAL_PDV")->Value = pdv ? QVariant(1) : QVariant();
+            campo("NUMERO_CUPOM_FISCAL")->Value = numero ? QVariant(123) : QVariant(0); // 0 becomes null
+            d.edtDataCupom->setText(u"  /  /    "_s);
+        });
+    };
+    const struct
+    {
+        const char* caso;
+        const char* antes; // rows the case needs, removed by depois
+        const char* depois;
+        Ajuste ajuste;
+        QString texto; // empty: the save passes
+        ui::MsgDlgType tipo;
+    } casos[] = {
+        {"1", nullptr, nullptr, nulo("DATA_EMISSAO"),
+         u"É necessário informar a Data de Emissão da Nota! Por favor, verifique!"_s, ui::mtError},
+        {"2", nullptr, nullptr, nulo("DATA_SAIDA"),
+         u"É necessário informar a Data de Saída da Nota! Por favor, verifique!"_s, ui::mtError},
+        {"3", nullptr, nullptr, nulo("TOTAL_PRODUTOS"),
+         u"É necessário informar o Total dos Produtos! Por favor, verifique!"_s, ui::mtError},
+        {"4", nullptr, nullptr, nulo("CODIGO_INDICE"), u"É necessário informar a Moeda! Por favor, verifique!"_s,
+         ui::mtError},
+        {"5 série 919", nullptr, nullptr, serie("919"), rural, ui::mtError},
+        {"5 série 970", nullptr, nullptr, serie("970"), rural, ui::mtError},
+        {"5 série 920", nullptr, nullptr, serie("920"), {}, ui::mtError},
+        {"5 série 969", nullptr, nullptr, serie("969"), {}, ui::mtError},
+        {"5 série vazia", nullptr, nullptr, serie(""), {}, ui::mtError},
+        {"9", nullptr, nullptr, [&d] { d.pnlNotaReferenciada->SetVisible(true); },
+         u"Nota Referencia deve ser informada."_s, ui::mtInformation},
+        {"10 ECF", nullptr, nullptr, cupom(false, true),
+         u"ATENÇÃO: É necessário informar o Equipamento ECF. Por favor verifique!"_s, ui::mtInformation},
+        {"10 cupom", nullptr, nullptr, cupom(true, false),
+         u"ATENÇÃO: É necessário informar o Número do Cupom Fiscal. Por favor verifique!"_s, ui::mtError},
+        {"10 data", nullptr, nullptr, cupom(true, true),
+         u"ATENÇÃO: É necessário informar a Data de Emissão do Cupom Fiscal. Por favor verifique!"_s,
+         ui::mtInformation},
+        {"11 the higher id on the latest date blocks",
+         "INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO) "
+         "SELECT 99002, 7001, TRUNC(SYSDATE), 'B' FROM DUAL UNION ALL SELECT 99001, 7001, TRUNC(SYSDATE), 'D' FROM DUAL "
+         "UNION ALL SELECT 99003, 7001, TRUNC(SYSDATE) - 1, 'D' FROM DUAL",
+         "DELETE FROM TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE ID_HISTORICO_BLOQUEIO > 99000", [] {},
+         u"Não é possível realizar esta operação com um cliente bloqueado."_s, ui::mtError},
+        {"11 the higher id releases",
+         "INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO) "
+         "SELECT 99001, 7001, TRUNC(SYSDATE), 'B' FROM DUAL UNION ALL SELECT 99002, 7001, TRUNC(SYSDATE), 'D' FROM DUAL",
+         "DELETE FROM TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE ID_HISTORICO_BLOQUEIO > 99000", [] {}, {},
+         ui::mtError},
+        {"14", nullptr, nullptr, [this] { campo("NUMERO_PEDIDO")->AsString = u"999999"_s; }, u"Pedido inexistente!"_s,
+         ui::mtError},
+        {"16 written-off title", "UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = TRUNC(SYSDATE) WHERE "
+                                 "SEQUENCIAL_TITULO_RECEBER = 7402",
+         "UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 7402",
+         [this] { campo("VALOR_TOTAL")->AsFloat = 2500; }, baixado, ui::mtError},
+        {"16 typed instruction",
+         "INSERT INTO TARVO_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+         "SEQUENCIAL_TITULO_RECEBER, ORIGEM) VALUES (99001, 1, 7401, 'M')",
+         "DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 99001",
+         [this] { campo("VALOR_TOTAL")->AsFloat = 2500; },
+         u"A Atualização do valor do Titulo não será permitida, pois existem instruções cadastras para este Título"_s,
+         ui::mtError},
+        {"17", "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET PERMITE_NOTA_AVULSA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
+         "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET PERMITE_NOTA_AVULSA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701", [] {},
+         u"Categoria informada não permite fazer nota avulsa."_s, ui::mtError},
+        {"19 a category of another company",
+         "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
+         "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701", [] {},
+         u"Categoria não encontrada ou não permitida para a Empresa da Nota!"_s, ui::mtError},
+        {"20", nullptr, nullptr, [&d] { d.pnlEmbarque->SetVisible(true); },
+         u"Categoria informada define que se trata de uma nota de Exportação, portanto é obrigatório informar o Porto "
+         "Embarque da aba transportes! Por favor verifique!"_s,
+         ui::mtError},
+        {"21", "UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 7001",
+         "UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001", [] {},
+         u"Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "_s,
+         ui::mtError},
+        {"22",
+         "INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+         "VALUES (99001, 'Transportes Parados', 7004)",
+         "DELETE FROM TARVO_VEN.TRANSPORTADORA WHERE SEQUENCIAL_TRANSPORTADORA = 99001",
+         [this] {
+             db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 7004"_s);
+             campo("SEQUENCIAL_TRANSPORTADORA")->AsInteger = 99001;
+         },
+         u"Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! "_s,
+         ui::mtError},
+    };
+    db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7004)"_s);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.antes)
+            db.exec(QString::fromUtf8(c.antes));
+        l.B_Localiza->Click();
+        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+        q().Edit();
+        c.ajuste();
+        const int vistos = dialogs.Count();
+        bool passou = true;
+        try {
+            q().Post();
+        } catch (const platform::Abort&) {
+            passou = false;
+        }
+        if (c.texto.isEmpty()) {
+            EXPECT_TRUE(passou);
+            EXPECT_EQ(dialogs.Count(), vistos) << dialogs.Texts().join(u" | "_s).toStdString();
+        } else {
+            EXPECT_FALSE(passou);
+            ASSERT_EQ(dialogs.Count(), vistos + 1);
+            EXPECT_EQ(dialogs.Records().last().text, c.texto);
+            EXPECT_EQ(dialogs.Records().last().type, c.tipo);
+        }
+        if (q().State() != db::DataSetState::Browse)
+            q().Cancel();
+        q().CancelUpdates();
+        d.vCategoria = 0;
+        for (ui::Panel* p : {d.pnlNotaReferenciada, d.pnlCupomFiscal, d.pnlEmbarque})
+            p->SetVisible(false);
+        if (c.depois)
+            db.exec(QString::fromUtf8(c.depois));
+        db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7004)"_s);
+    }
+    // The written-off title stopped the save before any title was touched.
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s), 2);
+}
+
+TEST_F(NotaAvulsaGravacao, ANoteSavedAsPrintedByHandIsIssuedInTheSavesOneUnitOfWork)
+{
+    db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
+    const auto situacao = [this](int nota) {
+        return db.value(u"SELECT NVL(SITUACAO, '-') FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
+                        {{u"N"_s, nota}})
+            .toString();
+    };
+    const auto novo = [&](bool falha) {
+        int chave = 0;
+        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& janela) {
+            chave = campo("SEQUENCIAL_NOTA_SAIDA")->AsInteger();
+            EXPECT_EQ(campo("ORIGEM")->AsString(), u"M"_s);
+            EXPECT_EQ(campo("TIPO_FRETE")->AsString(), u"C"_s);
+            EXPECT_EQ(campo("SITUACAO_NOTA")->AsString(), u"P"_s);
+            EXPECT_EQ(campo("CODIGO_EMPRESA")->AsInteger(), 2);
+            campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger = 701;
+            campo("CODIGO_CLIENTE")->AsInteger = 7001;
+            campo("ESPECIE")->AsString = u"NFe"_s;
+            campo("SERIE")->AsString = u"1"_s;
+            campo("NOTA_SAIDA")->AsInteger = 90;
+            campo("NOTA_MANUAL")->AsInteger = 1;
+            if (falha)
+                janela.OnCommit = [](bool) { throw platform::DatabaseError(u"falha depois de aplicar"_s); };
+            EXPECT_EQ(falha, [&] {
+                try {
+                    janela.Grava();
+                    return false;
+                } catch (const platform::DatabaseError&) {
+                    return true;
+                }
+            }());
+            janela.OnCommit = [](bool) {};
+            janela.Cancela();
+            if (q().State() != db::DataSetState::Browse)
+                q().Cancel();
+            janela.B_Sair->Click();
+        });
+        F_Nota_Avulsa->B_Novo->Click();
+        EXPECT_EQ(modal.Pending(), 0);
+        return chave;
+    };
+    const int falhou = novo(true);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = 90"_s), 0);
+    const int gravada = novo(false);
+    EXPECT_NE(falhou, gravada);
+    EXPECT_EQ(situacao(gravada), u"I"_s);
+}
+
+} // namespace
