@@ -1,6 +1,6 @@
 // PIX keys and copy-and-paste codes: typing and checks by key type, the CRC of the BR Code and the
 // central bank's published static and dynamic examples with their damaged copies.
-#include "EspecimesCobranca.h"
+#include "AmostrasCobranca.h"
 
 #include "payables/ChavePix.h"
 

@@ -2,7 +2,7 @@
 // read on the approved freight's Bradesco row and their damaged copies refused, the row then turned
 // into an energy bill typed as its four blocks, and its Itaú
 // row paying the central bank's published copy-and-paste examples, their damaged copies refused.
-#include "EspecimesCobranca.h"
+#include "AmostrasCobranca.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"

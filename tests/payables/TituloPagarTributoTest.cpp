@@ -3,7 +3,7 @@
 // as it was, the typed blocks completing the code, which edits may be typed in and the clear
 // buttons; and the PIX pages: typing a key, its checks, the Banrisul bank data and the pasted
 // copy-and-paste code.
-#include "EspecimesCobranca.h"
+#include "AmostrasCobranca.h"
 #include "ModalidadeFixture.h"
 
 #include "platform/Errors.h"
