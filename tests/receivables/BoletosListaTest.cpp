@@ -205,6 +205,24 @@ TEST_F(BoletosLista, TitlesThatCannotHaveSlipsKeepTheirReasonAndOneThatSucceedsL
     }
 }
 
+TEST_F(BoletosLista, AStoredSlipThatCannotBeBroughtBackIsTheTitlesInconsistency)
+{
+    ComBoleto(3001);
+    ComBoleto(3002);
+    ASSERT_EQ(Marca({3001, 3002}), (QList<int>{3001, 3002}));
+    // Another workstation removed the second title's slip after the list was read.
+    db.exec(u"DELETE FROM TARVO_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 3002"_s);
+    Dialogo("I", false);
+    Boleto();
+
+    EXPECT_EQ(Inconsistencias(3002), QStringList{u"Não foi possível carregar o boleto gerado do título!"_s});
+    EXPECT_TRUE(Inconsistencias(3001).isEmpty());
+    ListaRefeita();
+    const ui::GridRow linha = Linha(3002);
+    EXPECT_EQ(linha.Text(u"GERADO"_s), u"Não"_s);
+    EXPECT_TRUE(Lista().view_TituloReceberGeradoGetProperties(linha));
+}
+
 TEST_F(BoletosLista, AnAccountOutOfHomologationInTheRunPrintsTheDivergenceReportAtTheEnd)
 {
     // The first title's species has no homologation; the second's slip is made afterwards.
