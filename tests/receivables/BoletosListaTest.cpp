@@ -176,19 +176,23 @@ TEST_F(BoletosLista, AViewChosenForTheFirstNewSlipPreviewsEveryLaterTitle)
 
 TEST_F(BoletosLista, TitlesThatCannotHaveSlipsKeepTheirReasonAndOneThatSucceedsLosesItsOldOnes)
 {
-    // A portfolio title and a liquidated one, both with a slip of earlier days; a collection
-    // title whose earlier attempt failed.
-    for (int titulo : {3004, 3016, 3018})
+    // A liquidated title and a portfolio one, both with a slip of earlier days; a collection
+    // title whose earlier attempt failed; a portfolio title without a slip, which counts as a new
+    // one and is refused by the detail's batch, so the dialog comes later with its new-slip
+    // options on.
+    for (int titulo : {3004, 3016, 3017})
         ComBoleto(titulo);
     F_Titulo_Receber_Novo->InsereInconsistencia(3016, u"mensagem antiga"_s);
     F_Titulo_Receber_Novo->InsereInconsistencia(3004, u"mensagem antiga"_s);
-    Marca({3004, 3016, 3018});
-    Dialogo("V", false);
+    Marca({3004, 3016, 3017, 3018});
+    Dialogo("V", true);
     Boleto();
 
     EXPECT_EQ(modal.Shown(), QStringList{u"TF_Titulo_Receber_Novo_Detalhe_Boleto"_s});
-    EXPECT_EQ(Inconsistencias(3018), QStringList{kEspecie});
+    EXPECT_EQ(Lista().BoletosNovos, 1);
     EXPECT_EQ(Inconsistencias(3004), QStringList{kLiquidado});
+    EXPECT_EQ(Inconsistencias(3017), QStringList{kEspecie});
+    EXPECT_EQ(Inconsistencias(3018), QStringList{kEspecie});
     EXPECT_TRUE(Inconsistencias(3016).isEmpty());
     ListaRefeita();
     struct Caso
@@ -197,7 +201,8 @@ TEST_F(BoletosLista, TitlesThatCannotHaveSlipsKeepTheirReasonAndOneThatSucceedsL
         const char* gerado;
         bool botao;
     };
-    for (const Caso& c : {Caso{3004, "Não", true}, Caso{3018, "Não", true}, Caso{3016, "Sim", false}}) {
+    for (const Caso& c : {Caso{3004, "Não", true}, Caso{3017, "Não", true}, Caso{3018, "Não", true},
+                          Caso{3016, "Sim", false}}) {
         SCOPED_TRACE(c.titulo);
         const ui::GridRow linha = Linha(c.titulo);
         EXPECT_EQ(linha.Text(u"GERADO"_s), QString::fromUtf8(c.gerado));
