@@ -120,10 +120,8 @@ public:
     void b_imprime_duplicataClick();
     // The bank slips of the current note ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
-    // The windows these operations open that are connected by their own work: the e-document
-    // manager's NFS-e entry (ids under the IN-list key given) and the cancel dialog. Unset, the
-    // operation says that it is not available here.
-    std::function<void(int chave)> GerenciarNFSe;
+    // The cancel dialog of a manual note, connected by its own work; unset, the cancellation
+    // tells the user it is not available and changes nothing.
     std::function<void()> AbreCancelamento;
 
     // The company chosen in the combo (0 when none).
