@@ -338,6 +338,7 @@ void TF_Nota_Avulsa::FormCreate()
     MainTable = Q_Nota_Saida;
     ui::CreateForm(F_Nota_Avulsa_Detalhe, this);
     F_Nota_Avulsa_Detalhe->LigaCampos(DS_Nota_Saida);
+    F_Nota_Avulsa_Detalhe->ReabreLista = [this](const QVariant& nota) { ReabreNaNota(nota); };
     // Only a data holder for the duplicate printing: never shown.
     ui::CreateForm(F_Nota_Faturada, this);
 }
@@ -394,20 +395,9 @@ void TF_Nota_Avulsa::FormClose(ui::CloseAction& Action)
     TF_EntryGrid2::FormClose(Action);
     if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty())
         return;
-    const QVariant nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT P.CODIGO_PAIS,
-       (SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA T WHERE T.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA) LINHAS
-  FROM TARVO_MAT.NOTA_SAIDA N
-  JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
-  LEFT JOIN TARVO_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS
- WHERE N.SEQUENCIAL_NOTA_SAIDA = :NOTA)"),
-                                   {{QStringLiteral("NOTA"), nota}});
-    if (q->IsEmpty() || q->Fields(0)->AsString().trimmed() != QLatin1String("55") || q->Fields(1)->AsInteger() > 0)
-        return;
-    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&nota] {
-        ExecutaComParametros(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(:NOTA); END;"),
-                             {{QStringLiteral("NOTA"), nota}});
-    });
+    if (F_Nota_Avulsa_Detalhe)
+        F_Nota_Avulsa_Detalhe->GeraTributacaoSeFaltar(
+            Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value());
 }
 
 void TF_Nota_Avulsa::FormDestroy()

@@ -2,6 +2,7 @@
 // rules switch on it (all, the transfer case, the carrier fields).
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 
+#include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -67,12 +68,10 @@ ui::DbGrid* Grade(QWidget* pai, const char* nome, db::DataSource* fonte, std::in
     return g;
 }
 
+// A query component of the window, its statement as written here.
 db::Query* Consulta(QObject* dono, const char* nome, const char* sql)
 {
-    auto* q = new db::Query(dono);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->SQL = QString::fromUtf8(sql);
-    return q;
+    return CriaConsulta(dono, QString::fromLatin1(nome), QString::fromUtf8(sql));
 }
 
 db::DataSource* Fonte(QObject* dono, db::Query* q)
@@ -137,6 +136,7 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
     CriaTransportador();
     CriaConsultas();
     CriaListas();
+    LigaEventos();
 }
 
 TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;
@@ -470,6 +470,7 @@ void TF_Nota_Avulsa_Detalhe::LigaCampos(db::DataSource* notas)
 
 void TF_Nota_Avulsa_Detalhe::HabilitaTudo(bool habilita)
 {
+    liberacao = habilita ? Liberacao::Tudo : Liberacao::Nenhuma;
     HabilitaControles(this, habilita);
     for (ui::MenuItem* m : {Novo1, Grava1, Adiciona1, Modifica1, Exclui1, Fecha1})
         m->SetEnabled(habilita);
@@ -485,6 +486,7 @@ void TF_Nota_Avulsa_Detalhe::HabilitaTransferencia()
     habilita_campos_transportadora();
     B_Grava->SetEnabled(true);
     Grava1->SetEnabled(true);
+    liberacao = Liberacao::Transferencia;
 }
 
 void TF_Nota_Avulsa_Detalhe::habilita_campos_transportadora()

@@ -5,6 +5,7 @@
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace db {
 class DataSource;
@@ -191,6 +192,36 @@ public:
     db::Query* Q_ModalidadeFrete;
     db::DataSource* DS_ModalidadeFrete;
 
+    void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
+    void B_NovoClick() override;
+
+    // The category's panels, flags and window height (on showing and on leaving the category).
+    void AplicaCategoria();
+    void DBEdit17Enter();
+    void DBEdit17Exit();
+    // 0: the note is closed (its controls locked, the close button reopens); 1: open.
+    void AtivaDesativaTela(int Status);
+    void PageControl1Change();
+    void DBEdit1Exit();
+    bool NFeTrasmitidaForaSistema();
+    void Q_ContainerBeforePost();
+    // The note's tax lines, generated when a company of Brazil has none.
+    void GeraTributacaoSeFaltar(const QVariant& nota);
+    // The country code of the note's company ("55" for Brazil).
+    static QString PaisDaEmpresa(const QVariant& nota);
+
+    // Number, species and series of the category (true: a document without fiscal validity),
+    // given by the note's numbering; unset until that numbering is connected, the typed values stay.
+    std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
+    // The list read again on the note, when the window closes.
+    std::function<void(const QVariant& nota)> ReabreLista;
+
+    // What the list opened the window for: the note's own state rules, the transfer case or
+    // looking only. Showing the note keeps the list's restriction.
+    enum class Liberacao { Tudo, Transferencia, Nenhuma };
+    Liberacao liberacao = Liberacao::Tudo;
+
     // Binds the header controls to the list's data source.
     void LigaCampos(db::DataSource* notas);
     // Every control (and the menu entries) enabled or locked.
@@ -203,6 +234,19 @@ public:
     void MostraCorpo();
 
 private:
+    QVariant Nota() const;
+    QString Valor(const char* campo) const;
+    int ParametroInteiro(const char* coluna) const;
+    void GuardaNumeracaoInicial();
+    void MostraCancelamento(bool fora);
+    void TravaNumeracao(bool fora);
+    void TravaClientePorTitulos();
+    void HabilitaContainers();
+    void LigaEventos();
+    void DescreveCodigo(const char* campoCodigo);
+    void AtividadeExit();
+    void PropriedadeExit();
+    void PedidoExit();
     void CriaCabecalho();
     void CriaCorpo();
     void CriaTransportador();
