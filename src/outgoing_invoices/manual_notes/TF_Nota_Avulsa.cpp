@@ -494,6 +494,35 @@ void TF_Nota_Avulsa::B_LocalizaClick()
     Q_Nota_Saida->Open();
 }
 
+void TF_Nota_Avulsa::AbreNaNota(double empresa, const QVariant& nota, bool emEmissao, const QString& marca)
+{
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    combo_empresas->ReloadList();
+    if (Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), empresa))
+        combo_empresas->SetKeyValue(empresa);
+    for (ui::CheckBox* c : {CkbAbertas, CkbDivergentes, CkbEmEmissao, CkbEmitidas, CkbCanceladas, CkbDenegadas})
+        c->SetChecked(c == CkbAbertas || c == CkbDivergentes || (emEmissao && c == CkbEmEmissao));
+    // Unseen, the period is the note's own issue day.
+    const QDate emissao =
+        ConsultaComParametros(QStringLiteral("SELECT DATA_EMISSAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
+                              {{QStringLiteral("NOTA"), nota}})
+            ->Fields(0)
+            ->AsDateTime()
+            .date();
+    ADTDataInicial->SetDate(emissao);
+    ADTDataFinal->SetDate(emissao);
+    sql_q_nota_saida = QString::fromUtf8(kSqlNotaSaida);
+    Q_Nota_Saida->Close();
+    Q_Nota_Saida->SQL = QStringLiteral("select %1* from (%2) where sequencial_nota_saida = :sequencial_nota_saida")
+                            .arg(marca, sql_q_nota_saida);
+    Q_Nota_Saida->ParamByName(QStringLiteral("sequencial_nota_saida"))->Value = nota;
+    Q_Nota_Saida->Open();
+    // The filter and the grid are locked; the buttons keep the note's own rules.
+    HabilitaControles(Panel_Filtro, false);
+    DBGrid1->SetEnabled(false);
+}
+
 void TF_Nota_Avulsa::ReabreNaNota(const QVariant& chave)
 {
     B_LocalizaClick();

@@ -124,6 +124,11 @@ public:
     // tells the user it is not available and changes nothing.
     std::function<void()> AbreCancelamento;
 
+    // The list used unseen on one note of the company (the settlement's return note): the open and
+    // divergent notes (and those in issue when emEmissao), the statement wrapped for the note
+    // (marca: the wrapper's tag), the period of the note's issue, the controls locked.
+    void AbreNaNota(double empresa, const QVariant& nota, bool emEmissao, const QString& marca);
+
     // The company chosen in the combo (0 when none).
     double EmpresaSelecionada() const;
     // The font colour of a state letter: its check box's.

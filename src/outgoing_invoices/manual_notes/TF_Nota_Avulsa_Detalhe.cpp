@@ -14,6 +14,8 @@
 
 #include <QKeySequence>
 
+#include <algorithm>
+
 QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;
 
 namespace {
@@ -34,6 +36,7 @@ void CriaCampos(QWidget* pai, std::initializer_list<Campo> campos)
         if (*c.rotulo) {
             auto* l = new ui::Label(pai, QStringLiteral("lbl_") + QLatin1String(c.nome), QString::fromUtf8(c.rotulo));
             l->SetBounds(c.x, c.y, c.largura + 40, 16);
+            l->resize(std::max(l->width(), l->sizeHint().width()), 16);
         }
         *c.edit = new ui::DBEdit(pai, QString::fromLatin1(c.nome));
         (*c.edit)->SetBounds(c.x, c.y + 16, c.largura, 24);
@@ -55,14 +58,19 @@ struct Coluna
     const char* campo;
     const char* titulo;
     int largura;
+    const char* formato = "";
 };
+
+const char* const kValor = "##,###,##0.00";
+const char* const kQuantidade = "##,###,##0.000";
 
 ui::DbGrid* Grade(QWidget* pai, const char* nome, db::DataSource* fonte, std::initializer_list<Coluna> colunas)
 {
     auto* g = new ui::DbGrid(pai, QString::fromLatin1(nome), fonte);
     g->SetAlign(ui::Align::alClient);
     for (const Coluna& c : colunas)
-        g->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        g->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura)->DisplayFormat =
+            QLatin1String(c.formato);
     g->SetReadOnly(true);
     g->SetRowSelect(true);
     return g;
@@ -83,33 +91,6 @@ db::DataSource* Fonte(QObject* dono, db::Query* q)
 }
 
 } // namespace
-
-bool ModalidadeFreteOferecida(const QString& versaoXml, int codigo)
-{
-    if (versaoXml.left(1).toInt() > 3)
-        return true;
-    return (codigo >= 0 && codigo <= 4) || codigo == 9;
-}
-
-QString TipoFreteDaModalidade(int codigo)
-{
-    if (codigo == 0)
-        return QStringLiteral("C");
-    if (codigo == 1)
-        return QStringLiteral("F");
-    return QString::number(codigo);
-}
-
-ChaveTerceiro PartesChaveTerceiro(const QString& chave)
-{
-    // State (2), year and month (4), issuer's tax number (14), model (2), series (3), number (9),
-    // emission form (1), code (8), digit (1).
-    if (chave.size() != 44)
-        return {};
-    bool numerico = false;
-    const qlonglong numero = chave.mid(25, 9).toLongLong(&numerico);
-    return {chave.mid(20, 2), chave.mid(22, 3), numerico ? QVariant(numero) : QVariant()};
-}
 
 TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(owner)
 {
@@ -145,7 +126,7 @@ void TF_Nota_Avulsa_Detalhe::CriaCabecalho()
 {
     Panel_Cabecalho = new ui::Panel(this, QStringLiteral("Panel_Cabecalho"));
     Panel_Cabecalho->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    Panel_Cabecalho->resize(width(), 150);
+    Panel_Cabecalho->resize(width(), 142);
     Panel_Cabecalho->SetAlign(ui::Align::alTop);
     QWidget* p = Panel_Cabecalho;
     CriaCampos(p, {
@@ -203,7 +184,7 @@ void TF_Nota_Avulsa_Detalhe::CriaCorpo()
                       {&edtDataSaida, "edtDataSaida", "Saída", "DATA_SAIDA", 380, 4, 90},
                       {&edtTotalProdutos, "edtTotalProdutos", "Total Produtos", "TOTAL_PRODUTOS", 480, 4, 110},
                       {&edtValorTotal, "edtValorTotal", "Valor Total", "VALOR_TOTAL", 600, 4, 110},
-                      {&edtDespesas, "edtDespesas", "Despesas Acessórias", "DESPESAS_ACESSORIAS", 720, 4, 110},
+                      {&edtDespesas, "edtDespesas", "Desp. Acessórias", "DESPESAS_ACESSORIAS", 720, 4, 110},
                       {&edtIcmsSt, "edtIcmsSt", "ICMS ST", "VALOR_ICMS_ST", 840, 4, 110},
                       {&edtCondicao, "edtCondicao", "Condição Pagamento", "CODIGO_CONDICAO_PAGAMENTO", 8, 48, 60},
                       {&edtDescricaoCondicao, "edtDescricaoCondicao", "", "DESCRICAO_CONDICAO_PAGAMENTO", 98, 48,
@@ -376,16 +357,16 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                       {{"CODIGO_PRODUTO", "Produto", 70},
                        {"DESCRICAO", "Descrição", 260},
                        {"CODIGO_UNIDADE_MEDIDA", "Un.", 40},
-                       {"QUANTIDADE", "Quantidade", 90},
-                       {"VALOR_UNITARIO", "Valor Unitário", 100},
-                       {"VALOR_TOTAL", "Valor Total", 100},
+                       {"QUANTIDADE", "Quantidade", 90, kQuantidade},
+                       {"VALOR_UNITARIO", "Valor Unitário", 100, kValor},
+                       {"VALOR_TOTAL", "Valor Total", 100, kValor},
                        {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60}});
     TabSheetTitulos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTitulos"), QStringLiteral("Títulos"));
     gridTitulos = Grade(TabSheetTitulos, "gridTitulos", DS_Titulo_Receber,
                         {{"NUMERO_TITULO", "Título", 100},
                          {"DATA_EMISSAO", "Emissão", 90},
                          {"DATA_VENCIMENTO", "Vencimento", 90},
-                         {"VALOR", "Valor", 100},
+                         {"VALOR", "Valor", 100, kValor},
                          {"DATA_BAIXA", "Baixa", 90}});
     TabSheetTributacao =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTributacao"), QStringLiteral("Tributação"));
@@ -397,9 +378,9 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                            {{"CODIGO_TIPO_IMPOSTO", "Imposto", 60},
                             {"CODIGO_TIPO_TRIBUTACAO", "Tributação", 70},
                             {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60},
-                            {"BASE_CALCULO", "Base de Cálculo", 110},
-                            {"ALIQUOTA", "Alíquota", 70},
-                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110},
+                            {"BASE_CALCULO", "Base de Cálculo", 110, kValor},
+                            {"ALIQUOTA", "Alíquota", 70, kValor},
+                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110, kValor},
                             {"OBSERVACOES", "Observações", 300}});
     TabSheetDivergencias =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDivergencias"), QStringLiteral("Divergências"));
@@ -423,7 +404,7 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                             {"NUMERO", "Número", 80},
                             {"CATEGORIA", "Categoria", 70},
                             {"DATA_EMISSAO", "Emissão", 90},
-                            {"VALOR_TOTAL", "Valor Total", 100},
+                            {"VALOR_TOTAL", "Valor Total", 100, kValor},
                             {"CHAVE_ACESSO", "Chave de Acesso", 320}});
     TabSheetContainer = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetContainer"), QStringLiteral("Container"));
     auto* barraContainer = new ui::Panel(TabSheetContainer, QStringLiteral("pnlBotoesContainer"));

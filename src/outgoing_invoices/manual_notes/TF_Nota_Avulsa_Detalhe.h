@@ -28,20 +28,6 @@ class SpeedButton;
 class TabSheet;
 } // namespace ui
 
-// The freight modalities a layout version offers: codes 0 to 4 and 9, every code after version 3.
-bool ModalidadeFreteOferecida(const QString& versaoXml, int codigo);
-// The stored freight code of a modality: "C" for 0, "F" for 1, else the digit.
-QString TipoFreteDaModalidade(int codigo);
-
-// The model, series and number a third party's NF-e access key carries (empty for other keys).
-struct ChaveTerceiro
-{
-    QString modelo;
-    QString serie;
-    QVariant numero;
-};
-ChaveTerceiro PartesChaveTerceiro(const QString& chave);
-
 class TF_Nota_Avulsa_Detalhe : public TF_DetailGrid2
 {
     Q_OBJECT

@@ -132,7 +132,13 @@ void TF_Nota_Avulsa_Detalhe::FormShow()
             AjustaControleEdicaoBool(e, !autorizada);
     }
     const QString estado = Valor("SITUACAO");
-    AtivaDesativaTela(QStringLiteral("GICR").contains(estado) && !estado.isEmpty() ? 0 : 1);
+    const bool aberta = estado.isEmpty() || !QStringLiteral("GICR").contains(estado);
+    AtivaDesativaTela(aberta ? 1 : 0);
+    if (aberta) {
+        // Opening the controls keeps the locks of the numbering and of the titles.
+        TravaNumeracao(fora);
+        TravaClientePorTitulos();
+    }
 
     valida_cfop = q.FieldByName(QStringLiteral("VALIDA_CFOP"))->AsInteger();
     edtDescontoValor->SetEnabled(false);
