@@ -2,6 +2,7 @@
 // number fields, tab changes, the titles and the closing question.
 #include "NotaAvulsaDemo.h"
 
+#include "framework/TF_PesquisaGlobal.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 namespace {
 
@@ -272,6 +274,37 @@ TEST_F(NotaAvulsaDetalhe, AFailingSaveLeavesNothingAndTheHeaderInEditWithTheType
         d.Cancela();
         q().Cancel();
     });
+}
+
+TEST_F(NotaAvulsaDetalhe, ASearchOffersItsRowsFillsTheFieldAndRunsTheFieldsExit)
+{
+    db.exec(u"INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+            "VALUES (99001, 'Transportes Pantanal', 7001)"_s);
+    db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ATIVA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 706"_s);
+    abre(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
+        // Categories for manual notes, active and allowed for the company (703 is company 3's only).
+        QStringList categorias;
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                categorias << p.Query->FieldByName(u"Número"_s)->AsString();
+            p.B_Cancela->Click();
+        });
+        d.b_categoria->Click();
+        categorias.sort();
+        EXPECT_EQ(categorias, (QStringList{u"701"_s, u"702"_s, u"704"_s, u"705"_s, u"707"_s}));
+        EXPECT_EQ(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger(), 701);
+
+        // F3 in the carrier field: the chosen carrier and its name.
+        modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query->Locate(u"Código"_s, 99001));
+            p.B_OK->Click();
+        });
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.edtTransportadora, &f3);
+        EXPECT_EQ(campo("SEQUENCIAL_TRANSPORTADORA")->AsInteger(), 99001);
+        EXPECT_EQ(campo("RAZAO_SOCIAL_TRANSPORTADORA")->AsString(), u"Transportes Pantanal"_s);
+    });
+    EXPECT_EQ(modal.Shown().count(u"TF_PesquisaGlobal"_s), 2);
 }
 
 TEST_F(NotaAvulsaDetalhe, TheHeaderOfADemoNoteWithItemsTitlesAndTaxLines)

@@ -192,6 +192,10 @@ public:
     void DBEdit1Exit();
     bool NFeTrasmitidaForaSistema();
     void Q_ContainerBeforePost();
+    // Deletes the chosen referenced document after the question.
+    void b_exclui_documentoClick();
+    // The search of a coded field; the chosen value goes in and the field's exit runs.
+    void Pesquisa(ui::DBEdit* edit, const char* campo);
     // The note's tax lines, generated when a company of Brazil has none.
     void GeraTributacaoSeFaltar(const QVariant& nota);
     // The country code of the note's company ("55" for Brazil).

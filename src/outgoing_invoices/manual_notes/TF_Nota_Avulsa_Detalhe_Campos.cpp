@@ -2,6 +2,7 @@
 // title question, and the checks of a container.
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "framework/VerificacoesCadastro.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+
+#include <tuple>
 
 namespace {
 
@@ -37,10 +40,127 @@ const Descricao kDescricoes[] = {
      "SELECT RAZAO_SOCIAL FROM TARVO_VEN.TRANSPORTADORA WHERE SEQUENCIAL_TRANSPORTADORA = :CODIGO"},
 };
 
+// The search of a coded field: the column it fills, the column of the chosen row (1-based),
+// word search or list, and whether it opens in any mode (else only while editing).
+struct Busca
+{
+    const char* campo;
+    const char* sql;
+    int resultado;
+    bool palavra;
+    bool qualquerModo;
+};
+
+const Busca kBuscas[] = {
+    {"CODIGO_CLIENTE", R"(SELECT C.RAZAO_SOCIAL "Razão Social", C.CODIGO_CLIENTE "Código", C.CGC "CNPJ"
+  FROM TARVO_FIN.CLIENTE C
+  JOIN TARVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE
+ WHERE C.RAZAO_SOCIAL LIKE :wordsearch
+ ORDER BY C.RAZAO_SOCIAL)",
+     2, true, false},
+    {"ID_PROPRIEDADE_RURAL", R"(SELECT P.ID_PROPRIEDADE_RURAL "Código", P.INSCRICAO_ESTADUAL "Inscrição", P.DESCRICAO "Nome",
+       P.ENDERECO "Endereço"
+  FROM TARVO_PEC.PROPRIEDADE_RURAL P
+  JOIN TARVO_VEN.V_PROPRIEDADE_RURAL V ON V.ID_PROPRIEDADE_RURAL = P.ID_PROPRIEDADE_RURAL
+  JOIN TARVO_FIN.CLIENTE C ON C.ID_ENTIDADE = V.ID_ENTIDADE
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY P.DESCRICAO)",
+     1, false, true},
+    {"NUMERO_PEDIDO", R"(SELECT P.DATA_EMISSAO "Data Emissão", P.NUMERO_PEDIDO "Número", P.SEQUENCIAL_ROMANEIO "Romaneio"
+  FROM TARVO_VEN.PEDIDO P
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_ROMANEIO IS NOT NULL
+   AND NVL(P.SITUACAO, ' ') NOT IN ('F', 'C', 'R')
+ ORDER BY P.DATA_EMISSAO DESC)",
+     2, false, true},
+    {"SEQUENCIAL_CATEGORIA_PEDIDO", R"(SELECT C.DESCRICAO "Descrição", C.SEQUENCIAL_CATEGORIA_PEDIDO "Número"
+  FROM TARVO_VEN.CATEGORIA_PEDIDO C
+ WHERE C.PERMITE_NOTA_AVULSA = 1 AND C.ATIVA = 1
+   AND (NVL(C.PERMISSAO_EMPRESA, 0) = 0
+        OR EXISTS (SELECT 1 FROM TARVO_VEN.CATEGORIA_PEDIDO_EMPRESA E
+                    WHERE E.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO
+                      AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA))
+ ORDER BY C.DESCRICAO)",
+     2, false, false},
+    {"CODIGO_INDICE", R"(SELECT DESCRICAO "Descrição", CODIGO_INDICE "Código" FROM TARVO_FIN.INDICE ORDER BY DESCRICAO)", 2,
+     false, true},
+    {"CODIGO_CONDICAO_PAGAMENTO", R"(SELECT DESCRICAO "Descrição", CODIGO_CONDICAO_PAGAMENTO "Código"
+  FROM TARVO_VEN.CONDICAO_PAGAMENTO ORDER BY DESCRICAO)",
+     2, false, false},
+    {"ID_ESPECIE_COBRANCA", R"(SELECT DESCRICAO "Descrição", ID_ESPECIE_COBRANCA "Código",
+       DECODE(TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista') "Tipo"
+  FROM TARVO_FIN.ESPECIE_COBRANCA
+ WHERE DESCRICAO LIKE :wordsearch
+ ORDER BY DESCRICAO)",
+     2, true, false},
+    {"SEQUENCIAL_TRANSPORTADORA", R"(SELECT T.RAZAO_SOCIAL "Razão Social", T.SEQUENCIAL_TRANSPORTADORA "Código"
+  FROM TARVO_VEN.TRANSPORTADORA T
+  JOIN TARVO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE
+ WHERE T.RAZAO_SOCIAL LIKE :wordsearch
+ ORDER BY T.RAZAO_SOCIAL)",
+     2, true, false},
+    {"CODIGO_ATIVIDADE_SERVICO", R"(SELECT CODIGO_ATIVIDADE "Código", DESCRICAO "Descrição"
+  FROM TARVO_MAT.CODIGO_ATIVIDADE ORDER BY CODIGO_ATIVIDADE)",
+     1, false, true},
+};
+
 } // namespace
+
+void TF_Nota_Avulsa_Detalhe::Pesquisa(ui::DBEdit* edit, const char* campo)
+{
+    db::Query& q = *MainTable;
+    for (const Busca& b : kBuscas) {
+        if (qstrcmp(b.campo, campo) != 0)
+            continue;
+        if (!b.qualquerModo && !EmEdicao(q))
+            return;
+        QVariantMap parametros;
+        for (const char* p : {"CODIGO_CLIENTE", "CODIGO_EMPRESA"})
+            if (QString::fromUtf8(b.sql).contains(QLatin1Char(':') + QLatin1String(p)))
+                parametros.insert(QLatin1String(p), q.FieldByName(QLatin1String(p))->Value());
+        FocaSePuder(edit);
+        const QVariant valor = AbrePesquisaGlobal(QString::fromUtf8(b.sql), b.resultado, b.palavra, parametros);
+        if (valor.isNull() || !EmEdicao(q))
+            return;
+        q.FieldByName(QLatin1String(campo))->Value = valor;
+        if (edit->OnExit)
+            edit->OnExit();
+    }
+}
 
 void TF_Nota_Avulsa_Detalhe::LigaEventos()
 {
+    const std::tuple<ui::SpeedButton*, ui::DBEdit*, const char*> buscas[] = {
+        {b_cliente, edtCliente, "CODIGO_CLIENTE"},
+        {b_propriedade, edtPropriedade, "ID_PROPRIEDADE_RURAL"},
+        {b_pedido, edtPedido, "NUMERO_PEDIDO"},
+        {b_categoria, edtCategoria, "SEQUENCIAL_CATEGORIA_PEDIDO"},
+        {b_moeda, edtMoeda, "CODIGO_INDICE"},
+        {b_condicao, edtCondicao, "CODIGO_CONDICAO_PAGAMENTO"},
+        {b_especie_cobranca, edtEspecieCobranca, "ID_ESPECIE_COBRANCA"},
+        {b_transportadora, edtTransportadora, "SEQUENCIAL_TRANSPORTADORA"},
+        {b_atividade, edtAtividade, "CODIGO_ATIVIDADE_SERVICO"},
+    };
+    for (const auto& [botao, edit, campo] : buscas) {
+        botao->OnClick = [this, edit = edit, campo = campo] { Pesquisa(edit, campo); };
+        TeclaPesquisa(edit, botao, true);
+    }
+    b_exclui_documento->OnClick = [this] { b_exclui_documentoClick(); };
+    // The dialogs these buttons open come with their own work; until then the user is told.
+    const std::pair<ui::SpeedButton*, const char*> ausentes[] = {
+        {b_fecha, "O fechamento e a reabertura da nota"},
+        {b_cancela, "O cancelamento da nota"},
+        {b_reprocessa_tributacao, "O reprocessamento da tributação"},
+        {b_add_documento, "A inclusão de documentos referenciados"},
+        {b_add_container, "A inclusão de containers"},
+        {b_altera_container, "A alteração de containers"},
+        {b_exclui_container, "A exclusão de containers"},
+    };
+    for (const auto& [botao, oque] : ausentes)
+        botao->OnClick = [oque = oque] {
+            ui::MessageDlg(QString::fromUtf8(oque) + QStringLiteral(" ainda não está disponível nesta versão."),
+                           ui::mtInformation, {ui::mbOK});
+        };
+
     PageControl1->OnChange = [this] { PageControl1Change(); };
     edtCategoria->OnEnter = [this] { DBEdit17Enter(); };
     edtCategoria->OnExit = [this] { DBEdit17Exit(); };
@@ -214,6 +334,22 @@ void TF_Nota_Avulsa_Detalhe::FormClose(ui::CloseAction& Action)
     }
     if (ReabreLista)
         ReabreLista(nota);
+}
+
+void TF_Nota_Avulsa_Detalhe::b_exclui_documentoClick()
+{
+    if (!Q_NotaSaidaDocumentos->Active() || Q_NotaSaidaDocumentos->IsEmpty())
+        return;
+    if (ui::MessageDlg(QStringLiteral("Deseja excluir registro?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    const QVariant documento = Q_NotaSaidaDocumentos->FieldByName(QStringLiteral("ID_NOTA_SAIDA_DOCUMENTOS"))->Value();
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
+        ExecutaComParametros(QStringLiteral("DELETE FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS "
+                                            "WHERE ID_NOTA_SAIDA_DOCUMENTOS = :DOCUMENTO"),
+                             {{QStringLiteral("DOCUMENTO"), documento}});
+    });
+    Q_NotaSaidaDocumentos->Close();
+    Q_NotaSaidaDocumentos->Open();
 }
 
 void TF_Nota_Avulsa_Detalhe::Q_ContainerBeforePost()
