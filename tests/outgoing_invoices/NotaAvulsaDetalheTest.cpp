@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
 
 #include <QCoreApplication>
@@ -219,6 +220,69 @@ TEST_F(NotaAvulsaDetalhe, AThirdPartysAccessKeyIsReadAsModelSeriesAndNumber)
         ASSERT_TRUE(docs.Locate(u"ID_NOTA_SAIDA_DOCUMENTOS"_s, 99002));
         EXPECT_TRUE(docs.FieldByName(u"MODELO"_s)->IsNull());
         EXPECT_TRUE(docs.FieldByName(u"NUMERO"_s)->IsNull());
+
+        // Deleting asks first; No keeps the document.
+        const int antes = docs.RecordCount();
+        dialogs.Answer(ui::mrNo, u"Deseja excluir registro?"_s);
+        d.b_exclui_documentoClick();
+        dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
+        d.b_exclui_documentoClick();
+        EXPECT_EQ(docs.RecordCount(), antes - 1);
+    });
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE ID_NOTA_SAIDA_DOCUMENTOS = 99002"_s), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE ID_NOTA_SAIDA_DOCUMENTOS = 99001"_s), 1);
+}
+
+TEST_F(NotaAvulsaDetalhe, AContainerNeedsItsServiceOrderNumberAndTypeAndTakesTheNotesKey)
+{
+    abre(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
+        db::Query& c = *d.Q_Container;
+        const struct
+        {
+            const char* os;
+            const char* numero;
+            const char* tipo;
+            QString texto;
+        } casos[] = {
+            {"", "MSKU1234565", "40HC", u"O Número OS deve ser informado!"_s},
+            {"OS-77", " ", "40HC", u"O Número Container deve ser informado!"_s},
+            {"OS-77", "MSKU1234565", "", u"O Tipo Container deve ser informado!"_s},
+            {"OS-77", "MSKU1234565", "40HC", {}},
+        };
+        for (const auto& k : casos) {
+            SCOPED_TRACE(k.texto.toStdString());
+            c.Append();
+            EXPECT_EQ(c.FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger(), 7001);
+            EXPECT_GT(c.FieldByName(u"ID_NOTA_SAIDA_ORDEM_SERVICO"_s)->AsInteger(), 0);
+            c.FieldByName(u"NUMERO_OS"_s)->AsString = QLatin1String(k.os);
+            c.FieldByName(u"NUMERO_CONTAINER"_s)->AsString = QLatin1String(k.numero);
+            c.FieldByName(u"TIPO_CONTAINER"_s)->AsString = QLatin1String(k.tipo);
+            if (k.texto.isEmpty()) {
+                c.Post();
+            } else {
+                EXPECT_THROW(c.Post(), platform::Abort);
+                EXPECT_EQ(dialogs.Texts().last(), k.texto);
+                c.Cancel();
+            }
+        }
+        c.Close();
+    });
+}
+
+TEST_F(NotaAvulsaDetalhe, AClosedNoteIsShownLockedWithTheReopenCaption)
+{
+    abre(7003, [](TF_Nota_Avulsa_Detalhe& d) {
+        EXPECT_EQ(d.b_fecha->Caption(), u"&Reabrir"_s);
+        EXPECT_EQ(d.b_fecha->Hint(), u"Reabri a Nota Fiscal"_s);
+        EXPECT_EQ(d.Fecha1->Caption(), u"&Reabrir"_s);
+        EXPECT_TRUE(d.edtValorTotal->ReadOnly());
+        EXPECT_TRUE(d.edtTransportadora->ReadOnly());
+        EXPECT_FALSE(d.b_add_container->Enabled());
+    });
+    abre(7001, [](TF_Nota_Avulsa_Detalhe& d) {
+        EXPECT_EQ(d.b_fecha->Caption(), u"Fec&har"_s);
+        EXPECT_EQ(d.b_fecha->Hint(), u"Efetua o Fechamento da Nota Fiscal"_s);
+        EXPECT_FALSE(d.edtValorTotal->ReadOnly());
     });
 }
 

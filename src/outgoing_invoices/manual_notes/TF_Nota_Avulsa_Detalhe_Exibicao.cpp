@@ -303,11 +303,11 @@ void TF_Nota_Avulsa_Detalhe::AtivaDesativaTela(int Status)
 {
     if (Status == 0) {
         b_fecha->SetCaption(QStringLiteral("&Reabrir"));
-        b_fecha->setToolTip(QStringLiteral("Reabri a Nota Fiscal"));
+        b_fecha->SetHint(QStringLiteral("Reabri a Nota Fiscal"));
         Fecha1->SetCaption(QStringLiteral("&Reabrir"));
     } else {
         b_fecha->SetCaption(QStringLiteral("Fec&har"));
-        b_fecha->setToolTip(QStringLiteral("Efetua o Fechamento da Nota Fiscal"));
+        b_fecha->SetHint(QStringLiteral("Efetua o Fechamento da Nota Fiscal"));
         Fecha1->SetCaption(QStringLiteral("Fecha&r"));
     }
     HabilitaControles(Panel_Cabecalho, Status == 1);
