@@ -2,6 +2,11 @@
 // rules switch on it (all, the transfer case, the carrier fields).
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Container.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Desconto.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Item.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Tributacao.h"
+
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "platform/db/DataSource.h"
@@ -121,6 +126,25 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
 }
 
 TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;
+
+void TF_Nota_Avulsa_Detalhe::FormCreate()
+{
+    TF_DetailGrid2::FormCreate();
+    // The dialogs of the note live as long as the window.
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Item, this);
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Tributacao, this);
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Desconto, this);
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Container, this);
+}
+
+void TF_Nota_Avulsa_Detalhe::FormDestroy()
+{
+    TF_DetailGrid2::FormDestroy();
+    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Nota_Avulsa_Detalhe_Item, F_Nota_Avulsa_Detalhe_Tributacao,
+                                                        F_Nota_Avulsa_Detalhe_Desconto, F_Nota_Avulsa_Detalhe_Container})
+        if (f)
+            f->Free();
+}
 
 void TF_Nota_Avulsa_Detalhe::CriaCabecalho()
 {

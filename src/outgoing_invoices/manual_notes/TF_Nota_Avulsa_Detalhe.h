@@ -178,8 +178,10 @@ public:
     db::Query* Q_ModalidadeFrete;
     db::DataSource* DS_ModalidadeFrete;
 
+    void FormCreate() override;
     void FormShow() override;
     void FormClose(ui::CloseAction& Action) override;
+    void FormDestroy() override;
     void B_NovoClick() override;
 
     // The category's panels, flags and window height (on showing and on leaving the category).
