@@ -25,8 +25,7 @@ protected:
     {
         auto* engine = db.session().engine();
         qint64 comandos = 0;
-        EXPECT_TRUE(F_FaturamentoEntrada->MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem));
-        F_FaturamentoEntrada->MainTableAfterScroll();
+        ClicaNaOrdem();
         modal.On<TF_FaturamentoDetalhe>([&](TF_FaturamentoDetalhe& f) {
             const auto gravacao = f.Q_Acerto->AfterPost;
             f.Q_Acerto->AfterPost = [&, gravacao](db::Query& q) {
