@@ -164,7 +164,7 @@ void Road::PayableTitlesAreListedAndTheFirstGetsItsModality()
     lista.ComboBox1->SetItemIndex(campo);
     Q_EMIT lista.ComboBox1->activated(campo);
     lista.ComboBox2->SetItemIndex(lista.ComboBox2->Items().indexOf(QStringLiteral("=")));
-    lista.Word_Search->SetText(QString::number(fornecedor));
+    Digita(lista, lista.Word_Search, QString::number(fornecedor));
     lista.B_Pesquisa->Click();
     db::Query& q = *lista.Q_TituloPagar;
     // Among the producer's open titles, the settlement's two at their due dates and values.
@@ -241,7 +241,8 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
 {
     ASSERT_TRUE(F_Titulo_Pagar);
     TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
-    lista.CheckBox2->SetChecked(true); // the settled ones too
+    ASSERT_FALSE(lista.CheckBox2->Checked());
+    lista.CheckBox2->click(); // the settled ones too
     lista.B_Pesquisa->Click();
     db::Query& q = *lista.Q_TituloPagar;
     ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first()));
@@ -378,7 +379,7 @@ void Road::TheSlipIsGeneratedAndMailed()
         modal.On<TF_Titulo_Receber_Novo_Detalhe_Boleto>([&](TF_Titulo_Receber_Novo_Detalhe_Boleto& o) {
             EXPECT_EQ(o.edtDataBase->Date(), hoje);
             ASSERT_TRUE(o.B_Envia->Visible());
-            o.mmJustificativa->SetText(QStringLiteral("Venda de carcaças"));
+            Digita(o, o.mmJustificativa, QStringLiteral("Cliente pediu o boleto por e-mail"));
             o.B_Envia->Click();
             EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!")});
             dialogs.Clear();
@@ -585,7 +586,8 @@ void Road::BankReceiptIsEnteredAndCancelled()
     // The title's receipt history in its detail.
     ASSERT_TRUE(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-    lista.CB_Liquidados->SetChecked(true);
+    ASSERT_FALSE(lista.CB_Liquidados->Checked());
+    lista.CB_Liquidados->click();
     lista.B_Pesquisa->Click();
     ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
@@ -601,8 +603,9 @@ void Road::BankReceiptIsEnteredAndCancelled()
 
     // Cancelled among the day's receipts: the title is open again.
     w.PageControl1->setCurrentWidget(w.TabSheet2);
-    w.DezoveDateTimeEdit1->SetDate(hoje);
-    w.DezoveDateTimeEdit2->SetDate(hoje);
+    Digita(w, w.DezoveDateTimeEdit1, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Digita(w, w.DezoveDateTimeEdit2, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Sai(w);
     w.SpeedButton1->Click();
     const QVariant movimento = Valor(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
                                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
