@@ -24,6 +24,7 @@
 #include <string>
 
 class TF_OrdemCompraDetalhe;
+class TF_Recebimento_Titulo_Banco;
 
 class Road : public ::testing::Test
 {
@@ -89,6 +90,9 @@ protected:
     // The receipt window with the customer's title found by its slip's our-number, the bank type
     // chosen and the title's row selected: what comes before "&Baixar".
     void TituloNaBaixaPorBanco();
+    // The bank's 12,34 of interest typed on the title's receipt line ("Modifica" of the bank
+    // dialog), with the ledger account of interest received.
+    void JurosNaLinha(TF_Recebimento_Titulo_Banco& d);
     // Screenshot beside the test program.
     static QString Artefato(const QString& nome);
     QVariant Valor(const QString& sql, const QVariantMap& params = {}) const { return db.value(sql, params); }

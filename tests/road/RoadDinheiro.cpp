@@ -538,6 +538,24 @@ void Road::TituloNaBaixaPorBanco()
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+void Road::JurosNaLinha(TF_Recebimento_Titulo_Banco& d)
+{
+    modal.On<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& l) {
+        EXPECT_EQ(l.DBText_Titulo->text(), QStringLiteral("NF1300/1"));
+        EXPECT_TRUE(l.Radio_Bruto->isChecked());
+        Digita(l, l.DBEdit7, QStringLiteral("12,34"));
+        Digita(l, l.DBEdit11, QStringLiteral("31101"));
+        Sai(l);
+        EXPECT_EQ(l.Label22->Caption(), QStringLiteral("Juros e Multas Recebidos"));
+        EXPECT_EQ(l.DBEdit6->text(), QStringLiteral("1.862,34"));
+        EXPECT_TRUE(ui::SaveScreenshot(l, Artefato(QStringLiteral("RoadRecebimentoLinha.png"))));
+        l.B_Grava->Click();
+    });
+    d.b_modifica->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.862,34"));
+}
+
 void Road::BankReceiptIsEnteredAndCancelled()
 {
     TituloNaBaixaPorBanco();
@@ -554,19 +572,7 @@ void Road::BankReceiptIsEnteredAndCancelled()
     modal.On<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& d) {
         EXPECT_EQ(d.Label12->Caption(), QStringLiteral("BB Cobrança"));
         EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.850,00"));
-        modal.On<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& l) {
-            EXPECT_EQ(l.DBText_Titulo->text(), QStringLiteral("NF1300/1"));
-            EXPECT_TRUE(l.Radio_Bruto->isChecked());
-            Digita(l, l.DBEdit7, QStringLiteral("12,34"));
-            Digita(l, l.DBEdit11, QStringLiteral("31101"));
-            Sai(l);
-            EXPECT_EQ(l.Label22->Caption(), QStringLiteral("Juros e Multas Recebidos"));
-            EXPECT_EQ(l.DBEdit6->text(), QStringLiteral("1.862,34"));
-            EXPECT_TRUE(ui::SaveScreenshot(l, Artefato(QStringLiteral("RoadRecebimentoLinha.png"))));
-            l.B_Grava->Click();
-        });
-        d.b_modifica->Click();
-        EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.862,34"));
+        JurosNaLinha(d);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadRecebimentoBanco.png"))));
         d.B_OK->Click();
     });
