@@ -4,6 +4,7 @@
 #include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
 #include "FakeManagerEDoc.h"
+#include "PacoteComFalha.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "framework/ClausulaIn.h"
@@ -374,4 +375,27 @@ TEST_F(EnvioNFe, DeadSlowAndGarbagePeersLeaveTheNotesForTheResolve)
         EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
         EXPECT_FALSE(log().contains(QStringLiteral("segredo")));
     }
+}
+
+TEST_F(EnvioNFe, AFailedCarrierRuleOrDenialNamesItsStepAndLeavesTheNoteInProcessing)
+{
+    criaNotas(1);
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) "
+                           "VALUES (31, 'Transportes Sem Cadastro')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL, CODIGO_EMPRESA, "
+                           "NOTA_SAIDA, SERIE, SEQUENCIAL_TRANSPORTADORA) VALUES (901, 1, 1, 1, '1', 31)"));
+    janela.enviarNFeFacade(seleciona({1}));
+    EXPECT_TRUE(log().contains(QStringLiteral("Problemas na Validação"))) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("A transportadora 31 da nota 1 não tem CNPJ/CPF cadastrado.")));
+    EXPECT_EQ(pedidosA(QStringLiteral("nfe/envia")), 0);
+    EXPECT_EQ(situacao(1), QStringLiteral("P"));
+
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.TRANSPORTADORA SET CNPJ = '11.222.333/0001-81'"));
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D'"));
+    servidor.respondeAoReceber(chaveDe(1), {{{"situacao", "DENEGADA"}, {"cstat", "302"}, {"motivo", "Uso Denegado"}}});
+    PacoteComFalha falha(QStringLiteral("TARVO_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE"));
+    janela.enviarNFeFacade(seleciona({1}));
+    EXPECT_EQ(pedidosA(QStringLiteral("nfe/envia")), 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("Problemas ao setar a situação da NFe para Denegada!"))) << log().toStdString();
+    EXPECT_EQ(situacao(1), QStringLiteral("P"));
 }
