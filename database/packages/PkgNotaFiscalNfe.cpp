@@ -11,19 +11,11 @@ using namespace apoio;
 
 namespace {
 
-void exigeNota(Engine& engine, const QVariant& id)
-{
-    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
-               {{QStringLiteral("ID"), id}})
-            .toInt() == 0)
-        raise(20146, QStringLiteral("Documento eletrônico %1 não encontrado.").arg(id.toLongLong()));
-}
-
 // DENEGAR_NFE_FACADE(id_nota): the authority denied the note: 'G' on the electronic document and
 // 'R' (denied) on the entry or outgoing invoice it belongs to.
 void denegarNfe(Engine& engine, const QVariant& id)
 {
-    exigeNota(engine, id);
+    exigeDocumentoEletronico(engine, id);
     const QVariantMap nota{{QStringLiteral("ID"), id}};
     query(engine, QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'G' WHERE ID_NOTA_FISCAL = :ID"), nota);
     query(engine, QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'R' WHERE ID_NOTA_FISCAL = :ID"), nota);
@@ -34,7 +26,7 @@ void denegarNfe(Engine& engine, const QVariant& id)
 // number (the authority identifies the carrier by it), and a vehicle plate needs its state.
 void validarRegraTransportadora(Engine& engine, const QVariant& id)
 {
-    exigeNota(engine, id);
+    exigeDocumentoEletronico(engine, id);
     const db::sqlite::Result r = query(engine, QStringLiteral(R"(SELECT N.NUMERO, N.SEQUENCIAL_TRANSPORTADORA, T.SEQUENCIAL_TRANSPORTADORA,
        TARVO.SO_NUMERO(T.CNPJ), N.PLACA_VEICULO, N.UF_PLACA
   FROM (SELECT NOTA_SAIDA NUMERO, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, UF_PLACA

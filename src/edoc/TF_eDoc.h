@@ -357,6 +357,10 @@ private:
     edoc::TNFe retornoNFe();
     QString modoNFe() const;
     void limparLog();
+    // Posts the lot and returns the lines of its consultation by number.
+    QStringList postarLote(const QStringList& lote, qint64 numero, const QString& mensagem);
+    // A button's action: refused without the server's control, the action buttons off meanwhile.
+    void acaoDoBotao(const QString& semControle, const std::function<void()>& acao);
     void lerLinhaRetorno(double idNota, const QString& chaveAcesso, const QString& linha, TRetornoManager& retorno);
     edoc::OpcoesTX2NFe opcoesTX2NFe();
     QString xmlCancelamento(const char* tipo, const char* visao, const char* campo, const char* fecha,

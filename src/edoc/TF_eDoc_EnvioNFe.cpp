@@ -74,16 +74,16 @@ edoc::OpcoesTX2NFe TF_eDoc::opcoesTX2NFe()
     return opcoes;
 }
 
-void TF_eDoc::btnEnviaClick()
+void TF_eDoc::acaoDoBotao(const QString& semControle, const std::function<void()>& acao)
 {
     // The billing-date control comes first here once it exists.
     if (FSemControle) {
-        aviso(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        aviso(semControle);
         return;
     }
     habilitarBotoes(false, false);
     try {
-        enviarFacade();
+        acao();
     } catch (...) {
         habilitarBotoes(true, false);
         throw;
@@ -91,20 +91,16 @@ void TF_eDoc::btnEnviaClick()
     habilitarBotoes(true, false);
 }
 
+void TF_eDoc::btnEnviaClick()
+{
+    acaoDoBotao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
+                [this] { enviarFacade(); });
+}
+
 void TF_eDoc::btnResolveClick()
 {
-    if (FSemControle) {
-        aviso(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
-        return;
-    }
-    habilitarBotoes(false, false);
-    try {
-        resolverFacade();
-    } catch (...) {
-        habilitarBotoes(true, false);
-        throw;
-    }
-    habilitarBotoes(true, false);
+    acaoDoBotao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
+                [this] { resolverFacade(); });
 }
 
 void TF_eDoc::enviarFacade()
@@ -281,14 +277,8 @@ void TF_eDoc::enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno)
     }
     completarLoteTX2(lote, documentos, false);
 
-    exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
-    Manager->validaException(Manager->Post(QStringLiteral("nfe/envia"), formularioLoteTX2(lote)));
-    exibirLog(QStringLiteral("Processando retorno..."));
-    const QString resposta =
-        Manager->Get(QStringLiteral("nfe/consulta"), ParametrosManager().Texto(kCamposLote).Valor(QString::number(numero)));
-    Manager->validaException(resposta);
     bool respondida = false;
-    for (const QString& linha : linhasDe(resposta)) {
+    for (const QString& linha : postarLote(lote, numero, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"))) {
         // The key is the line's second field, cut at the server's configured delimiter.
         const QString chave = linha.section(Manager->delimitador, 1, 1);
         const auto nota = notasDoLote.constFind(chave);
@@ -308,6 +298,17 @@ void TF_eDoc::enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno)
                                       .arg(numero));
 }
 
+QStringList TF_eDoc::postarLote(const QStringList& lote, qint64 numero, const QString& mensagem)
+{
+    exibirLog(mensagem);
+    Manager->validaException(Manager->Post(QStringLiteral("nfe/envia"), formularioLoteTX2(lote)));
+    exibirLog(QStringLiteral("Processando retorno..."));
+    const QString resposta =
+        Manager->Get(QStringLiteral("nfe/consulta"), ParametrosManager().Texto(kCamposLote).Valor(QString::number(numero)));
+    Manager->validaException(resposta);
+    return linhasDe(resposta);
+}
+
 void TF_eDoc::reenviarNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno)
 {
     exibirLog(QStringLiteral("Envio NFe..."));
@@ -321,13 +322,7 @@ void TF_eDoc::reenviarNFe(double idNota, const QString& chaveAcesso, TRetornoMan
     else
         edoc::gerarTX2NFe(nota, opcoesTX2NFe());
     completarLoteTX2(lote, {nota.NFe}, true);
-    exibirLog(QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
-    Manager->validaException(Manager->Post(QStringLiteral("nfe/envia"), formularioLoteTX2(lote)));
-    exibirLog(QStringLiteral("Processando retorno..."));
-    const QString resposta =
-        Manager->Get(QStringLiteral("nfe/consulta"), ParametrosManager().Texto(kCamposLote).Valor(QString::number(numero)));
-    Manager->validaException(resposta);
-    const QStringList linhas = linhasDe(resposta);
+    const QStringList linhas = postarLote(lote, numero, QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
     if (linhas.isEmpty())
         throw platform::Exception(QStringLiteral("O Manager eDoc (%1) não devolveu o retorno da NFe reenviada no lote "
                                                  "%2. Utilize o botão resolver.")
