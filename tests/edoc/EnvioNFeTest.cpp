@@ -277,6 +277,22 @@ TEST_F(EnvioNFe, RefusalsOfTheSelectionAndOfAWindowWithoutControl)
          [&] { janela.resolverNFeFacade(seleciona({1, 2})); },
          QStringLiteral("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha "
                         "NFe em Digitação.")},
+        {"a contingency mode without its reason",
+         [&] {
+             janela.comboModo->SetItems({QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SVC-RS"),
+                                         QStringLiteral("EPEC")});
+             janela.comboModo->SetItemIndex(3);
+             janela.enviarNFeFacade(seleciona({1}));
+             janela.comboModo->SetItemIndex(0);
+         },
+         QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! ")},
+        {"resolve outside the normal mode",
+         [&] {
+             janela.comboModo->SetItemIndex(3);
+             janela.resolverNFeFacade(seleciona({2}));
+             janela.comboModo->SetItemIndex(0);
+         },
+         QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!")},
         {"send without the server's control",
          [&] {
              janela.FSemControle = true;
