@@ -12,7 +12,8 @@ namespace edoc {
 namespace {
 
 // One block on the main connection, in the caller's unit of work or one of its own.
-void executaBloco(const QString& prefixo, const QString& bloco, const std::function<void(db::Query&)>& parametros)
+void executaBloco(const QString& prefixo, const QString& bloco,
+                  const std::function<void(db::Query&)>& parametros)
 {
     try {
         UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
@@ -38,8 +39,9 @@ void executarForaDaReplicacao(const QString& comandos, const std::function<void(
     UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
         db::Query q;
         q.SQL = QStringLiteral("BEGIN\n  BEGIN\n    TARVO.PKG_RPL.ENABLE_REPLICATION_MODE;\n") + comandos +
-                QStringLiteral("\n    TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;\n  EXCEPTION\n    WHEN OTHERS THEN\n"
-                               "      TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;\n      RAISE;\n  END;\nEND;");
+                QStringLiteral(
+                    "\n    TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;\n  EXCEPTION\n    WHEN OTHERS THEN\n"
+                    "      TARVO.PKG_RPL.DISABLE_REPLICATION_MODE;\n      RAISE;\n  END;\nEND;");
         parametros(q);
         q.ExecSQL();
     });
@@ -47,10 +49,12 @@ void executarForaDaReplicacao(const QString& comandos, const std::function<void(
 
 void setarSituacaoNFeProcessamento(double idNota)
 {
-    executaBloco(QStringLiteral("Problemas ao setar a NFe em processamento\r"),
-                 QStringLiteral("BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) "
-                                "WHERE ID_NOTA_FISCAL = :id_nota; END;"),
-                 [&](db::Query& q) { porNota(q, idNota); });
+    executaBloco(
+        QStringLiteral("Problemas ao setar a NFe em processamento\r"),
+        QStringLiteral(
+            "BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) "
+            "WHERE ID_NOTA_FISCAL = :id_nota; END;"),
+        [&](db::Query& q) { porNota(q, idNota); });
 }
 
 void setarSituacaoNFeAutorizada(const TRetornoManager& retorno)
@@ -63,16 +67,19 @@ void setarSituacaoNFeAutorizada(const TRetornoManager& retorno)
                                 "NUMERO_PROTOCOLO = :protocolo WHERE ID_NOTA_FISCAL = :id_nota; END;"),
                  [&](db::Query& q) {
                      porNota(q, retorno.id_documento);
-                     q.ParamByName(QStringLiteral("data_autorizacao"))->AsString = retorno.dataAutorizacao.trimmed();
+                     q.ParamByName(QStringLiteral("data_autorizacao"))->AsString =
+                         retorno.dataAutorizacao.trimmed();
                      q.ParamByName(QStringLiteral("protocolo"))->AsString = retorno.protocolo;
                  });
 }
 
 void setarSituacaoNFeDigitacao(double idNota)
 {
-    executaBloco(QStringLiteral("Problemas ao setar a NFe em digitação\r"),
-                 QStringLiteral("BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota; END;"),
-                 [&](db::Query& q) { porNota(q, idNota); });
+    executaBloco(
+        QStringLiteral("Problemas ao setar a NFe em digitação\r"),
+        QStringLiteral(
+            "BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota; END;"),
+        [&](db::Query& q) { porNota(q, idNota); });
 }
 
 void setarSituacaoNFeDenegada(double idNota)
@@ -85,7 +92,8 @@ void setarSituacaoNFeDenegada(double idNota)
 void gravarArquivoNFe(double idNota, const QString& xml)
 {
     executaBloco(QStringLiteral("Problemas ao gravar o XML da NFe\r"),
-                 QStringLiteral("BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :xml WHERE ID_NOTA_FISCAL = :id_nota; END;"),
+                 QStringLiteral("BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :xml WHERE "
+                                "ID_NOTA_FISCAL = :id_nota; END;"),
                  [&](db::Query& q) {
                      porNota(q, idNota);
                      q.ParamByName(QStringLiteral("xml"))->AsString = xml;

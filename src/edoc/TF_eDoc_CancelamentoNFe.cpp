@@ -25,8 +25,9 @@ struct LinhaCancelamento
 LinhaCancelamento linhaCancelamento(double idNota)
 {
     db::Query q;
-    q.SQL = QStringLiteral("SELECT ID_NOTA_FISCAL, JUSTIFICATIVA_CANCELAMENTO, NVL(DATA_CANCELAMENTO, SYSDATE) AS "
-                           "DATA_CANCELAMENTO_NFE FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID");
+    q.SQL = QStringLiteral(
+        "SELECT ID_NOTA_FISCAL, JUSTIFICATIVA_CANCELAMENTO, NVL(DATA_CANCELAMENTO, SYSDATE) AS "
+        "DATA_CANCELAMENTO_NFE FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID");
     q.ParamByName(QStringLiteral("ID"))->AsFloat = idNota;
     q.Open();
     if (q.IsEmpty())
@@ -39,17 +40,18 @@ LinhaCancelamento linhaCancelamento(double idNota)
 } // namespace
 
 void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,
-                                int id_recepcao_produto, int sequencial_pedido_destino, bool cancelamento_nota)
+                                int id_recepcao_produto, int sequencial_pedido_destino,
+                                bool cancelamento_nota)
 {
-    vDadosCancelamento = {justificativa, motivo, reimprime, id_recepcao_produto, sequencial_pedido_destino,
+    vDadosCancelamento = {justificativa,    motivo, reimprime, id_recepcao_produto, sequencial_pedido_destino,
                           cancelamento_nota};
 }
 
 void TF_eDoc::executarCancelamentoNFe(int id_nota_fiscal, const QDateTime& data_cancelamento)
 {
     const LinhaCancelamento linha = linhaCancelamento(id_nota_fiscal);
-    QString justificativa = vDadosCancelamento.justificativa.trimmed().isEmpty() ? QString()
-                                                                                  : vDadosCancelamento.justificativa;
+    QString justificativa =
+        vDadosCancelamento.justificativa.trimmed().isEmpty() ? QString() : vDadosCancelamento.justificativa;
     if (justificativa.isEmpty())
         justificativa = linha.justificativa.isNull() ? QStringLiteral("Erro na Digitação da Nota Fiscal")
                                                      : linha.justificativa.toString();
@@ -65,7 +67,8 @@ void TF_eDoc::executarCancelamentoNFe(int id_nota_fiscal, const QDateTime& data_
         return vVariosDocumentosComLeitor ? daLinha : pendente;
     };
     const QVariant recepcao = daSelecao("ID_RECEPCAO_PRODUTO", vDadosCancelamento.id_recepcao_produto);
-    const QVariant destino = daSelecao("SEQUENCIAL_PEDIDO_DESTINO", vDadosCancelamento.sequencial_pedido_destino);
+    const QVariant destino =
+        daSelecao("SEQUENCIAL_PEDIDO_DESTINO", vDadosCancelamento.sequencial_pedido_destino);
 
     try {
         db::Query bloco;
@@ -88,7 +91,8 @@ END;)");
 }
 
 void TF_eDoc::setarSituacaoNFeCancelada(double id_nota_fiscal, const QString& chave_acesso,
-                                        const QString& numero_protocolo_cancelamento, const QString& data_cancelamento)
+                                        const QString& numero_protocolo_cancelamento,
+                                        const QString& data_cancelamento)
 {
     const LinhaCancelamento linha = linhaCancelamento(id_nota_fiscal);
     const QString xml = retornaXmlCancelamentoNFe(chave_acesso);

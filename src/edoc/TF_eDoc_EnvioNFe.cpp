@@ -93,14 +93,17 @@ void TF_eDoc::acaoDoBotao(const QString& semControle, const std::function<void()
 
 void TF_eDoc::btnEnviaClick()
 {
-    acaoDoBotao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
-                [this] { enviarFacade(); });
+    acaoDoBotao(
+        QStringLiteral(
+            "Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
+        [this] { enviarFacade(); });
 }
 
 void TF_eDoc::btnResolveClick()
 {
-    acaoDoBotao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
-                [this] { resolverFacade(); });
+    acaoDoBotao(
+        QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
+        [this] { resolverFacade(); });
 }
 
 void TF_eDoc::enviarFacade()
@@ -133,16 +136,20 @@ bool TF_eDoc::validarSelecaoNFe(db::Query& selecao, const QString& operacao)
         return false;
     }
     db::Query outras;
-    outras.SQL = QStringLiteral("SELECT COUNT(*) AS QTDE FROM TARVO_NFE.NOTA_FISCAL NF "
-                                "WHERE NF.ID_NOTA_FISCAL IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 1) "
-                                "AND NVL(NF.SITUACAO, ' ') <> :SITUACAO");
-    outras.ParamByName(QStringLiteral("SITUACAO"))->AsString = envio ? QStringLiteral("D") : QStringLiteral("P");
+    outras.SQL = QStringLiteral(
+        "SELECT COUNT(*) AS QTDE FROM TARVO_NFE.NOTA_FISCAL NF "
+        "WHERE NF.ID_NOTA_FISCAL IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 1) "
+        "AND NVL(NF.SITUACAO, ' ') <> :SITUACAO");
+    outras.ParamByName(QStringLiteral("SITUACAO"))->AsString =
+        envio ? QStringLiteral("D") : QStringLiteral("P");
     outras.Open();
     if (outras.FieldByName(QStringLiteral("QTDE"))->AsInteger() > 0) {
-        aviso(envio ? QStringLiteral("Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão resolver "
-                                     "caso tenha NFe em Processamento.")
-                    : QStringLiteral("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão "
-                                     "enviar caso tenha NFe em Digitação."));
+        aviso(envio ? QStringLiteral(
+                          "Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão resolver "
+                          "caso tenha NFe em Processamento.")
+                    : QStringLiteral(
+                          "Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão "
+                          "enviar caso tenha NFe em Digitação."));
         resultado = false;
     }
     if (envio) {
@@ -190,7 +197,8 @@ QString TF_eDoc::numeracaoAutomaticaManager(const QString& tipo)
     const QString resposta = Manager->Get(caminho, ParametrosManager().Texto(QStringLiteral("GetConfig=1")));
     for (const QString& linha : linhasDe(resposta)) {
         const qsizetype igual = linha.indexOf(QLatin1Char('='));
-        if (igual > 0 && linha.left(igual).trimmed().compare(QLatin1String("NumeroAutomatico"), Qt::CaseInsensitive) == 0)
+        if (igual > 0 &&
+            linha.left(igual).trimmed().compare(QLatin1String("NumeroAutomatico"), Qt::CaseInsensitive) == 0)
             return linha.mid(igual + 1).trimmed();
     }
     return QString();
@@ -232,8 +240,9 @@ void TF_eDoc::atualizarNumeracaoNota(db::Query& selecao)
 void TF_eDoc::enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno)
 {
     if (numeracaoAutomaticaManager(QStringLiteral("NFE")) == QLatin1String("1"))
-        throw platform::Exception(QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NF-e está com "
-                                                 "numeração\r      automática ativa no ManagerEdoc."));
+        throw platform::Exception(
+            QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NF-e está com "
+                           "numeração\r      automática ativa no ManagerEdoc."));
     if (PageControl1->ActivePage() == TabSheetOrdemCompra) {
         bool entrada = false;
         bool saida = false;
@@ -243,9 +252,10 @@ void TF_eDoc::enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno)
             saida = saida || tipo == 1;
         }
         if (entrada && saida) {
-            ui::MessageDlg(QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de "
-                                          "Devolução!"),
-                           ui::mtError, {ui::mbOK});
+            ui::MessageDlg(
+                QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de "
+                               "Devolução!"),
+                ui::mtError, {ui::mbOK});
             throw platform::Abort();
         }
     }
@@ -272,13 +282,15 @@ void TF_eDoc::enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno)
             gerador.gerar(nota, opcoes);
         documentos << nota.NFe;
         notasDoLote.insert(nota.chave_acesso, id);
-        exibirLog(QStringLiteral("NFe ") + selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString() +
+        exibirLog(QStringLiteral("NFe ") +
+                  selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString() +
                   QStringLiteral(" adicionado ao lote."));
     }
     completarLoteTX2(lote, documentos, false);
 
     bool respondida = false;
-    for (const QString& linha : postarLote(lote, numero, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"))) {
+    for (const QString& linha :
+         postarLote(lote, numero, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"))) {
         // The key is the line's second field, cut at the server's configured delimiter.
         const QString chave = linha.section(Manager->delimitador, 1, 1);
         const auto nota = notasDoLote.constFind(chave);
@@ -292,10 +304,11 @@ void TF_eDoc::enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno)
     // A consultation that names none of the lot's notes leaves them all to the resolve: said, not
     // passed over as if the lot had gone through.
     if (!respondida)
-        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) não devolveu o retorno das notas do lote %2. "
-                                                 "Utilize o botão resolver para as NFe em Processamento.")
-                                      .arg(Manager->ServerURL)
-                                      .arg(numero));
+        throw platform::Exception(
+            QStringLiteral("O Manager eDoc (%1) não devolveu o retorno das notas do lote %2. "
+                           "Utilize o botão resolver para as NFe em Processamento.")
+                .arg(Manager->ServerURL)
+                .arg(numero));
 }
 
 QStringList TF_eDoc::postarLote(const QStringList& lote, qint64 numero, const QString& mensagem)
@@ -304,7 +317,8 @@ QStringList TF_eDoc::postarLote(const QStringList& lote, qint64 numero, const QS
     Manager->validaException(Manager->Post(QStringLiteral("nfe/envia"), formularioLoteTX2(lote)));
     exibirLog(QStringLiteral("Processando retorno..."));
     const QString resposta =
-        Manager->Get(QStringLiteral("nfe/consulta"), ParametrosManager().Texto(kCamposLote).Valor(QString::number(numero)));
+        Manager->Get(QStringLiteral("nfe/consulta"),
+                     ParametrosManager().Texto(kCamposLote).Valor(QString::number(numero)));
     Manager->validaException(resposta);
     return linhasDe(resposta);
 }
@@ -322,18 +336,21 @@ void TF_eDoc::reenviarNFe(double idNota, const QString& chaveAcesso, TRetornoMan
     else
         edoc::gerarTX2NFe(nota, opcoesTX2NFe());
     completarLoteTX2(lote, {nota.NFe}, true);
-    const QStringList linhas = postarLote(lote, numero, QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
+    const QStringList linhas =
+        postarLote(lote, numero, QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
     if (linhas.isEmpty())
-        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) não devolveu o retorno da NFe reenviada no lote "
-                                                 "%2. Utilize o botão resolver.")
-                                      .arg(Manager->ServerURL)
-                                      .arg(numero));
+        throw platform::Exception(
+            QStringLiteral("O Manager eDoc (%1) não devolveu o retorno da NFe reenviada no lote "
+                           "%2. Utilize o botão resolver.")
+                .arg(Manager->ServerURL)
+                .arg(numero));
     lerLinhaRetorno(idNota, chaveAcesso, linhas.first(), retorno);
     atualizarSituacaoNFe(retorno, false);
     exibirRetornoNFe(retorno, QStringLiteral("NFe"));
 }
 
-void TF_eDoc::lerLinhaRetorno(double idNota, const QString& chaveAcesso, const QString& linha, TRetornoManager& retorno)
+void TF_eDoc::lerLinhaRetorno(double idNota, const QString& chaveAcesso, const QString& linha,
+                              TRetornoManager& retorno)
 {
     // Each answer on its own record: nothing of the lot's earlier notes is carried over.
     TRetornoManager lido;
@@ -347,8 +364,9 @@ void TF_eDoc::gravarXMLNFe(const TRetornoManager& retorno)
 {
     QString xml = retorno.xmlDestinatario;
     if (xml.isEmpty()) {
-        xml = Manager->Get(QStringLiteral("nfe/xml"),
-                           ParametrosManager().Texto(QStringLiteral("ChaveNota=")).Valor(retorno.chaveAcesso));
+        xml =
+            Manager->Get(QStringLiteral("nfe/xml"),
+                         ParametrosManager().Texto(QStringLiteral("ChaveNota=")).Valor(retorno.chaveAcesso));
         if (TManagerEDoc::validaExceptionSemRetornarExcecao(xml))
             xml = QStringLiteral("  ");
     }
@@ -365,7 +383,8 @@ void TF_eDoc::atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviar)
     } else if (situacao == QLatin1String("G")) {
         edoc::setarSituacaoNFeDenegada(id);
     } else if (situacao == QLatin1String("C")) {
-        setarSituacaoNFeCancelada(id, retorno.chaveAcesso, retorno.protocoloCancelamento, retorno.dataCancelamento);
+        setarSituacaoNFeCancelada(id, retorno.chaveAcesso, retorno.protocoloCancelamento,
+                                  retorno.dataCancelamento);
     } else if (situacao == QLatin1String("P")) {
         edoc::setarSituacaoNFeProcessamento(id);
         edoc::validarRegraTransportadora(id);
@@ -398,7 +417,8 @@ void TF_eDoc::remarcarNFe(db::Query& selecao)
                 sel->AsInteger = 1;
                 lista->Post();
             }
-            if (lista == Q_NFe && Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"))
+            if (lista == Q_NFe &&
+                Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"))
                 GroupBoxCancelamento->SetVisible(true);
         }
         lista->First();

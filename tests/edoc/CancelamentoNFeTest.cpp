@@ -2,12 +2,12 @@
 // justification rule, the reception and destination the package receives, the cancellation
 // run twice for one note, the cancelled note stored outside the replication, and a refusal that
 // leaves everything as it was.
-#include "edoc/TF_eDoc.h"
-#include "edoc/TManagerEDoc.h"
 #include "DemoNFe.h"
 #include "FakeManagerEDoc.h"
 #include "PacoteComFalha.h"
 #include "ScriptedDialogs.h"
+#include "edoc/TF_eDoc.h"
+#include "edoc/TManagerEDoc.h"
 #include "framework/ClausulaIn.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
@@ -40,7 +40,8 @@ public:
     }
     ~CapturaCancelamento()
     {
-        db::sqlite::PackageRegistry::global().addProcedure(kCancelaNFe, m_original.modes, m_original.procedure);
+        db::sqlite::PackageRegistry::global().addProcedure(kCancelaNFe, m_original.modes,
+                                                           m_original.procedure);
     }
     CapturaCancelamento(const CapturaCancelamento&) = delete;
     CapturaCancelamento& operator=(const CapturaCancelamento&) = delete;
@@ -58,10 +59,12 @@ protected:
     {
         db->exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 2"),
                  {{QStringLiteral("P"), servidor.port()}});
-        db->exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = :N"),
-                 {{QStringLiteral("K"), kChave}, {QStringLiteral("N"), kNota}});
+        db->exec(
+            QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = :N"),
+            {{QStringLiteral("K"), kChave}, {QStringLiteral("N"), kNota}});
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
-        servidor.defineDocumento(kChave, {{"xmlcancdestinatario", "<procCancNFe>cancelada</procCancNFe><resto/>"}});
+        servidor.defineDocumento(kChave,
+                                 {{"xmlcancdestinatario", "<procCancNFe>cancelada</procCancNFe><resto/>"}});
     }
 
     // The outgoing note and its titles as the cancellation leaves them.
@@ -69,8 +72,10 @@ protected:
     {
         QStringList linhas;
         const db::Result r = db->exec(QStringLiteral(
-            "SELECT NS.SITUACAO, TO_CHAR(NS.DATA_CANCELAMENTO, 'dd/mm/yyyy hh24:mi:ss'), NS.OBSERVACOES_LIVROS_FISCAIS, "
-            "(SELECT LISTAGG(T.SITUACAO, ',') WITHIN GROUP (ORDER BY T.SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER T "
+            "SELECT NS.SITUACAO, TO_CHAR(NS.DATA_CANCELAMENTO, 'dd/mm/yyyy hh24:mi:ss'), "
+            "NS.OBSERVACOES_LIVROS_FISCAIS, "
+            "(SELECT LISTAGG(T.SITUACAO, ',') WITHIN GROUP (ORDER BY T.SEQUENCIAL_TITULO_RECEBER) FROM "
+            "TARVO_FIN.TITULO_RECEBER T "
             "WHERE T.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA) FROM TARVO_MAT.NOTA_SAIDA NS "
             "WHERE NS.ID_NOTA_FISCAL = 7004"));
         for (int c = 0; c < 4; ++c)
@@ -129,27 +134,52 @@ TEST_F(CancelamentoNFe, TheJustificationAndTheReceptionTheDatabaseReceives)
         QString justificativa;
         QVariant recepcao;
     } casos[] = {
-        {"a status query of a note without its own", {}, {}, false, false, 5, 0,
-         QStringLiteral("Erro na Digitação da Nota Fiscal"), {}},
-        {"the note's own justification", QStringLiteral("   "), QStringLiteral("Nota emitida em duplicidade"), true, false,
-         0, 0, QStringLiteral("Nota emitida em duplicidade"), {}},
+        {"a status query of a note without its own",
+         {},
+         {},
+         false,
+         false,
+         5,
+         0,
+         QStringLiteral("Erro na Digitação da Nota Fiscal"),
+         {}},
+        {"the note's own justification",
+         QStringLiteral("   "),
+         QStringLiteral("Nota emitida em duplicidade"),
+         true,
+         false,
+         0,
+         0,
+         QStringLiteral("Nota emitida em duplicidade"),
+         {}},
         {"the dialog's justification and reception", QStringLiteral("Cliente desistiu da compra"),
-         QStringLiteral("Nota emitida em duplicidade"), true, false, 5, 0, QStringLiteral("Cliente desistiu da compra"), 5},
-        {"several documents read by the shipping reader take each row's reception", QStringLiteral("Troca de produto"),
-         {}, true, true, 5, 8, QStringLiteral("Troca de produto"), 8},
+         QStringLiteral("Nota emitida em duplicidade"), true, false, 5, 0,
+         QStringLiteral("Cliente desistiu da compra"), 5},
+        {"several documents read by the shipping reader take each row's reception",
+         QStringLiteral("Troca de produto"),
+         {},
+         true,
+         true,
+         5,
+         8,
+         QStringLiteral("Troca de produto"),
+         8},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        db->exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', JUSTIFICATIVA_CANCELAMENTO = :J "
-                                "WHERE ID_NOTA_FISCAL = 7004"),
-                 {{QStringLiteral("J"), c.guardada}});
-        db->exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I', OBSERVACOES_LIVROS_FISCAIS = NULL "
-                                "WHERE ID_NOTA_FISCAL = 7004"));
+        db->exec(
+            QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', JUSTIFICATIVA_CANCELAMENTO = :J "
+                           "WHERE ID_NOTA_FISCAL = 7004"),
+            {{QStringLiteral("J"), c.guardada}});
+        db->exec(QStringLiteral(
+            "UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I', OBSERVACOES_LIVROS_FISCAIS = NULL "
+            "WHERE ID_NOTA_FISCAL = 7004"));
         janela.dadosCancelamento(c.pendente, QString(), 0, c.recepcaoPendente, 0, true);
         janela.vDialogoCancelamentoAberto = c.dialogo;
         janela.vVariosDocumentosComLeitor = c.varios;
         janela.Q_NFeSelecionada->Edit();
-        janela.Q_NFeSelecionada->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsInteger = c.recepcaoDaLinha;
+        janela.Q_NFeSelecionada->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsInteger =
+            c.recepcaoDaLinha;
         janela.Q_NFeSelecionada->Post();
         CapturaCancelamento captura;
         UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")),
@@ -167,8 +197,9 @@ TEST_F(CancelamentoNFe, AWrittenOffTitleOrAFailedBlockLeavesTheNoteAsItWas)
     db->exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 7004"));
     const QStringList antes = notaSaida();
 
-    db->exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = TO_DATE('02/04/2026', 'DD/MM/YYYY') "
-                            "WHERE SEQUENCIAL_TITULO_RECEBER = 7405"));
+    db->exec(
+        QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = TO_DATE('02/04/2026', 'DD/MM/YYYY') "
+                       "WHERE SEQUENCIAL_TITULO_RECEBER = 7405"));
     QString erro;
     try {
         janela.setarSituacaoNFeCancelada(kNota, kChave, QStringLiteral("135240000000999"),
@@ -176,13 +207,16 @@ TEST_F(CancelamentoNFe, AWrittenOffTitleOrAFailedBlockLeavesTheNoteAsItWas)
     } catch (const platform::Exception& e) {
         erro = e.message();
     }
-    EXPECT_TRUE(erro.contains(QStringLiteral("foi baixado em 02/04/2026 e não pode ser excluído nem alterado"))) << erro.toStdString();
+    EXPECT_TRUE(
+        erro.contains(QStringLiteral("foi baixado em 02/04/2026 e não pode ser excluído nem alterado")))
+        << erro.toStdString();
     EXPECT_EQ(coluna("SITUACAO").toString(), QStringLiteral("P"));
     EXPECT_TRUE(coluna("NUMERO_PROTOCOLO_CANCELAMENTO").isNull());
     EXPECT_EQ(notaSaida(), antes);
 
     // The write-off undone, a failure inside the replication block takes the cancellation back too.
-    db->exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 7405"));
+    db->exec(QStringLiteral(
+        "UPDATE TARVO_FIN.TITULO_RECEBER SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 7405"));
     PacoteComFalha falha(QStringLiteral("TARVO.PKG_RPL.ENABLE_REPLICATION_MODE"));
     EXPECT_THROW(janela.setarSituacaoNFeCancelada(kNota, kChave, QStringLiteral("135240000000999"),
                                                   QStringLiteral("16/03/2024 08:00:00")),
@@ -194,21 +228,27 @@ TEST_F(CancelamentoNFe, AWrittenOffTitleOrAFailedBlockLeavesTheNoteAsItWas)
 
 TEST_F(CancelamentoNFe, TheCancellationXmlOfEachKindOrNothing)
 {
-    EXPECT_EQ(janela.retornaXmlCancelamentoNFe(kChave), QStringLiteral("<procCancNFe>cancelada</procCancNFe>"));
+    EXPECT_EQ(janela.retornaXmlCancelamentoNFe(kChave),
+              QStringLiteral("<procCancNFe>cancelada</procCancNFe>"));
     const auto pedido = servidor.pedidos().back();
     EXPECT_EQ(pedido.caminho, QStringLiteral("nfe/consulta"));
     EXPECT_EQ(pedido.valor(QStringLiteral("Visao")), QStringLiteral("TspdNFe"));
     EXPECT_EQ(pedido.valor(QStringLiteral("Filtro")), QStringLiteral("chave=") + kChave);
 
-    servidor.defineDocumento(QStringLiteral("K-CTE"), {{"xmlctecancelamento", "<procEventoCTe>c</procEventoCTe>x"}});
-    EXPECT_EQ(janela.retornaXmlCancelamentoCTe(QStringLiteral("K-CTE")), QStringLiteral("<procEventoCTe>c</procEventoCTe>"));
-    servidor.defineDocumento(QStringLiteral("K-MDFE"), {{"xmlcancdestinatario", "<procCancMDFe>m</procCancMDFe>"}});
-    EXPECT_EQ(janela.retornaXmlCancelamentoMDFe(QStringLiteral("K-MDFE")), QStringLiteral("<procCancMDFe>m</procCancMDFe>"));
+    servidor.defineDocumento(QStringLiteral("K-CTE"),
+                             {{"xmlctecancelamento", "<procEventoCTe>c</procEventoCTe>x"}});
+    EXPECT_EQ(janela.retornaXmlCancelamentoCTe(QStringLiteral("K-CTE")),
+              QStringLiteral("<procEventoCTe>c</procEventoCTe>"));
+    servidor.defineDocumento(QStringLiteral("K-MDFE"),
+                             {{"xmlcancdestinatario", "<procCancMDFe>m</procCancMDFe>"}});
+    EXPECT_EQ(janela.retornaXmlCancelamentoMDFe(QStringLiteral("K-MDFE")),
+              QStringLiteral("<procCancMDFe>m</procCancMDFe>"));
     EXPECT_EQ(servidor.pedidos().back().valor(QStringLiteral("Visao")), QStringLiteral("TspdMDFe"));
 
     // Without the closing tag, with a server exception or without a server: empty, never raised.
     EXPECT_TRUE(janela.retornaXmlCancelamentoMDFe(kChave).isEmpty());
-    servidor.excecao(QStringLiteral("nfe/consulta"), QStringLiteral("EspdManNFeException"), QStringLiteral("falhou"));
+    servidor.excecao(QStringLiteral("nfe/consulta"), QStringLiteral("EspdManNFeException"),
+                     QStringLiteral("falhou"));
     EXPECT_TRUE(janela.retornaXmlCancelamentoNFe(kChave).isEmpty());
     db->exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 2"),
              {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
