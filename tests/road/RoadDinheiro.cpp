@@ -379,7 +379,8 @@ void Road::TheSlipIsGeneratedAndMailed()
         modal.On<TF_Titulo_Receber_Novo_Detalhe_Boleto>([&](TF_Titulo_Receber_Novo_Detalhe_Boleto& o) {
             EXPECT_EQ(o.edtDataBase->Date(), hoje);
             ASSERT_TRUE(o.B_Envia->Visible());
-            Digita(o, o.mmJustificativa, QStringLiteral("Cliente pediu o boleto por e-mail"));
+            Digita(o, o.mmJustificativa, QStringLiteral("Cliente pediu a reemissão do boleto por e-mail"));
+            EXPECT_EQ(o.mmJustificativa->Text(), QStringLiteral("Cliente pediu a reemissão do boleto por e-mail"));
             o.B_Envia->Click();
             EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!")});
             dialogs.Clear();

@@ -6,9 +6,26 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// QTest types only ASCII: an accented letter goes as the key event a keyboard layout sends for it.
+inline void DigitaTeclas(QWidget* alvo, const QString& texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(alvo, c.toLatin1());
+            continue;
+        }
+        QKeyEvent pressiona(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(alvo, &pressiona);
+        QCoreApplication::sendEvent(alvo, &solta);
+    }
+}
 
 template <class Edit> void Digita(ui::Form& janela, Edit* edit, const QString& texto)
 {
@@ -21,7 +38,7 @@ template <class Edit> void Digita(ui::Form& janela, Edit* edit, const QString& t
     if (texto.isEmpty())
         QTest::keyClick(edit, Qt::Key_Delete);
     else
-        QTest::keyClicks(edit, texto);
+        DigitaTeclas(edit, texto);
 }
 
 // The focus leaves the window's active control, which runs its exit check.
@@ -41,7 +58,7 @@ inline void DigitaNaCelula(ui::Form& janela, ui::DbGrid& grade, const QString& c
     grade.edit(grade.currentIndex());
     QWidget* editor = janela.ActiveControl();
     ASSERT_TRUE(editor && editor != &grade) << campo.toStdString();
-    QTest::keyClicks(editor, texto);
+    DigitaTeclas(editor, texto);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
