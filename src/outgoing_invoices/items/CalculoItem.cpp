@@ -129,7 +129,7 @@ double ArredondaMoeda(double valor, int casas)
     return ConsultaComParametros(QStringLiteral("SELECT ROUND(:VALOR,:CASAS) VALOR_ARREDONDADO FROM DUAL"),
                                  {{QStringLiteral("VALOR"), valor}, {QStringLiteral("CASAS"), casas}})
         ->FieldByName(QStringLiteral("VALOR_ARREDONDADO"))
-        ->AsFloat;
+        ->AsFloat();
 }
 
 void ValorTotal(Item& item, const Contexto& contexto, Estado& estado, const Regras& regras)

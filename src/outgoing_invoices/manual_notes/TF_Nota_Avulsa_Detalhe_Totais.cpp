@@ -13,7 +13,7 @@ namespace {
 double Numero(const db::Query& q, const char* campo)
 {
     const db::Field* f = q.FieldByName(QString::fromLatin1(campo));
-    return f->IsNull() ? 0 : f->AsFloat;
+    return f->IsNull() ? 0.0 : f->AsFloat();
 }
 
 } // namespace
