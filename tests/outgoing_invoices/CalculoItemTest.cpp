@@ -201,6 +201,49 @@ TEST_F(CalculoItemValores, TheDestinationBaseIsRefreshedOnlyAfterAChangeAndNever
     }
 }
 
+TEST_F(CalculoItemValores, TheIpiOfItsRuleEntersTheIcmsBaseOnlyWhenTheCategoryAsks)
+{
+    Regras regras;
+    regras.valorIpi = [](const Item&, double g, double a, double d) { return (g + a - d) * 10 / 100; };
+    for (const int soma : {0, 1}) {
+        Item item = ItemExemplo();
+        Contexto contexto = ContextoExemplo();
+        contexto.somaIpiBaseIcms = soma;
+        Estado estado;
+        ValorTotal(item, contexto, estado, regras);
+        SCOPED_TRACE(soma);
+        EXPECT_DOUBLE_EQ(item.baseCalculoIpi, 495);
+        EXPECT_DOUBLE_EQ(item.ipiValor, 49.5);
+        EXPECT_DOUBLE_EQ(item.baseCalculoIcms, soma == 1 ? 544.5 : 495);
+    }
+    // Without the rule the IPI fields stay as they are.
+    Item item = ItemExemplo();
+    item.ipiValor = 3, item.baseCalculoIpi = 30;
+    Estado estado;
+    ValorTotal(item, ContextoExemplo(), estado);
+    EXPECT_DOUBLE_EQ(item.ipiValor, 3);
+    EXPECT_DOUBLE_EQ(item.baseCalculoIpi, 30);
+}
+
+TEST(CalculoItemUnitario, TheDestinationBaseFollowsTheLastFullBaseAndRunsTheDifalWhenItHasRates)
+{
+    int difal = 0;
+    Regras regras;
+    regras.calculaDifal = [&difal](Item&) { ++difal; };
+    Item item;
+    item.unidade = u"UN"_s, item.quantidade = 4, item.valorTotal = 100;
+    item.baseIcmsUfDestino = 1, item.aliqInternaUfDestino = 18.0, item.valorIcmsInterUfDestino = 2;
+    Contexto contexto;
+    Estado estado{0, 120};
+    ValorUnitario(item, contexto, estado, regras);
+    EXPECT_DOUBLE_EQ(item.baseIcmsUfDestino, 1);
+    EXPECT_EQ(difal, 0);
+    contexto.mudouQuantidadePesoUnitario = true;
+    ValorUnitario(item, contexto, estado, regras);
+    EXPECT_DOUBLE_EQ(item.baseIcmsUfDestino, 120);
+    EXPECT_EQ(difal, 1);
+}
+
 TEST(CalculoItemUnitario, ValorUnitarioDerivesThePriceFromTheTypedTotal)
 {
     const struct
