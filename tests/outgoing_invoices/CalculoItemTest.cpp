@@ -172,6 +172,14 @@ TEST_F(CalculoItemValores, TheIvaLayoutTakesTheIvaOutOfTheBase)
     EXPECT_DOUBLE_EQ(item.baseCalculoIcms, 99000);
     EXPECT_DOUBLE_EQ(item.valorIcmsNfe, 11000);
     EXPECT_DOUBLE_EQ(estado.baseCheia, 110000);
+
+    // The IVA always counts the IPI, whatever the category says of the ICMS base.
+    Regras regras;
+    regras.valorIpi = [](const Item&, double, double, double) { return 1000.0; };
+    item.baseCalculoIcms = 0;
+    ValorTotal(item, contexto, estado, regras);
+    EXPECT_DOUBLE_EQ(item.baseCalculoIcms, 98900);
+    EXPECT_DOUBLE_EQ(item.valorIcmsNfe, 11000);
 }
 
 TEST_F(CalculoItemValores, TheDestinationBaseIsRefreshedOnlyAfterAChangeAndNeverDividedByZero)
