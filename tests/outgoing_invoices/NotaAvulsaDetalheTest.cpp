@@ -63,16 +63,18 @@ TEST_F(NotaAvulsaDetalhe, TheCategoryChoosesThePanelsTabsAndHeightOfTheHeader)
     } casos[] = {
         {"complement", 702, nullptr, true, false, 700, false, false, false, false, true},
         {"coupon", 701, "CUPOM_FISCAL_REFERENCIADO = 1", false, true, 700, false, false, false, false, false},
-        {"neither", 701, "CUPOM_FISCAL_REFERENCIADO = 0", false, false, 660, false, false, false, false, true},
-        {"neither, referenced documents", 701, "INFORMAR_REF_NFE = 1", false, false, 660, true, false, false, false,
+        {"neither", 701, "CUPOM_FISCAL_REFERENCIADO = 0", false, false, 660, false, false, false, false,
          true},
+        {"neither, referenced documents", 701, "INFORMAR_REF_NFE = 1", false, false, 660, true, false, false,
+         false, true},
         {"service invoice", 703, nullptr, false, false, 660, false, true, false, false, true},
         {"export", 705, nullptr, false, false, 660, false, false, true, true, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = :C WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s,
-                {{u"C"_s, c.categoria}});
+        db.exec(
+            u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = :C WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s,
+            {{u"C"_s, c.categoria}});
         if (c.ajuste)
             db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET %1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"_s.arg(
                 QLatin1String(c.ajuste)));
@@ -90,7 +92,8 @@ TEST_F(NotaAvulsaDetalhe, TheCategoryChoosesThePanelsTabsAndHeightOfTheHeader)
     }
 }
 
-TEST_F(NotaAvulsaDetalhe, TheNumberFieldsAreLockedByTheNumberingOrProductionNfeUnlessTheCategoryTransmitsOutside)
+TEST_F(NotaAvulsaDetalhe,
+       TheNumberFieldsAreLockedByTheNumberingOrProductionNfeUnlessTheCategoryTransmitsOutside)
 {
     const struct
     {
@@ -105,11 +108,13 @@ TEST_F(NotaAvulsaDetalhe, TheNumberFieldsAreLockedByTheNumberingOrProductionNfeU
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C, IDENTIFICACAO_AMBIENTE_NFE = :A "
-                "WHERE CODIGO_EMPRESA = 2"_s,
-                {{u"C"_s, c.controla}, {u"A"_s, c.ambiente}});
-        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = :C WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s,
-                {{u"C"_s, c.categoria}});
+        db.exec(
+            u"UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :C, IDENTIFICACAO_AMBIENTE_NFE = :A "
+            "WHERE CODIGO_EMPRESA = 2"_s,
+            {{u"C"_s, c.controla}, {u"A"_s, c.ambiente}});
+        db.exec(
+            u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = :C WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s,
+            {{u"C"_s, c.categoria}});
         abre(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
             // The category's exit runs the same rule as the showing.
             for (int vez = 0; vez < 2; ++vez) {
@@ -136,9 +141,11 @@ TEST_F(NotaAvulsaDetalhe, ATabChangeNeedsAClientSavesTheHeaderAndGeneratesMissin
         campo("CODIGO_CLIENTE")->AsInteger = 7001;
         campo("OBSERVACOES_CORPO")->AsString = u"Entrega na doca 3."_s;
         d.PageControl1->setCurrentWidget(d.TabSheetTransportador);
-        EXPECT_EQ(db.value(u"SELECT OBSERVACOES_CORPO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s)
-                      .toString(),
-                  u"Entrega na doca 3."_s);
+        EXPECT_EQ(
+            db.value(
+                  u"SELECT OBSERVACOES_CORPO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s)
+                .toString(),
+            u"Entrega na doca 3."_s);
         EXPECT_EQ(q().State(), db::DataSetState::Edit);
 
         // A note without titles gets them on entering their page, once.
@@ -163,7 +170,8 @@ TEST_F(NotaAvulsaDetalhe, TheClientIsLockedWhileTheNoteHasTitles)
         EXPECT_FALSE(d.b_cliente->Enabled());
     });
     db.exec(u"DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
-    dialogs.AnswerWhenAsked(ui::mrNo, u"Não existe título gerado para esta nota! Deseja gerar um título neste momento?"_s);
+    dialogs.AnswerWhenAsked(
+        ui::mrNo, u"Não existe título gerado para esta nota! Deseja gerar um título neste momento?"_s);
     abre(7001, [](TF_Nota_Avulsa_Detalhe& d) {
         EXPECT_FALSE(d.edtCliente->ReadOnly());
         EXPECT_TRUE(d.b_cliente->Enabled());
@@ -172,7 +180,8 @@ TEST_F(NotaAvulsaDetalhe, TheClientIsLockedWhileTheNoteHasTitles)
 
 TEST_F(NotaAvulsaDetalhe, TheFreightModalitiesFollowTheLayoutVersionAndStoreTheirCode)
 {
-    db.exec(u"INSERT INTO TARVO_FIS.MODALIDADE_FRETE_NFE (CODIGO, DESCRICAO) VALUES (5, 'Modalidade futura')"_s);
+    db.exec(
+        u"INSERT INTO TARVO_FIS.MODALIDADE_FRETE_NFE (CODIGO, DESCRICAO) VALUES (5, 'Modalidade futura')"_s);
     const struct
     {
         const char* versao;
@@ -195,7 +204,8 @@ TEST_F(NotaAvulsaDetalhe, TheFreightModalitiesFollowTheLayoutVersionAndStoreThei
             EXPECT_EQ(m.FieldByName(u"DESCRICAO"_s)->AsString(),
                       u"0 - Contratação do Frete por conta do Remetente (CIF)"_s);
             // The demo note's "C" shows as modality 0.
-            EXPECT_EQ(d.cbModalidadeFrete->currentText(), u"0 - Contratação do Frete por conta do Remetente (CIF)"_s);
+            EXPECT_EQ(d.cbModalidadeFrete->currentText(),
+                      u"0 - Contratação do Frete por conta do Remetente (CIF)"_s);
         });
     }
 }
@@ -229,8 +239,14 @@ TEST_F(NotaAvulsaDetalhe, AThirdPartysAccessKeyIsReadAsModelSeriesAndNumber)
         d.b_exclui_documentoClick();
         EXPECT_EQ(docs.RecordCount(), antes - 1);
     });
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE ID_NOTA_SAIDA_DOCUMENTOS = 99002"_s), 0);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE ID_NOTA_SAIDA_DOCUMENTOS = 99001"_s), 1);
+    EXPECT_EQ(
+        conta(
+            u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE ID_NOTA_SAIDA_DOCUMENTOS = 99002"_s),
+        0);
+    EXPECT_EQ(
+        conta(
+            u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE ID_NOTA_SAIDA_DOCUMENTOS = 99001"_s),
+        1);
 }
 
 TEST_F(NotaAvulsaDetalhe, AContainerNeedsItsServiceOrderNumberAndTypeAndTakesTheNotesKey)
@@ -288,9 +304,11 @@ TEST_F(NotaAvulsaDetalhe, AClosedNoteIsShownLockedWithTheReopenCaption)
 
 TEST_F(NotaAvulsaDetalhe, ClosingANoteWithoutTitlesAsksToGenerateThemUnlessTheCategoryForbidsTitles)
 {
-    const QString pergunta = u"Não existe título gerado para esta nota! Deseja gerar um título neste momento?"_s;
+    const QString pergunta =
+        u"Não existe título gerado para esta nota! Deseja gerar um título neste momento?"_s;
     const auto titulos = [this] {
-        return conta(u"SELECT COUNT(*) FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+        return conta(
+            u"SELECT COUNT(*) FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
     };
     db.exec(u"DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
     db.exec(u"DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
@@ -384,6 +402,54 @@ TEST_F(NotaAvulsaDetalhe, TheHeaderOfADemoNoteWithItemsTitlesAndTaxLines)
         d.PageControl1->setCurrentWidget(d.TabSheetTributacao);
         EXPECT_TRUE(d.b_reprocessa_tributacao->isVisibleTo(&d));
         EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(u"NotaAvulsaDetalheTributacao.png"_s)));
+    });
+}
+
+TEST_F(NotaAvulsaDetalhe, ADemoNotesTotalsRecomputedFromItsItemsEqualItsStoredTotals)
+{
+    abre(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
+        db::Query& nota = *d.MainTable;
+        const auto valor = [&](const char* campo) {
+            return nota.FieldByName(QString::fromLatin1(campo))->AsFloat();
+        };
+        const double produtos = valor("TOTAL_PRODUTOS"), total = valor("VALOR_TOTAL"),
+                     peso = valor("PESO_LIQUIDO");
+        d.Calcula_Valores();
+        EXPECT_DOUBLE_EQ(valor("TOTAL_PRODUTOS"), produtos);
+        EXPECT_DOUBLE_EQ(valor("VALOR_TOTAL"), total);
+        EXPECT_DOUBLE_EQ(valor("PESO_LIQUIDO"), peso);
+        EXPECT_DOUBLE_EQ(valor("QUANTIDADE_VOLUMES"), 100);
+        EXPECT_TRUE(d.Q_Item_Servico->Eof());
+    });
+    // The discounts typed on the header come off the total (the freight is not part of it).
+    abre(7002, [&](TF_Nota_Avulsa_Detalhe& d) {
+        d.Calcula_Valores();
+        db::Query& nota = *d.MainTable;
+        EXPECT_DOUBLE_EQ(nota.FieldByName(u"TOTAL_PRODUTOS"_s)->AsFloat(), 3075);
+        EXPECT_DOUBLE_EQ(nota.FieldByName(u"DESCONTO_VALOR"_s)->AsFloat(), 30.75);
+        EXPECT_DOUBLE_EQ(nota.FieldByName(u"VALOR_TOTAL"_s)->AsFloat(), 3044.25);
+        EXPECT_DOUBLE_EQ(nota.FieldByName(u"QUANTIDADE_VOLUMES"_s)->AsFloat(), 275);
+    });
+}
+
+TEST_F(NotaAvulsaDetalhe, LeavingTheExpensesOfANoteBeingEditedRegeneratesItsTaxLinesAndAddsThemToItsTotal)
+{
+    abre(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
+        std::vector<int> geracoes;
+        d.GerarTributacaoNota = [&](int reprocesso) { geracoes.push_back(reprocesso); };
+        db::Query& nota = *d.MainTable;
+        const auto total = [&] { return nota.FieldByName(u"VALOR_TOTAL"_s)->AsFloat(); };
+        const double antes = total();
+        // Browsing, leaving the field changes nothing.
+        if (nota.State() != db::DataSetState::Browse)
+            nota.Cancel();
+        d.edtDespesas->OnExit();
+        EXPECT_TRUE(geracoes.empty());
+        nota.Edit();
+        nota.FieldByName(u"DESPESAS_ACESSORIAS"_s)->AsFloat = 40;
+        d.edtDespesas->OnExit();
+        EXPECT_EQ(geracoes, std::vector<int>{1});
+        EXPECT_DOUBLE_EQ(total(), antes + 40);
     });
 }
 

@@ -206,6 +206,14 @@ public:
     // Number, species and series of the category (true: a document without fiscal validity),
     // given by the note's numbering; unset until that numbering is connected, the typed values stay.
     std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
+    // The note's tax lines generated again (1: reprocessing), by the tax-line work; unset until
+    // it is connected, the lines stay as they are.
+    std::function<void(int reprocesso)> GerarTributacaoNota;
+    // The header's totals recomputed from its items; the item query ends after its last row.
+    void Calcula_Valores();
+    // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.
+    void DBEdit24Exit();
+
     // The list read again on the note, when the window closes.
     std::function<void(const QVariant& nota)> ReabreLista;
 

@@ -164,6 +164,11 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
     PageControl1->OnChange = [this] { PageControl1Change(); };
     edtCategoria->OnEnter = [this] { DBEdit17Enter(); };
     edtCategoria->OnExit = [this] { DBEdit17Exit(); };
+    edtDespesas->OnExit = [this] {
+        // Only a note being edited has its discount apportioned and its totals rewritten.
+        if (MainTable->State() == db::DataSetState::Edit || MainTable->State() == db::DataSetState::Insert)
+            DBEdit24Exit();
+    };
     edtCliente->OnExit = [this] { DBEdit1Exit(); };
     edtAtividade->OnExit = [this] { AtividadeExit(); };
     edtPropriedade->OnExit = [this] { PropriedadeExit(); };

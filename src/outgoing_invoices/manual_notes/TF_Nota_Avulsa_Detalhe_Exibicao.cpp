@@ -78,7 +78,7 @@ void TF_Nota_Avulsa_Detalhe::FormShow()
     Fecha1->SetEnabled(true);
     pnlEmbarque->SetVisible(!cat->IsEmpty() && cat->Fields(1)->AsString() == QLatin1String("EXP"));
     vObrigatorioTituloReceber = cat->IsEmpty() ? 0 : cat->Fields(2)->AsInteger();
-    NFE_transferencia_icms = cat->IsEmpty() ? 0 : cat->Fields(3)->AsFloat;
+    NFE_transferencia_icms = cat->IsEmpty() ? 0.0 : cat->Fields(3)->AsFloat();
 
     MostraCorpo();
     const QVariant nota = Nota();
