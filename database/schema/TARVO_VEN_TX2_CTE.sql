@@ -1,0 +1,156 @@
+-- The freight documents (CT-e) as their TX2 text reads them: the document's own identification,
+-- its transported documents, service components, cargo, insurance, previous documents,
+-- complements, toll vouchers, vehicles and drivers, and the lots they are sent in.
+ALTER TABLE TARVO_FIS.CTE ADD (
+  CHAVE_ACESSO                VARCHAR2(44),
+  VERSAO_MODAL                VARCHAR2(10),
+  -- 0 normal, 1 complement, 2 annulment, 3 substitute.
+  TIPO_CTE                    NUMBER(1) DEFAULT 0,
+  -- 0 normal, 1 subcontracting, 2 redispatch, 3 intermediate redispatch, 4 multimodal.
+  TIPO_SERVICO                NUMBER(1) DEFAULT 0,
+  TIPO_AMBIENTE               NUMBER(1) DEFAULT 2,
+  RETIRADA_DIFERENTE          NUMBER(1) DEFAULT 0,
+  -- Role of the previous documents' emitter (0 sender .. 4 taker); null: read from the key.
+  EMISSOR_DOC_ANTERIOR_PAPEL  NUMBER(1),
+  ID_CTE_VIAGEM_PEDIDO        NUMBER(15),
+  CHAVE_CTE_COMPLEMENTADO     VARCHAR2(44),
+  ARQUIVO_TX2                 CLOB
+);
+
+-- Transported documents: NF-e (model 55), paper notes (1, 4) and others (0, 10, 99).
+CREATE TABLE TARVO_FIS.CTE_DOCUMENTO (
+  ID_CTE_DOCUMENTO   NUMBER(15) PRIMARY KEY,
+  ID_CTE             NUMBER(15) NOT NULL,
+  MODELO             NUMBER(2),
+  CHAVE_ACESSO       VARCHAR2(44),
+  PIN                VARCHAR2(10),
+  SERIE              VARCHAR2(3),
+  NUMERO             VARCHAR2(20),
+  DATA_EMISSAO       DATE,
+  VALOR_BC           NUMBER(15,2),
+  VALOR_ICMS         NUMBER(15,2),
+  VALOR_BC_ST        NUMBER(15,2),
+  VALOR_ST           NUMBER(15,2),
+  VALOR_PRODUTOS     NUMBER(15,2),
+  VALOR_NOTA         NUMBER(15,2),
+  CFOP               NUMBER(4),
+  TIPO_DOCUMENTO     VARCHAR2(2),
+  DESCRICAO_OUTROS   VARCHAR2(100),
+  DATA_PREVISTA      DATE
+);
+
+-- Components of the service value, each named by a transport material.
+CREATE TABLE TARVO_FIS.CTE_COMPONENTE (
+  ID_CTE_COMPONENTE  NUMBER(15) PRIMARY KEY,
+  ID_CTE             NUMBER(15) NOT NULL,
+  CODIGO_MATERIAL    VARCHAR2(30),
+  VALOR              NUMBER(15,2)
+);
+
+-- The authority's types of measure of the cargo.
+CREATE TABLE TARVO_FIS.CTE_TIPO_MEDIDA (
+  ID_TIPO_MEDIDA  NUMBER(5) PRIMARY KEY,
+  DESCRICAO       VARCHAR2(20)
+);
+CREATE OR REPLACE VIEW TARVO_FIS.V_CTE_TIPO_MEDIDA AS
+  SELECT ID_TIPO_MEDIDA, DESCRICAO FROM TARVO_FIS.CTE_TIPO_MEDIDA;
+
+-- Cargo quantities: the measure by its type, else the row's own text.
+CREATE TABLE TARVO_FIS.CTE_CARGA (
+  ID_CTE_CARGA     NUMBER(15) PRIMARY KEY,
+  ID_CTE           NUMBER(15) NOT NULL,
+  CODIGO_UNIDADE   VARCHAR2(2),
+  ID_TIPO_MEDIDA   NUMBER(5),
+  TIPO_MEDIDA      VARCHAR2(20),
+  QUANTIDADE       NUMBER(15,4)
+);
+
+CREATE TABLE TARVO_FIS.CTE_SEGURO (
+  ID_CTE_SEGURO   NUMBER(15) PRIMARY KEY,
+  ID_CTE          NUMBER(15) NOT NULL,
+  RESPONSAVEL     NUMBER(1),
+  SEGURADORA      VARCHAR2(30),
+  APOLICE         VARCHAR2(20),
+  AVERBACAO       VARCHAR2(20),
+  VALOR_CARGA     NUMBER(15,2)
+);
+
+-- Previous documents of the CT-e itself, and of a trip order for CT-e of a trip.
+CREATE TABLE TARVO_FIS.CTE_DOCANTERIOR (
+  ID_CTE_DOCANTERIOR  NUMBER(15) PRIMARY KEY,
+  ID_CTE              NUMBER(15) NOT NULL,
+  CHAVE_ACESSO        VARCHAR2(44)
+);
+CREATE TABLE TARVO_FIS.CTE_VIAGEM_PEDIDO (
+  ID_CTE_VIAGEM_PEDIDO        NUMBER(15) PRIMARY KEY,
+  ID_CTE_VIAGEM               NUMBER(15),
+  REMETENTE_ID_ENTIDADE       NUMBER(10),
+  EXPEDIDOR_ID_ENTIDADE       NUMBER(10),
+  RECEBEDOR_ID_ENTIDADE       NUMBER(10),
+  DESTINATARIO_ID_ENTIDADE    NUMBER(10),
+  TOMADOR_ID_ENTIDADE         NUMBER(10),
+  EMISSOR_DOC_ANTERIOR_PAPEL  NUMBER(1)
+);
+CREATE TABLE TARVO_FIS.VIAGEM_PEDIDO_DOCANTERIOR (
+  ID_VIAGEM_PEDIDO_DOCANTERIOR  NUMBER(15) PRIMARY KEY,
+  ID_CTE_VIAGEM_PEDIDO          NUMBER(15) NOT NULL,
+  CHAVE_ACESSO                  VARCHAR2(44)
+);
+
+-- The CT-e a complement CT-e complements, with the components it adds.
+CREATE TABLE TARVO_FIS.CTE_COMPLEMENTO (
+  ID_CTE_COMPLEMENTO  NUMBER(15) PRIMARY KEY,
+  ID_CTE              NUMBER(15) NOT NULL,
+  CHAVE_ACESSO        VARCHAR2(44)
+);
+CREATE TABLE TARVO_FIS.CTE_COMPLEMENTO_COMPONENTE (
+  ID_CTE_COMPLEMENTO_COMPONENTE  NUMBER(15) PRIMARY KEY,
+  ID_CTE_COMPLEMENTO             NUMBER(15) NOT NULL,
+  CODIGO_MATERIAL                VARCHAR2(30),
+  VALOR                          NUMBER(15,2)
+);
+
+CREATE TABLE TARVO_FIS.CTE_VALE_PEDAGIO (
+  ID_CTE_VALE_PEDAGIO  NUMBER(15) PRIMARY KEY,
+  ID_CTE               NUMBER(15) NOT NULL,
+  CNPJ_FORNECEDOR      VARCHAR2(20),
+  CNPJ_PAGADOR         VARCHAR2(20),
+  NUMERO_COMPRA        VARCHAR2(20)
+);
+
+-- Vehicles of the road service; an owner other than the carrier ("T") brings its own data.
+CREATE TABLE TARVO_FIS.CTE_VEICULO (
+  ID_CTE_VEICULO             NUMBER(15) PRIMARY KEY,
+  ID_CTE                     NUMBER(15) NOT NULL,
+  CODIGO_INTERNO             VARCHAR2(10),
+  RENAVAM                    VARCHAR2(11),
+  PLACA                      VARCHAR2(7),
+  TARA                       NUMBER(6),
+  CAPACIDADE_KG              NUMBER(10),
+  CAPACIDADE_M3              NUMBER(10),
+  TIPO_PROPRIEDADE_VEICULO   VARCHAR2(1),
+  TIPO_RODADO                VARCHAR2(2),
+  TIPO_CARROCERIA            VARCHAR2(2),
+  UF                         VARCHAR2(2),
+  PROPRIETARIO_TIPO          VARCHAR2(1),
+  PROPRIETARIO_CPF_CNPJ      VARCHAR2(20),
+  PROPRIETARIO_RNTRC         VARCHAR2(8),
+  PROPRIETARIO_NOME          VARCHAR2(60),
+  PROPRIETARIO_IE            VARCHAR2(20),
+  PROPRIETARIO_UF            VARCHAR2(2)
+);
+
+CREATE TABLE TARVO_FIS.CTE_MOTORISTA (
+  ID_CTE_MOTORISTA  NUMBER(15) PRIMARY KEY,
+  ID_CTE            NUMBER(15) NOT NULL,
+  NOME              VARCHAR2(60),
+  CPF               VARCHAR2(14)
+);
+
+CREATE SEQUENCE TARVO_FIS.SQ_CTE_NUMERO_LOTE START WITH 1 INCREMENT BY 1;
+
+-- One row per CT-e with what its text is built from.
+CREATE OR REPLACE VIEW TARVO_FIS.V_CTE AS
+  SELECT C.ID_CTE, C.CODIGO_EMPRESA, C.NUMERO_CTE, C.SITUACAO, C.CHAVE_ACESSO, C.VERSAO_MODAL, C.TIPO_CTE,
+         C.TIPO_SERVICO, C.TIPO_AMBIENTE, C.RETIRADA_DIFERENTE, C.TOMADOR_PAPEL, C.CHAVE_CTE_COMPLEMENTADO
+    FROM TARVO_FIS.CTE C;

@@ -1,0 +1,227 @@
+// The sections of a CT-e's TX2 text on the demo freight documents, the checks before a CT-e goes
+// into a lot, the lot wrapper and the stored copy of the text.
+#include "edoc/CTeTX2.h"
+#include "Golden.h"
+#include "TestDb.h"
+#include "database/ReferenceDatabase.h"
+#include "edoc/TextoTX2.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace edoc;
+
+namespace {
+
+struct CTeTX2 : ::testing::Test
+{
+    CTeTX2() { database::LoadDemo(db.session()); }
+
+    QStringList secoes(int idCte) const
+    {
+        QStringList texto;
+        escreverSecoesCTe(texto, idCte);
+        return texto;
+    }
+
+    TestDb db;
+};
+
+// The check's log, each line with its colour's name.
+LogNFe anota(QStringList& log)
+{
+    return [&log](const QString& linha, const QColor& cor) {
+        log << (cor == QColor(Qt::red) ? QStringLiteral("red:") : QStringLiteral("black:")) + linha;
+    };
+}
+
+// Text of the sections as sent, with the last line's end, as golden files hold it.
+std::string enviado(const QStringList& texto)
+{
+    return (textoTX2(texto) + QStringLiteral("\r\n")).toStdString();
+}
+
+} // namespace
+
+TEST_F(CTeTX2, RoadCTeOfVersion300WritesItsSectionsInOrder)
+{
+    // Two NF-e (one with its PIN) and a paper note, an animal-transit permit as another document,
+    // two components (the second name cut to 15), cargo by measure type and by its own text, two
+    // previous CT-e of one emitter found by the CNPJ in their keys, and the truck and driver as
+    // contributor observations; no insurance or toll groups in this version.
+    EXPECT_EQ(enviado(secoes(15501)), GOLDEN("cte_300_secoes.tx2").toStdString());
+}
+
+TEST_F(CTeTX2, OlderVersionCarriesInsuranceTollsAndTheHiredTruck)
+{
+    // Toll CNPJ with dots padded to 14, RENAVAM to 9, RNTRC to 8; the third party's state
+    // registration as digits; the driver's CPF padded to 11.
+    EXPECT_EQ(enviado(secoes(15502)), GOLDEN("cte_200_secoes.tx2").toStdString());
+}
+
+TEST_F(CTeTX2, ComplementWritesTheComplementedKeyAndItsComponents)
+{
+    const QString chave = QStringLiteral("51240312345678000190570010000012011000012010");
+    const QStringList comComponentes = {QStringLiteral("incluirinfCTeComp"), QStringLiteral("chave_467=") + chave,
+                                        QStringLiteral("salvarinfCTeComp"), QStringLiteral("incluircompComp"),
+                                        QStringLiteral("xNome_471=PEDAGIO E TAXAS DE ESCOLTA"),
+                                        QStringLiteral("vComp_472=120.00"), QStringLiteral("salvarcompComp")};
+    // A complement has no components of its own in the text, nor cargo.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_CARGA (ID_CTE_CARGA, ID_CTE, CODIGO_UNIDADE, QUANTIDADE) "
+                           "VALUES (9, 15503, '01', 10)"));
+    EXPECT_EQ(secoes(15503), comComponentes);
+
+    // From version 4 on, the complemented key also goes as a row of its own, with no components.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00' WHERE ID_CTE = 15503"));
+    const QStringList linhaDaChave = {QStringLiteral("incluirinfCTeComp"), QStringLiteral("chCTE_1414=") + chave,
+                                      QStringLiteral("salvarinfCTeComp")};
+    EXPECT_EQ(secoes(15503), comComponentes + linhaDaChave);
+}
+
+TEST_F(CTeTX2, SectionsFollowTheServiceAndTheEmitterRole)
+{
+    // A multimodal service sends the previous keys as multimodal CT-e and no transported document;
+    // a redispatch (2) with the emitter's role set names that party, found by its entity.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_SERVICO = 4 WHERE ID_CTE = 15501"));
+    QStringList texto = secoes(15501);
+    EXPECT_FALSE(texto.contains(QStringLiteral("incluirInfNFe")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("incluiremiDocAnt")));
+    EXPECT_EQ(texto.count(QStringLiteral("incluirinfCTeMultimodal")), 2);
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("ChCTeMultimodal_1415=51240399888777000166570010000004511000004515")));
+
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_SERVICO = 2, EMISSOR_DOC_ANTERIOR_PAPEL = 0, "
+                           "REMETENTE_ID_ENTIDADE = 15501 WHERE ID_CTE = 15501"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET CPF_CNPJ = '11.222.333/0001-81' WHERE ID_ENTIDADE = 15501"));
+    texto = secoes(15501);
+    EXPECT_EQ(texto.count(QStringLiteral("incluiremiDocAnt")), 1);
+    EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ_284=11222333000181")));
+    EXPECT_EQ(texto.count(QStringLiteral("incluiridDocAntEle")), 2);
+}
+
+TEST_F(CTeTX2, AtMostFourVehiclesTheTractorFirst)
+{
+    // Five trailers and a tractor registered last-but-one: the first four are taken, so the
+    // tractor (fifth) is left out; with it fourth it leads.
+    for (int i = 1; i <= 5; ++i)
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_VEICULO (ID_CTE_VEICULO, ID_CTE, PLACA, TIPO_RODADO, UF) "
+                               "VALUES (:I, 15502, :P, :R, 'MT')"),
+                {{QStringLiteral("I"), 100 + i},
+                 {QStringLiteral("P"), QStringLiteral("AAA000%1").arg(i)},
+                 {QStringLiteral("R"), i == 4 ? QStringLiteral("00") : QStringLiteral("03")}});
+    db.exec(QStringLiteral("DELETE FROM TARVO_FIS.CTE_VEICULO WHERE ID_CTE_VEICULO = 3"));
+    QStringList placas;
+    for (const QString& linha : secoes(15502))
+        if (linha.startsWith(QStringLiteral("placa_331=")))
+            placas << linha.mid(10);
+    EXPECT_EQ(placas, (QStringList{QStringLiteral("AAA0004"), QStringLiteral("AAA0001"), QStringLiteral("AAA0002"),
+                                   QStringLiteral("AAA0003")}));
+}
+
+TEST(CTeUF, StatesAtTheStartOfAPairOnly)
+{
+    const struct
+    {
+        const char* uf;
+        bool valido;
+    } casos[] = {
+        {"SP", true}, {"MT", true}, {"ms", true}, {"RO", true}, {"", true},
+        {"XX", false}, {"PM", false}, // "P" ends SP, "M" starts MG
+        {"SR", false}, {"S", false}, {"SPM", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(validarUF(QString::fromLatin1(c.uf)), c.valido) << c.uf;
+}
+
+TEST(CTeTX2Checks, ChecksBeforeTheLot)
+{
+    const QString erro = QStringLiteral("red:ERRO TAG CTe 1202");
+    const QVariantMap icms00 = {{QStringLiteral("cst_609"), QStringLiteral("00")},
+                                {QStringLiteral("vBC_610"), QStringLiteral("950.00")},
+                                {QStringLiteral("pICMS_611"), QString()},
+                                {QStringLiteral("vICMS_612"), QStringLiteral("114.00")}};
+    const QVariantMap icms20 = {{QStringLiteral("cst_613"), QStringLiteral("20")},
+                                {QStringLiteral("pRedBC_614"), QStringLiteral("0.00")},
+                                {QStringLiteral("vBC_615"), QStringLiteral("950.00")},
+                                {QStringLiteral("pICMS_616"), QStringLiteral("12.00")}};
+    const QVariantMap icms60 = {{QStringLiteral("cst_619"), QStringLiteral("60")},
+                                {QStringLiteral("vICMSSTRet_621"), QStringLiteral("10.00")}};
+    const struct
+    {
+        const char* nome;
+        const char* prepara;
+        QVariantMap cabecalho;
+        bool valido;
+        QStringList log;
+    } casos[] = {
+        {"a sound CT-e", "", {}, true, {}},
+        {"capacity of seven characters",
+         "UPDATE TARVO_FIS.CTE_VEICULO SET CAPACIDADE_KG = 1234567 WHERE ID_CTE_VEICULO = 3", {}, false,
+         {QStringLiteral("red:"), erro + QStringLiteral(".O campo Capacidade (KG) do Veículo NJK2F11 ultrapassou 6 caracteres.")}},
+        {"a state not in the list and the owner's across two states",
+         "UPDATE TARVO_FIS.CTE_VEICULO SET UF = 'XX', PROPRIETARIO_UF = 'PM' WHERE ID_CTE_VEICULO = 3", {}, false,
+         {QStringLiteral("red:"), erro + QString::fromUtf8(".O campo UF Placa do Veículo NJK2F11 está incorreto."),
+          erro + QString::fromUtf8(".O campo UF do Proprietário do Veículo NJK2F11 está incorreto.")}},
+        {"empty states pass",
+         "UPDATE TARVO_FIS.CTE_VEICULO SET UF = NULL, PROPRIETARIO_UF = NULL WHERE ID_CTE_VEICULO = 3", {}, true, {}},
+        {"CST 00 without its rate", "", icms00, false,
+         {QStringLiteral("red:"), erro + QString::fromUtf8(".O campo Alíquota ICMS deverá ser preenchido.")}},
+        {"CST 20 with a reduction of 0.00 and no tax value", "", icms20, false,
+         {QStringLiteral("red:"), erro + QString::fromUtf8(".O campo Alíquota Redução ICMS deverá ser preenchido."),
+          erro + QString::fromUtf8(".O campo Valor Imposto ICMS deverá ser preenchido.")}},
+        {"CST 60 without base and rate", "", icms60, false,
+         {QStringLiteral("red:"), erro + QString::fromUtf8(".O campo Base de Cálculo ICMS deverá ser preenchido."),
+          erro + QString::fromUtf8(".O campo Alíquota ICMS deverá ser preenchido.")}},
+        {"no vehicle: the black notice, and the CT-e passes",
+         "DELETE FROM TARVO_FIS.CTE_VEICULO WHERE ID_CTE = 15502", {}, true,
+         {QString::fromUtf8("black:ERRO CTE: 1202. É necessário informar um veículo.")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TestDb caso;
+        database::LoadDemo(caso.session());
+        if (*c.prepara)
+            caso.exec(QString::fromUtf8(c.prepara));
+        QStringList log;
+        const bool valido = validarTagsCTe(QStringLiteral("1202"), 15502, c.cabecalho, anota(log));
+        EXPECT_EQ(valido, c.valido);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(CTeTX2, LotWrapsTheCTeAndVersion400GoesAlone)
+{
+    TCTe a;
+    a.id_cte = 15501;
+    a.CTe = {QStringLiteral("incluirCTe"), QStringLiteral("nCT_12=1201"), QStringLiteral("salvarCTe"),
+             QStringLiteral("emaildestinatario=")};
+    TCTe b = a;
+    b.id_cte = 15502;
+    b.CTe[1] = QStringLiteral("nCT_12=1202");
+
+    QStringList lote;
+    const qint64 numero = gerarLoteCTe(lote, {a, b}, QStringLiteral("3.00"));
+    EXPECT_GT(numero, 0);
+    EXPECT_EQ(lote, (QStringList{QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=%1").arg(numero),
+                                 QStringLiteral("versao=3.00"), QStringLiteral("salvarenviCTe"),
+                                 QStringLiteral("Formato=tx2")} +
+                     a.CTe + b.CTe));
+    QStringList seguinte;
+    EXPECT_EQ(gerarLoteCTe(seguinte, {a}, QStringLiteral("3.00")), numero + 1);
+
+    QStringList sozinho;
+    EXPECT_EQ(gerarLoteCTe(sozinho, {a}, QStringLiteral("4.00")), 0);
+    EXPECT_EQ(sozinho, QStringList{QStringLiteral("Formato=tx2")} + a.CTe);
+}
+
+TEST_F(CTeTX2, TextIsStoredAndAFailureOnlyReturnsFalse)
+{
+    TCTe cte;
+    cte.id_cte = 15501;
+    cte.CTe = {QStringLiteral("incluirCTe"), QStringLiteral("salvarCTe")};
+    EXPECT_TRUE(gravarTX2CTe(cte));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_FIS.CTE WHERE ID_CTE = 15501")).toString(),
+              QStringLiteral("incluirCTe\r\nsalvarCTe"));
+    db.exec(QStringLiteral("DROP TABLE TARVO_FIS.CTE"));
+    EXPECT_FALSE(gravarTX2CTe(cte));
+}
