@@ -45,6 +45,19 @@ const QString& sqlTagsCTeValePedagio();
 const QString& sqlTagsCTeVeiculos();
 const QString& sqlTagsCTeMotoristas();
 
+// The header statement (one row; 220 fields then id_cte) with parameters :id_cte and :hashCSRT.
+const QString& sqlTagsCTe();
+// The header row by column name (empty for an unknown CT-e), as the checks read it.
+QVariantMap cabecalhoCTe(int idCte, const QVariant& hash);
+// The value bound to :hashCSRT: the technical-responsible hash over this CT-e's own key when its
+// company sends it, else null.
+QVariant hashCSRTCTe(int idCte);
+
+// Builds the block (header, sections 2 to 12, the recipients' line) into cte.CTe, sets its key
+// and stores the text. Raises "Atenção! A Chave de acesso não foi gerada corretamente!" when the
+// header has no key.
+void gerarTX2CTe(TCTe& cte, const LogNFe& log);
+
 // Sections 2 to 12 of the block, after the header, in their order.
 void escreverSecoesCTe(QStringList& texto, int idCte);
 

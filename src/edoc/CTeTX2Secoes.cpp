@@ -13,7 +13,7 @@ namespace {
 // Versions whose layout has its own vehicle, insurance and toll groups.
 #define CTE_VERSAO_ANTIGA "NVL(C.VERSAO_MODAL, '0') NOT IN ('3.00', '4.00')"
 #define CTE_VALOR(coluna) "TO_CHAR(NVL(" coluna ", 0), 'FM9999999999990.00')"
-#define CTE_DIGITOS(coluna) "REPLACE(REPLACE(REPLACE(REPLACE(" coluna ", '.', ''), '-', ''), '/', ''), ' ', '')"
+#define CTE_DIGITOS(coluna) "TARVO.SO_NUMERO(" coluna ")"
 
 // The previous documents' keys with the parties that may have emitted them: those of the trip
 // order for a CT-e of a trip, else the CT-e's own.

@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "database/ReferenceDatabase.h"
 #include "edoc/TextoTX2.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -61,7 +62,7 @@ TEST_F(CTeTX2, OlderVersionCarriesInsuranceTollsAndTheHiredTruck)
 
 TEST_F(CTeTX2, ComplementWritesTheComplementedKeyAndItsComponents)
 {
-    const QString chave = QStringLiteral("51240312345678000190570010000012011000012010");
+    const QString chave = QStringLiteral("51240312345678000276570010000012011000012013");
     const QStringList comComponentes = {QStringLiteral("incluirinfCTeComp"), QStringLiteral("chave_467=") + chave,
                                         QStringLiteral("salvarinfCTeComp"), QStringLiteral("incluircompComp"),
                                         QStringLiteral("xNome_471=PEDAGIO E TAXAS DE ESCOLTA"),
@@ -88,7 +89,7 @@ TEST_F(CTeTX2, SectionsFollowTheServiceAndTheEmitterRole)
     EXPECT_FALSE(texto.contains(QStringLiteral("incluiremiDocAnt")));
     EXPECT_EQ(texto.count(QStringLiteral("incluirinfCTeMultimodal")), 2);
     EXPECT_TRUE(texto.contains(
-        QStringLiteral("ChCTeMultimodal_1415=51240399888777000166570010000004511000004515")));
+        QStringLiteral("ChCTeMultimodal_1415=51240399888777000166570010000004511000004518")));
 
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_SERVICO = 2, EMISSOR_DOC_ANTERIOR_PAPEL = 0, "
                            "REMETENTE_ID_ENTIDADE = 15501 WHERE ID_CTE = 15501"));
@@ -224,4 +225,45 @@ TEST_F(CTeTX2, TextIsStoredAndAFailureOnlyReturnsFalse)
               QStringLiteral("incluirCTe\r\nsalvarCTe"));
     db.exec(QStringLiteral("DROP TABLE TARVO_FIS.CTE"));
     EXPECT_FALSE(gravarTX2CTe(cte));
+}
+
+TEST_F(CTeTX2, BlockOpensWithTheHeaderAndEndsWithTheRecipientsLine)
+{
+    // The "3.00" CT-e in homologation, taken by its sender: the header's identification read
+    // from the key, the sections of the golden above, and the paying party's line last.
+    TCTe cte;
+    cte.id_cte = 15501;
+    QStringList log;
+    gerarTX2CTe(cte, anota(log));
+    const QString chave = QStringLiteral("51240312345678000276570010000012011000012013");
+    EXPECT_EQ(cte.chave_acesso, chave);
+    const QStringList cabecalho = {
+        QStringLiteral("incluirCTe"),   QStringLiteral("versao_2=3.00"), QStringLiteral("id_3=CTe") + chave,
+        QStringLiteral("cUF_5=51"),     QStringLiteral("cCT_6=00001201"), QStringLiteral("mod_10=57"),
+        QStringLiteral("serie_11=1"),   QStringLiteral("nCT_12=1201"),   QStringLiteral("tpEmis_15=1"),
+        QStringLiteral("cDV_16=3"),     QStringLiteral("tpAmb_17=2"),    QStringLiteral("tpCTE_18=0"),
+        QStringLiteral("tpServ_26=0"),  QStringLiteral("toma_36=0")};
+    ASSERT_GT(cte.CTe.size(), cabecalho.size());
+    EXPECT_EQ(cte.CTe.mid(0, cabecalho.size()), cabecalho);
+    const qsizetype fim = cte.CTe.indexOf(QStringLiteral("salvarCTe"));
+    ASSERT_GT(fim, 0);
+    EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("CNPJ_471=98765432000198")));
+    EXPECT_FALSE(cte.CTe.mid(0, fim).join(QString()).contains(QStringLiteral("toma_38")));
+    EXPECT_EQ(enviado(cte.CTe.mid(fim + 1, cte.CTe.size() - fim - 2)), GOLDEN("cte_300_secoes.tx2").toStdString());
+    EXPECT_TRUE(cte.CTe.last().startsWith(QStringLiteral("emaildestinatario=")));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_FIS.CTE WHERE ID_CTE = 15501")).toString(),
+              textoTX2(cte.CTe));
+
+    // The older layout says "2.00" whatever its own version; a CT-e without key stops the build.
+    TCTe antigo;
+    antigo.id_cte = 15502;
+    gerarTX2CTe(antigo, anota(log));
+    EXPECT_EQ(antigo.CTe.value(1), QStringLiteral("versao_2=2.00"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET CHAVE_ACESSO = '   ' WHERE ID_CTE = 15502"));
+    try {
+        gerarTX2CTe(antigo, anota(log));
+        ADD_FAILURE() << "built without a key";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    }
 }
