@@ -249,10 +249,30 @@ TEST_F(CTeTX2, BlockOpensWithTheHeaderAndEndsWithTheRecipientsLine)
     ASSERT_GT(fim, 0);
     EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("CNPJ_471=98765432000198")));
     EXPECT_FALSE(cte.CTe.mid(0, fim).join(QString()).contains(QStringLiteral("toma_38")));
+    // In homologation the emitter's, sender's and addressee's names go as the authority's text;
+    // the dispatcher and receiver, who have no document, send no name at all.
+    const QString homologacao =
+        QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+    for (const char* nome : {"xNome_97=", "xNome_115=", "xNome_202="})
+        EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QString::fromLatin1(nome) + homologacao)) << nome;
+    for (const char* nome : {"xNome_168=", "xNome_185=", "cnpj_165=", "cpf_183="})
+        EXPECT_FALSE(cte.CTe.mid(0, fim).join(QLatin1Char('|')).contains(QString::fromLatin1(nome))) << nome;
+    EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("cnpj_112=11222333000181")));
+    EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("cpf_200=12345678909")));
     EXPECT_EQ(enviado(cte.CTe.mid(fim + 1, cte.CTe.size() - fim - 2)), GOLDEN("cte_300_secoes.tx2").toStdString());
     EXPECT_TRUE(cte.CTe.last().startsWith(QStringLiteral("emaildestinatario=")));
     EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_FIS.CTE WHERE ID_CTE = 15501")).toString(),
               textoTX2(cte.CTe));
+
+    // In "4.00" the names are the sender's instead; production sends the parties' own names.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00' WHERE ID_CTE = 15501"));
+    gerarTX2CTe(cte, anota(log));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("xNome_97=Agropecuária Santa Clara Ltda")));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("xNome_202=Agropecuária Santa Clara Ltda")));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_AMBIENTE = 1 WHERE ID_CTE = 15501"));
+    gerarTX2CTe(cte, anota(log));
+    EXPECT_TRUE(cte.CTe.contains(QString::fromUtf8("xNome_97=Frigorífico Vale Verde Ltda - Filial Norte")));
+    EXPECT_TRUE(cte.CTe.contains(QString::fromUtf8("xNome_202=João Batista Ferreira")));
 
     // The older layout says "2.00" whatever its own version; a CT-e without key stops the build.
     TCTe antigo;
