@@ -242,7 +242,8 @@ TEST_F(CTeTX2, BlockOpensWithTheHeaderAndEndsWithTheRecipientsLine)
         QStringLiteral("cUF_5=51"),     QStringLiteral("cCT_6=00001201"), QStringLiteral("mod_10=57"),
         QStringLiteral("serie_11=1"),   QStringLiteral("nCT_12=1201"),   QStringLiteral("tpEmis_15=1"),
         QStringLiteral("cDV_16=3"),     QStringLiteral("tpAmb_17=2"),    QStringLiteral("tpCTE_18=0"),
-        QStringLiteral("tpServ_26=0"),  QStringLiteral("toma_36=0")};
+        QStringLiteral("tpServ_26=0"),  QStringLiteral("UFini_29=MT"),   QStringLiteral("UFFim_32=MT"),
+        QStringLiteral("toma_36=0")};
     ASSERT_GT(cte.CTe.size(), cabecalho.size());
     EXPECT_EQ(cte.CTe.mid(0, cabecalho.size()), cabecalho);
     const qsizetype fim = cte.CTe.indexOf(QStringLiteral("salvarCTe"));
@@ -286,4 +287,65 @@ TEST_F(CTeTX2, BlockOpensWithTheHeaderAndEndsWithTheRecipientsLine)
     } catch (const platform::Exception& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
     }
+}
+
+TEST_F(CTeTX2, IcmsGoesInTheGroupOfItsCst)
+{
+    // 15501 starts in the emitter's state (MT) with a base of 892.50 at 12 %.
+    const struct
+    {
+        const char* nome;
+        const char* prepara;
+        QStringList campos;  // the header's ICMS fields, in order
+    } casos[] = {
+        {"00", "CST_ICMS = '00'",
+         {QStringLiteral("cst_609=00"), QStringLiteral("vBC_610=892.50"), QStringLiteral("pICMS_611=12.00"),
+          QStringLiteral("vICMS_612=107.10")}},
+        {"20 with its reduction and benefit", "CST_ICMS = '20', PERCENTUAL_REDUCAO_BC = 41.67, CODIGO_BENEFICIO = 'MT800001'",
+         {QStringLiteral("cst_613=20"), QStringLiteral("pRedBC_614=41.67"), QStringLiteral("vBC_615=892.50"),
+          QStringLiteral("pICMS_616=12.00"), QStringLiteral("vICMS_617=107.10"), QStringLiteral("cBenef_523=MT800001")}},
+        {"45 is exempt from 3.00 on", "CST_ICMS = '45'", {QStringLiteral("cst_618=45")}},
+        {"45 is no group of the older layout", "CST_ICMS = '45', VERSAO_MODAL = '2.00'", {}},
+        {"60 retained by substitution",
+         "CST_ICMS = '60', BASE_ICMS_ST_RETIDO = 892.5, VALOR_ICMS_ST_RETIDO = 107.1, ALIQUOTA_ICMS_ST_RETIDO = 12",
+         {QStringLiteral("cst_619=60"), QStringLiteral("vBCSTRet_620=892.50"), QStringLiteral("vICMSSTRet_621=107.10"),
+          QStringLiteral("pICMSSTRet_622=12.00")}},
+        {"90 in the emitter's state", "CST_ICMS = '90', PERCENTUAL_REDUCAO_BC = 0",
+         {QStringLiteral("cst_624=90"), QStringLiteral("pRedBC_625=0.00"), QStringLiteral("vBC_626=892.50"),
+          QStringLiteral("pICMS_627=12.00"), QStringLiteral("vICMS_628=107.10")}},
+        {"90 from another state", "CST_ICMS = '90', PERCENTUAL_REDUCAO_BC = 0, UF_INICIO = 'GO'",
+         {QStringLiteral("cst_630=90"), QStringLiteral("pRedBCOutraUF_631=0.00"), QStringLiteral("vBCOutraUF_632=892.50"),
+          QStringLiteral("pICMSOutraUF_633=12.00"), QStringLiteral("vICMSOutraUF_634=107.10")}},
+        {"Simples Nacional: the flag alone", "ICMS_SIMPLES_NACIONAL = 1", {QStringLiteral("indSN_635=1")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '3.00', CST_ICMS = NULL, UF_INICIO = 'MT', "
+                               "ICMS_SIMPLES_NACIONAL = 0, PERCENTUAL_REDUCAO_BC = NULL, CODIGO_BENEFICIO = NULL "
+                               "WHERE ID_CTE = 15501"));
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET %1 WHERE ID_CTE = 15501").arg(QString::fromLatin1(c.prepara)));
+        TCTe cte;
+        cte.id_cte = 15501;
+        QStringList log;
+        gerarTX2CTe(cte, anota(log));
+        QStringList icms;
+        const qsizetype fim = cte.CTe.indexOf(QStringLiteral("salvarCTe"));
+        for (const QString& linha : cte.CTe.mid(0, fim)) {
+            const QString nome = linha.section(QLatin1Char('='), 0, 0);
+            const int numero = nome.section(QLatin1Char('_'), -1).toInt();
+            if ((numero >= 609 && numero <= 635) || (numero >= 522 && numero <= 531))
+                icms << linha;
+        }
+        EXPECT_EQ(icms, c.campos);
+    }
+}
+
+TEST_F(CTeTX2, ChecksReadTheHeaderOfTheCTe)
+{
+    // CST 20 whose reduction was left at zero fails from the stored CT-e itself.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET CST_ICMS = '20', PERCENTUAL_REDUCAO_BC = 0 WHERE ID_CTE = 15501"));
+    QStringList log;
+    EXPECT_FALSE(validarTagsCTe(QStringLiteral("1201"), 15501, cabecalhoCTe(15501, QVariant()), anota(log)));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("red:"),
+                                QString::fromUtf8("red:ERRO TAG CTe 1201.O campo Alíquota Redução ICMS deverá ser preenchido.")}));
 }
