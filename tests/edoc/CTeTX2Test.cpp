@@ -25,6 +25,15 @@ struct CTeTX2 : ::testing::Test
         return texto;
     }
 
+    // The header's field lines of the CT-e's block.
+    QStringList cabecalho(int idCte) const
+    {
+        TCTe cte;
+        cte.id_cte = idCte;
+        gerarTX2CTe(cte, {});
+        return cte.CTe.mid(1, cte.CTe.indexOf(QStringLiteral("salvarCTe")) - 1);
+    }
+
     TestDb db;
 };
 
@@ -243,7 +252,7 @@ TEST_F(CTeTX2, BlockOpensWithTheHeaderAndEndsWithTheRecipientsLine)
         QStringLiteral("serie_11=1"),   QStringLiteral("nCT_12=1201"),   QStringLiteral("tpEmis_15=1"),
         QStringLiteral("cDV_16=3"),     QStringLiteral("tpAmb_17=2"),    QStringLiteral("tpCTE_18=0"),
         QStringLiteral("tpServ_26=0"),  QStringLiteral("UFini_29=MT"),   QStringLiteral("UFFim_32=MT"),
-        QStringLiteral("toma_36=0")};
+        QStringLiteral("indIEToma_1406=1"), QStringLiteral("toma_36=0")};
     ASSERT_GT(cte.CTe.size(), cabecalho.size());
     EXPECT_EQ(cte.CTe.mid(0, cabecalho.size()), cabecalho);
     const qsizetype fim = cte.CTe.indexOf(QStringLiteral("salvarCTe"));
@@ -348,4 +357,42 @@ TEST_F(CTeTX2, ChecksReadTheHeaderOfTheCTe)
     EXPECT_FALSE(validarTagsCTe(QStringLiteral("1201"), 15501, cabecalhoCTe(15501, QVariant()), anota(log)));
     EXPECT_EQ(log, (QStringList{QStringLiteral("red:"),
                                 QString::fromUtf8("red:ERRO TAG CTe 1201.O campo Alíquota Redução ICMS deverá ser preenchido.")}));
+}
+
+TEST_F(CTeTX2, TakerIndicatorAndCargoFollowVersionAndType)
+{
+    // The sender pays: a contributor without exemption (1), exempt (2), flagged as no
+    // contributor (9); the older layout sends no indicator.
+    const auto campo = [this](int id, const QString& nome) {
+        for (const QString& linha : cabecalho(id))
+            if (linha.startsWith(nome + QLatin1Char('=')))
+                return linha.mid(nome.size() + 1);
+        return QStringLiteral("<none>");
+    };
+    const QString indicador = QStringLiteral("indIEToma_1406");
+    EXPECT_EQ(campo(15501, indicador), QStringLiteral("1"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET RG_INSCRICAO = ' isento ' WHERE ID_ENTIDADE = 1002"));
+    EXPECT_EQ(campo(15501, indicador), QStringLiteral("2"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET NAO_CONTRIBUINTE_ICMS = 1 WHERE ID_ENTIDADE = 1002"));
+    EXPECT_EQ(campo(15501, indicador), QStringLiteral("9"));
+    EXPECT_EQ(campo(15502, indicador), QStringLiteral("<none>"));
+
+    // Cargo, invoice and road registration for a normal CT-e; the expected delivery and the
+    // full-load flag only in the older layout; none of them for a complement.
+    const QStringList carga = {QStringLiteral("vCarga_671"), QStringLiteral("proPred_271"),
+                               QStringLiteral("versaoModal_636"), QStringLiteral("nfat_637"),
+                               QStringLiteral("vOrig_638"), QStringLiteral("vLiq_640"), QStringLiteral("rntrc_305"),
+                               QStringLiteral("dPrev_306"), QStringLiteral("lota_307")};
+    QStringList valores;
+    for (const QString& nome : carga)
+        valores << campo(15501, nome);
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("95000.00"), QStringLiteral("BOVINOS VIVOS"), QStringLiteral("3.00"),
+                                    QStringLiteral("1201"), QStringLiteral("892.50"), QStringLiteral("892.50"),
+                                    QStringLiteral("12345678"), QStringLiteral("<none>"), QStringLiteral("<none>")}));
+    EXPECT_EQ(campo(15502, QStringLiteral("dPrev_306")), QStringLiteral("2024-03-08"));
+    EXPECT_EQ(campo(15502, QStringLiteral("lota_307")), QStringLiteral("1"));
+    EXPECT_EQ(campo(15502, QStringLiteral("nfat_637")), QStringLiteral("<none>"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_CTE = 1 WHERE ID_CTE = 15501"));
+    for (const QString& nome : carga)
+        EXPECT_EQ(campo(15501, nome), QStringLiteral("<none>")) << nome.toStdString();
 }
