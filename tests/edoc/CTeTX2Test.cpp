@@ -396,3 +396,38 @@ TEST_F(CTeTX2, TakerIndicatorAndCargoFollowVersionAndType)
     for (const QString& nome : carga)
         EXPECT_EQ(campo(15501, nome), QStringLiteral("<none>")) << nome.toStdString();
 }
+
+TEST_F(CTeTX2, SubstituteAndAnnulmentNameTheirCTe)
+{
+    const auto campos = [this](int id, const QStringList& nomes) {
+        QStringList achados;
+        for (const QString& linha : cabecalho(id))
+            if (nomes.contains(linha.section(QLatin1Char('='), 0, 0)))
+                achados << linha;
+        return achados;
+    };
+    const QStringList nomes = {QStringLiteral("CRT_1573"), QStringLiteral("chcte_452"),
+                               QStringLiteral("indAlteraToma_1412"), QStringLiteral("chCTe_509"),
+                               QStringLiteral("dEmi_510")};
+    const QString substituido = QStringLiteral("51240312345678000276570010000012021000012029");
+    // 15501 replaces 15502, paid by the same sender: in 4.00 the taker did not change.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_CTE = 3, ID_CTE_SUBSTITUIDO = 15502, VERSAO_MODAL = '4.00' "
+                           "WHERE ID_CTE = 15501"));
+    EXPECT_EQ(campos(15501, nomes), (QStringList{QStringLiteral("CRT_1573=3"), QStringLiteral("chcte_452=") + substituido}));
+    // The replaced CT-e was paid by the addressee: the taker changed.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TOMADOR_PAPEL = 3 WHERE ID_CTE = 15502"));
+    EXPECT_EQ(campos(15501, nomes), (QStringList{QStringLiteral("CRT_1573=3"), QStringLiteral("chcte_452=") + substituido,
+                                                 QStringLiteral("indAlteraToma_1412=1")}));
+    // "3.00" has no taker-change flag nor tax regime.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '3.00' WHERE ID_CTE = 15501"));
+    EXPECT_EQ(campos(15501, nomes), QStringList{QStringLiteral("chcte_452=") + substituido});
+
+    // An annulment names the annulled CT-e and its declaration's date, except in 4.00.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_CTE = 2, CHAVE_CTE_ANULADO = :K, "
+                           "DATA_EMISSAO_ANULACAO = TO_DATE('11/03/2024', 'DD/MM/YYYY') WHERE ID_CTE = 15501"),
+            {{QStringLiteral("K"), substituido}});
+    EXPECT_EQ(campos(15501, nomes),
+              (QStringList{QStringLiteral("chCTe_509=") + substituido, QStringLiteral("dEmi_510=2024-03-11")}));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00' WHERE ID_CTE = 15501"));
+    EXPECT_EQ(campos(15501, nomes), QStringList{QStringLiteral("CRT_1573=3")});
+}
