@@ -431,3 +431,25 @@ TEST_F(CTeTX2, SubstituteAndAnnulmentNameTheirCTe)
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00' WHERE ID_CTE = 15501"));
     EXPECT_EQ(campos(15501, nomes), QStringList{QStringLiteral("CRT_1573=3")});
 }
+
+TEST_F(CTeTX2, TechnicalResponsibleHashIsOverTheCTesOwnKey)
+{
+    const QByteArray antes = qgetenv("TARVO_CSRT");
+    qputenv("TARVO_CSRT", "CODIGO-CSRT-TESTE");
+    const QString chave = QStringLiteral("51240312345678000276570010000012011000012013");
+    for (const int envia : {1, 0}) {
+        SCOPED_TRACE(envia);
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = :H, "
+                               "ID_CSRT_RESP_TECNICO = '01' WHERE CODIGO_EMPRESA = 2"),
+                {{QStringLiteral("H"), envia}});
+        const QStringList esperado =
+            envia ? QStringList{QStringLiteral("idCSRT_475=01"),
+                                QStringLiteral("hashCSRT_476=") + calculaHashCSRT(QStringLiteral("CODIGO-CSRT-TESTE"), chave)}
+                  : QStringList();
+        EXPECT_EQ(cabecalho(15501).filter(QStringLiteral("CSRT_47")), esperado);
+    }
+    if (antes.isNull())
+        qunsetenv("TARVO_CSRT");
+    else
+        qputenv("TARVO_CSRT", antes);
+}
