@@ -3,6 +3,7 @@
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "payables/TF_ConfiguraPortaLeitor.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
 #include "receivables/LeitorCheque.h"
-#include "receivables/TF_ConfiguraPortaLeitor.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Cheque.h"
 

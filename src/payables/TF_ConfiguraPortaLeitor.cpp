@@ -1,4 +1,4 @@
-#include "receivables/TF_ConfiguraPortaLeitor.h"
+#include "payables/TF_ConfiguraPortaLeitor.h"
 
 #include "platform/ui/Controls.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The set-up of the cheque reader's port for the life of the reader window: port, speed, data
-// bits, parity, stop bits and flow control, started from the port's current settings. Nothing
-// is stored.
+// The set-up of a serial reader's port (the cheque reader, the bar-code reader) for the life of
+// the reader's window: port, speed, data bits, parity, stop bits and flow control, started from
+// the port's current settings. Nothing is stored.
 #include "framework/TFilter.h"
 #include "platform/sys/SerialPort.h"
 

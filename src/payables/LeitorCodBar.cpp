@@ -1,0 +1,98 @@
+#include "payables/LeitorCodBar.h"
+
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
+
+namespace leitor {
+
+sys::SerialSettings ConfiguracaoLeitor(const ParametrosLeitor& parametros, sys::SerialSettings atual)
+{
+    atual.portName = parametros.porta.trimmed();
+    const int velocidade = parametros.bitsSegundo.toInt();
+    for (int v : {2400, 4800, 9600, 14400, 19200, 38400})
+        if (velocidade == v)
+            atual.baudRate = v;
+    switch (parametros.bitsDados.toInt()) {
+    case 5:
+        atual.dataBits = QSerialPort::Data5;
+        break;
+    case 6:
+        atual.dataBits = QSerialPort::Data6;
+        break;
+    case 7:
+        atual.dataBits = QSerialPort::Data7;
+        break;
+    case 8:
+        atual.dataBits = QSerialPort::Data8;
+        break;
+    default:
+        break;
+    }
+    const double parada = parametros.bitsParada.toDouble();
+    atual.stopBits = parada == 1     ? QSerialPort::OneStop
+                     : parada == 1.5 ? QSerialPort::OneAndHalfStop
+                                     : QSerialPort::TwoStop;
+    const QString paridade = parametros.paridade.trimmed();
+    atual.parity = paridade == u"Nenhum"  ? QSerialPort::NoParity
+                   : paridade == u"Par"   ? QSerialPort::EvenParity
+                   : paridade == u"Ímpar" ? QSerialPort::OddParity
+                   : paridade == u"Marca" ? QSerialPort::MarkParity
+                                          : QSerialPort::SpaceParity;
+    const QString fluxo = parametros.controleFluxo.trimmed();
+    if (fluxo == u"Nenhum")
+        atual.flowControl = QSerialPort::NoFlowControl;
+    else if (fluxo == u"Hardware")
+        atual.flowControl = QSerialPort::HardwareControl;
+    else if (fluxo == u"Software")
+        atual.flowControl = QSerialPort::SoftwareControl;
+    return atual;
+}
+
+sys::SerialSettings PortaLeitorCodBarPadrao()
+{
+    sys::SerialSettings p;
+    p.portName = QStringLiteral("COM2");
+    p.baudRate = 9600;
+    p.dataBits = QSerialPort::Data8;
+    p.parity = QSerialPort::NoParity;
+    p.stopBits = QSerialPort::OneStop;
+    // CTS watched and RTS raised by the port itself; DTR, which the reader does not use, off.
+    p.flowControl = QSerialPort::HardwareControl;
+    p.dataTerminalReady = false;
+    return p;
+}
+
+QString EdicaoCodBarLeitor(int banco, const QString& modalidade, const QString& leiaute)
+{
+    const modalidade::Aba* aba = modalidade::AbaDoBanco(banco, leiaute);
+    if (!aba)
+        return {};
+    // Only the banks with a collection page read bills and tax slips apart from their slips.
+    if (modalidade == kContasComCodigoBarras && !aba->tributo.pagina.isEmpty())
+        return aba->tributo.codigo;
+    return aba->boleto.codigo;
+}
+
+const std::vector<Luz>& Luzes()
+{
+    static const std::vector<Luz> luzes{
+        {"ComLed1", "lblCodBarBrd", "ed_Codigo_Barra"},
+        {"ComLed2", "lblCodBarHSBC", "edtCodBarHSBC"},
+        {"ComLed3", "lblCodBarBrasil", "edtCodBarBB"},
+        {"ComLed4", "lblCodBarraReal", "edtCodBarReal"},
+        {"ComLed5", "lblCodBarraUnb", "edtCodBarUnb"},
+        {"ComLed6", "lblCodBarraCtb", "edtCodBarCtb"},
+        {"ComLed7", "lblCodBarraItau", "edtCodBarItau"},
+        {"ComLed8", "lblCodBarraSantander", "edtCodBarSantander"},
+        {"ComLed11", "Label269", "edtCodBarraSantanderCtaTriComCodigoBarra"},
+        {"ComLed9", "Label235", "edtCodBarBradesco"},
+        {"ComLed10", "Label263", "edtCodBarraBradescoCtaTriComCodigoBarra"},
+        {"ComLedSicoob", "LblCodBarSicoob", "EdtCodBarraSicoob"},
+        {"ComLedCtoSicoob", "LblCodBarCtoSicoob", "EdtCodBarraSicoobCtaTriComCodigoBarra"},
+        {"ComLed12", "lblSofisaLeitorCodBarraDesativado", "edtSofisaCodBarraTT"},
+        {"ComLed13", "lblBanrisulLeitorCodBarraDesativado", "edtBanrisulCodBarraTT"},
+        {"ComLed14", "lblSafraLeitorCodBarraDesativado", "edtSafraCodBarraTT"},
+    };
+    return luzes;
+}
+
+} // namespace leitor
