@@ -75,22 +75,22 @@ QString EdicaoCodBarLeitor(int banco, const QString& modalidade, const QString& 
 const std::vector<Luz>& Luzes()
 {
     static const std::vector<Luz> luzes{
-        {"ComLed1", "lblCodBarBrd", "ed_Codigo_Barra"},
-        {"ComLed2", "lblCodBarHSBC", "edtCodBarHSBC"},
-        {"ComLed3", "lblCodBarBrasil", "edtCodBarBB"},
-        {"ComLed4", "lblCodBarraReal", "edtCodBarReal"},
-        {"ComLed5", "lblCodBarraUnb", "edtCodBarUnb"},
-        {"ComLed6", "lblCodBarraCtb", "edtCodBarCtb"},
-        {"ComLed7", "lblCodBarraItau", "edtCodBarItau"},
-        {"ComLed8", "lblCodBarraSantander", "edtCodBarSantander"},
-        {"ComLed11", "Label269", "edtCodBarraSantanderCtaTriComCodigoBarra"},
-        {"ComLed9", "Label235", "edtCodBarBradesco"},
-        {"ComLed10", "Label263", "edtCodBarraBradescoCtaTriComCodigoBarra"},
-        {"ComLedSicoob", "LblCodBarSicoob", "EdtCodBarraSicoob"},
-        {"ComLedCtoSicoob", "LblCodBarCtoSicoob", "EdtCodBarraSicoobCtaTriComCodigoBarra"},
-        {"ComLed12", "lblSofisaLeitorCodBarraDesativado", "edtSofisaCodBarraTT"},
-        {"ComLed13", "lblBanrisulLeitorCodBarraDesativado", "edtBanrisulCodBarraTT"},
-        {"ComLed14", "lblSafraLeitorCodBarraDesativado", "edtSafraCodBarraTT"},
+        {"ComLed1", "lblCodBarBrd", "TabBradesco"},
+        {"ComLed2", "lblCodBarHSBC", "TabHSBC"},
+        {"ComLed3", "lblCodBarBrasil", "TabBrasil"},
+        {"ComLed4", "lblCodBarraReal", "TabReal"},
+        {"ComLed5", "lblCodBarraUnb", "TabUnibanco"},
+        {"ComLed6", "lblCodBarraCtb", "TabCitibank"},
+        {"ComLed7", "lblCodBarraItau", "TabItau"},
+        {"ComLed8", "lblCodBarraSantander", "TabSantander"},
+        {"ComLed11", "Label269", "TabSantander", true},
+        {"ComLed9", "Label235", "TabBradescoCNAB240"},
+        {"ComLed10", "Label263", "TabBradescoCNAB240", true},
+        {"ComLedSicoob", "LblCodBarSicoob", "TbSSicoob"},
+        {"ComLedCtoSicoob", "LblCodBarCtoSicoob", "TbSSicoob", true},
+        {"ComLed12", "lblSofisaLeitorCodBarraDesativado", "tabSofisa"},
+        {"ComLed13", "lblBanrisulLeitorCodBarraDesativado", "tabBanrisul"},
+        {"ComLed14", "lblSafraLeitorCodBarraDesativado", "tabSafra"},
     };
     return luzes;
 }

@@ -38,13 +38,14 @@ inline const QString kContasComCodigoBarras = QStringLiteral("11");
 // payment-file layout; empty for a bank without a bar-code page.
 QString EdicaoCodBarLeitor(int banco, const QString& modalidade, const QString& leiaute);
 
-// A bar-code page's light on the port's open state and the label beside it, both next to the
-// page's bar-code edit.
+// A bar-code page's light on the port's open state and the label beside it: the slip page of a
+// bank tab, or its collection page.
 struct Luz
 {
     const char* nome;
     const char* rotulo;
-    const char* edicao;
+    const char* aba;
+    bool contas = false;
 };
 // One per bar-code page, in the window's order.
 const std::vector<Luz>& Luzes();

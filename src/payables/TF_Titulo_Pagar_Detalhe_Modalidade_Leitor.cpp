@@ -6,6 +6,7 @@
 
 #include "framework/RotinasBanco.h"
 #include "payables/LeitorCodBar.h"
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
 #include "payables/TF_ConfiguraPortaLeitor.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,18 +45,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaLeitor()
                                                          " WHERE codigo_empresa = :codigo_empresa\n"
                                                          "   AND estacao        = :estacao"));
 
-    // Each light and its label on the line of its page's bar-code edit, after what the line holds.
+    // Each light and its label beside its page's choice of bar code or typed line, which has its
+    // line to itself.
     for (const leitor::Luz& l : leitor::Luzes()) {
-        QWidget* edicao = Controle<QWidget>(QLatin1String(l.edicao));
-        QWidget* painel = edicao->parentWidget();
-        int x = edicao->geometry().right();
-        for (QWidget* irmao : painel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (irmao->geometry().top() == edicao->geometry().top())
-                x = std::max(x, irmao->geometry().right());
-        auto* luz = new ui::Label(painel, QLatin1String(l.nome));
-        luz->setGeometry(x + 12, edicao->geometry().top() + (edicao->height() - kLuz) / 2, kLuz, kLuz);
-        auto* rotulo = new ui::Label(painel, QLatin1String(l.rotulo), QStringLiteral("Leitor CodBar"));
-        rotulo->setGeometry(x + 12 + kLuz + 4, edicao->geometry().top(), 150, edicao->height());
+        const auto aba = std::find_if(modalidade::Abas().begin(), modalidade::Abas().end(),
+                                      [&l](const modalidade::Aba& a) { return a.nome == QLatin1String(l.aba); });
+        QWidget* leiaute = Controle<QWidget>(l.contas ? aba->tributo.leiaute : aba->boleto.leiaute);
+        const QRect g = leiaute->geometry();
+        auto* luz = new ui::Label(leiaute->parentWidget(), QLatin1String(l.nome));
+        luz->setGeometry(g.right() + 24, g.center().y() - kLuz / 2 + 9, kLuz, kLuz);
+        auto* rotulo =
+            new ui::Label(leiaute->parentWidget(), QLatin1String(l.rotulo), QStringLiteral("Leitor CodBar"));
+        rotulo->setGeometry(g.right() + 24 + kLuz + 6, g.center().y() - 10 + 9, 180, 20);
         rotulo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     ComLedChange(false);
