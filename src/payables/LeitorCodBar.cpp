@@ -1,8 +1,25 @@
 #include "payables/LeitorCodBar.h"
 
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
 namespace leitor {
+
+ParametrosLeitor ParametrosDaLinha(const db::Query& linha)
+{
+    const auto coluna = [&linha](const char* nome) {
+        return linha.FieldByName(QLatin1String(nome))->Value();
+    };
+    ParametrosLeitor p;
+    p.porta = coluna("porta_leitor").toString();
+    p.bitsSegundo = coluna("bits_segundos_leitor");
+    p.bitsDados = coluna("bits_dados_leitor");
+    p.bitsParada = coluna("Bits_Parada_leitor");
+    p.paridade = coluna("Paridade_leitor").toString();
+    p.controleFluxo = coluna("Controle_Fluxo_leitor").toString();
+    return p;
+}
 
 sys::SerialSettings ConfiguracaoLeitor(const ParametrosLeitor& parametros, sys::SerialSettings atual)
 {

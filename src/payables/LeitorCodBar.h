@@ -9,6 +9,10 @@
 
 #include <vector>
 
+namespace db {
+class Query;
+} // namespace db
+
 namespace leitor {
 
 // The reader columns of the workstation's row, as stored.
@@ -21,6 +25,9 @@ struct ParametrosLeitor
     QString paridade;
     QString controleFluxo;
 };
+
+// The reader columns of the current row of a query over TARVO_PCP.PARAMETRO_BALANCA.
+ParametrosLeitor ParametrosDaLinha(const db::Query& linha);
 
 // The settings of the row over the port's current ones: a speed or a number of data bits outside
 // the reader's list, and an unknown flow control, leave the current value; any stop bits other

@@ -114,3 +114,16 @@ std::optional<sys::SerialSettings> ConfiguraPortaLeitor(QWidget* dono, const sys
         return std::nullopt;
     return janela->Configuracao();
 }
+
+void ReconfiguraPortaLeitor(QWidget* dono, sys::SerialPort& porta)
+{
+    try {
+        if (porta.isOpen())
+            porta.close();
+        if (const auto escolhida = ConfiguraPortaLeitor(dono, porta.settings()))
+            porta.setSettings(*escolhida);
+        if (!porta.isOpen())
+            porta.open();
+    } catch (const std::exception&) {
+    }
+}

@@ -34,3 +34,7 @@ private:
 
 // Shows the set-up over the current settings; the settings chosen, none when cancelled.
 std::optional<sys::SerialSettings> ConfiguraPortaLeitor(QWidget* dono, const sys::SerialSettings& atual);
+
+// The reader's set-up button: the port closed, set up over its settings and opened again with those
+// chosen (as it was when cancelled). Nothing is shown when it fails: the port stays closed.
+void ReconfiguraPortaLeitor(QWidget* dono, sys::SerialPort& porta);

@@ -6,8 +6,8 @@
 
 #include "framework/RotinasBanco.h"
 #include "payables/LeitorCodBar.h"
-#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
 #include "payables/TF_ConfiguraPortaLeitor.h"
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
@@ -21,9 +21,10 @@
 
 namespace {
 
-const QString kProblemaLeitor = QStringLiteral(
-    "Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de parâmetros "
-    "ou no botão \"Leitor\" desta Tela!");
+const QString kProblemaLeitor =
+    QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no "
+                   "cadastro de parâmetros "
+                   "ou no botão \"Leitor\" desta Tela!");
 const QString kSemBanco = QStringLiteral("Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!");
 
 constexpr int kLuz = 14;
@@ -40,16 +41,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaLeitor()
     ComPortLeitor->setStopString("\r\n");
     ComPortLeitor->OnPacket = [this](const QString& pacote) { ComDataPacketLeitorPacket(pacote); };
     ComPortLeitor->OnOpenChange = [this](bool aberto) { ComLedChange(aberto); };
-    Q_ParametroPerifericos = CriaConsulta(this, QStringLiteral("Q_ParametroPerifericos"),
-                                          QStringLiteral("SELECT /*PRG #6018 */ * FROM tarvo_pcp.parametro_balanca\n"
-                                                         " WHERE codigo_empresa = :codigo_empresa\n"
-                                                         "   AND estacao        = :estacao"));
+    Q_ParametroPerifericos =
+        CriaConsulta(this, QStringLiteral("Q_ParametroPerifericos"),
+                     QStringLiteral("SELECT /*PRG #6018 */ * FROM tarvo_pcp.parametro_balanca\n"
+                                    " WHERE codigo_empresa = :codigo_empresa\n"
+                                    "   AND estacao        = :estacao"));
 
     // Each light and its label beside its page's choice of bar code or typed line, which has its
     // line to itself.
     for (const leitor::Luz& l : leitor::Luzes()) {
-        const auto aba = std::find_if(modalidade::Abas().begin(), modalidade::Abas().end(),
-                                      [&l](const modalidade::Aba& a) { return a.nome == QLatin1String(l.aba); });
+        const auto aba =
+            std::find_if(modalidade::Abas().begin(), modalidade::Abas().end(),
+                         [&l](const modalidade::Aba& a) { return a.nome == QLatin1String(l.aba); });
         QWidget* leiaute = Controle<QWidget>(l.contas ? aba->tributo.leiaute : aba->boleto.leiaute);
         const QRect g = leiaute->geometry();
         auto* luz = new ui::Label(leiaute->parentWidget(), QLatin1String(l.nome));
@@ -78,15 +81,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLeitorCodBar()
         if (p.IsEmpty())
             return;
         // 4
-        const auto coluna = [&p](const char* nome) { return p.FieldByName(QLatin1String(nome))->Value(); };
-        leitor::ParametrosLeitor linha;
-        linha.porta = coluna("porta_leitor").toString();
-        linha.bitsSegundo = coluna("bits_segundos_leitor");
-        linha.bitsDados = coluna("bits_dados_leitor");
-        linha.bitsParada = coluna("Bits_Parada_leitor");
-        linha.paridade = coluna("Paridade_leitor").toString();
-        linha.controleFluxo = coluna("Controle_Fluxo_leitor").toString();
-        ComPortLeitor->setSettings(leitor::ConfiguracaoLeitor(linha, ComPortLeitor->settings()));
+        ComPortLeitor->setSettings(
+            leitor::ConfiguracaoLeitor(leitor::ParametrosDaLinha(p), ComPortLeitor->settings()));
         // 5
         ComPortLeitor->setStartString({});
         ComPortLeitor->setStopString("\r\n");
@@ -105,8 +101,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(const QString
     const QString codigo = pacote.trimmed();
     if (!MainTable || MainTable->IsEmpty())
         return;
-    const QString nome = leitor::EdicaoCodBarLeitor(CampoLinha("CODIGO_BANCO_MODALIDADE")->AsInteger,
-                                                    CampoLinha("MODALIDADE_PAGAMENTO")->AsString, leiaute_pagfor);
+    const QString nome =
+        leitor::EdicaoCodBarLeitor(CampoLinha("CODIGO_BANCO_MODALIDADE")->AsInteger,
+                                   CampoLinha("MODALIDADE_PAGAMENTO")->AsString, leiaute_pagfor);
     if (nome.isEmpty()) {
         ui::MessageDlg(kSemBanco, ui::mtError, {ui::mbOK});
         return;
@@ -117,22 +114,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(const QString
         edicao->setMaxLength(int(codigo.size()));
     edicao->setText(codigo);
     // A bound edit open for typing holds the code as typed, written to its column when it is left.
-    if (auto* ligada = dynamic_cast<ui::DBEdit*>(edicao); ligada && ligada->isEnabled() && !ligada->ReadOnly())
+    if (auto* ligada = dynamic_cast<ui::DBEdit*>(edicao);
+        ligada && ligada->isEnabled() && !ligada->ReadOnly())
         Q_EMIT ligada->textEdited(codigo);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick()
 {
-    // What fails shows in the lights only.
-    try {
-        if (ComPortLeitor->isOpen())
-            ComPortLeitor->close();
-        if (const auto escolhida = ConfiguraPortaLeitor(this, ComPortLeitor->settings()))
-            ComPortLeitor->setSettings(*escolhida);
-        if (!ComPortLeitor->isOpen())
-            ComPortLeitor->open();
-    } catch (const std::exception&) {
-    }
+    // What fails shows in the lights only; the choice lasts until the window is shown again.
+    ReconfiguraPortaLeitor(this, *ComPortLeitor);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ComLedChange(bool aceso)
@@ -140,7 +130,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComLedChange(bool aceso)
     const QString luz = QStringLiteral("background-color: %1; border: 1px solid #404040; border-radius: %2px")
                             .arg(aceso ? QStringLiteral("#20c020") : QStringLiteral("#606060"))
                             .arg(kLuz / 2);
-    const QString texto = aceso ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado");
+    const QString texto =
+        aceso ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado");
     for (const leitor::Luz& l : leitor::Luzes()) {
         Controle<ui::Label>(QLatin1String(l.nome))->setStyleSheet(luz);
         Controle<ui::Label>(QLatin1String(l.rotulo))->SetCaption(texto);

@@ -42,12 +42,15 @@ TEST(TituloPagarLeitorDemo, ASlipReadAtTheClerksWorkstationFillsTheFreightsItauR
     ModalDriver modal;
     database::LoadDemo(db.session());
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    db.exec(QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = 1 WHERE CODIGO_EMPRESA = 1"));
+    db.exec(
+        QStringLiteral("UPDATE TARVO_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = 1 WHERE CODIGO_EMPRESA = 1"));
     PseudoTerminal leitor;
     ASSERT_FALSE(leitor.slave().isEmpty());
     qputenv("ClientName", "FINANCEIRO-PAGAR");
-    db.exec(QStringLiteral("UPDATE TARVO_PCP.PARAMETRO_BALANCA SET PORTA_LEITOR = :P WHERE ESTACAO = 'FINANCEIRO-PAGAR'"),
-            {{QStringLiteral("P"), leitor.slave()}});
+    db.exec(
+        QStringLiteral(
+            "UPDATE TARVO_PCP.PARAMETRO_BALANCA SET PORTA_LEITOR = :P WHERE ESTACAO = 'FINANCEIRO-PAGAR'"),
+        {{QStringLiteral("P"), leitor.slave()}});
     // The worked example of Banco do Brasil's slip manual, as the reader sends it.
     const QString codigo = QStringLiteral("00193373700000001000500940144816060680935031");
 
@@ -75,7 +78,8 @@ TEST(TituloPagarLeitorDemo, ASlipReadAtTheClerksWorkstationFillsTheFreightsItauR
                 modal.On<TF_ConfiguraPortaLeitor>([&](TF_ConfiguraPortaLeitor& p) {
                     EXPECT_EQ(p.ComboPorta->Text(), leitor.slave());
                     EXPECT_EQ(p.ComboFluxo->Text(), QStringLiteral("Hardware"));
-                    EXPECT_TRUE(ui::SaveScreenshot(p, Artefato(QStringLiteral("TituloPagarLeitorPortaDemo.png"))));
+                    EXPECT_TRUE(
+                        ui::SaveScreenshot(p, Artefato(QStringLiteral("TituloPagarLeitorPortaDemo.png"))));
                     p.B_Cancela->Click();
                 });
                 m.B_Leitor->Click();
@@ -89,8 +93,9 @@ TEST(TituloPagarLeitorDemo, ASlipReadAtTheClerksWorkstationFillsTheFreightsItauR
     });
     EXPECT_EQ(modal.Pending(), 0);
     qunsetenv("ClientName");
-    EXPECT_EQ(db.value(QStringLiteral("SELECT FATOR_VENCIMENTO || '/' || VALOR_DOCUMENTO || '/' || CAMPO_LIVRE FROM "
-                                      "TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 8002"))
+    EXPECT_EQ(db.value(QStringLiteral(
+                           "SELECT FATOR_VENCIMENTO || '/' || VALOR_DOCUMENTO || '/' || CAMPO_LIVRE FROM "
+                           "TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 8002"))
                   .toString()
                   .toStdString(),
               "3737/1/0500940144816060680935031");

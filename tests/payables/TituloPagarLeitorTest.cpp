@@ -17,9 +17,9 @@ namespace {
 using S = QSerialPort;
 
 const QString kSemBanco = QStringLiteral("Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!");
-const QString kProblema = QStringLiteral(
-    "Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de parâmetros "
-    "ou no botão \"Leitor\" desta Tela!");
+const QString kProblema = QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as "
+                                         "suas configurações no cadastro de parâmetros "
+                                         "ou no botão \"Leitor\" desta Tela!");
 const QString kAtivado = QStringLiteral("Leitor CodBar ativado");
 const QString kDesativado = QStringLiteral("Leitor CodBar desativado");
 // The worked example of Banco do Brasil's slip manual, and a telephone bill.
@@ -101,9 +101,11 @@ TEST(LeitorCodBar, ACodeGoesToTheBarCodeEditOfTheRowsBankAndLaunchForm)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.banco);
         const QString leiaute = QString::fromLatin1(c.leiaute);
-        EXPECT_EQ(leitor::EdicaoCodBarLeitor(c.banco, QStringLiteral("11"), leiaute), QLatin1String(c.contas));
+        EXPECT_EQ(leitor::EdicaoCodBarLeitor(c.banco, QStringLiteral("11"), leiaute),
+                  QLatin1String(c.contas));
         for (const char* outra : {"31", "30", "01", ""})
-            EXPECT_EQ(leitor::EdicaoCodBarLeitor(c.banco, QLatin1String(outra), leiaute), QLatin1String(c.outras))
+            EXPECT_EQ(leitor::EdicaoCodBarLeitor(c.banco, QLatin1String(outra), leiaute),
+                      QLatin1String(c.outras))
                 << outra;
     }
 }
@@ -131,10 +133,12 @@ protected:
     // only).
     void Leitor(const QString& porta, const QString& paridade = QStringLiteral("Nenhum"), int empresa = 1)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, "
-                               "BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR, PARIDADE_LEITOR, "
-                               "CONTROLE_FLUXO_LEITOR) VALUES (:E, 'PAGAR-TESTE', :P, 9600, 8, 1, :A, 'Hardware')"),
-                {{QStringLiteral("E"), empresa}, {QStringLiteral("P"), porta}, {QStringLiteral("A"), paridade}});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TARVO_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, "
+                "BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR, PARIDADE_LEITOR, "
+                "CONTROLE_FLUXO_LEITOR) VALUES (:E, 'PAGAR-TESTE', :P, 9600, 8, 1, :A, 'Hardware')"),
+            {{QStringLiteral("E"), empresa}, {QStringLiteral("P"), porta}, {QStringLiteral("A"), paridade}});
     }
 
     // The labels beside the lights, one text when all agree.
@@ -163,35 +167,37 @@ TEST_F(TituloPagarLeitor, EachCodeReadLandsTrimmedInTheShownSlipAndIsReadThereLi
     Leitor(terminal.slave());
     Edita(80, [&](TF_Titulo_Pagar_Detalhe& d) {
         modal.On<Modalidade>([&](Modalidade& m) {
-        ASSERT_TRUE(m.ComPortLeitor->isOpen());
-        EXPECT_EQ(m.ComPortLeitor->settings().flowControl, S::HardwareControl);
-        EXPECT_EQ(Luzes(m), kAtivado);
-        EXPECT_EQ(dialogs.Count(), 0);
-        Banco(m, 341);
-        Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("31");
-        Campo(m, "CODIGO_BANCO_FORNECEDOR")->Value = 1;
+            ASSERT_TRUE(m.ComPortLeitor->isOpen());
+            EXPECT_EQ(m.ComPortLeitor->settings().flowControl, S::HardwareControl);
+            EXPECT_EQ(Luzes(m), kAtivado);
+            EXPECT_EQ(dialogs.Count(), 0);
+            Banco(m, 341);
+            Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("31");
+            Campo(m, "CODIGO_BANCO_FORNECEDOR")->Value = 1;
 
-        terminal.send("  " + kBoleto.toLatin1() + "  \r\n");
-        ASSERT_TRUE(Chega(m, QStringLiteral("edtCodBarItau"), kBoleto));
-        // Nothing more happens until Enter or leaving.
-        EXPECT_TRUE(Campo(m, "CAMPO_LIVRE")->IsNull());
-        EXPECT_EQ(dialogs.Count(), 0);
+            terminal.send("  " + kBoleto.toLatin1() + "  \r\n");
+            ASSERT_TRUE(Chega(m, QStringLiteral("edtCodBarItau"), kBoleto));
+            // Nothing more happens until Enter or leaving.
+            EXPECT_TRUE(Campo(m, "CAMPO_LIVRE")->IsNull());
+            EXPECT_EQ(dialogs.Count(), 0);
 
-        // Two codes in one write: the second replaces the first, whole even past the edit's length.
-        const QString longo = kBoleto + QStringLiteral("12345");
-        terminal.send("00190500954014481606906809350314337370000000100\r\n" + longo.toLatin1() + "\r\n");
-        ASSERT_TRUE(Chega(m, QStringLiteral("edtCodBarItau"), longo));
-        // A short or long read is refused on leaving as a typed one, and nothing is cut.
-        EXPECT_THROW(m.Controle<ui::Edit>(QStringLiteral("edtCodBarItau"))->OnExit(), platform::Abort);
-        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
-        terminal.send(kBoleto.left(40).toLatin1() + "\r\n");
-        ASSERT_TRUE(Chega(m, QStringLiteral("edtCodBarItau"), kBoleto.left(40)));
-        dialogs.Clear();
-        EXPECT_THROW(m.Controle<ui::Edit>(QStringLiteral("edtCodBarItau"))->OnExit(), platform::Abort);
-        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
-        EXPECT_TRUE(Campo(m, "CAMPO_LIVRE")->IsNull());
+            // Two codes in one write: the second replaces the first, whole even past the edit's length.
+            const QString longo = kBoleto + QStringLiteral("12345");
+            terminal.send("00190500954014481606906809350314337370000000100\r\n" + longo.toLatin1() + "\r\n");
+            ASSERT_TRUE(Chega(m, QStringLiteral("edtCodBarItau"), longo));
+            // A short or long read is refused on leaving as a typed one, and nothing is cut.
+            EXPECT_THROW(m.Controle<ui::Edit>(QStringLiteral("edtCodBarItau"))->OnExit(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(),
+                      QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
+            terminal.send(kBoleto.left(40).toLatin1() + "\r\n");
+            ASSERT_TRUE(Chega(m, QStringLiteral("edtCodBarItau"), kBoleto.left(40)));
+            dialogs.Clear();
+            EXPECT_THROW(m.Controle<ui::Edit>(QStringLiteral("edtCodBarItau"))->OnExit(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(),
+                      QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
+            EXPECT_TRUE(Campo(m, "CAMPO_LIVRE")->IsNull());
 
-        Desiste(m);
+            Desiste(m);
         });
         d.SpeedButton1->Click();
         // Closing the window closes the reader with it.
@@ -252,10 +258,10 @@ TEST_F(TituloPagarLeitor, AReaderThatCannotOpenIsReportedAndOneNotSetUpIsLeftClo
         QStringList mensagens;
     };
     const Caso casos[] = {
-        {"a device that does not exist",
-         [&] { Leitor(QStringLiteral("/dev/ttyNaoExiste99")); },
+        {"a device that does not exist", [&] { Leitor(QStringLiteral("/dev/ttyNaoExiste99")); }, {kProblema}},
+        {"a parity the device refuses",
+         [&] { Leitor(terminal.slave(), QStringLiteral("Par")); },
          {kProblema}},
-        {"a parity the device refuses", [&] { Leitor(terminal.slave(), QStringLiteral("Par")); }, {kProblema}},
         {"no row for the workstation", [] {}, {}},
         {"a row of another company only", [&] { Leitor(terminal.slave(), QStringLiteral("Nenhum"), 2); }, {}},
     };
