@@ -245,6 +245,12 @@ TEST_F(TituloPagarLeitor, WithoutAPayingBankEveryCodeIsRefused)
         EXPECT_EQ(dialogs.LastText(), kSemBanco);
         for (const modalidade::Aba& aba : modalidade::Abas())
             EXPECT_EQ(m.Controle<ui::Edit>(aba.boleto.codigo)->text(), QString()) << aba.nome.toStdString();
+        // Without a modality row a code is dropped unseen.
+        m.MainTable->Cancel();
+        ASSERT_TRUE(m.MainTable->IsEmpty());
+        terminal.send(kBoleto.toLatin1() + "\r\n");
+        QTest::qWait(200);
+        EXPECT_EQ(dialogs.Count(), 3);
         Desiste(m);
     });
 }
