@@ -16,6 +16,7 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/sys/SerialPort.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
@@ -152,6 +153,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     LigaBoletos();
     LigaTributos();
     LigaPix();
+    CriaLeitor();
+    B_Leitor->OnClick = [this] { B_LeitorClick(); };
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
     SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
     SpeedButton5->OnClick = [this] { CadastraBancos(); };
@@ -298,6 +301,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
     NovoCodBanco = CampoLinha("CODIGO_BANCO_FORNECEDOR")->AsFloat;
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::FormClose(ui::CloseAction& Action)
+{
+    TF_DetailGrid2::FormClose(Action);
+    // The reader is this window's only while it is open; a close given up keeps it.
+    if (Action != ui::CloseAction::caNone)
+        ComPortLeitor->close();
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::PreencheContaDoFornecedor()
 {
     const struct
@@ -362,11 +373,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasModalidadeBanco()
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetaModalidadeFormaLancamentoBB()
 {
     // Banco do Brasil's launch forms come with the launch-form lists.
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLeitorCodBar()
-{
-    // The serial bar-code reader comes with its settings.
 }
 
 // --- locks ------------------------------------------------------------------------------------

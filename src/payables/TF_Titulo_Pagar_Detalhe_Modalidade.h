@@ -27,6 +27,10 @@ class PageControl;
 class TabSheet;
 } // namespace ui
 
+namespace sys {
+class SerialPort;
+} // namespace sys
+
 namespace modalidade {
 struct Aba;
 struct Campo;
@@ -90,6 +94,7 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
 
     // Shows the paying bank's tab only (none for an empty or unknown bank), then the fields.
     void MostraTabBanco();
@@ -137,6 +142,18 @@ public:
     // The pasted copy-and-paste code of the row (blank passes); refused with the window's message.
     void ConferePixCopiaECola();
 
+    // --- serial bar-code reader (TF_Titulo_Pagar_Detalhe_Modalidade_Leitor.cpp) --------------------
+    // The reader's port, which also splits what it receives into codes at each CR LF.
+    sys::SerialPort* ComPortLeitor = nullptr;
+    // The reader settings of the company's workstation (TARVO_PCP.PARAMETRO_BALANCA).
+    db::Query* Q_ParametroPerifericos = nullptr;
+    // A code read: into the bar-code edit of the row's bank page, where Enter or leaving reads it.
+    void ComDataPacketLeitorPacket(const QString& pacote);
+    // The port's set-up for as long as the window is not shown again; nothing is stored.
+    void B_LeitorClick();
+    // The lights of the bar-code pages and their labels on the port's open state.
+    void ComLedChange(bool aceso);
+
     // A control of the page model by its name (null when the model has none).
     template <class T> T* Controle(const QString& nome) const { return Find<T>(nome); }
     // The tab the model gives the row's paying bank and layout; null for none.
@@ -144,6 +161,9 @@ public:
     ui::TabSheet* Pagina(const QString& nome) const;
 
 private:
+    // The reader's port, settings query and lights (TF_Titulo_Pagar_Detalhe_Modalidade_Leitor.cpp).
+    void CriaLeitor();
+
     // Builds the tabs, pages, panels and fields of the page model
     // (TF_Titulo_Pagar_Detalhe_Modalidade_Montagem.cpp).
     void MontaPaginas();

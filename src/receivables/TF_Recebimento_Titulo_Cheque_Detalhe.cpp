@@ -3,6 +3,7 @@
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "payables/TF_ConfiguraPortaLeitor.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
 #include "receivables/LeitorCheque.h"
-#include "receivables/TF_ConfiguraPortaLeitor.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Cheque.h"
 
@@ -287,14 +287,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ConfiguraLeitor()
         if (p->IsEmpty() || Tipo_Leitor != u"S")
             return;
         ComPort1->close();
-        receivables::ParametrosLeitor linha;
-        linha.porta = coluna("PORTA_LEITOR").toString();
-        linha.bitsSegundo = coluna("BITS_SEGUNDOS_LEITOR");
-        linha.bitsDados = coluna("BITS_DADOS_LEITOR");
-        linha.bitsParada = coluna("BITS_PARADA_LEITOR");
-        linha.paridade = coluna("PARIDADE_LEITOR").toString();
-        linha.controleFluxo = coluna("CONTROLE_FLUXO_LEITOR").toString();
-        ComPort1->setSettings(receivables::ConfiguracaoLeitor(linha, ComPort1->settings()));
+        ComPort1->setSettings(receivables::ConfiguracaoLeitor(leitor::ParametrosDaLinha(*p), ComPort1->settings()));
         ComPort1->setStartString(receivables::InicioPacoteCheque());
         ComPort1->setStopString(receivables::FimPacoteCheque());
         if (!ComPort1->open())
@@ -310,15 +303,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ConfiguraLeitor()
 void TF_Recebimento_Titulo_Cheque_Detalhe::B_PortaClick()
 {
     // The settings chosen last as long as the window; a port that will not open is left closed.
-    try {
-        if (ComPort1->isOpen())
-            ComPort1->close();
-        if (const auto escolhida = ConfiguraPortaLeitor(this, ComPort1->settings()))
-            ComPort1->setSettings(*escolhida);
-        if (!ComPort1->isOpen())
-            ComPort1->open();
-    } catch (...) {
-    }
+    ReconfiguraPortaLeitor(this, *ComPort1);
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::ComDataPacket1Packet(const QString& pacote)

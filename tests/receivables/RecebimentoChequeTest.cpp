@@ -4,9 +4,9 @@
 #include "PseudoTerminal.h"
 #include "RecebimentoFixture.h"
 
+#include "payables/TF_ConfiguraPortaLeitor.h"
 #include "platform/ui/Menus.h"
 #include "receivables/LeitorCheque.h"
-#include "receivables/TF_ConfiguraPortaLeitor.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/TF_Recebimento_Titulo_Cheque.h"
 #include "receivables/TF_Recebimento_Titulo_Cheque_Detalhe.h"

@@ -1,4 +1,4 @@
-#include "receivables/TF_ConfiguraPortaLeitor.h"
+#include "payables/TF_ConfiguraPortaLeitor.h"
 
 #include "platform/ui/Controls.h"
 
@@ -113,4 +113,17 @@ std::optional<sys::SerialSettings> ConfiguraPortaLeitor(QWidget* dono, const sys
     if (janela->ShowModal() != ui::mrOk)
         return std::nullopt;
     return janela->Configuracao();
+}
+
+void ReconfiguraPortaLeitor(QWidget* dono, sys::SerialPort& porta)
+{
+    try {
+        if (porta.isOpen())
+            porta.close();
+        if (const auto escolhida = ConfiguraPortaLeitor(dono, porta.settings()))
+            porta.setSettings(*escolhida);
+        if (!porta.isOpen())
+            porta.open();
+    } catch (const std::exception&) {
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The set-up of the cheque reader's port for the life of the reader window: port, speed, data
-// bits, parity, stop bits and flow control, started from the port's current settings. Nothing
-// is stored.
+// The set-up of a serial reader's port (the cheque reader, the bar-code reader) for the life of
+// the reader's window: port, speed, data bits, parity, stop bits and flow control, started from
+// the port's current settings. Nothing is stored.
 #include "framework/TFilter.h"
 #include "platform/sys/SerialPort.h"
 
@@ -34,3 +34,7 @@ private:
 
 // Shows the set-up over the current settings; the settings chosen, none when cancelled.
 std::optional<sys::SerialSettings> ConfiguraPortaLeitor(QWidget* dono, const sys::SerialSettings& atual);
+
+// The reader's set-up button: the port closed, set up over its settings and opened again with those
+// chosen (as it was when cancelled). Nothing is shown when it fails: the port stays closed.
+void ReconfiguraPortaLeitor(QWidget* dono, sys::SerialPort& porta);
