@@ -68,6 +68,7 @@ ReportElement& Linha(print::ReportBand& banda, const char* nome, double x, doubl
 {
     ReportElement& e = Rotulo(banda, x, y, w, QString());
     e.name = QLatin1String(nome);
+    e.font = Arial(10);
     return e;
 }
 
@@ -134,8 +135,8 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria()
     valor.font = Arial(12, true);
     valor.rect.setHeight(7);
     Rotulo(d, 3, 18, 12, QStringLiteral("Ao (s)"));
-    Linha(d, "QRLabelVencimento1", 15, 18, w - 18);
-    d.Add(ReportElement::Line(15, 23, w - 3, 23, 0.1));
+    Linha(d, "QRLabelVencimento1", 15, 18, 120);
+    d.Add(ReportElement::Line(15, 23, 135, 23, 0.1));
     Linha(d, "QRLabelVencimento2", 3, 24, w - 6);
     d.Add(ReportElement::Line(3, 29, w - 3, 29, 0.1));
     Rotulo(d, 3, 31, 100, QStringLiteral("pagarei por esta única via de NOTA PROMISSÓRIA"));
@@ -144,19 +145,19 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria()
     Rotulo(d, 121, 37, 18, QStringLiteral("CPF/CNPJ"));
     Campo(d, 139, 37, w - 142, "cgc_empresa");
     Rotulo(d, 3, 43, 48, QStringLiteral("ou à sua ordem, a quantia de"));
-    Linha(d, "QRLabelValor1", 51, 43, w - 54);
+    Linha(d, "QRLabelValor1", 51, 43, 100);
     Linha(d, "QRLabelValor2", 3, 49, w - 6);
-    Rotulo(d, 3, 55, 66, QStringLiteral("em moeda corrente deste país, pagável em "));
-    Campo(d, 69, 55, 80, "cidade_uf");
+    Rotulo(d, 3, 55, 74, QStringLiteral("em moeda corrente deste país, pagável em "));
+    Campo(d, 77, 55, 80, "cidade_uf");
     Campo(d, 100, 61, w - 103, "data_emissao", {}, Qt::AlignHCenter);
     d.Add(ReportElement::Line(100, 71, w - 3, 71, 0.2));
-    Rotulo(d, 3, 62, 16, QStringLiteral("Emitente:"));
-    Campo(d, 19, 62, 80, "razao_social_cliente");
-    Rotulo(d, 3, 67, 16, QStringLiteral("CPF/CNPJ:"));
-    Campo(d, 19, 67, 38, "cgc_cliente");
+    Rotulo(d, 3, 62, 18, QStringLiteral("Emitente:"));
+    Campo(d, 21, 62, 78, "razao_social_cliente");
+    Rotulo(d, 3, 67, 18, QStringLiteral("CPF/CNPJ:"));
+    Campo(d, 21, 67, 36, "cgc_cliente");
     Campo(d, 58, 67, 40, "rg_cliente");
-    Rotulo(d, 3, 72, 16, QStringLiteral("Endereço:"));
-    Campo(d, 19, 72, w - 22, "endereco_cliente");
+    Rotulo(d, 3, 72, 18, QStringLiteral("Endereço:"));
+    Campo(d, 21, 72, w - 24, "endereco_cliente");
     d.BeforePrint = [this](print::ReportBand& banda) { DetailBandBeforePrint(banda); };
     d.SubReports << &m_titulos;
 
