@@ -218,6 +218,13 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::FormShow()
     DBDateEdit_Vencimento->SetEnabled(!inserindo);
     DBDateEdit_Desconto->SetEnabled(false);
     if (t) {
+        // A new title shows what its defaults stand for.
+        if (inserindo) {
+            DBEdit_LocalExit();
+            DBEdit_RepresentanteExit();
+            DBEdit_EmpenhoExit();
+            DBEdit_EspecieCobrancaExit();
+        }
         DBEdit_EmpresaExit();
         DBEdit_BancoExit();
         DBEdit_IndiceExit();
