@@ -4,9 +4,8 @@
 // own bands on it. A report that prints on forms hides the header and footer bands.
 #include "platform/print/Report.h"
 
-#include <QFont>
+#include <QImage>
 #include <QString>
-#include <QStringList>
 
 class TF_Relatorio_Default
 {
@@ -28,9 +27,7 @@ private:
     bool m_logotipoLido = false;
 };
 
-// The lines a word-wrapped memo of that font and width (millimetres) shows the text in, as the
-// report measures it when printing.
-QStringList LinhasDoMemo(const QFont& fonte, double larguraMm, const QString& texto);
-// The longest beginning of the text that fits that width on one line: what a label that does not
-// grow shows of it.
-QString CabeNaLinha(const QFont& fonte, double larguraMm, const QString& texto);
+// The design picture a report frame starts with (kept when the company has no logo).
+QImage FiguraDeProjeto();
+// The company's logo into the frame's picture; a missing or unreadable logo leaves it.
+void CarregaLogotipoEmpresa(print::ReportElement& imagem);

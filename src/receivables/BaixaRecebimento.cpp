@@ -206,4 +206,11 @@ void EscreveTabela(db::UpdateSql& upd, const QString& tabela, const QStringList&
     upd.DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(tabela, chave);
 }
 
+void PoeValor(db::Field* campo, const QVariant& valor)
+{
+    if (campo->Value() == valor || (campo->IsNull() && valor.isNull()))
+        return;
+    campo->Value = valor;
+}
+
 } // namespace receivables

@@ -90,9 +90,9 @@ QString VencimentoPorExtenso(int dia, const QString& mes, int ano)
 std::pair<QString, QString> LinhasPorExtenso(const QString& texto, const QFont& fonte1, double largura1,
                                              const QFont& fonte2, double largura2)
 {
-    const QStringList linhas = LinhasDoMemo(fonte1, largura1, texto + Estrelas(300));
-    return {CabeNaLinha(fonte1, largura1, linhas.value(0) + Estrelas(80)),
-            CabeNaLinha(fonte2, largura2, linhas.value(1) + Estrelas(80))};
+    const QStringList linhas = print::WrapLines(fonte1, largura1, texto + Estrelas(300));
+    return {print::FitLine(fonte1, largura1, linhas.value(0) + Estrelas(80)),
+            print::FitLine(fonte2, largura2, linhas.value(1) + Estrelas(80))};
 }
 
 } // namespace receivables

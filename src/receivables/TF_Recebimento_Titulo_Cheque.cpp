@@ -25,8 +25,6 @@ QPointer<TF_Recebimento_Titulo_Cheque> F_Recebimento_Titulo_Cheque;
 
 namespace {
 
-// The mark a caller's own transaction goes back to when the write-off is cancelled.
-const char* const kInicioBaixa = "BAIXA_CHEQUE";
 
 db::Database& Banco()
 {
@@ -147,29 +145,13 @@ void TF_Recebimento_Titulo_Cheque::FormCreate()
 
 void TF_Recebimento_Titulo_Cheque::AbreUnidade()
 {
-    if (m_unidadeAberta)
-        return;
-    db::Database& banco = Banco();
-    m_unidadePropria = !banco.InTransaction();
-    if (m_unidadePropria)
-        banco.StartTransaction();
-    else
-        banco.Savepoint(QLatin1String(kInicioBaixa));
-    m_unidadeAberta = true;
+    m_unidade.Abre();
 }
 
 void TF_Recebimento_Titulo_Cheque::DesfazUnidade()
 {
-    if (!m_unidadeAberta)
+    if (!m_unidade.Desfaz())
         return;
-    m_unidadeAberta = false;
-    db::Database& banco = Banco();
-    if (banco.InTransaction()) {
-        if (m_unidadePropria)
-            banco.Rollback();
-        else
-            banco.RollbackToSavepoint(QLatin1String(kInicioBaixa));
-    }
     // The lists show again what the database holds: the staged titles as they were, no cheque.
     if (!F_Recebimento_Titulo)
         return;
@@ -387,9 +369,7 @@ VALUES (TARVO_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL, :ID_RECEBIMENTO_TITULO_CHE
         });
     }
     // 4
-    if (m_unidadePropria && banco.InTransaction())
-        banco.Commit();
-    m_unidadeAberta = false;
+    m_unidade.Conclui();
     m_encerrando = true;
     SetModalResult(ui::mrOk);
     r.b_executaClick();

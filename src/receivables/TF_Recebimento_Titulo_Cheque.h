@@ -5,6 +5,7 @@
 // write-off is one unit of work held from the window's opening: cheques and changed titles are
 // written inside it, OK commits it, Cancel (or leaving any other way) takes it all back.
 #include "framework/TFilter.h"
+#include "receivables/UnidadeBaixa.h"
 
 #include <QPointer>
 
@@ -94,8 +95,7 @@ private:
     // Takes back everything the window wrote: the cheques, the changed and removed titles.
     void DesfazUnidade();
 
-    bool m_unidadeAberta = false;
-    bool m_unidadePropria = false; // begun here; else the caller's, marked by a savepoint
+    receivables::UnidadeBaixa m_unidade{QStringLiteral("BAIXA_CHEQUE")};
     bool m_encerrando = false;     // OK or Cancel ends the window, nothing else
 };
 

@@ -24,8 +24,6 @@ QPointer<TF_Recebimento_Titulo_Conversao> F_Recebimento_Titulo_Conversao;
 
 namespace {
 
-// The mark a caller's own transaction goes back to when the conversion is cancelled.
-const char* const kInicioConversao = "BAIXA_CONVERSAO";
 constexpr int kNotasPromissorias = 0;
 
 const char* const kSqlTituloDestino = R"(SELECT /*PRG# 8003*/ T.*, E.CODIGO_ESPECIE, E.DESCRICAO DESCRICAO_ESPECIE_TITULO,
@@ -235,29 +233,13 @@ void TF_Recebimento_Titulo_Conversao::FormDestroy()
 
 void TF_Recebimento_Titulo_Conversao::AbreUnidade()
 {
-    if (m_unidadeAberta)
-        return;
-    db::Database& banco = Banco();
-    m_unidadePropria = !banco.InTransaction();
-    if (m_unidadePropria)
-        banco.StartTransaction();
-    else
-        banco.Savepoint(QLatin1String(kInicioConversao));
-    m_unidadeAberta = true;
+    m_unidade.Abre();
 }
 
 void TF_Recebimento_Titulo_Conversao::DesfazUnidade()
 {
-    if (!m_unidadeAberta)
+    if (!m_unidade.Desfaz())
         return;
-    m_unidadeAberta = false;
-    db::Database& banco = Banco();
-    if (banco.InTransaction()) {
-        if (m_unidadePropria)
-            banco.Rollback();
-        else
-            banco.RollbackToSavepoint(QLatin1String(kInicioConversao));
-    }
     // The lists show what the database holds again: the staged titles as they were, no new title.
     for (db::Query* q : {Trabalho(), Q_Titulo_Destino}) {
         if (!q || !q->Active())
@@ -471,9 +453,7 @@ VALUES (TARVO_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, :SEQUENCIAL_CONVERSAO, :TIT
         itens(&d, "SEQUENCIAL_TITULO_DESTINO");
     });
     // 7
-    if (m_unidadePropria && banco.InTransaction())
-        banco.Commit();
-    m_unidadeAberta = false;
+    m_unidade.Conclui();
     m_encerrando = true;
     SetModalResult(ui::mrOk);
     if (F_Recebimento_Titulo)

@@ -5,6 +5,7 @@
 // is one unit of work held from the window's opening: the new titles are saved inside it, OK
 // commits it, Cancel (or leaving any other way) takes it all back.
 #include "framework/TFilter.h"
+#include "receivables/UnidadeBaixa.h"
 
 #include <QPointer>
 
@@ -80,8 +81,7 @@ private:
     void DesfazUnidade();
 
     double valor_novo_titulo = 0;
-    bool m_unidadeAberta = false;
-    bool m_unidadePropria = false; // begun here; else the caller's, marked by a savepoint
+    receivables::UnidadeBaixa m_unidade{QStringLiteral("BAIXA_CONVERSAO")};
     bool m_encerrando = false;     // OK or Cancel ends the window, nothing else
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/BaixaRecebimento.h"
 #include "receivables/TF_Recebimento_Titulo_Conversao.h"
 
 QPointer<TF_Recebimento_Titulo_Conversao_Detalhe> F_Recebimento_Titulo_Conversao_Detalhe;
@@ -20,13 +21,7 @@ bool Vazio(const db::Field* f)
     return f->IsNull() || f->AsString().trimmed().isEmpty();
 }
 
-// A value left as it is does not count as a change (nor bring the close question).
-void Poe(db::Field* f, const QVariant& valor)
-{
-    if (f->Value() == valor || (f->IsNull() && valor.isNull()))
-        return;
-    f->Value = valor;
-}
+using receivables::PoeValor;
 
 void Recusa(const QString& texto)
 {
@@ -339,81 +334,65 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::b_indiceClick()
             &TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_IndiceExit);
 }
 
-void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_LocalExit()
+QVariant TF_Recebimento_Titulo_Conversao_Detalhe::Descricao(const char* tabela, const char* coluna,
+                                                            const char* chave, const char* codigo) const
 {
     db::Query* t = Linha();
-    if (!t || !Editando())
+    if (!t)
+        return {};
+    return BuscaCampo(QLatin1String(tabela), QLatin1String(coluna), QLatin1String(chave), QString(),
+                      t->FieldByName(QLatin1String(codigo))->Value());
+}
+
+void TF_Recebimento_Titulo_Conversao_Detalhe::Descreve(const char* destino, const char* tabela, const char* coluna,
+                                                       const char* chave, const char* codigo, bool soComCodigo)
+{
+    if (!Editando() || (soComCodigo && Vazio(Linha()->FieldByName(QLatin1String(codigo)))))
         return;
-    Poe(t->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA_ORIGEM")),
-        BuscaCampo(QStringLiteral("TARVO_FIS.Empresa"), QStringLiteral("Razao_Social"), QStringLiteral("codigo_empresa"),
-                   QString(), t->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value()));
+    PoeValor(Linha()->FieldByName(QLatin1String(destino)), Descricao(tabela, coluna, chave, codigo));
+}
+
+void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_LocalExit()
+{
+    Descreve("RAZAO_SOCIAL_EMPRESA_ORIGEM", "TARVO_FIS.Empresa", "Razao_Social", "codigo_empresa",
+             "CODIGO_EMPRESA_LOCAL");
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_EmpresaExit()
 {
-    db::Query* t = Linha();
-    if (!t)
-        return;
-    Label_NomeEmpresa->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIS.Empresa"), QStringLiteral("Razao_Social"),
-                                             QStringLiteral("codigo_empresa"), QString(),
-                                             t->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
-                                      .toString());
+    Label_NomeEmpresa->SetCaption(
+        Descricao("TARVO_FIS.Empresa", "Razao_Social", "codigo_empresa", "CODIGO_EMPRESA").toString());
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_EspecieExit()
 {
-    db::Query* t = Linha();
-    if (!t || !Editando())
-        return;
-    Poe(t->FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO")),
-        BuscaCampo(QStringLiteral("TARVO_FIN.ESPECIE_TITULO"), QStringLiteral("Descricao"),
-                   QStringLiteral("Codigo_Especie"), QString(), t->FieldByName(QStringLiteral("CODIGO_ESPECIE"))->Value()));
+    Descreve("DESCRICAO_ESPECIE_TITULO", "TARVO_FIN.ESPECIE_TITULO", "Descricao", "Codigo_Especie",
+             "CODIGO_ESPECIE");
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_RepresentanteExit()
 {
-    db::Query* t = Linha();
-    if (!t || !Editando())
-        return;
-    Poe(t->FieldByName(QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE")),
-        BuscaCampo(QStringLiteral("TARVO_FIN.REPRESENTANTE"), QStringLiteral("razao_social"),
-                   QStringLiteral("codigo_representante"), QString(),
-                   t->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value()));
+    Descreve("RAZAO_SOCIAL_REPRESENTANTE", "TARVO_FIN.REPRESENTANTE", "razao_social", "codigo_representante",
+             "CODIGO_REPRESENTANTE");
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_EmpenhoExit()
 {
-    db::Query* t = Linha();
-    if (!t || !Editando() || Vazio(t->FieldByName(QStringLiteral("CODIGO_EMPENHO"))))
-        return;
-    Poe(t->FieldByName(QStringLiteral("DESCRICAO_EMPENHO")),
-        BuscaCampo(QStringLiteral("TARVO_GER.EMPENHO"), QStringLiteral("descricao"), QStringLiteral("codigo_empenho"),
-                   QString(), t->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->Value()));
+    Descreve("DESCRICAO_EMPENHO", "TARVO_GER.EMPENHO", "descricao", "codigo_empenho", "CODIGO_EMPENHO", true);
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_EspecieCobrancaExit()
 {
-    db::Query* t = Linha();
-    if (!t || Vazio(t->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))))
-        return;
-    if (!Editando())
-        t->Edit();
-    Poe(t->FieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")),
-        BuscaCampo(QStringLiteral("TARVO_FIN.Especie_Cobranca"), QStringLiteral("Descricao"),
-                   QStringLiteral("id_especie_cobranca"), QString(),
-                   t->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))->Value()));
+    Descreve("DESCRICAO_ESPECIE_COBRANCA", "TARVO_FIN.Especie_Cobranca", "Descricao", "id_especie_cobranca",
+             "ID_ESPECIE_COBRANCA", true);
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_BancoExit()
 {
     db::Query* t = Linha();
-    if (!t)
-        return;
-    db::Field* banco = t->FieldByName(QStringLiteral("CODIGO_BANCO"));
-    Label_NomeBanco->SetCaption(Vazio(banco) ? QString()
-                                             : BuscaCampo(QStringLiteral("TARVO_FIN.Banco"), QStringLiteral("Nome"),
-                                                          QStringLiteral("codigo_banco"), QString(), banco->Value())
-                                                   .toString());
+    Label_NomeBanco->SetCaption(t && !Vazio(t->FieldByName(QStringLiteral("CODIGO_BANCO")))
+                                    ? Descricao("TARVO_FIN.Banco", "Nome", "codigo_banco", "CODIGO_BANCO").toString()
+                                    : QString());
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_IndiceExit()
@@ -421,15 +400,11 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::DBEdit_IndiceExit()
     db::Query* t = Linha();
     if (!t)
         return;
-    const QVariant indice = t->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value();
     if (Editando())
-        Poe(t->FieldByName(QStringLiteral("DESCRICAO_INDICE")),
-            BuscaCampo(QStringLiteral("TARVO_FIN.Indice"), QStringLiteral("Descricao"),
-                       QStringLiteral("codigo_indice"), QString(), indice));
+        PoeValor(t->FieldByName(QStringLiteral("DESCRICAO_INDICE")),
+                 Descricao("TARVO_FIN.Indice", "Descricao", "codigo_indice", "CODIGO_INDICE"));
     // The amounts take the currency's mask.
-    const QString mascara = BuscaCampo(QStringLiteral("TARVO_FIN.Indice"), QStringLiteral("mascara"),
-                                       QStringLiteral("codigo_indice"), QString(), indice)
-                                .toString();
+    const QString mascara = Descricao("TARVO_FIN.Indice", "mascara", "codigo_indice", "CODIGO_INDICE").toString();
     for (const char* c : {"VALOR", "MULTA", "DESPESAS"})
         t->FieldByName(QLatin1String(c))->DisplayFormat = mascara;
 }
@@ -439,7 +414,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::DBDateEdit_VencimentoOriginalExit(
     db::Query* t = Linha();
     if (!t || t->State() != db::DataSetState::Insert)
         return;
-    Poe(t->FieldByName(QStringLiteral("DATA_VENCIMENTO")),
+    PoeValor(t->FieldByName(QStringLiteral("DATA_VENCIMENTO")),
         t->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))->Value());
     DBDateEdit_Vencimento->SetEnabled(false);
     FocaSePuder(DBEdit_Indice);
@@ -457,7 +432,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::DBDateEdit_DescontoEnter()
         return;
     if (!Editando())
         t->Edit();
-    Poe(t->FieldByName(QStringLiteral("DATA_DESCONTO")), QVariant());
+    PoeValor(t->FieldByName(QStringLiteral("DATA_DESCONTO")), QVariant());
     DBDateEdit_Desconto->SetEnabled(false);
     FocaSePuder(DBEdit_Despesas);
 }
@@ -466,7 +441,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::VerificaTitulo(db::Query& titulo)
 {
     const auto f = [&titulo](const char* nome) { return titulo.FieldByName(QLatin1String(nome)); };
     // 1
-    Poe(f("SEQUENCIAL_ESPECIE_TITULO"),
+    PoeValor(f("SEQUENCIAL_ESPECIE_TITULO"),
         BuscaCampo(QStringLiteral("TARVO_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
                    QStringLiteral("Codigo_especie"), QString(), f("CODIGO_ESPECIE")->Value()));
     // 2

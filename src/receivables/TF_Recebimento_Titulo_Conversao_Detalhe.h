@@ -102,6 +102,12 @@ private:
     bool Editando() const;
     // The search's choice into the field, then the field's exit.
     void Escolhe(ui::DBEdit* campo, const QVariant& valor, void (TF_Recebimento_Titulo_Conversao_Detalhe::*saida)());
+    // The description of the row's code as the table holds it.
+    QVariant Descricao(const char* tabela, const char* coluna, const char* chave, const char* codigo) const;
+    // While editing, the code's description into the field destino (soComCodigo: only for a code
+    // that is not empty).
+    void Descreve(const char* destino, const char* tabela, const char* coluna, const char* chave,
+                  const char* codigo, bool soComCodigo = false);
     // The company search of "Local" and "Empresa".
     QVariant PesquisaEmpresa();
 };

@@ -240,6 +240,9 @@ TEST_F(RecebimentoConversao, RemovingAConvertedTitleLowersTheTotalAndCancelLeave
             d.Close();
         });
         EXPECT_EQ(NovosVistosDeFora(*outra), 0);
+        // Only OK and Cancel end the window.
+        j.Close();
+        EXPECT_FALSE(j.ModalLoopStep());
         j.B_Cancela->Click();
     });
     EXPECT_FALSE(db.database().InTransaction());
@@ -346,6 +349,41 @@ TEST_F(RecebimentoConversao, TheCostHeadIsRefusedInBothCharts)
     });
 }
 
+TEST_F(RecebimentoConversao, TheDetailsDatesAndCurrencyMask)
+{
+    TituloDoCliente(1, 100);
+    Insere(QStringLiteral("TARVO_FIN.INDICE"), {{QStringLiteral("CODIGO_INDICE"), 2},
+                                                {QStringLiteral("DESCRICAO"), QStringLiteral("Dólar")},
+                                                {QStringLiteral("MASCARA"), QStringLiteral("US$ ,0.00")}});
+    Converte({1}, [&](TF_Recebimento_Titulo_Conversao& j) {
+        Adiciona(j, [&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
+            db::Query& t = *d.MainTable;
+            const auto f = [&t](const char* c) { return t.FieldByName(QLatin1String(c)); };
+            // The original due date is the due date of a new title.
+            f("DATA_VENCIMENTO_ORIGINAL")->Value = diaRel(45);
+            d.DBDateEdit_VencimentoOriginalExit();
+            EXPECT_EQ(f("DATA_VENCIMENTO")->Value(), diaRel(45));
+            EXPECT_FALSE(d.DBDateEdit_Vencimento->isEnabled());
+            // Without a discount its date is cleared and skipped.
+            d.DBEdit_DescontoEnter();
+            EXPECT_TRUE(d.DBDateEdit_Desconto->isEnabled());
+            f("DATA_DESCONTO")->Value = diaRel(5);
+            d.DBDateEdit_DescontoEnter();
+            EXPECT_TRUE(f("DATA_DESCONTO")->IsNull());
+            EXPECT_FALSE(d.DBDateEdit_Desconto->isEnabled());
+            // The currency's mask goes to the amounts.
+            f("CODIGO_INDICE")->Value = 2;
+            d.DBEdit_IndiceExit();
+            EXPECT_EQ(f("DESCRICAO_INDICE")->AsString(), QStringLiteral("Dólar"));
+            for (const char* c : {"VALOR", "MULTA", "DESPESAS"})
+                EXPECT_EQ(f(c)->DisplayFormat, QStringLiteral("US$ ,0.00")) << c;
+            t.Cancel();
+            d.Close();
+        });
+        j.B_Cancela->Click();
+    });
+}
+
 TEST_F(RecebimentoConversao, TheNoteOfANewTitlePrintsBeforeOk)
 {
     TituloDoCliente(1, 100);
@@ -446,10 +484,10 @@ TEST_F(NotaPromissoria, TheDueDateAndTheValueInWords)
     // Words that fit the first line leave the second all " *".
     const auto [c1, c2] = receivables::LinhasPorExtenso(QStringLiteral("um centavo"), fonte, 60, fonte, 60);
     EXPECT_TRUE(c1.startsWith(QStringLiteral("um centavo * *"))) << c1.toStdString();
-    EXPECT_EQ(c2, CabeNaLinha(fonte, 60, QStringLiteral("*") + QStringLiteral(" *").repeated(100)));
-    EXPECT_EQ(CabeNaLinha(fonte, 25, l1), l1);
-    EXPECT_EQ(CabeNaLinha(fonte, 60, l2), l2);
-    EXPECT_NE(CabeNaLinha(fonte, 25, l1 + QStringLiteral(" * *")), l1 + QStringLiteral(" * *"));
+    EXPECT_EQ(c2, print::FitLine(fonte, 60, QStringLiteral("*") + QStringLiteral(" *").repeated(100)));
+    EXPECT_EQ(print::FitLine(fonte, 25, l1), l1);
+    EXPECT_EQ(print::FitLine(fonte, 60, l2), l2);
+    EXPECT_NE(print::FitLine(fonte, 25, l1 + QStringLiteral(" * *")), l1 + QStringLiteral(" * *"));
 }
 
 TEST_F(NotaPromissoria, ALongValueAndDateEachTakeTwoLinesWithTheTitlesPaid)
