@@ -87,15 +87,11 @@ void ColunasDosTitulos(ui::DbGrid* grade, const char* especie, const char* numer
 
 } // namespace
 
-TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(QWidget* owner) : TFilter(owner)
+TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(QWidget* owner) : JanelaBaixa(owner, QStringLiteral("BAIXA_CONVERSAO"))
 {
     setObjectName(QStringLiteral("F_Recebimento_Titulo_Conversao"));
     SetCaption(QStringLiteral("Detalhes Recebimento"));
     resize(720, 600);
-    // Only OK and Cancel end the conversion.
-    setWindowFlags((windowFlags() &
-                    ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
-                   Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const auto rotulo = [](QWidget* pai, const char* nome, const QString& texto, int x, int y, int w) {
         auto* l = new ui::Label(pai, QLatin1String(nome), texto);
         l->SetBounds(x, y, w, 15);
@@ -220,42 +216,20 @@ void TF_Recebimento_Titulo_Conversao::FormCreate()
 
 void TF_Recebimento_Titulo_Conversao::FormDestroy()
 {
-    // Released without OK or Cancel (an error, the owner going): nothing of it stays.
-    try {
-        DesfazUnidade();
-    } catch (const platform::Exception& e) {
-        qWarning("undoing the conversion: %s", qPrintable(e.message()));
-    }
+    JanelaBaixa::FormDestroy();
     if (F_Recebimento_Titulo_Conversao_Detalhe)
         F_Recebimento_Titulo_Conversao_Detalhe->Free();
-    TFilter::FormDestroy();
 }
 
-void TF_Recebimento_Titulo_Conversao::AbreUnidade()
+QList<db::Query*> TF_Recebimento_Titulo_Conversao::ListasDaUnidade() const
 {
-    m_unidade.Abre();
-}
-
-void TF_Recebimento_Titulo_Conversao::DesfazUnidade()
-{
-    if (!m_unidade.Desfaz())
-        return;
-    // The lists show what the database holds again: the staged titles as they were, no new title.
-    for (db::Query* q : {Trabalho(), Q_Titulo_Destino}) {
-        if (!q || !q->Active())
-            continue;
-        if (q->State() != db::DataSetState::Browse)
-            q->Cancel();
-        q->CancelUpdates();
-        q->Close();
-        q->Open();
-    }
+    return {Trabalho(), Q_Titulo_Destino};
 }
 
 void TF_Recebimento_Titulo_Conversao::FormShow()
 {
     TFilter::FormShow();
-    m_encerrando = false;
+    IniciaUnidade();
     AbreUnidade();
     db::Query* w = Trabalho();
     if (!Vazio(w)) {
@@ -453,34 +427,8 @@ VALUES (TARVO_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, :SEQUENCIAL_CONVERSAO, :TIT
         itens(&d, "SEQUENCIAL_TITULO_DESTINO");
     });
     // 7
-    m_unidade.Conclui();
-    m_encerrando = true;
-    SetModalResult(ui::mrOk);
+    ConcluiUnidade();
     if (F_Recebimento_Titulo)
         F_Recebimento_Titulo->b_executaClick();
 }
 
-void TF_Recebimento_Titulo_Conversao::B_CancelaClick()
-{
-    m_encerrando = true;
-    DesfazUnidade();
-    TFilter::B_CancelaClick();
-}
-
-void TF_Recebimento_Titulo_Conversao::FormCloseQuery(bool& canClose)
-{
-    canClose = m_encerrando;
-}
-
-void TF_Recebimento_Titulo_Conversao::FormClose(ui::CloseAction& Action)
-{
-    TFilter::FormClose(Action);
-    DesfazUnidade();
-}
-
-void TF_Recebimento_Titulo_Conversao::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    TFilter::FormKeyDown(Key, Shift);
-    if (Key == Qt::Key_F4)
-        Key = 0;
-}

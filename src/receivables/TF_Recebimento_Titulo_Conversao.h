@@ -4,7 +4,6 @@
 // records the conversion when the new titles add up to the converted ones. The whole conversion
 // is one unit of work held from the window's opening: the new titles are saved inside it, OK
 // commits it, Cancel (or leaving any other way) takes it all back.
-#include "framework/TFilter.h"
 #include "receivables/UnidadeBaixa.h"
 
 #include <QPointer>
@@ -24,7 +23,7 @@ class PopupMenu;
 class SpeedButton;
 } // namespace ui
 
-class TF_Recebimento_Titulo_Conversao : public TFilter
+class TF_Recebimento_Titulo_Conversao : public receivables::JanelaBaixa
 {
     Q_OBJECT
 public:
@@ -58,12 +57,8 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
-    void FormCloseQuery(bool& canClose) override;
-    void FormClose(ui::CloseAction& Action) override;
     void FormDestroy() override;
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void B_OKClick() override;
-    void B_CancelaClick() override;
 
     void b_exclui_origemClick();
     void b_adicionaClick();
@@ -76,13 +71,9 @@ private:
     void ReabreTotal();
     void MostraTotalTitulo();
     void EstadoBotoes();
-    void AbreUnidade();
-    // Takes back everything the window wrote: the new titles and the removed converted ones.
-    void DesfazUnidade();
+    QList<db::Query*> ListasDaUnidade() const override;
 
     double valor_novo_titulo = 0;
-    receivables::UnidadeBaixa m_unidade{QStringLiteral("BAIXA_CONVERSAO")};
-    bool m_encerrando = false;     // OK or Cancel ends the window, nothing else
 };
 
 extern QPointer<TF_Recebimento_Titulo_Conversao> F_Recebimento_Titulo_Conversao;
