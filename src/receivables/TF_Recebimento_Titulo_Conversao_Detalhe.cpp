@@ -67,41 +67,41 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
     // A coded field with its search and the text beside it.
     const auto codigo = [&](const char* titulo, int y, const char* nome, const char* campo, const char* botao,
                             ui::SpeedButton*& b) {
-        auto* l = rotulo(titulo, 8, y + 4, 110);
-        auto* e = edita(nome, campo, 120, y, 70);
-        b = pesquisa(botao, 192, y);
+        auto* l = rotulo(titulo, 8, y + 4, 116);
+        auto* e = edita(nome, campo, 128, y, 70);
+        b = pesquisa(botao, 200, y);
         return std::pair{l, e};
     };
 
     int y = 48;
     DBEdit_Local = codigo("Local", y, "DBEdit_Local", "CODIGO_EMPRESA_LOCAL", "b_Local", b_Local).second;
-    DBText_Local = texto("DBText_Local", "RAZAO_SOCIAL_EMPRESA_ORIGEM", 220, y, 420);
+    DBText_Local = texto("DBText_Local", "RAZAO_SOCIAL_EMPRESA_ORIGEM", 228, y, 412);
     y += 26;
     DBEdit_Empresa = codigo("Empresa", y, "DBEdit_Empresa", "CODIGO_EMPRESA", "b_empresa", b_empresa).second;
-    Label_NomeEmpresa = rotulo("", 220, y + 4, 420);
+    Label_NomeEmpresa = rotulo("", 228, y + 4, 412);
     y += 26;
     DBEdit_Especie = codigo("Espécie", y, "DBEdit_Especie", "CODIGO_ESPECIE", "B_Especie", B_Especie).second;
-    DBText_Especie = texto("DBText_Especie", "DESCRICAO_ESPECIE_TITULO", 220, y, 420);
+    DBText_Especie = texto("DBText_Especie", "DESCRICAO_ESPECIE_TITULO", 228, y, 412);
     y += 26;
     DBEdit_Representante = codigo("Agente", y, "DBEdit_Representante", "CODIGO_REPRESENTANTE", "b_representante",
                                   b_representante)
                                .second;
-    DBText_Representante = texto("DBText_Representante", "RAZAO_SOCIAL_REPRESENTANTE", 220, y, 420);
+    DBText_Representante = texto("DBText_Representante", "RAZAO_SOCIAL_REPRESENTANTE", 228, y, 412);
     y += 26;
     std::tie(Label_Empenho, DBEdit_Empenho) =
         codigo("Empenho", y, "DBEdit_Empenho", "CODIGO_EMPENHO", "b_empenho", b_empenho);
-    DBText_Empenho = texto("DBText_Empenho", "DESCRICAO_EMPENHO", 220, y, 420);
+    DBText_Empenho = texto("DBText_Empenho", "DESCRICAO_EMPENHO", 228, y, 412);
     y += 26;
     DBEdit_EspecieCobranca = codigo("Espécie Cobrança", y, "DBEdit_EspecieCobranca", "ID_ESPECIE_COBRANCA",
                                     "b_Especie_Cobranca", b_Especie_Cobranca)
                                  .second;
-    DBText_EspecieCobranca = texto("DBText_EspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA", 220, y, 420);
+    DBText_EspecieCobranca = texto("DBText_EspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA", 228, y, 412);
     y += 26;
     DBEdit_Banco = codigo("Banco", y, "DBEdit_Banco", "CODIGO_BANCO", "b_banco", b_banco).second;
-    Label_NomeBanco = rotulo("", 220, y + 4, 420);
+    Label_NomeBanco = rotulo("", 228, y + 4, 412);
     y += 26;
     DBEdit_Indice = codigo("Moeda", y, "DBEdit_Indice", "CODIGO_INDICE", "b_indice", b_indice).second;
-    DBText_Indice = texto("DBText_Indice", "DESCRICAO_INDICE", 220, y, 420);
+    DBText_Indice = texto("DBText_Indice", "DESCRICAO_INDICE", 228, y, 412);
 
     y += 34;
     rotulo("Número", 8, y, 150);
