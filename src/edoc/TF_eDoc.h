@@ -208,6 +208,10 @@ public:
     db::DataSource* DS_NFe;
     ui::GroupBox* GroupBoxCancelamento;
 
+    // Entry point: the service invoices whose ids stand under the IN-list key given (the manual
+    // notes pass 10). The NFS-e page is not in this module yet: the entry says so and sends nothing.
+    void gerenciarNFSe(int chave);
+
     // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
     // nothing is shown when they have none.
     void gerenciarRomaneio();

@@ -44,3 +44,33 @@ inline void DigitaNaCelula(ui::Form& janela, ui::DbGrid& grade, const QString& c
     QTest::keyClicks(editor, texto);
     QTest::keyClick(editor, Qt::Key_Return);
 }
+
+// Chooses the item in the combo's list as a user does: the combo's own choice handlers run.
+inline void Escolhe(ui::ComboBox& combo, const QString& item)
+{
+    const int indice = combo.Items().indexOf(item);
+    ASSERT_GE(indice, 0) << item.toStdString();
+    combo.SetItemIndex(indice);
+    Q_EMIT combo.activated(indice);
+}
+
+// A click on the grid's row: the grid's dataset moves to it, and its scroll handlers run.
+inline void ClicaNaLinha(ui::DbGrid& grade, int linha)
+{
+    const QModelIndex indice = grade.model()->index(linha, 0);
+    ASSERT_TRUE(indice.isValid()) << linha;
+    grade.scrollTo(indice);
+    QTest::mouseClick(grade.viewport(), Qt::LeftButton, {}, grade.visualRect(indice).center());
+}
+
+// The grid row whose cell of the field reads the text, as a user finds it by eye; -1 when none.
+inline int LinhaComTexto(ui::DbGrid& grade, const QString& campo, const QString& texto)
+{
+    ui::Column* coluna = grade.ColumnByField(campo);
+    if (!coluna)
+        return -1;
+    for (int r = 0; r < grade.model()->rowCount(); ++r)
+        if (grade.model()->index(r, coluna->Index()).data().toString() == texto)
+            return r;
+    return -1;
+}
