@@ -2,6 +2,7 @@
 
 #include "framework/RotinasBanco.h"
 #include "framework/TF_Preview.h"
+#include "framework/TF_Relatorio_Default.h"
 #include "platform/db/Query.h"
 #include "platform/print/ReportData.h"
 #include "platform/ui/Application.h"
@@ -30,14 +31,6 @@ print::Aggregate agregadoDe(ui::SummaryKind kind)
     return print::Aggregate::None;
 }
 
-// The design picture stays when the company has no logo.
-QImage figuraDeProjeto()
-{
-    QImage figura(1, 1, QImage::Format_ARGB32);
-    figura.fill(Qt::transparent);
-    return figura;
-}
-
 } // namespace
 
 TF_Listagem5::TF_Listagem5() : TF_Listagem5(print::ListingKind::Listagem5) {}
@@ -45,7 +38,7 @@ TF_Listagem5::TF_Listagem5() : TF_Listagem5(print::ListingKind::Listagem5) {}
 TF_Listagem5::TF_Listagem5(print::ListingKind kind) : m_kind(kind)
 {
     Relatorio.PrintIfEmpty = true;
-    print::ApplyDefaultFrame(Relatorio, QStringLiteral("Título do Relatório"), figuraDeProjeto(),
+    print::ApplyDefaultFrame(Relatorio, QStringLiteral("Título do Relatório"), FiguraDeProjeto(),
                              QStringLiteral("Tarvo"));
     Relatorio.BeforePrint = [this](print::Report&) { CarregaLogotipo(); };
 }
@@ -58,13 +51,7 @@ void TF_Listagem5::CarregaLogotipo()
     if (!imagem || !imagem->visible || m_tagLogotipo != 0)
         return;
     m_tagLogotipo = 1;
-    try {
-        const QImage logotipo = RetornaLogotipoEmpresa();
-        if (!logotipo.isNull())
-            imagem->image = logotipo;
-    } catch (...) {
-        // A missing or unreadable logo leaves the design picture.
-    }
+    CarregaLogotipoEmpresa(*imagem);
 }
 
 void TF_Listagem5::SetTitulo(const QString& titulo)

@@ -2,6 +2,7 @@
 
 #include "framework/RotinasBanco.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
 namespace receivables {
@@ -187,6 +188,29 @@ QString SqlPesquisaContaLocal()
  WHERE C.DESCRICAO LIKE :wordsearch
    AND )") +
            QLatin1String(kContaDaEmpresaLocal) + QStringLiteral("\n ORDER BY C.DESCRICAO");
+}
+
+void EscreveTabela(db::UpdateSql& upd, const QString& tabela, const QStringList& colunas,
+                   const QString& chave, const QStringList& datas)
+{
+    QStringList valores, atribuicoes;
+    for (const QString& c : colunas) {
+        const QString v = datas.contains(c) ? QStringLiteral("TRUNC(:%1)").arg(c) : u':' + c;
+        valores << v;
+        atribuicoes << c + QStringLiteral(" = ") + v;
+    }
+    upd.InsertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+    upd.ModifySQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3")
+                        .arg(tabela, atribuicoes.join(QStringLiteral(", ")), chave);
+    upd.DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(tabela, chave);
+}
+
+void PoeValor(db::Field* campo, const QVariant& valor)
+{
+    if (campo->Value() == valor || (campo->IsNull() && valor.isNull()))
+        return;
+    campo->Value = valor;
 }
 
 } // namespace receivables

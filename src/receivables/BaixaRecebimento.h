@@ -9,7 +9,9 @@
 #include <optional>
 
 namespace db {
+class Field;
 class Query;
+class UpdateSql;
 } // namespace db
 
 namespace receivables {
@@ -79,6 +81,15 @@ double SomaColuna(const db::Query& q, const char* coluna);
 // extras: columns whose values do not come from origem (the receipt's own key).
 void InsereRecebimento(const QString& tabela, const QStringList& colunas, const db::Query& origem,
                        const QVariantMap& extras = {});
+
+// The value into the field unless it holds it already: a value left as it is does not count as a
+// change (nor brings the close question).
+void PoeValor(db::Field* campo, const QVariant& valor);
+
+// INSERT, UPDATE and DELETE of a table by its listed columns, keyed by chave; the columns of
+// datas go through TRUNC.
+void EscreveTabela(db::UpdateSql& upd, const QString& tabela, const QStringList& colunas, const QString& chave,
+                   const QStringList& datas);
 
 // The condition that a row C belongs to the local company :LOCAL or to a company that lists it as
 // its branch (ledger and bank accounts).

@@ -16,7 +16,9 @@
 #include "platform/ui/Menus.h"
 #include "receivables/TF_Recebimento_Titulo_Banco.h"
 #include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/TF_RRelatorioNotaPromissoria.h"
 #include "receivables/TF_Recebimento_Titulo_Cheque.h"
+#include "receivables/TF_Recebimento_Titulo_Conversao.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 
 #include <QItemSelectionModel>
@@ -112,23 +114,6 @@ const QStringList kColunasCheque = {QStringLiteral("SEQUENCIAL_CHEQUE_PRE"),
                                     QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
                                     QStringLiteral("CODIGO_BARRA")};
 
-// INSERT, UPDATE and DELETE of a table by its listed columns; dates go through TRUNC where asked.
-void EscreveTabela(db::UpdateSql& upd, const QString& tabela, const QStringList& colunas,
-                   const QString& chave, const QStringList& datas)
-{
-    QStringList valores, atribuicoes;
-    for (const QString& c : colunas) {
-        const QString v = datas.contains(c) ? QStringLiteral("TRUNC(:%1)").arg(c) : u':' + c;
-        valores << v;
-        atribuicoes << c + QStringLiteral(" = ") + v;
-    }
-    upd.InsertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
-    upd.ModifySQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3")
-                        .arg(tabela, atribuicoes.join(QStringLiteral(", ")), chave);
-    upd.DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(tabela, chave);
-}
-
 QVariant dia(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
@@ -192,6 +177,19 @@ void AbreCheque(TF_Recebimento_Titulo& r)
     cheque->ShowModal();
 }
 
+// The conversion window over the staged rows, its list of new titles opened empty.
+void AbreConversao(TF_Recebimento_Titulo& r)
+{
+    QPointer<TF_Recebimento_Titulo_Conversao> conversao = ui::CreateForm(F_Recebimento_Titulo_Conversao, &r);
+    const auto solta = qScopeGuard([conversao] {
+        if (conversao)
+            conversao->Free();
+    });
+    conversao->Q_Titulo_Destino->Close();
+    conversao->Q_Titulo_Destino->Open();
+    conversao->ShowModal();
+}
+
 } // namespace
 
 QString TF_Recebimento_Titulo::SqlLinhas(const QString& tabela, const QString& condicao)
@@ -232,6 +230,8 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget* owner) : TF_Single_Form(ow
         AbreBanco(r, inicio);
     };
     vias.Cheque = [](TF_Recebimento_Titulo& r) { AbreCheque(r); };
+    vias.Conversao = [](TF_Recebimento_Titulo& r) { AbreConversao(r); };
+    vias.NotasPromissorias = [](TF_Recebimento_Titulo&) { VisualizaNotasPromissorias(); };
     vias.ContaCheque = []() -> ui::Edit* {
         return F_Recebimento_Titulo_Cheque ? F_Recebimento_Titulo_Cheque->Edit3 : nullptr;
     };
@@ -326,7 +326,7 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
     Q_Movimento->SQL = QString::fromUtf8(kSqlMovimento);
     Upd_Movimento = new db::UpdateSql(this);
     Upd_Movimento->setObjectName(QStringLiteral("Upd_Movimento"));
-    EscreveTabela(
+    receivables::EscreveTabela(
         *Upd_Movimento, QStringLiteral("TARVO_FIN.MOVIMENTO_BANCARIO"), kColunasMovimento,
         QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"),
         {QStringLiteral("DATA"), QStringLiteral("DATA_CONCILIACAO"), QStringLiteral("DATA_ESTORNO")});
@@ -342,7 +342,7 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
     Q_Cheque_Pre->SQL = QString::fromUtf8(kSqlChequePre);
     Upd_Cheque_Pre = new db::UpdateSql(this);
     Upd_Cheque_Pre->setObjectName(QStringLiteral("Upd_Cheque_Pre"));
-    EscreveTabela(*Upd_Cheque_Pre, QStringLiteral("TARVO_FIN.CHEQUE_PRE"), kColunasCheque,
+    receivables::EscreveTabela(*Upd_Cheque_Pre, QStringLiteral("TARVO_FIN.CHEQUE_PRE"), kColunasCheque,
                   QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), {});
     Q_Cheque_Pre->CachedUpdates = true;
     Q_Cheque_Pre->UpdateObject = Upd_Cheque_Pre;

@@ -25,8 +25,6 @@ QPointer<TF_Recebimento_Titulo_Cheque> F_Recebimento_Titulo_Cheque;
 
 namespace {
 
-// The mark a caller's own transaction goes back to when the write-off is cancelled.
-const char* const kInicioBaixa = "BAIXA_CHEQUE";
 
 db::Database& Banco()
 {
@@ -40,15 +38,11 @@ bool Vazio(const db::Query& q)
 
 } // namespace
 
-TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget* owner) : TFilter(owner)
+TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget* owner) : JanelaBaixa(owner, QStringLiteral("BAIXA_CHEQUE"))
 {
     setObjectName(QStringLiteral("F_Recebimento_Titulo_Cheque"));
     SetCaption(QStringLiteral("Detalhes Recebimento"));
     resize(720, 560);
-    // Only OK and Cancel end the write-off.
-    setWindowFlags((windowFlags() &
-                    ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
-                   Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     db::DataSource* titulos = F_Recebimento_Titulo ? F_Recebimento_Titulo->DS_Recebimento_Titulo : nullptr;
     db::DataSource* cheques = F_Recebimento_Titulo ? F_Recebimento_Titulo->DS_Cheque_Pre : nullptr;
     const auto rotulo = [this](const char* nome, const QString& texto, int x, int y, int w) {
@@ -145,49 +139,16 @@ void TF_Recebimento_Titulo_Cheque::FormCreate()
     F_Recebimento_Titulo_Banco_Detalhe->UnidadeDoChamador = true;
 }
 
-void TF_Recebimento_Titulo_Cheque::AbreUnidade()
+QList<db::Query*> TF_Recebimento_Titulo_Cheque::ListasDaUnidade() const
 {
-    if (m_unidadeAberta)
-        return;
-    db::Database& banco = Banco();
-    m_unidadePropria = !banco.InTransaction();
-    if (m_unidadePropria)
-        banco.StartTransaction();
-    else
-        banco.Savepoint(QLatin1String(kInicioBaixa));
-    m_unidadeAberta = true;
-}
-
-void TF_Recebimento_Titulo_Cheque::DesfazUnidade()
-{
-    if (!m_unidadeAberta)
-        return;
-    m_unidadeAberta = false;
-    db::Database& banco = Banco();
-    if (banco.InTransaction()) {
-        if (m_unidadePropria)
-            banco.Rollback();
-        else
-            banco.RollbackToSavepoint(QLatin1String(kInicioBaixa));
-    }
-    // The lists show again what the database holds: the staged titles as they were, no cheque.
-    if (!F_Recebimento_Titulo)
-        return;
-    for (db::Query* q : {F_Recebimento_Titulo->Q_Recebimento_Titulo, F_Recebimento_Titulo->Q_Cheque_Pre}) {
-        if (!q->Active())
-            continue;
-        if (q->State() != db::DataSetState::Browse)
-            q->Cancel();
-        q->CancelUpdates();
-        q->Close();
-        q->Open();
-    }
+    return {F_Recebimento_Titulo ? F_Recebimento_Titulo->Q_Recebimento_Titulo : nullptr,
+            F_Recebimento_Titulo ? F_Recebimento_Titulo->Q_Cheque_Pre : nullptr};
 }
 
 void TF_Recebimento_Titulo_Cheque::FormShow()
 {
     TFilter::FormShow();
-    m_encerrando = false;
+    IniciaUnidade();
     // 1
     const bool novo = operacao_cheque == u"N";
     for (ui::SpeedButton* b : {SpeedButton1, SpeedButton3, b_exclui})
@@ -387,46 +348,7 @@ VALUES (TARVO_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL, :ID_RECEBIMENTO_TITULO_CHE
         });
     }
     // 4
-    if (m_unidadePropria && banco.InTransaction())
-        banco.Commit();
-    m_unidadeAberta = false;
-    m_encerrando = true;
-    SetModalResult(ui::mrOk);
+    ConcluiUnidade();
     r.b_executaClick();
 }
 
-void TF_Recebimento_Titulo_Cheque::B_CancelaClick()
-{
-    m_encerrando = true;
-    DesfazUnidade();
-    TFilter::B_CancelaClick();
-}
-
-void TF_Recebimento_Titulo_Cheque::FormCloseQuery(bool& canClose)
-{
-    canClose = m_encerrando;
-}
-
-void TF_Recebimento_Titulo_Cheque::FormClose(ui::CloseAction& Action)
-{
-    TFilter::FormClose(Action);
-    DesfazUnidade();
-}
-
-void TF_Recebimento_Titulo_Cheque::FormDestroy()
-{
-    // Released without OK or Cancel (an error, the owner going): nothing of it stays.
-    try {
-        DesfazUnidade();
-    } catch (const platform::Exception& e) {
-        qWarning("undoing the cheque write-off: %s", qPrintable(e.message()));
-    }
-    TFilter::FormDestroy();
-}
-
-void TF_Recebimento_Titulo_Cheque::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    TFilter::FormKeyDown(Key, Shift);
-    if (Key == Qt::Key_F4)
-        Key = 0;
-}

@@ -4,7 +4,7 @@
 // receipt per title, linked to every cheque, when the cheques add up to the titles. The whole
 // write-off is one unit of work held from the window's opening: cheques and changed titles are
 // written inside it, OK commits it, Cancel (or leaving any other way) takes it all back.
-#include "framework/TFilter.h"
+#include "receivables/UnidadeBaixa.h"
 
 #include <QPointer>
 
@@ -23,7 +23,7 @@ class SpeedButton;
 
 class TF_Recebimento_Titulo;
 
-class TF_Recebimento_Titulo_Cheque : public TFilter
+class TF_Recebimento_Titulo_Cheque : public receivables::JanelaBaixa
 {
     Q_OBJECT
 public:
@@ -68,12 +68,7 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
-    void FormCloseQuery(bool& canClose) override;
-    void FormClose(ui::CloseAction& Action) override;
-    void FormDestroy() override;
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void B_OKClick() override;
-    void B_CancelaClick() override;
 
     void Edit3Exit();
     void b_contaClick();
@@ -90,13 +85,8 @@ private:
     void EstadoAdiciona();
     void ReabreTotal();
     void MostraTotalCheque();
-    void AbreUnidade();
-    // Takes back everything the window wrote: the cheques, the changed and removed titles.
-    void DesfazUnidade();
+    QList<db::Query*> ListasDaUnidade() const override;
 
-    bool m_unidadeAberta = false;
-    bool m_unidadePropria = false; // begun here; else the caller's, marked by a savepoint
-    bool m_encerrando = false;     // OK or Cancel ends the window, nothing else
 };
 
 extern QPointer<TF_Recebimento_Titulo_Cheque> F_Recebimento_Titulo_Cheque;

@@ -20,13 +20,9 @@ QPointer<TF_Recebimento_Titulo_Cheque_Detalhe> F_Recebimento_Titulo_Cheque_Detal
 
 namespace {
 
-// A value left as it is does not count as a change (nor bring the close question).
 void poe(db::Query& q, const char* campo, const QVariant& valor)
 {
-    db::Field* f = q.FieldByName(QLatin1String(campo));
-    if (f->Value() == valor || (f->IsNull() && valor.isNull()))
-        return;
-    f->Value = valor;
+    receivables::PoeValor(q.FieldByName(QLatin1String(campo)), valor);
 }
 
 const char* const kMensagemVencimento = "Data de vencimento não pode ser menor que a data atual!";

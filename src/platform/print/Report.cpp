@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSet>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +49,41 @@ double wrappedHeight(const QFont& font, double widthMm, const QString& text)
 }
 
 } // namespace
+
+QStringList WrapLines(const QFont& font, double widthMm, const QString& text)
+{
+    QTextLayout layout(text, font, const_cast<QPaintDevice*>(measuringDevice()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthMm * LayoutDpi / MmPerInch);
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QString FitLine(const QFont& font, double widthMm, const QString& text)
+{
+    const QFontMetricsF metrics(font, measuringDevice());
+    const double width = widthMm * LayoutDpi / MmPerInch;
+    // Widths grow with the length: search the longest beginning that fits.
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(middle)) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return text.left(low);
+}
 
 // --- elements and bands -----------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -67,6 +68,11 @@ struct ReportElement
 };
 
 class Report;
+
+// The lines a memo of that font and width (millimetres) is printed in, as the layout measures them.
+QStringList WrapLines(const QFont& font, double widthMm, const QString& text);
+// The longest beginning of the text that fits that width on one line.
+QString FitLine(const QFont& font, double widthMm, const QString& text);
 
 enum class BandType {
     Title,
