@@ -263,7 +263,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
                     else if (campo.marcas & modalidade::VoltaAoMostrar)
                         Controle<ui::RadioGroup>(campo.nome)->SetItemIndex(0);
                 }
-    // 7: the show-time pages of the first Bradesco and of the HSBC tab come with the field tables
+    // 7
+    MostraCamposAoMostrar();
     // 8
     if (ui::TabSheet* pix = Pagina(QStringLiteral("TabPix")))
         pix->SetTabVisible(false);
@@ -347,11 +348,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     if (aba && !aba->tributo.pagina.isEmpty())
         SetaModoEntradaTributo(Controle<ui::RadioGroup>(aba->tributo.leiaute)->ItemIndex() == 0 ? QStringLiteral("B")
                                                                                                 : QStringLiteral("L"));
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposModalidade()
-{
-    // The pages and fields by launch form come with the tables of each bank.
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasModalidadeBanco()

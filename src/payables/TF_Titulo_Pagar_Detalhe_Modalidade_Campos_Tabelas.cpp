@@ -1,0 +1,695 @@
+// The tables of the launch-form decision, one per paying bank, in the order the banks are
+// dispatched. Each line: the codes, the page shown (the only one of its tab unless said), its
+// caption, and the panels, labels, items and columns that change; then what every code of the bank
+// changes afterwards.
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Campos.h"
+
+namespace modalidade {
+
+namespace {
+
+Ajuste mostra(const QString& alvo)
+{
+    return {Efeito::Mostra, alvo};
+}
+
+Ajuste oculta(const QString& alvo)
+{
+    return {Efeito::Oculta, alvo};
+}
+
+// Shown for these codes, hidden for the others.
+Ajuste mostraPara(const QString& alvo, const QStringList& codigos)
+{
+    return {.efeito = Efeito::Mostra, .alvo = alvo, .codigos = codigos};
+}
+
+Ajuste mostraExceto(const QString& alvo, const QStringList& codigos)
+{
+    return {.efeito = Efeito::Mostra, .alvo = alvo, .codigos = codigos, .exceto = true};
+}
+
+Ajuste habilita(const QString& alvo)
+{
+    return {Efeito::Habilita, alvo};
+}
+
+Ajuste desabilita(const QString& alvo)
+{
+    return {Efeito::Desabilita, alvo};
+}
+
+Ajuste habilitaExceto(const QString& alvo, const QStringList& codigos)
+{
+    return {.efeito = Efeito::Habilita, .alvo = alvo, .codigos = codigos, .exceto = true};
+}
+
+// The radio item enabled for these codes, disabled for the others.
+Ajuste item(const QString& grupo, int item, const QStringList& codigos)
+{
+    return {.efeito = Efeito::HabilitaItem, .alvo = grupo, .item = item, .codigos = codigos};
+}
+
+Ajuste legenda(const QString& alvo, const QString& texto)
+{
+    return {.efeito = Efeito::Legenda, .alvo = alvo, .valor = texto};
+}
+
+Ajuste escreve(const QString& coluna, const QString& valor, Condicao condicao = Condicao::Sempre)
+{
+    return {.efeito = Efeito::Escreve, .alvo = coluna, .valor = valor, .condicao = condicao};
+}
+
+Ajuste editavel(const QString& alvo)
+{
+    return {Efeito::Editavel, alvo};
+}
+
+Ajuste somenteLeitura(const QString& alvo)
+{
+    return {Efeito::SomenteLeitura, alvo};
+}
+
+Ajuste listaBoleto()
+{
+    return {Efeito::ListaBoleto, {}};
+}
+
+QString nome(const QString& s)
+{
+    return "pnlNomeFavorecido" + s;
+}
+
+QString dados(const QString& s)
+{
+    return "pnlDadosFavorecido" + s;
+}
+
+// Several lines at once.
+std::vector<Ajuste> junta(std::initializer_list<std::vector<Ajuste>> partes)
+{
+    std::vector<Ajuste> todas;
+    for (const auto& p : partes)
+        todas.insert(todas.end(), p.begin(), p.end());
+    return todas;
+}
+
+std::vector<Ajuste> varios(Ajuste (*efeito)(const QString&), const QString& s, std::initializer_list<const char*> paineis)
+{
+    std::vector<Ajuste> a;
+    for (const char* p : paineis)
+        a.push_back(efeito(QLatin1String(p) + s));
+    return a;
+}
+
+std::vector<Ajuste> favorecidos(const QString& s)
+{
+    return {mostra(nome(s)), mostra(dados(s))};
+}
+
+// Taxes name the favoured party without its document.
+std::vector<Ajuste> soNome(const QString& s)
+{
+    return {mostra(nome(s)), oculta(dados(s))};
+}
+
+std::vector<Ajuste> semFavorecido(const QString& s)
+{
+    return {oculta(nome(s)), oculta(dados(s))};
+}
+
+// The payee's agency and account edits, with their labels when asked.
+std::vector<Ajuste> contaHabilitadaExceto(const QString& s, const QStringList& codigos, bool rotulos,
+                                          bool agencia = true)
+{
+    std::vector<Ajuste> a;
+    QStringList edicoes{"edtConta" + s, "edtDigitoConta" + s};
+    if (agencia)
+        edicoes = QStringList{"edtAgencia" + s, "edtDigitoAgencia" + s} + edicoes;
+    for (const QString& e : edicoes) {
+        a.push_back(habilitaExceto(e, codigos));
+        if (rotulos)
+            a.push_back(habilitaExceto("Rotulo_" + e, codigos));
+    }
+    return a;
+}
+
+// The tax panels of Itaú and Bradesco CNAB 240, each shown for its codes.
+std::vector<Ajuste> paineisTributo(const QString& s)
+{
+    return {
+        mostraPara("pnlExercicio" + s, {"16", "17", "18", "22"}),
+        mostraPara("pnlParcela" + s, {"22"}),
+        mostraPara("pnlReceitaBruta" + s, {"18"}),
+        mostraPara("pnlOutrasEntidades" + s, {"16", "17", "18"}),
+        mostraPara("pnlInscricaoEstadual" + s, {"22"}),
+        mostraPara("pnlDividaAtiva" + s, {"22"}),
+        mostraPara("pnlHonorario" + s, {"22"}),
+        mostraPara("pnlCodigoPagamento" + s, {"16"}),
+        mostraPara("pnlTipoServicoTributo" + s, {"16", "17", "18", "22"}),
+        mostraPara("pnlReferencia" + s, {"16"}),
+    };
+}
+
+const QString kDDMMAAAA = QStringLiteral("Exercício (DDMMAAAA)");
+const QString kMMAAAA = QStringLiteral("Exercício (MMAAAA)");
+// Santander and Banco Real quote the period's pattern.
+const QString kDDMMAAAAEntreAspas = QStringLiteral("Exercício (\"DDMMAAAA\")");
+const QString kMMAAAAEntreAspas = QStringLiteral("Exercício (\"MMAAAA\")");
+const QString kSemCodigoDeBarras = QStringLiteral("Tributos e Impostos SEM código de barras - %C");
+
+// --- Banco do Brasil ------------------------------------------------------------------------------
+
+Tabela bancoDoBrasil()
+{
+    const QString s = QStringLiteral("BB");
+    const std::vector<Ajuste> tributo{oculta("pnlFgtsBB"), oculta("pnlTipoServicoTributoBB"), mostra("pnlExercicioBB")};
+    const auto exercicio = [&](const QString& texto) { return legenda("lblExercicioBB", texto); };
+    return {
+        .banco = 1,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                {{"01", "02", "03", "04", "05", "10"}, "TabCreditoCCBB", {}, favorecidos(s)},
+                {{"30", "31"}, "TabDupBancariaBB", {}, junta({favorecidos(s), {listaBoleto()}})},
+                {{"11"},
+                 "TabDupBancariaBB",
+                 {},
+                 junta({{{.efeito = Efeito::PaginaVisivel, .alvo = "TabTributoBB", .condicao = Condicao::ComFgts}},
+                        soNome(s),
+                        {{.efeito = Efeito::Mostra,
+                          .alvo = "pnlFgtsBB",
+                          .condicao = Condicao::ComFgts,
+                          .pelaCondicao = true}},
+                        varios(oculta, s,
+                               {"pnlExercicio", "pnlParcela", "pnlReceitaBruta", "pnlOutrasEntidades",
+                                "pnlInscricaoEstadual", "pnlDividaAtiva", "pnlTipoServicoTributo"}),
+                        {escreve("FINALIDADE_DOC", "98", Condicao::SemFgts), listaBoleto()}})},
+                {{"16"},
+                 "TabTributoBB",
+                 {},
+                 junta({semFavorecido(s), {exercicio(kDDMMAAAA)}, varios(mostra, s, {"pnlOutrasEntidades"}),
+                        varios(oculta, s, {"pnlParcela", "pnlReceitaBruta", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
+                        tributo})},
+                {{"17"},
+                 "TabTributoBB",
+                 {},
+                 junta({semFavorecido(s), {exercicio(kMMAAAA)}, varios(mostra, s, {"pnlOutrasEntidades"}),
+                        varios(oculta, s, {"pnlParcela", "pnlReceitaBruta", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
+                        tributo})},
+                {{"18"},
+                 "TabTributoBB",
+                 {},
+                 junta({semFavorecido(s), {exercicio(kMMAAAA)}, varios(mostra, s, {"pnlOutrasEntidades", "pnlReceitaBruta"}),
+                        varios(oculta, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva"}), tributo})},
+                {{"21"},
+                 "TabTributoBB",
+                 {},
+                 junta({{exercicio(QStringLiteral("Exercício (MMAAAA) / N° Parcela"))},
+                        varios(mostra, s, {"pnlInscricaoEstadual"}),
+                        varios(oculta, s, {"pnlParcela", "pnlReceitaBruta", "pnlOutrasEntidades", "pnlDividaAtiva"}),
+                        tributo})},
+                {{"22", "23", "24"},
+                 "TabTributoBB",
+                 {},
+                 junta({{exercicio(kMMAAAA)},
+                        varios(mostra, s, {"pnlParcela", "pnlOutrasEntidades", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
+                        varios(oculta, s, {"pnlReceitaBruta"}), tributo})},
+            },
+        .depois = junta({{habilitaExceto("dbeCodBancoForn", {"10"})},
+                         contaHabilitadaExceto(s, {"02", "10"}, false),
+                         {{.efeito = Efeito::HabilitaItem, .alvo = "rgTipoServicoBB", .item = 0, .codigos = {"05"}, .exceto = true},
+                          habilitaExceto("rgTipoServicoDupBB", {"30", "31"}),
+                          mostraExceto("pnlTipoServPagBB", {"04"}),
+                          mostraPara("ckPagFGTSBB", {"11"})}}),
+    };
+}
+
+// --- Santander ------------------------------------------------------------------------------------
+
+Tabela santander()
+{
+    const QString s = QStringLiteral("Santander");
+    const auto credito = [&](bool contaECamara, bool fgts, bool observacao) {
+        std::vector<Ajuste> a = favorecidos(s);
+        if (fgts)
+            a.push_back(oculta("pnlFgtsSantander"));
+        a.push_back(contaECamara ? mostra("pnlTipoContaSantander") : oculta("pnlTipoContaSantander"));
+        a.push_back(contaECamara ? mostra("pnlCamaraCompensacaoSantander") : oculta("pnlCamaraCompensacaoSantander"));
+        a.push_back(mostra("pnlTipoServicoSantander"));
+        a.push_back(observacao ? mostra("pnlObservacao") : oculta("pnlObservacao"));
+        return a;
+    };
+    const auto tributo = [&](const QString& exercicio, bool receitaBruta, bool referencia) {
+        std::vector<Ajuste> a = junta(
+            {semFavorecido(s), {legenda("lblExercicioSantander", exercicio)},
+             varios(mostra, s, {"pnlExercicio", "pnlOutrasEntidades", "pnlTipoServicoTributo"}),
+             varios(oculta, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva", "pnlFgts"}),
+             {receitaBruta ? mostra("pnlReceitaBrutaSantander") : oculta("pnlReceitaBrutaSantander")}});
+        for (const char* c : {"lblReferenciaSantander", "edtReferenciaSantander"})
+            a.push_back(referencia ? habilita(QLatin1String(c)) : desabilita(QLatin1String(c)));
+        return a;
+    };
+    return {
+        .banco = 33,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                {{"01", "05", "10", "20"}, "TabCreditoCCSantander", "%C", credito(false, true, true)},
+                {{"03"}, "TabCreditoCCSantander", "%C", credito(true, true, true)},
+                {{"35"}, "TabCreditoCCSantander", "%C", credito(false, false, false)},
+                {{"11"},
+                 "TabContasTributosComCodigoBarrasSantander",
+                 "%C",
+                 junta({favorecidos(s),
+                        {{.efeito = Efeito::ModoTributo, .valor = "B"}, escreve("FINALIDADE_DOC", "98"), listaBoleto()}})},
+                {{"16"}, "TabTributoSantander", kSemCodigoDeBarras, tributo(kDDMMAAAAEntreAspas, false, true)},
+                {{"17"}, "TabTributoSantander", kSemCodigoDeBarras, tributo(kMMAAAAEntreAspas, false, false)},
+                {{"18"}, "TabTributoSantander", kSemCodigoDeBarras, tributo(kDDMMAAAAEntreAspas, true, true)},
+                {{"22", "23", "24"},
+                 "TabTributoSantander",
+                 {},
+                 junta({{legenda("lblExercicioSantander", kMMAAAAEntreAspas)},
+                        varios(mostra, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
+                        varios(oculta, s, {"pnlReceitaBruta", "pnlOutrasEntidades", "pnlFgts"})})},
+                {{"25", "26", "27"}, "TabIpvaSantander", kSemCodigoDeBarras, semFavorecido(s)},
+                {{"30", "31"}, "TabDupBancariaSantander", "%C", junta({favorecidos(s), {listaBoleto()}})},
+            },
+        .depois = {{.efeito = Efeito::Habilita,
+                    .alvo = "dbeCodBancoFornSantander",
+                    .codigos = {"01"},
+                    .exceto = true,
+                    .condicao = Condicao::SemFavorecido,
+                    .pelaCondicao = true},
+                   {.efeito = Efeito::Habilita,
+                    .alvo = "psqBancoSantander1",
+                    .codigos = {"01"},
+                    .exceto = true,
+                    .condicao = Condicao::SemFavorecido,
+                    .pelaCondicao = true}},
+        .ativaAba = true,
+        .formaLancamento = "dbFormaLancamentoSantander",
+    };
+}
+
+// --- Itaú -----------------------------------------------------------------------------------------
+
+// A PIX line: the key typed (45) or the copy-and-paste code pasted (47), the service "20".
+std::vector<Ajuste> pix(const QString& tipo, const QString& chave, const QString& qrcode, const QString& servico,
+                        int item, bool porChave)
+{
+    std::vector<Ajuste> a;
+    for (const QString& c : {tipo, chave})
+        a.push_back(porChave ? habilita(c) : desabilita(c));
+    a.push_back(porChave ? desabilita(qrcode) : habilita(qrcode));
+    a.push_back({.efeito = Efeito::EscolheItem, .alvo = servico, .item = item});
+    return a;
+}
+
+Tabela itau()
+{
+    const QString s = QStringLiteral("Itau");
+    const auto pixItau = [&](bool porChave) {
+        return junta({{{Efeito::MostraPagina, "tbPIX"},
+                       {Efeito::OcultaPagina, "TabDupBancariaItau"},
+                       {Efeito::OcultaPagina, "TabTributoItau"},
+                       {Efeito::OcultaPagina, "TabIpvaItau"}},
+                      pix("cxTipoChave", "memoChave", "memoPixQrCode", "cxDBRG_itau_pix", 2, porChave)});
+    };
+    const QString g = QStringLiteral("rgTipoServicoItau");
+    return {
+        .banco = 341,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                {{"01", "02", "03", "05", "06", "07", "10", "41", "43", "60"}, "TabCreditoCCItau", {}, favorecidos(s)},
+                {{"13", "19", "28", "30", "31"},
+                 "TabDupBancariaItau",
+                 {},
+                 junta({favorecidos(s), {mostraPara("pnlPagadorItau", {"30", "31"}), listaBoleto()}})},
+                {{"16", "18"},
+                 "TabTributoItau",
+                 {},
+                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioItau", kDDMMAAAA)}})},
+                {{"17", "22"},
+                 "TabTributoItau",
+                 {},
+                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioItau", kMMAAAA)}})},
+                {{"25", "27"}, "TabIpvaItau", {}, soNome(s)},
+                // The credit page keeps its tab as it was.
+                {.codigos = {"45"}, .ajustes = pixItau(true), .exclusiva = false},
+                {.codigos = {"47"}, .ajustes = pixItau(false), .exclusiva = false},
+            },
+        .depois = junta({contaHabilitadaExceto(s, {"02", "10"}, true),
+                         {item(g, 0, {"01", "02", "03", "05", "10", "41"}),
+                          item(g, 1, {"01", "02", "03", "10", "41"}),
+                          item(g, 2, {"01", "02", "03", "05", "06", "07", "10", "13", "30", "31", "41", "43"}),
+                          item(g, 3, {"16", "17", "18", "19", "21", "22", "25", "27", "28", "29"}),
+                          item(g, 4, {"01", "02", "03", "10", "41", "60"}),
+                          item(g, 5, {"01", "02", "03", "05", "10", "41"}),
+                          item(g, 6, {"01", "02", "03", "10", "41"}),
+                          item(g, 7, {"01", "02", "03", "10", "41"}),
+                          item(g, 8, {"01", "02", "03", "05", "06", "07", "10", "13", "30", "31", "41", "43"}),
+                          item("rgTipoServicoDupItau", 0, {"13", "30", "31"}),
+                          item("rgTipoServicoDupItau", 1, {"13", "30", "31"}),
+                          item("rgTipoServicoDupItau", 2, {"19", "28"})}}),
+    };
+}
+
+// --- Banco Real -----------------------------------------------------------------------------------
+
+Tabela bancoReal()
+{
+    const QString s = QStringLiteral("Real");
+    const std::initializer_list<const char*> todos{"pnlParcela",           "pnlReceitaBruta", "pnlOutrasEntidades",
+                                                   "pnlInscricaoEstadual", "pnlDividaAtiva",  "pnlTipoServicoTributo"};
+    const auto tributo = [&](const QString& exercicio, bool receitaBruta, bool referencia) {
+        std::vector<Ajuste> a = junta(
+            {semFavorecido(s), {oculta("pnlFgtsReal"), mostra("pnlExercicioReal"), legenda("lblExercicioReal", exercicio)},
+             varios(mostra, s, {"pnlOutrasEntidades", "pnlTipoServicoTributo"}),
+             varios(oculta, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
+             {receitaBruta ? mostra("pnlReceitaBrutaReal") : oculta("pnlReceitaBrutaReal")}});
+        for (const char* c : {"lblReferenciaReal", "edtReferenciaReal"})
+            a.push_back(referencia ? habilita(QLatin1String(c)) : desabilita(QLatin1String(c)));
+        return a;
+    };
+    return {
+        .banco = 356,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                {{"01", "02", "03", "10"},
+                 "TabCreditoCCReal",
+                 {},
+                 junta({favorecidos(s), {oculta("pnlExercicioReal"), oculta("pnlFgtsReal")}})},
+                {{"20", "41", "43"}, "TabCreditoCCReal", {}, favorecidos(s)},
+                {{"30", "31"}, "TabDupBancariaReal", {}, junta({favorecidos(s), {listaBoleto()}})},
+                {{"11"},
+                 "TabDupBancariaReal",
+                 {},
+                 junta({soNome(s),
+                        {{.efeito = Efeito::Mostra,
+                          .alvo = "pnlFgtsReal",
+                          .condicao = Condicao::ComFgts,
+                          .pelaCondicao = true},
+                         {.efeito = Efeito::PaginaVisivel, .alvo = "TabTributoReal", .condicao = Condicao::ComFgts}},
+                        varios(oculta, s, todos),
+                        {escreve("FINALIDADE_DOC", "98", Condicao::SemFgts), listaBoleto()}})},
+                {{"16"}, "TabTributoReal", {}, tributo(kDDMMAAAAEntreAspas, false, true)},
+                {{"17"}, "TabTributoReal", {}, tributo(kMMAAAAEntreAspas, false, false)},
+                {{"18"}, "TabTributoReal", {}, tributo(kDDMMAAAAEntreAspas, true, true)},
+                {{"19"},
+                 "TabTributoReal",
+                 {},
+                 junta({{oculta("pnlExercicioReal"), mostra("pnlTipoServicoTributoReal")},
+                        varios(oculta, s,
+                               {"pnlParcela", "pnlReceitaBruta", "pnlOutrasEntidades", "pnlInscricaoEstadual",
+                                "pnlDividaAtiva"})})},
+                {{"22", "23", "24"},
+                 "TabTributoReal",
+                 {},
+                 junta({{mostra("pnlExercicioReal"), legenda("lblExercicioReal", kMMAAAAEntreAspas)},
+                        varios(mostra, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva", "pnlTipoServicoTributo"})})},
+                {{"25", "26", "27"}, "TabIpvaReal", {}, semFavorecido(s)},
+            },
+        .depois = junta({{mostraExceto("pnlParcelaIpvaReal", {"27"}), habilitaExceto("dbeCodBancoFornReal", {"01"}),
+                          habilitaExceto("psqBancoReal1", {"01"})},
+                         contaHabilitadaExceto(s, {"02", "10"}, false, false),
+                         {habilitaExceto("rgTipoServicoDupReal", {"30", "31"}), mostraPara("ckPagFGTSReal", {"11"})}}),
+    };
+}
+
+// --- Unibanco -------------------------------------------------------------------------------------
+
+Tabela unibanco()
+{
+    const QString s = QStringLiteral("Unb");
+    const auto tributo = [&](const QString& exercicio, bool receitaBruta, bool referencia, bool tipoDocumento) {
+        std::vector<Ajuste> a =
+            junta({soNome(s), varios(oculta, s, {"pnlFgts", "pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
+                   varios(mostra, s, {"pnlExercicio", "pnlOutrasEntidades", "pnlTipoServicoTributo"}),
+                   {receitaBruta ? mostra("pnlReceitaBrutaUnb") : oculta("pnlReceitaBrutaUnb"),
+                    tipoDocumento ? mostra("pnlTipoDocumentoUnb") : oculta("pnlTipoDocumentoUnb"),
+                    legenda("lblExercicioUnb", exercicio)}});
+        for (const char* c : {"lblReferenciaUnb", "edtReferenciaUnb"})
+            a.push_back(referencia ? habilita(QLatin1String(c)) : desabilita(QLatin1String(c)));
+        return a;
+    };
+    const QString g = QStringLiteral("rgTipoServicoUnb");
+    return {
+        .banco = 409,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                {{"01", "02", "03", "04"}, "TabCreditoCCUnb", {}, favorecidos(s)},
+                {{"30", "31"}, "TabDupBancariaUnb", {}, junta({favorecidos(s), {listaBoleto()}})},
+                {{"05"}, "TabTributoUnb", {}, tributo(QStringLiteral("Exercício (AAAAMMDD)"), true, false, false)},
+                {{"06"}, "TabTributoUnb", {}, tributo(QStringLiteral("Exercício (AAAAMMDD)"), false, true, false)},
+                {{"07"}, "TabTributoUnb", {}, tributo(QStringLiteral("Exercício (AAAAMM)"), false, true, true)},
+            },
+        .depois = {mostraPara("pnlReceitaBrutaUnb", {"05"}),
+                   mostraPara("psqCodPagGPSUnb", {"07"}),
+                   item("rgCamaraCompensacaoUnb", 2, {"01"}),
+                   item(g, 0, {"01", "02"}),
+                   item(g, 1, {"01", "02"}),
+                   item(g, 2, {"01", "02"}),
+                   item(g, 3, {"01", "02"}),
+                   // An empty launch form too.
+                   item(g, 4, {"04", ""}),
+                   item(g, 5, {"04", ""})},
+    };
+}
+
+// --- the first Bradesco tab -----------------------------------------------------------------------
+
+Tabela bradesco()
+{
+    return {
+        .banco = 237,
+        .leiaute = Leiaute::OutroQueCnab240,
+        .regras =
+            {
+                {{"01"},
+                 "TabSheet_cc",
+                 "Crédito em Conta Corrente",
+                 {escreve("TIPO_DOCUMENTO", "05", Condicao::Insercao)}},
+                {{"02"}, "TabSheet_ChequeOp", {}, {mostra("PageControl2")}},
+                {{"03"}, "TabSheet_doc", "DOC - Documento de Ordem de Crédito", {mostra("PageControl2")}},
+                {{"05"}, "TabSheet_cc", "Crédito em Conta Corrente Real Time"},
+                {{"07"}, "TabSheet_doc", "TED CIP", {escreve("CAMPO_LIVRE", "C", Condicao::Insercao)}},
+                {{"08"}, "TabSheet_doc", "TED STR"},
+                // The DDA page keeps its tab as it was.
+                {.codigos = {"31"},
+                 .ajustes = {{Efeito::MostraPagina, "TabSheet_terceiro"},
+                             {Efeito::OcultaPagina, "TabSheet_cc"},
+                             {Efeito::OcultaPagina, "TabSheet_doc"},
+                             {Efeito::OcultaPagina, "TabSheet_ChequeOp"}},
+                 .exclusiva = false},
+                {{"30"},
+                 "TabDDA",
+                 "Rastreamento de Titulos (DDA)",
+                 {{.efeito = Efeito::Mostra,
+                   .alvo = "Panel14",
+                   .condicao = Condicao::BancoFornecedorDeOutro,
+                   .pelaCondicao = true}}},
+            },
+    };
+}
+
+// The DOC/TED type with its rule, and the purposes, open on the DOC page.
+std::vector<Ajuste> gruposDoc()
+{
+    return {habilita("rgDocTedPagfor"), {Efeito::Clica, "rgDocTedPagfor"}, habilita("rgFinalidadeDocPagfor"),
+            habilita("rgTipoContaDocPagfor")};
+}
+
+Tabela bradescoAoMostrar()
+{
+    const QString valor = QStringLiteral("edtValorPagfor");
+    return {
+        .banco = 237,
+        .leiaute = Leiaute::OutroQueCnab240,
+        .regras =
+            {
+                {{"01"},
+                 "TabSheet_cc",
+                 "Crédito em Conta Corrente",
+                 {{Efeito::Esvazia, "INSTRUCAO"}, mostra("rgTipoDocumentoPagfor"), editavel(valor),
+                  oculta("pnlHoraSaldoPagfor"), escreve("TIPO_DOCUMENTO", "05", Condicao::Insercao)}},
+                {{"02"}, "TabSheet_ChequeOp", {}, {somenteLeitura(valor)}},
+                {{"03"},
+                 "TabSheet_doc",
+                 "DOC - Documento de Ordem de Crédito",
+                 junta({gruposDoc(), {editavel(valor), oculta("pnlHoraSaldoDocPagfor")}})},
+                {{"05"},
+                 "TabSheet_cc",
+                 "Crédito em Conta Corrente Real Time",
+                 {oculta("rgTipoDocumentoPagfor"), editavel(valor), mostra("pnlHoraSaldoPagfor")}},
+                {{"07"}, "TabSheet_doc", "TED CIP", junta({gruposDoc(), {somenteLeitura(valor), mostra("pnlHoraSaldoDocPagfor")}})},
+                {{"08"}, "TabSheet_doc", "TED STR", junta({gruposDoc(), {editavel(valor), mostra("pnlHoraSaldoDocPagfor")}})},
+                {.codigos = {"31"},
+                 .ajustes = {{Efeito::AtivaPagina, "TabSheet_terceiro"},
+                             {.efeito = Efeito::SaiDe, .alvo = "edBanco", .condicao = Condicao::BancoFornecedorFeito},
+                             somenteLeitura(valor)},
+                 .exclusiva = false},
+            },
+    };
+}
+
+// --- HSBC (at showing only) -----------------------------------------------------------------------
+
+Tabela hsbcAoMostrar()
+{
+    const auto conta = [](bool agencia, bool contaCorrente) {
+        std::vector<Ajuste> a;
+        for (const char* e : {"edtAgenciaHSBC", "edtDigitoAgenciaHSBC"})
+            a.push_back(agencia ? editavel(QLatin1String(e)) : somenteLeitura(QLatin1String(e)));
+        for (const char* e : {"edtContaHSBC", "edtDigitoContaHSBC"})
+            a.push_back(contaCorrente ? editavel(QLatin1String(e)) : somenteLeitura(QLatin1String(e)));
+        return a;
+    };
+    // Every line: the inner pages shown and the value open.
+    const auto linha = [](const QStringList& codigos, const QString& pagina, const QString& titulo,
+                          std::vector<Ajuste> ajustes) {
+        ajustes.insert(ajustes.begin(), {mostra("PageControl3"), editavel("edtValorHSBC")});
+        return Regra{codigos, pagina, titulo, std::move(ajustes)};
+    };
+    const Ajuste slip{.efeito = Efeito::SaiDe, .alvo = "DBEdit13", .condicao = Condicao::BancoFornecedorFeito};
+    return {
+        .banco = 399,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                linha({"01"}, "TabSheet1", "Crédito em Conta Corrente",
+                      junta({{editavel("rgTipoServicoHSBC")}, conta(true, true), {oculta("pnlInssHSBC")}})),
+                linha({"02"}, "TabSheet1", "Crédito Administrativo", junta({conta(true, false), {oculta("pnlInssHSBC")}})),
+                linha({"03"}, "TabSheet1", "DOC - Documento de Ordem de Crédito",
+                      junta({{habilita("rgFinalidadeDocPagfor"), habilita("rgTipoContaDocPagfor")}, conta(true, true),
+                             {oculta("pnlInssHSBC")}})),
+                linha({"05"}, "TabSheet1", "Crédito em Conta Poupança",
+                      junta({{oculta("rgTipoDocumentoPagfor")}, conta(false, true), {oculta("pnlInssHSBC")}})),
+                linha({"07"}, "TabSheet1", "Emissão de Cheque Salário", junta({conta(false, false), {oculta("pnlInssHSBC")}})),
+                linha({"34"}, "TabSheet1", "Arrecadação de Tributos Federeais",
+                      junta({{somenteLeitura("rgTipoServicoHSBC")}, conta(false, false), {mostra("pnlInssHSBC")}})),
+                linha({"30"}, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC", {slip}),
+                linha({"31"}, "TabSheet2", "Liquidação de Títulos em Carteira em outros Bancos", {slip}),
+            },
+    };
+}
+
+// --- Bradesco CNAB 240 ----------------------------------------------------------------------------
+
+Tabela bradescoCnab240()
+{
+    const QString s = QStringLiteral("Bradesco");
+    const QString g = QStringLiteral("rgTipoServicoBradesco");
+    const QString d = QStringLiteral("rgTipoServicoDupBradesco");
+    const auto pixBradesco = [](bool porChave) {
+        return pix("cxDBRG_tipo_chave_pix", "DBM_chave_pix", "DBM_pix_qrcode", "cxDBRG_tipo_do_pagamento", 0, porChave);
+    };
+    return {
+        .banco = 237,
+        .leiaute = Leiaute::Cnab240,
+        .regras =
+            {
+                {{"01", "02", "03", "04", "05", "10", "41", "43"}, "TabCreditoCCBradesco", {}, favorecidos(s)},
+                {{"11"},
+                 "TabContasTributosComCodigoBarras",
+                 {},
+                 junta({favorecidos(s), {{.efeito = Efeito::ModoTributo, .valor = "B"}}})},
+                {{"19", "30", "31"}, "TabDupBancariaBradesco", {}, junta({favorecidos(s), {listaBoleto()}})},
+                {{"16", "18"},
+                 "TabTributoBradesco",
+                 {},
+                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioBradesco", kDDMMAAAA)}})},
+                {{"17", "22"},
+                 "TabTributoBradesco",
+                 {},
+                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioBradesco", kMMAAAA)}})},
+                {{"25", "27"}, "TabIpvaBradeco", {}, soNome(s)},
+                {{"45"}, "TabPix", {}, pixBradesco(true)},
+                {{"47"}, "TabPix", {}, pixBradesco(false)},
+            },
+        .depois = junta({contaHabilitadaExceto(s, {"02", "10"}, true),
+                         {item(g, 0, {"01", "02", "03", "05", "10", "41"}),
+                          item(g, 1, {"01", "02", "03", "10", "41"}),
+                          item(g, 2, {"01", "02", "03", "05", "10", "30", "31", "41", "43"}),
+                          item(g, 3, {"16", "17", "18", "19", "21", "22", "25", "27"}),
+                          item(g, 4, {"01", "02", "03", "04", "10", "41"}),
+                          item(g, 5, {"01", "02", "03", "05", "10", "41"}),
+                          item(g, 6, {"01", "02", "03", "10", "41"}),
+                          item(g, 7, {"01", "02", "03", "10", "41"}),
+                          item(g, 8, {"01", "02", "03", "05", "06", "10", "30", "31", "41", "43"}),
+                          item(d, 0, {"30", "31"}),
+                          item(d, 1, {"13", "30", "31"}),
+                          item(d, 2, {"19", "28"})}}),
+    };
+}
+
+// --- Citibank -------------------------------------------------------------------------------------
+
+Tabela citibank()
+{
+    const QString s = QStringLiteral("Ctb");
+    return {
+        .banco = 745,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                {{"071", "072", "073", "083"}, "TabCreditoCCCtb", {}, favorecidos(s)},
+                {{"081"}, "TabDupBancariaCtb", {}, junta({favorecidos(s), {listaBoleto()}})},
+            },
+        .depois = {mostraPara("pnlFilialCtb", {"073"}),
+                   {.efeito = Efeito::SaiDe, .alvo = "dbeFilialCtb", .condicao = Condicao::CreditoVisivel}},
+    };
+}
+
+} // namespace
+
+const std::vector<Tabela>& TabelasCampos()
+{
+    static const std::vector<Tabela> tabelas{
+        bancoDoBrasil(),
+        santander(),
+        itau(),
+        bancoReal(),
+        unibanco(),
+        bradesco(),
+        bradescoCnab240(),
+        {.banco = 41, .leiaute = Leiaute::Qualquer, .rotina = Rotina::Banrisul},
+        {.banco = 422, .leiaute = Leiaute::Qualquer, .rotina = Rotina::Safra},
+        {.banco = 637, .leiaute = Leiaute::Qualquer, .rotina = Rotina::Sofisa},
+        {.banco = 756, .leiaute = Leiaute::Qualquer, .rotina = Rotina::Sicoob},
+        citibank(),
+    };
+    return tabelas;
+}
+
+const std::vector<Tabela>& TabelasAoMostrar()
+{
+    static const std::vector<Tabela> tabelas{bradescoAoMostrar(), hsbcAoMostrar()};
+    return tabelas;
+}
+
+const Tabela* TabelaDoBanco(const std::vector<Tabela>& tabelas, int banco, const QString& leiaute)
+{
+    const bool cnab240 = leiaute == QLatin1String("CNAB 240");
+    for (const Tabela& t : tabelas) {
+        if (t.banco != banco)
+            continue;
+        if ((t.leiaute == Leiaute::Cnab240 && !cnab240) || (t.leiaute == Leiaute::OutroQueCnab240 && cnab240))
+            continue;
+        return &t;
+    }
+    return nullptr;
+}
+
+const Regra* RegraDoCodigo(const Tabela& tabela, const QString& codigo)
+{
+    for (const Regra& r : tabela.regras)
+        if (r.codigos.contains(codigo))
+            return &r;
+    return nullptr;
+}
+
+} // namespace modalidade
