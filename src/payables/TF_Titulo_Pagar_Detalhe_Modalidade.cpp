@@ -82,7 +82,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
     SetCaption(QStringLiteral("Modalidade de Pagamento"));
-    resize(820, 600);
+    resize(900, 740);
     if (auto* detalhe = qobject_cast<TF_Titulo_Pagar_Detalhe*>(owner))
         DS_Titulo_Modalidade = detalhe->DS_Titulo_Modalidade;
     else if (F_Titulo_Pagar_Detalhe)

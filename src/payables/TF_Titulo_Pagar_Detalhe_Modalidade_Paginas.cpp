@@ -623,7 +623,7 @@ std::vector<Aba> montaAbas()
              {opcoes("rgDocTedPagfor", "CAMPO_LIVRE", "Tipo DOC/TED", {{"Outra Titularidade", "C"}, {"Mesma Titularidade", "D"}}),
               opcoes("rgTipoContaDocPagfor", "TIPO_CONTA", "Tipo de Conta", kTipoConta, 0, true)}},
             painelOpcoes("pnlFinalidadeDocPagfor",
-                         opcoes("rgFinalidadeDocPagfor", "FINALIDADE_DOC", "Finalidade", kFinalidadeDoc, 4)),
+                         opcoes("rgFinalidadeDocPagfor", "FINALIDADE_DOC", "Finalidade", kFinalidadeDoc, 3)),
             {"pnlHoraSaldoDocPagfor",
              {edicao("edtHoraSaldoDocPagfor", "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", 60)}}}},
           {"TabSheet_terceiro", "Título de Terceiro"},
@@ -668,7 +668,7 @@ std::vector<Aba> montaAbas()
            kCredito,
            {contaFornecedor("Bradesco", "dbeCodBancoFornBradesco", "psqBancoBradesco", TravaComFavorecido),
             painelOpcoes("pnlTipoServicoBradesco",
-                         opcoes("rgTipoServicoBradesco", "FINALIDADE_DOC", "Tipo do Serviço", kFinalidadeDoc, 4))}},
+                         opcoes("rgTipoServicoBradesco", "FINALIDADE_DOC", "Tipo do Serviço", kFinalidadeDoc, 3))}},
           {"TabDupBancariaBradesco",
            kLiquidacao,
            {painelOpcoes("pnlTipoServicoDupBradesco",
@@ -686,7 +686,7 @@ std::vector<Aba> montaAbas()
           {"TabPix",
            "Pix",
            {painelOpcoes("pnlTipoServicoPixBradesco",
-                         opcoes("cxDBRG_tipo_do_pagamento", "FINALIDADE_DOC", "Tipo do Pagamento", kFinalidadeDoc, 4))}}}});
+                         opcoes("cxDBRG_tipo_do_pagamento", "FINALIDADE_DOC", "Tipo do Pagamento", kFinalidadeDoc, 3))}}}});
     abas.back().boleto = {.pagina = "TabDupBancariaBradesco",
                           .leiaute = "rgTipoLayoutBradesco",
                           .codigo = "edtCodBarBradesco",
@@ -843,7 +843,7 @@ std::vector<Aba> montaAbas()
              {opcoes("rgTipoContaHSBC", "TIPO_CONTA", "Tipo de Conta", kTipoConta),
               opcoes("rgCamaraCompensacaoHSBC", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara, 0, true)}},
             painelOpcoes("pnlTipoServicoHSBC",
-                         opcoes("rgTipoServicoHSBC", "FINALIDADE_DOC", "Tipo do Serviço / Tipo do Pagamento", kServicoHsbc, 3))}},
+                         opcoes("rgTipoServicoHSBC", "FINALIDADE_DOC", "Tipo do Serviço / Tipo do Pagamento", kServicoHsbc, 2))}},
           {"TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC"}}});
     abas.back().boleto = {.pagina = "TabSheet2",
                           .leiaute = "rgTipoLayoutHSBC",
