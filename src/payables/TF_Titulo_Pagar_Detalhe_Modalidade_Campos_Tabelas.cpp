@@ -151,6 +151,22 @@ std::vector<Ajuste> paineisTributo(const QString& s)
     };
 }
 
+// A federal tax of Santander, Banco Real or Unibanco: the period, the other entities and the
+// service shown, the state fields and FGTS hidden, the gross revenue and the reference number as
+// the tax asks.
+std::vector<Ajuste> tributoFederal(const QString& s, std::vector<Ajuste> favorecido, const QString& exercicio,
+                                   bool receitaBruta, bool referencia)
+{
+    std::vector<Ajuste> a =
+        junta({std::move(favorecido), {legenda("lblExercicio" + s, exercicio)},
+               varios(mostra, s, {"pnlExercicio", "pnlOutrasEntidades", "pnlTipoServicoTributo"}),
+               varios(oculta, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva", "pnlFgts"}),
+               {receitaBruta ? mostra("pnlReceitaBruta" + s) : oculta("pnlReceitaBruta" + s)}});
+    for (const QString& c : {"lblReferencia" + s, "edtReferencia" + s})
+        a.push_back(referencia ? habilita(c) : desabilita(c));
+    return a;
+}
+
 const QString kDDMMAAAA = QStringLiteral("Exercício (DDMMAAAA)");
 const QString kMMAAAA = QStringLiteral("Exercício (MMAAAA)");
 // Santander and Banco Real quote the period's pattern.
@@ -241,14 +257,7 @@ Tabela santander()
         return a;
     };
     const auto tributo = [&](const QString& exercicio, bool receitaBruta, bool referencia) {
-        std::vector<Ajuste> a = junta(
-            {semFavorecido(s), {legenda("lblExercicioSantander", exercicio)},
-             varios(mostra, s, {"pnlExercicio", "pnlOutrasEntidades", "pnlTipoServicoTributo"}),
-             varios(oculta, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva", "pnlFgts"}),
-             {receitaBruta ? mostra("pnlReceitaBrutaSantander") : oculta("pnlReceitaBrutaSantander")}});
-        for (const char* c : {"lblReferenciaSantander", "edtReferenciaSantander"})
-            a.push_back(referencia ? habilita(QLatin1String(c)) : desabilita(QLatin1String(c)));
-        return a;
+        return tributoFederal(s, semFavorecido(s), exercicio, receitaBruta, referencia);
     };
     return {
         .banco = 33,
@@ -364,14 +373,7 @@ Tabela bancoReal()
     const std::initializer_list<const char*> todos{"pnlParcela",           "pnlReceitaBruta", "pnlOutrasEntidades",
                                                    "pnlInscricaoEstadual", "pnlDividaAtiva",  "pnlTipoServicoTributo"};
     const auto tributo = [&](const QString& exercicio, bool receitaBruta, bool referencia) {
-        std::vector<Ajuste> a = junta(
-            {semFavorecido(s), {oculta("pnlFgtsReal"), mostra("pnlExercicioReal"), legenda("lblExercicioReal", exercicio)},
-             varios(mostra, s, {"pnlOutrasEntidades", "pnlTipoServicoTributo"}),
-             varios(oculta, s, {"pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
-             {receitaBruta ? mostra("pnlReceitaBrutaReal") : oculta("pnlReceitaBrutaReal")}});
-        for (const char* c : {"lblReferenciaReal", "edtReferenciaReal"})
-            a.push_back(referencia ? habilita(QLatin1String(c)) : desabilita(QLatin1String(c)));
-        return a;
+        return tributoFederal(s, semFavorecido(s), exercicio, receitaBruta, referencia);
     };
     return {
         .banco = 356,
@@ -425,14 +427,8 @@ Tabela unibanco()
 {
     const QString s = QStringLiteral("Unb");
     const auto tributo = [&](const QString& exercicio, bool receitaBruta, bool referencia, bool tipoDocumento) {
-        std::vector<Ajuste> a =
-            junta({soNome(s), varios(oculta, s, {"pnlFgts", "pnlParcela", "pnlInscricaoEstadual", "pnlDividaAtiva"}),
-                   varios(mostra, s, {"pnlExercicio", "pnlOutrasEntidades", "pnlTipoServicoTributo"}),
-                   {receitaBruta ? mostra("pnlReceitaBrutaUnb") : oculta("pnlReceitaBrutaUnb"),
-                    tipoDocumento ? mostra("pnlTipoDocumentoUnb") : oculta("pnlTipoDocumentoUnb"),
-                    legenda("lblExercicioUnb", exercicio)}});
-        for (const char* c : {"lblReferenciaUnb", "edtReferenciaUnb"})
-            a.push_back(referencia ? habilita(QLatin1String(c)) : desabilita(QLatin1String(c)));
+        std::vector<Ajuste> a = tributoFederal(s, soNome(s), exercicio, receitaBruta, referencia);
+        a.push_back(tipoDocumento ? mostra("pnlTipoDocumentoUnb") : oculta("pnlTipoDocumentoUnb"));
         return a;
     };
     const QString g = QStringLiteral("rgTipoServicoUnb");
