@@ -31,6 +31,8 @@ namespace modalidade {
 struct Aba;
 struct Ajuste;
 struct Campo;
+struct EscritaForma;
+struct ListaForma;
 struct Tabela;
 enum class Condicao;
 } // namespace modalidade
@@ -207,6 +209,16 @@ private:
     void DigitaChave(const modalidade::Aba& aba, QChar& tecla);
     void SaiQrCode(const QString& memo);
     void AjustaDadosBancariosPix();
+
+    // The launch-form lists (TF_Titulo_Pagar_Detalhe_Modalidade_FormasLancamento.cpp): each list's
+    // captions, and its choice storing the code and caption, the defaults of a new row and the
+    // item's effects, then the decision.
+    void LigaFormasLancamento();
+    void EscolheFormaLancamento(const modalidade::ListaForma& lista);
+    void AplicaFormaLancamento(const modalidade::ListaForma& lista, const QString& legenda);
+    void EscreveForma(const modalidade::EscritaForma& escrita, bool insercao);
+    // The payee bank of the row, else the supplier's, else that of its first active account.
+    QVariant BancoFornecedorDaLinha() const;
 
     // The launch-form decision's engine.
     void AplicaTabela(const modalidade::Tabela& tabela);

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace modalidade {
@@ -86,6 +87,57 @@ struct Tabela
     bool ativaAba = false;
     QString formaLancamento = {};
 };
+
+// --- the launch-form lists ---------------------------------------------------------------------------
+
+// What choosing a launch form writes besides its code and caption. "Cleared" is null, "emptied"
+// the empty text.
+enum class Escrita {
+    Limpa,              // the column cleared
+    Esvazia,            // the column emptied
+    Valor,              // the column takes `valor`
+    ValorEmInsercao,    // the same, on a new row only
+    BancoFornecedor,    // the payee bank takes `valor`, with its name
+    RelerBancoFornecedor, // the payee bank read again: the row's, the supplier's or its first account's
+    SomenteSantander,   // a payee bank other than "033" is told and set to 33
+    FinalidadeFgts,     // on a new row FINALIDADE_DOC "22", or "98" without FGTS
+    PixPadrao,          // the supplier's PIX key and type where the row has none, the payee account cleared
+    PaginaPix,          // the tab's PIX page made the active one
+    AbaVisivel,         // the page `coluna` with its tab shown (`valor` true) or hidden
+};
+
+struct EscritaForma
+{
+    Escrita tipo;
+    QString coluna = {};
+    QVariant valor = {};
+};
+
+struct ItemForma
+{
+    QString legenda; // stored byte for byte in DESCRICAO_MODALIDADE, trailing tabs too
+    QString codigo;
+    std::vector<EscritaForma> escritas = {};
+    bool permiteObservacao = true;
+};
+
+struct ListaForma
+{
+    int banco;
+    Leiaute leiaute;
+    QString combo;
+    std::vector<ItemForma> itens;
+    std::vector<EscritaForma> padroes = {}; // on a new row, before the item
+    std::vector<EscritaForma> antes = {};   // always, before the defaults
+    // The INSS code is cleared after the item unless the code is "16" (else it is cleared first).
+    bool inssDepois = false;
+    // A title with an electronic-payment note is warned of forms that cannot carry it.
+    bool avisaObservacao = false;
+};
+
+// The fixed launch-form lists by bank, each in the order its combo shows.
+const std::vector<ListaForma>& ListasFormaLancamento();
+const ListaForma* ListaDoBanco(int banco, const QString& leiaute);
 
 // The decision by paying bank and layout.
 const std::vector<Tabela>& TabelasCampos();

@@ -640,6 +640,340 @@ Tabela citibank()
     };
 }
 
+// --- the launch-form lists -------------------------------------------------------------------------
+
+EscritaForma limpa(const char* coluna)
+{
+    return {Escrita::Limpa, QLatin1String(coluna)};
+}
+
+EscritaForma esvazia(const char* coluna)
+{
+    return {Escrita::Esvazia, QLatin1String(coluna)};
+}
+
+EscritaForma valor(const char* coluna, const QVariant& v)
+{
+    return {Escrita::Valor, QLatin1String(coluna), v};
+}
+
+EscritaForma emInsercao(const char* coluna, const QVariant& v)
+{
+    return {Escrita::ValorEmInsercao, QLatin1String(coluna), v};
+}
+
+EscritaForma bancoFornecedor(int banco)
+{
+    return {Escrita::BancoFornecedor, {}, banco};
+}
+
+std::vector<EscritaForma> contribuinteLimpo()
+{
+    return {limpa("TIPO_CONTRIBUINTE"), limpa("ID_CONTRIBUINTE")};
+}
+
+std::vector<EscritaForma> contaLimpa(bool banco)
+{
+    std::vector<EscritaForma> e;
+    if (banco)
+        e = {limpa("CODIGO_BANCO_FORNECEDOR"), limpa("BANCO_CREDITO")};
+    for (const char* c : {"CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR",
+                          "DIGITO_CONTA_FORNECEDOR"})
+        e.push_back(limpa(c));
+    return e;
+}
+
+std::vector<EscritaForma> contaEsvaziada()
+{
+    return {esvazia("CONTA_CORRENTE_FORNECEDOR"), esvazia("DIGITO_CONTA_FORNECEDOR")};
+}
+
+std::vector<EscritaForma> juntaEscritas(std::initializer_list<std::vector<EscritaForma>> partes)
+{
+    std::vector<EscritaForma> todas;
+    for (const auto& p : partes)
+        todas.insert(todas.end(), p.begin(), p.end());
+    return todas;
+}
+
+ListaForma formasBancoDoBrasil()
+{
+    const auto noventaEOito = [] { return std::vector<EscritaForma>{emInsercao("FINALIDADE_DOC", "98")}; };
+    return {
+        .banco = 1,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "dbFormaLancamento",
+        .itens =
+            {
+                {"Crédito em Conta Corrente", "01", juntaEscritas({{bancoFornecedor(1)}, contribuinteLimpo()})},
+                {"Crédito Administrativo", "02", juntaEscritas({contaEsvaziada(), contribuinteLimpo()})},
+                {"DOC/TED - Documento de Crédito", "03", contribuinteLimpo()},
+                {"Cartão Salário", "04", juntaEscritas({{valor("FINALIDADE_DOC", "30")}, contribuinteLimpo()})},
+                {"Crédito em Conta Poupança", "05", {emInsercao("FINALIDADE_DOC", "20")}},
+                {"OP à disposição", "10", contaLimpa(true)},
+                {"Liquidação de Títulos do próprio Banco", "30", noventaEOito()},
+                {"Pagamento de Títulos de outros Bancos", "31", noventaEOito()},
+                {"Pagamento de Contas e Tributos com Código de Barras", "11", noventaEOito()},
+                {"Tributo - DARF Normal", "16", noventaEOito()},
+                {"Tributo - GPS (Guia da Previdência Social)", "17", noventaEOito()},
+                {"Tributo - DARF Simples", "18",
+                 {emInsercao("FINALIDADE_DOC", "98"), emInsercao("CODIGO_RECEITA_TRIBUTO", "6106"),
+                  emInsercao("VALOR_RECEITA_BRUTA_ACUMULADA", 0)}},
+                {"Tributo - DARJ", "21", noventaEOito()},
+                {"Tributo - GARE-SP ICMS", "22", noventaEOito()},
+                {"Tributo - GARE-SP DR", "23", noventaEOito()},
+                {"Tributo - GARE-SP ITCMD", "24", noventaEOito()},
+            },
+        .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("FINALIDADE_DOC", "20")},
+    };
+}
+
+ListaForma formasBancoReal()
+{
+    const auto tributo = [] { return std::vector<EscritaForma>{emInsercao("FINALIDADE_DOC", "22")}; };
+    ListaForma l{
+        .banco = 356,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "dbFormaLancamentoReal",
+        .itens =
+            {
+                {"Crédito em Conta Corrente", "01", juntaEscritas({{bancoFornecedor(356)}, contribuinteLimpo()})},
+                {"Cheque Pagamento / Administrativo", "02", juntaEscritas({contaEsvaziada(), contribuinteLimpo()})},
+                {"DOC / TED", "03", contribuinteLimpo()},
+                {"Recibo (OP à Disposição)", "10",
+                 juntaEscritas({{bancoFornecedor(356)}, contaEsvaziada(), contribuinteLimpo()})},
+                {"Pagamento de Contas e Tributos com Código de Barras", "11", {{Escrita::FinalidadeFgts}}},
+                {"Tributo - DARF Normal", "16", tributo()},
+                {"Tributo - GPS (Guia da Previdência Social)", "17", tributo()},
+                {"Tributo - DARF Simples", "18",
+                 {emInsercao("FINALIDADE_DOC", "22"), emInsercao("CODIGO_RECEITA_TRIBUTO", "6106"),
+                  emInsercao("VALOR_RECEITA_BRUTA_ACUMULADA", 0)}},
+                {"Pagamento com Autenticação", "20"},
+                {"Tributo - GARE SP ICMS", "22", tributo()},
+                {"Tributo - GARE SP DR", "23", tributo()},
+                {"Tributo - GARE SP ITCMD", "24", tributo()},
+                {"Tributo - IPVA SP", "25", tributo()},
+                {"Tributo - Licenciamento SP", "26", {valor("FINALIDADE_DOC", "22")}},
+                {"Tributo - DPVAT SP", "27", {valor("FINALIDADE_DOC", "22"), valor("NUMERO_PARCELA_NOTIFICACAO", "5")}},
+                {"Liquidação de Títulos do Próprio Banco", "30", {valor("FINALIDADE_DOC", "98")}},
+                {"Pagamento de Títulos de Outros Bancos", "31",
+                 juntaEscritas({{valor("FINALIDADE_DOC", "98")}, contribuinteLimpo()})},
+                {"TED - Outra Titularidade", "41", contribuinteLimpo()},
+                {"TED - Mesma Titularidade", "43", contribuinteLimpo()},
+            },
+        .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("TIPO_CONTRIBUINTE", 2),
+                    emInsercao("FINALIDADE_DOC", "20")},
+    };
+    // The tax and authentication forms carry no payee.
+    for (std::size_t i = 5; i <= 14; ++i) {
+        l.itens[i].escritas.push_back(esvazia("RAZAO_SOCIAL_FAVORECIDO"));
+        l.itens[i].escritas.push_back(esvazia("TIPO_PESSOA_FAVORECIDO"));
+    }
+    return l;
+}
+
+ListaForma formasUnibanco()
+{
+    const auto tributo = [] {
+        return std::vector<EscritaForma>{valor("TIPO_CONTRIBUINTE", "1"), valor("FINALIDADE_DOC", "6")};
+    };
+    return {
+        .banco = 409,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "dbFormaLancamentoUnb",
+        .itens =
+            {
+                {"Crédito em Conta Corrente de Outros Bancos (DOC / TED)", "01",
+                 juntaEscritas({contribuinteLimpo(), {emInsercao("FINALIDADE_DOC", "2")}})},
+                {"Crédito em Conta Corrente do Unibanco", "02",
+                 juntaEscritas({contribuinteLimpo(),
+                                {emInsercao("FINALIDADE_DOC", "2"), emInsercao("CODIGO_COMPENSACAO", "5"),
+                                 bancoFornecedor(409)}})},
+                {"OCT (Ordem de Créd. por Teleprocessamento)/Cobrança Especial", "03",
+                 juntaEscritas({contribuinteLimpo(), {esvazia("FINALIDADE_DOC"), bancoFornecedor(409)}})},
+                {"Ordem Pagamento/Cheque Administrativo", "04",
+                 juntaEscritas({contribuinteLimpo(), {bancoFornecedor(409), emInsercao("FINALIDADE_DOC", "7")}})},
+                {"Liquidação de Títulos do Próprio Banco", "30", contribuinteLimpo()},
+                {"Pagamento de Títulos de Outros Bancos", "31",
+                 juntaEscritas({contribuinteLimpo(), {valor("FINALIDADE_DOC", "9")}})},
+                {"Tributo - DARF Simples", "05",
+                 juntaEscritas({tributo(), {emInsercao("CODIGO_RECEITA_TRIBUTO", "6106")}})},
+                {"Tributo - DARF Normal", "06", tributo()},
+                {"Tributo - GPS (Guia da Previdência Social)", "07", tributo()},
+            },
+        .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("CODIGO_COMPENSACAO", "5")},
+    };
+}
+
+ListaForma formasCitibank()
+{
+    // Only the administrative cheque asks for the branch.
+    const std::vector<EscritaForma> semFilial{limpa("CODIGO_FILIAL")};
+    return {
+        .banco = 745,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "dbFormaLancamentoCtb",
+        .itens =
+            {
+                {"DOC COMPE", "071", semFilial},
+                {"Transf. de fundos de uma conta Citibank para outra conta Citibank", "072", semFilial},
+                {"Cheque administrativo", "073"},
+                {"Pagamento de título bancário (Ficha de Compensação)", "081", semFilial},
+                {"TED (novo)", "083", semFilial},
+            },
+        .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F")},
+        .antes = {limpa("FINALIDADE_DOC"), limpa("CODIGO_COMPENSACAO")},
+    };
+}
+
+// "PIX TRANSFERÊNCIA": the supplier's key where the row has none, on the PIX page, without the
+// payee account; the copy-and-paste code goes.
+std::vector<EscritaForma> pixTransferencia()
+{
+    return {{Escrita::PixPadrao}, {Escrita::PaginaPix}, limpa("PIX_QRCODE")};
+}
+
+// "PIX QR-CODE": the PIX page, without the payee account nor a key.
+std::vector<EscritaForma> pixQrCode()
+{
+    return juntaEscritas({{{Escrita::PaginaPix}}, contaLimpa(true), {limpa("TIPO_CHAVE"), limpa("CHAVE_PIX")}});
+}
+
+ListaForma formasItau()
+{
+    ListaForma l{
+        .banco = 341,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "dbFormaLancamentoItau",
+        .itens =
+            {
+                {"CRÉDITO EM CONTA CORRENTE NO ITAÚ", "01"},
+                {"CHEQUE PAGAMENTO/ADMINISTRATIVO", "02", contaLimpa(false)},
+                {"DOC \"C\"", "03"},
+                {"CRÉDITO EM CONTA POUPANÇA NO ITAÚ", "05"},
+                {"CRÉDITO EM CONTA CORRENTE DE MESMA TITULARIDADE", "06"},
+                {"DOC \"D\"", "07"},
+                {"ORDEM DE PAGAMENTO À DISPOSIÇÃO", "10", contaLimpa(false)},
+                {"PAGAMENTO DE CONCESSIONÁRIAS", "13"},
+                {"DARF NORMAL", "16"},
+                {"GPS - GUIA DA PREVIDÊNCIA SOCIAL", "17"},
+                {"DARF SIMPLES", "18"},
+                {"IPTU", "19"},
+                {"GARE - SP ICMS", "22"},
+                {"IPVA", "25"},
+                {"DPVAT", "27"},
+                {"GR-PR - COM CÓDIGO DE BARRAS", "28"},
+                {"PAGAMENTO DE TÍTULOS EM COBRANÇA NO ITAÚ", "30"},
+                {"PAGAMENTO DE TÍTULOS EM COBRANÇA EM OUTROS BANCOS", "31"},
+                {"TED - OUTRO TITULAR", "41"},
+                {"TED - MESMO TITULAR", "43"},
+                {"CARTÃO SALÁRIO", "60"},
+                {"PIX TRANSFERÊNCIA", "45", pixTransferencia()},
+                {"PIX QR-CODE", "47", pixQrCode()},
+            },
+        .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("TIPO_CONTRIBUINTE", 2),
+                    emInsercao("FINALIDADE_DOC", "20")},
+        .inssDepois = true,
+    };
+    // The credit tab goes for the two PIX forms and comes back for every other; both PIX forms pay
+    // suppliers.
+    for (ItemForma& item : l.itens) {
+        const bool pix = item.codigo == QLatin1String("45") || item.codigo == QLatin1String("47");
+        item.escritas.insert(item.escritas.begin(), {Escrita::AbaVisivel, "TabCreditoCCItau", !pix});
+        if (pix)
+            item.escritas.push_back(valor("FINALIDADE_DOC", "20"));
+    }
+    return l;
+}
+
+ListaForma formasSantander()
+{
+    ListaForma l{
+        .banco = 33,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "dbFormaLancamentoSantander",
+        .itens =
+            {
+                {"Crédito em Conta Corrente", "01", {valor("CODIGO_COMPENSACAO", "000"), {Escrita::SomenteSantander}}},
+                {"Transferências para outros bancos (DOC, TED CIP e TED STR)", "03", {valor("CODIGO_COMPENSACAO", "700")}},
+                {"Crédito em Conta Poupança", "05"},
+                {"Ordem de Pagamento/Recibo", "10", contaLimpa(false)},
+                {"Pagamento de Contas e Tributos com Código de Barras", "11", {}, false},
+                {"Tributo - DARF Normal", "16", {}, false},
+                {"Tributo - GPS (Guia da Previdência Social)", "17", {}, false},
+                {"Tributo - DARF Simples", "18", {}, false},
+                {"Caixa \"Autenticação\"", "20"},
+                {"Tributo - GARE SP ICMS", "22", {}, false},
+                {"Tributo - GARE SP DR", "23", {}, false},
+                {"Tributo - GARE SP ITCMD", "24", {}, false},
+                {"Tributo - IPVA SP, RS e MG", "25", {}, false},
+                {"Tributo - LICENCIAMENTO SP, RS e MG", "26", {}, false},
+                {"Tributo - DPVAT SP, RS e MG", "27", {}, false},
+                {"Liquidação de Títulos do Próprio Banco", "30", {}, false},
+                {"Liquidação de Títulos outros Bancos", "31", {}, false},
+                {"Ordem de Crédito por Teleprocessamento - OCT", "35", {}, false},
+            },
+        .padroes = {emInsercao("FINALIDADE_DOC", "20")},
+        .avisaObservacao = true,
+    };
+    // Every form but the first reads the payee bank again first.
+    for (std::size_t i = 1; i < l.itens.size(); ++i)
+        l.itens[i].escritas.insert(l.itens[i].escritas.begin(), {Escrita::RelerBancoFornecedor});
+    return l;
+}
+
+ListaForma formasBradescoCnab240()
+{
+    const QString t = QStringLiteral("\t");
+    const auto item = [&](const char* legenda, const char* codigo, bool tab = true, std::vector<EscritaForma> e = {}) {
+        return ItemForma{QString::fromUtf8(legenda) + (tab ? t : QString()), QLatin1String(codigo), std::move(e)};
+    };
+    return {
+        .banco = 237,
+        .leiaute = Leiaute::Cnab240,
+        .combo = "DBCBFormaLancamentoBradesco",
+        .itens =
+            {
+                item("Cadastro de favorecidos ", "99"),
+                item("Cartão Salário", "04"),
+                item("Cheque Pagamento / Administrativo", "02", true, contaLimpa(false)),
+                item("Crédito em Conta Corrente", "01"),
+                item("Crédito em Conta Poupança", "05"),
+                item("Débito em Conta Corrente", "50"),
+                item("Depósito Judicial em Conta Corrente", "71"),
+                item("Depósito Judicial em Poupança", "72"),
+                item("DOC/TED", "03"),
+                item("Extrato de Conta Corrente", "40"),
+                item("Extrato de Conta Investimento", "73"),
+                item("Extrato para Gestão de Caixa", "70"),
+                item("Liquidação de Títulos do Próprio Banco", "30", false),
+                item("OP à Disposição", "10"),
+                item("Pagamento com Autenticação", "20"),
+                item("Pagamento de Contas e Tributos com Código de Barras", "11"),
+                item("Pagamento de Títulos de Outros Bancos", "31", false),
+                item("Pix QR-CODE", "47", false, pixQrCode()),
+                item("Pix Transferência", "45", false, pixTransferencia()),
+                item("TED - Mesma Titularidade ", "43"),
+                item("TED - Outra Titularidade ", "41"),
+                item("TED para Transferência de Conta Investimento", "44"),
+                item("Tributo - DARF Normal", "16"),
+                item("Tributo - DARF Simples", "18"),
+                item("Tributo - DARJ", "21"),
+                item("Tributo - DPVAT", "27"),
+                item("Tributo - GARE-SP DR", "23"),
+                item("Tributo - GARE-SP ICMS", "22"),
+                item("Tributo - GARE-SP ITCMD", "24"),
+                item("Tributo - GPS (Guia da Previdência Social)", "17"),
+                item("Tributo - IPTU - Prefeituras", "19"),
+                item("Tributo - IPVA", "25"),
+                item("Tributo - Licenciamento", "26"),
+            },
+        .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("TIPO_CONTRIBUINTE", 2),
+                    emInsercao("FINALIDADE_DOC", "01")},
+        .inssDepois = true,
+    };
+}
+
 } // namespace
 
 const std::vector<Tabela>& TabelasCampos()
@@ -677,6 +1011,22 @@ const Tabela* TabelaDoBanco(const std::vector<Tabela>& tabelas, int banco, const
             continue;
         return &t;
     }
+    return nullptr;
+}
+
+const std::vector<ListaForma>& ListasFormaLancamento()
+{
+    static const std::vector<ListaForma> listas{formasBancoDoBrasil(), formasBancoReal(), formasUnibanco(),
+                                                formasCitibank(),      formasItau(),      formasSantander(),
+                                                formasBradescoCnab240()};
+    return listas;
+}
+
+const ListaForma* ListaDoBanco(int banco, const QString& leiaute)
+{
+    for (const ListaForma& l : ListasFormaLancamento())
+        if (l.banco == banco && (l.leiaute != Leiaute::Cnab240 || leiaute == QLatin1String("CNAB 240")))
+            return &l;
     return nullptr;
 }
 
