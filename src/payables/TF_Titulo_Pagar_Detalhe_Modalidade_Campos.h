@@ -104,6 +104,15 @@ enum class Escrita {
     PixPadrao,          // the supplier's PIX key and type where the row has none, the payee account cleared
     PaginaPix,          // the tab's PIX page made the active one
     AbaVisivel,         // the page `coluna` with its tab shown (`valor` true) or hidden
+    BancoPadrao,        // an empty payee bank takes `valor`, then the exit of the bank edit `coluna` runs
+    LimpaSe,            // the column cleared when it holds `valor`
+};
+
+// When the INSS code is cleared.
+enum class Inss {
+    Antes,          // before anything else
+    DepoisExceto16, // after the item, unless the code is "16"
+    NoItem,         // by the items that say so
 };
 
 struct EscritaForma
@@ -129,15 +138,19 @@ struct ListaForma
     std::vector<ItemForma> itens;
     std::vector<EscritaForma> padroes = {}; // on a new row, before the item
     std::vector<EscritaForma> antes = {};   // always, before the defaults
-    // The INSS code is cleared after the item unless the code is "16" (else it is cleared first).
-    bool inssDepois = false;
+    Inss inss = Inss::Antes;
     // A title with an electronic-payment note is warned of forms that cannot carry it.
     bool avisaObservacao = false;
+    // The older lists (Bradesco Pagfor, HSBC) page their own tab by TabelasDasListasProprias instead
+    // of running the decision, and take no typed key.
+    bool paginaPropria = false;
 };
 
 // The fixed launch-form lists by bank, each in the order its combo shows.
 const std::vector<ListaForma>& ListasFormaLancamento();
 const ListaForma* ListaDoBanco(int banco, const QString& leiaute);
+// The pages the older lists show for their codes.
+const std::vector<Tabela>& TabelasDasListasProprias();
 
 // The decision by paying bank and layout.
 const std::vector<Tabela>& TabelasCampos();

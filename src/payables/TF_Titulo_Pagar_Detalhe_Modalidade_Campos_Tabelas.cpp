@@ -499,10 +499,12 @@ std::vector<Ajuste> gruposDoc()
             habilita("rgTipoContaDocPagfor")};
 }
 
-Tabela bradescoAoMostrar()
+// The first Bradesco tab's pages as showing sets them, or as its own list does (the inner pages
+// shown each time, the other-party title alone, and the DDA page).
+Tabela bradescoPagfor(bool lista)
 {
     const QString valor = QStringLiteral("edtValorPagfor");
-    return {
+    Tabela t{
         .banco = 237,
         .leiaute = Leiaute::OutroQueCnab240,
         .regras =
@@ -524,26 +526,37 @@ Tabela bradescoAoMostrar()
                 {{"07"}, "TabSheet_doc", "TED CIP", junta({gruposDoc(), {somenteLeitura(valor), mostra("pnlHoraSaldoDocPagfor")}})},
                 {{"08"}, "TabSheet_doc", "TED STR", junta({gruposDoc(), {editavel(valor), mostra("pnlHoraSaldoDocPagfor")}})},
                 {.codigos = {"31"},
+                 .pagina = lista ? QStringLiteral("TabSheet_terceiro") : QString(),
                  .ajustes = {{Efeito::AtivaPagina, "TabSheet_terceiro"},
                              {.efeito = Efeito::SaiDe, .alvo = "edBanco", .condicao = Condicao::BancoFornecedorFeito},
                              somenteLeitura(valor)},
-                 .exclusiva = false},
+                 .exclusiva = lista},
             },
     };
+    if (lista) {
+        t.regras.push_back(bradesco().regras.back());
+        for (Regra& r : t.regras)
+            r.ajustes.insert(r.ajustes.begin(), mostra("PageControl2"));
+    }
+    return t;
 }
 
 // --- HSBC (at showing only) -----------------------------------------------------------------------
 
+// HSBC's agency and account edits, open or read-only in the menu colour.
+std::vector<Ajuste> contaHsbc(bool agencia, bool contaCorrente)
+{
+    std::vector<Ajuste> a;
+    for (const char* e : {"edtAgenciaHSBC", "edtDigitoAgenciaHSBC"})
+        a.push_back(agencia ? editavel(QLatin1String(e)) : somenteLeitura(QLatin1String(e)));
+    for (const char* e : {"edtContaHSBC", "edtDigitoContaHSBC"})
+        a.push_back(contaCorrente ? editavel(QLatin1String(e)) : somenteLeitura(QLatin1String(e)));
+    return a;
+}
+
 Tabela hsbcAoMostrar()
 {
-    const auto conta = [](bool agencia, bool contaCorrente) {
-        std::vector<Ajuste> a;
-        for (const char* e : {"edtAgenciaHSBC", "edtDigitoAgenciaHSBC"})
-            a.push_back(agencia ? editavel(QLatin1String(e)) : somenteLeitura(QLatin1String(e)));
-        for (const char* e : {"edtContaHSBC", "edtDigitoContaHSBC"})
-            a.push_back(contaCorrente ? editavel(QLatin1String(e)) : somenteLeitura(QLatin1String(e)));
-        return a;
-    };
+    const auto conta = contaHsbc;
     // Every line: the inner pages shown and the value open.
     const auto linha = [](const QStringList& codigos, const QString& pagina, const QString& titulo,
                           std::vector<Ajuste> ajustes) {
@@ -569,6 +582,36 @@ Tabela hsbcAoMostrar()
                       junta({{somenteLeitura("rgTipoServicoHSBC")}, conta(false, false), {mostra("pnlInssHSBC")}})),
                 linha({"30"}, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC", {slip}),
                 linha({"31"}, "TabSheet2", "Liquidação de Títulos em Carteira em outros Bancos", {slip}),
+            },
+    };
+}
+
+// HSBC's own list: the credit page by form, its services open but for federal taxes, the INSS code
+// for those only; the slip page by the portfolio's bank.
+Tabela hsbcLista()
+{
+    const auto credito = [](const QStringList& codigos, const char* titulo, bool agencia, bool conta, bool valor,
+                            bool inss) {
+        return Regra{codigos, "TabSheet1", QString::fromUtf8(titulo),
+                     junta({{mostra("PageControl3"),
+                             inss ? somenteLeitura("rgTipoServicoHSBC") : editavel("rgTipoServicoHSBC"),
+                             inss ? mostra("pnlInssHSBC") : oculta("pnlInssHSBC")},
+                            contaHsbc(agencia, conta),
+                            valor ? std::vector<Ajuste>{editavel("edtValorHSBC")} : std::vector<Ajuste>{}})};
+    };
+    return {
+        .banco = 399,
+        .leiaute = Leiaute::Qualquer,
+        .regras =
+            {
+                credito({"01"}, "Crédito em Conta Corrente", true, true, true, false),
+                credito({"02"}, "Crédito Administrativo", true, false, false, false),
+                credito({"03"}, "DOC - Documento de Ordem de Crédito", true, true, true, false),
+                credito({"05"}, "Crédito em Conta Poupança", false, true, true, false),
+                credito({"07"}, "Emissão de Cheque Salário", false, false, false, false),
+                credito({"34"}, "Arrecadação de Tributos Federeais", false, false, false, true),
+                {{"30"}, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC", {mostra("PageControl3")}},
+                {{"31"}, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança em outros Bancos", {mostra("PageControl3")}},
             },
     };
 }
@@ -873,7 +916,7 @@ ListaForma formasItau()
             },
         .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("TIPO_CONTRIBUINTE", 2),
                     emInsercao("FINALIDADE_DOC", "20")},
-        .inssDepois = true,
+        .inss = Inss::DepoisExceto16,
     };
     // The credit tab goes for the two PIX forms and comes back for every other; both PIX forms pay
     // suppliers.
@@ -920,6 +963,56 @@ ListaForma formasSantander()
     for (std::size_t i = 1; i < l.itens.size(); ++i)
         l.itens[i].escritas.insert(l.itens[i].escritas.begin(), {Escrita::RelerBancoFornecedor});
     return l;
+}
+
+ListaForma formasBradescoPagfor()
+{
+    return {
+        .banco = 237,
+        .leiaute = Leiaute::OutroQueCnab240,
+        .combo = "DBComboBox1",
+        .itens =
+            {
+                {"Crédito Conta Corrente", "01"},
+                {"Cheque OP - Ordem Pagamento", "02"},
+                {"DOC - Documento Ordem de Crédito", "03"},
+                {"Crédito Conta Corrente Real Time", "05"},
+                {"TED CIP", "07", {emInsercao("CAMPO_LIVRE", "C")}},
+                {"TED STR", "08"},
+                {"Título de Terceiro (Boleto Bancário)", "31"},
+                {"Rastreamento de Titulo (DDA)", "30"},
+            },
+        .paginaPropria = true,
+    };
+}
+
+ListaForma formasHsbc()
+{
+    const EscritaForma banco{Escrita::BancoPadrao, "DBEdit6", 399};
+    const std::vector<EscritaForma> semInss{limpa("CODIGO_PARAMETRO_PAG_INSS"), limpa("ID_PARAMETRO_PAGAMENTO_INSS")};
+    const std::vector<EscritaForma> carteira{valor("TIPO_CONTA", "1"), valor("FINALIDADE_DOC", "1")};
+    return {
+        .banco = 399,
+        .leiaute = Leiaute::Qualquer,
+        .combo = "DBComboBox2",
+        .itens =
+            {
+                {"Crédito Conta Corrente", "01", juntaEscritas({{emInsercao("TIPO_CONTA", "1"), banco}, semInss})},
+                {"Crédito Administrativo", "02", juntaEscritas({{banco}, semInss})},
+                {"DOC - Documento de Crédito", "03", semInss},
+                {"Crédito em Conta Poupança", "05", juntaEscritas({{valor("TIPO_CONTA", "2"), banco}, semInss})},
+                {"Emissão de Cheque Salário", "07", juntaEscritas({{banco}, semInss})},
+                {"Arrecadação de Tributos Federais", "34", {valor("FINALIDADE_DOC", "95"), banco}},
+                {"Liquidação de Títulos em Carteira de Cobrança no HSBC", "30",
+                 juntaEscritas({carteira, {{Escrita::BancoPadrao, "DBEdit13", 399}}})},
+                {"Liquidação de Títulos em Carteira em outros Bancos", "31",
+                 juntaEscritas({{{Escrita::LimpaSe, "CODIGO_BANCO_FORNECEDOR", 399}}, carteira})},
+                // The blank item changes nothing.
+                {" ", {}},
+            },
+        .inss = Inss::NoItem,
+        .paginaPropria = true,
+    };
 }
 
 ListaForma formasBradescoCnab240()
@@ -970,7 +1063,7 @@ ListaForma formasBradescoCnab240()
             },
         .padroes = {emInsercao("TIPO_PESSOA_FAVORECIDO", "F"), emInsercao("TIPO_CONTRIBUINTE", 2),
                     emInsercao("FINALIDADE_DOC", "01")},
-        .inssDepois = true,
+        .inss = Inss::DepoisExceto16,
     };
 }
 
@@ -997,7 +1090,13 @@ const std::vector<Tabela>& TabelasCampos()
 
 const std::vector<Tabela>& TabelasAoMostrar()
 {
-    static const std::vector<Tabela> tabelas{bradescoAoMostrar(), hsbcAoMostrar()};
+    static const std::vector<Tabela> tabelas{bradescoPagfor(false), hsbcAoMostrar()};
+    return tabelas;
+}
+
+const std::vector<Tabela>& TabelasDasListasProprias()
+{
+    static const std::vector<Tabela> tabelas{bradescoPagfor(true), hsbcLista()};
     return tabelas;
 }
 
@@ -1016,16 +1115,17 @@ const Tabela* TabelaDoBanco(const std::vector<Tabela>& tabelas, int banco, const
 
 const std::vector<ListaForma>& ListasFormaLancamento()
 {
-    static const std::vector<ListaForma> listas{formasBancoDoBrasil(), formasBancoReal(), formasUnibanco(),
-                                                formasCitibank(),      formasItau(),      formasSantander(),
-                                                formasBradescoCnab240()};
+    static const std::vector<ListaForma> listas{
+        formasBancoDoBrasil(), formasBancoReal(),       formasUnibanco(),       formasCitibank(), formasItau(),
+        formasSantander(),     formasBradescoCnab240(), formasBradescoPagfor(), formasHsbc()};
     return listas;
 }
 
 const ListaForma* ListaDoBanco(int banco, const QString& leiaute)
 {
     for (const ListaForma& l : ListasFormaLancamento())
-        if (l.banco == banco && (l.leiaute != Leiaute::Cnab240 || leiaute == QLatin1String("CNAB 240")))
+        if (l.banco == banco && (l.leiaute == Leiaute::Qualquer || (l.leiaute == Leiaute::Cnab240) ==
+                                                                        (leiaute == QLatin1String("CNAB 240"))))
             return &l;
     return nullptr;
 }

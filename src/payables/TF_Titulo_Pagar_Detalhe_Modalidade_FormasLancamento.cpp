@@ -40,13 +40,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaFormasLancamento()
         combo->SetItems(legendas);
         const modalidade::ListaForma* lista = &l;
         combo->OnChange = [this, lista] { EscolheFormaLancamento(*lista); };
+        if (l.paginaPropria) {
+            // Chosen with the mouse only.
+            combo->OnKeyDown = [](int& key, Qt::KeyboardModifiers) { key = 0; };
+            combo->OnKeyPress = [](QChar& key) { key = QChar(); };
+        }
     }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::EscolheFormaLancamento(const modalidade::ListaForma& lista)
 {
     AplicaFormaLancamento(lista, Controle<ui::DBComboBox>(lista.combo)->currentText());
-    MostraCamposModalidade();
+    if (!lista.paginaPropria) {
+        MostraCamposModalidade();
+        return;
+    }
+    const int banco = CampoLinha("CODIGO_BANCO_MODALIDADE")->AsInteger;
+    if (const modalidade::Tabela* t =
+            modalidade::TabelaDoBanco(modalidade::TabelasDasListasProprias(), banco, leiaute_pagfor))
+        AplicaTabela(*t);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetaModalidadeFormaLancamentoBB()
@@ -64,15 +76,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaFormaLancamento(const modalidade:
     for (const modalidade::ItemForma& i : lista.itens)
         if (i.legenda == legenda)
             item = &i;
-    // A row only shown is not changed; nor is a caption no list has.
-    if (!item || !Editando())
+    // A row only shown is not changed; nor is a caption no list has, nor one without a code.
+    if (!item || item->codigo.isEmpty() || !Editando())
         return;
     const bool insercao = MainTable->State() == db::DataSetState::Insert;
     const auto limpaInss = [this] {
         EscreveEditando(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), QVariant());
         EscreveEditando(QStringLiteral("ID_PARAMETRO_PAGAMENTO_INSS"), QVariant());
     };
-    if (!lista.inssDepois)
+    if (lista.inss == modalidade::Inss::Antes)
         limpaInss();
     for (const modalidade::EscritaForma& e : lista.antes)
         EscreveForma(e, insercao);
@@ -83,7 +95,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaFormaLancamento(const modalidade:
     EscreveEditando(QStringLiteral("DESCRICAO_MODALIDADE"), item->legenda);
     for (const modalidade::EscritaForma& e : item->escritas)
         EscreveForma(e, insercao);
-    if (lista.inssDepois && item->codigo != QLatin1String("16"))
+    if (lista.inss == modalidade::Inss::DepoisExceto16 && item->codigo != QLatin1String("16"))
         limpaInss();
     // A warning only: the form stands.
     if (lista.avisaObservacao && !item->permiteObservacao && !vazia(ColunaTitulo("OBSERVACAO_PAGFOR")))
@@ -162,6 +174,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EscreveForma(const modalidade::EscritaF
         break;
     case Escrita::AbaVisivel:
         Pagina(e.coluna)->SetTabVisible(e.valor.toBool());
+        break;
+    case Escrita::BancoPadrao:
+        if (CampoLinha("CODIGO_BANCO_FORNECEDOR")->IsNull())
+            EscreveEditando(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), e.valor);
+        SaiDe(e.coluna);
+        break;
+    case Escrita::LimpaSe:
+        if (db::Field* f = MainTable->FieldByName(e.coluna); !f->IsNull() && f->AsString() == e.valor.toString())
+            EscreveEditando(e.coluna, QVariant());
         break;
     }
 }

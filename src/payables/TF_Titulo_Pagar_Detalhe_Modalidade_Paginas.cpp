@@ -141,7 +141,7 @@ Painel painelBoleto(const Boleto& p)
               .marcas = p.marcasLeiaute},
              {.nome = p.codigo,
               .controle = Controle::Codigo,
-              .rotulo = "Código de Barras / Linha Digitável",
+              .rotulo = "Código de Barra",
               .largura = 400},
              {.nome = p.limpa,
               .controle = Controle::Botao,

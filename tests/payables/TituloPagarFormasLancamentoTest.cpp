@@ -6,6 +6,7 @@
 
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Campos.h"
 
+#include <QTest>
 #include <utility>
 
 namespace {
@@ -244,5 +245,69 @@ TEST_F(TituloPagarFormasLancamento, AStoredCaptionWithItsTabIsSelectedAgainOnReo
             m.B_Sair->Click();
         });
         d.SpeedButton2->Click();
+    });
+}
+
+TEST_F(TituloPagarFormasLancamento, TheOlderListsPageTheirOwnTabAndTakeNoTypedKey)
+{
+    Titulo(146, QStringLiteral("D"));
+    const auto paginas = [](Modalidade& m) {
+        QStringList visiveis;
+        for (const modalidade::Pagina& p : m.AbaDoBanco()->paginas)
+            if (m.Pagina(p.nome)->TabVisible())
+                visiveis << p.nome + QLatin1Char('=') + m.Pagina(p.nome)->Caption();
+        return visiveis.join(QLatin1Char(','));
+    };
+    const QVariant nulo;
+    NovaModalidade(146, [&](Modalidade& m) {
+        Roda(m, db, {399, "CNAB 240", "DOC - Documento de Crédito", {{"CODIGO_PARAMETRO_PAG_INSS", 2100}}, "03",
+                     {{"CODIGO_PARAMETRO_PAG_INSS", nulo}}});
+        EXPECT_EQ(paginas(m), QStringLiteral("TabSheet1=DOC - Documento de Ordem de Crédito"));
+        EXPECT_FALSE(ui::ControlBase::Of(m.Controle<QWidget>(QStringLiteral("pnlInssHSBC")))->Visible());
+        Campo(m, "CODIGO_BANCO_FORNECEDOR")->Clear();
+        Roda(m, db, {399, "CNAB 240", "Arrecadação de Tributos Federais", {{"CODIGO_PARAMETRO_PAG_INSS", 2100}}, "34",
+                     {{"FINALIDADE_DOC", "95"}, {"CODIGO_PARAMETRO_PAG_INSS", "2100"}, {"CODIGO_BANCO_FORNECEDOR", "399"}}});
+        EXPECT_TRUE(ui::ControlBase::Of(m.Controle<QWidget>(QStringLiteral("pnlInssHSBC")))->Visible());
+        EXPECT_TRUE(m.Controle<ui::DBRadioGroup>(QStringLiteral("rgTipoServicoHSBC"))->ReadOnly());
+        EXPECT_TRUE(m.Controle<ui::DBEdit>(QStringLiteral("edtContaHSBC"))->ReadOnly());
+        // A portfolio at another bank: HSBC's own slip bank goes, another stays.
+        Roda(m, db, {399, "CNAB 240", "Liquidação de Títulos em Carteira em outros Bancos", {}, "31",
+                     {{"CODIGO_BANCO_FORNECEDOR", nulo}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "1"}}});
+        EXPECT_EQ(paginas(m),
+                  QStringLiteral("TabSheet2=Liquidação de Títulos em Carteira de Cobrança em outros Bancos"));
+        Roda(m, db, {399, "CNAB 240", "Liquidação de Títulos em Carteira em outros Bancos",
+                     {{"CODIGO_BANCO_FORNECEDOR", 104}}, "31", {{"CODIGO_BANCO_FORNECEDOR", "104"}}});
+        // The blank item changes nothing.
+        Escolhe(m, QStringLiteral(" "));
+        EXPECT_EQ(Campo(m, "MODALIDADE_PAGAMENTO")->AsString(), QStringLiteral("31"));
+
+        Roda(m, db, {237, "PAGFOR", "TED CIP", {}, "07", {{"CAMPO_LIVRE", "C"}}});
+        EXPECT_EQ(paginas(m), QStringLiteral("TabSheet_doc=TED CIP"));
+        EXPECT_TRUE(m.Controle<ui::DBEdit>(QStringLiteral("edtValorPagfor"))->ReadOnly());
+        auto* lista = m.Controle<ui::DBComboBox>(QStringLiteral("DBComboBox1"));
+        for (int tecla : {int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_T)})
+            QTest::keyClick(lista, Qt::Key(tecla));
+        EXPECT_EQ(lista->currentText(), QStringLiteral("TED CIP"));
+        EXPECT_EQ(Campo(m, "MODALIDADE_PAGAMENTO")->AsString(), QStringLiteral("07"));
+        Roda(m, db, {237, "PAGFOR", "Rastreamento de Titulo (DDA)", {{"CODIGO_BANCO_FORNECEDOR", 341}}, "30", {}});
+        EXPECT_EQ(paginas(m), QStringLiteral("TabDDA=Rastreamento de Titulos (DDA)"));
+        EXPECT_TRUE(ui::ControlBase::Of(m.Controle<QWidget>(QStringLiteral("Panel14")))->Visible());
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarFormasLancamento, TheLayoutChoiceNamesTheSlipsCodeLabel)
+{
+    Titulo(147, QStringLiteral("D"));
+    NovaModalidade(147, [&](Modalidade& m) {
+        Banco(m, 341);
+        auto* leiaute = m.Controle<ui::RadioGroup>(QStringLiteral("rgTipoLayoutItau"));
+        auto* rotulo = m.Controle<ui::Label>(QStringLiteral("Rotulo_edtCodBarItau"));
+        EXPECT_EQ(rotulo->Caption(), QStringLiteral("Código de Barra"));
+        leiaute->SetItemIndex(1);
+        EXPECT_EQ(rotulo->Caption(), QStringLiteral("Linha Digitável"));
+        leiaute->SetItemIndex(0);
+        EXPECT_EQ(rotulo->Caption(), QStringLiteral("Código de Barra"));
+        Desiste(m);
     });
 }
