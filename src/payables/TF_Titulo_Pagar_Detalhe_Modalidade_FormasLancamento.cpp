@@ -1,6 +1,7 @@
 // The launch-form lists of the payment-modality window: choosing a form stores its code and caption,
 // writes or clears what the form implies (lists and effects in _Campos_Tabelas), then the decision
-// shows its page.
+// shows its page (the older Bradesco Pagfor and HSBC lists page their tab themselves). The lists of
+// the database-driven banks store their code and the caption shown.
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include "framework/RotinasBanco.h"
@@ -45,6 +46,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaFormasLancamento()
             combo->OnKeyDown = [](int& key, Qt::KeyboardModifiers) { key = 0; };
             combo->OnKeyPress = [](QChar& key) { key = QChar(); };
         }
+    }
+    // The database-driven banks' lists store the code themselves; the caption shown goes with it.
+    for (const modalidade::Aba& aba : modalidade::Abas()) {
+        const modalidade::Campo& forma = aba.cabecalho.front().campos.front();
+        if (forma.controle != modalidade::Controle::ListaBanco)
+            continue;
+        auto* combo = Controle<ui::DBLookupComboBox>(forma.nome);
+        combo->OnChange = [this, combo] {
+            EscreveEditando(QStringLiteral("DESCRICAO_MODALIDADE"), combo->currentText());
+            MostraCamposModalidade();
+        };
     }
 }
 

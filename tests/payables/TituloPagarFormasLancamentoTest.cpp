@@ -311,3 +311,32 @@ TEST_F(TituloPagarFormasLancamento, TheLayoutChoiceNamesTheSlipsCodeLabel)
         Desiste(m);
     });
 }
+
+TEST_F(TituloPagarFormasLancamento, TheDatabaseDrivenListsStoreTheCodeWithTheCaptionShown)
+{
+    Titulo(148, QStringLiteral("D"));
+    db::Query formas;
+    formas.SQL = QStringLiteral("SELECT '45' modalidade_pagamento, 'Transferências via PIX' descricao_modalidade "
+                                "FROM DUAL UNION ALL SELECT '01', 'Crédito em Conta Corrente' FROM DUAL");
+    formas.Open();
+    db::DataSource lista;
+    lista.SetDataSet(&formas);
+    NovaModalidade(148, [&](Modalidade& m) {
+        for (const auto& [banco, combo] : {std::pair{41, "cmbBanrisulModalidade"}, std::pair{756, "DBLkC_ModalidadeSicoob"}}) {
+            SCOPED_TRACE(combo);
+            Banco(m, banco);
+            auto* c = m.Controle<ui::DBLookupComboBox>(QLatin1String(combo));
+            c->SetKeyField(QStringLiteral("modalidade_pagamento"));
+            c->SetListField(QStringLiteral("descricao_modalidade"));
+            c->SetListSource(&lista);
+            const int i = c->findText(QStringLiteral("Transferências via PIX"));
+            ASSERT_GE(i, 0);
+            c->setCurrentIndex(i);
+            Q_EMIT c->activated(i);
+            EXPECT_EQ(Campo(m, "MODALIDADE_PAGAMENTO")->AsString() + "/" + Campo(m, "DESCRICAO_MODALIDADE")->AsString(),
+                      QStringLiteral("45/Transferências via PIX"));
+            c->SetListSource(nullptr);
+        }
+        Desiste(m);
+    });
+}
