@@ -169,6 +169,17 @@ std::vector<Ajuste> tributoFederal(const QString& s, std::vector<Ajuste> favorec
 
 const QString kDDMMAAAA = QStringLiteral("Exercício (DDMMAAAA)");
 const QString kMMAAAA = QStringLiteral("Exercício (MMAAAA)");
+
+// The tax lines Itaú and Bradesco CNAB 240 share: the taxes by the tax-panel table and the vehicle
+// taxes, each naming the favoured party without its document.
+std::vector<Regra> tributosComPainel(const QString& s, const QString& tributo, const QString& ipva)
+{
+    return {
+        {{"16", "18"}, tributo, {}, junta({soNome(s), paineisTributo(s), {legenda("lblExercicio" + s, kDDMMAAAA)}})},
+        {{"17", "22"}, tributo, {}, junta({soNome(s), paineisTributo(s), {legenda("lblExercicio" + s, kMMAAAA)}})},
+        {{"25", "27"}, ipva, {}, soNome(s)},
+    };
+}
 // Santander and Banco Real quote the period's pattern.
 const QString kDDMMAAAAEntreAspas = QStringLiteral("Exercício (\"DDMMAAAA\")");
 const QString kMMAAAAEntreAspas = QStringLiteral("Exercício (\"MMAAAA\")");
@@ -326,7 +337,7 @@ Tabela itau()
                       pix("cxTipoChave", "memoChave", "memoPixQrCode", "cxDBRG_itau_pix", 2, porChave)});
     };
     const QString g = QStringLiteral("rgTipoServicoItau");
-    return {
+    Tabela t{
         .banco = 341,
         .leiaute = Leiaute::Qualquer,
         .regras =
@@ -336,15 +347,6 @@ Tabela itau()
                  "TabDupBancariaItau",
                  {},
                  junta({favorecidos(s), {mostraPara("pnlPagadorItau", {"30", "31"}), listaBoleto()}})},
-                {{"16", "18"},
-                 "TabTributoItau",
-                 {},
-                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioItau", kDDMMAAAA)}})},
-                {{"17", "22"},
-                 "TabTributoItau",
-                 {},
-                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioItau", kMMAAAA)}})},
-                {{"25", "27"}, "TabIpvaItau", {}, soNome(s)},
                 // The credit page keeps its tab as it was.
                 {.codigos = {"45"}, .ajustes = pixItau(true), .exclusiva = false},
                 {.codigos = {"47"}, .ajustes = pixItau(false), .exclusiva = false},
@@ -363,6 +365,9 @@ Tabela itau()
                           item("rgTipoServicoDupItau", 1, {"13", "30", "31"}),
                           item("rgTipoServicoDupItau", 2, {"19", "28"})}}),
     };
+    for (Regra& r : tributosComPainel(s, "TabTributoItau", "TabIpvaItau"))
+        t.regras.push_back(std::move(r));
+    return t;
 }
 
 // --- Banco Real -----------------------------------------------------------------------------------
@@ -626,7 +631,7 @@ Tabela bradescoCnab240()
     const auto pixBradesco = [](bool porChave) {
         return pix("cxDBRG_tipo_chave_pix", "DBM_chave_pix", "DBM_pix_qrcode", "cxDBRG_tipo_do_pagamento", 0, porChave);
     };
-    return {
+    Tabela t{
         .banco = 237,
         .leiaute = Leiaute::Cnab240,
         .regras =
@@ -637,15 +642,6 @@ Tabela bradescoCnab240()
                  {},
                  junta({favorecidos(s), {{.efeito = Efeito::ModoTributo, .valor = "B"}}})},
                 {{"19", "30", "31"}, "TabDupBancariaBradesco", {}, junta({favorecidos(s), {listaBoleto()}})},
-                {{"16", "18"},
-                 "TabTributoBradesco",
-                 {},
-                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioBradesco", kDDMMAAAA)}})},
-                {{"17", "22"},
-                 "TabTributoBradesco",
-                 {},
-                 junta({soNome(s), paineisTributo(s), {legenda("lblExercicioBradesco", kMMAAAA)}})},
-                {{"25", "27"}, "TabIpvaBradeco", {}, soNome(s)},
                 {{"45"}, "TabPix", {}, pixBradesco(true)},
                 {{"47"}, "TabPix", {}, pixBradesco(false)},
             },
@@ -663,6 +659,9 @@ Tabela bradescoCnab240()
                           item(d, 1, {"13", "30", "31"}),
                           item(d, 2, {"19", "28"})}}),
     };
+    for (Regra& r : tributosComPainel(s, "TabTributoBradesco", "TabIpvaBradeco"))
+        t.regras.push_back(std::move(r));
+    return t;
 }
 
 // --- Citibank -------------------------------------------------------------------------------------
