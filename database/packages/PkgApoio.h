@@ -76,6 +76,16 @@ inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& con
                        asDate(r.at(0, 1)).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
+// An electronic document (TARVO_NFE.NOTA_FISCAL) the routine works on must exist, so that a call
+// never reports success having changed nothing.
+inline void exigeDocumentoEletronico(db::sqlite::Engine& engine, const QVariant& id)
+{
+    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+               {{QStringLiteral("ID"), id}})
+            .toInt() == 0)
+        raise(20146, QStringLiteral("Documento eletrônico %1 não encontrado.").arg(id.toLongLong()));
+}
+
 // Whether the currency is the national one (MOEDA_NACIONAL, 1 when unset); no currency counts as
 // national, as the slips read an empty index.
 inline bool moedaNacional(db::sqlite::Engine& engine, const QVariant& moeda)

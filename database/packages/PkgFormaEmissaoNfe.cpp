@@ -15,10 +15,7 @@ namespace {
 void setarFormaEmissao(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariant id = args.value(0);
-    if (scalar(engine, QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
-               {{QStringLiteral("ID"), id}})
-            .toInt() == 0)
-        raise(20146, QStringLiteral("Documento eletrônico %1 não encontrado.").arg(id.toLongLong()));
+    exigeDocumentoEletronico(engine, id);
     const int forma = args.value(1).toInt();
     if (forma == 1) {
         query(engine,

@@ -1,11 +1,58 @@
-// TARVO_NFE.PKG_NOTA_FISCAL: what the e-document manager reads of a note's slips.
+// TARVO_NFE.PKG_NOTA_FISCAL: what the e-document manager reads of a note's slips, the denial of a
+// note and the carrier rules checked before a note is sent. None commits: the caller's block does.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
 
 namespace database::packages {
 
 using db::sqlite::Engine;
+using db::sqlite::ParamMode;
 using namespace apoio;
+
+namespace {
+
+// DENEGAR_NFE_FACADE(id_nota): the authority denied the note: 'G' on the electronic document and
+// 'R' (denied) on the entry or outgoing invoice it belongs to.
+void denegarNfe(Engine& engine, const QVariant& id)
+{
+    exigeDocumentoEletronico(engine, id);
+    const QVariantMap nota{{QStringLiteral("ID"), id}};
+    query(engine, QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'G' WHERE ID_NOTA_FISCAL = :ID"), nota);
+    query(engine, QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'R' WHERE ID_NOTA_FISCAL = :ID"), nota);
+    query(engine, QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET SITUACAO = 'R' WHERE ID_NOTA_FISCAL = :ID"), nota);
+}
+
+// VALIDAREGRATRANSPORTADORA(id_nota): the carrier the invoice names must exist and have its tax
+// number (the authority identifies the carrier by it), and a vehicle plate needs its state.
+void validarRegraTransportadora(Engine& engine, const QVariant& id)
+{
+    exigeDocumentoEletronico(engine, id);
+    const db::sqlite::Result r = query(engine, QStringLiteral(R"(SELECT N.NUMERO, N.SEQUENCIAL_TRANSPORTADORA, T.SEQUENCIAL_TRANSPORTADORA,
+       TARVO.SO_NUMERO(T.CNPJ), N.PLACA_VEICULO, N.UF_PLACA
+  FROM (SELECT NOTA_SAIDA NUMERO, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, UF_PLACA
+          FROM TARVO_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :ID
+        UNION ALL
+        SELECT NOTA_ENTRADA, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, UF_PLACA
+          FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = :ID) N
+  LEFT JOIN TARVO_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA)"),
+                                       {{QStringLiteral("ID"), id}});
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString numero = r.at(i, 0).toString();
+        if (!r.at(i, 1).isNull() && r.at(i, 2).isNull())
+            raise(20151, QStringLiteral("A transportadora %1 da nota %2 não está cadastrada.")
+                             .arg(r.at(i, 1).toLongLong())
+                             .arg(numero));
+        if (!r.at(i, 1).isNull() && r.at(i, 3).toString().isEmpty())
+            raise(20152, QStringLiteral("A transportadora %1 da nota %2 não tem CNPJ/CPF cadastrado.")
+                             .arg(r.at(i, 1).toLongLong())
+                             .arg(numero));
+        if (!r.at(i, 4).toString().trimmed().isEmpty() && r.at(i, 5).toString().trimmed().isEmpty())
+            raise(20153, QStringLiteral("A placa %1 da nota %2 não tem UF informada.")
+                             .arg(r.at(i, 4).toString().trimmed(), numero));
+    }
+}
+
+} // namespace
 
 void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry)
 {
@@ -25,6 +72,12 @@ void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry)
  FETCH FIRST 1 ROWS ONLY)"),
                                            {{QStringLiteral("ID"), args.value(0)}});
                          });
+    registry.addProcedure(QStringLiteral("TARVO_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) { denegarNfe(engine, args.value(0)); });
+    registry.addProcedure(QStringLiteral("TARVO_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA"), {ParamMode::In},
+                          [](Engine& engine, QVector<QVariant>& args) {
+                              validarRegraTransportadora(engine, args.value(0));
+                          });
 }
 
 } // namespace database::packages

@@ -295,7 +295,8 @@ void atualizaBem(Engine& engine, const QVector<QVariant>& args)
 }
 
 // CANCELAR_NFE(document, reprint, justification, date, reason, physical reception, destination order):
-// the electronic document and the outgoing note it belongs to are cancelled.
+// the electronic document and the outgoing note it belongs to are cancelled; a cancelled one is
+// left as it is.
 void cancelarNfe(Engine& engine, const QVector<QVariant>& args)
 {
     const QVariantMap id{{QStringLiteral("ID"), args.value(0)}};
@@ -303,8 +304,10 @@ void cancelarNfe(Engine& engine, const QVector<QVariant>& args)
                             QStringLiteral("SELECT SITUACAO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"), id);
     if (nf.rowCount() == 0)
         raise(20144, QStringLiteral("Documento eletrônico %1 não encontrado.").arg(args.value(0).toLongLong()));
+    // The manager cancels a note inside its request and again when it stores the server's
+    // answer: the second call finds the work done and changes nothing.
     if (nf.at(0, 0).toString() == QLatin1String("C"))
-        raise(20145, QStringLiteral("Documento eletrônico %1 já está cancelado.").arg(args.value(0).toLongLong()));
+        return;
     const QString notas =
         QStringLiteral("T.SEQUENCIAL_NOTA_SAIDA IN (SELECT SEQUENCIAL_NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA "
                        "WHERE ID_NOTA_FISCAL = :ID)");

@@ -15,6 +15,11 @@ void RegisterRpl(db::sqlite::PackageRegistry& registry)
                           [](Engine& engine, QVector<QVariant>&) { engine.setPackageVariable(modo, 1); });
     registry.addProcedure(QStringLiteral("TARVO.PKG_RPL.DISABLE_REPLICATION_MODE"), {},
                           [](Engine& engine, QVector<QVariant>&) { engine.setPackageVariable(modo, 0); });
+    // Whether the mode is on (1) in this session.
+    registry.addFunction(QStringLiteral("TARVO.PKG_RPL.IS_REPLICATION_MODE"), 0, 0,
+                         [](Engine& engine, const QVector<QVariant>&) -> QVariant {
+                             return engine.packageVariable(modo).toInt();
+                         });
 }
 
 } // namespace database::packages

@@ -24,9 +24,9 @@ CREATE TABLE TARVO_NFE.NOTA_FISCAL (
   -- Where the note came from ('FE' settlement entry, 'A' manual invoice) and the server's answers.
   ORIGEM                  VARCHAR2(2),
   VISUALIZAR              NUMBER(1) DEFAULT 1,
-  PROTOCOLO               VARCHAR2(30),
+  NUMERO_PROTOCOLO        VARCHAR2(30),
   DATA_AUTORIZACAO        DATE,
-  PROTOCOLO_CANCELAMENTO  VARCHAR2(30),
+  NUMERO_PROTOCOLO_CANCELAMENTO  VARCHAR2(30),
   DATA_CANCELAMENTO       DATE,
   USUARIO_CANCELAMENTO    VARCHAR2(30)
 );

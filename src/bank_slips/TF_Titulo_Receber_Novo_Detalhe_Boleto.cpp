@@ -384,8 +384,10 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick()
             "ATENÇÃO: Ajustificativa deverá conter ao menos dez (10) caracteres. Por favor verifique."));
         throw platform::Abort();
     }
+    // The slip is made without its own e-mail: the notification below is the one the customer gets
+    // (made with it too, the customer was mailed the slip twice).
     NovoBoletoGerado = gerador.GerarBoleto(QStringLiteral("M"), QStringLiteral("N"), rdgValorDocumento->ItemIndex(),
-                                           edtDataBase->Date(), mmJustificativa->Text(), true, true, false);
+                                           edtDataBase->Date(), mmJustificativa->Text(), true, false, false);
     if (!NovoBoletoGerado)
         return;
     if (gerador.GerarNotificacaoEnvioBoleto(SequencialTitulo, true))

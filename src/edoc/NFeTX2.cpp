@@ -112,21 +112,6 @@ int retornaEmpresaNota(double idNota)
         .toInt();
 }
 
-void setarSituacaoNFeDigitacao(double idNota)
-{
-    try {
-        UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
-            db::Query bloco;
-            bloco.SQL = QStringLiteral(
-                "BEGIN UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota; END;");
-            bloco.ParamByName(QStringLiteral("id_nota"))->AsFloat = idNota;
-            bloco.ExecSQL();
-        });
-    } catch (const std::exception& e) {
-        throw platform::Exception(QString::fromUtf8("Problemas ao setar a NFe em digitação\r") + MensagemErro(e));
-    }
-}
-
 QString modeloDocumentoNota(double idNota)
 {
     const QString codigo = valorDe(QStringLiteral("SELECT M.CODIGO FROM TARVO_NFE.NOTA_FISCAL NF "

@@ -111,8 +111,5 @@ QString perfilIntermediador(double idNota);
 // The note's TIPO_DOCUMENTO (0 entry, 1 outgoing) and company; 0 for an unknown note.
 int retornaTipoDocumentoNota(double idNota);
 int retornaEmpresaNota(double idNota);
-// The note back in typing ('D'), in the caller's unit of work or one of its own; a failure raises
-// "Problemas ao setar a NFe em digitação" with the database's message.
-void setarSituacaoNFeDigitacao(double idNota);
 
 } // namespace edoc

@@ -4,6 +4,7 @@
 // before that date.
 #include "edoc/NFeTX2.h"
 #include "edoc/NFeTX2Sql.h"
+#include "edoc/SituacaoNFe.h"
 #include "edoc/TManagerEDoc.h"
 #include "edoc/TextoTX2.h"
 #include "platform/Errors.h"

@@ -83,6 +83,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     Q_UsuarioPreferencias->SQL = QStringLiteral(
         "SELECT * FROM TARVO.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = :ID_ENTIDADE");
     CheckUtilizaImpressaoEdoc->OnClick = [this] { CheckUtilizaImpressaoEdocClick(); };
+    btnEnvia->OnClick = [this] { btnEnviaClick(); };
+    btnResolve->OnClick = [this] { btnResolveClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
@@ -111,10 +113,10 @@ void TF_eDoc::montaPaginas()
        NVL(NE.CODIGO_FORNECEDOR, NS.CODIGO_CLIENTE) AS ID_ENTIDADE_DEST, F.RAZAO_SOCIAL AS NOME_DEST,
        SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
        TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO,
-       CASE WHEN NF.PROTOCOLO IS NOT NULL
-            THEN NF.PROTOCOLO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') END AS PROTOCOLO,
-       CASE WHEN NF.PROTOCOLO_CANCELAMENTO IS NOT NULL
-            THEN NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO, 'dd/mm/yyyy HH24:MI:SS')
+       CASE WHEN NF.NUMERO_PROTOCOLO IS NOT NULL
+            THEN NF.NUMERO_PROTOCOLO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') END AS PROTOCOLO,
+       CASE WHEN NF.NUMERO_PROTOCOLO_CANCELAMENTO IS NOT NULL
+            THEN NF.NUMERO_PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO, 'dd/mm/yyyy HH24:MI:SS')
        END AS PROTOCOLO_CANCELAMENTO
   FROM TARVO_NFE.NOTA_FISCAL NF
   LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
@@ -509,8 +511,7 @@ void TF_eDoc::FormClose(ui::CloseAction& action)
 {
     TF_Single_Form5::FormClose(action);
     gravarPreferenciasImpressao();
-    RichProgresso->clear();
-    RichProgresso->setProperty("linhaEscrita", false);
+    limparLog();
 }
 
 void TF_eDoc::exibirLog(const QString& texto, const QColor& cor)

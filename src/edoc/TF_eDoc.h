@@ -6,6 +6,7 @@
 #include "framework/TF_Single_Form5.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QPointer>
 #include <QVariant>
 #include <functional>
@@ -208,6 +209,10 @@ public:
     db::DataSource* DS_NFe;
     ui::GroupBox* GroupBoxCancelamento;
 
+    // Entry point: the service invoices whose ids stand under the IN-list key given (the manual
+    // notes pass 10). The NFS-e page is not in this module yet: the entry says so and sends nothing.
+    void gerenciarNFSe(int chave);
+
     // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
     // nothing is shown when they have none.
     void gerenciarRomaneio();
@@ -268,6 +273,70 @@ public:
     // One document by its key, for the kind of the active page.
     void consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento);
 
+    // Sending and resolving NF-e. The buttons refuse a window without the server's control,
+    // keep the action buttons off while the page's action runs, and the dispatchers pick the
+    // action by the page shown.
+    void btnEnviaClick();
+    void btnResolveClick();
+    void enviarFacade();
+    void resolverFacade();
+    // Warns and answers false when the selection may not be sent ("E") or resolved ("R").
+    bool validarSelecaoNFe(db::Query& selecao, const QString& operacao);
+    void enviarNFeFacade(db::Query& selecao);
+    // Builds, posts and reads one lot of the selection; the last answer read comes back.
+    void enviarLoteNFe(db::Query& selecao, TRetornoManager& retorno);
+    // One note alone, whatever the server's mode; its answer never sends it again.
+    void reenviarNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno);
+    // The text of each note sent; empty for the NF-e text builder. Tests of the lot's course
+    // put a small text of their own here.
+    std::function<void(edoc::TNFe&, const edoc::OpcoesTX2NFe&)> GeradorTextoNFe;
+    // Writes what an answer says of its note.
+    void atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviar);
+    void resolverNFeFacade(db::Query& notas);
+    void resolverNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno);
+    // The authorised XML: the answer's own, else the server's copy; two blanks when the server
+    // has none.
+    void gravarXMLNFe(const TRetornoManager& retorno);
+    // A note in normal form leaves in the window's mode.
+    void aplicarFormaEmissaoNFe(edoc::TNFe& nota);
+    // The number, series and key the database gave the selection's current note, into the
+    // window's list and the selection (in memory).
+    void atualizarNumeracaoNota(db::Query& selecao);
+    // The list read again with the selection's notes checked; failures go to the log.
+    void remarcarNFe(db::Query& selecao);
+    // The server's automatic-numbering switch for "NFE", "NFCE", "CTE" or "MDFE"; empty when
+    // it has none.
+    QString numeracaoAutomaticaManager(const QString& tipo);
+
+    // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
+    // reprint flag, physical reception, destination order, and whether it was confirmed.
+    struct DadosCancelamento
+    {
+        QString justificativa;
+        QString motivo;
+        int reimprime = 0;
+        int id_recepcao_produto = 0;
+        int sequencial_pedido_destino = 0;
+        bool cancelamento_nota = false;
+    };
+    DadosCancelamento vDadosCancelamento;
+    // Set while the cancellation dialog is open, and when it lists several documents read by
+    // the shipping reader (their reception and destination then come from each row).
+    bool vDialogoCancelamentoAberto = false;
+    bool vVariosDocumentosComLeitor = false;
+    void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,
+                           int id_recepcao_produto, int sequencial_pedido_destino, bool cancelamento_nota);
+    // The database side of a note's cancellation, for the user, with the justification the
+    // dialog gave, else the note's own, else the default one.
+    void executarCancelamentoNFe(int id_nota_fiscal, const QDateTime& data_cancelamento);
+    // Stores a cancelled NF-e: its cancellation, XML, protocol and date, outside the replication.
+    void setarSituacaoNFeCancelada(double id_nota_fiscal, const QString& chave_acesso,
+                                   const QString& numero_protocolo_cancelamento, const QString& data_cancelamento);
+    // The XML of a document's cancellation; empty when the server cannot give it.
+    QString retornaXmlCancelamentoNFe(const QString& chaveAcesso);
+    QString retornaXmlCancelamentoCTe(const QString& chaveAcesso);
+    QString retornaXmlCancelamentoMDFe(const QString& chaveAcesso);
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -290,6 +359,16 @@ private:
     bool documentoRecebido() const;
     void mostraDocumentoRecebido();
     edoc::TNFe retornoNFe();
+    QString modoNFe() const;
+    void limparLog();
+    // Posts the lot and returns the lines of its consultation by number.
+    QStringList postarLote(const QStringList& lote, qint64 numero, const QString& mensagem);
+    // A button's action: refused without the server's control, the action buttons off meanwhile.
+    void acaoDoBotao(const QString& semControle, const std::function<void()>& acao);
+    void lerLinhaRetorno(double idNota, const QString& chaveAcesso, const QString& linha, TRetornoManager& retorno);
+    edoc::OpcoesTX2NFe opcoesTX2NFe();
+    QString xmlCancelamento(const char* tipo, const char* visao, const char* campo, const char* fecha,
+                            const QString& chaveAcesso);
 };
 
 extern QPointer<TF_eDoc> F_eDoc;

@@ -792,12 +792,6 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
         ExibePainelMoeda(estrangeira);
         if (estrangeira)
             pMoedaEstrangeira->SetCaption(t.FieldByName(QStringLiteral("CIFRA"))->AsString() + m_sufixoEstrangeira);
-        // A title with nothing open is not quoted; set only where it changes, so that looking at
-        // the page leaves nothing to save.
-        db::Field* cotacao = t.FieldByName(QStringLiteral("COTACAO_HOJE"));
-        if (editando(&t) && t.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat() == 0 &&
-            cotacao->AsFloat() != 0)
-            cotacao->Value = 0;
     } else if (pagina == tbFavorecido) {
         RotuloDocumentoFavorecido(t.FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO_CCE"))->AsString());
     }

@@ -400,5 +400,8 @@ void TF_Titulo_Pagar_Detalhe::AbreResumo()
         v.linha.estrangeira->SetCaption(valorTexto(v.estrangeira));
     }
     LabelValorCambio->SetCaption(valorTexto(linha("VALOR_CAMBIO"), kFormatoCotacao));
-    LabelCotacaoHoje->SetCaption(valorTexto(linha("COTACAO_HOJE"), kFormatoCotacao));
+    // A title with nothing open is not quoted. Only shown: the quotation is no column of the title,
+    // and writing it into the row asked to save a paid title that was only looked at.
+    LabelCotacaoHoje->SetCaption(
+        valorTexto(linha("VALOR_ABERTO") == 0 ? 0.0 : linha("COTACAO_HOJE"), kFormatoCotacao));
 }

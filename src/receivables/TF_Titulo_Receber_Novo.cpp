@@ -277,8 +277,7 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget* owner) : TF_EntryGrid2(o
     b_reabertura->OnClick = [this] { b_reaberturaClick(); };
     b_exportar = botao("b_exportar", QStringLiteral("E&xportar"), QStringLiteral("Exporta os títulos"));
     b_Boleto = botao("b_Boleto", QStringLiteral("&Boleto"), QStringLiteral("Imprime os boletos dos títulos marcados"));
-    // Batch slips are not offered yet.
-    b_Boleto->SetEnabled(false);
+    b_Boleto->OnClick = [this] { b_BoletoClick(); };
     Exportar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Exportar1"), QStringLiteral("Exportar"));
     b_exportar->OnClick = [this] { b_exportarClick(); };
     Exportar1->OnClick = [this] { b_exportarClick(); };

@@ -179,6 +179,9 @@ public:
     bool view_TituloReceberGeradoGetProperties(const ui::GridRow& row);
     void cxEditRepository1ButtonItem1PropertiesButtonClick();
 
+    // --- batch slips of the ticked titles (TF_Titulo_Receber_Novo_Boletos.cpp) -------------------
+    void b_BoletoClick();
+
 private:
     // Builds the search panel, the grid and the selection bar (TF_Titulo_Receber_Novo_Pesquisa.cpp).
     void CriaPesquisa();
@@ -206,6 +209,24 @@ private:
     void VerificaContaContabil(db::Query& t, bool inserindo);
     // Links the saved title to an outgoing note (and order) in the save's transaction.
     void RelacionaTituloNota(const QVariant& titulo, const QVariant& notaSaida, const QVariant& pedido);
+
+    // What the grid shows of a row for the batch slips, read before the run moves the query.
+    struct LinhaGrade
+    {
+        QVariant chave;
+        bool marcado = false;
+        bool semBoleto = false;
+        QString tipoCobranca;
+        bool liquidado = false;
+    };
+    static QList<LinhaGrade> LinhasGrade(db::Query& q);
+    int QuantidadeSelecionados();
+    int QuantidadeBoletosNovos();
+    void ImprimeDivergenciaHomologacao();
+    // The new slips through the detail's batch; the stored slips of the ticked rows, one title.
+    void GeraBoletosNovosLote();
+    void ImprimeBoletosGeradosLote();
+    void ImprimeBoletoGeradoLote(const LinhaGrade& linha);
 
     std::unique_ptr<db::Query> m_marca[2]; // one-row "check" values 0 and 1
     bool m_postandoSelecao = false;

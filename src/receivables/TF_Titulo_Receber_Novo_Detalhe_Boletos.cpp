@@ -403,21 +403,22 @@ void TF_Titulo_Receber_Novo_Detalhe::NovoBoletoLote()
     Fim fim{q};
     ui::CreateForm(F_Titulo_Receber_Novo_Detalhe_Boleto, this);
 
-    for (q.First(); !q.Eof(); q.Next()) {
-        if (campo("check")->AsInteger() != 1 || campo("QTDE_BOLETOS")->AsInteger() != 0)
-            continue;
+    // Each title's slip sets the homologation flag for itself; the run keeps it once any title
+    // of it met an account out of homologation, so that the list prints the divergence report.
+    bool divergencia = false;
+    auto trataTitulo = [&] {
         const QVariant chave = campo("CHAVE")->Value();
         lista.ExcluiInconsistencias(chave);
         if (campo("TIPO_COBRANCA")->AsString() != QLatin1String("CO")) {
             lista.InsereInconsistencia(chave,
                                        QStringLiteral("Somente é permitido gerar boletos para títulos de "
                                                       "Espécie Cobrança do Tipo Cobrança!"));
-            continue;
+            return;
         }
         if (!campo("DATA_BAIXA")->IsNull()) {
             lista.InsereInconsistencia(chave,
                                        QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"));
-            continue;
+            return;
         }
         bool recusado = false;
         try {
@@ -451,7 +452,7 @@ void TF_Titulo_Receber_Novo_Detalhe::NovoBoletoLote()
                                           "administrador do sistema!"));
         }
         if (recusado)
-            continue;
+            return;
         try {
             TF_Titulo_Receber_Novo_Detalhe_Boleto& opcoes = *F_Titulo_Receber_Novo_Detalhe_Boleto;
             opcoes.ImpressaoBoletoPelaTelaTituloReceber = true;
@@ -476,7 +477,14 @@ void TF_Titulo_Receber_Novo_Detalhe::NovoBoletoLote()
                 lista.InsereInconsistencia(chave, ui::ExceptionMessage(erro));
             novoDialogo();
         }
+    };
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (campo("check")->AsInteger() != 1 || campo("QTDE_BOLETOS")->AsInteger() != 0)
+            continue;
+        trataTitulo();
+        divergencia = divergencia || vErroHomologacao;
     }
+    vErroHomologacao = divergencia;
 }
 
 // --- "Complementar" and "Substituir" ------------------------------------------------------------

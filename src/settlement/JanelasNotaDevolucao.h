@@ -1,8 +1,7 @@
 #pragma once
 // The windows outside the settlement that print and open its return notes: the entry-invoice
 // list with the NF-e run for the entry note, the manual outgoing-invoice list for the exit note.
-// The settlement window runs its own checks, then hands the note over; an operation no window
-// provides does nothing.
+// The settlement window runs its own checks, then hands the note over.
 #include <QVariant>
 #include <functional>
 
@@ -23,6 +22,6 @@ struct JanelasNotaDevolucao
     Acao DetalhesSaida;   // the manual outgoing invoice opened for editing
 };
 
-// The module's own: the entry note through the entry-invoice list and the NF-e run, the exit
-// note's NF-e run; opening the exit note waits for the manual outgoing-invoice window.
+// The module's own: the entry note through the entry-invoice list, the exit note through the
+// manual outgoing-invoice list, each with the NF-e run.
 JanelasNotaDevolucao JanelasNotaDevolucaoDoModulo();

@@ -1,10 +1,12 @@
 // Where the settlement's return notes are printed and opened: the entry note through a hidden
-// entry-invoice list and the NF-e run, the exit note through the NF-e run; and the document list's
-// buttons for printing, cancelling and opening the selected note.
+// entry-invoice list, the exit note through a hidden manual outgoing-invoice list, each with the
+// NF-e run; and the document list's buttons for printing, cancelling and opening the selected note.
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/ClausulaIn.h"
 #include "framework/JanelaTemporaria.h"
 #include "framework/ProcedimentosImpressao.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/ui/Controls.h"
 #include "settlement/TCF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
@@ -54,25 +56,45 @@ void DetalhesEntrada(TF_FaturamentoDetalhe& janela, const NotaDevolucao& nota)
     UsaListaNaNota(janela, nota, [](TF_NotaEntrada& lista) { lista.B_AlteraClick(); });
 }
 
-// The manual outgoing-invoice window is not part of this module yet: the printout gets no window
-// of its own, only the settlement window.
+// The manual outgoing-invoice list used hidden on the company, its statement wrapped for the
+// note, its controls locked: the data holder of the printout and the way to the header window.
+void UsaListaSaida(TF_FaturamentoDetalhe& janela, const NotaDevolucao& nota, bool emEmissao, const QString& marca,
+                   const std::function<void(TF_Nota_Avulsa&)>& usa)
+{
+    UsaELibera(F_Nota_Avulsa, &janela, [&](TF_Nota_Avulsa& lista) {
+        lista.utiliza_nfe = janela.utiliza_nfe;
+        lista.tipo_ambiente = janela.tipo_ambiente;
+        lista.tipo_emissor = janela.tipo_emissor;
+        lista.AbreNaNota(janela.Empresa(), nota.Sequencial, emEmissao, marca);
+        usa(lista);
+    });
+}
+
 void ImprimeSaida(TF_FaturamentoDetalhe& janela, const NotaDevolucao& nota)
 {
-    InsereClausulaIn(0, nota.Sequencial);
-    if (UsaNFe(janela))
-        GeraNFeNota(nota.Sequencial.toDouble(), QStringLiteral("A"));
-    if (ImprimeProcedimento(janela))
-        ImprimePorConfiguracao(QStringLiteral("imprime_nota_saida_avulsa"),
-                               {QVariant(), QVariant::fromValue<QObject*>(&janela)},
-                               QString::fromUtf8(kMsgImpressaoNota));
+    UsaListaSaida(janela, nota, false, QString(), [&](TF_Nota_Avulsa& lista) {
+        InsereClausulaIn(0, nota.Sequencial);
+        F_Nota_Avulsa_Detalhe->GeraTributacaoSeFaltar(nota.Sequencial);
+        if (UsaNFe(janela))
+            GeraNFeNota(nota.Sequencial.toDouble(), QStringLiteral("A"));
+        if (ImprimeProcedimento(janela))
+            ImprimePorConfiguracao(QStringLiteral("imprime_nota_saida_avulsa"),
+                                   {QVariant::fromValue<QObject*>(&lista), QVariant::fromValue<QObject*>(&janela)},
+                                   QString::fromUtf8(kMsgImpressaoNota));
+    });
+}
+
+void DetalhesSaida(TF_FaturamentoDetalhe& janela, const NotaDevolucao& nota)
+{
+    UsaListaSaida(janela, nota, true, QStringLiteral("/*PRG# 3321*/ "),
+                  [](TF_Nota_Avulsa& lista) { lista.B_AlteraClick(); });
 }
 
 } // namespace
 
 JanelasNotaDevolucao JanelasNotaDevolucaoDoModulo()
 {
-    // The exit note opens in the manual outgoing-invoice window, which the module does not hold.
-    return {ImprimeEntrada, DetalhesEntrada, ImprimeSaida, {}};
+    return {ImprimeEntrada, DetalhesEntrada, ImprimeSaida, DetalhesSaida};
 }
 
 void TF_FaturamentoDetalhe::CriaBotoesNotasDevolucao()

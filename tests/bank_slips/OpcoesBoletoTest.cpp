@@ -236,7 +236,8 @@ TEST_F(OpcoesBoleto, SendingChecksItsOwnFieldsAndGeneratesAndQueuesTheSlip)
     EXPECT_TRUE(Clica(*d.B_Envia));
     EXPECT_EQ(Boletos(), 1);
     EXPECT_TRUE(d.getNovoBoletoGerado());
-    EXPECT_GE(Notificacoes(), antes + 1);
+    // One e-mail for one click: the customer is not mailed the new slip twice.
+    EXPECT_EQ(Notificacoes(), antes + 1);
     EXPECT_EQ(dialogs.LastText(), u"Notificação de Envio de E-mail gerado com sucesso!"_s);
 }
 

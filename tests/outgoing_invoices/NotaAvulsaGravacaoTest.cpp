@@ -2,6 +2,7 @@
 // hand, on the demo's open note 7001 (company 2, sales category 701, client 7001).
 #include "NotaAvulsaDemo.h"
 
+#include "database/ReferenceDatabase.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
@@ -66,6 +67,16 @@ TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)
         {"5 série 920", nullptr, nullptr, serie("920"), {}, ui::mtError},
         {"5 série 969", nullptr, nullptr, serie("969"), {}, ui::mtError},
         {"5 série vazia", nullptr, nullptr, serie(""), {}, ui::mtError},
+        {"8 an unchanged inactive category passes",
+         "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ATIVA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
+         "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ATIVA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701", [] {}, {},
+         ui::mtError},
+        {"8 a category changed to an inactive one",
+         "INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, OPERACAO, "
+         "PERMITE_NOTA_AVULSA) VALUES (799, 'Venda Antiga', 0, 'V', 1)",
+         "DELETE FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 799",
+         [this] { campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger = 799; },
+         u"Atenção! Esta categoria está desativada!"_s, ui::mtError},
         {"9", nullptr, nullptr, [&d] { d.pnlNotaReferenciada->SetVisible(true); },
          u"Nota Referencia deve ser informada."_s, ui::mtInformation},
         {"10 ECF", nullptr, nullptr, cupom(false, true),
@@ -134,6 +145,7 @@ TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)
         ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
         q().Edit();
         c.ajuste();
+        d.PageControl1->SetActivePage(d.TabSheetTransportador);
         const int vistos = dialogs.Count();
         bool passou = true;
         try {
@@ -149,6 +161,9 @@ TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)
             ASSERT_EQ(dialogs.Count(), vistos + 1);
             EXPECT_EQ(dialogs.Records().last().text, c.texto);
             EXPECT_EQ(dialogs.Records().last().type, c.tipo);
+            // The panels of the body page are shown with their messages.
+            const bool doCorpo = c.caso[0] == '9' || (c.caso[0] == '1' && c.caso[1] == '0');
+            EXPECT_EQ(d.PageControl1->ActivePage() == d.TabSheetCorpo, doCorpo);
         }
         if (q().State() != db::DataSetState::Browse)
             q().Cancel();
@@ -185,7 +200,9 @@ TEST_F(NotaAvulsaGravacao, ANoteSavedAsPrintedByHandIsIssuedInTheSavesOneUnitOfW
             campo("ESPECIE")->AsString = u"NFe"_s;
             campo("SERIE")->AsString = u"1"_s;
             campo("NOTA_SAIDA")->AsInteger = 90;
-            campo("NOTA_MANUAL")->AsInteger = 1;
+            ASSERT_TRUE(janela.chkNotaManual->Enabled());
+            janela.chkNotaManual->click(); // "Nota Impressa Manualmente"
+            EXPECT_EQ(campo("NOTA_MANUAL")->AsInteger(), 1);
             if (falha)
                 janela.OnCommit = [](bool) { throw platform::DatabaseError(u"falha depois de aplicar"_s); };
             EXPECT_EQ(falha, [&] {
@@ -211,6 +228,115 @@ TEST_F(NotaAvulsaGravacao, ANoteSavedAsPrintedByHandIsIssuedInTheSavesOneUnitOfW
     const int gravada = novo(false);
     EXPECT_NE(falhou, gravada);
     EXPECT_EQ(situacao(gravada), u"I"_s);
+}
+
+TEST_F(NotaAvulsaGravacao, TheSaveKeepsTheStoredNumberAndSetsTheIssuePurposeByTheCategoryPanels)
+{
+    db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
+    TF_Nota_Avulsa_Detalhe& d = *F_Nota_Avulsa_Detalhe;
+    const struct
+    {
+        bool referenciada;
+        int transferenciaIcms;
+        const char* finalidade;
+        const char* esperada;
+    } casos[] = {
+        {false, 0, "2", "1"}, {false, 1, "", "3"}, {false, 1, "2", "3"}, {true, 0, "", "2"}, {true, 1, "3", "3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.referenciada << " " << c.transferenciaIcms << " " << c.finalidade);
+        lista().B_Localiza->Click();
+        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+        q().Edit();
+        d.pnlNotaReferenciada->SetVisible(c.referenciada);
+        d.NFE_transferencia_icms = c.transferenciaIcms;
+        campo("ID_NOTA_FISCAL_REFERENCIA")->AsInteger = 7004;
+        campo("FINALIDADE_EMISSAO")->AsString = QString::fromLatin1(c.finalidade);
+        // A number typed over an existing note gives way to the stored one.
+        campo("NOTA_SAIDA")->AsInteger = 55;
+        q().Post();
+        EXPECT_EQ(campo("FINALIDADE_EMISSAO")->AsString(), QString::fromLatin1(c.esperada));
+        EXPECT_EQ(campo("NOTA_SAIDA")->AsInteger(), 1);
+        q().CancelUpdates();
+    }
+    d.pnlNotaReferenciada->SetVisible(false);
+    d.NFE_transferencia_icms = 0;
+}
+
+TEST_F(NotaAvulsaGravacao, ANewNoteOfAProductionIssuerLocksTheNoteTablesUntilTheSaveEnds)
+{
+    db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
+    TF_Nota_Avulsa& l = lista();
+    auto outra = database::OpenEmbedded(db.path(), false);
+    const auto travaOutra = [&] {
+        try {
+            outra->Execute(u"LOCK TABLE TARVO_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE NOWAIT"_s);
+            outra->Rollback();
+            return QString();
+        } catch (const platform::DatabaseError& e) {
+            return e.message();
+        }
+    };
+    const struct
+    {
+        int ambiente;
+        bool novo;
+        bool travada;
+    } casos[] = {{1, true, true}, {2, true, false}, {1, false, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ambiente << " " << c.novo);
+        l.utiliza_nfe = 1;
+        l.tipo_ambiente = c.ambiente;
+        if (c.novo) {
+            q().Insert();
+            campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger = 701;
+            campo("CODIGO_CLIENTE")->AsInteger = 7001;
+        } else {
+            ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+            q().Edit();
+        }
+        q().Post(); // the checks run; nothing is written before the apply
+        EXPECT_EQ(db.session().InTransaction(), c.travada);
+        EXPECT_EQ(travaOutra().startsWith(u"ORA-00054"_s), c.travada);
+        if (db.session().InTransaction())
+            db.session().Rollback();
+        EXPECT_EQ(travaOutra(), QString()); // released with the transaction
+        q().CancelUpdates();
+    }
+}
+
+TEST_F(NotaAvulsaGravacao, ARefusedApplyRaisesTheDatabasesMessageAndLeavesTheNoteInEdit)
+{
+    db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
+    QString erro;
+    bool tipoSimples = false;
+    modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& janela) {
+        campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger = 701;
+        campo("CODIGO_CLIENTE")->AsInteger = 7001;
+        campo("ESPECIE")->AsString = u"NFe"_s;
+        campo("SERIE")->AsString = u"1"_s;
+        campo("NOTA_SAIDA")->AsInteger = 2; // the number of note 7002
+        try {
+            janela.Grava();
+        } catch (const platform::DatabaseError&) {
+            erro = u"a database error"_s;
+        } catch (const platform::Exception& e) {
+            tipoSimples = true;
+            erro = e.message();
+        }
+        EXPECT_NE(q().State(), db::DataSetState::Browse);
+        EXPECT_EQ(campo("NOTA_SAIDA")->AsInteger(), 2);
+        janela.Cancela();
+        if (q().State() != db::DataSetState::Browse)
+            q().Cancel();
+        janela.B_Sair->Click();
+    });
+    lista().B_Novo->Click();
+    EXPECT_TRUE(tipoSimples);
+    EXPECT_TRUE(erro.startsWith(u"ORA-00001: unique constraint"_s)) << erro.toStdString();
+    EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = 2 AND CODIGO_EMPRESA = 2"_s).toInt(),
+              1);
+    EXPECT_FALSE(db.session().InTransaction());
 }
 
 } // namespace

@@ -242,22 +242,23 @@ TEST_F(NotaAvulsaLista, TheEDocHandOffRefusesNotesWithoutADocumentOrTransmittedE
     db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 701, ESPECIE = 'NFSe' "
             "WHERE SEQUENCIAL_NOTA_SAIDA IN (7004, 7006)"_s);
     l.B_Localiza->Click();
-    QList<int> ids;
-    int chave = -1;
-    l.GerenciarNFSe = [&](int k) {
-        chave = k;
+    const auto chave10 = [this] {
+        QList<int> ids;
         db::Query c;
-        c.SQL = u"SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = :K ORDER BY NUMERO"_s;
-        c.ParamByName(u"K"_s)->Value = k;
+        c.SQL = u"SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"_s;
         c.Open();
         for (; !c.Eof(); c.Next())
             ids << c.Fields(0)->AsInteger();
+        return ids;
     };
     l.DBGrid1->SelectAll();
     l.b_eDoc->Click();
-    EXPECT_EQ(chave, 10);
-    EXPECT_EQ(ids, (QList<int>{7004, 7006}));
-    EXPECT_EQ(dialogs.Count(), 2);
+    EXPECT_EQ(chave10(), (QList<int>{7004, 7006}));
+    // The manager has no NFS-e page yet: it says so, sends nothing and is released.
+    ASSERT_EQ(dialogs.Count(), 3);
+    EXPECT_EQ(dialogs.Texts().last(), u"O gerenciamento de NFS-e ainda não está disponível no eDoc: nenhuma das 2 "
+                                      "nota(s) de serviço selecionada(s) foi enviada ou alterada."_s);
+    EXPECT_FALSE(F_eDoc);
 
     // An NF-e opens the manager on its own document; the list is read again on the same note.
     db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET ESPECIE = 'NFe' WHERE SEQUENCIAL_NOTA_SAIDA = 7006"_s);
@@ -290,12 +291,15 @@ TEST_F(NotaAvulsaLista, TheMenuReleasesAnIssuedNoteCancelsByThePaperRuleAndPrint
     // An electronic note of a production issuer is cancelled in the issuer; one printed on paper here.
     db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = 2"_s);
     l.utiliza_nfe = l.tipo_ambiente = l.tipo_emissor = 1;
-    int cancelamentos = 0;
-    l.AbreCancelamento = [&] { ++cancelamentos; };
     l.Cancela1->Click();
     EXPECT_EQ(dialogs.Texts().last(), u"Para cancelar a(s) nota(s) selecionada(s) utilize o Emissor Tarvo."_s);
-    EXPECT_EQ(cancelamentos, 0);
+    // A paper note goes to the cancel dialog; until it is connected the user is told so.
     db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_MANUAL = 1 WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s);
+    l.Cancela1->Click();
+    EXPECT_EQ(dialogs.Texts().last(), u"O cancelamento de notas manuais ainda não está disponível nesta versão: a "
+                                      "nota não foi alterada."_s);
+    int cancelamentos = 0;
+    l.AbreCancelamento = [&] { ++cancelamentos; };
     l.Cancela1->Click();
     EXPECT_EQ(cancelamentos, 1);
 

@@ -147,6 +147,27 @@ TEST_F(TituloPagarResumo, ForeignPaymentsAreNumberedInFetchOrderAndSummedByCurre
     });
 }
 
+TEST_F(TituloPagarResumo, APaidTitleShowsNoQuotationAndIsNotAskedToBeSavedWhenOnlyLookedAt)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRUNC(SYSDATE), 5.15)"));
+    Titulo(7025, QStringLiteral("D"), {{QStringLiteral("VALOR"), 1000}});
+    Titulo(7026, QStringLiteral("D"), {{QStringLiteral("VALOR"), 1000}, {QStringLiteral("CODIGO_INDICE"), 2}});
+    for (const int titulo : {7025, 7026}) {
+        SCOPED_TRACE(titulo);
+        Pagamento(titulo, titulo, 2, 1000, {}, titulo == 7025 ? 1 : 2);
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_BAIXA = TRUNC(SYSDATE) - 2, VALOR_PAGO = 1000 "
+                               "WHERE SEQUENCIAL_TITULO_PAGAR = %1")
+                    .arg(titulo));
+        Edita(titulo, [&](TF_Titulo_Pagar_Detalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet3);
+            EXPECT_EQ(Texto(d.LabelCotacaoHoje), QStringLiteral("0,0000"));
+            dialogs.Clear();
+            d.B_Sair->Click();
+            EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+        });
+    }
+}
+
 TEST_F(TituloPagarResumo, CancellationAndAdvancePagesShowTheirRowsNewestFirst)
 {
     Titulo(7030, QStringLiteral("D"), {{QStringLiteral("VALOR"), 1000}});

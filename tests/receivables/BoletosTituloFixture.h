@@ -8,8 +8,10 @@
 #include "RecebiveisFixture.h"
 #include "ScriptedDialogs.h"
 
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
@@ -83,6 +85,28 @@ protected:
             "INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
             "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 3001, 'FI', "
             "'financeiro@bompreco.example.com')"));
+    }
+
+    // Every title of the list, only these ticked in the "Gerar" column; the keys in list order.
+    QList<int> Marca(const QList<int>& chaves)
+    {
+        TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+        lista.Parametros(0, 0, QStringLiteral("S"));
+        db::Query& q = *lista.Q_Titulo_Receber;
+        q.Open();
+        ui::DbGrid& grade = *lista.view_TituloReceber;
+        for (int chave : chaves) {
+            EXPECT_TRUE(q.Locate(QStringLiteral("CHAVE"), chave)) << chave;
+            const QModelIndex celula =
+                grade.model()->index(q.CurrentRow(), grade.ColumnByField(QStringLiteral("check"))->Index());
+            EXPECT_TRUE(grade.model()->setData(celula, Qt::Checked, Qt::CheckStateRole));
+        }
+        QList<int> ordem;
+        for (q.First(); !q.Eof(); q.Next())
+            if (chaves.contains(q.FieldByName(QStringLiteral("CHAVE"))->AsInteger()))
+                ordem << q.FieldByName(QStringLiteral("CHAVE"))->AsInteger();
+        q.First();
+        return ordem;
     }
 
     int Conta(const QString& sql, const QVariantMap& binds = {}) { return db.value(sql, binds).toInt(); }

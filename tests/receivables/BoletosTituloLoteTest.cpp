@@ -24,28 +24,6 @@ protected:
     // snapshot (and warn) instead of being compared with one the bank approved.
     BoletosTituloLote() { db.exec(u"UPDATE TARVO_FIN.HOMOLOGACAO_BOLETO SET HOMOLOGADO = NULL"_s); }
 
-    // Every title of the list, only these ticked in the "Gerar" column; the keys in list order.
-    QList<int> Marca(const QList<int>& chaves)
-    {
-        TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-        lista.Parametros(0, 0, u"S"_s);
-        db::Query& q = *lista.Q_Titulo_Receber;
-        q.Open();
-        ui::DbGrid& grade = *lista.view_TituloReceber;
-        for (int chave : chaves) {
-            EXPECT_TRUE(q.Locate(u"CHAVE"_s, chave)) << chave;
-            const QModelIndex celula =
-                grade.model()->index(q.CurrentRow(), grade.ColumnByField(u"check"_s)->Index());
-            EXPECT_TRUE(grade.model()->setData(celula, Qt::Checked, Qt::CheckStateRole));
-        }
-        QList<int> ordem;
-        for (q.First(); !q.Eof(); q.Next())
-            if (chaves.contains(q.FieldByName(u"CHAVE"_s)->AsInteger()))
-                ordem << q.FieldByName(u"CHAVE"_s)->AsInteger();
-        q.First();
-        return ordem;
-    }
-
     // The list's batch as its slip action runs it: the detail opened hidden on the current row,
     // then its new-slip action in batch mode.
     void Lote()

@@ -6,6 +6,7 @@
 #include "entry_invoices/TF_NFe_Msg.h"
 #include "platform/ui/Gauge.h"
 #include "entry_invoices/TF_NotaEntrada.h"
+#include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
@@ -49,8 +50,7 @@ std::string Dia(const QDate& d)
 void Road::SetUp()
 {
     hoje = QDate::currentDate();
-    // The folders are settings of this test alone: tests run side by side.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuracao.path());
+    // The folders are settings of this test alone (the desktop's settings): tests run side by side.
     QSettings().setValue(QStringLiteral("Pastas/NFe"), pastaNFe.path());
     database::LoadDemo(db.session());
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
@@ -111,6 +111,15 @@ void Road::ComparaComGolden(const QString& nome, const QString& feito, const QMa
     EXPECT_EQ(QString(esperado).replace(u'\r', QStringLiteral("\\r\n")).toStdString(),
               QString(feito).replace(u'\r', QStringLiteral("\\r\n")).toStdString())
         << nome.toStdString();
+}
+
+void Road::ClicaNaOrdem()
+{
+    ui::DbGrid& grade = *F_FaturamentoEntrada->DBGrid1;
+    const int linha = LinhaComTexto(grade, QStringLiteral("Número Ordem Compra"), QString::number(ordem));
+    ASSERT_GE(linha, 0) << ordem;
+    ClicaNaLinha(grade, linha);
+    ASSERT_EQ(F_FaturamentoEntrada->MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger(), ordem);
 }
 
 std::string Road::Linhas(const QString& sql, const QVariantMap& params) const
@@ -378,8 +387,9 @@ void Road::OrderAppearsInTheDaysList()
 void Road::SettlementTakesTheLotAndIsSaved()
 {
     ASSERT_TRUE(F_FaturamentoEntrada);
-    ASSERT_TRUE(F_FaturamentoEntrada->MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem));
-    F_FaturamentoEntrada->MainTableAfterScroll();
+    ClicaNaOrdem();
+    if (HasFatalFailure())
+        return;
     modal.On<TF_FaturamentoDetalhe>([&](TF_FaturamentoDetalhe& f) {
         EXPECT_EQ(f.Q_Acerto->RecordCount(), 0);
         modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& w) {
@@ -456,6 +466,20 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
         EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText(), QStringLiteral("69.186,40"));
         w.resize(1100, 520);
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadNotaEntrada.png"))));
+        // Its totals as its detail window shows them: the products, the Funrural taken off, the net.
+        modal.On<TF_NotaEntradaDetalhe>([&](TF_NotaEntradaDetalhe& d) {
+            EXPECT_EQ(d.DBEditNotaEntrada->text(), w.MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString());
+            EXPECT_EQ(QStringList({d.DBEditTotalProdutos->text(), d.DBEditDescontos->text(), d.DBEditFrete->text(),
+                                   d.DBEditDespesasAcessorias->text(), d.DBEditValorIPI->text(),
+                                   d.DBEditValorTotal->text()})
+                          .join(QStringLiteral(" / ")),
+                      QStringLiteral("70.240,00 / 1.053,60 / 0,00 / 0,00 / 0,00 / 69.186,40"));
+            d.resize(1100, 720);
+            EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadNotaEntradaDetalhe.png"))));
+            d.B_Sair->Click();
+        });
+        w.B_Altera->Click();
+        EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
         w.DBGrid1->ClearSelection();
         w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->CurrentRow(), 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -8,6 +8,7 @@
 // and cancelled. What other programs of the suite do between these windows (receiving the
 // cattle, the slaughter floor's scale and typification, the payment run, the title's approval,
 // the mail service) is written or done by plain code, as those programs do it.
+#include "support/DesktopDeTeste.h"
 #include "support/FakeHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -23,6 +24,7 @@
 #include <string>
 
 class TF_OrdemCompraDetalhe;
+class TF_Recebimento_Titulo_Banco;
 
 class Road : public ::testing::Test
 {
@@ -53,8 +55,8 @@ public:
     //    button against the golden file, the order shown as invoiced in the main window.
     void EntryInvoiceIsListedAndItsNFeTextGenerated();
     // 6. The lot's weighing list in the default layout from the order's lots page, and the
-    //    settlement statement (layout A) previewed from there: each compared whole with its golden
-    //    text.
+    //    settlement statement (layout A) previewed from there, then e-mailed to the producer from
+    //    the settlement window: each compared whole with its golden text.
     void WeighingListAndSettlementStatementArePrinted();
     // 7. The settlement's payable titles in the payable list by supplier; the first one's payment
     //    modality set to a deposit into the order's payee account and saved.
@@ -68,11 +70,12 @@ public:
     // 8. A customer's title typed in the receivable detail window (the demo customer, one
     //    instalment due in 10 days) and saved.
     void CustomerTitleIsTypedAndItsSlipGenerated();
-    // 8. Its slip generated on the demo's Banco do Brasil account as the title's slip page asks the
-    //    generator for it: our-number, typed line and bar code, the stored PDF, the e-mail queued.
+    // 8. Its slip generated on the demo's Banco do Brasil account from the title's "Boleto" tab and
+    //    sent from the slip's options: our-number, typed line and bar code, the stored PDF, the
+    //    e-mail queued once.
     void TheSlipIsGeneratedAndMailed();
-    // What the suite's mail service does with the queue: the slip's e-mail sent to the mail
-    //    server with its PDF, and marked sent.
+    // What the suite's mail service does with the queue: the producer's statement and the
+    // customer's slip sent to the mail server with their PDFs, and marked sent.
     void MailServiceSendsTheQueue();
     // 9. The bank's receipt of that slip entered by bank, found by its our-number, reviewed and
     //    confirmed; the title closed with its receipt history; the receipt cancelled, the title
@@ -82,9 +85,14 @@ public:
 protected:
     // The order in the detail window from the order list, acao run inside, left unsaved.
     void AbreOrdem(const std::function<void(TF_OrdemCompraDetalhe&)>& acao);
+    // The order's row of the main window's list clicked, as the user picks it before "&Detalhe".
+    void ClicaNaOrdem();
     // The receipt window with the customer's title found by its slip's our-number, the bank type
     // chosen and the title's row selected: what comes before "&Baixar".
     void TituloNaBaixaPorBanco();
+    // The bank's 12,34 of interest typed on the title's receipt line ("Modifica" of the bank
+    // dialog), with the ledger account of interest received.
+    void JurosNaLinha(TF_Recebimento_Titulo_Banco& d);
     // Screenshot beside the test program.
     static QString Artefato(const QString& nome);
     QVariant Valor(const QString& sql, const QVariantMap& params = {}) const { return db.value(sql, params); }
@@ -97,10 +105,11 @@ protected:
     void ComparaComGolden(const QString& nome, const QString& feito, const QMap<QString, QString>& mais = {});
 
     TestDb db;
+    // The desktop's open and print written down; the test's own temporary and settings folders.
+    DesktopDeTeste desktop;
     ScriptedDialogs dialogs;
     ModalDriver modal;
     FakeHttpServer api;
-    QTemporaryDir configuracao;
     QTemporaryDir pastaNFe;
     QTemporaryDir temporaria;
     QDate hoje;

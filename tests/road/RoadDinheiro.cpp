@@ -3,7 +3,7 @@
 #include "Road.h"
 
 #include "bank_slips/BoletoCodigo.h"
-#include "bank_slips/TF_eDocImpressaoBoleto.h"
+#include "bank_slips/TF_Titulo_Receber_Novo_Detalhe_Boleto.h"
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_Preview.h"
@@ -25,8 +25,10 @@
 #include "purchase_orders/TF_OrdemCompraDetalhe.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Banco.h"
+#include "receivables/TF_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
+#include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "support/FakeSmtpServer.h"
 #include "support/TextoImpresso.h"
@@ -97,6 +99,45 @@ void Road::WeighingListAndSettlementStatementArePrinted()
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
     dialogs.Clear();
+
+    // The same statement e-mailed to the producer from the settlement window: its window offers
+    // only "&Envia", and the queue holds the message to the producer's own address and his
+    // personal one, with the statement's PDF.
+    ASSERT_TRUE(F_FaturamentoEntrada);
+    ClicaNaOrdem();
+    if (HasFatalFailure())
+        return;
+    modal.On<TF_FaturamentoDetalhe>([&](TF_FaturamentoDetalhe& f) {
+        ASSERT_TRUE(f.btnEnviaEmailPecuarista->Enabled());
+        modal.On<TF_OrdemCompraDetalheRelAdiantamento>([&](TF_OrdemCompraDetalheRelAdiantamento& r) {
+            EXPECT_FALSE(r.B_Visualiza->Visible());
+            EXPECT_TRUE(r.B_Envia->Visible());
+            dialogs.Answer(ui::mrYes, QStringLiteral("Deseja enviar o acerto para o email do Pecuarista?"));
+            r.B_Envia->Click();
+            EXPECT_TRUE(ui::SaveScreenshot(r, Artefato(QStringLiteral("RoadAcertoEmail.png"))));
+            r.B_Sair->Click();
+        });
+        f.btnEnviaEmailPecuarista->Click();
+        f.B_Sair->Click();
+    });
+    F_FaturamentoEntrada->B_Altera->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
+    dialogs.Clear();
+    const QString oc = QString::number(ordem);
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT N.ID_PROCESSO_NOTIFICACAO, N.REMETENTE, N.DESTINATARIO, N.ASSUNTO, "
+                                    "A.NOME_ARQUIVO FROM TARVO.NOTIFICACAO N JOIN TARVO.NOTIFICACAO_ANEXO A "
+                                    "ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO WHERE N.TABELA = 'TARVO_PEC.LOTE_ABATE'")),
+              "8 compras@valeverde.example.com joao.ferreira@example.com;joao.batista@example.com Abate " +
+                  hoje.toString(QStringLiteral("dd/MM/yyyy")).toStdString() +
+                  " - Vale Verde ACERTO_OC" + oc.toStdString() + ".PDF");
+    const QByteArray pdf = Valor(QStringLiteral("SELECT A.ANEXO FROM TARVO.NOTIFICACAO_ANEXO A JOIN TARVO.NOTIFICACAO N "
+                                                "ON N.ID_NOTIFICACAO = A.ID_NOTIFICACAO "
+                                                "WHERE N.TABELA = 'TARVO_PEC.LOTE_ABATE'"))
+                               .toByteArray();
+    // The producer reads the statement the preview showed.
+    ComparaComGolden(QStringLiteral("acerto_layout_a.txt"), SemHoras(TextoDoPdf(pdf)));
 }
 
 void Road::PayableTitlesAreListedAndTheFirstGetsItsModality()
@@ -123,7 +164,7 @@ void Road::PayableTitlesAreListedAndTheFirstGetsItsModality()
     lista.ComboBox1->SetItemIndex(campo);
     Q_EMIT lista.ComboBox1->activated(campo);
     lista.ComboBox2->SetItemIndex(lista.ComboBox2->Items().indexOf(QStringLiteral("=")));
-    lista.Word_Search->SetText(QString::number(fornecedor));
+    Digita(lista, lista.Word_Search, QString::number(fornecedor));
     lista.B_Pesquisa->Click();
     db::Query& q = *lista.Q_TituloPagar;
     // Among the producer's open titles, the settlement's two at their due dates and values.
@@ -200,7 +241,8 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
 {
     ASSERT_TRUE(F_Titulo_Pagar);
     TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
-    lista.CheckBox2->SetChecked(true); // the settled ones too
+    ASSERT_FALSE(lista.CheckBox2->Checked());
+    lista.CheckBox2->click(); // the settled ones too
     lista.B_Pesquisa->Click();
     db::Query& q = *lista.Q_TituloPagar;
     ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first()));
@@ -214,11 +256,13 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
         ASSERT_EQ(d.Q_Baixa->RecordCount(), 1);
         d.resize(1100, 700);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloPagarHistorico.png"))));
-        // The detail asks to save a paid title only looked at; the user says no.
-        dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        // Nothing open, nothing quoted; only looked at, the title closes without asking to be saved.
+        EXPECT_EQ(d.LabelCotacaoHoje->Caption(), QStringLiteral("0,0000"));
         d.B_Sair->Click();
     });
     lista.B_Altera->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     dialogs.Clear();
 
     // The receipt of the paid title in the plant's layout F.
@@ -276,6 +320,7 @@ void Road::CustomerTitleIsTypedAndItsSlipGenerated()
         // "Diversos": a title of its own, typed.
         d.DezoveDBRadioGroup1->Buttons(d.DezoveDBRadioGroup1->Items().indexOf(QStringLiteral("Diversos")))->click();
         Digita(d, d.DBEditCliente, QStringLiteral("3001"));
+        Digita(d, d.DBEditAgente, QStringLiteral("3001"));
         Digita(d, d.DBEditEmpenho, QStringLiteral("301"));
         Digita(d, d.DBEditEspecieCobranca, QStringLiteral("3001"));
         Digita(d, d.DBEditConta, QStringLiteral("45871"));
@@ -296,11 +341,11 @@ void Road::CustomerTitleIsTypedAndItsSlipGenerated()
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     ASSERT_GT(tituloReceber, 0);
     const QVariantMap t{{QStringLiteral("T"), tituloReceber}};
-    EXPECT_EQ(Linhas(QStringLiteral("SELECT NUMERO_TITULO, CODIGO_CLIENTE, VALOR, TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY'), "
-                                    "SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.TITULO_RECEBER "
-                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT NUMERO_TITULO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, VALOR, "
+                                    "TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY'), SEQUENCIAL_CONTA_CORRENTE "
+                                    "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                      t),
-              "NF1300/1 3001 1850 " + vencimento.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + " 3001");
+              "NF1300/1 3001 3001 1850 " + vencimento.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + " 3001");
 }
 
 void Road::TheSlipIsGeneratedAndMailed()
@@ -322,19 +367,37 @@ void Road::TheSlipIsGeneratedAndMailed()
                            "USUARIO_APROVACAO = 'GERENTE' WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
             {{QStringLiteral("T"), tituloReceber}});
 
-    // The title's slip, generated as its slip page asks the generator for it.
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
-    db.exec(QStringLiteral("DELETE FROM TARVO.CLAUSULA_IN WHERE CHAVE = 10"));
-    db.exec(QStringLiteral("INSERT INTO TARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (10, :T)"),
-            {{QStringLiteral("T"), tituloReceber}});
-    ui::CreateForm(F_eDocImpressaoBoleto);
-    F_eDocImpressaoBoleto->Faturamento = 1;
-    EXPECT_TRUE(F_eDocImpressaoBoleto->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, hoje,
-                                                   QStringLiteral("Venda de carcaças"), true, true, false));
-    F_eDocImpressaoBoleto->Free();
-    qputenv("TMPDIR", tmpdir);
+    // The title found again in the list and its slip made from its "Boleto" tab: "Atualizar" opens
+    // the slip's options, whose "Envia" generates the slip and queues its e-mail.
+    ASSERT_TRUE(F_Titulo_Receber_Novo);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.B_Pesquisa->Click();
+    ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabBoleto);
+        EXPECT_EQ(d.qryTituloReceberBoleto->RecordCount(), 0);
+        modal.On<TF_Titulo_Receber_Novo_Detalhe_Boleto>([&](TF_Titulo_Receber_Novo_Detalhe_Boleto& o) {
+            EXPECT_EQ(o.edtDataBase->Date(), hoje);
+            ASSERT_TRUE(o.B_Envia->Visible());
+            Digita(o, o.mmJustificativa, QStringLiteral("Cliente pediu a reemissão do boleto por e-mail"));
+            EXPECT_EQ(o.mmJustificativa->Text(), QStringLiteral("Cliente pediu a reemissão do boleto por e-mail"));
+            o.B_Envia->Click();
+            EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!")});
+            dialogs.Clear();
+            o.B_Sair->Click();
+        });
+        d.btnNovoBoleto->Click();
+        ASSERT_EQ(d.qryTituloReceberBoleto->RecordCount(), 1);
+        EXPECT_EQ(d.qryTituloReceberBoleto->FieldByName(QStringLiteral("VALOR_BOLETO"))->DisplayText(),
+                  QStringLiteral("1.850,00"));
+        d.resize(980, 660);
+        EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloReceberBoleto.png"))));
+        d.B_Sair->Click();
+    });
+    lista.B_Altera->Click();
+    EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+    dialogs.Clear();
 
     // Its our-number on the title, the 47-digit typed line, and the 44-digit bar code it spells,
     // general digit included.
@@ -372,54 +435,78 @@ void Road::TheSlipIsGeneratedAndMailed()
     const QString texto = TextoDoPdf(pdf);
     EXPECT_TRUE(texto.contains(FormataLinhaDigitavel(linhaDigitavel))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("1.850,00"))) << texto.toStdString();
+    // The bank's observation names the customer and the title's agent.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cliente 3001, representante 3001."))) << texto.toStdString();
 
     // The slip's e-mail queued for the customer with the PDF attached.
-    EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM TARVO.NOTIFICACAO")), "1");
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM TARVO.NOTIFICACAO WHERE TABELA = 'TARVO_FIN.TITULO_RECEBER' "
+                                    "AND CHAVE = :T"),
+                     t),
+              "1");
 }
 
 void Road::MailServiceSendsTheQueue()
 {
     // The suite's mail service: each queued notification sent with its attachments, then marked.
-    const db::Result fila = db.exec(QStringLiteral(
-        "SELECT ID_NOTIFICACAO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM FROM TARVO.NOTIFICACAO WHERE ENVIADO = 0"));
-    ASSERT_EQ(fila.rowCount(), 1);
-    net::MailMessage mensagem;
-    mensagem.from = fila.at(0, 1).toString();
-    mensagem.to = fila.at(0, 2).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    mensagem.subject = fila.at(0, 3).toString();
-    mensagem.body = fila.at(0, 4).toString();
-    const db::Result anexos = db.exec(QStringLiteral("SELECT NOME_ARQUIVO, ANEXO FROM TARVO.NOTIFICACAO_ANEXO "
-                                                     "WHERE ID_NOTIFICACAO = :N"),
-                                      {{QStringLiteral("N"), fila.at(0, 0)}});
-    for (int i = 0; i < anexos.rowCount(); ++i)
-        mensagem.attachments.append({anexos.at(i, 0).toString(), anexos.at(i, 1).toByteArray(), "application/pdf"});
+    const db::Result fila = db.exec(QStringLiteral("SELECT ID_NOTIFICACAO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM "
+                                                   "FROM TARVO.NOTIFICACAO WHERE ENVIADO = 0 ORDER BY ID_NOTIFICACAO"));
+    // The producer's statement, then the customer's slip.
+    ASSERT_EQ(fila.rowCount(), 2);
     FakeSmtpServer smtp;
     net::Smtp cliente;
     cliente.setServer(QStringLiteral("127.0.0.1"), smtp.port(), net::Smtp::Security::None);
-    const net::SmtpResult enviado = cliente.send(mensagem);
-    ASSERT_FALSE(enviado.failed()) << enviado.errorMessage().toStdString();
-    db.exec(QStringLiteral("UPDATE TARVO.NOTIFICACAO SET ENVIADO = 1 WHERE ID_NOTIFICACAO = :N"),
-            {{QStringLiteral("N"), fila.at(0, 0)}});
+    QList<net::MailMessage> mensagens;
+    for (int n = 0; n < fila.rowCount(); ++n) {
+        net::MailMessage mensagem;
+        mensagem.from = fila.at(n, 1).toString();
+        mensagem.to = fila.at(n, 2).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        mensagem.subject = fila.at(n, 3).toString();
+        mensagem.body = fila.at(n, 4).toString();
+        const db::Result anexos = db.exec(QStringLiteral("SELECT NOME_ARQUIVO, ANEXO FROM TARVO.NOTIFICACAO_ANEXO "
+                                                         "WHERE ID_NOTIFICACAO = :N"),
+                                          {{QStringLiteral("N"), fila.at(n, 0)}});
+        for (int i = 0; i < anexos.rowCount(); ++i)
+            mensagem.attachments.append({anexos.at(i, 0).toString(), anexos.at(i, 1).toByteArray(), "application/pdf"});
+        const net::SmtpResult enviado = cliente.send(mensagem);
+        ASSERT_FALSE(enviado.failed()) << enviado.errorMessage().toStdString();
+        db.exec(QStringLiteral("UPDATE TARVO.NOTIFICACAO SET ENVIADO = 1 WHERE ID_NOTIFICACAO = :N"),
+                {{QStringLiteral("N"), fila.at(n, 0)}});
+        mensagens << mensagem;
+    }
 
-    // The customer's finance address got the slip's message and its PDF, byte for byte.
+    // Each address got its message and its PDF, byte for byte what the module stored.
     const auto entregas = smtp.deliveries();
-    ASSERT_EQ(entregas.size(), 1u);
-    EXPECT_EQ(entregas[0].recipients, QStringList{QStringLiteral("financeiro@bompreco.example.com")});
-    EXPECT_EQ(entregas[0].from, QStringLiteral("cobranca@valeverde.example.com"));
-    const QByteArray& dados = entregas[0].data;
-    EXPECT_TRUE(dados.contains("Subject: Boleto")) << dados.left(600).toStdString();
-    ASSERT_EQ(mensagem.attachments.size(), 1);
-    const QByteArray pdf = Valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM TARVO_FIN.TITULO_RECEBER_BOLETO "
-                                                "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                                 {{QStringLiteral("T"), tituloReceber}})
-                               .toByteArray();
-    EXPECT_EQ(mensagem.attachments.first().data, pdf);
-    EXPECT_TRUE(dados.contains(mensagem.attachments.first().fileName.toUtf8()));
-    // The attachment on the wire, its base64 lines joined, is the stored slip.
-    const int inicio = dados.indexOf("\r\n\r\n", dados.indexOf("application/pdf"));
-    ASSERT_GT(inicio, 0);
-    const int fim = dados.indexOf("\r\n--", inicio);
-    EXPECT_EQ(QByteArray::fromBase64(dados.mid(inicio + 4, fim - inicio - 4).replace("\r\n", "")), pdf);
+    ASSERT_EQ(entregas.size(), 2u);
+    const QByteArray boleto = Valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM TARVO_FIN.TITULO_RECEBER_BOLETO "
+                                                   "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                                    {{QStringLiteral("T"), tituloReceber}})
+                              .toByteArray();
+    struct Esperada
+    {
+        const char *remetente, *destinatarios, *assunto;
+        QByteArray pdf;
+    };
+    const Esperada esperadas[] = {
+        {"compras@valeverde.example.com", "joao.ferreira@example.com;joao.batista@example.com", "Subject: Abate",
+         mensagens[0].attachments.value(0).data},
+        {"cobranca@valeverde.example.com", "financeiro@bompreco.example.com", "Subject: Boleto", boleto},
+    };
+    for (size_t i = 0; i < entregas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Esperada& e = esperadas[i];
+        EXPECT_EQ(entregas[i].recipients.join(QLatin1Char(';')), QString::fromLatin1(e.destinatarios));
+        EXPECT_EQ(entregas[i].from, QString::fromLatin1(e.remetente));
+        const QByteArray& dados = entregas[i].data;
+        EXPECT_TRUE(dados.contains(e.assunto)) << dados.left(600).toStdString();
+        ASSERT_EQ(mensagens[int(i)].attachments.size(), 1);
+        EXPECT_TRUE(e.pdf.startsWith("%PDF"));
+        EXPECT_TRUE(dados.contains(mensagens[int(i)].attachments.first().fileName.toUtf8()));
+        // The attachment on the wire, its base64 lines joined.
+        const int inicio = dados.indexOf("\r\n\r\n", dados.indexOf("application/pdf"));
+        ASSERT_GT(inicio, 0);
+        const int fim = dados.indexOf("\r\n--", inicio);
+        EXPECT_EQ(QByteArray::fromBase64(dados.mid(inicio + 4, fim - inicio - 4).replace("\r\n", "")), e.pdf);
+    }
 }
 
 void Road::TituloNaBaixaPorBanco()
@@ -430,14 +517,10 @@ void Road::TituloNaBaixaPorBanco()
         F_Recebimento_Titulo->Show();
     }
     TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
-    w.PageControl1->SetActivePage(w.TabSheet1);
-    w.PageControl1Change();
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
 
     // The bank's return names the slip by its our-number, read from the bar code.
-    const int criterio = w.ComboBox1->Items().indexOf(QStringLiteral("Código Barras"));
-    ASSERT_GE(criterio, 0);
-    w.ComboBox1->SetItemIndex(criterio);
-    w.ComboBox1Change();
+    Escolhe(*w.ComboBox1, QStringLiteral("Código Barras"));
     const QString nossoNumero = Valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM TARVO_FIN.TITULO_RECEBER "
                                                      "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                                       {{QStringLiteral("T"), tituloReceber}})
@@ -456,6 +539,24 @@ void Road::TituloNaBaixaPorBanco()
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+void Road::JurosNaLinha(TF_Recebimento_Titulo_Banco& d)
+{
+    modal.On<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& l) {
+        EXPECT_EQ(l.DBText_Titulo->text(), QStringLiteral("NF1300/1"));
+        EXPECT_TRUE(l.Radio_Bruto->isChecked());
+        Digita(l, l.DBEdit7, QStringLiteral("12,34"));
+        Digita(l, l.DBEdit11, QStringLiteral("31101"));
+        Sai(l);
+        EXPECT_EQ(l.Label22->Caption(), QStringLiteral("Juros e Multas Recebidos"));
+        EXPECT_EQ(l.DBEdit6->text(), QStringLiteral("1.862,34"));
+        EXPECT_TRUE(ui::SaveScreenshot(l, Artefato(QStringLiteral("RoadRecebimentoLinha.png"))));
+        l.B_Grava->Click();
+    });
+    d.b_modifica->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.862,34"));
+}
+
 void Road::BankReceiptIsEnteredAndCancelled()
 {
     TituloNaBaixaPorBanco();
@@ -467,10 +568,12 @@ void Road::BankReceiptIsEnteredAndCancelled()
                      {{QStringLiteral("T"), tituloReceber}});
     };
 
-    // Reviewed in the bank dialog and confirmed.
+    // Reviewed in the bank dialog: the bank charged the customer 12,34 of interest, typed on the
+    // title's receipt line with the ledger account of interest received; then confirmed.
     modal.On<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& d) {
         EXPECT_EQ(d.Label12->Caption(), QStringLiteral("BB Cobrança"));
         EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.850,00"));
+        JurosNaLinha(d);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadRecebimentoBanco.png"))));
         d.B_OK->Click();
     });
@@ -479,16 +582,19 @@ void Road::BankReceiptIsEnteredAndCancelled()
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     dialogs.Clear();
     EXPECT_FALSE(baixa().isNull());
-    EXPECT_EQ(Linhas(QStringLiteral("SELECT R.CODIGO_TIPO_BAIXA, R.VALOR_LIQUIDO, M.VALOR, M.SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.RECEBIMENTO_TITULO R "
+    // The movement on the collection account is what the bank credited: the title and its interest.
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT R.CODIGO_TIPO_BAIXA, R.VALOR_BRUTO, R.ACRESCIMO1, R.CONTA_ACRESCIMO1, "
+                                    "R.VALOR_LIQUIDO, M.VALOR, M.SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.RECEBIMENTO_TITULO R "
                                     "JOIN TARVO_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = "
                                     "R.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE R.SEQUENCIAL_TITULO_RECEBER = :T"),
                      {{QStringLiteral("T"), tituloReceber}}),
-              "31 1850 1850 3001");
+              "31 1850 12.34 3001 1862.34 1862.34 3001");
 
     // The title's receipt history in its detail.
     ASSERT_TRUE(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-    lista.CB_Liquidados->SetChecked(true);
+    ASSERT_FALSE(lista.CB_Liquidados->Checked());
+    lista.CB_Liquidados->click();
     lista.B_Pesquisa->Click();
     ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
@@ -503,16 +609,16 @@ void Road::BankReceiptIsEnteredAndCancelled()
     dialogs.Clear();
 
     // Cancelled among the day's receipts: the title is open again.
-    w.PageControl1->SetActivePage(w.TabSheet2);
-    w.PageControl1Change();
-    w.DezoveDateTimeEdit1->SetDate(hoje);
-    w.DezoveDateTimeEdit2->SetDate(hoje);
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    Digita(w, w.DezoveDateTimeEdit1, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Digita(w, w.DezoveDateTimeEdit2, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Sai(w);
     w.SpeedButton1->Click();
     const QVariant movimento = Valor(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
                                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                                      {{QStringLiteral("T"), tituloReceber}});
     ASSERT_TRUE(w.Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));
-    EXPECT_DOUBLE_EQ(w.Q_Baixa->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1850);
+    EXPECT_DOUBLE_EQ(w.Q_Baixa->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1862.34);
     EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadRecebimentos.png"))));
     dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Realmente Cancelar a Baixa ?"));
     w.b_cancelar->Click();

@@ -25,8 +25,7 @@ protected:
     {
         auto* engine = db.session().engine();
         qint64 comandos = 0;
-        EXPECT_TRUE(F_FaturamentoEntrada->MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem));
-        F_FaturamentoEntrada->MainTableAfterScroll();
+        ClicaNaOrdem();
         modal.On<TF_FaturamentoDetalhe>([&](TF_FaturamentoDetalhe& f) {
             const auto gravacao = f.Q_Acerto->AfterPost;
             f.Q_Acerto->AfterPost = [&, gravacao](db::Query& q) {
@@ -117,13 +116,13 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
     sqlite3* banco = db.session().engine()->handle();
     auto* engine = db.session().engine();
     const CopiaDoBanco inicio(banco);
-    // The title's write-off date and its receipts.
+    // The title's write-off date, its receipts and what they credited.
     const QString recebido = QStringLiteral(
-        "SELECT NVL(TO_CHAR(T.DATA_BAIXA, 'YYYY-MM-DD'), '-') || ' ' || (SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO R "
-        "WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) FROM TARVO_FIN.TITULO_RECEBER T "
-        "WHERE T.SEQUENCIAL_TITULO_RECEBER = :T");
+        "SELECT NVL(TO_CHAR(T.DATA_BAIXA, 'YYYY-MM-DD'), '-') || ' ' || (SELECT COUNT(*) || ' ' || SUM(R.VALOR_LIQUIDO) "
+        "FROM TARVO_FIN.RECEBIMENTO_TITULO R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
+        "FROM TARVO_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :T");
     const QVariantMap titulo{{QStringLiteral("T"), tituloReceber}};
-    const QString recebidoUmaVez = hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 1");
+    const QString recebidoUmaVez = hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 1 1862.34");
 
     // The confirmation ("OK" of the bank dialog) with its falharEm-th statement failing; returns
     // the statements it ran. A failed receipt leaves the dialog open: the user then confirms again.
@@ -134,6 +133,8 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
         qint64 comandos = 0;
         TituloNaBaixaPorBanco();
         modal.On<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& d) {
+            // The line's interest is saved on its own before the confirmation.
+            JurosNaLinha(d);
             antes = Despejo(banco);
             const qint64 de = engine->statementsRun();
             engine->failStatement(falharEm);

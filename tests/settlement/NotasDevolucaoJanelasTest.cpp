@@ -7,6 +7,8 @@
 #include "entry_invoices/TF_NotaEntrada.h"
 #include "entry_invoices/TF_NotaEntradaDetalhe.h"
 #include "framework/ProcedimentosImpressao.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -28,7 +30,8 @@ protected:
     {
         FaturamentoDetalheDemo::SetUp();
         db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
-                               "SERIE, ESPECIE, SITUACAO, VALOR_TOTAL) VALUES (901, 1, 55, '1', 'NFE', 'I', 300)"));
+                               "SERIE, ESPECIE, SITUACAO, VALOR_TOTAL, ORIGEM, DATA_EMISSAO, DATA_SAIDA) "
+                               "VALUES (901, 1, 55, '1', 'NFE', 'I', 300, 'M', TRUNC(SYSDATE), TRUNC(SYSDATE))"));
         db.exec(QStringLiteral(R"(INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,
   CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, ESPECIE, ORIGEM, TIPO, SITUACAO, USO_INTERNO, VALOR_TOTAL, TOTAL_PRODUTOS,
   SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_INDICE, DATA_EMISSAO, DATA_ENTRADA)
@@ -44,7 +47,11 @@ SELECT 902, CODIGO_EMPRESA, CODIGO_FORNECEDOR, 66, '2', 'NFE', 'D', 'D', 'F', 'I
         for (const QString& nome : {kEntrada, kSaida})
             RegistraProcedimentoImpressao(nome, [this, nome](const QVariantList& a) {
                 QString texto = nome + u' ' + a.value(1).toString();
-                // The entry note's printout reads the hidden list, reduced to the note.
+                // Each printout reads its hidden list, reduced to the note.
+                if (auto* avulsa = qobject_cast<TF_Nota_Avulsa*>(a.value(0).value<QObject*>()))
+                    texto += QStringLiteral("lista %1 de %2")
+                                 .arg(avulsa->Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->AsString())
+                                 .arg(avulsa->Q_Nota_Saida->RecordCount());
                 if (auto* lista = qobject_cast<TF_NotaEntrada*>(a.value(0).value<QObject*>()))
                     texto += QStringLiteral(" lista %1/%2 de %3")
                                  .arg(lista->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->AsString())
@@ -86,6 +93,11 @@ SELECT 902, CODIGO_EMPRESA, CODIGO_FORNECEDOR, 66, '2', 'NFE', 'D', 'D', 'F', 'I
 
 TEST_F(NotasDevolucaoJanelas, PrintRunsTheNFeAndThePrintoutByTheEnvironment)
 {
+    // The exit note is still open, as the manual-note list reads it for the printout.
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = NULL WHERE SEQUENCIAL_NOTA_SAIDA = 901"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
+                           "DESCRICAO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO) "
+                           "VALUES (9011, 901, 'Bovino devolvido', 1, 300, 300, 5201)"));
     const struct
     {
         const char* caso;
@@ -106,7 +118,7 @@ TEST_F(NotasDevolucaoJanelas, PrintRunsTheNFeAndThePrintoutByTheEnvironment)
             QString impressao;
         } notas[] = {
             {66, 902, kEntrada + QStringLiteral(" 902 lista 902/66 de 1")},
-            {55, 901, kSaida + QStringLiteral(" ")},
+            {55, 901, kSaida + QStringLiteral(" lista 901 de 1")},
         };
         for (const auto& n : notas) {
             SCOPED_TRACE(n.numero);
@@ -119,8 +131,13 @@ TEST_F(NotasDevolucaoJanelas, PrintRunsTheNFeAndThePrintoutByTheEnvironment)
             EXPECT_EQ(dialogs.Texts(), QStringList{});
             // The hidden list is released with the print.
             EXPECT_TRUE(F_NotaEntrada.isNull());
+            EXPECT_TRUE(F_Nota_Avulsa.isNull());
         }
     }
+    // A Brazilian company's exit note got its tax lines before its first printout.
+    EXPECT_GT(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 901"))
+                  .toInt(),
+              0);
     // The exit note is handed to its printout in IN-list key 0 as well.
     EXPECT_GT(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0 AND NUMERO = 901")).toInt(),
               0);
@@ -151,10 +168,22 @@ TEST_F(NotasDevolucaoJanelas, DetailsOpenTheEntryNoteInItsDetailWindow)
     EXPECT_EQ(aberta, QStringLiteral("66"));
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_TRUE(F_NotaEntrada.isNull());
-    // The exit note's window is not part of the module: nothing opens.
+    // The exit note opens for editing in the manual note's header window, through the hidden list.
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = 901"));
     ASSERT_TRUE(w.Q_ExibeNF->Locate(QStringLiteral("NOTA"), 55));
+    QString saida;
+    modal.On<TF_Nota_Avulsa_Detalhe>([&saida](TF_Nota_Avulsa_Detalhe& d) {
+        saida = d.MainTable->FieldByName(QStringLiteral("NOTA_SAIDA"))->AsString();
+        EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
+        EXPECT_TRUE(d.MainTable->SQL.Text().startsWith(QStringLiteral("select /*PRG# 3321*/ * from (")));
+        d.Cancela();
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+    });
     w.SpeedButton14->Click();
-    EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("TF_NotaEntradaDetalhe")});
+    EXPECT_EQ(saida, QStringLiteral("55"));
+    EXPECT_EQ(modal.Shown(), (QStringList{QStringLiteral("TF_NotaEntradaDetalhe"), QStringLiteral("TF_Nota_Avulsa_Detalhe")}));
+    EXPECT_TRUE(F_Nota_Avulsa.isNull());
 }
 
 TEST_F(NotasDevolucaoJanelas, TheThreeButtonsOfTheDocumentListDriveTheirDispatchers)

@@ -145,6 +145,31 @@ void FakeManagerEDoc::falhaProxima(const FakeHttpServer::Reply& resposta)
     m_falhas.push_back(resposta);
 }
 
+void FakeManagerEDoc::listaEmTodoLote(const QString& chave)
+{
+    std::lock_guard lock(m_mutex);
+    m_extrasLote << chave;
+}
+
+void FakeManagerEDoc::falhaEm(const QString& caminho, const FakeHttpServer::Reply& resposta)
+{
+    std::lock_guard lock(m_mutex);
+    m_falhasEm.insert(caminho, resposta);
+}
+
+void FakeManagerEDoc::respondeAoReceber(const QString& chave, const QList<QMap<QString, QString>>& recepcoes)
+{
+    std::lock_guard lock(m_mutex);
+    QList<QMap<QString, QString>>& lista = m_recepcoes[chave];
+    lista.clear();
+    for (const auto& campos : recepcoes) {
+        QMap<QString, QString> nomes;
+        for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+            nomes.insert(nomeCampo(it.key()), it.value());
+        lista << nomes;
+    }
+}
+
 std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::pedidos() const
 {
     std::lock_guard lock(m_mutex);
@@ -173,6 +198,11 @@ FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& r
     if (!m_falhas.empty()) {
         reply = m_falhas.front();
         m_falhas.erase(m_falhas.begin());
+        return reply;
+    }
+    if (const auto falha = m_falhasEm.find(pedido.caminho); falha != m_falhasEm.end()) {
+        reply = *falha;
+        m_falhasEm.erase(falha);
         return reply;
     }
     if (pedido.caminho.isEmpty()) {
@@ -230,6 +260,11 @@ QString FakeManagerEDoc::recebeLote(const QString& tipo, const QString& arquivo)
                                     QStringLiteral("Documento sem chave de acesso"));
             QMap<QString, QString>& documento = m_documentos[chave];
             documento = m_aoReceber;
+            if (auto recepcoes = m_recepcoes.find(chave); recepcoes != m_recepcoes.end() && !recepcoes->isEmpty()) {
+                const QMap<QString, QString> campos = recepcoes->size() > 1 ? recepcoes->takeFirst() : recepcoes->first();
+                for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+                    documento.insert(it.key(), it.value());
+            }
             documento.insert(QStringLiteral("chave"), chave);
             documento.insert(QStringLiteral("lote"), numero);
             m_lotes[numero] << chave;
@@ -277,7 +312,9 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         const QString procurado = filtro.section(QLatin1Char('='), 1);
         const int limite = pedido.tem(QStringLiteral("limite")) ? pedido.valor(QStringLiteral("limite")).toInt() : -1;
         QStringList linhas;
-        const QStringList chaves = coluna == QLatin1String("lote") ? m_lotes.value(procurado) : m_documentos.keys();
+        const QStringList chaves =
+            coluna == QLatin1String("lote") ? m_lotes.value(procurado) + (m_lotes.contains(procurado) ? m_extrasLote : QStringList())
+                                            : m_documentos.keys();
         for (const QString& chave : chaves) {
             const auto documento = m_documentos.constFind(chave);
             if (documento == m_documentos.cend())
@@ -298,7 +335,7 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         if (documento == m_documentos.end())
             return naoEncontrado(tipo);
         if (operacao == QLatin1String("xml"))
-            return documento->value(QStringLiteral("xmldestinatario"));
+            return documento->value(QStringLiteral("xml"), documento->value(QStringLiteral("xmldestinatario")));
         if (operacao == QLatin1String("descarta")) {
             m_documentos.erase(documento);
             return QStringLiteral("OK");

@@ -43,12 +43,18 @@ public:
     // A document's fields by the names the consultations ask for (compared without case;
     // "xmotivo" is "motivo", "nnf" is "numero"). Merged into what the document already has.
     void defineDocumento(const QString& chave, const QMap<QString, QString>& campos);
-    // The document authorised: status 100, protocol, authorisation time and its XML.
+    // The document authorised: status 100, protocol, authorisation time and its XML. The
+    // "nfe/xml" operation answers the field "xml" when set, else that XML.
     void autoriza(const QString& chave, const QString& protocolo, const QString& xml);
     QMap<QString, QString> documento(const QString& chave) const;
     bool existe(const QString& chave) const;
     // The fields every document sent in a lot starts with ("situacao" REGISTRADA unless set).
     void defineAoReceber(const QMap<QString, QString>& campos);
+    // What one document says each time it is received, in order (the last stays for later
+    // receptions), merged over the fields every document starts with.
+    void respondeAoReceber(const QString& chave, const QList<QMap<QString, QString>>& recepcoes);
+    // A key every lot's consultation lists too, after the lot's own (a document defined apart).
+    void listaEmTodoLote(const QString& chave);
     // The keys (or integration ids) of the documents of a lot, in the lot's order.
     QStringList lote(const QString& numero) const;
 
@@ -63,6 +69,8 @@ public:
     void defineAtraso(int ms);
     // The next request is answered with this reply as it stands (status, hang-up, raw bytes).
     void falhaProxima(const FakeHttpServer::Reply& resposta);
+    // The same for the next request to that path ("nfe/envia") only.
+    void falhaEm(const QString& caminho, const FakeHttpServer::Reply& resposta);
 
     std::vector<Pedido> pedidos() const;
 
@@ -86,6 +94,9 @@ private:
     QString m_vencimento;
     int m_atraso = 0;
     std::vector<FakeHttpServer::Reply> m_falhas;
+    QHash<QString, FakeHttpServer::Reply> m_falhasEm;
+    QHash<QString, QList<QMap<QString, QString>>> m_recepcoes;
+    QStringList m_extrasLote;
     std::vector<Pedido> m_pedidos;
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };

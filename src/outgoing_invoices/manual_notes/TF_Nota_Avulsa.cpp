@@ -338,6 +338,7 @@ void TF_Nota_Avulsa::FormCreate()
     MainTable = Q_Nota_Saida;
     ui::CreateForm(F_Nota_Avulsa_Detalhe, this);
     F_Nota_Avulsa_Detalhe->LigaCampos(DS_Nota_Saida);
+    F_Nota_Avulsa_Detalhe->ReabreLista = [this](const QVariant& nota) { ReabreNaNota(nota); };
     // Only a data holder for the duplicate printing: never shown.
     ui::CreateForm(F_Nota_Faturada, this);
 }
@@ -394,20 +395,9 @@ void TF_Nota_Avulsa::FormClose(ui::CloseAction& Action)
     TF_EntryGrid2::FormClose(Action);
     if (!Q_Nota_Saida->Active() || Q_Nota_Saida->IsEmpty())
         return;
-    const QVariant nota = Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT P.CODIGO_PAIS,
-       (SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA T WHERE T.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA) LINHAS
-  FROM TARVO_MAT.NOTA_SAIDA N
-  JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
-  LEFT JOIN TARVO_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS
- WHERE N.SEQUENCIAL_NOTA_SAIDA = :NOTA)"),
-                                   {{QStringLiteral("NOTA"), nota}});
-    if (q->IsEmpty() || q->Fields(0)->AsString().trimmed() != QLatin1String("55") || q->Fields(1)->AsInteger() > 0)
-        return;
-    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&nota] {
-        ExecutaComParametros(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(:NOTA); END;"),
-                             {{QStringLiteral("NOTA"), nota}});
-    });
+    if (F_Nota_Avulsa_Detalhe)
+        F_Nota_Avulsa_Detalhe->GeraTributacaoSeFaltar(
+            Q_Nota_Saida->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value());
 }
 
 void TF_Nota_Avulsa::FormDestroy()
@@ -502,6 +492,35 @@ void TF_Nota_Avulsa::B_LocalizaClick()
 {
     Q_Nota_Saida->Close();
     Q_Nota_Saida->Open();
+}
+
+void TF_Nota_Avulsa::AbreNaNota(double empresa, const QVariant& nota, bool emEmissao, const QString& marca)
+{
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    combo_empresas->ReloadList();
+    if (Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), empresa))
+        combo_empresas->SetKeyValue(empresa);
+    for (ui::CheckBox* c : {CkbAbertas, CkbDivergentes, CkbEmEmissao, CkbEmitidas, CkbCanceladas, CkbDenegadas})
+        c->SetChecked(c == CkbAbertas || c == CkbDivergentes || (emEmissao && c == CkbEmEmissao));
+    // Unseen, the period is the note's own issue day.
+    const QDate emissao =
+        ConsultaComParametros(QStringLiteral("SELECT DATA_EMISSAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
+                              {{QStringLiteral("NOTA"), nota}})
+            ->Fields(0)
+            ->AsDateTime()
+            .date();
+    ADTDataInicial->SetDate(emissao);
+    ADTDataFinal->SetDate(emissao);
+    sql_q_nota_saida = QString::fromUtf8(kSqlNotaSaida);
+    Q_Nota_Saida->Close();
+    Q_Nota_Saida->SQL = QStringLiteral("select %1* from (%2) where sequencial_nota_saida = :sequencial_nota_saida")
+                            .arg(marca, sql_q_nota_saida);
+    Q_Nota_Saida->ParamByName(QStringLiteral("sequencial_nota_saida"))->Value = nota;
+    Q_Nota_Saida->Open();
+    // The filter and the grid are locked; the buttons keep the note's own rules.
+    HabilitaControles(Panel_Filtro, false);
+    DBGrid1->SetEnabled(false);
 }
 
 void TF_Nota_Avulsa::ReabreNaNota(const QVariant& chave)

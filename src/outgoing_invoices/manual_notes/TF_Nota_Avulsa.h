@@ -120,11 +120,14 @@ public:
     void b_imprime_duplicataClick();
     // The bank slips of the current note ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
-    // The windows these operations open that are connected by their own work: the e-document
-    // manager's NFS-e entry (ids under the IN-list key given) and the cancel dialog. Unset, the
-    // operation says that it is not available here.
-    std::function<void(int chave)> GerenciarNFSe;
+    // The cancel dialog of a manual note, connected by its own work; unset, the cancellation
+    // tells the user it is not available and changes nothing.
     std::function<void()> AbreCancelamento;
+
+    // The list used unseen on one note of the company (the settlement's return note): the open and
+    // divergent notes (and those in issue when emEmissao), the statement wrapped for the note
+    // (marca: the wrapper's tag), the period of the note's issue, the controls locked.
+    void AbreNaNota(double empresa, const QVariant& nota, bool emEmissao, const QString& marca);
 
     // The company chosen in the combo (0 when none).
     double EmpresaSelecionada() const;

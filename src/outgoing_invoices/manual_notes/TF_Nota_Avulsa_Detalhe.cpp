@@ -1,93 +1,483 @@
+// The header window of a manual note: its controls, pages and queries, and what the list's record
+// rules switch on it (all, the transfer case, the carrier fields).
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Container.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Desconto.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Item.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Tributacao.h"
+
+#include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Menus.h"
 
+#include <QKeySequence>
+
+#include <algorithm>
+
 QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;
+
+namespace {
+
+// One labelled, data-aware edit of the layout.
+struct Campo
+{
+    ui::DBEdit** edit;
+    const char* nome;
+    const char* rotulo; // empty: no label (a description beside its code)
+    const char* campo;
+    int x, y, largura;
+};
+
+void CriaCampos(QWidget* pai, std::initializer_list<Campo> campos)
+{
+    for (const Campo& c : campos) {
+        if (*c.rotulo) {
+            auto* l = new ui::Label(pai, QStringLiteral("lbl_") + QLatin1String(c.nome), QString::fromUtf8(c.rotulo));
+            l->SetBounds(c.x, c.y, c.largura + 40, 16);
+            l->resize(std::max(l->width(), l->sizeHint().width()), 16);
+        }
+        *c.edit = new ui::DBEdit(pai, QString::fromLatin1(c.nome));
+        (*c.edit)->SetBounds(c.x, c.y + 16, c.largura, 24);
+        (*c.edit)->setProperty("campo", QString::fromLatin1(c.campo));
+    }
+}
+
+ui::SpeedButton* Busca(QWidget* pai, const char* nome, ui::DBEdit* campo)
+{
+    auto* b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QStringLiteral("..."),
+                                  QStringLiteral("Pesquisa (F3)"));
+    const QRect r = campo->geometry();
+    b->SetBounds(r.right() + 2, r.top(), 24, r.height());
+    return b;
+}
+
+struct Coluna
+{
+    const char* campo;
+    const char* titulo;
+    int largura;
+    const char* formato = "";
+};
+
+const char* const kValor = "##,###,##0.00";
+const char* const kQuantidade = "##,###,##0.000";
+
+ui::DbGrid* Grade(QWidget* pai, const char* nome, db::DataSource* fonte, std::initializer_list<Coluna> colunas)
+{
+    auto* g = new ui::DbGrid(pai, QString::fromLatin1(nome), fonte);
+    g->SetAlign(ui::Align::alClient);
+    for (const Coluna& c : colunas)
+        g->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura)->DisplayFormat =
+            QLatin1String(c.formato);
+    g->SetReadOnly(true);
+    g->SetRowSelect(true);
+    return g;
+}
+
+// A query component of the window, its statement as written here.
+db::Query* Consulta(QObject* dono, const char* nome, const char* sql)
+{
+    return CriaConsulta(dono, QString::fromLatin1(nome), QString::fromUtf8(sql));
+}
+
+db::DataSource* Fonte(QObject* dono, db::Query* q)
+{
+    auto* ds = new db::DataSource(dono);
+    ds->setObjectName(QStringLiteral("DS_") + q->objectName().mid(2));
+    ds->SetDataSet(q);
+    return ds;
+}
+
+} // namespace
 
 TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(owner)
 {
     setObjectName(QStringLiteral("F_Nota_Avulsa_Detalhe"));
-    SetCaption(QStringLiteral("Nota Fiscal de Saída Manual"));
-    resize(760, 420);
+    SetCaption(QStringLiteral("Detalhes da Nota Fiscal de Saída Manual"));
+    resize(980, 660);
 
-    Panel_Corpo = new ui::Panel(this, QStringLiteral("Panel_Corpo"));
+    b_fecha = new ui::SpeedButton(ToolBar1, QStringLiteral("b_fecha"), QStringLiteral("Fec&har"),
+                                  QStringLiteral("Efetua o Fechamento da Nota Fiscal"));
+    b_cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("b_cancela"), QStringLiteral("Cance&la"),
+                                    QStringLiteral("Efetua o Cancelamento da Nota Fiscal"));
+    for (ui::SpeedButton* b : {b_fecha, b_cancela}) {
+        b->SetFlat(true);
+        ToolBar1->AddControl(b);
+    }
+    Fecha1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Fecha1"), QStringLiteral("Fecha&r"),
+                              QKeySequence(Qt::CTRL | Qt::Key_R));
+    Fecha1->OnClick = [this] { b_fecha->Click(); };
+
+    CriaCabecalho();
+    PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
+    PageControl1->SetAlign(ui::Align::alClient);
+    CriaCorpo();
+    CriaTransportador();
+    CriaConsultas();
+    CriaListas();
+    LigaEventos();
+}
+
+TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;
+
+void TF_Nota_Avulsa_Detalhe::FormCreate()
+{
+    TF_DetailGrid2::FormCreate();
+    // The dialogs of the note live as long as the window.
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Item, this);
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Tributacao, this);
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Desconto, this);
+    ui::CreateForm(F_Nota_Avulsa_Detalhe_Container, this);
+}
+
+void TF_Nota_Avulsa_Detalhe::FormDestroy()
+{
+    TF_DetailGrid2::FormDestroy();
+    for (ui::Form* f : std::initializer_list<ui::Form*>{F_Nota_Avulsa_Detalhe_Item, F_Nota_Avulsa_Detalhe_Tributacao,
+                                                        F_Nota_Avulsa_Detalhe_Desconto, F_Nota_Avulsa_Detalhe_Container})
+        if (f)
+            f->Free();
+}
+
+void TF_Nota_Avulsa_Detalhe::CriaCabecalho()
+{
+    Panel_Cabecalho = new ui::Panel(this, QStringLiteral("Panel_Cabecalho"));
+    Panel_Cabecalho->SetBevelOuter(ui::Panel::Bevel::bvNone);
+    Panel_Cabecalho->resize(width(), 142);
+    Panel_Cabecalho->SetAlign(ui::Align::alTop);
+    QWidget* p = Panel_Cabecalho;
+    CriaCampos(p, {
+                      {&edtCliente, "edtCliente", "Cliente", "CODIGO_CLIENTE", 8, 4, 80},
+                      {&edtRazaoSocial, "edtRazaoSocial", "", "RAZAO_SOCIAL_CLIENTE", 118, 4, 330},
+                      {&edtNumero, "edtNumero", "Número", "NOTA_SAIDA", 460, 4, 90},
+                      {&edtEspecie, "edtEspecie", "Espécie", "ESPECIE", 560, 4, 60},
+                      {&edtSerie, "edtSerie", "Série", "SERIE", 630, 4, 50},
+                      {&edtChaveAcesso, "edtChaveAcesso", "Chave de Acesso NF-e", "CHAVE_ACESSO_NFE", 690, 4, 280},
+                      {&edtPropriedade, "edtPropriedade", "Propriedade Rural", "ID_PROPRIEDADE_RURAL", 8, 48, 80},
+                      {&edtDescricaoPropriedade, "edtDescricaoPropriedade", "", "DESCRICAO", 118, 48, 230},
+                      {&edtPedido, "edtPedido", "Pedido", "NUMERO_PEDIDO", 360, 48, 80},
+                      {&edtEmissaoPedido, "edtEmissaoPedido", "", "EMISSAO_PEDIDO", 470, 48, 90},
+                      {&edtCategoria, "edtCategoria", "Categoria", "SEQUENCIAL_CATEGORIA_PEDIDO", 570, 48, 60},
+                      {&edtDescricaoCategoria, "edtDescricaoCategoria", "", "DESCRICAO_CATEGORIA", 660, 48, 310},
+                      {&edtComplemento, "edtComplemento", "Complemento", "NUMERO_COMPLEMENTO", 8, 92, 80},
+                  });
+    edtRazaoSocial->SetReadOnly(true);
+    edtDescricaoPropriedade->SetReadOnly(true);
+    edtEmissaoPedido->SetReadOnly(true);
+    edtDescricaoCategoria->SetReadOnly(true);
+    lblPropriedade = p->findChild<ui::Label*>(QStringLiteral("lbl_edtPropriedade"));
+    lblPedido = p->findChild<ui::Label*>(QStringLiteral("lbl_edtPedido"));
+    lblComplemento = p->findChild<ui::Label*>(QStringLiteral("lbl_edtComplemento"));
+    b_cliente = Busca(p, "b_cliente", edtCliente);
+    b_propriedade = Busca(p, "b_propriedade", edtPropriedade);
+    b_pedido = Busca(p, "b_pedido", edtPedido);
+    b_categoria = Busca(p, "b_categoria", edtCategoria);
+    chkNotaManual = new ui::DBCheckBox(p, QStringLiteral("chkNotaManual"), QStringLiteral("Nota Impressa Manualmente"));
+    chkNotaManual->SetBounds(100, 112, 200, 22);
+    pnlAtividadeServico = new ui::Panel(p, QStringLiteral("pnlAtividadeServico"));
+    pnlAtividadeServico->SetBounds(360, 88, 610, 48);
+    pnlAtividadeServico->SetBevelOuter(ui::Panel::Bevel::bvNone);
+    pnlAtividadeServico->SetVisible(false);
+    CriaCampos(pnlAtividadeServico,
+               {
+                   {&edtAtividade, "edtAtividade", "Atividade de Serviço", "CODIGO_ATIVIDADE_SERVICO", 0, 2, 80},
+                   {&edtDescricaoAtividade, "edtDescricaoAtividade", "", "DESCRICAO_COD_ATIVIDADE", 110, 2, 490},
+               });
+    edtDescricaoAtividade->SetReadOnly(true);
+    b_atividade = Busca(pnlAtividadeServico, "b_atividade", edtAtividade);
+}
+
+void TF_Nota_Avulsa_Detalhe::CriaCorpo()
+{
+    TabSheetCorpo = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetCorpo"), QStringLiteral("Corpo da Nota"));
+    Panel_Corpo = new ui::Panel(TabSheetCorpo, QStringLiteral("Panel_Corpo"));
     Panel_Corpo->SetBevelOuter(ui::Panel::Bevel::bvNone);
     Panel_Corpo->SetAlign(ui::Align::alClient);
-    auto edit = [](QWidget* pai, const char* nome, int x, int y, int w) {
-        auto* e = new ui::DBEdit(pai, QString::fromLatin1(nome));
-        e->SetBounds(x, y, w, 24);
-        return e;
-    };
-    edtNumero = edit(Panel_Corpo, "edtNumero", 8, 8, 90);
-    edtSerie = edit(Panel_Corpo, "edtSerie", 104, 8, 50);
-    edtCategoria = edit(Panel_Corpo, "edtCategoria", 160, 8, 70);
-    edtTransportadora = edit(Panel_Corpo, "edtTransportadora", 8, 40, 90);
-    edtQuantidadeVolumes = edit(Panel_Corpo, "edtQuantidadeVolumes", 104, 40, 70);
-    edtEspecieVolumes = edit(Panel_Corpo, "edtEspecieVolumes", 180, 40, 120);
-    edtMarca = edit(Panel_Corpo, "edtMarca", 306, 40, 120);
-    memCorpo = new ui::DBMemo(Panel_Corpo, QStringLiteral("memCorpo"));
-    memCorpo->SetBounds(8, 72, 360, 80);
-    memAdicionais = new ui::DBMemo(Panel_Corpo, QStringLiteral("memAdicionais"));
-    memAdicionais->SetBounds(376, 72, 360, 80);
-    auto painel = [this](const char* nome, int y) {
-        auto* p = new ui::Panel(Panel_Corpo, QString::fromLatin1(nome));
-        p->SetBounds(8, y, 728, 36);
-        p->SetVisible(false);
-        return p;
-    };
-    pnlNotaReferenciada = painel("pnlNotaReferenciada", 160);
-    edtNumeroReferenciada = edit(pnlNotaReferenciada, "edtNumeroReferenciada", 4, 6, 120);
-    pnlCupomFiscal = painel("pnlCupomFiscal", 200);
-    edtCodigoEcf = edit(pnlCupomFiscal, "edtCodigoEcf", 4, 6, 80);
-    edtNumeroCupom = edit(pnlCupomFiscal, "edtNumeroCupom", 90, 6, 100);
-    edtDataCupom = edit(pnlCupomFiscal, "edtDataCupom", 196, 6, 100);
-    pnlEmbarque = painel("pnlEmbarque", 240);
+    QWidget* p = Panel_Corpo;
+    CriaCampos(p, {
+                      {&edtMoeda, "edtMoeda", "Moeda", "CODIGO_INDICE", 8, 4, 60},
+                      {&edtDescricaoMoeda, "edtDescricaoMoeda", "", "DESCRICAO_INDICE", 98, 4, 170},
+                      {&edtDataEmissao, "edtDataEmissao", "Emissão", "DATA_EMISSAO", 280, 4, 90},
+                      {&edtDataSaida, "edtDataSaida", "Saída", "DATA_SAIDA", 380, 4, 90},
+                      {&edtTotalProdutos, "edtTotalProdutos", "Total Produtos", "TOTAL_PRODUTOS", 480, 4, 110},
+                      {&edtValorTotal, "edtValorTotal", "Valor Total", "VALOR_TOTAL", 600, 4, 110},
+                      {&edtDespesas, "edtDespesas", "Desp. Acessórias", "DESPESAS_ACESSORIAS", 720, 4, 110},
+                      {&edtIcmsSt, "edtIcmsSt", "ICMS ST", "VALOR_ICMS_ST", 840, 4, 110},
+                      {&edtCondicao, "edtCondicao", "Condição Pagamento", "CODIGO_CONDICAO_PAGAMENTO", 8, 48, 60},
+                      {&edtDescricaoCondicao, "edtDescricaoCondicao", "", "DESCRICAO_CONDICAO_PAGAMENTO", 98, 48,
+                       170},
+                      {&edtEspecieCobranca, "edtEspecieCobranca", "Espécie Cobrança", "ID_ESPECIE_COBRANCA", 280, 48,
+                       60},
+                      {&edtDescricaoEspecieCobranca, "edtDescricaoEspecieCobranca", "", "DESCRICAO_ESPECIE_COBRANCA",
+                       370, 48, 220},
+                      {&edtSelo, "edtSelo", "Selo Fiscal", "SELO_FISCAL", 600, 48, 110},
+                      {&edtDescontoValor, "edtDescontoValor", "Desconto", "DESCONTO_VALOR", 720, 48, 110},
+                  });
+    for (ui::DBEdit* e : {edtDescricaoMoeda, edtDescricaoCondicao, edtDescricaoEspecieCobranca})
+        e->SetReadOnly(true);
+    lblSelo = p->findChild<ui::Label*>(QStringLiteral("lbl_edtSelo"));
+    lblDescontoValor = p->findChild<ui::Label*>(QStringLiteral("lbl_edtDescontoValor"));
+    b_moeda = Busca(p, "b_moeda", edtMoeda);
+    b_condicao = Busca(p, "b_condicao", edtCondicao);
+    b_especie_cobranca = Busca(p, "b_especie_cobranca", edtEspecieCobranca);
+    auto* lCorpo = new ui::Label(p, QStringLiteral("lbl_memCorpo"), QStringLiteral("Observações do Corpo"));
+    lCorpo->SetBounds(8, 92, 200, 16);
+    memCorpo = new ui::DBMemo(p, QStringLiteral("memCorpo"));
+    memCorpo->SetBounds(8, 108, 470, 110);
+    auto* lAdic = new ui::Label(p, QStringLiteral("lbl_memAdicionais"), QStringLiteral("Informações Adicionais"));
+    lAdic->SetBounds(490, 92, 200, 16);
+    memAdicionais = new ui::DBMemo(p, QStringLiteral("memAdicionais"));
+    memAdicionais->SetBounds(490, 108, 470, 110);
 
-    Q_Titulos = new db::Query(this);
-    Q_Titulos->setObjectName(QStringLiteral("Q_Titulos"));
-    Q_Titulos->SQL = QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_BAIXA "
-                                    "FROM TARVO_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_NOTA_SAIDA = "
-                                    ":SEQUENCIAL_NOTA_SAIDA ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
-    Q_Tributacao = new db::Query(this);
-    Q_Tributacao->setObjectName(QStringLiteral("Q_Tributacao"));
-    Q_Tributacao->SQL = QStringLiteral("SELECT * FROM TARVO_FIS.TRIBUTACAO_SAIDA "
-                                       "WHERE SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA");
+    // One of the two referenced-document panels shows, by category, in the same place.
+    pnlCupomFiscal = new ui::Panel(p, QStringLiteral("pnlCupomFiscal"), QStringLiteral("Cupom Fiscal Referenciado"));
+    pnlCupomFiscal->SetBounds(8, 226, 952, 70);
+    pnlCupomFiscal->SetVisible(false);
+    CriaCampos(pnlCupomFiscal, {
+                                   {&edtCodigoEcf, "edtCodigoEcf", "Equipamento ECF", "CODIGO_PDV", 8, 20, 80},
+                                   {&edtNumeroCupom, "edtNumeroCupom", "Número Cupom", "NUMERO_CUPOM_FISCAL", 130, 20,
+                                    100},
+                                   {&edtDataCupom, "edtDataCupom", "Data Emissão", "DATA_EMISSAO_CUPOM_FISCAL", 250,
+                                    20, 100},
+                               });
+    pnlNotaReferenciada = new ui::Panel(p, QStringLiteral("pnlNotaReferenciada"), QStringLiteral("Nota Referenciada"));
+    pnlNotaReferenciada->SetBounds(8, 226, 952, 70);
+    pnlNotaReferenciada->SetVisible(false);
+    CriaCampos(pnlNotaReferenciada,
+               {
+                   {&edtNumeroReferenciada, "edtNumeroReferenciada", "Número", "NUMERO_NOTA_REFERENCIADA", 8, 20, 100},
+                   {&edtEspecieReferenciada, "edtEspecieReferenciada", "Espécie", "ESPECIE_REFERENCIADA", 120, 20, 60},
+                   {&edtSerieReferenciada, "edtSerieReferenciada", "Série", "SERIE_REFERENCIADA", 200, 20, 50},
+               });
+    rgFinalidade = new ui::DBRadioGroup(pnlNotaReferenciada, QStringLiteral("rgFinalidade"),
+                                        QStringLiteral("Finalidade Emissão"));
+    rgFinalidade->SetItems({QStringLiteral("Complemento"), QStringLiteral("Ajuste")});
+    rgFinalidade->SetValues({QStringLiteral("2"), QStringLiteral("3")});
+    rgFinalidade->SetColumns(2);
+    rgFinalidade->SetBounds(300, 16, 260, 48);
+}
+
+void TF_Nota_Avulsa_Detalhe::CriaTransportador()
+{
+    TabSheetTransportador = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTransportador"),
+                                             QStringLiteral("Transportador/Volumes"));
+    QWidget* p = TabSheetTransportador;
+    CriaCampos(p, {
+                      {&edtTransportadora, "edtTransportadora", "Transportadora", "SEQUENCIAL_TRANSPORTADORA", 8, 4,
+                       80},
+                      {&edtRazaoTransportadora, "edtRazaoTransportadora", "", "RAZAO_SOCIAL_TRANSPORTADORA", 118, 4,
+                       330},
+                      {&edtPesagem, "edtPesagem", "Pesagem", "ID_PESAGEM", 460, 4, 90},
+                      {&edtPlaca, "edtPlaca", "Placa", "PLACA_VEICULO", 560, 4, 90},
+                      {&edtUfPlaca, "edtUfPlaca", "UF", "UF_PLACA", 660, 4, 40},
+                      {&edtEspecieVolumes, "edtEspecieVolumes", "Espécie Volumes", "ESPECIE_VOLUMES", 8, 48, 140},
+                      {&edtMarca, "edtMarca", "Marca", "MARCA", 160, 48, 140},
+                      {&edtQuantidadeVolumes, "edtQuantidadeVolumes", "Quantidade", "QUANTIDADE_VOLUMES", 310, 48, 90},
+                      {&edtPesoLiquido, "edtPesoLiquido", "Peso Líquido", "PESO_LIQUIDO", 410, 48, 100},
+                      {&edtPesoBruto, "edtPesoBruto", "Peso Bruto", "PESO_BRUTO", 520, 48, 100},
+                  });
+    edtRazaoTransportadora->SetReadOnly(true);
+    b_transportadora = Busca(p, "b_transportadora", edtTransportadora);
+    auto* l = new ui::Label(p, QStringLiteral("lbl_cbModalidadeFrete"), QStringLiteral("Modalidade do Frete"));
+    l->SetBounds(8, 92, 200, 16);
+    cbModalidadeFrete = new ui::DBLookupComboBox(p, QStringLiteral("cbModalidadeFrete"));
+    cbModalidadeFrete->SetBounds(8, 108, 420, 24);
+    pnlEmbarque = new ui::Panel(p, QStringLiteral("pnlEmbarque"), QStringLiteral("Embarque"));
+    pnlEmbarque->SetBounds(8, 140, 612, 64);
+    pnlEmbarque->SetVisible(false);
+    CriaCampos(pnlEmbarque, {{&edtPorto, "edtPorto", "Porto Embarque", "SEQUENCIAL_PORTO", 8, 18, 80}});
+}
+
+void TF_Nota_Avulsa_Detalhe::CriaConsultas()
+{
+    Q_Item_Servico = Consulta(this, "Q_Item_Servico", R"(SELECT I.* FROM TARVO_MAT.ITEM_NOTA_SERVICO I
+ WHERE I.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
+ ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO)");
+    Q_Item_Servico->CachedUpdates = true;
+    DS_Item_Servico = Fonte(this, Q_Item_Servico);
+    Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO,
+       T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.DATA_BAIXA
+  FROM TARVO_FIN.TITULO_RECEBER T
+  JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+ WHERE R.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
+ ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER)");
+    DS_Titulo_Receber = Fonte(this, Q_Titulo_Receber);
+    Q_Tributacao = Consulta(this, "Q_Tributacao", R"(SELECT T.* FROM TARVO_FIS.TRIBUTACAO_SAIDA T
+ WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
+ ORDER BY T.CODIGO_TIPO_IMPOSTO, T.SEQUENCIAL_TRIBUTACAO_SAIDA)");
+    Upd_Tributacao = new db::UpdateSql(this);
+    Upd_Tributacao->setObjectName(QStringLiteral("Upd_Tributacao"));
+    Upd_Tributacao->ModifySQL = QStringLiteral(R"(UPDATE TARVO_FIS.TRIBUTACAO_SAIDA
+   SET CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO,
+       CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO, BASE_CALCULO = :BASE_CALCULO, ALIQUOTA = :ALIQUOTA,
+       IMPOSTO_DEBITADO = :IMPOSTO_DEBITADO, OBSERVACOES = :OBSERVACOES
+ WHERE SEQUENCIAL_TRIBUTACAO_SAIDA = :OLD_SEQUENCIAL_TRIBUTACAO_SAIDA)");
+    Upd_Tributacao->InsertSQL = QStringLiteral(R"(INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA
+  (SEQUENCIAL_TRIBUTACAO_SAIDA, SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO,
+   CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO, OBSERVACOES)
+VALUES
+  (:SEQUENCIAL_TRIBUTACAO_SAIDA, :SEQUENCIAL_NOTA_SAIDA, :CODIGO_TIPO_IMPOSTO, :CODIGO_TIPO_TRIBUTACAO,
+   :CODIGO_NATUREZA_OPERACAO, :BASE_CALCULO, :ALIQUOTA, :IMPOSTO_DEBITADO, :OBSERVACOES))");
+    Upd_Tributacao->DeleteSQL = QStringLiteral(
+        "DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_TRIBUTACAO_SAIDA = :OLD_SEQUENCIAL_TRIBUTACAO_SAIDA");
+    Q_Tributacao->CachedUpdates = true;
+    Q_Tributacao->UpdateObject = Upd_Tributacao;
+    DS_Tributacao = Fonte(this, Q_Tributacao);
+    Q_Gera_Tributacao = Consulta(
+        this, "Q_Gera_Tributacao",
+        "BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(:SEQUENCIAL_NOTA_SAIDA); END;");
+    Q_Gera_Titulo = Consulta(
+        this, "Q_Gera_Titulo",
+        "BEGIN TARVO_MAT.PKG_NOTA_SAIDA.GERAR_TITULO_NOTA_SAIDA_AVULSA(:SEQUENCIAL_NOTA_SAIDA); END;");
+    Q_Parametros = Consulta(this, "Q_Parametros", R"(SELECT P.IMPRIME_FRETE_NOTA, P.UTILIZA_SELO_FISCAL,
+       P.PERCENTUAL_BASE, P.SERIE, P.ESPECIE, P.CONTROLA_NUMERACAO_NOTA, P.SERIE_NFE_SAI_PRODUTOR_RURAL,
+       P.ESPECIE_NFE_SAI_PRODUTOR_RURAL, NVL(P.VERSAO_XML_NFE, '3.10') VERSAO_XML_NFE
+  FROM TARVO_VEN.PARAMETROS P
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)");
+    Q_UF = Consulta(this, "Q_UF", R"(SELECT N.UF UF_CLIENTE_FORNECEDOR FROM TARVO_MAT.NOTA_SAIDA N
+ WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA)");
+    Q_Divergencias = Consulta(this, "Q_Divergencias", R"(SELECT D.* FROM TARVO_MAT.NOTA_SAIDA_DIVERGENCIA D
+ WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA)");
+    DS_Divergencias = Fonte(this, Q_Divergencias);
+    Q_NotaSaidaDocumentos = Consulta(this, "Q_NotaSaidaDocumentos", R"(SELECT D.ID_NOTA_SAIDA_DOCUMENTOS,
+       CASE WHEN NF.TIPO_DOCUMENTO = 0 THEN 'Entrada' ELSE 'Saída' END TIPO, M.CODIGO MODELO, NF.ESPECIE, NF.SERIE,
+       NF.NUMERO_NOTA NUMERO, NF.CATEGORIA, NF.DATA_EMISSAO, NF.VALOR_TOTAL, NF.CHAVE_ACESSO
+  FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS D
+  JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
+  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD
+ WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
+UNION ALL
+SELECT D.ID_NOTA_SAIDA_DOCUMENTOS, 'Terceiro', CASE WHEN LENGTH(D.CHAVE_ACESSO) = 44 THEN SUBSTR(D.CHAVE_ACESSO, 21, 2) END,
+       'NFe', CASE WHEN LENGTH(D.CHAVE_ACESSO) = 44 THEN SUBSTR(D.CHAVE_ACESSO, 23, 3) END,
+       CASE WHEN LENGTH(D.CHAVE_ACESSO) = 44 THEN TO_NUMBER(SUBSTR(D.CHAVE_ACESSO, 26, 9)) END, NULL, NULL, NULL,
+       D.CHAVE_ACESSO
+  FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS D
+ WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND D.ID_NOTA_FISCAL_REFERENCIADA IS NULL)");
+    DS_NotaSaidaDocumentos = Fonte(this, Q_NotaSaidaDocumentos);
+    Q_Container = Consulta(this, "Q_Container", R"(SELECT C.* FROM TARVO_MAT.NOTA_SAIDA_ORDEM_SERVICO C
+ WHERE C.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
+ ORDER BY C.ID_NOTA_SAIDA_ORDEM_SERVICO)");
+    DS_Container = Fonte(this, Q_Container);
+    Q_ModalidadeFrete = Consulta(this, "Q_ModalidadeFrete", R"(SELECT M.CODIGO,
+       SUBSTR(M.CODIGO || ' - ' || M.DESCRICAO, 1, 120) DESCRICAO,
+       CASE M.CODIGO WHEN 0 THEN 'C' WHEN 1 THEN 'F' ELSE TO_CHAR(M.CODIGO) END TIPO_FRETE
+  FROM TARVO_FIS.MODALIDADE_FRETE_NFE M
+ WHERE M.CODIGO IN (0, 1, 2, 3, 4, 9) OR TO_NUMBER(SUBSTR(:VERSAO_XML_NFE, 1, 1)) > 3
+ ORDER BY M.CODIGO)");
+    DS_ModalidadeFrete = Fonte(this, Q_ModalidadeFrete);
+}
+
+void TF_Nota_Avulsa_Detalhe::CriaListas()
+{
+    TabSheetItens = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetItens"), QStringLiteral("Itens"));
+    gridItens = Grade(TabSheetItens, "gridItens", DS_Item_Servico,
+                      {{"CODIGO_PRODUTO", "Produto", 70},
+                       {"DESCRICAO", "Descrição", 260},
+                       {"CODIGO_UNIDADE_MEDIDA", "Un.", 40},
+                       {"QUANTIDADE", "Quantidade", 90, kQuantidade},
+                       {"VALOR_UNITARIO", "Valor Unitário", 100, kValor},
+                       {"VALOR_TOTAL", "Valor Total", 100, kValor},
+                       {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60}});
+    TabSheetTitulos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTitulos"), QStringLiteral("Títulos"));
+    gridTitulos = Grade(TabSheetTitulos, "gridTitulos", DS_Titulo_Receber,
+                        {{"NUMERO_TITULO", "Título", 100},
+                         {"DATA_EMISSAO", "Emissão", 90},
+                         {"DATA_VENCIMENTO", "Vencimento", 90},
+                         {"VALOR", "Valor", 100, kValor},
+                         {"DATA_BAIXA", "Baixa", 90}});
+    TabSheetTributacao =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTributacao"), QStringLiteral("Tributação"));
+    b_reprocessa_tributacao = new ui::SpeedButton(TabSheetTributacao, QStringLiteral("b_reprocessa_tributacao"),
+                                                  QStringLiteral("Reprocessar"),
+                                                  QStringLiteral("Gera novamente a tributação da nota"));
+    b_reprocessa_tributacao->SetAlign(ui::Align::alTop);
+    gridTributacao = Grade(TabSheetTributacao, "gridTributacao", DS_Tributacao,
+                           {{"CODIGO_TIPO_IMPOSTO", "Imposto", 60},
+                            {"CODIGO_TIPO_TRIBUTACAO", "Tributação", 70},
+                            {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60},
+                            {"BASE_CALCULO", "Base de Cálculo", 110, kValor},
+                            {"ALIQUOTA", "Alíquota", 70, kValor},
+                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110, kValor},
+                            {"OBSERVACOES", "Observações", 300}});
+    TabSheetDivergencias =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDivergencias"), QStringLiteral("Divergências"));
+    gridDivergencias = Grade(TabSheetDivergencias, "gridDivergencias", DS_Divergencias,
+                             {{"DESCRICAO", "Descrição", 420}, {"VALOR_A", "Valor A", 200}, {"VALOR_B", "Valor B", 200}});
+    TabSheetDocumentos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDocumentos"),
+                                          QStringLiteral("Documentos Referenciados"));
+    auto* barraDocumentos = new ui::Panel(TabSheetDocumentos, QStringLiteral("pnlBotoesDocumentos"));
+    barraDocumentos->resize(width(), 30);
+    barraDocumentos->SetAlign(ui::Align::alTop);
+    b_add_documento = new ui::SpeedButton(barraDocumentos, QStringLiteral("b_add_documento"), QStringLiteral("Adicionar"));
+    b_add_documento->SetBounds(4, 3, 90, 24);
+    b_exclui_documento =
+        new ui::SpeedButton(barraDocumentos, QStringLiteral("b_exclui_documento"), QStringLiteral("Excluir"));
+    b_exclui_documento->SetBounds(98, 3, 90, 24);
+    gridDocumentos = Grade(TabSheetDocumentos, "gridDocumentos", DS_NotaSaidaDocumentos,
+                           {{"TIPO", "Tipo", 70},
+                            {"MODELO", "Mod.", 40},
+                            {"ESPECIE", "Esp.", 50},
+                            {"SERIE", "Série", 50},
+                            {"NUMERO", "Número", 80},
+                            {"CATEGORIA", "Categoria", 70},
+                            {"DATA_EMISSAO", "Emissão", 90},
+                            {"VALOR_TOTAL", "Valor Total", 100, kValor},
+                            {"CHAVE_ACESSO", "Chave de Acesso", 320}});
+    TabSheetContainer = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetContainer"), QStringLiteral("Container"));
+    auto* barraContainer = new ui::Panel(TabSheetContainer, QStringLiteral("pnlBotoesContainer"));
+    barraContainer->resize(width(), 30);
+    barraContainer->SetAlign(ui::Align::alTop);
+    b_add_container = new ui::SpeedButton(barraContainer, QStringLiteral("b_add_container"), QStringLiteral("Adicionar"));
+    b_altera_container =
+        new ui::SpeedButton(barraContainer, QStringLiteral("b_altera_container"), QStringLiteral("Modificar"));
+    b_exclui_container =
+        new ui::SpeedButton(barraContainer, QStringLiteral("b_exclui_container"), QStringLiteral("Excluir"));
+    int x = 4;
+    for (ui::SpeedButton* b : {b_add_container, b_altera_container, b_exclui_container}) {
+        b->SetBounds(x, 3, 90, 24);
+        x += 94;
+    }
+    gridContainer = Grade(TabSheetContainer, "gridContainer", DS_Container,
+                          {{"NUMERO_OS", "Número OS", 140}, {"NUMERO_CONTAINER", "Número Container", 160},
+                           {"TIPO_CONTAINER", "Tipo Container", 110}});
 }
 
 void TF_Nota_Avulsa_Detalhe::LigaCampos(db::DataSource* notas)
 {
-    const std::pair<ui::DBEdit*, const char*> edits[] = {
-        {edtNumero, "NOTA_SAIDA"},
-        {edtSerie, "SERIE"},
-        {edtCategoria, "SEQUENCIAL_CATEGORIA_PEDIDO"},
-        {edtTransportadora, "SEQUENCIAL_TRANSPORTADORA"},
-        {edtQuantidadeVolumes, "QUANTIDADE_VOLUMES"},
-        {edtEspecieVolumes, "ESPECIE_VOLUMES"},
-        {edtMarca, "MARCA"},
-        {edtNumeroReferenciada, "NUMERO_NOTA_REFERENCIADA"},
-        {edtCodigoEcf, "CODIGO_PDV"},
-        {edtNumeroCupom, "NUMERO_CUPOM_FISCAL"},
-        {edtDataCupom, "DATA_EMISSAO_CUPOM_FISCAL"},
-    };
-    for (const auto& [e, campo] : edits) {
+    for (ui::DBEdit* e : findChildren<ui::DBEdit*>()) {
+        const QString campo = e->property("campo").toString();
+        if (campo.isEmpty())
+            continue;
         e->SetDataSource(notas);
-        e->SetDataField(QString::fromLatin1(campo));
+        e->SetDataField(campo);
     }
     memCorpo->SetDataSource(notas);
     memCorpo->SetDataField(QStringLiteral("OBSERVACOES_CORPO"));
     memAdicionais->SetDataSource(notas);
     memAdicionais->SetDataField(QStringLiteral("OBSERVACOES_ADICIONAIS"));
+    chkNotaManual->SetDataSource(notas);
+    chkNotaManual->SetDataField(QStringLiteral("NOTA_MANUAL"));
+    rgFinalidade->SetDataSource(notas);
+    rgFinalidade->SetDataField(QStringLiteral("FINALIDADE_EMISSAO"));
+    cbModalidadeFrete->SetListSource(DS_ModalidadeFrete);
+    cbModalidadeFrete->SetKeyField(QStringLiteral("TIPO_FRETE"));
+    cbModalidadeFrete->SetListField(QStringLiteral("DESCRICAO"));
+    cbModalidadeFrete->SetDataSource(notas);
+    cbModalidadeFrete->SetDataField(QStringLiteral("TIPO_FRETE"));
 }
 
 void TF_Nota_Avulsa_Detalhe::HabilitaTudo(bool habilita)
 {
+    liberacao = habilita ? Liberacao::Tudo : Liberacao::Nenhuma;
     HabilitaControles(this, habilita);
-    for (ui::MenuItem* m : {Novo1, Grava1, Adiciona1, Modifica1, Exclui1})
+    for (ui::MenuItem* m : {Novo1, Grava1, Adiciona1, Modifica1, Exclui1, Fecha1})
         m->SetEnabled(habilita);
     B_Sair->SetEnabled(true);
     Sair1->SetEnabled(true);
@@ -96,9 +486,23 @@ void TF_Nota_Avulsa_Detalhe::HabilitaTudo(bool habilita)
 void TF_Nota_Avulsa_Detalhe::HabilitaTransferencia()
 {
     HabilitaTudo(false);
-    for (QWidget* c : std::initializer_list<QWidget*>{edtNumero, memCorpo, memAdicionais, edtTransportadora,
-                                                      edtQuantidadeVolumes, edtEspecieVolumes, edtMarca})
+    for (QWidget* c : std::initializer_list<QWidget*>{edtNumero, memCorpo, memAdicionais})
         AjustaControleEdicaoBool(c, true);
+    habilita_campos_transportadora();
     B_Grava->SetEnabled(true);
     Grava1->SetEnabled(true);
+    liberacao = Liberacao::Transferencia;
+}
+
+void TF_Nota_Avulsa_Detalhe::habilita_campos_transportadora()
+{
+    for (QWidget* c : std::initializer_list<QWidget*>{edtTransportadora, edtEspecieVolumes, edtQuantidadeVolumes,
+                                                      edtPesoLiquido, edtPesoBruto, edtPlaca, edtUfPlaca})
+        AjustaControleEdicaoBool(c, true);
+    b_transportadora->SetEnabled(true);
+}
+
+void TF_Nota_Avulsa_Detalhe::MostraCorpo()
+{
+    PageControl1->SetActivePage(TabSheetCorpo);
 }

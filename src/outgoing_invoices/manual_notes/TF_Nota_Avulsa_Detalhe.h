@@ -1,19 +1,31 @@
 #pragma once
-// The manual outgoing-invoice header window: it edits the current row of the list's query. What
-// the list's record rules read of it stands here (the category flags, the panels shown for the
-// category, the fields the transfer case leaves editable); its pages come with their own work.
+// The manual outgoing-invoice header window ("Detalhes da Nota Fiscal de Saída Manual"): it edits
+// the current row of the list's query, every header control bound to the list's data source, and
+// shows the note's items, titles, tax lines, divergences, referenced documents and containers.
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace db {
 class DataSource;
 class Query;
+class UpdateSql;
 } // namespace db
 namespace ui {
+class CheckBox;
+class DbGrid;
+class DBCheckBox;
 class DBEdit;
+class DBLookupComboBox;
 class DBMemo;
+class DBRadioGroup;
+class Label;
+class MenuItem;
+class PageControl;
 class Panel;
+class SpeedButton;
+class TabSheet;
 } // namespace ui
 
 class TF_Nota_Avulsa_Detalhe : public TF_DetailGrid2
@@ -21,43 +33,225 @@ class TF_Nota_Avulsa_Detalhe : public TF_DetailGrid2
     Q_OBJECT
 public:
     explicit TF_Nota_Avulsa_Detalhe(QWidget* owner = nullptr);
+    ~TF_Nota_Avulsa_Detalhe() override;
 
-    // The chosen category's NFE_PRODUTOR_RURAL and NOTA_TRANSFERENCIA_ICMS.
+    int utiliza_nfe = 0;
+    int tipo_ambiente = 0;
+    double OldCategoria = 0;
+    double NewCategoria = 0;
+    double pesagemAnterior = 0;
+    bool gravou = false;
+    QString serie_inicial;
+    QString especie_inicial;
+    double nota_inicial = 0;
+    int valida_cfop = 0;
+    double NOTA_SERVICO_ELETRONICA = 0;
+    double NFE_PRODUTOR_RURAL = 0;
+    // The chosen category's NOTA_TRANSFERENCIA_ICMS.
+    double NFE_transferencia_icms = 0;
+    // 2: the category allows no receivable titles.
+    int vObrigatorioTituloReceber = 0;
+    // The chosen category's NFE_PRODUTOR_RURAL.
     int vCategoria = 0;
-    int NFE_transferencia_icms = 0;
 
-    // The body page and the panels a category shows.
+    // Tool bar: closing (or reopening) and cancelling the note.
+    ui::SpeedButton* b_fecha;
+    ui::SpeedButton* b_cancela;
+    ui::MenuItem* Fecha1;
+
+    // The header panel.
+    ui::Panel* Panel_Cabecalho;
+    ui::DBEdit* edtCliente;
+    ui::SpeedButton* b_cliente;
+    ui::DBEdit* edtRazaoSocial;
+    ui::DBEdit* edtNumero;
+    ui::Label* lblPropriedade;
+    ui::DBEdit* edtPropriedade;
+    ui::SpeedButton* b_propriedade;
+    ui::DBEdit* edtDescricaoPropriedade;
+    ui::Label* lblPedido;
+    ui::DBEdit* edtPedido;
+    ui::DBEdit* edtEmissaoPedido;
+    ui::SpeedButton* b_pedido;
+    ui::Label* lblComplemento;
+    ui::DBEdit* edtComplemento;
+    ui::DBEdit* edtEspecie;
+    ui::DBEdit* edtSerie;
+    ui::DBEdit* edtCategoria;
+    ui::SpeedButton* b_categoria;
+    ui::DBEdit* edtDescricaoCategoria;
+    ui::DBEdit* edtChaveAcesso;
+    ui::DBCheckBox* chkNotaManual; // "Nota Impressa Manualmente"
+    ui::Panel* pnlAtividadeServico;
+    ui::DBEdit* edtAtividade;
+    ui::SpeedButton* b_atividade;
+    ui::DBEdit* edtDescricaoAtividade;
+
+    ui::PageControl* PageControl1;
+    // "Corpo da Nota".
+    ui::TabSheet* TabSheetCorpo;
     ui::Panel* Panel_Corpo;
-    ui::Panel* pnlNotaReferenciada; // complement notes
-    ui::DBEdit* edtNumeroReferenciada;
-    ui::Panel* pnlCupomFiscal;
+    ui::DBEdit* edtMoeda;
+    ui::SpeedButton* b_moeda;
+    ui::DBEdit* edtDescricaoMoeda;
+    ui::DBEdit* edtDataEmissao;
+    ui::DBEdit* edtDataSaida;
+    ui::DBEdit* edtTotalProdutos;
+    ui::DBEdit* edtValorTotal;
+    ui::DBEdit* edtCondicao;
+    ui::SpeedButton* b_condicao;
+    ui::DBEdit* edtDescricaoCondicao;
+    ui::DBEdit* edtEspecieCobranca;
+    ui::SpeedButton* b_especie_cobranca;
+    ui::DBEdit* edtDescricaoEspecieCobranca;
+    ui::Label* lblSelo;
+    ui::DBEdit* edtSelo;
+    ui::DBEdit* edtDespesas;
+    ui::DBEdit* edtIcmsSt;
+    ui::Label* lblDescontoValor;
+    ui::DBEdit* edtDescontoValor;
+    ui::DBMemo* memCorpo;
+    ui::DBMemo* memAdicionais;
+    ui::Panel* pnlCupomFiscal; // "Cupom Fiscal Referenciado"
     ui::DBEdit* edtCodigoEcf;
     ui::DBEdit* edtNumeroCupom;
     ui::DBEdit* edtDataCupom;
-    ui::Panel* pnlEmbarque; // export notes
-    ui::DBEdit* edtSerie;
-    ui::DBEdit* edtCategoria;
-
-    // What a note with one stock transfer may still change.
-    ui::DBEdit* edtNumero;
-    ui::DBMemo* memCorpo;
-    ui::DBMemo* memAdicionais;
+    ui::Panel* pnlNotaReferenciada; // "Nota Referenciada", complement notes
+    ui::DBEdit* edtNumeroReferenciada;
+    ui::DBEdit* edtEspecieReferenciada;
+    ui::DBEdit* edtSerieReferenciada;
+    ui::DBRadioGroup* rgFinalidade;
+    // "Transportador/Volumes".
+    ui::TabSheet* TabSheetTransportador;
     ui::DBEdit* edtTransportadora;
-    ui::DBEdit* edtQuantidadeVolumes;
+    ui::SpeedButton* b_transportadora;
+    ui::DBEdit* edtRazaoTransportadora;
     ui::DBEdit* edtEspecieVolumes;
+    ui::DBEdit* edtPesagem;
+    ui::DBEdit* edtPlaca;
+    ui::DBEdit* edtUfPlaca;
+    ui::DBEdit* edtQuantidadeVolumes;
+    ui::DBEdit* edtPesoLiquido;
+    ui::DBEdit* edtPesoBruto;
     ui::DBEdit* edtMarca;
+    ui::DBLookupComboBox* cbModalidadeFrete;
+    ui::Panel* pnlEmbarque; // export notes
+    ui::DBEdit* edtPorto;
+    // The pages of the note's lists.
+    ui::TabSheet* TabSheetItens;
+    ui::DbGrid* gridItens;
+    ui::TabSheet* TabSheetTitulos;
+    ui::DbGrid* gridTitulos;
+    ui::TabSheet* TabSheetTributacao;
+    ui::DbGrid* gridTributacao;
+    ui::SpeedButton* b_reprocessa_tributacao;
+    ui::TabSheet* TabSheetDivergencias;
+    ui::DbGrid* gridDivergencias;
+    ui::TabSheet* TabSheetDocumentos; // "Documentos Referenciados"
+    ui::DbGrid* gridDocumentos;
+    ui::SpeedButton* b_add_documento;
+    ui::SpeedButton* b_exclui_documento;
+    ui::TabSheet* TabSheetContainer;
+    ui::DbGrid* gridContainer;
+    ui::SpeedButton* b_add_container;
+    ui::SpeedButton* b_altera_container;
+    ui::SpeedButton* b_exclui_container;
 
-    // The receivable titles of the note, as the title tab lists them.
-    db::Query* Q_Titulos;
-    // The note's tax lines.
+    // The queries of the note's lists and rules.
+    db::Query* Q_Item_Servico;
+    db::DataSource* DS_Item_Servico;
+    db::Query* Q_Titulo_Receber;
+    db::DataSource* DS_Titulo_Receber;
     db::Query* Q_Tributacao;
+    db::UpdateSql* Upd_Tributacao;
+    db::DataSource* DS_Tributacao;
+    db::Query* Q_Gera_Tributacao;
+    db::Query* Q_Gera_Titulo;
+    db::Query* Q_Parametros;
+    db::Query* Q_UF;
+    db::Query* Q_Divergencias;
+    db::DataSource* DS_Divergencias;
+    db::Query* Q_NotaSaidaDocumentos;
+    db::DataSource* DS_NotaSaidaDocumentos;
+    db::Query* Q_Container;
+    db::DataSource* DS_Container;
+    db::Query* Q_ModalidadeFrete;
+    db::DataSource* DS_ModalidadeFrete;
 
-    // Binds the fields to the list's note query.
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
+    void FormDestroy() override;
+    void B_NovoClick() override;
+
+    // The category's panels, flags and window height (on showing and on leaving the category).
+    void AplicaCategoria();
+    void DBEdit17Enter();
+    void DBEdit17Exit();
+    // 0: the note is closed (its controls locked, the close button reopens); 1: open.
+    void AtivaDesativaTela(int Status);
+    void PageControl1Change();
+    void DBEdit1Exit();
+    bool NFeTrasmitidaForaSistema();
+    void Q_ContainerBeforePost();
+    // Deletes the chosen referenced document after the question.
+    void b_exclui_documentoClick();
+    // The search of a coded field; the chosen value goes in and the field's exit runs.
+    void Pesquisa(ui::DBEdit* edit, const char* campo);
+    // The note's tax lines, generated when a company of Brazil has none.
+    void GeraTributacaoSeFaltar(const QVariant& nota);
+    // The country code of the note's company ("55" for Brazil).
+    static QString PaisDaEmpresa(const QVariant& nota);
+
+    // Number, species and series of the category (true: a document without fiscal validity),
+    // given by the note's numbering; unset until that numbering is connected, the typed values stay.
+    std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
+    // The note's tax lines generated again (1: reprocessing), by the tax-line work; unset until
+    // it is connected, the lines stay as they are.
+    std::function<void(int reprocesso)> GerarTributacaoNota;
+    // The header's totals recomputed from its items; the item query ends after its last row.
+    void Calcula_Valores();
+    // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.
+    void DBEdit24Exit();
+
+    // The list read again on the note, when the window closes.
+    std::function<void(const QVariant& nota)> ReabreLista;
+
+    // What the list opened the window for: the note's own state rules, the transfer case or
+    // looking only. Showing the note keeps the list's restriction.
+    enum class Liberacao { Tudo, Transferencia, Nenhuma };
+    Liberacao liberacao = Liberacao::Tudo;
+
+    // Binds the header controls to the list's data source.
     void LigaCampos(db::DataSource* notas);
     // Every control (and the menu entries) enabled or locked.
     void HabilitaTudo(bool habilita);
     // The transfer case: number, texts, carrier and volumes only.
     void HabilitaTransferencia();
+    // The carrier and volume fields writable, the carrier search enabled.
+    void habilita_campos_transportadora();
+    // Shows the body page (the checks of its panels do before their messages).
+    void MostraCorpo();
+
+private:
+    QVariant Nota() const;
+    QString Valor(const char* campo) const;
+    int ParametroInteiro(const char* coluna) const;
+    void GuardaNumeracaoInicial();
+    void MostraCancelamento(bool fora);
+    void TravaNumeracao(bool fora);
+    void TravaClientePorTitulos();
+    void HabilitaContainers();
+    void LigaEventos();
+    void DescreveCodigo(const char* campoCodigo);
+    void AtividadeExit();
+    void PropriedadeExit();
+    void PedidoExit();
+    void CriaCabecalho();
+    void CriaCorpo();
+    void CriaTransportador();
+    void CriaListas();
+    void CriaConsultas();
 };
 
 extern QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;

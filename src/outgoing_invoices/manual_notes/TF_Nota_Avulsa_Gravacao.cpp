@@ -75,10 +75,13 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
         throw platform::Abort();
     }
 
-    if (d.pnlNotaReferenciada->Visible() && Vazio(campo("ID_NOTA_FISCAL_REFERENCIA")->Value()))
+    if (d.pnlNotaReferenciada->Visible() && Vazio(campo("ID_NOTA_FISCAL_REFERENCIA")->Value())) {
+        d.MostraCorpo();
         Recusa(QStringLiteral("Nota Referencia deve ser informada."), ui::mtInformation, d.edtNumeroReferenciada);
+    }
 
     if (d.pnlCupomFiscal->Visible()) {
+        d.MostraCorpo();
         if (Vazio(campo("SEQUENCIAL_PDV")->Value()))
             Recusa(QStringLiteral("ATENÇÃO: É necessário informar o Equipamento ECF. Por favor verifique!"),
                    ui::mtInformation, d.edtCodigoEcf);
@@ -156,12 +159,12 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
                  ->IsEmpty())
             Recusa(QStringLiteral("A Atualização do valor do Titulo não será permitida, pois existem títulos "
                                   "Baixados para esta Nota"));
-        d.Q_Titulos->Close();
-        d.Q_Titulos->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value = nota;
-        d.Q_Titulos->Open();
-        for (d.Q_Titulos->First(); !d.Q_Titulos->Eof(); d.Q_Titulos->Next()) {
+        d.Q_Titulo_Receber->Close();
+        d.Q_Titulo_Receber->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value = nota;
+        d.Q_Titulo_Receber->Open();
+        for (d.Q_Titulo_Receber->First(); !d.Q_Titulo_Receber->Eof(); d.Q_Titulo_Receber->Next()) {
             const QVariantMap titulo{{QStringLiteral("TITULO"),
-                                      d.Q_Titulos->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value()}};
+                                      d.Q_Titulo_Receber->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value()}};
             if (!ConsultaComParametros(QStringLiteral("SELECT 1 FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = "
                                      ":TITULO AND ORIGEM = 'M'"),
                       titulo)

@@ -47,8 +47,7 @@ void TF_Nota_Avulsa::b_eDocClick()
             if (!id.isNull())
                 InsereClausulaIn(kChaveNFSe, id.toDouble());
         }
-        if (GerenciarNFSe)
-            GerenciarNFSe(kChaveNFSe);
+        UsaELibera(F_eDoc, nullptr, [](TF_eDoc& eDoc) { eDoc.gerenciarNFSe(kChaveNFSe); });
     } else {
         const int id = Q_Nota_Saida->FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->AsInteger();
         UsaELibera(F_eDoc, nullptr, [id](TF_eDoc& eDoc) { eDoc.gerenciarNFe(id); });
@@ -84,8 +83,13 @@ void TF_Nota_Avulsa::b_cancelaClick()
                        ui::mtInformation, {ui::mbOK});
         return;
     }
-    if (AbreCancelamento)
-        AbreCancelamento();
+    if (!AbreCancelamento) {
+        ui::MessageDlg(QStringLiteral("O cancelamento de notas manuais ainda não está disponível nesta versão: a "
+                                      "nota não foi alterada."),
+                       ui::mtInformation, {ui::mbOK});
+        return;
+    }
+    AbreCancelamento();
     ReabreNaNota(nota);
 }
 
