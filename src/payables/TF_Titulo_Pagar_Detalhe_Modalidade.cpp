@@ -83,7 +83,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
     SetCaption(QStringLiteral("Modalidade de Pagamento"));
-    resize(820, 600);
+    resize(900, 740);
     if (auto* detalhe = qobject_cast<TF_Titulo_Pagar_Detalhe*>(owner))
         DS_Titulo_Modalidade = detalhe->DS_Titulo_Modalidade;
     else if (F_Titulo_Pagar_Detalhe)
@@ -153,6 +153,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     LigaBoletos();
     LigaTributos();
     LigaPix();
+    LigaFormasLancamento();
     CriaLeitor();
     B_Leitor->OnClick = [this] { B_LeitorClick(); };
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
@@ -266,7 +267,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
                     else if (campo.marcas & modalidade::VoltaAoMostrar)
                         Controle<ui::RadioGroup>(campo.nome)->SetItemIndex(0);
                 }
-    // 7: the show-time pages of the first Bradesco and of the HSBC tab come with the field tables
+    // 7
+    MostraCamposAoMostrar();
     // 8
     if (ui::TabSheet* pix = Pagina(QStringLiteral("TabPix")))
         pix->SetTabVisible(false);
@@ -360,19 +362,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
                                                                                                 : QStringLiteral("L"));
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposModalidade()
-{
-    // The pages and fields by launch form come with the tables of each bank.
-}
-
 void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasModalidadeBanco()
 {
     // The database-driven banks' lists come with their tabs' rules.
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::SetaModalidadeFormaLancamentoBB()
-{
-    // Banco do Brasil's launch forms come with the launch-form lists.
 }
 
 // --- locks ------------------------------------------------------------------------------------
@@ -492,24 +484,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit()
     if (!banco.isNull() && banco.toDouble() != 0) {
         // 2: the payee bank the row, the supplier or its first active account gives
         if (Editando()) {
-            auto padrao = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #6018 */ COALESCE(
-         (SELECT M.CODIGO_BANCO_FORNECEDOR FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
-           WHERE M.ID_TITULO_PAGAR_MODALIDADE = :ID_TITULO_PAGAR_MODALIDADE),
-         (SELECT F.CODIGO_BANCO FROM TARVO_FIN.TITULO_PAGAR T
-            JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR
-           WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR),
-         (SELECT C.CODIGO_BANCO FROM TARVO_FIN.TITULO_PAGAR T
-            JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR
-            JOIN TARVO_FIN.CONTA_CORRENTE_ENTIDADE C ON C.ID_ENTIDADE = F.ID_ENTIDADE AND C.ATIVA = 1
-           WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR
-           ORDER BY C.ID_CONTA_CORRENTE_ENTIDADE
-           FETCH FIRST 1 ROWS ONLY)) CODIGO_BANCO
-  FROM DUAL)"),
-                                                {{QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"),
-                                                  CampoLinha("ID_TITULO_PAGAR_MODALIDADE")->Value()},
-                                                 {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
-                                                  CampoLinha("SEQUENCIAL_TITULO_PAGAR")->Value()}});
-            const QVariant fornecedor = padrao->Fields(0)->Value();
+            const QVariant fornecedor = BancoFornecedorDaLinha();
             db::Field* bancoFornecedor = CampoLinha("CODIGO_BANCO_FORNECEDOR");
             const bool livre = !temFavorecido();
             if (!fornecedor.isNull() && livre &&

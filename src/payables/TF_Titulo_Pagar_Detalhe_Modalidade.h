@@ -33,7 +33,12 @@ class SerialPort;
 
 namespace modalidade {
 struct Aba;
+struct Ajuste;
 struct Campo;
+struct EscritaForma;
+struct ListaForma;
+struct Tabela;
+enum class Condicao;
 } // namespace modalidade
 
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2
@@ -98,8 +103,20 @@ public:
 
     // Shows the paying bank's tab only (none for an empty or unknown bank), then the fields.
     void MostraTabBanco();
-    // The pages and fields of the row's launch form inside the bank's tab.
+    // The pages and fields of the row's launch form inside the bank's tab, by the bank's table
+    // (TF_Titulo_Pagar_Detalhe_Modalidade_Campos.cpp), then the favoured-party defaults.
     void MostraCamposModalidade();
+    // The older decision of the first Bradesco tab and of the HSBC tab, once at showing.
+    void MostraCamposAoMostrar();
+    // The pages and field defaults of the database-driven banks' tabs.
+    void MostraCamposBanrisul();
+    void AjustaModalidadeBanrisul();
+    void MostraCamposSafra();
+    void AjustaModalidadeSafra();
+    void MostraCamposSofisa();
+    void AjustaModalidadeSofisa();
+    void MostraCamposSicoob();
+    void AjustaModalidadeSicoob();
     // Reopens the launch-form, service, complement and TED lists of the database-driven banks.
     void AbreListasModalidadeBanco();
     // The Banco do Brasil launch form of the row, also at every showing.
@@ -213,7 +230,31 @@ private:
     void SaiQrCode(const QString& memo);
     void AjustaDadosBancariosPix();
 
+    // The launch-form lists (TF_Titulo_Pagar_Detalhe_Modalidade_FormasLancamento.cpp): each list's
+    // captions, and its choice storing the code and caption, the defaults of a new row and the
+    // item's effects, then the decision.
+    void LigaFormasLancamento();
+    void EscolheFormaLancamento(const modalidade::ListaForma& lista);
+    void AplicaFormaLancamento(const modalidade::ListaForma& lista, const QString& legenda);
+    void EscreveForma(const modalidade::EscritaForma& escrita, bool insercao);
+    // The payee bank of the row, else the supplier's, else that of its first active account.
+    QVariant BancoFornecedorDaLinha() const;
+
+    // The launch-form decision's engine.
+    void AplicaTabela(const modalidade::Tabela& tabela);
+    void Aplica(const modalidade::Tabela& tabela, const modalidade::Aba& aba, const modalidade::Ajuste& ajuste,
+                const QString& codigo);
+    bool Vale(modalidade::Condicao condicao, const modalidade::Aba& aba) const;
+    void MostraPagina(const modalidade::Aba& aba, const QString& nome, bool exclusiva);
+    QString Legenda(const modalidade::Tabela& tabela, QString texto) const;
+    void PreencheFavorecido();
+    // A column of the title the row pays.
+    QVariant ColunaTitulo(const char* coluna) const;
+    // Writes while the row is edited, and only what changes.
+    void EscreveEditando(const QString& coluna, const QVariant& valor);
+
     bool m_notaTravada = false;
+    bool m_decidindo = false;
     // The slip fields are being listed: their scrolling writes nothing back.
     bool m_listandoCampos = false;
     bool m_favorecidoTravado = false;

@@ -69,7 +69,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaBoletos()
                 busca->Click();
             }
         };
-        Controle<ui::RadioGroup>(b.leiaute)->OnClick = [this] { AtualizaGradeCamposBoleto(); };
+        auto* leiaute = Controle<ui::RadioGroup>(b.leiaute);
+        leiaute->OnClick = [this, leiaute, &aba] {
+            // The code's label names the layout chosen.
+            if (auto* rotulo = Controle<ui::Label>(QStringLiteral("Rotulo_") + aba.boleto.codigo))
+                rotulo->SetCaption(leiaute->Items().value(leiaute->ItemIndex()));
+            // Bradesco Pagfor reads its payee bank again, whose exit lists the fields itself.
+            auto* banco = ui::ControlBase::Of(Controle<QWidget>(aba.boleto.banco));
+            if (aba.nome == QLatin1String("TabBradesco") && !CampoLinha("CODIGO_BANCO_FORNECEDOR")->IsNull() &&
+                banco && banco->OnExit)
+                banco->OnExit();
+            else
+                AtualizaGradeCamposBoleto();
+        };
     }
     Q_Grid->AfterOpen = [this](db::Query& q) {
         q.FieldByName(QStringLiteral("VALOR_CAMPO"))->OnChange = [this](db::Field&) { SetaValorCampoBoleto(false); };

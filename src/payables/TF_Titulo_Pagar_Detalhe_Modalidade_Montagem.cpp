@@ -3,6 +3,7 @@
 // fields in rows of a label and a control.
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "payables/TF_Titulo_Pagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -81,6 +82,7 @@ bool temRotuloAFrente(const Campo& c)
     case Controle::Marca:
     case Controle::Botao:
     case Controle::Grade:
+    case Controle::Rotulo:
         return false;
     default:
         return !c.rotulo.isEmpty();
@@ -100,7 +102,7 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::CriaCampo(QWidget* painel, const Ca
     case Controle::Texto:
         return new ui::DBText(painel, c.nome, ds, c.coluna);
     case Controle::Rotulo:
-        return new ui::Label(painel, c.nome);
+        return new ui::Label(painel, c.nome, c.rotulo);
     case Controle::Opcoes: {
         auto* g = new ui::DBRadioGroup(painel, c.nome, c.rotulo);
         g->SetColumns(c.colunas > 0 ? c.colunas : std::max<int>(1, int(c.itens.size())));
@@ -126,8 +128,14 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::CriaCampo(QWidget* painel, const Ca
         return new ui::DBLookupComboBox(painel, c.nome, ds, c.coluna);
     case Controle::Marca:
         return new ui::DBCheckBox(painel, c.nome, c.rotulo, ds, c.coluna);
-    case Controle::Memo:
-        return new ui::DBMemo(painel, c.nome, ds, c.coluna);
+    case Controle::Memo: {
+        if (!(c.marcas & modalidade::DoTitulo))
+            return new ui::DBMemo(painel, c.nome, ds, c.coluna);
+        // The title's own note, shown beside the row; it is the list's to change.
+        auto* memo = new ui::DBMemo(painel, c.nome, F_Titulo_Pagar ? F_Titulo_Pagar->DS_TituloPagar : nullptr, c.coluna);
+        memo->SetReadOnly(true);
+        return memo;
+    }
     case Controle::Codigo: {
         // One more than a typed line: a paste too long is kept long enough to be refused, never
         // cut silently to a line that may pass.

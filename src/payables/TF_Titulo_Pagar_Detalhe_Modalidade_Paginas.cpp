@@ -141,7 +141,7 @@ Painel painelBoleto(const Boleto& p)
               .marcas = p.marcasLeiaute},
              {.nome = p.codigo,
               .controle = Controle::Codigo,
-              .rotulo = "Código de Barras / Linha Digitável",
+              .rotulo = "Código de Barra",
               .largura = 400},
              {.nome = p.limpa,
               .controle = Controle::Botao,
@@ -266,6 +266,184 @@ Painel painelPix(const Pix& x)
     return p;
 }
 
+// --- the service types, purposes and tax fields of the launch-form pages -------------------------
+
+// The payment service types of the CNAB 240 banks, by their codes.
+const std::vector<Item> kServicoCnab240{
+    {"Pagamento Fornecedor", "20"},       {"Pagamento Salários", "30"},
+    {"Pagamento Sinistros Segurados", "50"}, {"Pagamento Despesas Viajante em Trânsito", "60"},
+    {"Pagamento Autorizado", "70"},       {"Pagamento Credenciados", "75"},
+    {"Pagamento Representantes", "80"},   {"Pagamento Benefícios", "90"},
+    {"Pagamentos Diversos", "98"},        {"Pagamento de Contas, Tributos e Impostos", "22"},
+};
+const std::vector<Item> kServicoItau{
+    {"Dividendos", "10"}, {"Debêntures", "15"}, {"Fornecedores", "20"},  {"Tributos", "22"},
+    {"Salários", "30"},   {"Fundos de Investimentos", "40"},             {"Sinistros Seguros", "50"},
+    {"Despesas Viajante em Trânsito", "60"},  {"Representantes Autorizados", "80"},
+    {"Benefícios", "90"}, {"Diversos", "98"},
+};
+// The DOC/TED purposes, also Bradesco's service types.
+const std::vector<Item> kFinalidadeDoc{
+    {"Crédito em Conta", "01"},          {"Pagamento de Aluguel/Condomínio", "02"},
+    {"Pagamento de Duplicata/Títulos", "03"}, {"Pagamento de Dividendos", "04"},
+    {"Pagamento de Mensalidade Escolar", "05"}, {"Pagamento de Salários", "06"},
+    {"Pagamento a Fornecedores", "07"},  {"Operações de Câmbio/Fundos/Bolsa", "08"},
+    {"Repasse de Arrecadação/Tributos", "09"}, {"Transferência Internacional em Reais", "10"},
+    {"DOC para Poupança", "11"},         {"DOC para Depósito Judicial", "12"},
+    {"Outros", "13"},                    {"Pagamento de Bolsa Auxílio", "16"},
+    {"Remuneração a Cooperado", "17"},   {"Pagamento de Honorários", "18"},
+    {"Pagamento de Prebenda", "19"},
+};
+// The service types HSBC offers on its credit page.
+const std::vector<Item> kServicoHsbc{
+    {"Pagamento de Dividendos", "10"},
+    {"Pagamento de Fornecedores", "20"},
+    {"Paramento de Tributos de Impostos", "22"},
+    {"Pagamento de Empréstimos", "34"},
+    {"Pagamento de Comissões", "36"},
+    {"Pagamento de Lojistas ", "40"},
+    {"Pagamento Despesas Viajante em Trânsito", "60"},
+    {"Pag. Adiantamento/Acerto despesa de Viagens", "61"},
+    {"Reembolso de Despesas", "62"},
+    {"Reembolso Autorizado", "70"},
+    {"Pagamento de Benefícios (Complementação Aposentaria/Pensão)", "90"},
+    {"Pagamento Assistência Médica/Odontológica", "91"},
+    {"Pagamento PIS/PASEP", "92"},
+    {"Pagamento da Guia da Previdência Social", "95"},
+    {"Pagamento Salário", "30"},
+    {"Pagamento Adiantamento Salário", "31"},
+    {"Pagamento Décimo Terceiro", "32"},
+    {"Pagamento de Férias", "33"},
+    {"Pagamento Aposentadoria/Outras", "39"},
+};
+// A slip's service type: supplier, miscellaneous or tax.
+const std::vector<Item> kServicoBoleto{{"Pagamento Fornecedor", "20"}, {"Pagamentos Diversos", "98"}, {"Tributos", "22"}};
+const std::vector<Item> kServicoBoletoBB{
+    {"Pagamento de Títulos", "14"}, {"Tributos", "22"}, {"Pagamento Benefícios", "90"}, {"Pagamentos Diversos", "98"}};
+const std::vector<Item> kServicoTributo{{"Tributos", "22"}, {"Pagamentos Diversos", "98"}};
+const std::vector<Item> kCamara{{"DOC", "700"}, {"TED", "018"}};
+const std::vector<Item> kTipoConta{{"Conta Corrente", "1"}, {"Conta Poupança", "2"}};
+
+Campo opcoes(const QString& nome, const char* coluna, const QString& rotulo, const std::vector<Item>& itens,
+             int colunas = 0, bool naLinha = false)
+{
+    return {.nome = nome, .controle = Controle::Opcoes, .coluna = coluna, .rotulo = rotulo, .itens = itens,
+            .colunas = colunas, .naLinha = naLinha};
+}
+
+Campo edicao(const QString& nome, const char* coluna, const QString& rotulo, int largura = 0, bool naLinha = false)
+{
+    return {.nome = nome, .controle = Controle::Edicao, .coluna = coluna, .rotulo = rotulo, .largura = largura,
+            .naLinha = naLinha};
+}
+
+// A label the rules caption, with the edit it names.
+std::vector<Campo> rotulada(const QString& rotulo, const QString& texto, Campo campo)
+{
+    return {{.nome = rotulo, .controle = Controle::Rotulo, .rotulo = texto, .largura = 190}, std::move(campo)};
+}
+
+// The taxpayer kinds, in the numbering of pages that give CNPJ 1 or of those that give CPF 1.
+std::vector<Item> tiposContribuinte(bool cnpjUm)
+{
+    return {{"CNPJ", cnpjUm ? "1" : "2"}, {"CPF", cnpjUm ? "2" : "1"}, {"NIT / PIS / PASEP", "3"}, {"CEI", "4"},
+            {"NB", "6"},  {"Nº do Título", "7"}, {"DEBCAD", "8"}, {"REFERÊNCIA", "9"}};
+}
+
+Painel contribuinte(const QString& s, bool cnpjUm)
+{
+    return {"pnlContribuinte" + s,
+            {opcoes("rgTipoContribuinte" + s, "TIPO_CONTRIBUINTE", "Tipo de Identificação do Contribuinte",
+                    tiposContribuinte(cnpjUm), 4),
+             edicao("edtIdContribuinte" + s, "ID_CONTRIBUINTE", "Identificação Contribuinte", 150),
+             edicao("edtNomeContribuinte" + s, "NOME_CONTRIBUINTE", "Nome Contribuinte", 300, true)}};
+}
+
+// What sets a bank's tax page apart.
+struct OpcoesTributo
+{
+    bool cnpjUm = false;
+    bool honorario = false;     // fees and the INSS payment code (Itaú, Bradesco CNAB 240)
+    QString inss = {};          // the INSS code's edit
+    QString buscaInss = {};     // and its search
+    bool tipoDocumento = false; // the GPS document type and its searches (Unibanco)
+};
+
+// The tax page: taxpayer, revenue code, reference, period, then the panels the launch form shows or
+// hides one by one.
+std::vector<Painel> paineisTributo(const QString& s, const OpcoesTributo& o)
+{
+    Painel codigo{"pnlCodigoPagamento" + s,
+                  {edicao("dbeCodReceita" + s, "CODIGO_RECEITA_TRIBUTO", "Código Receita (Tributo)", 80)}};
+    if (o.tipoDocumento) {
+        codigo.campos.push_back({.nome = "psqCodPagGPSUnb", .controle = Controle::Botao, .rotulo = "...",
+                                 .naLinha = true, .alvo = "dbeCodReceita" + s});
+    }
+    std::vector<Painel> p{
+        contribuinte(s, o.cnpjUm),
+        std::move(codigo),
+        {"pnlReferencia" + s,
+         rotulada("lblReferencia" + s, "Nº Referência (Tributo)",
+                  edicao("edtReferencia" + s, "NUMERO_REFERENCIA_TRIBUTO", {}, 150, true))},
+        {"pnlExercicio" + s, rotulada("lblExercicio" + s, "Exercício", edicao("edtExercicio" + s, "EXERCICIO", {}, 90, true))},
+        {"pnlParcela" + s, {edicao("edtParcela" + s, "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela / Notificação", 90)}},
+        {"pnlReceitaBruta" + s,
+         {edicao("edtReceitaBruta" + s, "VALOR_RECEITA_BRUTA_ACUMULADA", "Receita Bruta Acumulada", 110)}},
+        {"pnlOutrasEntidades" + s, {edicao("edtOutrasEntidades" + s, "VALOR_OUTRAS_ENTIDADES", "Valor Outras Entidades", 110)}},
+        {"pnlInscricaoEstadual" + s, {edicao("edtInscricaoEstadual" + s, "INSCRICAO_ESTADUAL", "Inscrição Estadual", 150)}},
+        {"pnlDividaAtiva" + s, {edicao("edtDividaAtiva" + s, "CODIGO_DIVIDA_ATIVA", "Dívida Ativa", 150)}},
+    };
+    if (o.tipoDocumento)
+        p.push_back({"pnlTipoDocumento" + s,
+                     {edicao("dbeTipoDoc" + s, "TIPO_DOCUMENTO", "Tipo Documento", 40),
+                      {.nome = "psqTipoDoc" + s, .controle = Controle::Botao, .rotulo = "...", .naLinha = true,
+                       .alvo = "dbeTipoDoc" + s}}});
+    if (o.honorario) {
+        p.push_back({"pnlHonorario" + s, {edicao("edtHonorario" + s, "VALOR_HONORARIO", "Valor Honorário", 110)}});
+        p.push_back({"pnlInss" + s,
+                     {edicao(o.inss, "CODIGO_PARAMETRO_PAG_INSS", "Código Pagamento", 60),
+                      {.nome = o.buscaInss, .controle = Controle::Botao, .rotulo = "...", .naLinha = true,
+                       .acao = Acao::PesquisaInss, .alvo = o.inss},
+                      {.nome = "dbtDescricaoPagInss" + s, .controle = Controle::Texto,
+                       .coluna = "DESCRICAO_PARAMETRO_PAG_INSS", .largura = 330, .naLinha = true}}});
+    }
+    p.push_back({"pnlFgts" + s,
+                 {edicao("edtIdFgts" + s, "ID_FGTS", "Identificação do FGTS", 150),
+                  edicao("edtLacre" + s, "NUMERO_LACRE_CONECT_SOCIAL", "Lacre Conectividade Social", 110, true),
+                  edicao("edtDigitoLacre" + s, "DIGITO_LACRE_CONECT_SOCIAL", "Dígito", 30, true)}});
+    p.push_back({"pnlTipoServicoTributo" + s,
+                 {opcoes("rgTipoServicoTributo" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento", kServicoTributo)}});
+    return p;
+}
+
+// The vehicle-tax page; Santander takes the new RENAVAM instead of the instalment.
+std::vector<Painel> paineisIpva(const QString& s, bool cnpjUm, bool novoRenavam = false)
+{
+    Painel veiculo{"pnlVeiculo" + s,
+                   {edicao("edtCodReceitaIpva" + s, "CODIGO_RECEITA_TRIBUTO", "Código Receita (Tributo)", 80),
+                    edicao("edtExercicioIpva" + s, "EXERCICIO", "Exercício", 60, true),
+                    edicao("edtRenavam" + s, "RENAVAM", "RENAVAM", 110),
+                    edicao("edtUfIpva" + s, "UNIDADE_FEDERATIVA", "UF", 30, true),
+                    edicao("edtMunicipioIpva" + s, "CODIGO_MUNICIPIO", "Município", 70, true),
+                    edicao("edtPlaca" + s, "PLACA", "Placa", 80, true)}};
+    Painel parcela = novoRenavam
+                         ? Painel{"pnlNovoRenavam" + s, {edicao("edtNovoRenavam" + s, "NOVO_RENAVAM", "Novo RENAVAM", 110)}}
+                         : Painel{"pnlParcelaIpva" + s,
+                                  {edicao("edtParcelaIpva" + s, "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela", 60)}};
+    return {contribuinte("Ipva" + s, cnpjUm), std::move(veiculo), std::move(parcela)};
+}
+
+Painel painelOpcoes(const QString& painel, Campo campo)
+{
+    return {painel, {std::move(campo)}};
+}
+
+// The "Pagamento de FGTS" box of a slip page.
+Campo marcaFgts(const QString& nome)
+{
+    return {.nome = nome, .controle = Controle::Marca, .coluna = "PAGAMENTO_FGTS", .rotulo = "Pagamento de FGTS"};
+}
+
 const QString kCredito = QStringLiteral("Crédito em Conta Corrente");
 const QString kLiquidacao = QStringLiteral("Liquidação de Títulos em Carteira de Cobrança");
 const QString kTributo = QStringLiteral("Tributo");
@@ -279,9 +457,17 @@ std::vector<Aba> montaAbas()
     abas.push_back(
         {"TabBrasil", "Banco do Brasil", 1, Leiaute::Qualquer, "pgcBB",
          cabecalho("BB", formaLancamento("dbFormaLancamento"), favorecido("BB", Negrito)),
-         {{"TabCreditoCCBB", kCredito, {contaFornecedor("BB", "dbeCodBancoForn", "psqBancoBB1", TravaComFavorecido)}},
-          {"TabDupBancariaBB", kLiquidacao},
-          {"TabTributoBB", kTributo}}});
+         {{"TabCreditoCCBB",
+           kCredito,
+           {contaFornecedor("BB", "dbeCodBancoForn", "psqBancoBB1", TravaComFavorecido),
+            painelOpcoes("pnlCamaraCompensacaoBB",
+                         opcoes("rgCamaraCompensacaoBB", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara)),
+            painelOpcoes("pnlTipoServPagBB", opcoes("rgTipoServicoBB", "FINALIDADE_DOC", "Tipo do Serviço", kServicoCnab240, 4))}},
+          {"TabDupBancariaBB",
+           kLiquidacao,
+           {{"pnlTipoServicoDupBB",
+             {opcoes("rgTipoServicoDupBB", "FINALIDADE_DOC", "Tipo do Serviço", kServicoBoletoBB), marcaFgts("ckPagFGTSBB")}}}},
+          {"TabTributoBB", kTributo, paineisTributo("BB", {.cnpjUm = true})}}});
     abas.back().boleto = {.pagina = "TabDupBancariaBB",
                           .leiaute = "rgTipoLayoutBB",
                           .codigo = "edtCodBarBB",
@@ -302,10 +488,18 @@ std::vector<Aba> montaAbas()
          cabecalho("Santander", formaLancamento("dbFormaLancamentoSantander"), favorecido("Santander")),
          {{"TabCreditoCCSantander",
            kCredito,
-           {contaFornecedor("Santander", "dbeCodBancoFornSantander", "psqBancoSantander1", TravaComFavorecido)}},
-          {"TabDupBancariaSantander", kLiquidacao},
-          {"TabTributoSantander", kTributo},
-          {"TabIpvaSantander", kIpva},
+           {contaFornecedor("Santander", "dbeCodBancoFornSantander", "psqBancoSantander1", TravaComFavorecido),
+            painelOpcoes("pnlTipoContaSantander", opcoes("rgTipoContaSantander", "TIPO_CONTA", "Tipo de Conta", kTipoConta)),
+            painelOpcoes("pnlCamaraCompensacaoSantander",
+                         opcoes("rgCamaraCompensacaoSantander", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara)),
+            painelOpcoes("pnlTipoServicoSantander",
+                         opcoes("rgTipoServicoSantander", "FINALIDADE_DOC", "Tipo do Serviço", kServicoCnab240, 4))}},
+          {"TabDupBancariaSantander",
+           kLiquidacao,
+           {painelOpcoes("pnlTipoServicoDupSantander",
+                         opcoes("rgTipoServicoDupSantander", "FINALIDADE_DOC", "Tipo do Serviço", kServicoBoleto))}},
+          {"TabTributoSantander", kTributo, paineisTributo("Santander", {})},
+          {"TabIpvaSantander", kIpva, paineisIpva("Santander", true, true)},
           {"TabContasTributosComCodigoBarrasSantander",
            kContasTributos,
            {}}}});
@@ -321,6 +515,13 @@ std::vector<Aba> montaAbas()
                           .buscaTipo = "psqTipoCodBarSantander",
                           .nomeTipo = "lblTipoCodBarSantander",
                           .conferidas = {"11", "30", "31"}};
+    abas.back().cabecalho.push_back({"pnlObservacao",
+                                     {{.nome = "dbmObservacaoSantander",
+                                       .controle = Controle::Memo,
+                                       .coluna = "OBSERVACAO_PAGFOR",
+                                       .rotulo = "Observação",
+                                       .largura = 560,
+                                       .marcas = DoTitulo}}});
     abas.back().tributo = tributo("TabContasTributosComCodigoBarrasSantander", "rgTipoLayoutSantanderCtaTriComCodigoBarra",
                                   "Santander", "edtDataVencimentoSantanderCtaTriComCodigoBarra",
                                   "edtValorSantanderCtaTriComCodigoBarra", "SpeedButton24", "SpeedButton28");
@@ -402,11 +603,51 @@ std::vector<Aba> montaAbas()
     abas.push_back(
         {"TabBradesco", "Bradesco", 237, Leiaute::OutroQueCnab240, "PageControl2",
          cabecalho("Pagfor", formaLancamento("DBComboBox1", "Modalidade"), {"DBEdit32", "edtCnpjCpfFavorecidoPagfor"}),
-         {{"TabSheet_cc", kCredito, {contaFornecedor("Pagfor", "DBEdit19", "SpeedButton2", TravaComFavorecido)}},
-          {"TabSheet_doc", "DOC - Documento de Ordem de Crédito", {contaFornecedor("PagforDoc", "DBEdit26", "SpeedButton3")}},
+         {{"TabSheet_cc",
+           kCredito,
+           {contaFornecedor("Pagfor", "DBEdit19", "SpeedButton2", TravaComFavorecido),
+            {"pnlDocumentoPagfor",
+             {opcoes("rgTipoDocumentoPagfor", "TIPO_DOCUMENTO", "Tipo de Documento",
+                     {{"01- Nota Fiscal / Fatura", "01"},
+                      {"02 - Fatura", "02"},
+                      {"03 - Nota Fiscal", "03"},
+                      {"04 - Duplicata", "04"},
+                      {"05 - Outros", "05"}},
+                     3),
+              opcoes("rgTipoContaPagfor", "TIPO_CONTA", "Tipo de Conta", kTipoConta, 1, true)}},
+            {"pnlHoraSaldoPagfor", {edicao("edtHoraSaldoPagfor", "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", 60)}}}},
+          {"TabSheet_doc",
+           "DOC - Documento de Ordem de Crédito",
+           {contaFornecedor("PagforDoc", "DBEdit26", "SpeedButton3"),
+            {"pnlDocTedPagfor",
+             {opcoes("rgDocTedPagfor", "CAMPO_LIVRE", "Tipo DOC/TED", {{"Outra Titularidade", "C"}, {"Mesma Titularidade", "D"}}),
+              opcoes("rgTipoContaDocPagfor", "TIPO_CONTA", "Tipo de Conta", kTipoConta, 0, true)}},
+            painelOpcoes("pnlFinalidadeDocPagfor",
+                         opcoes("rgFinalidadeDocPagfor", "FINALIDADE_DOC", "Finalidade", kFinalidadeDoc, 3)),
+            {"pnlHoraSaldoDocPagfor",
+             {edicao("edtHoraSaldoDocPagfor", "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", 60)}}}},
           {"TabSheet_terceiro", "Título de Terceiro"},
-          {"TabSheet_ChequeOp", "Cheque OP"},
-          {"TabDDA", "Rastreamento de Títulos (DDA)", {contaFornecedor("PagforDDA", "DBEdit115", "SpeedButton4")}}}});
+          {"TabSheet_ChequeOp",
+           "Cheque OP",
+           {{"pnlChequeOp",
+             {edicao("edtInstrucaoPagfor", "INSTRUCAO", "Instrução", 300),
+              edicao("edtAgenciaChequeOp", "CODIGO_AGENCIA_FORNECEDOR", "Agência", 60),
+              edicao("edtDigitoAgenciaChequeOp", "DIGITO_AGENCIA_FORNECEDOR", "Dígito", 30, true)}},
+            {"pnlHoraSaldoChequeOp",
+             {edicao("edtHoraSaldoChequeOp", "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", 60)}}}},
+          {"TabDDA",
+           "Rastreamento de Títulos (DDA)",
+           {contaFornecedor("PagforDDA", "DBEdit115", "SpeedButton4"),
+            {"pnlRastreamentoDDA",
+             {opcoes("rgTipoContaDDA", "TIPO_CONTA", "Tipo de Conta", kTipoConta),
+              edicao("edtTipoDocumentoDDA", "TIPO_DOCUMENTO", "Tipo Documento", 40, true),
+              edicao("edtRastreamentoDDA", "CODIGO_RASTREAMENTO", "Código Rastreamento", 160, true)}},
+            {"Panel14",
+             {edicao("edtMoedaDDA", "MOEDA", "Moeda", 30),
+              edicao("edtCampoLivreDDA", "CAMPO_LIVRE", "Campo Livre", 200, true),
+              edicao("edtDigitoCodBarDDA", "DIGITO_CODIGO_BARRA", "DV", 30, true),
+              edicao("edtReconhecimentoDDA", "RECONHECIMENTO_DIVIDA", "Reconhecimento Dívida", 30),
+              edicao("edtMotivoAlegacaoDDA", "CODIGO_MOTIVO_ALEGACAO", "Motivo Alegação", 40, true)}}}}}});
     abas.back().boleto = {.pagina = "TabSheet_terceiro",
                           .leiaute = "rg_Linha_Barra",
                           .codigo = "ed_Codigo_Barra",
@@ -425,14 +666,27 @@ std::vector<Aba> montaAbas()
          cabecalho("Bradesco", formaLancamento("DBCBFormaLancamentoBradesco"), favorecido("Bradesco")),
          {{"TabCreditoCCBradesco",
            kCredito,
-           {contaFornecedor("Bradesco", "dbeCodBancoFornBradesco", "psqBancoBradesco", TravaComFavorecido)}},
-          {"TabDupBancariaBradesco", kLiquidacao},
-          {"TabTributoBradesco", kTributo},
-          {"TabIpvaBradeco", kIpva},
+           {contaFornecedor("Bradesco", "dbeCodBancoFornBradesco", "psqBancoBradesco", TravaComFavorecido),
+            painelOpcoes("pnlTipoServicoBradesco",
+                         opcoes("rgTipoServicoBradesco", "FINALIDADE_DOC", "Tipo do Serviço", kFinalidadeDoc, 3))}},
+          {"TabDupBancariaBradesco",
+           kLiquidacao,
+           {painelOpcoes("pnlTipoServicoDupBradesco",
+                         opcoes("rgTipoServicoDupBradesco", "FINALIDADE_DOC", "Tipo do Serviço", kServicoBoleto))}},
+          {"TabTributoBradesco",
+           kTributo,
+           paineisTributo("Bradesco", {.cnpjUm = true,
+                                       .honorario = true,
+                                       .inss = "dbtCodigoPagamentoBradesco",
+                                       .buscaInss = "psqCodigoPagamentoBradesco"})},
+          {"TabIpvaBradeco", kIpva, paineisIpva("Bradesco", true)},
           {"TabContasTributosComCodigoBarras",
            kContasTributos,
            {}},
-          {"TabPix", "Pix"}}});
+          {"TabPix",
+           "Pix",
+           {painelOpcoes("pnlTipoServicoPixBradesco",
+                         opcoes("cxDBRG_tipo_do_pagamento", "FINALIDADE_DOC", "Tipo do Pagamento", kFinalidadeDoc, 3))}}}});
     abas.back().boleto = {.pagina = "TabDupBancariaBradesco",
                           .leiaute = "rgTipoLayoutBradesco",
                           .codigo = "edtCodBarBradesco",
@@ -489,11 +743,21 @@ std::vector<Aba> montaAbas()
                       .naLinha = true}}});
     abas.push_back(
         {"TabItau", "Itaú", 341, Leiaute::Qualquer, "pgcItau", std::move(itau),
-         {{"TabCreditoCCItau", kCredito, {contaFornecedor("Itau", "dbeCodBancoFornItau", "psqBancoItau1", TravaComFavorecido)}},
-          {"TabDupBancariaItau", kLiquidacao},
-          {"TabTributoItau", kTributo},
-          {"TabIpvaItau", kIpva},
-          {"tbPIX", "Pix"}}});
+         {{"TabCreditoCCItau",
+           kCredito,
+           {contaFornecedor("Itau", "dbeCodBancoFornItau", "psqBancoItau1", TravaComFavorecido),
+            painelOpcoes("pnlTipoServicoItau", opcoes("rgTipoServicoItau", "FINALIDADE_DOC", "Tipo do Serviço", kServicoItau, 4))}},
+          {"TabDupBancariaItau",
+           kLiquidacao,
+           {painelOpcoes("pnlTipoServicoDupItau",
+                         opcoes("rgTipoServicoDupItau", "FINALIDADE_DOC", "Tipo do Serviço", kServicoBoleto))}},
+          {"TabTributoItau",
+           kTributo,
+           paineisTributo("Itau", {.honorario = true, .inss = "dbtCodigoPagamentoItau", .buscaInss = "psqCodigoPagamentoItau"})},
+          {"TabIpvaItau", kIpva, paineisIpva("Itau", true)},
+          {"tbPIX",
+           "Pix",
+           {painelOpcoes("pnlTipoServicoPixItau", opcoes("cxDBRG_itau_pix", "FINALIDADE_DOC", "Tipo do Serviço", kServicoItau, 4))}}}});
     abas.back().boleto = {.pagina = "TabDupBancariaItau",
                           .leiaute = "rgTipoLayoutItau",
                           .codigo = "edtCodBarItau",
@@ -529,11 +793,16 @@ std::vector<Aba> montaAbas()
                .controle = Controle::Opcoes,
                .coluna = "FINALIDADE_DOC",
                .rotulo = "Tipo do Serviço",
-               .naLinha = true,
+               .itens = kServicoCnab240,
+               .colunas = 4,
                .marcas = Negrito}}}}},
-          {"TabDupBancariaReal", kLiquidacao},
-          {"TabTributoReal", kTributo},
-          {"TabIpvaReal", kIpva}}});
+          {"TabDupBancariaReal",
+           kLiquidacao,
+           {{"pnlTipoServicoDupReal",
+             {opcoes("rgTipoServicoDupReal", "FINALIDADE_DOC", "Tipo do Serviço", kServicoBoletoBB),
+              marcaFgts("ckPagFGTSReal")}}}},
+          {"TabTributoReal", kTributo, paineisTributo("Real", {.cnpjUm = true})},
+          {"TabIpvaReal", kIpva, paineisIpva("Real", true)}}});
     abas.back().boleto = {.pagina = "TabDupBancariaReal",
                           .leiaute = "rgTipoLayoutReal",
                           .codigo = "edtCodBarReal",
@@ -569,7 +838,12 @@ std::vector<Aba> montaAbas()
                .controle = Controle::Texto,
                .coluna = "DESCRICAO_PARAMETRO_PAG_INSS",
                .largura = 330,
-               .naLinha = true}}}}},
+               .naLinha = true}}},
+            {"pnlContaHSBC",
+             {opcoes("rgTipoContaHSBC", "TIPO_CONTA", "Tipo de Conta", kTipoConta),
+              opcoes("rgCamaraCompensacaoHSBC", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara, 0, true)}},
+            painelOpcoes("pnlTipoServicoHSBC",
+                         opcoes("rgTipoServicoHSBC", "FINALIDADE_DOC", "Tipo do Serviço / Tipo do Pagamento", kServicoHsbc, 2))}},
           {"TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC"}}});
     abas.back().boleto = {.pagina = "TabSheet2",
                           .leiaute = "rgTipoLayoutHSBC",
@@ -587,9 +861,16 @@ std::vector<Aba> montaAbas()
     abas.push_back(
         {"TabUnibanco", "Unibanco", 409, Leiaute::Qualquer, "pgcUnb",
          cabecalho("Unb", formaLancamento("dbFormaLancamentoUnb"), favorecido("Unb")),
-         {{"TabCreditoCCUnb", kCredito, {contaFornecedor("Unb", "dbeCodBancoFornUnb", "psqBancoUnb1", TravaComFavorecido)}},
+         {{"TabCreditoCCUnb",
+           kCredito,
+           {contaFornecedor("Unb", "dbeCodBancoFornUnb", "psqBancoUnb1", TravaComFavorecido),
+            {"pnlServicoUnb",
+             {opcoes("rgCamaraCompensacaoUnb", "CODIGO_COMPENSACAO", "Câmara de Compensação",
+                     {{"DOC", "5"}, {"TED", "7"}, {"TED Especial", "8"}}),
+              opcoes("rgTipoServicoUnb", "FINALIDADE_DOC", "Tipo do Serviço",
+                     {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"7", "7"}, {"8", "8"}}, 0, true)}}}},
           {"TabDupBancariaUnb", kLiquidacao},
-          {"TabTributoUnb", kTributo}}});
+          {"TabTributoUnb", kTributo, paineisTributo("Unb", {.tipoDocumento = true})}}});
     abas.back().boleto = {.pagina = "TabDupBancariaUnb",
                           .leiaute = "rgTipoLayoutUnb",
                           .codigo = "edtCodBarUnb",
@@ -670,7 +951,10 @@ std::vector<Aba> montaAbas()
     abas.push_back(
         {"TabCitibank", "CitiBank", 745, Leiaute::Qualquer, "pgcCtb",
          cabecalho("Ctb", formaLancamento("dbFormaLancamentoCtb"), favorecido("Ctb")),
-         {{"TabCreditoCCCtb", kCredito, {contaFornecedor("Ctb", "dbeCodBancoFornCtb", "psqBancoCtb1", TravaComFavorecido)}},
+         {{"TabCreditoCCCtb",
+           kCredito,
+           {contaFornecedor("Ctb", "dbeCodBancoFornCtb", "psqBancoCtb1", TravaComFavorecido),
+            {"pnlFilialCtb", {edicao("dbeFilialCtb", "CODIGO_FILIAL", "Filial", 50)}}}},
           {"TabDupBancariaCtb", kLiquidacao}}});
     abas.back().boleto = {.pagina = "TabDupBancariaCtb",
                           .leiaute = "rgTipoLayoutCtb",

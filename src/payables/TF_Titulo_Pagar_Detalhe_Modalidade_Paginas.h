@@ -16,7 +16,7 @@ enum class Controle {
     Edicao,       // data-aware edit
     Data,         // data-aware date
     Texto,        // a column shown, not typed
-    Rotulo,       // a text the rules write (bank names, descriptions)
+    Rotulo,       // a text the rules write (bank names, descriptions, captions of the fields after it)
     Opcoes,       // data-aware radio group, items with their stored values
     OpcoesLivres, // radio group of the window only (bar code or typed line)
     Lista,        // data-aware combo of fixed captions
@@ -46,6 +46,7 @@ enum Marca : unsigned {
     VoltaAoMostrar = 2,     // an options group that returns to its first item at every showing
     TravaComFavorecido = 4, // a payee search closed while the title has a favoured party
     CodigoLongo = 8,        // a memo tall enough for a pasted copy-and-paste code
+    DoTitulo = 16,          // bound to the title in the payable-title list, not to the modality row
 };
 
 struct Item

@@ -1,7 +1,9 @@
 // The payment-modality window on the demo database: the approved freight's transfer through
 // Bradesco on "CNAB 240" changed and saved, a new row typed bank by bank (each of the demo's
 // paying banks showing its tab) and saved through Itaú; a slip manual's worked example read on
-// the Itaú and Santander pages, and a truncated copy of it refused on every page that checks it.
+// the Itaú and Santander pages, and a truncated copy of it refused on every page that checks it; a
+// new row on the Itaú PIX, Santander tax and first Bradesco DOC pages; a DARF and a PIX row chosen
+// from the Itaú launch-form list and saved.
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -219,4 +221,113 @@ TEST_F(TituloPagarModalidadeDemo, TheManualsSlipIsReadOnTheItauAndSantanderPages
     };
     EXPECT_EQ(linhaGravada(8002), QStringLiteral("341/799/1/3737/1/") + campoLivre + QStringLiteral("/"));
     EXPECT_EQ(linhaGravada(8101), QStringLiteral("33/1/1/3737/1/") + campoLivre + QLatin1Char('/') + codigo);
+}
+
+TEST_F(TituloPagarModalidadeDemo, ANewRowShowsTheItauPixTheSantanderTaxAndTheFirstBradescoDocPages)
+{
+    // The first Bradesco tab serves the bank's older layout.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+    const auto forma = [](Modalidade& m, const char* banco, const char* codigo, const QString& descricao) {
+        m.DBEdit2->SetFocus();
+        m.DBEdit2->selectAll();
+        QTest::keyClicks(m.DBEdit2, QLatin1String(banco));
+        m.DBEdit2->DoExit();
+        m.MainTable->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE"))->Value = descricao;
+        m.MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->Value = QLatin1String(codigo);
+        m.MostraCamposModalidade();
+    };
+    const auto ativa = [](Modalidade& m, const char* controle) {
+        return m.Controle<ui::PageControl>(QLatin1String(controle))->ActivePage()->Name();
+    };
+    UsaELibera(F_Titulo_Pagar, nullptr, [&](TF_Titulo_Pagar& lista) {
+        lista.AbreNaChave(8005);
+        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet4);
+            modal.On<Modalidade>([&](Modalidade& m) {
+                forma(m, "341", "45", QStringLiteral("PIX TRANSFERÊNCIA"));
+                EXPECT_EQ(ativa(m, "pgcItau"), QStringLiteral("tbPIX"));
+                EXPECT_EQ(m.MainTable->FieldByName(QStringLiteral("FINALIDADE_DOC"))->AsString(), QStringLiteral("20"));
+                EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarModalidadePixItauDemo.png"))));
+
+                forma(m, "33", "16", QStringLiteral("DARF Normal"));
+                EXPECT_EQ(ativa(m, "pgcSantander"), QStringLiteral("TabTributoSantander"));
+                EXPECT_EQ(m.Pagina(QStringLiteral("TabTributoSantander"))->Caption(),
+                          QStringLiteral("Tributos e Impostos SEM código de barras - DARF Normal"));
+                EXPECT_TRUE(m.MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))->AsString().isEmpty());
+                EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarModalidadeTributoSantanderDemo.png"))));
+
+                forma(m, "237", "03", QStringLiteral("DOC - Documento de Ordem de Crédito"));
+                EXPECT_EQ(ativa(m, "PageControl2"), QStringLiteral("TabSheet_doc"));
+                EXPECT_FALSE(m.MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))->AsString().isEmpty())
+                    << "the supplier is the favoured party of a transfer";
+                EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarModalidadeDocBradescoDemo.png"))));
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                m.B_Sair->Click();
+            });
+            d.SpeedButton1->Click();
+            d.B_Sair->Click();
+        });
+        lista.B_Altera->Click();
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+}
+
+TEST_F(TituloPagarModalidadeDemo, TheFreightGetsADarfRowAndAPixRowThroughTheItauTab)
+{
+    const auto escolhe = [](Modalidade& m, const QString& forma) {
+        m.DBEdit2->SetFocus();
+        m.DBEdit2->selectAll();
+        QTest::keyClicks(m.DBEdit2, QStringLiteral("341"));
+        m.DBEdit2->DoExit();
+        auto* lista = m.Controle<ui::DBComboBox>(QStringLiteral("dbFormaLancamentoItau"));
+        const int i = lista->findText(forma);
+        ASSERT_GE(i, 0);
+        lista->setCurrentIndex(i);
+        Q_EMIT lista->activated(i);
+    };
+    const auto campo = [](Modalidade& m, const char* coluna) { return m.MainTable->FieldByName(QLatin1String(coluna)); };
+    // 50.00 of the Bradesco transfer is left to pay through Itaú.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET VALOR = VALOR - 50 WHERE "
+                           "ID_TITULO_PAGAR_MODALIDADE = 8001"));
+    UsaELibera(F_Titulo_Pagar, nullptr, [&](TF_Titulo_Pagar& lista) {
+        lista.AbreNaChave(8005);
+        modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet4);
+            modal.On<Modalidade>([&](Modalidade& m) {
+                escolhe(m, QStringLiteral("DARF NORMAL"));
+                EXPECT_EQ(m.Controle<ui::PageControl>(QStringLiteral("pgcItau"))->ActivePage()->Name(),
+                          QStringLiteral("TabTributoItau"));
+                campo(m, "TIPO_CONTRIBUINTE")->Value = QStringLiteral("2");
+                campo(m, "ID_CONTRIBUINTE")->Value = QStringLiteral("11.222.333/0001-81");
+                campo(m, "CODIGO_RECEITA_TRIBUTO")->Value = QStringLiteral("0190");
+                campo(m, "EXERCICIO")->Value = QStringLiteral("31122026");
+                campo(m, "VALOR")->Value = 30;
+                m.B_Grava->Click();
+            });
+            d.SpeedButton1->Click();
+            modal.On<Modalidade>([&](Modalidade& m) {
+                escolhe(m, QStringLiteral("PIX TRANSFERÊNCIA"));
+                EXPECT_EQ(m.Controle<ui::PageControl>(QStringLiteral("pgcItau"))->ActivePage()->Name(),
+                          QStringLiteral("tbPIX"));
+                EXPECT_FALSE(m.Pagina(QStringLiteral("TabCreditoCCItau"))->TabVisible());
+                EXPECT_DOUBLE_EQ(campo(m, "VALOR")->AsFloat(), 20);
+                campo(m, "TIPO_CHAVE")->Value = QStringLiteral("04");
+                campo(m, "CHAVE_PIX")->Value = QStringLiteral("123E4567-E89B-12D3-A456-426614174000");
+                m.B_Grava->Click();
+            });
+            d.SpeedButton1->Click();
+            d.B_Grava->Click();
+        });
+        lista.B_Altera->Click();
+    });
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(db.value(QStringLiteral(
+                           "SELECT LISTAGG(MODALIDADE_PAGAMENTO || '/' || DESCRICAO_MODALIDADE || '/' || VALOR || '/' || "
+                           "FINALIDADE_DOC || '/' || NVL(CODIGO_RECEITA_TRIBUTO, CHAVE_PIX), ' ') WITHIN GROUP (ORDER BY "
+                           "ID_TITULO_PAGAR_MODALIDADE) FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE "
+                           "SEQUENCIAL_TITULO_PAGAR = 8005 AND CODIGO_BANCO_MODALIDADE = 341 AND MODALIDADE_PAGAMENTO "
+                           "IN ('16', '45')"))
+                  .toString()
+                  .toStdString(),
+              std::string("16/DARF NORMAL/30/20/0190 45/PIX TRANSFERÊNCIA/20/20/123E4567-E89B-12D3-A456-426614174000"));
 }
