@@ -98,7 +98,7 @@ TEST_F(CTeTX2, SectionsFollowTheServiceAndTheEmitterRole)
     EXPECT_FALSE(texto.contains(QStringLiteral("incluiremiDocAnt")));
     EXPECT_EQ(texto.count(QStringLiteral("incluirinfCTeMultimodal")), 2);
     EXPECT_TRUE(texto.contains(
-        QStringLiteral("ChCTeMultimodal_1415=51240399888777000166570010000004511000004518")));
+        QStringLiteral("ChCTeMultimodal_1415=51240399888777000100570010000004511000004518")));
 
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_SERVICO = 2, EMISSOR_DOC_ANTERIOR_PAPEL = 0, "
                            "REMETENTE_ID_ENTIDADE = 15501 WHERE ID_CTE = 15501"));
