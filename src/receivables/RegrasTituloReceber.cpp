@@ -107,4 +107,22 @@ QString RecusaDataEmissao(const QDate& emissao, int dias, const QDate& hoje)
            data(inicio) + QStringLiteral(" e ") + data(hoje);
 }
 
+bool EmpenhoValidoNaEmpresa(const QString& marca, const QVariant& empenho, const QVariant& empresa)
+{
+    auto conta = ConsultaComParametros(QStringLiteral(R"(SELECT %1 COUNT(*)
+  FROM TARVO_GER.EMPENHO E
+  JOIN TARVO_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO
+ WHERE E.CODIGO_EMPENHO = :codigo_empenho
+   AND E.ATIVO = 1
+   AND E.TIPO_EMPENHO_FINANCEIRO = 1
+   AND TARVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0
+   AND (CC.CODIGO_EMPRESA = :codigo_empresa
+        OR CC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL FI
+                                  WHERE FI.CODIGO_EMPRESA_FILIAL = :codigo_empresa)))")
+                                           .arg(marca),
+                                       {{QStringLiteral("codigo_empenho"), empenho},
+                                        {QStringLiteral("codigo_empresa"), empresa}});
+    return conta->Fields(0)->AsInteger() != 0;
+}
+
 } // namespace receivables

@@ -40,4 +40,8 @@ QString RecusaRessarcimento(const RessarcimentoAdiantamento& r, double valorTitu
 // refusal naming both ends.
 QString RecusaDataEmissao(const QDate& emissao, int dias, const QDate& hoje);
 
+// In the unified chart: whether the cost head is an active financial leaf account of the company or
+// of one of its branches. `marca` is the calling program's statement tag.
+bool EmpenhoValidoNaEmpresa(const QString& marca, const QVariant& empenho, const QVariant& empresa);
+
 } // namespace receivables

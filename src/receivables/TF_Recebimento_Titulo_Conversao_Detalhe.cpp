@@ -10,6 +10,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "receivables/BaixaRecebimento.h"
+#include "receivables/RegrasTituloReceber.h"
 #include "receivables/TF_Recebimento_Titulo_Conversao.h"
 
 QPointer<TF_Recebimento_Titulo_Conversao_Detalhe> F_Recebimento_Titulo_Conversao_Detalhe;
@@ -460,19 +461,8 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::VerificaTitulo(db::Query& titulo)
     // 3
     if (plano_contas_unificado != 1 || Vazio(f("CODIGO_EMPENHO")))
         return;
-    auto conta = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG# 8003*/ COUNT(*)
-  FROM TARVO_GER.EMPENHO E
-  JOIN TARVO_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO
- WHERE E.CODIGO_EMPENHO = :codigo_empenho
-   AND E.ATIVO = 1
-   AND E.TIPO_EMPENHO_FINANCEIRO = 1
-   AND TARVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0
-   AND (CC.CODIGO_EMPRESA = :codigo_empresa
-        OR CC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL FI
-                                  WHERE FI.CODIGO_EMPRESA_FILIAL = :codigo_empresa)))"),
-                                       {{QStringLiteral("codigo_empenho"), f("CODIGO_EMPENHO")->Value()},
-                                        {QStringLiteral("codigo_empresa"), f("CODIGO_EMPRESA")->Value()}});
-    if (conta->Fields(0)->AsInteger() == 0)
+    if (!receivables::EmpenhoValidoNaEmpresa(QStringLiteral("/*PRG# 8003*/"), f("CODIGO_EMPENHO")->Value(),
+                                             f("CODIGO_EMPRESA")->Value()))
         Recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
                               "É necessário configurá-la no cadastro de Plano de Contas! "));
 }

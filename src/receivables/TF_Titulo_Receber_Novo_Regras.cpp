@@ -182,19 +182,8 @@ void TF_Titulo_Receber_Novo::VerificaContaContabil(db::Query& t, bool inserindo)
     }
     if (vazio(f("CODIGO_EMPENHO")))
         return;
-    auto valida = ConsultaComParametros(QStringLiteral(R"(SELECT /*PRG #4049*/ COUNT(*)
-  FROM TARVO_GER.EMPENHO E
-  JOIN TARVO_FIS.CONTA_CONTABIL C ON C.CONTA = E.CODIGO_EMPENHO
- WHERE E.CODIGO_EMPENHO = :codigo_empenho
-   AND E.ATIVO = 1
-   AND E.TIPO_EMPENHO_FINANCEIRO = 1
-   AND TARVO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0
-   AND (C.CODIGO_EMPRESA = :codigo_empresa
-        OR C.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM TARVO_FIS.FILIAL FI
-                                 WHERE FI.CODIGO_EMPRESA_FILIAL = :codigo_empresa)))"),
-                                        {{QStringLiteral("codigo_empenho"), f("CODIGO_EMPENHO")->Value()},
-                                         {QStringLiteral("codigo_empresa"), f("CODIGO_EMPRESA")->Value()}});
-    if (valida->Fields(0)->AsInteger() == 0)
+    if (!receivables::EmpenhoValidoNaEmpresa(QStringLiteral("/*PRG #4049*/"), f("CODIGO_EMPENHO")->Value(),
+                                             f("CODIGO_EMPRESA")->Value()))
         recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "
                               "Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "),
                ui::mtError);
