@@ -45,6 +45,9 @@ protected:
                            QStringLiteral(" AND NE.ID_ORDEM_COMPRA_GADO = :O"),
                            {{QStringLiteral("O"), ordem}})
                       .toInt();
+        // The settlement's close opens the manager: its notes are managed once it is closed.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ENCERRADO = 1 WHERE ID_ORDEM_COMPRA_GADO = :O"),
+                {{QStringLiteral("O"), ordem}});
         // The company of the order reaches the fake server, with the demo's settings.
         if (empresa != 2)
             db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
