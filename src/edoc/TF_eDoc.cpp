@@ -90,8 +90,7 @@ const char* const kRomaneio = R"(SELECT X.*, SUM(CASE WHEN X.REENTREGA = 'Sim' T
           LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MCAT ON MCAT.ID_MODELO_DOCUMENTO_EFD = CP.ID_MODELO_DOCUMENTO_EFD) X
  ORDER BY X.NUMERO_DOCUMENTO)";
 
-// An entry note of the order's settlements: %1 the joins naming it (alias NE) and %2 a further
-// condition. Only notes with an NF-e record, of a closed settlement or already answered by the
+// An entry note of the order's settlements: %1 the joins naming it (alias NE). Only notes with an NF-e record, of a closed settlement or already answered by the
 // authority (A, C, G).
 const char* const kNotaEntradaOrdem = R"(SELECT 'E' AS ENTRADASAIDA, NVL(MNF.CODIGO, MCAT.CODIGO) AS MODELO, NE.ESPECIE, NE.SERIE,
        NE.NOTA_ENTRADA AS NUMERO, NE.DATA_EMISSAO, NE.VALOR_TOTAL, NF.SITUACAO, NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL,
@@ -105,7 +104,7 @@ const char* const kNotaEntradaOrdem = R"(SELECT 'E' AS ENTRADASAIDA, NVL(MNF.COD
   LEFT JOIN TARVO_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA
   LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MCAT ON MCAT.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD
  WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
-   AND (NVL(A.ENCERRADO, 0) = 1 OR NF.SITUACAO IN ('A', 'C', 'G'))%2)";
+   AND (NVL(A.ENCERRADO, 0) = 1 OR NF.SITUACAO IN ('A', 'C', 'G')))";
 
 // The outgoing twin: %1 the joins naming the note (alias NS).
 const char* const kNotaSaidaOrdem = R"(SELECT 'S' AS ENTRADASAIDA, NVL(MNF.CODIGO, MCAT.CODIGO) AS MODELO, NS.ESPECIE, NS.SERIE,
@@ -124,14 +123,10 @@ const char* const kNotaSaidaOrdem = R"(SELECT 'S' AS ENTRADASAIDA, NVL(MNF.CODIG
  WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
    AND (NVL(A.ENCERRADO, 0) = 1 OR NF.SITUACAO IN ('A', 'C', 'G')))";
 
-// The producer and complement notes of the settlement's invoice rows; a settlement without
-// invoice rows names its entry invoice and complement itself.
+// The producer and complement notes of the settlement's invoice rows (the database lists the
+// settlement's own entry invoice among them as 'F').
 const char* const kNotasProdutor = "  JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO AND ANF.TIPO_NOTA IN ('F', 'P')\n"
                                    "  JOIN TARVO_MAT.NOTA_ENTRADA %1 ON %1.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA";
-const char* const kNotasAcerto = "  JOIN TARVO_MAT.NOTA_ENTRADA %1 ON %1.SEQUENCIAL_NOTA_ENTRADA IN (A.SEQUENCIAL_NOTA_ENTRADA, "
-                                 "A.SEQUENCIAL_NOTA_COMPLEMENTO)";
-const char* const kSemLinhasNota =
-    "\n   AND NOT EXISTS (SELECT 1 FROM TARVO_PEC.ACERTO_NOTA_FISCAL X WHERE X.ID_ACERTO = A.ID_ACERTO)";
 // Complement notes of a producer note (alias P): same company, pointing at its number and series.
 const char* const kComplementos = "\n  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
                                   " AND NE.NOTA_COMPLEMENTO = P.NOTA_ENTRADA AND NE.SERIE_COMPLEMENTO = P.SERIE";
@@ -141,23 +136,16 @@ const char* const kComplementos = "\n  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.CODI
 // is listed once; notes waiting to be sent or in typing come checked.
 QString sqlOrdemCompra()
 {
-    auto entrada = [](const QString& juncao, const char* condicao = "") {
-        return QString::fromUtf8(kNotaEntradaOrdem).arg(juncao, QLatin1String(condicao));
-    };
+    auto entrada = [](const QString& juncao) { return QString::fromUtf8(kNotaEntradaOrdem).arg(juncao); };
     auto saida = [](const char* juncao) { return QString::fromUtf8(kNotaSaidaOrdem).arg(QLatin1String(juncao)); };
     const QString produtor = QLatin1String(kNotasProdutor);
-    const QString acerto = QLatin1String(kNotasAcerto);
     const QStringList selecoes{
         entrada(produtor.arg(QStringLiteral("NE"))),
-        entrada(acerto.arg(QStringLiteral("NE")), kSemLinhasNota),
         saida("  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO"),
         saida("  JOIN TARVO_PEC.ACERTO_NOTA_CANCELADA CAN ON CAN.ID_ACERTO = A.ID_ACERTO\n"
               "  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = CAN.SEQUENCIAL_NOTA_SAIDA"),
         entrada(QStringLiteral("  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO")),
         entrada(produtor.arg(QStringLiteral("P")) + QLatin1String(kComplementos)),
-        entrada(QStringLiteral("  JOIN TARVO_MAT.NOTA_ENTRADA P ON P.SEQUENCIAL_NOTA_ENTRADA = A.SEQUENCIAL_NOTA_ENTRADA") +
-                    QLatin1String(kComplementos),
-                kSemLinhasNota),
         entrada(QStringLiteral("  JOIN TARVO_PEC.ACERTO_NOTA_CANCELADA CAN ON CAN.ID_ACERTO = A.ID_ACERTO\n"
                                "  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = CAN.SEQUENCIAL_NOTA_ENTRADA")),
     };
