@@ -245,9 +245,11 @@ void TF_eDoc::montaPaginas()
  WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal
    AND (NVL((SELECT MAX(C.CODIGO_PAIS_EMPRESA) FROM TARVO.CONFIG_TARVO C), 0) = 5860
         OR NVL(NF.VISUALIZAR, 1) = 1))");
-    Q_NFe->AfterOpen = [](db::Query& q) {
+    Q_NFe->AfterOpen = [this](db::Query& q) {
         if (db::Field* f = q.FindField(QStringLiteral("VALOR_TOTAL")))
             f->DisplayFormat = QStringLiteral("#,0.00");
+        // The page's fields were filled before the format was set.
+        DS_NFe->NotifyRecordChanged();
     };
     DS_NFe = new db::DataSource(this);
     DS_NFe->setObjectName(QStringLiteral("DS_NFe"));
@@ -444,25 +446,27 @@ void TF_eDoc::montaOperacoes()
         {&btnEnvia, "btnEnvia", "Envia", 11, 22},
         {&btnResolve, "btnResolve", "Resolve", 99, 22},
         {&btnCancela, "btnCancela", "Cancela", 187, 22},
-        {&btnImprime, "btnImprime", "Imprime", 11, 74},
-        {&btnPreview, "btnPreview", "Preview", 99, 74},
-        {&btnExportaXML, "btnExportaXML", "Exporta XML", 187, 74},
+        {&btnPreview, "btnPreview", "Preview", 11, 74},
+        {&btnExportaXML, "btnExportaXML", "Exporta XML", 99, 74},
+        {&btnInutiliza, "btnInutiliza", "Inutiliza", 187, 74},
+        {&btnImprime, "btnImprime", "Imprime", 274, 74},
         {&btnReenviaEmail, "btnReenviaEmail", "Reenvia Email", 11, 126},
-        {&btnInutiliza, "btnInutiliza", "Inutiliza", 99, 126},
-        {&btnDocumentos, "btnDocumentos", "Documentos", 187, 126},
-        {&btnCertificados, "btnCertificados", "Certificados", 275, 126},
-        {&btnComprovantes, "btnComprovantes", "Comprovantes", 11, 178},
-        {&btnEncerra, "btnEncerra", "Encerra", 99, 178},
-        {&btnMonitoramento, "btnMonitoramento", "Monitoramento", 187, 178},
-        {&btnTermoCompromisso, "btnTermoCompromisso", "Termo Compromisso", 275, 178},
+        {&btnDocumentos, "btnDocumentos", "Documentos", 99, 126},
+        {&btnCertificados, "btnCertificados", "Certificados", 187, 126},
+        {&btnComprovantes, "btnComprovantes", "Comprovantes", 274, 126},
+        {&btnEncerra, "btnEncerra", "Encerra", 11, 178},
+        {&btnMonitoramento, "btnMonitoramento", "Monitoramento", 99, 178},
+        {&btnTermoCompromisso, "btnTermoCompromisso", "Termo Compromisso", 187, 178},
     };
     for (const auto& b : botoes) {
         *b.botao = new ui::Button(Panel1, QLatin1String(b.nome), QString::fromUtf8(b.legenda));
         (*b.botao)->SetBounds(b.esquerda, b.topo, 86, 28);
     }
-    btnTermoCompromisso->SetBounds(275, 178, 86, 28);
+    // Its caption needs two columns.
+    btnTermoCompromisso->SetBounds(187, 178, 173, 28);
+    // Over "Imprime", whose document it names.
     LblDanfeDacte = new ui::Label(Panel1, QStringLiteral("LblDanfeDacte"), QStringLiteral("DANFE"));
-    LblDanfeDacte->SetBounds(14, 58, 100, 16);
+    LblDanfeDacte->SetBounds(273, 58, 86, 16);
     lblExtras = new ui::Label(Panel1, QStringLiteral("lblExtras"), QStringLiteral("Extras"));
     lblExtras->SetBounds(14, 110, 100, 16);
 
