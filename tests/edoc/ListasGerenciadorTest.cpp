@@ -7,6 +7,7 @@
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,13 @@ TEST_F(ListasGerenciador, TheShippingListShowsClosedReDeliveriesAndTheNotesParti
     EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText(), QStringLiteral("1.234,50"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("PESO_BRUTO"))->DisplayText(), QStringLiteral("980,250"));
     EXPECT_EQ(janela.v_sequencial_romaneio_selecionado, 9001);
+
+    // The selection of the page carries the re-delivery of each note and counts them.
+    janela.PageControl1->SetActivePage(janela.TabSheetRomaneio);
+    db::Query* selecao = janela.selecionarNFe();
+    EXPECT_EQ(texto(linhas(*selecao, {QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("REENTREGA")})),
+              "9101 Não | 9103 Sim | 9104 Sim");
+    EXPECT_EQ(janela.V_QtdeReentradaSelecionado, 2);
 
     // With its own list also given, a re-delivered note is shown once, under its own list.
     InsereClausulaIn(14, 8000);
