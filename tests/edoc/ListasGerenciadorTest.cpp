@@ -225,4 +225,70 @@ TEST_F(ListasGerenciador, TheShippingListShowsClosedReDeliveriesAndTheNotesParti
               "9101 9001 Não | 9103 9001 Sim | 9104 8000 Não | 9105 8000 Não | 9106 8000 Não");
 }
 
+TEST_F(ListasGerenciador, TheCancellationFlagsComeFromTheSlaughterTallyAndTheIcmsGuides)
+{
+    // Order 7001's settlement has one lot slaughtered on day 46000.
+    acerto(71, 1);
+    exec(QStringLiteral("INSERT INTO TARVO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, DATA) VALUES (81, :O, 46000)"),
+         {{QStringLiteral("O"), kOrdem}});
+    exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_LOTE (ID_ACERTO_LOTE, ID_ACERTO, ID_LOTE_ABATE) VALUES (1, 71, 81)"));
+    struct Caso
+    {
+        const char* nome;
+        double dia;
+        QVariant fechamento;
+        const char* situacao;
+        bool fechada;
+    };
+    const Caso casos[] = {
+        {"closed tally of the lot's day", 46000, 46001, "F", true},
+        {"tally still open", 46000, QVariant(), "F", false},
+        {"tally in situation A", 46000, 46001, "A", false},
+        {"closed tally of another day", 45999, 46001, "F", false},
+    };
+    TF_eDoc janela;
+    EXPECT_FALSE(janela.apuracaoSigSifFechada(kOrdem)) << "no tally";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM TARVO_PCP.SIGSIF_APURACAO_ABATE_LOTE"));
+        exec(QStringLiteral("DELETE FROM TARVO_PCP.SIGSIF_APURACAO_ABATE"));
+        exec(QStringLiteral("INSERT INTO TARVO_PCP.SIGSIF_APURACAO_ABATE (ID_SIGSIF_APURACAO_ABATE, CODIGO_EMPRESA, "
+                            "DATA_ABATE, FECHAMENTO_DATA, SITUACAO) VALUES (5, 1, :D, :F, :S)"),
+             {{QStringLiteral("D"), c.dia}, {QStringLiteral("F"), c.fechamento},
+              {QStringLiteral("S"), QLatin1String(c.situacao)}});
+        exec(QStringLiteral("INSERT INTO TARVO_PCP.SIGSIF_APURACAO_ABATE_LOTE (ID_SIGSIF_APURACAO_ABATE, ID_LOTE_ABATE) "
+                            "VALUES (5, 81)"));
+        EXPECT_EQ(janela.apuracaoSigSifFechada(kOrdem), c.fechada);
+    }
+
+    // ICMS guides count only when the company asks for them and a guide has a number.
+    struct Guia
+    {
+        const char* nome;
+        QVariant informa;
+        QVariant numero;
+        bool existe;
+    };
+    const Guia guias[] = {
+        {"asked, one guide", 1, QStringLiteral("GR-7"), true},
+        {"not asked", 0, QStringLiteral("GR-7"), false},
+        {"no setting row", QVariant(), QStringLiteral("GR-7"), false},
+        {"asked, guide without number", 1, QVariant(), false},
+    };
+    for (const Guia& g : guias) {
+        SCOPED_TRACE(g.nome);
+        exec(QStringLiteral("DELETE FROM TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO"));
+        exec(QStringLiteral("DELETE FROM TARVO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS"));
+        if (!g.informa.isNull())
+            exec(QStringLiteral("INSERT INTO TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, "
+                                "INFORMAR_GUIA_RECOLHIMENTO) VALUES (1, :I)"),
+                 {{QStringLiteral("I"), g.informa}});
+        exec(QStringLiteral("INSERT INTO TARVO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, "
+                            "ID_ORDEM_COMPRA_GADO, NUMERO_GUIA) VALUES (1, :O, :N)"),
+             {{QStringLiteral("O"), kOrdem}, {QStringLiteral("N"), g.numero}});
+        EXPECT_EQ(janela.existeGuiaRecolhimento(kOrdem, 1), g.existe);
+        EXPECT_FALSE(janela.existeGuiaRecolhimento(7002, 1)) << "another order";
+    }
+}
+
 } // namespace
