@@ -18,6 +18,15 @@ struct CTeTX2 : ::testing::Test
 {
     CTeTX2() { database::LoadDemo(db.session()); }
 
+    // The whole block of the CT-e as gerarTX2CTe builds it.
+    QStringList bloco(int idCte) const
+    {
+        TCTe cte;
+        cte.id_cte = idCte;
+        gerarTX2CTe(cte, {});
+        return cte.CTe;
+    }
+
     QStringList secoes(int idCte) const
     {
         QStringList texto;
@@ -53,20 +62,31 @@ std::string enviado(const QStringList& texto)
 
 } // namespace
 
-TEST_F(CTeTX2, RoadCTeOfVersion300WritesItsSectionsInOrder)
+TEST_F(CTeTX2, NormalCTeOfVersion300IsOneBlockFromHeaderToRecipients)
 {
-    // Two NF-e (one with its PIN) and a paper note, an animal-transit permit as another document,
-    // two components (the second name cut to 15), cargo by measure type and by its own text, two
-    // previous CT-e of one emitter found by the CNPJ in their keys, and the truck and driver as
-    // contributor observations; no insurance or toll groups in this version.
-    EXPECT_EQ(enviado(secoes(15501)), GOLDEN("cte_300_secoes.tx2").toStdString());
+    // In homologation, taken by its sender: the route from Primavera do Leste to the plant, CST
+    // 00, two NF-e (one with its PIN) and a paper note, an animal-transit permit as another
+    // document, two components (the second name cut to 15), cargo by measure type and by its own
+    // text, two previous CT-e of one emitter found by the CNPJ in their keys, the truck and the
+    // driver as contributor observations; no insurance or toll groups in this version.
+    EXPECT_EQ(enviado(bloco(15501)), GOLDEN("cte_300_normal.tx2").toStdString());
 }
 
-TEST_F(CTeTX2, OlderVersionCarriesInsuranceTollsAndTheHiredTruck)
+TEST_F(CTeTX2, OlderVersionCarriesInsuranceTollsTheHiredTruckAndThePickUpPlace)
 {
-    // Toll CNPJ with dots padded to 14, RENAVAM to 9, RNTRC to 8; the third party's state
-    // registration as digits; the driver's CPF padded to 11.
-    EXPECT_EQ(enviado(secoes(15502)), GOLDEN("cte_200_secoes.tx2").toStdString());
+    // The header without time zone, with its payment form, pick-up place, CIOT, expected delivery
+    // and full-load flag; CST 90 from another state; the feedlot's producer note names the
+    // pick-up place; toll CNPJ with dots padded to 14, RENAVAM to 9, RNTRC to 8; the third
+    // party's state registration as digits; the driver's CPF padded to 11.
+    EXPECT_EQ(enviado(bloco(15502)), GOLDEN("cte_200_antigo.tx2").toStdString());
+}
+
+TEST_F(CTeTX2, Version400SubstituteTakenByAnotherPartyNamesTheReplacedCTe)
+{
+    // In production, the parties' own names; the cooperative takes the freight in place of the
+    // replaced CT-e's sender (its group and the change flag), and as an ICMS contributor names
+    // its NF-e; the tax regime; no CIOT, annulment or pick-up groups in this version.
+    EXPECT_EQ(enviado(bloco(15504)), GOLDEN("cte_400_substituto.tx2").toStdString());
 }
 
 TEST_F(CTeTX2, ComplementWritesTheComplementedKeyAndItsComponents)
@@ -80,6 +100,7 @@ TEST_F(CTeTX2, ComplementWritesTheComplementedKeyAndItsComponents)
     db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_CARGA (ID_CTE_CARGA, ID_CTE, CODIGO_UNIDADE, QUANTIDADE) "
                            "VALUES (9, 15503, '01', 10)"));
     EXPECT_EQ(secoes(15503), comComponentes);
+    EXPECT_EQ(enviado(bloco(15503)), GOLDEN("cte_300_complemento.tx2").toStdString());
 
     // From version 4 on, the complemented key also goes as a row of its own, with no components.
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00' WHERE ID_CTE = 15503"));
@@ -107,6 +128,42 @@ TEST_F(CTeTX2, SectionsFollowTheServiceAndTheEmitterRole)
     EXPECT_EQ(texto.count(QStringLiteral("incluiremiDocAnt")), 1);
     EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ_284=11222333000181")));
     EXPECT_EQ(texto.count(QStringLiteral("incluiridDocAntEle")), 2);
+}
+
+TEST_F(CTeTX2, ACTeOfATripTakesThePreviousDocumentsOfItsTripOrder)
+{
+    // The trip order's keys replace the CT-e's own; its emitter role names the feedlot, and
+    // without a role the emitter is the CNPJ inside the key, grouped once for both keys.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, REMETENTE_ID_ENTIDADE, "
+                           "EMISSOR_DOC_ANTERIOR_PAPEL) VALUES (71, 15512, 0)"));
+    const QStringList chaves = {QStringLiteral("50240344556677000186570010000007711000007710"),
+                                QStringLiteral("50240344556677000186570010000007721000007726")};
+    for (int i = 0; i < chaves.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.VIAGEM_PEDIDO_DOCANTERIOR (ID_VIAGEM_PEDIDO_DOCANTERIOR, "
+                               "ID_CTE_VIAGEM_PEDIDO, CHAVE_ACESSO) VALUES (:I, 71, :K)"),
+                {{QStringLiteral("I"), 80 + i}, {QStringLiteral("K"), chaves.at(i)}});
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET ID_CTE_VIAGEM_PEDIDO = 71 WHERE ID_CTE = 15501"));
+    const QStringList documentos = {QStringLiteral("incluiridDocAntEle"), QStringLiteral("chCTe_1410=") + chaves.at(0),
+                                    QStringLiteral("salvaridDocAntEle"),  QStringLiteral("incluiridDocAntEle"),
+                                    QStringLiteral("chCTe_1410=") + chaves.at(1), QStringLiteral("salvaridDocAntEle"),
+                                    QStringLiteral("salvaremiDocAnt")};
+    const auto anteriores = [this] {
+        const QStringList texto = secoes(15501);
+        const qsizetype inicio = texto.indexOf(QStringLiteral("incluiremiDocAnt"));
+        return inicio < 0 ? QStringList() : texto.mid(inicio, texto.indexOf(QStringLiteral("salvaremiDocAnt")) - inicio + 1);
+    };
+    EXPECT_EQ(anteriores(), (QStringList{QStringLiteral("incluiremiDocAnt"), QStringLiteral("CNPJ_284=44556677000186"),
+                                         QStringLiteral("IE_286=283456789"), QStringLiteral("UF_287=MS"),
+                                         QStringLiteral("xNome_288=CONFINAMENTO BOA VISTA LTDA")} +
+                             documentos));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE_VIAGEM_PEDIDO SET EMISSOR_DOC_ANTERIOR_PAPEL = NULL"));
+    EXPECT_EQ(anteriores(), (QStringList{QStringLiteral("incluiremiDocAnt"), QStringLiteral("CNPJ_284=44556677000186"),
+                                         QStringLiteral("IE_286=283456789"), QStringLiteral("UF_287=MS"),
+                                         QStringLiteral("xNome_288=CONFINAMENTO BOA VISTA LTDA")} +
+                             documentos));
+    // A subcontracted intermediate redispatch (3) sends no previous documents.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_SERVICO = 3 WHERE ID_CTE = 15501"));
+    EXPECT_EQ(anteriores(), QStringList());
 }
 
 TEST_F(CTeTX2, AtMostFourVehiclesTheTractorFirst)
@@ -236,53 +293,41 @@ TEST_F(CTeTX2, TextIsStoredAndAFailureOnlyReturnsFalse)
     EXPECT_FALSE(gravarTX2CTe(cte));
 }
 
-TEST_F(CTeTX2, BlockOpensWithTheHeaderAndEndsWithTheRecipientsLine)
+TEST_F(CTeTX2, NamesFollowEnvironmentAndVersionAndAKeylessCTeStops)
 {
-    // The "3.00" CT-e in homologation, taken by its sender: the header's identification read
-    // from the key, the sections of the golden above, and the paying party's line last.
+    // The block is stored as built and its key taken from the header.
     TCTe cte;
     cte.id_cte = 15501;
     QStringList log;
     gerarTX2CTe(cte, anota(log));
-    const QString chave = QStringLiteral("51240312345678000276570010000012011000012013");
-    EXPECT_EQ(cte.chave_acesso, chave);
-    const QStringList cabecalho = {
-        QStringLiteral("incluirCTe"),   QStringLiteral("versao_2=3.00"), QStringLiteral("id_3=CTe") + chave,
-        QStringLiteral("cUF_5=51"),     QStringLiteral("cCT_6=00001201"), QStringLiteral("mod_10=57"),
-        QStringLiteral("serie_11=1"),   QStringLiteral("nCT_12=1201"),   QStringLiteral("tpEmis_15=1"),
-        QStringLiteral("cDV_16=3"),     QStringLiteral("tpAmb_17=2"),    QStringLiteral("tpCTE_18=0"),
-        QStringLiteral("tpServ_26=0"),  QStringLiteral("UFini_29=MT"),   QStringLiteral("UFFim_32=MT"),
-        QStringLiteral("indIEToma_1406=1"), QStringLiteral("toma_36=0")};
-    ASSERT_GT(cte.CTe.size(), cabecalho.size());
-    EXPECT_EQ(cte.CTe.mid(0, cabecalho.size()), cabecalho);
-    const qsizetype fim = cte.CTe.indexOf(QStringLiteral("salvarCTe"));
-    ASSERT_GT(fim, 0);
-    EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("CNPJ_471=98765432000198")));
-    EXPECT_FALSE(cte.CTe.mid(0, fim).join(QString()).contains(QStringLiteral("toma_38")));
-    // In homologation the emitter's, sender's and addressee's names go as the authority's text;
-    // the dispatcher and receiver, who have no document, send no name at all.
-    const QString homologacao =
-        QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
-    for (const char* nome : {"xNome_97=", "xNome_115=", "xNome_202="})
-        EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QString::fromLatin1(nome) + homologacao)) << nome;
-    for (const char* nome : {"xNome_168=", "xNome_185=", "cnpj_165=", "cpf_183="})
-        EXPECT_FALSE(cte.CTe.mid(0, fim).join(QLatin1Char('|')).contains(QString::fromLatin1(nome))) << nome;
-    EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("cnpj_112=11222333000181")));
-    EXPECT_TRUE(cte.CTe.mid(0, fim).contains(QStringLiteral("cpf_200=12345678909")));
-    EXPECT_EQ(enviado(cte.CTe.mid(fim + 1, cte.CTe.size() - fim - 2)), GOLDEN("cte_300_secoes.tx2").toStdString());
-    EXPECT_TRUE(cte.CTe.last().startsWith(QStringLiteral("emaildestinatario=")));
+    EXPECT_EQ(cte.chave_acesso, QStringLiteral("51240312345678000276570010000012011000012013"));
     EXPECT_EQ(db.value(QStringLiteral("SELECT ARQUIVO_TX2 FROM TARVO_FIS.CTE WHERE ID_CTE = 15501")).toString(),
               textoTX2(cte.CTe));
 
-    // In "4.00" the names are the sender's instead; production sends the parties' own names.
-    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00' WHERE ID_CTE = 15501"));
-    gerarTX2CTe(cte, anota(log));
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("xNome_97=Agropecuária Santa Clara Ltda")));
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("xNome_202=Agropecuária Santa Clara Ltda")));
+    // In "4.00" homologation the names are the sender's instead; production sends the parties'
+    // own names. A dispatcher or receiver without a document sends no group at all.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = '4.00', EXPEDIDOR_ID_ENTIDADE = 15511 "
+                           "WHERE ID_CTE = 15501"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET CPF_CNPJ = NULL WHERE ID_ENTIDADE = 15511"));
+    const QStringList nomes = {QStringLiteral("xNome_97"), QStringLiteral("xNome_115"), QStringLiteral("xNome_168"),
+                               QStringLiteral("xNome_202"), QStringLiteral("xLgr_171")};
+    const auto achados = [&] {
+        QStringList linhas;
+        for (const QString& linha : cabecalho(15501))
+            if (nomes.contains(linha.section(QLatin1Char('='), 0, 0)))
+                linhas << linha;
+        return linhas;
+    };
+    EXPECT_EQ(achados(), (QStringList{QStringLiteral("xNome_97=AGROPECUARIA SANTA CLARA LTDA"),
+                                      QStringLiteral("xNome_115=AGROPECUARIA SANTA CLARA LTDA"),
+                                      QStringLiteral("xNome_202=AGROPECUARIA SANTA CLARA LTDA")}));
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET TIPO_AMBIENTE = 1 WHERE ID_CTE = 15501"));
-    gerarTX2CTe(cte, anota(log));
-    EXPECT_TRUE(cte.CTe.contains(QString::fromUtf8("xNome_97=Frigorífico Vale Verde Ltda - Filial Norte")));
-    EXPECT_TRUE(cte.CTe.contains(QString::fromUtf8("xNome_202=João Batista Ferreira")));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET CPF_CNPJ = '12.345.678/0002-76' WHERE ID_ENTIDADE = 15511"));
+    EXPECT_EQ(achados(), (QStringList{QString::fromUtf8("xNome_97=Frigorífico Vale Verde Ltda - Filial Norte"),
+                                      QStringLiteral("xNome_115=AGROPECUARIA SANTA CLARA LTDA"),
+                                      QStringLiteral("xNome_168=FRIGORIFICO VALE VERDE LTDA - FILIAL NORTE"),
+                                      QStringLiteral("xLgr_171=Rodovia MT-130, km 4"),
+                                      QStringLiteral("xNome_202=FRIGORIFICO VALE VERDE LTDA - FILIAL NORTE")}));
 
     // The older layout says "2.00" whatever its own version; a CT-e without key stops the build.
     TCTe antigo;
@@ -371,9 +416,9 @@ TEST_F(CTeTX2, TakerIndicatorAndCargoFollowVersionAndType)
     };
     const QString indicador = QStringLiteral("indIEToma_1406");
     EXPECT_EQ(campo(15501, indicador), QStringLiteral("1"));
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET RG_INSCRICAO = ' isento ' WHERE ID_ENTIDADE = 1002"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET RG_INSCRICAO = ' isento ' WHERE ID_ENTIDADE = 15510"));
     EXPECT_EQ(campo(15501, indicador), QStringLiteral("2"));
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET NAO_CONTRIBUINTE_ICMS = 1 WHERE ID_ENTIDADE = 1002"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET NAO_CONTRIBUINTE_ICMS = 1 WHERE ID_ENTIDADE = 15510"));
     EXPECT_EQ(campo(15501, indicador), QStringLiteral("9"));
     EXPECT_EQ(campo(15502, indicador), QStringLiteral("<none>"));
 
@@ -452,4 +497,93 @@ TEST_F(CTeTX2, TechnicalResponsibleHashIsOverTheCTesOwnKey)
         qunsetenv("TARVO_CSRT");
     else
         qputenv("TARVO_CSRT", antes);
+}
+
+TEST_F(CTeTX2, HeaderGroupsGoOnlyWhereTheirConditionsHold)
+{
+    const struct
+    {
+        const char* nome;
+        int idCte;
+        const char* prepara; // SET clause on the CT-e
+        QStringList campos;  // the header fields these names give, in order
+    } casos[] = {
+        {"contingency: its date with the time zone and the reason trimmed", 15501,
+         "CHAVE_ACESSO = '51240312345678000276570010000012015000012013', "
+         "DATA_CONTINGENCIA = TO_DATE('05/03/2024 08:10:00', 'DD/MM/YYYY HH24:MI:SS'), "
+         "JUSTIFICATIVA_CONTINGENCIA = ' AUTORIZADORA FORA DO AR '",
+         {QStringLiteral("tpEmis_15=5"), QStringLiteral("dhCont_602=2024-03-05T08:10:00-04:00"),
+          QStringLiteral("xJust_603=AUTORIZADORA FORA DO AR")}},
+        {"a normal emission sends no stored contingency", 15501,
+         "DATA_CONTINGENCIA = SYSDATE, JUSTIFICATIVA_CONTINGENCIA = 'AUTORIZADORA FORA DO AR'",
+         {QStringLiteral("tpEmis_15=1")}},
+        {"the destination state's share with its rate", 15501,
+         "BASE_ICMS_UF_FIM = 892.5, ALIQUOTA_ICMS_UF_FIM = 17, ALIQUOTA_ICMS_INTERESTADUAL = 12, "
+         "PERCENTUAL_PARTILHA_ICMS = 100, VALOR_ICMS_UF_FIM = 44.63, VALOR_ICMS_UF_INICIO = 0, "
+         "PERCENTUAL_FCP_UF_FIM = 2, VALOR_FCP_UF_FIM = 17.85",
+         {QStringLiteral("tpEmis_15=1"), QStringLiteral("vBCUFFim_676=892.50"), QStringLiteral("pICMSUFFim_677=17.00"),
+          QStringLiteral("pICMSInter_678=12.00"), QStringLiteral("pICMSInterPart_679=100.00"),
+          QStringLiteral("vICMSUFFim_680=44.63"), QStringLiteral("vICMSUFIni_681=0.00"),
+          QStringLiteral("pFCPUFFim_682=2.00"), QStringLiteral("vFCPUFFim_683=17.85")}},
+        {"no share without the destination rate", 15501, "BASE_ICMS_UF_FIM = 892.5, ALIQUOTA_ICMS_UF_FIM = 0",
+         {QStringLiteral("tpEmis_15=1")}},
+        {"older substitute: the taker's paper note and the referenced CT-e", 15502,
+         "TIPO_CTE = 3, ID_CTE_SUBSTITUIDO = 15501, SUBSTITUTO_TOMADOR_ICMS = 1, "
+         "REF_CTE_CHAVE = '51240312345678000276570010000012031000012034', REF_NF_CNPJ = '11.222.333/0002-62', "
+         "REF_NF_MODELO = 1, REF_NF_SERIE = '1', REF_NF_NUMERO = '4512', REF_NF_VALOR = 1000, "
+         "REF_NF_DATA_EMISSAO = TO_DATE('04/03/2024', 'DD/MM/YYYY'), REF_CTE_ANULACAO_CHAVE = 'X'",
+         {QStringLiteral("tpEmis_15=1"), QStringLiteral("chcte_452=51240312345678000276570010000012011000012013"),
+          QStringLiteral("refCTe_463=51240312345678000276570010000012031000012034"),
+          QStringLiteral("cnpj_456=11222333000262"), QStringLiteral("mod_457=01"), QStringLiteral("serie_458=1"),
+          QStringLiteral("nro_460=4512"), QStringLiteral("valor_461=1000.00"), QStringLiteral("dEmi_462=2024-03-04")}},
+        {"older substitute taken by a non-contributor: the annulment CT-e", 15502,
+         "TIPO_CTE = 3, ID_CTE_SUBSTITUIDO = 15501, SUBSTITUTO_TOMADOR_ICMS = 0, REF_NFE_CHAVE = 'X', "
+         "REF_CTE_ANULACAO_CHAVE = '51240312345678000276570010000012031000012034'",
+         {QStringLiteral("tpEmis_15=1"), QStringLiteral("chcte_452=51240312345678000276570010000012011000012013"),
+          QStringLiteral("refCTeAnu_465=51240312345678000276570010000012031000012034")}},
+        {"4.00 names no referenced CT-e", 15504, "REF_NFE_CHAVE = NULL, REF_CTE_CHAVE = 'X'",
+         {QStringLiteral("tpEmis_15=1"), QStringLiteral("chcte_452=51240312345678000276570010000012011000012013")}},
+        {"older complement: its key, the referenced CT-e; no cargo", 15502,
+         "TIPO_CTE = 1, CHAVE_CTE_COMPLEMENTADO = '51240312345678000276570010000012011000012013', "
+         "CHAVE_CTE_REFERENCIADO = '51240312345678000276570010000012031000012034'",
+         {QStringLiteral("tpEmis_15=1"), QStringLiteral("RefCTE_21=51240312345678000276570010000012031000012034"),
+          QStringLiteral("chave_467=51240312345678000276570010000012011000012013")}},
+        {"the pick-up place is no group of 3.00", 15501, "RETIRADA_DIFERENTE = 1, RETIRADA_ID_ENTIDADE = 15512",
+         {QStringLiteral("tpEmis_15=1")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TestDb caso;
+        database::LoadDemo(caso.session());
+        caso.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET %1 WHERE ID_CTE = %2")
+                      .arg(QString::fromUtf8(c.prepara))
+                      .arg(c.idCte));
+        TCTe cte;
+        cte.id_cte = c.idCte;
+        gerarTX2CTe(cte, {});
+        QStringList achados;
+        for (const QString& linha : cte.CTe.mid(0, cte.CTe.indexOf(QStringLiteral("salvarCTe")))) {
+            const int numero = linha.section(QLatin1Char('='), 0, 0).section(QLatin1Char('_'), -1).toInt();
+            const bool grupo = numero == 15 || numero == 21 || (numero >= 452 && numero <= 467) ||
+                               (numero >= 602 && numero <= 603) || (numero >= 676 && numero <= 683);
+            if (grupo)
+                achados << linha;
+        }
+        EXPECT_EQ(achados, c.campos);
+    }
+}
+
+TEST_F(CTeTX2, LotOfTwoIsTheWrapperAndBothBlocks)
+{
+    TCTe normal;
+    normal.id_cte = 15501;
+    gerarTX2CTe(normal, {});
+    TCTe complemento;
+    complemento.id_cte = 15503;
+    gerarTX2CTe(complemento, {});
+    QStringList lote;
+    EXPECT_EQ(gerarLoteCTe(lote, {normal, complemento}, QStringLiteral("3.00")), 1);
+    EXPECT_EQ(enviado(lote), (GOLDEN("cte_lote_envi.tx2") + GOLDEN("cte_300_normal.tx2") +
+                              GOLDEN("cte_300_complemento.tx2"))
+                                 .toStdString());
 }
