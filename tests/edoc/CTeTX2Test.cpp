@@ -6,6 +6,9 @@
 #include "database/ReferenceDatabase.h"
 #include "edoc/TextoTX2.h"
 #include "platform/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
+#include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -586,4 +589,47 @@ TEST_F(CTeTX2, LotOfTwoIsTheWrapperAndBothBlocks)
     EXPECT_EQ(enviado(lote), (GOLDEN("cte_lote_envi.tx2") + GOLDEN("cte_300_normal.tx2") +
                               GOLDEN("cte_300_complemento.tx2"))
                                  .toStdString());
+}
+
+TEST_F(CTeTX2, HeaderHasTheLayoutsColumnsInOrderInEveryBranch)
+{
+    const QStringList colunas = QStringLiteral(
+        "versao_2 id_3 cUF_5 cCT_6 CFOP_7 natOp_8 forpag_9 mod_10 serie_11 nCT_12 dhEmi_13 tpImp_14 tpEmis_15 "
+        "cDV_16 tpAmb_17 tpCTE_18 chCTE_1414 procEmi_19 verProc_20 RefCTE_21 cMunEnv_672 xMunEnv_673 UFEnv_674 "
+        "modal_25 tpServ_26 cMunIni_27 xMunIni_28 UFini_29 cMunFim_30 xMunFim_31 UFFim_32 retira_33 "
+        "indIEToma_1406 toma_36 toma_38 cnpj_39 cpf_40 IE_41 xNome_42 xFant_43 fone_44 xlgr_46 nro_47 xcpl_48 "
+        "xBairro_49 cMun_50 xMun_51 cep_52 uf_53 cPais_54 xPais_55 Email_601 dhCont_602 xJust_603 xObs_87 "
+        "cnpj_95 ie_96 xNome_97 xFant_98 xLgr_100 nro_101 xCpl_102 xBairro_103 cMun_104 xMun_105 cep_106 uf_107 "
+        "fone_110 CRT_1573 cnpj_112 cpf_113 ie_114 xNome_115 xFant_116 fone_117 xLgr_119 nro_120 xCpl_121 "
+        "xBairro_122 cMun_123 xMun_124 cep_125 uf_126 cPais_127 xPais_128 email_604 cnpj_165 cpf_166 ie_167 "
+        "xNome_168 fone_169 xLgr_171 nro_172 xCpl_173 xBairro_174 cMun_175 xMun_176 CEP_177 UF_178 cpais_179 "
+        "xPais_180 cnpj_182 cpf_183 ie_184 xNome_185 fone_186 xLgr_188 nro_189 xCpl_190 xBairro_191 cMun_192 "
+        "xMun_193 CEP_194 UF_195 cpais_196 xPais_197 cnpj_199 cpf_200 ie_201 xNome_202 fone_203 isuf_204 "
+        "xLgr_206 nro_207 xCpl_208 xBairro_209 cMun_210 xMun_211 cep_212 uf_213 cPais_214 xPais_215 email_608 "
+        "cnpj_217 xNome_219 xLgr_220 nro_221 xBairro_223 cMun_224 xMun_225 uf_226 vTPrest_228 vRec_229 cst_609 "
+        "vBC_610 pICMS_611 vICMS_612 cst_613 pRedBC_614 vBC_615 pICMS_616 vICMS_617 vICMSDeson_522 cBenef_523 "
+        "cst_618 vICMSDeson_524 cBenef_525 cst_619 vBCSTRet_620 vICMSSTRet_621 pICMSSTRet_622 vICMSDeson_526 "
+        "cBenef_527 cst_624 pRedBC_625 vBC_626 pICMS_627 vICMS_628 vICMSDeson_528 cBenef_529 cst_630 "
+        "pRedBCOutraUF_631 vBCOutraUF_632 pICMSOutraUF_633 vICMSOutraUF_634 vICMSDeson_530 cBenef_531 indSN_635 "
+        "infAdFisco_267 vCarga_671 proPred_271 versaoModal_636 nfat_637 vOrig_638 vDesc_639 vLiq_640 chcte_452 "
+        "indAlteraToma_1412 refNFe_454 refCTe_463 cnpj_456 mod_457 serie_458 nro_460 valor_461 dEmi_462 "
+        "refCTeAnu_465 chCTe_509 dEmi_510 rntrc_305 dPrev_306 lota_307 CIOT_1001 xNome_354 cpf_355 chave_467 "
+        "vBCUFFim_676 pICMSUFFim_677 pICMSInter_678 pICMSInterPart_679 vICMSUFFim_680 vICMSUFIni_681 "
+        "pFCPUFFim_682 vFCPUFFim_683 CNPJ_471 xContato_472 email_473 fone_474 idCSRT_475 hashCSRT_476 id_cte")
+                                    .split(QLatin1Char(' '));
+    for (const char* versao : {"2.00", "3.00", "4.00"}) {
+        SCOPED_TRACE(versao);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VERSAO_MODAL = :V WHERE ID_CTE = 15501"),
+                {{QStringLiteral("V"), QString::fromLatin1(versao)}});
+        EXPECT_EQ(cabecalhoCTe(15501, QVariant()).size(), colunas.size());
+        db::Query q;
+        q.SQL = sqlTagsCTe();
+        q.ParamByName(QStringLiteral("id_cte"))->AsFloat = 15501;
+        q.ParamByName(QStringLiteral("hashCSRT"))->Value = QVariant();
+        q.Open();
+        QStringList nomes;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            nomes << q.Fields(i)->FieldName();
+        EXPECT_EQ(nomes, colunas);
+    }
 }
