@@ -64,7 +64,9 @@ QString dataHora(const QString& coluna, bool comFuso)
             : QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD') || 'T' || TO_CHAR(%1, 'HH24:MI:SS')").arg(coluna));
 }
 
-// What one address column of a party reads from the view's columns of that party.
+// What one address column of a party reads from the view's columns of that party. Nenhum: the
+// registers keep no such field (address complement, a party's trade name, SUFRAMA) and the
+// optional column goes null.
 enum class Dado {
     Cnpj,
     Cpf,
