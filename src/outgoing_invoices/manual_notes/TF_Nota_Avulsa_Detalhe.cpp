@@ -123,6 +123,7 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
     CriaConsultas();
     CriaListas();
     LigaEventos();
+    CriaReferencias();
 }
 
 TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;

@@ -214,6 +214,36 @@ public:
     // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.
     void DBEdit24Exit();
 
+    // Species or series typed by hand in a company that controls its numbering
+    // (TF_Nota_Avulsa_Detalhe_Numeracao.cpp).
+    void DBEdit4Exit();
+    void DBEdit5Exit();
+
+    // The referenced note, the fiscal coupon, the weighing and the port of shipment
+    // (TF_Nota_Avulsa_Detalhe_Referencias.cpp).
+    ui::SpeedButton* B_Nota_Referencia = nullptr;
+    ui::DBEdit* edtDataReferenciada = nullptr;
+    ui::SpeedButton* b_ecf = nullptr;
+    ui::DBEdit* edtNomeEcf = nullptr;
+    ui::SpeedButton* btnPesquisaCupom = nullptr;
+    ui::SpeedButton* btnPesagem = nullptr;
+    ui::SpeedButton* btnportoEmbarque = nullptr;
+    ui::DBEdit* edtDescricaoPorto = nullptr;
+    void B_Nota_ReferenciaClick();
+    void DBEdtNotaRefExit();
+    void b_ecfClick();
+    void DBEdit26Exit();
+    void DBEdit25KeyPress(QChar& Key);
+    void btnPesquisaCupomClick();
+    void DBEdit25Exit();
+    void btnPesagemClick();
+    void edtPesagemEnter();
+    void edtPesagemExit();
+    void btnportoEmbarqueClick();
+    void DBEditportoExit();
+    // The referenced fields filled from the outgoing note of that document id; false when none.
+    bool PreencheNotaReferenciada(const QVariant& idNotaFiscal);
+
     // The list read again on the note, when the window closes.
     std::function<void(const QVariant& nota)> ReabreLista;
 
@@ -252,6 +282,7 @@ private:
     void CriaTransportador();
     void CriaListas();
     void CriaConsultas();
+    void CriaReferencias();
 };
 
 extern QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;
