@@ -155,8 +155,7 @@ TEST_F(NotaAvulsaNumeracao, SpeciesAndSeriesEditedAwayAndBackGiveTheFirstNumberB
     parametros(u"CONTROLA_NUMERACAO_NOTA = 1"_s);
     nota(9001, "NFX", "1", 40);
     dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
-    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7002));
-    modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
+    abreDetalhe(7002, [&](TF_Nota_Avulsa_Detalhe& d) {
         campo("ESPECIE")->AsString = u"NFX"_s;
         d.DBEdit4Exit();
         EXPECT_EQ(numeracao(), u"NFX 1 41"_s);
@@ -167,10 +166,7 @@ TEST_F(NotaAvulsaNumeracao, SpeciesAndSeriesEditedAwayAndBackGiveTheFirstNumberB
         campo("SERIE")->AsString = u"1"_s;
         d.DBEdit5Exit();
         EXPECT_EQ(numeracao(), u"NFe 1 2"_s);
-        d.B_Sair->Click();
     });
-    lista().B_Altera->Click();
-    EXPECT_EQ(modal.Pending(), 0);
 }
 
 TEST_F(NotaAvulsaNumeracao, ChangingTheCategoryInTheHeaderNumbersTheNote)
@@ -179,16 +175,12 @@ TEST_F(NotaAvulsaNumeracao, ChangingTheCategoryInTheHeaderNumbersTheNote)
             "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 702"_s);
     nota(9001, "REC", "X", 15);
     dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
-    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7002));
-    modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
+    abreDetalhe(7002, [&](TF_Nota_Avulsa_Detalhe& d) {
         d.DBEdit17Enter();
         campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat = 702;
         d.DBEdit17Exit();
         EXPECT_EQ(numeracao(), u"REC X 16"_s);
-        d.B_Sair->Click();
     });
-    lista().B_Altera->Click();
-    EXPECT_EQ(modal.Pending(), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <vector>
@@ -88,6 +89,9 @@ public:
     {
         if (!m_dialogo)
             return;
+        // The window system's answer to the last showing comes first, so that it cannot undo
+        // the restored size afterwards.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         for (const auto& [w, g] : m_geometrias)
             w->setGeometry(g);
         m_dialogo->Panel1->resize(m_dialogo->Panel1->width(), m_alturaPainel);
@@ -177,7 +181,7 @@ void TF_Nota_Avulsa_Detalhe::CriaReferencias()
     B_Nota_Referencia = BotaoBusca(pnlNotaReferenciada, "B_Nota_Referencia", edtNumeroReferenciada);
     edtDataReferenciada = CampoLeitura(pnlNotaReferenciada, "edtDataReferenciada", "Emissão",
                                        "DATA_EMISSAO_REFERENCIADA", 300, 20, 100);
-    rgFinalidade->move(420, rgFinalidade->y());
+    rgFinalidade->SetBounds(690, 8, 260, 58);
 
     // The coupon: equipment and its name, number, date and the coupon search.
     b_ecf = BotaoBusca(pnlCupomFiscal, "b_ecf", edtCodigoEcf);
