@@ -203,8 +203,8 @@ public:
     // The country code of the note's company ("55" for Brazil).
     static QString PaisDaEmpresa(const QVariant& nota);
 
-    // Number, species and series of the category (true: a document without fiscal validity),
-    // given by the note's numbering; unset until that numbering is connected, the typed values stay.
+    // Number, species and series of the category (true: a document without fiscal validity), given
+    // by the list's numbering (TF_Nota_Avulsa::ValidarCategoria_ComValidacao / _SemValidacao).
     std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
     // The note's tax lines generated again (1: reprocessing), by the tax-line work; unset until
     // it is connected, the lines stay as they are.
@@ -283,6 +283,8 @@ private:
     void CriaListas();
     void CriaConsultas();
     void CriaReferencias();
+    // The search button beside a coded field.
+    static ui::SpeedButton* BotaoBusca(QWidget* pai, const char* nome, ui::DBEdit* campo);
 };
 
 extern QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;

@@ -50,15 +50,6 @@ ui::DBEdit* CampoLeitura(QWidget* pai, const char* nome, const char* rotulo, con
     return e;
 }
 
-ui::SpeedButton* BotaoBusca(QWidget* pai, const char* nome, ui::DBEdit* campo)
-{
-    auto* b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QStringLiteral("..."),
-                                  QStringLiteral("Pesquisa (F3)"));
-    const QRect r = campo->geometry();
-    b->SetBounds(r.right() + 2, r.top(), 24, r.height());
-    return b;
-}
-
 // The search dialog in the shape a search asks for, given back as it was however the search ends.
 class FormaPesquisa
 {
@@ -158,6 +149,32 @@ SELECT N.ESPECIE, N.NOTA_SAIDA, SUBSTR(N.SERIE, 1, 3), N.DATA_EMISSAO, ROUND(N.V
 ) ORDER BY 2)";
 
 const int kColunaIdNotaCupom = 6;
+
+// The equipment and the day a coupon search needs, the first one missing told: "dos cupons" for
+// the list of a day, "do cupom" for one number.
+bool CupomPesquisavel(db::Query& q, const QString& titulo, bool lista)
+{
+    const QString ecf = q.FieldByName(QStringLiteral("CODIGO_PDV"))->AsString().trimmed();
+    const char* texto = nullptr;
+    if (ecf.isEmpty() || ecf == QLatin1String("0"))
+        texto = lista ? "Informe o PDV para realizar a pesquisa dos cupons!"
+                      : "Informe o PDV para realizar a pesquisa do cupom!";
+    else if (q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->IsNull())
+        texto = lista ? "Informe a data de emissão realizar a pesquisa dos cupons!"
+                      : "Informe a data de emissão realizar a pesquisa do cupom!";
+    if (!texto)
+        return true;
+    ui::MessageBox(QString::fromUtf8(texto), titulo, ui::MB_OK);
+    return false;
+}
+
+QVariantMap ParametrosCupom(db::Query& q, double numero, double idNota)
+{
+    return {{QStringLiteral("NUMERO_CUPOM"), numero},
+            {QStringLiteral("DATA_EMISSAO"), q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->Value()},
+            {QStringLiteral("SEQUENCIAL_PDV"), q.FieldByName(QStringLiteral("SEQUENCIAL_PDV"))->Value()},
+            {QStringLiteral("ID_NOTA_FISCAL"), idNota}};
+}
 
 // What the referenced fields take of an outgoing note, in their order.
 const char* const kSqlCamposReferenciada =
@@ -380,23 +397,12 @@ void TF_Nota_Avulsa_Detalhe::btnPesquisaCupomClick()
     db::Query& q = *MainTable;
     if (EmEdicao(q))
         q.FieldByName(QStringLiteral("NUMERO_CUPOM_FISCAL"))->Clear();
-    const QString ecf = Valor("CODIGO_PDV").trimmed();
-    if (ecf.isEmpty() || ecf == QLatin1String("0")) {
-        ui::MessageBox(QStringLiteral("Informe o PDV para realizar a pesquisa dos cupons!"), Caption(), ui::MB_OK);
+    if (!CupomPesquisavel(q, Caption(), true))
         return;
-    }
-    if (q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->IsNull()) {
-        ui::MessageBox(QStringLiteral("Informe a data de emissão realizar a pesquisa dos cupons!"), Caption(), ui::MB_OK);
-        return;
-    }
     QVariant id;
     {
         FormaPesquisa forma(0, 0);
-        id = AbrePesquisaGlobal(QString::fromUtf8(kSqlCupom), kColunaIdNotaCupom, false,
-                                {{QStringLiteral("NUMERO_CUPOM"), 0},
-                                 {QStringLiteral("DATA_EMISSAO"), q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->Value()},
-                                 {QStringLiteral("SEQUENCIAL_PDV"), q.FieldByName(QStringLiteral("SEQUENCIAL_PDV"))->Value()},
-                                 {QStringLiteral("ID_NOTA_FISCAL"), 0}});
+        id = AbrePesquisaGlobal(QString::fromUtf8(kSqlCupom), kColunaIdNotaCupom, false, ParametrosCupom(q, 0, 0));
     }
     if (id.isNull() || !PreencheNotaReferenciada(id))
         return;
@@ -410,21 +416,12 @@ void TF_Nota_Avulsa_Detalhe::DBEdit25Exit()
     const QString numero = Valor("NUMERO_CUPOM_FISCAL").trimmed();
     if (!EmEdicao(q) || numero.isEmpty() || numero == QLatin1String("0"))
         return;
-    const QString ecf = Valor("CODIGO_PDV").trimmed();
-    if (ecf.isEmpty() || ecf == QLatin1String("0")) {
-        ui::MessageBox(QStringLiteral("Informe o PDV para realizar a pesquisa do cupom!"), Caption(), ui::MB_OK);
+    if (!CupomPesquisavel(q, Caption(), false))
         return;
-    }
-    if (q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->IsNull()) {
-        ui::MessageBox(QStringLiteral("Informe a data de emissão realizar a pesquisa do cupom!"), Caption(), ui::MB_OK);
-        return;
-    }
     auto cupons = ConsultaComParametros(
         QString::fromUtf8(kSqlCupom),
-        {{QStringLiteral("NUMERO_CUPOM"), q.FieldByName(QStringLiteral("NUMERO_CUPOM_FISCAL"))->AsFloat()},
-         {QStringLiteral("DATA_EMISSAO"), q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->Value()},
-         {QStringLiteral("SEQUENCIAL_PDV"), q.FieldByName(QStringLiteral("SEQUENCIAL_PDV"))->Value()},
-         {QStringLiteral("ID_NOTA_FISCAL"), q.FieldByName(QStringLiteral("ID_NOTA_FISCAL_REFERENCIA"))->AsFloat()}});
+        ParametrosCupom(q, q.FieldByName(QStringLiteral("NUMERO_CUPOM_FISCAL"))->AsFloat(),
+                        q.FieldByName(QStringLiteral("ID_NOTA_FISCAL_REFERENCIA"))->AsFloat()));
     std::vector<QVariant> ids;
     for (cupons->First(); !cupons->Eof(); cupons->Next())
         ids.push_back(cupons->Fields(kColunaIdNotaCupom - 1)->Value());
