@@ -200,12 +200,13 @@ void TF_Nota_Avulsa_Detalhe::CriaReferencias()
                                        "DATA_EMISSAO_REFERENCIADA", 300, 20, 100);
     rgFinalidade->SetBounds(690, 8, 260, 58);
 
-    // The coupon: equipment and its name, number, date and the coupon search.
+    // The coupon: equipment, number, date and the coupon search; the equipment's name on the right,
+    // clear of the panel's caption.
     b_ecf = BotaoBusca(pnlCupomFiscal, "b_ecf", edtCodigoEcf);
-    edtNomeEcf = CampoLeitura(pnlCupomFiscal, "edtNomeEcf", "Nome ECF", "NOME_PDV", 124, 20, 200);
-    MoveCampo(pnlCupomFiscal, edtNumeroCupom, 336);
-    MoveCampo(pnlCupomFiscal, edtDataCupom, 448);
+    MoveCampo(pnlCupomFiscal, edtNumeroCupom, 124);
+    MoveCampo(pnlCupomFiscal, edtDataCupom, 236);
     btnPesquisaCupom = BotaoBusca(pnlCupomFiscal, "btnPesquisaCupom", edtDataCupom);
+    edtNomeEcf = CampoLeitura(pnlCupomFiscal, "edtNomeEcf", "Nome ECF", "NOME_PDV", 600, 20, 250);
     btnPesquisaCupom->SetHint(QStringLiteral("Pesquisa os cupons do equipamento na data"));
 
     // The weighing beside its field, the vehicle after it; the port and its description.
@@ -214,7 +215,7 @@ void TF_Nota_Avulsa_Detalhe::CriaReferencias()
     MoveCampo(transporte, edtPlaca, 590);
     MoveCampo(transporte, edtUfPlaca, 690);
     btnportoEmbarque = BotaoBusca(pnlEmbarque, "btnportoEmbarque", edtPorto);
-    edtDescricaoPorto = CampoLeitura(pnlEmbarque, "edtDescricaoPorto", "Descrição", "DESC_PORTO", 124, 18, 360);
+    edtDescricaoPorto = CampoLeitura(pnlEmbarque, "edtDescricaoPorto", "Descrição", "DESC_PORTO", 350, 18, 250);
 
     B_Nota_Referencia->OnClick = [this] { B_Nota_ReferenciaClick(); };
     edtNumeroReferenciada->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
