@@ -23,17 +23,25 @@ protected:
     // Another note of company 2 holding a number.
     void nota(int chave, const char* especie, const char* serie, double numero, int empresa = 2)
     {
-        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ESPECIE, SERIE, "
+        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                u"ESPECIE, SERIE, "
                 "ORIGEM, DATA_EMISSAO) VALUES (:K, :E, :N, :ESP, :S, 'G', TRUNC(SYSDATE) - 400)"_s,
-                {{u"K"_s, chave}, {u"E"_s, empresa}, {u"N"_s, numero}, {u"ESP"_s, QString::fromLatin1(especie)},
+                {{u"K"_s, chave},
+                 {u"E"_s, empresa},
+                 {u"N"_s, numero},
+                 {u"ESP"_s, QString::fromLatin1(especie)},
                  {u"S"_s, QString::fromLatin1(serie)}});
     }
     void entrada(int chave, const char* origem, const char* especie, const char* serie, double numero)
     {
-        db.exec(u"INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ESPECIE, "
+        db.exec(u"INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+                u"ESPECIE, "
                 "SERIE, ORIGEM) VALUES (:K, 2, :N, :ESP, :S, :O)"_s,
-                {{u"K"_s, chave}, {u"N"_s, numero}, {u"ESP"_s, QString::fromLatin1(especie)},
-                 {u"S"_s, QString::fromLatin1(serie)}, {u"O"_s, QString::fromLatin1(origem)}});
+                {{u"K"_s, chave},
+                 {u"N"_s, numero},
+                 {u"ESP"_s, QString::fromLatin1(especie)},
+                 {u"S"_s, QString::fromLatin1(serie)},
+                 {u"O"_s, QString::fromLatin1(origem)}});
     }
     // Note 7002 in edit under category, the category flags the header reads on its exit.
     void edita(int categoria, int servico = 0, int rural = 0)
@@ -58,11 +66,12 @@ protected:
 TEST_F(NotaAvulsaNumeracao, TheRuleOfTheSixZerosAndTheNotesCountedByTheNextFreeNumber)
 {
     // The non-validating form numbers by the category's species and series, here "REC" "6".
-    db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ESPECIE = 'REC', SERIE = '6' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 706"_s);
+    db.exec(
+        u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ESPECIE = 'REC', SERIE = '6' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 706"_s);
     const struct
     {
         const char* caso;
-        double maior; // 0: no earlier note
+        double maior;              // 0: no earlier note
         const char* origemEntrada; // an entry note numbered 50 of that origin, or none
         double esperado;
     } casos[] = {
@@ -109,11 +118,13 @@ TEST_F(NotaAvulsaNumeracao, TheValidatingNumberingByCompanyAndCategory)
     } casos[] = {
         {"NF-e", nullptr, nullptr, 1, nullptr, 0, 0, "NFe 1 501"},
         {"NF-e of a rural producer", nullptr, nullptr, 1, nullptr, 0, 1, "NFe 1 31"},
-        {"service invoice without a series of its own", "SERIE = NULL", nullptr, 1, nullptr, 1, 0, "NFSe 1 13"},
+        {"service invoice without a series of its own", "SERIE = NULL", nullptr, 1, nullptr, 1, 0,
+         "NFSe 1 13"},
         {"the category's specific series", nullptr,
          "UTILIZA_SERIE_ESPECIFICA = 1, SERIE_ESPECIFICA = '7', ESPECIE_ESPECIFICA = 'NFe'", 1, nullptr, 0, 0,
          "NFe 7 71"},
-        {"controlled numbering", "CONTROLA_NUMERACAO_NOTA = 1, ESPECIE = 'NF'", nullptr, 0, nullptr, 0, 0, "NF 1 91"},
+        {"controlled numbering", "CONTROLA_NUMERACAO_NOTA = 1, ESPECIE = 'NF'", nullptr, 0, nullptr, 0, 0,
+         "NF 1 91"},
         {"the note's key", nullptr, nullptr, 0, "METODO_A", 0, 0, "NFe 1 7002"},
         // Counted over species "NF" and the entry notes, 11 is taken in "NFe": never twice.
         {"free numbering moved past a number in use", nullptr, nullptr, 0, nullptr, 0, 0, "NFe 1 12"},
@@ -122,7 +133,8 @@ TEST_F(NotaAvulsaNumeracao, TheValidatingNumberingByCompanyAndCategory)
         SCOPED_TRACE(c.caso);
         db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET SERIE = '1', ESPECIE = 'NFe', CONTROLA_NUMERACAO_NOTA = 0 "
                 "WHERE CODIGO_EMPRESA = 2"_s);
-        db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET UTILIZA_SERIE_ESPECIFICA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"_s);
+        db.exec(
+            u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET UTILIZA_SERIE_ESPECIFICA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"_s);
         db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"_s,
                 {{u"C"_s, c.calculo ? QVariant(QString::fromLatin1(c.calculo)) : QVariant()}});
         if (c.parametros)
@@ -144,8 +156,9 @@ TEST_F(NotaAvulsaNumeracao, AMeatPackerWithoutSeriesIsToldWhichCompanyLacksIt)
     parametros(u"SERIE = NULL"_s);
     edita(701);
     EXPECT_THROW(lista().ValidarCategoria_ComValidacao(), platform::Abort);
-    EXPECT_EQ(dialogs.Texts(), QStringList{u"É necessário informar a Série no Cadastro de Parâmetros de Vendas, na aba "
-                                           "Faturamento, para a empresa 2."_s});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{u"É necessário informar a Série no Cadastro de Parâmetros de Vendas, na aba "
+                          "Faturamento, para a empresa 2."_s});
     EXPECT_EQ(campo("NOTA_SAIDA")->AsFloat, 2);
     q().Cancel();
 }
@@ -171,7 +184,8 @@ TEST_F(NotaAvulsaNumeracao, SpeciesAndSeriesEditedAwayAndBackGiveTheFirstNumberB
 
 TEST_F(NotaAvulsaNumeracao, ChangingTheCategoryInTheHeaderNumbersTheNote)
 {
-    db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ESPECIE = 'REC', SERIE = 'X', GERA_DOC_SEM_VALIDADE_FISCAL = 1 "
+    db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET ESPECIE = 'REC', SERIE = 'X', "
+            u"GERA_DOC_SEM_VALIDADE_FISCAL = 1 "
             "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 702"_s);
     nota(9001, "REC", "X", 15);
     dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);

@@ -66,7 +66,8 @@ TEST_F(NotaAvulsaReferencias, TheReferencedNoteSearchFindsTheClientsNotesInAWide
     abreDetalhe(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
         // Issued notes of the client's tax number (the demo's invoiced notes 7631 and 7021 among
         // them); a cancelled one is not offered.
-        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = 7001 WHERE SEQUENCIAL_NOTA_SAIDA = 7005"_s);
+        db.exec(
+            u"UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = 7001 WHERE SEQUENCIAL_NOTA_SAIDA = 7005"_s);
         modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
             EXPECT_EQ(p.size(), QSize(693, 513));
             EXPECT_GT(p.Word_Search->width(), 500);
@@ -106,7 +107,8 @@ TEST_F(NotaAvulsaReferencias, AClientWithoutTaxNumberFindsNothingAndAFailingSear
         // The chosen note gone meanwhile.
         modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
             ASSERT_TRUE(p.Query->Locate(u"Id Nota"_s, 7004));
-            db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = NULL WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s);
+            db.exec(
+                u"UPDATE TARVO_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = NULL WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s);
             p.B_OK->Click();
         });
         d.B_Nota_ReferenciaClick();
@@ -153,7 +155,8 @@ TEST_F(NotaAvulsaReferencias, LeavingTheReferencedNumberLooksTheNoteUpBySpeciesA
             campo("ESPECIE_REFERENCIADA")->AsString = QString::fromLatin1(c.especie);
             campo("SERIE_REFERENCIADA")->AsString = QString::fromLatin1(c.serie);
             d.DBEdtNotaRefExit();
-            EXPECT_EQ(dialogs.Texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+            EXPECT_EQ(dialogs.Texts(),
+                      c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
             EXPECT_EQ(campo("ID_NOTA_FISCAL_REFERENCIA")->AsString(), QString::fromLatin1(c.id));
         }
         EXPECT_EQ(referenciada(), u"NFe 1 99 7021"_s);
@@ -165,13 +168,15 @@ TEST_F(NotaAvulsaReferencias, ACouponNumberFindsItsNoteOrOpensTheSearchWhenSever
     const QDate ontem = QDate::currentDate().addDays(-1);
     db.exec(u"INSERT INTO TARVO_FIN.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, CODIGO, NOME, MODELO, NUMERO_SERIE) "
             "VALUES (7101, 2, 10, 'Caixa 01', 'ECF-IF', 'BE091210')"_s);
-    db.exec(u"INSERT INTO TARVO_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (7165, '65')"_s);
+    db.exec(
+        u"INSERT INTO TARVO_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (7165, '65')"_s);
     const struct
     {
         int cupom, numero, nota;
     } cupons[] = {{7301, 555, 7004}, {7302, 555, 7021}, {7303, 556, 7022}};
     for (const auto& c : cupons) {
-        db.exec(u"INSERT INTO TARVO_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, ID_MODELO_DOCUMENTO_EFD, SEQUENCIAL_PDV, ESPECIE, "
+        db.exec(u"INSERT INTO TARVO_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, ID_MODELO_DOCUMENTO_EFD, "
+                u"SEQUENCIAL_PDV, ESPECIE, "
                 "NUMERO_CUPOM, SERIE, DATA_EMISSAO, VALOR_LIQUIDO, SITUACAO) "
                 "VALUES (:K, 2, 7165, 7101, 'NFCe', :N, '1', :D, 35.5, 'A')"_s,
                 {{u"K"_s, c.cupom}, {u"N"_s, c.numero}, {u"D"_s, ontem}});
@@ -212,14 +217,16 @@ TEST_F(NotaAvulsaReferencias, ACouponNumberFindsItsNoteOrOpensTheSearchWhenSever
         campo("NUMERO_CUPOM_FISCAL")->AsString = u"555"_s;
         escolhe(7004, 3);
         d.DBEdit25Exit();
-        EXPECT_EQ(dialogs.Texts(), QStringList{u"Foram encontrados 2 Cupons Fiscais com o número informado!"_s});
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{u"Foram encontrados 2 Cupons Fiscais com o número informado!"_s});
         EXPECT_EQ(referenciada(), u"NFe 1 4 7004"_s);
         EXPECT_EQ(campo("NUMERO_CUPOM_FISCAL")->AsInteger(), 4);
 
         campo("NUMERO_CUPOM_FISCAL")->AsString = u"777"_s;
         d.DBEdit25Exit();
-        EXPECT_EQ(dialogs.Texts().last(),
-                  u"Não foi encontrado o Cupom Fiscal informado, clique no botão para realizar a pesquisa!"_s);
+        EXPECT_EQ(
+            dialogs.Texts().last(),
+            u"Não foi encontrado o Cupom Fiscal informado, clique no botão para realizar a pesquisa!"_s);
         EXPECT_TRUE(campo("NUMERO_CUPOM_FISCAL")->IsNull());
     });
 }
@@ -258,12 +265,38 @@ TEST_F(NotaAvulsaReferencias, AWeighingGivesItsWeightsAndVehicleOnceAndACancelle
         d.edtPesagemExit();
         EXPECT_EQ(dialogs.Texts().last(), u"Pesagem inválida ou não cadastrada no sistema!"_s);
 
-        for (const auto& [porto, descricao] : {std::pair{7001, u"Porto de Santos"_s}, std::pair{9999, QString()}}) {
+        for (const auto& [porto, descricao] :
+             {std::pair{7001, u"Porto de Santos"_s}, std::pair{9999, QString()}}) {
             campo("SEQUENCIAL_PORTO")->AsFloat = porto;
             d.DBEditportoExit();
             EXPECT_EQ(campo("DESC_PORTO")->AsString(), descricao);
         }
     });
+}
+
+TEST_F(NotaAvulsaReferencias, TheEquipmentAndPortSearchesFillTheirCodesAndRunTheirExits)
+{
+    db.exec(u"INSERT INTO TARVO_FIN.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, CODIGO, NOME, MODELO, NUMERO_SERIE) "
+            "SELECT 7100 + CODIGO, EMPRESA, CODIGO, 'Caixa ' || CODIGO, 'ECF-IF', 'BE0912' || CODIGO FROM "
+            "(SELECT 2 EMPRESA, 10 CODIGO FROM DUAL UNION ALL SELECT 3, 11 FROM DUAL)"_s);
+    abreDetalhe(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
+        // Only the note's company's equipment is offered.
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            EXPECT_EQ(coluna(p, u"Código"_s), QList<int>{10});
+            p.B_OK->Click();
+        });
+        d.b_ecf->Click();
+        EXPECT_EQ(campo("SEQUENCIAL_PDV")->AsInteger(), 7110);
+        EXPECT_EQ(campo("NOME_PDV")->AsString(), u"Caixa 10"_s);
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            EXPECT_EQ(coluna(p, u"Código"_s), QList<int>{7001});
+            p.B_OK->Click();
+        });
+        d.btnportoEmbarque->Click();
+        EXPECT_EQ(campo("SEQUENCIAL_PORTO")->AsInteger(), 7001);
+        EXPECT_EQ(campo("DESC_PORTO")->AsString(), u"Porto de Santos"_s);
+    });
+    EXPECT_EQ(modal.Shown().count(u"TF_PesquisaGlobal"_s), 2);
 }
 
 TEST_F(NotaAvulsaReferencias, ADemoComplementNoteTakesItsReferencedNoteFromTheSearch)

@@ -23,7 +23,8 @@ void TF_Nota_Avulsa_Detalhe::DBEdit4Exit()
         exato.serieSaida = serie;
         numero = ProximoNumeroNotaAvulsa(empresa, exato);
     }
-    q.FieldByName(QStringLiteral("NOTA_SAIDA"))->AsFloat = NumeroNotaLivre(empresa, especie, serie, numero, Nota());
+    q.FieldByName(QStringLiteral("NOTA_SAIDA"))->AsFloat =
+        NumeroNotaLivre(empresa, especie, serie, numero, Nota());
 }
 
 void TF_Nota_Avulsa_Detalhe::DBEdit5Exit()

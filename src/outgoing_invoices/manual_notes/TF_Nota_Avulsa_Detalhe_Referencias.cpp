@@ -170,10 +170,11 @@ bool CupomPesquisavel(db::Query& q, const QString& titulo, bool lista)
 
 QVariantMap ParametrosCupom(db::Query& q, double numero, double idNota)
 {
-    return {{QStringLiteral("NUMERO_CUPOM"), numero},
-            {QStringLiteral("DATA_EMISSAO"), q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->Value()},
-            {QStringLiteral("SEQUENCIAL_PDV"), q.FieldByName(QStringLiteral("SEQUENCIAL_PDV"))->Value()},
-            {QStringLiteral("ID_NOTA_FISCAL"), idNota}};
+    return {
+        {QStringLiteral("NUMERO_CUPOM"), numero},
+        {QStringLiteral("DATA_EMISSAO"), q.FieldByName(QStringLiteral("DATA_EMISSAO_CUPOM_FISCAL"))->Value()},
+        {QStringLiteral("SEQUENCIAL_PDV"), q.FieldByName(QStringLiteral("SEQUENCIAL_PDV"))->Value()},
+        {QStringLiteral("ID_NOTA_FISCAL"), idNota}};
 }
 
 // What the referenced fields take of an outgoing note, in their order.
@@ -215,7 +216,8 @@ void TF_Nota_Avulsa_Detalhe::CriaReferencias()
     MoveCampo(transporte, edtPlaca, 590);
     MoveCampo(transporte, edtUfPlaca, 690);
     btnportoEmbarque = BotaoBusca(pnlEmbarque, "btnportoEmbarque", edtPorto);
-    edtDescricaoPorto = CampoLeitura(pnlEmbarque, "edtDescricaoPorto", "Descrição", "DESC_PORTO", 350, 18, 250);
+    edtDescricaoPorto =
+        CampoLeitura(pnlEmbarque, "edtDescricaoPorto", "Descrição", "DESC_PORTO", 350, 18, 250);
 
     B_Nota_Referencia->OnClick = [this] { B_Nota_ReferenciaClick(); };
     edtNumeroReferenciada->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
@@ -277,8 +279,9 @@ void TF_Nota_Avulsa_Detalhe::B_Nota_ReferenciaClick()
     QVariant id;
     {
         FormaPesquisa forma(693, 513);
-        id = AbrePesquisaGlobal(QString::fromUtf8(kSqlNotaReferenciada), 8, true,
-                                {{QStringLiteral("SERIE_REFERENCIADA"), serie.isEmpty() ? QVariant() : QVariant(serie)}});
+        id = AbrePesquisaGlobal(
+            QString::fromUtf8(kSqlNotaReferenciada), 8, true,
+            {{QStringLiteral("SERIE_REFERENCIADA"), serie.isEmpty() ? QVariant() : QVariant(serie)}});
     }
     if (id.isNull())
         return;
@@ -305,7 +308,8 @@ void TF_Nota_Avulsa_Detalhe::DBEdtNotaRefExit()
     for (const auto& [campo, texto] : obrigatorios) {
         if (Vazio(Valor(campo))) {
             ui::MessageDlg(QString::fromUtf8(texto), ui::mtInformation, {ui::mbOK});
-            FocaSePuder(qstrcmp(campo, "ESPECIE_REFERENCIADA") == 0 ? edtEspecieReferenciada : edtSerieReferenciada);
+            FocaSePuder(qstrcmp(campo, "ESPECIE_REFERENCIADA") == 0 ? edtEspecieReferenciada
+                                                                    : edtSerieReferenciada);
             return;
         }
     }
@@ -314,12 +318,13 @@ void TF_Nota_Avulsa_Detalhe::DBEdtNotaRefExit()
     const QString serie = Valor("SERIE_REFERENCIADA").trimmed();
     bool serieNumerica = false;
     const double numeroSerie = serie.toDouble(&serieNumerica);
-    auto notas = ConsultaComParametros(QString::fromLatin1(kSqlCamposReferenciada) + QStringLiteral(R"(
+    auto notas = ConsultaComParametros(
+        QString::fromLatin1(kSqlCamposReferenciada) + QStringLiteral(R"(
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND NOTA_SAIDA = :NUMERO AND ESPECIE = :ESPECIE
  ORDER BY SEQUENCIAL_NOTA_SAIDA)"),
-                                       {{QStringLiteral("CODIGO_EMPRESA"), q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
-                                        {QStringLiteral("NUMERO"), q.FieldByName(QStringLiteral("NUMERO_NOTA_REFERENCIADA"))->AsFloat()},
-                                        {QStringLiteral("ESPECIE"), Valor("ESPECIE_REFERENCIADA").trimmed()}});
+        {{QStringLiteral("CODIGO_EMPRESA"), q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
+         {QStringLiteral("NUMERO"), q.FieldByName(QStringLiteral("NUMERO_NOTA_REFERENCIADA"))->AsFloat()},
+         {QStringLiteral("ESPECIE"), Valor("ESPECIE_REFERENCIADA").trimmed()}});
     for (notas->First(); !notas->Eof(); notas->Next()) {
         const QString candidata = notas->Fields(1)->AsString().trimmed();
         bool numerica = false;
@@ -336,14 +341,15 @@ void TF_Nota_Avulsa_Detalhe::DBEdtNotaRefExit()
 void TF_Nota_Avulsa_Detalhe::b_ecfClick()
 {
     FocaSePuder(edtCodigoEcf);
-    const QVariant codigo = AbrePesquisaGlobal(QStringLiteral(R"(SELECT CODIGO "Código", NOME "Nome", MODELO "Modelo",
+    const QVariant codigo =
+        AbrePesquisaGlobal(QStringLiteral(R"(SELECT CODIGO "Código", NOME "Nome", MODELO "Modelo",
        NUMERO_SERIE "Numero de Série"
   FROM TARVO_FIN.PDV
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND UPPER(NOME) LIKE :WordSearch
  ORDER BY CODIGO)"),
-                                               1, true,
-                                               {{QStringLiteral("CODIGO_EMPRESA"),
-                                                 MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
+                           1, true,
+                           {{QStringLiteral("CODIGO_EMPRESA"),
+                             MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
     if (codigo.isNull())
         return;
     if (!EmEdicao(*MainTable))
@@ -366,14 +372,15 @@ void TF_Nota_Avulsa_Detalhe::DBEdit26Exit()
         limpa();
         return;
     }
-    auto pdv = ConsultaComParametros(QStringLiteral("SELECT SEQUENCIAL_PDV, NOME FROM TARVO_FIN.PDV "
-                                                    "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO = :CODIGO"),
-                                     {{QStringLiteral("CODIGO_EMPRESA"), q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
-                                      {QStringLiteral("CODIGO"), q.FieldByName(QStringLiteral("CODIGO_PDV"))->AsFloat()}});
+    auto pdv = ConsultaComParametros(
+        QStringLiteral("SELECT SEQUENCIAL_PDV, NOME FROM TARVO_FIN.PDV "
+                       "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO = :CODIGO"),
+        {{QStringLiteral("CODIGO_EMPRESA"), q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
+         {QStringLiteral("CODIGO"), q.FieldByName(QStringLiteral("CODIGO_PDV"))->AsFloat()}});
     if (pdv->IsEmpty()) {
         limpa();
-        ui::MessageDlg(QStringLiteral("ATENÇÃO: Equipamento ECF não cadastro. Por favor verifique!"), ui::mtWarning,
-                       {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("ATENÇÃO: Equipamento ECF não cadastro. Por favor verifique!"),
+                       ui::mtWarning, {ui::mbOK});
         FocaSePuder(edtCodigoEcf);
         throw platform::Abort();
     }
@@ -403,7 +410,8 @@ void TF_Nota_Avulsa_Detalhe::btnPesquisaCupomClick()
     QVariant id;
     {
         FormaPesquisa forma(0, 0);
-        id = AbrePesquisaGlobal(QString::fromUtf8(kSqlCupom), kColunaIdNotaCupom, false, ParametrosCupom(q, 0, 0));
+        id = AbrePesquisaGlobal(QString::fromUtf8(kSqlCupom), kColunaIdNotaCupom, false,
+                                ParametrosCupom(q, 0, 0));
     }
     if (id.isNull() || !PreencheNotaReferenciada(id))
         return;
@@ -427,9 +435,10 @@ void TF_Nota_Avulsa_Detalhe::DBEdit25Exit()
     for (cupons->First(); !cupons->Eof(); cupons->Next())
         ids.push_back(cupons->Fields(kColunaIdNotaCupom - 1)->Value());
     if (ids.empty()) {
-        ui::MessageBox(QStringLiteral("Não foi encontrado o Cupom Fiscal informado, clique no botão para realizar a "
-                                      "pesquisa!"),
-                       Caption(), ui::MB_OK);
+        ui::MessageBox(
+            QStringLiteral("Não foi encontrado o Cupom Fiscal informado, clique no botão para realizar a "
+                           "pesquisa!"),
+            Caption(), ui::MB_OK);
         q.FieldByName(QStringLiteral("NUMERO_CUPOM_FISCAL"))->Clear();
         FocaSePuder(edtNumeroCupom);
     } else if (ids.size() == 1) {
@@ -446,14 +455,15 @@ void TF_Nota_Avulsa_Detalhe::DBEdit25Exit()
 void TF_Nota_Avulsa_Detalhe::btnPesagemClick()
 {
     FocaSePuder(edtPesagem);
-    const QVariant pesagem = AbrePesquisaGlobal(QStringLiteral(R"(SELECT PLACA "Placa", UF "UF", ID_PESAGEM "Pesagem",
+    const QVariant pesagem =
+        AbrePesquisaGlobal(QStringLiteral(R"(SELECT PLACA "Placa", UF "UF", ID_PESAGEM "Pesagem",
        DATA "Data", OBSERVACAO "Observação"
   FROM TARVO_PEC.PESAGEM
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND NVL(PESO_BRUTO, 0) > 0 AND NVL(CANCELADO, 0) = 0
  ORDER BY DATA DESC, ID_PESAGEM)"),
-                                                3, false,
-                                                {{QStringLiteral("CODIGO_EMPRESA"),
-                                                  MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
+                           3, false,
+                           {{QStringLiteral("CODIGO_EMPRESA"),
+                             MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
     if (pesagem.isNull() || !EmEdicao(*MainTable))
         return;
     MainTable->FieldByName(QStringLiteral("ID_PESAGEM"))->Value = pesagem;
@@ -472,16 +482,19 @@ void TF_Nota_Avulsa_Detalhe::edtPesagemExit()
     if (id->IsNull() || !EmEdicao(q) || edtPesagem->ReadOnly() || !edtPesagem->isEnabled() ||
         id->AsFloat == pesagemAnterior)
         return;
-    auto pesagem = ConsultaComParametros(QStringLiteral("SELECT PESO_LIQUIDO, PESO_BRUTO, PLACA, UF, NVL(CANCELADO, 0) "
-                                                        "FROM TARVO_PEC.PESAGEM WHERE ID_PESAGEM = :ID_PESAGEM"),
-                                         {{QStringLiteral("ID_PESAGEM"), id->AsFloat()}});
+    auto pesagem =
+        ConsultaComParametros(QStringLiteral("SELECT PESO_LIQUIDO, PESO_BRUTO, PLACA, UF, NVL(CANCELADO, 0) "
+                                             "FROM TARVO_PEC.PESAGEM WHERE ID_PESAGEM = :ID_PESAGEM"),
+                              {{QStringLiteral("ID_PESAGEM"), id->AsFloat()}});
     if (pesagem->IsEmpty()) {
-        ui::MessageDlg(QStringLiteral("Pesagem inválida ou não cadastrada no sistema!"), ui::mtError, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Pesagem inválida ou não cadastrada no sistema!"), ui::mtError,
+                       {ui::mbOK});
         FocaSePuder(edtPesagem);
         return;
     }
     if (pesagem->Fields(4)->AsInteger() == 1) {
-        ui::MessageDlg(QStringLiteral("ATENÇÃO! Pesagem Balanção informada foi Cancelada."), ui::mtWarning, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("ATENÇÃO! Pesagem Balanção informada foi Cancelada."), ui::mtWarning,
+                       {ui::mbOK});
         for (const char* c : {"ID_PESAGEM", "PLACA_VEICULO", "UF_PLACA"})
             q.FieldByName(QString::fromLatin1(c))->Clear();
         pesagemAnterior = 0;
@@ -498,11 +511,12 @@ void TF_Nota_Avulsa_Detalhe::edtPesagemExit()
 void TF_Nota_Avulsa_Detalhe::btnportoEmbarqueClick()
 {
     FocaSePuder(edtPorto);
-    const QVariant porto = AbrePesquisaGlobal(QStringLiteral(R"(SELECT SEQUENCIAL_PORTO "Código", DESCRICAO "Descrição"
+    const QVariant porto =
+        AbrePesquisaGlobal(QStringLiteral(R"(SELECT SEQUENCIAL_PORTO "Código", DESCRICAO "Descrição"
   FROM TARVO_VEN.PORTO
  WHERE UPPER(DESCRICAO) LIKE :WordSearch
  ORDER BY DESCRICAO)"),
-                                              1, true);
+                           1, true);
     if (porto.isNull() || !EmEdicao(*MainTable))
         return;
     MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PORTO"))->Value = porto;
@@ -517,5 +531,6 @@ void TF_Nota_Avulsa_Detalhe::DBEditportoExit()
     auto porto = ConsultaComParametros(
         QStringLiteral("SELECT DESCRICAO FROM TARVO_VEN.PORTO WHERE SEQUENCIAL_PORTO = :SEQUENCIAL_PORTO"),
         {{QStringLiteral("SEQUENCIAL_PORTO"), q.FieldByName(QStringLiteral("SEQUENCIAL_PORTO"))->AsFloat()}});
-    q.FieldByName(QStringLiteral("DESC_PORTO"))->AsString = porto->IsEmpty() ? QString() : porto->Fields(0)->AsString();
+    q.FieldByName(QStringLiteral("DESC_PORTO"))->AsString =
+        porto->IsEmpty() ? QString() : porto->Fields(0)->AsString();
 }

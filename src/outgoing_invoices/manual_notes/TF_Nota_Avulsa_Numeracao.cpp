@@ -26,9 +26,12 @@ void AtribuiNumero(db::Query& nota, double numero)
 
 void TF_Nota_Avulsa::CriaNumeracao()
 {
-    Q_Parametros = CriaConsulta(this, QStringLiteral("Q_Parametros"),
-                                QStringLiteral("SELECT P.* FROM TARVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-    Q_NumeroNFe = CriaConsulta(this, QStringLiteral("Q_NumeroNFe"), QStringLiteral(R"(SELECT /*PRG #4486*/ NVL(C.UTILIZA_SERIE_ESPECIFICA, 0) UTILIZA_SERIE_ESPECIFICA,
+    Q_Parametros = CriaConsulta(
+        this, QStringLiteral("Q_Parametros"),
+        QStringLiteral("SELECT P.* FROM TARVO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    Q_NumeroNFe = CriaConsulta(
+        this, QStringLiteral("Q_NumeroNFe"),
+        QStringLiteral(R"(SELECT /*PRG #4486*/ NVL(C.UTILIZA_SERIE_ESPECIFICA, 0) UTILIZA_SERIE_ESPECIFICA,
        C.SERIE_ESPECIFICA, C.ESPECIE_ESPECIFICA,
        CASE WHEN NVL(C.UTILIZA_SERIE_ESPECIFICA, 0) = 0
             THEN TARVO_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA, :TIPO)
@@ -50,7 +53,8 @@ void TF_Nota_Avulsa::ValidarCategoria_ComValidacao()
     TF_Nota_Avulsa_Detalhe& d = *F_Nota_Avulsa_Detalhe;
     const auto campo = [&q](const char* c) { return q.FieldByName(QString::fromLatin1(c)); };
     const auto parametro = [this](const char* c) {
-        return Q_Parametros->IsEmpty() ? QVariant() : Q_Parametros->FieldByName(QString::fromLatin1(c))->Value();
+        return Q_Parametros->IsEmpty() ? QVariant()
+                                       : Q_Parametros->FieldByName(QString::fromLatin1(c))->Value();
     };
     double empresa = EmpresaSelecionada();
     if (empresa == 0)
@@ -95,10 +99,11 @@ void TF_Nota_Avulsa::ValidarCategoria_ComValidacao()
         const QVariant serie = parametro("SERIE");
         if ((serie.isNull() || serie.toString().trimmed().isEmpty()) && !servico) {
             Q_NumeroNFe->Close();
-            ui::MessageDlg(QStringLiteral("É necessário informar a Série no Cadastro de Parâmetros de Vendas, na aba "
-                                          "Faturamento, para a empresa ") +
-                               QString::number(empresa, 'f', 0) + QLatin1Char('.'),
-                           ui::mtError, {ui::mbOK});
+            ui::MessageDlg(
+                QStringLiteral("É necessário informar a Série no Cadastro de Parâmetros de Vendas, na aba "
+                               "Faturamento, para a empresa ") +
+                    QString::number(empresa, 'f', 0) + QLatin1Char('.'),
+                ui::mtError, {ui::mbOK});
             throw platform::Abort();
         }
         campo("SERIE")->Value = serie;
@@ -109,7 +114,8 @@ void TF_Nota_Avulsa::ValidarCategoria_ComValidacao()
         const char* tipo = servico ? "NFS" : (d.NFE_PRODUTOR_RURAL != 1 ? "NS" : "NSP");
         Q_NumeroNFe->ParamByName(QStringLiteral("TIPO"))->AsString = QString::fromLatin1(tipo);
         abreCategoria();
-        const double numero = Q_NumeroNFe->IsEmpty() ? 0 : Q_NumeroNFe->FieldByName(QStringLiteral("NUMERO_NOTA"))->AsFloat;
+        const double numero =
+            Q_NumeroNFe->IsEmpty() ? 0 : Q_NumeroNFe->FieldByName(QStringLiteral("NUMERO_NOTA"))->AsFloat;
         Q_NumeroNFe->Close();
         campo("SERIE")->Value = parametro(servico ? "SERIE_NFSE" : "SERIE");
         AtribuiNumero(q, numero);
@@ -144,9 +150,10 @@ void TF_Nota_Avulsa::ValidarCategoria_SemValidacao()
 {
     db::Query& q = *Q_Nota_Saida;
     const auto campo = [&q](const char* c) { return q.FieldByName(QString::fromLatin1(c)); };
-    auto categoria = ConsultaComParametros(
-        QStringLiteral("SELECT ESPECIE, SERIE FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"),
-        {{QStringLiteral("CATEGORIA"), campo("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()}});
+    auto categoria =
+        ConsultaComParametros(QStringLiteral("SELECT ESPECIE, SERIE FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE "
+                                             "SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"),
+                              {{QStringLiteral("CATEGORIA"), campo("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()}});
     campo("ESPECIE")->Value = categoria->IsEmpty() ? QVariant() : categoria->Fields(0)->Value();
     campo("SERIE")->Value = categoria->IsEmpty() ? QVariant() : categoria->Fields(1)->Value();
     double empresa = EmpresaSelecionada();
