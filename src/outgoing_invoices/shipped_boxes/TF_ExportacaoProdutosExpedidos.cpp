@@ -17,6 +17,9 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QLayout>
+#include <algorithm>
+
 QPointer<TF_ExportacaoProdutosExpedidos> F_ExportacaoProdutosExpedidos;
 
 using namespace caixas;
@@ -185,14 +188,23 @@ void TF_ExportacaoProdutosExpedidos::montaLado(Lado& lado, ui::Panel* painel, co
     lado.grade->SetReadOnly(true);
     lado.grade->SetRowSelect(true);
     lado.grade->SetMultiSelect(true);
-    lado.grade->AddColumn(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Número Caixa"), 90);
-    lado.grade->AddColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 190);
-    lado.grade->AddColumn(QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Data Produção"), 84);
-    lado.grade->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 64)->DisplayFormat =
+    lado.grade->AddColumn(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Número Caixa"), 94);
+    lado.grade->AddColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 194);
+    lado.grade->AddColumn(QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Data Produção"), 92);
+    lado.grade->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 56)->DisplayFormat =
         QStringLiteral("##,###,##0.0");
-    lado.grade->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde"), 44);
+    lado.grade->AddColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde"), 40);
     lado.grade->AddColumn(QStringLiteral("CODIGO_SIF"), QStringLiteral("SIF"), 44);
-    lado.grade->AddColumn(QStringLiteral("ID_ITEM_PEDIDO_LOTE"), QStringLiteral("Seq Item Lote"), 80);
+    lado.grade->AddColumn(QStringLiteral("ID_ITEM_PEDIDO_LOTE"), QStringLiteral("Seq Item Lote"), 88);
+}
+
+void TF_ExportacaoProdutosExpedidos::resizeEvent(QResizeEvent* event)
+{
+    TF_Single_Form::resizeEvent(event);
+    // The window's layout placed the panels before this handler runs: place them again.
+    pnlOrigem->resize(std::max(200, (width() - pnlBotoes->width()) / 2), pnlOrigem->height());
+    if (QLayout* disposicao = layout())
+        disposicao->setGeometry(disposicao->geometry());
 }
 
 void TF_ExportacaoProdutosExpedidos::FormCreate()

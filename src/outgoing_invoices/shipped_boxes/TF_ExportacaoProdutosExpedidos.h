@@ -145,6 +145,10 @@ public:
         bool origem;
     };
 
+protected:
+    // The two sides share the width left by the buttons.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void montaLado(Lado& lado, ui::Panel* painel, const QString& sufixo, const QString& legenda);
     void buscaPedido(Lado& lado);
