@@ -24,6 +24,10 @@ using namespace caixas;
 namespace {
 
 const QString kTituloConfirmacao = QStringLiteral(".:: Confirmação ::.");
+const QString kPerguntaSelecionadas = QStringLiteral(
+    "Deseja transferir as caixas selecionadas e atualizar as quantidades dos itens de pedido origem/destino ?");
+const QString kPerguntaTodas =
+    QStringLiteral("Deseja transferir todas caixas e atualizar as quantidades dos itens de pedido origem/destino ?");
 
 [[noreturn]] void recusa(const QString& texto)
 {
@@ -64,8 +68,7 @@ QVector<Caixa> caixasSelecionadas(const db::Query& lista, const QList<int>& linh
 
 void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoClick()
 {
-    if (!confirma(QStringLiteral("Deseja transferir as caixas selecionadas e atualizar as quantidades dos itens de "
-                                 "pedido origem/destino ?")))
+    if (!confirma(kPerguntaSelecionadas))
         return;
     nTodos = 0;
     transfere(true);
@@ -75,16 +78,14 @@ void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoTodosClick()
 {
     nTodos = 1;
     if (!executandoCancelamentoNFe &&
-        !confirma(QStringLiteral("Deseja transferir todas caixas e atualizar as quantidades dos itens de pedido "
-                                 "origem/destino ?")))
+        !confirma(kPerguntaTodas))
         return;
     transfere(true);
 }
 
 void TF_ExportacaoProdutosExpedidos::btnDestinoOrigemClick()
 {
-    if (!confirma(QStringLiteral("Deseja transferir as caixas selecionadas e atualizar as quantidades dos itens de "
-                                 "pedido origem/destino ?")))
+    if (!confirma(kPerguntaSelecionadas))
         return;
     nTodos = 0;
     transfere(false);
@@ -94,8 +95,7 @@ void TF_ExportacaoProdutosExpedidos::btnDestinoOrigemTodosClick()
 {
     nTodos = 2;
     if (!executandoCancelamentoNFe &&
-        !confirma(QStringLiteral("Deseja transferir todas caixas e atualizar as quantidades dos itens de pedido "
-                                 "origem/destino ?")))
+        !confirma(kPerguntaTodas))
         return;
     transfere(false);
 }
