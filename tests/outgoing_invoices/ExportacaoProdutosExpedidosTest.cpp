@@ -7,6 +7,7 @@
 #include "TestDb.h"
 
 #include "edoc/TF_eDoc.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "outgoing_invoices/shipped_boxes/TF_ExportacaoProdutosExpedidos.h"
 #include "platform/Errors.h"
@@ -611,6 +612,37 @@ TEST_F(CaixasLocais, TheItemSearchListsTheOrdersProductsWithTheOrderBound)
     EXPECT_EQ(w().Q_Origem->RecordCount(), 1);
     if (F_PesquisaGlobal5)
         F_PesquisaGlobal5->Free();
+}
+
+TEST_F(CaixasLocais, TheOrderSearchOffersTheOrdersASideMayTakeAndLooksTheChosenOneUp)
+{
+    pedido(3, {}, "F");
+    pedido(4, {}, "C");
+    ModalDriver modal;
+    auto escolheNaPesquisa = [&](QStringList& vistos, int escolhido) {
+        modal.On<TF_PesquisaGlobal2>([&vistos, escolhido](TF_PesquisaGlobal2& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                vistos << p.Query->FieldByName(QStringLiteral("Pedido"))->AsString();
+            p.Query->Locate(QStringLiteral("Pedido"), escolhido);
+            p.B_OK->Click();
+        });
+    };
+    QStringList origens, destinos;
+    escolheNaPesquisa(origens, 1);
+    w().btnPsqPedOrigemClick();
+    EXPECT_EQ(w().nedtPedOrigem->Value(), 1);
+    EXPECT_EQ(w().link_PedidoOrigem, QStringLiteral("LOCAL"));
+    escolheNaPesquisa(destinos, 2);
+    w().btnPsqPedDestinoClick();
+    EXPECT_EQ(w().lblPedidoDestino->Caption(), QStringLiteral("Açougue Local Ltda"));
+    origens.sort();
+    destinos.sort();
+    // A billed order is offered to neither side (a cancelled one is, and the destination's
+    // lookup refuses it).
+    EXPECT_EQ(origens, (QStringList{u"1"_s, u"2"_s, u"4"_s}));
+    EXPECT_EQ(destinos, (QStringList{u"1"_s, u"2"_s, u"4"_s}));
+    if (F_PesquisaGlobal2)
+        F_PesquisaGlobal2->Free();
 }
 
 TEST_F(CaixasLocais, AMoveInsideTheCallersUnitOfWorkLeavesTheCommitToTheCaller)
