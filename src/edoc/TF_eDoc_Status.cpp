@@ -47,6 +47,21 @@ const QString kScan = QStringLiteral("SCAN=");
 const QString kNormal = QStringLiteral("NORMAL=");
 const QString kEstatistica = QStringLiteral("[Estatística]");
 
+// The combo's index of an NF-e mode word (the configuration says "NORMAL", the status "Normal");
+// -1 for a word of none.
+int indiceModoNFe(const QString& modo, const QString& normal)
+{
+    if (modo == normal)
+        return 0;
+    if (modo == QLatin1String("FSDA") || modo == QLatin1String("FS"))
+        return 1;
+    if (modo == QLatin1String("SVCAN") || modo == QLatin1String("SVCRS"))
+        return 2;
+    if (modo == QLatin1String("EPEC"))
+        return 3;
+    return -1;
+}
+
 bool paisSemStatus()
 {
     return BuscaValorConfig(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == kPaisSemStatus;
@@ -82,15 +97,8 @@ void TF_eDoc::carregarModoConfigurado()
                 }
             }
         }
-        modo = modo.toUpper();
-        if (modo == QLatin1String("NORMAL"))
-            comboModo->SetItemIndex(0);
-        else if (modo == QLatin1String("FSDA") || modo == QLatin1String("FS"))
-            comboModo->SetItemIndex(1);
-        else if (modo == QLatin1String("SVCAN") || modo == QLatin1String("SVCRS"))
-            comboModo->SetItemIndex(2);
-        else if (modo == QLatin1String("EPEC"))
-            comboModo->SetItemIndex(3);
+        if (const int indice = indiceModoNFe(modo.toUpper(), QStringLiteral("NORMAL")); indice >= 0)
+            comboModo->SetItemIndex(indice);
         GroupBoxMotivoContingencia->SetVisible(comboModo->ItemIndex() != 0);
         exibeFalhaComunicacao(false, QString());
     } catch (const std::exception& e) {
@@ -160,32 +168,30 @@ void TF_eDoc::consultarStatusNFe()
         [this] { limparLog(); });
 }
 
-void TF_eDoc::consultarStatusCTe()
+// CT-e and MDF-e: the server's exception raised before the reply is parsed.
+static void consultaStatusValidado(TF_eDoc& janela, const QString& caminho,
+                                   void (TF_eDoc::*validar)(const QString&), const std::function<void()>& limpa)
 {
-    if (!btnAtualizaStatus->Enabled())
+    if (!janela.btnAtualizaStatus->Enabled())
         return;
     consultaStatus(
-        *this, QStringLiteral("cte/status"),
-        [this](const QString& resposta) {
-            Manager->validaException(resposta);
-            validarStatusCTe(resposta);
-            TimerAtualizaStatus->SetEnabled(true);
+        janela, caminho,
+        [&janela, validar](const QString& resposta) {
+            janela.Manager->validaException(resposta);
+            (janela.*validar)(resposta);
+            janela.TimerAtualizaStatus->SetEnabled(true);
         },
-        [this] { limparLog(); });
+        limpa);
+}
+
+void TF_eDoc::consultarStatusCTe()
+{
+    consultaStatusValidado(*this, QStringLiteral("cte/status"), &TF_eDoc::validarStatusCTe, [this] { limparLog(); });
 }
 
 void TF_eDoc::consultarStatusMDFe()
 {
-    if (!btnAtualizaStatus->Enabled())
-        return;
-    consultaStatus(
-        *this, QStringLiteral("mdfe/status"),
-        [this](const QString& resposta) {
-            Manager->validaException(resposta);
-            validarStatusMDFe(resposta);
-            TimerAtualizaStatus->SetEnabled(true);
-        },
-        [this] { limparLog(); });
+    consultaStatusValidado(*this, QStringLiteral("mdfe/status"), &TF_eDoc::validarStatusMDFe, [this] { limparLog(); });
 }
 
 QString TF_eDoc::validarStatus(const QString& resposta)
@@ -195,14 +201,8 @@ QString TF_eDoc::validarStatus(const QString& resposta)
     lblAmbiente->SetCaption(r.ate(QStringLiteral("MODOATUAL")));
     r.removeAte(kModoAtual);
     const QString modo = r.ate(kScan);
-    if (modo == QLatin1String("Normal"))
-        comboModo->SetItemIndex(0);
-    else if (modo == QLatin1String("FSDA") || modo == QLatin1String("FS"))
-        comboModo->SetItemIndex(1);
-    else if (modo == QLatin1String("SVCAN") || modo == QLatin1String("SVCRS"))
-        comboModo->SetItemIndex(2);
-    else if (modo == QLatin1String("EPEC"))
-        comboModo->SetItemIndex(3);
+    if (const int indice = indiceModoNFe(modo, QStringLiteral("Normal")); indice >= 0)
+        comboModo->SetItemIndex(indice);
     GroupBoxMotivoContingencia->SetVisible(comboModo->ItemIndex() != 0);
     r.removeAte(kScan, 4);
     lblScan->SetCaption(r.ate(kNormal));

@@ -85,6 +85,25 @@ protected:
 
     QString log() const { return janela.RichProgresso->toPlainText(); }
 
+    // The dead, slow and garbage peers: a client giving up after 0.6 s, a reply past it, bytes
+    // that are not HTTP, the server's port closed and opened again.
+    void clienteCurto()
+    {
+        qputenv("TARVO_HTTP_TIMEOUT", "0.6");
+        janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
+        qunsetenv("TARVO_HTTP_TIMEOUT");
+        abre();
+        demorada.delayMs = 2000;
+        lixo.raw = "\x16\x03\x01 garbage that is not HTTP\r\n\r\n";
+    }
+    void porta(quint16 numero)
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"), {{QStringLiteral("P"), numero}});
+        janela.Manager->setarParametrosEDoc(1, QVariant());
+    }
+    FakeHttpServer::Reply demorada;
+    FakeHttpServer::Reply lixo;
+
     TestDb db;
     ScriptedDialogs dialogs;
     FakeManagerEDoc servidor;
@@ -386,18 +405,7 @@ TEST_F(ModoEmissao, TheAlertCountsTheCompanysPendingEpecNotesInNormalModeOnly)
 
 TEST_F(ModoEmissao, DeadSlowAndGarbageServersLeaveTheWindowWithoutControlAndTheModeUnchanged)
 {
-    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
-    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
-    qunsetenv("TARVO_HTTP_TIMEOUT");
-    abre();
-    FakeHttpServer::Reply demorada;
-    demorada.delayMs = 2000;
-    FakeHttpServer::Reply lixo;
-    lixo.raw = "\x16\x03\x01 garbage that is not HTTP\r\n\r\n";
-    auto religa = [&] {
-        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"), {{QStringLiteral("P"), servidor.port()}});
-        janela.Manager->setarParametrosEDoc(1, QVariant());
-    };
+    clienteCurto();
     const struct
     {
         const char* nome;
@@ -406,11 +414,7 @@ TEST_F(ModoEmissao, DeadSlowAndGarbageServersLeaveTheWindowWithoutControlAndTheM
     } casos[] = {
         {"garbage", [&] { servidor.falhaProxima(lixo); }, "Falha de comunicação"},
         {"closed port",
-         [&] {
-             db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
-                     {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
-             janela.Manager->setarParametrosEDoc(1, QVariant());
-         },
+         [&] { porta(FakeHttpServer::closedPort()); },
          "Connection refused"},
         // Last: the one-connection fake is still waiting out this reply afterwards.
         {"reply past the time-out", [&] { servidor.falhaProxima(demorada); }, "timed out"},
@@ -433,21 +437,14 @@ TEST_F(ModoEmissao, DeadSlowAndGarbageServersLeaveTheWindowWithoutControlAndTheM
         janela.btnEnviaClick();
         EXPECT_EQ(dialogs.LastText(),
                   QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
-        religa();
+        porta(servidor.port());
     }
 }
 
 TEST_F(ModoEmissao, AFailedModeChangeShowsTheErrorBoxThenAsksTheStatus)
 {
-    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
-    janela.Manager = std::make_unique<TManagerEDoc>();
-    qunsetenv("TARVO_HTTP_TIMEOUT");
-    abre();
+    clienteCurto();
     servidor.defineResposta(QStringLiteral("nfe/status"), statusNFe(QStringLiteral("Normal")));
-    FakeHttpServer::Reply demorada;
-    demorada.delayMs = 2000;
-    FakeHttpServer::Reply lixo;
-    lixo.raw = "\x16\x03\x01 garbage that is not HTTP\r\n\r\n";
     const struct
     {
         const char* nome;
@@ -460,11 +457,7 @@ TEST_F(ModoEmissao, AFailedModeChangeShowsTheErrorBoxThenAsksTheStatus)
          "Modo inválido", true},
         {"garbage", [&] { servidor.falhaEm(QStringLiteral("nfe/modo"), lixo); }, "Falha de comunicação", true},
         {"closed port",
-         [&] {
-             db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
-                     {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
-             janela.Manager->setarParametrosEDoc(1, QVariant());
-         },
+         [&] { porta(FakeHttpServer::closedPort()); },
          "Connection refused", false},
         // Last: the one-connection fake is still waiting out this reply afterwards.
         {"reply past the time-out", [&] { servidor.falhaEm(QStringLiteral("nfe/modo"), demorada); }, "timed out", false},
@@ -491,7 +484,6 @@ TEST_F(ModoEmissao, AFailedModeChangeShowsTheErrorBoxThenAsksTheStatus)
         } else {
             EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
         }
-        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"), {{QStringLiteral("P"), servidor.port()}});
-        janela.Manager->setarParametrosEDoc(1, QVariant());
+        porta(servidor.port());
     }
 }
