@@ -180,6 +180,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaBancos()
                 EscreveEditando(QStringLiteral("TIPO_PESSOA_FAVORECIDO"), QStringLiteral("F"));
         };
 
+    // The judicial-deposit purposes are for "D (Mesma Titularidade)" only.
+    DezoveRadioGroup2Click();
     auto* docTed = Controle<ui::DBRadioGroup>(QStringLiteral("DezoveRadioGroup2"));
     docTed->OnClick = [this] { DezoveRadioGroup2Click(); };
     docTed->OnExit = [this] { DezoveRadioGroup2Exit(); };
@@ -293,8 +295,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SaiBancoFornecedor(const QString& edica
 void TF_Titulo_Pagar_Detalhe_Modalidade::DezoveRadioGroup2Click()
 {
     const bool mesma = Controle<ui::DBRadioGroup>(QStringLiteral("DezoveRadioGroup2"))->ItemIndex() == 1;
-    Controle<ui::DBRadioGroup>(QStringLiteral("DezoveRadioGroup3"))->SetVisible(!mesma);
-    Controle<ui::DBRadioGroup>(QStringLiteral("DezoveRadioGroup4"))->SetVisible(mesma);
+    // Each purpose group has a panel of its own, which gives the page its room only when shown.
+    for (const auto& [nome, visivel] : {std::pair{"DezoveRadioGroup3", !mesma}, {"DezoveRadioGroup4", mesma}}) {
+        auto* grupo = Controle<ui::DBRadioGroup>(QLatin1String(nome));
+        grupo->SetVisible(visivel);
+        grupo->parentWidget()->setVisible(visivel);
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DezoveRadioGroup2Exit()
