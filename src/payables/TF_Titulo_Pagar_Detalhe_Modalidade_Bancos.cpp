@@ -201,6 +201,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaBancos()
     buscaFilial->OnClick = [this] { psqFilialCitiBankClick(); };
     TeclaPesquisa(filial, buscaFilial, false);
 
+    // Sicoob's value edit of the slip-field list writes the whole list back into the row.
+    Controle<ui::DBEdit>(QStringLiteral("DBEdit184"))->OnExit = [this] { SetaValorCampoBoleto(true); };
     B_AtualizaCadForn->OnClick = [this] { B_AtualizaCadFornClick(); };
 }
 

@@ -96,7 +96,7 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::CriaCampo(QWidget* painel, const Ca
     db::DataSource* ds = DS_Titulo_Modalidade;
     switch (c.controle) {
     case Controle::Edicao:
-        return new ui::DBEdit(painel, c.nome, ds, c.coluna);
+        return new ui::DBEdit(painel, c.nome, c.marcas & modalidade::DaGrade ? DS_Grid : ds, c.coluna);
     case Controle::Data:
         return new ui::DBDateEdit(painel, c.nome, ds, c.coluna);
     case Controle::Texto:

@@ -12,6 +12,7 @@
 #include "platform/ui/DbGrid.h"
 
 #include <QRadioButton>
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -362,6 +363,30 @@ TEST_F(TituloPagarBancos, TheCitibankBranchIsNamedBesideItsCode)
         F3(m, "dbeFilialCitiBank");
         EXPECT_EQ(Campo(m, "CODIGO_FILIAL")->AsString(), QStringLiteral("021"));
         EXPECT_EQ(Rotulo(m, "lblFilialCitiBank"), QStringLiteral("CAMPO GRANDE"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarBancos, SicoobsValueEditIsTheSlipFieldListsAndWritesItBackIntoTheRow)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, "
+                           "CODIGO_BARRA_PADRAO) VALUES (756, 756, 'SICOOB', 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, CODIGO_BANCO, TIPO, ORDEM, "
+                           "NOME_CAMPO, DESCRICAO, POSICAO, TAMANHO) VALUES (1, 756, 0, 1, 'CAMPO_LIVRE', 'CAMPO LIVRE', "
+                           "20, 25)"));
+    NovaModalidade(88, [&](Modalidade& m) {
+        Banco(m, 756);
+        Campo(m, "CODIGO_BANCO_FORNECEDOR")->Value = 756;
+        Campo(m, "ID_TIPO_CODBAR")->Value = 756;
+        m.AtualizaGradeCamposBoleto();
+        ASSERT_TRUE(m.Q_Grid->Active());
+        EXPECT_EQ(m.Q_Grid->RecordCount(), 1);
+        auto* valor = m.Controle<ui::DBEdit>(QStringLiteral("DBEdit184"));
+        EXPECT_EQ(valor->text(), QStringLiteral(" "));
+        valor->selectAll();
+        QTest::keyClicks(valor, QStringLiteral("0001234567"));
+        EXPECT_EQ(Sai(m, "DBEdit184"), QString());
+        EXPECT_EQ(Campo(m, "CAMPO_LIVRE")->AsString(), QStringLiteral("0001234567"));
         Desiste(m);
     });
 }
