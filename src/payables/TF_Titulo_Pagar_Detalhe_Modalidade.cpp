@@ -241,6 +241,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
     if (F_Titulo_Pagar_Detalhe)
         MainTable = F_Titulo_Pagar_Detalhe->Q_Titulo_Modalidade;
     db::Query& m = *MainTable;
+    // The slip's bank as the row holds it: the charge pages' exits run while it is shown, and
+    // must not take the bank for a new one and replace the bar-code type the user chose.
+    NovoCodBanco = CampoLinha("CODIGO_BANCO_FORNECEDOR")->AsFloat;
     // 2
     B_Novo->SetEnabled(!ModoDevolucao());
     // 3

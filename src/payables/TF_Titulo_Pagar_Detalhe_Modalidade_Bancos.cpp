@@ -119,12 +119,6 @@ std::optional<QString> nomeDoBanco(const QVariant& banco)
     return q->Fields(0)->AsString();
 }
 
-void foca(QWidget* w)
-{
-    if (auto* c = ui::ControlBase::Of(w); c && c->CanFocus())
-        c->SetFocus();
-}
-
 bool vazio(const db::Field* f)
 {
     return f->IsNull() || f->AsString().trimmed().isEmpty();
@@ -227,7 +221,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SaiBancoFornecedor(const QString& edica
             EscreveEditando(QStringLiteral("CODIGO_COMPENSACAO"), QVariant());
         if ((m->extras & AvisaSemCadastro) && !achado) {
             ui::MessageDlg(kBancoNaoEncontrado, ui::mtError, {ui::mbOK});
-            foca(controle);
+            FocaSePuder(ui::ControlBase::Of(controle));
         }
         break;
     }
@@ -268,7 +262,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SaiBancoFornecedor(const QString& edica
         const bool digitado = !controle->text().trimmed().isEmpty();
         if ((m->extras & AvisaSemCadastro) && digitado && !achado) {
             ui::MessageDlg(kBancoNaoEncontrado, ui::mtError, {ui::mbOK});
-            foca(controle);
+            FocaSePuder(ui::ControlBase::Of(controle));
         }
         // The type the user chose stays while the bank does; another bank proposes its default.
         const auto saiTipo = [this, aba] {
@@ -316,7 +310,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DezoveRadioGroup2Exit()
         return;
     if (visivel->DataLink.Editing())
         finalidade->Value = QStringLiteral("1");
-    foca(visivel);
+    FocaSePuder(ui::ControlBase::Of(visivel));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DezoveRadioGroup3Exit()
@@ -325,7 +319,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DezoveRadioGroup3Exit()
     const QString conta = CampoLinha("TIPO_CONTA")->AsString().trimmed();
     if (conta.isEmpty() || conta == QLatin1String("1") || conta == QLatin1String("2")) {
         EscreveEditando(QStringLiteral("TIPO_CONTA"), QStringLiteral("01"));
-        foca(Controle<QWidget>(QStringLiteral("rgTipoContaDocPagfor")));
+        FocaSePuder(ui::ControlBase::Of(Controle<QWidget>(QStringLiteral("rgTipoContaDocPagfor"))));
     }
 }
 
@@ -334,7 +328,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DezoveDBDateTimeEdit4Exit()
     const QString tipo = CampoLinha("CAMPO_LIVRE")->AsString();
     if (tipo != QLatin1String("C") && tipo != QLatin1String("D"))
         EscreveEditando(QStringLiteral("CAMPO_LIVRE"), QStringLiteral("C"));
-    foca(Controle<QWidget>(QStringLiteral("DezoveRadioGroup2")));
+    FocaSePuder(ui::ControlBase::Of(Controle<QWidget>(QStringLiteral("DezoveRadioGroup2"))));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit()
@@ -344,7 +338,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit()
         return;
     if (CampoLinha("TIPO_DOCUMENTO")->IsNull())
         EscreveEditando(QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("01"));
-    foca(documento);
+    FocaSePuder(ui::ControlBase::Of(documento));
 }
 
 // --- the Citibank branch ------------------------------------------------------------------------
@@ -366,7 +360,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit()
 void TF_Titulo_Pagar_Detalhe_Modalidade::psqFilialCitiBankClick()
 {
     auto* filial = Controle<ui::DBEdit>(QStringLiteral("dbeFilialCitiBank"));
-    foca(filial);
+    FocaSePuder(ui::ControlBase::Of(filial));
     const QVariant v = AbrePesquisaGlobal(SQL_FilialCitiBank, 1, false);
     if (v.isNull())
         return;

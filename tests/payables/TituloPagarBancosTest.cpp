@@ -227,6 +227,27 @@ TEST_F(TituloPagarBancos, AChargePageKeepsTheChosenTypeForTheSameBankAndProposes
     });
 }
 
+TEST_F(TituloPagarBancos, ShowingAStoredSlipRowKeepsTheTypeTheUserChose)
+{
+    // The first Bradesco tab reads its slip's bank when it is shown.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, "
+                           "CODIGO_BARRA_PADRAO) SELECT 2370, 237, 'BRADESCO', 1 FROM DUAL UNION ALL SELECT 2371, 237, "
+                           "'BRADESCO DDA', 0 FROM DUAL"));
+    Guardada(8805, {{QStringLiteral("CODIGO_BANCO_MODALIDADE"), 237},
+                    {QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("31")},
+                    {QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 237},
+                    {QStringLiteral("ID_TIPO_CODBAR"), 2371}});
+    Modifica(8805, [&](Modalidade& m) {
+        ASSERT_EQ(AbasVisiveis(m), QStringList{QStringLiteral("TabBradesco")});
+        EXPECT_EQ(Campo(m, "ID_TIPO_CODBAR")->AsInteger(), 2371);
+        EXPECT_EQ(Rotulo(m, "lbbanco"), QStringLiteral("Bradesco"));
+        EXPECT_EQ(Rotulo(m, "lblTipoCodBar"), QStringLiteral("BRADESCO DDA"));
+        m.B_Sair->Click();
+        EXPECT_EQ(dialogs.Count(), 0) << "a row only looked at is not asked to be saved";
+    });
+}
+
 TEST_F(TituloPagarBancos, SearchesWriteTheBankAndRunTheEditsRuleAndF3OpensThemWhereThePageAllows)
 {
     NovaModalidade(88, [&](Modalidade& m) {
