@@ -318,6 +318,14 @@ TEST_F(TituloPagarBancos, TransferFieldsTakeTheirDefaultsOnLeaving)
         EXPECT_EQ(Campo(m, "CAMPO_LIVRE")->AsString(), QStringLiteral("D"));
         EXPECT_FALSE(primeira->Visible());
         EXPECT_TRUE(segunda->Visible());
+        // The judicial-deposit purposes are the title's own: leaving the kind gives the title the first.
+        db::Field* doTitulo = F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("FINALIDADE_DOC"));
+        doTitulo->Clear();
+        Campo(m, "FINALIDADE_DOC")->Clear();
+        EXPECT_EQ(Sai(m, "DezoveRadioGroup2"), QString());
+        EXPECT_EQ(doTitulo->AsString(), QStringLiteral("1"));
+        EXPECT_EQ(segunda->ItemIndex(), 0);
+        EXPECT_TRUE(Campo(m, "FINALIDADE_DOC")->IsNull()) << "the row's purpose is another group's";
         escolhe(0);
         EXPECT_EQ(Campo(m, "CAMPO_LIVRE")->AsString(), QStringLiteral("C"));
         EXPECT_TRUE(primeira->Visible());
