@@ -195,6 +195,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginas();
     montaPaginaDFe();
     montaSelecao();
+    montaModos();
 
     Q_UsuarioPreferencias = new db::Query(this);
     Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));
@@ -576,6 +577,7 @@ void TF_eDoc::FormShow()
         GroupBoxGerenciador->SetVisible(false);
         return;
     }
+    carregarModoConfigurado();
     // Inspection certificates belong to authorised manual invoices.
     btnCertificados->SetVisible(PageControl1->ActivePage() == TabSheetNFe && Q_NFe->Active() && !Q_NFe->IsEmpty() &&
                                 Q_NFe->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A") &&
@@ -586,6 +588,7 @@ void TF_eDoc::FormShow()
     btnTermoCompromisso->SetVisible(TabSheetRomaneio->TabVisible());
     btnImprimeSemNFe->SetEnabled(true);
     btnMonitoramento->SetVisible(utilizaSistemaMonitoramento);
+    exibeModos();
 }
 
 void TF_eDoc::FormClose(ui::CloseAction& action)
