@@ -214,6 +214,22 @@ TEST_F(NotaAvulsaItem, AZeroDiscountClearsTheOtherDiscountField)
     });
 }
 
+TEST_F(NotaAvulsaItem, TheComplementsReductionTakesItsShareOffTheTotalForTheBase)
+{
+    item(7031, 7031, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        itemCampo("VALOR_TOTAL")->AsFloat = 1000;
+        itemCampo("BASE_ICMS_MANUAL")->AsFloat = 0;
+        itemCampo("REDUCAO_BASE_ICMS")->AsFloat = 33.333;
+        i.edtReducaoComplemento->OnExit();
+        EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_ICMS")->AsFloat(), 666.67);
+        // A base typed by hand stays.
+        itemCampo("BASE_ICMS_MANUAL")->AsFloat = 1;
+        itemCampo("REDUCAO_BASE_ICMS")->AsFloat = 10;
+        i.edtReducaoComplemento->OnExit();
+        EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_ICMS")->AsFloat(), 666.67);
+    });
+}
+
 TEST_F(NotaAvulsaItem, ANewItemStartsAsAProductOnTheNoteWithTheSequencesKey)
 {
     const int antes = db.value(u"SELECT COUNT(*) FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s).toInt();
@@ -265,6 +281,8 @@ TEST_F(NotaAvulsaItem, TheDeferralMustLieBetweenZeroAndAHundredPercent)
             }
         });
         EXPECT_DOUBLE_EQ(gravado(7001, "ICMS_DIFERIDO").toDouble(), *c.mensagem ? 0 : c.diferido);
+        // Without a reference price list the posted item's reference price is 0.
+        EXPECT_EQ(gravado(7001, "VALOR_UNITARIO_PAUTA").isNull(), bool(*c.mensagem));
     }
 }
 
@@ -289,6 +307,12 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          "Situação tributária do IPI não informada ou inválida!"},
         {"unknown CFOP", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s)->AsFloat = 9999; },
          "Natureza de Operação inexistente !"},
+        {"out-of-state CFOP for a client in the state", 7001, "",
+         [](auto&, db::Query& q) {
+             F_Nota_Avulsa_Detalhe->valida_cfop = 1;
+             q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s)->AsFloat = 6101;
+         },
+         "Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!"},
         {"unknown PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->AsString = u"98"_s; },
          "Situação Tributária do PIS/COFINS não cadastrada!"},
         {"no PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->Clear(); },
@@ -368,6 +392,9 @@ TEST_F(NotaAvulsaItem, TheUpdateWritesNullFlagsAsDefaultsAndNeverTheCreditColumn
 {
     db.exec(u"UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET VALOR_CREDITO_PRESUMIDO = 12.5, BASE_CREDITO_PRESUMIDO = 100, "
             "VALOR_RETENCAO = 3 WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = 7001"_s);
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET TABELA_PAUTA = 7101"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_PRECO (ID_ITEM_PRECO, SEQUENCIAL_PRODUTO, PRECO, SEQUENCIAL_TABELA_PRECO) "
+            "VALUES (7101, 7102, 25.9, 7101)"_s);
     item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         for (const char* c : {"BASE_ICMS_MANUAL", "BASE_ICMS_ST_MANUAL", "BASE_PIS_MANUAL", "BASE_COFINS_MANUAL",
                               "POSSUI_RESOLUCAO_ICMS_SEFAZ", "MOTREDADREM"})
@@ -375,6 +402,8 @@ TEST_F(NotaAvulsaItem, TheUpdateWritesNullFlagsAsDefaultsAndNeverTheCreditColumn
         for (const char* c : {"VALOR_CREDITO_PRESUMIDO", "BASE_CREDITO_PRESUMIDO", "VALOR_RETENCAO"})
             itemCampo(c)->AsFloat = 0;
         itemCampo("ICMS")->AsFloat = 17;
+        itemCampo("VALOR_COMBATE_POBREZA")->AsFloat = -5;
+        itemCampo("VALOR_ICMS_INTER_UF_REM")->AsFloat = -0.01;
         EXPECT_TRUE(grava(i));
         EXPECT_EQ(dialogs.Texts(), QStringList{});
     });
@@ -382,8 +411,11 @@ TEST_F(NotaAvulsaItem, TheUpdateWritesNullFlagsAsDefaultsAndNeverTheCreditColumn
                           "POSSUI_RESOLUCAO_ICMS_SEFAZ"})
         EXPECT_EQ(gravado(7001, c), QVariant(0)) << c;
     EXPECT_EQ(gravado(7001, "MOTREDADREM").toInt(), 9);
-    // The post copies the rate for the NF-e.
+    // The post copies the rate for the NF-e, takes the reference price and clears negative DIFAL values.
     EXPECT_DOUBLE_EQ(gravado(7001, "ALIQUOTA_ICMS_NFE").toDouble(), 17);
+    EXPECT_DOUBLE_EQ(gravado(7001, "VALOR_UNITARIO_PAUTA").toDouble(), 25.9);
+    EXPECT_DOUBLE_EQ(gravado(7001, "VALOR_COMBATE_POBREZA").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(gravado(7001, "VALOR_ICMS_INTER_UF_REM").toDouble(), 0);
     EXPECT_DOUBLE_EQ(gravado(7001, "VALOR_CREDITO_PRESUMIDO").toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(gravado(7001, "BASE_CREDITO_PRESUMIDO").toDouble(), 100);
     EXPECT_DOUBLE_EQ(gravado(7001, "VALOR_RETENCAO").toDouble(), 3);

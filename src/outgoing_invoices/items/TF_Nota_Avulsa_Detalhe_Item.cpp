@@ -23,6 +23,7 @@ struct Linha
     const char* campo;
     int largura;
     bool quebra = false;
+    ui::SpeedButton** busca = nullptr; // the search button beside the edit
 };
 
 // Lays the edits out left to right from (x, y), 44 pixels between rows; returns the y below.
@@ -44,18 +45,15 @@ int Dispoe(QWidget* pai, int x, int y, std::initializer_list<Linha> linhas)
         *l.edit = new ui::DBEdit(pai, QString::fromLatin1(l.nome));
         (*l.edit)->SetBounds(cx, y + 16, l.largura, 24);
         (*l.edit)->setProperty("campo", QString::fromLatin1(l.campo));
+        if (l.busca) {
+            *l.busca = new ui::SpeedButton(pai, QStringLiteral("b_") + QLatin1String(l.nome).mid(3), QStringLiteral("..."),
+                                           QStringLiteral("Pesquisa (F3)"));
+            (*l.busca)->SetBounds(cx + l.largura + 2, y + 16, 24, 24);
+            ocupa = std::max(ocupa, l.largura + 28);
+        }
         cx += ocupa + (*l.rotulo ? 10 : 4);
     }
     return y + 44;
-}
-
-ui::SpeedButton* Busca(QWidget* pai, const char* nome, ui::DBEdit* campo)
-{
-    auto* b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QStringLiteral("..."),
-                                  QStringLiteral("Pesquisa (F3)"));
-    const QRect r = campo->geometry();
-    b->SetBounds(r.right() + 2, r.top(), 24, r.height());
-    return b;
 }
 
 ui::TabSheet* Pagina(ui::PageControl* pc, const char* nome, const char* titulo)
@@ -112,11 +110,8 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaItem()
     rgTipo->SetValues({QStringLiteral("P"), QStringLiteral("S")});
     rgTipo->SetColumns(2);
     rgTipo->SetBounds(8, 4, 200, 54);
-    lblCodigo = new ui::Label(p, QStringLiteral("lblCodigo"), QStringLiteral("Produto"));
-    lblCodigo->SetBounds(220, 4, 100, 16);
-    edtCodigo = new ui::DBEdit(p, QStringLiteral("edtCodigo"));
-    edtCodigo->SetBounds(220, 20, 100, 24);
-    b_codigo = Busca(p, "b_codigo", edtCodigo);
+    Dispoe(p, 220, 4, {{&edtCodigo, "edtCodigo", "Produto", "", 100, false, &b_codigo}});
+    lblCodigo = p->findChild<ui::Label*>(QStringLiteral("lbl_edtCodigo"));
     memDescricao = Memo(p, "memDescricao", "Descrição", "DESCRICAO", QRect(360, 4, 530, 44));
     memDescricao->MaxLength = 1400;
     int y = Dispoe(p, 8, 66,
@@ -148,22 +143,17 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaImpostos()
     topo->SetAlign(ui::Align::alTop);
     Dispoe(topo, 8, 2,
            {
-               {&edtCfop, "edtCfop", "CFOP", "CODIGO_NATUREZA_OPERACAO", 70},
+               {&edtCfop, "edtCfop", "CFOP", "CODIGO_NATUREZA_OPERACAO", 70, false, &b_cfop},
                {&edtDescricaoCfop, "edtDescricaoCfop", "", "DESCRICAO_NATUREZA_OPERACAO", 380},
                {&edtNcm, "edtNcm", "NCM", "CODIGO_NCM", 100},
            });
-    edtDescricaoCfop->move(edtDescricaoCfop->x() + 28, edtDescricaoCfop->y());
-    edtNcm->move(edtNcm->x() + 28, edtNcm->y());
-    if (auto* l = topo->findChild<ui::Label*>(QStringLiteral("lbl_edtNcm")))
-        l->move(edtNcm->x(), l->y());
     edtDescricaoCfop->SetReadOnly(true);
-    b_cfop = Busca(topo, "b_cfop", edtCfop);
     pcImpostos = Paginas(tsImpostos, "pcImpostos");
 
     tsIcms = Pagina(pcImpostos, "tsIcms", "ICMS");
     Dispoe(tsIcms, 8, 4,
            {
-               {&edtCst, "edtCst", "CST", "CODIGO_SITUACAO_TRIBUTARIA", 50},
+               {&edtCst, "edtCst", "CST", "CODIGO_SITUACAO_TRIBUTARIA", 50, false, &b_cst},
                {&edtDescricaoCst, "edtDescricaoCst", "", "DESCRICAO_SITUACAO_TRIBUTARIA", 300},
                {&edtIcms, "edtIcms", "Alíquota ICMS", "ICMS", 90, true},
                {&edtReducaoBaseIcms, "edtReducaoBaseIcms", "Redução Base %", "REDUCAO_BASE_ICMS", 90},
@@ -174,9 +164,7 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaImpostos()
                 true},
                {&edtValorDesoneracao, "edtValorDesoneracao", "Valor Desoneração", "VALOR_DESONERACAO", 110},
            });
-    edtDescricaoCst->move(edtDescricaoCst->x() + 28, edtDescricaoCst->y());
     edtDescricaoCst->SetReadOnly(true);
-    b_cst = Busca(tsIcms, "b_cst", edtCst);
     pnlMonofasico = new ui::Panel(tsIcms, QStringLiteral("pnlMonofasico"), QStringLiteral("Tributação Monofásica"));
     pnlMonofasico->SetBounds(560, 4, 310, 176);
     Dispoe(pnlMonofasico, 8, 18,
@@ -272,13 +260,10 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaComplemento()
     pnlCfopComplemento->SetAlign(ui::Align::alTop);
     Dispoe(pnlCfopComplemento, 8, 2,
            {
-               {&edtCfopComplemento, "edtCfopComplemento", "CFOP", "CODIGO_NATUREZA_OPERACAO", 70},
+               {&edtCfopComplemento, "edtCfopComplemento", "CFOP", "CODIGO_NATUREZA_OPERACAO", 70, false,
+                &b_cfop_complemento},
                {&edtNcmComplemento, "edtNcmComplemento", "NCM", "CODIGO_NCM", 100},
            });
-    edtNcmComplemento->move(edtNcmComplemento->x() + 28, edtNcmComplemento->y());
-    if (auto* l = pnlCfopComplemento->findChild<ui::Label*>(QStringLiteral("lbl_edtNcmComplemento")))
-        l->move(edtNcmComplemento->x(), l->y());
-    b_cfop_complemento = Busca(pnlCfopComplemento, "b_cfop_complemento", edtCfopComplemento);
     pcComplemento = Paginas(tsImpostosComplemento, "pcComplemento");
 
     tsIcmsComplemento = Pagina(pcComplemento, "tsIcmsComplemento", "ICMS");

@@ -156,30 +156,24 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
         CalculaDesoneracao();
     };
     // Without quantity and weight the user may type either the unit price or the total.
-    const auto semQuantidade = [this] { return Numero("QUANTIDADE") == 0 && Numero("PESO") == 0; };
-    edtValorUnitario->OnEnter = [this] { old_unitario = Numero("VALOR_UNITARIO"); };
-    edtValorUnitario->OnExit = [this, semQuantidade] {
-        new_unitario = Numero("VALOR_UNITARIO");
+    const auto precoOuTotal = [this](void (TF_Nota_Avulsa_Detalhe_Item::*calcula)(), ui::DBEdit* outro) {
         if (EmEdicao()) {
-            Valor_Total();
+            (this->*calcula)();
             CalculaValorISS();
             CalculaDesoneracao();
         }
-        if (semQuantidade()) {
-            edtValorTotal->SetEnabled(true);
-            CorControleEdicao(edtValorTotal, true);
+        if (Numero("QUANTIDADE") == 0 && Numero("PESO") == 0) {
+            outro->SetEnabled(true);
+            CorControleEdicao(outro, true);
         }
     };
-    edtValorTotal->OnExit = [this, semQuantidade] {
-        if (EmEdicao()) {
-            Valor_Unitario();
-            CalculaValorISS();
-            CalculaDesoneracao();
-        }
-        if (semQuantidade()) {
-            edtValorUnitario->SetEnabled(true);
-            CorControleEdicao(edtValorUnitario, true);
-        }
+    edtValorUnitario->OnEnter = [this] { old_unitario = Numero("VALOR_UNITARIO"); };
+    edtValorUnitario->OnExit = [this, precoOuTotal] {
+        new_unitario = Numero("VALOR_UNITARIO");
+        precoOuTotal(&TF_Nota_Avulsa_Detalhe_Item::Valor_Total, edtValorTotal);
+    };
+    edtValorTotal->OnExit = [this, precoOuTotal] {
+        precoOuTotal(&TF_Nota_Avulsa_Detalhe_Item::Valor_Unitario, edtValorUnitario);
     };
     edtUnidade->OnExit = [this] {
         if (!EmEdicao())
