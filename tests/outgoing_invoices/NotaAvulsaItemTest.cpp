@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -153,6 +154,19 @@ TEST_F(NotaAvulsaItem, ChoosingTheKindRebindsTheCodeAndClearsTheItem)
             EXPECT_TRUE(itemCampo(c)->IsNull()) << c;
         for (const char* c : {"QUANTIDADE", "PESO", "VALOR_UNITARIO", "DESCONTO_PERCENTUAL"})
             EXPECT_EQ(itemCampo(c)->AsFloat(), 0) << c;
+    });
+}
+
+TEST_F(NotaAvulsaItem, EnterInTheDescriptionBreaksTheLineWhereElsewhereItMovesOn)
+{
+    item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        i.memDescricao->SetFocus();
+        QTest::keyClick(i.memDescricao, Qt::Key_Return);
+        EXPECT_TRUE(i.memDescricao->Focused());
+        EXPECT_TRUE(i.memDescricao->toPlainText().contains(u'\n'));
+        i.edtQuantidade->SetFocus();
+        QTest::keyClick(i.edtQuantidade, Qt::Key_Return);
+        EXPECT_FALSE(i.edtQuantidade->Focused());
     });
 }
 

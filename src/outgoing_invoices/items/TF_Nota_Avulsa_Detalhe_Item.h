@@ -297,6 +297,8 @@ private:
     double Numero(const char* nome) const;
     bool EmEdicao() const;
     // Stops the current action after the message, with the focus on the given control.
+    // Says that a search or action of a rule not yet in this version does nothing.
+    static void Indisponivel(const char* oque);
     [[noreturn]] void Recusa(const QString& mensagem, int tipo, QWidget* foco);
     void CriaItem();
     void CriaImpostos();

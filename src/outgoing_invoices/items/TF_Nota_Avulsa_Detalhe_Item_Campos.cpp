@@ -288,15 +288,29 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
     };
     tsDifal->OnShow = [this] { FocaSePuder(edtBaseDifal); };
     b_calcula_difal->OnClick = [this] { CalculaDifal(); };
+    // The searches come with the rules of their fields; until then the user is told.
+    for (const auto& [botao, oque] : {std::pair{b_cfop, "A pesquisa de naturezas de operação"},
+                                      std::pair{b_cfop_complemento, "A pesquisa de naturezas de operação"},
+                                      std::pair{b_cst, "A pesquisa de situações tributárias"}})
+        botao->OnClick = [oque = oque] { Indisponivel(oque); };
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
+{
+    ui::MessageDlg(QString::fromUtf8(oque) + QStringLiteral(" ainda não está disponível nesta versão."),
+                   ui::mtInformation, {ui::mbOK});
 }
 
 // --- the rules of the neighbouring work ---------------------------------------------------
-// Still empty here: each is filled by the work on its own rule (product choice, tax situation,
-// relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets) and until then
-// leaves the row as it is.
+// Not built yet: each is filled by the work on its own rule (product choice, tax situation,
+// relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets); until then it leaves
+// the row as it is, and what the user starts by a button says it is not available.
 
 void TF_Nota_Avulsa_Detalhe_Item::ProdutoServicoExit() {}               // product choice: not yet
-void TF_Nota_Avulsa_Detalhe_Item::PesquisaProdutoServico() {}           // product search: not yet
+void TF_Nota_Avulsa_Detalhe_Item::PesquisaProdutoServico()
+{
+    Indisponivel("A pesquisa de produtos e serviços");
+}
 bool TF_Nota_Avulsa_Detalhe_Item::ValidaProdutoServico() { return true; } // product check: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CarregaDeducoesPisCofins() {}         // PIS/COFINS deductions: not yet
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao() {}                // situation field rules: not yet
@@ -304,7 +318,10 @@ void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria() {}        // CST c
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracaoComBeneficio() {}   // relief with benefit: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CarregaBeneficioGrupoIcms() {}        // ICMS group benefit: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal() {}                     // DIFAL: not yet
+void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
+{
+    Indisponivel("O cálculo do DIFAL");
+}
 void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
 void TF_Nota_Avulsa_Detalhe_Item::parametros_pis_cofins_metodo_b() {}   // PIS/COFINS parameters: not yet
