@@ -203,6 +203,10 @@ TEST_F(NotaAvulsaItem, WithoutQuantityAndWeightThePriceOpensTheTotalAndTheTotalT
     item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         i.edtValorTotal->OnExit();
         EXPECT_FALSE(i.edtValorUnitario->Enabled());
+        // Leaving the unit shows its description.
+        itemCampo("CODIGO_UNIDADE_MEDIDA")->AsString = u"L"_s;
+        i.edtUnidade->OnExit();
+        EXPECT_EQ(itemCampo("UNIDADE_MEDIDA")->AsString(), u"Litro"_s);
     });
 }
 

@@ -84,7 +84,9 @@ QString Selecao()
     QStringList colunas;
     for (const char* c : kGravadas) {
         const QString coluna = QString::fromLatin1(c);
-        const char* padrao = Padrao(coluna);
+        // The blend index reads as 0 when empty, as the flags do.
+        const char* padrao =
+            coluna == QLatin1String("PERCENTUAL_INDICE_MISTURA") ? "0" : Padrao(coluna);
         colunas << (padrao ? QStringLiteral("NVL(I.%1, %2) %1").arg(coluna, QLatin1String(padrao))
                            : QStringLiteral("I.") + coluna);
     }

@@ -24,7 +24,7 @@ void Escreve(db::Field* campo, double valor)
 
 void Escreve(db::Field* campo, const QVariant& valor)
 {
-    if (valor.isNull() ? !campo->IsNull() : (campo->IsNull() || campo->AsFloat() != valor.toDouble()))
+    if (valor.isNull() ? !campo->IsNull() : (campo->IsNull() || campo->AsString() != valor.toString()))
         campo->Value = valor;
 }
 
