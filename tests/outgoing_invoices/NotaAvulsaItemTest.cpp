@@ -315,16 +315,17 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
         const char* ajuste;
         std::function<void(TF_Nota_Avulsa_Detalhe_Item&, db::Query&)> altera;
         const char* mensagem;
+        std::function<QWidget*(TF_Nota_Avulsa_Detalhe_Item&)> foco = {}; // the field the user is taken to
     } casos[] = {
         {"no CST", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s)->Clear(); },
-         "Situação tributária do ICMS não informada ou inválida!"},
+         "Situação tributária do ICMS não informada ou inválida!", [](auto& i) { return i.edtCst; }},
         {"no rubro", 7001, "UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860",
          [](auto&, db::Query& q) { q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s)->Clear(); },
-         "Rubro não informado ou inválido!"},
+         "Rubro não informado ou inválido!", [](auto& i) { return i.edtRubro; }},
         {"unknown IPI situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s)->AsString = u"98"_s; },
          "Situação tributária do IPI não informada ou inválida!"},
         {"unknown CFOP", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s)->AsFloat = 9999; },
-         "Natureza de Operação inexistente !"},
+         "Natureza de Operação inexistente !", [](auto& i) { return i.edtCfop; }},
         {"out-of-state CFOP for a client in the state", 7001, "",
          [](auto&, db::Query& q) {
              F_Nota_Avulsa_Detalhe->valida_cfop = 1;
@@ -332,7 +333,7 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          },
          "Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!"},
         {"unknown PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->AsString = u"98"_s; },
-         "Situação Tributária do PIS/COFINS não cadastrada!"},
+         "Situação Tributária do PIS/COFINS não cadastrada!", [](auto& i) { return i.edtSituacaoPis; }},
         {"no PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->Clear(); },
          "É necessário informar a situação tributária de PIS/COFINS!"},
         {"COFINS apart from PIS", 7031, "",
@@ -348,7 +349,8 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          "É necessário informar um Tipo de Baixa de Transferência! "},
         {"three assets on two items", 7001, "",
          [](auto&, db::Query& q) { q.FieldByName(u"QUANTIDADE"_s)->AsFloat = 2; },
-         "A quantidade de bens não pode ser maior que a quantidade total de itens!"},
+         "A quantidade de bens não pode ser maior que a quantidade total de itens!",
+         [](auto& i) { return i.edtQuantidade; }},
         {"complement ST without reduction", 7031, "",
          [](TF_Nota_Avulsa_Detalhe_Item& i, db::Query&) { i.edtReducaoIcmsStComplemento->SetEnabled(true); },
          "Os Valores do ICMS ST Devem ser Preenchidos Para a Situação Tributária ICMS Selecionada."},
@@ -371,6 +373,10 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
             c.altera(i, *cabecalho->Q_Item_Servico);
             grava(i);
             EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.mensagem)});
+            if (c.foco) {
+                EXPECT_TRUE(c.foco(i)->isVisible());
+                EXPECT_EQ(i.ActiveControl(), c.foco(i));
+            }
             EXPECT_TRUE(i.isVisible());
             EXPECT_NE(cabecalho->Q_Item_Servico->State(), db::DataSetState::Browse);
         });

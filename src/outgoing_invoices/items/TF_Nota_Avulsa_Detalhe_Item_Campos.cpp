@@ -33,6 +33,10 @@ void Escreve(db::Field* campo, const QVariant& valor)
 void TF_Nota_Avulsa_Detalhe_Item::Recusa(const QString& mensagem, int tipo, QWidget* foco)
 {
     ui::MessageDlg(mensagem, ui::MsgDlgType(tipo), {ui::mbOK});
+    // The pages holding the field come forward so that the focus can reach it.
+    for (QWidget* w = foco; w && w != this; w = w->parentWidget())
+        if (auto* pagina = dynamic_cast<ui::TabSheet*>(w); pagina && pagina->TabVisible())
+            pagina->GetPageControl()->SetActivePage(pagina);
     if (auto* c = ui::ControlBase::Of(foco))
         FocaSePuder(c);
     throw platform::Abort();
