@@ -98,7 +98,7 @@ TEST_F(NotaAvulsaItem, TheCompanyAndTheCategoryChooseTheTaxPages)
         QStringList paginas, subpaginas, patrimonio;
     } casos[] = {
         {"normal", 7001, 7001, "", {u"Impostos"_s, u"Exportação"_s}, {}, {}},
-        {"complement", 7031, 7031, "", {u"Impostos"_s}, {u"ICMS"_s, u"ICMS ST"_s, u"IPI"_s, u"PIS"_s, u"COFINS"_s, u"OUTROS"_s}, {}},
+        {"complement", 7041, 7041, "", {u"Impostos"_s}, {u"ICMS"_s, u"ICMS ST"_s, u"IPI"_s, u"PIS"_s, u"COFINS"_s, u"OUTROS"_s}, {}},
         {"IVA", 7001, 7001, "UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860", {u"Impostos"_s}, {u"IVA"_s}, {}},
         {"NFS-e", 7001, 7001, "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET NOTA_SERVICO_ELETRONICA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
          {u"Impostos"_s}, {}, {}},
@@ -234,7 +234,7 @@ TEST_F(NotaAvulsaItem, AZeroDiscountClearsTheOtherDiscountField)
 
 TEST_F(NotaAvulsaItem, TheComplementsReductionTakesItsShareOffTheTotalForTheBase)
 {
-    item(7031, 7031, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+    item(7041, 7041, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         itemCampo("VALOR_TOTAL")->AsFloat = 1000;
         itemCampo("BASE_ICMS_MANUAL")->AsFloat = 0;
         itemCampo("REDUCAO_BASE_ICMS")->AsFloat = 33.333;
@@ -336,7 +336,7 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          "Situação Tributária do PIS/COFINS não cadastrada!", [](auto& i) { return i.edtSituacaoPis; }},
         {"no PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->Clear(); },
          "É necessário informar a situação tributária de PIS/COFINS!"},
-        {"COFINS apart from PIS", 7031, "",
+        {"COFINS apart from PIS", 7041, "",
          [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_COFINS"_s)->AsString = u"01"_s; },
          "Situação Tributário da COFINS deve ser igual a Situação Tributária do PIS!"},
         {"no stock at the location", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"CODIGO_ALMOXARIFADO"_s)->AsInteger = 7002; },
@@ -351,7 +351,7 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          [](auto&, db::Query& q) { q.FieldByName(u"QUANTIDADE"_s)->AsFloat = 2; },
          "A quantidade de bens não pode ser maior que a quantidade total de itens!",
          [](auto& i) { return i.edtQuantidade; }},
-        {"complement ST without reduction", 7031, "",
+        {"complement ST without reduction", 7041, "",
          [](TF_Nota_Avulsa_Detalhe_Item& i, db::Query&) { i.edtReducaoIcmsStComplemento->SetEnabled(true); },
          "Os Valores do ICMS ST Devem ser Preenchidos Para a Situação Tributária ICMS Selecionada."},
     };
@@ -470,7 +470,7 @@ TEST_F(NotaAvulsaItem, TheItemWindowOnADemoItemInTheNormalAndTheComplementLayout
         EXPECT_EQ(i.edtQuantidade->text(), u"100,00"_s);
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItem.png"_s)));
     });
-    item(7031, 7031, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+    item(7041, 7041, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItemComplemento.png"_s)));
     });
 }
