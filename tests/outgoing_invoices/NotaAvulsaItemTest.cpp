@@ -32,8 +32,6 @@ protected:
     // Opens the note's header and, on it, the item window on the note's item (null: a new item).
     void item(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
     {
-        // The complement note was issued a quarter ago.
-        lista().ADTDataInicial->SetDate(QDate::currentDate().addDays(-120));
         lista().CkbEmitidas->SetChecked(true);
         lista().B_Localiza->Click();
         ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, nota));
@@ -98,7 +96,7 @@ TEST_F(NotaAvulsaItem, TheCompanyAndTheCategoryChooseTheTaxPages)
         QStringList paginas, subpaginas, patrimonio;
     } casos[] = {
         {"normal", 7001, 7001, "", {u"Impostos"_s, u"Exportação"_s}, {}, {}},
-        {"complement", 7041, 7041, "", {u"Impostos"_s}, {u"ICMS"_s, u"ICMS ST"_s, u"IPI"_s, u"PIS"_s, u"COFINS"_s, u"OUTROS"_s}, {}},
+        {"complement", 7007, 7009, "", {u"Impostos"_s}, {u"ICMS"_s, u"ICMS ST"_s, u"IPI"_s, u"PIS"_s, u"COFINS"_s, u"OUTROS"_s}, {}},
         {"IVA", 7001, 7001, "UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860", {u"Impostos"_s}, {u"IVA"_s}, {}},
         {"NFS-e", 7001, 7001, "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET NOTA_SERVICO_ELETRONICA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
          {u"Impostos"_s}, {}, {}},
@@ -234,7 +232,7 @@ TEST_F(NotaAvulsaItem, AZeroDiscountClearsTheOtherDiscountField)
 
 TEST_F(NotaAvulsaItem, TheComplementsReductionTakesItsShareOffTheTotalForTheBase)
 {
-    item(7041, 7041, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         itemCampo("VALOR_TOTAL")->AsFloat = 1000;
         itemCampo("BASE_ICMS_MANUAL")->AsFloat = 0;
         itemCampo("REDUCAO_BASE_ICMS")->AsFloat = 33.333;
@@ -336,8 +334,8 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          "Situação Tributária do PIS/COFINS não cadastrada!", [](auto& i) { return i.edtSituacaoPis; }},
         {"no PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->Clear(); },
          "É necessário informar a situação tributária de PIS/COFINS!"},
-        {"COFINS apart from PIS", 7041, "",
-         [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_COFINS"_s)->AsString = u"01"_s; },
+        {"COFINS apart from PIS", 7007, "",
+         [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_COFINS"_s)->AsString = u"04"_s; },
          "Situação Tributário da COFINS deve ser igual a Situação Tributária do PIS!"},
         {"no stock at the location", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"CODIGO_ALMOXARIFADO"_s)->AsInteger = 7002; },
          "Almoxarifado não cadastrado para este material, verifique o cadastro de Materiais na Aba Estoque."},
@@ -351,7 +349,7 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
          [](auto&, db::Query& q) { q.FieldByName(u"QUANTIDADE"_s)->AsFloat = 2; },
          "A quantidade de bens não pode ser maior que a quantidade total de itens!",
          [](auto& i) { return i.edtQuantidade; }},
-        {"complement ST without reduction", 7041, "",
+        {"complement ST without reduction", 7007, "",
          [](TF_Nota_Avulsa_Detalhe_Item& i, db::Query&) { i.edtReducaoIcmsStComplemento->SetEnabled(true); },
          "Os Valores do ICMS ST Devem ser Preenchidos Para a Situação Tributária ICMS Selecionada."},
     };
@@ -367,8 +365,9 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
         if (*c.ajuste)
             db.exec(QString::fromUtf8(c.ajuste));
         dialogs.Clear();
-        const QVariant alterado = gravado(c.nota, "ALIQUOTA_ICMS_NFE");
-        item(c.nota, c.nota, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        const int chave = c.nota == 7007 ? 7009 : c.nota; // the complement's one item
+        const QVariant alterado = gravado(chave, "ALIQUOTA_ICMS_NFE");
+        item(c.nota, chave, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
             itemCampo("ICMS")->AsFloat = 11; // would be written by a post
             c.altera(i, *cabecalho->Q_Item_Servico);
             grava(i);
@@ -380,7 +379,7 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
             EXPECT_TRUE(i.isVisible());
             EXPECT_NE(cabecalho->Q_Item_Servico->State(), db::DataSetState::Browse);
         });
-        EXPECT_EQ(gravado(c.nota, "ALIQUOTA_ICMS_NFE"), alterado);
+        EXPECT_EQ(gravado(chave, "ALIQUOTA_ICMS_NFE"), alterado);
     }
 }
 
@@ -470,7 +469,7 @@ TEST_F(NotaAvulsaItem, TheItemWindowOnADemoItemInTheNormalAndTheComplementLayout
         EXPECT_EQ(i.edtQuantidade->text(), u"100,00"_s);
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItem.png"_s)));
     });
-    item(7041, 7041, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItemComplemento.png"_s)));
     });
 }
