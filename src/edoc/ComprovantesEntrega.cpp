@@ -34,11 +34,10 @@ const char* const kSqlQuebra = R"(SELECT X.ID_NOTA_FISCAL, X.QUEBRA, MAX(X.QUEBR
 const char* const kSqlComprovante = R"(SELECT I.LINHA AS linha, NF.CODIGO_EMPRESA AS codigo_empresa,
        E.RAZAO_SOCIAL AS nome_empresa, NVL(NS.ESPECIE, NF.ESPECIE) AS especie,
        NVL(NS.NOTA_SAIDA, NF.NUMERO_DOCUMENTO) AS numero_nota,
-       CASE WHEN LENGTH(C.CPF_CNPJ) > 11 THEN TARVO.FORMATA_CNPJ(C.CPF_CNPJ) ELSE TARVO.FORMATA_CPF(C.CPF_CNPJ) END
+       %1
          AS cpf_cnpj,
        C.CODIGO_CLIENTE AS codigo_cliente, C.NOME AS nome_cliente,
-       C.NOME || ' (' || CASE WHEN LENGTH(C.CPF_CNPJ) > 11 THEN TARVO.FORMATA_CNPJ(C.CPF_CNPJ)
-                              ELSE TARVO.FORMATA_CPF(C.CPF_CNPJ) END || ')' AS nome_cpf_cnpj,
+       C.NOME || ' (' || %1 || ')' AS nome_cpf_cnpj,
        C.NOME_FANTAZIA AS nome_fantasia, C.ENDERECO || ', ' || C.NUMERO AS endereco,
        C.CEP || ' - ' || C.BAIRRO AS cep_bairro, C.CIDADE || ' - ' || C.UF AS cidade_uf,
        NVL((SELECT LISTAGG(T.NUMERO, ' / ') WITHIN GROUP (ORDER BY T.ID_ENTIDADE_TELEFONE)
@@ -108,8 +107,7 @@ const char* const kSqlTotal = R"(SELECT COUNT(*) AS itens, SUM(X.volumes) AS vol
                CASE WHEN I.UNIDADE = 'KG' THEN I.QUANTIDADE ELSE I.PESO_SAIDA END AS peso,
                ROUND(I.QUANTIDADE * I.VALOR_UNITARIO + NVL(I.ICMS_ST, 0), 2) AS valor_total,
                C.NOME AS nome_cliente,
-               CASE WHEN LENGTH(C.CPF_CNPJ) > 11 THEN TARVO.FORMATA_CNPJ(C.CPF_CNPJ)
-                    ELSE TARVO.FORMATA_CPF(C.CPF_CNPJ) END AS cpf_cnpj,
+               %1 AS cpf_cnpj,
                NVL(NS.ESPECIE, NF.ESPECIE) || ' ' || TO_CHAR(NVL(NS.NOTA_SAIDA, NF.NUMERO_DOCUMENTO)) AS documento,
                NS.DATA_EMISSAO AS data_emissao, NVL(PE.NUMERO_PEDIDO, NS.SEQUENCIAL_PEDIDO) AS pedido
           FROM (SELECT N.ID_NOTA_FISCAL, N.QUANTIDADE, N.VALOR_UNITARIO,
@@ -136,7 +134,7 @@ const char* const kSqlTitulos = R"(SELECT T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.
 
 // The animals behind the boxes of the printed orders, where the company prints them.
 const char* const kSqlRastreabilidade = R"(SELECT C.CODIGO_CLIENTE, C.NOME AS NOME_CLIENTE,
-       CASE WHEN LENGTH(C.CPF_CNPJ) > 11 THEN TARVO.FORMATA_CNPJ(C.CPF_CNPJ) ELSE TARVO.FORMATA_CPF(C.CPF_CNPJ) END
+       %1
          AS CPF_CNPJ,
        C.CIDADE || ' - ' || C.UF AS CIDADE_UF, CO.DESCRICAO AS CONDICAO_PAGAMENTO,
        NVL(PE.NUMERO_PEDIDO, PE.SEQUENCIAL_PEDIDO) AS PEDIDO, NS.NOTA_SAIDA, NS.DATA_EMISSAO,
@@ -161,7 +159,7 @@ const char* const kSqlRastreabilidade = R"(SELECT C.CODIGO_CLIENTE, C.NOME AS NO
 
 // The NF-e of key 13: orders' invoices take plate and shipping list from the order.
 const char* const kSqlCanhotos = R"(SELECT
-       CASE WHEN LENGTH(C.CPF_CNPJ) > 11 THEN TARVO.FORMATA_CNPJ(C.CPF_CNPJ) ELSE TARVO.FORMATA_CPF(C.CPF_CNPJ) END
+       %1
          AS cpf_cnpj_cliente, C.NOME AS nome_cliente,
        NVL(NS.NOTA_SAIDA, NF.NUMERO_DOCUMENTO) AS numero_nota, NVL(NS.SERIE, NF.SERIE) AS serie,
        NS.DATA_EMISSAO AS data_emissao, NVL(NS.VALOR_TOTAL, NF.VALOR_TOTAL) AS valor_total,
@@ -187,11 +185,18 @@ const char* const kSqlCanhotos = R"(SELECT
    AND NF.ID_NOTA_FISCAL IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 13)
  ORDER BY romaneio, NS.DATA_EMISSAO, numero_nota)";
 
+// The customer's tax id as printed, by its digits (the register holds it with or without the mask).
+const char* const kCpfCnpj =
+    "CASE WHEN LENGTH(TRANSLATE(C.CPF_CNPJ, '0./- ', '0')) > 11 "
+    "THEN TARVO.FORMATA_CNPJ(TRANSLATE(C.CPF_CNPJ, '0./- ', '0')) "
+    "ELSE TARVO.FORMATA_CPF(TRANSLATE(C.CPF_CNPJ, '0./- ', '0')) END";
+
 db::Query* consulta(QObject* dono, const char* nome, const char* sql)
 {
     auto* q = new db::Query(dono);
     q->setObjectName(QLatin1String(nome));
-    q->SQL = QString::fromUtf8(sql);
+    const QString texto = QString::fromUtf8(sql);
+    q->SQL = texto.contains(QLatin1String("%1")) ? texto.arg(QLatin1String(kCpfCnpj)) : texto;
     return q;
 }
 
