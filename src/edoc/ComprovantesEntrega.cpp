@@ -6,13 +6,25 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/sys/CodigoBarras.h"
+#include "printouts/ElementosRelatorio.h"
 
 #include <QSet>
 #include <QStringList>
 #include <optional>
 #include <string_view>
 
+using elementos_relatorio::Fonte;
+using elementos_relatorio::Rotulo;
+
 namespace {
+
+// A field of the report's data, in the font of the printout's small texts.
+void dado(print::ReportBand& b, const QRectF& rc, const char* campo, const char* formato = "", double pontos = 7,
+          bool negrito = false, Qt::Alignment alinha = Qt::AlignLeft)
+{
+    elementos_relatorio::Dado(b, rc, QLatin1String(campo), QLatin1String(formato), pontos, negrito,
+                              alinha | Qt::AlignVCenter);
+}
 
 // Pages of the selected invoices that have an outgoing note and items. Rounding up is written
 // as a whole division, so the page of a line is the same whether the division is exact or not.
@@ -200,27 +212,11 @@ db::Query* consulta(QObject* dono, const char* nome, const char* sql)
     return q;
 }
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
-print::ReportElement& rotulo(print::ReportBand& b, const QRectF& r, const QString& texto, double pontos = 7,
-                             bool negrito = false, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    print::ReportElement& e = b.Add(print::ReportElement::Label(r, texto, a));
-    e.font = fonte(pontos, negrito);
-    return e;
-}
-
 // A label the band's BeforePrint fills, by name.
 print::ReportElement& campo(print::ReportBand& b, const QString& nome, const QRectF& r, double pontos = 7,
                             bool negrito = false, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    print::ReportElement& e = rotulo(b, r, QString(), pontos, negrito, a);
+    print::ReportElement& e = Rotulo(b, r, QString(), pontos, negrito, a);
     e.name = nome;
     return e;
 }
@@ -352,12 +348,12 @@ void ComprovantesEntrega::montaVia(print::ReportBand& b, double y, int via)
 {
     auto nome = [via](const char* n) { return nomeVia(via, n); };
     auto par = [&](double x, double yy, double lr, double lv, const QString& r, const char* n) {
-        rotulo(b, {x, y + yy, lr, 4}, r, 7, true);
+        Rotulo(b, {x, y + yy, lr, 4}, r, 7, true);
         campo(b, nome(n), {x + lr, y + yy, lv, 4});
     };
     b.Add(print::ReportElement::Frame({0, y, 190, kAlturaVia - 3}, 0.3));
-    rotulo(b, {2, y + 1, 100, 6}, QStringLiteral("Comprovante de Entrega"), 11, true);
-    rotulo(b, {150, y + 1, 38, 6}, via == 1 ? QStringLiteral("1a. Via") : QStringLiteral("2a. Via"), 9, true,
+    Rotulo(b, {2, y + 1, 100, 6}, QStringLiteral("Comprovante de Entrega"), 11, true);
+    Rotulo(b, {150, y + 1, 38, 6}, via == 1 ? QStringLiteral("1a. Via") : QStringLiteral("2a. Via"), 9, true,
            Qt::AlignRight | Qt::AlignVCenter);
 
     par(2, 8, 18, 120, QStringLiteral("Emitente:"), "empresa");
@@ -381,7 +377,7 @@ void ComprovantesEntrega::montaVia(print::ReportBand& b, double y, int via)
 
     b.Add(print::ReportElement::Line(0, y + 37, 190, y + 37));
     for (const ColunaItem& c : kColunasItem)
-        rotulo(b, {c.x, y + 37, c.largura, 4}, QString::fromUtf8(c.titulo), 7, true,
+        Rotulo(b, {c.x, y + 37, c.largura, 4}, QString::fromUtf8(c.titulo), 7, true,
                (c.direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     for (int linha = 1; linha <= kLinhasVia; ++linha) {
         const double yl = y + kTopoItens + (linha - 1) * kAlturaLinha;
@@ -391,7 +387,7 @@ void ComprovantesEntrega::montaVia(print::ReportBand& b, double y, int via)
     }
     const double yt = y + kTopoItens + kLinhasVia * kAlturaLinha + 1;
     b.Add(print::ReportElement::Line(0, yt, 190, yt));
-    rotulo(b, {2, yt + 1, 12, 4}, QStringLiteral("Itens:"), 7, true);
+    Rotulo(b, {2, yt + 1, 12, 4}, QStringLiteral("Itens:"), 7, true);
     campo(b, nome("itens"), {14, yt + 1, 20, 4});
     campo(b, nome("total_volumes"), {88, yt + 1, 16, 4}, 7, true, Qt::AlignRight | Qt::AlignVCenter);
     campo(b, nome("total_peso"), {105, yt + 1, 18, 4}, 7, true, Qt::AlignRight | Qt::AlignVCenter);
@@ -399,33 +395,33 @@ void ComprovantesEntrega::montaVia(print::ReportBand& b, double y, int via)
 
     par(2, yt + 6 - y, 26, 50, QStringLiteral("Espécie Cobrança:"), "especie_cobranca");
     par(80, yt + 6 - y, 22, 86, QStringLiteral("Cond. Pagto:"), "condicao_pagamento");
-    rotulo(b, {2, yt + 10, 26, 4}, QStringLiteral("Vencimentos:"), 7, true);
+    Rotulo(b, {2, yt + 10, 26, 4}, QStringLiteral("Vencimentos:"), 7, true);
     campo(b, nome("vencimentos"), {28, yt + 10, 160, 4});
 
     const double ya = y + kAlturaVia - 9;
     for (const auto& [x, texto] : {std::pair{4.0, "Transportador / Entregador"}, std::pair{70.0, "Cliente"},
                                    std::pair{136.0, "Data"}}) {
         b.Add(print::ReportElement::Line(x, ya, x + 52, ya));
-        rotulo(b, {x, ya, 52, 4}, QString::fromUtf8(texto), 7, false, Qt::AlignCenter);
+        Rotulo(b, {x, ya, 52, 4}, QString::fromUtf8(texto), 7, false, Qt::AlignCenter);
     }
 }
 
 void ComprovantesEntrega::montaRecibo(print::ReportBand& b, double y)
 {
     b.Add(print::ReportElement::Frame({0, y, 190, kAlturaPagina - y - 1}, 0.3));
-    rotulo(b, {2, y + 1, 30, 6}, QStringLiteral("RECIBO"), 11, true);
-    rotulo(b, {40, y + 2, 18, 4}, QStringLiteral("Documento:"), 7, true);
+    Rotulo(b, {2, y + 1, 30, 6}, QStringLiteral("RECIBO"), 11, true);
+    Rotulo(b, {40, y + 2, 18, 4}, QStringLiteral("Documento:"), 7, true);
     campo(b, QStringLiteral("recibo_documento"), {58, y + 2, 30, 4});
-    rotulo(b, {90, y + 2, 14, 4}, QStringLiteral("Emissão:"), 7, true);
+    Rotulo(b, {90, y + 2, 14, 4}, QStringLiteral("Emissão:"), 7, true);
     campo(b, QStringLiteral("recibo_emissao"), {104, y + 2, 20, 4});
-    rotulo(b, {128, y + 2, 12, 4}, QStringLiteral("Pedido:"), 7, true);
+    Rotulo(b, {128, y + 2, 12, 4}, QStringLiteral("Pedido:"), 7, true);
     campo(b, QStringLiteral("recibo_pedido"), {140, y + 2, 48, 4});
-    rotulo(b, {2, y + 8, 17, 4}, QStringLiteral("Emitente:"), 7, true);
+    Rotulo(b, {2, y + 8, 17, 4}, QStringLiteral("Emitente:"), 7, true);
     campo(b, QStringLiteral("recibo_empresa"), {19, y + 8, 169, 4});
     campo(b, QStringLiteral("dados_recibo"), {2, y + 14, 186, 5}, 8);
-    rotulo(b, {2, y + 28, 60, 5}, QStringLiteral("Data: ____/____/________"), 8);
+    Rotulo(b, {2, y + 28, 60, 5}, QStringLiteral("Data: ____/____/________"), 8);
     b.Add(print::ReportElement::Line(96, y + 32, 186, y + 32));
-    rotulo(b, {96, y + 32, 90, 4}, QStringLiteral("Assinatura"), 7, false, Qt::AlignCenter);
+    Rotulo(b, {96, y + 32, 90, 4}, QStringLiteral("Assinatura"), 7, false, Qt::AlignCenter);
 }
 
 void ComprovantesEntrega::antesDaPagina(print::ReportBand& b)
@@ -562,7 +558,7 @@ void ComprovantesEntrega::montaRastreabilidade()
     t.height = 22;
     print::ReportElement& logo = t.Add(print::ReportElement::Picture({0, 0, 34, 18}, QImage()));
     logo.name = QStringLiteral("logo");
-    rotulo(t, {40, 2, 150, 7}, QStringLiteral("Comprovante de entrega de mercadorias"), 12, true);
+    Rotulo(t, {40, 2, 150, 7}, QStringLiteral("Comprovante de entrega de mercadorias"), 12, true);
     t.BeforePrint = [this](print::ReportBand& b) {
         carregaLogotipo();
         if (print::ReportElement* e = b.Find(QStringLiteral("logo")))
@@ -572,41 +568,36 @@ void ComprovantesEntrega::montaRastreabilidade()
     print::ReportGroup cliente;
     cliente.key = QStringLiteral("CODIGO_CLIENTE");
     cliente.header.height = 19;
-    auto dado = [](print::ReportBand& b, const QRectF& rc, const char* f, const char* formato = "",
-                   Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
-        print::ReportElement& e =
-            b.Add(print::ReportElement::Data(rc, QLatin1String(f), QLatin1String(formato), a | Qt::AlignVCenter));
-        e.font = fonte(7);
-    };
-    rotulo(cliente.header, {0, 1, 14, 4}, QStringLiteral("Cliente:"), 7, true);
+    Rotulo(cliente.header, {0, 1, 14, 4}, QStringLiteral("Cliente:"), 7, true);
     dado(cliente.header, {14, 1, 100, 4}, "NOME_CLIENTE");
-    rotulo(cliente.header, {116, 1, 16, 4}, QStringLiteral("CPF/CNPJ:"), 7, true);
+    Rotulo(cliente.header, {116, 1, 16, 4}, QStringLiteral("CPF/CNPJ:"), 7, true);
     dado(cliente.header, {132, 1, 58, 4}, "CPF_CNPJ");
-    rotulo(cliente.header, {0, 5, 14, 4}, QStringLiteral("Cidade:"), 7, true);
+    Rotulo(cliente.header, {0, 5, 14, 4}, QStringLiteral("Cidade:"), 7, true);
     dado(cliente.header, {14, 5, 60, 4}, "CIDADE_UF");
-    rotulo(cliente.header, {76, 5, 20, 4}, QStringLiteral("Cond. Pagto:"), 7, true);
+    Rotulo(cliente.header, {76, 5, 20, 4}, QStringLiteral("Cond. Pagto:"), 7, true);
     dado(cliente.header, {96, 5, 94, 4}, "CONDICAO_PAGAMENTO");
-    rotulo(cliente.header, {0, 9, 14, 4}, QStringLiteral("Pedido:"), 7, true);
+    Rotulo(cliente.header, {0, 9, 14, 4}, QStringLiteral("Pedido:"), 7, true);
     dado(cliente.header, {14, 9, 20, 4}, "PEDIDO");
-    rotulo(cliente.header, {40, 9, 16, 4}, QStringLiteral("Nota Fiscal:"), 7, true);
+    Rotulo(cliente.header, {40, 9, 16, 4}, QStringLiteral("Nota Fiscal:"), 7, true);
     dado(cliente.header, {56, 9, 20, 4}, "NOTA_SAIDA");
-    rotulo(cliente.header, {80, 9, 14, 4}, QStringLiteral("Emissão:"), 7, true);
+    Rotulo(cliente.header, {80, 9, 14, 4}, QStringLiteral("Emissão:"), 7, true);
     dado(cliente.header, {94, 9, 20, 4}, "DATA_EMISSAO", "dd/mm/yyyy");
     for (const ColunaRastreio& c : kColunasRastreio)
-        rotulo(cliente.header, {c.x, 14.5, c.largura, 4}, QString::fromUtf8(c.titulo), 7, true,
+        Rotulo(cliente.header, {c.x, 14.5, c.largura, 4}, QString::fromUtf8(c.titulo), 7, true,
                (*c.formato ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     cliente.header.Add(print::ReportElement::Line(0, 18.8, 190, 18.8));
     r.Groups.append(cliente);
 
     r.Detail.height = 4;
     for (const ColunaRastreio& c : kColunasRastreio)
-        dado(r.Detail, {c.x, 0, c.largura, 4}, c.campo, std::string_view(c.campo) == "DATA_ABATE" ? "dd/mm/yyyy" : c.formato,
+        dado(r.Detail, {c.x, 0, c.largura, 4}, c.campo,
+             std::string_view(c.campo) == "DATA_ABATE" ? "dd/mm/yyyy" : c.formato, 7, false,
              *c.formato ? Qt::AlignRight : Qt::AlignLeft);
 
     print::ReportBand& s = r.Summary;
     s.height = 40;
     s.Add(print::ReportElement::Line(0, 0.5, 190, 0.5));
-    rotulo(s, {0, 1, 16, 4}, QStringLiteral("Cabeças:"), 7, true);
+    Rotulo(s, {0, 1, 16, 4}, QStringLiteral("Cabeças:"), 7, true);
     campo(s, QStringLiteral("cabecas"), {16, 1, 20, 4}, 7, true);
     for (const char* f : {"QUANTIDADE", "PESO", "VALOR"}) {
         for (const ColunaRastreio& c : kColunasRastreio) {
@@ -614,15 +605,15 @@ void ComprovantesEntrega::montaRastreabilidade()
                 continue;
             print::ReportElement& e = s.Add(print::ReportElement::Total({c.x, 1, c.largura, 4}, print::Aggregate::Sum,
                                                                         QLatin1String(c.campo), QLatin1String(c.formato)));
-            e.font = fonte(7, true);
+            e.font = Fonte(7, true);
         }
     }
-    rotulo(s, {0, 12, 190, 5}, QStringLiteral("Recebi (emos) a Mercadoria em Perfeito Estado"), 9, true,
+    Rotulo(s, {0, 12, 190, 5}, QStringLiteral("Recebi (emos) a Mercadoria em Perfeito Estado"), 9, true,
            Qt::AlignCenter);
     for (const auto& [x, legenda] : {std::pair{10.0, "Data"}, std::pair{70.0, "Assinatura"},
                                      std::pair{130.0, "Documento de Identificação"}}) {
         s.Add(print::ReportElement::Line(x, 32, x + 50, 32));
-        rotulo(s, {x, 32, 50, 4}, QString::fromUtf8(legenda), 7, false, Qt::AlignCenter);
+        Rotulo(s, {x, 32, 50, 4}, QString::fromUtf8(legenda), 7, false, Qt::AlignCenter);
     }
 }
 
@@ -662,30 +653,24 @@ void ComprovantesEntrega::montaCanhotos()
     r.Title = QStringLiteral("Relação de Canhotos");
     r.Data = &m_canhotos;
     r.PrintIfEmpty = false;
-    auto dado = [](print::ReportBand& b, const QRectF& rc, const char* f, const char* formato = "", double pontos = 7,
-                   bool negrito = false, Qt::Alignment a = Qt::AlignLeft) {
-        print::ReportElement& e =
-            b.Add(print::ReportElement::Data(rc, QLatin1String(f), QLatin1String(formato), a | Qt::AlignVCenter));
-        e.font = fonte(pontos, negrito);
-    };
 
     print::ReportBand& cab = r.PageHeader;
     cab.height = 12;
-    rotulo(cab, {0, 0, 120, 7}, QStringLiteral("Relação de Canhotos"), 13, true);
+    Rotulo(cab, {0, 0, 120, 7}, QStringLiteral("Relação de Canhotos"), 13, true);
     dado(cab, {0, 7, 140, 4}, "nome_empresa", "", 8);
     cab.Add(print::ReportElement::System({140, 0, 50, 5}, print::SystemValue::PageNofM, QStringLiteral("Página "),
                                          Qt::AlignRight | Qt::AlignVCenter))
-        .font = fonte(7);
+        .font = Fonte(7);
     cab.Add(print::ReportElement::System({140, 5, 50, 5}, print::SystemValue::DateTime, {},
                                          Qt::AlignRight | Qt::AlignVCenter))
-        .font = fonte(7);
+        .font = Fonte(7);
     cab.Add(print::ReportElement::Line(0, 11.5, 190, 11.5, 0.3));
 
     print::ReportGroup romaneio;
     romaneio.key = QStringLiteral("romaneio");
     romaneio.header.height = 8;
     romaneio.reprintHeader = true;
-    rotulo(romaneio.header, {0, 2, 21, 5}, QStringLiteral("Romaneio:"), 9, true);
+    Rotulo(romaneio.header, {0, 2, 21, 5}, QStringLiteral("Romaneio:"), 9, true);
     dado(romaneio.header, {21, 2, 40, 5}, "romaneio", "", 9, true);
     r.Groups.append(romaneio);
 
@@ -693,13 +678,13 @@ void ComprovantesEntrega::montaCanhotos()
     d.height = 44;
     d.Add(print::ReportElement::Frame({0, 1, 190, 41}, 0.3));
     d.Add(print::ReportElement::Line(32, 1, 32, 42));
-    rotulo(d, {0, 3, 32, 8}, QStringLiteral("NF-e"), 14, true, Qt::AlignCenter);
+    Rotulo(d, {0, 3, 32, 8}, QStringLiteral("NF-e"), 14, true, Qt::AlignCenter);
     dado(d, {0, 12, 32, 5}, "texto_serie", "", 8, true, Qt::AlignCenter);
     dado(d, {0, 18, 32, 5}, "texto_numero", "", 8, true, Qt::AlignCenter);
     dado(d, {0, 26, 32, 4}, "data_emissao", "dd/mm/yyyy", 7, false, Qt::AlignCenter);
 
     auto par = [&](double x, double y, double lr, double lv, const char* rot, const char* f, const char* formato = "") {
-        rotulo(d, {x, y, lr, 4}, QString::fromUtf8(rot), 7, true);
+        Rotulo(d, {x, y, lr, 4}, QString::fromUtf8(rot), 7, true);
         dado(d, {x + lr, y, lv, 4}, f, formato);
     };
     par(34, 2, 14, 86, "Cliente:", "nome_cliente");
@@ -716,15 +701,15 @@ void ComprovantesEntrega::montaCanhotos()
     dado(d, {122, 14, 68, 4}, "chave_acesso", "", 5.5, false, Qt::AlignCenter);
 
     d.Add(print::ReportElement::Frame({34, 20, 50, 20}));
-    rotulo(d, {35, 20, 48, 4}, QStringLiteral("DATA DE RECEBIMENTO"), 6, true);
+    Rotulo(d, {35, 20, 48, 4}, QStringLiteral("DATA DE RECEBIMENTO"), 6, true);
     d.Add(print::ReportElement::Frame({86, 20, 102, 20}));
-    rotulo(d, {87, 20, 100, 4}, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 6, true);
+    Rotulo(d, {87, 20, 100, 4}, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 6, true);
     d.BeforePrint = [this](print::ReportBand& b) { antesDoCanhoto(b); };
 
     print::ReportBand& rodape = r.PageFooter;
     rodape.height = 6;
     rodape.Add(print::ReportElement::Line(0, 0.5, 190, 0.5));
-    rotulo(rodape, {0, 1, 14, 4}, QStringLiteral("Usuário:"), 7, true);
+    Rotulo(rodape, {0, 1, 14, 4}, QStringLiteral("Usuário:"), 7, true);
     dado(rodape, {14, 1, 60, 4}, "usuario");
 }
 
