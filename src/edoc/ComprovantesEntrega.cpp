@@ -568,20 +568,14 @@ void ComprovantesEntrega::montaRastreabilidade()
     print::ReportGroup cliente;
     cliente.key = QStringLiteral("CODIGO_CLIENTE");
     cliente.header.height = 19;
-    Rotulo(cliente.header, {0, 1, 14, 4}, QStringLiteral("Cliente:"), 7, true);
-    dado(cliente.header, {14, 1, 100, 4}, "NOME_CLIENTE");
-    Rotulo(cliente.header, {116, 1, 16, 4}, QStringLiteral("CPF/CNPJ:"), 7, true);
-    dado(cliente.header, {132, 1, 58, 4}, "CPF_CNPJ");
-    Rotulo(cliente.header, {0, 5, 14, 4}, QStringLiteral("Cidade:"), 7, true);
-    dado(cliente.header, {14, 5, 60, 4}, "CIDADE_UF");
-    Rotulo(cliente.header, {76, 5, 20, 4}, QStringLiteral("Cond. Pagto:"), 7, true);
-    dado(cliente.header, {96, 5, 94, 4}, "CONDICAO_PAGAMENTO");
-    Rotulo(cliente.header, {0, 9, 14, 4}, QStringLiteral("Pedido:"), 7, true);
-    dado(cliente.header, {14, 9, 20, 4}, "PEDIDO");
-    Rotulo(cliente.header, {40, 9, 16, 4}, QStringLiteral("Nota Fiscal:"), 7, true);
-    dado(cliente.header, {56, 9, 20, 4}, "NOTA_SAIDA");
-    Rotulo(cliente.header, {80, 9, 14, 4}, QStringLiteral("Emissão:"), 7, true);
-    dado(cliente.header, {94, 9, 20, 4}, "DATA_EMISSAO", "dd/mm/yyyy");
+    using elementos_relatorio::Par;
+    Par(cliente.header, 0, 1, 14, 100, QStringLiteral("Cliente:"), "NOME_CLIENTE", {}, 7);
+    Par(cliente.header, 116, 1, 16, 58, QStringLiteral("CPF/CNPJ:"), "CPF_CNPJ", {}, 7);
+    Par(cliente.header, 0, 5, 14, 60, QStringLiteral("Cidade:"), "CIDADE_UF", {}, 7);
+    Par(cliente.header, 76, 5, 20, 94, QStringLiteral("Cond. Pagto:"), "CONDICAO_PAGAMENTO", {}, 7);
+    Par(cliente.header, 0, 9, 14, 20, QStringLiteral("Pedido:"), "PEDIDO", {}, 7);
+    Par(cliente.header, 40, 9, 17, 20, QStringLiteral("Nota Fiscal:"), "NOTA_SAIDA", {}, 7);
+    Par(cliente.header, 80, 9, 14, 20, QStringLiteral("Emissão:"), "DATA_EMISSAO", QStringLiteral("dd/mm/yyyy"), 7);
     for (const ColunaRastreio& c : kColunasRastreio)
         Rotulo(cliente.header, {c.x, 14.5, c.largura, 4}, QString::fromUtf8(c.titulo), 7, true,
                (*c.formato ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
