@@ -40,6 +40,42 @@ const char* const kSqlQuebra = R"(SELECT X.ID_NOTA_FISCAL, X.QUEBRA, MAX(X.QUEBR
  GROUP BY X.ID_NOTA_FISCAL, X.QUEBRA
  ORDER BY X.ID_NOTA_FISCAL, X.QUEBRA)";
 
+// The NF-e's item lines numbered from 1, each with the outgoing item it invoices: for "KG" the
+// volumes are the outgoing boxes (1 when unknown) and the weight the invoiced quantity, for other
+// units the other way round. Where the company shows composed products, an item shipped as boxes
+// of a composed product prints that product, with the boxes' summed weight and their quantity
+// divided among the product's compositions.
+const char* const kSqlItens = R"(SELECT X.*,
+       CASE WHEN X.COMPOSTO = 1 THEN X.QUANTIDADE_SAIDA
+            WHEN X.UNIDADE = 'KG' THEN NVL(X.QUANTIDADE_SAIDA, 1) ELSE X.QUANTIDADE END AS VOLUMES,
+       CASE WHEN X.COMPOSTO = 1 THEN X.PESO_SAIDA WHEN X.UNIDADE = 'KG' THEN X.QUANTIDADE ELSE X.PESO_SAIDA END
+         AS PESO
+  FROM (SELECT N.ID_NOTA_FISCAL, N.ID_ITEM_NOTA, N.CODIGO_PRODUTO, N.DESCRICAO, N.QUANTIDADE, N.VALOR_UNITARIO,
+               ROW_NUMBER() OVER (ORDER BY N.ID_ITEM_NOTA) AS LINHA,
+               CASE WHEN K.PAI IS NOT NULL THEN 1 ELSE 0 END AS COMPOSTO,
+               NVL(K.PAI, NVL(P.SEQUENCIAL_PRODUTO, S.SEQUENCIAL_PRODUTO)) AS SEQUENCIAL_PRODUTO,
+               UPPER(CASE WHEN K.PAI IS NOT NULL THEN NVL(PP.UNIDADE_PESO, NVL(P.CODIGO_UNIDADE_MEDIDA, 'UN'))
+                          ELSE NVL(P.CODIGO_UNIDADE_MEDIDA, NVL(S.CODIGO_UNIDADE_MEDIDA, 'UN')) END) AS UNIDADE,
+               CASE WHEN K.PAI IS NOT NULL THEN K.QUANTIDADE / GREATEST(NVL(PC.COMPOSICOES, 1), 1)
+                    ELSE NVL(P.QUANTIDADE, S.QUANTIDADE) END AS QUANTIDADE_SAIDA,
+               CASE WHEN K.PAI IS NOT NULL THEN K.PESO ELSE NVL(P.PESO, S.PESO) END AS PESO_SAIDA,
+               NVL(P.VALOR_ICMS_ST, S.VALOR_ICMS_ST) AS ICMS_ST
+          FROM TARVO_NFE.ITEM_NOTA N
+          JOIN TARVO_NFE.NOTA_FISCAL NN ON NN.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL
+          LEFT JOIN TARVO_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = NN.CODIGO_EMPRESA
+          LEFT JOIN TARVO_VEN.ITEM_SAIDA_PRODUTO P ON P.SEQUENCIAL_ITEM_SAIDA_PRODUTO = N.SEQUENCIAL_ITEM_SAIDA_PRODUTO
+          LEFT JOIN TARVO_MAT.ITEM_NOTA_SERVICO S ON S.SEQUENCIAL_ITEM_NOTA_SERVICO = N.SEQUENCIAL_ITEM_NOTA_SERVICO
+          LEFT JOIN (SELECT L.ID_ITEM_SAIDA_PRODUTO, MIN(L.SEQUENCIAL_PRODUTO_PAI) AS PAI, SUM(L.PESO) AS PESO,
+                            SUM(L.QUANTIDADE) AS QUANTIDADE
+                       FROM TARVO_VEN.ITEM_PEDIDO_LOTE L
+                      WHERE L.SEQUENCIAL_PRODUTO_PAI IS NOT NULL
+                      GROUP BY L.ID_ITEM_SAIDA_PRODUTO) K
+            ON K.ID_ITEM_SAIDA_PRODUTO = P.SEQUENCIAL_ITEM_SAIDA_PRODUTO AND NVL(PA.EXIBE_PROD_PAI_COMPOSICAO, 0) = 1
+          LEFT JOIN (SELECT C.SEQUENCIAL_PRODUTO_PAI, COUNT(*) AS COMPOSICOES FROM TARVO_VEN.PRODUTO_COMPOSICAO C
+                      GROUP BY C.SEQUENCIAL_PRODUTO_PAI) PC ON PC.SEQUENCIAL_PRODUTO_PAI = K.PAI
+          LEFT JOIN TARVO_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO = K.PAI
+         WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal) X)";
+
 // The invoice's item lines from the first to the last line asked. Automatic invoices (origin
 // "A") print the sales order's data; manual ones (origin "M") their own items, with the order
 // optional and the agent, species and terms taken from the note or its receivable title.
@@ -62,9 +98,9 @@ const char* const kSqlComprovante = R"(SELECT I.LINHA AS linha, NF.CODIGO_EMPRES
        NVL(PE.NUMERO_PEDIDO, NS.SEQUENCIAL_PEDIDO) AS pedido, CP.DESCRICAO AS categoria,
        R.CODIGO_REPRESENTANTE AS codigo_representante, R.RAZAO_SOCIAL AS nome_representante,
        EC.DESCRICAO AS especie_cobranca, CO.DESCRICAO AS condicao_pagamento,
-       NVL(PR.CODIGO_PRODUTO, I.CODIGO_PRODUTO) AS codigo_produto, NVL(I.DESCRICAO, PR.DESCRICAO) AS descricao,
-       CASE WHEN I.UNIDADE = 'KG' THEN NVL(I.QUANTIDADE_SAIDA, 1) ELSE I.QUANTIDADE END AS volumes,
-       CASE WHEN I.UNIDADE = 'KG' THEN I.QUANTIDADE ELSE I.PESO_SAIDA END AS peso,
+       NVL(PR.CODIGO_PRODUTO, I.CODIGO_PRODUTO) AS codigo_produto,
+       CASE WHEN I.COMPOSTO = 1 THEN PR.DESCRICAO ELSE NVL(I.DESCRICAO, PR.DESCRICAO) END AS descricao,
+       I.VOLUMES AS volumes, I.PESO AS peso,
        I.UNIDADE AS unidade, I.VALOR_UNITARIO AS valor_unitario, NVL(I.ICMS_ST, 0) AS icms_st,
        -- The weight of a "KG" item and the volumes of any other are both the invoiced quantity.
        ROUND(I.QUANTIDADE * I.VALOR_UNITARIO + NVL(I.ICMS_ST, 0), 2) AS valor_total,
@@ -73,16 +109,7 @@ const char* const kSqlComprovante = R"(SELECT I.LINHA AS linha, NF.CODIGO_EMPRES
        MO.ID_ENTIDADE AS codigo_motorista, MO.NOME AS nome_motorista, RO.SEQUENCIAL_REGIAO_VENDA AS regiao,
        NVL(CASE WHEN NVL(NS.ORIGEM, 'A') <> 'M' THEN RO.PLACA_VEICULO END, NS.PLACA_VEICULO) AS placa,
        RO.SEQUENCIAL_ROMANEIO AS romaneio
-  FROM (SELECT N.ID_NOTA_FISCAL, N.ID_ITEM_NOTA, N.CODIGO_PRODUTO, N.DESCRICAO, N.QUANTIDADE, N.VALOR_UNITARIO,
-               ROW_NUMBER() OVER (ORDER BY N.ID_ITEM_NOTA) AS LINHA,
-               NVL(P.SEQUENCIAL_PRODUTO, S.SEQUENCIAL_PRODUTO) AS SEQUENCIAL_PRODUTO,
-               UPPER(NVL(P.CODIGO_UNIDADE_MEDIDA, NVL(S.CODIGO_UNIDADE_MEDIDA, 'UN'))) AS UNIDADE,
-               NVL(P.QUANTIDADE, S.QUANTIDADE) AS QUANTIDADE_SAIDA, NVL(P.PESO, S.PESO) AS PESO_SAIDA,
-               NVL(P.VALOR_ICMS_ST, S.VALOR_ICMS_ST) AS ICMS_ST
-          FROM TARVO_NFE.ITEM_NOTA N
-          LEFT JOIN TARVO_VEN.ITEM_SAIDA_PRODUTO P ON P.SEQUENCIAL_ITEM_SAIDA_PRODUTO = N.SEQUENCIAL_ITEM_SAIDA_PRODUTO
-          LEFT JOIN TARVO_MAT.ITEM_NOTA_SERVICO S ON S.SEQUENCIAL_ITEM_NOTA_SERVICO = N.SEQUENCIAL_ITEM_NOTA_SERVICO
-         WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal) I
+  FROM (%2) I
   JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL
   JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
   LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA
@@ -115,23 +142,13 @@ const char* const kSqlTotal = R"(SELECT COUNT(*) AS itens, SUM(X.volumes) AS vol
        MAX(X.documento) AS documento, MAX(X.data_emissao) AS data_emissao, MAX(X.pedido) AS pedido,
        'Recebemos de ' || MAX(X.nome_cliente) || ' (' || MAX(X.cpf_cnpj) || ') a importância de ' || 'R$ ' ||
        TO_CHAR(SUM(X.valor_total), 'FM999G999G999G990D00', 'NLS_NUMERIC_CHARACTERS = '',.''') AS dados_recibo
-  FROM (SELECT CASE WHEN I.UNIDADE = 'KG' THEN NVL(I.QUANTIDADE_SAIDA, 1) ELSE I.QUANTIDADE END AS volumes,
-               CASE WHEN I.UNIDADE = 'KG' THEN I.QUANTIDADE ELSE I.PESO_SAIDA END AS peso,
+  FROM (SELECT I.VOLUMES AS volumes, I.PESO AS peso,
                ROUND(I.QUANTIDADE * I.VALOR_UNITARIO + NVL(I.ICMS_ST, 0), 2) AS valor_total,
                C.NOME AS nome_cliente,
                %1 AS cpf_cnpj,
                NVL(NS.ESPECIE, NF.ESPECIE) || ' ' || TO_CHAR(NVL(NS.NOTA_SAIDA, NF.NUMERO_DOCUMENTO)) AS documento,
                NS.DATA_EMISSAO AS data_emissao, NVL(PE.NUMERO_PEDIDO, NS.SEQUENCIAL_PEDIDO) AS pedido
-          FROM (SELECT N.ID_NOTA_FISCAL, N.QUANTIDADE, N.VALOR_UNITARIO,
-                       UPPER(NVL(P.CODIGO_UNIDADE_MEDIDA, NVL(S.CODIGO_UNIDADE_MEDIDA, 'UN'))) AS UNIDADE,
-                       NVL(P.QUANTIDADE, S.QUANTIDADE) AS QUANTIDADE_SAIDA, NVL(P.PESO, S.PESO) AS PESO_SAIDA,
-                       NVL(P.VALOR_ICMS_ST, S.VALOR_ICMS_ST) AS ICMS_ST
-                  FROM TARVO_NFE.ITEM_NOTA N
-                  LEFT JOIN TARVO_VEN.ITEM_SAIDA_PRODUTO P
-                    ON P.SEQUENCIAL_ITEM_SAIDA_PRODUTO = N.SEQUENCIAL_ITEM_SAIDA_PRODUTO
-                  LEFT JOIN TARVO_MAT.ITEM_NOTA_SERVICO S
-                    ON S.SEQUENCIAL_ITEM_NOTA_SERVICO = N.SEQUENCIAL_ITEM_NOTA_SERVICO
-                 WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal) I
+          FROM (%2) I
           JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL
           JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL
           LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE
@@ -207,8 +224,10 @@ db::Query* consulta(QObject* dono, const char* nome, const char* sql)
 {
     auto* q = new db::Query(dono);
     q->setObjectName(QLatin1String(nome));
-    const QString texto = QString::fromUtf8(sql);
-    q->SQL = texto.contains(QLatin1String("%1")) ? texto.arg(QLatin1String(kCpfCnpj)) : texto;
+    QString texto = QString::fromUtf8(sql);
+    if (texto.contains(QLatin1String("%1")))
+        texto = texto.arg(QLatin1String(kCpfCnpj), QLatin1String(kSqlItens));
+    q->SQL = texto;
     return q;
 }
 

@@ -455,4 +455,45 @@ TEST_F(ComprovantesEntregaTest, AFailureWhilePrintingReachesTheErrorDialogAndCle
     EXPECT_TRUE(chave(13).isEmpty());
 }
 
+TEST_F(ComprovantesEntregaTest, ACompanyShowingComposedProductsPrintsTheComposedProductOfTheBoxes)
+{
+    romaneio(968000, "ABC1D23");
+    nota(968000, 601, "A", 1, 968000, {{"KG", 40, 4, 40, 25}});
+    exec("INSERT INTO TARVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, UNIDADE_PESO) VALUES "
+         "(960030, 'KIT01', 'KIT CHURRASCO', 'KG')");
+    for (const char* c : {"1, 960021", "2, 960020"})
+        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PRODUTO_COMPOSICAO (ID_PRODUTO_COMPOSICAO, SEQUENCIAL_PRODUTO, "
+                               "SEQUENCIAL_PRODUTO_PAI) VALUES (%1, 960030)")
+                    .arg(QLatin1String(c)));
+    for (int caixa = 1; caixa <= 4; ++caixa)
+        exec("INSERT INTO TARVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, "
+             "PESO, QUANTIDADE, ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_PRODUTO_PAI) VALUES (:K, 1, 960021, 10.25, 1, "
+             "96800001, 960030)",
+             {{QStringLiteral("K"), 968100 + caixa}});
+    ComprovantesEntrega c;
+    db::Query& itens = *c.Q_Comprovante;
+    const struct
+    {
+        int exibe;
+        const char *produto, *descricao;
+        double volumes, peso, total;
+    } casos[] = {{1, "KIT01", "KIT CHURRASCO", 2, 41, 1000}, {0, "KG002", "ALCATRA BOVINA RESFRIADA", 4, 40, 1000}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.exibe);
+        exec("UPDATE TARVO_VEN.PARAMETROS SET EXIBE_PROD_PAI_COMPOSICAO = :E WHERE CODIGO_EMPRESA = 1",
+             {{QStringLiteral("E"), caso.exibe}});
+        itens.Close();
+        itens.ParamByName(QStringLiteral("id_nota_fiscal"))->Value = 968000;
+        itens.ParamByName(QStringLiteral("inicio"))->Value = 1;
+        itens.ParamByName(QStringLiteral("fim"))->Value = 13;
+        itens.Open();
+        ASSERT_EQ(itens.RecordCount(), 1);
+        EXPECT_EQ(itens.FieldByName(QStringLiteral("codigo_produto"))->AsString(), QLatin1String(caso.produto));
+        EXPECT_EQ(itens.FieldByName(QStringLiteral("descricao"))->AsString(), QLatin1String(caso.descricao));
+        EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("volumes"))->AsFloat(), caso.volumes);
+        EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("peso"))->AsFloat(), caso.peso);
+        EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("valor_total"))->AsFloat(), caso.total) << "what the note bills";
+    }
+}
+
 } // namespace
