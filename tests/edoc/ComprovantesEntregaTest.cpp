@@ -461,10 +461,9 @@ TEST_F(ComprovantesEntregaTest, ACompanyShowingComposedProductsPrintsTheComposed
     nota(968000, 601, "A", 1, 968000, {{"KG", 40, 4, 40, 25}});
     exec("INSERT INTO TARVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, UNIDADE_PESO) VALUES "
          "(960030, 'KIT01', 'KIT CHURRASCO', 'KG')");
-    for (const char* c : {"1, 960021", "2, 960020"})
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PRODUTO_COMPOSICAO (ID_PRODUTO_COMPOSICAO, SEQUENCIAL_PRODUTO, "
-                               "SEQUENCIAL_PRODUTO_PAI) VALUES (%1, 960030)")
-                    .arg(QLatin1String(c)));
+    for (int filho : {960021, 960020})
+        exec("INSERT INTO TARVO_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FILHO) VALUES (960030, :F)",
+             {{QStringLiteral("F"), filho}});
     for (int caixa = 1; caixa <= 4; ++caixa)
         exec("INSERT INTO TARVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, "
              "PESO, QUANTIDADE, ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_PRODUTO_PAI) VALUES (:K, 1, 960021, 10.25, 1, "
