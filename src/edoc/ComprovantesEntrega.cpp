@@ -225,8 +225,11 @@ db::Query* consulta(QObject* dono, const char* nome, const char* sql)
     auto* q = new db::Query(dono);
     q->setObjectName(QLatin1String(nome));
     QString texto = QString::fromUtf8(sql);
-    if (texto.contains(QLatin1String("%1")))
+    // %1 the customer's tax id, %2 the item lines.
+    if (texto.contains(QLatin1String("%2")))
         texto = texto.arg(QLatin1String(kCpfCnpj), QLatin1String(kSqlItens));
+    else if (texto.contains(QLatin1String("%1")))
+        texto = texto.arg(QLatin1String(kCpfCnpj));
     q->SQL = texto;
     return q;
 }

@@ -495,4 +495,48 @@ TEST_F(ComprovantesEntregaTest, ACompanyShowingComposedProductsPrintsTheComposed
     }
 }
 
+TEST_F(ComprovantesEntregaTest, AManualInvoiceTakesItsItemsNoteAndTitleWhereItHasNoOrder)
+{
+    romaneio(969000, "MAN0A11");
+    exec("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, FORMA_EMISSAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO, "
+         "SERIE, ESPECIE, TIPO_NOTA, SEQUENCIAL_NOTA) VALUES (969000, 'A', 1, 1, 701, '1', 'NFE', 'NS', 969000)");
+    exec("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, ESPECIE, "
+         "ID_NOTA_FISCAL, CODIGO_CLIENTE, DATA_EMISSAO, SEQUENCIAL_ROMANEIO, ORIGEM, SEQUENCIAL_CATEGORIA_PEDIDO, "
+         "SEQUENCIAL_CONDICAO_PAGAMENTO, PLACA_VEICULO) VALUES (969000, 1, 701, '1', 'NFE', 969000, 960001, "
+         "DATE '2026-12-12', 969000, 'M', 960010, 960012, 'NOT4A22')");
+    exec("INSERT INTO TARVO_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, "
+         "DESCRICAO, QUANTIDADE, PESO, VALOR_UNITARIO, VALOR_TOTAL, CODIGO_UNIDADE_MEDIDA, VALOR_ICMS_ST) "
+         "VALUES (969001, 969000, 960020, 'PICANHA EM PECAS', 3, 31.5, 50, 150, 'CX', 12.34)");
+    exec("INSERT INTO TARVO_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, DESCRICAO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, "
+         "SEQUENCIAL_ITEM_NOTA_SERVICO) VALUES (969001, 969000, 'PICANHA EM PECAS', 3, 50, 150, 969001)");
+    exec("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, CODIGO_CLIENTE, "
+         "CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, DATA_VENCIMENTO, VALOR) VALUES (969002, 1, '701-1', 960001, 960003, "
+         "960013, DATE '2027-01-11', 162.34)");
+    exec("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) "
+         "VALUES (969002, 969000)");
+    ComprovantesEntrega c;
+    db::Query& itens = *c.Q_Comprovante;
+    itens.ParamByName(QStringLiteral("id_nota_fiscal"))->Value = 969000;
+    itens.ParamByName(QStringLiteral("inicio"))->Value = 1;
+    itens.ParamByName(QStringLiteral("fim"))->Value = 13;
+    itens.Open();
+    ASSERT_EQ(itens.RecordCount(), 1);
+    const struct
+    {
+        const char* coluna;
+        const char* valor;
+    } esperado[] = {
+        {"codigo_produto", "CX001"},       {"descricao", "PICANHA EM PECAS"}, {"unidade", "CX"},
+        {"nome_representante", "CARLOS VENDEDOR"}, {"especie_cobranca", "BOLETO BANCARIO"},
+        {"condicao_pagamento", "28 DIAS"}, {"placa", "NOT4A22"},           {"romaneio", "969000"},
+        {"categoria", "VENDA ATACADO"},
+    };
+    for (const auto& e : esperado)
+        EXPECT_EQ(itens.FieldByName(QLatin1String(e.coluna))->AsString(), QLatin1String(e.valor)) << e.coluna;
+    EXPECT_TRUE(itens.FieldByName(QStringLiteral("pedido"))->IsNull());
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("volumes"))->AsFloat(), 3);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("peso"))->AsFloat(), 31.5);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("valor_total"))->AsFloat(), 162.34) << "with the ICMS ST";
+}
+
 } // namespace
