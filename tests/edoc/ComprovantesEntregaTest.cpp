@@ -539,4 +539,36 @@ TEST_F(ComprovantesEntregaTest, AManualInvoiceTakesItsItemsNoteAndTitleWhereItHa
     EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("valor_total"))->AsFloat(), 162.34) << "with the ICMS ST";
 }
 
+TEST_F(ComprovantesEntregaTest, PrintingSendsTheCheckedPrintoutsToThePrinterInOrder)
+{
+    romaneio(970000, "ABC1D23");
+    nota(970000, 801, "A", 1, 970000, caixas(1));
+    const struct
+    {
+        bool comprovante, canhotos;
+        QStringList esperado;
+    } casos[] = {
+        {true, true, {QStringLiteral("Comprovante de Entrega"), QStringLiteral("Relação de Canhotos")}},
+        {false, true, {QStringLiteral("Relação de Canhotos")}},
+        {true, false, {QStringLiteral("Comprovante de Entrega")}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.esperado.join(QLatin1Char('+')).toStdString());
+        TF_eDoc janela;
+        seleciona(janela, {970000});
+        QStringList impressos;
+        janela.comprovantes().Saida = [&impressos](print::Report& r, bool tela) {
+            EXPECT_FALSE(tela);
+            impressos << r.Title;
+        };
+        modal.On<TF_eDoc_Impressao_Comprovantes>([&caso](TF_eDoc_Impressao_Comprovantes& d) {
+            d.cbxComprovanteEntrega->SetChecked(caso.comprovante);
+            d.cbxRelacaoCanhotos->SetChecked(caso.canhotos);
+            d.B_Imprime->Click();
+        });
+        janela.btnComprovante->Click();
+        EXPECT_EQ(impressos, caso.esperado);
+    }
+}
+
 } // namespace
