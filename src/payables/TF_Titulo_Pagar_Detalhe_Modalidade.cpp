@@ -362,11 +362,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
                                                                                                 : QStringLiteral("L"));
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasModalidadeBanco()
-{
-    // The database-driven banks' lists come with their tabs' rules.
-}
-
 // --- locks ------------------------------------------------------------------------------------
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::TravaNotaFechada(bool trava)

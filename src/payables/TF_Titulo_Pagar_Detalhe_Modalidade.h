@@ -119,6 +119,12 @@ public:
     void AjustaModalidadeSicoob();
     // Reopens the launch-form, service, complement and TED lists of the database-driven banks.
     void AbreListasModalidadeBanco();
+    // Those lists, of the paying bank (TF_Titulo_Pagar_Detalhe_Modalidade_FormasLancamento.cpp).
+    db::Query* Q_ModalidadePagFor = nullptr;
+    db::Query* Q_FinalidadeDocPagto = nullptr;
+    db::Query* Q_CompTipoServicoPagto = nullptr;
+    db::Query* Q_FinalidadeTedPagto = nullptr;
+    db::DataSource* DS_ModalidadePagFor = nullptr;
     // The Banco do Brasil launch form of the row, also at every showing.
     void SetaModalidadeFormaLancamentoBB();
     // Opens the workstation's serial bar-code reader.
@@ -239,6 +245,9 @@ private:
     void EscreveForma(const modalidade::EscritaForma& escrita, bool insercao);
     // The payee bank of the row, else the supplier's, else that of its first active account.
     QVariant BancoFornecedorDaLinha() const;
+    // The database-driven banks' lists and the "Pagamento de FGTS" boxes.
+    void CriaListasModalidadeBanco();
+    void PagamentoFgtsClick(bool marcado);
 
     // The launch-form decision's engine.
     void AplicaTabela(const modalidade::Tabela& tabela);
