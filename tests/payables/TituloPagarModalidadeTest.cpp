@@ -372,3 +372,26 @@ TEST_F(TituloPagarModalidade, TheCitibankBranchesAreTheBanksList)
 }
 
 } // namespace
+
+TEST_F(TituloPagarModalidade, ReadingTheRowsStoresThePortfolioValueAloneLeavingTheTitlesEditsUnsaved)
+{
+    Titulo(98, QStringLiteral("D"));
+    Pagamento(981, 98, 1, 200);
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET VALOR_CARTEIRA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 98"));
+    const QString numero = db.value(QStringLiteral("SELECT NUMERO_TITULO FROM TARVO_FIN.TITULO_PAGAR "
+                                                   "WHERE SEQUENCIAL_TITULO_PAGAR = 98"))
+                               .toString();
+    Edita(98, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"))->Value = QStringLiteral("NAO-GRAVAR");
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        // 500 less the 200 paid without a modality.
+        EXPECT_DOUBLE_EQ(d.MainTable->FieldByName(QStringLiteral("VALOR_CARTEIRA"))->AsFloat(), 300);
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), QStringLiteral("NAO-GRAVAR"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR_CARTEIRA || '/' || NUMERO_TITULO FROM TARVO_FIN.TITULO_PAGAR "
+                                          "WHERE SEQUENCIAL_TITULO_PAGAR = 98"))
+                      .toString(),
+                  "300/" + numero);
+        EXPECT_FALSE(db.database().InTransaction());
+    });
+}
