@@ -6,11 +6,16 @@
 
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasTexto.h"
+#include "payables/RegrasModalidadeTitulo.h"
 #include "payables/RegrasValorTituloPagar.h"
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QStringList>
@@ -143,6 +148,7 @@ void TF_Titulo_Pagar_Detalhe::PreparaModalidades()
  WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
     Q_Titulo_Modalidade->AfterOpen = [this](db::Query&) { Q_Titulo_ModalidadeAfterOpen(); };
     Q_Titulo_Modalidade->AfterInsert = [this](db::Query&) { Q_Titulo_ModalidadeAfterInsert(); };
+    Q_Titulo_Modalidade->BeforePost = [this](db::Query&) { Q_Titulo_ModalidadeBeforePost(); };
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen()
@@ -162,6 +168,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen()
                                      : m.FieldByName(QStringLiteral("VALOR_TOTAL_LANCADO"))->AsFloat() -
                                            m.FieldByName(QStringLiteral("VALOR_TOTAL_REJEITADO"))->AsFloat();
     const double resta = (liquido - baixado) - lancado;
+    // Rows covering the title leave nothing to add.
+    SpeedButton1->SetEnabled(resta > 0 && v_nota_entrada_fechado != 1);
     if (!t.FieldByName(QStringLiteral("DATA_BAIXA"))->IsNull())
         return;
     double carteira;
@@ -217,4 +225,41 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterInsert()
         BuscaCampo(QStringLiteral("TARVO_MAT.FORNECEDOR"), QStringLiteral("TIPO_CONTA"),
                    QStringLiteral("CODIGO_FORNECEDOR"), QString(), t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value());
     campo("TIPO_CONTA")->Value = tipoConta.toString() == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost()
+{
+    db::Query& m = *Q_Titulo_Modalidade;
+    db::Query& t = *MainTable;
+    auto titulo = [&t](const char* coluna) { return t.FieldByName(QLatin1String(coluna))->AsFloat(); };
+    Q_Total_Modalidade->Close();
+    Q_Total_Modalidade->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value =
+        t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    Q_Total_Modalidade->Open();
+    double outras = Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat() -
+                    Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_MODALIDADE_BAIXADA"))->AsFloat();
+    if (m.State() == db::DataSetState::Edit)
+        outras -= m.FieldByName(QStringLiteral("VALOR"))->OldValue().toDouble();
+    const modalidade::ValoresDoTitulo valores{.valor = titulo("VALOR"),
+                                              .valorAberto = EmAberto(),
+                                              .valorAtualizado = titulo("VALOR_ATUALIZADO"),
+                                              .valorLiquido = titulo("VALOR_LIQUIDO"),
+                                              .outrasLinhas = outras};
+    TF_Titulo_Pagar_Detalhe_Modalidade* janela = F_Titulo_Pagar_Detalhe_Modalidade;
+    modalidade::AjustesDaGravacao ajustes{
+        .validarCnpjCpf = BuscaValorConfig(QStringLiteral("VALIDAR_CNPJ_CPF")).toInt() == 1,
+        .cnab240 = janela && janela->leiaute_pagfor == QLatin1String("CNAB 240")};
+    if (janela)
+        ajustes.escreveGrade = [janela] { janela->SetaValorCampoBoleto(true); };
+    const std::optional<modalidade::Recusa> recusa = modalidade::ConfereLinhaModalidade(m, valores, ajustes);
+    if (!recusa)
+        return;
+    ui::MessageDlg(recusa->texto, recusa->tipo, {ui::mbOK});
+    if (janela && recusa->foco != modalidade::FocoRecusa::Nenhum) {
+        const QString nome = recusa->foco == modalidade::FocoRecusa::Valor ? QStringLiteral("edtValorPagfor")
+                                                                            : QStringLiteral("DBComboBox1");
+        if (auto* c = ui::ControlBase::Of(janela->Controle<QWidget>(nome)); c && c->CanFocus())
+            c->SetFocus();
+    }
+    throw platform::Abort();
 }

@@ -139,7 +139,9 @@ TEST_F(TituloPagarModalidade, ANewRowPaysWhatTheOtherRowsLeaveOpenWithTheSupplie
     } casos[] = {
         {"no other row", 92, [] {}, 500, "1"},
         {"a row covering part", 93, [this] { Linha(931, 93, 200); }, 300, "2"},
-        {"rows covering all", 94, [this] { Linha(941, 94, 200), Linha(942, 94, 300); }, 0, "1"},
+        // Nothing left to pay: "Ad&iciona" is off, also for rows above the title.
+        {"rows covering all", 94, [this] { Linha(941, 94, 200), Linha(942, 94, 300); }, -1, "1"},
+        {"rows above the title", 97, [this] { Linha(971, 97, 200), Linha(972, 97, 330); }, -1, "1"},
         {"a row the bank rejected covers nothing", 95, [this] { Linha(951, 95, 200, "R"); }, 500, "1"},
         {"a row already paid by a receipt", 96,
          [this] {
@@ -154,6 +156,10 @@ TEST_F(TituloPagarModalidade, ANewRowPaysWhatTheOtherRowsLeaveOpenWithTheSupplie
         c.linhas();
         db.exec(QStringLiteral("UPDATE TARVO_MAT.FORNECEDOR SET TIPO_CONTA = :T WHERE CODIGO_FORNECEDOR = 501"),
                 {{QStringLiteral("T"), *c.tipoConta == '2' ? QVariant(2) : QVariant()}});
+        if (c.valor < 0) {
+            Edita(c.titulo, [](TF_Titulo_Pagar_Detalhe& d) { EXPECT_FALSE(d.SpeedButton1->Enabled()); });
+            continue;
+        }
         NovaModalidade(c.titulo, [&](Modalidade& m) {
             EXPECT_DOUBLE_EQ(Campo(m, "VALOR")->AsFloat(), c.valor);
             EXPECT_EQ(Campo(m, "TIPO_CONTA")->AsString(), QLatin1String(c.tipoConta));
@@ -215,6 +221,9 @@ TEST_F(TituloPagarModalidade, AClosedInvoiceLocksEveryBankPageAndTheSaveUntilThe
         });
         d.SpeedButton2->Click();
         d.v_nota_entrada_fechado = 0;
+        // The rows read again with the invoice open: what they leave open may be added.
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
         modal.On<Modalidade>([&](Modalidade& m) {
             EXPECT_TRUE(m.B_Grava->Enabled());
             EXPECT_TRUE(m.DBEdit2->Enabled());
