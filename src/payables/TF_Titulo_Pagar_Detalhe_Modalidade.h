@@ -248,6 +248,10 @@ private:
     // The database-driven banks' lists and the "Pagamento de FGTS" boxes.
     void CriaListasModalidadeBanco();
     void PagamentoFgtsClick(bool marcado);
+    // The INSS payment code left (TF_Titulo_Pagar_Detalhe_Modalidade_TributoCampos.cpp): its key and
+    // description from the parameter row; the query variant tells of a code without a row.
+    void LigaCamposTributo();
+    void SaiCodigoInss(bool avisa);
 
     // The launch-form decision's engine.
     void AplicaTabela(const modalidade::Tabela& tabela);

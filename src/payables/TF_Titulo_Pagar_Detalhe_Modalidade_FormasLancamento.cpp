@@ -50,6 +50,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaFormasLancamento()
         }
     }
     CriaListasModalidadeBanco();
+    LigaCamposTributo();
     // The database-driven banks' lists store the code themselves; the caption shown goes with it.
     for (const modalidade::Aba& aba : modalidade::Abas()) {
         const modalidade::Campo& forma = aba.cabecalho.front().campos.front();

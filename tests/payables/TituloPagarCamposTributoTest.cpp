@@ -1,0 +1,64 @@
+// The tax fields of the payment-modality window: the INSS payment code checked when it is left, on
+// the tax pages (telling of a code without a row) and on HSBC's page (quietly).
+#include "ModalidadeFixture.h"
+
+#include "platform/Errors.h"
+
+namespace {
+
+using TituloPagarCamposTributo = ModalidadeFixture;
+
+TEST_F(TituloPagarCamposTributo, TheInssCodeTakesItsParametersKeyOrLosesIt)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS, CODIGO, "
+                           "DESCRICAO) VALUES (7, 2100, 'Empresas em Geral CNPJ')"));
+    Titulo(150, QStringLiteral("D"));
+    const QString naoLocalizado = QStringLiteral("Atenção! \rCódigo de Pagamento não localizado!");
+    const struct
+    {
+        const char* caso;
+        int banco;
+        const char* edicao;
+        QVariant codigo;
+        QVariant chaveAntes;
+        QString aviso;
+        QVariant chave;
+        QString descricao;
+    } casos[] = {
+        {"Itaú, a known code", 341, "dbtCodigoPagamentoItau", 2100, QVariant(), QString(), 7, "Empresas em Geral CNPJ"},
+        {"Itaú, 0 does nothing", 341, "dbtCodigoPagamentoItau", 0, 7, QString(), 7, "kept"},
+        {"Itaú, an unknown code", 341, "dbtCodigoPagamentoItau", 9999, 7, naoLocalizado, QVariant(), QString()},
+        {"Bradesco, an unknown code", 237, "dbtCodigoPagamentoBradesco", 9999, 7, naoLocalizado, QVariant(), QString()},
+        // Quietly, and without the key of the code before.
+        {"HSBC, an unknown code", 399, "edtCodigoPagInssHSBC", 9999, 7, QString(), QVariant(), QString()},
+        {"HSBC, a known code", 399, "edtCodigoPagInssHSBC", 2100, QVariant(), QString(), 7, "Empresas em Geral CNPJ"},
+    };
+    NovaModalidade(150, [&](Modalidade& m) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.caso);
+            dialogs.Clear();
+            Banco(m, c.banco);
+            Campo(m, "CODIGO_PARAMETRO_PAG_INSS")->Value = c.codigo;
+            Campo(m, "ID_PARAMETRO_PAGAMENTO_INSS")->Value = c.chaveAntes;
+            Campo(m, "DESCRICAO_PARAMETRO_PAG_INSS")->Value = QStringLiteral("kept");
+            m.Controle<ui::DBEdit>(QLatin1String(c.edicao))->OnExit();
+            EXPECT_EQ(dialogs.LastText(), c.aviso);
+            EXPECT_EQ(Campo(m, "ID_PARAMETRO_PAGAMENTO_INSS")->Value().toInt(), c.chave.toInt());
+            EXPECT_EQ(Campo(m, "ID_PARAMETRO_PAGAMENTO_INSS")->IsNull(), c.chave.isNull());
+            EXPECT_EQ(Campo(m, "DESCRICAO_PARAMETRO_PAG_INSS")->AsString(), c.descricao);
+            EXPECT_EQ(Campo(m, "CODIGO_PARAMETRO_PAG_INSS")->AsInteger(), c.codigo.toInt()) << "the code stays";
+        }
+        // A database error is not swallowed: it reaches the error dialog, the row as it was.
+        Banco(m, 341);
+        db.exec(QStringLiteral("DROP TABLE TARVO_RH.PARAMETRO_PAGAMENTO_INSS"));
+        Campo(m, "CODIGO_PARAMETRO_PAG_INSS")->Value = 2100;
+        Campo(m, "ID_PARAMETRO_PAGAMENTO_INSS")->Value = 7;
+        EXPECT_THROW(m.Controle<ui::DBEdit>(QStringLiteral("dbtCodigoPagamentoItau"))->OnExit(), platform::DatabaseError);
+        EXPECT_EQ(Campo(m, "ID_PARAMETRO_PAGAMENTO_INSS")->AsInteger(), 7);
+        db.exec(QStringLiteral("CREATE TABLE TARVO_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS NUMBER(10), "
+                               "CODIGO NUMBER(10), DESCRICAO VARCHAR2(4000))"));
+        Desiste(m);
+    });
+}
+
+} // namespace
