@@ -252,6 +252,10 @@ private:
     // description from the parameter row; the query variant tells of a code without a row.
     void LigaCamposTributo();
     void SaiCodigoInss(bool avisa);
+    // The GPS payment codes of the Unibanco tax page ("Código", "Descrição", "Tipo documento"), and
+    // its two searches over them.
+    static QString SqlCodigosGps();
+    void PesquisaGps(const QString& edicao, int resultado, const char* coluna);
 
     // The launch-form decision's engine.
     void AplicaTabela(const modalidade::Tabela& tabela);

@@ -2,6 +2,7 @@
 // the tax pages (telling of a code without a row) and on HSBC's page (quietly).
 #include "ModalidadeFixture.h"
 
+#include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -57,6 +58,35 @@ TEST_F(TituloPagarCamposTributo, TheInssCodeTakesItsParametersKeyOrLosesIt)
         EXPECT_EQ(Campo(m, "ID_PARAMETRO_PAGAMENTO_INSS")->AsInteger(), 7);
         db.exec(QStringLiteral("CREATE TABLE TARVO_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS NUMBER(10), "
                                "CODIGO NUMBER(10), DESCRICAO VARCHAR2(4000))"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarCamposTributo, UnibancosGpsSearchesWriteTheCodeAndItsDocumentType)
+{
+    Titulo(151, QStringLiteral("D"));
+    NovaModalidade(151, [&](Modalidade& m) {
+        Banco(m, 409);
+        int linhas = 0;
+        QString tipos;
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next(), ++linhas)
+                if (!tipos.endsWith(p.Query->FieldByName(QStringLiteral("Tipo documento"))->AsString()))
+                    tipos += p.Query->FieldByName(QStringLiteral("Tipo documento"))->AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 2100));
+            EXPECT_EQ(p.Query->FieldByName(QStringLiteral("Descrição"))->AsString(), QStringLiteral("Empresas em Geral CNPJ"));
+            p.B_OK->Click();
+        });
+        m.Controle<ui::SpeedButton>(QStringLiteral("psqCodPagGPSUnb"))->Click();
+        EXPECT_EQ(linhas, 76);
+        EXPECT_EQ(tipos, QStringLiteral("1236789")) << "ordered by document type";
+        EXPECT_EQ(Campo(m, "CODIGO_RECEITA_TRIBUTO")->AsString(), QStringLiteral("2100"));
+        modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), 2100));
+            p.B_OK->Click();
+        });
+        m.Controle<ui::SpeedButton>(QStringLiteral("psqTipoDocUnb"))->Click();
+        EXPECT_EQ(Campo(m, "TIPO_DOCUMENTO")->AsString(), QStringLiteral("3"));
         Desiste(m);
     });
 }
