@@ -255,6 +255,10 @@ private:
     // The GPS payment codes of the Unibanco tax page ("Código", "Descrição", "Tipo documento"), and
     // its two searches over them.
     static QString SqlCodigosGps();
+    // The tax page of the Banrisul, Sofisa and Sicoob tabs for a tax code: shown without the payee,
+    // the reference and INSS code only for "16", the period as DDMMAAAA for "16" and "18"; any
+    // other code keeps the payee.
+    void MostraTributoBanco(const QString& pagina, const QString& sufixo, bool tributo);
     void PesquisaGps(const QString& edicao, int resultado, const char* coluna);
 
     // The launch-form decision's engine.

@@ -4,6 +4,7 @@
 
 #include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
 #include "platform/ui/Controls.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -115,4 +116,30 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SaiCodigoInss(bool avisa)
     // Without a row the code has no key: a key left from an earlier code would pay that one.
     Escreve(QStringLiteral("ID_PARAMETRO_PAGAMENTO_INSS"), QVariant());
     Escreve(QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"), QVariant());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTributoBanco(const QString& pagina, const QString& sufixo, bool tributo)
+{
+    const modalidade::Aba* aba = AbaDoBanco();
+    if (!aba)
+        return;
+    const auto mostra = [this](const QString& nome, bool visivel) {
+        if (auto* c = ui::ControlBase::Of(Find<QWidget>(nome)))
+            c->SetVisible(visivel);
+    };
+    mostra(QStringLiteral("pnlNomeFavorecido") + sufixo, !tributo);
+    mostra(QStringLiteral("pnlDadosFavorecido") + sufixo, !tributo);
+    if (!tributo)
+        return;
+    const QString forma = CampoLinha("MODALIDADE_PAGAMENTO")->AsString;
+    const bool darf = forma == QLatin1String("16");
+    const bool comDia = darf || forma == QLatin1String("18");
+    if (auto* paginas = Find<ui::PageControl>(aba->controlePaginas))
+        paginas->SetVisible(true);
+    MostraPagina(*aba, pagina, true);
+    mostra(QStringLiteral("pnlReferencia") + sufixo, darf);
+    mostra(QStringLiteral("pnlInss") + sufixo, darf);
+    Controle<ui::Label>(QStringLiteral("lblExercicio") + sufixo)
+        ->SetCaption(comDia ? QStringLiteral("Exercício (DDMMAAAA)") : QStringLiteral("Exercício (MMAAAA)"));
+    Controle<ui::DBEdit>(QStringLiteral("edtExercicio") + sufixo)->SetMaxLength(comDia ? 8 : 6);
 }

@@ -5,6 +5,8 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
 
+#include <QTest>
+
 namespace {
 
 using TituloPagarCamposTributo = ModalidadeFixture;
@@ -87,6 +89,51 @@ TEST_F(TituloPagarCamposTributo, UnibancosGpsSearchesWriteTheCodeAndItsDocumentT
         });
         m.Controle<ui::SpeedButton>(QStringLiteral("psqTipoDocUnb"))->Click();
         EXPECT_EQ(Campo(m, "TIPO_DOCUMENTO")->AsString(), QStringLiteral("3"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarCamposTributo, TheDatabaseBanksTaxPageShowsTheReferenceOnlyForDarfAndSizesThePeriod)
+{
+    Titulo(152, QStringLiteral("D"));
+    const auto visivel = [](Modalidade& m, const QString& nome) {
+        return ui::ControlBase::Of(m.Controle<QWidget>(nome))->Visible();
+    };
+    const struct
+    {
+        int banco;
+        const char* sufixo;
+        const char* codigo;
+        bool darf;
+        const char* rotulo;
+        const char* digitado;
+    } casos[] = {
+        {637, "Sofisa", "17", false, "Exercício (MMAAAA)", "311220"},
+        {637, "Sofisa", "16", true, "Exercício (DDMMAAAA)", "31122026"},
+        {637, "Sofisa", "27", false, "Exercício (MMAAAA)", "311220"},
+        {41, "Banrisul", "18", false, "Exercício (DDMMAAAA)", "31122026"},
+        {756, "Sicoob", "16", true, "Exercício (DDMMAAAA)", "31122026"},
+    };
+    NovaModalidade(152, [&](Modalidade& m) {
+        for (const auto& c : casos) {
+            const QString s = QLatin1String(c.sufixo);
+            SCOPED_TRACE(c.sufixo + std::string(" ") + c.codigo);
+            Banco(m, c.banco);
+            Campo(m, "MODALIDADE_PAGAMENTO")->Value = QLatin1String(c.codigo);
+            m.MostraCamposModalidade();
+            EXPECT_FALSE(visivel(m, "pnlNomeFavorecido" + s)) << "no payee for a tax";
+            EXPECT_EQ(visivel(m, "pnlReferencia" + s), c.darf);
+            EXPECT_EQ(visivel(m, "pnlInss" + s), c.darf);
+            EXPECT_EQ(m.Controle<ui::Label>("lblExercicio" + s)->Caption(), QString::fromUtf8(c.rotulo));
+            auto* exercicio = m.Controle<ui::DBEdit>("edtExercicio" + s);
+            exercicio->clear();
+            QTest::keyClicks(exercicio, QStringLiteral("311220269"));
+            EXPECT_EQ(exercicio->text(), QLatin1String(c.digitado)) << "one character too many cannot be typed";
+        }
+        // Another launch form keeps the payee.
+        Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("01");
+        m.MostraCamposModalidade();
+        EXPECT_TRUE(visivel(m, QStringLiteral("pnlNomeFavorecidoSicoob")));
         Desiste(m);
     });
 }
