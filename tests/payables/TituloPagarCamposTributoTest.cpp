@@ -4,7 +4,10 @@
 
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
+#include "platform/ui/Screenshot.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -129,6 +132,10 @@ TEST_F(TituloPagarCamposTributo, TheDatabaseBanksTaxPageShowsTheReferenceOnlyFor
             exercicio->clear();
             QTest::keyClicks(exercicio, QStringLiteral("311220269"));
             EXPECT_EQ(exercicio->text(), QLatin1String(c.digitado)) << "one character too many cannot be typed";
+            if (c.banco == 637 && c.darf) {
+                EXPECT_TRUE(ui::SaveScreenshot(
+                    m, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TituloPagarTributoSofisa.png"))));
+            }
         }
         // Another launch form keeps the payee.
         Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("01");
