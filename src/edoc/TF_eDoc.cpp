@@ -40,6 +40,124 @@ void criaColunas(ui::DbGrid* grade, std::initializer_list<Coluna> colunas)
     }
 }
 
+// The outgoing notes of the shipping lists under IN-list key 14: those of the lists themselves and
+// those of orders re-delivered with a listed list ("Reentrega" "Sim"), each re-delivery only once
+// closed ('F'). A note whose own list is also listed is shown once, under its own list.
+// MARCHANT counts the list's orders sold through a commission representative.
+const char* const kRomaneio = R"(SELECT X.*, SUM(CASE WHEN X.REENTREGA = 'Sim' THEN 1 ELSE 0 END) OVER () AS QTDE_REENTREGA,
+       (SELECT COUNT(*)
+          FROM TARVO_VEN.PEDIDO PM
+          JOIN TARVO_FIN.REPRESENTANTE REP ON REP.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE
+          JOIN TARVO_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = REP.ID_TIPO_COMISSAO
+          JOIN TARVO_FIN.CLIENTE CM ON CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE
+         WHERE PM.SEQUENCIAL_ROMANEIO = X.SEQUENCIAL_ROMANEIO AND TC.COMPOSICAO = 'R'
+           AND REP.ID_ENTIDADE = CM.ID_ENTIDADE) AS MARCHANT
+  FROM (SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NVL(MNF.CODIGO, MCAT.CODIGO) AS MODELO,
+               NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA AS NUMERO_DOCUMENTO, L.SEQUENCIAL_ROMANEIO,
+               SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
+               TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO, NS.SEQUENCIAL_PEDIDO, L.REENTREGA,
+               NS.CODIGO_CLIENTE AS CODIGO_ENTIDADE_DEST, C.NOME AS NOME_DEST, NS.DATA_EMISSAO,
+               NS.DATA_SAIDA AS DATA_SAIDA_ENTRADA, NS.VALOR_TOTAL, EC.ID_ESPECIE_COBRANCA AS ESPECIE_COBRANCA,
+               EC.CODIGO_BANCO AS BANCO, NS.SEQUENCIAL_CATEGORIA_PEDIDO AS CATEGORIA,
+               NF.USUARIO_CRIACAO AS CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NS.PESO_BRUTO,
+               T.RAZAO_SOCIAL AS NOME_TRANSPORTADORA, NS.CODIGO_EMPRESA, NF.SITUACAO
+          FROM (SELECT N.SEQUENCIAL_NOTA_SAIDA, N.SEQUENCIAL_ROMANEIO,
+                       CASE WHEN EXISTS (SELECT 1 FROM TARVO_VEN.CONTROLE_PEDIDO_ENTREGAS CE
+                                          WHERE CE.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO
+                                            AND CE.SEQUENCIAL_ROMANEIO = N.SEQUENCIAL_ROMANEIO)
+                            THEN 'Sim' ELSE 'Não' END AS REENTREGA
+                  FROM TARVO_MAT.NOTA_SAIDA N
+                 WHERE N.SEQUENCIAL_ROMANEIO IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 14)
+                   AND NOT EXISTS (SELECT 1 FROM TARVO_VEN.CONTROLE_PEDIDO_ENTREGAS CE
+                                    WHERE CE.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO
+                                      AND CE.SEQUENCIAL_ROMANEIO = N.SEQUENCIAL_ROMANEIO AND NVL(CE.SITUACAO, 'A') <> 'F')
+                UNION ALL
+                SELECT N.SEQUENCIAL_NOTA_SAIDA, CE.SEQUENCIAL_ROMANEIO, 'Sim'
+                  FROM TARVO_VEN.CONTROLE_PEDIDO_ENTREGAS CE
+                  JOIN TARVO_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = CE.SEQUENCIAL_PEDIDO
+                 WHERE CE.SEQUENCIAL_ROMANEIO IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 14)
+                   AND CE.SITUACAO = 'F'
+                   AND NVL(N.SEQUENCIAL_ROMANEIO, -1) <> CE.SEQUENCIAL_ROMANEIO
+                   AND NVL(N.SEQUENCIAL_ROMANEIO, -1) NOT IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 14)) L
+          JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = L.SEQUENCIAL_NOTA_SAIDA
+          JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
+          LEFT JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO
+          LEFT JOIN TARVO_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = NVL(NS.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)
+          LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE
+          LEFT JOIN TARVO_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NS.SEQUENCIAL_TRANSPORTADORA
+          LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MNF ON MNF.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD
+          LEFT JOIN TARVO_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO
+          LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MCAT ON MCAT.ID_MODELO_DOCUMENTO_EFD = CP.ID_MODELO_DOCUMENTO_EFD) X
+ ORDER BY X.NUMERO_DOCUMENTO)";
+
+// An entry note of the order's settlements: %1 the joins naming it (alias NE). Only notes with an NF-e record, of a closed settlement or already answered by the
+// authority (A, C, G).
+const char* const kNotaEntradaOrdem = R"(SELECT 'E' AS ENTRADASAIDA, NVL(MNF.CODIGO, MCAT.CODIGO) AS MODELO, NE.ESPECIE, NE.SERIE,
+       NE.NOTA_ENTRADA AS NUMERO, NE.DATA_EMISSAO, NE.VALOR_TOTAL, NF.SITUACAO, NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL,
+       NF.FORMA_EMISSAO, NF.USUARIO_CRIACAO, NE.CODIGO_EMPRESA, NE.DATA_ENTRADA AS DATA_SAIDA_ENTRADA,
+       NE.CODIGO_FORNECEDOR AS ID_ENTIDADE_DEST, F.RAZAO_SOCIAL AS NOME_DEST, NE.SEQUENCIAL_CATEGORIA_ENTRADA AS CATEGORIA
+  FROM TARVO_PEC.ACERTO A
+%1
+  JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL
+  LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
+  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MNF ON MNF.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD
+  LEFT JOIN TARVO_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA
+  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MCAT ON MCAT.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD
+ WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+   AND (NVL(A.ENCERRADO, 0) = 1 OR NF.SITUACAO IN ('A', 'C', 'G')))";
+
+// The outgoing twin: %1 the joins naming the note (alias NS).
+const char* const kNotaSaidaOrdem = R"(SELECT 'S' AS ENTRADASAIDA, NVL(MNF.CODIGO, MCAT.CODIGO) AS MODELO, NS.ESPECIE, NS.SERIE,
+       NS.NOTA_SAIDA AS NUMERO, NS.DATA_EMISSAO, NS.VALOR_TOTAL, NF.SITUACAO, NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL,
+       NF.FORMA_EMISSAO, NF.USUARIO_CRIACAO, NS.CODIGO_EMPRESA, NS.DATA_SAIDA AS DATA_SAIDA_ENTRADA,
+       NVL(NS.CODIGO_FORNECEDOR, NS.CODIGO_CLIENTE) AS ID_ENTIDADE_DEST, NVL(F.RAZAO_SOCIAL, C.NOME) AS NOME_DEST,
+       NS.SEQUENCIAL_CATEGORIA_PEDIDO AS CATEGORIA
+  FROM TARVO_PEC.ACERTO A
+%1
+  JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
+  LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NS.CODIGO_FORNECEDOR
+  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE
+  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MNF ON MNF.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD
+  LEFT JOIN TARVO_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO
+  LEFT JOIN TARVO_FIS.MODELO_DOCUMENTO_EFD MCAT ON MCAT.ID_MODELO_DOCUMENTO_EFD = CP.ID_MODELO_DOCUMENTO_EFD
+ WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+   AND (NVL(A.ENCERRADO, 0) = 1 OR NF.SITUACAO IN ('A', 'C', 'G')))";
+
+// The producer and complement notes of the settlement's invoice rows (the database lists the
+// settlement's own entry invoice among them as 'F').
+const char* const kNotasProdutor = "  JOIN TARVO_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO AND ANF.TIPO_NOTA IN ('F', 'P')\n"
+                                   "  JOIN TARVO_MAT.NOTA_ENTRADA %1 ON %1.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA";
+// Complement notes of a producer note (alias P): same company, pointing at its number and series.
+const char* const kComplementos = "\n  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+                                  " AND NE.NOTA_COMPLEMENTO = P.NOTA_ENTRADA AND NE.SERIE_COMPLEMENTO = P.SERIE";
+
+// The NF-e of one purchase order's settlements: producer and complement notes, the return notes,
+// the notes recorded as cancelled and the complements of the producer notes. A note reached twice
+// is listed once; notes waiting to be sent or in typing come checked.
+QString sqlOrdemCompra()
+{
+    auto entrada = [](const QString& juncao) { return QString::fromUtf8(kNotaEntradaOrdem).arg(juncao); };
+    auto saida = [](const char* juncao) { return QString::fromUtf8(kNotaSaidaOrdem).arg(QLatin1String(juncao)); };
+    const QString produtor = QLatin1String(kNotasProdutor);
+    const QStringList selecoes{
+        entrada(produtor.arg(QStringLiteral("NE"))),
+        saida("  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO"),
+        saida("  JOIN TARVO_PEC.ACERTO_NOTA_CANCELADA CAN ON CAN.ID_ACERTO = A.ID_ACERTO\n"
+              "  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = CAN.SEQUENCIAL_NOTA_SAIDA"),
+        entrada(QStringLiteral("  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO")),
+        entrada(produtor.arg(QStringLiteral("P")) + QLatin1String(kComplementos)),
+        entrada(QStringLiteral("  JOIN TARVO_PEC.ACERTO_NOTA_CANCELADA CAN ON CAN.ID_ACERTO = A.ID_ACERTO\n"
+                               "  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = CAN.SEQUENCIAL_NOTA_ENTRADA")),
+    };
+    return QStringLiteral(R"(SELECT X.*, X.ENTRADASAIDA AS TIPO,
+       CASE WHEN X.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL,
+       SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(X.SITUACAO, 'NF'), 1, 255) AS DESC_SITUACAO,
+       SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(X.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
+       TARVO_NFE.DESCRICAO_FORMA_EMISSAO(X.FORMA_EMISSAO) AS MODO
+  FROM ()") + selecoes.join(QStringLiteral("\nUNION\n")) +
+           QStringLiteral(") X\n ORDER BY X.ENTRADASAIDA, X.ID_NOTA_FISCAL");
+}
+
 ui::DbGrid* grade(ui::TabSheet* pagina, const char* nome)
 {
     auto* g = new ui::DbGrid(pagina, QLatin1String(nome));
@@ -77,6 +195,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginas();
     montaPaginaDFe();
     montaSelecao();
+    montaModos();
 
     Q_UsuarioPreferencias = new db::Query(this);
     Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));
@@ -127,9 +246,11 @@ void TF_eDoc::montaPaginas()
  WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal
    AND (NVL((SELECT MAX(C.CODIGO_PAIS_EMPRESA) FROM TARVO.CONFIG_TARVO C), 0) = 5860
         OR NVL(NF.VISUALIZAR, 1) = 1))");
-    Q_NFe->AfterOpen = [](db::Query& q) {
+    Q_NFe->AfterOpen = [this](db::Query& q) {
         if (db::Field* f = q.FindField(QStringLiteral("VALOR_TOTAL")))
             f->DisplayFormat = QStringLiteral("#,0.00");
+        // The page's fields were filled before the format was set.
+        DS_NFe->NotifyRecordChanged();
     };
     DS_NFe = new db::DataSource(this);
     DS_NFe->setObjectName(QStringLiteral("DS_NFe"));
@@ -187,21 +308,7 @@ void TF_eDoc::montaPaginas()
     btnDesfazerFaturamento->SetBounds(120, 4, 150, 24);
     Q_Romaneio = new db::Query(this);
     Q_Romaneio->setObjectName(QStringLiteral("Q_Romaneio"));
-    // Re-delivery control and commission orders have no tables here yet: every note reads "Não".
-    Q_Romaneio->SQL = QStringLiteral(R"(SELECT X.*, SUM(CASE WHEN X.REENTREGA = 'Sim' THEN 1 ELSE 0 END) OVER () AS QTDE_REENTREGA
-  FROM (SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NF.ID_MODELO_DOCUMENTO_EFD AS MODELO,
-               NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA AS NUMERO_DOCUMENTO, NS.SEQUENCIAL_ROMANEIO,
-               SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
-               TARVO_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO) AS MODO, NS.SEQUENCIAL_PEDIDO, 'Não' AS REENTREGA,
-               NS.CODIGO_CLIENTE AS CODIGO_ENTIDADE_DEST, CAST(NULL AS VARCHAR2(100)) AS NOME_DEST, NS.DATA_EMISSAO,
-               NS.DATA_SAIDA AS DATA_SAIDA_ENTRADA, NS.VALOR_TOTAL, CAST(NULL AS VARCHAR2(10)) AS ESPECIE_COBRANCA,
-               CAST(NULL AS VARCHAR2(10)) AS BANCO, NS.SEQUENCIAL_CATEGORIA_PEDIDO AS CATEGORIA,
-               NF.USUARIO_CRIACAO AS CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NS.PESO_BRUTO,
-               CAST(NULL AS VARCHAR2(100)) AS NOME_TRANSPORTADORA, NS.CODIGO_EMPRESA, NF.SITUACAO, 0 AS MARCHANT
-          FROM TARVO_MAT.NOTA_SAIDA NS
-          JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
-         WHERE NS.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM TARVO.CLAUSULA_IN C WHERE C.CHAVE = 14)) X
- ORDER BY X.NUMERO_DOCUMENTO)");
+    Q_Romaneio->SQL = QString::fromUtf8(kRomaneio);
     Q_Romaneio->AfterOpen = [this](db::Query& q) {
         q.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayFormat = QStringLiteral("#,0.00");
         q.FieldByName(QStringLiteral("PESO_BRUTO"))->DisplayFormat = QStringLiteral("#,0.000");
@@ -248,34 +355,7 @@ void TF_eDoc::montaPaginas()
 
     Q_OrdemCompra = new db::Query(this);
     Q_OrdemCompra->setObjectName(QStringLiteral("Q_OrdemCompra"));
-    // The order's entry invoices and the exit return notes of its settlements that have an NF-e
-    // record; notes waiting to be sent or in typing come checked.
-    Q_OrdemCompra->SQL = QStringLiteral(R"(SELECT X.*, X.ENTRADASAIDA AS TIPO,
-       CASE WHEN X.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL,
-       SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(X.SITUACAO, 'NF'), 1, 255) AS DESC_SITUACAO,
-       SUBSTR(TARVO_NFE.DESCRICAO_SITUACAO(X.SITUACAO, 'NF'), 1, 255) AS SITUACAO_NOTA,
-       TARVO_NFE.DESCRICAO_FORMA_EMISSAO(X.FORMA_EMISSAO) AS MODO
-  FROM (SELECT 'E' AS ENTRADASAIDA, NE.ESPECIE, NE.SERIE, NE.NOTA_ENTRADA AS NUMERO, NE.DATA_EMISSAO, NE.VALOR_TOTAL,
-               NF.SITUACAO, NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.FORMA_EMISSAO, NF.USUARIO_CRIACAO,
-               NE.CODIGO_EMPRESA, NE.DATA_ENTRADA AS DATA_SAIDA_ENTRADA, NE.CODIGO_FORNECEDOR AS ID_ENTIDADE_DEST,
-               F.RAZAO_SOCIAL AS NOME_DEST, NF.ID_MODELO_DOCUMENTO_EFD AS MODELO,
-               NE.SEQUENCIAL_CATEGORIA_ENTRADA AS CATEGORIA
-          FROM TARVO_MAT.NOTA_ENTRADA NE
-          JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL
-          LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
-         WHERE NE.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
-        UNION ALL
-        SELECT 'S', NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA, NS.DATA_EMISSAO, NS.VALOR_TOTAL,
-               NF.SITUACAO, NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.FORMA_EMISSAO, NF.USUARIO_CRIACAO,
-               NS.CODIGO_EMPRESA, NS.DATA_SAIDA, NS.CODIGO_CLIENTE, F.RAZAO_SOCIAL, NF.ID_MODELO_DOCUMENTO_EFD,
-               NS.SEQUENCIAL_CATEGORIA_PEDIDO
-          FROM TARVO_PEC.ACERTO A
-          JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO
-          JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
-          LEFT JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO
-          LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
-         WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO) X
- ORDER BY X.ENTRADASAIDA, X.ID_NOTA_FISCAL)");
+    Q_OrdemCompra->SQL = sqlOrdemCompra();
     Q_OrdemCompra->AfterOpen = [](db::Query& q) {
         if (db::Field* f = q.FindField(QStringLiteral("VALOR_TOTAL")))
             f->DisplayFormat = QStringLiteral("#,0.00");
@@ -367,25 +447,27 @@ void TF_eDoc::montaOperacoes()
         {&btnEnvia, "btnEnvia", "Envia", 11, 22},
         {&btnResolve, "btnResolve", "Resolve", 99, 22},
         {&btnCancela, "btnCancela", "Cancela", 187, 22},
-        {&btnImprime, "btnImprime", "Imprime", 11, 74},
-        {&btnPreview, "btnPreview", "Preview", 99, 74},
-        {&btnExportaXML, "btnExportaXML", "Exporta XML", 187, 74},
+        {&btnPreview, "btnPreview", "Preview", 11, 74},
+        {&btnExportaXML, "btnExportaXML", "Exporta XML", 99, 74},
+        {&btnInutiliza, "btnInutiliza", "Inutiliza", 187, 74},
+        {&btnImprime, "btnImprime", "Imprime", 274, 74},
         {&btnReenviaEmail, "btnReenviaEmail", "Reenvia Email", 11, 126},
-        {&btnInutiliza, "btnInutiliza", "Inutiliza", 99, 126},
-        {&btnDocumentos, "btnDocumentos", "Documentos", 187, 126},
-        {&btnCertificados, "btnCertificados", "Certificados", 275, 126},
-        {&btnComprovantes, "btnComprovantes", "Comprovantes", 11, 178},
-        {&btnEncerra, "btnEncerra", "Encerra", 99, 178},
-        {&btnMonitoramento, "btnMonitoramento", "Monitoramento", 187, 178},
-        {&btnTermoCompromisso, "btnTermoCompromisso", "Termo Compromisso", 275, 178},
+        {&btnDocumentos, "btnDocumentos", "Documentos", 99, 126},
+        {&btnCertificados, "btnCertificados", "Certificados", 187, 126},
+        {&btnComprovantes, "btnComprovantes", "Comprovantes", 274, 126},
+        {&btnEncerra, "btnEncerra", "Encerra", 11, 178},
+        {&btnMonitoramento, "btnMonitoramento", "Monitoramento", 99, 178},
+        {&btnTermoCompromisso, "btnTermoCompromisso", "Termo Compromisso", 187, 178},
     };
     for (const auto& b : botoes) {
         *b.botao = new ui::Button(Panel1, QLatin1String(b.nome), QString::fromUtf8(b.legenda));
         (*b.botao)->SetBounds(b.esquerda, b.topo, 86, 28);
     }
-    btnTermoCompromisso->SetBounds(275, 178, 86, 28);
+    // Its caption needs two columns.
+    btnTermoCompromisso->SetBounds(187, 178, 173, 28);
+    // Over "Imprime", whose document it names.
     LblDanfeDacte = new ui::Label(Panel1, QStringLiteral("LblDanfeDacte"), QStringLiteral("DANFE"));
-    LblDanfeDacte->SetBounds(14, 58, 100, 16);
+    LblDanfeDacte->SetBounds(273, 58, 86, 16);
     lblExtras = new ui::Label(Panel1, QStringLiteral("lblExtras"), QStringLiteral("Extras"));
     lblExtras->SetBounds(14, 110, 100, 16);
 
@@ -495,6 +577,7 @@ void TF_eDoc::FormShow()
         GroupBoxGerenciador->SetVisible(false);
         return;
     }
+    carregarModoConfigurado();
     // Inspection certificates belong to authorised manual invoices.
     btnCertificados->SetVisible(PageControl1->ActivePage() == TabSheetNFe && Q_NFe->Active() && !Q_NFe->IsEmpty() &&
                                 Q_NFe->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A") &&
@@ -505,6 +588,7 @@ void TF_eDoc::FormShow()
     btnTermoCompromisso->SetVisible(TabSheetRomaneio->TabVisible());
     btnImprimeSemNFe->SetEnabled(true);
     btnMonitoramento->SetVisible(utilizaSistemaMonitoramento);
+    exibeModos();
 }
 
 void TF_eDoc::FormClose(ui::CloseAction& action)

@@ -54,8 +54,10 @@ void TF_eDoc::montaPaginaDFe()
   LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR
   LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NE.CODIGO_CLIENTE
  WHERE NE.ID_NOTA_FISCAL = :id_nota_fiscal)");
-    Q_NotasDestinadas->AfterOpen = [](db::Query& q) {
+    Q_NotasDestinadas->AfterOpen = [this](db::Query& q) {
         q.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayFormat = QStringLiteral("#,0.00");
+        // The page's fields were filled before the format was set.
+        DS_NotasDestinadas->NotifyRecordChanged();
     };
     DS_NotasDestinadas = new db::DataSource(this);
     DS_NotasDestinadas->setObjectName(QStringLiteral("DS_NotasDestinadas"));

@@ -40,6 +40,9 @@ TEST(EnvioNFeDemo, ASettlementsEntryInvoiceIsAuthorisedWithItsProtocolAndXml)
                      "SELECT ID_ORDEM_COMPRA_GADO FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = :N"),
                  n)
             .toInt();
+    // The settlement's close opens the manager: its notes are managed once it is closed.
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ENCERRADO = 1 WHERE ID_ORDEM_COMPRA_GADO = :O"),
+            {{QStringLiteral("O"), ordem}});
     const int empresa =
         db.value(QStringLiteral("SELECT CODIGO_EMPRESA FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
                  n)

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -45,6 +46,9 @@ protected:
                            QStringLiteral(" AND NE.ID_ORDEM_COMPRA_GADO = :O"),
                            {{QStringLiteral("O"), ordem}})
                       .toInt();
+        // The settlement's close opens the manager: its notes are managed once it is closed.
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ENCERRADO = 1 WHERE ID_ORDEM_COMPRA_GADO = :O"),
+                {{QStringLiteral("O"), ordem}});
         // The company of the order reaches the fake server, with the demo's settings.
         if (empresa != 2)
             db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
@@ -196,6 +200,11 @@ TEST_F(GerenciadorEDoc, TheNoteEntryPointLaysOutByTheCompanyAndReturnsTheSituati
                 EXPECT_FALSE(e.btnFormulario->Enabled());
             }
             if (QLatin1String(c.origem) == QLatin1String("A") && c.usaNfe == 1) {
+                // The value shows in its format, not as stored.
+                const auto* valor = e.findChild<QLineEdit*>(QStringLiteral("DBEdit_VALOR_TOTAL"));
+                ASSERT_NE(valor, nullptr);
+                EXPECT_EQ(valor->text(), e.Q_NFe->FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText());
+                EXPECT_TRUE(valor->text().contains(QLatin1Char('.'))) << valor->text().toStdString();
                 EXPECT_TRUE(ui::SaveScreenshot(e, QStringLiteral("GerenciadorEDocNFe.png")));
             }
             // The window changes the note before it closes.
@@ -454,9 +463,12 @@ TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey
     db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO) "
                            "VALUES (880001, 'D', :E, 501)"),
             {{QStringLiteral("E"), empresa}});
+    // A note to one of the demo's customers, carried by the demo's carrier and collected by bank slip.
     db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
-                           "ESPECIE, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, PESO_BRUTO) "
-                           "VALUES (880001, :E, 501, '1', 'NFE', 880001, 880077, 1234.5, 987.654)"),
+                           "ESPECIE, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, PESO_BRUTO, CODIGO_CLIENTE, "
+                           "SEQUENCIAL_TRANSPORTADORA, ID_ESPECIE_COBRANCA, DATA_EMISSAO, DATA_SAIDA) "
+                           "VALUES (880001, :E, 501, '1', 'NFE', 880001, 880077, 1234.5, 987.654, 3001, 1, 3001, "
+                           "TRUNC(SYSDATE), TRUNC(SYSDATE))"),
             {{QStringLiteral("E"), empresa}});
     db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1"));
     InsereClausulaIn(14, 880077);
@@ -482,6 +494,11 @@ TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey
         EXPECT_EQ(e.btnImprime->x(), 274);
         EXPECT_TRUE(e.btnTermoCompromisso->Visible());
         EXPECT_FALSE(e.btnEncerra->Visible());
+        EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("NOME_DEST"))->AsString(),
+                  QStringLiteral("Supermercados Bom Preço Ltda"));
+        EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("NOME_TRANSPORTADORA"))->AsString(),
+                  QStringLiteral("Transportes Pantanal Ltda"));
+        EXPECT_TRUE(ui::SaveScreenshot(e, QStringLiteral("GerenciadorEDocRomaneio.png")));
         e.Close();
     });
     janela.gerenciarRomaneio();

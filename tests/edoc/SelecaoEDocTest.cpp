@@ -51,6 +51,10 @@ protected:
     // Entry notes of one purchase order, in typing: (id, number, series).
     void notasOrdem(std::initializer_list<std::tuple<int, int, const char*>> notas)
     {
+        // The order's closed settlement, whose invoice rows name the notes.
+        db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ENCERRADO) "
+                               "VALUES (:O, :O, 1, 1)"),
+                {{QStringLiteral("O"), kOrdem}});
         int minuto = 0;
         for (const auto& [id, numero, serie] : notas) {
             const QVariantMap v{{QStringLiteral("I"), id}, {QStringLiteral("N"), numero},
@@ -63,6 +67,9 @@ protected:
             db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
                                    "NOTA_ENTRADA, SERIE, ESPECIE, ID_ORDEM_COMPRA_GADO, ID_NOTA_FISCAL, "
                                    "OBSERVACOES_ADICIONAIS) VALUES (:I, 1, :N, :S, 'NFE', :O, :I, 'antes')"),
+                    v);
+            db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, TIPO_NOTA, "
+                                   "SEQUENCIAL_NOTA_ENTRADA) VALUES (:I, :O, 'F', :I)"),
                     v);
         }
     }
@@ -366,6 +373,8 @@ TEST_F(SelecaoEDoc, ScreenshotOfTheObservationsOverTheDemoOrder)
     const int ordem = db.value(QStringLiteral("SELECT MIN(ID_ORDEM_COMPRA_GADO) FROM TARVO_MAT.NOTA_ENTRADA "
                                               "WHERE ID_ORDEM_COMPRA_GADO IS NOT NULL AND ID_NOTA_FISCAL IS NOT NULL"))
                           .toInt();
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET ENCERRADO = 1 WHERE ID_ORDEM_COMPRA_GADO = :O"),
+            {{QStringLiteral("O"), ordem}});
     db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL "
                            "FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_ORDEM_COMPRA_GADO = :O)"),
             {{QStringLiteral("O"), ordem}});

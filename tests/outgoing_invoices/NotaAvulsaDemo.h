@@ -6,10 +6,14 @@
 
 #include "database/ReferenceDatabase.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 class NotaAvulsaDemo : public ::testing::Test
 {
@@ -31,6 +35,23 @@ protected:
     TF_Nota_Avulsa& lista() { return *F_Nota_Avulsa; }
     db::Query& q() { return *F_Nota_Avulsa->Q_Nota_Saida; }
     db::Field* campo(const char* nome) { return q().FieldByName(QString::fromLatin1(nome)); }
+
+    // Opens the header on a note of the list already read (in alter mode when its state allows),
+    // runs acao in it and closes it.
+    void abreDetalhe(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao)
+    {
+        ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota));
+        bool aberta = false;
+        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
+            aberta = true;
+            acao(d);
+            if (d.isVisible())
+                d.B_Sair->Click();
+        });
+        lista().B_Altera->Click();
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(modal.Pending(), 0);
+    }
 
     TestDb db;
     ScriptedDialogs dialogs;

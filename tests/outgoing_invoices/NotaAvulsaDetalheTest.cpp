@@ -33,17 +33,7 @@ protected:
     {
         lista().CkbEmitidas->SetChecked(true);
         lista().B_Localiza->Click();
-        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, nota));
-        bool aberta = false;
-        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
-            aberta = true;
-            acao(d);
-            if (d.isVisible())
-                d.B_Sair->Click();
-        });
-        lista().B_Altera->Click();
-        EXPECT_TRUE(aberta);
-        EXPECT_EQ(modal.Pending(), 0);
+        abreDetalhe(nota, acao);
     }
     int conta(const QString& sql) { return db.value(sql).toInt(); }
 };

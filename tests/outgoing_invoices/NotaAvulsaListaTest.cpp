@@ -53,8 +53,8 @@ protected:
 
 TEST_F(NotaAvulsaLista, TheStateBoxesChooseTheNotesOfTheCompanyAndPeriod)
 {
-    // The designed default: open, divergent and in issue.
-    EXPECT_EQ(notas(), (QList<int>{7001, 7002, 7003}));
+    // The designed default: open (7007 the price complement), divergent and in issue.
+    EXPECT_EQ(notas(), (QList<int>{7001, 7002, 7003, 7007}));
     const struct
     {
         const char* caixas;
@@ -62,10 +62,10 @@ TEST_F(NotaAvulsaLista, TheStateBoxesChooseTheNotesOfTheCompanyAndPeriod)
     } casos[] = {
         {"", {}},
         {"D", {7002}}, // no stored state, one divergence row
-        {"P", {7001}},
+        {"P", {7001, 7007}},
         {"I", {7004}},
         {"CR", {7005, 7006}},
-        {"PDGICR", {7001, 7002, 7003, 7004, 7005, 7006}},
+        {"PDGICR", {7001, 7002, 7003, 7004, 7005, 7006, 7007}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caixas);

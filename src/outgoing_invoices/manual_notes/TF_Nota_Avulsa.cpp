@@ -339,6 +339,7 @@ void TF_Nota_Avulsa::FormCreate()
     ui::CreateForm(F_Nota_Avulsa_Detalhe, this);
     F_Nota_Avulsa_Detalhe->LigaCampos(DS_Nota_Saida);
     F_Nota_Avulsa_Detalhe->ReabreLista = [this](const QVariant& nota) { ReabreNaNota(nota); };
+    CriaNumeracao();
     // Only a data holder for the duplicate printing: never shown.
     ui::CreateForm(F_Nota_Faturada, this);
 }

@@ -83,6 +83,10 @@ public:
     // The companies the user may see; its current row is the window's company.
     db::Query* Q_Empresa;
     db::DataSource* DS_Empresa;
+    // The numbering of a note: the company's sales parameters and the category's number
+    // (TF_Nota_Avulsa_Numeracao.cpp).
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_NumeroNFe = nullptr;
 
     int utiliza_nfe = 0;
     int tipo_ambiente = 0;
@@ -129,6 +133,11 @@ public:
     // (marca: the wrapper's tag), the period of the note's issue, the controls locked.
     void AbreNaNota(double empresa, const QVariant& nota, bool emEmissao, const QString& marca);
 
+    // Number, species and series of the header's note for its category: with fiscal validity, and
+    // for a document without it.
+    void ValidarCategoria_ComValidacao();
+    void ValidarCategoria_SemValidacao();
+
     // The company chosen in the combo (0 when none).
     double EmpresaSelecionada() const;
     // The font colour of a state letter: its check box's.
@@ -136,6 +145,7 @@ public:
 
 private:
     void CriaControles();
+    void CriaNumeracao();
     // Reopens the list and goes back to the note it was on.
     void ReabreNaNota(const QVariant& chave);
 };

@@ -97,6 +97,11 @@ db::DataSource* Fonte(QObject* dono, db::Query* q)
 
 } // namespace
 
+ui::SpeedButton* TF_Nota_Avulsa_Detalhe::BotaoBusca(QWidget* pai, const char* nome, ui::DBEdit* campo)
+{
+    return Busca(pai, nome, campo);
+}
+
 TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(owner)
 {
     setObjectName(QStringLiteral("F_Nota_Avulsa_Detalhe"));
@@ -123,6 +128,7 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
     CriaConsultas();
     CriaListas();
     LigaEventos();
+    CriaReferencias();
 }
 
 TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;

@@ -203,8 +203,8 @@ public:
     // The country code of the note's company ("55" for Brazil).
     static QString PaisDaEmpresa(const QVariant& nota);
 
-    // Number, species and series of the category (true: a document without fiscal validity),
-    // given by the note's numbering; unset until that numbering is connected, the typed values stay.
+    // Number, species and series of the category (true: a document without fiscal validity), given
+    // by the list's numbering (TF_Nota_Avulsa::ValidarCategoria_ComValidacao / _SemValidacao).
     std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
     // The note's tax lines generated again (1: reprocessing), by the tax-line work; unset until
     // it is connected, the lines stay as they are.
@@ -213,6 +213,36 @@ public:
     void Calcula_Valores();
     // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.
     void DBEdit24Exit();
+
+    // Species or series typed by hand in a company that controls its numbering
+    // (TF_Nota_Avulsa_Detalhe_Numeracao.cpp).
+    void DBEdit4Exit();
+    void DBEdit5Exit();
+
+    // The referenced note, the fiscal coupon, the weighing and the port of shipment
+    // (TF_Nota_Avulsa_Detalhe_Referencias.cpp).
+    ui::SpeedButton* B_Nota_Referencia = nullptr;
+    ui::DBEdit* edtDataReferenciada = nullptr;
+    ui::SpeedButton* b_ecf = nullptr;
+    ui::DBEdit* edtNomeEcf = nullptr;
+    ui::SpeedButton* btnPesquisaCupom = nullptr;
+    ui::SpeedButton* btnPesagem = nullptr;
+    ui::SpeedButton* btnportoEmbarque = nullptr;
+    ui::DBEdit* edtDescricaoPorto = nullptr;
+    void B_Nota_ReferenciaClick();
+    void DBEdtNotaRefExit();
+    void b_ecfClick();
+    void DBEdit26Exit();
+    void DBEdit25KeyPress(QChar& Key);
+    void btnPesquisaCupomClick();
+    void DBEdit25Exit();
+    void btnPesagemClick();
+    void edtPesagemEnter();
+    void edtPesagemExit();
+    void btnportoEmbarqueClick();
+    void DBEditportoExit();
+    // The referenced fields filled from the outgoing note of that document id; false when none.
+    bool PreencheNotaReferenciada(const QVariant& idNotaFiscal);
 
     // The list read again on the note, when the window closes.
     std::function<void(const QVariant& nota)> ReabreLista;
@@ -252,6 +282,9 @@ private:
     void CriaTransportador();
     void CriaListas();
     void CriaConsultas();
+    void CriaReferencias();
+    // The search button beside a coded field.
+    static ui::SpeedButton* BotaoBusca(QWidget* pai, const char* nome, ui::DBEdit* campo);
 };
 
 extern QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;
