@@ -12,6 +12,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QLayout>
 #include <QRadioButton>
 
 QPointer<TF_eDocCancelamento> F_eDocCancelamento;
@@ -55,6 +56,9 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* owner, TF_eDoc* manager) : TF_
                                        QStringLiteral("Confirma os dados"));
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
     B_Sair->SetHint(QStringLiteral("Fecha a tela"));
+    // "&OK" stands before "&Sair".
+    ToolBar1->layout()->removeWidget(B_Sair);
+    ToolBar1->AddControl(B_Sair);
 
     pnlJustificativa = painel(this, "pnlJustificativa", 130);
     lblJustificativa = new ui::Label(pnlJustificativa, QStringLiteral("lblJustificativa"), QStringLiteral("Justificativa"));
@@ -130,7 +134,7 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* owner, TF_eDoc* manager) : TF_
         cxGrid2->AddColumn(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO"), QStringLiteral("Pedido Destino"), 120);
     cxGrid2Level1NotasFatPedidoDestino->Button = true;
     cxGrid2Level1NotasFatTransferenciaExpedicao = cxGrid2->AddColumn(
-        QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO"), QStringLiteral("Transferência Expedição"), 150);
+        QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO"), QStringLiteral("Transferência Expedição"), 170);
     cxGrid2Level1NotasFatTransferenciaExpedicao->ReadOnly = true;
     cxGrid2Level1NotasFatbotaoTranferenciaExpedicao =
         cxGrid2->AddColumn(QStringLiteral("BOTAO_TRANFERENCIA_PEDIDO"), QStringLiteral("Transferir"), 90);
