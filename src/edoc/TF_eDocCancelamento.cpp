@@ -27,6 +27,15 @@ int numeroDe(const ui::Edit* edit)
     return ok ? n : 0;
 }
 
+// F3 in an edit runs its search button while that is enabled.
+void F3PesquisaSeHabilitada(int& key, ui::SpeedButton* botao)
+{
+    if (key == Qt::Key_F3 && botao->Enabled()) {
+        key = 0;
+        botao->Click();
+    }
+}
+
 void aviso(const QString& texto)
 {
     ui::MessageDlg(texto, ui::mtWarning, {ui::mbOK});
@@ -148,7 +157,6 @@ TF_eDocCancelamento::TF_eDocCancelamento(QWidget* owner, TF_eDoc* manager) : TF_
         else if (&coluna == cxGrid2Level1NotasFatbotaoTranferenciaExpedicao)
             cxGrid2Level1NotasFatbotaoTranferenciaExpedicaoPropertiesButtonClick();
     };
-    cxGrid2->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { cxGrid2Level1NotasFatEditKeyDown(key); };
 
     pnlRealizouTransferencia = painel(this, "pnlRealizouTransferencia", 30);
     ckbRealizaTransferencia = new ui::CheckBox(pnlRealizouTransferencia, QStringLiteral("ckbRealizaTransferencia"),
@@ -239,6 +247,17 @@ void TF_eDocCancelamento::paraCadaLinha(const std::function<void()>& acao)
         throw;
     }
     volta();
+}
+
+bool TF_eDocCancelamento::pesquisaNaEdicao(ui::Edit* edicao, const QString& sql, int colunaPadrao, bool comNota)
+{
+    if (edicao->CanFocus())
+        edicao->SetFocus();
+    const QVariant escolhido = pesquisa(sql, colunaPadrao, comNota);
+    if (escolhido.isNull())
+        return false;
+    edicao->SetText(QString::number(escolhido.toLongLong()));
+    return true;
 }
 
 QVariant TF_eDocCancelamento::pesquisa(const QString& sql, int colunaPadrao, bool comNota)
@@ -436,21 +455,13 @@ void TF_eDocCancelamento::edtRecepcaoFisicaExit()
 
 void TF_eDocCancelamento::edtRecepcaoFisicaKeyDown(int& key)
 {
-    if (key == Qt::Key_F3 && spBtnPesquisaRecepFisica->Enabled()) {
-        key = 0;
-        spBtnPesquisaRecepFisica->Click();
-    }
+    F3PesquisaSeHabilitada(key, spBtnPesquisaRecepFisica);
 }
 
 void TF_eDocCancelamento::spBtnPesquisaRecepFisicaClick()
 {
-    if (edtRecepcaoFisica->CanFocus())
-        edtRecepcaoFisica->SetFocus();
-    const QVariant escolhida = pesquisa(sqlPesquisaRecepcao(), 1, true);
-    if (escolhida.isNull())
-        return;
-    edtRecepcaoFisica->SetText(escolhida.toString());
-    edtRecepcaoFisicaExit();
+    if (pesquisaNaEdicao(edtRecepcaoFisica, sqlPesquisaRecepcao(), 1, true))
+        edtRecepcaoFisicaExit();
 }
 
 void TF_eDocCancelamento::cxGrid2Level1NotasFatRecepcaoFisicaPropertiesButtonClick()
@@ -543,21 +554,13 @@ TF_eDocCancelamento::ExpedicaoPedido TF_eDocCancelamento::expedicaoPedido(double
 
 void TF_eDocCancelamento::edtPedidoDestinoKeyDown(int& key)
 {
-    if (key == Qt::Key_F3 && spBtnPesquisaPedidoDestino->Enabled()) {
-        key = 0;
-        spBtnPesquisaPedidoDestino->Click();
-    }
+    F3PesquisaSeHabilitada(key, spBtnPesquisaPedidoDestino);
 }
 
 void TF_eDocCancelamento::spBtnPesquisaPedidoDestinoClick()
 {
-    if (edtPedidoDestino->CanFocus())
-        edtPedidoDestino->SetFocus();
-    const QVariant escolhido = pesquisa(sqlPesquisaPedidoDestino(), 2, false);
-    if (escolhido.isNull())
-        return;
-    edtPedidoDestino->SetText(QString::number(escolhido.toLongLong()));
-    edtPedidoDestinoExit();
+    if (pesquisaNaEdicao(edtPedidoDestino, sqlPesquisaPedidoDestino(), 2, false))
+        edtPedidoDestinoExit();
 }
 
 void TF_eDocCancelamento::cxGrid2Level1NotasFatPedidoDestinoPropertiesButtonClick()
@@ -673,6 +676,19 @@ bool TF_eDocCancelamento::ValidaPedidoDestino()
         return false;
     }
     return true;
+}
+
+void TF_eDocCancelamento::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    TF_Single_Form5::FormKeyDown(key, shift);
+    // Enter in the grid is its own before the window's move to the next column; a cell being
+    // typed is written to its row first.
+    QWidget* foco = ActiveControl();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !foco || (foco != cxGrid2 && !cxGrid2->isAncestorOf(foco)))
+        return;
+    if (foco != cxGrid2)
+        cxGrid2->setFocus();
+    cxGrid2Level1NotasFatEditKeyDown(key);
 }
 
 void TF_eDocCancelamento::cxGrid2Level1NotasFatEditKeyDown(int& key)

@@ -89,6 +89,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(ui::CloseAction& action) override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void rdbDesistenciaVendaClick();
     void rdbNovoFaturamentoClick();
     void edtRecepcaoFisicaExit();
@@ -151,6 +152,8 @@ private:
     bool trocaDestinoDaLinha(double novo);
     // The chosen value of a search of the current note's company; null when cancelled.
     QVariant pesquisa(const QString& sql, int colunaPadrao, bool comNota);
+    // The same into an edit, focused first; false when cancelled.
+    bool pesquisaNaEdicao(ui::Edit* edicao, const QString& sql, int colunaPadrao, bool comNota);
     // The moved boxes of each row (by note) and of the single note, to be undone on leaving.
     QHash<qint64, double> m_transferidos;
     double m_pedidoTransferido = 0;

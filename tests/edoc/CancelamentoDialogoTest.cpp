@@ -17,6 +17,7 @@
 #include "platform/ui/Screenshot.h"
 
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -422,9 +423,9 @@ TEST_F(CancelamentoDialogo, SeveralNotesOkWantsEachRowsDestinationAndItsFinished
         // A row given another destination takes its boxes back from the first one (Enter in the cell).
         linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 7905);
         d.cxGrid2->SetSelectedIndex(d.cxGrid2Level1NotasFatPedidoDestino->Index());
-        int enter = Qt::Key_Return;
-        d.cxGrid2Level1NotasFatEditKeyDown(enter);
-        EXPECT_EQ(enter, 0);
+        d.cxGrid2->SetFocus();
+        QTest::keyClick(d.cxGrid2, Qt::Key_Return);
+        EXPECT_EQ(d.cxGrid2->SelectedIndex(), d.cxGrid2Level1NotasFatPedidoDestino->Index()) << "Enter stays in the column";
         EXPECT_EQ(caixasNoPedido(7904), 0);
         EXPECT_EQ(caixasNoPedido(7202), 8);
         EXPECT_EQ(linhas(*d.dtsDocumentosComLeitor->DataSet(), "SEQUENCIAL_PEDIDO_DESTINO"), u"7:7903 8:"_s)
