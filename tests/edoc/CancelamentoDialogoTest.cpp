@@ -24,8 +24,8 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-constexpr int kNota7 = 7021;   // order 7201, a closed reception 7901
-constexpr int kNota8 = 7022;   // order 7202, an open reception 7902
+constexpr int kNota7 = 7021;   // order 7201, a closed reception 15901
+constexpr int kNota8 = 7022;   // order 7202, an open reception 15902
 constexpr int kSemLeitor = 7004;
 const QString kJustificativa = u"Cliente desistiu da compra"_s;
 const QString kSemTransferencia =
@@ -221,14 +221,14 @@ TEST_F(CancelamentoDialogo, TheDestinationOrderIsCheckedWhenLeftAndTheSearchOffe
             for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
                 oferecidos << p.Query->FieldByName(u"Nº Pedido Destino"_s)->AsString() + u" "_s +
                                   p.Query->FieldByName(u"Nome Fantasia"_s)->AsString();
-            p.Query->Locate(u"Nº Pedido Destino"_s, 7903);
+            p.Query->Locate(u"Nº Pedido Destino"_s, 15933);
             p.B_OK->Click();
         });
         d.spBtnPesquisaPedidoDestinoClick();
-        EXPECT_EQ(oferecidos, (QStringList{u"7905 Super Cuiabá"_s, u"7904 Casa de Carnes Várzea"_s,
-                                           u"7903 Super Cuiabá"_s}));
-        EXPECT_EQ(d.edtPedidoDestino->Text(), u"7903"_s);
-        EXPECT_EQ(d.oldPedido, 7903);
+        EXPECT_EQ(oferecidos, (QStringList{u"15935 Super Cuiabá"_s, u"15934 Casa de Carnes Várzea"_s,
+                                           u"15933 Super Cuiabá"_s}));
+        EXPECT_EQ(d.edtPedidoDestino->Text(), u"15933"_s);
+        EXPECT_EQ(d.oldPedido, 15933);
         EXPECT_EQ(dialogs.Count(), 0);
 
         const struct
@@ -243,21 +243,21 @@ TEST_F(CancelamentoDialogo, TheDestinationOrderIsCheckedWhenLeftAndTheSearchOffe
              {u"Não é possível cancelar a Nota porque o Pedido informado não é valido, não possui Romaneio ou não "
               u"está na situação de Aprovado! Por favor, verifique!"_s,
               u"O Pedido de Destino informado não pode ser o mesmo que o Pedido Origem! "_s},
-             "7903"},
+             "15933"},
             {"an order on a shipping list already shipped with another order's boxes is cleared",
-             "7905",
+             "15935",
              {u"Não é possível cancelar a Nota porque o Pedido informado possui Romaneio Expedido! Por favor, "
               u"verifique!"_s},
              ""},
             {"an order with boxes of its own on a shipped list is cleared",
-             "7906",
+             "15936",
              {u"Não é possível cancelar a Nota porque o Pedido informado possui expedição! Por favor, verifique!"_s},
              ""},
             {"an order that is not open", "7202",
              {u"Não é possível cancelar a Nota porque o Pedido informado não é valido, não possui Romaneio ou não "
               u"está na situação de Aprovado! Por favor, verifique!"_s},
              "7202"},
-            {"a good order", "7904", {}, "7904"},
+            {"a good order", "15934", {}, "15934"},
         };
         for (const auto& c : casos) {
             SCOPED_TRACE(c.nome);
@@ -271,7 +271,7 @@ TEST_F(CancelamentoDialogo, TheDestinationOrderIsCheckedWhenLeftAndTheSearchOffe
         // Composite or similar goods on the destination: the boxes must be moved by hand.
         db->exec(u"INSERT INTO TARVO_VEN.GRUPO_PRODUTO (SEQUENCIAL_PRODUTO, PRODUTO_SUBSTITUIDO) VALUES (7102, 7108)"_s);
         dialogs.Clear();
-        d.edtPedidoDestino->SetText(u"7903"_s);
+        d.edtPedidoDestino->SetText(u"15933"_s);
         d.edtPedidoDestinoExit();
         EXPECT_EQ(dialogs.Texts(), QStringList{u"O Pedido de Destino informado possui itens de Composição ou Similares e "
                                                u"será obrigado a fazer a transferência de produtos Expedidos "
@@ -290,7 +290,7 @@ TEST_F(CancelamentoDialogo, OneNoteItsBoxesMoveToTheDestinationAndAWithdrawalBri
         d.SpeedButton3->Click();
         EXPECT_EQ(dialogs.LastText(), u"ATENÇÃO! Para o motivo \"Novo Faturamento\" é obrigatório informar uma Pedido "
                                       u"de Destino e o mesmo se encontra sem preenchimento! Por favor, verifique!"_s);
-        d.edtPedidoDestino->SetText(u"7903"_s);
+        d.edtPedidoDestino->SetText(u"15933"_s);
         d.edtPedidoDestinoExit();
         d.SpeedButton3->Click();
         EXPECT_EQ(dialogs.LastText(), u"ATENÇÃO!\r"_s + kSemTransferencia + u".\""_s);
@@ -299,13 +299,13 @@ TEST_F(CancelamentoDialogo, OneNoteItsBoxesMoveToTheDestinationAndAWithdrawalBri
         d.btnTranferenciaExpedicao->Click();
         EXPECT_EQ(dialogs.LastText(), u"Transferência Concluída"_s);
         EXPECT_TRUE(d.ckbRealizaTransferencia->Checked());
-        EXPECT_EQ(caixasNoPedido(7903), 6);
+        EXPECT_EQ(caixasNoPedido(15933), 6);
         EXPECT_EQ(caixasNoPedido(7201), 0);
 
         // The sale is withdrawn after all: the boxes go back first.
         d.rdbDesistenciaVenda->click();
         EXPECT_EQ(caixasNoPedido(7201), 6);
-        EXPECT_EQ(caixasNoPedido(7903), 0);
+        EXPECT_EQ(caixasNoPedido(15933), 0);
         EXPECT_FALSE(d.ckbRealizaTransferencia->Checked());
         EXPECT_EQ(d.edtPedidoDestino->Text(), QString());
 
@@ -314,14 +314,14 @@ TEST_F(CancelamentoDialogo, OneNoteItsBoxesMoveToTheDestinationAndAWithdrawalBri
         EXPECT_EQ(dialogs.LastText(), u"ATENÇÃO! Para o motivo \"Desistência da Venda\" é obrigatório informar uma "
                                       u"Recepção Física encerrada e a mesma se encontra sem preenchimento! Por favor, "
                                       u"verifique!"_s);
-        for (const char* recepcao : {"7902", "abc"}) {
+        for (const char* recepcao : {"15902", "abc"}) {
             d.edtRecepcaoFisica->SetText(QLatin1String(recepcao));
             d.edtRecepcaoFisicaExit();
         }
         EXPECT_EQ(dialogs.Texts().filter(u"não foi Encerrado"_s),
                   QStringList{u"Não é possível cancelar a Nota porque a Recepção Física informada não foi Encerrado! "
                               u"Por favor, verifique!"_s});
-        d.edtRecepcaoFisica->SetText(u"7902"_s);
+        d.edtRecepcaoFisica->SetText(u"15902"_s);
         const int antes = dialogs.Count();
         d.SpeedButton3->Click();
         EXPECT_EQ(dialogs.Count(), antes + 1) << "an open reception typed is refused by OK too";
@@ -333,13 +333,13 @@ TEST_F(CancelamentoDialogo, OneNoteItsBoxesMoveToTheDestinationAndAWithdrawalBri
             p.B_OK->Click();
         });
         d.spBtnPesquisaRecepFisicaClick();
-        EXPECT_EQ(recepcoes, QStringList{u"7901"_s});
-        EXPECT_EQ(d.edtRecepcaoFisica->Text(), u"7901"_s);
+        EXPECT_EQ(recepcoes, QStringList{u"15901"_s});
+        EXPECT_EQ(d.edtRecepcaoFisica->Text(), u"15901"_s);
         d.SpeedButton3->Click();
     }));
     const auto& p = janela.vDadosCancelamento;
     EXPECT_EQ(p.motivo, u"D"_s);
-    EXPECT_EQ(p.id_recepcao_produto, 7901);
+    EXPECT_EQ(p.id_recepcao_produto, 15901);
     EXPECT_EQ(p.sequencial_pedido_destino, 0);
     EXPECT_EQ(p.justificativa, kJustificativa);
     EXPECT_EQ(caixasNoPedido(7201), 6);
@@ -352,7 +352,7 @@ TEST_F(CancelamentoDialogo, ARefusedUndoKeepsNewInvoicingAndKeepsTheDialogOpen)
     parametros(0, 0);
     pergunta([&](TF_eDocCancelamento& d) {
         d.rdbNovoFaturamento->click();
-        d.edtPedidoDestino->SetText(u"7903"_s);
+        d.edtPedidoDestino->SetText(u"15933"_s);
         d.edtPedidoDestinoExit();
         // A composite origin: the user moves the boxes item by item, and the undo only checks.
         db->exec(u"UPDATE TARVO_MAT.MATERIAL SET COMPOSICAO_VIRTUAL = 1 WHERE CODIGO_MATERIAL = 'M7102'"_s);
@@ -366,7 +366,7 @@ TEST_F(CancelamentoDialogo, ARefusedUndoKeepsNewInvoicingAndKeepsTheDialogOpen)
         });
         d.btnTranferenciaExpedicao->Click();
         ASSERT_TRUE(d.ckbRealizaTransferencia->Checked());
-        ASSERT_EQ(caixasNoPedido(7903), 6);
+        ASSERT_EQ(caixasNoPedido(15933), 6);
 
         dialogs.Clear();
         d.rdbDesistenciaVenda->click();
@@ -383,7 +383,7 @@ TEST_F(CancelamentoDialogo, ARefusedUndoKeepsNewInvoicingAndKeepsTheDialogOpen)
         EXPECT_TRUE(d.dtsDocumentosComLeitor->DataSet()->Filtered());
 
         // The user moved them back by hand: now Sair closes.
-        db->exec(u"UPDATE TARVO_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_ITEM_PEDIDO = 7201 WHERE SEQUENCIAL_ITEM_PEDIDO = 7903"_s);
+        db->exec(u"UPDATE TARVO_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_ITEM_PEDIDO = 7201 WHERE SEQUENCIAL_ITEM_PEDIDO = 15933"_s);
         d.B_Sair->Click();
     });
     EXPECT_FALSE(janela.vDadosCancelamento.cancelamento_nota);
@@ -402,10 +402,10 @@ TEST_F(CancelamentoDialogo, SeveralNotesOkWantsEachRowsDestinationAndItsFinished
         EXPECT_EQ(dialogs.LastText(), u"ATENÇÃO!\rPara o motivo \"Novo Faturamento\" é obrigatório informar um Pedido de "
                                       u"Destino para Documento Nº 7,\r e o mesmo se encontra sem preenchimento! Por "
                                       u"favor, verifique!"_s);
-        linha(d, kNota7, "SEQUENCIAL_PEDIDO_DESTINO", 7903);
+        linha(d, kNota7, "SEQUENCIAL_PEDIDO_DESTINO", 15933);
         d.SpeedButton3->Click();
         EXPECT_TRUE(dialogs.LastText().contains(u"Documento Nº 8,"_s));
-        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 7904);
+        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 15934);
         d.SpeedButton3->Click();
         EXPECT_EQ(dialogs.LastText(), u"ATENÇÃO!\r"_s + kSemTransferencia + u".\""_s);
 
@@ -421,28 +421,28 @@ TEST_F(CancelamentoDialogo, SeveralNotesOkWantsEachRowsDestinationAndItsFinished
                   u"Marcado"_s);
 
         // A row given another destination takes its boxes back from the first one (Enter in the cell).
-        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 7905);
+        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 15935);
         d.cxGrid2->SetSelectedIndex(d.cxGrid2Level1NotasFatPedidoDestino->Index());
         d.cxGrid2->SetFocus();
         QTest::keyClick(d.cxGrid2, Qt::Key_Return);
         EXPECT_EQ(d.cxGrid2->SelectedIndex(), d.cxGrid2Level1NotasFatPedidoDestino->Index()) << "Enter stays in the column";
-        EXPECT_EQ(caixasNoPedido(7904), 0);
+        EXPECT_EQ(caixasNoPedido(15934), 0);
         EXPECT_EQ(caixasNoPedido(7202), 8);
-        EXPECT_EQ(linhas(*d.dtsDocumentosComLeitor->DataSet(), "SEQUENCIAL_PEDIDO_DESTINO"), u"7:7903 8:"_s)
-            << "7905's shipped list refuses it and clears the cell";
-        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 7904);
+        EXPECT_EQ(linhas(*d.dtsDocumentosComLeitor->DataSet(), "SEQUENCIAL_PEDIDO_DESTINO"), u"7:15933 8:"_s)
+            << "15935's shipped list refuses it and clears the cell";
+        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 15934);
         ASSERT_TRUE(d.dtsDocumentosComLeitor->DataSet()->Locate(u"ID_NOTA_FISCAL"_s, kNota8));
         transferenciaAutomatica();
         d.cxGrid2->ClickCellButton(*d.cxGrid2Level1NotasFatbotaoTranferenciaExpedicao);
         d.SpeedButton3->Click();
     }));
     // Confirmed: the moves stay, and the manager reads each row's own destination.
-    EXPECT_EQ(caixasNoPedido(7903), 6);
-    EXPECT_EQ(caixasNoPedido(7904), 8);
+    EXPECT_EQ(caixasNoPedido(15933), 6);
+    EXPECT_EQ(caixasNoPedido(15934), 8);
     EXPECT_TRUE(janela.vVariosDocumentosComLeitor);
     EXPECT_EQ(janela.vDadosCancelamento.motivo, u"N"_s);
     EXPECT_FALSE(janela.Q_NFeSelecionada->Filtered());
-    EXPECT_EQ(linhas(*janela.Q_NFeSelecionada, "SEQUENCIAL_PEDIDO_DESTINO"), u"4: 7:7903 8:7904"_s);
+    EXPECT_EQ(linhas(*janela.Q_NFeSelecionada, "SEQUENCIAL_PEDIDO_DESTINO"), u"4: 7:15933 8:15934"_s);
 }
 
 TEST_F(CancelamentoDialogo, SeveralNotesAWithdrawalWantsAClosedReceptionOfEachNote)
@@ -455,13 +455,13 @@ TEST_F(CancelamentoDialogo, SeveralNotesAWithdrawalWantsAClosedReceptionOfEachNo
         EXPECT_EQ(dialogs.LastText(), u"ATENÇÃO!\rPara o motivo \"Desistência da Venda\" é obrigatório informar uma "
                                       u"Recepção Física encerrada para Documento Nº 7,\r e a mesma se encontra sem "
                                       u"preenchimento! Por favor, verifique!"_s);
-        linha(d, kNota7, "ID_RECEPCAO_PRODUTO", 7901);
-        linha(d, kNota8, "ID_RECEPCAO_PRODUTO", 7902);
+        linha(d, kNota7, "ID_RECEPCAO_PRODUTO", 15901);
+        linha(d, kNota8, "ID_RECEPCAO_PRODUTO", 15902);
         d.SpeedButton3->Click();
         EXPECT_EQ(dialogs.LastText(), u"Documento Nº 8, não será possível cancelar a Nota porque a Recepção Física "
                                       u"informada não foi Encerrado! Por favor, verifique!"_s);
         // Note 7's reception is no reception of note 8's goods.
-        linha(d, kNota8, "ID_RECEPCAO_PRODUTO", 7901);
+        linha(d, kNota8, "ID_RECEPCAO_PRODUTO", 15901);
         dialogs.Clear();
         d.SpeedButton3->Click();
         EXPECT_EQ(dialogs.Count(), 1);
@@ -478,19 +478,19 @@ TEST_F(CancelamentoDialogo, ScreenshotOfTwoReaderNotesWithTheirReceptionsAndDest
     janela.show();
     pergunta([&](TF_eDocCancelamento& d) {
         d.MemoJustificativaCancelamento->SetText(u"Cliente cancelou o pedido por telefone."_s);
-        linha(d, kNota7, "ID_RECEPCAO_PRODUTO", 7901);
+        linha(d, kNota7, "ID_RECEPCAO_PRODUTO", 15901);
         EXPECT_TRUE(ui::SaveScreenshot(d, u"EDocCancelamentoRecepcao.png"_s));
         d.rdbNovoFaturamento->click();
-        linha(d, kNota7, "SEQUENCIAL_PEDIDO_DESTINO", 7903);
-        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 7904);
+        linha(d, kNota7, "SEQUENCIAL_PEDIDO_DESTINO", 15933);
+        linha(d, kNota8, "SEQUENCIAL_PEDIDO_DESTINO", 15934);
         ASSERT_TRUE(d.dtsDocumentosComLeitor->DataSet()->Locate(u"ID_NOTA_FISCAL"_s, kNota7));
         transferenciaAutomatica();
         d.cxGrid2->ClickCellButton(*d.cxGrid2Level1NotasFatbotaoTranferenciaExpedicao);
-        EXPECT_EQ(linhas(*d.dtsDocumentosComLeitor->DataSet(), "SEQUENCIAL_PEDIDO_DESTINO"), u"7:7903 8:7904"_s);
+        EXPECT_EQ(linhas(*d.dtsDocumentosComLeitor->DataSet(), "SEQUENCIAL_PEDIDO_DESTINO"), u"7:15933 8:15934"_s);
         EXPECT_TRUE(ui::SaveScreenshot(d, u"EDocCancelamentoPedidoDestino.png"_s));
         d.B_Sair->Click();
     });
     // Left without OK: the move is undone.
-    EXPECT_EQ(caixasNoPedido(7903), 0);
+    EXPECT_EQ(caixasNoPedido(15933), 0);
     EXPECT_EQ(caixasNoPedido(7201), 6);
 }
