@@ -383,6 +383,9 @@ public:
     // undone: false when the window refuses (its message shown).
     static bool transferirExpedicaoPedido(double pedidoOrigem, double pedidoDestino);
     static bool desfazerTransferenciaExpedicaoPedido(double pedidoOrigem, double pedidoDestino);
+    // Shows the cancellation dialog (created on first use) over the selection; true when it was
+    // confirmed. Its answers are then in vDadosCancelamento.
+    bool perguntarCancelamento(const QString& tipoDocumento);
 
 protected:
     void FormCreate() override;

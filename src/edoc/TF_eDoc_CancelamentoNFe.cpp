@@ -3,6 +3,7 @@
 // the cancellation XML of each document kind.
 #include "edoc/SituacaoNFe.h"
 #include "edoc/TF_eDoc.h"
+#include "edoc/TF_eDocCancelamento.h"
 #include "edoc/TManagerEDoc.h"
 #include "framework/RotinasBanco.h"
 #include "outgoing_invoices/shipped_boxes/TF_ExportacaoProdutosExpedidos.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
 
 namespace {
 
@@ -63,6 +65,18 @@ bool TF_eDoc::desfazerTransferenciaExpedicaoPedido(double pedidoOrigem, double p
 {
     JanelaCaixas janela;
     return janela->DesfazerTransferenciaPedidoOrigemDestino(pedidoOrigem, pedidoDestino);
+}
+
+bool TF_eDoc::perguntarCancelamento(const QString& tipoDocumento)
+{
+    if (!F_eDocCancelamento)
+        ui::CreateForm(F_eDocCancelamento, this, this);
+    vDadosCancelamento = {};
+    F_eDocCancelamento->vNotaFaturamento = PageControl1->ActivePage() == TabSheetRomaneio;
+    F_eDocCancelamento->MemoJustificativaCancelamento->SetText({});
+    F_eDocCancelamento->validaReimpressao(tipoDocumento);
+    F_eDocCancelamento->ShowModal();
+    return vDadosCancelamento.cancelamento_nota;
 }
 
 void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,

@@ -1,0 +1,31 @@
+-- Physical receptions of goods coming back (kind "N": a note's goods returned to stock) and
+-- their items; a cancelled note of reader-shipped orders names the closed one of its goods.
+CREATE TABLE TARVO_VEN.RECEPCAO_PRODUTO (
+  ID_RECEPCAO_PRODUTO    NUMBER(15) PRIMARY KEY,
+  CODIGO_EMPRESA         NUMBER(5),
+  TIPO_RECEPCAO          VARCHAR2(1),
+  DATA_RECEPCAO          DATE,
+  DATA_ENCERRAMENTO      DATE,
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(15)
+);
+CREATE INDEX TARVO_VEN.IX_RECEPCAO_PRODUTO_NOTA ON TARVO_VEN.RECEPCAO_PRODUTO (SEQUENCIAL_NOTA_SAIDA);
+
+CREATE TABLE TARVO_VEN.ITEM_RECEPCAO_PRODUTO (
+  ID_ITEM_RECEPCAO_PRODUTO  NUMBER(15) PRIMARY KEY,
+  ID_RECEPCAO_PRODUTO       NUMBER(15) NOT NULL,
+  SEQUENCIAL_PRODUTO        NUMBER(10),
+  PESO                      NUMBER(15,3)
+);
+CREATE INDEX TARVO_VEN.IX_ITEM_RECEPCAO_PRODUTO ON TARVO_VEN.ITEM_RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO);
+
+-- A cancellation for a withdrawn sale needs a closed physical reception (1); the company
+-- receives returned goods automatically (1).
+ALTER TABLE TARVO_VEN.PARAMETROS ADD (
+  EXIGE_RECEPCAO_CANCELAMENTO  NUMBER(1) DEFAULT 0,
+  REALIZA_RECEPCAO_AUTO        NUMBER(1) DEFAULT 0
+);
+
+-- The trade name customers are known by.
+ALTER TABLE TARVO_VEN.ENTIDADE ADD (
+  FANTASIA  VARCHAR2(100)
+);
