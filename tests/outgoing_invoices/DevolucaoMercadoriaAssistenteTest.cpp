@@ -16,9 +16,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Screenshot.h"
 #include "receivables/TF_Instrucao_Titulo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -427,6 +430,56 @@ TEST_F(Assistente, CancellingAfterTheUpdateKeepsTheReturnEmptiesTheItemsAndSaysS
               QStringLiteral("A devolução %1 permanece registrada.").arg(qlonglong(d().id_devolucao_pedido)));
     EXPECT_EQ(Devolucoes(), QStringLiteral("D"));
     EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10.5 7108:1:0"));
+}
+
+TEST_F(Assistente, ADemoReInvoicingReturnGoesFromTheReasonToTheEndMovingEveryBox)
+{
+    const auto foto = [](const char* nome) {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(nome));
+    };
+    const auto caixasEm = [this](int pedido) {
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.ITEM_PEDIDO_LOTE L JOIN TARVO_VEN.ITEM_PEDIDO I ON "
+                                       "I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO WHERE I.SEQUENCIAL_PEDIDO = :P"),
+                        {{QStringLiteral("P"), pedido}})
+            .toInt();
+    };
+    ASSERT_EQ(caixasEm(7801), 6);
+    Mostra(Refaturamento, true);
+    Motivo(1);
+    EXPECT_TRUE(ui::SaveScreenshot(w(), foto("DevolucaoMercadoriaAssistenteMotivo.png")));
+    w().SpeedButton14->Click();
+    Atualiza();
+    EXPECT_EQ(Devolucoes(), QStringLiteral("R"));
+    w().SpeedButton2->Click();
+    ASSERT_EQ(w().PaginaAtual(), 4);
+    w().b_Pedido->Click();
+    EXPECT_EQ(w().Q_Pedido->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger(), 7801);
+    w().SpeedButton15->Click();
+    ASSERT_EQ(w().PaginaAtual(), 8);
+    EXPECT_FALSE(w().b_ExpManual->isVisible());
+    EXPECT_TRUE(ui::SaveScreenshot(w(), foto("DevolucaoMercadoriaAssistenteCaixas.png")));
+    // An integral re-invoicing moves every box without showing the box window.
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja exportar todas as caixas do pedido origem (7801) para o pedido "
+                                             "destino (7802) gerado?"));
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja transferir todas caixas e atualizar as quantidades dos itens de "
+                                             "pedido origem/destino ?"));
+    w().SpeedButton22->Click();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(caixasEm(7801), 0);
+    EXPECT_EQ(caixasEm(7802), 6);
+    w().SpeedButton23->Click();
+    ASSERT_EQ(w().PaginaAtual(), 11);
+    w().SpeedButton42->Click();
+    ASSERT_EQ(w().PaginaAtual(), 1);
+    modal.On<TF_Instrucao_Titulo>([](TF_Instrucao_Titulo& j) {
+        EXPECT_EQ(j.Edit_Instrucao->Text(), QStringLiteral("6"));
+        j.SetModalResult(ui::mrOk);
+    });
+    w().B_Instrucao->Click();
+    EXPECT_TRUE(w().SpeedButton3->Enabled());
+    w().SpeedButton3->Click();
+    EXPECT_TRUE(d().devolucao_concluida);
+    EXPECT_FALSE(aberto());
 }
 
 } // namespace

@@ -60,8 +60,6 @@ using namespace devolucao;
 
 namespace {
 
-const QString kAvancar = QStringLiteral("&Avançar >");
-const QString kConcluir = QStringLiteral("&Concluir");
 // IN-list keys carrying the customer and the agent into the other-sale search.
 constexpr int kChaveCliente = 140;
 constexpr int kChaveRepresentante = 141;
@@ -88,11 +86,6 @@ const std::array<QStringList, 12> kTextos{{
     {QStringLiteral("Informe o Pedido de Venda para Abatimento:")},
     {},
 }};
-
-QString Numero(double valor)
-{
-    return QString::number(static_cast<qlonglong>(valor));
-}
 
 } // namespace
 
@@ -169,6 +162,7 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QWidget* owne
     auto botao = [this](int pagina, const QString& nome, const QString& texto, int x, int y, int largura,
                         std::function<void()> clique) {
         auto* b = new ui::SpeedButton(Pagina[pagina], nome, texto);
+        b->SetFlat(false);
         b->SetBounds(x, y, largura, 26);
         b->OnClick = std::move(clique);
         return b;
@@ -633,7 +627,7 @@ void TF_DevolucaoMercadoriaAssistente::Cancela()
     // The recorded return is not undone by a cancel: say so rather than let the question's
     // promise stand.
     if (atualiza_item)
-        ui::MessageDlg(QStringLiteral("A devolução %1 permanece registrada.").arg(Numero(d.id_devolucao_pedido)),
+        ui::MessageDlg(QStringLiteral("A devolução %1 permanece registrada.").arg(NumeroChave(d.id_devolucao_pedido)),
                        ui::mtInformation, {ui::mbOK});
     Close();
 }

@@ -54,6 +54,15 @@ QString ColunaInstrucao(int tipo, bool integral, bool quebraPeso);
 // The same for the integral-return instruction (page 2).
 QString ColunaInstrucaoIntegral(int tipo, bool integral);
 
+// The two captions a forward button switches between.
+inline const QString kAvancar = QStringLiteral("&Avançar >");
+inline const QString kConcluir = QStringLiteral("&Concluir");
+// An order or return key as a plain number.
+inline QString NumeroChave(double valor)
+{
+    return QString::number(static_cast<qlonglong>(valor));
+}
+
 } // namespace devolucao
 
 class TF_DevolucaoMercadoriaAssistente : public ui::Form
@@ -177,6 +186,24 @@ private:
     // One hand-off to another window: its writes in one unit of work, rolled back and shown on
     // an error. False when it failed.
     bool Etapa(const std::function<void()>& trabalho);
+    // A hand-off shown modally: the window created into its global, prepared, shown, told
+    // what follows its showing and released, all in one unit of work.
+    template <class T>
+    bool EtapaModal(QPointer<T>& janela, const std::function<void(T&)>& prepara,
+                    const std::function<void(T&)>& depois = {})
+    {
+        const bool feito = Etapa([&] {
+            ui::CreateForm(janela, this);
+            if (prepara)
+                prepara(*janela);
+            janela->ShowModal();
+            if (janela && depois)
+                depois(*janela);
+        });
+        if (janela)
+            janela->Free();
+        return feito;
+    }
     void Instrucao(bool integral);
     // The payable-title step; true when a title was saved.
     bool TituloPagarDevolucao();

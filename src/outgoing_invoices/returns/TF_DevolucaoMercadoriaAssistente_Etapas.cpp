@@ -24,18 +24,6 @@
 
 using namespace devolucao;
 
-namespace {
-
-const QString kAvancar = QStringLiteral("&Avançar >");
-const QString kConcluir = QStringLiteral("&Concluir");
-
-QString Numero(double valor)
-{
-    return QString::number(static_cast<qlonglong>(valor));
-}
-
-} // namespace
-
 bool TF_DevolucaoMercadoriaAssistente::Etapa(const std::function<void()>& trabalho)
 {
     try {
@@ -73,43 +61,37 @@ void TF_DevolucaoMercadoriaAssistente::Instrucao(bool integral)
         if (!d.Q_Parametros->IsEmpty())
             codigo = d.Q_Parametros->FieldByName(coluna)->Value();
     }
-    Etapa([&] {
-        ui::CreateForm(F_Instrucao_Titulo, this);
-        TF_Instrucao_Titulo& w = *F_Instrucao_Titulo;
-        w.devolucao = true;
-        receivables::ContextoDevolucao& c = w.contextoDevolucao;
-        c.tipoDevolucao = tipo;
-        c.parcialIntegral = Integral() ? 1 : 0;
-        c.sequencialPedido = chave;
-        c.pedidosAgrupados = d.pedido_agrupado == 1 ? 1 : 0;
-        c.idDevolucaoPedido = d.id_devolucao_pedido;
-        c.sqlTitulos = d.Q_InstrucaoTitulo->SQL.Text();
-        w.Q_Titulo->Close();
-        w.Q_Titulo->SQL = c.sqlTitulos;
-        w.Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value = chave;
-        w.Q_Titulo->Open();
-        w.ComboBox1->SetEnabled(false);
-        w.ComboBox2->SetEnabled(false);
-        w.B_Pesquisar->SetEnabled(false);
-        if (!integral) {
-            w.DBLookupComboBox1->SetEnabled(false);
-            w.B_SelecionarTodos->SetEnabled(false);
-        }
-        if (!codigo.isNull()) {
-            w.Edit_Instrucao->SetText(Numero(codigo.toDouble()));
-            w.Lb_Instrucao->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.INSTRUCAO_COBRANCA"),
-                                                  QStringLiteral("DESCRICAO"),
-                                                  QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QString(), codigo)
-                                           .toString());
-        }
-        w.ShowModal();
-        if (F_Instrucao_Titulo) {
-            F_Instrucao_Titulo->devolucao = false;
-            F_Instrucao_Titulo->Free();
-        }
-    });
-    if (F_Instrucao_Titulo)
-        F_Instrucao_Titulo->Free();
+    EtapaModal<TF_Instrucao_Titulo>(
+        F_Instrucao_Titulo,
+        [&](TF_Instrucao_Titulo& w) {
+            w.devolucao = true;
+            receivables::ContextoDevolucao& c = w.contextoDevolucao;
+            c.tipoDevolucao = tipo;
+            c.parcialIntegral = Integral() ? 1 : 0;
+            c.sequencialPedido = chave;
+            c.pedidosAgrupados = d.pedido_agrupado == 1 ? 1 : 0;
+            c.idDevolucaoPedido = d.id_devolucao_pedido;
+            c.sqlTitulos = d.Q_InstrucaoTitulo->SQL.Text();
+            w.Q_Titulo->Close();
+            w.Q_Titulo->SQL = c.sqlTitulos;
+            w.Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value = chave;
+            w.Q_Titulo->Open();
+            w.ComboBox1->SetEnabled(false);
+            w.ComboBox2->SetEnabled(false);
+            w.B_Pesquisar->SetEnabled(false);
+            if (!integral) {
+                w.DBLookupComboBox1->SetEnabled(false);
+                w.B_SelecionarTodos->SetEnabled(false);
+            }
+            if (!codigo.isNull()) {
+                w.Edit_Instrucao->SetText(NumeroChave(codigo.toDouble()));
+                w.Lb_Instrucao->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.INSTRUCAO_COBRANCA"),
+                                                      QStringLiteral("DESCRICAO"),
+                                                      QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QString(), codigo)
+                                               .toString());
+            }
+        },
+        [](TF_Instrucao_Titulo& w) { w.devolucao = false; });
 }
 
 void TF_DevolucaoMercadoriaAssistente::B_InstrucaoClick()
@@ -148,35 +130,29 @@ void TF_DevolucaoMercadoriaAssistente::B_BaixaTituloClick()
 {
     TF_DevolucaoMercadoria& d = Janela();
     const int tipo = Tipo();
-    Etapa([&] {
-        ui::CreateForm(F_Recebimento_Titulo, this);
-        TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
-        w.devolucao = true;
-        w.devolucao_integral = (tipo == Devolucao || tipo == Refaturamento) && Integral();
-        // Company 0 ("<Todas>") must be a choice of the local-company list too.
-        w.Q_Local->Close();
-        w.Q_Local->SQL = w.Q_Empresa->SQL.Text();
-        w.Q_Local->Open();
-        w.DBLookupComboBox1->SetKeyValue(0);
-        w.DBLookupComboBox3->SetKeyValue(0);
-        w.DataBase->SetDate(QDate::currentDate());
-        w.ComboBox1->SetItemIndex(2);
-        w.ComboBox1Change();
-        w.Edit2->SetValue(d.codigo_cliente);
-        w.Label2->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
-                                        QStringLiteral("CODIGO_CLIENTE"), QString(), d.codigo_cliente)
-                                 .toString());
-        for (QWidget* c : std::initializer_list<QWidget*>{w.DBLookupComboBox1, w.DBLookupComboBox3, w.DataBase,
-                                                          w.ComboBox1, w.Edit2, w.Label2, w.Edit_Mes, w.b_cliente})
-            c->setEnabled(false);
-        w.ShowModal();
-        if (F_Recebimento_Titulo) {
-            F_Recebimento_Titulo->devolucao = false;
-            F_Recebimento_Titulo->Free();
-        }
-    });
-    if (F_Recebimento_Titulo)
-        F_Recebimento_Titulo->Free();
+    EtapaModal<TF_Recebimento_Titulo>(
+        F_Recebimento_Titulo,
+        [&](TF_Recebimento_Titulo& w) {
+            w.devolucao = true;
+            w.devolucao_integral = (tipo == Devolucao || tipo == Refaturamento) && Integral();
+            // Company 0 ("<Todas>") must be a choice of the local-company list too.
+            w.Q_Local->Close();
+            w.Q_Local->SQL = w.Q_Empresa->SQL.Text();
+            w.Q_Local->Open();
+            w.DBLookupComboBox1->SetKeyValue(0);
+            w.DBLookupComboBox3->SetKeyValue(0);
+            w.DataBase->SetDate(QDate::currentDate());
+            w.ComboBox1->SetItemIndex(2);
+            w.ComboBox1Change();
+            w.Edit2->SetValue(d.codigo_cliente);
+            w.Label2->SetCaption(BuscaCampo(QStringLiteral("TARVO_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
+                                            QStringLiteral("CODIGO_CLIENTE"), QString(), d.codigo_cliente)
+                                     .toString());
+            for (QWidget* c : std::initializer_list<QWidget*>{w.DBLookupComboBox1, w.DBLookupComboBox3, w.DataBase,
+                                                              w.ComboBox1, w.Edit2, w.Label2, w.Edit_Mes, w.b_cliente})
+                c->setEnabled(false);
+        },
+        [](TF_Recebimento_Titulo& w) { w.devolucao = false; });
     Botoes(3, false, true);
 }
 
@@ -208,8 +184,8 @@ void TF_DevolucaoMercadoriaAssistente::SpeedButton22Click()
 {
     const double origem = Janela().sequencial_pedido_devolvido;
     if (Tipo() == Refaturamento && Integral()) {
-        if (ui::MessageDlg(QStringLiteral("Deseja exportar todas as caixas do pedido origem (") + Numero(origem) +
-                               QStringLiteral(") para o pedido destino (") + Numero(pedido) +
+        if (ui::MessageDlg(QStringLiteral("Deseja exportar todas as caixas do pedido origem (") + NumeroChave(origem) +
+                               QStringLiteral(") para o pedido destino (") + NumeroChave(pedido) +
                                QStringLiteral(") gerado?"),
                            ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
             return;
@@ -228,32 +204,20 @@ void TF_DevolucaoMercadoriaAssistente::SpeedButton22Click()
             w.btnOrigemDestinoTodos->Click();
             w.Free();
         });
-    } else {
-        Etapa([&] {
-            ui::CreateForm(F_ExportacaoProdutosExpedidos, this);
-            TF_ExportacaoProdutosExpedidos& w = *F_ExportacaoProdutosExpedidos;
-            w.executandoDevolucao = true;
-            w.nedtPedOrigem->SetValue(origem);
-            w.nedtPedDestino->SetValue(pedido);
-            w.ShowModal();
-            if (F_ExportacaoProdutosExpedidos)
-                F_ExportacaoProdutosExpedidos->Free();
-        });
+        if (F_ExportacaoProdutosExpedidos)
+            F_ExportacaoProdutosExpedidos->Free();
+        return;
     }
-    if (F_ExportacaoProdutosExpedidos)
-        F_ExportacaoProdutosExpedidos->Free();
+    EtapaModal<TF_ExportacaoProdutosExpedidos>(F_ExportacaoProdutosExpedidos, [&](TF_ExportacaoProdutosExpedidos& w) {
+        w.executandoDevolucao = true;
+        w.nedtPedOrigem->SetValue(origem);
+        w.nedtPedDestino->SetValue(pedido);
+    });
 }
 
 void TF_DevolucaoMercadoriaAssistente::b_ExpManualClick()
 {
-    Etapa([this] {
-        ui::CreateForm(F_DevolucaoExportacaoProdutosManual, this);
-        F_DevolucaoExportacaoProdutosManual->ShowModal();
-        if (F_DevolucaoExportacaoProdutosManual)
-            F_DevolucaoExportacaoProdutosManual->Free();
-    });
-    if (F_DevolucaoExportacaoProdutosManual)
-        F_DevolucaoExportacaoProdutosManual->Free();
+    EtapaModal<TF_DevolucaoExportacaoProdutosManual>(F_DevolucaoExportacaoProdutosManual, {});
 }
 
 void TF_DevolucaoMercadoriaAssistente::SpeedButton23Click()
