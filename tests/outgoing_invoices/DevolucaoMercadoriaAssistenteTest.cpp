@@ -6,6 +6,7 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoriaAssistente.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
@@ -283,6 +284,37 @@ TEST_F(Assistente, TheReasonIsRequiredAndAnUnknownOneIsTakenWithoutDescription)
     EXPECT_FALSE(w().SpeedButton2->Enabled());
 }
 
+TEST_F(Assistente, TheOtherSaleIsOneOfTheCustomersAndAgentsOrdersWithAnOpenTitle)
+{
+    // Another client's order with an open title, and a title of the client's order written off.
+    db.exec(QStringLiteral(R"(INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO, NUMERO_PEDIDO,
+  CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SITUACAO) VALUES (14003, 701, 140003, 2, 7004, 9, 'F'))"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_PEDIDO) VALUES (14001, 14003)"));
+    Mostra(AbatimentoOutraVenda);
+    Motivo(3);
+    w().SpeedButton14->Click();
+    ASSERT_EQ(w().PaginaAtual(), 10);
+    EXPECT_FALSE(w().SpeedButton39->Enabled());
+    QStringList vistos;
+    modal.On<TF_PesquisaGlobal2>([&vistos](TF_PesquisaGlobal2& p) {
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+            vistos << p.Query->FieldByName(QStringLiteral("Pedido"))->AsString();
+        p.Query->Locate(QStringLiteral("Pedido"), 14001);
+        p.B_OK->Click();
+    });
+    w().SpeedButton38->Click();
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("14001")});
+    EXPECT_EQ(w().sequencial_pedido_abatimento, 14001);
+    EXPECT_TRUE(w().SpeedButton39->Enabled());
+    // An order that fails the check keeps the page closed, without a message.
+    dialogs.Clear();
+    w().CurrencyEdit2->SetValue(14003);
+    w().CurrencyEdit2Exit();
+    EXPECT_FALSE(w().SpeedButton39->Enabled());
+    EXPECT_EQ(dialogs.Count(), 0);
+}
+
 TEST_F(Assistente, TheUpdateWritesTheReturnAndItsItemsOnceAndAnEmptyListStillRecordsTheReturn)
 {
     Mostra(Devolucao);
@@ -409,6 +441,38 @@ TEST_F(Assistente, APayableTitleSavedWritesTheLinkAndNoneSavedRestoresTheButtons
     w().SpeedButton2->Click();
     EXPECT_TRUE(d().devolucao_concluida);
     EXPECT_FALSE(aberto());
+}
+
+TEST_F(Assistente, APayableTitleWhoseLinkFailsIsRolledBackWithIt)
+{
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    d().DBLookupComboBox1->SetKeyValue(1);
+    const int antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt();
+    db.exec(QStringLiteral("DROP TABLE TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR"));
+    Mostra(Classificacao);
+    Motivo(3);
+    w().SpeedButton14->Click();
+    Atualiza();
+    w().SpeedButton2->Click();
+    ASSERT_EQ(w().PaginaAtual(), 9);
+    modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) {
+        db::Query& t = *j.MainTable;
+        t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value = 1030;
+        j.DBEdit2Exit();
+        t.FieldByName(QStringLiteral("NUMERO_TITULO"))->Value = QStringLiteral("DEV-141");
+        t.FieldByName(QStringLiteral("VALOR"))->Value = 310.25;
+        t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime = QDateTime(QDate::currentDate().addDays(15), QTime());
+        j.B_Grava->Click();
+    });
+    dialogs.Clear();
+    w().SpeedButton37->Click();
+    EXPECT_EQ(dialogs.Records().value(0).type, ui::mtError);
+    EXPECT_EQ(w().gerou_titulo, 0);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt(), antes);
+    // Nothing was saved: the page offers its buttons again.
+    EXPECT_TRUE(w().Voltar[9]->Enabled());
+    EXPECT_FALSE(w().SpeedButton34->Enabled());
+    EXPECT_TRUE(w().Cancelar[0]->Enabled());
 }
 
 TEST_F(Assistente, CancellingAfterTheUpdateKeepsTheReturnEmptiesTheItemsAndSaysSo)
