@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screenshot.h"
 #include "receivables/TF_Instrucao_Titulo.h"
+#include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include <QCoreApplication>
@@ -473,6 +474,42 @@ TEST_F(Assistente, APayableTitleWhoseLinkFailsIsRolledBackWithIt)
     EXPECT_TRUE(w().Voltar[9]->Enabled());
     EXPECT_FALSE(w().SpeedButton34->Enabled());
     EXPECT_TRUE(w().Cancelar[0]->Enabled());
+}
+
+TEST_F(Assistente, AnIntegralReturnInstructsTheReturnedOrderAndWritesOffTheCustomersTitles)
+{
+    Mostra(Devolucao, true);
+    Motivo(3);
+    w().SpeedButton14->Click();
+    Atualiza();
+    w().MostraPagina(2);
+    modal.On<TF_Instrucao_Titulo>([](TF_Instrucao_Titulo& j) {
+        EXPECT_EQ(j.Edit_Instrucao->Text(), QStringLiteral("6"));
+        EXPECT_EQ(j.Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger, 7801);
+        // Only the search fields are locked for the integral instruction.
+        EXPECT_FALSE(j.B_Pesquisar->Enabled());
+        EXPECT_TRUE(j.B_SelecionarTodos->Enabled());
+        j.SetModalResult(ui::mrOk);
+    });
+    w().SpeedButton6->Click();
+    EXPECT_FALSE(w().Voltar[2]->Enabled());
+    w().SpeedButton7->Click();
+    ASSERT_EQ(w().PaginaAtual(), 3);
+    EXPECT_FALSE(w().SpeedButton10->Enabled());
+    modal.On<TF_Recebimento_Titulo>([](TF_Recebimento_Titulo& j) {
+        EXPECT_TRUE(j.devolucao);
+        EXPECT_TRUE(j.devolucao_integral);
+        EXPECT_EQ(j.ComboBox1->ItemIndex(), 2);
+        EXPECT_EQ(j.Edit2->Value(), 7001);
+        EXPECT_FALSE(j.Edit2->Enabled());
+        EXPECT_FALSE(j.b_cliente->Enabled());
+        j.SetModalResult(ui::mrOk);
+    });
+    w().B_BaixaTitulo->Click();
+    EXPECT_FALSE(F_Recebimento_Titulo);
+    EXPECT_TRUE(w().SpeedButton10->Enabled());
+    w().SpeedButton10->Click();
+    EXPECT_TRUE(d().devolucao_concluida);
 }
 
 TEST_F(Assistente, CancellingAfterTheUpdateKeepsTheReturnEmptiesTheItemsAndSaysSo)
