@@ -121,6 +121,18 @@ protected:
             .toString();
     }
 
+    // The payable title of a return, filled in and saved in its detail window.
+    static void GravaTitulo(TF_Titulo_Pagar_Detalhe& j, const char* numero)
+    {
+        db::Query& t = *j.MainTable;
+        t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value = 1030;
+        j.DBEdit2Exit();
+        t.FieldByName(QStringLiteral("NUMERO_TITULO"))->Value = QLatin1String(numero);
+        t.FieldByName(QStringLiteral("VALOR"))->Value = 310.25;
+        t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime = QDateTime(QDate::currentDate().addDays(15), QTime());
+        j.B_Grava->Click();
+    }
+
     // Walks the wizard as a user takes the first way forward on every page; the pages seen.
     struct Instrucao
     {
@@ -422,13 +434,7 @@ TEST_F(Assistente, APayableTitleSavedWritesTheLinkAndNoneSavedRestoresTheButtons
 
     modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) {
         EXPECT_EQ(j.AtivaOuDesativa, 1);
-        db::Query& t = *j.MainTable;
-        t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value = 1030;
-        j.DBEdit2Exit();
-        t.FieldByName(QStringLiteral("NUMERO_TITULO"))->Value = QStringLiteral("DEV-140");
-        t.FieldByName(QStringLiteral("VALOR"))->Value = 310.25;
-        t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime = QDateTime(QDate::currentDate().addDays(15), QTime());
-        j.B_Grava->Click();
+        GravaTitulo(j, "DEV-140");
     });
     w().SpeedButton2->Click();
     ASSERT_NE(w().gerou_titulo, 0) << dialogs.Texts().join(u'\n').toStdString();
@@ -456,15 +462,7 @@ TEST_F(Assistente, APayableTitleWhoseLinkFailsIsRolledBackWithIt)
     Atualiza();
     w().SpeedButton2->Click();
     ASSERT_EQ(w().PaginaAtual(), 9);
-    modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) {
-        db::Query& t = *j.MainTable;
-        t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value = 1030;
-        j.DBEdit2Exit();
-        t.FieldByName(QStringLiteral("NUMERO_TITULO"))->Value = QStringLiteral("DEV-141");
-        t.FieldByName(QStringLiteral("VALOR"))->Value = 310.25;
-        t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime = QDateTime(QDate::currentDate().addDays(15), QTime());
-        j.B_Grava->Click();
-    });
+    modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) { GravaTitulo(j, "DEV-141"); });
     dialogs.Clear();
     w().SpeedButton37->Click();
     EXPECT_EQ(dialogs.Records().value(0).type, ui::mtError);
