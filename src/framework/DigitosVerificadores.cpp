@@ -118,3 +118,53 @@ QString DigitoAgenciaContaBradesco(const QString& numero)
     const int resto = soma % 11;
     return QString::number(resto <= 1 ? 0 : 11 - resto);
 }
+
+namespace {
+
+// The digits of a formatted document, or empty when it holds anything else.
+QString digitosDocumento(const QString& documento)
+{
+    QString digitos;
+    for (const QChar c : documento) {
+        if (c.isDigit())
+            digitos += c;
+        else if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char(' '))
+            return {};
+    }
+    return digitos;
+}
+
+// The modulus 11 check digit of the first `n` digits under the given weights (0 for a remainder below 2).
+int digitoDocumento(const QString& d, const int* pesos, int n)
+{
+    int soma = 0;
+    for (int i = 0; i < n; ++i)
+        soma += d[i].digitValue() * pesos[i];
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+bool documentoValido(const QString& documento, int tamanho, const int* pesos1, const int* pesos2)
+{
+    const QString d = digitosDocumento(documento);
+    if (d.size() != tamanho || d.count(d[0]) == tamanho)
+        return false;
+    return digitoDocumento(d, pesos1, tamanho - 2) == d[tamanho - 2].digitValue() &&
+           digitoDocumento(d, pesos2, tamanho - 1) == d[tamanho - 1].digitValue();
+}
+
+} // namespace
+
+bool ValidaCPF(const QString& cpf)
+{
+    static const int p1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int p2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    return documentoValido(cpf, 11, p1, p2);
+}
+
+bool ValidaCNPJ(const QString& cnpj)
+{
+    static const int p1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int p2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    return documentoValido(cnpj, 14, p1, p2);
+}

@@ -15,3 +15,7 @@ int DigitoModulo(const QString& numero, int modulo);
 QString DigitoModulo11(const QString& numero, int pesoMaximo, bool retornaResto);
 // Check digit of an agency or account number of bank 237.
 QString DigitoAgenciaContaBradesco(const QString& numero);
+// Whether an 11-digit CPF or a 14-digit CNPJ carries its two check digits; "." "-" "/" and spaces
+// are ignored, any other character, another length or one digit repeated throughout fail.
+bool ValidaCPF(const QString& cpf);
+bool ValidaCNPJ(const QString& cnpj);

@@ -321,6 +321,12 @@ public:
     // A new row: its key and title, credit to an account for what the other rows leave open,
     // and the supplier's account type.
     void Q_Titulo_ModalidadeAfterInsert();
+    // The rows read: "Ad&iciona" while they leave something open, and the portfolio value of a
+    // title not written off as what they leave open, stored on its own (the title is not saved).
+    void Q_Titulo_ModalidadeAfterOpen();
+    // The rules a row must pass on its bank and the title (RegrasModalidadeTitulo); a refusal
+    // keeps the row in edit.
+    void Q_Titulo_ModalidadeBeforePost();
     // Reads the title again from the database into the list row, writing nothing.
     void RecarregaTitulo();
 

@@ -176,8 +176,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() = defa
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
 {
     TF_DetailGrid2::FormCreate();
-    // The GPS payment codes come with the Unibanco tax page.
-    SQL_TipoDocUnb.clear();
+    SQL_TipoDocUnb = SqlCodigosGps();
     QStringList filiais;
     for (const auto& [codigo, filial] : kFiliaisCitibank)
         filiais << QStringLiteral("SELECT '%1' \"Código\", '%2' \"Filial\" FROM dual")
@@ -364,11 +363,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     if (aba && !aba->tributo.pagina.isEmpty())
         SetaModoEntradaTributo(Controle<ui::RadioGroup>(aba->tributo.leiaute)->ItemIndex() == 0 ? QStringLiteral("B")
                                                                                                 : QStringLiteral("L"));
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasModalidadeBanco()
-{
-    // The database-driven banks' lists come with their tabs' rules.
 }
 
 // --- locks ------------------------------------------------------------------------------------

@@ -119,6 +119,12 @@ public:
     void AjustaModalidadeSicoob();
     // Reopens the launch-form, service, complement and TED lists of the database-driven banks.
     void AbreListasModalidadeBanco();
+    // Those lists, of the paying bank (TF_Titulo_Pagar_Detalhe_Modalidade_FormasLancamento.cpp).
+    db::Query* Q_ModalidadePagFor = nullptr;
+    db::Query* Q_FinalidadeDocPagto = nullptr;
+    db::Query* Q_CompTipoServicoPagto = nullptr;
+    db::Query* Q_FinalidadeTedPagto = nullptr;
+    db::DataSource* DS_ModalidadePagFor = nullptr;
     // The Banco do Brasil launch form of the row, also at every showing.
     void SetaModalidadeFormaLancamentoBB();
     // Opens the workstation's serial bar-code reader.
@@ -257,6 +263,21 @@ private:
     void EscreveForma(const modalidade::EscritaForma& escrita, bool insercao);
     // The payee bank of the row, else the supplier's, else that of its first active account.
     QVariant BancoFornecedorDaLinha() const;
+    // The database-driven banks' lists and the "Pagamento de FGTS" boxes.
+    void CriaListasModalidadeBanco();
+    void PagamentoFgtsClick(bool marcado);
+    // The INSS payment code left (TF_Titulo_Pagar_Detalhe_Modalidade_TributoCampos.cpp): its key and
+    // description from the parameter row; the query variant tells of a code without a row.
+    void LigaCamposTributo();
+    void SaiCodigoInss(bool avisa);
+    // The GPS payment codes of the Unibanco tax page ("Código", "Descrição", "Tipo documento"), and
+    // its two searches over them.
+    static QString SqlCodigosGps();
+    // The tax page of the Banrisul, Sofisa and Sicoob tabs for a tax code: shown without the payee,
+    // the reference and INSS code only for "16", the period as DDMMAAAA for "16" and "18"; any
+    // other code keeps the payee.
+    void MostraTributoBanco(const QString& pagina, const QString& sufixo, bool tributo);
+    void PesquisaGps(const QString& edicao, int resultado, const char* coluna);
 
     // The launch-form decision's engine.
     void AplicaTabela(const modalidade::Tabela& tabela);

@@ -352,7 +352,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PreencheFavorecido()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposBanrisul()
 {
-    // The Banrisul pages by launch form come with that tab's rules.
+    // The Banrisul pages of the other launch forms come with that tab's rules.
+    const QString forma = CampoLinha("MODALIDADE_PAGAMENTO")->AsString;
+    MostraTributoBanco(QStringLiteral("tabBanrisulTributo"), QStringLiteral("Banrisul"), QStringList{"16", "17", "18"}.contains(forma));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaModalidadeBanrisul()
@@ -372,7 +374,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaModalidadeSafra()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposSofisa()
 {
-    // The Sofisa pages by launch form come with that tab's rules.
+    // The Sofisa pages of the other launch forms come with that tab's rules.
+    const QString forma = CampoLinha("MODALIDADE_PAGAMENTO")->AsString;
+    MostraTributoBanco(QStringLiteral("tabSofisaTributo"), QStringLiteral("Sofisa"), forma.toInt() >= 16 && forma.toInt() <= 27);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaModalidadeSofisa()
@@ -382,7 +386,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaModalidadeSofisa()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposSicoob()
 {
-    // The SICOOB pages by launch form come with that tab's rules.
+    // The SICOOB pages of the other launch forms come with that tab's rules.
+    const QString forma = CampoLinha("MODALIDADE_PAGAMENTO")->AsString;
+    MostraTributoBanco(QStringLiteral("TbSTributoSicoob"), QStringLiteral("Sicoob"), QStringList{"16", "17", "18"}.contains(forma));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaModalidadeSicoob()

@@ -8,6 +8,8 @@
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Campos.h"
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade_Paginas.h"
 #include "platform/db/Field.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -47,17 +49,75 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaFormasLancamento()
             combo->OnKeyPress = [](QChar& key) { key = QChar(); };
         }
     }
+    CriaListasModalidadeBanco();
+    LigaCamposTributo();
     // The database-driven banks' lists store the code themselves; the caption shown goes with it.
     for (const modalidade::Aba& aba : modalidade::Abas()) {
         const modalidade::Campo& forma = aba.cabecalho.front().campos.front();
         if (forma.controle != modalidade::Controle::ListaBanco)
             continue;
         auto* combo = Controle<ui::DBLookupComboBox>(forma.nome);
+        combo->SetKeyField(QStringLiteral("MODALIDADE_PAGAMENTO"));
+        combo->SetListField(QStringLiteral("DESCRICAO_MODALIDADE"));
+        combo->SetListSource(DS_ModalidadePagFor);
         combo->OnChange = [this, combo] {
             EscreveEditando(QStringLiteral("DESCRICAO_MODALIDADE"), combo->currentText());
             MostraCamposModalidade();
         };
     }
+    for (const modalidade::Aba& aba : modalidade::Abas())
+        for (const modalidade::Pagina& pagina : aba.paginas)
+            for (const modalidade::Painel& painel : pagina.paineis)
+                for (const modalidade::Campo& campo : painel.campos)
+                    if (campo.controle == modalidade::Controle::Marca && campo.coluna == QLatin1String("PAGAMENTO_FGTS")) {
+                        auto* marca = Controle<ui::DBCheckBox>(campo.nome);
+                        marca->OnClick = [this, marca] { PagamentoFgtsClick(marca->isChecked()); };
+                    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::CriaListasModalidadeBanco()
+{
+    const auto lista = [this](db::Query*& q, const char* sql) {
+        q = new db::Query(this);
+        q->SQL = QString::fromUtf8(sql);
+    };
+    lista(Q_ModalidadePagFor, R"(SELECT /*PRG #6018 */ modalidade_pagamento, descricao_modalidade, codigo_banco, tipo,
+       eviar_observacao
+  FROM TARVO_FIN.V_DESCRICAO_MODALIDADE_PAGTO
+ WHERE codigo_banco = :codigo_banco
+ ORDER BY descricao_modalidade)");
+    lista(Q_FinalidadeDocPagto, R"(SELECT /*PRG #6018 */ finalidade_doc, descricao_finalidade_doc, codigo_banco
+  FROM TARVO_FIN.V_FINALIDADE_DOC_PAGTO
+ WHERE codigo_banco = :codigo_banco)");
+    lista(Q_CompTipoServicoPagto, R"(SELECT /*PRG #6018 */ comp_tipo_servico, descricao_comp_tipo_servico, codigo_banco
+  FROM TARVO_FIN.V_COMP_TIPO_SERVICO_PAGTO
+ WHERE codigo_banco = :codigo_banco)");
+    lista(Q_FinalidadeTedPagto, R"(SELECT /*PRG #6018 */ finalidade_ted, descricao_finalidade_ted, codigo_banco
+  FROM TARVO_FIN.V_FINALIDADE_TED_PAGTO
+ WHERE codigo_banco = :codigo_banco)");
+    DS_ModalidadePagFor = new db::DataSource(this);
+    DS_ModalidadePagFor->SetDataSet(Q_ModalidadePagFor);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasModalidadeBanco()
+{
+    const QVariant banco = CampoLinha("CODIGO_BANCO_MODALIDADE")->Value();
+    for (db::Query* q : {Q_ModalidadePagFor, Q_FinalidadeDocPagto, Q_CompTipoServicoPagto, Q_FinalidadeTedPagto}) {
+        q->Close();
+        q->ParamByName(QStringLiteral("codigo_banco"))->Value = banco;
+        q->Open();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PagamentoFgtsClick(bool marcado)
+{
+    if (!Editando())
+        return;
+    // The box writes its column after its click: the decision must see the new value.
+    EscreveEditando(QStringLiteral("PAGAMENTO_FGTS"), marcado ? 1 : 0);
+    if (MainTable->State() == db::DataSetState::Insert && marcado)
+        EscreveEditando(QStringLiteral("TIPO_CONTRIBUINTE"), QStringLiteral("2"));
+    MostraCamposModalidade();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::EscolheFormaLancamento(const modalidade::ListaForma& lista)

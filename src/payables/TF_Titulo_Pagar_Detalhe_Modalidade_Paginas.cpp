@@ -426,8 +426,9 @@ std::vector<Painel> paineisTributo(const QString& s, const OpcoesTributo& o)
                      {edicao("dbeTipoDoc" + s, "TIPO_DOCUMENTO", "Tipo Documento", 40),
                       {.nome = "psqTipoDoc" + s, .controle = Controle::Botao, .rotulo = "...", .naLinha = true,
                        .alvo = "dbeTipoDoc" + s}}});
-    if (o.honorario) {
+    if (o.honorario)
         p.push_back({"pnlHonorario" + s, {edicao("edtHonorario" + s, "VALOR_HONORARIO", "Valor Honorário", 110)}});
+    if (!o.inss.isEmpty()) {
         p.push_back({"pnlInss" + s,
                      {edicao(o.inss, "CODIGO_PARAMETRO_PAG_INSS", "Código Pagamento", 60),
                       {.nome = o.buscaInss, .controle = Controle::Botao, .rotulo = "...", .naLinha = true,
@@ -598,7 +599,8 @@ std::vector<Aba> montaAbas()
           {"tabBanrisulContasTributosComCodigoBarras",
            kContasTributos,
            {}},
-          {"tabBanrisulTributo", kTributo}}});
+          {"tabBanrisulTributo", kTributo,
+           paineisTributo("Banrisul", {.inss = "edtBanrisulTributoCodPagamento", .buscaInss = "btnBanrisulTributoCodPagamento"})}}});
     abas.back().boleto = {.pagina = "tabBanrisulTT",
                           .leiaute = "rgpBanrisulTipoLayout",
                           .codigo = "edtBanrisulCodBarraTT",
@@ -957,7 +959,8 @@ std::vector<Aba> montaAbas()
           {"tabSofisaContasTributosComCodigoBarras",
            kContasTributos,
            {}},
-          {"tabSofisaTributo", kTributo},
+          {"tabSofisaTributo", kTributo,
+           paineisTributo("Sofisa", {.inss = "edtSofisaTributoCodPagamento", .buscaInss = "btnSofisaTributoCodPagamento"})},
           {"tabSofisaPIX", "PIX"}}});
     abas.back().boleto = {.pagina = "tabSofisaTT",
                           .leiaute = "rgpSofisaTipoLayout",
@@ -1035,7 +1038,8 @@ std::vector<Aba> montaAbas()
           {"TbSContasTributosComCodigoBarrasSicoob",
            kContasTributos,
            {}},
-          {"TbSTributoSicoob", kTributo}}});
+          {"TbSTributoSicoob", kTributo,
+           paineisTributo("Sicoob", {.inss = "Edt_CodigoPagamentoSicoob", .buscaInss = "SpBCodigoPagamentoSicoob"})}}});
     abas.back().boleto = {.pagina = "TbSDupBancariaSicoob",
                           .leiaute = "RdGTipoLayoutSicoob",
                           .codigo = "EdtCodBarraSicoob",

@@ -6,10 +6,20 @@
 
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasTexto.h"
+#include "payables/RegrasModalidadeTitulo.h"
+#include "payables/RegrasValorTituloPagar.h"
+#include "payables/TF_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -136,10 +146,58 @@ void TF_Titulo_Pagar_Detalhe::PreparaModalidades()
                     THEN M.VALOR END), 0) VALOR_MODALIDADE_BAIXADA
   FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE M
  WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
-    Q_Titulo_Modalidade->AfterOpen = [](db::Query& q) {
-        q.FieldByName(QStringLiteral("VALOR"))->DisplayFormat = QStringLiteral(",0.00");
-    };
+    Q_Titulo_Modalidade->AfterOpen = [this](db::Query&) { Q_Titulo_ModalidadeAfterOpen(); };
     Q_Titulo_Modalidade->AfterInsert = [this](db::Query&) { Q_Titulo_ModalidadeAfterInsert(); };
+    Q_Titulo_Modalidade->BeforePost = [this](db::Query&) { Q_Titulo_ModalidadeBeforePost(); };
+}
+
+void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen()
+{
+    db::Query& m = *Q_Titulo_Modalidade;
+    db::Query& t = *MainTable;
+    for (const char* valor : {"VALOR", "VALOR_DOCUMENTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_HONORARIO",
+                              "VALOR_OUTRAS_ENTIDADES"})
+        m.FieldByName(QLatin1String(valor))->DisplayFormat = QStringLiteral(",0.00");
+    if (!t.Active() || t.IsEmpty())
+        return;
+    const double liquido = RetornaValorLiquido(t, QDate::currentDate());
+    const double baixado = TotalBaixadoSemModalidade();
+    AbreHistorico();
+    const bool semLinhas = m.IsEmpty();
+    const double lancado = semLinhas ? 0
+                                     : m.FieldByName(QStringLiteral("VALOR_TOTAL_LANCADO"))->AsFloat() -
+                                           m.FieldByName(QStringLiteral("VALOR_TOTAL_REJEITADO"))->AsFloat();
+    const double resta = (liquido - baixado) - lancado;
+    // Rows covering the title leave nothing to add.
+    SpeedButton1->SetEnabled(resta > 0 && v_nota_entrada_fechado != 1);
+    if (!t.FieldByName(QStringLiteral("DATA_BAIXA"))->IsNull())
+        return;
+    double carteira;
+    if (semLinhas)
+        carteira = std::max(0.0, liquido - baixado);
+    else if (liquido - baixado > 0)
+        carteira = std::max(0.0, resta);
+    else
+        return;
+    carteira = ArredondaValor(2, carteira);
+    // The portfolio value follows the rows without saving the title: the user's unsaved changes stay
+    // unsaved, and a new title is not inserted before it is filled.
+    db::Field* valorCarteira = t.FieldByName(QStringLiteral("VALOR_CARTEIRA"));
+    if (!valorCarteira->IsNull() && ArredondaValor(2, valorCarteira->AsFloat()) == carteira)
+        return;
+    auto lido = ConsultaComParametros(QStringLiteral("SELECT :VALOR_CARTEIRA VALOR_CARTEIRA FROM DUAL"),
+                                      {{QStringLiteral("VALOR_CARTEIRA"), carteira}});
+    t.RefreshRecord(*lido);
+    if (t.State() == db::DataSetState::Insert)
+        return;
+    db::Database& banco = db::Database::Get(t.DatabaseName);
+    UnidadeDeTrabalho(banco, [&] {
+        ExecutaComParametros(QStringLiteral("UPDATE /*PRG #4044*/ TARVO_FIN.TITULO_PAGAR SET VALOR_CARTEIRA = "
+                                            ":VALOR_CARTEIRA WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
+                             {{QStringLiteral("VALOR_CARTEIRA"), carteira},
+                              {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+                               t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value()}});
+    });
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterInsert()
@@ -160,9 +218,48 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterInsert()
     Q_Total_Modalidade->Open();
     const double coberto = Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat() -
                            Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_MODALIDADE_BAIXADA"))->AsFloat();
-    campo("VALOR")->Value = ArredondaValor(2, t.FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat() - coberto);
+    // Rows already covering the title leave nothing to propose, never a negative value.
+    campo("VALOR")->Value =
+        std::max(0.0, ArredondaValor(2, t.FieldByName(QStringLiteral("VALOR_ATUALIZADO"))->AsFloat() - coberto));
     const QVariant tipoConta =
         BuscaCampo(QStringLiteral("TARVO_MAT.FORNECEDOR"), QStringLiteral("TIPO_CONTA"),
                    QStringLiteral("CODIGO_FORNECEDOR"), QString(), t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value());
     campo("TIPO_CONTA")->Value = tipoConta.toString() == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost()
+{
+    db::Query& m = *Q_Titulo_Modalidade;
+    db::Query& t = *MainTable;
+    auto titulo = [&t](const char* coluna) { return t.FieldByName(QLatin1String(coluna))->AsFloat(); };
+    Q_Total_Modalidade->Close();
+    Q_Total_Modalidade->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value =
+        t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    Q_Total_Modalidade->Open();
+    double outras = Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat() -
+                    Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_MODALIDADE_BAIXADA"))->AsFloat();
+    if (m.State() == db::DataSetState::Edit)
+        outras -= m.FieldByName(QStringLiteral("VALOR"))->OldValue().toDouble();
+    const modalidade::ValoresDoTitulo valores{.valor = titulo("VALOR"),
+                                              .valorAberto = EmAberto(),
+                                              .valorAtualizado = titulo("VALOR_ATUALIZADO"),
+                                              .valorLiquido = titulo("VALOR_LIQUIDO"),
+                                              .outrasLinhas = outras};
+    TF_Titulo_Pagar_Detalhe_Modalidade* janela = F_Titulo_Pagar_Detalhe_Modalidade;
+    modalidade::AjustesDaGravacao ajustes{
+        .validarCnpjCpf = BuscaValorConfig(QStringLiteral("VALIDAR_CNPJ_CPF")).toInt() == 1,
+        .cnab240 = janela && janela->leiaute_pagfor == QLatin1String("CNAB 240")};
+    if (janela)
+        ajustes.escreveGrade = [janela] { janela->SetaValorCampoBoleto(true); };
+    const std::optional<modalidade::Recusa> recusa = modalidade::ConfereLinhaModalidade(m, valores, ajustes);
+    if (!recusa)
+        return;
+    ui::MessageDlg(recusa->texto, recusa->tipo, {ui::mbOK});
+    if (janela && recusa->foco != modalidade::FocoRecusa::Nenhum) {
+        const QString nome = recusa->foco == modalidade::FocoRecusa::Valor ? QStringLiteral("edtValorPagfor")
+                                                                            : QStringLiteral("DBComboBox1");
+        if (auto* c = ui::ControlBase::Of(janela->Controle<QWidget>(nome)); c && c->CanFocus())
+            c->SetFocus();
+    }
+    throw platform::Abort();
 }

@@ -111,4 +111,23 @@ TEST(DigitosVerificadores, DigitoAgenciaContaBradesco)
     EXPECT_THROW(DigitoAgenciaContaBradesco("12-34"), ErroConversao);
 }
 
+TEST(DigitosVerificadores, CpfAndCnpjCarryTheirTwoCheckDigits)
+{
+    const struct
+    {
+        const char* documento;
+        bool cpf, cnpj;
+    } casos[] = {
+        {"529.982.247-25", true, false}, {"52998224725", true, false}, {"52998224724", false, false},
+        {"11111111111", false, false},   {"5299822472", false, false},  {"529a9822472", false, false},
+        {"11.222.333/0001-81", false, true}, {"11222333000181", false, true}, {"11222333000180", false, false},
+        {"00000000000000", false, false}, {"", false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.documento);
+        EXPECT_EQ(ValidaCPF(QString::fromLatin1(c.documento)), c.cpf);
+        EXPECT_EQ(ValidaCNPJ(QString::fromLatin1(c.documento)), c.cnpj);
+    }
+}
+
 } // namespace

@@ -127,6 +127,8 @@ const QString kCortado = QStringLiteral("1/3/3737/1/") + kCampoLivre;
 
 TEST_F(TituloPagarBoleto, TheManualsSlipIsReadOnTheItauPageAndItsDamagedCopiesAreRefused)
 {
+    // The title the manual's slip of 1.00 pays.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET VALOR = 1 WHERE SEQUENCIAL_TITULO_PAGAR = 80"));
     NovaModalidade(80, [&](Modalidade& m) {
         Prepara(m, 341, "31");
         const QString edicao = Pagina(m).codigo;

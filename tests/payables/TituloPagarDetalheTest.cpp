@@ -443,6 +443,9 @@ TEST_F(TituloPagarDetalhe, ReReadingTheTitleShowsTheStoredValuesAndWritesAndComm
 TEST_F(TituloPagarDetalhe, ModalityButtonsSaveTheTitleFirstAndInReturnModeWorkOnTheCachedRows)
 {
     Titulo(97, QStringLiteral("D"));
+    // The paying bank of the new row.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 1, LEIAUTE_PAGFOR = 'CNAB 240' "
+                           "WHERE CODIGO_BANCO = 237"));
     db.exec(
         QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, "
                        "SEQUENCIAL_TITULO_PAGAR, MODALIDADE_PAGAMENTO, VALOR) VALUES (9001, 97, '01', 200)"));
@@ -458,6 +461,7 @@ TEST_F(TituloPagarDetalhe, ModalityButtonsSaveTheTitleFirstAndInReturnModeWorkOn
             EXPECT_EQ(m.MainTable->State(), db::DataSetState::Insert);
             EXPECT_EQ(m.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsInteger(), 97);
             m.MainTable->FieldByName(QStringLiteral("VALOR"))->Value = 300;
+            m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->Value = 237;
             m.B_Grava->Click();
         });
         d.SpeedButton1->Click();

@@ -312,31 +312,89 @@ TEST_F(TituloPagarFormasLancamento, TheLayoutChoiceNamesTheSlipsCodeLabel)
     });
 }
 
-TEST_F(TituloPagarFormasLancamento, TheDatabaseDrivenListsStoreTheCodeWithTheCaptionShown)
+TEST_F(TituloPagarFormasLancamento, TheDatabaseDrivenListsShowTheBanksOwnFormsAndStoreTheCodeWithTheCaption)
 {
     Titulo(148, QStringLiteral("D"));
-    db::Query formas;
-    formas.SQL = QStringLiteral("SELECT '45' modalidade_pagamento, 'Transferências via PIX' descricao_modalidade "
-                                "FROM DUAL UNION ALL SELECT '01', 'Crédito em Conta Corrente' FROM DUAL");
-    formas.Open();
-    db::DataSource lista;
-    lista.SetDataSet(&formas);
+    const struct
+    {
+        int banco;
+        const char* combo;
+        QString primeira; // the first caption, alphabetically
+        QString legenda;
+        const char* codigo;
+        int itens;
+    } casos[] = {
+        {41, "cmbBanrisulModalidade", QStringLiteral("Crédito em Conta Corrente"),
+         QStringLiteral("Transferências via PIX"), "45", 14},
+        {422, "cmbSafraModalidade", QStringLiteral("Cheque Administrativo"), QStringLiteral("TED"), "TED", 6},
+        {637, "cmbSofisaModalidade", QStringLiteral("Cartão Salário"), QStringLiteral("PIX QR-CODE"), "47", 25},
+        {756, "DBLkC_ModalidadeSicoob", QStringLiteral("Crédito em Conta Corrente"),
+         QStringLiteral("TED - Outra Titularidade"), "41", 11},
+    };
     NovaModalidade(148, [&](Modalidade& m) {
-        for (const auto& [banco, combo] : {std::pair{41, "cmbBanrisulModalidade"}, std::pair{756, "DBLkC_ModalidadeSicoob"}}) {
-            SCOPED_TRACE(combo);
-            Banco(m, banco);
-            auto* c = m.Controle<ui::DBLookupComboBox>(QLatin1String(combo));
-            c->SetKeyField(QStringLiteral("modalidade_pagamento"));
-            c->SetListField(QStringLiteral("descricao_modalidade"));
-            c->SetListSource(&lista);
-            const int i = c->findText(QStringLiteral("Transferências via PIX"));
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.combo);
+            Banco(m, c.banco);
+            auto* lista = m.Controle<ui::DBLookupComboBox>(QLatin1String(c.combo));
+            EXPECT_EQ(lista->count(), c.itens);
+            EXPECT_EQ(lista->itemText(0), c.primeira);
+            const int i = lista->findText(c.legenda);
             ASSERT_GE(i, 0);
-            c->setCurrentIndex(i);
-            Q_EMIT c->activated(i);
+            lista->setCurrentIndex(i);
+            Q_EMIT lista->activated(i);
             EXPECT_EQ(Campo(m, "MODALIDADE_PAGAMENTO")->AsString() + "/" + Campo(m, "DESCRICAO_MODALIDADE")->AsString(),
-                      QStringLiteral("45/Transferências via PIX"));
-            c->SetListSource(nullptr);
+                      QLatin1String(c.codigo) + "/" + c.legenda);
+            // Every list of the tab is the paying bank's.
+            for (db::Query* q : {m.Q_FinalidadeDocPagto, m.Q_CompTipoServicoPagto, m.Q_FinalidadeTedPagto}) {
+                EXPECT_TRUE(q->Active());
+                EXPECT_EQ(q->FieldByName(QStringLiteral("codigo_banco"))->AsInteger, c.banco);
+            }
         }
-        Desiste(m);
+        m.B_Grava->Click();
+    });
+    // Reopened, the stored code shows its caption and nothing is written.
+    Edita(148, [&](TF_Titulo_Pagar_Detalhe& d) {
+        modal.On<Modalidade>([&](Modalidade& m) {
+            EXPECT_EQ(m.Controle<ui::DBLookupComboBox>(QStringLiteral("DBLkC_ModalidadeSicoob"))->currentText(),
+                      QStringLiteral("TED - Outra Titularidade"));
+            EXPECT_FALSE(m.MainTable->Modified());
+            m.B_Sair->Click();
+        });
+        d.SpeedButton2->Click();
+    });
+}
+
+TEST_F(TituloPagarFormasLancamento, TheFgtsBoxMakesTheTaxpayerACpfOnANewRowAndDecidesAgain)
+{
+    Titulo(149, QStringLiteral("D"));
+    const auto marca = [](Modalidade& m, const char* caixa, bool marcado) {
+        auto* c = m.Controle<ui::DBCheckBox>(QLatin1String(caixa));
+        c->setChecked(marcado);
+        Q_EMIT c->clicked(marcado);
+    };
+    const auto tributoVisivel = [](Modalidade& m) { return m.Pagina(QStringLiteral("TabTributoReal"))->TabVisible(); };
+    NovaModalidade(149, [&](Modalidade& m) {
+        Roda(m, db, {356, "CNAB 240", "Pagamento de Contas e Tributos com Código de Barras", {}, "11",
+                     {{"TIPO_CONTRIBUINTE", "2"}}});
+        Campo(m, "TIPO_CONTRIBUINTE")->Clear();
+        EXPECT_FALSE(tributoVisivel(m));
+        marca(m, "ckPagFGTSReal", true);
+        EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsInteger, 1);
+        EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString, QStringLiteral("2"));
+        EXPECT_TRUE(tributoVisivel(m)) << "the decision ran again";
+        m.B_Grava->Click();
+    });
+    Edita(149, [&](TF_Titulo_Pagar_Detalhe& d) {
+        modal.On<Modalidade>([&](Modalidade& m) {
+            m.MainTable->Edit();
+            Campo(m, "TIPO_CONTRIBUINTE")->Value = QStringLiteral("1");
+            marca(m, "ckPagFGTSReal", false);
+            EXPECT_FALSE(tributoVisivel(m));
+            marca(m, "ckPagFGTSReal", true);
+            EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString, QStringLiteral("1")) << "a stored row keeps its taxpayer";
+            EXPECT_TRUE(tributoVisivel(m));
+            Desiste(m);
+        });
+        d.SpeedButton2->Click();
     });
 }

@@ -12,6 +12,7 @@
 #include "payables/TF_Titulo_Pagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "payables/TF_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/sys/SerialPort.h"
@@ -84,7 +85,16 @@ TEST(TituloPagarLeitorDemo, ASlipReadAtTheClerksWorkstationFillsTheFreightsItauR
                 });
                 m.B_Leitor->Click();
                 EXPECT_TRUE(m.ComPortLeitor->isOpen());
-                m.B_Grava->Click();
+                const auto coluna = [&m](const char* c) { return m.MainTable->FieldByName(QLatin1String(c))->AsString(); };
+                EXPECT_EQ(coluna("FATOR_VENCIMENTO") + "/" + coluna("VALOR_DOCUMENTO") + "/" + coluna("CAMPO_LIVRE"),
+                          QStringLiteral("3737/1/0500940144816060680935031"));
+                // The manual's slip of 1.00 does not pay the freight of 2,000.00: the row stays as stored.
+                dialogs.Clear();
+                EXPECT_THROW(m.B_Grava->Click(), platform::Abort);
+                EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! O valor aberto do título é diferente do valor "
+                                                             "contido na linha digitável do Boleto. Verifique!"));
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                m.B_Sair->Click();
             });
             d.DBGrid3->OnDblClick();
             d.B_Grava->Click();
@@ -98,5 +108,5 @@ TEST(TituloPagarLeitorDemo, ASlipReadAtTheClerksWorkstationFillsTheFreightsItauR
                            "TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 8002"))
                   .toString()
                   .toStdString(),
-              "3737/1/0500940144816060680935031");
+              "//");
 }

@@ -151,6 +151,9 @@ TEST_F(TituloPagarModalidadeDemo, TheManualsSlipIsReadOnTheItauAndSantanderPages
     };
     const QString curto = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
     const QString linhaCurta = QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
+    // 50.00 of the Bradesco transfer is left for a Santander slip.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET VALOR = VALOR - 50 WHERE "
+                           "ID_TITULO_PAGAR_MODALIDADE = 8001"));
     UsaELibera(F_Titulo_Pagar, nullptr, [&](TF_Titulo_Pagar& lista) {
         lista.AbreNaChave(8005);
         modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
@@ -171,7 +174,14 @@ TEST_F(TituloPagarModalidadeDemo, TheManualsSlipIsReadOnTheItauAndSantanderPages
                     << "the slip is Banco do Brasil's, the row's type Itaú's";
                 m.MainTable->FieldByName(QStringLiteral("VALOR"))->Value = 799;
                 EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarModalidadeBoletoItauDemo.png"))));
-                m.B_Grava->Click();
+                // The manual's slip of 1.00 does not pay the freight of 2,000.00.
+                dialogs.Clear();
+                EXPECT_THROW(m.B_Grava->Click(), platform::Abort);
+                EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! O valor aberto do título é diferente do valor "
+                                                             "contido na linha digitável do Boleto. Verifique!"));
+                EXPECT_EQ(m.MainTable->State(), db::DataSetState::Edit);
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                m.B_Sair->Click();
             });
             d.DBGrid3->OnDblClick();
 
@@ -199,10 +209,18 @@ TEST_F(TituloPagarModalidadeDemo, TheManualsSlipIsReadOnTheItauAndSantanderPages
                 m.MainTable->FieldByName(QStringLiteral("ID_TIPO_CODBAR"))->Value = 33;
                 m.MainTable->FieldByName(QStringLiteral("VALOR"))->Value = 1;
                 EXPECT_EQ(sai(m, linha, 1), QString());
+                m.MainTable->FieldByName(QStringLiteral("VALOR"))->Value = 50;
                 m.Controle<ui::PageControl>(QStringLiteral("pgcSantander"))
                     ->SetActivePage(m.Pagina(QStringLiteral("TabDupBancariaSantander")));
                 EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarModalidadeBoletoSantanderDemo.png"))));
-                m.B_Grava->Click();
+                // Cut with Banco do Brasil as the slip's bank, it is compared with the title and refused too.
+                EXPECT_EQ(m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->AsInteger, 1);
+                dialogs.Clear();
+                EXPECT_THROW(m.B_Grava->Click(), platform::Abort);
+                EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! O valor aberto do título é diferente do valor "
+                                                             "contido na linha digitável do Boleto. Verifique!"));
+                dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                m.B_Sair->Click();
             });
             d.SpeedButton1->Click();
             d.B_Grava->Click();
@@ -219,14 +237,16 @@ TEST_F(TituloPagarModalidadeDemo, TheManualsSlipIsReadOnTheItauAndSantanderPages
                    {{QStringLiteral("I"), id}})
             .toString();
     };
-    EXPECT_EQ(linhaGravada(8002), QStringLiteral("341/799/1/3737/1/") + campoLivre + QStringLiteral("/"));
-    EXPECT_EQ(linhaGravada(8101), QStringLiteral("33/1/1/3737/1/") + campoLivre + QLatin1Char('/') + codigo);
+    EXPECT_EQ(linhaGravada(8002), QStringLiteral("341/800/341////"));
+    EXPECT_EQ(linhaGravada(8101), QString()) << "nothing saved";
 }
 
 TEST_F(TituloPagarModalidadeDemo, ANewRowShowsTheItauPixTheSantanderTaxAndTheFirstBradescoDocPages)
 {
-    // The first Bradesco tab serves the bank's older layout.
+    // The first Bradesco tab serves the bank's older layout; 50.00 of the freight is left to pay.
     db.exec(QStringLiteral("UPDATE TARVO_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET VALOR = VALOR - 50 WHERE "
+                           "ID_TITULO_PAGAR_MODALIDADE = 8001"));
     const auto forma = [](Modalidade& m, const char* banco, const char* codigo, const QString& descricao) {
         m.DBEdit2->SetFocus();
         m.DBEdit2->selectAll();

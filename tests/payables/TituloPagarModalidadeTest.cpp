@@ -139,7 +139,9 @@ TEST_F(TituloPagarModalidade, ANewRowPaysWhatTheOtherRowsLeaveOpenWithTheSupplie
     } casos[] = {
         {"no other row", 92, [] {}, 500, "1"},
         {"a row covering part", 93, [this] { Linha(931, 93, 200); }, 300, "2"},
-        {"rows covering all", 94, [this] { Linha(941, 94, 200), Linha(942, 94, 300); }, 0, "1"},
+        // Nothing left to pay: "Ad&iciona" is off, also for rows above the title.
+        {"rows covering all", 94, [this] { Linha(941, 94, 200), Linha(942, 94, 300); }, -1, "1"},
+        {"rows above the title", 97, [this] { Linha(971, 97, 200), Linha(972, 97, 330); }, -1, "1"},
         {"a row the bank rejected covers nothing", 95, [this] { Linha(951, 95, 200, "R"); }, 500, "1"},
         {"a row already paid by a receipt", 96,
          [this] {
@@ -154,6 +156,10 @@ TEST_F(TituloPagarModalidade, ANewRowPaysWhatTheOtherRowsLeaveOpenWithTheSupplie
         c.linhas();
         db.exec(QStringLiteral("UPDATE TARVO_MAT.FORNECEDOR SET TIPO_CONTA = :T WHERE CODIGO_FORNECEDOR = 501"),
                 {{QStringLiteral("T"), *c.tipoConta == '2' ? QVariant(2) : QVariant()}});
+        if (c.valor < 0) {
+            Edita(c.titulo, [](TF_Titulo_Pagar_Detalhe& d) { EXPECT_FALSE(d.SpeedButton1->Enabled()); });
+            continue;
+        }
         NovaModalidade(c.titulo, [&](Modalidade& m) {
             EXPECT_DOUBLE_EQ(Campo(m, "VALOR")->AsFloat(), c.valor);
             EXPECT_EQ(Campo(m, "TIPO_CONTA")->AsString(), QLatin1String(c.tipoConta));
@@ -215,6 +221,9 @@ TEST_F(TituloPagarModalidade, AClosedInvoiceLocksEveryBankPageAndTheSaveUntilThe
         });
         d.SpeedButton2->Click();
         d.v_nota_entrada_fechado = 0;
+        // The rows read again with the invoice open: what they leave open may be added.
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
         modal.On<Modalidade>([&](Modalidade& m) {
             EXPECT_TRUE(m.B_Grava->Enabled());
             EXPECT_TRUE(m.DBEdit2->Enabled());
@@ -372,3 +381,26 @@ TEST_F(TituloPagarModalidade, TheCitibankBranchesAreTheBanksList)
 }
 
 } // namespace
+
+TEST_F(TituloPagarModalidade, ReadingTheRowsStoresThePortfolioValueAloneLeavingTheTitlesEditsUnsaved)
+{
+    Titulo(98, QStringLiteral("D"));
+    Pagamento(981, 98, 1, 200);
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET VALOR_CARTEIRA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 98"));
+    const QString numero = db.value(QStringLiteral("SELECT NUMERO_TITULO FROM TARVO_FIN.TITULO_PAGAR "
+                                                   "WHERE SEQUENCIAL_TITULO_PAGAR = 98"))
+                               .toString();
+    Edita(98, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"))->Value = QStringLiteral("NAO-GRAVAR");
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        // 500 less the 200 paid without a modality.
+        EXPECT_DOUBLE_EQ(d.MainTable->FieldByName(QStringLiteral("VALOR_CARTEIRA"))->AsFloat(), 300);
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), QStringLiteral("NAO-GRAVAR"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT VALOR_CARTEIRA || '/' || NUMERO_TITULO FROM TARVO_FIN.TITULO_PAGAR "
+                                          "WHERE SEQUENCIAL_TITULO_PAGAR = 98"))
+                      .toString(),
+                  "300/" + numero);
+        EXPECT_FALSE(db.database().InTransaction());
+    });
+}

@@ -166,6 +166,12 @@ TEST_F(TituloPagarTributoDemo, TheFreightsBradescoRowPaysAnEnergyBillTypedAsItsF
                   QDate(2026, 12, 28));
         EXPECT_TRUE(m.Controle<ui::Edit>(t.vencimento)->isReadOnly());
         EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("TituloPagarTributoBradescoDemo.png"))));
+        // The bank's file needs the day the bill is paid.
+        dialogs.Clear();
+        EXPECT_THROW(m.B_Grava->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Atenção! É obrigatório o preenchimento da data pagamento Por favor verique."));
+        linha.FieldByName(QStringLiteral("DATA_PAGAMENTO_BOLETO"))->Value = QDate(2026, 12, 28);
         m.B_Grava->Click();
     });
     EXPECT_EQ(Coluna(8001, "MODALIDADE_PAGAMENTO || '/' || VALOR || '/' || CODIGO_BARRA_BOLETO || '/' || "

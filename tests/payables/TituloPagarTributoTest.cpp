@@ -86,6 +86,8 @@ protected:
 
 TEST_F(TituloPagarTributo, ABillAndATaxSlipAreReadOnEveryCollectionPageIntoTheRow)
 {
+    // The title the tax slip of 1,500.00 pays.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET VALOR = 1500 WHERE SEQUENCIAL_TITULO_PAGAR = 80"));
     NovaModalidade(80, [&](Modalidade& m) {
         for (const modalidade::Aba& aba : modalidade::Abas()) {
             if (aba.tributo.pagina.isEmpty())
