@@ -1,0 +1,5 @@
+-- Goods returns: the collection instructions each kind of return gives the returned order's titles.
+UPDATE TARVO_FIN.PARAMETROS
+   SET CODIGO_INSTRUCAO_PARCIAL = 5, CODIGO_INSTRUCAO_INTEGRAL = 5, CODIGO_BONIFICACAO = 2,
+       CLASSIFICACAO_SEM_ENVIO = 2, DEVOLUCAO_OUTRA_VENDA_S_ENVIO = 5
+ WHERE CODIGO_EMPRESA IN (1, 2);
