@@ -9,7 +9,9 @@
 #include "edoc/TF_eDoc.h"
 #include "edoc/TF_eDocContingenciaEPEC.h"
 #include "edoc/TManagerEDoc.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 
@@ -227,5 +229,122 @@ TEST_F(ContingenciaEPEC, TransmittingResolvesTheCheckedNotesKeepsTheAuthorisedLi
         const QStringList vermelhas = linhasVermelhas(l);
         EXPECT_EQ(vermelhas.value(0), QStringLiteral("Aguarde o processamento em vermelho"));
         EXPECT_GT(vermelhas.size(), 1) << log.toStdString();
+    });
+}
+
+namespace {
+
+// A settlement's entry note ('FE', entry note 70) with two species items and one description
+// item, its NF-e record holding a stale item and an old total.
+class RegeneracaoEPEC : public ContingenciaEPEC
+{
+protected:
+    RegeneracaoEPEC()
+    {
+        nota(1, "P", 4, "FE", 70);
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, "
+            "ESPECIE, DATA_EMISSAO, VALOR_TOTAL, ID_NOTA_FISCAL, CODIGO_EMPRESA) "
+            "VALUES (70, 1, '1', 'NFE', SYSDATE, 350, 1, 1)"));
+        for (const char* item : {"11, 70, 3, 10, 10, 100", "12, 70, 4, 10, 20, 200"})
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, "
+                        "SEQUENCIAL_NOTA_ENTRADA, ID_ESPECIE_GADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) "
+                        "VALUES (%1)")
+                        .arg(QLatin1String(item)));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_PEC.ITEM_DESCRICAO_NOTA (ID_ITEM_DESCRICAO_NOTA, "
+            "SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL_ITEM) "
+            "VALUES (11, 70, 'FRETE', 1, 50, 50)"));
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, CODIGO_PRODUTO, "
+                           "TOTAL_ITEM) VALUES (900, 1, 'ANTIGO', 1)"));
+        servidor.autoriza(chaveDe(1), QStringLiteral("135240000000001"),
+                          QStringLiteral("<nfeProc>1</nfeProc>"));
+    }
+
+    QString itens() const
+    {
+        QStringList r;
+        db::Query q;
+        q.SQL = QStringLiteral("SELECT CODIGO_PRODUTO || '=' || TOTAL_ITEM AS ITEM FROM TARVO_NFE.ITEM_NOTA "
+                               "WHERE ID_NOTA_FISCAL = 1 ORDER BY TOTAL_ITEM");
+        for (q.Open(); !q.Eof(); q.Next())
+            r << q.FieldByName(QStringLiteral("ITEM"))->AsString();
+        return r.join(QLatin1Char(' ')) + QStringLiteral(" total ") +
+               db.value(
+                     QStringLiteral("SELECT VALOR_TOTAL FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 1"))
+                   .toString();
+    }
+};
+
+} // namespace
+
+TEST_F(RegeneracaoEPEC, ResolvingRebuildsTheNoteFromBothSpeciesKindsBeforeTransmitting)
+{
+    naLista([&](TF_eDocContingenciaEPEC& l) {
+        l.b_Resolver->Click();
+        EXPECT_TRUE(controlesLigados(l));
+    });
+    EXPECT_EQ(itens(), QStringLiteral("FRETE=50 3=100 4=200 total 350"));
+    EXPECT_EQ(situacao(1), QStringLiteral("A"));
+}
+
+TEST_F(RegeneracaoEPEC, AFailedItemLeavesTheNoteAsItWasShowsTheErrorAndTransmitsNothing)
+{
+    const QString antes = itens();
+    PacoteComFalha falha(QStringLiteral("TARVO_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE"), 1);
+    naLista([&](TF_eDocContingenciaEPEC& l) {
+        // As a click of the user does: the error reaches the application's error dialog.
+        ui::Guard([&] { l.b_Resolver->Click(); });
+        EXPECT_TRUE(controlesLigados(l));
+        EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("falha simulada")))
+            << dialogs.LastText().toStdString();
+    });
+    EXPECT_EQ(itens(), antes);
+    EXPECT_EQ(situacao(1), QStringLiteral("P"));
+    EXPECT_TRUE(servidor.pedidos().empty());
+}
+
+TEST_F(ContingenciaEPEC, DeadSlowAndGarbagePeersLogTheFailureInRedAndLeaveTheNotesListed)
+{
+    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
+    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
+    qunsetenv("TARVO_HTTP_TIMEOUT");
+    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    nota(1, "P");
+    servidor.autoriza(chaveDe(1), QStringLiteral("135240000000001"), QStringLiteral("<nfeProc>1</nfeProc>"));
+    FakeHttpServer::Reply demorada;
+    demorada.delayMs = 2000;
+    FakeHttpServer::Reply lixo;
+    lixo.raw = "\x16\x03\x01 garbage that is not HTTP\r\n\r\n";
+    const struct
+    {
+        const char* nome;
+        std::function<void()> prepara;
+    } casos[] = {
+        {"garbage", [&] { servidor.falhaEm(QStringLiteral("nfe/consulta"), lixo); }},
+        {"past the time-out", [&] { servidor.falhaEm(QStringLiteral("nfe/consulta"), demorada); }},
+        {"a closed port",
+         [&] {
+             db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
+                     {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
+             janela.Manager->setarParametrosEDoc(1, QVariant());
+         }},
+    };
+    naLista([&](TF_eDocContingenciaEPEC& l) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.nome);
+            c.prepara();
+            l.B_Grava->Click();
+            EXPECT_TRUE(controlesLigados(l));
+            EXPECT_EQ(situacao(1), QStringLiteral("P"));
+            EXPECT_TRUE(l.Q_Nota->Locate(QStringLiteral("ID_NOTA_FISCAL"), 1));
+            const QStringList vermelhas = linhasVermelhas(l);
+            EXPECT_GT(vermelhas.size(), 1) << l.RichProgresso->toPlainText().toStdString();
+            EXPECT_TRUE(vermelhas.join(QLatin1Char('\n')).contains(QStringLiteral("127.0.0.1")))
+                << l.RichProgresso->toPlainText().toStdString();
+            EXPECT_FALSE(l.RichProgresso->toPlainText().contains(QStringLiteral("segredo")));
+        }
     });
 }
