@@ -137,9 +137,9 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget* owner, TF_eDoc* manage
                       {"Com Erro:", &lblErrosQTD, "lblErrosQTD", 430}};
     for (const auto& c : contadores) {
         auto* titulo = new ui::Label(pnlContadores, QString(), QString::fromUtf8(c.titulo));
-        titulo->SetBounds(c.x, 6, c.x == 10 ? 130 : 80, 16);
+        titulo->SetBounds(c.x, 6, c.x == 10 ? 150 : 80, 16);
         *c.valor = new ui::Label(pnlContadores, QLatin1String(c.nome));
-        (*c.valor)->SetBounds(c.x + (c.x == 10 ? 134 : 84), 6, 90, 16);
+        (*c.valor)->SetBounds(c.x + (c.x == 10 ? 154 : 84), 6, 90, 16);
     }
 
     cxGridNFe = new ui::DbGrid(this, QStringLiteral("cxGridNFe"), DS_Nota);
@@ -152,10 +152,10 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget* owner, TF_eDoc* manage
         {"SERIE", "Serie ", 40},
         {"NUMERO_DOCUMENTO", "Documento", 80},
         {"ID_NOTA_FISCAL", "Chave", 60},
-        {"MODO", "Modo ", 110},
-        {"SITUACAO_NOTA", "Situação", 110},
+        {"MODO", "Modo ", 160},
+        {"SITUACAO_NOTA", "Situação", 160},
         {"CODIGO_ENTIDADE_DEST", "Destinatário", 80},
-        {"NOME_DEST", "Razão Social", 200},
+        {"NOME_DEST", "Razão Social", 180},
         {"DATA_EMISSAO", "Emissão", 80, "dd/mm/yyyy"},
         {"DATA_SAIDA_ENTRADA", "Saída/Entrada", 90},
         {"VALOR_TOTAL", "Valor Total", 90, ",0.00"},
