@@ -204,6 +204,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     CheckUtilizaImpressaoEdoc->OnClick = [this] { CheckUtilizaImpressaoEdocClick(); };
     btnEnvia->OnClick = [this] { btnEnviaClick(); };
     btnResolve->OnClick = [this] { btnResolveClick(); };
+    btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
+    btnComprovante->OnClick = [this] { btnComprovanteClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class ComprovantesEntrega;
 class TManagerEDoc;
 struct TRetornoManager;
 
@@ -176,6 +177,13 @@ public:
     // Slips of the notes under IN-list key 7 whose accounts are homologated (or authorised).
     bool boletosHomologados();
     bool geraDocumentoSemValidadeFiscal(const QVariant& idNotaFiscal);
+
+    // Delivery receipts and the stub list of the selected NF-e (both "Comprovante" buttons).
+    ComprovantesEntrega* Comprovantes = nullptr;
+    ComprovantesEntrega& comprovantes();
+    void btnComprovanteClick();
+    void imprimeComprovante(int linhas, bool tela);
+    void imprimeRelacaoCanhotos(bool tela);
 
     // The user's e-document printer (the document server's printers).
     db::Query* Q_UsuarioPreferencias;
