@@ -38,6 +38,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterCustoTituloPagar(registry);
     RegisterOcorrenciaPagar(registry);
     RegisterNotaFiscalNfe(registry);
+    RegisterGeracaoNfe(registry);
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);

@@ -41,6 +41,7 @@ void RegisterOrdemCompraEntregue(db::sqlite::PackageRegistry& registry);  // CON
 void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost rows of payable titles, PROCURA_CONTA_EMPENHO
 void RegisterOcorrenciaPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_OCORRENCIA_PAGAR
 void RegisterNotaFiscalNfe(db::sqlite::PackageRegistry& registry);  // TARVO_NFE.PKG_NOTA_FISCAL
+void RegisterGeracaoNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NFE, PKG_ITEM_NOTA.GERAR_ITEM_NFE
 void RegisterDevolucaoPedido(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_DEVOLUCAO_PEDIDO
 void RegisterSituacaoFornecedor(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.SITUACAO_FORNECEDOR
 void RegisterNossoNumero(db::sqlite::PackageRegistry& registry);  // GERANOSSONUMERO, PKG_REMESSA.FORMATA_CODIGO_CEDENTE

@@ -293,7 +293,7 @@ public:
     void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
     void TimerStandByTimer();
     void btnContingenciaClick();
-    // Opens the list of EPEC notes waiting for authorisation; set by the list's own module.
+    // Opens the list of EPEC notes waiting for authorisation (the list dialog when not set).
     std::function<void(TF_eDoc&)> AbreContingenciaEPEC;
 
     // Replies under the emission mode: a send or resolve reply (re-read from the server by its

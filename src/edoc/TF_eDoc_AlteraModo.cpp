@@ -2,11 +2,14 @@
 // EPEC control: the alert of NF-e issued in EPEC that still wait for authorisation.
 #include "edoc/TF_eDoc.h"
 
+#include "edoc/TF_eDocContingenciaEPEC.h"
 #include "edoc/TManagerEDoc.h"
 #include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+
+#include <memory>
 
 namespace {
 
@@ -231,6 +234,11 @@ void TF_eDoc::btnContingenciaClick()
                              "Verifique"));
         return;
     }
-    if (AbreContingenciaEPEC)
+    if (AbreContingenciaEPEC) {
         AbreContingenciaEPEC(*this);
+        return;
+    }
+    CreateForm(F_eDocContingenciaEPEC, this, this);
+    std::unique_ptr<TF_eDocContingenciaEPEC> dialogo(F_eDocContingenciaEPEC);
+    dialogo->ShowModal();
 }

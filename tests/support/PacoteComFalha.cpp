@@ -3,7 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/db/sqlite/Engine.h"
 
-PacoteComFalha::PacoteComFalha(const QString& nome) : m_nome(nome)
+#include <memory>
+
+PacoteComFalha::PacoteComFalha(const QString& nome, int chamadasBoas) : m_nome(nome)
 {
     auto& registro = db::sqlite::PackageRegistry::global();
     const db::sqlite::Routine* original = registro.find(nome);
@@ -11,9 +13,13 @@ PacoteComFalha::PacoteComFalha(const QString& nome) : m_nome(nome)
         throw platform::Exception(QStringLiteral("Procedimento não registrado: ") + nome);
     m_original = *original;
     registro.addProcedure(nome, m_original.modes,
-                          [procedure = m_original.procedure](db::sqlite::Engine& e, QVector<QVariant>& args) {
+                          [procedure = m_original.procedure, restantes = std::make_shared<int>(chamadasBoas)](
+                              db::sqlite::Engine& e, QVector<QVariant>& args) {
                               procedure(e, args);
-                              throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"), 20099);
+                              if ((*restantes)-- > 0)
+                                  return;
+                              throw platform::DatabaseError(QStringLiteral("ORA-20099: falha simulada"),
+                                                            20099);
                           });
 }
 

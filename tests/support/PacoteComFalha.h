@@ -9,7 +9,8 @@ class PacoteComFalha
 {
 public:
     // nome: SCHEMA.PACKAGE.NAME of a registered procedure.
-    explicit PacoteComFalha(const QString& nome);
+    // chamadasBoas: calls that still work before the first failure.
+    explicit PacoteComFalha(const QString& nome, int chamadasBoas = 0);
     ~PacoteComFalha();
     PacoteComFalha(const PacoteComFalha&) = delete;
     PacoteComFalha& operator=(const PacoteComFalha&) = delete;
