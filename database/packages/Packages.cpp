@@ -47,6 +47,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterFormaEmissaoNfe(registry);
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
+    RegisterNotaSaidaVendas(registry);
 }
 
 } // namespace database::packages
