@@ -13,14 +13,6 @@ std::unique_ptr<TReclassificacao> DM_Reclassificacao;
 
 namespace {
 
-std::unique_ptr<db::Query> consulta(const QString& sql)
-{
-    auto q = std::make_unique<db::Query>();
-    q->DatabaseName = QStringLiteral("Data_Base");
-    q->SQL = sql;
-    return q;
-}
-
 void abre(db::Query& q, double id, const QString& tipo)
 {
     q.Close();
@@ -68,9 +60,11 @@ const char* const kLotesDeContaCorrente = R"(        JOIN TARVO_VEN.ITEM_PEDIDO_
 TReclassificacao::TReclassificacao()
 {
     const QString lotes = QLatin1String(kLotesDeContaCorrente);
-    QReclassificacao = consulta(QString::fromUtf8(kCabecalho)
-                                    .arg(QStringLiteral("FROM TARVO_VEN.ITEM_PEDIDO IP\n") + lotes));
-    QItemReclassificacao = consulta(QString::fromUtf8(kItens).arg(lotes));
+    // Both on the shared connection.
+    QReclassificacao = std::make_unique<db::Query>();
+    QReclassificacao->SQL = QString::fromUtf8(kCabecalho).arg(QStringLiteral("FROM TARVO_VEN.ITEM_PEDIDO IP\n") + lotes);
+    QItemReclassificacao = std::make_unique<db::Query>();
+    QItemReclassificacao->SQL = QString::fromUtf8(kItens).arg(lotes);
 }
 
 TReclassificacao::~TReclassificacao() = default;
@@ -108,16 +102,7 @@ std::optional<json::Object> TReclassificacao::Documento(const QString& AId_Recla
 QString TReclassificacao::Envia(const json::Object& ADocumento, const QString& AId_Reclassificacao,
                                 const QString& AOperacao, const QString& AJsonRetorno)
 {
-    try {
-        TConexao conexao;
-        const QString servico = TConexao::RetornaNomeServico(NomeApi, NomeRecurso);
-        int status = 0;
-        // Every operation goes by POST: the document's "operacao" tells the receiver.
-        return conexao.RequestJson(NomeApi, QStringLiteral("I"), servico, AId_Reclassificacao, ADocumento, status,
-                                   AOperacao, AJsonRetorno);
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
+    return TConexao::EnviaDocumento(NomeApi, NomeRecurso, ADocumento, AId_Reclassificacao, AOperacao, AJsonRetorno);
 }
 
 QString TReclassificacao::Post_Reclassificacao(const QString& AId_Reclassificacao, const QString& AOperacao,
