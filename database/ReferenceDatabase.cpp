@@ -112,6 +112,18 @@ void LoadOutgoingInvoiceDemo(db::Session& session)
     }
 }
 
+void LoadMasterDemo(db::Session& session)
+{
+    session.StartTransaction();
+    try {
+        runScripts(session, QStringLiteral("demo_master"));
+        session.Commit();
+    } catch (...) {
+        session.Rollback();
+        throw;
+    }
+}
+
 QString RolePassword()
 {
     // Without the setting no password is known: a random one makes SET ROLE fail closed.

@@ -19,6 +19,9 @@ void LoadDemo(db::Session& session);
 // on top of LoadDemo; kept apart because the settlement's rows are checked against an empty
 // outgoing side. A new demo database of the host gets both.
 void LoadOutgoingInvoiceDemo(db::Session& session);
+// The sales orders of the demo's other database, written through the link MASTER of a session
+// that has it attached (rows only: the linked file has its schema already).
+void LoadMasterDemo(db::Session& session);
 
 // Opens an embedded database file, creating its schema (and demo rows when asked) when the
 // file is new. The session works as the application user "TARVO_APP".

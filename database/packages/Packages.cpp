@@ -48,6 +48,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);
+    RegisterItemPedidoLote(registry);
 }
 
 } // namespace database::packages

@@ -357,6 +357,11 @@ public:
     QString retornaXmlCancelamentoNFe(const QString& chaveAcesso);
     QString retornaXmlCancelamentoCTe(const QString& chaveAcesso);
     QString retornaXmlCancelamentoMDFe(const QString& chaveAcesso);
+    // A cancelled note's shipped boxes moved from its order to the order that bills them again,
+    // through the box-moving window: true when none is left on the note's order. And that move
+    // undone: false when the window refuses (its message shown).
+    static bool transferirExpedicaoPedido(double pedidoOrigem, double pedidoDestino);
+    static bool desfazerTransferenciaExpedicaoPedido(double pedidoOrigem, double pedidoDestino);
 
 protected:
     void FormCreate() override;

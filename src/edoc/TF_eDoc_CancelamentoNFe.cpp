@@ -5,6 +5,7 @@
 #include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
 #include "framework/RotinasBanco.h"
+#include "outgoing_invoices/shipped_boxes/TF_ExportacaoProdutosExpedidos.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -37,7 +38,32 @@ LinhaCancelamento linhaCancelamento(double idNota)
             q.FieldByName(QStringLiteral("DATA_CANCELAMENTO_NFE"))->AsDateTime()};
 }
 
+// The box-moving window of one call, released when the call ends.
+struct JanelaCaixas
+{
+    JanelaCaixas() { ui::CreateForm(F_ExportacaoProdutosExpedidos); }
+    ~JanelaCaixas()
+    {
+        if (F_ExportacaoProdutosExpedidos)
+            F_ExportacaoProdutosExpedidos->Free();
+    }
+    TF_ExportacaoProdutosExpedidos* operator->() const { return F_ExportacaoProdutosExpedidos; }
+};
+
 } // namespace
+
+bool TF_eDoc::transferirExpedicaoPedido(double pedidoOrigem, double pedidoDestino)
+{
+    JanelaCaixas janela;
+    janela->SetarPedidoOrigemDestino(pedidoOrigem, pedidoDestino);
+    return janela->vFinalizadaTransferencia;
+}
+
+bool TF_eDoc::desfazerTransferenciaExpedicaoPedido(double pedidoOrigem, double pedidoDestino)
+{
+    JanelaCaixas janela;
+    return janela->DesfazerTransferenciaPedidoOrigemDestino(pedidoOrigem, pedidoDestino);
+}
 
 void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,
                                 int id_recepcao_produto, int sequencial_pedido_destino,

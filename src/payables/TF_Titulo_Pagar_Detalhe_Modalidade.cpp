@@ -154,6 +154,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     LigaTributos();
     LigaPix();
     LigaFormasLancamento();
+    LigaBancos();
     CriaLeitor();
     B_Leitor->OnClick = [this] { B_LeitorClick(); };
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
@@ -240,6 +241,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
     if (F_Titulo_Pagar_Detalhe)
         MainTable = F_Titulo_Pagar_Detalhe->Q_Titulo_Modalidade;
     db::Query& m = *MainTable;
+    // The slip's bank as the row holds it: the charge pages' exits run while it is shown, and
+    // must not take the bank for a new one and replace the bar-code type the user chose.
+    NovoCodBanco = CampoLinha("CODIGO_BANCO_FORNECEDOR")->AsFloat;
     // 2
     B_Novo->SetEnabled(!ModoDevolucao());
     // 3
@@ -533,20 +537,21 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CadastraBancos()
 }
 
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::Pesquisa(const QString& edicao, const QString& sql, int resultado,
+bool TF_Titulo_Pagar_Detalhe_Modalidade::Pesquisa(const QString& edicao, const QString& sql, int resultado,
                                                   const char* coluna, const QVariantMap& parametros)
 {
     foca(Find<QWidget>(edicao));
     const QVariant v = AbrePesquisaGlobal(sql, resultado, true, parametros);
     if (v.isNull())
-        return;
+        return false;
     Escreve(QLatin1String(coluna), v);
     SaiDe(edicao);
+    return true;
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoFornecedor(const QString& edicao)
+bool TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoFornecedor(const QString& edicao)
 {
-    Pesquisa(edicao, QStringLiteral(R"(SELECT /*PRG #6018 */ NOME "Nome", CODIGO_BANCO "Código"
+    return Pesquisa(edicao, QStringLiteral(R"(SELECT /*PRG #6018 */ NOME "Nome", CODIGO_BANCO "Código"
   FROM TARVO_FIN.BANCO
  WHERE NOME LIKE :wordsearch)"),
              2, "CODIGO_BANCO_FORNECEDOR");

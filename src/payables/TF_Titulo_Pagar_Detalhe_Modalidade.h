@@ -171,6 +171,23 @@ public:
     // The lights of the bar-code pages and their labels on the port's open state.
     void ComLedChange(bool aceso);
 
+    // --- payee banks, transfer fields and the supplier's account (…_Modalidade_Bancos.cpp) ---------
+    // The exits, searches and F3 keys of the payee-bank edits, the payee names, the DOC/TED, HSBC
+    // and DDA groups, the Citibank branch and "&Atualizar Fornecedor"; wired once at creation.
+    void LigaBancos();
+    // Leaving a payee-bank edit: the rule of its kind (account plain, strict or tolerant; charge).
+    void SaiBancoFornecedor(const QString& edicao);
+    // The row's account, or its PIX key, into the supplier register, in one unit of work, with an
+    // audit row of the old and new values once committed.
+    void B_AtualizaCadFornClick();
+    void DezoveRadioGroup2Click();
+    void DezoveRadioGroup2Exit();
+    void DezoveRadioGroup3Exit();
+    void DezoveDBDateTimeEdit4Exit();
+    void cxDBRadioGroup10Exit();
+    void dbeFilialCitiBankExit();
+    void psqFilialCitiBankClick();
+
     // A control of the page model by its name (null when the model has none).
     template <class T> T* Controle(const QString& nome) const { return Find<T>(nome); }
     // The tab the model gives the row's paying bank and layout; null for none.
@@ -189,9 +206,10 @@ private:
     // The buttons' kinds of work.
     void CadastraBancos();
     // The search dialog over sql; the chosen value goes to the column and the edit's exit runs.
-    void Pesquisa(const QString& edicao, const QString& sql, int resultado, const char* coluna,
+    // False when the search was cancelled.
+    bool Pesquisa(const QString& edicao, const QString& sql, int resultado, const char* coluna,
                   const QVariantMap& parametros = {});
-    void PesquisaBancoFornecedor(const QString& edicao);
+    bool PesquisaBancoFornecedor(const QString& edicao);
     void PesquisaTipoCodBar(const QString& edicao);
     void PesquisaInss(const QString& edicao);
     void LimpaCodigo(const QString& edicao);

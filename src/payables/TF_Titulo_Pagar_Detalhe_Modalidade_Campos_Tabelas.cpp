@@ -500,8 +500,8 @@ Tabela bradesco()
 // The DOC/TED type with its rule, and the purposes, open on the DOC page.
 std::vector<Ajuste> gruposDoc()
 {
-    return {habilita("rgDocTedPagfor"), {Efeito::Clica, "rgDocTedPagfor"}, habilita("rgFinalidadeDocPagfor"),
-            habilita("rgTipoContaDocPagfor")};
+    return {habilita("DezoveRadioGroup2"), {Efeito::Clica, "DezoveRadioGroup2"}, habilita("DezoveRadioGroup3"),
+            habilita("DezoveRadioGroup4")};
 }
 
 // The first Bradesco tab's pages as showing sets them, or as its own list does (the inner pages
@@ -578,7 +578,7 @@ Tabela hsbcAoMostrar()
                       junta({{editavel("rgTipoServicoHSBC")}, conta(true, true), {oculta("pnlInssHSBC")}})),
                 linha({"02"}, "TabSheet1", "Crédito Administrativo", junta({conta(true, false), {oculta("pnlInssHSBC")}})),
                 linha({"03"}, "TabSheet1", "DOC - Documento de Ordem de Crédito",
-                      junta({{habilita("rgFinalidadeDocPagfor"), habilita("rgTipoContaDocPagfor")}, conta(true, true),
+                      junta({{habilita("DezoveRadioGroup3"), habilita("DezoveRadioGroup4")}, conta(true, true),
                              {oculta("pnlInssHSBC")}})),
                 linha({"05"}, "TabSheet1", "Crédito em Conta Poupança",
                       junta({{oculta("rgTipoDocumentoPagfor")}, conta(false, true), {oculta("pnlInssHSBC")}})),
@@ -678,7 +678,7 @@ Tabela citibank()
                 {{"081"}, "TabDupBancariaCtb", {}, junta({favorecidos(s), {listaBoleto()}})},
             },
         .depois = {mostraPara("pnlFilialCtb", {"073"}),
-                   {.efeito = Efeito::SaiDe, .alvo = "dbeFilialCtb", .condicao = Condicao::CreditoVisivel}},
+                   {.efeito = Efeito::SaiDe, .alvo = "dbeFilialCitiBank", .condicao = Condicao::CreditoVisivel}},
     };
 }
 

@@ -96,7 +96,7 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::CriaCampo(QWidget* painel, const Ca
     db::DataSource* ds = DS_Titulo_Modalidade;
     switch (c.controle) {
     case Controle::Edicao:
-        return new ui::DBEdit(painel, c.nome, ds, c.coluna);
+        return new ui::DBEdit(painel, c.nome, c.marcas & modalidade::DaGrade ? DS_Grid : ds, c.coluna);
     case Controle::Data:
         return new ui::DBDateEdit(painel, c.nome, ds, c.coluna);
     case Controle::Texto:
@@ -111,7 +111,9 @@ QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::CriaCampo(QWidget* painel, const Ca
         for (const modalidade::Item& i : c.itens)
             valores << i.valor;
         g->SetValues(valores);
-        g->SetDataSource(ds);
+        // A group of the title's own columns is bound to the title in the payable-title list.
+        g->SetDataSource(c.marcas & modalidade::DoTitulo ? (F_Titulo_Pagar ? F_Titulo_Pagar->DS_TituloPagar : nullptr)
+                                                         : ds);
         g->SetDataField(c.coluna);
         return g;
     }

@@ -47,6 +47,7 @@ enum Marca : unsigned {
     TravaComFavorecido = 4, // a payee search closed while the title has a favoured party
     CodigoLongo = 8,        // a memo tall enough for a pasted copy-and-paste code
     DoTitulo = 16,          // bound to the title in the payable-title list, not to the modality row
+    DaGrade = 32,           // bound to the slip-field list (Q_Grid), not to the modality row
 };
 
 struct Item

@@ -1,0 +1,84 @@
+-- Shipped boxes moved between sales orders: the box row's own columns, the label-control record
+-- of each move, the reception consistency of the boxes, the compositions and product groups of
+-- the sales products, and the production entry batches a box's inspection number (SIF) is read
+-- from.
+
+ALTER TABLE TARVO_VEN.ITEM_PEDIDO_LOTE ADD (
+  ID_LOTE                   NUMBER(15),
+  DATA_MOVIMENTACAO         DATE,
+  PESO_EMBALAGEM            NUMBER(15,3),
+  ID_LOTE_VALIDADE          NUMBER(15),
+  ID_ITEM_PRATELEIRA        NUMBER(15),
+  CODIGO_ALMOXARIFADO       NUMBER(10),
+  SEQUENCIAL_CONTA_CORRENTE NUMBER(15),
+  DATA_DEVOLUCAO            DATE,
+  ID_ITEM_RECEPCAO_PRODUTO  NUMBER(15),
+  CONTA_CORRENTE_CANCELADA  NUMBER(1),
+  -- 1 once the box may leave the plant
+  LIBERADO                  NUMBER(1) DEFAULT 0,
+  USUARIO_CRIACAO           VARCHAR2(30)
+);
+CREATE SEQUENCE TARVO_VEN.SQ_ITEM_PEDIDO_LOTE START WITH 1 INCREMENT BY 1;
+
+-- One row per move of a box from one order to another; moving it back deletes the row.
+CREATE TABLE TARVO_VEN.CONTROLE_ETIQUETA (
+  ID_CONTROLE_ETIQUETA       NUMBER(15) PRIMARY KEY,
+  NUMERO_CAIXA               VARCHAR2(30) NOT NULL,
+  SEQUENCIAL_PEDIDO_ORIGEM   NUMBER(15),
+  SEQUENCIAL_PEDIDO_DESTINO  NUMBER(15),
+  DATA_TRANSFERENCIA         DATE,
+  USUARIO_TRANSFERENCIA      VARCHAR2(30)
+);
+CREATE SEQUENCE TARVO_VEN.SQ_CONTROLE_ETIQUETA START WITH 1 INCREMENT BY 1;
+CREATE INDEX TARVO_VEN.IX_CONTROLE_ETIQUETA_CAIXA ON TARVO_VEN.CONTROLE_ETIQUETA (NUMERO_CAIXA);
+
+-- The boxes of an order that the receiving unit checks on entry (orders of categories with
+-- GERA_CONSISTENCIA_ENTRADA = 1), by box number.
+CREATE TABLE TARVO_VEN.CONSISTENCIA_ITEM_RECEPCAO (
+  ID_CONSISTENCIA_ITEM_RECEPCAO  NUMBER(15) PRIMARY KEY,
+  SEQUENCIAL_PEDIDO              NUMBER(15),
+  NUMERO_CAIXA                   VARCHAR2(30),
+  CODIGO_EMPRESA_ORIGEM          NUMBER(5)
+);
+CREATE INDEX TARVO_VEN.IX_CONSISTENCIA_ITEM_RECEPCAO ON TARVO_VEN.CONSISTENCIA_ITEM_RECEPCAO (NUMERO_CAIXA);
+
+-- The components of a composite product (a component may be a composite itself).
+CREATE TABLE TARVO_VEN.COMPOSICAO (
+  SEQUENCIAL_PRODUTO        NUMBER(10) NOT NULL,
+  SEQUENCIAL_PRODUTO_FILHO  NUMBER(10) NOT NULL,
+  PRIMARY KEY (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FILHO)
+);
+
+-- Similar products: a product group and the product it stands in for.
+CREATE TABLE TARVO_VEN.GRUPO_PRODUTO (
+  SEQUENCIAL_PRODUTO    NUMBER(10) NOT NULL,
+  PRODUTO_SUBSTITUIDO   NUMBER(10) NOT NULL,
+  PRIMARY KEY (SEQUENCIAL_PRODUTO, PRODUTO_SUBSTITUIDO)
+);
+
+-- A material sold as a composition that exists only on the order (read by
+-- TARVO_MAT.COMPOSICAO_VIRTUAL).
+ALTER TABLE TARVO_MAT.MATERIAL ADD (
+  COMPOSICAO_VIRTUAL  NUMBER(1) DEFAULT 0
+);
+
+-- Production entry batches (one per box produced) and the production table items that give
+-- their inspection number.
+CREATE TABLE TARVO_PCP.ITEM_TABELA_PCP (
+  ID_ITEM_TABELA_PCP  NUMBER(15) PRIMARY KEY,
+  SIF                 VARCHAR2(10)
+);
+
+CREATE TABLE TARVO_PCP.LOTE_ENTRADA (
+  ID_LOTE_ENTRADA           NUMBER(15) PRIMARY KEY,
+  ID_ITEM_PEDIDO_LOTE       NUMBER(15),
+  ID_TABELA_PCP             NUMBER(15),
+  ID_ITEM_TABELA_PCP        NUMBER(15),
+  ID_ITEM_RECEPCAO_PRODUTO  NUMBER(15),
+  NUMERO_CAIXA              VARCHAR2(30),
+  DATA_PRODUCAO             DATE,
+  DATA_ABATE                DATE,
+  CODIGO_SIF                VARCHAR2(10),
+  ID_PALLET_EXPEDICAO       NUMBER(15)
+);
+CREATE INDEX TARVO_PCP.IX_LOTE_ENTRADA_CAIXA ON TARVO_PCP.LOTE_ENTRADA (NUMERO_CAIXA);
