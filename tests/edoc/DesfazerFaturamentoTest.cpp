@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 
 namespace {
@@ -242,10 +243,10 @@ TEST_F(DesfazerFaturamento, SelectionRefusalsAndTheReDeliveryQuestion)
     // A third order of the list was re-delivered with it and closed.
     db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, SEQUENCIAL_ROMANEIO) "
                            "VALUES (15103, 1, 'F', 15100)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO) "
-                           "VALUES (15113, 'D', 1, 9103)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
-                           "ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (15113, 1, 9103, '1', 15113, "
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA) "
+                           "VALUES (15113, 'D', 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SERIE, "
+                           "ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (15113, 1, '1', 15113, "
                            "15100, 15103)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CONTROLE_PEDIDO_ENTREGAS (ID_CONTROLE_PEDIDO_ENTREGAS, SEQUENCIAL_PEDIDO, "
                            "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (15103, 15103, 15100, 'F')"));
@@ -447,6 +448,11 @@ struct CasoPeer
     enum { Responde, Recusa, Demora } modo;
     const char* aviso; // after kWebhook; "" for any text, nullptr when none is shown
 };
+
+void PrintTo(const CasoPeer& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class DesfazerFaturamentoPeer : public DesfazerFaturamento, public ::testing::WithParamInterface<CasoPeer>
 {
