@@ -7,11 +7,13 @@
 -- Creates the statistics table when it is missing.
 ANALYZE sqlite_schema;
 
--- A company's invoices newest first (the list), or one number of them (its search).
+-- A company's invoices newest first (the list), or one number of them (its search); the notes
+-- a complement points to are few per number.
 DELETE FROM sqlite_stat1 WHERE tbl = 'TARVO_MAT.NOTA_ENTRADA';
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
   ('TARVO_MAT.NOTA_ENTRADA', 'TARVO_MAT.IX_NOTA_ENTRADA_EMISSAO', '1000000 250000 700 1'),
-  ('TARVO_MAT.NOTA_ENTRADA', 'TARVO_MAT.IX_NOTA_ENTRADA_NUMERO', '1000000 250000 2');
+  ('TARVO_MAT.NOTA_ENTRADA', 'TARVO_MAT.IX_NOTA_ENTRADA_NUMERO', '1000000 250000 2'),
+  ('TARVO_MAT.NOTA_ENTRADA', 'TARVO_MAT.IX_NOTA_ENTRADA_COMPLEMENTO', '1000000 250000 2 1');
 
 -- Read again by this connection.
 ANALYZE sqlite_schema;

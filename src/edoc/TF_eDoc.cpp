@@ -196,6 +196,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginas();
     montaPaginaDFe();
     montaSelecao();
+    montaModos();
 
     Q_UsuarioPreferencias = new db::Query(this);
     Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));
@@ -205,6 +206,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnEnvia->OnClick = [this] { btnEnviaClick(); };
     btnResolve->OnClick = [this] { btnResolveClick(); };
     btnDesfazerFaturamento->OnClick = [this] { btnDesfazerClick(); };
+    btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
+    btnComprovante->OnClick = [this] { btnComprovanteClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
@@ -578,6 +581,7 @@ void TF_eDoc::FormShow()
         GroupBoxGerenciador->SetVisible(false);
         return;
     }
+    carregarModoConfigurado();
     // Inspection certificates belong to authorised manual invoices.
     btnCertificados->SetVisible(PageControl1->ActivePage() == TabSheetNFe && Q_NFe->Active() && !Q_NFe->IsEmpty() &&
                                 Q_NFe->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A") &&
@@ -588,6 +592,7 @@ void TF_eDoc::FormShow()
     btnTermoCompromisso->SetVisible(TabSheetRomaneio->TabVisible());
     btnImprimeSemNFe->SetEnabled(true);
     btnMonitoramento->SetVisible(utilizaSistemaMonitoramento);
+    exibeModos();
 }
 
 void TF_eDoc::FormClose(ui::CloseAction& action)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class ComprovantesEntrega;
 class TManagerEDoc;
 struct TRetornoManager;
 
@@ -36,6 +37,7 @@ class PopupMenu;
 class Panel;
 class SpeedButton;
 class TabSheet;
+class Timer;
 } // namespace ui
 
 class QTextEdit;
@@ -178,6 +180,13 @@ public:
     bool boletosHomologados();
     bool geraDocumentoSemValidadeFiscal(const QVariant& idNotaFiscal);
 
+    // Delivery receipts and the stub list of the selected NF-e (both "Comprovante" buttons).
+    ComprovantesEntrega* Comprovantes = nullptr;
+    ComprovantesEntrega& comprovantes();
+    void btnComprovanteClick();
+    void imprimeComprovante(int linhas, bool tela);
+    void imprimeRelacaoCanhotos(bool tela);
+
     // The user's e-document printer (the document server's printers).
     db::Query* Q_UsuarioPreferencias;
     QVariant vIdEntidadePreferencias;
@@ -255,6 +264,39 @@ public:
     void carregarMotivosContingencia(const QString& texto);
     // A marked (disabled) item cannot stay chosen: the combo goes back to the index in its Tag.
     void comboModoChange();
+    // The user closed the list on a mode: FS-DA refused when disabled, else confirmed and asked of
+    // the server.
+    void comboModoCloseUp();
+
+    // The server's mode and service status. The queries raise any failure with its own text.
+    ui::Timer* TimerAtualizaStatus;
+    ui::Timer* TimerStandBy;
+    ui::Button* btnContingencia;
+    void carregarModoConfigurado();
+    QString retornaModoCTe();
+    void consultarStatusNFe();
+    void consultarStatusCTe();
+    void consultarStatusMDFe();
+    // Parse a status reply into the labels and the combo; the NF-e parser returns the mode.
+    QString validarStatus(const QString& resposta);
+    void validarStatusCTe(const QString& resposta);
+    void validarStatusMDFe(const QString& resposta);
+    void validarModo(const QString& resposta);
+    void alterarModo();
+    void alterarModoNFe(const QString& modo);
+    void alterarModoCTe(const QString& modo);
+    void alterarModoMDFe(const QString& modo);
+    void atualizarStatusFacade();
+    void btnAtualizaStatusClick();
+    void TimerAtualizaStatusTimer();
+    // The EPEC control: the alert of NF-e issued in EPEC and still waiting, refreshed by its timer.
+    // Switched on without an interval it warns and aborts (platform::Abort).
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
+    void TimerStandByTimer();
+    void btnContingenciaClick();
+    // Opens the list of EPEC notes waiting for authorisation; set by the list's own module.
+    std::function<void(TF_eDoc&)> AbreContingenciaEPEC;
 
     // Replies under the emission mode: a send or resolve reply (re-read from the server by its
     // key when asked) into the result, accepted in contingency where the mode says so. Any
@@ -378,6 +420,9 @@ private:
     void abreParametrosVendas(const QVariant& empresa);
     void montaPaginaDFe();
     void montaSelecao();
+    // The controls and timers of the server's mode, and the show-time set-up of the mode.
+    void montaModos();
+    void exibeModos();
     // Checks (1) or clears (0) every shown row of the page's list, reopened first.
     void marcaTodos(int valor);
     db::Query* listaSelecionavel() const;
@@ -398,3 +443,7 @@ private:
 };
 
 extern QPointer<TF_eDoc> F_eDoc;
+
+// The page on show is the CT-e kind's (the CT-e page or a showing trip page), or the MDF-e page.
+bool paginaCTe(const TF_eDoc& janela);
+bool paginaMDFe(const TF_eDoc& janela);

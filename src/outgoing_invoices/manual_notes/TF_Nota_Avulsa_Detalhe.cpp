@@ -4,7 +4,8 @@
 
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Container.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Desconto.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Item.h"
+#include "outgoing_invoices/items/ItemNotaServico.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Tributacao.h"
 
 #include "framework/RotinasBanco.h"
@@ -303,10 +304,21 @@ void TF_Nota_Avulsa_Detalhe::CriaTransportador()
 
 void TF_Nota_Avulsa_Detalhe::CriaConsultas()
 {
-    Q_Item_Servico = Consulta(this, "Q_Item_Servico", R"(SELECT I.* FROM TARVO_MAT.ITEM_NOTA_SERVICO I
- WHERE I.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
- ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO)");
-    Q_Item_Servico->CachedUpdates = true;
+    Q_Item_Servico = Consulta(this, "Q_Item_Servico", "");
+    Upd_Item_Servico = new db::UpdateSql(this);
+    Upd_Item_Servico->setObjectName(QStringLiteral("Upd_Item_Servico"));
+    item_nota_servico::ConfiguraConsulta(*Q_Item_Servico, *Upd_Item_Servico);
+    Q_Item_Servico->AfterOpen = [](db::Query& q) { item_nota_servico::FormataCampos(q); };
+    Q_Item_Servico->AfterInsert = [this](db::Query& q) {
+        item_nota_servico::ValoresIniciais(q, Nota());
+    };
+    Q_Item_Servico->BeforePost = [](db::Query&) {
+        if (F_Nota_Avulsa_Detalhe_Item)
+            F_Nota_Avulsa_Detalhe_Item->AntesDeGravar();
+    };
+    Q_Item_Servico->BeforeDelete = [](db::Query& q) {
+        item_nota_servico::ExcluiLigacoesExportacao(q.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value());
+    };
     DS_Item_Servico = Fonte(this, Q_Item_Servico);
     Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO,
        T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.DATA_BAIXA

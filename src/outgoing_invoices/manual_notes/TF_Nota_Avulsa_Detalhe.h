@@ -159,6 +159,7 @@ public:
 
     // The queries of the note's lists and rules.
     db::Query* Q_Item_Servico;
+    db::UpdateSql* Upd_Item_Servico;
     db::DataSource* DS_Item_Servico;
     db::Query* Q_Titulo_Receber;
     db::DataSource* DS_Titulo_Receber;

@@ -3,7 +3,7 @@
 #include "outgoing_invoices/items/CalculoItem.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Item.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

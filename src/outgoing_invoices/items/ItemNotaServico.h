@@ -1,0 +1,26 @@
+#pragma once
+// The item record of a manual note as the header's items query reads and writes it: the
+// statement with its descriptions and position, the update statements, the display formats,
+// the values of a new item and the export links an item takes with it.
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class Query;
+class UpdateSql;
+} // namespace db
+
+namespace item_nota_servico {
+
+// The items query of a note (parameter SEQUENCIAL_NOTA_SAIDA) with its update object; the
+// rows stay in the cache until the header applies them.
+void ConfiguraConsulta(db::Query& itens, db::UpdateSql& atualizacao);
+// The display formats of the amounts, rates and quantities (run after each opening).
+void FormataCampos(db::Query& itens);
+// A new item of the note: its key from the sequence, the zeros, a product, the next position,
+// ICMS on the value and no ad rem reduction.
+void ValoresIniciais(db::Query& itens, const QVariant& nota);
+// The export links of an item, removed before the item is.
+void ExcluiLigacoesExportacao(const QVariant& item);
+
+} // namespace item_nota_servico

@@ -1,0 +1,313 @@
+#pragma once
+// The item window of a manual note ("Detalhes Serviços"): it edits the current row of the header's
+// items query, shows the tax pages the company and the note's category call for, recalculates the
+// item as its fields are left and checks the row before the header posts it.
+#include "framework/TF_DetailGrid2.h"
+#include "outgoing_invoices/items/CalculoItem.h"
+
+#include <QPointer>
+
+class TF_Nota_Avulsa_Detalhe;
+
+namespace db {
+class DataSource;
+class Field;
+class Query;
+} // namespace db
+namespace ui {
+class Button;
+class ControlBase;
+class DbGrid;
+class DBEdit;
+class DBMemo;
+class DBRadioGroup;
+class GroupBox;
+class Label;
+class PageControl;
+class Panel;
+class SpeedButton;
+class TabSheet;
+} // namespace ui
+
+class TF_Nota_Avulsa_Detalhe_Item : public TF_DetailGrid2
+{
+    Q_OBJECT
+public:
+    explicit TF_Nota_Avulsa_Detalhe_Item(QWidget* owner = nullptr);
+
+    // --- working state kept between handlers ---------------------------------------------
+    QString campoDesconto; // "VALOR" or "PERC": the discount field set last
+    double old_quantidade = 0, new_quantidade = 0, old_peso = 0, new_peso = 0, old_unitario = 0, new_unitario = 0;
+    // 1: the category's items are entered by their total value.
+    int v_lancar_item_valor_total = 0;
+    // The category's NOTA_COMPLEMENTO (non-zero: the note complements a referenced document).
+    int v_nota_complementar = 0;
+    double nota_servico_eletronica = 0;
+    int v_controle_patrimonial = 0;
+    QString operacao_controle_patrimonial;
+    QString v_operacao;
+    QString metodo_pis_cofins;
+    QString old_produto, old_cfop;
+    // The note's products total, set by the header before the window opens.
+    double valorTotalProdutosNota = 0;
+    double v_base_cheia = 0;
+    double vicmsDiferidoGrupoICMS = 0, V_aliquota_ICMS = 0;
+    int V_SomaIpiBaseCalculoIcms = 0;
+    QString situacaoTributariaICMSAnterior;
+    QString V_CodigoSituacaoTributaria;
+    int V_CodigoTipoTributacao = 0, V_CodigoTipoReducao = 0, V_Diferimento = 0;
+    int V_exige_beneficio_fiscal_icms = 0, V_PossuiResolucaoSefaz_33 = 0;
+    double V_AliquotaBeneficioFiscal = 0, V_ReducaoBeneficioFiscal = 0;
+    QString V_CodigoAjusteIcmsDesonerado;
+    double old_reducao_base_icms = 0;
+    int V_TributacaoMonofasica = 0;
+    bool V_CSTTributacaoMonofasica = false;
+    double V_AliquotaAdRemICMS = 0, V_AliquotaReducaoAdRemICMS = 0, V_AliquotaAdRemICMSRetencao = 0,
+           V_AliquotaAdRemICMSRetidoAnteriormente = 0, V_AliquotaICMSDiferido = 0, V_AliquotaDestino = 0,
+           V_IndiceMistura = 0;
+    int V_MotivoReducaoAdRem = 0;
+    double old_adRemICMSReten = 0, old_adRemICMSRet = 0;
+    int v_grupo_icms_possui_excecao_base_pis_cofins = 0, v_grupo_icms_deduz_icms_base_pis = 0,
+        v_grupo_icms_deduz_icms_base_cofins = 0, v_grupo_icms_deduz_fecp_base_pis = 0,
+        v_grupo_icms_deduz_fecp_base_cofins = 0, v_empresa_deduz_icms_pis = 0, v_empresa_deduz_icms_cofins = 0,
+        v_empresa_deduz_fecp_base_pis = 0, v_empresa_deduz_fecp_base_cofins = 0;
+    // The company's country (5860: the IVA layout) and national currency.
+    double codigoPaisEmpresa = 0;
+    QVariant moedaNacional;
+
+    // Two decimals, judged by the third.
+    static double Truncar(double valor) { return calculo_item::Truncar(valor); }
+
+    // --- controls ------------------------------------------------------------------------
+    ui::Panel* pnlItem;
+    ui::DBRadioGroup* rgTipo; // "Produto" P, "Serviço" S
+    ui::Label* lblCodigo;
+    ui::DBEdit* edtCodigo;
+    ui::SpeedButton* b_codigo;
+    ui::DBMemo* memDescricao;
+    ui::DBEdit* edtUnidade;
+    ui::DBEdit* edtDescricaoUnidade;
+    ui::DBEdit* edtQuantidade;
+    ui::DBEdit* edtPeso;
+    ui::DBEdit* edtValorUnitario;
+    ui::DBEdit* edtValorTotal;
+    ui::DBEdit* edtDescontoPercentual;
+    ui::DBEdit* edtDescontoValor;
+    ui::DBEdit* edtDespesas;
+    ui::DBEdit* edtValorPauta;
+    ui::DBEdit* edtAlmoxarifado;
+    ui::DBEdit* edtDescricaoAlmoxarifado;
+
+    ui::PageControl* pcItem;
+    // The normal tax page: CFOP and NCM above its sub-pages.
+    ui::TabSheet* tsImpostos;
+    ui::DBEdit* edtCfop;
+    ui::SpeedButton* b_cfop;
+    ui::DBEdit* edtDescricaoCfop;
+    ui::DBEdit* edtNcm;
+    ui::PageControl* pcImpostos;
+    ui::TabSheet* tsIcms;
+    ui::DBEdit* edtCst;
+    ui::SpeedButton* b_cst;
+    ui::DBEdit* edtDescricaoCst;
+    ui::DBEdit* edtIcms;
+    ui::DBEdit* edtReducaoBaseIcms;
+    ui::DBEdit* edtBaseIcms;
+    ui::DBEdit* edtValorIcms;
+    ui::DBEdit* edtIcmsDiferido;
+    ui::DBEdit* edtAliquotaDesoneracao;
+    ui::DBEdit* edtValorDesoneracao;
+    ui::Panel* pnlMonofasico; // "Tributação Monofásica"
+    ui::DBEdit* edtAdRemReten;
+    ui::DBEdit* edtQtdMonoReten;
+    ui::DBEdit* edtValorMonoReten;
+    ui::DBEdit* edtAdRemRet;
+    ui::DBEdit* edtQtdMonoRet;
+    ui::DBEdit* edtValorMonoRet;
+    ui::DBEdit* edtMotivoAdRem;
+    ui::TabSheet* tsIcmsSt;
+    ui::GroupBox* gbComCredito;  // "Aproveitamento de Crédito"
+    ui::GroupBox* gbSemCredito;  // "Sem Aproveitamento de Crédito"
+    ui::DBEdit* edtBaseIcmsSt;
+    ui::DBEdit* edtAliquotaIcmsSt;
+    ui::DBEdit* edtReducaoIcmsSt;
+    ui::DBEdit* edtValorIcmsSt;
+    ui::DBEdit* edtOperacaoDief;
+    ui::DBEdit* edtBaseIcmsStRetido;
+    ui::DBEdit* edtAliquotaIcmsStRetido;
+    ui::DBEdit* edtValorIcmsStRetido;
+    ui::TabSheet* tsIpi;
+    ui::DBEdit* edtSituacaoIpi;
+    ui::DBEdit* edtDescricaoSituacaoIpi;
+    ui::DBEdit* edtIpi;
+    ui::DBEdit* edtBaseIpi;
+    ui::DBEdit* edtValorIpi;
+    ui::TabSheet* tsPisCofins; // "PIS/COFINS"
+    ui::DBEdit* edtSituacaoPis;
+    ui::DBEdit* edtDescricaoSituacaoPis;
+    ui::DBEdit* edtAliquotaPis;
+    ui::DBEdit* edtBasePis;
+    ui::DBEdit* edtValorPis;
+    ui::DBEdit* edtSituacaoCofins;
+    ui::DBEdit* edtAliquotaCofins;
+    ui::DBEdit* edtBaseCofins;
+    ui::DBEdit* edtValorCofins;
+    ui::TabSheet* tsOutros; // "Outros Impostos"
+    ui::DBEdit* edtInss;
+    ui::DBEdit* edtIrrf;
+    ui::DBEdit* edtIss;
+    ui::TabSheet* tsDifal;
+    ui::DBEdit* edtBaseDifal;
+    ui::DBEdit* edtAliquotaInternaDestino;
+    ui::DBEdit* edtAliquotaInter;
+    ui::DBEdit* edtValorDifalDestino;
+    ui::DBEdit* edtValorDifalRemetente;
+    ui::DBEdit* edtPercentualPobreza;
+    ui::DBEdit* edtValorPobreza;
+    ui::Button* b_calcula_difal; // "Calcular"
+
+    // The complement set (also the single "IVA" page of a company of country 5860).
+    ui::TabSheet* tsImpostosComplemento;
+    ui::Panel* pnlCfopComplemento;
+    ui::DBEdit* edtCfopComplemento;
+    ui::SpeedButton* b_cfop_complemento;
+    ui::DBEdit* edtNcmComplemento;
+    ui::PageControl* pcComplemento;
+    ui::TabSheet* tsIcmsComplemento;
+    ui::DBEdit* edtCstComplemento;
+    ui::DBEdit* edtIcmsComplemento;
+    ui::DBEdit* edtReducaoComplemento;
+    ui::DBEdit* edtBaseIcmsComplemento;
+    ui::DBEdit* edtValorIcmsComplemento;
+    ui::DBEdit* edtAliquotaDesoneracaoComplemento;
+    ui::TabSheet* tsIcmsStComplemento;
+    ui::DBEdit* edtAliquotaIcmsStComplemento;
+    ui::DBEdit* edtReducaoIcmsStComplemento;
+    ui::DBEdit* edtBaseIcmsStComplemento;
+    ui::DBEdit* edtValorIcmsStComplemento;
+    ui::TabSheet* tsIpiComplemento;
+    ui::DBEdit* edtSituacaoIpiComplemento;
+    ui::DBEdit* edtIpiComplemento;
+    ui::DBEdit* edtBaseIpiComplemento;
+    ui::DBEdit* edtValorIpiComplemento;
+    ui::TabSheet* tsPisComplemento;
+    ui::DBEdit* edtSituacaoPisComplemento;
+    ui::DBEdit* edtAliquotaPisComplemento;
+    ui::DBEdit* edtBasePisComplemento;
+    ui::DBEdit* edtValorPisComplemento;
+    ui::TabSheet* tsCofinsComplemento;
+    ui::DBEdit* edtSituacaoCofinsComplemento;
+    ui::DBEdit* edtAliquotaCofinsComplemento;
+    ui::DBEdit* edtBaseCofinsComplemento;
+    ui::DBEdit* edtValorCofinsComplemento;
+    ui::TabSheet* tsOutrosComplemento;
+    ui::TabSheet* tsDifalComplemento;
+    ui::TabSheet* tsIva;
+    ui::DBEdit* edtIvaInciso;
+    ui::DBEdit* edtBaseIva;
+    ui::DBEdit* edtAliquotaIva;
+    ui::DBEdit* edtValorIva;
+    ui::DBEdit* edtRubro; // the IVA layout's tax situation
+
+    // The NFS-e set: the service tax.
+    ui::TabSheet* tsImpostosNfse;
+    ui::DBEdit* edtBaseIss;
+    ui::DBEdit* edtAliquotaIss;
+    ui::DBEdit* edtValorIss;
+
+    ui::TabSheet* tsExportacao; // "Exportação"
+    ui::DbGrid* gridExportacao;
+    ui::TabSheet* tsPatrimonio; // "Patrimônio"
+    ui::PageControl* pcPatrimonio;
+    ui::TabSheet* tsBens;
+    ui::DbGrid* gridBens;
+    ui::TabSheet* tsBaixa;
+    ui::DBEdit* edtTipoBaixa;
+    ui::DBEdit* edtDescricaoTipoBaixa;
+    ui::DBMemo* memObservacaoBaixa;
+    ui::TabSheet* tsLocalizacao;
+    ui::DBEdit* edtObjetoCusto;
+    ui::DBEdit* edtDescricaoObjetoCusto;
+    ui::DBEdit* edtLocal;
+    ui::DBEdit* edtDescricaoLocal;
+    ui::DBEdit* edtResponsavel;
+    ui::DBMemo* memObservacaoLocal;
+
+    db::Query* Q_ConfigTarvo;
+    db::Query* Q_Categoria;
+    db::Query* Q_Exportacao;
+    db::DataSource* DS_Exportacao;
+    db::Query* Q_Bens;
+    db::DataSource* DS_Bens;
+
+    void FormShow() override;
+    void B_GravaClick() override;
+
+    // Binds the controls to the header's items.
+    void LigaCampos(db::DataSource* itens);
+    // The category's settings and the tax pages they call for.
+    void AplicaModo();
+    // The kind's caption beside the code field and the field it edits.
+    void LigaCodigoPeloTipo();
+    void rgTipoClick();
+
+    // The value from quantity (or weight) and unit price, and the unit price from the total.
+    void Valor_Total();
+    void Valor_Unitario();
+    // Recalculates by the way the category enters its items.
+    void Recalcula();
+
+    // The checks and settings of the post, run by the header's items query before it posts.
+    void AntesDeGravar();
+    // The CFOP of the row against the note's destination; false (after its message) when refused.
+    bool VerificaCFOP();
+    // The CFOP and CST edits of the visible tax layout.
+    ui::DBEdit* EditCfopVisivel() const;
+    ui::DBEdit* EditCstVisivel() const;
+    bool ModoIva() const;
+    bool ModoComplemento() const;
+
+    // --- the rules of the neighbouring work, called here and filled there ------------------
+    // Each of these is still empty (marked where it is defined): it changes nothing.
+    void ProdutoServicoExit();
+    void PesquisaProdutoServico();
+    bool ValidaProdutoServico();
+    void CarregaDeducoesPisCofins();
+    void verifica_situacao();
+    void MudancaSituacaoTributaria();
+    void CalculaDesoneracao();
+    void CalculaDesoneracaoComBeneficio();
+    void CarregaBeneficioGrupoIcms();
+    void CalculaDifal();
+    void MostraAbaDifal();
+    void CalculaValorISS();
+    void CalculaMonofasico();
+    void parametros_pis_cofins_metodo_b();
+    void HabilitaLiberacaoBase();
+    void GravaItensExportacao();
+    // The header's check of a fuel product's ANP code.
+    void itemCombustivel();
+    void AbreExportacao();
+    void AbreBens();
+
+private:
+    TF_Nota_Avulsa_Detalhe* Cabecalho() const;
+    db::Query& Itens() const;
+    db::Field* Campo(const char* nome) const;
+    double Numero(const char* nome) const;
+    bool EmEdicao() const;
+    // Stops the current action after the message, with the focus on the given control.
+    // Says that a search or action of a rule not yet in this version does nothing.
+    static void Indisponivel(const char* oque);
+    [[noreturn]] void Recusa(const QString& mensagem, int tipo, QWidget* foco);
+    void CriaItem();
+    void CriaImpostos();
+    void CriaComplemento();
+    void CriaOutrasAbas();
+    void LigaEventos();
+    void HabilitaValorPorTotal();
+    void PrecoPauta();
+    void OperacaoDief();
+};
+
+extern QPointer<TF_Nota_Avulsa_Detalhe_Item> F_Nota_Avulsa_Detalhe_Item;
