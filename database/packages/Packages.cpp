@@ -48,6 +48,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterFormaEmissaoNfe(registry);
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
+    RegisterNotaSaidaVendas(registry);
     RegisterItemPedidoLote(registry);
 }
 

@@ -51,6 +51,7 @@ void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG
 void RegisterFormaEmissaoNfe(db::sqlite::PackageRegistry& registry);  // PKG_NOTA_FISCAL.SETARFORMAEMISSAO
 void RegisterEquipamento(db::sqlite::PackageRegistry& registry);  // TARVO_FRO.PKG_EQUIPAMENTO.UF_PLACA
 void RegisterSerasaPefinItem(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_SERASA_PEFIN_ITEM
+void RegisterNotaSaidaVendas(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO
 void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_ITEM_PEDIDO_LOTE, TARVO_MAT.COMPOSICAO_VIRTUAL
 
 } // namespace database::packages

@@ -76,6 +76,23 @@ inline void recusaTitulosBaixados(db::sqlite::Engine& engine, const QString& con
                        asDate(r.at(0, 1)).toDate().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
+// The receivable titles that meet the condition (alias T), with their bank instructions and links.
+inline void apagaTitulos(db::sqlite::Engine& engine, const QString& condicao, const QVariantMap& binds)
+{
+    const QString titulos =
+        QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.TITULO_RECEBER T WHERE %1").arg(condicao);
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(titulos),
+          binds);
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)")
+              .arg(titulos),
+          binds);
+    query(engine,
+          QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(titulos),
+          binds);
+}
+
 // An electronic document (TARVO_NFE.NOTA_FISCAL) the routine works on must exist, so that a call
 // never reports success having changed nothing.
 inline void exigeDocumentoEletronico(db::sqlite::Engine& engine, const QVariant& id)

@@ -41,22 +41,6 @@ const char* const kTitulosDaNota =
     "T.SEQUENCIAL_NOTA_SAIDA = :N OR T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER "
     "FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE R.SEQUENCIAL_NOTA_SAIDA = :N)";
 
-void apagaTitulos(Engine& engine, const QString& condicao, const QVariantMap& binds)
-{
-    const QString titulos =
-        QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.TITULO_RECEBER T WHERE %1").arg(condicao);
-    query(engine,
-          QStringLiteral("DELETE FROM TARVO_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(titulos),
-          binds);
-    query(engine,
-          QStringLiteral("DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)")
-              .arg(titulos),
-          binds);
-    query(engine,
-          QStringLiteral("DELETE FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (%1)").arg(titulos),
-          binds);
-}
-
 // The note's receivable titles, one per instalment of its payment condition (due the issue date plus
 // the instalment's days and the note's extension), replacing the titles it had. Equal shares of the
 // total cut at the cent; the last takes the remaining cents.

@@ -60,7 +60,8 @@ const char* const kRomaneio = R"(SELECT X.*, SUM(CASE WHEN X.REENTREGA = 'Sim' T
                NS.DATA_SAIDA AS DATA_SAIDA_ENTRADA, NS.VALOR_TOTAL, EC.ID_ESPECIE_COBRANCA AS ESPECIE_COBRANCA,
                EC.CODIGO_BANCO AS BANCO, NS.SEQUENCIAL_CATEGORIA_PEDIDO AS CATEGORIA,
                NF.USUARIO_CRIACAO AS CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NS.PESO_BRUTO,
-               T.RAZAO_SOCIAL AS NOME_TRANSPORTADORA, NS.CODIGO_EMPRESA, NF.SITUACAO
+               T.RAZAO_SOCIAL AS NOME_TRANSPORTADORA, NS.CODIGO_EMPRESA, NF.SITUACAO,
+               NS.SEQUENCIAL_NOTA_SAIDA, NF.FORMA_EMISSAO
           FROM (SELECT N.SEQUENCIAL_NOTA_SAIDA, N.SEQUENCIAL_ROMANEIO,
                        CASE WHEN EXISTS (SELECT 1 FROM TARVO_VEN.CONTROLE_PEDIDO_ENTREGAS CE
                                           WHERE CE.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO
@@ -204,6 +205,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     CheckUtilizaImpressaoEdoc->OnClick = [this] { CheckUtilizaImpressaoEdocClick(); };
     btnEnvia->OnClick = [this] { btnEnviaClick(); };
     btnResolve->OnClick = [this] { btnResolveClick(); };
+    btnDesfazerFaturamento->OnClick = [this] { btnDesfazerClick(); };
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
 

@@ -3,6 +3,7 @@
 // operation panels, the progress log, the certificate warning and the emission-mode lists.
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
 #include "edoc/NFeTX2.h"
+#include "framework/Json.h"
 #include "framework/TF_Single_Form5.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ComprovantesEntrega;
 class TManagerEDoc;
@@ -349,6 +351,25 @@ public:
     // The server's automatic-numbering switch for "NFE", "NFCE", "CTE" or "MDFE"; empty when
     // it has none.
     QString numeracaoAutomaticaManager(const QString& tipo);
+
+    // Billing-date control of the shipping-list page (with vParametroDataFaturamento 1): every row
+    // in normal form is checked against the billing day chosen by the caller; a refusal is an
+    // error box and a silent abort.
+    void validarDataFaturamento(const QString& dataFaturamento, const QString& dataMovimento, double empresa);
+    void validarDatasFaturamento();
+    // Undoing a shipping list's billing: one unit of work per checked row; the reclassification
+    // web hook of each row is posted once its row is committed.
+    void btnDesfazerClick();
+    void verificaSelecaoFaturamento(db::Query& selecao);
+    void recalcularControleICMSST(const QString& notaSaida);
+    void excluirControleICMSST(double notaSaida);
+    // The reclassification web hook of a shipping list: raises "Erro ao comunicar com o
+    // WebHooks " + line break + the failure. The undo builds the document inside its unit of work
+    // (documentoReclassificacao, same refusals) and posts it after the commit.
+    void EnviaReclassificacao(const QString& AId_Reclassificacao, const QString& AOperacao);
+    std::optional<json::Object> documentoReclassificacao(const QString& AId_Reclassificacao, const QString& AOperacao);
+    QString postarReclassificacao(const json::Object& documento, const QString& AId_Reclassificacao,
+                                  const QString& AOperacao);
 
     // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
     // reprint flag, physical reception, destination order, and whether it was confirmed.

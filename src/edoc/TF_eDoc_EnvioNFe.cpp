@@ -76,7 +76,7 @@ edoc::OpcoesTX2NFe TF_eDoc::opcoesTX2NFe()
 
 void TF_eDoc::acaoDoBotao(const QString& semControle, const std::function<void()>& acao)
 {
-    // The billing-date control comes first here once it exists.
+    validarDatasFaturamento();
     if (FSemControle) {
         aviso(semControle);
         return;

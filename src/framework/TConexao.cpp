@@ -316,6 +316,20 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     throw platform::Exception(falha);
 }
 
+QString TConexao::EnviaDocumento(const QString& ANomeApi, const QString& ANomeRecurso, const json::Object& ADocumento,
+                                 const QString& AChave, const QString& AOperacao, const QString& AJsonRetorno)
+{
+    try {
+        TConexao conexao;
+        const QString servico = RetornaNomeServico(ANomeApi, ANomeRecurso);
+        int status = 0;
+        return conexao.RequestJson(ANomeApi, QStringLiteral("I"), servico, AChave, ADocumento, status, AOperacao,
+                                   AJsonRetorno);
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+}
+
 void TConexao::GravaLog(const QString& ANomeApi, const QString& AServico, const QString& AChave,
                         const QString& AIdentificador, const QString& AJsonEnvio, const QString& AJsonRetorno,
                         const QString* AMensagem, int AStatusCode)

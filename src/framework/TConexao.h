@@ -59,6 +59,13 @@ public:
                         const QString& Aid_integracao, const json::Object& AJson, int& AStatusCode,
                         const QString& AMetodoLog, const QString& AJsonRetorno);
 
+    // A web-hook document posted to the resource's service path of the API, always by POST (the
+    // document's "operacao" tells the receiver), with the operation letter in the call log. The
+    // reply as RequestJson gives it ("OK" with AJsonRetorno "N"), or the failure's text: nothing
+    // is raised.
+    static QString EnviaDocumento(const QString& ANomeApi, const QString& ANomeRecurso, const json::Object& ADocumento,
+                                  const QString& AChave, const QString& AOperacao, const QString& AJsonRetorno);
+
 private:
     void GravaLog(const QString& ANomeApi, const QString& AServico, const QString& AChave,
                   const QString& AIdentificador, const QString& AJsonEnvio, const QString& AJsonRetorno,

@@ -206,16 +206,8 @@ json::Object TAcertoPecuarista::Documento(const QString& AId_Acerto, const QStri
 QString TAcertoPecuarista::Envia(const json::Object& ADocumento, const QString& AId_Acerto,
                                  const QString& AOperacao, const QString& AJsonRetorno)
 {
-    try {
-        TConexao conexao;
-        const QString servico = TConexao::RetornaNomeServico(NomeApi, NomeRecurso);
-        int status = 0;
-        // A withdrawal goes by the same method: the document's "operacao" tells the receiver.
-        return conexao.RequestJson(NomeApi, QStringLiteral("I"), servico, AId_Acerto, ADocumento, status, AOperacao,
-                                   AJsonRetorno);
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
+    // A withdrawal goes by the same method: the document's "operacao" tells the receiver.
+    return TConexao::EnviaDocumento(NomeApi, NomeRecurso, ADocumento, AId_Acerto, AOperacao, AJsonRetorno);
 }
 
 QString TAcertoPecuarista::Post_AcertoPecuarista(const QString& AId_Acerto, const QString& AOperacao,
