@@ -249,4 +249,7 @@ void TF_Nota_Avulsa_Detalhe_Item::AntesDeGravar()
     OperacaoDief();
 }
 
-void TF_Nota_Avulsa_Detalhe_Item::itemCombustivel() {} // the header's fuel-item check: not yet
+void TF_Nota_Avulsa_Detalhe_Item::itemCombustivel()
+{
+    Cabecalho()->itemCombustivel();
+}

@@ -21,6 +21,7 @@
 #include <QKeySequence>
 
 #include <algorithm>
+#include <tuple>
 
 QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;
 
@@ -82,6 +83,45 @@ ui::DbGrid* Grade(QWidget* pai, const char* nome, db::DataSource* fonte, std::in
     return g;
 }
 
+// The bar of buttons above a list's grid.
+void Barra(QWidget* pagina, const char* nome,
+           std::initializer_list<std::tuple<ui::SpeedButton**, const char*, const char*>> botoes)
+{
+    auto* barra = new ui::Panel(pagina, QString::fromLatin1(nome));
+    barra->SetBevelOuter(ui::Panel::Bevel::bvNone);
+    barra->resize(pagina->width(), 30);
+    barra->SetAlign(ui::Align::alTop);
+    int x = 4;
+    for (const auto& [botao, objeto, titulo] : botoes) {
+        *botao = new ui::SpeedButton(barra, QString::fromLatin1(objeto), QString::fromUtf8(titulo));
+        (*botao)->SetBounds(x, 3, 100, 24);
+        x += 104;
+    }
+}
+
+// The grid's popup menu: one entry per button, each acting through its button and enabled as
+// the button is when the menu opens.
+void MenuDosBotoes(QWidget* dono, ui::DbGrid* grade, const char* nome, std::initializer_list<ui::SpeedButton*> botoes)
+{
+    auto* menu = new ui::PopupMenu(dono, QString::fromLatin1(nome));
+    QList<std::pair<ui::MenuItem*, ui::SpeedButton*>> itens;
+    for (ui::SpeedButton* b : botoes) {
+        auto* item = new ui::MenuItem(menu, b->objectName() + QStringLiteral("1"), b->Caption());
+        item->OnClick = [b] {
+            if (b->Enabled() && b->isVisibleTo(b->window()))
+                b->Click();
+        };
+        itens.append({item, b});
+    }
+    menu->OnPopup = [itens] {
+        for (const auto& [item, b] : itens) {
+            item->SetEnabled(b->Enabled());
+            item->SetVisible(b->isVisibleTo(b->window()));
+        }
+    };
+    grade->SetPopupMenu(menu);
+}
+
 // A query component of the window, its statement as written here.
 db::Query* Consulta(QObject* dono, const char* nome, const char* sql)
 {
@@ -130,6 +170,7 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
     CriaListas();
     LigaEventos();
     CriaReferencias();
+    GerarTributacaoNota = [this](int reprocesso) { GeraTributacaoNota(reprocesso); };
 }
 
 TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;
@@ -308,17 +349,21 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     Upd_Item_Servico = new db::UpdateSql(this);
     Upd_Item_Servico->setObjectName(QStringLiteral("Upd_Item_Servico"));
     item_nota_servico::ConfiguraConsulta(*Q_Item_Servico, *Upd_Item_Servico);
-    Q_Item_Servico->AfterOpen = [](db::Query& q) { item_nota_servico::FormataCampos(q); };
+    Q_Item_Servico->AfterOpen = [this](db::Query& q) {
+        item_nota_servico::FormataCampos(q);
+        Q_Item_ServicoAfterOpen();
+    };
     Q_Item_Servico->AfterInsert = [this](db::Query& q) {
-        item_nota_servico::ValoresIniciais(q, Nota());
+        if (!m_restaurandoItem)
+            item_nota_servico::ValoresIniciais(q, Nota());
     };
-    Q_Item_Servico->BeforePost = [](db::Query&) {
-        if (F_Nota_Avulsa_Detalhe_Item)
-            F_Nota_Avulsa_Detalhe_Item->AntesDeGravar();
-    };
+    Q_Item_Servico->BeforePost = [this](db::Query& q) { Q_Item_ServicoBeforePost(q); };
+    Q_Item_Servico->AfterPost = [this](db::Query& q) { Q_Item_ServicoAfterPost(q); };
+    Q_Item_Servico->AfterCancel = [this](db::Query&) { gravou = false; };
     Q_Item_Servico->BeforeDelete = [](db::Query& q) {
         item_nota_servico::ExcluiLigacoesExportacao(q.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value());
     };
+    Q_Item_Servico->AfterDelete = [this](db::Query& q) { Q_Item_ServicoAfterDelete(q); };
     DS_Item_Servico = Fonte(this, Q_Item_Servico);
     Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO,
        T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.DATA_BAIXA
@@ -395,14 +440,29 @@ SELECT D.ID_NOTA_SAIDA_DOCUMENTOS, 'Terceiro', CASE WHEN LENGTH(D.CHAVE_ACESSO) 
 void TF_Nota_Avulsa_Detalhe::CriaListas()
 {
     TabSheetItens = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetItens"), QStringLiteral("Itens"));
+    Barra(TabSheetItens, "pnlBotoesItens",
+          {{&b_add_item, "b_add_item", "&Adiciona"},
+           {&b_altera_item, "b_altera_item", "&Modifica"},
+           {&b_exclui_item, "b_exclui_item", "&Exclui"}});
+    // The query's display formats apply (item_nota_servico::FormataCampos).
     gridItens = Grade(TabSheetItens, "gridItens", DS_Item_Servico,
-                      {{"CODIGO_PRODUTO", "Produto", 70},
-                       {"DESCRICAO", "Descrição", 260},
-                       {"CODIGO_UNIDADE_MEDIDA", "Un.", 40},
-                       {"QUANTIDADE", "Quantidade", 90, kQuantidade},
-                       {"VALOR_UNITARIO", "Valor Unitário", 100, kValor},
-                       {"VALOR_TOTAL", "Valor Total", 100, kValor},
-                       {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60}});
+                      {{"CONTADOR", "Item", 40},
+                       {"DESCRICAO", "Descrição", 220},
+                       {"QUANTIDADE", "Quantidade", 80},
+                       {"PESO", "Peso", 80},
+                       {"VALOR_UNITARIO", "Valor Unitário", 110},
+                       {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 100},
+                       {"DESPESAS_ACESSORIAS", "Despesas Acessórias", 110},
+                       {"DESCONTO_VALOR", "Descontos", 80},
+                       {"VALOR_TOTAL", "Valor Total", 90},
+                       {"CODIGO_NATUREZA_OPERACAO", "CFOP", 50},
+                       {"INSS", "INSS", 50},
+                       {"IRRF", "IRRF", 50},
+                       {"ISS", "ISS", 50},
+                       {"IPI", "IPI", 50},
+                       {"ICMS", "ICMS", 60},
+                       {"REDUCAO_BASE_ICMS", "Redução", 60}});
+    MenuDosBotoes(this, gridItens, "pmItens", {b_add_item, b_altera_item, b_exclui_item});
     TabSheetTitulos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTitulos"), QStringLiteral("Títulos"));
     gridTitulos = Grade(TabSheetTitulos, "gridTitulos", DS_Titulo_Receber,
                         {{"NUMERO_TITULO", "Título", 100},
@@ -430,14 +490,8 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                              {{"DESCRICAO", "Descrição", 420}, {"VALOR_A", "Valor A", 200}, {"VALOR_B", "Valor B", 200}});
     TabSheetDocumentos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDocumentos"),
                                           QStringLiteral("Documentos Referenciados"));
-    auto* barraDocumentos = new ui::Panel(TabSheetDocumentos, QStringLiteral("pnlBotoesDocumentos"));
-    barraDocumentos->resize(width(), 30);
-    barraDocumentos->SetAlign(ui::Align::alTop);
-    b_add_documento = new ui::SpeedButton(barraDocumentos, QStringLiteral("b_add_documento"), QStringLiteral("Adicionar"));
-    b_add_documento->SetBounds(4, 3, 90, 24);
-    b_exclui_documento =
-        new ui::SpeedButton(barraDocumentos, QStringLiteral("b_exclui_documento"), QStringLiteral("Excluir"));
-    b_exclui_documento->SetBounds(98, 3, 90, 24);
+    Barra(TabSheetDocumentos, "pnlBotoesDocumentos",
+          {{&b_add_documento, "b_add_documento", "Adicionar"}, {&b_exclui_documento, "b_exclui_documento", "Excluir"}});
     gridDocumentos = Grade(TabSheetDocumentos, "gridDocumentos", DS_NotaSaidaDocumentos,
                            {{"TIPO", "Tipo", 70},
                             {"MODELO", "Mod.", 40},
@@ -449,19 +503,10 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                             {"VALOR_TOTAL", "Valor Total", 100, kValor},
                             {"CHAVE_ACESSO", "Chave de Acesso", 320}});
     TabSheetContainer = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetContainer"), QStringLiteral("Container"));
-    auto* barraContainer = new ui::Panel(TabSheetContainer, QStringLiteral("pnlBotoesContainer"));
-    barraContainer->resize(width(), 30);
-    barraContainer->SetAlign(ui::Align::alTop);
-    b_add_container = new ui::SpeedButton(barraContainer, QStringLiteral("b_add_container"), QStringLiteral("Adicionar"));
-    b_altera_container =
-        new ui::SpeedButton(barraContainer, QStringLiteral("b_altera_container"), QStringLiteral("Modificar"));
-    b_exclui_container =
-        new ui::SpeedButton(barraContainer, QStringLiteral("b_exclui_container"), QStringLiteral("Excluir"));
-    int x = 4;
-    for (ui::SpeedButton* b : {b_add_container, b_altera_container, b_exclui_container}) {
-        b->SetBounds(x, 3, 90, 24);
-        x += 94;
-    }
+    Barra(TabSheetContainer, "pnlBotoesContainer",
+          {{&b_add_container, "b_add_container", "Adicionar"},
+           {&b_altera_container, "b_altera_container", "Modificar"},
+           {&b_exclui_container, "b_exclui_container", "Excluir"}});
     gridContainer = Grade(TabSheetContainer, "gridContainer", DS_Container,
                           {{"NUMERO_OS", "Número OS", 140}, {"NUMERO_CONTAINER", "Número Container", 160},
                            {"TIPO_CONTAINER", "Tipo Container", 110}});

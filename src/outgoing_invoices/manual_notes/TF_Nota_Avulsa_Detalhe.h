@@ -5,6 +5,7 @@
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 
 namespace db {
@@ -197,6 +198,22 @@ public:
     void Q_ContainerBeforePost();
     // Deletes the chosen referenced document after the question.
     void b_exclui_documentoClick();
+    // The "Itens" tab (TF_Nota_Avulsa_Detalhe_Itens.cpp): the add, modify and delete buttons (and
+    // the grid's double click) open the item window; its save runs GravacaoItem in its transaction.
+    ui::SpeedButton* b_add_item;
+    ui::SpeedButton* b_altera_item;
+    ui::SpeedButton* b_exclui_item;
+    enum class AcaoItem { Adiciona, Modifica, Exclui };
+    void b_add_itemClick(AcaoItem acao);
+    // The discount apportioned, the items read again, the totals and the tax lines.
+    void GravacaoItem(bool exclusao);
+    void Q_Item_ServicoAfterOpen();
+    void Q_Item_ServicoBeforePost(db::Query& q);
+    void Q_Item_ServicoAfterPost(db::Query& q);
+    void Q_Item_ServicoAfterDelete(db::Query& q);
+    // The ANP product of a fuel nature's item; refuses (after its message) a product without one.
+    void itemCombustivel();
+
     // The search of a coded field; the chosen value goes in and the field's exit runs.
     void Pesquisa(ui::DBEdit* edit, const char* campo);
     // The note's tax lines, generated when a company of Brazil has none.
@@ -207,9 +224,10 @@ public:
     // Number, species and series of the category (true: a document without fiscal validity), given
     // by the list's numbering (TF_Nota_Avulsa::ValidarCategoria_ComValidacao / _SemValidacao).
     std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
-    // The note's tax lines generated again (1: reprocessing), by the tax-line work; unset until
-    // it is connected, the lines stay as they are.
+    // The note's tax lines generated again (1: asked for by the user, 0: after an item change);
+    // GeraTributacaoNota unless a caller puts another routine in its place.
     std::function<void(int reprocesso)> GerarTributacaoNota;
+    void GeraTributacaoNota(int reprocesso);
     // The header's totals recomputed from its items; the item query ends after its last row.
     void Calcula_Valores();
     // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.
@@ -265,6 +283,20 @@ public:
     void MostraCorpo();
 
 private:
+    // The item row as the last post left it, to be put back when the save's chain fails.
+    struct ItemGravado
+    {
+        bool novo = false;
+        QVariantMap valores;
+    };
+    ItemGravado m_itemGravado;
+    bool m_restaurandoItem = false;
+    void RestauraItem(const ItemGravado& item);
+    // A step after the item's change was written: a failure takes the change back and re-raises.
+    void PassoDoItem(bool exclusao, const std::function<void()>& passo);
+    static bool EmEdicao(const db::Query& q);
+    // Reopens a query of the note on its key.
+    static void AbreNaNota(db::Query& q, const QVariant& nota);
     QVariant Nota() const;
     QString Valor(const char* campo) const;
     int ParametroInteiro(const char* coluna) const;

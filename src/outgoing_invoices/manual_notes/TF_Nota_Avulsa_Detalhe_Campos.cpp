@@ -11,16 +11,12 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
 #include <tuple>
 
 namespace {
-
-bool EmEdicao(const db::Query& q)
-{
-    return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
-}
 
 // A coded field's description, looked up by its key (null when nothing matches).
 struct Descricao
@@ -145,6 +141,10 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
         TeclaPesquisa(edit, botao, true);
     }
     b_exclui_documento->OnClick = [this] { b_exclui_documentoClick(); };
+    b_add_item->OnClick = [this] { b_add_itemClick(AcaoItem::Adiciona); };
+    b_altera_item->OnClick = [this] { b_add_itemClick(AcaoItem::Modifica); };
+    b_exclui_item->OnClick = [this] { b_add_itemClick(AcaoItem::Exclui); };
+    gridItens->OnDblClick = [this] { b_add_itemClick(AcaoItem::Modifica); };
     // The dialogs these buttons open come with their own work; until then the user is told.
     const std::pair<ui::SpeedButton*, const char*> ausentes[] = {
         {b_fecha, "O fechamento e a reabertura da nota"},

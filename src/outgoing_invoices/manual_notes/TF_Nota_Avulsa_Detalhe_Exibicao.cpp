@@ -15,19 +15,6 @@
 
 namespace {
 
-bool EmEdicao(const db::Query& q)
-{
-    return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
-}
-
-// Reopens a query of the note on its key.
-void AbreNaNota(db::Query& q, const QVariant& nota)
-{
-    q.Close();
-    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value = nota;
-    q.Open();
-}
-
 // Writes a value only when it changes it, so that showing a note does not mark it as altered.
 void Atribui(db::Field* campo, const QVariant& valor)
 {
