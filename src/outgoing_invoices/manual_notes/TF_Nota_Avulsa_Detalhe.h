@@ -208,6 +208,8 @@ public:
     // The discount apportioned, the items read again, the totals and the tax lines.
     void GravacaoItem(bool exclusao);
     void Q_Item_ServicoAfterOpen();
+    // The category and the modify and delete buttons by the note's items and state.
+    void HabilitaItens();
     void Q_Item_ServicoBeforePost(db::Query& q);
     void Q_Item_ServicoAfterPost(db::Query& q);
     void Q_Item_ServicoAfterDelete(db::Query& q);

@@ -126,6 +126,7 @@ void TF_Nota_Avulsa_Detalhe::FormShow()
         TravaNumeracao(fora);
         TravaClientePorTitulos();
     }
+    HabilitaItens();
 
     valida_cfop = q.FieldByName(QStringLiteral("VALIDA_CFOP"))->AsInteger();
     edtDescontoValor->SetEnabled(false);

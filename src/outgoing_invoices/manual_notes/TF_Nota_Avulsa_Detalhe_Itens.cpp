@@ -129,7 +129,6 @@ void TF_Nota_Avulsa_Detalhe::Q_Item_ServicoAfterOpen()
 {
     if (m_restaurandoItem)
         return;
-    const bool comItens = !Q_Item_Servico->IsEmpty();
     const QString estado = Valor("SITUACAO");
     const bool aberta = estado.isEmpty() || !QStringLiteral("GICR").contains(estado);
     AtivaDesativaTela(aberta ? 1 : 0);
@@ -138,15 +137,23 @@ void TF_Nota_Avulsa_Detalhe::Q_Item_ServicoAfterOpen()
         TravaNumeracao(NFeTrasmitidaForaSistema());
         TravaClientePorTitulos();
     }
-    // The category chooses the item's taxes: it is fixed once the note has an item.
-    AjustaControleEdicaoBool(edtCategoria, aberta && !comItens);
-    b_categoria->SetEnabled(aberta && !comItens);
-    b_altera_item->SetEnabled(aberta && comItens);
-    b_exclui_item->SetEnabled(aberta && comItens);
+    HabilitaItens();
     if (liberacao == Liberacao::Transferencia)
         HabilitaTransferencia();
     else if (liberacao == Liberacao::Nenhuma)
         HabilitaTudo(false);
+}
+
+void TF_Nota_Avulsa_Detalhe::HabilitaItens()
+{
+    const QString estado = Valor("SITUACAO");
+    const bool aberta = estado.isEmpty() || !QStringLiteral("GICR").contains(estado);
+    const bool comItens = Q_Item_Servico->Active() && !Q_Item_Servico->IsEmpty();
+    // The category chooses the items' taxes: it is fixed once the note has an item.
+    AjustaControleEdicaoBool(edtCategoria, aberta && !comItens);
+    b_categoria->SetEnabled(aberta && !comItens);
+    b_altera_item->SetEnabled(aberta && comItens);
+    b_exclui_item->SetEnabled(aberta && comItens);
 }
 
 void TF_Nota_Avulsa_Detalhe::Q_Item_ServicoAfterPost(db::Query& q)
