@@ -181,6 +181,7 @@ void TF_Nota_Avulsa_Detalhe::FormCreate()
     // The dialogs of the note live as long as the window.
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Item, this);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Tributacao, this);
+    F_Nota_Avulsa_Detalhe_Tributacao->DBEdit1->SetDataSource(DS_Tributacao);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Desconto, this);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Container, this);
 }
@@ -372,7 +373,16 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
  WHERE R.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
  ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER)");
     DS_Titulo_Receber = Fonte(this, Q_Titulo_Receber);
-    Q_Tributacao = Consulta(this, "Q_Tributacao", R"(SELECT T.* FROM TARVO_FIS.TRIBUTACAO_SAIDA T
+    Q_Tributacao = Consulta(this, "Q_Tributacao", R"(SELECT /*PRG# 4488*/ T.SEQUENCIAL_TRIBUTACAO_SAIDA, T.SEQUENCIAL_NOTA_SAIDA,
+       T.CODIGO_NATUREZA_OPERACAO, T.CODIGO_TIPO_IMPOSTO, T.CODIGO_TIPO_TRIBUTACAO, T.BASE_CALCULO, T.ALIQUOTA,
+       T.IMPOSTO_DEBITADO, T.OBSERVACOES, T.ALIQUOTA_ICMS_CORRESP, T.ORIGEM,
+       DECODE(T.CODIGO_TIPO_TRIBUTACAO, 1, 'Tributado', 2, 'Isentas', 3, 'Outras', 5, 'Substituição')
+         DESCRICAO_TIPO_TRIBUTACAO,
+       TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO, N.NOME NOME_NATUREZA_OPERACAO,
+       T.CODIGO_NATUREZA_OPERACAO || ' - ' || N.NOME CODIGO_NOME_NATUREZA_OPERACAO
+  FROM TARVO_FIS.TRIBUTACAO_SAIDA T
+  LEFT JOIN TARVO_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO
+  LEFT JOIN TARVO_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = T.CODIGO_NATUREZA_OPERACAO
  WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
  ORDER BY T.CODIGO_TIPO_IMPOSTO, T.SEQUENCIAL_TRIBUTACAO_SAIDA)");
     Upd_Tributacao = new db::UpdateSql(this);
@@ -380,14 +390,14 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     Upd_Tributacao->ModifySQL = QStringLiteral(R"(UPDATE TARVO_FIS.TRIBUTACAO_SAIDA
    SET CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO,
        CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO, BASE_CALCULO = :BASE_CALCULO, ALIQUOTA = :ALIQUOTA,
-       IMPOSTO_DEBITADO = :IMPOSTO_DEBITADO, OBSERVACOES = :OBSERVACOES
+       IMPOSTO_DEBITADO = :IMPOSTO_DEBITADO, OBSERVACOES = :OBSERVACOES, ALIQUOTA_ICMS_CORRESP = :ALIQUOTA_ICMS_CORRESP
  WHERE SEQUENCIAL_TRIBUTACAO_SAIDA = :OLD_SEQUENCIAL_TRIBUTACAO_SAIDA)");
     Upd_Tributacao->InsertSQL = QStringLiteral(R"(INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA
   (SEQUENCIAL_TRIBUTACAO_SAIDA, SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO,
-   CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO, OBSERVACOES)
+   CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO, OBSERVACOES, ALIQUOTA_ICMS_CORRESP)
 VALUES
   (:SEQUENCIAL_TRIBUTACAO_SAIDA, :SEQUENCIAL_NOTA_SAIDA, :CODIGO_TIPO_IMPOSTO, :CODIGO_TIPO_TRIBUTACAO,
-   :CODIGO_NATUREZA_OPERACAO, :BASE_CALCULO, :ALIQUOTA, :IMPOSTO_DEBITADO, :OBSERVACOES))");
+   :CODIGO_NATUREZA_OPERACAO, :BASE_CALCULO, :ALIQUOTA, :IMPOSTO_DEBITADO, :OBSERVACOES, :ALIQUOTA_ICMS_CORRESP))");
     Upd_Tributacao->DeleteSQL = QStringLiteral(
         "DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_TRIBUTACAO_SAIDA = :OLD_SEQUENCIAL_TRIBUTACAO_SAIDA");
     Q_Tributacao->CachedUpdates = true;
@@ -472,18 +482,21 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                          {"DATA_BAIXA", "Baixa", 90}});
     TabSheetTributacao =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTributacao"), QStringLiteral("Tributação"));
-    b_reprocessa_tributacao = new ui::SpeedButton(TabSheetTributacao, QStringLiteral("b_reprocessa_tributacao"),
-                                                  QStringLiteral("Reprocessar"),
-                                                  QStringLiteral("Gera novamente a tributação da nota"));
-    b_reprocessa_tributacao->SetAlign(ui::Align::alTop);
+    Barra(TabSheetTributacao, "pnlBotoesTributacao",
+          {{&B_Adiciona_Trib, "B_Adiciona_Trib", "Adi&ciona"},
+           {&B_Modifica_Trib, "B_Modifica_Trib", "Modi&fica"},
+           {&B_Exclui_Trib, "B_Exclui_Trib", "Exclu&i"},
+           {&b_reprocessa_tributacao, "b_reprocessa_tributacao", "Re&processar"}});
+    b_reprocessa_tributacao->SetHint(QStringLiteral("Exclui Tributação e Gera Novamente"));
     gridTributacao = Grade(TabSheetTributacao, "gridTributacao", DS_Tributacao,
-                           {{"CODIGO_TIPO_IMPOSTO", "Imposto", 60},
-                            {"CODIGO_TIPO_TRIBUTACAO", "Tributação", 70},
-                            {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60},
-                            {"BASE_CALCULO", "Base de Cálculo", 110, kValor},
-                            {"ALIQUOTA", "Alíquota", 70, kValor},
-                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110, kValor},
-                            {"OBSERVACOES", "Observações", 300}});
+                           {{"CODIGO_NOME_NATUREZA_OPERACAO", "Natureza Operação", 260},
+                            {"DESCRICAO_TIPO_IMPOSTO", "Tipo Imposto", 120},
+                            {"DESCRICAO_TIPO_TRIBUTACAO", "Tipo Tributação", 110},
+                            {"BASE_CALCULO", "Base Cálculo", 110, ",0.00"},
+                            {"ALIQUOTA", "Alíquota", 80, ",0.0000"},
+                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110, ",0.00"}});
+    MenuDosBotoes(this, gridTributacao, "pmTributacao",
+                  {B_Adiciona_Trib, B_Modifica_Trib, B_Exclui_Trib, b_reprocessa_tributacao});
     TabSheetDivergencias =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDivergencias"), QStringLiteral("Divergências"));
     gridDivergencias = Grade(TabSheetDivergencias, "gridDivergencias", DS_Divergencias,

@@ -145,7 +145,10 @@ public:
     ui::DbGrid* gridTitulos;
     ui::TabSheet* TabSheetTributacao;
     ui::DbGrid* gridTributacao;
-    ui::SpeedButton* b_reprocessa_tributacao;
+    ui::SpeedButton* B_Adiciona_Trib;
+    ui::SpeedButton* B_Modifica_Trib;
+    ui::SpeedButton* B_Exclui_Trib;
+    ui::SpeedButton* b_reprocessa_tributacao; // "Re&processar", companies of Brazil only
     ui::TabSheet* TabSheetDivergencias;
     ui::DbGrid* gridDivergencias;
     ui::TabSheet* TabSheetDocumentos; // "Documentos Referenciados"
@@ -208,8 +211,8 @@ public:
     // The discount apportioned, the items read again, the totals and the tax lines.
     void GravacaoItem(bool exclusao);
     void Q_Item_ServicoAfterOpen();
-    // The category and the modify and delete buttons by the note's items and state.
-    void HabilitaItens();
+    // The category and the item buttons by the note's items and state, the tax-line buttons by the line.
+    void HabilitaBotoesListas();
     void Q_Item_ServicoBeforePost(db::Query& q);
     void Q_Item_ServicoAfterPost(db::Query& q);
     void Q_Item_ServicoAfterDelete(db::Query& q);
@@ -230,6 +233,17 @@ public:
     // GeraTributacaoNota unless a caller puts another routine in its place.
     std::function<void(int reprocesso)> GerarTributacaoNota;
     void GeraTributacaoNota(int reprocesso);
+    // The tax-line buttons (TF_Nota_Avulsa_Detalhe_Impostos.cpp): the dialog on Q_Tributacao,
+    // the header saved first; reprocessing saves the header and generates with 1.
+    void B_Adiciona_TribClick();
+    void B_Modifica_TribClick();
+    void B_Exclui_TribClick();
+    void b_reprocessa_tributacaoClick();
+    // An automatic line of an NF-e company is changed only by generating again.
+    void Q_TributacaoAfterScroll();
+    void Q_TributacaoNewRecord(db::Query& q);
+    // The five checks before a tax line is posted; each refusal focuses the dialog's nature.
+    void Q_TributacaoBeforePost(db::Query& q);
     // The header's totals recomputed from its items; the item query ends after its last row.
     void Calcula_Valores();
     // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.

@@ -126,7 +126,7 @@ void TF_Nota_Avulsa_Detalhe::FormShow()
         TravaNumeracao(fora);
         TravaClientePorTitulos();
     }
-    HabilitaItens();
+    HabilitaBotoesListas();
 
     valida_cfop = q.FieldByName(QStringLiteral("VALIDA_CFOP"))->AsInteger();
     edtDescontoValor->SetEnabled(false);

@@ -137,14 +137,14 @@ void TF_Nota_Avulsa_Detalhe::Q_Item_ServicoAfterOpen()
         TravaNumeracao(NFeTrasmitidaForaSistema());
         TravaClientePorTitulos();
     }
-    HabilitaItens();
+    HabilitaBotoesListas();
     if (liberacao == Liberacao::Transferencia)
         HabilitaTransferencia();
     else if (liberacao == Liberacao::Nenhuma)
         HabilitaTudo(false);
 }
 
-void TF_Nota_Avulsa_Detalhe::HabilitaItens()
+void TF_Nota_Avulsa_Detalhe::HabilitaBotoesListas()
 {
     const QString estado = Valor("SITUACAO");
     const bool aberta = estado.isEmpty() || !QStringLiteral("GICR").contains(estado);
@@ -154,6 +154,7 @@ void TF_Nota_Avulsa_Detalhe::HabilitaItens()
     b_categoria->SetEnabled(aberta && !comItens);
     b_altera_item->SetEnabled(aberta && comItens);
     b_exclui_item->SetEnabled(aberta && comItens);
+    Q_TributacaoAfterScroll();
 }
 
 void TF_Nota_Avulsa_Detalhe::Q_Item_ServicoAfterPost(db::Query& q)
