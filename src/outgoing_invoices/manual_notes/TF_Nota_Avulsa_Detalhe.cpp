@@ -366,10 +366,13 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     };
     Q_Item_Servico->AfterDelete = [this](db::Query& q) { Q_Item_ServicoAfterDelete(q); };
     DS_Item_Servico = Fonte(this, Q_Item_Servico);
-    Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO,
-       T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.DATA_BAIXA
+    Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, ES.CODIGO_ESPECIE,
+       T.NUMERO_TITULO, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL,
+       T.VALOR, TARVO_FIN.DATA_LIQUIDACAO(T.SEQUENCIAL_TITULO_RECEBER) DATA_LIQUIDACAO, T.DATA_BAIXA,
+       NVL(T.VALOR, 0) - NVL(T.VALOR_RECEBIDO, 0) VALOR_LIQUIDO, T.CODIGO_TIPO_BAIXA TIPO_BAIXA
   FROM TARVO_FIN.TITULO_RECEBER T
   JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+  LEFT JOIN TARVO_FIN.ESPECIE_TITULO ES ON ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
  WHERE R.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
  ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER)");
     DS_Titulo_Receber = Fonte(this, Q_Titulo_Receber);
@@ -474,12 +477,24 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                        {"REDUCAO_BASE_ICMS", "Redução", 60}});
     MenuDosBotoes(this, gridItens, "pmItens", {b_add_item, b_altera_item, b_exclui_item});
     TabSheetTitulos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTitulos"), QStringLiteral("Títulos"));
+    Barra(TabSheetTitulos, "pnlBotoesTitulos",
+          {{&B_Adiciona_Titulo, "B_Adiciona_Titulo", "A&diciona"},
+           {&B_Modifica_Titulo, "B_Modifica_Titulo", "M&odifica"},
+           {&B_Exclui_Titulo, "B_Exclui_Titulo", "E&xclui"}});
     gridTitulos = Grade(TabSheetTitulos, "gridTitulos", DS_Titulo_Receber,
-                        {{"NUMERO_TITULO", "Título", 100},
-                         {"DATA_EMISSAO", "Emissão", 90},
-                         {"DATA_VENCIMENTO", "Vencimento", 90},
+                        {{"CODIGO_ESPECIE", "Esp.", 40},
+                         {"NUMERO_TITULO", "Título", 90},
+                         {"CODIGO_CLIENTE", "Cliente", 60},
+                         {"CODIGO_EMPENHO", "Empenho", 70},
+                         {"DATA_EMISSAO", "Emissão", 80},
+                         {"DATA_VENCIMENTO", "Vencimento", 80},
+                         {"DATA_VENCIMENTO_ORIGINAL", "Venc. Original", 90},
                          {"VALOR", "Valor", 100, kValor},
-                         {"DATA_BAIXA", "Baixa", 90}});
+                         {"DATA_LIQUIDACAO", "Data Liquidação", 100},
+                         {"DATA_BAIXA", "Data Baixa", 80},
+                         {"VALOR_LIQUIDO", "Valor Baixa", 90, kValor},
+                         {"TIPO_BAIXA", "Tipo Baixa", 70}});
+    MenuDosBotoes(this, gridTitulos, "pmTitulos", {B_Adiciona_Titulo, B_Modifica_Titulo, B_Exclui_Titulo});
     TabSheetTributacao =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTributacao"), QStringLiteral("Tributação"));
     Barra(TabSheetTributacao, "pnlBotoesTributacao",

@@ -143,6 +143,9 @@ public:
     ui::DbGrid* gridItens;
     ui::TabSheet* TabSheetTitulos;
     ui::DbGrid* gridTitulos;
+    ui::SpeedButton* B_Adiciona_Titulo; // "A&diciona"
+    ui::SpeedButton* B_Modifica_Titulo; // "M&odifica", also the grid's double click
+    ui::SpeedButton* B_Exclui_Titulo;   // "E&xclui"
     ui::TabSheet* TabSheetTributacao;
     ui::DbGrid* gridTributacao;
     ui::SpeedButton* B_Adiciona_Trib;
@@ -239,6 +242,16 @@ public:
     void B_Modifica_TribClick();
     void B_Exclui_TribClick();
     void b_reprocessa_tributacaoClick();
+    // The title buttons (TF_Nota_Avulsa_Detalhe_Titulos.cpp): the receivables window opened on
+    // a new title or the current one, the header saved first; the delete takes the links too.
+    void B_Adiciona_TituloClick();
+    void B_Modifica_TituloClick();
+    void B_Exclui_TituloClick();
+    void Q_Titulo_ReceberAfterOpen();
+    // Tells the user when the titles do not sum to the note's total (to the cent, as shown).
+    void Total_Titulo();
+    // A written-off title stays: the message naming it and its date, and the action stops.
+    [[noreturn]] static void RecusaTituloBaixado(const QString& titulo, const QDateTime& baixa);
     // An automatic line of an NF-e company is changed only by generating again.
     void Q_TributacaoAfterScroll();
     void Q_TributacaoNewRecord(db::Query& q);
@@ -308,6 +321,7 @@ private:
     ItemGravado m_itemGravado;
     bool m_restaurandoItem = false;
     void RestauraItem(const ItemGravado& item);
+    void AbreTitulos(bool novo);
     // A step after the item's change was written: a failure takes the change back and re-raises.
     void PassoDoItem(bool exclusao, const std::function<void()>& passo);
     static bool EmEdicao(const db::Query& q);

@@ -150,6 +150,11 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
     B_Exclui_Trib->OnClick = [this] { B_Exclui_TribClick(); };
     b_reprocessa_tributacao->OnClick = [this] { b_reprocessa_tributacaoClick(); };
     gridTributacao->OnDblClick = [this] { B_Modifica_TribClick(); };
+    B_Adiciona_Titulo->OnClick = [this] { B_Adiciona_TituloClick(); };
+    B_Modifica_Titulo->OnClick = [this] { B_Modifica_TituloClick(); };
+    B_Exclui_Titulo->OnClick = [this] { B_Exclui_TituloClick(); };
+    gridTitulos->OnDblClick = [this] { B_Modifica_TituloClick(); };
+    Q_Titulo_Receber->AfterOpen = [this](db::Query&) { Q_Titulo_ReceberAfterOpen(); };
     Q_Tributacao->AfterScroll = [this](db::Query&) { Q_TributacaoAfterScroll(); };
     Q_Tributacao->AfterOpen = [this](db::Query&) { Q_TributacaoAfterScroll(); };
     Q_Tributacao->OnNewRecord = [this](db::Query& q) { Q_TributacaoNewRecord(q); };

@@ -184,10 +184,8 @@ void TF_Nota_Avulsa_Detalhe::TravaNumeracao(bool fora)
 
 void TF_Nota_Avulsa_Detalhe::TravaClientePorTitulos()
 {
+    // Opening the titles locks the client of a note that has any (Q_Titulo_ReceberAfterOpen).
     AbreNaNota(*Q_Titulo_Receber, Nota());
-    const bool livre = Q_Titulo_Receber->IsEmpty() && Valor("SITUACAO") != QLatin1String("I");
-    AjustaControleEdicaoBool(edtCliente, livre);
-    b_cliente->SetEnabled(livre);
 }
 
 void TF_Nota_Avulsa_Detalhe::AplicaCategoria()
