@@ -392,6 +392,12 @@ TEST_F(NotaAvulsaDetalhe, TheHeaderOfADemoNoteWithItemsTitlesAndTaxLines)
         d.PageControl1->setCurrentWidget(d.TabSheetTributacao);
         EXPECT_TRUE(d.b_reprocessa_tributacao->isVisibleTo(&d));
         EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(u"NotaAvulsaDetalheTributacao.png"_s)));
+        d.PageControl1->setCurrentWidget(d.TabSheetTitulos);
+        EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(u"NotaAvulsaDetalheTitulos.png"_s)));
+        // The demo note's titles sum to its total: no warning.
+        dialogs.Clear();
+        d.Total_Titulo();
+        EXPECT_EQ(dialogs.Texts(), QStringList{});
     });
 }
 

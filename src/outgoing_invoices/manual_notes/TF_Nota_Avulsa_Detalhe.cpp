@@ -369,7 +369,7 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, ES.CODIGO_ESPECIE,
        T.NUMERO_TITULO, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL,
        T.VALOR, TARVO_FIN.DATA_LIQUIDACAO(T.SEQUENCIAL_TITULO_RECEBER) DATA_LIQUIDACAO, T.DATA_BAIXA,
-       NVL(T.VALOR, 0) - NVL(T.VALOR_RECEBIDO, 0) VALOR_LIQUIDO, T.CODIGO_TIPO_BAIXA TIPO_BAIXA
+       T.VALOR_RECEBIDO, NVL(T.VALOR, 0) - NVL(T.VALOR_RECEBIDO, 0) VALOR_LIQUIDO, T.CODIGO_TIPO_BAIXA TIPO_BAIXA
   FROM TARVO_FIN.TITULO_RECEBER T
   JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
   LEFT JOIN TARVO_FIN.ESPECIE_TITULO ES ON ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
@@ -459,13 +459,13 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
            {&b_exclui_item, "b_exclui_item", "&Exclui"}});
     // The query's display formats apply (item_nota_servico::FormataCampos).
     gridItens = Grade(TabSheetItens, "gridItens", DS_Item_Servico,
-                      {{"CONTADOR", "Item", 40},
-                       {"DESCRICAO", "Descrição", 220},
+                      {{"CONTADOR", "Item", 40, "0"},
+                       {"DESCRICAO", "Descrição", 240},
                        {"QUANTIDADE", "Quantidade", 80},
                        {"PESO", "Peso", 80},
                        {"VALOR_UNITARIO", "Valor Unitário", 110},
-                       {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 100},
-                       {"DESPESAS_ACESSORIAS", "Despesas Acessórias", 110},
+                       {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 115},
+                       {"DESPESAS_ACESSORIAS", "Despesas Acessórias", 135},
                        {"DESCONTO_VALOR", "Descontos", 80},
                        {"VALOR_TOTAL", "Valor Total", 90},
                        {"CODIGO_NATUREZA_OPERACAO", "CFOP", 50},
@@ -492,7 +492,7 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                          {"VALOR", "Valor", 100, kValor},
                          {"DATA_LIQUIDACAO", "Data Liquidação", 100},
                          {"DATA_BAIXA", "Data Baixa", 80},
-                         {"VALOR_LIQUIDO", "Valor Baixa", 90, kValor},
+                         {"VALOR_RECEBIDO", "Valor Baixa", 90, kValor},
                          {"TIPO_BAIXA", "Tipo Baixa", 70}});
     MenuDosBotoes(this, gridTitulos, "pmTitulos", {B_Adiciona_Titulo, B_Modifica_Titulo, B_Exclui_Titulo});
     TabSheetTributacao =
@@ -504,7 +504,7 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
            {&b_reprocessa_tributacao, "b_reprocessa_tributacao", "Re&processar"}});
     b_reprocessa_tributacao->SetHint(QStringLiteral("Exclui Tributação e Gera Novamente"));
     gridTributacao = Grade(TabSheetTributacao, "gridTributacao", DS_Tributacao,
-                           {{"CODIGO_NOME_NATUREZA_OPERACAO", "Natureza Operação", 260},
+                           {{"CODIGO_NOME_NATUREZA_OPERACAO", "Natureza Operação", 380},
                             {"DESCRICAO_TIPO_IMPOSTO", "Tipo Imposto", 120},
                             {"DESCRICAO_TIPO_TRIBUTACAO", "Tipo Tributação", 110},
                             {"BASE_CALCULO", "Base Cálculo", 110, ",0.00"},
