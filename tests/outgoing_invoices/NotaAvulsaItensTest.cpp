@@ -22,16 +22,10 @@ protected:
     void SetUp() override
     {
         NotaAvulsaDemo::SetUp();
-        db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7005)"_s);
-        dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
+        preparaDetalhe();
     }
-    // Opens the note's header and runs acao in it.
-    void abre(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao)
-    {
-        lista().CkbEmitidas->SetChecked(true);
-        lista().B_Localiza->Click();
-        abreDetalhe(nota, acao);
-    }
+    // Opens the header on the note (in alter mode when its state allows) and runs acao in it.
+    void abre(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao) { abreComEmitidas(nota, acao); }
     // Clicks the item button in the header; acao runs in the item window it opens.
     void itemPeloBotao(TF_Nota_Avulsa_Detalhe&, ui::SpeedButton* botao,
                        const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)

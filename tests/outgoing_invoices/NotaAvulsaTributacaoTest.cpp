@@ -20,15 +20,9 @@ protected:
     void SetUp() override
     {
         NotaAvulsaDemo::SetUp();
-        db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7005)"_s);
-        dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
+        preparaDetalhe();
     }
-    void abre(const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao)
-    {
-        lista().CkbEmitidas->SetChecked(true);
-        lista().B_Localiza->Click();
-        abreDetalhe(7001, acao);
-    }
+    void abre(const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao) { abreComEmitidas(7001, acao); }
     int conta(const QString& sql) { return db.value(sql).toInt(); }
 };
 
