@@ -72,3 +72,15 @@ protected:
     ScriptedDialogs dialogs;
     ModalDriver modal;
 };
+
+// The header's tabs on the demo's notes, prepared as preparaDetalhe does.
+class NotaAvulsaAbas : public NotaAvulsaDemo
+{
+protected:
+    void SetUp() override
+    {
+        NotaAvulsaDemo::SetUp();
+        preparaDetalhe();
+    }
+    int conta(const QString& sql) { return db.value(sql).toInt(); }
+};

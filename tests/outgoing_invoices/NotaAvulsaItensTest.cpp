@@ -16,14 +16,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class NotaAvulsaItens : public NotaAvulsaDemo
+class NotaAvulsaItens : public NotaAvulsaAbas
 {
 protected:
-    void SetUp() override
-    {
-        NotaAvulsaDemo::SetUp();
-        preparaDetalhe();
-    }
     // Opens the header on the note (in alter mode when its state allows) and runs acao in it.
     void abre(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao) { abreComEmitidas(nota, acao); }
     // Clicks the item button in the header; acao runs in the item window it opens.
@@ -52,7 +47,6 @@ protected:
         }
         return true;
     }
-    int conta(const QString& sql) { return db.value(sql).toInt(); }
     QVariant item(int chave, const char* coluna)
     {
         return db.value(u"SELECT %1 FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = %2"_s.arg(

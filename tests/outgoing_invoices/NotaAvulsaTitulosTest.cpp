@@ -14,16 +14,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class NotaAvulsaTitulos : public NotaAvulsaDemo
+class NotaAvulsaTitulos : public NotaAvulsaAbas
 {
 protected:
-    void SetUp() override
-    {
-        NotaAvulsaDemo::SetUp();
-        preparaDetalhe();
-    }
     void abre(const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao) { abreComEmitidas(7001, acao); }
-    int conta(const QString& sql) { return db.value(sql).toInt(); }
     int titulosDaNota()
     {
         return conta(u"SELECT COUNT(*) FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);

@@ -14,16 +14,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class NotaAvulsaTributacao : public NotaAvulsaDemo
+class NotaAvulsaTributacao : public NotaAvulsaAbas
 {
 protected:
-    void SetUp() override
-    {
-        NotaAvulsaDemo::SetUp();
-        preparaDetalhe();
-    }
     void abre(const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao) { abreComEmitidas(7001, acao); }
-    int conta(const QString& sql) { return db.value(sql).toInt(); }
 };
 
 TEST_F(NotaAvulsaTributacao, AnNfeCompanyChangesItsGeneratedLinesOnlyByGeneratingAgain)
