@@ -368,6 +368,16 @@ void RegisterNotaSaida(db::sqlite::PackageRegistry& registry)
     registry.addProcedure(nfe + QStringLiteral("GERA_CANCELAMENTO_TITULO"), QVector<ParamMode>(4, ParamMode::In),
                           [](Engine& engine, QVector<QVariant>& args) { geraCancelamentoTitulo(engine, args); });
 
+    // The day a receivable title was settled: its last receipt once it is received in full.
+    registry.addFunction(QStringLiteral("TARVO_FIN.DATA_LIQUIDACAO"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return scalar(engine, QStringLiteral(R"(SELECT MAX(R.DATA)
+  FROM TARVO_FIN.RECEBIMENTO_FATURA R
+  JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
+ WHERE R.SEQUENCIAL_TITULO_RECEBER = :T AND NVL(T.VALOR_RECEBIDO, 0) >= NVL(T.VALOR, 0))"),
+                                           {{QStringLiteral("T"), args.value(0)}});
+                         });
+
     // The name of an outgoing invoice's nature: that of its first item with one.
     registry.addFunction(QStringLiteral("TARVO_VEN.DESCRICAO_NATUREZA"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {

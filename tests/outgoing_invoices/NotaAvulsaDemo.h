@@ -53,7 +53,34 @@ protected:
         EXPECT_EQ(modal.Pending(), 0);
     }
 
+    // The demo's clients active and the header's close question answered No, as the tests of
+    // the header's tabs need them.
+    void preparaDetalhe()
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7005)"));
+        dialogs.AnswerWhenAsked(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    }
+    // The list read with the issued notes too, then the header opened on the note.
+    void abreComEmitidas(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao)
+    {
+        lista().CkbEmitidas->SetChecked(true);
+        lista().B_Localiza->Click();
+        abreDetalhe(nota, acao);
+    }
+
     TestDb db;
     ScriptedDialogs dialogs;
     ModalDriver modal;
+};
+
+// The header's tabs on the demo's notes, prepared as preparaDetalhe does.
+class NotaAvulsaAbas : public NotaAvulsaDemo
+{
+protected:
+    void SetUp() override
+    {
+        NotaAvulsaDemo::SetUp();
+        preparaDetalhe();
+    }
+    int conta(const QString& sql) { return db.value(sql).toInt(); }
 };

@@ -25,16 +25,10 @@ protected:
     void SetUp() override
     {
         NotaAvulsaDemo::SetUp();
-        db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7005)"_s);
-        dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
+        preparaDetalhe();
     }
     // Opens the header on the note (in alter mode when its state allows) and runs acao in it.
-    void abre(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao)
-    {
-        lista().CkbEmitidas->SetChecked(true);
-        lista().B_Localiza->Click();
-        abreDetalhe(nota, acao);
-    }
+    void abre(int nota, const std::function<void(TF_Nota_Avulsa_Detalhe&)>& acao) { abreComEmitidas(nota, acao); }
     int conta(const QString& sql) { return db.value(sql).toInt(); }
 };
 
@@ -392,6 +386,12 @@ TEST_F(NotaAvulsaDetalhe, TheHeaderOfADemoNoteWithItemsTitlesAndTaxLines)
         d.PageControl1->setCurrentWidget(d.TabSheetTributacao);
         EXPECT_TRUE(d.b_reprocessa_tributacao->isVisibleTo(&d));
         EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(u"NotaAvulsaDetalheTributacao.png"_s)));
+        d.PageControl1->setCurrentWidget(d.TabSheetTitulos);
+        EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(u"NotaAvulsaDetalheTitulos.png"_s)));
+        // The demo note's titles sum to its total: no warning.
+        dialogs.Clear();
+        d.Total_Titulo();
+        EXPECT_EQ(dialogs.Texts(), QStringList{});
     });
 }
 

@@ -26,8 +26,7 @@ protected:
     void SetUp() override
     {
         NotaAvulsaDemo::SetUp();
-        db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE IN (7001, 7005)"_s);
-        dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
+        preparaDetalhe();
     }
     // Opens the note's header and, on it, the item window on the note's item (null: a new item).
     void item(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)

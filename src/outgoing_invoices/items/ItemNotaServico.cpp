@@ -208,4 +208,15 @@ void ExcluiLigacoesExportacao(const QVariant& item)
                          {{QStringLiteral("sequencial_item_nota_servico"), item}});
 }
 
+QString RecusaNatureza(const QString& tipo, const QString& ufEmpresa, const QString& ufNota)
+{
+    if (ufEmpresa == ufNota && tipo != QLatin1String("DE"))
+        return QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!");
+    if (ufNota == QLatin1String("EX") && tipo != QLatin1String("EI"))
+        return QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Exportação/Importação !");
+    if (ufEmpresa != ufNota && tipo != QLatin1String("FE") && ufNota != QLatin1String("EX"))
+        return QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Fora do Estado!");
+    return {};
+}
+
 } // namespace item_nota_servico

@@ -22,5 +22,8 @@ void FormataCampos(db::Query& itens);
 void ValoresIniciais(db::Query& itens, const QVariant& nota);
 // The export links of an item, removed before the item is.
 void ExcluiLigacoesExportacao(const QVariant& item);
+// Why a nature of operation of that type (TIPO_NATUREZA "DE", "FE", "EI") does not fit a note
+// from the company's state to the note's; empty when it fits.
+QString RecusaNatureza(const QString& tipo, const QString& ufEmpresa, const QString& ufNota);
 
 } // namespace item_nota_servico

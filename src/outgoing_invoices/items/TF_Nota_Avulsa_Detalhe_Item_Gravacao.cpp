@@ -1,5 +1,6 @@
 // Saving an item: the complement's ST check, the export links, and the checks and settings the
 // header's items query runs before it posts the row.
+#include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
 #include "framework/RotinasBanco.h"
@@ -79,15 +80,9 @@ bool TF_Nota_Avulsa_Detalhe_Item::VerificaCFOP()
                                           nota.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
                                    .toString()
                                    .trimmed();
-        if (origem == destino && tipo != QLatin1String("DE"))
-            Recusa(QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!"),
-                   ui::mtError, EditCfopVisivel());
-        if (destino == QLatin1String("EX") && tipo != QLatin1String("EI"))
-            Recusa(QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Exportação/Importação !"),
-                   ui::mtError, EditCfopVisivel());
-        if (origem != destino && tipo != QLatin1String("FE") && destino != QLatin1String("EX"))
-            Recusa(QStringLiteral("Não pode utilizar esta Natureza de Operação, pois não é Fora do Estado!"),
-                   ui::mtError, EditCfopVisivel());
+        const QString recusa = item_nota_servico::RecusaNatureza(tipo, origem, destino);
+        if (!recusa.isEmpty())
+            Recusa(recusa, ui::mtError, EditCfopVisivel());
     }
     const QString nome = natureza->FieldByName(QStringLiteral("NOME"))->AsString();
     if (Campo("DESCRICAO_NATUREZA_OPERACAO")->AsString() != nome)
@@ -249,4 +244,7 @@ void TF_Nota_Avulsa_Detalhe_Item::AntesDeGravar()
     OperacaoDief();
 }
 
-void TF_Nota_Avulsa_Detalhe_Item::itemCombustivel() {} // the header's fuel-item check: not yet
+void TF_Nota_Avulsa_Detalhe_Item::itemCombustivel()
+{
+    Cabecalho()->itemCombustivel();
+}

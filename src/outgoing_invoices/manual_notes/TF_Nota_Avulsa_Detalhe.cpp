@@ -21,6 +21,7 @@
 #include <QKeySequence>
 
 #include <algorithm>
+#include <tuple>
 
 QPointer<TF_Nota_Avulsa_Detalhe> F_Nota_Avulsa_Detalhe;
 
@@ -82,6 +83,45 @@ ui::DbGrid* Grade(QWidget* pai, const char* nome, db::DataSource* fonte, std::in
     return g;
 }
 
+// The bar of buttons above a list's grid.
+void Barra(QWidget* pagina, const char* nome,
+           std::initializer_list<std::tuple<ui::SpeedButton**, const char*, const char*>> botoes)
+{
+    auto* barra = new ui::Panel(pagina, QString::fromLatin1(nome));
+    barra->SetBevelOuter(ui::Panel::Bevel::bvNone);
+    barra->resize(pagina->width(), 30);
+    barra->SetAlign(ui::Align::alTop);
+    int x = 4;
+    for (const auto& [botao, objeto, titulo] : botoes) {
+        *botao = new ui::SpeedButton(barra, QString::fromLatin1(objeto), QString::fromUtf8(titulo));
+        (*botao)->SetBounds(x, 3, 100, 24);
+        x += 104;
+    }
+}
+
+// The grid's popup menu: one entry per button, each acting through its button and enabled as
+// the button is when the menu opens.
+void MenuDosBotoes(QWidget* dono, ui::DbGrid* grade, const char* nome, std::initializer_list<ui::SpeedButton*> botoes)
+{
+    auto* menu = new ui::PopupMenu(dono, QString::fromLatin1(nome));
+    QList<std::pair<ui::MenuItem*, ui::SpeedButton*>> itens;
+    for (ui::SpeedButton* b : botoes) {
+        auto* item = new ui::MenuItem(menu, b->objectName() + QStringLiteral("1"), b->Caption());
+        item->OnClick = [b] {
+            if (b->Enabled() && b->isVisibleTo(b->window()))
+                b->Click();
+        };
+        itens.append({item, b});
+    }
+    menu->OnPopup = [itens] {
+        for (const auto& [item, b] : itens) {
+            item->SetEnabled(b->Enabled());
+            item->SetVisible(b->isVisibleTo(b->window()));
+        }
+    };
+    grade->SetPopupMenu(menu);
+}
+
 // A query component of the window, its statement as written here.
 db::Query* Consulta(QObject* dono, const char* nome, const char* sql)
 {
@@ -130,6 +170,7 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
     CriaListas();
     LigaEventos();
     CriaReferencias();
+    GerarTributacaoNota = [this](int reprocesso) { GeraTributacaoNota(reprocesso); };
 }
 
 TF_Nota_Avulsa_Detalhe::~TF_Nota_Avulsa_Detalhe() = default;
@@ -140,6 +181,7 @@ void TF_Nota_Avulsa_Detalhe::FormCreate()
     // The dialogs of the note live as long as the window.
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Item, this);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Tributacao, this);
+    F_Nota_Avulsa_Detalhe_Tributacao->DBEdit1->SetDataSource(DS_Tributacao);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Desconto, this);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Container, this);
 }
@@ -308,26 +350,42 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     Upd_Item_Servico = new db::UpdateSql(this);
     Upd_Item_Servico->setObjectName(QStringLiteral("Upd_Item_Servico"));
     item_nota_servico::ConfiguraConsulta(*Q_Item_Servico, *Upd_Item_Servico);
-    Q_Item_Servico->AfterOpen = [](db::Query& q) { item_nota_servico::FormataCampos(q); };
+    Q_Item_Servico->AfterOpen = [this](db::Query& q) {
+        item_nota_servico::FormataCampos(q);
+        Q_Item_ServicoAfterOpen();
+    };
     Q_Item_Servico->AfterInsert = [this](db::Query& q) {
-        item_nota_servico::ValoresIniciais(q, Nota());
+        if (!m_restaurandoItem)
+            item_nota_servico::ValoresIniciais(q, Nota());
     };
-    Q_Item_Servico->BeforePost = [](db::Query&) {
-        if (F_Nota_Avulsa_Detalhe_Item)
-            F_Nota_Avulsa_Detalhe_Item->AntesDeGravar();
-    };
+    Q_Item_Servico->BeforePost = [this](db::Query& q) { Q_Item_ServicoBeforePost(q); };
+    Q_Item_Servico->AfterPost = [this](db::Query& q) { Q_Item_ServicoAfterPost(q); };
+    Q_Item_Servico->AfterCancel = [this](db::Query&) { gravou = false; };
     Q_Item_Servico->BeforeDelete = [](db::Query& q) {
         item_nota_servico::ExcluiLigacoesExportacao(q.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value());
     };
+    Q_Item_Servico->AfterDelete = [this](db::Query& q) { Q_Item_ServicoAfterDelete(q); };
     DS_Item_Servico = Fonte(this, Q_Item_Servico);
-    Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO,
-       T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.DATA_BAIXA
+    Q_Titulo_Receber = Consulta(this, "Q_Titulo_Receber", R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, ES.CODIGO_ESPECIE,
+       T.NUMERO_TITULO, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL,
+       T.VALOR, TARVO_FIN.DATA_LIQUIDACAO(T.SEQUENCIAL_TITULO_RECEBER) DATA_LIQUIDACAO, T.DATA_BAIXA,
+       T.VALOR_RECEBIDO, NVL(T.VALOR, 0) - NVL(T.VALOR_RECEBIDO, 0) VALOR_LIQUIDO, T.CODIGO_TIPO_BAIXA TIPO_BAIXA
   FROM TARVO_FIN.TITULO_RECEBER T
   JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+  LEFT JOIN TARVO_FIN.ESPECIE_TITULO ES ON ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
  WHERE R.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
  ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER)");
     DS_Titulo_Receber = Fonte(this, Q_Titulo_Receber);
-    Q_Tributacao = Consulta(this, "Q_Tributacao", R"(SELECT T.* FROM TARVO_FIS.TRIBUTACAO_SAIDA T
+    Q_Tributacao = Consulta(this, "Q_Tributacao", R"(SELECT /*PRG# 4488*/ T.SEQUENCIAL_TRIBUTACAO_SAIDA, T.SEQUENCIAL_NOTA_SAIDA,
+       T.CODIGO_NATUREZA_OPERACAO, T.CODIGO_TIPO_IMPOSTO, T.CODIGO_TIPO_TRIBUTACAO, T.BASE_CALCULO, T.ALIQUOTA,
+       T.IMPOSTO_DEBITADO, T.OBSERVACOES, T.ALIQUOTA_ICMS_CORRESP, T.ORIGEM,
+       DECODE(T.CODIGO_TIPO_TRIBUTACAO, 1, 'Tributado', 2, 'Isentas', 3, 'Outras', 5, 'Substituição')
+         DESCRICAO_TIPO_TRIBUTACAO,
+       TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO, N.NOME NOME_NATUREZA_OPERACAO,
+       T.CODIGO_NATUREZA_OPERACAO || ' - ' || N.NOME CODIGO_NOME_NATUREZA_OPERACAO
+  FROM TARVO_FIS.TRIBUTACAO_SAIDA T
+  LEFT JOIN TARVO_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO
+  LEFT JOIN TARVO_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = T.CODIGO_NATUREZA_OPERACAO
  WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA
  ORDER BY T.CODIGO_TIPO_IMPOSTO, T.SEQUENCIAL_TRIBUTACAO_SAIDA)");
     Upd_Tributacao = new db::UpdateSql(this);
@@ -335,14 +393,14 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     Upd_Tributacao->ModifySQL = QStringLiteral(R"(UPDATE TARVO_FIS.TRIBUTACAO_SAIDA
    SET CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO,
        CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO, BASE_CALCULO = :BASE_CALCULO, ALIQUOTA = :ALIQUOTA,
-       IMPOSTO_DEBITADO = :IMPOSTO_DEBITADO, OBSERVACOES = :OBSERVACOES
+       IMPOSTO_DEBITADO = :IMPOSTO_DEBITADO, OBSERVACOES = :OBSERVACOES, ALIQUOTA_ICMS_CORRESP = :ALIQUOTA_ICMS_CORRESP
  WHERE SEQUENCIAL_TRIBUTACAO_SAIDA = :OLD_SEQUENCIAL_TRIBUTACAO_SAIDA)");
     Upd_Tributacao->InsertSQL = QStringLiteral(R"(INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA
   (SEQUENCIAL_TRIBUTACAO_SAIDA, SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO,
-   CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO, OBSERVACOES)
+   CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO, OBSERVACOES, ALIQUOTA_ICMS_CORRESP)
 VALUES
   (:SEQUENCIAL_TRIBUTACAO_SAIDA, :SEQUENCIAL_NOTA_SAIDA, :CODIGO_TIPO_IMPOSTO, :CODIGO_TIPO_TRIBUTACAO,
-   :CODIGO_NATUREZA_OPERACAO, :BASE_CALCULO, :ALIQUOTA, :IMPOSTO_DEBITADO, :OBSERVACOES))");
+   :CODIGO_NATUREZA_OPERACAO, :BASE_CALCULO, :ALIQUOTA, :IMPOSTO_DEBITADO, :OBSERVACOES, :ALIQUOTA_ICMS_CORRESP))");
     Upd_Tributacao->DeleteSQL = QStringLiteral(
         "DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_TRIBUTACAO_SAIDA = :OLD_SEQUENCIAL_TRIBUTACAO_SAIDA");
     Q_Tributacao->CachedUpdates = true;
@@ -395,49 +453,73 @@ SELECT D.ID_NOTA_SAIDA_DOCUMENTOS, 'Terceiro', CASE WHEN LENGTH(D.CHAVE_ACESSO) 
 void TF_Nota_Avulsa_Detalhe::CriaListas()
 {
     TabSheetItens = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetItens"), QStringLiteral("Itens"));
+    Barra(TabSheetItens, "pnlBotoesItens",
+          {{&b_add_item, "b_add_item", "&Adiciona"},
+           {&b_altera_item, "b_altera_item", "&Modifica"},
+           {&b_exclui_item, "b_exclui_item", "&Exclui"}});
+    // The query's display formats apply (item_nota_servico::FormataCampos).
     gridItens = Grade(TabSheetItens, "gridItens", DS_Item_Servico,
-                      {{"CODIGO_PRODUTO", "Produto", 70},
-                       {"DESCRICAO", "Descrição", 260},
-                       {"CODIGO_UNIDADE_MEDIDA", "Un.", 40},
-                       {"QUANTIDADE", "Quantidade", 90, kQuantidade},
-                       {"VALOR_UNITARIO", "Valor Unitário", 100, kValor},
-                       {"VALOR_TOTAL", "Valor Total", 100, kValor},
-                       {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60}});
+                      {{"CONTADOR", "Item", 40, "0"},
+                       {"DESCRICAO", "Descrição", 240},
+                       {"QUANTIDADE", "Quantidade", 80},
+                       {"PESO", "Peso", 80},
+                       {"VALOR_UNITARIO", "Valor Unitário", 110},
+                       {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 115},
+                       {"DESPESAS_ACESSORIAS", "Despesas Acessórias", 135},
+                       {"DESCONTO_VALOR", "Descontos", 80},
+                       {"VALOR_TOTAL", "Valor Total", 90},
+                       {"CODIGO_NATUREZA_OPERACAO", "CFOP", 50},
+                       {"INSS", "INSS", 50},
+                       {"IRRF", "IRRF", 50},
+                       {"ISS", "ISS", 50},
+                       {"IPI", "IPI", 50},
+                       {"ICMS", "ICMS", 60},
+                       {"REDUCAO_BASE_ICMS", "Redução", 60}});
+    MenuDosBotoes(this, gridItens, "pmItens", {b_add_item, b_altera_item, b_exclui_item});
     TabSheetTitulos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTitulos"), QStringLiteral("Títulos"));
+    Barra(TabSheetTitulos, "pnlBotoesTitulos",
+          {{&B_Adiciona_Titulo, "B_Adiciona_Titulo", "A&diciona"},
+           {&B_Modifica_Titulo, "B_Modifica_Titulo", "M&odifica"},
+           {&B_Exclui_Titulo, "B_Exclui_Titulo", "E&xclui"}});
     gridTitulos = Grade(TabSheetTitulos, "gridTitulos", DS_Titulo_Receber,
-                        {{"NUMERO_TITULO", "Título", 100},
-                         {"DATA_EMISSAO", "Emissão", 90},
-                         {"DATA_VENCIMENTO", "Vencimento", 90},
+                        {{"CODIGO_ESPECIE", "Esp.", 40},
+                         {"NUMERO_TITULO", "Título", 90},
+                         {"CODIGO_CLIENTE", "Cliente", 60},
+                         {"CODIGO_EMPENHO", "Empenho", 70},
+                         {"DATA_EMISSAO", "Emissão", 80},
+                         {"DATA_VENCIMENTO", "Vencimento", 80},
+                         {"DATA_VENCIMENTO_ORIGINAL", "Venc. Original", 90},
                          {"VALOR", "Valor", 100, kValor},
-                         {"DATA_BAIXA", "Baixa", 90}});
+                         {"DATA_LIQUIDACAO", "Data Liquidação", 100},
+                         {"DATA_BAIXA", "Data Baixa", 80},
+                         {"VALOR_RECEBIDO", "Valor Baixa", 90, kValor},
+                         {"TIPO_BAIXA", "Tipo Baixa", 70}});
+    MenuDosBotoes(this, gridTitulos, "pmTitulos", {B_Adiciona_Titulo, B_Modifica_Titulo, B_Exclui_Titulo});
     TabSheetTributacao =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetTributacao"), QStringLiteral("Tributação"));
-    b_reprocessa_tributacao = new ui::SpeedButton(TabSheetTributacao, QStringLiteral("b_reprocessa_tributacao"),
-                                                  QStringLiteral("Reprocessar"),
-                                                  QStringLiteral("Gera novamente a tributação da nota"));
-    b_reprocessa_tributacao->SetAlign(ui::Align::alTop);
+    Barra(TabSheetTributacao, "pnlBotoesTributacao",
+          {{&B_Adiciona_Trib, "B_Adiciona_Trib", "Adi&ciona"},
+           {&B_Modifica_Trib, "B_Modifica_Trib", "Modi&fica"},
+           {&B_Exclui_Trib, "B_Exclui_Trib", "Exclu&i"},
+           {&b_reprocessa_tributacao, "b_reprocessa_tributacao", "Re&processar"}});
+    b_reprocessa_tributacao->SetHint(QStringLiteral("Exclui Tributação e Gera Novamente"));
     gridTributacao = Grade(TabSheetTributacao, "gridTributacao", DS_Tributacao,
-                           {{"CODIGO_TIPO_IMPOSTO", "Imposto", 60},
-                            {"CODIGO_TIPO_TRIBUTACAO", "Tributação", 70},
-                            {"CODIGO_NATUREZA_OPERACAO", "CFOP", 60},
-                            {"BASE_CALCULO", "Base de Cálculo", 110, kValor},
-                            {"ALIQUOTA", "Alíquota", 70, kValor},
-                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110, kValor},
-                            {"OBSERVACOES", "Observações", 300}});
+                           {{"CODIGO_NOME_NATUREZA_OPERACAO", "Natureza Operação", 380},
+                            {"DESCRICAO_TIPO_IMPOSTO", "Tipo Imposto", 120},
+                            {"DESCRICAO_TIPO_TRIBUTACAO", "Tipo Tributação", 110},
+                            {"BASE_CALCULO", "Base Cálculo", 110, ",0.00"},
+                            {"ALIQUOTA", "Alíquota", 80, ",0.0000"},
+                            {"IMPOSTO_DEBITADO", "Imposto Debitado", 110, ",0.00"}});
+    MenuDosBotoes(this, gridTributacao, "pmTributacao",
+                  {B_Adiciona_Trib, B_Modifica_Trib, B_Exclui_Trib, b_reprocessa_tributacao});
     TabSheetDivergencias =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDivergencias"), QStringLiteral("Divergências"));
     gridDivergencias = Grade(TabSheetDivergencias, "gridDivergencias", DS_Divergencias,
                              {{"DESCRICAO", "Descrição", 420}, {"VALOR_A", "Valor A", 200}, {"VALOR_B", "Valor B", 200}});
     TabSheetDocumentos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDocumentos"),
                                           QStringLiteral("Documentos Referenciados"));
-    auto* barraDocumentos = new ui::Panel(TabSheetDocumentos, QStringLiteral("pnlBotoesDocumentos"));
-    barraDocumentos->resize(width(), 30);
-    barraDocumentos->SetAlign(ui::Align::alTop);
-    b_add_documento = new ui::SpeedButton(barraDocumentos, QStringLiteral("b_add_documento"), QStringLiteral("Adicionar"));
-    b_add_documento->SetBounds(4, 3, 90, 24);
-    b_exclui_documento =
-        new ui::SpeedButton(barraDocumentos, QStringLiteral("b_exclui_documento"), QStringLiteral("Excluir"));
-    b_exclui_documento->SetBounds(98, 3, 90, 24);
+    Barra(TabSheetDocumentos, "pnlBotoesDocumentos",
+          {{&b_add_documento, "b_add_documento", "Adicionar"}, {&b_exclui_documento, "b_exclui_documento", "Excluir"}});
     gridDocumentos = Grade(TabSheetDocumentos, "gridDocumentos", DS_NotaSaidaDocumentos,
                            {{"TIPO", "Tipo", 70},
                             {"MODELO", "Mod.", 40},
@@ -449,19 +531,10 @@ void TF_Nota_Avulsa_Detalhe::CriaListas()
                             {"VALOR_TOTAL", "Valor Total", 100, kValor},
                             {"CHAVE_ACESSO", "Chave de Acesso", 320}});
     TabSheetContainer = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetContainer"), QStringLiteral("Container"));
-    auto* barraContainer = new ui::Panel(TabSheetContainer, QStringLiteral("pnlBotoesContainer"));
-    barraContainer->resize(width(), 30);
-    barraContainer->SetAlign(ui::Align::alTop);
-    b_add_container = new ui::SpeedButton(barraContainer, QStringLiteral("b_add_container"), QStringLiteral("Adicionar"));
-    b_altera_container =
-        new ui::SpeedButton(barraContainer, QStringLiteral("b_altera_container"), QStringLiteral("Modificar"));
-    b_exclui_container =
-        new ui::SpeedButton(barraContainer, QStringLiteral("b_exclui_container"), QStringLiteral("Excluir"));
-    int x = 4;
-    for (ui::SpeedButton* b : {b_add_container, b_altera_container, b_exclui_container}) {
-        b->SetBounds(x, 3, 90, 24);
-        x += 94;
-    }
+    Barra(TabSheetContainer, "pnlBotoesContainer",
+          {{&b_add_container, "b_add_container", "Adicionar"},
+           {&b_altera_container, "b_altera_container", "Modificar"},
+           {&b_exclui_container, "b_exclui_container", "Excluir"}});
     gridContainer = Grade(TabSheetContainer, "gridContainer", DS_Container,
                           {{"NUMERO_OS", "Número OS", 140}, {"NUMERO_CONTAINER", "Número Container", 160},
                            {"TIPO_CONTAINER", "Tipo Container", 110}});

@@ -5,6 +5,7 @@
 #include "framework/TF_DetailGrid2.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 
 namespace db {
@@ -142,9 +143,15 @@ public:
     ui::DbGrid* gridItens;
     ui::TabSheet* TabSheetTitulos;
     ui::DbGrid* gridTitulos;
+    ui::SpeedButton* B_Adiciona_Titulo; // "A&diciona"
+    ui::SpeedButton* B_Modifica_Titulo; // "M&odifica", also the grid's double click
+    ui::SpeedButton* B_Exclui_Titulo;   // "E&xclui"
     ui::TabSheet* TabSheetTributacao;
     ui::DbGrid* gridTributacao;
-    ui::SpeedButton* b_reprocessa_tributacao;
+    ui::SpeedButton* B_Adiciona_Trib;
+    ui::SpeedButton* B_Modifica_Trib;
+    ui::SpeedButton* B_Exclui_Trib;
+    ui::SpeedButton* b_reprocessa_tributacao; // "Re&processar", companies of Brazil only
     ui::TabSheet* TabSheetDivergencias;
     ui::DbGrid* gridDivergencias;
     ui::TabSheet* TabSheetDocumentos; // "Documentos Referenciados"
@@ -197,6 +204,24 @@ public:
     void Q_ContainerBeforePost();
     // Deletes the chosen referenced document after the question.
     void b_exclui_documentoClick();
+    // The "Itens" tab (TF_Nota_Avulsa_Detalhe_Itens.cpp): the add, modify and delete buttons (and
+    // the grid's double click) open the item window; its save runs GravacaoItem in its transaction.
+    ui::SpeedButton* b_add_item;
+    ui::SpeedButton* b_altera_item;
+    ui::SpeedButton* b_exclui_item;
+    enum class AcaoItem { Adiciona, Modifica, Exclui };
+    void b_add_itemClick(AcaoItem acao);
+    // The discount apportioned, the items read again, the totals and the tax lines.
+    void GravacaoItem(bool exclusao);
+    void Q_Item_ServicoAfterOpen();
+    // The category and the item buttons by the note's items and state, the tax-line buttons by the line.
+    void HabilitaBotoesListas();
+    void Q_Item_ServicoBeforePost(db::Query& q);
+    void Q_Item_ServicoAfterPost(db::Query& q);
+    void Q_Item_ServicoAfterDelete(db::Query& q);
+    // The ANP product of a fuel nature's item; refuses (after its message) a product without one.
+    void itemCombustivel();
+
     // The search of a coded field; the chosen value goes in and the field's exit runs.
     void Pesquisa(ui::DBEdit* edit, const char* campo);
     // The note's tax lines, generated when a company of Brazil has none.
@@ -207,9 +232,31 @@ public:
     // Number, species and series of the category (true: a document without fiscal validity), given
     // by the list's numbering (TF_Nota_Avulsa::ValidarCategoria_ComValidacao / _SemValidacao).
     std::function<void(bool semValidadeFiscal)> AtribuiNumeracao;
-    // The note's tax lines generated again (1: reprocessing), by the tax-line work; unset until
-    // it is connected, the lines stay as they are.
+    // The note's tax lines generated again (1: asked for by the user, 0: after an item change);
+    // GeraTributacaoNota unless a caller puts another routine in its place.
     std::function<void(int reprocesso)> GerarTributacaoNota;
+    void GeraTributacaoNota(int reprocesso);
+    // The tax-line buttons (TF_Nota_Avulsa_Detalhe_Impostos.cpp): the dialog on Q_Tributacao,
+    // the header saved first; reprocessing saves the header and generates with 1.
+    void B_Adiciona_TribClick();
+    void B_Modifica_TribClick();
+    void B_Exclui_TribClick();
+    void b_reprocessa_tributacaoClick();
+    // The title buttons (TF_Nota_Avulsa_Detalhe_Titulos.cpp): the receivables window opened on
+    // a new title or the current one, the header saved first; the delete takes the links too.
+    void B_Adiciona_TituloClick();
+    void B_Modifica_TituloClick();
+    void B_Exclui_TituloClick();
+    void Q_Titulo_ReceberAfterOpen();
+    // Tells the user when the titles do not sum to the note's total (to the cent, as shown).
+    void Total_Titulo();
+    // A written-off title stays: the message naming it and its date, and the action stops.
+    [[noreturn]] static void RecusaTituloBaixado(const QString& titulo, const QDateTime& baixa);
+    // An automatic line of an NF-e company is changed only by generating again.
+    void Q_TributacaoAfterScroll();
+    void Q_TributacaoNewRecord(db::Query& q);
+    // The five checks before a tax line is posted; each refusal focuses the dialog's nature.
+    void Q_TributacaoBeforePost(db::Query& q);
     // The header's totals recomputed from its items; the item query ends after its last row.
     void Calcula_Valores();
     // Leaving the accessory expenses: the discount apportioned, the tax lines, the totals.
@@ -265,6 +312,21 @@ public:
     void MostraCorpo();
 
 private:
+    // The item row as the last post left it, to be put back when the save's chain fails.
+    struct ItemGravado
+    {
+        bool novo = false;
+        QVariantMap valores;
+    };
+    ItemGravado m_itemGravado;
+    bool m_restaurandoItem = false;
+    void RestauraItem(const ItemGravado& item);
+    void AbreTitulos(bool novo);
+    // A step after the item's change was written: a failure takes the change back and re-raises.
+    void PassoDoItem(bool exclusao, const std::function<void()>& passo);
+    static bool EmEdicao(const db::Query& q);
+    // Reopens a query of the note on its key.
+    static void AbreNaNota(db::Query& q, const QVariant& nota);
     QVariant Nota() const;
     QString Valor(const char* campo) const;
     int ParametroInteiro(const char* coluna) const;

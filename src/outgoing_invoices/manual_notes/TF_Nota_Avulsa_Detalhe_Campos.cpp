@@ -11,16 +11,12 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
 #include <tuple>
 
 namespace {
-
-bool EmEdicao(const db::Query& q)
-{
-    return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
-}
 
 // A coded field's description, looked up by its key (null when nothing matches).
 struct Descricao
@@ -145,11 +141,28 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
         TeclaPesquisa(edit, botao, true);
     }
     b_exclui_documento->OnClick = [this] { b_exclui_documentoClick(); };
+    b_add_item->OnClick = [this] { b_add_itemClick(AcaoItem::Adiciona); };
+    b_altera_item->OnClick = [this] { b_add_itemClick(AcaoItem::Modifica); };
+    b_exclui_item->OnClick = [this] { b_add_itemClick(AcaoItem::Exclui); };
+    gridItens->OnDblClick = [this] { b_add_itemClick(AcaoItem::Modifica); };
+    B_Adiciona_Trib->OnClick = [this] { B_Adiciona_TribClick(); };
+    B_Modifica_Trib->OnClick = [this] { B_Modifica_TribClick(); };
+    B_Exclui_Trib->OnClick = [this] { B_Exclui_TribClick(); };
+    b_reprocessa_tributacao->OnClick = [this] { b_reprocessa_tributacaoClick(); };
+    gridTributacao->OnDblClick = [this] { B_Modifica_TribClick(); };
+    B_Adiciona_Titulo->OnClick = [this] { B_Adiciona_TituloClick(); };
+    B_Modifica_Titulo->OnClick = [this] { B_Modifica_TituloClick(); };
+    B_Exclui_Titulo->OnClick = [this] { B_Exclui_TituloClick(); };
+    gridTitulos->OnDblClick = [this] { B_Modifica_TituloClick(); };
+    Q_Titulo_Receber->AfterOpen = [this](db::Query&) { Q_Titulo_ReceberAfterOpen(); };
+    Q_Tributacao->AfterScroll = [this](db::Query&) { Q_TributacaoAfterScroll(); };
+    Q_Tributacao->AfterOpen = [this](db::Query&) { Q_TributacaoAfterScroll(); };
+    Q_Tributacao->OnNewRecord = [this](db::Query& q) { Q_TributacaoNewRecord(q); };
+    Q_Tributacao->BeforePost = [this](db::Query& q) { Q_TributacaoBeforePost(q); };
     // The dialogs these buttons open come with their own work; until then the user is told.
     const std::pair<ui::SpeedButton*, const char*> ausentes[] = {
         {b_fecha, "O fechamento e a reabertura da nota"},
         {b_cancela, "O cancelamento da nota"},
-        {b_reprocessa_tributacao, "O reprocessamento da tributação"},
         {b_add_documento, "A inclusão de documentos referenciados"},
         {b_add_container, "A inclusão de containers"},
         {b_altera_container, "A alteração de containers"},

@@ -15,19 +15,6 @@
 
 namespace {
 
-bool EmEdicao(const db::Query& q)
-{
-    return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
-}
-
-// Reopens a query of the note on its key.
-void AbreNaNota(db::Query& q, const QVariant& nota)
-{
-    q.Close();
-    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value = nota;
-    q.Open();
-}
-
 // Writes a value only when it changes it, so that showing a note does not mark it as altered.
 void Atribui(db::Field* campo, const QVariant& valor)
 {
@@ -139,6 +126,7 @@ void TF_Nota_Avulsa_Detalhe::FormShow()
         TravaNumeracao(fora);
         TravaClientePorTitulos();
     }
+    HabilitaBotoesListas();
 
     valida_cfop = q.FieldByName(QStringLiteral("VALIDA_CFOP"))->AsInteger();
     edtDescontoValor->SetEnabled(false);
@@ -196,10 +184,8 @@ void TF_Nota_Avulsa_Detalhe::TravaNumeracao(bool fora)
 
 void TF_Nota_Avulsa_Detalhe::TravaClientePorTitulos()
 {
+    // Opening the titles locks the client of a note that has any (Q_Titulo_ReceberAfterOpen).
     AbreNaNota(*Q_Titulo_Receber, Nota());
-    const bool livre = Q_Titulo_Receber->IsEmpty() && Valor("SITUACAO") != QLatin1String("I");
-    AjustaControleEdicaoBool(edtCliente, livre);
-    b_cliente->SetEnabled(livre);
 }
 
 void TF_Nota_Avulsa_Detalhe::AplicaCategoria()

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool EmEdicao(const db::Query& q)
-{
-    return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
-}
-
 bool Vazio(const QString& texto)
 {
     return texto.trimmed().isEmpty();
