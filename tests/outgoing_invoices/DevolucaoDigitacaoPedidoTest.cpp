@@ -6,11 +6,14 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "outgoing_invoices/returns/TF_DevolucaoDigitacaoPedido.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoriaAssistente.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
+#include "platform/db/sqlite/Engine.h"
 #include "platform/ui/DbControls.h"
 
 #include <QDate>
@@ -169,6 +172,44 @@ TEST_F(PedidoDevolucao, WritesANumberedOrdersOccurrenceWithItsFirstSaveOnly)
     Novo();
     w().GravaPedido();
     EXPECT_EQ(ocorrencias(), 1);
+}
+
+TEST_F(PedidoDevolucao, ReadsTheSettingsOfTheCompanyAndTheRightsOfTheUsersOwnName)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = 3, FILTRO_DIGITACAO_PEDIDO = 'E', "
+                           "HABILITA_CRITERIO_FATURAMENTO = 1, TABELA_PRECO_DESCENTRALIZADA = 0 WHERE CODIGO_EMPRESA = 2"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET TABELA_PRECO_DESCENTRALIZADA = 1 WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET LIMITE_ITENS_PEDIDO = 30"));
+    // "A_B" is the user; "AXB" would match a LIKE on the name, and is an agent.
+    auto* engine = db.session().engine();
+    engine->createUser(QStringLiteral("A_B"), QStringLiteral("x"));
+    engine->setUser(QStringLiteral("A_B"),
+                    db.value(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = 'A_B'")).toInt());
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (14101, 14101, 'Agente X')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, NOME_FANTASIA, "
+                           "TIPO_AGENTE) VALUES (141, 14101, 'Agente X', 'S')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, ID_ENTIDADE, VISUALIZAR_PEDIDOS, "
+                           "ALTERAR_PEDIDOS) VALUES (14101, 'AXB', 14101, 1, 1)"));
+    devolucao::ConfiguracaoPedido c = devolucao::LeConfiguracaoPedido(2, 1);
+    EXPECT_EQ(c.filtroCategoria, 3);
+    EXPECT_EQ(c.filtroDigitacao, QStringLiteral("E"));
+    EXPECT_TRUE(c.tabelaPorEmpresa); // of the order's company
+    EXPECT_TRUE(c.criterioFaturamento);
+    EXPECT_EQ(c.limiteItens, 30);
+    EXPECT_EQ(c.visualizarPedidos, 0);
+    EXPECT_EQ(c.alterarPedidos, 0);
+    EXPECT_FALSE(c.representanteDigitando);
+
+    // The user's own row, typed with other case and blanks, is read.
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, ID_ENTIDADE, VISUALIZAR_PEDIDOS, "
+                           "ALTERAR_PEDIDOS) VALUES (14102, ' a_b ', 14101, 1, 0)"));
+    c = devolucao::LeConfiguracaoPedido(2, 2);
+    EXPECT_FALSE(c.tabelaPorEmpresa);
+    EXPECT_EQ(c.visualizarPedidos, 1);
+    EXPECT_EQ(c.alterarPedidos, 0);
+    EXPECT_TRUE(c.representanteDigitando);
+    EXPECT_EQ(c.codigoRepresentante.toInt(), 141);
+    EXPECT_EQ(c.tipoRepresentante, QStringLiteral("S"));
 }
 
 } // namespace
