@@ -15,8 +15,10 @@
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/Engine.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Form.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +30,32 @@ protected:
     {
         database::LoadDemo(db.session());
         database::LoadOutgoingInvoiceDemo(db.session());
+        // Customer 7001 of agent 9, in region 1 and a situation allowing condition "3060", and
+        // the agent's price table number 10.
+        for (const char* sql : {
+                 "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (14109, 14109, 'Agente Nove')",
+                 "INSERT INTO TARVO_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, NOME_FANTASIA, VENDA_PADRAO) "
+                 "VALUES (9, 14109, 'Agente Nove', 'T')",
+                 "INSERT INTO TARVO_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, NOME_FANTASIA) "
+                 "VALUES (8, 14109, 'Agente Oito')",
+                 "INSERT INTO TARVO_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (7001, 9)",
+                 "INSERT INTO TARVO_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'Centro-Oeste')",
+                 "INSERT INTO TARVO_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, DESCRICAO) VALUES (1, 'Liberado')",
+                 "UPDATE TARVO_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = 1, SEQUENCIAL_SITUACAO_CLIENTE = 1 "
+                 "WHERE CODIGO_CLIENTE = 7001",
+                 "INSERT INTO TARVO_FIN.CONDICAO_SITUACAO (SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_CONDICAO_PAGAMENTO) "
+                 "VALUES (1, 7001)",
+                 "INSERT INTO TARVO_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
+                 "DESCRICAO) VALUES (14102, '0', 'À vista')",
+                 "INSERT INTO TARVO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DESCRICAO, NUMERO_TABELA, CODIGO_EMPRESA) "
+                 "VALUES (14101, 'Tabela 10', 10, 2)",
+                 "INSERT INTO TARVO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DESCRICAO, NUMERO_TABELA, CODIGO_EMPRESA) "
+                 "VALUES (14103, 'Tabela 11', 11, 2)",
+                 "INSERT INTO TARVO_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
+                 "VALUES (14101, 9)",
+                 "INSERT INTO TARVO_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
+                 "VALUES (14103, 8)"})
+            db.exec(QString::fromUtf8(sql));
         ui::CreateForm(F_DevolucaoMercadoria);
         F_DevolucaoMercadoria->DBLookupComboBox1->SetKeyValue(2);
         ui::CreateForm(F_DevolucaoMercadoriaAssistente);
@@ -54,6 +82,20 @@ protected:
         Abre(7801);
         pedido().Append();
         pedido().FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsInteger = 7001;
+        pedido().FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->AsInteger = 9;
+        pedido().FieldByName(QStringLiteral("NUMERO_TABELA"))->AsInteger = 10;
+        pedido().FieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"))->AsString = QStringLiteral("3060");
+    }
+    // Posts the order; the text of the refusal, empty when it posted.
+    QString Posta()
+    {
+        dialogs.Clear();
+        try {
+            pedido().Post();
+        } catch (const platform::Abort&) {
+            return dialogs.LastText().isEmpty() ? QStringLiteral("(sem mensagem)") : dialogs.LastText();
+        }
+        return QString();
     }
     double ocorrencias() { return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.OCORRENCIA_PEDIDO")).toDouble(); }
 
@@ -161,6 +203,7 @@ TEST_F(PedidoDevolucao, WritesANumberedOrdersOccurrenceWithItsFirstSaveOnly)
                   .toString(),
               devolucao::NumeroChave(chave) + QStringLiteral("/2/0/0"));
     // Saving the same order again adds none.
+    dialogs.AnswerWhenAsked(ui::mrYes, QStringLiteral("Já existe pedido para este Cliente nesta mesma data! Deseja continuar?"));
     Abre(chave);
     pedido().Edit();
     pedido().FieldByName(QStringLiteral("OBSERVACAO"))->AsString = QStringLiteral("x");
@@ -210,6 +253,147 @@ TEST_F(PedidoDevolucao, ReadsTheSettingsOfTheCompanyAndTheRightsOfTheUsersOwnNam
     EXPECT_TRUE(c.representanteDigitando);
     EXPECT_EQ(c.codigoRepresentante.toInt(), 141);
     EXPECT_EQ(c.tipoRepresentante, QStringLiteral("S"));
+}
+
+const QString kMesmoDia = QStringLiteral("Já existe pedido para este Cliente nesta mesma data! Deseja continuar?");
+
+TEST_F(PedidoDevolucao, RefusesAnOrderBreakingTheSalesRules)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> prepara;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"valid", [] {}, QString()},
+        {"blocked customer",
+         [&] {
+             db.exec(QStringLiteral("INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, "
+                                    "DATA, TIPO) VALUES (1, 7001, SYSDATE - 1, 'B')"));
+         },
+         QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!")},
+        {"customer of another agent",
+         [&] { pedido().FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->AsInteger = 8; },
+         QStringLiteral("Esse Cliente não é desse Representante!")},
+        {"no region on customer and order",
+         [&] { db.exec(QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 7001")); },
+         QStringLiteral(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe "
+                        "uma região \r na tela de seleção de pedidos.")},
+        {"price table of another agent", [&] { pedido().FieldByName(QStringLiteral("NUMERO_TABELA"))->AsInteger = 11; },
+         QStringLiteral("Essa Tabela de Preço não pertence a este Representante!")},
+        {"price table of another company",
+         [&] {
+             w().contextoPedido.tabelaPorEmpresa = true;
+             db.exec(QStringLiteral("UPDATE TARVO_VEN.TABELA_PRECO SET CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 14101"));
+         },
+         QStringLiteral("Essa Tabela de Preço não pertence a este Representante!")},
+        {"condition not allowed",
+         [&] { pedido().FieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"))->AsString = QStringLiteral("0"); },
+         QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!")},
+        {"same-day order answered No",
+         [&] {
+             db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO) "
+                                    "VALUES (14150, 7001, SYSDATE, 'A')"));
+             dialogs.Answer(ui::mrNo, kMesmoDia);
+         },
+         kMesmoDia},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.session().StartTransaction();
+        w().contextoPedido = {};
+        Novo();
+        c.prepara();
+        EXPECT_EQ(Posta(), c.texto);
+        if (pedido().State() != db::DataSetState::Browse)
+            pedido().Cancel();
+        pedido().CancelUpdates();
+        db.session().Rollback();
+    }
+    // A block lifted later no longer counts.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO) "
+                           "VALUES (1, 7001, SYSDATE - 2, 'B')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO) "
+                           "VALUES (2, 7001, SYSDATE - 1, 'D')"));
+    Novo();
+    EXPECT_EQ(Posta(), QString());
+}
+
+TEST_F(PedidoDevolucao, CompletesTheRegionSectionAndListOnPost)
+{
+    db.exec(QStringLiteral("DELETE FROM TARVO.CLAUSULA_IN"));
+    Novo();
+    pedido().FieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))->AsInteger = 0;
+    pedido().FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->AsInteger = 5; // the customer has no sections
+    pedido().FieldByName(QStringLiteral("ID_EQUIPE_VENDA"))->AsInteger = 41;    // not entered by team
+    ASSERT_EQ(Posta(), QString());
+    EXPECT_EQ(campo("SEQUENCIAL_REGIAO_VENDA"), QStringLiteral("1"));
+    EXPECT_TRUE(campo("ID_SECAO_COMERCIAL").isEmpty());
+    EXPECT_TRUE(campo("ID_EQUIPE_VENDA").isEmpty());
+    EXPECT_EQ(campo("FORMA_PEDIDO"), QStringLiteral("T"));
+    EXPECT_EQ(campo("SEQUENCIAL_TABELA_PRECO"), QStringLiteral("14101"));
+    EXPECT_EQ(campo("SEQUENCIAL_CONDICAO_PAGAMENTO"), QStringLiteral("7001"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0")).toInt(), 1);
+
+    // A customer with sections keeps only one of its own.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.SECAO_COMERCIAL_CLIENTE (ID_SECAO_COMERCIAL, CODIGO_CLIENTE) VALUES (6, 7001)"));
+    pedido().Edit();
+    pedido().FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->AsInteger = 5;
+    EXPECT_EQ(Posta(), QStringLiteral("Seção inválida para o cliente informado !"));
+    pedido().FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->AsInteger = 6;
+    EXPECT_EQ(Posta(), QString());
+    EXPECT_EQ(campo("ID_SECAO_COMERCIAL"), QStringLiteral("6"));
+}
+
+TEST_F(PedidoDevolucao, TakesTheUsersOnlySalesTeamAndNamesTheUserOtherwise)
+{
+    const QString usuario = db.value(QStringLiteral("SELECT USER FROM DUAL")).toString();
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES "
+                           "(41, 'E41', 'Equipe Norte')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES "
+                           "(42, 'E42', 'Equipe Sul')"));
+    QString focado;
+    const auto novo = [&](const QString& equipe) {
+        Novo();
+        w().contextoPedido.filtroDigitacao = QStringLiteral("E");
+        w().contextoPedido.foca = [&](const QString& campo) { focado = campo; };
+        focado.clear();
+        if (!equipe.isEmpty())
+            pedido().FieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->AsString = equipe;
+    };
+    const QString nenhuma = QStringLiteral("O usuário \"%1\" não possui permissão de cadastro de pedidos\nem nenhuma Equipe de "
+                                           "Venda. Complemente o cadastro de Equipe de Vendas por usuários.")
+                                .arg(usuario);
+    novo(QString());
+    EXPECT_EQ(Posta(), nenhuma);
+    pedido().Cancel();
+
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME) VALUES (42, USER)"));
+    dialogs.AnswerWhenAsked(ui::mrYes, kMesmoDia);
+    novo(QString());
+    ASSERT_EQ(Posta(), QString());
+    EXPECT_EQ(campo("ID_EQUIPE_VENDA") + campo("CODIGO_EQUIPE_VENDA") + campo("DESCRICAO_EQUIPE_VENDA"),
+              QStringLiteral("42E42Equipe Sul"));
+    pedido().CancelUpdates();
+
+    novo(QStringLiteral("E41"));
+    EXPECT_EQ(Posta(), QStringLiteral("O usuário \"%1\" não possui permissão de cadastro de pedidos\nna Equipe de Venda "
+                                      "informada ou a equipe de venda não existe.\n\nInforme uma Equipe de Venda válida!")
+                           .arg(usuario));
+    EXPECT_EQ(focado, QStringLiteral("CODIGO_EQUIPE_VENDA"));
+    pedido().Cancel();
+
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME) VALUES (41, USER)"));
+    novo(QString());
+    EXPECT_EQ(Posta(), QStringLiteral("O usuário \"%1\" possui permissão de cadastro de pedidos \nem várias Equipes de "
+                                      "Vendas. Informe a Equipe de Vendas para continuar.")
+                           .arg(usuario));
+    EXPECT_EQ(focado, QStringLiteral("CODIGO_EQUIPE_VENDA"));
+    pedido().Cancel();
+    novo(QStringLiteral("E41"));
+    EXPECT_EQ(Posta(), QString());
+    EXPECT_EQ(campo("ID_EQUIPE_VENDA"), QStringLiteral("41"));
 }
 
 } // namespace

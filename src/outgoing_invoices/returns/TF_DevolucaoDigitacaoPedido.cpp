@@ -92,6 +92,10 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     vRepresentanteDigitando = configuracao.representanteDigitando;
     vCodigoRepresentanteConectado = configuracao.codigoRepresentante;
     vTipoRepresentante = configuracao.tipoRepresentante;
+    assistente.contextoPedido.filtroDigitacao = configuracao.filtroDigitacao;
+    assistente.contextoPedido.filtroCategoria = configuracao.filtroCategoria;
+    assistente.contextoPedido.tabelaPorEmpresa = configuracao.tabelaPorEmpresa;
+    assistente.contextoPedido.visualizarPedidos = configuracao.visualizarPedidos;
     Q_VerificaPermissao->Close();
     Q_VerificaPermissao->Open();
 }

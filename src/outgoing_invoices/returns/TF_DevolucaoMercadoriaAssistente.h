@@ -5,6 +5,7 @@
 // with its shipped boxes, a payable title or a new receivable title. It reads the return from
 // the goods-return window's global and writes its results back there. Every step that writes
 // commits once or not at all.
+#include "outgoing_invoices/returns/ValidacaoPedido.h"
 #include "platform/ui/Form.h"
 
 #include <QPointer>
@@ -140,6 +141,8 @@ public:
     // the same unit of work as its first save.
     void NovoPedido();
     void GravaPedido();
+    // What the order's checks before post take from the window editing it.
+    devolucao::ContextoPedido contextoPedido;
 
     // The page showing.
     int PaginaAtual() const;

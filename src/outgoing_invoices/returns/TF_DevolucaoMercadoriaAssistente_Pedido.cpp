@@ -116,6 +116,7 @@ VALUES (:id_ocorrencia_pedido, :sequencial_pedido, :codigo_empresa, SYSDATE, 0, 
         q.FieldByName(QStringLiteral("TOTAL_PESO"))->DisplayFormat = QStringLiteral(",0.0");
     };
     Q_Pedido->AfterInsert = [this](db::Query&) { NovoPedido(); };
+    Q_Pedido->BeforePost = [this](db::Query& q) { devolucao::ValidaPedido(q, contextoPedido); };
 }
 
 void TF_DevolucaoMercadoriaAssistente::NovoPedido()
