@@ -54,7 +54,13 @@ protected:
                  "INSERT INTO TARVO_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
                  "VALUES (14101, 9)",
                  "INSERT INTO TARVO_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
-                 "VALUES (14103, 8)"})
+                 "VALUES (14103, 8)",
+                 // Category 701 is the agent's; the agent sells by species 3001 (the customer's is 3002).
+                 "INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE) "
+                 "VALUES (701, 9)",
+                 "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA_REPRES (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA) VALUES (9, 3001)",
+                 "INSERT INTO TARVO_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, PADRAO) "
+                 "VALUES (7001, 3002, 1)"})
             db.exec(QString::fromUtf8(sql));
         ui::CreateForm(F_DevolucaoMercadoria);
         F_DevolucaoMercadoria->DBLookupComboBox1->SetKeyValue(2);
@@ -85,6 +91,8 @@ protected:
         pedido().FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->AsInteger = 9;
         pedido().FieldByName(QStringLiteral("NUMERO_TABELA"))->AsInteger = 10;
         pedido().FieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"))->AsString = QStringLiteral("3060");
+        pedido().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->AsInteger = 701;
+        pedido().FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))->AsInteger = 3001;
     }
     // Posts the order; the text of the refusal, empty when it posted.
     QString Posta()
@@ -291,6 +299,11 @@ TEST_F(PedidoDevolucao, RefusesAnOrderBreakingTheSalesRules)
         {"condition not allowed",
          [&] { pedido().FieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"))->AsString = QStringLiteral("0"); },
          QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!")},
+        {"species not the agent's", [&] { pedido().FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))->AsInteger = 3002; },
+         QStringLiteral("Essa Espécie de Pagamento não é desse Representante!")},
+        {"agent's species for a customer with its own",
+         [&] { w().contextoPedido.especieCliente = true; },
+         QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!")},
         {"same-day order answered No",
          [&] {
              db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO) "
@@ -394,6 +407,38 @@ TEST_F(PedidoDevolucao, TakesTheUsersOnlySalesTeamAndNamesTheUserOtherwise)
     novo(QStringLiteral("E41"));
     EXPECT_EQ(Posta(), QString());
     EXPECT_EQ(campo("ID_EQUIPE_VENDA"), QStringLiteral("41"));
+}
+
+TEST_F(PedidoDevolucao, ChecksTheCategoryByTheFilterAndTheCompany)
+{
+    // Category 702 is the customer's only; 703 is the agent's but limited to company 1.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO_CLIENTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_CLIENTE) "
+                           "VALUES (702, 7001)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, "
+                           "CODIGO_REPRESENTANTE) VALUES (703, 9)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO_EMPRESA (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_EMPRESA) "
+                           "VALUES (703, 1)"));
+    dialogs.AnswerWhenAsked(ui::mrYes, kMesmoDia);
+    struct Caso
+    {
+        int categoria;
+        int filtro;
+        bool passa;
+    };
+    const Caso casos[] = {{702, 0, false}, {702, 1, true}, {702, 2, true}, {702, 3, true},
+                          {701, 1, false}, {701, 3, true}, {703, 0, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.categoria << " filter " << c.filtro);
+        Novo();
+        w().contextoPedido.filtroCategoria = c.filtro;
+        pedido().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->AsInteger = c.categoria;
+        EXPECT_EQ(Posta(), c.passa ? QString() : devolucao::TextoCategoriaInvalida(c.filtro));
+        if (pedido().State() != db::DataSetState::Browse)
+            pedido().Cancel();
+        pedido().CancelUpdates();
+    }
+    EXPECT_EQ(devolucao::TextoCategoriaInvalida(1),
+              QStringLiteral("Esta não é uma Categoria válida para o Cliente, ou não permitida para a Empresa do Pedido!!"));
 }
 
 } // namespace

@@ -22,6 +22,8 @@ const QString kSemRegiao = QStringLiteral(" Este cliente não tem uma região de
 const QString kTabela = QStringLiteral("Essa Tabela de Preço não pertence a este Representante!");
 const QString kCondicao = QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!");
 const QString kClienteAgente = QStringLiteral("Este Cliente não pertence ao Agente informado! ");
+const QString kEspecieCliente = QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!");
+const QString kEspecieAgente = QStringLiteral("Essa Espécie de Pagamento não é desse Representante!");
 const QString kSecao = QStringLiteral("Seção inválida para o cliente informado !");
 
 QVariant valor(const QString& sql, const QVariantMap& binds)
@@ -51,6 +53,46 @@ QString usuarioEntreAspas(const QString& usuario)
 }
 
 } // namespace
+
+QString TextoCategoriaInvalida(int filtro)
+{
+    if (filtro == 0)
+        return QStringLiteral("Esta não é uma Categoria válida para o Agente, ou não permitida para a Empresa do Pedido!");
+    if (filtro == 1)
+        return QStringLiteral("Esta não é uma Categoria válida para o Cliente, ou não permitida para a Empresa do Pedido!!");
+    return QStringLiteral(
+        "Esta não é uma Categoria válida para o Agente/Cliente, ou não permitida para a Empresa do Pedido!!");
+}
+
+bool CategoriaValida(const QVariant& categoria, int filtro, const QVariant& representante, const QVariant& cliente,
+                     const QVariant& empresa)
+{
+    const QString doAgente = QStringLiteral("EXISTS (SELECT 1 FROM TARVO_VEN.CATEGORIA_PEDIDO_REPRESENTANTE A "
+                                            "WHERE A.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO "
+                                            "AND A.CODIGO_REPRESENTANTE = :R)");
+    const QString doCliente = QStringLiteral("EXISTS (SELECT 1 FROM TARVO_VEN.CATEGORIA_PEDIDO_CLIENTE L "
+                                             "WHERE L.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO "
+                                             "AND L.CODIGO_CLIENTE = :CLI)");
+    const QString de = filtro == 0   ? doAgente
+                       : filtro == 1 ? doCliente
+                                     : QStringLiteral("(") + doAgente + QStringLiteral(" OR ") + doCliente +
+                                           QStringLiteral(")");
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CAT "
+                                "AND ") +
+                     de +
+                     QStringLiteral(" AND (NVL(C.PERMISSAO_EMPRESA, 0) = 0 OR EXISTS (SELECT 1 FROM "
+                                    "TARVO_VEN.CATEGORIA_PEDIDO_EMPRESA E WHERE E.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                                    "C.SEQUENCIAL_CATEGORIA_PEDIDO AND E.CODIGO_EMPRESA = :EMP))"),
+                 filtro == 0   ? QVariantMap{{QStringLiteral("CAT"), categoria}, {QStringLiteral("R"), representante},
+                                             {QStringLiteral("EMP"), empresa}}
+                 : filtro == 1 ? QVariantMap{{QStringLiteral("CAT"), categoria}, {QStringLiteral("CLI"), cliente},
+                                             {QStringLiteral("EMP"), empresa}}
+                               : QVariantMap{{QStringLiteral("CAT"), categoria},
+                                             {QStringLiteral("R"), representante},
+                                             {QStringLiteral("CLI"), cliente},
+                                             {QStringLiteral("EMP"), empresa}})
+               .toInt() > 0;
+}
 
 QString TextoEquipeInvalida(const QString& usuario)
 {
@@ -147,6 +189,10 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
         campo("CODIGO_EQUIPE_VENDA")->Value = equipes.FieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->Value();
         campo("DESCRICAO_EQUIPE_VENDA")->Value = equipes.FieldByName(QStringLiteral("DESCRICAO"))->Value();
     }
+    // 7. The category: the agent's, the customer's or either, permitted for the order's company.
+    if (!CategoriaValida(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->Value(), c.filtroCategoria, representante, cliente,
+                         campo("CODIGO_EMPRESA")->Value()))
+        recusa(TextoCategoriaInvalida(c.filtroCategoria));
     // 8. The price table by its number, the agent's when the user may choose it.
     const QVariant empresa = campo("CODIGO_EMPRESA")->Value();
     const QString daEmpresa = c.tabelaPorEmpresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = :E") : QString();
@@ -179,6 +225,20 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
               {{QStringLiteral("C"), cliente}, {QStringLiteral("P"), campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}})
             .toInt() == 0)
         recusa(kCondicao);
+    // 10. The collection species: the customer's when it has its own, else the agent's.
+    const QVariant especie = campo("ID_ESPECIE_COBRANCA")->Value();
+    if (c.especieCliente) {
+        if (valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C "
+                                 "AND ID_ESPECIE_COBRANCA = :E"),
+                  {{QStringLiteral("C"), cliente}, {QStringLiteral("E"), especie}})
+                .toInt() == 0)
+            recusa(kEspecieCliente);
+    } else if (valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :R "
+                                    "AND ID_ESPECIE_COBRANCA = :E"),
+                     {{QStringLiteral("R"), representante}, {QStringLiteral("E"), especie}})
+                   .toInt() == 0) {
+        recusa(kEspecieAgente);
+    }
     // 12. The customer is the agent's.
     if (!clienteDoAgente())
         recusa(kClienteAgente);

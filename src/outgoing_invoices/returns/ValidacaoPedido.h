@@ -2,6 +2,7 @@
 // The checks a sales-order header passes before it is posted, in their order; a failing one
 // shows its message and aborts the post.
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace db {
@@ -25,6 +26,12 @@ struct ContextoPedido
 };
 
 void ValidaPedido(db::Query& pedido, const ContextoPedido& contexto);
+
+// The category is the agent's (filter 0), the customer's (1) or either's (2, 3), and
+// permitted for the order's company: the check of the category field and of the post.
+bool CategoriaValida(const QVariant& categoria, int filtro, const QVariant& representante, const QVariant& cliente,
+                     const QVariant& empresa);
+QString TextoCategoriaInvalida(int filtro);
 
 // The texts the team check shows, for the database user `usuario`.
 QString TextoEquipeInvalida(const QString& usuario);
