@@ -304,6 +304,23 @@ TEST_F(PedidoDevolucao, RefusesAnOrderBreakingTheSalesRules)
         {"agent's species for a customer with its own",
          [&] { w().contextoPedido.especieCliente = true; },
          QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!")},
+        {"agent not of the region", [&] { w().contextoPedido.filtroDigitacao = QStringLiteral("R"); },
+         QStringLiteral("Este não é um agente válido! ")},
+        {"agent of a region not the user's",
+         [&] {
+             w().contextoPedido.filtroDigitacao = QStringLiteral("R");
+             db.exec(QStringLiteral("INSERT INTO TARVO_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, "
+                                    "CODIGO_REPRESENTANTE) VALUES (1, 9)"));
+         },
+         QStringLiteral("Este não é um agente válido! ")},
+        {"agent of the region, for a user who sees every order",
+         [&] {
+             w().contextoPedido.filtroDigitacao = QStringLiteral("R");
+             w().contextoPedido.visualizarPedidos = 1;
+             db.exec(QStringLiteral("INSERT INTO TARVO_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, "
+                                    "CODIGO_REPRESENTANTE) VALUES (1, 9)"));
+         },
+         QString()},
         {"same-day order answered No",
          [&] {
              db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO) "

@@ -24,6 +24,7 @@ const QString kCondicao = QStringLiteral("Esta Condição de Pagamento não é a
 const QString kClienteAgente = QStringLiteral("Este Cliente não pertence ao Agente informado! ");
 const QString kEspecieCliente = QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!");
 const QString kEspecieAgente = QStringLiteral("Essa Espécie de Pagamento não é desse Representante!");
+const QString kAgenteRegiao = QStringLiteral("Este não é um agente válido! ");
 const QString kSecao = QStringLiteral("Seção inválida para o cliente informado !");
 
 QVariant valor(const QString& sql, const QVariantMap& binds)
@@ -238,6 +239,19 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
                      {{QStringLiteral("R"), representante}, {QStringLiteral("E"), especie}})
                    .toInt() == 0) {
         recusa(kEspecieAgente);
+    }
+    // 11. Entered by region: the agent is one of the order's region, a region of the user's
+    // own for a user without the right to see every order.
+    if (c.filtroDigitacao == QLatin1String("R")) {
+        const QString daRegiao = QStringLiteral(
+            "SELECT COUNT(*) FROM TARVO_FIN.REGIAO_REPRESENTANTE R WHERE R.CODIGO_REPRESENTANTE = :R "
+            "AND R.SEQUENCIAL_REGIAO_VENDA = :G");
+        const QString doUsuario = QStringLiteral(" AND EXISTS (SELECT 1 FROM TARVO_FIN.REGIAO_USUARIO U WHERE "
+                                                 "U.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND U.USUARIO = USER)");
+        if (valor(daRegiao + (c.visualizarPedidos != 0 ? QString() : doUsuario),
+                  {{QStringLiteral("R"), representante}, {QStringLiteral("G"), campo("SEQUENCIAL_REGIAO_VENDA")->Value()}})
+                .toInt() == 0)
+            recusa(kAgenteRegiao);
     }
     // 12. The customer is the agent's.
     if (!clienteDoAgente())
