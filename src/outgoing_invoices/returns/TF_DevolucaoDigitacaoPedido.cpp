@@ -27,11 +27,10 @@ const QString kRepresentanteUsuario = QStringLiteral(R"(SELECT E.CODIGO_ENTIDADE
 
 QVariant Parametro(const QString& coluna, const QVariant& empresa)
 {
-    db::Query q;
-    q.SQL = QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA").arg(coluna);
-    q.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = empresa;
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+    const auto q = ConsultaComParametros(
+        QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA").arg(coluna),
+        {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+    return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
 }
 
 } // namespace

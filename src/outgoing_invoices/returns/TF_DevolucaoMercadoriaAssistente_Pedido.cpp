@@ -122,11 +122,10 @@ VALUES (:id_ocorrencia_pedido, :sequencial_pedido, :codigo_empresa, SYSDATE, 0, 
 void TF_DevolucaoMercadoriaAssistente::NovoPedido()
 {
     const QVariant empresa = Janela().DBLookupComboBox1->KeyValue();
-    db::Query parametros;
-    parametros.SQL = QStringLiteral("SELECT SQ_PEDIDO FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    parametros.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = empresa;
-    parametros.Open();
-    QString sequence = parametros.IsEmpty() ? QString() : parametros.Fields(0)->AsString().trimmed();
+    const auto parametros = ConsultaComParametros(
+        QStringLiteral("SELECT SQ_PEDIDO FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+    QString sequence = parametros->IsEmpty() ? QString() : parametros->Fields(0)->AsString().trimmed();
     if (sequence.isEmpty())
         sequence = QStringLiteral("Tarvo_Ven.SQ_Pedido");
     pedido = ProximoSequencial(sequence);

@@ -29,12 +29,8 @@ const QString kSecao = QStringLiteral("Seção inválida para o cliente informad
 
 QVariant valor(const QString& sql, const QVariantMap& binds)
 {
-    db::Query q;
-    q.SQL = sql;
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q.ParamByName(it.key())->Value = it.value();
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+    const auto q = ConsultaComParametros(sql, binds);
+    return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
 }
 
 bool vazio(const QVariant& v)
