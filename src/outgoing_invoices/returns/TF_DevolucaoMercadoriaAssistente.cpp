@@ -95,14 +95,14 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(QWidget* owne
     SetCaption(QStringLiteral("Assistente - Devolução Mercadoria"));
     resize(520, 260);
 
-    Q_Pedido = CriaConsulta(this, QStringLiteral("Q_Pedido"),
-                            QStringLiteral("SELECT P.* FROM TARVO_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
+    Q_Pedido = CriaConsulta(this, QStringLiteral("Q_Pedido"), QString());
     UPD_Pedido = new db::UpdateSql(this);
     UPD_Pedido->setObjectName(QStringLiteral("UPD_Pedido"));
     Q_Pedido->UpdateObject = UPD_Pedido;
     DS_Pedido = new db::DataSource(this);
     DS_Pedido->SetDataSet(Q_Pedido);
     I_OcorrenciaPedido = CriaConsulta(this, QStringLiteral("I_OcorrenciaPedido"), QString());
+    MontaPedido();
     StoredProc1 = new db::StoredProc(this);
     StoredProc1->setObjectName(QStringLiteral("StoredProc1"));
     StoredProc1->StoredProcName = QStringLiteral("TARVO_VEN.PKG_DEVOLUCAO_PEDIDO.INCLUI_DEVOLUCAO");

@@ -5,6 +5,7 @@
 // with its shipped boxes, a payable title or a new receivable title. It reads the return from
 // the goods-return window's global and writes its results back there. Every step that writes
 // commits once or not at all.
+#include "outgoing_invoices/returns/ValidacaoPedido.h"
 #include "platform/ui/Form.h"
 
 #include <QPointer>
@@ -135,6 +136,14 @@ public:
     // that window is in the module the step tells the user so.
     std::function<void(TF_DevolucaoMercadoriaAssistente&)> digitacaoPedido;
 
+    // The order record: a new order takes its key and defaults when inserted (`pedido` gets
+    // the key). GravaPedido posts and applies it, and writes a numbered order's occurrence in
+    // the same unit of work as its first save.
+    void NovoPedido();
+    void GravaPedido();
+    // What the order's checks before post take from the window editing it.
+    devolucao::ContextoPedido contextoPedido;
+
     // The page showing.
     int PaginaAtual() const;
     void MostraPagina(int pagina);
@@ -208,8 +217,11 @@ private:
     // The payable-title step; true when a title was saved.
     bool TituloPagarDevolucao();
     void Botoes(int pagina, bool voltar, bool avancar, bool cancelar = true);
+    void MontaPedido();
 
     bool m_cancelando = false;
+    // A new numbered order whose occurrence is still to be written.
+    bool ocorrencia_pendente = false;
 };
 
 extern QPointer<TF_DevolucaoMercadoriaAssistente> F_DevolucaoMercadoriaAssistente;
