@@ -404,3 +404,22 @@ TEST_F(TituloPagarModalidade, ReadingTheRowsStoresThePortfolioValueAloneLeavingT
         EXPECT_FALSE(db.database().InTransaction());
     });
 }
+
+TEST_F(TituloPagarModalidade, TheFavouredPartyChangesOnlyWhileTheTitleHasNoModalityRows)
+{
+    Titulo(99, QStringLiteral("D"));
+    Edita(99, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_TRUE(d.edtFavorecido->isEnabled());
+        EXPECT_TRUE(d.btnFavorecido->isEnabled());
+        Linha(991, 99, 100);
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        EXPECT_FALSE(d.edtFavorecido->isEnabled());
+        EXPECT_FALSE(d.btnFavorecido->isEnabled());
+        db.exec(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 991"));
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        EXPECT_TRUE(d.edtFavorecido->isEnabled());
+        EXPECT_TRUE(d.btnFavorecido->isEnabled());
+    });
+}
