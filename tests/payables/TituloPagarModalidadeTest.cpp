@@ -104,6 +104,7 @@ TEST_F(TituloPagarModalidade, BanrisulRefusesPixRowsWithoutTheirKeyAndSavesBankD
         for (const auto& c : casos) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.forma), QLatin1String(c.tipo)).toStdString());
             Campo(m, "MODALIDADE_PAGAMENTO")->Value = QLatin1String(c.forma);
+            m.MostraCamposModalidade(); // as choosing the launch form does
             Campo(m, "CODIGO_COMPENSACAO")->Value = QLatin1String(c.camara);
             Campo(m, "TIPO_CHAVE")->Value = c.tipo ? QVariant(QLatin1String(c.tipo)) : QVariant();
             Campo(m, "CHAVE_PIX")->Value = c.chave ? QVariant(QLatin1String(c.chave)) : QVariant();
