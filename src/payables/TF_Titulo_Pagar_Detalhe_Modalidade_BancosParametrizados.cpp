@@ -446,7 +446,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaModalidadeBancoParametrizado(int 
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaPixBanrisul(const modalidade::Aba& aba)
 {
+    // The PIX clearing house is fixed: the group opened by the defaults closes again, as the page has it.
     CampoLinha("CODIGO_COMPENSACAO")->Value = QStringLiteral("009");
+    HabilitaControle(QStringLiteral("rgpBanrisulCamaraCompensacao"), false);
     const int tipo = Controle<ui::RadioGroup>(aba.pix.tipo)->ItemIndex();
     if (tipo < 4) {
         Limpa(kBancoFornecedor);
