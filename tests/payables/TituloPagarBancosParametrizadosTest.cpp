@@ -4,7 +4,6 @@
 #include "ModalidadeFixture.h"
 
 #include "platform/ui/DbControls.h"
-#include "platform/ui/DbGrid.h"
 
 #include <QRadioButton>
 
@@ -45,27 +44,14 @@ protected:
     }
 
     // A stored row of title 88 on a paying bank.
-    void Guardada(int id, int banco, const char* codigo, const QVariantMap& colunas = {})
+    void Guardada(int id, int banco, const char* codigo, QVariantMap colunas = {})
     {
-        Linha(id, 88, 100);
-        QVariantMap todas = colunas;
-        todas.insert(QStringLiteral("CODIGO_BANCO_MODALIDADE"), banco);
-        todas.insert(QStringLiteral("MODALIDADE_PAGAMENTO"), QLatin1String(codigo));
-        for (auto it = todas.cbegin(); it != todas.cend(); ++it)
-            db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET %1 = :V WHERE "
-                                   "ID_TITULO_PAGAR_MODALIDADE = :I")
-                        .arg(it.key()),
-                    {{QStringLiteral("V"), it.value()}, {QStringLiteral("I"), id}});
+        colunas.insert(QStringLiteral("CODIGO_BANCO_MODALIDADE"), banco);
+        colunas.insert(QStringLiteral("MODALIDADE_PAGAMENTO"), QLatin1String(codigo));
+        ModalidadeFixture::Guardada(88, id, colunas);
     }
 
-    void Modifica(int id, const AcaoModalidade& acao)
-    {
-        Edita(88, [&](TF_Titulo_Pagar_Detalhe& d) {
-            ASSERT_TRUE(d.Q_Titulo_Modalidade->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
-            modal.On<Modalidade>(acao);
-            d.DBGrid3->OnDblClick();
-        });
-    }
+    void Modifica(int id, const AcaoModalidade& acao) { ModalidadeFixture::Modifica(88, id, acao); }
 };
 
 TEST_F(TituloPagarBancosParametrizados, EachCodeShowsItsPageAndFixesOrOpensTheClearingHouseOfANewRow)
