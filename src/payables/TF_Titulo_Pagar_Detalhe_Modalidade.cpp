@@ -155,6 +155,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     LigaPix();
     LigaFormasLancamento();
     LigaBancos();
+    LigaBancosParametrizados();
     CriaLeitor();
     B_Leitor->OnClick = [this] { B_LeitorClick(); };
     DBEdit2->OnExit = [this] { DBEdit2Exit(); };
@@ -345,6 +346,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
 {
     const modalidade::Aba* aba = AbaDoBanco();
     ui::TabSheet* visivel = nullptr;
+    ui::TabSheet* antes = PageControl1->isVisibleTo(this) ? PageControl1->ActivePage() : nullptr;
     for (const modalidade::Aba& a : modalidade::Abas()) {
         ui::TabSheet* tab = Pagina(a.nome);
         tab->SetTabVisible(&a == aba);
@@ -355,7 +357,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     PageControl1->SetVisible(visivel != nullptr);
     if (visivel)
         PageControl1->SetActivePage(visivel);
-    V_ModalidadePagamento.clear();
+    // Leaving the paying bank unchanged keeps what its tab's cleaning did on a new row.
+    if (visivel != antes)
+        V_ModalidadePagamento.clear();
     if (aba && (aba->banco == 41 || aba->banco == 422 || aba->banco == 637 || aba->banco == 756))
         AbreListasModalidadeBanco();
     MostraCamposModalidade();

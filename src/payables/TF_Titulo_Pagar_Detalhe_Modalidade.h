@@ -32,6 +32,7 @@ class SerialPort;
 } // namespace sys
 
 namespace modalidade {
+struct GruposBanco;
 struct Aba;
 struct Ajuste;
 struct Campo;
@@ -117,6 +118,9 @@ public:
     void AjustaModalidadeSofisa();
     void MostraCamposSicoob();
     void AjustaModalidadeSicoob();
+    // The clearing-house click of the Banrisul group, shared by the Safra one
+    // (TF_Titulo_Pagar_Detalhe_Modalidade_BancosParametrizados.cpp).
+    void CamaraCompensacaoClick();
     // Reopens the launch-form, service, complement and TED lists of the database-driven banks.
     void AbreListasModalidadeBanco();
     // Those lists, of the paying bank (TF_Titulo_Pagar_Detalhe_Modalidade_FormasLancamento.cpp).
@@ -278,6 +282,20 @@ private:
     // other code keeps the payee.
     void MostraTributoBanco(const QString& pagina, const QString& sufixo, bool tributo);
     void PesquisaGps(const QString& edicao, int resultado, const char* coluna);
+
+    // The database-driven banks' pages and new-row cleaning (…_Modalidade_BancosParametrizados.cpp).
+    void LigaBancosParametrizados();
+    void InicioPaginasBanco(const modalidade::Aba& aba, bool limpaCamara);
+    void MostraPaginaBanco(const modalidade::Aba& aba, const QString& pagina);
+    void HabilitaControle(const QString& nome, bool habilita);
+    void SaiSePreenchido(const QString& edicao);
+    void MostraBoletoOuTributo(const modalidade::Aba& aba, const modalidade::GruposBanco& g, const QString& codigo);
+    void MostraCamposBancoParametrizado(int banco);
+    void Limpa(const QStringList& colunas);
+    bool InicioAjusteBanco();
+    void EsvaziaBoletoDaAba(const modalidade::Aba& aba, bool rotulos);
+    void AjustaModalidadeBancoParametrizado(int banco);
+    void AjustaPixBanrisul(const modalidade::Aba& aba);
 
     // The launch-form decision's engine.
     void AplicaTabela(const modalidade::Tabela& tabela);

@@ -15,6 +15,7 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/db/UpdateSql.h"
 
@@ -158,6 +159,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen()
     for (const char* valor : {"VALOR", "VALOR_DOCUMENTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_HONORARIO",
                               "VALOR_OUTRAS_ENTIDADES"})
         m.FieldByName(QLatin1String(valor))->DisplayFormat = QStringLiteral(",0.00");
+    // The rows carry the favoured party's data: it changes only while the title has none.
+    Habilita(edtFavorecido, m.IsEmpty());
     if (!t.Active() || t.IsEmpty())
         return;
     const double liquido = RetornaValorLiquido(t, QDate::currentDate());

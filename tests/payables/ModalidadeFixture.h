@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 
 #include <QStringList>
 #include <functional>
@@ -84,6 +85,27 @@ protected:
                                   "= :T"),
                    {{QStringLiteral("T"), titulo}})
             .toInt();
+    }
+
+    // A stored row of the title with these columns.
+    void Guardada(int titulo, int id, const QVariantMap& colunas)
+    {
+        Linha(id, titulo, 200);
+        for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+            db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET %1 = :V WHERE "
+                                   "ID_TITULO_PAGAR_MODALIDADE = :I")
+                        .arg(it.key()),
+                    {{QStringLiteral("V"), it.value()}, {QStringLiteral("I"), id}});
+    }
+
+    // The stored row opened by "&Modifica"; acao ends the window.
+    void Modifica(int titulo, int id, const AcaoModalidade& acao)
+    {
+        Edita(titulo, [&](TF_Titulo_Pagar_Detalhe& d) {
+            ASSERT_TRUE(d.Q_Titulo_Modalidade->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
+            modal.On<Modalidade>(acao);
+            d.DBGrid3->OnDblClick();
+        });
     }
 
     void Linha(int id, int titulo, double valor, const char* retorno = nullptr)

@@ -27,25 +27,8 @@ protected:
     }
 
     // A stored row of title 88.
-    void Guardada(int id, const QVariantMap& colunas)
-    {
-        Linha(id, 88, 200);
-        for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
-            db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR_MODALIDADE SET %1 = :V WHERE "
-                                   "ID_TITULO_PAGAR_MODALIDADE = :I")
-                        .arg(it.key()),
-                    {{QStringLiteral("V"), it.value()}, {QStringLiteral("I"), id}});
-    }
-
-    // The stored row opened by "&Modifica"; acao ends the window.
-    void Modifica(int id, const AcaoModalidade& acao)
-    {
-        Edita(88, [&](TF_Titulo_Pagar_Detalhe& d) {
-            ASSERT_TRUE(d.Q_Titulo_Modalidade->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
-            modal.On<Modalidade>(acao);
-            d.DBGrid3->OnDblClick();
-        });
-    }
+    void Guardada(int id, const QVariantMap& colunas) { ModalidadeFixture::Guardada(88, id, colunas); }
+    void Modifica(int id, const AcaoModalidade& acao) { ModalidadeFixture::Modifica(88, id, acao); }
 
     QString Sai(Modalidade& m, const char* controle) { return RecusaAoSair(dialogs, m, QLatin1String(controle)); }
 

@@ -104,6 +104,7 @@ TEST_F(TituloPagarModalidade, BanrisulRefusesPixRowsWithoutTheirKeyAndSavesBankD
         for (const auto& c : casos) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.forma), QLatin1String(c.tipo)).toStdString());
             Campo(m, "MODALIDADE_PAGAMENTO")->Value = QLatin1String(c.forma);
+            m.MostraCamposModalidade(); // as choosing the launch form does
             Campo(m, "CODIGO_COMPENSACAO")->Value = QLatin1String(c.camara);
             Campo(m, "TIPO_CHAVE")->Value = c.tipo ? QVariant(QLatin1String(c.tipo)) : QVariant();
             Campo(m, "CHAVE_PIX")->Value = c.chave ? QVariant(QLatin1String(c.chave)) : QVariant();
@@ -402,5 +403,24 @@ TEST_F(TituloPagarModalidade, ReadingTheRowsStoresThePortfolioValueAloneLeavingT
                       .toString(),
                   "300/" + numero);
         EXPECT_FALSE(db.database().InTransaction());
+    });
+}
+
+TEST_F(TituloPagarModalidade, TheFavouredPartyChangesOnlyWhileTheTitleHasNoModalityRows)
+{
+    Titulo(99, QStringLiteral("D"));
+    Edita(99, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_TRUE(d.edtFavorecido->isEnabled());
+        EXPECT_TRUE(d.btnFavorecido->isEnabled());
+        Linha(991, 99, 100);
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        EXPECT_FALSE(d.edtFavorecido->isEnabled());
+        EXPECT_FALSE(d.btnFavorecido->isEnabled());
+        db.exec(QStringLiteral("DELETE FROM TARVO_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 991"));
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        EXPECT_TRUE(d.edtFavorecido->isEnabled());
+        EXPECT_TRUE(d.btnFavorecido->isEnabled());
     });
 }

@@ -44,6 +44,10 @@ protected:
 
     static void BancoDaPagina(Modalidade& m, int banco)
     {
+        // The banks whose codes come from the database clean a new row by its code: give it the
+        // bill-and-tax one.
+        if (banco == 41 || banco == 637 || banco == 756)
+            Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("11");
         Banco(m, banco);
         m.leiaute_pagfor = QStringLiteral("CNAB 240");
         m.MostraTabBanco();
@@ -109,6 +113,8 @@ TEST_F(TituloPagarTributo, ABillAndATaxSlipAreReadOnEveryCollectionPageIntoTheRo
             EXPECT_DOUBLE_EQ(Campo(m, "VALOR")->AsFloat(), 1500);
             EXPECT_EQ(Campo(m, "DATA_VENCIMENTO_BOLETO")->AsDateTime().date(), QDate(2026, 12, 15));
         }
+        // SICOOB, the last tab, wants the payment date of a bill.
+        Campo(m, "DATA_PAGAMENTO_BOLETO")->Value = QDate(2026, 12, 15);
         m.B_Grava->Click();
     });
     EXPECT_EQ(
@@ -279,6 +285,8 @@ TEST_F(TituloPagarTributo, BanrisulsBankDataOpenOnlyForThePayeesAccount)
 {
     NovaModalidade(80, [&](Modalidade& m) {
         BancoDaPagina(m, 41);
+        Campo(m, "MODALIDADE_PAGAMENTO")->Value = QStringLiteral("45");
+        m.MostraCamposModalidade();
         auto* tipo = m.Controle<ui::RadioGroup>(QStringLiteral("ckb_Banrisul_tipo_chave_pix"));
         auto* busca = m.Controle<ui::SpeedButton>(QStringLiteral("btnBanrisulBancoFornecedor"));
         tipo->Buttons(4)->click();
