@@ -302,6 +302,14 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
                 {{QStringLiteral("P"), c.pessoaJuridica}});
         const double bruto = Acerto("VALOR_BRUTO");
         const double liquido = Acerto("VALOR_LIQUIDO");
+        // Other demo rows may hold notes already: only what the returns make counts.
+        const auto notasDevolucao = [this] {
+            return Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")) +
+                   Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")) +
+                   Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE SEQ_NOTA_SAIDA_DEVOLUCAO "
+                                        "IS NOT NULL OR SEQ_NOTA_ENTRADA_DEVOLUCAO IS NOT NULL"));
+        };
+        const auto notasAntes = notasDevolucao();
         Edita(403, false, [&](TF_ItemFaturamentoDetalhe& w) {
             EXPECT_FALSE(w.cbDevolucaoFinanceira->palette().color(QPalette::Base) == QColor(240, 240, 240));
             Digita(w, 1, 3, 1850.35);
@@ -328,11 +336,7 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
                 ADD_FAILURE() << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
             }
             EXPECT_EQ(Devolucoes(), 0);
-            EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")) +
-                          Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")) +
-                          Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ACERTO WHERE SEQ_NOTA_SAIDA_DEVOLUCAO "
-                                               "IS NOT NULL OR SEQ_NOTA_ENTRADA_DEVOLUCAO IS NOT NULL")),
-                      0);
+            EXPECT_EQ(notasDevolucao(), notasAntes);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), liquido);
             EXPECT_TRUE(w.Q_Devolucao->IsEmpty());
