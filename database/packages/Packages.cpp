@@ -45,6 +45,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
+    RegisterCte(registry);
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
     RegisterItemPedidoLote(registry);

@@ -195,6 +195,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginas();
     montaPaginaDFe();
     montaSelecao();
+    montaPaginaCTe();
     montaModos();
 
     Q_UsuarioPreferencias = new db::Query(this);

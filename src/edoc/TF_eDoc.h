@@ -2,6 +2,7 @@
 // The e-document manager ("Gerenciador e-Doc"): the pages of each kind of document, the
 // operation panels, the progress log, the certificate warning and the emission-mode lists.
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
+#include "edoc/CTeTX2.h"
 #include "edoc/NFeTX2.h"
 #include "framework/TF_Single_Form5.h"
 
@@ -350,6 +351,36 @@ public:
     // it has none.
     QString numeracaoAutomaticaManager(const QString& tipo);
 
+    // The CT-e page (the freight department's), its selection, sending, answers and resolve.
+    void gerenciarCTe();
+    db::Query* Q_Cte;
+    db::DataSource* DS_Cte;
+    db::Query* Q_CTeSelecionado;
+    bool paginaCTeAtiva() const;
+    // The checked CT-e of the visible CT-e grid under IN-list key 1, in the grid's order.
+    db::Query* selecionarCTe();
+    // A SEL cell of either grid changed: the action buttons follow the last checked CT-e's kind.
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
+    void cxGridDBTViagemSelPropertiesEditValueChanged();
+    void remarcarSelecao(db::Query& selecao);
+    bool validarSelecaoCTe(const QString& operacao);
+    void enviarCTeFacade(db::Query& selecao);
+    void enviarLoteCTe(db::Query& selecao, TRetornoManager& retorno);
+    void consultarCTe(const QString& chave, TRetornoManager& retorno, double id_cte);
+    void atualizarSituacaoCTe(TRetornoManager& retorno, bool descartar);
+    void gravarXMLCTe(const TRetornoManager& retorno);
+    void descartarCTe(const QString& chave);
+    void resolverCTeFacade(db::Query& selecao);
+    void resolverCTe(double id_cte, const QString& chave, TRetornoManager& retorno);
+    void setarFormaEmissaoCTe(const edoc::TCTe& cte);
+    void setarSituacaoCTeProcessamento(double id_cte);
+    void setarSituacaoCTeDigitacao(double id_cte);
+    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoCTeDenegado(double id_cte);
+    void setarSituacaoCTeCancelado(const QString& chave, const QString& tipo, double id_cte);
+    // The CT-e observation, written to every selected CT-e after a confirmation when several are.
+    void gravarObservacaoCTe(const QString& observacao);
+
     // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
     // reprint flag, physical reception, destination order, and whether it was confirmed.
     struct DadosCancelamento
@@ -402,6 +433,7 @@ private:
     void abreParametrosVendas(const QVariant& empresa);
     void montaPaginaDFe();
     void montaSelecao();
+    void montaPaginaCTe();
     // The controls and timers of the server's mode, and the show-time set-up of the mode.
     void montaModos();
     void exibeModos();
