@@ -11,7 +11,11 @@
 
 void TF_eDoc::consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento)
 {
-    // The CT-e and MDF-e consults join here with their pages.
+    // The MDF-e consult joins here with its page.
+    if (PageControl1->ActivePage() != TabSheetMDFe && paginaCTeAtiva()) {
+        consultarCTe(chaveAcesso, retorno, idDocumento);
+        return;
+    }
     Manager->consultarNFe(chaveAcesso, retorno, idDocumento);
 }
 

@@ -109,16 +109,26 @@ void TF_eDoc::btnResolveClick()
 void TF_eDoc::enviarFacade()
 {
     // The MDF-e, CT-e and NFS-e pages send their own kinds; every other page sends NF-e.
-    if (PageControl1->ActivePage() == TabSheetMDFe || TabSheetCTe->TabVisible() ||
-        PageControl1->ActivePage() == TabSheetNFSe)
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        return;
+    if (paginaCTeAtiva()) {
+        enviarCTeFacade(*selecionarCTe());
+        return;
+    }
+    if (PageControl1->ActivePage() == TabSheetNFSe)
         return;
     enviarNFeFacade(*selecionarNFe());
 }
 
 void TF_eDoc::resolverFacade()
 {
-    if (PageControl1->ActivePage() == TabSheetMDFe || TabSheetCTe->TabVisible() ||
-        PageControl1->ActivePage() == TabSheetNFSe)
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        return;
+    if (paginaCTeAtiva()) {
+        resolverCTeFacade(*selecionarCTe());
+        return;
+    }
+    if (PageControl1->ActivePage() == TabSheetNFSe)
         return;
     resolverNFeFacade(*selecionarNFe());
 }
