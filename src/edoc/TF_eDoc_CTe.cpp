@@ -248,8 +248,10 @@ void TF_eDoc::consultarCTe(const QString& chave, TRetornoManager& retorno, doubl
     const QString resposta =
         Manager->Get(QStringLiteral("cte/consulta"),
                      ParametrosManager()
+                         // The reply reader takes twelve fields: the cancellation's protocol closes the line.
                          .Texto(QStringLiteral("limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,"
-                                               "emailtomador,dtCancelamento,dtAutorizacao,numero,serie&Filtro=chave="))
+                                               "emailtomador,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc"
+                                               "&Filtro=chave="))
                          .Valor(chave));
     Manager->lerRetornoNFe(resposta, retorno, id_cte);
 }

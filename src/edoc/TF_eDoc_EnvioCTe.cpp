@@ -144,10 +144,12 @@ void TF_eDoc::enviarLoteCTe(db::Query& selecao, TRetornoManager& retorno)
         Manager->validaException(resposta);
         selecao.Close();
         selecao.Open();
+        bool respondido = false;
         for (const QString& linha : linhasDe(resposta)) {
             const QString chave = linha.section(Manager->delimitador, 1, 1);
             if (chave.isEmpty() || !selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave))
                 continue;
+            respondido = true;
             try {
                 TRetornoManager lido;
                 tratarRetornoContingencia(idCTe(selecao), chave, lido, false, forma.descricao, linha);
@@ -158,6 +160,13 @@ void TF_eDoc::enviarLoteCTe(db::Query& selecao, TRetornoManager& retorno)
                 exibirLog(MensagemErro(e), Qt::red);
             }
         }
+        // A consultation that names none of the lot's CT-e leaves them all to the resolve: said,
+        // not passed over as if the lot had gone through.
+        if (!respondido)
+            throw platform::Exception(QStringLiteral("O Manager eDoc (%1) não devolveu o retorno dos CTe do lote %2. "
+                                                     "Utilize o botão resolver para os CTe em Processamento.")
+                                          .arg(Manager->ServerURL)
+                                          .arg(numeroLote));
         return;
     }
 

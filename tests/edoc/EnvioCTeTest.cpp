@@ -106,3 +106,142 @@ TEST_F(EnvioCTe, ALotOfTwoIsAnsweredAuthorisedAndDenied)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnvioCTe, Layout400SendsEachCTeAloneAndAppliesOnlyAnAuthorisation)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '4.00' WHERE CODIGO_EMPRESA = 2"));
+    abre();
+    servidor.respondeAoReceber(kChave1201, {autorizado()});
+    servidor.respondeAoReceber(kChave1203, {{{"situacao", "REJEITADA"}, {"cstat", "539"}, {"motivo", "Duplicidade"}}});
+    envia();
+    const auto envios = pedidosA(QStringLiteral("cte/envia"));
+    ASSERT_EQ(envios.size(), 2u) << log().toStdString();
+    for (const auto& [pedido, chave] : {std::pair{envios[0], kChave1201}, std::pair{envios[1], kChave1203}}) {
+        const QString texto = pedido.valor(QStringLiteral("arquivo"));
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Formato=tx2\r\nincluirCTe"))) << texto.left(80).toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CTe") + chave));
+        EXPECT_FALSE(texto.contains(QStringLiteral("idLote=")));
+    }
+    EXPECT_EQ(pedidosA(QStringLiteral("cte/consulta")).size(), 2u);
+    EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("A")) << log().toStdString();
+    EXPECT_EQ(coluna(15503, "SITUACAO").toString(), QStringLiteral("P"));
+    EXPECT_TRUE(log().contains(QStringLiteral("CTe 1203 aguardando retorno da SEFAZ")));
+}
+
+TEST_F(EnvioCTe, RefusalsOfTheSelectionSendNothing)
+{
+    const struct
+    {
+        const char* nome;
+        const char* preparo;
+        int modo;
+        QString operacao;
+        QString aviso;
+    } casos[] = {
+        {"a CT-e in processing", "UPDATE TARVO_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 15503", 0, "E",
+         "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\rUtilize o botão resolver caso tenha CTe "
+         "em Processamento."},
+        {"a CT-e not closed, sent", "UPDATE TARVO_FIS.CTE SET FECHADO = 0 WHERE ID_CTE = 15503", 0, "E",
+         "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\rUtilize o botão resolver caso tenha CTe "
+         "em Processamento."},
+        {"a CT-e not closed, resolved",
+         "UPDATE TARVO_FIS.CTE SET FECHADO = CASE WHEN ID_CTE = 15503 THEN 0 ELSE 1 END, SITUACAO = 'P'", 0, "R",
+         "Atenção! Somente é permitido resolver CTe em Processamento!\rUtilize o botão enviar caso tenha CTe em "
+         "Digitação."},
+        {"FS-DA without a reason", "UPDATE TARVO_FIS.CTE SET SITUACAO = 'D'", 1, "E",
+         "Atenção! Informe o motivo da Contingência para prosseguir! "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET FECHADO = 1, SITUACAO = 'D' WHERE ID_CTE IN (15501, 15503)"));
+        db.exec(QString::fromUtf8(c.preparo));
+        abre();
+        janela.comboModo->SetItemIndex(c.modo);
+        janela.ComboBoxMotivoContingencia->SetText(QString());
+        dialogs.Clear();
+        // Marked by hand: a CT-e no longer closed or in processing stays checked from before.
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 15501);
+        InsereClausulaIn(1, 15503);
+        janela.Q_CTeSelecionado->Close();
+        janela.Q_CTeSelecionado->Open();
+        EXPECT_FALSE(janela.validarSelecaoCTe(c.operacao));
+        EXPECT_EQ(dialogs.Texts(), QStringList{c.aviso});
+    }
+    EXPECT_TRUE(pedidosA(QStringLiteral("cte/envia")).empty());
+    EXPECT_TRUE(pedidosA(QStringLiteral("cte/resolve")).empty());
+}
+
+TEST_F(EnvioCTe, NoRequestWhenNoCTePassesTheChecks)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET CST_ICMS = '20', PERCENTUAL_REDUCAO_BC = 0"));
+    envia();
+    EXPECT_TRUE(pedidosA(QStringLiteral("cte/envia")).empty());
+    EXPECT_TRUE(log().contains(QStringLiteral("Nenhum CTe passou nas validações: nada foi enviado."))) << log().toStdString();
+    EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("D"));
+    EXPECT_EQ(coluna(15503, "SITUACAO").toString(), QStringLiteral("D"));
+}
+
+TEST_F(EnvioCTe, DeadSlowAndGarbagePeersMarkNoCTeDone)
+{
+    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
+    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
+    qunsetenv("TARVO_HTTP_TIMEOUT");
+    abre();
+    servidor.respondeAoReceber(kChave1201, {autorizado()});
+    servidor.respondeAoReceber(kChave1203, {autorizado()});
+    FakeHttpServer::Reply demorada;
+    demorada.delayMs = 2000;
+    FakeHttpServer::Reply lixo;
+    lixo.body = "\x01\x02 nada que se leia";
+    const struct
+    {
+        const char* nome;
+        std::function<void()> prepara;
+        std::function<void()> age;
+    } casos[] = {
+        {"garbage answers the send", [&] { servidor.falhaEm(QStringLiteral("cte/envia"), lixo); }, [&] { envia(); }},
+        {"garbage answers the consultation", [&] { servidor.falhaEm(QStringLiteral("cte/consulta"), lixo); },
+         [&] { envia(); }},
+        {"the send times out", [&] { servidor.falhaEm(QStringLiteral("cte/envia"), demorada); }, [&] { envia(); }},
+        {"garbage answers the resolve's consultation",
+         [&] {
+             db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P'"));
+             servidor.falhaEm(QStringLiteral("cte/consulta"), lixo);
+         },
+         [&] { janela.resolverFacade(); }},
+        {"the resolve times out",
+         [&] {
+             db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P'"));
+             servidor.falhaEm(QStringLiteral("cte/consulta"), demorada);
+         },
+         [&] { janela.resolverFacade(); }},
+        {"a closed port",
+         [&] {
+             db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
+                     {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
+             janela.Manager->setarParametrosEDoc(2, QVariant());
+         },
+         [&] { envia(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE IN (15501, 15503)"));
+        janela.RichProgresso->clear();
+        c.prepara();
+        janela.Q_Cte->Close();
+        janela.Q_Cte->Open();
+        c.age();
+        for (int id : {15501, 15503}) {
+            const QString situacao = coluna(id, "SITUACAO").toString();
+            EXPECT_NE(situacao, QStringLiteral("A")) << id;
+            EXPECT_NE(situacao, QStringLiteral("G")) << id;
+        }
+        EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
+        EXPECT_FALSE(log().contains(QStringLiteral("segredo")));
+    }
+}
+
+} // namespace
