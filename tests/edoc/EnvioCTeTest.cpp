@@ -245,3 +245,58 @@ TEST_F(EnvioCTe, DeadSlowAndGarbagePeersMarkNoCTeDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnvioCTe, ResolveTakesTheFinalAnswerOrResolvesAndDiscardsByTheFailure)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE IN (15501, 15503)"));
+    // Authorised meanwhile: its answer is taken without a resolve.
+    servidor.defineDocumento(kChave1201, autorizado());
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET FECHADO = 1, SITUACAO = 'A' WHERE ID_CTE = 15503"));
+    abre();
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, 15501);
+    janela.Q_CTeSelecionado->Close();
+    janela.Q_CTeSelecionado->Open();
+    janela.resolverCTeFacade(*janela.Q_CTeSelecionado);
+    EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("A")) << log().toStdString();
+    EXPECT_TRUE(pedidosA(QStringLiteral("cte/resolve")).empty());
+
+    const struct
+    {
+        const char* nome;
+        QString excecao;
+        QString mensagem;
+        bool descarta;
+    } casos[] = {
+        {"no handle at the server", QStringLiteral("EspdManCTeHandleNotFoundException"),
+         QStringLiteral("Documento não encontrado"), false},
+        {"any other failure", QStringLiteral("EspdManCTeException"), QStringLiteral("Falha na SEFAZ"), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P', FORMA_EMISSAO = 5 WHERE ID_CTE = 15501"));
+        servidor.defineDocumento(kChave1201, {{"situacao", "REGISTRADA"}, {"cstat", "103"}});
+        servidor.excecao(QStringLiteral("cte/resolve"), c.excecao, c.mensagem);
+        const size_t descartes = pedidosA(QStringLiteral("cte/descarta")).size();
+        janela.RichProgresso->clear();
+        janela.Q_CTeSelecionado->Close();
+        janela.Q_CTeSelecionado->Open();
+        janela.resolverCTeFacade(*janela.Q_CTeSelecionado);
+        EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("D"));
+        EXPECT_EQ(coluna(15501, "FORMA_EMISSAO").toInt(), 1);
+        EXPECT_EQ(pedidosA(QStringLiteral("cte/descarta")).size() - descartes, c.descarta ? 1u : 0u);
+        EXPECT_TRUE(log().contains(c.mensagem)) << log().toStdString();
+    }
+
+    // Outside the normal mode nothing is asked of the server.
+    const size_t pedidos = servidor.pedidos().size();
+    dialogs.Clear();
+    janela.comboModo->SetItemIndex(2);
+    janela.resolverCTeFacade(*janela.Q_CTeSelecionado);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Atenção! Somente é possível utilizar o Resolve no modo Normal!"});
+    EXPECT_EQ(servidor.pedidos().size(), pedidos);
+}
+
+} // namespace
