@@ -378,8 +378,6 @@ public:
     void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
     void setarSituacaoCTeDenegado(double id_cte);
     void setarSituacaoCTeCancelado(const QString& chave, const QString& tipo, double id_cte);
-    // The CT-e observation, written to every selected CT-e after a confirmation when several are.
-    void gravarObservacaoCTe(const QString& observacao);
 
     // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
     // reprint flag, physical reception, destination order, and whether it was confirmed.

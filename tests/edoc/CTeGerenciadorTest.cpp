@@ -5,11 +5,14 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "edoc/TF_eDoc.h"
+#include "edoc/TF_eDocObservacao.h"
 #include "edoc/TManagerEDoc.h"
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,31 @@ TEST_F(CTeGerenciador, DiscardingACTeTheServerNoLongerHasIsNoError)
     } catch (const std::exception& e) {
         EXPECT_TRUE(MensagemErro(e).startsWith(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!")));
         EXPECT_TRUE(MensagemErro(e).contains(QStringLiteral("Falha interna")));
+    }
+}
+
+TEST_F(CTeGerenciador, TheObservationOfACTeRowGoesToEverySelectedCTeOnceConfirmed)
+{
+    criaCTe(1);
+    criaCTe(2);
+    criaCTe(3);
+    marca({1, 2});
+    janela.Q_Observacoes->ParamByName(QStringLiteral("ID_CTE"))->AsInteger = 1;
+    janela.Q_Observacoes->Open();
+    ASSERT_EQ(janela.Q_Observacoes->FieldByName(QStringLiteral("TIPO"))->AsString(), QStringLiteral("ct"));
+    TF_eDocObservacao dialogo(&janela);
+    const QString pergunta = QStringLiteral("Atenção! Existe mais de uma CTe selecionada. Esta observação será "
+                                            "aplicada em todas CTe´s selecionadas.\rCofirma a operação?");
+    for (const auto& [resposta, esperado] : {std::pair{ui::IDNO, QString()}, std::pair{ui::IDYES, QStringLiteral("frete pago")}}) {
+        SCOPED_TRACE(resposta);
+        dialogs.Clear();
+        dialogs.Answer(resposta, pergunta);
+        dialogo.DBMemoObservacao->SetText(QStringLiteral("frete pago"));
+        dialogo.gravaObservacoes();
+        EXPECT_EQ(dialogs.Texts(), QStringList{pergunta});
+        EXPECT_EQ(coluna(1, "OBSERVACOES_GERAIS").toString(), esperado);
+        EXPECT_EQ(coluna(2, "OBSERVACOES_GERAIS").toString(), esperado);
+        EXPECT_TRUE(coluna(3, "OBSERVACOES_GERAIS").isNull());
     }
 }
 
