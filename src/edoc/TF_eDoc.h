@@ -363,6 +363,9 @@ public:
     void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
     void cxGridDBTViagemSelPropertiesEditValueChanged();
     void remarcarSelecao(db::Query& selecao);
+    // The trip CT-e of the shipping list v_sequencial_romaneio_viagem.
+    db::Query* Q_VerificaFat_NFe_CTe;
+    // Warns and answers false when the checked CT-e may not be sent ("E") or resolved ("R").
     bool validarSelecaoCTe(const QString& operacao);
     void enviarCTeFacade(db::Query& selecao);
     void enviarLoteCTe(db::Query& selecao, TRetornoManager& retorno);

@@ -122,6 +122,13 @@ void TF_eDoc::montaPaginaCTe()
     Q_CTeSelecionado = new db::Query(this);
     Q_CTeSelecionado->setObjectName(QStringLiteral("Q_CTeSelecionado"));
     Q_CTeSelecionado->SQL = QString::fromUtf8(kCTeSelecionado);
+
+    Q_VerificaFat_NFe_CTe = new db::Query(this);
+    Q_VerificaFat_NFe_CTe->setObjectName(QStringLiteral("Q_VerificaFat_NFe_CTe"));
+    Q_VerificaFat_NFe_CTe->SQL = QStringLiteral(R"(SELECT DISTINCT VP.ID_CTE_VIAGEM
+  FROM TARVO_FIS.CTE_VIAGEM_PEDIDO VP
+  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA
+ WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
 }
 
 void TF_eDoc::gerenciarCTe()

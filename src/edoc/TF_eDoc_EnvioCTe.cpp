@@ -62,7 +62,31 @@ bool TF_eDoc::validarSelecaoCTe(const QString& operacao)
                                      "enviar caso tenha CTe em Digitação."));
         resultado = false;
     }
-    // The NF-e of the shipping list's trip CT-e join here with the trip page.
+    // Every checked CT-e of the shipping list's trips against every NF-e its order lines carry.
+    Q_VerificaFat_NFe_CTe->Close();
+    Q_VerificaFat_NFe_CTe->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger = v_sequencial_romaneio_viagem;
+    Q_VerificaFat_NFe_CTe->Open();
+    if (!Q_VerificaFat_NFe_CTe->IsEmpty()) {
+        db::Query notas;
+        notas.SQL = QStringLiteral(R"(SELECT DISTINCT C.NUMERO_CTE, NS.NOTA_SAIDA
+  FROM TARVO_FIS.CTE C
+  JOIN TARVO_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO OR VP.ID_CTE = C.ID_CTE
+  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA
+  LEFT JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
+ WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 1)
+   AND NVL(NF.SITUACAO, ' ') <> 'A'
+ ORDER BY C.NUMERO_CTE, NS.NOTA_SAIDA)");
+        notas.Open();
+        QStringList pares;
+        for (; !notas.Eof(); notas.Next())
+            pares << QStringLiteral("CTe ") + notas.FieldByName(QStringLiteral("NUMERO_CTE"))->AsString() +
+                         QStringLiteral(" - NFe ") + notas.FieldByName(QStringLiteral("NOTA_SAIDA"))->AsString();
+        if (!pares.isEmpty() && envio) {
+            aviso(QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r") +
+                  pares.join(QStringLiteral(", ")));
+            resultado = false;
+        }
+    }
     if (envio) {
         TFormaEmissao forma;
         retornaFormaEmissaoCTe(forma);

@@ -299,4 +299,46 @@ TEST_F(EnvioCTe, ResolveTakesTheFinalAnswerOrResolvesAndDiscardsByTheFailure)
     EXPECT_EQ(servidor.pedidos().size(), pedidos);
 }
 
+TEST_F(EnvioCTe, EveryCheckedCTeOfTheShippingListIsCheckedAgainstEachOfItsNFe)
+{
+    // Shipping list 77: CT-e 1201 carries notes 5001 (authorised) and 5002 (authorised); CT-e
+    // 1203 carries 5003 (authorised) and 5004 (in typing) on its own order line.
+    const struct
+    {
+        int sequencial, numero;
+        const char* situacao;
+        int linha, cteLinha;
+    } notas[] = {{990001, 5001, "A", 1, 15501}, {990002, 5002, "A", 2, 15501}, {990003, 5003, "A", 3, 15503},
+                 {990004, 5004, "D", 4, 15503}};
+    for (const auto& n : notas) {
+        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA) VALUES (:ID, :S, 2)"),
+                {{QStringLiteral("ID"), n.sequencial}, {QStringLiteral("S"), QString::fromLatin1(n.situacao)}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL, NOTA_SAIDA, "
+                               "SEQUENCIAL_ROMANEIO) VALUES (:ID, :ID, :N, 77)"),
+                {{QStringLiteral("ID"), n.sequencial}, {QStringLiteral("N"), n.numero}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE, "
+                               "SEQUENCIAL_NOTA_SAIDA) VALUES (:L, 9, :C, :ID)"),
+                {{QStringLiteral("L"), 880000 + n.linha}, {QStringLiteral("C"), n.cteLinha}, {QStringLiteral("ID"), n.sequencial}});
+    }
+    janela.v_sequencial_romaneio_viagem = 77;
+    const QString aviso = QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\r"
+                                         "Verifique: \r");
+    envia();
+    EXPECT_EQ(dialogs.Texts(), QStringList{aviso + QStringLiteral("CTe 1203 - NFe 5004")});
+    EXPECT_TRUE(pedidosA(QStringLiteral("cte/envia")).empty());
+
+    // Both pairs listed when the first CT-e's second note is not authorised either.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 990002"));
+    dialogs.Clear();
+    envia();
+    EXPECT_EQ(dialogs.Texts(), QStringList{aviso + QStringLiteral("CTe 1201 - NFe 5002, CTe 1203 - NFe 5004")});
+
+    // Every note authorised: the lot goes.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL >= 990001"));
+    dialogs.Clear();
+    envia();
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(pedidosA(QStringLiteral("cte/envia")).size(), 1u);
+}
+
 } // namespace
