@@ -24,7 +24,7 @@ const char* const kCTe = R"(SELECT CASE WHEN C.SITUACAO IN ('P', 'D') AND NVL(CA
        C.NUMERO_CTE AS NUMERO_DOCUMENTO, TARVO_NFE.DESCRICAO_FORMA_EMISSAO(C.FORMA_EMISSAO) AS MODO,
        CASE C.TIPO_CTE WHEN 0 THEN 'Normal' WHEN 1 THEN 'Complemento de Valores'
                        WHEN 2 THEN 'Anulação de Valores' WHEN 3 THEN 'Substitutivo' END AS TIPO,
-       C.DATA_EMISSAO, C.TOMADOR_RAZAO_SOCIAL AS NOME_TOMADOR,
+       C.DATA_EMISSAO, NVL(C.TOMADOR_RAZAO_SOCIAL, TOM.NOME) AS NOME_TOMADOR,
        C.VALOR_RECEBER AS VALOR_PREST_SERVICO_TOTAL, C.VALOR_TOTAL_PRESTACAO AS VALOR_PRESTACAO_SERVICO_TOTAL,
        C.VALOR_CARGA AS VALOR_TOTAL_CARGA,
        CASE WHEN C.NUMERO_PROTOCOLO IS NOT NULL
@@ -36,6 +36,11 @@ const char* const kCTe = R"(SELECT CASE WHEN C.SITUACAO IN ('P', 'D') AND NVL(CA
   FROM TARVO_FIS.CTE C
   JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA
   LEFT JOIN TARVO_FIS.CATEGORIA_CTE CAT ON CAT.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE
+  LEFT JOIN TARVO_FIS.V_CTE_PARTE TOM ON TOM.ID_ENTIDADE = CASE C.TOMADOR_PAPEL WHEN 0 THEN C.REMETENTE_ID_ENTIDADE
+                                                                 WHEN 1 THEN C.EXPEDIDOR_ID_ENTIDADE
+                                                                 WHEN 2 THEN C.RECEBEDOR_ID_ENTIDADE
+                                                                 WHEN 3 THEN C.DESTINATARIO_ID_ENTIDADE
+                                                                 ELSE C.TOMADOR_ID_ENTIDADE END
   LEFT JOIN TARVO_FIS.CTE_SEGURO SG ON SG.ID_CTE_SEGURO = (SELECT MIN(S.ID_CTE_SEGURO) FROM TARVO_FIS.CTE_SEGURO S
                                                           WHERE S.ID_CTE = C.ID_CTE AND S.RESPONSAVEL = 4)
  WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 15)
@@ -66,6 +71,7 @@ struct ColunaCTe
     const char* campo;
     const char* titulo;
     int largura;
+    const char* formato = "";
 };
 
 // The document number stays the fifth column: the single send walks the grid by it.
@@ -75,7 +81,7 @@ constexpr ColunaCTe kColunasCTe[] = {{"ESPECIE", "Esp", 40},
                                      {"NUMERO_DOCUMENTO", "Documento", 75},
                                      {"MODO", "Modo", 70},
                                      {"TIPO", "Tipo", 120},
-                                     {"DATA_EMISSAO", "Emissão", 80},
+                                     {"DATA_EMISSAO", "Emissão", 80, "dd/mm/yyyy"},
                                      {"NOME_TOMADOR", "Tomador", 200},
                                      {"VALOR_PREST_SERVICO_TOTAL", "Vlr. Receber", 90},
                                      {"VALOR_TOTAL_CARGA", "Vlr. Carga", 90},
@@ -107,8 +113,18 @@ void TF_eDoc::montaPaginaCTe()
     cxGridDBTCTeAvulso->SetDataSource(DS_Cte);
     ui::Column* sel = cxGridDBTCTeAvulso->AddColumn(QStringLiteral("SEL"), QString(), 24);
     sel->CheckBox = true;
-    for (const ColunaCTe& c : kColunasCTe)
-        cxGridDBTCTeAvulso->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura)->ReadOnly = true;
+    for (const ColunaCTe& c : kColunasCTe) {
+        ui::Column* coluna = cxGridDBTCTeAvulso->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        coluna->ReadOnly = true;
+        coluna->DisplayFormat = QLatin1String(c.formato);
+    }
+    // The endorsement button sits in a bar under the list, not over its titles.
+    auto* barra = new ui::Panel(TabSheetCTe, QStringLiteral("pnlBotoesCTe"));
+    barra->SetAlign(ui::Align::alBottom);
+    barra->setFixedHeight(32);
+    btnAverbarSeguroCTe->setParent(barra);
+    btnAverbarSeguroCTe->SetBounds(4, 4, 120, 24);
+    btnAverbarSeguroCTe->show();
     cxGridDBTCTeAvulso->OnCellClick = [this](ui::Column& coluna) {
         if (coluna.FieldName == QLatin1String("SEL"))
             cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();

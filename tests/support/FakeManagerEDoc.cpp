@@ -25,7 +25,7 @@ QString nomeCampo(const QString& nome)
     const QString n = nome.trimmed().toLower();
     if (n == QLatin1String("xmotivo"))
         return QStringLiteral("motivo");
-    if (n == QLatin1String("nnf"))
+    if (n == QLatin1String("nnf") || n == QLatin1String("nct"))
         return QStringLiteral("numero");
     return n;
 }
