@@ -447,6 +447,11 @@ private:
     edoc::TNFe retornoNFe();
     QString modoNFe() const;
     void limparLog();
+    // The reply's lines without their line ends; blank lines dropped.
+    static QStringList linhasDe(const QString& resposta);
+    // The window's list read again with the selection's rows (by that id) checked, each then
+    // handed over; failures go to the log.
+    void remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada = {});
     // Posts the lot and returns the lines of its consultation by number.
     QStringList postarLote(const QStringList& lote, qint64 numero, const QString& mensagem);
     // A button's action: refused without the server's control, the action buttons off meanwhile.

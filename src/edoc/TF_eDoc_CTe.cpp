@@ -246,24 +246,7 @@ void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged()
 
 void TF_eDoc::remarcarSelecao(db::Query& selecao)
 {
-    try {
-        db::Query* lista = dataSetAtivo();
-        if (!lista)
-            return;
-        lista->Close();
-        lista->Open();
-        db::Field* sel = lista->FindField(QStringLiteral("SEL"));
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (sel && lista->Locate(QStringLiteral("ID_CTE"), QVariant(selecao.FieldByName(QStringLiteral("ID_CTE"))->Value))) {
-                lista->Edit();
-                sel->AsInteger = 1;
-                lista->Post();
-            }
-        }
-        lista->First();
-    } catch (const std::exception& e) {
-        exibirLog(MensagemErro(e));
-    }
+    remarcaLista(selecao, QStringLiteral("ID_CTE"));
 }
 
 void TF_eDoc::consultarCTe(const QString& chave, TRetornoManager& retorno, double id_cte)

@@ -27,18 +27,6 @@ double idCTe(db::Query& q)
     return q.FieldByName(QStringLiteral("ID_CTE"))->AsFloat();
 }
 
-QStringList linhasDe(const QString& resposta)
-{
-    QStringList linhas;
-    for (QString linha : resposta.split(QLatin1Char('\n'))) {
-        while (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-        if (!linha.trimmed().isEmpty())
-            linhas << linha;
-    }
-    return linhas;
-}
-
 } // namespace
 
 bool TF_eDoc::validarSelecaoCTe(const QString& operacao)
