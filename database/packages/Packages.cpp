@@ -46,6 +46,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
+    RegisterCte(registry);
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);

@@ -9,9 +9,6 @@
 
 namespace edoc {
 
-namespace {
-
-// One block on the main connection, in the caller's unit of work or one of its own.
 void executaBloco(const QString& prefixo, const QString& bloco,
                   const std::function<void(db::Query&)>& parametros)
 {
@@ -26,6 +23,8 @@ void executaBloco(const QString& prefixo, const QString& bloco,
         throw platform::Exception(prefixo + MensagemErro(e));
     }
 }
+
+namespace {
 
 void porNota(db::Query& q, double idNota)
 {

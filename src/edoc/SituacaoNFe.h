@@ -17,6 +17,10 @@ namespace edoc {
 // unit of work is open; `parametros` binds their values.
 void executarForaDaReplicacao(const QString& comandos, const std::function<void(db::Query&)>& parametros);
 
+// One block on the main connection, in the caller's unit of work or one of its own; a failure
+// raises the prefix with the database's message.
+void executaBloco(const QString& prefixo, const QString& bloco, const std::function<void(db::Query&)>& parametros);
+
 // Each write commits unless the caller's unit of work is open, and raises its prefix with the
 // database's message on a failure.
 // 'P' and the database user who transmitted it.

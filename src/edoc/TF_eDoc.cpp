@@ -196,6 +196,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginas();
     montaPaginaDFe();
     montaSelecao();
+    montaPaginaCTe();
     montaModos();
 
     Q_UsuarioPreferencias = new db::Query(this);
@@ -688,13 +689,15 @@ ui::DbGrid* TF_eDoc::gridAtiva() const
         return DBTVOrdemCompra;
     if (TabSheetRomaneio->TabVisible())
         return DBTVRomaneio;
+    if (TabSheetCTe->TabVisible())
+        return cxGridDBTCTeAvulso;
     return nullptr;
 }
 
 db::Query* TF_eDoc::dataSetAtivo() const
 {
     // The lists of the other pages join this order as their queries arrive.
-    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra})
+    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas->Active() &&

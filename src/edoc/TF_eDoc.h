@@ -2,6 +2,7 @@
 // The e-document manager ("Gerenciador e-Doc"): the pages of each kind of document, the
 // operation panels, the progress log, the certificate warning and the emission-mode lists.
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
+#include "edoc/CTeTX2.h"
 #include "edoc/NFeTX2.h"
 #include "framework/Json.h"
 #include "framework/TF_Single_Form5.h"
@@ -371,6 +372,37 @@ public:
     QString postarReclassificacao(const json::Object& documento, const QString& AId_Reclassificacao,
                                   const QString& AOperacao);
 
+    // The CT-e page (the freight department's), its selection, sending, answers and resolve.
+    void gerenciarCTe();
+    db::Query* Q_Cte;
+    db::DataSource* DS_Cte;
+    db::Query* Q_CTeSelecionado;
+    bool paginaCTeAtiva() const;
+    // The checked CT-e of the visible CT-e grid under IN-list key 1, in the grid's order.
+    db::Query* selecionarCTe();
+    // A SEL cell of either grid changed: the action buttons follow the last checked CT-e's kind.
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
+    void cxGridDBTViagemSelPropertiesEditValueChanged();
+    void remarcarSelecao(db::Query& selecao);
+    // The trip CT-e of the shipping list v_sequencial_romaneio_viagem.
+    db::Query* Q_VerificaFat_NFe_CTe;
+    // Warns and answers false when the checked CT-e may not be sent ("E") or resolved ("R").
+    bool validarSelecaoCTe(const QString& operacao);
+    void enviarCTeFacade(db::Query& selecao);
+    void enviarLoteCTe(db::Query& selecao, TRetornoManager& retorno);
+    void consultarCTe(const QString& chave, TRetornoManager& retorno, double id_cte);
+    void atualizarSituacaoCTe(TRetornoManager& retorno, bool descartar);
+    void gravarXMLCTe(const TRetornoManager& retorno);
+    void descartarCTe(const QString& chave);
+    void resolverCTeFacade(db::Query& selecao);
+    void resolverCTe(double id_cte, const QString& chave, TRetornoManager& retorno);
+    void setarFormaEmissaoCTe(const edoc::TCTe& cte);
+    void setarSituacaoCTeProcessamento(double id_cte);
+    void setarSituacaoCTeDigitacao(double id_cte);
+    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoCTeDenegado(double id_cte);
+    void setarSituacaoCTeCancelado(const QString& chave, const QString& tipo, double id_cte);
+
     // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
     // reprint flag, physical reception, destination order, and whether it was confirmed.
     struct DadosCancelamento
@@ -423,6 +455,7 @@ private:
     void abreParametrosVendas(const QVariant& empresa);
     void montaPaginaDFe();
     void montaSelecao();
+    void montaPaginaCTe();
     // The controls and timers of the server's mode, and the show-time set-up of the mode.
     void montaModos();
     void exibeModos();
@@ -435,6 +468,11 @@ private:
     edoc::TNFe retornoNFe();
     QString modoNFe() const;
     void limparLog();
+    // The reply's lines without their line ends; blank lines dropped.
+    static QStringList linhasDe(const QString& resposta);
+    // The window's list read again with the selection's rows (by that id) checked, each then
+    // handed over; failures go to the log.
+    void remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada = {});
     // Posts the lot and returns the lines of its consultation by number.
     QStringList postarLote(const QStringList& lote, qint64 numero, const QString& mensagem);
     // A button's action: refused without the server's control, the action buttons off meanwhile.

@@ -60,6 +60,8 @@ void TF_eDocObservacao::gravaObservacoes()
         gravarObservacaoSaida(*m_manager->selecionarNFe());
     else if (tipo == QLatin1String("ne"))
         gravarObservacaoEntrada(*m_manager->selecionarNFe());
+    else if (tipo == QLatin1String("ct"))
+        gravarObservacaoCTe(*m_manager->selecionarCTe());
     else
         ui::MessageDlg(QStringLiteral("Problemas ao gravar Observações!\r") +
                            QStringLiteral("Tipo de documento sem gravação de observações: ") + tipo,
@@ -78,11 +80,23 @@ void TF_eDocObservacao::gravarObservacaoEntrada(db::Query& Q_Notas)
                                        "WHERE ID_NOTA_FISCAL = :ID_NOTA_FISCAL"));
 }
 
-void TF_eDocObservacao::gravaNotas(db::Query& Q_Notas, const QString& sql)
+void TF_eDocObservacao::gravarObservacaoCTe(db::Query& Q_Notas)
+{
+    gravaNotas(Q_Notas,
+               QStringLiteral("UPDATE TARVO_FIS.CTE SET OBSERVACOES_GERAIS = :OBSERVACOES WHERE ID_CTE = :ID_NOTA_FISCAL"),
+               QStringLiteral("Atenção! Existe mais de uma CTe selecionada. Esta observação será aplicada em todas "
+                              "CTe´s selecionadas.\rCofirma a operação?"),
+               QStringLiteral("ID_CTE"));
+}
+
+void TF_eDocObservacao::gravaNotas(db::Query& Q_Notas, const QString& sql, const QString& pergunta,
+                                   const QString& campoId)
 {
     if (Q_Notas.RecordCount() > 1 &&
-        ui::MessageBox(QStringLiteral("Atenção! Existe mais de uma NFe selecionada. Esta observação será aplicada em "
-                                      "todas NFe´s selecionadas.\rCofirma a operação?"),
+        ui::MessageBox(pergunta.isEmpty() ? QStringLiteral("Atenção! Existe mais de uma NFe selecionada. Esta "
+                                                           "observação será aplicada em todas NFe´s selecionadas.\r"
+                                                           "Cofirma a operação?")
+                                          : pergunta,
                        QStringLiteral("Atenção"), ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) != ui::IDYES)
         return;
     const QString texto = DBMemoObservacao->Text();
@@ -93,7 +107,7 @@ void TF_eDocObservacao::gravaNotas(db::Query& Q_Notas, const QString& sql)
             for (Q_Notas.First(); !Q_Notas.Eof(); Q_Notas.Next()) {
                 grava.ParamByName(QStringLiteral("OBSERVACOES"))->AsString = texto;
                 grava.ParamByName(QStringLiteral("ID_NOTA_FISCAL"))->Value =
-                    QVariant(Q_Notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value);
+                    QVariant(Q_Notas.FieldByName(campoId)->Value);
                 grava.ExecSQL();
             }
         });

@@ -27,14 +27,17 @@ public:
 
     void FormShow() override;
     void B_GravaClick() override;
-    // Writes the memo by the kind of the query's row: "ns" outgoing notes, "ne" entry notes.
+    // Writes the memo by the kind of the query's row: "ns" outgoing notes, "ne" entry notes,
+    // "ct" CT-e.
     void gravaObservacoes();
     void gravarObservacaoSaida(db::Query& Q_Notas);
     void gravarObservacaoEntrada(db::Query& Q_Notas);
+    void gravarObservacaoCTe(db::Query& Q_Notas);
 
 private:
-    // One statement per selected note, all in one unit of work; asks first for several notes.
-    void gravaNotas(db::Query& Q_Notas, const QString& sql);
+    // One statement per selected document, all in one unit of work; asks first for several.
+    void gravaNotas(db::Query& Q_Notas, const QString& sql, const QString& pergunta = {},
+                    const QString& campoId = QStringLiteral("ID_NOTA_FISCAL"));
     TF_eDoc* m_manager;
 };
 

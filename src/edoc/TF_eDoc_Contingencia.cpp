@@ -11,7 +11,12 @@
 
 void TF_eDoc::consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento)
 {
-    // The CT-e and MDF-e consults join here with their pages.
+    // The MDF-e consult joins here with its page.
+    // The page on show decides: a window opened on notes may still hold a CT-e tab.
+    if (PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem) {
+        consultarCTe(chaveAcesso, retorno, idDocumento);
+        return;
+    }
     Manager->consultarNFe(chaveAcesso, retorno, idDocumento);
 }
 

@@ -34,8 +34,9 @@ double idDe(db::Query& q)
     return q.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->AsFloat();
 }
 
-// The reply's lines without their line ends; blank lines dropped.
-QStringList linhasDe(const QString& resposta)
+} // namespace
+
+QStringList TF_eDoc::linhasDe(const QString& resposta)
 {
     QStringList linhas;
     for (QString linha : resposta.split(QLatin1Char('\n'))) {
@@ -46,8 +47,6 @@ QStringList linhasDe(const QString& resposta)
     }
     return linhas;
 }
-
-} // namespace
 
 void TF_eDoc::limparLog()
 {
@@ -109,16 +108,26 @@ void TF_eDoc::btnResolveClick()
 void TF_eDoc::enviarFacade()
 {
     // The MDF-e, CT-e and NFS-e pages send their own kinds; every other page sends NF-e.
-    if (PageControl1->ActivePage() == TabSheetMDFe || TabSheetCTe->TabVisible() ||
-        PageControl1->ActivePage() == TabSheetNFSe)
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        return;
+    if (paginaCTeAtiva()) {
+        enviarCTeFacade(*selecionarCTe());
+        return;
+    }
+    if (PageControl1->ActivePage() == TabSheetNFSe)
         return;
     enviarNFeFacade(*selecionarNFe());
 }
 
 void TF_eDoc::resolverFacade()
 {
-    if (PageControl1->ActivePage() == TabSheetMDFe || TabSheetCTe->TabVisible() ||
-        PageControl1->ActivePage() == TabSheetNFSe)
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        return;
+    if (paginaCTeAtiva()) {
+        resolverCTeFacade(*selecionarCTe());
+        return;
+    }
+    if (PageControl1->ActivePage() == TabSheetNFSe)
         return;
     resolverNFeFacade(*selecionarNFe());
 }
@@ -400,7 +409,7 @@ void TF_eDoc::atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviar)
     }
 }
 
-void TF_eDoc::remarcarNFe(db::Query& selecao)
+void TF_eDoc::remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada)
 {
     try {
         db::Query* lista = dataSetAtivo();
@@ -410,21 +419,28 @@ void TF_eDoc::remarcarNFe(db::Query& selecao)
         lista->Open();
         db::Field* sel = lista->FindField(QStringLiteral("SEL"));
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (!lista->Locate(QStringLiteral("ID_NOTA_FISCAL"), QVariant(idDe(selecao))))
+            if (!lista->Locate(campoId, QVariant(selecao.FieldByName(campoId)->Value)))
                 continue;
             if (sel) {
                 lista->Edit();
                 sel->AsInteger = 1;
                 lista->Post();
             }
-            if (lista == Q_NFe &&
-                Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"))
-                GroupBoxCancelamento->SetVisible(true);
+            if (aCada)
+                aCada(*lista);
         }
         lista->First();
     } catch (const std::exception& e) {
         exibirLog(MensagemErro(e));
     }
+}
+
+void TF_eDoc::remarcarNFe(db::Query& selecao)
+{
+    remarcaLista(selecao, QStringLiteral("ID_NOTA_FISCAL"), [this](db::Query& lista) {
+        if (&lista == Q_NFe && Q_NFe->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("C"))
+            GroupBoxCancelamento->SetVisible(true);
+    });
 }
 
 void TF_eDoc::resolverNFeFacade(db::Query& notas)

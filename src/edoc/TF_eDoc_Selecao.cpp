@@ -119,6 +119,8 @@ db::Query* TF_eDoc::listaSelecionavel() const
         return Q_OrdemCompra;
     if (pagina == TabSheetRomaneio)
         return Q_Romaneio;
+    if (pagina == TabSheetCTe)
+        return Q_Cte;
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ QString nomeCampo(const QString& nome)
     const QString n = nome.trimmed().toLower();
     if (n == QLatin1String("xmotivo"))
         return QStringLiteral("motivo");
-    if (n == QLatin1String("nnf"))
+    if (n == QLatin1String("nnf") || n == QLatin1String("nct"))
         return QStringLiteral("numero");
     return n;
 }
@@ -248,12 +248,17 @@ QString FakeManagerEDoc::recebeLote(const QString& tipo, const QString& arquivo)
     bool dentro = false;
     for (QString texto : arquivo.split(QLatin1Char('\n'))) {
         texto = texto.trimmed();
+        // A CT-e lot names its number "idLote" and its blocks "incluirCTe" ... "salvarCTe".
         if (texto.startsWith(QLatin1String("NumLote="), Qt::CaseInsensitive)) {
             numero = texto.mid(8);
-        } else if (texto.compare(QLatin1String("INCLUIR"), Qt::CaseInsensitive) == 0) {
+        } else if (texto.startsWith(QLatin1String("idLote="), Qt::CaseInsensitive)) {
+            numero = texto.mid(7);
+        } else if (texto.compare(QLatin1String("INCLUIR"), Qt::CaseInsensitive) == 0 ||
+                   texto.compare(QLatin1String("incluirCTe"), Qt::CaseInsensitive) == 0) {
             dentro = true;
             chave.clear();
-        } else if (dentro && texto.compare(QLatin1String("SALVAR"), Qt::CaseInsensitive) == 0) {
+        } else if (dentro && (texto.compare(QLatin1String("SALVAR"), Qt::CaseInsensitive) == 0 ||
+                              texto.compare(QLatin1String("salvarCTe"), Qt::CaseInsensitive) == 0)) {
             dentro = false;
             if (chave.isEmpty())
                 return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
@@ -282,6 +287,9 @@ QString FakeManagerEDoc::recebeLote(const QString& tipo, const QString& arquivo)
             }
         }
     }
+    // A "4.00" CT-e goes alone, without a lot: the server answers for it by its key.
+    if (numero.isEmpty() && tipo == QLatin1String("cte"))
+        return QStringLiteral("OK");
     if (numero.isEmpty())
         return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
                             QStringLiteral("Lote sem número"));

@@ -1,0 +1,71 @@
+// The demo CT-e on the manager's CT-e page: one sent and authorised against the fake server, the
+// page shown after the send.
+#include "FakeManagerEDoc.h"
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+#include "database/ReferenceDatabase.h"
+#include "edoc/TF_eDoc.h"
+#include "framework/ClausulaIn.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QTextEdit>
+
+TEST(EnvioCTeDemo, TheFreightDepartmentSendsADemoCTeAndSeesItAuthorised)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    FakeManagerEDoc servidor;
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, "
+                           "VERSAO_CTE_MODAL = '3.00'"),
+            {{QStringLiteral("P"), servidor.port()}});
+    servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")) +
+                                         QStringLiteral(" 23:59:59"));
+    servidor.defineResposta(QStringLiteral("cte/status"),
+                            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nSCAN=107 |Serviço SVC em "
+                                           "Operação|\r\nNORMAL=107 |Serviço em Operação|\r\n[Estatística]|"));
+    const QString chave = QStringLiteral("51240312345678000276570010000012011000012013");
+    servidor.respondeAoReceber(chave, {{{"situacao", "AUTORIZADA"},
+                                        {"cstat", "100"},
+                                        {"motivo", "Autorizado o uso do CT-e"},
+                                        {"nprotenvio", "151260000004399"},
+                                        {"dtAutorizacao", "19/12/2026 09:15:30"},
+                                        {"nct", "1201"},
+                                        {"serie", "1"},
+                                        {"xmlcteautorizado", "<cteProc versao=\"3.00\"/>"}}});
+    LimpaClausulaIn(15);
+    for (int id : {15501, 15502, 15503, 15504, 15520})
+        InsereClausulaIn(15, id);
+
+    TF_eDoc janela;
+    QString progresso;
+    modal.On<TF_eDoc>([&](TF_eDoc& e) {
+        db::Query& lista = *e.Q_Cte;
+        for (lista.First(); !lista.Eof(); lista.Next()) {
+            lista.Edit();
+            lista.FieldByName(QStringLiteral("SEL"))->AsInteger =
+                lista.FieldByName(QStringLiteral("ID_CTE"))->AsInteger() == 15501 ? 1 : 0;
+            lista.Post();
+        }
+        e.btnEnvia->Click();
+        progresso = e.RichProgresso->toPlainText();
+        ASSERT_TRUE(e.Q_Cte->Locate(QStringLiteral("ID_CTE"), 15501));
+        EXPECT_EQ(e.Q_Cte->FieldByName(QStringLiteral("SITUACAO"))->AsString(), QStringLiteral("A"));
+        EXPECT_EQ(e.Q_Cte->FieldByName(QStringLiteral("SEL"))->AsInteger(), 1) << "checked again";
+        EXPECT_TRUE(ui::SaveScreenshot(e, QStringLiteral("GerenciadorEDocEnvioCTe.png")));
+        e.Close();
+    });
+    janela.gerenciarCTe();
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(progresso.contains(QStringLiteral("CTe 1201 adicionado ao lote."))) << progresso.toStdString();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM TARVO_FIS.CTE WHERE ID_CTE = 15501")).toString(),
+              QStringLiteral("151260000004399"));
+}
