@@ -24,7 +24,14 @@ protected:
     {
         FaturamentoDetalheDemo::SetUp();
         db.exec(QStringLiteral("UPDATE TARVO_PEC.ESPECIE_GADO SET ID_GRUPO_ESPECIE = 1"));
+        // Outgoing notes the demo already holds (a shipping list's) are not the settlement's.
+        outras = QStringLiteral(" WHERE SEQUENCIAL_NOTA_SAIDA NOT IN (%1)")
+                     .arg(db.value(QStringLiteral("SELECT NVL(LISTAGG(SEQUENCIAL_NOTA_SAIDA, ',') WITHIN GROUP "
+                                                  "(ORDER BY SEQUENCIAL_NOTA_SAIDA), '0') FROM TARVO_MAT.NOTA_SAIDA"))
+                              .toString());
     }
+
+    QString outras;
 
     static ContextoDevolucao Contexto(double acerto = 403)
     {
@@ -359,7 +366,7 @@ TEST_F(DevolucaoAcertoTest, RegeneratingKeepsKeysAndNumbersAndRebuildsItems)
     EXPECT_EQ(Saida(), saida);
     EXPECT_EQ(Entrada(), entrada);
     EXPECT_EQ(Valor(numeros).toString(), antes);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA") + outras).toInt(), 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE TIPO = 'D'")).toInt(),
               1);
     // 4 × 1,850.35 + 1,500.00
@@ -434,7 +441,7 @@ TEST_F(DevolucaoAcertoTest, TheSettlementWindowGeneratesListsAndDeletesTheNotes)
     EXPECT_EQ(notasDevolucao(), QStringList());
     for (const char* tabela :
          {"TARVO_MAT.NOTA_SAIDA", "TARVO_MAT.ITEM_NOTA_SERVICO", "TARVO_FIS.TRIBUTACAO_SAIDA"})
-        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), 0)
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela) + outras).toInt(), 0)
             << tabela;
     for (const char* tabela :
          {"TARVO_MAT.NOTA_ENTRADA", "TARVO_PEC.ITEM_DESCRICAO_NOTA", "TARVO_MAT.TRIBUTACAO_ENTRADA"})
@@ -451,15 +458,15 @@ TEST_F(DevolucaoAcertoTest, TheSettlementWindowGeneratesListsAndDeletesTheNotes)
     w.GeraDevolucao();
     EXPECT_TRUE(Entrada().isNull());
     db.exec(QStringLiteral("DELETE FROM TARVO_PEC.ACERTO_DEVOLUCAO"));
-    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I'"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I'") + outras);
     EXPECT_THROW(w.GeraDevolucao(), platform::Abort);
     EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("A NF de Devolução (")))
         << dialogs.LastText().toStdString();
     EXPECT_FALSE(Saida().isNull());
-    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'C'"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'C'") + outras);
     w.GeraDevolucao();
     EXPECT_TRUE(Saida().isNull());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA") + outras).toInt(), 1);
 }
 
 TEST_F(DevolucaoAcertoTest, ExitNoteNumbering)
