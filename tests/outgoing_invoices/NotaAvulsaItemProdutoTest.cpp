@@ -135,47 +135,19 @@ TEST(GrupoIcmsItem, ThePovertyFundComesFromTheGroupOnlyForTypeG)
               QVariant(2));
 }
 
-class NotaAvulsaItemProduto : public NotaAvulsaDemo
+class NotaAvulsaItemProduto : public NotaAvulsaItemDemo
 {
 protected:
     void SetUp() override
     {
-        NotaAvulsaDemo::SetUp();
-        preparaDetalhe();
+        NotaAvulsaItemDemo::SetUp();
         db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1"_s);
-    }
-    // The item window on the note's item (null: a new item), as the header opens it.
-    void item(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
-    {
-        lista().CkbEmitidas->SetChecked(true);
-        lista().B_Localiza->Click();
-        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, nota));
-        bool aberto = false;
-        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
-            cabecalho = &d;
-            modal.On<TF_Nota_Avulsa_Detalhe_Item>([&](TF_Nota_Avulsa_Detalhe_Item& i) {
-                aberto = true;
-                acao(i);
-                if (i.isVisible())
-                    i.B_Sair->Click();
-            });
-            if (chave.isNull()) {
-                F_Nota_Avulsa_Detalhe_Item->NovoRegistro(*d.Q_Item_Servico);
-            } else {
-                ASSERT_TRUE(d.Q_Item_Servico->Locate(u"SEQUENCIAL_ITEM_NOTA_SERVICO"_s, chave));
-                F_Nota_Avulsa_Detalhe_Item->AlteraRegistro(*d.Q_Item_Servico);
-            }
-            d.B_Sair->Click();
-        });
-        lista().B_Altera->Click();
-        EXPECT_TRUE(aberto);
-        EXPECT_EQ(modal.Pending(), 0);
     }
     // Types the code as the user does (entering, typing, leaving); false when the exit stopped.
     bool escolhe(TF_Nota_Avulsa_Detalhe_Item& i, const QString& codigo, const char* tipo = "P")
     {
-        if (campo_("TIPO")->AsString() != QLatin1String(tipo)) {
-            campo_("TIPO")->AsString = QString::fromLatin1(tipo);
+        if (itemCampo("TIPO")->AsString() != QLatin1String(tipo)) {
+            itemCampo("TIPO")->AsString = QString::fromLatin1(tipo);
             i.rgTipoClick();
         }
         i.edtCodigo->OnEnter();
@@ -187,16 +159,14 @@ protected:
         }
         return true;
     }
-    db::Field* campo_(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
-    QString texto(const char* nome) { return campo_(nome)->AsString(); }
-    double numero(const char* nome) { return campo_(nome)->AsFloat(); }
+    QString texto(const char* nome) { return itemCampo(nome)->AsString(); }
+    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
     // The note goes to another customer, in the customer's state.
     void cliente(int nota, int codigo)
     {
         db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = %1, UF = (SELECT C.UF FROM TARVO_FIN.CLIENTE C "
                 "WHERE C.CODIGO_CLIENTE = %1) WHERE SEQUENCIAL_NOTA_SAIDA = %2"_s.arg(codigo).arg(nota));
     }
-    TF_Nota_Avulsa_Detalhe* cabecalho = nullptr;
 };
 
 TEST_F(NotaAvulsaItemProduto, TheDemoFuelBeefAndServiceFillANewItemFromTheirRegistersAndGroup)
@@ -233,7 +203,7 @@ TEST_F(NotaAvulsaItemProduto, TheDemoFuelBeefAndServiceFillANewItemFromTheirRegi
             for (const auto& [coluna, valor] : c.esperado) {
                 SCOPED_TRACE(coluna);
                 if (valor.typeId() == QMetaType::QString || valor.isNull())
-                    EXPECT_EQ(campo_(coluna)->Value().toString(), valor.toString());
+                    EXPECT_EQ(itemCampo(coluna)->Value().toString(), valor.toString());
                 else
                     EXPECT_DOUBLE_EQ(numero(coluna), valor.toDouble());
             }
@@ -300,7 +270,7 @@ TEST_F(NotaAvulsaItemProduto, TheGroupsDifalPovertyFundReliefAndSinglePhaseRates
     item(7001, {}, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         ASSERT_TRUE(escolhe(i, u"7102"_s));
         EXPECT_DOUBLE_EQ(numero("PERCENTUAL_COMBATE_POBREZA"), 1.5);
-        EXPECT_TRUE(campo_("PERCENTUAL_ICMS_INTER_PART")->IsNull() || numero("PERCENTUAL_ICMS_INTER_PART") == 0);
+        EXPECT_TRUE(itemCampo("PERCENTUAL_ICMS_INTER_PART")->IsNull() || numero("PERCENTUAL_ICMS_INTER_PART") == 0);
         EXPECT_EQ(i.V_CodigoAjusteIcmsDesonerado, u"AM000001"_s);
         EXPECT_EQ(numero("POSSUI_RESOLUCAO_ICMS_SEFAZ"), 1);
     });
@@ -365,7 +335,7 @@ TEST_F(NotaAvulsaItemProduto, EachRefusalOfTheCodeShowsItsTextAndStopsTheExit)
         dialogs.Clear();
         item(7001, {}, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
             if (c.antes) {
-                campo_("TIPO")->AsString = QString::fromLatin1(c.tipo);
+                itemCampo("TIPO")->AsString = QString::fromLatin1(c.tipo);
                 c.antes(i);
             }
             const bool passou = escolhe(i, QString::fromLatin1(c.codigo), c.tipo);
@@ -385,7 +355,7 @@ TEST_F(NotaAvulsaItemProduto, MethodCDefaultsNeitherTheCfopNorTheKindNorTheIpiRa
         const bool c = QLatin1String(metodo) == QLatin1String("METODO_C");
         db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = '%1'"_s.arg(QLatin1String(metodo)));
         item(7001, {}, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
-            campo_("TIPO")->Clear();
+            itemCampo("TIPO")->Clear();
             ASSERT_TRUE(escolhe(i, u"7102"_s, ""));
             EXPECT_EQ(numero("CODIGO_NATUREZA_OPERACAO"), c ? 0 : 5101);
             EXPECT_EQ(numero("IPI"), c ? 0 : 5);
@@ -405,7 +375,7 @@ TEST_F(NotaAvulsaItemProduto, ChangingTheProductOfAnItemRefreshesItsDescriptionA
         EXPECT_DOUBLE_EQ(numero("ICMS"), 12);
         EXPECT_DOUBLE_EQ(numero("CODIGO_NATUREZA_OPERACAO"), 5101);
         // Leaving the same code again reads nothing anew.
-        campo_("DESCRICAO")->AsString = u"Óleo diesel para a frota"_s;
+        itemCampo("DESCRICAO")->AsString = u"Óleo diesel para a frota"_s;
         ASSERT_TRUE(escolhe(i, u"7101"_s));
         EXPECT_EQ(texto("DESCRICAO"), u"Óleo diesel para a frota"_s);
     });

@@ -71,6 +71,30 @@ void Executa(ui::DBEdit* edit)
         edit->OnExit();
 }
 
+// The register's unit (CODIGO_UNIDADE_MEDIDA and its description UNIDADE) goes to the item;
+// false, with the item left as it was, when the register has none.
+bool CopiaUnidade(db::Query& registro, const std::function<db::Field*(const char*)>& campo)
+{
+    const QVariant unidade = registro.FieldByName(u"CODIGO_UNIDADE_MEDIDA"_s)->Value();
+    if (unidade.toString().trimmed().isEmpty())
+        return false;
+    campo("CODIGO_UNIDADE_MEDIDA")->Value = unidade;
+    campo("UNIDADE_MEDIDA")->Value = registro.FieldByName(u"UNIDADE"_s)->Value();
+    return true;
+}
+
+// Each column of the register's classification and stock location goes to the item's column
+// of that name; without a row the item only loses its NCM.
+void CopiaLocalizacao(db::Query& registro, const std::function<db::Field*(const char*)>& campo)
+{
+    if (registro.IsEmpty()) {
+        campo("CODIGO_NCM")->Clear();
+        return;
+    }
+    for (int i = 0; i < registro.FieldCount(); ++i)
+        campo(registro.Fields(i)->FieldName().toLatin1().constData())->Value = registro.Fields(i)->Value();
+}
+
 } // namespace
 
 void TF_Nota_Avulsa_Detalhe_Item::PesquisaProdutoServico()
@@ -174,12 +198,10 @@ void TF_Nota_Avulsa_Detalhe_Item::ServicoEscolhido()
                                          {{u"CODIGO_MATERIAL"_s, Campo("CODIGO_MATERIAL")->Value()}});
     const auto de = [&](const char* c) { return servico->FieldByName(QString::fromLatin1(c))->Value(); };
     Campo("DESCRICAO")->Value = de("NOME");
-    if (de("CODIGO_UNIDADE_MEDIDA").toString().trimmed().isEmpty())
+    if (!CopiaUnidade(*servico, [this](const char* c) { return Campo(c); }))
         Recusa(u"ATENÇÃO: O serviço informado não possui unidade de medida cadastrado. Por favor verifique no "
                "cadastro de serviços!"_s,
                ui::mtWarning, edtCodigo);
-    Campo("CODIGO_UNIDADE_MEDIDA")->Value = de("CODIGO_UNIDADE_MEDIDA");
-    Campo("UNIDADE_MEDIDA")->Value = de("UNIDADE");
     auto local = ConsultaComParametros(uR"(SELECT CF.CODIGO_NCM, CF.ID_CLASSIFICACAO_FISCAL, M.CODIGO_ALMOXARIFADO,
        A.DESCRICAO DESCRICAO_ALMOXARIFADO
   FROM TARVO_MAT.MATERIAL M
@@ -187,12 +209,7 @@ void TF_Nota_Avulsa_Detalhe_Item::ServicoEscolhido()
   LEFT JOIN TARVO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO
  WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)"_s,
                                        {{u"CODIGO_MATERIAL"_s, Campo("CODIGO_MATERIAL")->Value()}});
-    if (local->IsEmpty()) {
-        Campo("CODIGO_NCM")->Clear();
-        return;
-    }
-    for (const char* c : {"CODIGO_NCM", "ID_CLASSIFICACAO_FISCAL", "CODIGO_ALMOXARIFADO", "DESCRICAO_ALMOXARIFADO"})
-        Campo(c)->Value = local->FieldByName(QString::fromLatin1(c))->Value();
+    CopiaLocalizacao(*local, [this](const char* c) { return Campo(c); });
 }
 
 std::unique_ptr<db::Query> TF_Nota_Avulsa_Detalhe_Item::GrupoIcmsDoProduto(const QVariant& sequencialProduto,
@@ -240,12 +257,10 @@ void TF_Nota_Avulsa_Detalhe_Item::ProdutoEscolhido()
     V_TributacaoMonofasica = ProdutoTributacaoMonofasica(u"P"_s, Numero("SEQUENCIAL_PRODUTO"));
     Campo("PERCENTUAL_INDICE_MISTURA")->Value = dp("INDICE_MISTURA");
     Campo("CODIGO_PRODUTO_ANP")->Value = dp("CODIGO_PRODUTO_ANP");
-    if (dp("CODIGO_UNIDADE_MEDIDA").toString().trimmed().isEmpty())
+    if (!CopiaUnidade(*produto, [this](const char* c) { return Campo(c); }))
         Recusa(u"ATENÇÃO: O produto informado não possui unidade de medida cadastrado. Por favor verifique no "
                "cadastro de produtos!"_s,
                ui::mtWarning, edtCodigo);
-    Campo("CODIGO_UNIDADE_MEDIDA")->Value = dp("CODIGO_UNIDADE_MEDIDA");
-    Campo("UNIDADE_MEDIDA")->Value = dp("UNIDADE");
 
     // 2. The customer's region and the variant of the group it gets.
     const double cliente = nota.FieldByName(u"CODIGO_CLIENTE"_s)->AsFloat();
@@ -285,7 +300,7 @@ void TF_Nota_Avulsa_Detalhe_Item::ProdutoEscolhido()
                        variante.cst);
         Campo("DESCRICAO_SITUACAO_IPI")->Value =
             BuscaCampo(u"TARVO_FIS.SITUACAO_TRIBUTARIA_IPI"_s, u"DESCRICAO"_s, u"CODIGO_SITUACAO_IPI"_s,
-                       u"OPERACAO = 'S'"_s, g("CODIGO_SITUACAO_IPI"));
+                       u"operacao = 'S'"_s, g("CODIGO_SITUACAO_IPI"));
         Campo("IVA_INCISO")->Value = g("IVA_INCISO");
         Campo("ALIQUOTA_DESONERACAO")->Value = g("ID_ALIQUOTA");
         Campo("ICMS_DIFERIDO")->Value = variante.diferido;
@@ -357,13 +372,7 @@ void TF_Nota_Avulsa_Detalhe_Item::ProdutoEscolhido()
   LEFT JOIN TARVO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO
  WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)"_s,
                                        {{u"SEQUENCIAL_PRODUTO"_s, Campo("SEQUENCIAL_PRODUTO")->Value()}});
-    if (local->IsEmpty()) {
-        Campo("CODIGO_NCM")->Clear();
-    } else {
-        for (const char* c :
-             {"CODIGO_NCM", "ID_CLASSIFICACAO_FISCAL", "CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO", "DESCRICAO_ALMOXARIFADO"})
-            Campo(c)->Value = local->FieldByName(QString::fromLatin1(c))->Value();
-    }
+    CopiaLocalizacao(*local, [this](const char* c) { return Campo(c); });
 
     // 10. CFOP, kind and IPI rate, unless the billing calculation is method C.
     if (BuscaValorConfig(u"CALCULO_FATURAMENTO"_s).toString() != QLatin1String("METODO_C")) {
