@@ -461,26 +461,48 @@ TEST_F(NotaAvulsaItemProduto, TheDeductionFlagsComeFromTheCompanyAndTheItemsGrou
     });
 }
 
-TEST_F(NotaAvulsaItemProduto, TheSearchOffersProductsByDescriptionAndFillsTheChosenOne)
+TEST_F(NotaAvulsaItemProduto, TheSearchOffersProductsOrServicesAndTheChosenOneFillsTheItem)
 {
-    item(7001, {}, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
-        QString sql;
-        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
-            sql = p.Query->SQL.Text();
-            EXPECT_EQ(p.ResultField, 2);
-            EXPECT_TRUE(p.WordSearch);
-            ASSERT_TRUE(p.Query->Locate(u"Código"_s, u"7101"_s));
-            p.B_OK->Click();
+    const struct
+    {
+        const char *tipo, *coluna, *codigo, *campo, *descricao;
+        int resultado;
+        const char* ausente; // a code the search must not offer
+    } casos[] = {
+        {"S", "Código", "M7103", "CODIGO_MATERIAL", "Serviço de Abate Terceirizado", 1, "M7101"},
+        {"P", "Código", "7101", "CODIGO_PRODUTO", "ÓLEO DIESEL S10", 2, "M7103"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        item(7001, {}, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("TIPO")->AsString = QString::fromLatin1(c.tipo);
+            i.rgTipoClick();
+            QString sql;
+            QStringList oferecidos;
+            modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+                sql = p.Query->SQL.Text();
+                EXPECT_EQ(p.ResultField, c.resultado);
+                EXPECT_TRUE(p.WordSearch);
+                const QString coluna = QString::fromUtf8(c.coluna);
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    oferecidos << p.Query->FieldByName(coluna)->AsString();
+                ASSERT_TRUE(p.Query->Locate(coluna, QString::fromLatin1(c.codigo)));
+                p.B_OK->Click();
+            });
+            i.b_codigo->Click();
+            EXPECT_TRUE(sql.contains(u"/*PRG# 4489*/"_s));
+            EXPECT_TRUE(oferecidos.contains(QString::fromLatin1(c.codigo)));
+            EXPECT_FALSE(oferecidos.contains(QString::fromLatin1(c.ausente)));
+            EXPECT_EQ(texto(c.campo), QString::fromLatin1(c.codigo));
+            // The code's exit ran on the choice.
+            EXPECT_EQ(texto("DESCRICAO"), QString::fromUtf8(c.descricao));
+            if (*c.tipo == 'P') {
+                // The screenshot after the product is chosen.
+                const QString pasta = QCoreApplication::applicationDirPath();
+                EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItemProduto.png"_s)));
+            }
         });
-        i.b_codigo->Click();
-        EXPECT_TRUE(sql.contains(u"/*PRG# 4489*/"_s));
-        EXPECT_EQ(texto("CODIGO_PRODUTO"), u"7101"_s);
-        EXPECT_EQ(texto("DESCRICAO"), u"ÓLEO DIESEL S10"_s);
-
-        // The screenshot after the product is chosen.
-        const QString pasta = QCoreApplication::applicationDirPath();
-        EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItemProduto.png"_s)));
-    });
+    }
 }
 
 } // namespace
