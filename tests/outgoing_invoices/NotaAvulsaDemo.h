@@ -6,6 +6,7 @@
 
 #include "database/ReferenceDatabase.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -83,4 +84,46 @@ protected:
         preparaDetalhe();
     }
     int conta(const QString& sql) { return db.value(sql).toInt(); }
+};
+
+// The item window opened from the header of a demo note, as the header's items tab opens it.
+class NotaAvulsaItemDemo : public NotaAvulsaDemo
+{
+protected:
+    void SetUp() override
+    {
+        NotaAvulsaDemo::SetUp();
+        preparaDetalhe();
+    }
+    // Opens the note's header and, on it, the item window on the note's item (null: a new item).
+    void item(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
+    {
+        lista().CkbEmitidas->SetChecked(true);
+        lista().B_Localiza->Click();
+        ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota));
+        bool aberto = false;
+        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
+            cabecalho = &d;
+            modal.On<TF_Nota_Avulsa_Detalhe_Item>([&](TF_Nota_Avulsa_Detalhe_Item& i) {
+                aberto = true;
+                acao(i);
+                if (i.isVisible())
+                    i.B_Sair->Click();
+            });
+            TF_Nota_Avulsa_Detalhe_Item& janela = *F_Nota_Avulsa_Detalhe_Item;
+            janela.valorTotalProdutosNota = d.MainTable->FieldByName(QStringLiteral("TOTAL_PRODUTOS"))->AsFloat();
+            if (chave.isNull()) {
+                janela.NovoRegistro(*d.Q_Item_Servico);
+            } else {
+                ASSERT_TRUE(d.Q_Item_Servico->Locate(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"), chave));
+                janela.AlteraRegistro(*d.Q_Item_Servico);
+            }
+            d.B_Sair->Click();
+        });
+        lista().B_Altera->Click();
+        EXPECT_TRUE(aberto);
+        EXPECT_EQ(modal.Pending(), 0);
+    }
+    db::Field* itemCampo(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
+    TF_Nota_Avulsa_Detalhe* cabecalho = nullptr;
 };

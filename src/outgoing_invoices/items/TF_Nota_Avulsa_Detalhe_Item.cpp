@@ -165,8 +165,11 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaImpostos()
                {&edtValorDesoneracao, "edtValorDesoneracao", "Valor Desoneração", "VALOR_DESONERACAO", 110},
            });
     edtDescricaoCst->SetReadOnly(true);
-    pnlMonofasico = new ui::Panel(tsIcms, QStringLiteral("pnlMonofasico"), QStringLiteral("Tributação Monofásica"));
+    // The title stands above the fields: a panel's own caption is drawn across its middle.
+    pnlMonofasico = new ui::Panel(tsIcms, QStringLiteral("pnlMonofasico"));
     pnlMonofasico->SetBounds(560, 4, 310, 176);
+    (new ui::Label(pnlMonofasico, QStringLiteral("lblMonofasico"), QStringLiteral("Tributação Monofásica")))
+        ->SetBounds(8, 2, 290, 16);
     Dispoe(pnlMonofasico, 8, 18,
            {
                {&edtAdRemReten, "edtAdRemReten", "Ad rem retenção", "ADREMICMSRETEN", 90},

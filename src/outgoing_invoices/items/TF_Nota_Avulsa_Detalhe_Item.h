@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class TF_Nota_Avulsa_Detalhe;
 
 namespace db {
@@ -239,6 +241,8 @@ public:
     db::DataSource* DS_Exportacao;
     db::Query* Q_Bens;
     db::DataSource* DS_Bens;
+    // The items of the referenced NF-e whose taxes a complement note copies (made on first use).
+    db::Query* Q_ImpostosNotaComplemento = nullptr;
 
     void FormShow() override;
     void B_GravaClick() override;
@@ -266,6 +270,13 @@ public:
     ui::DBEdit* EditCstVisivel() const;
     bool ModoIva() const;
     bool ModoComplemento() const;
+
+    // --- the product or service of the item and its ICMS-group defaults -----------------
+    // The largest CFOP of the ICMS group items of the note's own region and category (0: none);
+    // with the product, only those of the group of the product typed in the code field.
+    double BuscaCfopRegiao(bool comProduto);
+    // A complement note takes the taxes of the referenced NF-e's item of that product.
+    void CopiaImpostosNotaReferenciada(const QString& codigoProduto);
 
     // --- the rules of the neighbouring work, called here and filled there ------------------
     // Each of these is still empty (marked where it is defined): it changes nothing.
@@ -307,6 +318,14 @@ private:
     void LigaEventos();
     void HabilitaValorPorTotal();
     void PrecoPauta();
+    // The steps of leaving the code field for a service and for a product whose code changed.
+    void ServicoEscolhido();
+    void ProdutoEscolhido();
+    // The ICMS group item of the product for the customer's region and the note's category,
+    // with its presumed-credit and relief benefits; no row when there is none.
+    std::unique_ptr<db::Query> GrupoIcmsDoProduto(const QVariant& sequencialProduto, const QString& regiao,
+                                                  const QString& ufCliente);
+    void CarregaDeducoesGrupo(db::Query& grupo);
     void OperacaoDief();
 };
 

@@ -306,17 +306,10 @@ void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
 }
 
 // --- the rules of the neighbouring work ---------------------------------------------------
-// Not built yet: each is filled by the work on its own rule (product choice, tax situation,
+// Not built yet: each is filled by the work on its own rule (tax situation,
 // relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets); until then it leaves
 // the row as it is, and what the user starts by a button says it is not available.
 
-void TF_Nota_Avulsa_Detalhe_Item::ProdutoServicoExit() {}               // product choice: not yet
-void TF_Nota_Avulsa_Detalhe_Item::PesquisaProdutoServico()
-{
-    Indisponivel("A pesquisa de produtos e serviços");
-}
-bool TF_Nota_Avulsa_Detalhe_Item::ValidaProdutoServico() { return true; } // product check: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CarregaDeducoesPisCofins() {}         // PIS/COFINS deductions: not yet
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao() {}                // situation field rules: not yet
 void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria() {}        // CST change: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
