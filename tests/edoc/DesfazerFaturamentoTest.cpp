@@ -2,7 +2,6 @@
 // the second with retained ICMS-ST units), the billing-date control of its buttons, and the
 // reclassification web hook that tells a fake integration API of the undo after each commit.
 #include "FakeHttpServer.h"
-#include "Golden.h"
 #include "PacoteComFalha.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -304,15 +303,11 @@ TEST_F(DesfazerFaturamento, AWrittenOffTitleRefusesItsRowNamingTitleAndDate)
 
 // --- the reclassification web hook -----------------------------------------------------------------
 
-TEST_F(DesfazerFaturamento, TheShippingListsReclassificationMatchesItsGolden)
+// The list's envelope is compared with its golden beside the other kinds' (ReclassificacaoTest).
+TEST_F(DesfazerFaturamento, TheShippingListsReclassificationHasAHeaderOnlyForItsKindAndMovesOnlyChangedProducts)
 {
     TReclassificacao dm;
-    const auto documento = dm.Documento(QStringLiteral("15100"), QStringLiteral("D"), QStringLiteral("FAT"));
-    ASSERT_TRUE(documento.has_value());
-    // The orders' day is relative to the demo's day: fixed here for the comparison.
-    const QString dia = QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(documento->ToString().replace(dia, QStringLiteral("DIA")).toStdString(),
-              GOLDEN("Reclassificacao_FAT.json").trimmed().toStdString());
+    ASSERT_TRUE(dm.Documento(QStringLiteral("15100"), QStringLiteral("D"), QStringLiteral("FAT")).has_value());
 
     // Another kind or an unknown list has no header: nothing to send.
     EXPECT_FALSE(dm.Documento(QStringLiteral("15100"), QStringLiteral("D"), QStringLiteral("OP")).has_value());

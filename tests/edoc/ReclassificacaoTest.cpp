@@ -1,6 +1,7 @@
 // The reclassification document of a production order's lots (demo table 15330), of an entry
-// invoice of quarters received as cuts (invoice 15360, seeded here) and of a boning table's
-// weighings (demo table 15340), and its posting to a fake integration API.
+// invoice of quarters received as cuts (invoice 15360, seeded here), of a boning table's
+// weighings (demo table 15340) and of a shipping list's billing (demo list 15100), and its
+// posting to a fake integration API.
 #include "FakeHttpServer.h"
 #include "Golden.h"
 #include "TestDb.h"
@@ -64,6 +65,9 @@ struct CasoTipo
 {
     const char* tipo;
     const char* id;
+    const char* operacao; // the letter, its word in the envelope and in the call log
+    const char* operacaoJson;
+    const char* palavraLog;
     int diasAtras; // the document's day, relative to the demo's
     double quantidade;
     double peso;
@@ -72,13 +76,15 @@ struct CasoTipo
 };
 
 const CasoTipo kTipos[] = {
-    {"OP", "15330", 4, 3, 15.75,
+    {"OP", "15330", "I", "insert", "INCLUSÃO", 4, 3, 15.75,
      "SELECT SUM(PESO) FROM TARVO_PCP.LOTE_ENTRADA WHERE ID_TABELA_PCP = 15330 AND SEQUENCIAL_PRODUTO <> 15322"},
-    {"NF", "15360", 3, 9, 12.5,
+    {"NF", "15360", "U", "update", "ALTERAÇÃO", 3, 9, 12.5,
      "SELECT SUM(PESO) FROM TARVO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 15365 "
      "AND SEQUENCIAL_PRODUTO <> 15321"},
-    {"EP", "15340", 4, 2, 17.5,
+    {"EP", "15340", "I", "insert", "INCLUSÃO", 4, 2, 17.5,
      "SELECT SUM(PESO) FROM TARVO_VEN.CONTA_CORRENTE_PRODUTO WHERE ID_TABELA_PCP = 15340 AND QUANTIDADE > 0"},
+    {"FAT", "15100", "D", "delete", "EXCLUSÃO", 2, 2, 22.75,
+     "SELECT SUM(PESO) FROM TARVO_VEN.ITEM_PEDIDO_LOTE WHERE SEQ_CONTA_CORRENTE_ENTRADA = 15141"},
 };
 
 class ReclassificacaoTipo : public Reclassificacao, public ::testing::WithParamInterface<CasoTipo>
@@ -91,7 +97,7 @@ TEST_P(ReclassificacaoTipo, TheDocumentMatchesItsGoldenAndItsMovesAddUpToTheSour
 {
     const CasoTipo& c = GetParam();
     TReclassificacao dm;
-    const auto documento = dm.Documento(QString::fromLatin1(c.id), QStringLiteral("I"), QString::fromLatin1(c.tipo));
+    const auto documento = dm.Documento(QString::fromLatin1(c.id), QString::fromLatin1(c.operacao), QString::fromLatin1(c.tipo));
     ASSERT_TRUE(documento.has_value());
     const QString texto = documento->ToString();
     const QString dia = QDate::currentDate().addDays(-c.diasAtras).toString(QStringLiteral("yyyy-MM-dd"));
@@ -184,12 +190,15 @@ TEST_P(ReclassificacaoPeer, ThePostsOutcomeComesBackAsTextAndOnlyAnAcceptedCallI
     {
         PeerReclassificacao peer(db, api, c);
         TReclassificacao dm;
-        resultado = dm.Post_Reclassificacao(id, QStringLiteral("I"), QString::fromLatin1(tipo.tipo), QStringLiteral("N"));
+        resultado = dm.Post_Reclassificacao(id, QString::fromLatin1(tipo.operacao), QString::fromLatin1(tipo.tipo),
+                                            QStringLiteral("N"));
     }
     const auto chamadas = [&](int resolve) {
         return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG WHERE CHAVE = :CHAVE "
-                                       "AND IDENTIFICADOR = 'INCLUSÃO' AND RESOLVE_INTEGRACAO = :RESOLVE"),
-                        {{QStringLiteral("CHAVE"), id}, {QStringLiteral("RESOLVE"), resolve}})
+                                       "AND IDENTIFICADOR = :PALAVRA AND RESOLVE_INTEGRACAO = :RESOLVE"),
+                        {{QStringLiteral("CHAVE"), id},
+                         {QStringLiteral("PALAVRA"), QString::fromUtf8(tipo.palavraLog)},
+                         {QStringLiteral("RESOLVE"), resolve}})
             .toInt();
     };
     if (!c.aviso) {
@@ -200,7 +209,7 @@ TEST_P(ReclassificacaoPeer, ThePostsOutcomeComesBackAsTextAndOnlyAnAcceptedCallI
         EXPECT_EQ(pedido.method, QByteArray("POST"));
         EXPECT_EQ(pedido.path(), QByteArray("/webhooks/reclassificacao"));
         const QJsonObject corpo = QJsonDocument::fromJson(pedido.body).object();
-        EXPECT_EQ(corpo.value(QLatin1String("operacao")).toString(), QStringLiteral("insert"));
+        EXPECT_EQ(corpo.value(QLatin1String("operacao")).toString(), QString::fromLatin1(tipo.operacaoJson));
         EXPECT_EQ(corpo.value(QLatin1String("id_integracao")).toDouble(), id.toDouble());
         EXPECT_EQ(chamadas(0), 1);
         EXPECT_EQ(ChamadasPendentes(db), 0);
