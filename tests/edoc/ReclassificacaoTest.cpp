@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -86,6 +87,11 @@ const CasoTipo kTipos[] = {
     {"FAT", "15100", "D", "delete", "EXCLUSÃO", 2, 2, 22.75,
      "SELECT SUM(PESO) FROM TARVO_VEN.ITEM_PEDIDO_LOTE WHERE SEQ_CONTA_CORRENTE_ENTRADA = 15141"},
 };
+
+void PrintTo(const CasoTipo& c, std::ostream* os)
+{
+    *os << c.tipo;
+}
 
 class ReclassificacaoTipo : public Reclassificacao, public ::testing::WithParamInterface<CasoTipo>
 {
