@@ -341,7 +341,6 @@ void TF_DevolucaoDigitacaoPedido::Contexto()
 
 void TF_DevolucaoDigitacaoPedido::FormShow()
 {
-    TF_DetailGrid2::FormShow();
     TF_DevolucaoMercadoriaAssistente& assistente = *F_DevolucaoMercadoriaAssistente;
     MainTable = assistente.Q_Pedido;
     db::Query& p = Pedido();
@@ -404,7 +403,10 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     EdicaoAberta(DBEdit_Representante, agenteLivre);
     B_Representante->SetEnabled(agenteLivre);
     Contexto();
-    FocaSePuder(agenteLivre ? static_cast<ui::ControlBase*>(DBEdit_Representante) : DBEdit_Cliente);
+    // The base handler focuses the first field once the agent is settled, so that no exit runs
+    // on a value the window itself put there.
+    FirstTabField = agenteLivre ? static_cast<QWidget*>(DBEdit_Representante) : DBEdit_Cliente;
+    TF_DetailGrid2::FormShow();
 }
 
 void TF_DevolucaoDigitacaoPedido::B_NovoClick()

@@ -1,0 +1,316 @@
+// The re-invoicing order window on the demo database: the wizard's step opens it for a new order
+// over the returned order, the header is typed field by field with each exit's rules, the
+// customer's credit box, the discount tab and the agent a user types orders for.
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+#include "database/ReferenceDatabase.h"
+#include "outgoing_invoices/returns/TF_DevolucaoDigitacaoPedido.h"
+#include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
+#include "outgoing_invoices/returns/TF_DevolucaoMercadoriaAssistente.h"
+#include "outgoing_invoices/returns/ValidacaoPedido.h"
+#include "platform/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/Session.h"
+#include "platform/db/sqlite/Engine.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Screenshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class JanelaPedido : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database::LoadDemo(db.session());
+        database::LoadOutgoingInvoiceDemo(db.session());
+        ui::CreateForm(F_DevolucaoMercadoria);
+        F_DevolucaoMercadoria->DBLookupComboBox1->SetKeyValue(2);
+        F_DevolucaoMercadoria->sequencial_pedido_devolvido = 7801;
+        ui::CreateForm(F_DevolucaoMercadoriaAssistente);
+        // An order left unsaved is given up.
+        dialogs.AnswerWhenAsked(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    }
+    void TearDown() override
+    {
+        if (F_DevolucaoMercadoriaAssistente)
+            F_DevolucaoMercadoriaAssistente->Free();
+        if (F_DevolucaoMercadoria)
+            F_DevolucaoMercadoria->Free();
+    }
+    TF_DevolucaoMercadoriaAssistente& a() { return *F_DevolucaoMercadoriaAssistente; }
+    db::Query& pedido() { return *a().Q_Pedido; }
+    QString campo(const char* nome) { return pedido().FieldByName(QString::fromLatin1(nome))->AsString(); }
+    // The wizard's "&Gerar Pedido" step, with what the test does in the order window.
+    void Gera(std::function<void(TF_DevolucaoDigitacaoPedido&)> acao)
+    {
+        modal.On<TF_DevolucaoDigitacaoPedido>([acao](TF_DevolucaoDigitacaoPedido& j) {
+            acao(j);
+            if (j.isVisible())
+                j.SetModalResult(ui::mrCancel);
+        });
+        a().b_PedidoClick();
+    }
+    // Puts a value in the field and leaves it; the refusal's text, empty when the exit took it.
+    QString Digita(ui::DBEdit* edit, const QString& texto)
+    {
+        dialogs.Clear();
+        edit->GetField()->Text = texto;
+        try {
+            edit->DoExit();
+        } catch (const platform::Abort&) {
+            return dialogs.LastText().isEmpty() ? QStringLiteral("(sem mensagem)") : dialogs.LastText();
+        }
+        return QString();
+    }
+    // The demo agent and customer, as the user types them.
+    void Cabecalho(TF_DevolucaoDigitacaoPedido& j)
+    {
+        ASSERT_EQ(Digita(j.DBEdit_Representante, QStringLiteral("7951")), QString());
+        ASSERT_EQ(Digita(j.DBEdit_Cliente, QStringLiteral("7001")), QString());
+    }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+};
+
+TEST_F(JanelaPedido, ANewOrderOfADemoReturnIsTypedFieldByFieldAndSaved)
+{
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        // Shown for a new order: the header, no section or discounts yet, the items' tab first.
+        EXPECT_EQ(j.Panel_Cabecalho->height(), 262);
+        EXPECT_FALSE(j.Panel_Secao->isVisible());
+        EXPECT_FALSE(j.TabSheet_Descontos->TabVisible());
+        EXPECT_EQ(j.PageControl1->ActivePage(), j.TabSheet_Produtos);
+        EXPECT_FALSE(j.B_Devolucao->isVisible());
+        EXPECT_TRUE(j.B_Condicao->isEnabled());
+        EXPECT_TRUE(j.b_adiciona->isEnabled());
+        EXPECT_TRUE(j.Panel_Regiao->isVisible());
+        EXPECT_FALSE(j.DBGrid_Itens->Columns(7)->Visible()); // no billing criteria
+        EXPECT_EQ(campo("SITUACAO") + campo("MERCADO"), QStringLiteral("AI"));
+
+        Cabecalho(j);
+        // The agent's code, trade name and way of selling; the discounts the agent may give.
+        EXPECT_EQ(campo("CODIGO_REPRESENTANTE"), QStringLiteral("7951"));
+        EXPECT_EQ(campo("NOME_FANTASIA_REPRESENTANTE"), QStringLiteral("Marcos Representações"));
+        EXPECT_EQ(campo("FORMA_PEDIDO"), QStringLiteral("T"));
+        EXPECT_TRUE(j.TabSheet_Descontos->TabVisible());
+        EXPECT_FALSE(j.DBEdit_DescontoPromocional->isHidden());
+        EXPECT_FALSE(j.DBEdit_DescontoFinanceiro->isHidden());
+        EXPECT_TRUE(j.DBEdit_DescontoEspecial->isHidden());
+        // The customer fills its code and the only condition its situation allows; it has no
+        // species of its own, so the agent's are the ones offered and checked.
+        EXPECT_EQ(campo("CODIGO_CLIENTE"), QStringLiteral("7001"));
+        EXPECT_EQ(campo("CODIGO_CONDICAO_PAGAMENTO"), QStringLiteral("3060"));
+        EXPECT_EQ(campo("DESCRICAO_CONDICAO_PAGAMENTO"), QStringLiteral("30/60 dias"));
+        EXPECT_FALSE(j.especie_pagamento_cliente);
+        EXPECT_TRUE(j.B_Tabela->isEnabled());
+        EXPECT_EQ(Digita(j.DBEdit_Categoria, QStringLiteral("701")), QString());
+        EXPECT_EQ(campo("DESCRICAO_CATEGORIA"), QStringLiteral("Venda de Mercadoria"));
+        EXPECT_EQ(Digita(j.DBEdit_Tabela, QStringLiteral("79")), QString());
+        EXPECT_EQ(campo("DESCRICAO_TABELA_PRECO"), QStringLiteral("Atacado Mato Grosso"));
+        EXPECT_EQ(Digita(j.DBEdit_Especie, QStringLiteral("3001")), QString());
+
+        // "Situação do Cliente": 50,000 of credit less what it owes (its demo titles still open,
+        // 10,110, and the cheque not yet good, 1,500) and its open orders not invoiced (the
+        // returned 7801 among them), the new order left out.
+        EXPECT_EQ(j.DBText_LimiteCredito->text(), QStringLiteral("50.000,00"));
+        EXPECT_EQ(j.DBText_LimiteDebito->text(), QStringLiteral("11.610,00"));
+        EXPECT_EQ(j.DBText_PedidosPendentes->text(), QStringLiteral("14.295,00"));
+        EXPECT_EQ(j.DBText_Saldo->text(), QStringLiteral("24.095,00"));
+        EXPECT_EQ(j.DBText_Situacao->text(), QStringLiteral("Crédito Liberado"));
+        EXPECT_TRUE(ui::SaveScreenshot(
+            j, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DevolucaoDigitacaoPedido.png"))));
+        j.B_Grava->Click();
+    });
+    // Saved inside the step: the order, in the region the customer has, on the agent's table.
+    const double chave = a().pedido;
+    EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_CLIENTE || '/' || CODIGO_REPRESENTANTE || '/' || SEQUENCIAL_TABELA_PRECO "
+                                      "|| '/' || SEQUENCIAL_REGIAO_VENDA || '/' || SITUACAO FROM TARVO_VEN.PEDIDO "
+                                      "WHERE SEQUENCIAL_PEDIDO = :P"),
+                       {{QStringLiteral("P"), chave}})
+                  .toString(),
+              QStringLiteral("7001/7951/7951/7951/A"));
+    EXPECT_FALSE(db.session().InTransaction());
+}
+
+TEST_F(JanelaPedido, TheFieldExitsRefuseWhatBreaksTheSalesRules)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> prepara;
+        std::function<QString(TF_DevolucaoDigitacaoPedido&)> digita;
+        QString texto;
+    };
+    const QString mesmoDia = devolucao::kMesmoDia;
+    const Caso casos[] = {
+        {"same-day order answered No",
+         [&] {
+             db.exec(QStringLiteral("UPDATE TARVO_VEN.PEDIDO SET DATA_EMISSAO = SYSDATE WHERE SEQUENCIAL_PEDIDO = 7802"));
+             db.exec(QStringLiteral("UPDATE TARVO_VEN.PEDIDO SET CODIGO_CLIENTE = 7001 WHERE SEQUENCIAL_PEDIDO = 7802"));
+             dialogs.Answer(ui::mrNo, devolucao::kMesmoDia);
+         },
+         [&](TF_DevolucaoDigitacaoPedido& j) { return Digita(j.DBEdit_Cliente, QStringLiteral("7001")); }, mesmoDia},
+        {"blocked customer",
+         [&] {
+             db.exec(QStringLiteral("INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, "
+                                    "DATA, TIPO) VALUES (7951, 7001, SYSDATE - 1, 'B')"));
+         },
+         [&](TF_DevolucaoDigitacaoPedido& j) { return Digita(j.DBEdit_Cliente, QStringLiteral("7001")); },
+         devolucao::kBloqueado},
+        {"customer of another agent", [] {},
+         [&](TF_DevolucaoDigitacaoPedido& j) { return Digita(j.DBEdit_Cliente, QStringLiteral("7002")); },
+         devolucao::kOutroRepresentante},
+        {"category not the agent's", [] {},
+         [&](TF_DevolucaoDigitacaoPedido& j) {
+             Cabecalho(j);
+             return Digita(j.DBEdit_Categoria, QStringLiteral("702"));
+         },
+         devolucao::kCategoriaCampo},
+        {"price table of another agent",
+         [&] {
+             db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DESCRICAO, NUMERO_TABELA, "
+                                    "CODIGO_EMPRESA) VALUES (7952, 'Varejo', 80, 2)"));
+         },
+         [&](TF_DevolucaoDigitacaoPedido& j) {
+             Cabecalho(j);
+             return Digita(j.DBEdit_Tabela, QStringLiteral("80"));
+         },
+         devolucao::kTabela},
+        {"condition not allowed",
+         [&] {
+             db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, "
+                                    "CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (7952, '90', '90 dias')"));
+         },
+         [&](TF_DevolucaoDigitacaoPedido& j) {
+             Cabecalho(j);
+             return Digita(j.DBEdit_Condicao, QStringLiteral("90"));
+         },
+         devolucao::kCondicao},
+        {"species not the agent's", [] {},
+         [&](TF_DevolucaoDigitacaoPedido& j) {
+             Cabecalho(j);
+             return Digita(j.DBEdit_Especie, QStringLiteral("3002"));
+         },
+         devolucao::kEspecieAgente},
+        {"the agent's species for a customer with its own",
+         [&] {
+             db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, "
+                                    "PADRAO) VALUES (7001, 3002, 0)"));
+         },
+         [&](TF_DevolucaoDigitacaoPedido& j) {
+             Cabecalho(j);
+             EXPECT_TRUE(j.especie_pagamento_cliente);
+             return Digita(j.DBEdit_Especie, QStringLiteral("3001"));
+         },
+         devolucao::kEspecieCliente},
+        {"a region not the user's, silently",
+         [] {},
+         [&](TF_DevolucaoDigitacaoPedido& j) { return Digita(j.DBEdit_Regiao, QStringLiteral("7951")); },
+         QStringLiteral("(sem mensagem)")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.session().StartTransaction();
+        c.prepara();
+        QString texto;
+        Gera([&](TF_DevolucaoDigitacaoPedido& j) { texto = c.digita(j); });
+        EXPECT_EQ(texto, c.texto);
+        if (pedido().State() != db::DataSetState::Browse)
+            pedido().Cancel();
+        pedido().CancelUpdates();
+        if (db.session().InTransaction())
+            db.session().Rollback();
+    }
+}
+
+TEST_F(JanelaPedido, TheCustomersOwnTableSectionsAndDefaultSpeciesFillTheHeader)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.CLIENTE SET SEQUENCIAL_TABELA_PRECO = 7951 WHERE CODIGO_CLIENTE = 7001"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, PADRAO) "
+                           "VALUES (7001, 3001, 1)"));
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        Cabecalho(j);
+        // Its own table, locked; its only default species.
+        EXPECT_EQ(campo("NUMERO_TABELA"), QStringLiteral("79"));
+        EXPECT_FALSE(j.B_Tabela->isEnabled());
+        EXPECT_EQ(campo("ID_ESPECIE_COBRANCA"), QStringLiteral("3001"));
+        EXPECT_FALSE(j.Panel_Secao->isVisible());
+    });
+    pedido().CancelUpdates();
+
+    // A customer with sections: the section panel, and the table comes with the section.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.SECAO_COMERCIAL (ID_SECAO_COMERCIAL, DESCRICAO) VALUES (7951, 'Açougue')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.SECAO_COMERCIAL_CLIENTE (ID_SECAO_COMERCIAL, CODIGO_CLIENTE, "
+                           "SEQUENCIAL_TABELA_PRECO) VALUES (7951, 7001, 7951)"));
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        Cabecalho(j);
+        EXPECT_TRUE(j.Panel_Secao->isVisible());
+        EXPECT_TRUE(campo("NUMERO_TABELA").isEmpty());
+        EXPECT_FALSE(j.B_Tabela->isEnabled());
+        EXPECT_EQ(Digita(j.DBEdit_Secao, QStringLiteral("7951")), QString());
+        EXPECT_EQ(campo("DESCRICAO_SECAO_COMERCIAL") + QLatin1Char('/') + campo("NUMERO_TABELA"), QStringLiteral("Açougue/79"));
+        // "Data Entrega": the date opens with the box and is cleared when it is unticked.
+        j.cbDataEntrega->SetChecked(true);
+        EXPECT_TRUE(j.DBDateEdit_Entrega->isEnabled());
+        pedido().FieldByName(QStringLiteral("DATA_ENTREGA"))->AsDateTime = QDateTime::currentDateTime();
+        j.cbDataEntrega->SetChecked(false);
+        EXPECT_FALSE(j.DBDateEdit_Entrega->isEnabled());
+        EXPECT_TRUE(campo("DATA_ENTREGA").isEmpty());
+    });
+}
+
+TEST_F(JanelaPedido, AnAgentTypingByTeamGetsTheirOwnNameLockedUnlessASupervisor)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = 'E' WHERE CODIGO_EMPRESA = 2"));
+    const QString usuario = db.value(QStringLiteral("SELECT USER FROM DUAL")).toString();
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, ID_ENTIDADE) VALUES (7951, :U, 7951)"),
+            {{QStringLiteral("U"), usuario}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES "
+                           "(7951, 'MT1', 'Equipe Capital')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME) VALUES (7951, USER)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.EQUIPE_VENDA_REPRESENTANTE (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) "
+                           "VALUES (7951, 7951)"));
+    struct Caso
+    {
+        const char* tipo;
+        bool livre;
+    };
+    const Caso casos[] = {{"R", false}, {"S", true}, {"G", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        db.exec(QStringLiteral("UPDATE TARVO_FIN.REPRESENTANTE SET TIPO_AGENTE = :T WHERE CODIGO_REPRESENTANTE = 7951"),
+                {{QStringLiteral("T"), QString::fromLatin1(c.tipo)}});
+        Gera([&](TF_DevolucaoDigitacaoPedido& j) {
+            EXPECT_TRUE(j.Panel_Equipe->isVisible());
+            EXPECT_FALSE(j.Panel_Regiao->isVisible());
+            EXPECT_EQ(campo("CODIGO_ENTIDADE_REPRESENTANTE") + QLatin1Char('/') + campo("CODIGO_REPRESENTANTE"),
+                      QStringLiteral("7951/7951"));
+            EXPECT_EQ(j.B_Representante->isEnabled(), c.livre);
+            EXPECT_EQ(j.DBEdit_Representante->ReadOnly(), !c.livre);
+        });
+        EXPECT_EQ(modal.Pending(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+        pedido().CancelUpdates();
+    }
+    // A supervisor naming an agent outside the user's teams is refused.
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        EXPECT_EQ(Digita(j.DBEdit_Representante, QStringLiteral("3001")),
+                  QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"));
+        EXPECT_EQ(Digita(j.DBEdit_Representante, QStringLiteral("7951")), QString());
+    });
+}
+
+} // namespace
