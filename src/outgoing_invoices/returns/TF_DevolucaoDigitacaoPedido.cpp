@@ -178,7 +178,7 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     DBText_Pedido->setStyleSheet(QStringLiteral("font-weight: bold"));
     rotulo(cab, "Label_Emissao", QStringLiteral("Emissão"), 104, 6, 80);
     DBText_Emissao = texto(cab, "DBText_Emissao", "DATA_EMISSAO", 104, 22, 80);
-    Campo c = campo(cab, "Empresa", QStringLiteral("Empresa"), "CODIGO_EMPRESA", "RAZAO_SOCIAL", 192, 6, 50, 300);
+    Campo c = campo(cab, "Empresa", QStringLiteral("Empresa"), "CODIGO_EMPRESA", "RAZAO_SOCIAL", 192, 6, 50, 160);
     DBEdit_Empresa = c.edit, B_Empresa = c.botao, DBText_Empresa = c.descricao;
 
     // The region or the sales team, by how the company enters its orders.
@@ -236,7 +236,7 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     const auto credito = [this, &rotulo](const char* nome, const QString& legenda, const char* campoCredito, int x, int y) {
         rotulo(GroupBox_Credito, (QByteArray("Label_") + nome).constData(), legenda, x, y, 72);
         auto* t = new ui::DBText(GroupBox_Credito, QLatin1String(nome), nullptr, QLatin1String(campoCredito));
-        t->SetBounds(x + 72, y, 70, 15);
+        t->SetBounds(x + 72, y, 64, 15);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return t;
     };
@@ -244,10 +244,11 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     DBText_LimiteDebito = credito("DBText_LimiteDebito", QStringLiteral("Débito"), "LIMITE_DEBITO", 4, 34);
     DBText_PedidosPendentes = credito("DBText_PedidosPendentes", QStringLiteral("Pendentes"), "PEDIDOS_PENDENTES", 4, 50);
     DBText_Saldo = credito("DBText_Saldo", QStringLiteral("Saldo"), "SALDO", 4, 66);
-    DBText_LimitePedido = credito("DBText_LimitePedido", QStringLiteral("Lim. Pedido"), "LIMITE_PEDIDO", 148, 18);
-    rotulo(GroupBox_Credito, "Label_Situacao", QStringLiteral("Situação"), 148, 34, 140);
+    DBText_LimitePedido = credito("DBText_LimitePedido", QStringLiteral("Lim. Pedido"), "LIMITE_PEDIDO", 146, 18);
+    rotulo(GroupBox_Credito, "Label_Situacao", QStringLiteral("Situação"), 146, 40, 140);
     DBText_Situacao = new ui::DBText(GroupBox_Credito, QStringLiteral("DBText_Situacao"), nullptr, QStringLiteral("DESCRICAO"));
-    DBText_Situacao->SetBounds(148, 50, 140, 15);
+    DBText_Situacao->SetBounds(146, 56, 140, 15);
+    DBText_Situacao->setStyleSheet(QStringLiteral("font-weight: bold"));
 
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
@@ -359,6 +360,8 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     for (int i = 7; i < DBGrid_Itens->ColumnCount(); ++i)
         DBGrid_Itens->Columns(i)->SetVisible(configuracao.criterioFaturamento);
 
+    if (p.FieldByName(QStringLiteral("RAZAO_SOCIAL"))->IsNull() && p.State() != db::DataSetState::Browse)
+        CODIGO_EMPRESAExit();
     // 1. The existing order shows its delivery date and discounts; a new one has no discounts yet.
     const bool novo = Novo();
     cbDataEntrega->SetChecked(!p.FieldByName(QStringLiteral("DATA_ENTREGA"))->IsNull());
