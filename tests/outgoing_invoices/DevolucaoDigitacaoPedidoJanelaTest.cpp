@@ -16,6 +16,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
@@ -311,6 +312,112 @@ TEST_F(JanelaPedido, AnAgentTypingByTeamGetsTheirOwnNameLockedUnlessASupervisor)
                   QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"));
         EXPECT_EQ(Digita(j.DBEdit_Representante, QStringLiteral("7951")), QString());
     });
+}
+
+TEST_F(JanelaPedido, EachSearchOffersWhatTheOrderAllowsAndTheChoiceRunsTheFieldsExit)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<ui::SpeedButton*(TF_DevolucaoDigitacaoPedido&)> botao;
+        QString oferecidos; // the "Código" column, in order
+        QString escolhido;
+        const char* campoPreenchido;
+        QString preenchido;
+    };
+    const Caso casos[] = {
+        {"customers of the agent", [](TF_DevolucaoDigitacaoPedido& j) { return j.B_Cliente; },
+         QStringLiteral("7004 7001"), QStringLiteral("7001"), "CODIGO_CLIENTE", QStringLiteral("7001")},
+        {"the agent's categories, the default first", [](TF_DevolucaoDigitacaoPedido& j) { return j.B_Categoria; },
+         QStringLiteral("701 703"), QStringLiteral("701"), "DESCRICAO_CATEGORIA", QStringLiteral("Venda de Mercadoria")},
+        {"the agent's tables not cancelled", [](TF_DevolucaoDigitacaoPedido& j) { return j.B_Tabela; },
+         QStringLiteral("79"), QStringLiteral("79"), "DESCRICAO_TABELA_PRECO", QStringLiteral("Atacado Mato Grosso")},
+        {"conditions of the customer's situation", [](TF_DevolucaoDigitacaoPedido& j) { return j.B_Condicao; },
+         QStringLiteral("3060"), QStringLiteral("3060"), "SEQUENCIAL_CONDICAO_PAGAMENTO", QStringLiteral("7001")},
+        {"the agent's species", [](TF_DevolucaoDigitacaoPedido& j) { return j.B_Especie; }, QStringLiteral("3001"),
+         QStringLiteral("3001"), "DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("Cobrança Bancária Banco do Brasil")},
+    };
+    // A second category of the agent, not a default one; a cancelled table of the agent.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, "
+                           "CODIGO_REPRESENTANTE) VALUES (703, 7951)"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 703"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DESCRICAO, NUMERO_TABELA, CODIGO_EMPRESA, "
+                           "CANCELADA) VALUES (7952, 'Antiga', 78, 2, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
+                           "VALUES (7952, 7951)"));
+    Gera([&](TF_DevolucaoDigitacaoPedido& j) {
+        ASSERT_EQ(Digita(j.DBEdit_Representante, QStringLiteral("7951")), QString());
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            QStringList vistos;
+            modal.On<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& p) {
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    vistos << p.Query->Fields(0)->AsString();
+                p.Query->Locate(p.Query->Fields(0)->FieldName(), c.escolhido);
+                p.B_OK->Click();
+            });
+            c.botao(j)->Click();
+            EXPECT_EQ(vistos.join(QLatin1Char(' ')), c.oferecidos);
+            EXPECT_EQ(campo(c.campoPreenchido), c.preenchido);
+        }
+    });
+}
+
+TEST_F(JanelaPedido, AnExistingOrderShowsItsDeliveryDateAndDiscountsAndLocksTheConditionWithoutTheRight)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PEDIDO SET DESCONTO_PROMOCIONAL = 2, DESCONTO_ESPECIAL = 5 WHERE "
+                           "SEQUENCIAL_PEDIDO = 7801"));
+    pedido().ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat = 7801;
+    pedido().Open();
+    ui::CreateForm(F_DevolucaoDigitacaoPedido, &a());
+    F_DevolucaoDigitacaoPedido->Historico_Pedido = true;
+    modal.On<TF_DevolucaoDigitacaoPedido>([this](TF_DevolucaoDigitacaoPedido& j) {
+        EXPECT_TRUE(j.B_Devolucao->isVisible());
+        EXPECT_TRUE(j.cbDataEntrega->Checked());
+        EXPECT_TRUE(j.DBDateEdit_Entrega->isEnabled());
+        EXPECT_FALSE(j.B_Condicao->isEnabled());
+        EXPECT_FALSE(j.b_adiciona->isEnabled());
+        // The agent gives promotional and financial discounts; the special one is not the
+        // agent's to give, so it goes back to 0.
+        EXPECT_TRUE(j.TabSheet_Descontos->TabVisible());
+        EXPECT_TRUE(j.DBEdit_DescontoEspecial->isHidden());
+        EXPECT_EQ(campo("DESCONTO_PROMOCIONAL") + QLatin1Char('/') + campo("DESCONTO_ESPECIAL"), QStringLiteral("2/0"));
+        // Unticking the date clears it and goes to the category.
+        j.cbDataEntrega->SetChecked(false);
+        EXPECT_TRUE(campo("DATA_ENTREGA").isEmpty());
+        j.SetModalResult(ui::mrCancel);
+    });
+    F_DevolucaoDigitacaoPedido->AlteraRegistro(pedido());
+    EXPECT_EQ(modal.Pending(), 0);
+    if (F_DevolucaoDigitacaoPedido)
+        F_DevolucaoDigitacaoPedido->Free();
+}
+
+TEST_F(JanelaPedido, NovoSavesTheOrderAndStartsAnotherWithItsOwnKey)
+{
+    double primeiro = 0;
+    Gera([&](TF_DevolucaoDigitacaoPedido& j) {
+        Cabecalho(j);
+        for (const auto& [edit, valor] : {std::pair{j.DBEdit_Categoria, "701"}, std::pair{j.DBEdit_Tabela, "79"},
+                                          std::pair{j.DBEdit_Especie, "3001"}})
+            ASSERT_EQ(Digita(edit, QLatin1String(valor)), QString());
+        primeiro = a().pedido;
+        j.b_adiciona->SetEnabled(false);
+        j.B_Novo->Click();
+        EXPECT_NE(a().pedido, primeiro);
+        EXPECT_EQ(pedido().State(), db::DataSetState::Insert);
+        EXPECT_TRUE(campo("CODIGO_CLIENTE").isEmpty());
+        EXPECT_TRUE(j.b_adiciona->isEnabled());
+    });
+    // The first order stays; the second, given up, is not written.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P"),
+                       {{QStringLiteral("P"), primeiro}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P"),
+                       {{QStringLiteral("P"), a().pedido}})
+                  .toInt(),
+              0);
 }
 
 } // namespace

@@ -323,6 +323,9 @@ void TF_DevolucaoDigitacaoPedido::TabelaTravada(bool travada)
 {
     EdicaoAberta(DBEdit_Tabela, !travada);
     B_Tabela->SetEnabled(!travada);
+    // The check on post follows the field: a table the user may not choose is not checked.
+    if (F_DevolucaoMercadoriaAssistente)
+        F_DevolucaoMercadoriaAssistente->contextoPedido.tabelaHabilitada = !travada;
 }
 
 void TF_DevolucaoDigitacaoPedido::Contexto()
