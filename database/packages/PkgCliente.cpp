@@ -10,10 +10,11 @@ void RegisterCliente(db::sqlite::PackageRegistry& registry)
 {
     // PEDIDOS_PENDENTES(customer, company, order): the value of the customer's open orders of the
     // company not yet invoiced, the order being typed left out (its value is not yet an order's).
-    registry.addFunction(
-        QStringLiteral("TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES"), 3, 3,
-        [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
-            return apoio::scalar(engine, QStringLiteral(R"(SELECT NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
+    registry.addFunction(QStringLiteral("TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES"), 3, 3,
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             return apoio::scalar(
+                                 engine,
+                                 QStringLiteral(R"(SELECT NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
                     THEN I.QUANTIDADE * NVL(PR.PESO_LIQUIDO, 0) * I.VALOR_UNITARIO
                     ELSE I.QUANTIDADE * I.VALOR_UNITARIO END), 0)
   FROM TARVO_VEN.PEDIDO P
@@ -25,7 +26,7 @@ void RegisterCliente(db::sqlite::PackageRegistry& registry)
                                  {{QStringLiteral("C"), args.value(0)},
                                   {QStringLiteral("E"), args.value(1)},
                                   {QStringLiteral("P"), args.value(2)}});
-        });
+                         });
 }
 
 } // namespace database::packages

@@ -21,11 +21,13 @@ namespace {
 
 // The user's rights, read for the user's own name: a LIKE would let "_" or "%" in a name
 // match other users' rows.
-const QString kPermissao = QStringLiteral(R"(SELECT NVL(VISUALIZAR_PEDIDOS, 0) VISUALIZAR_PEDIDOS, NVL(ALTERAR_PEDIDOS, 0) ALTERAR_PEDIDOS
+const QString kPermissao = QStringLiteral(
+    R"(SELECT NVL(VISUALIZAR_PEDIDOS, 0) VISUALIZAR_PEDIDOS, NVL(ALTERAR_PEDIDOS, 0) ALTERAR_PEDIDOS
   FROM TARVO_RH.FUNCIONARIO
  WHERE UPPER(TRIM(USERNAME)) = UPPER(TRIM(USER)))");
 
-const QString kRepresentanteUsuario = QStringLiteral(R"(SELECT E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, R.NOME_FANTASIA FANTASIA
+const QString kRepresentanteUsuario = QStringLiteral(
+    R"(SELECT E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, R.NOME_FANTASIA FANTASIA
   FROM TARVO_FIN.REPRESENTANTE R
   JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE
   JOIN TARVO_RH.FUNCIONARIO F ON F.ID_ENTIDADE = R.ID_ENTIDADE
@@ -54,7 +56,8 @@ const char* const kSqlCredito = R"(SELECT X.*, X.LIMITE_CREDITO - X.LIMITE_DEBIT
           LEFT JOIN TARVO_FIN.SITUACAO_CLIENTE S ON S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
          WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE) X)";
 
-const char* const kSqlItens = R"(SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, I.DATA_VALIDADE,
+const char* const kSqlItens =
+    R"(SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, I.DATA_VALIDADE,
        I.QUANTIDADE, I.TIPO_UNIDADE_MEDIDA, I.VALOR_UNITARIO,
        CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(PR.PESO_LIQUIDO, 0) * I.VALOR_UNITARIO
             ELSE I.QUANTIDADE * I.VALOR_UNITARIO END VALOR_TOTAL,
@@ -64,7 +67,8 @@ const char* const kSqlItens = R"(SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PROD
  WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
  ORDER BY I.SEQUENCIAL_ITEM_PEDIDO)";
 
-const char* const kSqlPeso = R"(SELECT NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(PR.PESO_LIQUIDO, 0)
+const char* const kSqlPeso =
+    R"(SELECT NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(PR.PESO_LIQUIDO, 0)
                         ELSE I.QUANTIDADE END), 0) PESO_BRUTO
   FROM TARVO_VEN.ITEM_PEDIDO I
   LEFT JOIN TARVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
@@ -79,7 +83,8 @@ const std::pair<const char*, const char*> kColunasFaturamento[] = {
 QVariant Parametro(const QString& coluna, const QVariant& empresa)
 {
     const auto q = ConsultaComParametros(
-        QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA").arg(coluna),
+        QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")
+            .arg(coluna),
         {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
     return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
 }
@@ -91,7 +96,8 @@ ConfiguracaoPedido LeConfiguracaoPedido(const QVariant& empresa, const QVariant&
     ConfiguracaoPedido c;
     c.filtroCategoria = Parametro(QStringLiteral("FILTRO_CATEGORIA_PEDIDO"), empresa).toInt();
     c.filtroDigitacao = Parametro(QStringLiteral("FILTRO_DIGITACAO_PEDIDO"), empresa).toString().trimmed();
-    c.tabelaPorEmpresa = Parametro(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"), empresaPedido).toInt() == 1;
+    c.tabelaPorEmpresa =
+        Parametro(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA"), empresaPedido).toInt() == 1;
     c.criterioFaturamento =
         Parametro(QStringLiteral("/*PRG# 271*/ HABILITA_CRITERIO_FATURAMENTO"), empresa).toInt() == 1;
     c.limiteItens = BuscaValorConfig(QStringLiteral("LIMITE_ITENS_PEDIDO")).toInt();
@@ -124,7 +130,8 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     setObjectName(QStringLiteral("F_DevolucaoDigitacaoPedido"));
     SetCaption(QStringLiteral("Digitação Pedido"));
     resize(860, 600);
-    db::DataSource* fonte = F_DevolucaoMercadoriaAssistente ? F_DevolucaoMercadoriaAssistente->DS_Pedido : nullptr;
+    db::DataSource* fonte =
+        F_DevolucaoMercadoriaAssistente ? F_DevolucaoMercadoriaAssistente->DS_Pedido : nullptr;
     DS_Pedido = fonte;
 
     B_Devolucao = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Devolucao"), QStringLiteral("&Devolução"),
@@ -151,7 +158,8 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
         return t;
     };
     const auto pesquisa = [](QWidget* pai, const char* nome, int x, int y) {
-        auto* b = new ui::SpeedButton(pai, QLatin1String(nome), QStringLiteral("..."), QStringLiteral("Pesquisa (F3)"));
+        auto* b = new ui::SpeedButton(pai, QLatin1String(nome), QStringLiteral("..."),
+                                      QStringLiteral("Pesquisa (F3)"));
         b->SetBounds(x, y, 22, 22);
         return b;
     };
@@ -169,7 +177,8 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
         Campo c;
         c.edit = edita(pai, ("DBEdit_" + base).constData(), codigo, x, y + 16, wCodigo);
         c.botao = pesquisa(pai, ("B_" + base).constData(), x + wCodigo + 2, y + 16);
-        c.descricao = texto(pai, ("DBText_" + base).constData(), descricao, x + wCodigo + 28, y + 16, wDescricao);
+        c.descricao =
+            texto(pai, ("DBText_" + base).constData(), descricao, x + wCodigo + 28, y + 16, wDescricao);
         return c;
     };
 
@@ -178,82 +187,93 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     DBText_Pedido->setStyleSheet(QStringLiteral("font-weight: bold"));
     rotulo(cab, "Label_Emissao", QStringLiteral("Emissão"), 104, 6, 80);
     DBText_Emissao = texto(cab, "DBText_Emissao", "DATA_EMISSAO", 104, 22, 80);
-    Campo c = campo(cab, "Empresa", QStringLiteral("Empresa"), "CODIGO_EMPRESA", "RAZAO_SOCIAL", 192, 6, 50, 160);
+    Campo c =
+        campo(cab, "Empresa", QStringLiteral("Empresa"), "CODIGO_EMPRESA", "RAZAO_SOCIAL", 192, 6, 50, 160);
     DBEdit_Empresa = c.edit, B_Empresa = c.botao, DBText_Empresa = c.descricao;
 
     // The region or the sales team, by how the company enters its orders.
     Panel_Regiao = new ui::Panel(cab, QStringLiteral("Panel_Regiao"));
     Panel_Regiao->SetBounds(4, 44, 420, 42);
     Panel_Regiao->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    c = campo(Panel_Regiao, "Regiao", QStringLiteral("Região de Venda"), "SEQUENCIAL_REGIAO_VENDA", "REGIAO_VENDA", 4, 0,
-              60, 300);
+    c = campo(Panel_Regiao, "Regiao", QStringLiteral("Região de Venda"), "SEQUENCIAL_REGIAO_VENDA",
+              "REGIAO_VENDA", 4, 0, 60, 300);
     DBEdit_Regiao = c.edit, B_Regiao = c.botao, DBText_Regiao = c.descricao;
     Panel_Equipe = new ui::Panel(cab, QStringLiteral("Panel_Equipe"));
     Panel_Equipe->SetBounds(4, 44, 420, 42);
     Panel_Equipe->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    c = campo(Panel_Equipe, "Equipe", QStringLiteral("Equipe de Venda"), "CODIGO_EQUIPE_VENDA", "DESCRICAO_EQUIPE_VENDA",
-              4, 0, 60, 300);
+    c = campo(Panel_Equipe, "Equipe", QStringLiteral("Equipe de Venda"), "CODIGO_EQUIPE_VENDA",
+              "DESCRICAO_EQUIPE_VENDA", 4, 0, 60, 300);
     DBEdit_Equipe = c.edit, B_Equipe = c.botao, DBText_Equipe = c.descricao;
 
     c = campo(cab, "Representante", QStringLiteral("Agente"), "CODIGO_ENTIDADE_REPRESENTANTE",
               "NOME_FANTASIA_REPRESENTANTE", 8, 88, 70, 310);
     DBEdit_Representante = c.edit, B_Representante = c.botao, DBText_Representante = c.descricao;
-    c = campo(cab, "Cliente", QStringLiteral("Cliente"), "CODIGO_ENTIDADE_CLIENTE", "NOME_FANTASIA_CLIENTE", 8, 130, 70,
-              310);
+    c = campo(cab, "Cliente", QStringLiteral("Cliente"), "CODIGO_ENTIDADE_CLIENTE", "NOME_FANTASIA_CLIENTE",
+              8, 130, 70, 310);
     DBEdit_Cliente = c.edit, B_Cliente = c.botao, DBText_Cliente = c.descricao;
     Panel_Secao = new ui::Panel(cab, QStringLiteral("Panel_Secao"));
     Panel_Secao->SetBounds(4, 172, 420, 42);
     Panel_Secao->SetBevelOuter(ui::Panel::Bevel::bvNone);
-    c = campo(Panel_Secao, "Secao", QStringLiteral("Seção"), "ID_SECAO_COMERCIAL", "DESCRICAO_SECAO_COMERCIAL", 4, 0, 60,
-              300);
+    c = campo(Panel_Secao, "Secao", QStringLiteral("Seção"), "ID_SECAO_COMERCIAL",
+              "DESCRICAO_SECAO_COMERCIAL", 4, 0, 60, 300);
     DBEdit_Secao = c.edit, B_Secao = c.botao, DBText_Secao = c.descricao;
     rotulo(cab, "Label_PedidoCliente", QStringLiteral("Pedido Cliente"), 8, 216, 110);
     DBEdit_PedidoCliente = edita(cab, "DBEdit_PedidoCliente", "PEDIDO_CLIENTE", 8, 232, 110);
     rotulo(cab, "Label_Observacao", QStringLiteral("Observação"), 124, 216, 300);
     DBEdit_Observacao = edita(cab, "DBEdit_Observacao", "OBSERVACAO", 124, 232, 300);
 
-    c = campo(cab, "Categoria", QStringLiteral("Categoria"), "SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO_CATEGORIA", 440, 6,
-              60, 310);
+    c = campo(cab, "Categoria", QStringLiteral("Categoria"), "SEQUENCIAL_CATEGORIA_PEDIDO",
+              "DESCRICAO_CATEGORIA", 440, 6, 60, 310);
     DBEdit_Categoria = c.edit, B_Categoria = c.botao, DBText_Categoria = c.descricao;
-    c = campo(cab, "Tabela", QStringLiteral("Tabela Preço"), "NUMERO_TABELA", "DESCRICAO_TABELA_PRECO", 440, 48, 60, 310);
+    c = campo(cab, "Tabela", QStringLiteral("Tabela Preço"), "NUMERO_TABELA", "DESCRICAO_TABELA_PRECO", 440,
+              48, 60, 310);
     DBEdit_Tabela = c.edit, B_Tabela = c.botao, DBText_Tabela = c.descricao;
     c = campo(cab, "Condicao", QStringLiteral("Condição Pagamento"), "CODIGO_CONDICAO_PAGAMENTO",
               "DESCRICAO_CONDICAO_PAGAMENTO", 440, 90, 60, 310);
     DBEdit_Condicao = c.edit, B_Condicao = c.botao, DBText_Condicao = c.descricao;
-    c = campo(cab, "Especie", QStringLiteral("Espécie Pagamento"), "ID_ESPECIE_COBRANCA", "DESCRICAO_ESPECIE_COBRANCA",
-              440, 132, 60, 310);
+    c = campo(cab, "Especie", QStringLiteral("Espécie Pagamento"), "ID_ESPECIE_COBRANCA",
+              "DESCRICAO_ESPECIE_COBRANCA", 440, 132, 60, 310);
     DBEdit_Especie = c.edit, B_Especie = c.botao, DBText_Especie = c.descricao;
     cbDataEntrega = new ui::CheckBox(cab, QStringLiteral("cbDataEntrega"), QStringLiteral("Data Entrega"));
     cbDataEntrega->SetBounds(440, 176, 110, 19);
     cbDataEntrega->OnClick = [this] { cbDataEntregaClick(); };
-    DBDateEdit_Entrega = new ui::DBDateEdit(cab, QStringLiteral("DBDateEdit_Entrega"), fonte, QStringLiteral("DATA_ENTREGA"));
+    DBDateEdit_Entrega =
+        new ui::DBDateEdit(cab, QStringLiteral("DBDateEdit_Entrega"), fonte, QStringLiteral("DATA_ENTREGA"));
     DBDateEdit_Entrega->SetBounds(440, 196, 110, 22);
     DBDateEdit_Entrega->SetEnabled(false);
 
     // "Situação do Cliente": the credit left to the customer.
-    GroupBox_Credito = new ui::GroupBox(cab, QStringLiteral("GroupBox_Credito"), QStringLiteral("Situação do Cliente"));
+    GroupBox_Credito =
+        new ui::GroupBox(cab, QStringLiteral("GroupBox_Credito"), QStringLiteral("Situação do Cliente"));
     GroupBox_Credito->SetBounds(560, 172, 292, 86);
-    const auto credito = [this, &rotulo](const char* nome, const QString& legenda, const char* campoCredito, int x, int y) {
+    const auto credito = [this, &rotulo](const char* nome, const QString& legenda, const char* campoCredito,
+                                         int x, int y) {
         rotulo(GroupBox_Credito, (QByteArray("Label_") + nome).constData(), legenda, x, y, 72);
         auto* t = new ui::DBText(GroupBox_Credito, QLatin1String(nome), nullptr, QLatin1String(campoCredito));
         t->SetBounds(x + 72, y, 64, 15);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return t;
     };
-    DBText_LimiteCredito = credito("DBText_LimiteCredito", QStringLiteral("Lim. Crédito"), "LIMITE_CREDITO", 4, 18);
+    DBText_LimiteCredito =
+        credito("DBText_LimiteCredito", QStringLiteral("Lim. Crédito"), "LIMITE_CREDITO", 4, 18);
     DBText_LimiteDebito = credito("DBText_LimiteDebito", QStringLiteral("Débito"), "LIMITE_DEBITO", 4, 34);
-    DBText_PedidosPendentes = credito("DBText_PedidosPendentes", QStringLiteral("Pendentes"), "PEDIDOS_PENDENTES", 4, 50);
+    DBText_PedidosPendentes =
+        credito("DBText_PedidosPendentes", QStringLiteral("Pendentes"), "PEDIDOS_PENDENTES", 4, 50);
     DBText_Saldo = credito("DBText_Saldo", QStringLiteral("Saldo"), "SALDO", 4, 66);
-    DBText_LimitePedido = credito("DBText_LimitePedido", QStringLiteral("Lim. Pedido"), "LIMITE_PEDIDO", 146, 18);
+    DBText_LimitePedido =
+        credito("DBText_LimitePedido", QStringLiteral("Lim. Pedido"), "LIMITE_PEDIDO", 146, 18);
     rotulo(GroupBox_Credito, "Label_Situacao", QStringLiteral("Situação"), 146, 40, 140);
-    DBText_Situacao = new ui::DBText(GroupBox_Credito, QStringLiteral("DBText_Situacao"), nullptr, QStringLiteral("DESCRICAO"));
+    DBText_Situacao = new ui::DBText(GroupBox_Credito, QStringLiteral("DBText_Situacao"), nullptr,
+                                     QStringLiteral("DESCRICAO"));
     DBText_Situacao->SetBounds(146, 56, 140, 15);
     DBText_Situacao->setStyleSheet(QStringLiteral("font-weight: bold"));
 
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
-    TabSheet_Produtos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet_Produtos"), QStringLiteral("&Produtos"));
-    b_adiciona = new ui::SpeedButton(TabSheet_Produtos, QStringLiteral("b_adiciona"), QStringLiteral("&Adiciona Itens"),
+    TabSheet_Produtos =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet_Produtos"), QStringLiteral("&Produtos"));
+    b_adiciona = new ui::SpeedButton(TabSheet_Produtos, QStringLiteral("b_adiciona"),
+                                     QStringLiteral("&Adiciona Itens"),
                                      QStringLiteral("Adiciona os itens devolvidos"));
     b_adiciona->SetBounds(4, 4, 120, 24);
     b_adiciona->SetEnabled(false);
@@ -270,30 +290,37 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     for (const auto& [nome, titulo] : devolucao::kColunasFaturamento)
         DBGrid_Itens->AddColumn(QLatin1String(nome), QString::fromUtf8(titulo), 110);
 
-    TabSheet_Descontos = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet_Descontos"), QStringLiteral("Descontos"));
+    TabSheet_Descontos =
+        new ui::TabSheet(PageControl1, QStringLiteral("TabSheet_Descontos"), QStringLiteral("Descontos"));
     Label_DescontoPromocional = rotulo(TabSheet_Descontos, "Label_DescontoPromocional",
                                        QStringLiteral("Desconto Promocional"), 8, 8, 150);
-    DBEdit_DescontoPromocional = edita(TabSheet_Descontos, "DBEdit_DescontoPromocional", "DESCONTO_PROMOCIONAL", 8, 24, 90);
-    Label_DescontoFinanceiro =
-        rotulo(TabSheet_Descontos, "Label_DescontoFinanceiro", QStringLiteral("Desconto Financeiro"), 168, 8, 150);
-    DBEdit_DescontoFinanceiro = edita(TabSheet_Descontos, "DBEdit_DescontoFinanceiro", "DESCONTO_DUPLICATA", 168, 24, 90);
-    Label_DescontoEspecial =
-        rotulo(TabSheet_Descontos, "Label_DescontoEspecial", QStringLiteral("Desconto Especial"), 328, 8, 150);
-    DBEdit_DescontoEspecial = edita(TabSheet_Descontos, "DBEdit_DescontoEspecial", "DESCONTO_ESPECIAL", 328, 24, 90);
+    DBEdit_DescontoPromocional =
+        edita(TabSheet_Descontos, "DBEdit_DescontoPromocional", "DESCONTO_PROMOCIONAL", 8, 24, 90);
+    Label_DescontoFinanceiro = rotulo(TabSheet_Descontos, "Label_DescontoFinanceiro",
+                                      QStringLiteral("Desconto Financeiro"), 168, 8, 150);
+    DBEdit_DescontoFinanceiro =
+        edita(TabSheet_Descontos, "DBEdit_DescontoFinanceiro", "DESCONTO_DUPLICATA", 168, 24, 90);
+    Label_DescontoEspecial = rotulo(TabSheet_Descontos, "Label_DescontoEspecial",
+                                    QStringLiteral("Desconto Especial"), 328, 8, 150);
+    DBEdit_DescontoEspecial =
+        edita(TabSheet_Descontos, "DBEdit_DescontoEspecial", "DESCONTO_ESPECIAL", 328, 24, 90);
 
     Q_VerificaPermissao = CriaConsulta(this, QStringLiteral("Q_VerificaPermissao"), devolucao::kPermissao);
     Q_Cliente = CriaConsulta(this, QStringLiteral("Q_Cliente"), QString::fromUtf8(devolucao::kSqlCliente));
     DS_Cliente = new db::DataSource(this);
     DS_Cliente->SetDataSet(Q_Cliente);
     Q_Cliente->AfterOpen = [this](db::Query&) {
-        const bool secoes = !Q_Cliente->IsEmpty() && Q_Cliente->FieldByName(QStringLiteral("TEM_SECAO"))->AsInteger() > 0;
+        const bool secoes =
+            !Q_Cliente->IsEmpty() && Q_Cliente->FieldByName(QStringLiteral("TEM_SECAO"))->AsInteger() > 0;
         Panel_Secao->SetVisible(secoes);
         if (Novo())
             TabelaTravada(secoes);
     };
-    Q_Credito_Cliente = CriaConsulta(this, QStringLiteral("Q_Credito_Cliente"), QString::fromUtf8(devolucao::kSqlCredito));
+    Q_Credito_Cliente =
+        CriaConsulta(this, QStringLiteral("Q_Credito_Cliente"), QString::fromUtf8(devolucao::kSqlCredito));
     Q_Credito_Cliente->AfterOpen = [](db::Query& q) {
-        for (const char* nome : {"LIMITE_CREDITO", "LIMITE_DEBITO", "LIMITE_PEDIDO", "PEDIDOS_PENDENTES", "SALDO"})
+        for (const char* nome :
+             {"LIMITE_CREDITO", "LIMITE_DEBITO", "LIMITE_PEDIDO", "PEDIDOS_PENDENTES", "SALDO"})
             q.FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral("#,###,###,##0.00");
     };
     DS_Credito_Cliente = new db::DataSource(this);
@@ -349,7 +376,8 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     MainTable = assistente.Q_Pedido;
     db::Query& p = Pedido();
     const QVariant empresa = F_DevolucaoMercadoria->DBLookupComboBox1->KeyValue();
-    configuracao = devolucao::LeConfiguracaoPedido(empresa, p.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
+    configuracao =
+        devolucao::LeConfiguracaoPedido(empresa, p.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
     vFiltroCategoriaVenda = configuracao.filtroCategoria;
     vFiltro_digitacao_pedido = configuracao.filtroDigitacao;
     tabela_preco_descentralizada = configuracao.tabelaPorEmpresa ? 1 : 0;
@@ -377,12 +405,14 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     AbreCliente();
     AbreCredito();
     Q_Item->Close();
-    Q_Item->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value = p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
+    Q_Item->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value =
+        p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
     Q_Item->Open();
     Q_VerificaPermissao->Close();
     Q_VerificaPermissao->Open();
     Q_Peso->Close();
-    Q_Peso->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value = p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
+    Q_Peso->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value =
+        p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
     Q_Peso->Open();
     TabelaTravada(!p.FieldByName(QStringLiteral("TABELA_CLIENTE"))->IsNull());
     const bool condicao = novo || configuracao.visualizarPedidos == 1;
@@ -396,15 +426,19 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     // manager.
     if (novo) {
         if (vRepresentanteDigitando && porEquipe) {
-            p.FieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"))->Value = configuracao.codigoEntidadeRepresentante;
+            p.FieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"))->Value =
+                configuracao.codigoEntidadeRepresentante;
             p.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value = configuracao.codigoRepresentante;
-            p.FieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))->AsString = configuracao.fantasiaRepresentante;
+            p.FieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))->AsString =
+                configuracao.fantasiaRepresentante;
         } else if (!vRepresentanteDigitando) {
-            for (const char* nome : {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE"})
+            for (const char* nome :
+                 {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE"})
                 p.FieldByName(QLatin1String(nome))->Clear();
         }
     }
-    const bool agenteLivre = !(vRepresentanteDigitando && porEquipe) || vTipoRepresentante == QLatin1String("S") ||
+    const bool agenteLivre = !(vRepresentanteDigitando && porEquipe) ||
+                             vTipoRepresentante == QLatin1String("S") ||
                              vTipoRepresentante == QLatin1String("G");
     EdicaoAberta(DBEdit_Representante, agenteLivre);
     B_Representante->SetEnabled(agenteLivre);
@@ -453,25 +487,31 @@ void TF_DevolucaoDigitacaoPedido::AbreCredito()
 {
     db::Query& p = Pedido();
     Q_Credito_Cliente->Close();
-    Q_Credito_Cliente->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->Value = p.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
-    Q_Credito_Cliente->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = p.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
+    Q_Credito_Cliente->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->Value =
+        p.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
+    Q_Credito_Cliente->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value =
+        p.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
     Q_Credito_Cliente->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value =
         p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
     Q_Credito_Cliente->Open();
 }
 
-devolucao::DescontosPedido devolucao::LeDescontosPedido(const QVariant& representante, const QVariant& cliente)
+devolucao::DescontosPedido devolucao::LeDescontosPedido(const QVariant& representante,
+                                                        const QVariant& cliente)
 {
     const auto q = ConsultaComParametros(
-        QStringLiteral("SELECT NVL(R.DESCONTO_PROMOCIONAL, 0) PROMOCIONAL, NVL(R.DESCONTO_CONCEDIDO, 0) CONCEDIDO, "
-                       "NVL(R.DESCONTO_ESPECIAL, 0) ESPECIAL, (SELECT NVL(MAX(C.PERMITIR_DESCONTO_ESPECIAL), 0) FROM "
-                       "TARVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :C) ESPECIAL_CLIENTE "
-                       "FROM TARVO_FIN.REPRESENTANTE R WHERE R.CODIGO_REPRESENTANTE = :R"),
+        QStringLiteral(
+            "SELECT NVL(R.DESCONTO_PROMOCIONAL, 0) PROMOCIONAL, NVL(R.DESCONTO_CONCEDIDO, 0) CONCEDIDO, "
+            "NVL(R.DESCONTO_ESPECIAL, 0) ESPECIAL, (SELECT NVL(MAX(C.PERMITIR_DESCONTO_ESPECIAL), 0) FROM "
+            "TARVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :C) ESPECIAL_CLIENTE "
+            "FROM TARVO_FIN.REPRESENTANTE R WHERE R.CODIGO_REPRESENTANTE = :R"),
         {{QStringLiteral("R"), representante}, {QStringLiteral("C"), cliente}});
     DescontosPedido d;
     if (q->IsEmpty())
         return d;
-    const auto flag = [&q](const char* nome) { return q->FieldByName(QLatin1String(nome))->AsInteger() == 1; };
+    const auto flag = [&q](const char* nome) {
+        return q->FieldByName(QLatin1String(nome))->AsInteger() == 1;
+    };
     d.promocional = flag("PROMOCIONAL");
     d.financeiro = flag("CONCEDIDO");
     d.especial = flag("ESPECIAL") && flag("ESPECIAL_CLIENTE");
@@ -481,8 +521,9 @@ devolucao::DescontosPedido devolucao::LeDescontosPedido(const QVariant& represen
 void TF_DevolucaoDigitacaoPedido::Visualiza_Descontos()
 {
     db::Query& p = Pedido();
-    const devolucao::DescontosPedido d = devolucao::LeDescontosPedido(
-        p.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value(), p.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
+    const devolucao::DescontosPedido d =
+        devolucao::LeDescontosPedido(p.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value(),
+                                     p.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
     TabSheet_Descontos->SetTabVisible(d.algum());
     const struct
     {
@@ -490,9 +531,10 @@ void TF_DevolucaoDigitacaoPedido::Visualiza_Descontos()
         ui::Label* rotulo;
         ui::DBEdit* edit;
         const char* campo;
-    } descontos[] = {{d.promocional, Label_DescontoPromocional, DBEdit_DescontoPromocional, "DESCONTO_PROMOCIONAL"},
-                     {d.financeiro, Label_DescontoFinanceiro, DBEdit_DescontoFinanceiro, "DESCONTO_DUPLICATA"},
-                     {d.especial, Label_DescontoEspecial, DBEdit_DescontoEspecial, "DESCONTO_ESPECIAL"}};
+    } descontos[] = {
+        {d.promocional, Label_DescontoPromocional, DBEdit_DescontoPromocional, "DESCONTO_PROMOCIONAL"},
+        {d.financeiro, Label_DescontoFinanceiro, DBEdit_DescontoFinanceiro, "DESCONTO_DUPLICATA"},
+        {d.especial, Label_DescontoEspecial, DBEdit_DescontoEspecial, "DESCONTO_ESPECIAL"}};
     for (const auto& x : descontos) {
         x.rotulo->SetVisible(x.mostra);
         x.edit->SetVisible(x.mostra);

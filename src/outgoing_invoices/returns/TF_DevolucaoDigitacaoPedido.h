@@ -33,8 +33,8 @@ namespace devolucao {
 // What the window reads when shown, for the return's company and the current user.
 struct ConfiguracaoPedido
 {
-    int filtroCategoria = 0;   // 0 agent's categories, 1 customer's, 2 agent's then customer's, 3 the reverse
-    QString filtroDigitacao;   // "E" by sales team, "R" by sales region
+    int filtroCategoria = 0; // 0 agent's categories, 1 customer's, 2 agent's then customer's, 3 the reverse
+    QString filtroDigitacao; // "E" by sales team, "R" by sales region
     bool tabelaPorEmpresa = false;
     int limiteItens = 0;
     bool criterioFaturamento = false;
@@ -102,32 +102,32 @@ public:
     ui::Panel* Panel_Equipe;
     ui::DBEdit* DBEdit_Equipe; // CODIGO_EQUIPE_VENDA
     ui::SpeedButton* B_Equipe;
-    ui::DBText* DBText_Equipe; // DESCRICAO_EQUIPE_VENDA
+    ui::DBText* DBText_Equipe;        // DESCRICAO_EQUIPE_VENDA
     ui::DBEdit* DBEdit_Representante; // CODIGO_ENTIDADE_REPRESENTANTE
     ui::SpeedButton* B_Representante;
     ui::DBText* DBText_Representante; // NOME_FANTASIA_REPRESENTANTE
-    ui::DBEdit* DBEdit_Cliente; // CODIGO_ENTIDADE_CLIENTE
+    ui::DBEdit* DBEdit_Cliente;       // CODIGO_ENTIDADE_CLIENTE
     ui::SpeedButton* B_Cliente;
     ui::DBText* DBText_Cliente; // NOME_FANTASIA_CLIENTE
     ui::Panel* Panel_Secao;
     ui::DBEdit* DBEdit_Secao; // ID_SECAO_COMERCIAL
     ui::SpeedButton* B_Secao;
-    ui::DBText* DBText_Secao; // DESCRICAO_SECAO_COMERCIAL
+    ui::DBText* DBText_Secao;     // DESCRICAO_SECAO_COMERCIAL
     ui::DBEdit* DBEdit_Categoria; // SEQUENCIAL_CATEGORIA_PEDIDO
     ui::SpeedButton* B_Categoria;
     ui::DBText* DBText_Categoria; // DESCRICAO_CATEGORIA
-    ui::DBEdit* DBEdit_Tabela; // NUMERO_TABELA
+    ui::DBEdit* DBEdit_Tabela;    // NUMERO_TABELA
     ui::SpeedButton* B_Tabela;
-    ui::DBText* DBText_Tabela; // DESCRICAO_TABELA_PRECO
+    ui::DBText* DBText_Tabela;   // DESCRICAO_TABELA_PRECO
     ui::DBEdit* DBEdit_Condicao; // CODIGO_CONDICAO_PAGAMENTO
     ui::SpeedButton* B_Condicao;
     ui::DBText* DBText_Condicao; // DESCRICAO_CONDICAO_PAGAMENTO
-    ui::DBEdit* DBEdit_Especie; // ID_ESPECIE_COBRANCA
+    ui::DBEdit* DBEdit_Especie;  // ID_ESPECIE_COBRANCA
     ui::SpeedButton* B_Especie;
-    ui::DBText* DBText_Especie; // DESCRICAO_ESPECIE_COBRANCA
-    ui::DBEdit* DBEdit_PedidoCliente; // PEDIDO_CLIENTE
-    ui::DBEdit* DBEdit_Observacao;    // OBSERVACAO
-    ui::CheckBox* cbDataEntrega;      // "Data Entrega"
+    ui::DBText* DBText_Especie;         // DESCRICAO_ESPECIE_COBRANCA
+    ui::DBEdit* DBEdit_PedidoCliente;   // PEDIDO_CLIENTE
+    ui::DBEdit* DBEdit_Observacao;      // OBSERVACAO
+    ui::CheckBox* cbDataEntrega;        // "Data Entrega"
     ui::DBDateEdit* DBDateEdit_Entrega; // DATA_ENTREGA
     // "Situação do Cliente"
     ui::GroupBox* GroupBox_Credito;
@@ -142,7 +142,7 @@ public:
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheet_Produtos; // "&Produtos": the items of the order
     ui::DbGrid* DBGrid_Itens;
-    ui::SpeedButton* b_adiciona; // "&Adiciona Itens"
+    ui::SpeedButton* b_adiciona;      // "&Adiciona Itens"
     ui::TabSheet* TabSheet_Descontos; // "Descontos"
     ui::Label* Label_DescontoPromocional;
     ui::DBEdit* DBEdit_DescontoPromocional;
