@@ -51,6 +51,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);
     RegisterItemPedidoLote(registry);
+    RegisterCliente(registry);
 }
 
 } // namespace database::packages

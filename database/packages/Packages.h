@@ -54,5 +54,6 @@ void RegisterEquipamento(db::sqlite::PackageRegistry& registry);  // TARVO_FRO.P
 void RegisterSerasaPefinItem(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_SERASA_PEFIN_ITEM
 void RegisterNotaSaidaVendas(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO
 void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_ITEM_PEDIDO_LOTE, TARVO_MAT.COMPOSICAO_VIRTUAL
+void RegisterCliente(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES
 
 } // namespace database::packages
