@@ -238,7 +238,8 @@ Tributo tributo(const QString& pagina, const QString& leiaute, const QString& s,
               .vencimento = vencimento,
               .valor = valor,
               .limpaCodigo = limpaCodigo,
-              .limpaBlocos = limpaBlocos};
+              .limpaBlocos = limpaBlocos,
+              .sufixo = s};
     for (int i = 1; i <= 4; ++i)
         t.blocos << QStringLiteral("edtLinDig%1%2CtaTriComCodigoBarra").arg(i).arg(s);
     return t;
@@ -294,6 +295,14 @@ const std::vector<Item> kFinalidadeDoc{
     {"Remuneração a Cooperado", "17"},   {"Pagamento de Honorários", "18"},
     {"Pagamento de Prebenda", "19"},
 };
+// Sofisa's PIX purposes are the DOC purposes, its first caption as the bank spells it.
+std::vector<Item> finalidadePixSofisa()
+{
+    std::vector<Item> itens = kFinalidadeDoc;
+    itens.front().legenda = QStringLiteral(" Crédito em Conta");
+    return itens;
+}
+
 // The service types HSBC offers on its credit page.
 const std::vector<Item> kServicoHsbc{
     {"Pagamento de Dividendos", "10"},
@@ -473,6 +482,17 @@ Campo marcaFgts(const QString& nome)
     return {.nome = nome, .controle = Controle::Marca, .coluna = "PAGAMENTO_FGTS", .rotulo = "Pagamento de FGTS"};
 }
 
+// The box of a bill-and-tax page and the FGTS fields it opens.
+std::vector<Painel> paineisFgts(const Tributo& t)
+{
+    const QString s = t.sufixo + QStringLiteral("CtaTri");
+    return {{"pnlFgts" + s, {marcaFgts(t.fgts)}},
+            {PainelDadosFgts(t),
+             {edicao("edtIdFgts" + s, "ID_FGTS", "Identificação do FGTS", 150),
+              edicao("edtLacre" + s, "NUMERO_LACRE_CONECT_SOCIAL", "Lacre Conectividade Social", 110, true),
+              edicao("edtDigitoLacre" + s, "DIGITO_LACRE_CONECT_SOCIAL", "Dígito", 30, true)}}};
+}
+
 const QString kCredito = QStringLiteral("Crédito em Conta Corrente");
 const QString kLiquidacao = QStringLiteral("Liquidação de Títulos em Carteira de Cobrança");
 const QString kTributo = QStringLiteral("Tributo");
@@ -625,6 +645,7 @@ std::vector<Aba> montaAbas()
         t.blocos[0] = "EdtLinDig1BanrisulCtaTriComCodigoBarra";
         t.focoPorMotivo = true;
         t.marcasLeiaute = 0;
+        t.fgts = "cxDBCheckBox2";
     }
     abas.back().pix = {.pagina = "tabBanrisulContaCorrente",
                        .tipo = "ckb_Banrisul_tipo_chave_pix",
@@ -961,7 +982,10 @@ std::vector<Aba> montaAbas()
            {}},
           {"tabSofisaTributo", kTributo,
            paineisTributo("Sofisa", {.inss = "edtSofisaTributoCodPagamento", .buscaInss = "btnSofisaTributoCodPagamento"})},
-          {"tabSofisaPIX", "PIX"}}});
+          {"tabSofisaPIX",
+           "PIX",
+           {painelOpcoes("pnlSofisaTipoPagamento", opcoes("ckb_sofisa_tipo_do_pagamento", "FINALIDADE_DOC",
+                                                          "Tipo do Pagamento", finalidadePixSofisa(), 3))}}}});
     abas.back().boleto = {.pagina = "tabSofisaTT",
                           .leiaute = "rgpSofisaTipoLayout",
                           .codigo = "edtSofisaCodBarraTT",
@@ -987,6 +1011,7 @@ std::vector<Aba> montaAbas()
             t.blocos[i] = QStringLiteral("EdtLinDig%1SofisaCtaTriComCodigoBarra").arg(i + 1);
         t.focoPorMotivo = true;
         t.marcasLeiaute = 0;
+        t.fgts = "cxDBCheckBox1";
     }
     abas.back().pix = {.pagina = "tabSofisaPIX",
                        .tipo = "ckb_Sofisa_tipo_chave_pix",
@@ -1062,14 +1087,19 @@ std::vector<Aba> montaAbas()
         t.codigo = "EdtCodBarraSicoobCtaTriComCodigoBarra";
         for (int i = 0; i < 4; ++i)
             t.blocos[i] = QStringLiteral("EdtLinDig%1SicoobCtaTriComCodigoBarra").arg(i + 1);
+        t.fgts = "CkBPgtoFGTSSicoob";
     }
 
     for (Aba& aba : abas)
         for (Pagina& pagina : aba.paginas) {
             if (pagina.nome == aba.boleto.pagina)
                 pagina.paineis.insert(pagina.paineis.begin(), painelBoleto(aba.boleto));
-            if (pagina.nome == aba.tributo.pagina)
+            if (pagina.nome == aba.tributo.pagina) {
                 pagina.paineis.push_back(painelTributo(aba.tributo));
+                if (!aba.tributo.fgts.isEmpty())
+                    for (Painel& p : paineisFgts(aba.tributo))
+                        pagina.paineis.push_back(std::move(p));
+            }
             // Banrisul's key sits in its credit page's panel already.
             if (pagina.nome == aba.pix.pagina && !aba.pix.dadosBancarios)
                 pagina.paineis.push_back(painelPix(aba.pix));
@@ -1115,6 +1145,11 @@ const QStringList& DadosBancariosPix()
                                        "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
                                        "edtBanrisulDigitoContaCorrenteFornecedor"};
     return controles;
+}
+
+QString PainelDadosFgts(const Tributo& t)
+{
+    return QStringLiteral("pnlDadosFgts") + t.sufixo + QStringLiteral("CtaTri");
 }
 
 const QString& PainelNomeFavorecido(const Aba& aba)

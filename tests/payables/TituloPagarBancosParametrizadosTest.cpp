@@ -198,6 +198,78 @@ TEST_F(TituloPagarBancosParametrizados, AStoredRowChangingItsCodeKeepsItsColumns
     });
 }
 
+TEST_F(TituloPagarBancosParametrizados, TheFgtsBoxOfEachBillPageMarksTheBillAndOpensItsFgtsFields)
+{
+    const struct
+    {
+        int banco;
+        const char* caixa;
+        const char* painel;
+    } casos[] = {{41, "cxDBCheckBox2", "pnlDadosFgtsBanrisulCtaTri"},
+                 {637, "cxDBCheckBox1", "pnlDadosFgtsSofisaCtaTri"},
+                 {756, "CkBPgtoFGTSSicoob", "pnlDadosFgtsSicoobCtaTri"}};
+    const auto marca = [](Modalidade& m, const char* caixa, bool marcado) {
+        auto* c = m.Controle<ui::DBCheckBox>(QLatin1String(caixa));
+        c->setChecked(marcado);
+        Q_EMIT c->clicked(marcado);
+    };
+    const auto aberto = [](Modalidade& m, const char* painel) {
+        return m.Controle<QWidget>(QLatin1String(painel))->isVisibleTo(&m);
+    };
+    NovaModalidade(88, [&](Modalidade& m) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.banco);
+            Banco(m, c.banco);
+            Forma(m, "11");
+            ASSERT_EQ(Paginas(m), QStringList{m.AbaDoBanco()->tributo.pagina});
+            EXPECT_FALSE(aberto(m, c.painel));
+            Campo(m, "TIPO_CONTRIBUINTE")->Value = QStringLiteral("1");
+            marca(m, c.caixa, true);
+            EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsInteger(), 1);
+            EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString(), QStringLiteral("2"));
+            EXPECT_TRUE(aberto(m, c.painel)) << "the decision ran again";
+            marca(m, c.caixa, false);
+            EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsString(), QStringLiteral("0"));
+            EXPECT_FALSE(aberto(m, c.painel));
+        }
+        Desiste(m);
+    });
+    // A stored bill keeps its taxpayer when it becomes an FGTS payment, and shows its fields again.
+    Guardada(883, 756, "11", {{QStringLiteral("TIPO_CONTRIBUINTE"), QStringLiteral("1")}});
+    Modifica(883, [&](Modalidade& m) {
+        marca(m, "CkBPgtoFGTSSicoob", true);
+        EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString(), QStringLiteral("1"));
+        EXPECT_TRUE(aberto(m, "pnlDadosFgtsSicoobCtaTri"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarBancosParametrizados, SofisasPixPageOpensTheKeyForATransferAndOnlyTheCodeForAQrCode)
+{
+    NovaModalidade(88, [&](Modalidade& m) {
+        Banco(m, 637);
+        const struct
+        {
+            const char* codigo;
+            bool chave;
+        } casos[] = {{"45", true}, {"47", false}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.codigo);
+            Campo(m, "FINALIDADE_DOC")->Value = QStringLiteral("20");
+            Forma(m, c.codigo);
+            EXPECT_EQ(Paginas(m), QStringList{QStringLiteral("tabSofisaPIX")});
+            EXPECT_EQ(Habilitado(m, "ckb_Sofisa_tipo_chave_pix"), c.chave);
+            EXPECT_EQ(Habilitado(m, "edt_Sofisa_chave_pix"), c.chave);
+            EXPECT_EQ(Habilitado(m, "edt_Sofisa_pix_qrcode"), !c.chave);
+            EXPECT_EQ(Campo(m, "FINALIDADE_DOC")->AsString(), QStringLiteral("01"));
+            auto* finalidade = m.Controle<ui::RadioGroup>(QStringLiteral("ckb_sofisa_tipo_do_pagamento"));
+            EXPECT_EQ(finalidade->ItemIndex(), 0);
+            EXPECT_EQ(finalidade->Buttons(0)->text(), QStringLiteral(" Crédito em Conta"));
+        }
+        Desiste(m);
+    });
+}
+
 TEST_F(TituloPagarBancosParametrizados, PixAsClearingHouseIsOnlyForThePixLaunchForm)
 {
     NovaModalidade(88, [&](Modalidade& m) {
