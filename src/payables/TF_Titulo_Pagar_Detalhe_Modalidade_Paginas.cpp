@@ -20,7 +20,7 @@ Campo formaLancamentoDoBanco(const QString& nome)
             .controle = Controle::ListaBanco,
             .coluna = "MODALIDADE_PAGAMENTO",
             .rotulo = "Forma de Lançamento",
-            .largura = 330};
+            .largura = 380};
 }
 
 struct Favorecido
