@@ -493,6 +493,49 @@ std::vector<Painel> paineisFgts(const Tributo& t)
               edicao("edtDigitoLacre" + s, "DIGITO_LACRE_CONECT_SOCIAL", "Dígito", 30, true)}}};
 }
 
+// The service type, its complement and the TED purpose of a database bank's transfer, listed
+// from the bank's own rows; Sofisa and SICOOB add the payment-form indicator of the batch.
+Painel painelServicoBanco(const QString& s, bool indicativo)
+{
+    const auto lista = [](const QString& nome, const char* coluna, const QString& rotulo) {
+        return Campo{.nome = nome, .controle = Controle::ListaBanco, .coluna = coluna, .rotulo = rotulo, .largura = 330};
+    };
+    Painel p{"pnlServico" + s,
+             {lista("cmbTipoServico" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento"),
+              lista("cmbComplementoTipoServico" + s, "COMP_TIPO_SERVICO", "Complemento do Tipo de Serviço"),
+              lista("cmbFinalidadeTed" + s, "FINALIDADE_TED", "Finalidade TED")}};
+    if (indicativo)
+        p.campos.push_back(opcoes("rgpIndicativoFormaPagamento" + s, "INDICATIVO_FORMA_PAGAMENTO",
+                                  "Forma de Pagamento do Serviço",
+                                  {{"Débito em Conta Corrente", "01"},
+                                   {"Débito Empréstimo/Financiamento", "02"},
+                                   {"Débito Cartão de Crédito", "03"}}));
+    return p;
+}
+
+// Safra's document and occurrence groups, on its account page and (suffix "TT") its collection page.
+Painel painelDocumentoSafra(const QString& sufixo)
+{
+    return {"pnlSafraDocumento" + sufixo,
+            {opcoes("rgSafraTipoDocumento" + sufixo, "TIPO_DOCUMENTO", "Tipo de Documento",
+                    {{"Duplicata", "DUP"},
+                     {"Nota Fiscal", "NF"},
+                     {"Recibo", "REC"},
+                     {"NFF", "NFF"},
+                     {"Bloqueto", "BLQ"},
+                     {"Outros", "OUT"},
+                     {"Nota Promissória", "NP"}},
+                    4),
+             opcoes("rgSafraCodigoOcorrencia" + sufixo, "INDICATIVO_FORMA_PAGAMENTO", "Código de Ocorrência",
+                    {{"Inclusão", "01"},
+                     {"Alteração", "02"},
+                     {"Exclusão", "03"},
+                     {"Autorização", "04"},
+                     {"Bloqueio", "05"},
+                     {"Desbloqueio", "06"}},
+                    3)}};
+}
+
 const QString kCredito = QStringLiteral("Crédito em Conta Corrente");
 const QString kLiquidacao = QStringLiteral("Liquidação de Títulos em Carteira de Cobrança");
 const QString kTributo = QStringLiteral("Tributo");
@@ -614,7 +657,8 @@ std::vector<Aba> montaAbas()
                .controle = Controle::Memo,
                .coluna = "CHAVE_PIX",
                .rotulo = "Chave PIX",
-               .largura = 420}}}}},
+               .largura = 420}}},
+            painelServicoBanco("Banrisul", false)}},
           {"tabBanrisulTT", kLiquidacao},
           {"tabBanrisulContasTributosComCodigoBarras",
            kContasTributos,
@@ -949,8 +993,9 @@ std::vector<Aba> montaAbas()
            {contaFornecedor("Safra", "edtSafraBancoFornecedor", "btnSafraBancoFornecedor"),
             painelOpcoes("pnlSafraCamaraCompensacao",
                          opcoes("rgpSafraCamaraCompensacao", "CODIGO_COMPENSACAO", "Câmara de Compensação",
-                                {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}}))}},
-          {"tabSafraTitulo", kLiquidacao}}});
+                                {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}})),
+            painelDocumentoSafra({})}},
+          {"tabSafraTitulo", kLiquidacao, {painelDocumentoSafra("TT")}}}});
     abas.back().boleto = {.pagina = "tabSafraTitulo",
                           .leiaute = "rgpSafraTipoLayout",
                           .codigo = "edtSafraCodBarraTT",
@@ -975,7 +1020,8 @@ std::vector<Aba> montaAbas()
            kCredito,
            {contaFornecedor("Sofisa", "edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor"),
             painelOpcoes("pnlSofisaCamaraCompensacao",
-                         opcoes("rgpSofisaCamaraCompensacao", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara))}},
+                         opcoes("rgpSofisaCamaraCompensacao", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara)),
+            painelServicoBanco("Sofisa", true)}},
           {"tabSofisaTT", kLiquidacao},
           {"tabSofisaContasTributosComCodigoBarras",
            kContasTributos,
@@ -1050,7 +1096,8 @@ std::vector<Aba> montaAbas()
            kCredito,
            {contaFornecedor("Sicoob", "DBEdit156", "SpeedButton29", TravaComFavorecido),
             painelOpcoes("pnlCamaraCompensacaoSicoob",
-                         opcoes("cxDBRadioGroup28", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara))}},
+                         opcoes("cxDBRadioGroup28", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara)),
+            painelServicoBanco("Sicoob", true)}},
           {"TbSDupBancariaSicoob",
            kLiquidacao,
            {{"pnlValorCampoSicoob",

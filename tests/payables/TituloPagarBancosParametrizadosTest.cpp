@@ -1,6 +1,7 @@
 // The tabs of the banks whose launch forms come from the database (Banrisul, Safra, Sofisa,
 // SICOOB): the page and clearing house each code gives, the cleaning of a new row as its code
 // changes, a stored row left as it was, the supplier's PIX key and the clearing-house click.
+#include "Digita.h"
 #include "ModalidadeFixture.h"
 
 #include "platform/ui/DbControls.h"
@@ -114,6 +115,9 @@ TEST_F(TituloPagarBancosParametrizados, SafrasChequeHidesTheClearingHouseAndItsS
         EXPECT_TRUE(Campo(m, "CODIGO_COMPENSACAO")->IsNull());
         EXPECT_EQ(Campo(m, "TIPO_DOCUMENTO")->AsString() + "/" + Campo(m, "INDICATIVO_FORMA_PAGAMENTO")->AsString(),
                   QStringLiteral("OUT/01"));
+        // The collection page's own groups show them: "Outros", "Inclusão".
+        EXPECT_EQ(m.Controle<ui::RadioGroup>(QStringLiteral("rgSafraTipoDocumentoTT"))->ItemIndex(), 5);
+        EXPECT_EQ(m.Controle<ui::RadioGroup>(QStringLiteral("rgSafraCodigoOcorrenciaTT"))->ItemIndex(), 0);
         Desiste(m);
     });
 }
@@ -194,6 +198,28 @@ TEST_F(TituloPagarBancosParametrizados, AStoredRowChangingItsCodeKeepsItsColumns
         Forma(m, "03");
         EXPECT_EQ(Campo(m, "CODIGO_COMPENSACAO")->AsString(), QStringLiteral("700"));
         EXPECT_EQ(Campo(m, "FINALIDADE_DOC")->AsString(), QStringLiteral("20"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarBancosParametrizados, ATransfersServiceListsAreThePayingBanksAndShowTheNewRowsDefaults)
+{
+    NovaModalidade(88, [&](Modalidade& m) {
+        for (const auto& [banco, s] : {std::pair{41, "Banrisul"}, {637, "Sofisa"}, {756, "Sicoob"}}) {
+            SCOPED_TRACE(s);
+            Banco(m, banco);
+            Forma(m, "41");
+            const auto lista = [&](const char* nome) {
+                return m.Controle<ui::DBLookupComboBox>(QLatin1String(nome) + QLatin1String(s));
+            };
+            EXPECT_EQ(lista("cmbTipoServico")->currentText(), QStringLiteral("Pagamento de Fornecedores"));
+            EXPECT_EQ(lista("cmbComplementoTipoServico")->currentText(), QStringLiteral("Crédito em Conta"));
+            EXPECT_EQ(lista("cmbFinalidadeTed")->currentText(), QStringLiteral("Pagamento a Fornecedores"));
+            // A purpose chosen from the list is the row's.
+            Escolhe(*lista("cmbFinalidadeTed"), QStringLiteral("Pagamento de Salários"));
+            EXPECT_EQ(Campo(m, "FINALIDADE_TED")->AsString(), QStringLiteral("7"));
+        }
+        EXPECT_EQ(m.Controle<ui::RadioGroup>(QStringLiteral("rgpIndicativoFormaPagamentoSicoob"))->ItemIndex(), 0);
         Desiste(m);
     });
 }
