@@ -234,11 +234,6 @@ TEST_F(TituloPagarBancosParametrizados, TheFgtsBoxOfEachBillPageMarksTheBillAndO
     } casos[] = {{41, "cxDBCheckBox2", "pnlDadosFgtsBanrisulCtaTri"},
                  {637, "cxDBCheckBox1", "pnlDadosFgtsSofisaCtaTri"},
                  {756, "CkBPgtoFGTSSicoob", "pnlDadosFgtsSicoobCtaTri"}};
-    const auto marca = [](Modalidade& m, const char* caixa, bool marcado) {
-        auto* c = m.Controle<ui::DBCheckBox>(QLatin1String(caixa));
-        c->setChecked(marcado);
-        Q_EMIT c->clicked(marcado);
-    };
     const auto aberto = [](Modalidade& m, const char* painel) {
         return m.Controle<QWidget>(QLatin1String(painel))->isVisibleTo(&m);
     };
@@ -250,11 +245,11 @@ TEST_F(TituloPagarBancosParametrizados, TheFgtsBoxOfEachBillPageMarksTheBillAndO
             ASSERT_EQ(Paginas(m), QStringList{m.AbaDoBanco()->tributo.pagina});
             EXPECT_FALSE(aberto(m, c.painel));
             Campo(m, "TIPO_CONTRIBUINTE")->Value = QStringLiteral("1");
-            marca(m, c.caixa, true);
+            Marca(m, c.caixa, true);
             EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsInteger(), 1);
             EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString(), QStringLiteral("2"));
             EXPECT_TRUE(aberto(m, c.painel)) << "the decision ran again";
-            marca(m, c.caixa, false);
+            Marca(m, c.caixa, false);
             EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsString(), QStringLiteral("0"));
             EXPECT_FALSE(aberto(m, c.painel));
         }
@@ -263,7 +258,7 @@ TEST_F(TituloPagarBancosParametrizados, TheFgtsBoxOfEachBillPageMarksTheBillAndO
     // A stored bill keeps its taxpayer when it becomes an FGTS payment, and shows its fields again.
     Guardada(883, 756, "11", {{QStringLiteral("TIPO_CONTRIBUINTE"), QStringLiteral("1")}});
     Modifica(883, [&](Modalidade& m) {
-        marca(m, "CkBPgtoFGTSSicoob", true);
+        Marca(m, "CkBPgtoFGTSSicoob", true);
         EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString(), QStringLiteral("1"));
         EXPECT_TRUE(aberto(m, "pnlDadosFgtsSicoobCtaTri"));
         Desiste(m);
