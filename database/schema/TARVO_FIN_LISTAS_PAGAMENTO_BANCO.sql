@@ -44,11 +44,12 @@ SELECT F.MODALIDADE_PAGAMENTO, F.DESCRICAO_MODALIDADE, B.CODIGO_BANCO, F.TIPO, F
         UNION ALL SELECT 756 FROM DUAL) B
     ON INSTR(F.BANCOS, '/' || B.CODIGO_BANCO || '/') > 0;
 
--- The service types ("Tipo Serviço / Tipo do Pagamento", FINALIDADE_DOC) of the same banks.
+-- The service types ("Tipo Serviço / Tipo do Pagamento", FINALIDADE_DOC) of the same banks; "3" unpadded
+-- as the slip and tax rows store it.
 CREATE OR REPLACE VIEW TARVO_FIN.V_FINALIDADE_DOC_PAGTO AS
 SELECT F.FINALIDADE_DOC, F.DESCRICAO_FINALIDADE_DOC, B.CODIGO_BANCO
   FROM (SELECT '01' FINALIDADE_DOC, 'Cobrança' DESCRICAO_FINALIDADE_DOC FROM DUAL
-        UNION ALL SELECT '03', 'Boleto de Pagamento Eletrônico' FROM DUAL
+        UNION ALL SELECT '3', 'Boleto de Pagamento Eletrônico' FROM DUAL
         UNION ALL SELECT '10', 'Pagamento de Dividendos' FROM DUAL
         UNION ALL SELECT '20', 'Pagamento de Fornecedores' FROM DUAL
         UNION ALL SELECT '22', 'Pagamento de Contas, Tributos e Impostos' FROM DUAL

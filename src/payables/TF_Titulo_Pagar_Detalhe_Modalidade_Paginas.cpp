@@ -404,6 +404,7 @@ struct OpcoesTributo
     QString inss = {};          // the INSS code's edit
     QString buscaInss = {};     // and its search
     bool tipoDocumento = false; // the GPS document type and its searches (Unibanco)
+    bool doBanco = false;       // a database bank: its own service list and no state-tax fields
 };
 
 // The tax page: taxpayer, revenue code, reference, period, then the panels the launch form shows or
@@ -423,13 +424,17 @@ std::vector<Painel> paineisTributo(const QString& s, const OpcoesTributo& o)
          rotulada("lblReferencia" + s, "Nº Referência (Tributo)",
                   edicao("edtReferencia" + s, "NUMERO_REFERENCIA_TRIBUTO", {}, 150, true))},
         {"pnlExercicio" + s, rotulada("lblExercicio" + s, "Exercício", edicao("edtExercicio" + s, "EXERCICIO", {}, 90, true))},
-        {"pnlParcela" + s, {edicao("edtParcela" + s, "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela / Notificação", 90)}},
         {"pnlReceitaBruta" + s,
          {edicao("edtReceitaBruta" + s, "VALOR_RECEITA_BRUTA_ACUMULADA", "Receita Bruta Acumulada", 110)}},
         {"pnlOutrasEntidades" + s, {edicao("edtOutrasEntidades" + s, "VALOR_OUTRAS_ENTIDADES", "Valor Outras Entidades", 110)}},
-        {"pnlInscricaoEstadual" + s, {edicao("edtInscricaoEstadual" + s, "INSCRICAO_ESTADUAL", "Inscrição Estadual", 150)}},
-        {"pnlDividaAtiva" + s, {edicao("edtDividaAtiva" + s, "CODIGO_DIVIDA_ATIVA", "Dívida Ativa", 150)}},
     };
+    if (!o.doBanco) {
+        p.insert(p.begin() + 4,
+                 {"pnlParcela" + s, {edicao("edtParcela" + s, "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela / Notificação", 90)}});
+        p.push_back({"pnlInscricaoEstadual" + s,
+                     {edicao("edtInscricaoEstadual" + s, "INSCRICAO_ESTADUAL", "Inscrição Estadual", 150)}});
+        p.push_back({"pnlDividaAtiva" + s, {edicao("edtDividaAtiva" + s, "CODIGO_DIVIDA_ATIVA", "Dívida Ativa", 150)}});
+    }
     if (o.tipoDocumento)
         p.push_back({"pnlTipoDocumento" + s,
                      {edicao("dbeTipoDoc" + s, "TIPO_DOCUMENTO", "Tipo Documento", 40),
@@ -450,7 +455,13 @@ std::vector<Painel> paineisTributo(const QString& s, const OpcoesTributo& o)
                   edicao("edtLacre" + s, "NUMERO_LACRE_CONECT_SOCIAL", "Lacre Conectividade Social", 110, true),
                   edicao("edtDigitoLacre" + s, "DIGITO_LACRE_CONECT_SOCIAL", "Dígito", 30, true)}});
     p.push_back({"pnlTipoServicoTributo" + s,
-                 {opcoes("rgTipoServicoTributo" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento", kServicoTributo)}});
+                 {o.doBanco ? Campo{.nome = "cmbTipoServicoTributo" + s,
+                                    .controle = Controle::ListaBanco,
+                                    .coluna = "FINALIDADE_DOC",
+                                    .rotulo = "Tipo Serviço / Tipo do Pagamento",
+                                    .largura = 330}
+                            : opcoes("rgTipoServicoTributo" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento",
+                                     kServicoTributo)}});
     return p;
 }
 
@@ -664,7 +675,9 @@ std::vector<Aba> montaAbas()
            kContasTributos,
            {}},
           {"tabBanrisulTributo", kTributo,
-           paineisTributo("Banrisul", {.inss = "edtBanrisulTributoCodPagamento", .buscaInss = "btnBanrisulTributoCodPagamento"})}}});
+           paineisTributo("Banrisul", {.inss = "edtBanrisulTributoCodPagamento",
+                                      .buscaInss = "btnBanrisulTributoCodPagamento",
+                                      .doBanco = true})}}});
     abas.back().boleto = {.pagina = "tabBanrisulTT",
                           .leiaute = "rgpBanrisulTipoLayout",
                           .codigo = "edtBanrisulCodBarraTT",
@@ -1027,7 +1040,9 @@ std::vector<Aba> montaAbas()
            kContasTributos,
            {}},
           {"tabSofisaTributo", kTributo,
-           paineisTributo("Sofisa", {.inss = "edtSofisaTributoCodPagamento", .buscaInss = "btnSofisaTributoCodPagamento"})},
+           paineisTributo("Sofisa", {.inss = "edtSofisaTributoCodPagamento",
+                                      .buscaInss = "btnSofisaTributoCodPagamento",
+                                      .doBanco = true})},
           {"tabSofisaPIX",
            "PIX",
            {painelOpcoes("pnlSofisaTipoPagamento", opcoes("ckb_sofisa_tipo_do_pagamento", "FINALIDADE_DOC",
@@ -1111,7 +1126,9 @@ std::vector<Aba> montaAbas()
            kContasTributos,
            {}},
           {"TbSTributoSicoob", kTributo,
-           paineisTributo("Sicoob", {.inss = "Edt_CodigoPagamentoSicoob", .buscaInss = "SpBCodigoPagamentoSicoob"})}}});
+           paineisTributo("Sicoob", {.inss = "Edt_CodigoPagamentoSicoob",
+                                      .buscaInss = "SpBCodigoPagamentoSicoob",
+                                      .doBanco = true})}}});
     abas.back().boleto = {.pagina = "TbSDupBancariaSicoob",
                           .leiaute = "RdGTipoLayoutSicoob",
                           .codigo = "EdtCodBarraSicoob",
