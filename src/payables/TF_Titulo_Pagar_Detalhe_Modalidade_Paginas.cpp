@@ -520,7 +520,8 @@ Painel painelServicoBanco(const QString& s, bool indicativo)
                                   "Forma de Pagamento do Serviço",
                                   {{"Débito em Conta Corrente", "01"},
                                    {"Débito Empréstimo/Financiamento", "02"},
-                                   {"Débito Cartão de Crédito", "03"}}));
+                                   {"Débito Cartão de Crédito", "03"}},
+                                  1));
     return p;
 }
 

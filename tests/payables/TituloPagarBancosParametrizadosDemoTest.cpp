@@ -100,7 +100,10 @@ TEST_F(TituloPagarBancosParametrizadosDemo, TheFreightIsPaidByBanrisulPixSafraCo
             });
             d.SpeedButton1->Click();
             modal.On<Modalidade>([&](Modalidade& m) {
-                // Sofisa's PIX page, looked at before the row becomes a SICOOB DARF.
+                // Sofisa's TED and PIX pages, looked at before the row becomes a SICOOB DARF.
+                BancoEForma(m, "637", "41");
+                EXPECT_EQ(Campo(m, "CODIGO_COMPENSACAO")->AsString(), QStringLiteral("018"));
+                EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("ModalidadeSofisaTedDemo.png"))));
                 BancoEForma(m, "637", "45");
                 m.Controle<ui::RadioGroup>(QStringLiteral("ckb_Sofisa_tipo_chave_pix"))->Buttons(1)->click();
                 Campo(m, "CHAVE_PIX")->Value = QStringLiteral("FINANCEIRO@PANTANAL.COM.BR");
