@@ -402,6 +402,9 @@ public:
     void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
     void setarSituacaoCTeDenegado(double id_cte);
     void setarSituacaoCTeCancelado(const QString& chave, const QString& tipo, double id_cte);
+    // The insurance endorsement after a send, resolve or cancellation of these CT-e: the service's
+    // status first, the selection checked again at the end; a failure goes to the log in red.
+    void averbarSeguroCTe(db::Query& ctes);
 
     // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
     // reprint flag, physical reception, destination order, and whether it was confirmed.
