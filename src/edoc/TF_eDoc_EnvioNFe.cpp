@@ -121,8 +121,10 @@ void TF_eDoc::enviarFacade()
 
 void TF_eDoc::resolverFacade()
 {
-    if (PageControl1->ActivePage() == TabSheetMDFe)
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        resolverMDFeFacade(*selecionarMDFe());
         return;
+    }
     if (paginaCTeAtiva()) {
         resolverCTeFacade(*selecionarCTe());
         return;

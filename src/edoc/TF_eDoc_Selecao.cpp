@@ -113,7 +113,7 @@ SELECT 'mdf', M.INFORMACAO_COMPLEMENTAR, M.ID_MDFE FROM TARVO_FIS.MDFE M WHERE M
 
 db::Query* TF_eDoc::listaSelecionavel() const
 {
-    // The trip, CT-e and MDF-e lists join here, in this order, with their pages.
+    // The trip list joins here with its page; the MDF-e page has its own walks.
     ui::TabSheet* pagina = PageControl1->ActivePage();
     if (pagina == TabSheetOrdemCompra)
         return Q_OrdemCompra;
@@ -134,8 +134,24 @@ void TF_eDoc::marcaTodos(int valor)
     marcaLinhas(*q, [valor](int, int) { return valor; });
 }
 
+void TF_eDoc::marcarTodosMDFe(int valor)
+{
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    marcaLinhas(*Q_MDFe, [valor](int, int) { return valor; });
+}
+
+void TF_eDoc::inverterSelecaoMDFe()
+{
+    marcaLinhas(*Q_MDFe, [](int, int atual) { return atual == 1 ? 0 : 1; });
+}
+
 void TF_eDoc::btnSelecionarTodosClick()
 {
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        marcarTodosMDFe(1);
+        return;
+    }
     db::Query* q = listaSelecionavel();
     if (!q)
         return;
@@ -156,12 +172,17 @@ void TF_eDoc::btnSelecionarTodosClick()
 
 void TF_eDoc::btnDesmarcarTodosClick()
 {
-    marcaTodos(0);
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        marcarTodosMDFe(0);
+    else
+        marcaTodos(0);
 }
 
 void TF_eDoc::btnInverterSelecaoClick()
 {
-    if (db::Query* q = listaSelecionavel())
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        inverterSelecaoMDFe();
+    else if (db::Query* q = listaSelecionavel())
         marcaLinhas(*q, [](int, int atual) { return atual == 1 ? 0 : 1; });
 }
 
