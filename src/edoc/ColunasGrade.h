@@ -1,11 +1,15 @@
 #pragma once
-// The check-box column and the read-only columns of a manager list grid, from one table.
+// The manager's list grids: the check-box column and the read-only columns from one table, and
+// the MDF-e page's print column.
 #include "platform/ui/DbGrid.h"
 
 #include <QString>
 #include <initializer_list>
 
 namespace edoc {
+
+// Where the MDF-e page puts its print buttons: the voiding button's column, which that page hides.
+constexpr int kEsquerdaImpressaoMDFe = 187;
 
 struct ColunaGrade
 {

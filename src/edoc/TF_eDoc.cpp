@@ -844,8 +844,8 @@ void TF_eDoc::PageControl1Change()
         btnEncerra->SetVisible(true);
         btnExportaXML->SetVisible(true);
         LblDanfeDacte->SetCaption(QStringLiteral("DAMDFE"));
-        LblDanfeDacte->move(350, LblDanfeDacte->y());
-        btnImprime->move(351, btnImprime->y());
+        LblDanfeDacte->move(edoc::kEsquerdaImpressaoMDFe - 1, LblDanfeDacte->y());
+        btnImprime->move(edoc::kEsquerdaImpressaoMDFe, btnImprime->y());
         if (Q_MDFe->IsEmpty())
             return;
         if (Manager->setarParametrosEDoc(QVariant(Q_MDFe->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value),

@@ -102,7 +102,7 @@ void TF_eDoc::montaPaginaMDFe()
                                             {"ID_MDFE", "ID_MDFE", 60},
                                             {"DESCRICAO_SITUACAO", "Situação", 110},
                                             {"MODO", "Modo", 80},
-                                            {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 200},
+                                            {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 260},
                                             {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
                                             {"VEICULO1_PLACA", "Placa", 70},
                                             {"DATA_EMISSAO", "Emissão", 80, "dd/mm/yyyy"},
@@ -155,10 +155,11 @@ void TF_eDoc::botoesMDFe()
     for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{
              btnInserirCondutor, btnComprovantes, btnInutiliza, btnDocumentos, btnTermoCompromisso, btnCertificados})
         b->SetVisible(false);
+    // The print pair takes the voiding button's place, left of the server's panel.
     LblDanfeDacte->SetCaption(QStringLiteral("DAMDFE"));
-    LblDanfeDacte->move(350, LblDanfeDacte->y());
-    btnPreview->move(351, btnPreview->y());
-    btnImprime->move(429, btnImprime->y());
+    LblDanfeDacte->move(edoc::kEsquerdaImpressaoMDFe - 1, LblDanfeDacte->y());
+    btnPreview->move(edoc::kEsquerdaImpressaoMDFe, btnPreview->y());
+    btnImprime->move(edoc::kEsquerdaImpressaoMDFe + 87, btnImprime->y());
 }
 
 void TF_eDoc::gerenciarMDFe()

@@ -145,8 +145,9 @@ TEST_F(MDFeGerenciador, ThePageChangeSetsUpTheFirstIssuersServerUnderDamdfe)
     abre();
     janela.PageControl1Change();
     EXPECT_EQ(janela.LblDanfeDacte->Caption(), QStringLiteral("DAMDFE"));
-    EXPECT_EQ(janela.LblDanfeDacte->x(), 350);
-    EXPECT_EQ(janela.btnImprime->x(), 351);
+    // "Imprime" under its label, clear of the server's panel.
+    EXPECT_EQ(janela.btnImprime->x(), janela.LblDanfeDacte->x() + 1);
+    EXPECT_LE(janela.btnImprime->x() + janela.btnImprime->width(), janela.pnlGerenciador->x());
     EXPECT_FALSE(janela.btnPreview->isVisibleTo(&janela));
     EXPECT_TRUE(janela.btnEncerra->isVisibleTo(&janela));
     EXPECT_EQ(janela.comboModo->count(), 2);
@@ -172,6 +173,34 @@ TEST_F(MDFeGerenciador, SelectAllClearAndInvertWalkTheList)
     janela.btnSelecionarTodosClick();
     EXPECT_EQ(selecionados(), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 1")).toInt(), 3);
+}
+
+TEST_F(MDFeGerenciador, AShippingListShowsTheManifestsOfItsMasterAndOfTheTrip)
+{
+    // Shipping list 50 is carried under its master 40; trip 9 has a manifest of its own.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (40, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, "
+                           "SEQUENCIAL_ROMANEIO_MESTRE) VALUES (50, 1, 40)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (60, 1)"));
+    criaMDFe(1, "D", 40);
+    criaMDFe(2, "D", 50); // under the list's own number: the master's manifests stand for it
+    criaMDFe(3, "A");
+    criaMDFe(4, "D", 40);
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET ID_CTE_VIAGEM = 9 WHERE ID_MDFE = 3"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_FECHAMENTO = 'A' WHERE ID_MDFE = 4"));
+    LimpaClausulaIn(16);
+    janela.TabSheetMDFe->SetTabVisible(false);
+
+    janela.verificarMDFeViagem(60, 0);
+    EXPECT_FALSE(janela.TabSheetMDFe->TabVisible()) << "a list without manifests";
+
+    janela.verificarMDFeViagem(50, 9);
+    EXPECT_TRUE(janela.TabSheetMDFe->TabVisible());
+    QStringList linhas;
+    for (janela.Q_MDFe->First(); !janela.Q_MDFe->Eof(); janela.Q_MDFe->Next())
+        linhas << janela.Q_MDFe->FieldByName(QStringLiteral("ID_MDFE"))->AsString() + QLatin1Char(' ') +
+                      janela.Q_MDFe->FieldByName(QStringLiteral("SEL"))->AsString();
+    EXPECT_EQ(linhas, (QStringList{"1 0", "3 0"})) << "listed unchecked, closed ones only";
 }
 
 TEST_F(MDFeGerenciador, TheChecksShowEveryWarningThatApplies)
