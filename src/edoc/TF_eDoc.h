@@ -519,15 +519,23 @@ private:
     void limparLog();
     // The reply's lines without their line ends; blank lines dropped.
     static QStringList linhasDe(const QString& resposta);
-    // The window's list read again with the selection's rows (by that id) checked, each then
-    // handed over; failures go to the log.
-    void remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada = {});
+    // The window's list (or the page's own) read again with the selection's rows (by that id)
+    // checked, each then handed over; failures go to the log.
+    void remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada = {},
+                      db::Query* daPagina = nullptr);
+    // The checked rows of a list (SEL "1") under IN-list key 1 by that id, in the list's order;
+    // each such row is handed over.
+    void insereMarcados(db::Query* lista, const QString& campoId, const std::function<void(db::Query&)>& aCada = {});
     // Posts the lot and returns the lines of its consultation by number.
     QStringList postarLote(const QStringList& lote, qint64 numero, const QString& mensagem);
     // A button's action: refused without the server's control, the action buttons off meanwhile.
     void acaoDoBotao(const QString& semControle, const std::function<void()>& acao);
     void lerLinhaRetorno(double idNota, const QString& chaveAcesso, const QString& linha, TRetornoManager& retorno);
     edoc::OpcoesTX2NFe opcoesTX2NFe();
+    // The authorised XML of a CT-e or MDF-e: the answer's own, else the server's copy (two blanks
+    // when the server answers with its exception), written by the block (":xml", ":id").
+    void gravarXMLDocumento(const TRetornoManager& retorno, const QString& caminho, const QString& consulta,
+                            const QString& prefixo, const QString& bloco);
     QString xmlCancelamento(const char* tipo, const char* visao, const char* campo, const char* fecha,
                             const QString& chaveAcesso);
 };

@@ -65,17 +65,6 @@ bool algumForaDe(db::Query& selecao, const QString& situacao)
     return false;
 }
 
-// A consultation's XML field comes inside a CDATA section: the manifest keeps the XML itself.
-QString semCData(const QString& texto)
-{
-    static const QString abre = QStringLiteral("<![CDATA[");
-    static const QString fecha = QStringLiteral("]]>");
-    const QString t = texto.trimmed();
-    if (!t.startsWith(abre) || !t.endsWith(fecha))
-        return texto;
-    return t.mid(abre.size(), t.size() - abre.size() - fecha.size());
-}
-
 } // namespace
 
 void TF_eDoc::montaPaginaMDFe()
@@ -228,16 +217,7 @@ void TF_eDoc::Q_ViagemAfterScroll(db::Query& viagem)
 db::Query* TF_eDoc::selecionarMDFe()
 {
     LimpaClausulaIn(kChaveSelecao);
-    if (Q_MDFe->Active() && !Q_MDFe->IsEmpty()) {
-        Q_MDFe->CheckBrowseMode();
-        const db::Bookmark atual = Q_MDFe->GetBookmark();
-        Q_MDFe->DisableControls();
-        for (Q_MDFe->First(); !Q_MDFe->Eof(); Q_MDFe->Next())
-            if (Q_MDFe->FieldByName(QStringLiteral("SEL"))->AsString() == QLatin1String("1"))
-                InsereClausulaIn(kChaveSelecao, QVariant(Q_MDFe->FieldByName(QStringLiteral("ID_MDFE"))->Value));
-        Q_MDFe->GotoBookmark(atual);
-        Q_MDFe->EnableControls();
-    }
+    insereMarcados(Q_MDFe, QStringLiteral("ID_MDFE"));
     Q_MDFeSelecionado->Close();
     Q_MDFeSelecionado->Open();
     return Q_MDFeSelecionado;
@@ -246,21 +226,7 @@ db::Query* TF_eDoc::selecionarMDFe()
 void TF_eDoc::remarcarMDFe(db::Query& selecao)
 {
     // Each action ends its own units of work; one still open here is the caller's.
-    try {
-        Q_MDFe->Close();
-        Q_MDFe->Open();
-        db::Field* sel = Q_MDFe->FieldByName(QStringLiteral("SEL"));
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (!Q_MDFe->Locate(QStringLiteral("ID_MDFE"), QVariant(selecao.FieldByName(QStringLiteral("ID_MDFE"))->Value)))
-                continue;
-            Q_MDFe->Edit();
-            sel->AsInteger = 1;
-            Q_MDFe->Post();
-        }
-        Q_MDFe->First();
-    } catch (const std::exception& e) {
-        exibirLog(MensagemErro(e));
-    }
+    remarcaLista(selecao, QStringLiteral("ID_MDFE"), {}, Q_MDFe);
 }
 
 bool TF_eDoc::validarSelecaoMDFe(const QString& operacao)
@@ -325,30 +291,10 @@ void TF_eDoc::descartarMDFe(const QString& chave)
 
 void TF_eDoc::gravarXMLMDFe(const TRetornoManager& retorno)
 {
-    QString xml = retorno.xmlDestinatario;
-    if (xml.isEmpty()) {
-        try {
-            xml = Manager->Get(QStringLiteral("mdfe/consulta"),
-                               ParametrosManager()
-                                   .Texto(QStringLiteral("limite=1&Campos=xml&Visao=TspdMDFe&Filtro=chave="))
-                                   .Valor(retorno.chaveAcesso));
-            if (TManagerEDoc::validaExceptionSemRetornarExcecao(xml))
-                xml = QStringLiteral("  ");
-            else
-                xml = semCData(xml);
-        } catch (const std::exception&) {
-            // No copy from the server: the manifest keeps what it has.
-            xml.clear();
-        }
-    }
-    if (xml.isEmpty())
-        return;
-    edoc::executaBloco(QStringLiteral("Problemas ao setar o XML no MDFe!\r"),
-                       QStringLiteral("BEGIN UPDATE TARVO_FIS.MDFE SET ARQUIVO_MDFE = :xml WHERE ID_MDFE = :id_mdfe; END;"),
-                       [&](db::Query& q) {
-                           porMDFe(q, retorno.id_documento);
-                           q.ParamByName(QStringLiteral("xml"))->AsString = xml;
-                       });
+    gravarXMLDocumento(retorno, QStringLiteral("mdfe/consulta"),
+                       QStringLiteral("limite=1&Campos=xml&Visao=TspdMDFe&Filtro=chave="),
+                       QStringLiteral("Problemas ao setar o XML no MDFe!\r"),
+                       QStringLiteral("BEGIN UPDATE TARVO_FIS.MDFE SET ARQUIVO_MDFE = :xml WHERE ID_MDFE = :id; END;"));
 }
 
 void TF_eDoc::atualizarSituacaoMDFe(TRetornoManager& retorno, bool resolve)

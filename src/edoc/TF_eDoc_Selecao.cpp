@@ -186,6 +186,24 @@ void TF_eDoc::btnInverterSelecaoClick()
         marcaLinhas(*q, [](int, int atual) { return atual == 1 ? 0 : 1; });
 }
 
+void TF_eDoc::insereMarcados(db::Query* lista, const QString& campoId, const std::function<void(db::Query&)>& aCada)
+{
+    if (!lista || !lista->Active() || lista->IsEmpty())
+        return;
+    lista->CheckBrowseMode();
+    const db::Bookmark atual = lista->GetBookmark();
+    lista->DisableControls();
+    for (lista->First(); !lista->Eof(); lista->Next()) {
+        if (lista->FieldByName(kSel)->AsString() != QLatin1String("1"))
+            continue;
+        InsereClausulaIn(kChaveSelecao, QVariant(lista->FieldByName(campoId)->Value));
+        if (aCada)
+            aCada(*lista);
+    }
+    lista->GotoBookmark(atual);
+    lista->EnableControls();
+}
+
 db::Query* TF_eDoc::selecionarNFe()
 {
     LimpaClausulaIn(kChaveSelecao);
@@ -199,20 +217,10 @@ db::Query* TF_eDoc::selecionarNFe()
         const bool romaneio = q == Q_Romaneio;
         if (romaneio)
             V_QtdeReentradaSelecionado = 0;
-        if (q->Active() && !q->IsEmpty()) {
-            q->CheckBrowseMode();
-            const db::Bookmark atual = q->GetBookmark();
-            q->DisableControls();
-            for (q->First(); !q->Eof(); q->Next()) {
-                if (q->FieldByName(kSel)->AsString() != QLatin1String("1"))
-                    continue;
-                InsereClausulaIn(kChaveSelecao, QVariant(q->FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
-                if (romaneio && q->FieldByName(QStringLiteral("REENTREGA"))->AsString() == QLatin1String("Sim"))
-                    ++V_QtdeReentradaSelecionado;
-            }
-            q->GotoBookmark(atual);
-            q->EnableControls();
-        }
+        insereMarcados(q, QStringLiteral("ID_NOTA_FISCAL"), [&](db::Query& linha) {
+            if (romaneio && linha.FieldByName(QStringLiteral("REENTREGA"))->AsString() == QLatin1String("Sim"))
+                ++V_QtdeReentradaSelecionado;
+        });
     }
     Q_NFeSelecionada->Close();
     Q_NFeSelecionada->Open();

@@ -301,6 +301,18 @@ TEST_F(MDFeGerenciador, EachAnswerMovesItsManifest)
     EXPECT_FALSE(servidor.existe(chaveMDFe(6)));
 }
 
+TEST_F(MDFeGerenciador, AFailedDiscardSaysSo)
+{
+    servidor.excecao(QStringLiteral("mdfe/descarta"), QStringLiteral("EspdManMDFeException"), QStringLiteral("Falha interna"));
+    try {
+        janela.descartarMDFe(chaveMDFe(1));
+        FAIL() << "a failed discard must raise";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(MensagemErro(e).startsWith(QStringLiteral("Problemas ao descartar MDFe do Manager e-Doc!")));
+        EXPECT_TRUE(MensagemErro(e).contains(QStringLiteral("Falha interna")));
+    }
+}
+
 TEST_F(MDFeGerenciador, ResolvePostsForAPendingManifestAndReturnsAFailedOneToTyping)
 {
     criaMDFe(1, "P");
