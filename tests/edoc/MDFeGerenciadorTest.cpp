@@ -201,6 +201,21 @@ TEST_F(MDFeGerenciador, AShippingListShowsTheManifestsOfItsMasterAndOfTheTrip)
         linhas << janela.Q_MDFe->FieldByName(QStringLiteral("ID_MDFE"))->AsString() + QLatin1Char(' ') +
                       janela.Q_MDFe->FieldByName(QStringLiteral("SEL"))->AsString();
     EXPECT_EQ(linhas, (QStringList{"1 0", "3 0"})) << "listed unchecked, closed ones only";
+
+    // Scrolling the trip list asks again only when the trip changes.
+    criaMDFe(5, "D");
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET ID_CTE_VIAGEM = 10 WHERE ID_MDFE = 5"));
+    db::Query viagens;
+    viagens.SQL = QStringLiteral("SELECT 9 AS ID_CTE_VIAGEM FROM DUAL UNION ALL SELECT 9 FROM DUAL "
+                                 "UNION ALL SELECT 10 FROM DUAL");
+    viagens.Open();
+    janela.TabSheetRomaneio->SetTabVisible(false);
+    for (bool mostra : {true, false, true}) {
+        janela.TabSheetMDFe->SetTabVisible(false);
+        janela.Q_ViagemAfterScroll(viagens);
+        EXPECT_EQ(janela.TabSheetMDFe->TabVisible(), mostra) << viagens.FieldByName(QStringLiteral("ID_CTE_VIAGEM"))->AsInteger();
+        viagens.Next();
+    }
 }
 
 TEST_F(MDFeGerenciador, TheChecksShowEveryWarningThatApplies)
