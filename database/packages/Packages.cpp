@@ -47,6 +47,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
     RegisterCte(registry);
+    RegisterMdfe(registry);
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);
