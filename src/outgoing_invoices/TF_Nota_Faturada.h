@@ -1,7 +1,8 @@
 #pragma once
 // The invoiced notes of a shipping list. The manual-invoice window keeps one hidden as a data
 // holder; the receivable save rules read its current note. "&Boleto" prints the bank slips of
-// the list's notes.
+// the list's notes. It keeps the invoiced-note detail hidden for as long as it lives: the
+// receivable save rules take that window's existence as leave to store titles of origin "F".
 #include "framework/TF_EntryGrid2.h"
 
 #include <QPointer>
@@ -33,6 +34,9 @@ public:
 
     // The bank slips of the shipping list's notes ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
+
+    void FormCreate() override;
+    void FormDestroy() override;
 };
 
 extern QPointer<TF_Nota_Faturada> F_Nota_Faturada;
