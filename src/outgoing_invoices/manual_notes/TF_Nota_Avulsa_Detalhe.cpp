@@ -114,9 +114,10 @@ void MenuDosBotoes(QWidget* dono, ui::DbGrid* grade, const char* nome, std::init
         itens.append({item, b});
     }
     menu->OnPopup = [itens] {
+        // Visible first: a hidden entry cannot be enabled.
         for (const auto& [item, b] : itens) {
-            item->SetEnabled(b->Enabled());
             item->SetVisible(b->isVisibleTo(b->window()));
+            item->SetEnabled(b->Enabled());
         }
     };
     grade->SetPopupMenu(menu);
