@@ -78,7 +78,16 @@ TEST_F(NotaAvulsaTitulos, ATitleAddedFromTheNoteIsStoredWithItsValuesAndLinkedTo
         // The titles cover the note again: no warning, and the new one is in the tab.
         EXPECT_EQ(dialogs.Texts(), QStringList{});
         EXPECT_EQ(d.Q_Titulo_Receber->RecordCount(), 3);
-        EXPECT_TRUE(d.Q_Titulo_Receber->Locate(u"SEQUENCIAL_TITULO_RECEBER"_s, chave));
+        ASSERT_TRUE(d.Q_Titulo_Receber->Locate(u"SEQUENCIAL_TITULO_RECEBER"_s, chave));
+        // The tab names what the title's codes stand for.
+        const auto mostra = [&d](const char* nome) { return d.Q_Titulo_Receber->FieldByName(QLatin1String(nome))->AsString(); };
+        EXPECT_EQ(mostra("CODIGO_ESPECIE"), u"DUP"_s);
+        EXPECT_EQ(mostra("DESCRICAO_ESPECIE_TITULO"), u"Duplicata"_s);
+        EXPECT_EQ(mostra("DESCRICAO_TITULO_RECEBER"), u"Supermercado Cuiabá Ltda"_s);
+        EXPECT_EQ(mostra("DESCRICAO_EMPENHO"), u"Venda de Carne Bovina"_s);
+        EXPECT_EQ(mostra("DESCRICAO_INDICE"), u"Real"_s);
+        EXPECT_EQ(mostra("DESCRICAO_ESPECIE_COBRANCA"), u"Cobrança Bancária Banco do Brasil"_s);
+        EXPECT_DOUBLE_EQ(d.Q_Titulo_Receber->FieldByName(u"VALOR_LIQUIDO"_s)->AsFloat(), 230);
     });
     const db::Result t = db.exec(
         u"SELECT T.CODIGO_EMPRESA, T.CODIGO_CLIENTE, T.ORIGEM, T.SEQUENCIAL_NOTA_SAIDA, E.CODIGO_ESPECIE, "
