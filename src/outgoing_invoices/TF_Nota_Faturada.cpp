@@ -47,14 +47,14 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
 void TF_Nota_Faturada::FormCreate()
 {
     TF_EntryGrid2::FormCreate();
-    ui::CreateForm(F_Faturamento_Nota_Saida, this);
+    m_faturamento = ui::CreateForm(F_Faturamento_Nota_Saida, this);
 }
 
 void TF_Nota_Faturada::FormDestroy()
 {
     TF_EntryGrid2::FormDestroy();
-    if (F_Faturamento_Nota_Saida)
-        F_Faturamento_Nota_Saida->Free();
+    if (m_faturamento)
+        m_faturamento->Free();
 }
 
 void TF_Nota_Faturada::b_imprime_boletoClick()

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+class TF_Faturamento_Nota_Saida;
+
 namespace db {
 class DataSource;
 class Query;
@@ -37,6 +39,10 @@ public:
 
     void FormCreate() override;
     void FormDestroy() override;
+
+private:
+    // The detail this window made: the global may have been pointed elsewhere since.
+    QPointer<TF_Faturamento_Nota_Saida> m_faturamento;
 };
 
 extern QPointer<TF_Nota_Faturada> F_Nota_Faturada;
