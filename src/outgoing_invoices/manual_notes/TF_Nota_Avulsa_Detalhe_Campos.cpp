@@ -164,9 +164,6 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
         {b_fecha, "O fechamento e a reabertura da nota"},
         {b_cancela, "O cancelamento da nota"},
         {b_add_documento, "A inclusão de documentos referenciados"},
-        {b_add_container, "A inclusão de containers"},
-        {b_altera_container, "A alteração de containers"},
-        {b_exclui_container, "A exclusão de containers"},
     };
     for (const auto& [botao, oque] : ausentes)
         botao->OnClick = [oque = oque] {
