@@ -1,12 +1,15 @@
-// The tax-line and container dialogs of a manual note, opened from the header of the demo's
-// note 7001 (company 2, Mato Grosso, to a client in the same state).
+// The tax-line, referenced-document and container dialogs of a manual note, opened from the
+// header of the demo's note 7001 (company 2, Mato Grosso, to client 7001 in the same state).
 #include "NotaAvulsaDemo.h"
 
+#include "framework/TF_PesquisaGlobal.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Container.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Documentos_Referenciados.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Tributacao.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
 
 #include <QCoreApplication>
@@ -203,6 +206,149 @@ TEST_F(NotaAvulsaDialogos, AContainerIsTypedWithItsTypeFromTheList)
         ASSERT_FALSE(d.Q_Container->IsEmpty());
         EXPECT_EQ(d.Q_Container->FieldByName(u"TIPO_CONTAINER"_s)->AsString(), u"40RF"_s);
         EXPECT_EQ(d.Q_Container->FieldByName(u"NUMERO_CONTAINER"_s)->AsString(), u"MSKU1234565"_s);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The referenced-document dialog opened by the header of note 7001, whose client is entity 7001.
+class NotaAvulsaDocumentosReferenciados : public NotaAvulsaDialogos
+{
+protected:
+    void SetUp() override
+    {
+        NotaAvulsaDialogos::SetUp();
+        // Two outgoing documents of the client, and the note's own document, which is never offered.
+        db.exec(uR"(INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, CODIGO_EMPRESA, NUMERO_NOTA, SERIE,
+  ESPECIE, DATA_EMISSAO, TIPO_DOCUMENTO, CATEGORIA, ID_ENTIDADE_DEST)
+SELECT D.K, D.NOTA, 2, D.NUM, '1', 'NFe', TRUNC(SYSDATE) - D.DIAS, 1, 701, 7001
+  FROM (SELECT 7271 K, 7271 NOTA, 91 NUM, 2 DIAS FROM DUAL
+        UNION ALL SELECT 7272, 7272, 92, 30 FROM DUAL
+        UNION ALL SELECT 7273, 7273, 93, 31 FROM DUAL
+        UNION ALL SELECT 7274, 7001, 1, 1 FROM DUAL) D)"_s);
+    }
+    void dialogo(const std::function<void(TF_Nota_Avulsa_Detalhe_Documentos_Referenciados&)>& acao)
+    {
+        antes = referencias();
+        abreComEmitidas(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
+            bool aberto = false;
+            modal.On<TF_Nota_Avulsa_Detalhe_Documentos_Referenciados>([&](TF_Nota_Avulsa_Detalhe_Documentos_Referenciados& r) {
+                aberto = true;
+                acao(r);
+                if (r.isVisible())
+                    r.bCancelar->Click();
+            });
+            d.b_add_documento->Click();
+            EXPECT_TRUE(aberto);
+            EXPECT_EQ(d.Q_NotaSaidaDocumentos->RecordCount(), referencias() + antes);
+        });
+    }
+    // The references the dialog wrote (the demo note has one already).
+    int referencias()
+    {
+        return conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s) - antes;
+    }
+    int antes = 0;
+    static QList<int> listados(TF_Nota_Avulsa_Detalhe_Documentos_Referenciados& r)
+    {
+        QList<int> ids;
+        for (r.Q_Documentos->First(); !r.Q_Documentos->Eof(); r.Q_Documentos->Next())
+            ids << r.Q_Documentos->FieldByName(u"ID_NOTA_FISCAL"_s)->AsInteger();
+        return ids;
+    }
+    static void marca(TF_Nota_Avulsa_Detalhe_Documentos_Referenciados& r, int id)
+    {
+        ASSERT_TRUE(r.Q_Documentos->Locate(u"ID_NOTA_FISCAL"_s, id));
+        r.Q_Documentos->Edit();
+        r.Q_Documentos->FieldByName(u"SELECIONAR"_s)->AsInteger = 1;
+        r.Q_Documentos->Post();
+    }
+};
+
+TEST_F(NotaAvulsaDocumentosReferenciados, TheListHoldsTheClientsDocumentsOfThePeriodButNeverTheNoteItself)
+{
+    dialogo([&](TF_Nota_Avulsa_Detalhe_Documentos_Referenciados& r) {
+        EXPECT_TRUE(r.RBNotaSaida->Checked());
+        EXPECT_FALSE(r.pnlChave->isVisibleTo(&r));
+        EXPECT_EQ(r.EdtEntidade->Text(), u"7001"_s);
+        EXPECT_EQ(r.LblCategoria->Caption(), u"<Todas>"_s);
+        r.blocaliza->Click();
+        const QList<int> saida = listados(r);
+        EXPECT_TRUE(saida.contains(7271));
+        EXPECT_TRUE(saida.contains(7272)); // 30 days back: the first day of the period
+        EXPECT_FALSE(saida.contains(7273));
+        EXPECT_FALSE(saida.contains(7274));
+        for (r.Q_Documentos->First(); !r.Q_Documentos->Eof(); r.Q_Documentos->Next())
+            EXPECT_EQ(r.Q_Documentos->FieldByName(u"SELECIONAR"_s)->AsInteger(), 0);
+        r.RBNotaEntrada->click();
+        EXPECT_EQ(listados(r), QList<int>{7261});
+        EXPECT_TRUE(ui::SaveScreenshot(r, tela("NotaAvulsaDocumentosReferenciados.png")));
+        // Nothing checked: refused, nothing written.
+        dialogs.Clear();
+        r.bConfirmar->Click();
+        EXPECT_EQ(dialogs.LastText(), u"Selecione ao menos um documento para Confirmar a Inserção de Documentos Referenciados"_s);
+        EXPECT_EQ(referencias(), 0);
+        marca(r, 7261);
+        dialogs.Clear();
+        r.bConfirmar->Click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{});
+        EXPECT_NE(r.ModalResult(), 0); // closed
+    });
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_SAIDA = 7001 "
+                    "AND ID_NOTA_FISCAL_REFERENCIADA = 7261"_s), 1);
+}
+
+TEST_F(NotaAvulsaDocumentosReferenciados, AThirdPartysKeyMustHaveFortyFourCharacters)
+{
+    const QString chave = u"51261233456789000149550010000004561000004561"_s;
+    ASSERT_EQ(chave.length(), 44);
+    dialogo([&](TF_Nota_Avulsa_Detalhe_Documentos_Referenciados& r) {
+        r.rdbTerceiro->click();
+        EXPECT_TRUE(r.pnlChave->isVisibleTo(&r));
+        EXPECT_FALSE(r.gridDocumentos->isVisibleTo(&r));
+        const struct
+        {
+            QString chave;
+            const char* aviso;
+        } recusas[] = {{u"   "_s, "Informe uma chave de acesso para Confirmar a Inserção de Documentos Referenciados"},
+                       {chave.left(43), "Chave de Acesso deve possuir 44 dígitos"},
+                       {chave + u" "_s, "Chave de Acesso deve possuir 44 dígitos"}};
+        for (const auto& c : recusas) {
+            r.edtChaveAcesso->SetText(c.chave);
+            dialogs.Clear();
+            r.bConfirmar->Click();
+            EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(c.aviso));
+            EXPECT_EQ(r.ModalResult(), 0);
+            EXPECT_EQ(referencias(), 0);
+        }
+        r.edtChaveAcesso->SetText(chave);
+        r.bConfirmar->Click();
+        EXPECT_NE(r.ModalResult(), 0); // closed
+    });
+    EXPECT_EQ(db.value(u"SELECT CHAVE_ACESSO FROM TARVO_MAT.NOTA_SAIDA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_SAIDA = 7001 "
+                       "AND ID_NOTA_FISCAL_REFERENCIADA IS NULL"_s)
+                  .toString(),
+              chave);
+}
+
+TEST_F(NotaAvulsaDocumentosReferenciados, AFailureOnTheSecondRowLeavesNoReferenceAndShowsTheError)
+{
+    dialogo([&](TF_Nota_Avulsa_Detalhe_Documentos_Referenciados& r) {
+        r.blocaliza->Click();
+        marca(r, 7271);
+        marca(r, 7272);
+        // The key the second row will draw is taken already.
+        const int proxima = db.value(u"SELECT TARVO_MAT.SQ_NOTA_SAIDA_DOCUMENTO.NEXTVAL FROM DUAL"_s).toInt();
+        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA, "
+                "CHAVE_ACESSO) VALUES (%1, 7002, 'X')"_s.arg(proxima + 2));
+        dialogs.Clear();
+        r.bConfirmar->Click();
+        EXPECT_TRUE(dialogs.LastText().startsWith(u"Problemas ao Inserir Documentos Referenciados\r"_s)) << dialogs.LastText().toStdString();
+        EXPECT_GT(dialogs.LastText().length(), QStringLiteral("Problemas ao Inserir Documentos Referenciados\r").length());
+        EXPECT_EQ(r.ModalResult(), 0);
+        EXPECT_EQ(referencias(), 0);
     });
 }
 

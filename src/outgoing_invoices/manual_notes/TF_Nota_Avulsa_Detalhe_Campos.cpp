@@ -163,7 +163,6 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
     const std::pair<ui::SpeedButton*, const char*> ausentes[] = {
         {b_fecha, "O fechamento e a reabertura da nota"},
         {b_cancela, "O cancelamento da nota"},
-        {b_add_documento, "A inclusão de documentos referenciados"},
     };
     for (const auto& [botao, oque] : ausentes)
         botao->OnClick = [oque = oque] {
