@@ -70,23 +70,20 @@ TF_Nota_Avulsa_Detalhe_Documentos_Referenciados::TF_Nota_Avulsa_Detalhe_Document
         l->SetBounds(x, y, w, 16);
         return l;
     };
-    const auto busca = [](QWidget* pai, const char* nome, int x) {
-        auto* b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QStringLiteral("..."));
-        b->SetBounds(x, 24, 24, 24);
-        return b;
+    // A code typed or searched, with its description beside it.
+    const auto codigo = [&](const char* titulo, const char* nome, int x, int w, ui::Edit*& edit, ui::SpeedButton*& botao,
+                            ui::Label*& descricao, const char* texto) {
+        rotulo(pnlFiltros, titulo, x, 6, 80);
+        edit = new ui::Edit(pnlFiltros, QStringLiteral("Edt") + QLatin1String(nome));
+        edit->SetBounds(x, 24, w, 24);
+        botao = new ui::SpeedButton(pnlFiltros, QStringLiteral("B") + QLatin1String(nome), QStringLiteral("..."));
+        botao->SetBounds(x + w + 2, 24, 24, 24);
+        descricao = rotulo(pnlFiltros, texto, x + w + 30, 28, 210);
+        descricao->setObjectName(QStringLiteral("Lbl") + QLatin1String(nome));
     };
-    rotulo(pnlFiltros, "Categoria", 8, 6, 80);
-    EdtCategora = new ui::Edit(pnlFiltros, QStringLiteral("EdtCategora"));
-    EdtCategora->SetBounds(8, 24, 70, 24);
-    BCategoria = busca(pnlFiltros, "BCategoria", 80);
-    LblCategoria = rotulo(pnlFiltros, "<Todas>", 108, 28, 200);
-    LblCategoria->setObjectName(QStringLiteral("LblCategoria"));
-    rotulo(pnlFiltros, "Entidade", 320, 6, 80);
-    EdtEntidade = new ui::Edit(pnlFiltros, QStringLiteral("EdtEntidade"));
-    EdtEntidade->SetBounds(320, 24, 80, 24);
-    BEntidade = busca(pnlFiltros, "BEntidade", 402);
-    LblEntidade = rotulo(pnlFiltros, "", 430, 28, 220);
-    LblEntidade->setObjectName(QStringLiteral("LblEntidade"));
+    codigo("Categoria", "Categoria", 8, 70, EdtCategora, BCategoria, LblCategoria, "<Todas>");
+    EdtCategora->setObjectName(QStringLiteral("EdtCategora"));
+    codigo("Entidade", "Entidade", 320, 80, EdtEntidade, BEntidade, LblEntidade, "");
     rotulo(pnlFiltros, "Emissão", 660, 6, 80);
     EdtDataEmissaoInicial = new ui::DateEdit(pnlFiltros, QStringLiteral("EdtDataEmissaoInicial"));
     EdtDataEmissaoInicial->SetBounds(660, 24, 96, 24);

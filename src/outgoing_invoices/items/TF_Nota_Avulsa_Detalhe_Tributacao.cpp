@@ -96,7 +96,6 @@ TF_Nota_Avulsa_Detalhe_Tributacao::TF_Nota_Avulsa_Detalhe_Tributacao(QWidget* ow
     DBEdit1->OnExit = [this] { DBEdit1Exit(); };
     DBEdit3->OnExit = [this] { DBEdit3Exit(); };
     DBEdit5->OnExit = [this] { DBEdit5Exit(); };
-    DBEdit4->OnExit = [this] { DBEdit5Exit(); };
     DezoveDBRadioGroup2->OnClick = [this] { DezoveDBRadioGroup2Click(); };
     DezoveDBRadioGroup2->OnExit = [this] { DezoveDBRadioGroup2Exit(); };
     FirstTabField = DBEdit1;
