@@ -7,7 +7,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
-#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_item_exportacao.h"
+#include "outgoing_invoices/items/TF_ItemExportacaoVinculo.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
@@ -45,32 +45,14 @@ protected:
         preparaDetalhe();
         dialogs.AnswerWhenAsked(ui::mrNo, u"Não existe título gerado para esta nota! Deseja gerar um título neste momento?"_s);
     }
-    // Opens the note's header (the export note is older than the list's default period) and, on
-    // it, the item window on the item; closes both after acao.
+    // The export note is older than the list's default period.
     void item(int nota, int chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
     {
         lista().ADTDataInicial->SetDate(QDate::currentDate().addDays(-90));
         lista().CkbEmitidas->SetChecked(true);
         lista().B_Localiza->Click();
-        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, nota));
-        bool aberto = false;
-        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
-            cabecalho = &d;
-            modal.On<TF_Nota_Avulsa_Detalhe_Item>([&](TF_Nota_Avulsa_Detalhe_Item& i) {
-                aberto = true;
-                acao(i);
-                if (i.isVisible())
-                    i.B_Sair->Click();
-            });
-            ASSERT_TRUE(d.Q_Item_Servico->Locate(u"SEQUENCIAL_ITEM_NOTA_SERVICO"_s, chave));
-            F_Nota_Avulsa_Detalhe_Item->AlteraRegistro(*d.Q_Item_Servico);
-            d.B_Sair->Click();
-        });
-        lista().B_Altera->Click();
-        EXPECT_TRUE(aberto);
-        EXPECT_EQ(modal.Pending(), 0);
+        abreItem(nota, chave, acao);
     }
-    db::Field* itemCampo(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
     int contagem(const QString& sql) { return db.value(sql).toInt(); }
     static QStringList coluna(const QString& sql)
     {
@@ -126,7 +108,6 @@ protected:
                 r << pc->Pages(i)->Caption();
         return r;
     }
-    TF_Nota_Avulsa_Detalhe* cabecalho = nullptr;
 };
 
 TEST_F(ItemExportacao, TheCompanyAndTheExportCategoryDecideTheTabAndItsPages)

@@ -33,31 +33,8 @@ protected:
     {
         lista().CkbEmitidas->SetChecked(true);
         lista().B_Localiza->Click();
-        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, nota));
-        bool aberto = false;
-        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
-            cabecalho = &d;
-            modal.On<TF_Nota_Avulsa_Detalhe_Item>([&](TF_Nota_Avulsa_Detalhe_Item& i) {
-                aberto = true;
-                acao(i);
-                if (i.isVisible())
-                    i.B_Sair->Click();
-            });
-            TF_Nota_Avulsa_Detalhe_Item& janela = *F_Nota_Avulsa_Detalhe_Item;
-            janela.valorTotalProdutosNota = d.MainTable->FieldByName(u"TOTAL_PRODUTOS"_s)->AsFloat();
-            if (chave.isNull()) {
-                janela.NovoRegistro(*d.Q_Item_Servico);
-            } else {
-                ASSERT_TRUE(d.Q_Item_Servico->Locate(u"SEQUENCIAL_ITEM_NOTA_SERVICO"_s, chave));
-                janela.AlteraRegistro(*d.Q_Item_Servico);
-            }
-            d.B_Sair->Click();
-        });
-        lista().B_Altera->Click();
-        EXPECT_TRUE(aberto);
-        EXPECT_EQ(modal.Pending(), 0);
+        abreItem(nota, chave, acao);
     }
-    db::Field* itemCampo(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
     QVariant gravado(int chave, const char* coluna)
     {
         return db.value(u"SELECT %1 FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = %2"_s.arg(
@@ -82,7 +59,6 @@ protected:
         }
         return true;
     }
-    TF_Nota_Avulsa_Detalhe* cabecalho = nullptr;
 };
 
 TEST_F(NotaAvulsaItem, TheCompanyAndTheCategoryChooseTheTaxPages)

@@ -6,9 +6,9 @@
 #include "outgoing_invoices/items/CalculoItem.h"
 
 #include <QPointer>
-#include <functional>
 
 class TF_Nota_Avulsa_Detalhe;
+class TF_ItemExportacaoVinculo;
 class TF_Nota_Avulsa_Detalhe_item_exportacao;
 class TF_NotaAvulsaDetalheItemExportacaoRemessa;
 
@@ -381,8 +381,8 @@ private:
     // Saves the item when it is being edited, then puts it back in edit, so that a link refers
     // to a stored item.
     void GravaItemAntesDoVinculo();
-    // Runs a link window's action on a page's query and reopens the query.
-    void AcaoVinculo(db::Query& consulta, const std::function<void()>& acao);
+    // Runs a link window on a page's query (N new, A alter, E delete) and reopens the query.
+    void AcaoVinculo(db::Query& consulta, TF_ItemExportacaoVinculo& janela, char acao);
     void AbreVinculos(db::Query& consulta);
 };
 

@@ -1,7 +1,7 @@
 // The item window's "Exportação" tab: the drawback number and, for an export category, the links
 // of the item to the entry invoices of an indirect export or the remittance notes of a batch
 // formation, each stored at once by its link window; the links must add up to the item.
-#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_item_exportacao.h"
+#include "outgoing_invoices/items/TF_ItemExportacaoVinculo.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
 #include "framework/RotinasBanco.h"
@@ -267,11 +267,16 @@ void TF_Nota_Avulsa_Detalhe_Item::GravaItemAntesDoVinculo()
     Itens().Edit();
 }
 
-void TF_Nota_Avulsa_Detalhe_Item::AcaoVinculo(db::Query& consulta, const std::function<void()>& acao)
+void TF_Nota_Avulsa_Detalhe_Item::AcaoVinculo(db::Query& consulta, TF_ItemExportacaoVinculo& janela, char acao)
 {
     GravaItemAntesDoVinculo();
     try {
-        acao();
+        if (acao == 'N')
+            janela.NovoRegistro(consulta);
+        else if (!consulta.IsEmpty() && acao == 'A')
+            janela.AlteraRegistro(consulta);
+        else if (!consulta.IsEmpty())
+            janela.ExcluiRegistro(consulta, true);
     } catch (...) {
         AbreVinculos(consulta);
         throw;
@@ -281,45 +286,32 @@ void TF_Nota_Avulsa_Detalhe_Item::AcaoVinculo(db::Query& consulta, const std::fu
 
 void TF_Nota_Avulsa_Detalhe_Item::btnincluiNEEXPClick()
 {
-    AcaoVinculo(*Q_ItemExportacao, [this] { F_Nota_Avulsa_Detalhe_item_exportacao->NovoRegistro(*Q_ItemExportacao); });
+    AcaoVinculo(*Q_ItemExportacao, *F_Nota_Avulsa_Detalhe_item_exportacao, 'N');
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::btnAlteraItemExpClick()
 {
-    AcaoVinculo(*Q_ItemExportacao, [this] {
-        if (!Q_ItemExportacao->IsEmpty())
-            F_Nota_Avulsa_Detalhe_item_exportacao->AlteraRegistro(*Q_ItemExportacao);
-    });
+    AcaoVinculo(*Q_ItemExportacao, *F_Nota_Avulsa_Detalhe_item_exportacao, 'A');
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::btnexcluiItemExpClick()
 {
-    AcaoVinculo(*Q_ItemExportacao, [this] {
-        if (!Q_ItemExportacao->IsEmpty())
-            F_Nota_Avulsa_Detalhe_item_exportacao->ExcluiRegistro(*Q_ItemExportacao, true);
-    });
+    AcaoVinculo(*Q_ItemExportacao, *F_Nota_Avulsa_Detalhe_item_exportacao, 'E');
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::btnAddNFRemessaLoteClick()
 {
-    AcaoVinculo(*Q_ItemExportacaoSaida,
-                [this] { F_NotaAvulsaDetalheItemExportacaoRemessa->NovoRegistro(*Q_ItemExportacaoSaida); });
+    AcaoVinculo(*Q_ItemExportacaoSaida, *F_NotaAvulsaDetalheItemExportacaoRemessa, 'N');
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::btnAlterarSaidaRefClick()
 {
-    AcaoVinculo(*Q_ItemExportacaoSaida, [this] {
-        if (!Q_ItemExportacaoSaida->IsEmpty())
-            F_NotaAvulsaDetalheItemExportacaoRemessa->AlteraRegistro(*Q_ItemExportacaoSaida);
-    });
+    AcaoVinculo(*Q_ItemExportacaoSaida, *F_NotaAvulsaDetalheItemExportacaoRemessa, 'A');
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::btnExcluirRemessaLoteClick()
 {
-    AcaoVinculo(*Q_ItemExportacaoSaida, [this] {
-        if (!Q_ItemExportacaoSaida->IsEmpty())
-            F_NotaAvulsaDetalheItemExportacaoRemessa->ExcluiRegistro(*Q_ItemExportacaoSaida, true);
-    });
+    AcaoVinculo(*Q_ItemExportacaoSaida, *F_NotaAvulsaDetalheItemExportacaoRemessa, 'E');
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The export-link windows of an outgoing item: the entry invoice of an indirect export and the
 // remittance note of a batch formation, each chosen by a search that offers only what can still
 // be exported and checked again when its key is typed.
-#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_item_exportacao.h"
+#include "outgoing_invoices/items/TF_ItemExportacaoVinculo.h"
 
 #include "framework/ClausulaIn.h"
 #include "framework/RotinasBanco.h"
