@@ -43,7 +43,6 @@ protected:
     {
         NotaAvulsaDemo::SetUp();
         preparaDetalhe();
-        dialogs.AnswerWhenAsked(ui::mrNo, u"Não existe título gerado para esta nota! Deseja gerar um título neste momento?"_s);
     }
     // The export note is older than the list's default period.
     void item(int nota, int chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)

@@ -317,7 +317,6 @@ public:
     void CalculaMonofasico();
     void parametros_pis_cofins_metodo_b();
     void HabilitaLiberacaoBase();
-    void GravaItensExportacao();
     // The header's check of a fuel product's ANP code.
     void itemCombustivel();
     void AbreExportacao();
@@ -340,6 +339,8 @@ public:
     void Q_ItemExportacaoSaidaBeforePost();
     // The links of the item must add up to its quantity (its weight in "KG").
     void ConfereQuantidadeExportada();
+    // What the item's save does for its links (they are stored as they are made): the check above.
+    void GravaItensExportacao();
     void B_NovoClick() override;
     void FormClose(ui::CloseAction& Action) override;
 
