@@ -161,12 +161,6 @@ protected:
     }
     QString texto(const char* nome) { return itemCampo(nome)->AsString(); }
     double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
-    // The note goes to another customer, in the customer's state.
-    void cliente(int nota, int codigo)
-    {
-        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = %1, UF = (SELECT C.UF FROM TARVO_FIN.CLIENTE C "
-                "WHERE C.CODIGO_CLIENTE = %1) WHERE SEQUENCIAL_NOTA_SAIDA = %2"_s.arg(codigo).arg(nota));
-    }
 };
 
 TEST_F(NotaAvulsaItemProduto, TheDemoFuelBeefAndServiceFillANewItemFromTheirRegistersAndGroup)
