@@ -89,9 +89,9 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaSituacao()
     chkLiberadaBaseICMS->SetBounds(290, 112, 150, 22);
     chkLiberadaBaseICMS2 = new ui::DBCheckBox(tsIcmsComplemento, u"chkLiberadaBaseICMS2"_s, u"Liberar Base ICMS"_s);
     chkLiberadaBaseICMS2->SetBounds(150, 68, 150, 22);
-    cxDBRadioGroup2 = RadioPauta(tsIcmsComplemento, u"cxDBRadioGroup2"_s, QRect(320, 50, 230, 44));
-    cxBaseICMS = RadioPauta(tsIcmsSt, u"cxBaseICMS"_s, QRect(8, 130, 230, 44));
-    cxDBRadioGroup1 = RadioPauta(tsIcmsStComplemento, u"cxDBRadioGroup1"_s, QRect(8, 52, 230, 44));
+    cxDBRadioGroup2 = RadioPauta(tsIcmsComplemento, u"cxDBRadioGroup2"_s, QRect(320, 48, 230, 54));
+    cxBaseICMS = RadioPauta(tsIcmsSt, u"cxBaseICMS"_s, QRect(8, 130, 230, 54));
+    cxDBRadioGroup1 = RadioPauta(tsIcmsStComplemento, u"cxDBRadioGroup1"_s, QRect(8, 52, 230, 54));
 
     // The retained-ST format and reduction below the group's first row.
     auto* rotulo = new ui::Label(gbSemCredito, u"lbl_cxFormato"_s, u"Formato ST Retido"_s);
