@@ -256,6 +256,46 @@ TEST_F(NotaAvulsaItemSituacao, TheSituationOpensTheFieldsItAllowsAndClearsTheRes
     }
 }
 
+TEST_F(NotaAvulsaItemSituacao, AnStSituationListsTheRetainedFormatsAndTakesTheIcmsModalityWhenItHasNone)
+{
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        itemCampo("MODALIDADE_ICMS")->AsInteger = 1;
+        itemCampo("MODALIDADE_ICMS_ST")->Clear();
+        // F3 in the complement's CST edit searches too.
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            ASSERT_TRUE(p.Query->Locate(u"Situação Tributária"_s, u"010"_s));
+            p.B_OK->Click();
+        });
+        int tecla = Qt::Key_F3;
+        i.edtCstComplemento->OnKeyDown(tecla, Qt::NoModifier);
+        EXPECT_EQ(modal.Pending(), 0);
+        EXPECT_EQ(itemCampo("MODALIDADE_ICMS_ST")->AsInteger(), 1);
+        EXPECT_TRUE(i.cxDBRadioGroup1->isEnabled());
+        QStringList formatos;
+        for (i.Q_ICMSST->First(); !i.Q_ICMSST->Eof(); i.Q_ICMSST->Next())
+            formatos << i.Q_ICMSST->FieldByName(u"CODIGO"_s)->AsString();
+        EXPECT_EQ(formatos, (QStringList{QString(), u"1"_s, u"2"_s}));
+        // A stored modality stays.
+        itemCampo("MODALIDADE_ICMS_ST")->AsInteger = 3;
+        i.verifica_situacao();
+        EXPECT_EQ(itemCampo("MODALIDADE_ICMS_ST")->AsInteger(), 3);
+    });
+}
+
+TEST_F(NotaAvulsaItemSituacao, TheIvaLayoutOpensItsRateOnlyForATaxedRubro)
+{
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860"_s);
+    item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        EXPECT_TRUE(sai(i.edtRubro, u"000"_s));
+        EXPECT_TRUE(i.edtAliquotaIva->Enabled());
+        EXPECT_TRUE(sai(i.edtRubro, u"040"_s));
+        EXPECT_FALSE(i.edtAliquotaIva->Enabled());
+        EXPECT_FALSE(i.edtValorIva->Enabled());
+        EXPECT_DOUBLE_EQ(numero("ICMS"), 0);
+        EXPECT_DOUBLE_EQ(numero("VALOR_ICMS_NFE"), 0);
+    });
+}
+
 TEST_F(NotaAvulsaItemSituacao, OnATransferNoteTheOtherSituationOpensBaseRateAndValue)
 {
     item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
