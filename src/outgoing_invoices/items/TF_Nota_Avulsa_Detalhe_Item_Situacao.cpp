@@ -273,11 +273,13 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao(const QString& icms, const Q
     const bool tributado = s.tipoTributacao == 1;
     // A transfer note keeps the rate and value the user typed on a situation without ICMS.
     const bool transferenciaComIcms = Cabecalho()->NFE_transferencia_icms == 1 && Numero("ICMS") > 0;
+    // A null amount already reads as 0: only a value is cleared, so that a row merely shown
+    // is not changed.
     const auto zera = [&](std::initializer_list<const char*> campos) {
         if (!edicao)
             return;
         for (const char* c : campos)
-            if (Numero(c) != 0 || Campo(c)->IsNull())
+            if (Numero(c) != 0)
                 Campo(c)->AsFloat = 0;
     };
 
