@@ -125,5 +125,13 @@ protected:
         EXPECT_EQ(modal.Pending(), 0);
     }
     db::Field* itemCampo(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
+    // The note goes to another customer, in the customer's state.
+    void cliente(int nota, int codigo)
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = %1, UF = (SELECT C.UF FROM "
+                               "TARVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = %1) WHERE SEQUENCIAL_NOTA_SAIDA = %2")
+                    .arg(codigo)
+                    .arg(nota));
+    }
     TF_Nota_Avulsa_Detalhe* cabecalho = nullptr;
 };

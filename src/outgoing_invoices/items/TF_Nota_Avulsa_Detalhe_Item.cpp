@@ -90,6 +90,7 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     CriaImpostos();
     CriaComplemento();
     CriaOutrasAbas();
+    CriaSituacao();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),
                                  QStringLiteral("SELECT CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     Q_Categoria = CriaConsulta(this, QStringLiteral("Q_Categoria"),

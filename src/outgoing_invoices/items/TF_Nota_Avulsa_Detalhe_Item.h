@@ -20,7 +20,9 @@ namespace ui {
 class Button;
 class ControlBase;
 class DbGrid;
+class DBCheckBox;
 class DBEdit;
+class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class GroupBox;
@@ -235,6 +237,19 @@ public:
     ui::DBEdit* edtResponsavel;
     ui::DBMemo* memObservacaoLocal;
 
+    // The controls of the tax situation: the base-release boxes, the ST base modality of each
+    // layout and the complement's ICMS modality, the retained-ST format and reduction.
+    ui::DBCheckBox* chkLiberadaBaseICMS;
+    ui::DBCheckBox* chkLiberadaBaseICMS2;
+    ui::DBRadioGroup* cxBaseICMS;
+    ui::DBRadioGroup* cxDBRadioGroup1;
+    ui::DBRadioGroup* cxDBRadioGroup2;
+    ui::DBLookupComboBox* cxFormato;
+    ui::DBEdit* edtReducaoIcmsStRetido;
+    ui::Label* lblPercentualIcms;
+    db::Query* Q_ICMSST;
+    db::DataSource* DS_ICMSST;
+
     db::Query* Q_ConfigTarvo;
     db::Query* Q_Categoria;
     db::Query* Q_Exportacao;
@@ -284,8 +299,16 @@ public:
     void PesquisaProdutoServico();
     bool ValidaProdutoServico();
     void CarregaDeducoesPisCofins();
-    void verifica_situacao();
+    // --- CFOP and tax situation ------------------------------------------------------------
+    void b_NaturezaOperacaoClick();
+    void b_situacaoClick();
+    // The CST change (the CST edits' exit).
     void MudancaSituacaoTributaria();
+    // Opens or locks the tax fields by the row's situations and clears what they do not allow.
+    void verifica_situacao();
+    void verifica_situacao(const QString& icms, const QString& ipi, const QString& cofins, const QString& pis);
+    void verifica_situacao_ipi(const QString& ipi);
+    void verifica_situacao_pis_cofins(const QString& cofins, const QString& pis);
     void CalculaDesoneracao();
     void CalculaDesoneracaoComBeneficio();
     void CarregaBeneficioGrupoIcms();
@@ -315,6 +338,11 @@ private:
     void CriaImpostos();
     void CriaComplemento();
     void CriaOutrasAbas();
+    void CriaSituacao();
+    // Binds the situation's boxes, radios and format list to the header's items.
+    void LigaSituacao();
+    // The company's state and the note's destination ("EX" abroad), Q_UF reopened.
+    void UfsDaNota(QString& ufEmpresa, QString& ufNota);
     void LigaEventos();
     void HabilitaValorPorTotal();
     void PrecoPauta();

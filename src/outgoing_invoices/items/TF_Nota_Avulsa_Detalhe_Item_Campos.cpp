@@ -292,11 +292,6 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
     };
     tsDifal->OnShow = [this] { FocaSePuder(edtBaseDifal); };
     b_calcula_difal->OnClick = [this] { CalculaDifal(); };
-    // The searches come with the rules of their fields; until then the user is told.
-    for (const auto& [botao, oque] : {std::pair{b_cfop, "A pesquisa de naturezas de operação"},
-                                      std::pair{b_cfop_complemento, "A pesquisa de naturezas de operação"},
-                                      std::pair{b_cst, "A pesquisa de situações tributárias"}})
-        botao->OnClick = [oque = oque] { Indisponivel(oque); };
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
@@ -310,8 +305,6 @@ void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
 // relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets); until then it leaves
 // the row as it is, and what the user starts by a button says it is not available.
 
-void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao() {}                // situation field rules: not yet
-void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria() {}        // CST change: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracaoComBeneficio() {}   // relief with benefit: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CarregaBeneficioGrupoIcms() {}        // ICMS group benefit: not yet
