@@ -47,10 +47,12 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterNotaSaida(registry);
     RegisterFormaEmissaoNfe(registry);
     RegisterCte(registry);
+    RegisterMdfe(registry);
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);
     RegisterItemPedidoLote(registry);
+    RegisterCliente(registry);
 }
 
 } // namespace database::packages

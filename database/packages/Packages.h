@@ -50,9 +50,11 @@ void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PK
 void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_NOTA_SAIDA, apportionments, NF-e cancel
 void RegisterFormaEmissaoNfe(db::sqlite::PackageRegistry& registry);  // PKG_NOTA_FISCAL.SETARFORMAEMISSAO
 void RegisterCte(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CTE.CANCELAR_CTE
+void RegisterMdfe(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_MDFE description functions
 void RegisterEquipamento(db::sqlite::PackageRegistry& registry);  // TARVO_FRO.PKG_EQUIPAMENTO.UF_PLACA
 void RegisterSerasaPefinItem(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_SERASA_PEFIN_ITEM
 void RegisterNotaSaidaVendas(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO
 void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_ITEM_PEDIDO_LOTE, TARVO_MAT.COMPOSICAO_VIRTUAL
+void RegisterCliente(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES
 
 } // namespace database::packages

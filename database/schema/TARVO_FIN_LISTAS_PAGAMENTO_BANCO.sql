@@ -44,11 +44,12 @@ SELECT F.MODALIDADE_PAGAMENTO, F.DESCRICAO_MODALIDADE, B.CODIGO_BANCO, F.TIPO, F
         UNION ALL SELECT 756 FROM DUAL) B
     ON INSTR(F.BANCOS, '/' || B.CODIGO_BANCO || '/') > 0;
 
--- The service types ("Tipo Serviço / Tipo do Pagamento", FINALIDADE_DOC) of the same banks.
+-- The service types ("Tipo Serviço / Tipo do Pagamento", FINALIDADE_DOC) of the same banks; "3" unpadded
+-- as the slip and tax rows store it.
 CREATE OR REPLACE VIEW TARVO_FIN.V_FINALIDADE_DOC_PAGTO AS
 SELECT F.FINALIDADE_DOC, F.DESCRICAO_FINALIDADE_DOC, B.CODIGO_BANCO
   FROM (SELECT '01' FINALIDADE_DOC, 'Cobrança' DESCRICAO_FINALIDADE_DOC FROM DUAL
-        UNION ALL SELECT '03', 'Boleto de Pagamento Eletrônico' FROM DUAL
+        UNION ALL SELECT '3', 'Boleto de Pagamento Eletrônico' FROM DUAL
         UNION ALL SELECT '10', 'Pagamento de Dividendos' FROM DUAL
         UNION ALL SELECT '20', 'Pagamento de Fornecedores' FROM DUAL
         UNION ALL SELECT '22', 'Pagamento de Contas, Tributos e Impostos' FROM DUAL
@@ -72,15 +73,15 @@ SELECT F.COMP_TIPO_SERVICO, F.DESCRICAO_COMP_TIPO_SERVICO, B.CODIGO_BANCO
   CROSS JOIN (SELECT 41 CODIGO_BANCO FROM DUAL UNION ALL SELECT 422 FROM DUAL UNION ALL SELECT 637 FROM DUAL
               UNION ALL SELECT 756 FROM DUAL) B;
 
--- The purposes of a TED (FINALIDADE_TED).
+-- The purposes of a TED (FINALIDADE_TED), unpadded as a new row's default "5" is stored.
 CREATE OR REPLACE VIEW TARVO_FIN.V_FINALIDADE_TED_PAGTO AS
 SELECT F.FINALIDADE_TED, F.DESCRICAO_FINALIDADE_TED, B.CODIGO_BANCO
-  FROM (SELECT '00001' FINALIDADE_TED, 'Pagamento de Impostos, Tributos e Taxas' DESCRICAO_FINALIDADE_TED FROM DUAL
-        UNION ALL SELECT '00005' , 'Pagamento a Fornecedores' FROM DUAL
-        UNION ALL SELECT '00006', 'Pagamento de Honorários' FROM DUAL
-        UNION ALL SELECT '00007', 'Pagamento de Salários' FROM DUAL
-        UNION ALL SELECT '00010', 'Crédito em Conta' FROM DUAL
-        UNION ALL SELECT '00011', 'Pagamento de Duplicatas e Títulos' FROM DUAL
+  FROM (SELECT '1' FINALIDADE_TED, 'Pagamento de Impostos, Tributos e Taxas' DESCRICAO_FINALIDADE_TED FROM DUAL
+        UNION ALL SELECT '5', 'Pagamento a Fornecedores' FROM DUAL
+        UNION ALL SELECT '6', 'Pagamento de Honorários' FROM DUAL
+        UNION ALL SELECT '7', 'Pagamento de Salários' FROM DUAL
+        UNION ALL SELECT '10', 'Crédito em Conta' FROM DUAL
+        UNION ALL SELECT '11', 'Pagamento de Duplicatas e Títulos' FROM DUAL
         UNION ALL SELECT '99999', 'Outros' FROM DUAL) F
   CROSS JOIN (SELECT 41 CODIGO_BANCO FROM DUAL UNION ALL SELECT 422 FROM DUAL UNION ALL SELECT 637 FROM DUAL
               UNION ALL SELECT 756 FROM DUAL) B;

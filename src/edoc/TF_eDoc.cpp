@@ -1,4 +1,5 @@
 #include "edoc/TF_eDoc.h"
+#include "edoc/ColunasGrade.h"
 
 #include "edoc/TManagerEDoc.h"
 #include "framework/ClausulaIn.h"
@@ -21,24 +22,7 @@ namespace {
 
 const char* const kSemDocumentos = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
 
-struct Coluna
-{
-    const char* campo;
-    const char* titulo;
-    int largura;
-    const char* formato = "";
-};
-
-void criaColunas(ui::DbGrid* grade, std::initializer_list<Coluna> colunas)
-{
-    ui::Column* sel = grade->AddColumn(QStringLiteral("SEL"), QString(), 24);
-    sel->CheckBox = true;
-    for (const Coluna& c : colunas) {
-        ui::Column* coluna = grade->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
-        coluna->ReadOnly = true;
-        coluna->DisplayFormat = QLatin1String(c.formato);
-    }
-}
+using edoc::criaColunasGrade;
 
 // The outgoing notes of the shipping lists under IN-list key 14: those of the lists themselves and
 // those of orders re-delivered with a listed list ("Reentrega" "Sim"), each re-delivery only once
@@ -197,6 +181,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginaDFe();
     montaSelecao();
     montaPaginaCTe();
+    montaPaginaMDFe();
     montaModos();
 
     Q_UsuarioPreferencias = new db::Query(this);
@@ -324,7 +309,7 @@ void TF_eDoc::montaPaginas()
     DS_Romaneio->SetDataSet(Q_Romaneio);
     DBTVRomaneio = grade(TabSheetRomaneio, "DBTVRomaneio");
     DBTVRomaneio->SetDataSource(DS_Romaneio);
-    criaColunas(DBTVRomaneio, {{"MODELO", "Mod", 35},
+    criaColunasGrade(DBTVRomaneio, {{"MODELO", "Mod", 35},
                                {"ESPECIE", "Esp", 40},
                                {"SERIE", "Série", 40},
                                {"NUMERO_DOCUMENTO", "Documento", 75},
@@ -370,7 +355,7 @@ void TF_eDoc::montaPaginas()
     DS_OrdemCompra->SetDataSet(Q_OrdemCompra);
     DBTVOrdemCompra = grade(TabSheetOrdemCompra, "DBTVOrdemCompra");
     DBTVOrdemCompra->SetDataSource(DS_OrdemCompra);
-    criaColunas(DBTVOrdemCompra, {{"TIPO", "Tipo", 35},
+    criaColunasGrade(DBTVOrdemCompra, {{"TIPO", "Tipo", 35},
                                   {"MODELO", "Mod", 35},
                                   {"ESPECIE", "Esp", 40},
                                   {"SERIE", "Série", 40},
@@ -691,13 +676,15 @@ ui::DbGrid* TF_eDoc::gridAtiva() const
         return DBTVRomaneio;
     if (TabSheetCTe->TabVisible())
         return cxGridDBTCTeAvulso;
+    if (TabSheetMDFe->TabVisible())
+        return cxGridDBTVMDFe;
     return nullptr;
 }
 
 db::Query* TF_eDoc::dataSetAtivo() const
 {
     // The lists of the other pages join this order as their queries arrive.
-    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte})
+    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas->Active() &&
@@ -846,7 +833,34 @@ edoc::TNFe TF_eDoc::retornoNFe()
 
 void TF_eDoc::PageControl1Change()
 {
-    // The trip and MDF-e pages come with their own lists.
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        Manager->Pagina = PaginaEDoc::MDFe;
+        Q_MDFe->Close();
+        Q_MDFe->Open();
+        for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{
+                 btnInserirCondutor, btnComprovantes, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza,
+                 btnCertificados})
+            b->SetVisible(false);
+        btnEncerra->SetVisible(true);
+        btnExportaXML->SetVisible(true);
+        LblDanfeDacte->SetCaption(QStringLiteral("DAMDFE"));
+        LblDanfeDacte->move(edoc::kEsquerdaImpressaoMDFe - 1, LblDanfeDacte->y());
+        btnImprime->move(edoc::kEsquerdaImpressaoMDFe, btnImprime->y());
+        if (Q_MDFe->IsEmpty())
+            return;
+        if (Manager->setarParametrosEDoc(QVariant(Q_MDFe->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value),
+                                         QVariant(Q_MDFe->FieldByName(QStringLiteral("EMITENTE_CNPJ"))->Value)))
+            carregarMotivosContingencia(
+                Manager->Q_Parametros->FieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA"))->AsString());
+        carregarModosMDFe();
+        try {
+            consultarStatusMDFe();
+        } catch (const std::exception& e) {
+            exibirLog(MensagemErro(e), Qt::red);
+        }
+        return;
+    }
+    // The trip page comes with its own list.
     if (PageControl1->ActivePage() != TabSheetRomaneio)
         return;
     for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{btnComprovantes, btnDocumentos, btnTermoCompromisso,
@@ -890,6 +904,7 @@ void TF_eDoc::gerenciarRomaneio()
                 Pnl_Impressao->SetVisible(false);
                 resize(width(), 600);
             }
+            verificarMDFeViagem(Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger(), 0);
             ShowModal();
         }
     } catch (...) {

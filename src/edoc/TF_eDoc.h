@@ -402,6 +402,52 @@ public:
     void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
     void setarSituacaoCTeDenegado(double id_cte);
     void setarSituacaoCTeCancelado(const QString& chave, const QString& tipo, double id_cte);
+    // The insurance endorsement after a send, resolve or cancellation of these CT-e: the service's
+    // status first, the selection checked again at the end; a failure goes to the log in red.
+    void averbarSeguroCTe(db::Query& ctes);
+
+    // The MDF-e page: the manifests of IN-list key 16 (or of a shipping list or trip), their
+    // selection, answers, resolve and observations. The list's edits stay in memory.
+    void gerenciarMDFe();
+    db::Query* Q_MDFe;
+    db::DataSource* DS_MDFe;
+    db::Query* Q_MDFeSelecionado;
+    db::Query* Q_MDFeRomaneioViagem;
+    db::Query* Q_MDFeDocumentos;
+    db::Query* Q_VerificaFatVia_MDFe;
+    int v_sequencial_viagem_selecionada = 0;
+    // The checked manifests of the list under IN-list key 1, in the grid's order.
+    db::Query* selecionarMDFe();
+    void marcarTodosMDFe(int valor);
+    void inverterSelecaoMDFe();
+    void consultarMDFe(const QString& chave, TRetornoManager& retorno, double id_mdfe);
+    void descartarMDFe(const QString& chave);
+    // Warns (every warning that applies) and answers false when the checked manifests may not be
+    // sent ("E") or resolved ("R").
+    bool validarSelecaoMDFe(const QString& operacao);
+    // Writes what an answer says of its manifest; a "D" counts only from a resolve.
+    void atualizarSituacaoMDFe(TRetornoManager& retorno, bool resolve);
+    void gravarXMLMDFe(const TRetornoManager& retorno);
+    void setarSituacaoMDFeProcessamento(double id_mdfe);
+    void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeCancelado(const QString& chave, double id_mdfe);
+    void setarSituacaoMDFeDenegado(double id_mdfe);
+    void setarSituacaoMDFeDigitacao(double id_mdfe);
+    void resolverMDFeFacade(db::Query& selecao);
+    // One manifest; its failures go to the log in red, so the next one is still resolved.
+    void resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno);
+    void btnObservacaoMDFeClick();
+    // A manifest neither in typing nor cancelled carries the note (CT-e id 0) or the CT-e (note
+    // id 0); Q_MDFeDocumentos then stands on it.
+    bool existeMDFeAtivoDocumento(double id_cte, double id_nota_fiscal);
+    // The MDF-e tab of a shipping list or trip, shown when it has manifests.
+    void verificarMDFeViagem(int sequencial_romaneio, int id_cte_viagem);
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    void Q_ViagemAfterScroll(db::Query& viagem);
+    // The list read again with the handled manifests checked. A transaction still open is the
+    // caller's, and stays open.
+    void remarcarMDFe(db::Query& selecao);
 
     // The cancellation the dialog asked for, kept while it runs: justification, motive ("D", "N"),
     // reprint flag, physical reception, destination order, and whether it was confirmed.
@@ -456,6 +502,9 @@ private:
     void montaPaginaDFe();
     void montaSelecao();
     void montaPaginaCTe();
+    void montaPaginaMDFe();
+    // The buttons and the print label of the MDF-e page.
+    void botoesMDFe();
     // The controls and timers of the server's mode, and the show-time set-up of the mode.
     void montaModos();
     void exibeModos();
@@ -470,15 +519,23 @@ private:
     void limparLog();
     // The reply's lines without their line ends; blank lines dropped.
     static QStringList linhasDe(const QString& resposta);
-    // The window's list read again with the selection's rows (by that id) checked, each then
-    // handed over; failures go to the log.
-    void remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada = {});
+    // The window's list (or the page's own) read again with the selection's rows (by that id)
+    // checked, each then handed over; failures go to the log.
+    void remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada = {},
+                      db::Query* daPagina = nullptr);
+    // The checked rows of a list (SEL "1") under IN-list key 1 by that id, in the list's order;
+    // each such row is handed over.
+    void insereMarcados(db::Query* lista, const QString& campoId, const std::function<void(db::Query&)>& aCada = {});
     // Posts the lot and returns the lines of its consultation by number.
     QStringList postarLote(const QStringList& lote, qint64 numero, const QString& mensagem);
     // A button's action: refused without the server's control, the action buttons off meanwhile.
     void acaoDoBotao(const QString& semControle, const std::function<void()>& acao);
     void lerLinhaRetorno(double idNota, const QString& chaveAcesso, const QString& linha, TRetornoManager& retorno);
     edoc::OpcoesTX2NFe opcoesTX2NFe();
+    // The authorised XML of a CT-e or MDF-e: the answer's own, else the server's copy (two blanks
+    // when the server answers with its exception), written by the block (":xml", ":id").
+    void gravarXMLDocumento(const TRetornoManager& retorno, const QString& caminho, const QString& consulta,
+                            const QString& prefixo, const QString& bloco);
     QString xmlCancelamento(const char* tipo, const char* visao, const char* campo, const char* fecha,
                             const QString& chaveAcesso);
 };

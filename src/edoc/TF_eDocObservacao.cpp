@@ -62,6 +62,8 @@ void TF_eDocObservacao::gravaObservacoes()
         gravarObservacaoEntrada(*m_manager->selecionarNFe());
     else if (tipo == QLatin1String("ct"))
         gravarObservacaoCTe(*m_manager->selecionarCTe());
+    else if (tipo == QLatin1String("mdf"))
+        gravarObservacaoMDFe(*m_manager->selecionarMDFe());
     else
         ui::MessageDlg(QStringLiteral("Problemas ao gravar Observações!\r") +
                            QStringLiteral("Tipo de documento sem gravação de observações: ") + tipo,
@@ -87,6 +89,16 @@ void TF_eDocObservacao::gravarObservacaoCTe(db::Query& Q_Notas)
                QStringLiteral("Atenção! Existe mais de uma CTe selecionada. Esta observação será aplicada em todas "
                               "CTe´s selecionadas.\rCofirma a operação?"),
                QStringLiteral("ID_CTE"));
+}
+
+void TF_eDocObservacao::gravarObservacaoMDFe(db::Query& Q_Notas)
+{
+    gravaNotas(Q_Notas,
+               QStringLiteral("UPDATE TARVO_FIS.MDFE SET INFORMACAO_COMPLEMENTAR = :OBSERVACOES WHERE ID_MDFE = "
+                              ":ID_NOTA_FISCAL"),
+               QStringLiteral("Atenção! Existe mais de um MDFe selecionado. Esta observação será aplicada em todos "
+                              "MDFe´s selecionados.\rCofirma a operação?"),
+               QStringLiteral("ID_MDFE"));
 }
 
 void TF_eDocObservacao::gravaNotas(db::Query& Q_Notas, const QString& sql, const QString& pergunta,

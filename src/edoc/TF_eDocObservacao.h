@@ -33,6 +33,7 @@ public:
     void gravarObservacaoSaida(db::Query& Q_Notas);
     void gravarObservacaoEntrada(db::Query& Q_Notas);
     void gravarObservacaoCTe(db::Query& Q_Notas);
+    void gravarObservacaoMDFe(db::Query& Q_Notas);
 
 private:
     // One statement per selected document, all in one unit of work; asks first for several.

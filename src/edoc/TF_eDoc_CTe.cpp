@@ -1,6 +1,7 @@
 // The CT-e page of the manager: opening it on the CT-e of IN-list key 15, the list and the
 // selection, the buttons by the kind of the checked CT-e, and what the server's answers write
 // on a CT-e (situation, emission form, XML, discard).
+#include "edoc/ColunasGrade.h"
 #include "edoc/SituacaoNFe.h"
 #include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
@@ -59,37 +60,26 @@ const char* const kCTeSelecionado = R"(SELECT C.ID_CTE, C.NUMERO_CTE AS NUMERO_D
        CASE C.TOMADOR_PAPEL WHEN 0 THEN C.REMETENTE_ID_ENTIDADE WHEN 1 THEN C.EXPEDIDOR_ID_ENTIDADE
                             WHEN 2 THEN C.RECEBEDOR_ID_ENTIDADE WHEN 3 THEN C.DESTINATARIO_ID_ENTIDADE
                             ELSE C.TOMADOR_ID_ENTIDADE END AS ID_ENTIDADE_EMAIL,
-       NVL(C.CTE_IMPORTADO_TERCEIRO, 0) AS CTE_IMPORTADO_TERCEIRO
+       NVL(C.CTE_IMPORTADO_TERCEIRO, 0) AS CTE_IMPORTADO_TERCEIRO, CF.SEQUENCIAL_CARTA_FRETE,
+       CASE WHEN EXISTS (SELECT 1 FROM TARVO_FIS.CTE_CARTA_FRETE_EMISSAO CE
+                          WHERE CE.ID_CTE_CARTA_FRETE = CF.SEQUENCIAL_CARTA_FRETE) THEN 1 ELSE 0 END AS IMPRESSA
   FROM TARVO_FIS.CTE C
   LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA
   LEFT JOIN TARVO_FIS.CATEGORIA_CTE CAT ON CAT.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE
+  LEFT JOIN TARVO_FIS.CTE_CARTA_FRETE CF ON CF.ID_CTE = C.ID_CTE
  WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 1)
  ORDER BY C.NUMERO_CTE)";
 
-struct ColunaCTe
+// An XML field of a consultation comes inside a CDATA section: the document keeps the XML itself.
+QString semCData(const QString& texto)
 {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    const char* formato = "";
-};
-
-// The document number stays the fifth column: the single send walks the grid by it.
-constexpr ColunaCTe kColunasCTe[] = {{"ESPECIE", "Esp", 40},
-                                     {"SERIE", "Série", 40},
-                                     {"SITUACAO_CTE", "Situação", 110},
-                                     {"NUMERO_DOCUMENTO", "Documento", 75},
-                                     {"MODO", "Modo", 70},
-                                     {"TIPO", "Tipo", 120},
-                                     {"DATA_EMISSAO", "Emissão", 80, "dd/mm/yyyy"},
-                                     {"NOME_TOMADOR", "Tomador", 200},
-                                     {"VALOR_PREST_SERVICO_TOTAL", "Vlr. Receber", 90},
-                                     {"VALOR_TOTAL_CARGA", "Vlr. Carga", 90},
-                                     {"PROTOCOLO_AUTORIZACAO", "Autorização", 190},
-                                     {"PROTOCOLO_CANCELAMENTO", "Cancelamento", 190},
-                                     {"AVERBACAO", "Averbação", 110},
-                                     {"SITUACAO_AVERBACAO", "Sit. Averb.", 70},
-                                     {"CHAVE_ACESSO", "Chave de Acesso", 300}};
+    static const QString abre = QStringLiteral("<![CDATA[");
+    static const QString fecha = QStringLiteral("]]>");
+    const QString t = texto.trimmed();
+    if (!t.startsWith(abre) || !t.endsWith(fecha))
+        return texto;
+    return t.mid(abre.size(), t.size() - abre.size() - fecha.size());
+}
 
 void porCTe(db::Query& q, double id)
 {
@@ -111,13 +101,22 @@ void TF_eDoc::montaPaginaCTe()
     DS_Cte->setObjectName(QStringLiteral("DS_Cte"));
     DS_Cte->SetDataSet(Q_Cte);
     cxGridDBTCTeAvulso->SetDataSource(DS_Cte);
-    ui::Column* sel = cxGridDBTCTeAvulso->AddColumn(QStringLiteral("SEL"), QString(), 24);
-    sel->CheckBox = true;
-    for (const ColunaCTe& c : kColunasCTe) {
-        ui::Column* coluna = cxGridDBTCTeAvulso->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
-        coluna->ReadOnly = true;
-        coluna->DisplayFormat = QLatin1String(c.formato);
-    }
+    // The document number stays the fifth column: the single send walks the grid by it.
+    edoc::criaColunasGrade(cxGridDBTCTeAvulso, {{"ESPECIE", "Esp", 40},
+                                                {"SERIE", "Série", 40},
+                                                {"SITUACAO_CTE", "Situação", 110},
+                                                {"NUMERO_DOCUMENTO", "Documento", 75},
+                                                {"MODO", "Modo", 70},
+                                                {"TIPO", "Tipo", 120},
+                                                {"DATA_EMISSAO", "Emissão", 80, "dd/mm/yyyy"},
+                                                {"NOME_TOMADOR", "Tomador", 200},
+                                                {"VALOR_PREST_SERVICO_TOTAL", "Vlr. Receber", 90},
+                                                {"VALOR_TOTAL_CARGA", "Vlr. Carga", 90},
+                                                {"PROTOCOLO_AUTORIZACAO", "Autorização", 190},
+                                                {"PROTOCOLO_CANCELAMENTO", "Cancelamento", 190},
+                                                {"AVERBACAO", "Averbação", 110},
+                                                {"SITUACAO_AVERBACAO", "Sit. Averb.", 70},
+                                                {"CHAVE_ACESSO", "Chave de Acesso", 300}});
     // The endorsement button sits in a bar under the list, not over its titles.
     auto* barra = new ui::Panel(TabSheetCTe, QStringLiteral("pnlBotoesCTe"));
     barra->SetAlign(ui::Align::alBottom);
@@ -190,16 +189,7 @@ db::Query* TF_eDoc::selecionarCTe()
 {
     LimpaClausulaIn(kChaveSelecao);
     ui::DbGrid* grade = TabSheetCTe->TabVisible() ? cxGridDBTCTeAvulso : cxGridDBTViagem;
-    if (db::Query* q = grade->DataSet(); q && q->Active() && !q->IsEmpty()) {
-        q->CheckBrowseMode();
-        const db::Bookmark atual = q->GetBookmark();
-        q->DisableControls();
-        for (q->First(); !q->Eof(); q->Next())
-            if (q->FieldByName(QStringLiteral("SEL"))->AsString() == QLatin1String("1"))
-                InsereClausulaIn(kChaveSelecao, QVariant(q->FieldByName(QStringLiteral("ID_CTE"))->Value));
-        q->GotoBookmark(atual);
-        q->EnableControls();
-    }
+    insereMarcados(grade->DataSet(), QStringLiteral("ID_CTE"));
     Q_CTeSelecionado->Close();
     Q_CTeSelecionado->Open();
     return Q_CTeSelecionado;
@@ -262,28 +252,35 @@ void TF_eDoc::consultarCTe(const QString& chave, TRetornoManager& retorno, doubl
     Manager->lerRetornoNFe(resposta, retorno, id_cte);
 }
 
-void TF_eDoc::gravarXMLCTe(const TRetornoManager& retorno)
+void TF_eDoc::gravarXMLDocumento(const TRetornoManager& retorno, const QString& caminho, const QString& consulta,
+                                 const QString& prefixo, const QString& bloco)
 {
     QString xml = retorno.xmlDestinatario;
     if (xml.isEmpty()) {
         try {
-            xml = Manager->Get(QStringLiteral("cte/xml"),
-                               ParametrosManager().Texto(QStringLiteral("ChaveNota=")).Valor(retorno.chaveAcesso));
+            xml = Manager->Get(caminho, ParametrosManager().Texto(consulta).Valor(retorno.chaveAcesso));
             if (TManagerEDoc::validaExceptionSemRetornarExcecao(xml))
                 xml = QStringLiteral("  ");
+            else
+                xml = semCData(xml);
         } catch (const std::exception&) {
-            // No copy from the server: the CT-e keeps what it has.
+            // No copy from the server: the document keeps what it has.
             xml.clear();
         }
     }
     if (xml.isEmpty())
         return;
-    edoc::executaBloco(QStringLiteral("Problemas ao setar o XML no CTe!\r"),
-                       QStringLiteral("BEGIN UPDATE TARVO_FIS.CTE SET ARQUIVO_CTE = :xml WHERE ID_CTE = :id_cte; END;"),
-                       [&](db::Query& q) {
-                           porCTe(q, retorno.id_documento);
-                           q.ParamByName(QStringLiteral("xml"))->AsString = xml;
-                       });
+    edoc::executaBloco(prefixo, bloco, [&](db::Query& q) {
+        q.ParamByName(QStringLiteral("id"))->AsFloat = retorno.id_documento;
+        q.ParamByName(QStringLiteral("xml"))->AsString = xml;
+    });
+}
+
+void TF_eDoc::gravarXMLCTe(const TRetornoManager& retorno)
+{
+    gravarXMLDocumento(retorno, QStringLiteral("cte/xml"), QStringLiteral("ChaveNota="),
+                       QStringLiteral("Problemas ao setar o XML no CTe!\r"),
+                       QStringLiteral("BEGIN UPDATE TARVO_FIS.CTE SET ARQUIVO_CTE = :xml WHERE ID_CTE = :id; END;"));
 }
 
 void TF_eDoc::atualizarSituacaoCTe(TRetornoManager& retorno, bool descartar)

@@ -11,7 +11,10 @@
 
 void TF_eDoc::consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento)
 {
-    // The MDF-e consult joins here with its page.
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        consultarMDFe(chaveAcesso, retorno, idDocumento);
+        return;
+    }
     // The page on show decides: a window opened on notes may still hold a CT-e tab.
     if (PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem) {
         consultarCTe(chaveAcesso, retorno, idDocumento);

@@ -97,8 +97,7 @@ void TF_eDoc::enviarCTeFacade(db::Query& selecao)
         TRetornoManager retorno;
         enviarLoteCTe(selecao, retorno);
         exibirLog(QString());
-        // The insurance endorsement of the sent CT-e follows here.
-        remarcarSelecao(selecao);
+        averbarSeguroCTe(selecao);
     } catch (const platform::Abort&) {
         remarcarSelecao(selecao);
     } catch (const std::exception& e) {
@@ -237,8 +236,7 @@ void TF_eDoc::resolverCTeFacade(db::Query& selecao)
             resolverCTe(idCTe(selecao), selecao.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString().trimmed(), retorno);
             exibirLog(QString());
         }
-        // The insurance endorsement of the resolved CT-e follows here.
-        remarcarSelecao(selecao);
+        averbarSeguroCTe(selecao);
     } catch (const std::exception& e) {
         remarcarSelecao(selecao);
         exibirLog(MensagemErro(e), Qt::red);
@@ -281,4 +279,18 @@ void TF_eDoc::resolverCTe(double id_cte, const QString& chave, TRetornoManager& 
     exibirLog(QStringLiteral("Processando retorno..."));
     atualizarSituacaoCTe(retorno, true);
     exibirRetornoCTe(retorno);
+}
+
+void TF_eDoc::averbarSeguroCTe(db::Query& ctes)
+{
+    try {
+        if (!ctes.IsEmpty())
+            consultarStatusCTe();
+        // The endorsement of these CT-e and of the cancelled ones still pending goes here, with the
+        // insurer's service.
+        remarcarSelecao(ctes);
+    } catch (const std::exception& e) {
+        remarcarSelecao(ctes);
+        exibirLog(MensagemErro(e), Qt::red);
+    }
 }

@@ -121,8 +121,10 @@ void TF_eDoc::enviarFacade()
 
 void TF_eDoc::resolverFacade()
 {
-    if (PageControl1->ActivePage() == TabSheetMDFe)
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        resolverMDFeFacade(*selecionarMDFe());
         return;
+    }
     if (paginaCTeAtiva()) {
         resolverCTeFacade(*selecionarCTe());
         return;
@@ -409,10 +411,11 @@ void TF_eDoc::atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviar)
     }
 }
 
-void TF_eDoc::remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada)
+void TF_eDoc::remarcaLista(db::Query& selecao, const QString& campoId, const std::function<void(db::Query&)>& aCada,
+                           db::Query* daPagina)
 {
     try {
-        db::Query* lista = dataSetAtivo();
+        db::Query* lista = daPagina ? daPagina : dataSetAtivo();
         if (!lista)
             return;
         lista->Close();

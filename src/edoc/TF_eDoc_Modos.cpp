@@ -14,12 +14,6 @@ namespace {
 const QString kDesabilitado = QStringLiteral(" (Desabilitado)");
 constexpr int kItemMarcado = 1;
 
-QString mensagemDe(const std::exception& e)
-{
-    const auto* erro = dynamic_cast<const platform::Exception*>(&e);
-    return erro ? erro->message() : QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo)
@@ -63,7 +57,7 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo)
     } catch (const std::exception& e) {
         ui::MessageDlg(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no "
                                       "Manager eDoc!\r") +
-                           mensagemDe(e),
+                           MensagemErro(e),
                        ui::mtError, {ui::mbOK});
     }
 }

@@ -113,7 +113,7 @@ SELECT 'mdf', M.INFORMACAO_COMPLEMENTAR, M.ID_MDFE FROM TARVO_FIS.MDFE M WHERE M
 
 db::Query* TF_eDoc::listaSelecionavel() const
 {
-    // The trip, CT-e and MDF-e lists join here, in this order, with their pages.
+    // The trip list joins here with its page; the MDF-e page has its own walks.
     ui::TabSheet* pagina = PageControl1->ActivePage();
     if (pagina == TabSheetOrdemCompra)
         return Q_OrdemCompra;
@@ -134,8 +134,24 @@ void TF_eDoc::marcaTodos(int valor)
     marcaLinhas(*q, [valor](int, int) { return valor; });
 }
 
+void TF_eDoc::marcarTodosMDFe(int valor)
+{
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    marcaLinhas(*Q_MDFe, [valor](int, int) { return valor; });
+}
+
+void TF_eDoc::inverterSelecaoMDFe()
+{
+    marcaLinhas(*Q_MDFe, [](int, int atual) { return atual == 1 ? 0 : 1; });
+}
+
 void TF_eDoc::btnSelecionarTodosClick()
 {
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        marcarTodosMDFe(1);
+        return;
+    }
     db::Query* q = listaSelecionavel();
     if (!q)
         return;
@@ -156,13 +172,36 @@ void TF_eDoc::btnSelecionarTodosClick()
 
 void TF_eDoc::btnDesmarcarTodosClick()
 {
-    marcaTodos(0);
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        marcarTodosMDFe(0);
+    else
+        marcaTodos(0);
 }
 
 void TF_eDoc::btnInverterSelecaoClick()
 {
-    if (db::Query* q = listaSelecionavel())
+    if (PageControl1->ActivePage() == TabSheetMDFe)
+        inverterSelecaoMDFe();
+    else if (db::Query* q = listaSelecionavel())
         marcaLinhas(*q, [](int, int atual) { return atual == 1 ? 0 : 1; });
+}
+
+void TF_eDoc::insereMarcados(db::Query* lista, const QString& campoId, const std::function<void(db::Query&)>& aCada)
+{
+    if (!lista || !lista->Active() || lista->IsEmpty())
+        return;
+    lista->CheckBrowseMode();
+    const db::Bookmark atual = lista->GetBookmark();
+    lista->DisableControls();
+    for (lista->First(); !lista->Eof(); lista->Next()) {
+        if (lista->FieldByName(kSel)->AsString() != QLatin1String("1"))
+            continue;
+        InsereClausulaIn(kChaveSelecao, QVariant(lista->FieldByName(campoId)->Value));
+        if (aCada)
+            aCada(*lista);
+    }
+    lista->GotoBookmark(atual);
+    lista->EnableControls();
 }
 
 db::Query* TF_eDoc::selecionarNFe()
@@ -178,20 +217,10 @@ db::Query* TF_eDoc::selecionarNFe()
         const bool romaneio = q == Q_Romaneio;
         if (romaneio)
             V_QtdeReentradaSelecionado = 0;
-        if (q->Active() && !q->IsEmpty()) {
-            q->CheckBrowseMode();
-            const db::Bookmark atual = q->GetBookmark();
-            q->DisableControls();
-            for (q->First(); !q->Eof(); q->Next()) {
-                if (q->FieldByName(kSel)->AsString() != QLatin1String("1"))
-                    continue;
-                InsereClausulaIn(kChaveSelecao, QVariant(q->FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
-                if (romaneio && q->FieldByName(QStringLiteral("REENTREGA"))->AsString() == QLatin1String("Sim"))
-                    ++V_QtdeReentradaSelecionado;
-            }
-            q->GotoBookmark(atual);
-            q->EnableControls();
-        }
+        insereMarcados(q, QStringLiteral("ID_NOTA_FISCAL"), [&](db::Query& linha) {
+            if (romaneio && linha.FieldByName(QStringLiteral("REENTREGA"))->AsString() == QLatin1String("Sim"))
+                ++V_QtdeReentradaSelecionado;
+        });
     }
     Q_NFeSelecionada->Close();
     Q_NFeSelecionada->Open();

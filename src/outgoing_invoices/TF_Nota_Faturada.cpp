@@ -1,6 +1,7 @@
 #include "outgoing_invoices/TF_Nota_Faturada.h"
 
 #include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
+#include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
 #include "framework/JanelaTemporaria.h"
 #include "platform/ui/Controls.h"
 
@@ -41,6 +42,19 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
     b_imprime_boleto = new ui::SpeedButton(ToolBar1, QStringLiteral("b_imprime_boleto"), QStringLiteral("&Boleto"),
                                            QStringLiteral("Imprimir os boletos das notas"));
     b_imprime_boleto->OnClick = [this] { b_imprime_boletoClick(); };
+}
+
+void TF_Nota_Faturada::FormCreate()
+{
+    TF_EntryGrid2::FormCreate();
+    m_faturamento = ui::CreateForm(F_Faturamento_Nota_Saida, this);
+}
+
+void TF_Nota_Faturada::FormDestroy()
+{
+    TF_EntryGrid2::FormDestroy();
+    if (m_faturamento)
+        m_faturamento->Free();
 }
 
 void TF_Nota_Faturada::b_imprime_boletoClick()

@@ -1,10 +1,13 @@
 #pragma once
 // The invoiced notes of a shipping list. The manual-invoice window keeps one hidden as a data
 // holder; the receivable save rules read its current note. "&Boleto" prints the bank slips of
-// the list's notes.
+// the list's notes. It keeps the invoiced-note detail hidden for as long as it lives: the
+// receivable save rules take that window's existence as leave to store titles of origin "F".
 #include "framework/TF_EntryGrid2.h"
 
 #include <QPointer>
+
+class TF_Faturamento_Nota_Saida;
 
 namespace db {
 class DataSource;
@@ -33,6 +36,13 @@ public:
 
     // The bank slips of the shipping list's notes ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
+
+    void FormCreate() override;
+    void FormDestroy() override;
+
+private:
+    // The detail this window made: the global may have been pointed elsewhere since.
+    QPointer<TF_Faturamento_Nota_Saida> m_faturamento;
 };
 
 extern QPointer<TF_Nota_Faturada> F_Nota_Faturada;

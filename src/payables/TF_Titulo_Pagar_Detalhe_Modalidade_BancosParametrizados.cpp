@@ -205,6 +205,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBoletoOuTributo(const modalidade:
         MostraPaginaBanco(aba, aba.tributo.pagina);
         const auto* leiaute = Find<ui::RadioGroup>(aba.tributo.leiaute);
         SetaModoEntradaTributo(leiaute && leiaute->ItemIndex() == 1 ? QStringLiteral("L") : QStringLiteral("B"));
+        // The FGTS fields only for a bill its box marks as FGTS.
+        if (auto* fgts = ui::ControlBase::Of(Find<QWidget>(modalidade::PainelDadosFgts(aba.tributo))))
+            fgts->SetVisible(CampoLinha("PAGAMENTO_FGTS")->AsInteger == 1);
     } else if (g.paginaTributo.contains(codigo)) {
         const modalidade::Pagina& tributo = aba.paginas.at(3);
         MostraTributoBanco(tributo.nome, g.sufixo, true);

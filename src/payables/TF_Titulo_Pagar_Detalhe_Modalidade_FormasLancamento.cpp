@@ -15,6 +15,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QHash>
+
 using modalidade::Escrita;
 
 namespace {
@@ -65,14 +67,39 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaFormasLancamento()
             MostraCamposModalidade();
         };
     }
+    // The service, complement and TED lists of those banks' pages, each over its list of the paying bank.
+    const struct
+    {
+        const char* coluna;
+        db::Query* lista;
+        const char* legenda;
+    } listas[] = {{"FINALIDADE_DOC", Q_FinalidadeDocPagto, "DESCRICAO_FINALIDADE_DOC"},
+                  {"COMP_TIPO_SERVICO", Q_CompTipoServicoPagto, "DESCRICAO_COMP_TIPO_SERVICO"},
+                  {"FINALIDADE_TED", Q_FinalidadeTedPagto, "DESCRICAO_FINALIDADE_TED"}};
+    QHash<QString, db::DataSource*> fontes;
+    for (const auto& l : listas) {
+        auto* ds = new db::DataSource(this);
+        ds->SetDataSet(l.lista);
+        fontes.insert(QLatin1String(l.coluna), ds);
+    }
     for (const modalidade::Aba& aba : modalidade::Abas())
         for (const modalidade::Pagina& pagina : aba.paginas)
             for (const modalidade::Painel& painel : pagina.paineis)
-                for (const modalidade::Campo& campo : painel.campos)
+                for (const modalidade::Campo& campo : painel.campos) {
                     if (campo.controle == modalidade::Controle::Marca && campo.coluna == QLatin1String("PAGAMENTO_FGTS")) {
                         auto* marca = Controle<ui::DBCheckBox>(campo.nome);
                         marca->OnClick = [this, marca] { PagamentoFgtsClick(marca->isChecked()); };
                     }
+                    if (campo.controle != modalidade::Controle::ListaBanco)
+                        continue;
+                    for (const auto& l : listas)
+                        if (campo.coluna == QLatin1String(l.coluna)) {
+                            auto* combo = Controle<ui::DBLookupComboBox>(campo.nome);
+                            combo->SetKeyField(campo.coluna);
+                            combo->SetListField(QLatin1String(l.legenda));
+                            combo->SetListSource(fontes.value(campo.coluna));
+                        }
+                }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CriaListasModalidadeBanco()

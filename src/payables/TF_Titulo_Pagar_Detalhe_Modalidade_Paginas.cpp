@@ -20,7 +20,7 @@ Campo formaLancamentoDoBanco(const QString& nome)
             .controle = Controle::ListaBanco,
             .coluna = "MODALIDADE_PAGAMENTO",
             .rotulo = "Forma de Lançamento",
-            .largura = 330};
+            .largura = 380};
 }
 
 struct Favorecido
@@ -238,7 +238,8 @@ Tributo tributo(const QString& pagina, const QString& leiaute, const QString& s,
               .vencimento = vencimento,
               .valor = valor,
               .limpaCodigo = limpaCodigo,
-              .limpaBlocos = limpaBlocos};
+              .limpaBlocos = limpaBlocos,
+              .sufixo = s};
     for (int i = 1; i <= 4; ++i)
         t.blocos << QStringLiteral("edtLinDig%1%2CtaTriComCodigoBarra").arg(i).arg(s);
     return t;
@@ -294,6 +295,14 @@ const std::vector<Item> kFinalidadeDoc{
     {"Remuneração a Cooperado", "17"},   {"Pagamento de Honorários", "18"},
     {"Pagamento de Prebenda", "19"},
 };
+// Sofisa's PIX purposes are the DOC purposes, its first caption as the bank spells it.
+std::vector<Item> finalidadePixSofisa()
+{
+    std::vector<Item> itens = kFinalidadeDoc;
+    itens.front().legenda = QStringLiteral(" Crédito em Conta");
+    return itens;
+}
+
 // The service types HSBC offers on its credit page.
 const std::vector<Item> kServicoHsbc{
     {"Pagamento de Dividendos", "10"},
@@ -395,6 +404,7 @@ struct OpcoesTributo
     QString inss = {};          // the INSS code's edit
     QString buscaInss = {};     // and its search
     bool tipoDocumento = false; // the GPS document type and its searches (Unibanco)
+    bool doBanco = false;       // a database bank: its own service list and no state-tax fields
 };
 
 // The tax page: taxpayer, revenue code, reference, period, then the panels the launch form shows or
@@ -414,13 +424,17 @@ std::vector<Painel> paineisTributo(const QString& s, const OpcoesTributo& o)
          rotulada("lblReferencia" + s, "Nº Referência (Tributo)",
                   edicao("edtReferencia" + s, "NUMERO_REFERENCIA_TRIBUTO", {}, 150, true))},
         {"pnlExercicio" + s, rotulada("lblExercicio" + s, "Exercício", edicao("edtExercicio" + s, "EXERCICIO", {}, 90, true))},
-        {"pnlParcela" + s, {edicao("edtParcela" + s, "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela / Notificação", 90)}},
         {"pnlReceitaBruta" + s,
          {edicao("edtReceitaBruta" + s, "VALOR_RECEITA_BRUTA_ACUMULADA", "Receita Bruta Acumulada", 110)}},
         {"pnlOutrasEntidades" + s, {edicao("edtOutrasEntidades" + s, "VALOR_OUTRAS_ENTIDADES", "Valor Outras Entidades", 110)}},
-        {"pnlInscricaoEstadual" + s, {edicao("edtInscricaoEstadual" + s, "INSCRICAO_ESTADUAL", "Inscrição Estadual", 150)}},
-        {"pnlDividaAtiva" + s, {edicao("edtDividaAtiva" + s, "CODIGO_DIVIDA_ATIVA", "Dívida Ativa", 150)}},
     };
+    if (!o.doBanco) {
+        p.insert(p.begin() + 4,
+                 {"pnlParcela" + s, {edicao("edtParcela" + s, "NUMERO_PARCELA_NOTIFICACAO", "Nº Parcela / Notificação", 90)}});
+        p.push_back({"pnlInscricaoEstadual" + s,
+                     {edicao("edtInscricaoEstadual" + s, "INSCRICAO_ESTADUAL", "Inscrição Estadual", 150)}});
+        p.push_back({"pnlDividaAtiva" + s, {edicao("edtDividaAtiva" + s, "CODIGO_DIVIDA_ATIVA", "Dívida Ativa", 150)}});
+    }
     if (o.tipoDocumento)
         p.push_back({"pnlTipoDocumento" + s,
                      {edicao("dbeTipoDoc" + s, "TIPO_DOCUMENTO", "Tipo Documento", 40),
@@ -441,7 +455,13 @@ std::vector<Painel> paineisTributo(const QString& s, const OpcoesTributo& o)
                   edicao("edtLacre" + s, "NUMERO_LACRE_CONECT_SOCIAL", "Lacre Conectividade Social", 110, true),
                   edicao("edtDigitoLacre" + s, "DIGITO_LACRE_CONECT_SOCIAL", "Dígito", 30, true)}});
     p.push_back({"pnlTipoServicoTributo" + s,
-                 {opcoes("rgTipoServicoTributo" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento", kServicoTributo)}});
+                 {o.doBanco ? Campo{.nome = "cmbTipoServicoTributo" + s,
+                                    .controle = Controle::ListaBanco,
+                                    .coluna = "FINALIDADE_DOC",
+                                    .rotulo = "Tipo Serviço / Tipo do Pagamento",
+                                    .largura = 330}
+                            : opcoes("rgTipoServicoTributo" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento",
+                                     kServicoTributo)}});
     return p;
 }
 
@@ -471,6 +491,61 @@ Painel painelOpcoes(const QString& painel, Campo campo)
 Campo marcaFgts(const QString& nome)
 {
     return {.nome = nome, .controle = Controle::Marca, .coluna = "PAGAMENTO_FGTS", .rotulo = "Pagamento de FGTS"};
+}
+
+// The box of a bill-and-tax page and the FGTS fields it opens.
+std::vector<Painel> paineisFgts(const Tributo& t)
+{
+    const QString s = t.sufixo + QStringLiteral("CtaTri");
+    return {{"pnlFgts" + s, {marcaFgts(t.fgts)}},
+            {PainelDadosFgts(t),
+             {edicao("edtIdFgts" + s, "ID_FGTS", "Identificação do FGTS", 150),
+              edicao("edtLacre" + s, "NUMERO_LACRE_CONECT_SOCIAL", "Lacre Conectividade Social", 110, true),
+              edicao("edtDigitoLacre" + s, "DIGITO_LACRE_CONECT_SOCIAL", "Dígito", 30, true)}}};
+}
+
+// The service type, its complement and the TED purpose of a database bank's transfer, listed
+// from the bank's own rows; Sofisa and SICOOB add the payment-form indicator of the batch.
+Painel painelServicoBanco(const QString& s, bool indicativo)
+{
+    const auto lista = [](const QString& nome, const char* coluna, const QString& rotulo) {
+        return Campo{.nome = nome, .controle = Controle::ListaBanco, .coluna = coluna, .rotulo = rotulo, .largura = 330};
+    };
+    Painel p{"pnlServico" + s,
+             {lista("cmbTipoServico" + s, "FINALIDADE_DOC", "Tipo Serviço / Tipo do Pagamento"),
+              lista("cmbComplementoTipoServico" + s, "COMP_TIPO_SERVICO", "Complemento do Tipo de Serviço"),
+              lista("cmbFinalidadeTed" + s, "FINALIDADE_TED", "Finalidade TED")}};
+    if (indicativo)
+        p.campos.push_back(opcoes("rgpIndicativoFormaPagamento" + s, "INDICATIVO_FORMA_PAGAMENTO",
+                                  "Forma de Pagamento do Serviço",
+                                  {{"Débito em Conta Corrente", "01"},
+                                   {"Débito Empréstimo/Financiamento", "02"},
+                                   {"Débito Cartão de Crédito", "03"}},
+                                  1));
+    return p;
+}
+
+// Safra's document and occurrence groups, on its account page and (suffix "TT") its collection page.
+Painel painelDocumentoSafra(const QString& sufixo)
+{
+    return {"pnlSafraDocumento" + sufixo,
+            {opcoes("rgSafraTipoDocumento" + sufixo, "TIPO_DOCUMENTO", "Tipo de Documento",
+                    {{"Duplicata", "DUP"},
+                     {"Nota Fiscal", "NF"},
+                     {"Recibo", "REC"},
+                     {"NFF", "NFF"},
+                     {"Bloqueto", "BLQ"},
+                     {"Outros", "OUT"},
+                     {"Nota Promissória", "NP"}},
+                    4),
+             opcoes("rgSafraCodigoOcorrencia" + sufixo, "INDICATIVO_FORMA_PAGAMENTO", "Código de Ocorrência",
+                    {{"Inclusão", "01"},
+                     {"Alteração", "02"},
+                     {"Exclusão", "03"},
+                     {"Autorização", "04"},
+                     {"Bloqueio", "05"},
+                     {"Desbloqueio", "06"}},
+                    3)}};
 }
 
 const QString kCredito = QStringLiteral("Crédito em Conta Corrente");
@@ -594,13 +669,16 @@ std::vector<Aba> montaAbas()
                .controle = Controle::Memo,
                .coluna = "CHAVE_PIX",
                .rotulo = "Chave PIX",
-               .largura = 420}}}}},
+               .largura = 420}}},
+            painelServicoBanco("Banrisul", false)}},
           {"tabBanrisulTT", kLiquidacao},
           {"tabBanrisulContasTributosComCodigoBarras",
            kContasTributos,
            {}},
           {"tabBanrisulTributo", kTributo,
-           paineisTributo("Banrisul", {.inss = "edtBanrisulTributoCodPagamento", .buscaInss = "btnBanrisulTributoCodPagamento"})}}});
+           paineisTributo("Banrisul", {.inss = "edtBanrisulTributoCodPagamento",
+                                      .buscaInss = "btnBanrisulTributoCodPagamento",
+                                      .doBanco = true})}}});
     abas.back().boleto = {.pagina = "tabBanrisulTT",
                           .leiaute = "rgpBanrisulTipoLayout",
                           .codigo = "edtBanrisulCodBarraTT",
@@ -625,6 +703,7 @@ std::vector<Aba> montaAbas()
         t.blocos[0] = "EdtLinDig1BanrisulCtaTriComCodigoBarra";
         t.focoPorMotivo = true;
         t.marcasLeiaute = 0;
+        t.fgts = "cxDBCheckBox2";
     }
     abas.back().pix = {.pagina = "tabBanrisulContaCorrente",
                        .tipo = "ckb_Banrisul_tipo_chave_pix",
@@ -928,8 +1007,9 @@ std::vector<Aba> montaAbas()
            {contaFornecedor("Safra", "edtSafraBancoFornecedor", "btnSafraBancoFornecedor"),
             painelOpcoes("pnlSafraCamaraCompensacao",
                          opcoes("rgpSafraCamaraCompensacao", "CODIGO_COMPENSACAO", "Câmara de Compensação",
-                                {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}}))}},
-          {"tabSafraTitulo", kLiquidacao}}});
+                                {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}})),
+            painelDocumentoSafra({})}},
+          {"tabSafraTitulo", kLiquidacao, {painelDocumentoSafra("TT")}}}});
     abas.back().boleto = {.pagina = "tabSafraTitulo",
                           .leiaute = "rgpSafraTipoLayout",
                           .codigo = "edtSafraCodBarraTT",
@@ -954,14 +1034,20 @@ std::vector<Aba> montaAbas()
            kCredito,
            {contaFornecedor("Sofisa", "edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor"),
             painelOpcoes("pnlSofisaCamaraCompensacao",
-                         opcoes("rgpSofisaCamaraCompensacao", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara))}},
+                         opcoes("rgpSofisaCamaraCompensacao", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara)),
+            painelServicoBanco("Sofisa", true)}},
           {"tabSofisaTT", kLiquidacao},
           {"tabSofisaContasTributosComCodigoBarras",
            kContasTributos,
            {}},
           {"tabSofisaTributo", kTributo,
-           paineisTributo("Sofisa", {.inss = "edtSofisaTributoCodPagamento", .buscaInss = "btnSofisaTributoCodPagamento"})},
-          {"tabSofisaPIX", "PIX"}}});
+           paineisTributo("Sofisa", {.inss = "edtSofisaTributoCodPagamento",
+                                      .buscaInss = "btnSofisaTributoCodPagamento",
+                                      .doBanco = true})},
+          {"tabSofisaPIX",
+           "PIX",
+           {painelOpcoes("pnlSofisaTipoPagamento", opcoes("ckb_sofisa_tipo_do_pagamento", "FINALIDADE_DOC",
+                                                          "Tipo do Pagamento", finalidadePixSofisa(), 3))}}}});
     abas.back().boleto = {.pagina = "tabSofisaTT",
                           .leiaute = "rgpSofisaTipoLayout",
                           .codigo = "edtSofisaCodBarraTT",
@@ -987,6 +1073,7 @@ std::vector<Aba> montaAbas()
             t.blocos[i] = QStringLiteral("EdtLinDig%1SofisaCtaTriComCodigoBarra").arg(i + 1);
         t.focoPorMotivo = true;
         t.marcasLeiaute = 0;
+        t.fgts = "cxDBCheckBox1";
     }
     abas.back().pix = {.pagina = "tabSofisaPIX",
                        .tipo = "ckb_Sofisa_tipo_chave_pix",
@@ -1025,7 +1112,8 @@ std::vector<Aba> montaAbas()
            kCredito,
            {contaFornecedor("Sicoob", "DBEdit156", "SpeedButton29", TravaComFavorecido),
             painelOpcoes("pnlCamaraCompensacaoSicoob",
-                         opcoes("cxDBRadioGroup28", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara))}},
+                         opcoes("cxDBRadioGroup28", "CODIGO_COMPENSACAO", "Câmara de Compensação", kCamara)),
+            painelServicoBanco("Sicoob", true)}},
           {"TbSDupBancariaSicoob",
            kLiquidacao,
            {{"pnlValorCampoSicoob",
@@ -1039,7 +1127,9 @@ std::vector<Aba> montaAbas()
            kContasTributos,
            {}},
           {"TbSTributoSicoob", kTributo,
-           paineisTributo("Sicoob", {.inss = "Edt_CodigoPagamentoSicoob", .buscaInss = "SpBCodigoPagamentoSicoob"})}}});
+           paineisTributo("Sicoob", {.inss = "Edt_CodigoPagamentoSicoob",
+                                      .buscaInss = "SpBCodigoPagamentoSicoob",
+                                      .doBanco = true})}}});
     abas.back().boleto = {.pagina = "TbSDupBancariaSicoob",
                           .leiaute = "RdGTipoLayoutSicoob",
                           .codigo = "EdtCodBarraSicoob",
@@ -1062,14 +1152,19 @@ std::vector<Aba> montaAbas()
         t.codigo = "EdtCodBarraSicoobCtaTriComCodigoBarra";
         for (int i = 0; i < 4; ++i)
             t.blocos[i] = QStringLiteral("EdtLinDig%1SicoobCtaTriComCodigoBarra").arg(i + 1);
+        t.fgts = "CkBPgtoFGTSSicoob";
     }
 
     for (Aba& aba : abas)
         for (Pagina& pagina : aba.paginas) {
             if (pagina.nome == aba.boleto.pagina)
                 pagina.paineis.insert(pagina.paineis.begin(), painelBoleto(aba.boleto));
-            if (pagina.nome == aba.tributo.pagina)
+            if (pagina.nome == aba.tributo.pagina) {
                 pagina.paineis.push_back(painelTributo(aba.tributo));
+                if (!aba.tributo.fgts.isEmpty())
+                    for (Painel& p : paineisFgts(aba.tributo))
+                        pagina.paineis.push_back(std::move(p));
+            }
             // Banrisul's key sits in its credit page's panel already.
             if (pagina.nome == aba.pix.pagina && !aba.pix.dadosBancarios)
                 pagina.paineis.push_back(painelPix(aba.pix));
@@ -1115,6 +1210,11 @@ const QStringList& DadosBancariosPix()
                                        "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
                                        "edtBanrisulDigitoContaCorrenteFornecedor"};
     return controles;
+}
+
+QString PainelDadosFgts(const Tributo& t)
+{
+    return QStringLiteral("pnlDadosFgts") + t.sufixo + QStringLiteral("CtaTri");
 }
 
 const QString& PainelNomeFavorecido(const Aba& aba)

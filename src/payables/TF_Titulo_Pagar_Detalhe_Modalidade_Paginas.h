@@ -127,6 +127,9 @@ struct Tributo
     bool focoPorMotivo = false;
     bool valorDocumento = false; // the decoded value also into VALOR_DOCUMENTO
     unsigned marcasLeiaute = VoltaAoMostrar;
+    QString sufixo = {}; // of the page's controls
+    // The "Pagamento de FGTS" box, with the FGTS fields it opens; empty: the page has none.
+    QString fgts = {};
 };
 
 // The PIX page of a tab: the key's type and the key, and where the bank takes one the pasted
@@ -165,6 +168,8 @@ bool AbaServe(const Aba& aba, int banco, const QString& leiaute);
 const Aba* AbaDoBanco(int banco, const QString& leiaute);
 // The payee bank-data controls a Banrisul PIX key of type "Dados Bancários" opens.
 const QStringList& DadosBancariosPix();
+// The panel of the FGTS fields a bill-and-tax page opens while its "Pagamento de FGTS" box is ticked.
+QString PainelDadosFgts(const Tributo& t);
 // The favoured-name and favoured-data panels of a tab's header.
 const QString& PainelNomeFavorecido(const Aba& aba);
 const QString& PainelDadosFavorecido(const Aba& aba);

@@ -124,6 +124,26 @@ TEST_F(CTeGerenciador, TheListHoldsTheClosedCTeOfItsKeyCheckedWhenTheyMayBeSent)
                                    "103 0 Normal  1.234,50"}));
 }
 
+TEST_F(CTeGerenciador, TheSelectionCarriesTheFreightLetterAndWhetherItWasPrinted)
+{
+    criaCTe(1);
+    criaCTe(2);
+    criaCTe(3);
+    // CT-e 1's letter was printed once, CT-e 2's never; CT-e 3 has none.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE) VALUES (71, 1)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE) VALUES (72, 2)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_CARTA_FRETE_EMISSAO (ID_CTE_CARTA_FRETE_EMISSAO, "
+                           "ID_CTE_CARTA_FRETE, USUARIO, DATA) VALUES (1, 71, 'TARVO_APP', SYSDATE)"));
+    marca({1, 2, 3});
+    db::Query* selecao = janela.selecionarCTe();
+    QStringList linhas;
+    for (selecao->First(); !selecao->Eof(); selecao->Next())
+        linhas << selecao->FieldByName(QStringLiteral("ID_CTE"))->AsString() + QLatin1Char(' ') +
+                      selecao->FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE"))->AsString() + QLatin1Char(' ') +
+                      selecao->FieldByName(QStringLiteral("IMPRESSA"))->AsString();
+    EXPECT_EQ(linhas, (QStringList{"1 71 1", "2 72 0", "3  0"}));
+}
+
 TEST_F(CTeGerenciador, NothingToManageWarnsAndDoesNotOpen)
 {
     criaCTe(1, "D", "CTe", 1, 0);

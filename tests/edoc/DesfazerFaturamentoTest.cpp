@@ -2,10 +2,10 @@
 // the second with retained ICMS-ST units), the billing-date control of its buttons, and the
 // reclassification web hook that tells a fake integration API of the undo after each commit.
 #include "FakeHttpServer.h"
-#include "Golden.h"
 #include "PacoteComFalha.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
+#include "WebhookReclassificacao.h"
 
 #include "database/ReferenceDatabase.h"
 #include "edoc/TF_eDoc.h"
@@ -84,29 +84,9 @@ protected:
         EXPECT_FALSE(db.database().InTransaction());
     }
 
-    void configuraWebhook(const QString& url)
-    {
-        db.exec(QStringLiteral("DELETE FROM TARVO_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 1510"));
-        db.exec(QStringLiteral("DELETE FROM TARVO_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 151"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
-                               "VALUES (151, 'BrelvaneWebhooks', :URL, 'integrador', 'segredo')"),
-                {{QStringLiteral("URL"), url}});
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-                               "NOME_RECURSO, STORED_PROCEDURE) VALUES (1510, 151, 'Reclassificacao', "
-                               "'webhooks/reclassificacao')"));
-    }
-    int pendentes() const
-    {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 1"));
-    }
-
-    static FakeHttpServer::Reply resposta(int status, const QByteArray& corpo)
-    {
-        FakeHttpServer::Reply r;
-        r.status = status;
-        r.body = corpo;
-        return r;
-    }
+    void configuraWebhook(const QString& url) { ConfiguraWebhookReclassificacao(db, url); }
+    int pendentes() const { return ChamadasPendentes(db); }
+    static FakeHttpServer::Reply resposta(int status, const QByteArray& corpo) { return RespostaHttp(status, corpo); }
 
     QLocale m_regiao;
     TestDb db;
@@ -323,15 +303,11 @@ TEST_F(DesfazerFaturamento, AWrittenOffTitleRefusesItsRowNamingTitleAndDate)
 
 // --- the reclassification web hook -----------------------------------------------------------------
 
-TEST_F(DesfazerFaturamento, TheShippingListsReclassificationMatchesItsGolden)
+// The list's envelope is compared with its golden beside the other kinds' (ReclassificacaoTest).
+TEST_F(DesfazerFaturamento, TheShippingListsReclassificationHasAHeaderOnlyForItsKindAndMovesOnlyChangedProducts)
 {
     TReclassificacao dm;
-    const auto documento = dm.Documento(QStringLiteral("15100"), QStringLiteral("D"), QStringLiteral("FAT"));
-    ASSERT_TRUE(documento.has_value());
-    // The orders' day is relative to the demo's day: fixed here for the comparison.
-    const QString dia = QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(documento->ToString().replace(dia, QStringLiteral("DIA")).toStdString(),
-              GOLDEN("Reclassificacao_FAT.json").trimmed().toStdString());
+    ASSERT_TRUE(dm.Documento(QStringLiteral("15100"), QStringLiteral("D"), QStringLiteral("FAT")).has_value());
 
     // Another kind or an unknown list has no header: nothing to send.
     EXPECT_FALSE(dm.Documento(QStringLiteral("15100"), QStringLiteral("D"), QStringLiteral("OP")).has_value());
@@ -440,20 +416,6 @@ TEST_F(DesfazerFaturamento, ARowWhoseUnitOfWorkFailsSendsNothing)
 
 namespace {
 
-struct CasoPeer
-{
-    const char* nome;
-    int status;
-    QByteArray corpo;
-    enum { Responde, Recusa, Demora } modo;
-    const char* aviso; // after kWebhook; "" for any text, nullptr when none is shown
-};
-
-void PrintTo(const CasoPeer& c, std::ostream* os)
-{
-    *os << c.nome;
-}
-
 class DesfazerFaturamentoPeer : public DesfazerFaturamento, public ::testing::WithParamInterface<CasoPeer>
 {
 };
@@ -464,18 +426,13 @@ TEST_P(DesfazerFaturamentoPeer, AFailedPostKeepsTheUndoLeavesTheCallPendingAndWa
 {
     const CasoPeer& c = GetParam();
     FakeHttpServer api;
-    FakeHttpServer::Reply r = resposta(c.status, c.corpo);
-    if (c.modo == CasoPeer::Demora)
-        r.delayMs = 2500;
-    api.setDefaultReply(r);
-    configuraWebhook(c.modo == CasoPeer::Recusa ? QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort())
-                                                : api.url(QStringLiteral("/")));
-    qputenv("TARVO_HTTP_TIMEOUT", c.modo == CasoPeer::Demora ? QByteArray("0.5") : QByteArray());
-    TF_eDoc janela;
-    abreRomaneio(janela);
-    dialogs.Answer(ui::mrYes, kConfirma);
-    janela.btnDesfazerFaturamento->Click();
-    qunsetenv("TARVO_HTTP_TIMEOUT");
+    {
+        PeerReclassificacao peer(db, api, c);
+        TF_eDoc janela;
+        abreRomaneio(janela);
+        dialogs.Answer(ui::mrYes, kConfirma);
+        janela.btnDesfazerFaturamento->Click();
+    }
 
     EXPECT_FALSE(existeNota(15111));
     EXPECT_FALSE(existeNota(15112));
@@ -502,13 +459,5 @@ TEST_P(DesfazerFaturamentoPeer, AFailedPostKeepsTheUndoLeavesTheCallPendingAndWa
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Respostas, DesfazerFaturamentoPeer,
-    ::testing::Values(CasoPeer{"OK", 200, R"({"status": "OK", "message": "recebido"})", CasoPeer::Responde, nullptr},
-                      CasoPeer{"ERRO", 200, R"({"status": "ERRO", "message": "Produto sem estoque"})", CasoPeer::Responde,
-                               "Produto sem estoque"},
-                      CasoPeer{"Forbidden", 403, "", CasoPeer::Responde, ""},
-                      CasoPeer{"Refused", 0, "", CasoPeer::Recusa, ""},
-                      CasoPeer{"TimeOut", 200, R"({"status": "OK", "message": "tarde"})", CasoPeer::Demora, ""},
-                      CasoPeer{"NotJson", 200, "<html>erro interno</html>", CasoPeer::Responde, ""}),
-    [](const ::testing::TestParamInfo<CasoPeer>& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Respostas, DesfazerFaturamentoPeer, ::testing::ValuesIn(PeersReclassificacao()),
+                         [](const ::testing::TestParamInfo<CasoPeer>& info) { return std::string(info.param.nome); });

@@ -342,3 +342,41 @@ TEST_F(EnvioCTe, EveryCheckedCTeOfTheShippingListIsCheckedAgainstEachOfItsNFe)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnvioCTe, ResolveReadsTheResolvesOwnReplyLineOrStopsOnAParalysedService)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE IN (15501, 15503)"));
+    abre();
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, 15501);
+    auto resolve = [&](const QByteArray& respostaResolve) {
+        servidor.defineDocumento(kChave1201, {{"situacao", "REGISTRADA"}, {"cstat", "103"}});
+        FakeHttpServer::Reply r;
+        r.body = respostaResolve;
+        servidor.falhaEm(QStringLiteral("cte/resolve"), r);
+        janela.RichProgresso->clear();
+        janela.Q_CTeSelecionado->Close();
+        janela.Q_CTeSelecionado->Open();
+        janela.resolverCTeFacade(*janela.Q_CTeSelecionado);
+    };
+
+    // The resolve answers the CT-e's line: authorised, with its protocol.
+    resolve(("151240000000888|" + kChave1201 +
+             "|100|Autorizado o uso do CT-e|AUTORIZADA|||| 15/03/2024 11:02:03|1201|1|")
+                .toUtf8());
+    EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("A")) << log().toStdString();
+    EXPECT_EQ(coluna(15501, "NUMERO_PROTOCOLO").toString(), QStringLiteral("151240000000888"));
+    EXPECT_TRUE(pedidosA(QStringLiteral("cte/descarta")).empty());
+
+    // A paralysed service: said in red, the CT-e back in typing and discarded at the server.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P', FORMA_EMISSAO = 5 WHERE ID_CTE = 15501"));
+    resolve("108|Servico Paralisado Momentaneamente");
+    EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("D"));
+    EXPECT_EQ(coluna(15501, "FORMA_EMISSAO").toInt(), 1);
+    EXPECT_EQ(pedidosA(QStringLiteral("cte/descarta")).size(), 1u);
+    EXPECT_TRUE(log().contains(QStringLiteral("SEFAZ: Serviço paralizado Momentaneamente"))) << log().toStdString();
+}
+
+} // namespace

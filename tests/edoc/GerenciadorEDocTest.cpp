@@ -471,6 +471,14 @@ TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey
                            "TRUNC(SYSDATE), TRUNC(SYSDATE))"),
             {{QStringLiteral("E"), empresa}});
     db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1"));
+    // The list's cargo manifest: the MDF-e tab comes with it.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) "
+                           "SELECT 880077, :E FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM TARVO_VEN.ROMANEIO "
+                           "WHERE SEQUENCIAL_ROMANEIO = 880077)"),
+            {{QStringLiteral("E"), empresa}});
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, NUMERO_MDFE, SITUACAO_MDFE, "
+                           "SITUACAO_FECHAMENTO, SEQUENCIAL_ROMANEIO) VALUES (880090, :E, 90, 'D', 'F', 880077)"),
+            {{QStringLiteral("E"), empresa}});
     InsereClausulaIn(14, 880077);
     TF_eDoc janela;
     bool viu = false;
@@ -486,6 +494,9 @@ TEST_F(GerenciadorEDoc, TheShippingListEntryPointShowsItsNotesAndAlwaysClearsKey
         EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("REENTREGA"))->AsString(), QStringLiteral("Não"));
         EXPECT_EQ(e.Q_Romaneio->FieldByName(QStringLiteral("PESO_BRUTO"))->DisplayFormat, QStringLiteral("#,0.000"));
         EXPECT_EQ(e.v_sequencial_romaneio_selecionado, 880077);
+        EXPECT_TRUE(e.TabSheetMDFe->TabVisible());
+        ASSERT_EQ(e.Q_MDFe->RecordCount(), 1);
+        EXPECT_EQ(e.Q_MDFe->FieldByName(QStringLiteral("SEL"))->AsInteger(), 0);
         // Entering the page again puts the print label and button back in place.
         e.LblDanfeDacte->SetCaption(QStringLiteral("DAMDFE"));
         e.PageControl1Change();

@@ -361,10 +361,10 @@ TEST_F(SelecaoEDoc, AManifestRowNeverTouchesTheNotes)
     dialogo.DBMemoObservacao->SetText(QStringLiteral("texto do manifesto"));
     dialogo.gravaObservacoes();
     EXPECT_EQ(observacao(882001), QStringLiteral("antes"));
+    // The manifest's text goes to the checked manifests of the MDF-e page: none on this page.
     EXPECT_EQ(db.value(QStringLiteral("SELECT INFORMACAO_COMPLEMENTAR FROM TARVO_FIS.MDFE WHERE ID_MDFE = 55")).toString(),
               QStringLiteral("carga"));
-    ASSERT_EQ(dialogs.Count(), 1);
-    EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("Problemas ao gravar Observações!\r")));
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SelecaoEDoc, ScreenshotOfTheObservationsOverTheDemoOrder)

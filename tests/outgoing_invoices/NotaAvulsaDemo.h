@@ -117,3 +117,29 @@ protected:
     }
     int conta(const QString& sql) { return db.value(sql).toInt(); }
 };
+
+// The item window opened from the header of a demo note, as the header's items tab opens it.
+class NotaAvulsaItemDemo : public NotaAvulsaDemo
+{
+protected:
+    void SetUp() override
+    {
+        NotaAvulsaDemo::SetUp();
+        preparaDetalhe();
+    }
+    // Opens the note's header and, on it, the item window on the note's item (null: a new item).
+    void item(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
+    {
+        lista().CkbEmitidas->SetChecked(true);
+        lista().B_Localiza->Click();
+        abreItem(nota, chave, acao);
+    }
+    // The note goes to another customer, in the customer's state.
+    void cliente(int nota, int codigo)
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = %1, UF = (SELECT C.UF FROM "
+                               "TARVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = %1) WHERE SEQUENCIAL_NOTA_SAIDA = %2")
+                    .arg(codigo)
+                    .arg(nota));
+    }
+};

@@ -20,21 +20,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class NotaAvulsaItem : public NotaAvulsaDemo
+class NotaAvulsaItem : public NotaAvulsaItemDemo
 {
 protected:
-    void SetUp() override
-    {
-        NotaAvulsaDemo::SetUp();
-        preparaDetalhe();
-    }
-    // Opens the note's header and, on it, the item window on the note's item (null: a new item).
-    void item(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
-    {
-        lista().CkbEmitidas->SetChecked(true);
-        lista().B_Localiza->Click();
-        abreItem(nota, chave, acao);
-    }
     QVariant gravado(int chave, const char* coluna)
     {
         return db.value(u"SELECT %1 FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = %2"_s.arg(

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
 namespace {
 
@@ -36,6 +37,48 @@ TEST_F(NotaAvulsaTributacao, AnNfeCompanyChangesItsGeneratedLinesOnlyByGeneratin
         EXPECT_TRUE(d.B_Modifica_Trib->Enabled());
         EXPECT_EQ(d.b_reprocessa_tributacao->Caption(), u"Re&processar"_s);
         EXPECT_EQ(d.b_reprocessa_tributacao->Hint(), u"Exclui Tributação e Gera Novamente"_s);
+    });
+}
+
+TEST_F(NotaAvulsaTributacao, ThePopupOffersWhatTheButtonsOfferAndActsThroughThem)
+{
+    abre([&](TF_Nota_Avulsa_Detalhe& d) {
+        auto* menu = d.findChild<ui::PopupMenu*>(u"pmTributacao"_s);
+        ASSERT_NE(menu, nullptr);
+        const auto entrada = [menu](const char* nome) { return menu->findChild<ui::MenuItem*>(QLatin1String(nome)); };
+        const auto abreMenu = [menu] { Q_EMIT menu->aboutToShow(); };
+        db::Query& q = *d.Q_Tributacao;
+        ASSERT_TRUE(q.Locate(u"ORIGEM"_s, u"A"_s));
+        // Opened on another tab first: the entries of hidden buttons are hidden, then shown again.
+        abreMenu();
+        EXPECT_FALSE(entrada("B_Adiciona_Trib1")->Visible());
+        d.PageControl1->SetActivePage(d.TabSheetTributacao);
+        abreMenu();
+        EXPECT_TRUE(entrada("B_Adiciona_Trib1")->Visible());
+        EXPECT_TRUE(entrada("B_Adiciona_Trib1")->Enabled());
+        EXPECT_FALSE(entrada("B_Modifica_Trib1")->Enabled());
+        EXPECT_FALSE(entrada("B_Exclui_Trib1")->Enabled());
+        EXPECT_TRUE(entrada("b_reprocessa_tributacao1")->Enabled());
+        // A locked entry does nothing even when chosen.
+        entrada("B_Modifica_Trib1")->OnClick();
+        EXPECT_EQ(modal.Pending(), 0);
+        ASSERT_TRUE(q.Locate(u"CODIGO_TIPO_IMPOSTO"_s, 6));
+        abreMenu();
+        EXPECT_TRUE(entrada("B_Modifica_Trib1")->Enabled());
+        EXPECT_TRUE(entrada("B_Exclui_Trib1")->Enabled());
+        bool aberto = false;
+        modal.On<TF_Nota_Avulsa_Detalhe_Tributacao>([&](TF_Nota_Avulsa_Detalhe_Tributacao& t) {
+            aberto = true;
+            EXPECT_EQ(q.State(), db::DataSetState::Edit);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_TIPO_IMPOSTO"_s)->AsInteger(), 6);
+            t.B_Sair->Click();
+        });
+        entrada("B_Modifica_Trib1")->Click();
+        EXPECT_TRUE(aberto);
+        // Outside country "55" the reprocess button is hidden, and its entry with it.
+        d.b_reprocessa_tributacao->SetVisible(false);
+        abreMenu();
+        EXPECT_FALSE(entrada("b_reprocessa_tributacao1")->Visible());
     });
 }
 

@@ -67,6 +67,14 @@ protected:
         m.DBEdit2Exit();
     }
 
+    // A check box ticked or cleared by a click: its click handler runs.
+    static void Marca(Modalidade& m, const char* caixa, bool marcado)
+    {
+        auto* c = m.Controle<ui::DBCheckBox>(QLatin1String(caixa));
+        c->setChecked(marcado);
+        Q_EMIT c->clicked(marcado);
+    }
+
     static QStringList AbasVisiveis(const Modalidade& m)
     {
         QStringList visiveis;

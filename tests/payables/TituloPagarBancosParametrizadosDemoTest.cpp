@@ -81,6 +81,18 @@ TEST_F(TituloPagarBancosParametrizadosDemo, TheFreightIsPaidByBanrisulPixSafraCo
             d.SpeedButton1->Click();
             modal.On<Modalidade>([&](Modalidade& m) {
                 BancoEForma(m, "422", "COB");
+                // A Banco do Brasil slip of the whole freight, of which Safra pays 900.00.
+                auto* bancoBoleto = m.Controle<ui::DBEdit>(QStringLiteral("edtSafraBancoFornecedorTT"));
+                bancoBoleto->SetFocus();
+                QTest::keyClicks(bancoBoleto, QStringLiteral("1"));
+                bancoBoleto->DoExit();
+                auto* codigo = m.Controle<ui::Edit>(QStringLiteral("edtSafraCodBarraTT"));
+                codigo->setText(QStringLiteral("00197167500002450000000001234567890000000017"));
+                codigo->OnExit();
+                int enter = Qt::Key_Return;
+                codigo->OnKeyDown(enter, {});
+                EXPECT_EQ(Campo(m, "VALOR_DOCUMENTO")->AsFloat(), 2450.0);
+                EXPECT_GT(m.Q_Grid->RecordCount(), 0) << "the slip's fields are listed";
                 Campo(m, "VALOR")->Value = 900;
                 EXPECT_EQ(Campo(m, "TIPO_DOCUMENTO")->AsString(), QStringLiteral("OUT"));
                 EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("ModalidadeSafraDemo.png"))));
@@ -88,8 +100,22 @@ TEST_F(TituloPagarBancosParametrizadosDemo, TheFreightIsPaidByBanrisulPixSafraCo
             });
             d.SpeedButton1->Click();
             modal.On<Modalidade>([&](Modalidade& m) {
-                BancoEForma(m, "637", "03");
+                // Sofisa's TED and PIX pages, looked at before the row becomes a SICOOB DARF.
+                BancoEForma(m, "637", "41");
+                EXPECT_EQ(Campo(m, "CODIGO_COMPENSACAO")->AsString(), QStringLiteral("018"));
+                EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("ModalidadeSofisaTedDemo.png"))));
+                BancoEForma(m, "637", "45");
+                m.Controle<ui::RadioGroup>(QStringLiteral("ckb_Sofisa_tipo_chave_pix"))->Buttons(1)->click();
+                Campo(m, "CHAVE_PIX")->Value = QStringLiteral("FINANCEIRO@PANTANAL.COM.BR");
                 EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("ModalidadeSofisaDemo.png"))));
+                // SICOOB's bill page with its FGTS box ticked, then the row becomes its DARF.
+                BancoEForma(m, "756", "11");
+                auto* fgts = m.Controle<ui::DBCheckBox>(QStringLiteral("CkBPgtoFGTSSicoob"));
+                fgts->setChecked(true);
+                Q_EMIT fgts->clicked(true);
+                EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("ModalidadeSicoobFgtsDemo.png"))));
+                fgts->setChecked(false);
+                Q_EMIT fgts->clicked(false);
                 BancoEForma(m, "756", "16");
                 Campo(m, "VALOR")->Value = 750;
                 Campo(m, "CODIGO_RECEITA_TRIBUTO")->Value = QStringLiteral("0561");

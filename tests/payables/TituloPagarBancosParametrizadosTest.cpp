@@ -1,6 +1,7 @@
 // The tabs of the banks whose launch forms come from the database (Banrisul, Safra, Sofisa,
 // SICOOB): the page and clearing house each code gives, the cleaning of a new row as its code
 // changes, a stored row left as it was, the supplier's PIX key and the clearing-house click.
+#include "Digita.h"
 #include "ModalidadeFixture.h"
 
 #include "platform/ui/DbControls.h"
@@ -114,6 +115,9 @@ TEST_F(TituloPagarBancosParametrizados, SafrasChequeHidesTheClearingHouseAndItsS
         EXPECT_TRUE(Campo(m, "CODIGO_COMPENSACAO")->IsNull());
         EXPECT_EQ(Campo(m, "TIPO_DOCUMENTO")->AsString() + "/" + Campo(m, "INDICATIVO_FORMA_PAGAMENTO")->AsString(),
                   QStringLiteral("OUT/01"));
+        // The collection page's own groups show them: "Outros", "Inclusão".
+        EXPECT_EQ(m.Controle<ui::RadioGroup>(QStringLiteral("rgSafraTipoDocumentoTT"))->ItemIndex(), 5);
+        EXPECT_EQ(m.Controle<ui::RadioGroup>(QStringLiteral("rgSafraCodigoOcorrenciaTT"))->ItemIndex(), 0);
         Desiste(m);
     });
 }
@@ -194,6 +198,95 @@ TEST_F(TituloPagarBancosParametrizados, AStoredRowChangingItsCodeKeepsItsColumns
         Forma(m, "03");
         EXPECT_EQ(Campo(m, "CODIGO_COMPENSACAO")->AsString(), QStringLiteral("700"));
         EXPECT_EQ(Campo(m, "FINALIDADE_DOC")->AsString(), QStringLiteral("20"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarBancosParametrizados, ATransfersServiceListsAreThePayingBanksAndShowTheNewRowsDefaults)
+{
+    NovaModalidade(88, [&](Modalidade& m) {
+        for (const auto& [banco, s] : {std::pair{41, "Banrisul"}, {637, "Sofisa"}, {756, "Sicoob"}}) {
+            SCOPED_TRACE(s);
+            Banco(m, banco);
+            Forma(m, "41");
+            const auto lista = [&](const char* nome) {
+                return m.Controle<ui::DBLookupComboBox>(QLatin1String(nome) + QLatin1String(s));
+            };
+            EXPECT_EQ(lista("cmbTipoServico")->currentText(), QStringLiteral("Pagamento de Fornecedores"));
+            EXPECT_EQ(lista("cmbComplementoTipoServico")->currentText(), QStringLiteral("Crédito em Conta"));
+            EXPECT_EQ(lista("cmbFinalidadeTed")->currentText(), QStringLiteral("Pagamento a Fornecedores"));
+            // A purpose chosen from the list is the row's.
+            Escolhe(*lista("cmbFinalidadeTed"), QStringLiteral("Pagamento de Salários"));
+            EXPECT_EQ(Campo(m, "FINALIDADE_TED")->AsString(), QStringLiteral("7"));
+        }
+        EXPECT_EQ(m.Controle<ui::RadioGroup>(QStringLiteral("rgpIndicativoFormaPagamentoSicoob"))->ItemIndex(), 0);
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarBancosParametrizados, TheFgtsBoxOfEachBillPageMarksTheBillAndOpensItsFgtsFields)
+{
+    const struct
+    {
+        int banco;
+        const char* caixa;
+        const char* painel;
+    } casos[] = {{41, "cxDBCheckBox2", "pnlDadosFgtsBanrisulCtaTri"},
+                 {637, "cxDBCheckBox1", "pnlDadosFgtsSofisaCtaTri"},
+                 {756, "CkBPgtoFGTSSicoob", "pnlDadosFgtsSicoobCtaTri"}};
+    const auto aberto = [](Modalidade& m, const char* painel) {
+        return m.Controle<QWidget>(QLatin1String(painel))->isVisibleTo(&m);
+    };
+    NovaModalidade(88, [&](Modalidade& m) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.banco);
+            Banco(m, c.banco);
+            Forma(m, "11");
+            ASSERT_EQ(Paginas(m), QStringList{m.AbaDoBanco()->tributo.pagina});
+            EXPECT_FALSE(aberto(m, c.painel));
+            Campo(m, "TIPO_CONTRIBUINTE")->Value = QStringLiteral("1");
+            Marca(m, c.caixa, true);
+            EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsInteger(), 1);
+            EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString(), QStringLiteral("2"));
+            EXPECT_TRUE(aberto(m, c.painel)) << "the decision ran again";
+            Marca(m, c.caixa, false);
+            EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsString(), QStringLiteral("0"));
+            EXPECT_FALSE(aberto(m, c.painel));
+        }
+        Desiste(m);
+    });
+    // A stored bill keeps its taxpayer when it becomes an FGTS payment, and shows its fields again.
+    Guardada(883, 756, "11", {{QStringLiteral("TIPO_CONTRIBUINTE"), QStringLiteral("1")}});
+    Modifica(883, [&](Modalidade& m) {
+        Marca(m, "CkBPgtoFGTSSicoob", true);
+        EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString(), QStringLiteral("1"));
+        EXPECT_TRUE(aberto(m, "pnlDadosFgtsSicoobCtaTri"));
+        Desiste(m);
+    });
+}
+
+TEST_F(TituloPagarBancosParametrizados, SofisasPixPageOpensTheKeyForATransferAndOnlyTheCodeForAQrCode)
+{
+    NovaModalidade(88, [&](Modalidade& m) {
+        Banco(m, 637);
+        const struct
+        {
+            const char* codigo;
+            bool chave;
+        } casos[] = {{"45", true}, {"47", false}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.codigo);
+            Campo(m, "FINALIDADE_DOC")->Value = QStringLiteral("20");
+            Forma(m, c.codigo);
+            EXPECT_EQ(Paginas(m), QStringList{QStringLiteral("tabSofisaPIX")});
+            EXPECT_EQ(Habilitado(m, "ckb_Sofisa_tipo_chave_pix"), c.chave);
+            EXPECT_EQ(Habilitado(m, "edt_Sofisa_chave_pix"), c.chave);
+            EXPECT_EQ(Habilitado(m, "edt_Sofisa_pix_qrcode"), !c.chave);
+            EXPECT_EQ(Campo(m, "FINALIDADE_DOC")->AsString(), QStringLiteral("01"));
+            auto* finalidade = m.Controle<ui::RadioGroup>(QStringLiteral("ckb_sofisa_tipo_do_pagamento"));
+            EXPECT_EQ(finalidade->ItemIndex(), 0);
+            EXPECT_EQ(finalidade->Buttons(0)->text(), QStringLiteral(" Crédito em Conta"));
+        }
         Desiste(m);
     });
 }

@@ -132,6 +132,10 @@ TEST_F(TituloPagarCamposTributo, TheDatabaseBanksTaxPageShowsTheReferenceOnlyFor
             exercicio->clear();
             QTest::keyClicks(exercicio, QStringLiteral("311220269"));
             EXPECT_EQ(exercicio->text(), QLatin1String(c.digitado)) << "one character too many cannot be typed";
+            // The service type is the bank's own list; these banks take no state-tax fields.
+            EXPECT_EQ(m.Controle<ui::DBLookupComboBox>("cmbTipoServicoTributo" + s)->currentText(),
+                      QStringLiteral("Boleto de Pagamento Eletrônico"));
+            EXPECT_EQ(m.Find<QWidget>("pnlInscricaoEstadual" + s), nullptr);
             if (c.banco == 637 && c.darf) {
                 EXPECT_TRUE(ui::SaveScreenshot(
                     m, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TituloPagarTributoSofisa.png"))));

@@ -367,18 +367,13 @@ TEST_F(TituloPagarFormasLancamento, TheDatabaseDrivenListsShowTheBanksOwnFormsAn
 TEST_F(TituloPagarFormasLancamento, TheFgtsBoxMakesTheTaxpayerACpfOnANewRowAndDecidesAgain)
 {
     Titulo(149, QStringLiteral("D"));
-    const auto marca = [](Modalidade& m, const char* caixa, bool marcado) {
-        auto* c = m.Controle<ui::DBCheckBox>(QLatin1String(caixa));
-        c->setChecked(marcado);
-        Q_EMIT c->clicked(marcado);
-    };
     const auto tributoVisivel = [](Modalidade& m) { return m.Pagina(QStringLiteral("TabTributoReal"))->TabVisible(); };
     NovaModalidade(149, [&](Modalidade& m) {
         Roda(m, db, {356, "CNAB 240", "Pagamento de Contas e Tributos com Código de Barras", {}, "11",
                      {{"TIPO_CONTRIBUINTE", "2"}}});
         Campo(m, "TIPO_CONTRIBUINTE")->Clear();
         EXPECT_FALSE(tributoVisivel(m));
-        marca(m, "ckPagFGTSReal", true);
+        Marca(m, "ckPagFGTSReal", true);
         EXPECT_EQ(Campo(m, "PAGAMENTO_FGTS")->AsInteger, 1);
         EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString, QStringLiteral("2"));
         EXPECT_TRUE(tributoVisivel(m)) << "the decision ran again";
@@ -388,9 +383,9 @@ TEST_F(TituloPagarFormasLancamento, TheFgtsBoxMakesTheTaxpayerACpfOnANewRowAndDe
         modal.On<Modalidade>([&](Modalidade& m) {
             m.MainTable->Edit();
             Campo(m, "TIPO_CONTRIBUINTE")->Value = QStringLiteral("1");
-            marca(m, "ckPagFGTSReal", false);
+            Marca(m, "ckPagFGTSReal", false);
             EXPECT_FALSE(tributoVisivel(m));
-            marca(m, "ckPagFGTSReal", true);
+            Marca(m, "ckPagFGTSReal", true);
             EXPECT_EQ(Campo(m, "TIPO_CONTRIBUINTE")->AsString, QStringLiteral("1")) << "a stored row keeps its taxpayer";
             EXPECT_TRUE(tributoVisivel(m));
             Desiste(m);

@@ -26,4 +26,21 @@ void ExcluiLigacoesExportacao(const QVariant& item);
 // from the company's state to the note's; empty when it fits.
 QString RecusaNatureza(const QString& tipo, const QString& ufEmpresa, const QString& ufNota);
 
+// The natures the CFOP search lists (TIPO_NATUREZA; empty: all) and its name column's title.
+struct FiltroNatureza
+{
+    QString tipo;
+    QString tituloNome;
+};
+FiltroNatureza FiltraNaturezas(int validaCfop, const QString& ufEmpresa, const QString& ufNota);
+
+// An ICMS situation as its catalogue holds it; an unknown code is not taxed, without reduction,
+// deferral or ST.
+struct SituacaoIcms
+{
+    QString descricao;
+    int diferimento = 0, tipoTributacao = 0, tipoReducao = 0, substituicao = 0;
+};
+SituacaoIcms LeSituacaoIcms(const QString& codigo);
+
 } // namespace item_nota_servico

@@ -90,6 +90,7 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     CriaImpostos();
     CriaComplemento();
     CriaOutrasAbas();
+    CriaSituacao();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),
                                  QStringLiteral("SELECT CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     Q_Categoria = CriaConsulta(this, QStringLiteral("Q_Categoria"),
@@ -167,8 +168,11 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaImpostos()
                {&edtValorDesoneracao, "edtValorDesoneracao", "Valor Desoneração", "VALOR_DESONERACAO", 110},
            });
     edtDescricaoCst->SetReadOnly(true);
-    pnlMonofasico = new ui::Panel(tsIcms, QStringLiteral("pnlMonofasico"), QStringLiteral("Tributação Monofásica"));
+    // The title stands above the fields: a panel's own caption is drawn across its middle.
+    pnlMonofasico = new ui::Panel(tsIcms, QStringLiteral("pnlMonofasico"));
     pnlMonofasico->SetBounds(560, 4, 310, 176);
+    (new ui::Label(pnlMonofasico, QStringLiteral("lblMonofasico"), QStringLiteral("Tributação Monofásica")))
+        ->SetBounds(8, 2, 290, 16);
     Dispoe(pnlMonofasico, 8, 18,
            {
                {&edtAdRemReten, "edtAdRemReten", "Ad rem retenção", "ADREMICMSRETEN", 90},

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class TF_Nota_Avulsa_Detalhe;
 class TF_ItemExportacaoVinculo;
 class TF_Nota_Avulsa_Detalhe_item_exportacao;
@@ -22,7 +24,9 @@ namespace ui {
 class Button;
 class ControlBase;
 class DbGrid;
+class DBCheckBox;
 class DBEdit;
+class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class GroupBox;
@@ -267,11 +271,25 @@ public:
     // The two link windows, owned by this window.
     TF_Nota_Avulsa_Detalhe_item_exportacao* F_Nota_Avulsa_Detalhe_item_exportacao;
     TF_NotaAvulsaDetalheItemExportacaoRemessa* F_NotaAvulsaDetalheItemExportacaoRemessa;
+    // The controls of the tax situation: the base-release boxes, the ST base modality of each
+    // layout and the complement's ICMS modality, the retained-ST format and reduction.
+    ui::DBCheckBox* chkLiberadaBaseICMS;
+    ui::DBCheckBox* chkLiberadaBaseICMS2;
+    ui::DBRadioGroup* cxBaseICMS;
+    ui::DBRadioGroup* cxDBRadioGroup1;
+    ui::DBRadioGroup* cxDBRadioGroup2;
+    ui::DBLookupComboBox* cxFormato;
+    ui::DBEdit* edtReducaoIcmsStRetido;
+    ui::Label* lblPercentualIcms;
+    db::Query* Q_ICMSST;
+    db::DataSource* DS_ICMSST;
 
     db::Query* Q_ConfigTarvo;
     db::Query* Q_Categoria;
     db::Query* Q_Bens;
     db::DataSource* DS_Bens;
+    // The items of the referenced NF-e whose taxes a complement note copies (made on first use).
+    db::Query* Q_ImpostosNotaComplemento = nullptr;
 
     void FormShow() override;
     void B_GravaClick() override;
@@ -300,14 +318,29 @@ public:
     bool ModoIva() const;
     bool ModoComplemento() const;
 
+    // --- the product or service of the item and its ICMS-group defaults -----------------
+    // The largest CFOP of the ICMS group items of the note's own region and category (0: none);
+    // with the product, only those of the group of the product typed in the code field.
+    double BuscaCfopRegiao(bool comProduto);
+    // A complement note takes the taxes of the referenced NF-e's item of that product.
+    void CopiaImpostosNotaReferenciada(const QString& codigoProduto);
+
     // --- the rules of the neighbouring work, called here and filled there ------------------
     // Each of these is still empty (marked where it is defined): it changes nothing.
     void ProdutoServicoExit();
     void PesquisaProdutoServico();
     bool ValidaProdutoServico();
     void CarregaDeducoesPisCofins();
-    void verifica_situacao();
+    // --- CFOP and tax situation ------------------------------------------------------------
+    void b_NaturezaOperacaoClick();
+    void b_situacaoClick();
+    // The CST change (the CST edits' exit).
     void MudancaSituacaoTributaria();
+    // Opens or locks the tax fields by the row's situations and clears what they do not allow.
+    void verifica_situacao();
+    void verifica_situacao(const QString& icms, const QString& ipi, const QString& cofins, const QString& pis);
+    void verifica_situacao_ipi(const QString& ipi);
+    void verifica_situacao_pis_cofins(const QString& cofins, const QString& pis);
     void CalculaDesoneracao();
     void CalculaDesoneracaoComBeneficio();
     void CarregaBeneficioGrupoIcms();
@@ -372,9 +405,22 @@ private:
     void CriaImpostos();
     void CriaComplemento();
     void CriaOutrasAbas();
+    void CriaSituacao();
+    // Binds the situation's boxes, radios and format list to the header's items.
+    void LigaSituacao();
+    // The company's state and the note's destination ("EX" abroad), Q_UF reopened.
+    void UfsDaNota(QString& ufEmpresa, QString& ufNota);
     void LigaEventos();
     void HabilitaValorPorTotal();
     void PrecoPauta();
+    // The steps of leaving the code field for a service and for a product whose code changed.
+    void ServicoEscolhido();
+    void ProdutoEscolhido();
+    // The ICMS group item of the product for the customer's region and the note's category,
+    // with its presumed-credit and relief benefits; no row when there is none.
+    std::unique_ptr<db::Query> GrupoIcmsDoProduto(const QVariant& sequencialProduto, const QString& regiao,
+                                                  const QString& ufCliente);
+    void CarregaDeducoesGrupo(db::Query& grupo);
     void OperacaoDief();
     void CriaExportacao();
     void CriaBens();

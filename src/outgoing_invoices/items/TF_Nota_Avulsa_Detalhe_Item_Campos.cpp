@@ -292,11 +292,6 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
     };
     tsDifal->OnShow = [this] { FocaSePuder(edtBaseDifal); };
     b_calcula_difal->OnClick = [this] { CalculaDifal(); };
-    // The searches come with the rules of their fields; until then the user is told.
-    for (const auto& [botao, oque] : {std::pair{b_cfop, "A pesquisa de naturezas de operação"},
-                                      std::pair{b_cfop_complemento, "A pesquisa de naturezas de operação"},
-                                      std::pair{b_cst, "A pesquisa de situações tributárias"}})
-        botao->OnClick = [oque = oque] { Indisponivel(oque); };
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
@@ -306,19 +301,10 @@ void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
 }
 
 // --- the rules of the neighbouring work ---------------------------------------------------
-// Not built yet: each is filled by the work on its own rule (product choice, tax situation,
+// Not built yet: each is filled by the work on its own rule (tax situation,
 // relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets); until then it leaves
 // the row as it is, and what the user starts by a button says it is not available.
 
-void TF_Nota_Avulsa_Detalhe_Item::ProdutoServicoExit() {}               // product choice: not yet
-void TF_Nota_Avulsa_Detalhe_Item::PesquisaProdutoServico()
-{
-    Indisponivel("A pesquisa de produtos e serviços");
-}
-bool TF_Nota_Avulsa_Detalhe_Item::ValidaProdutoServico() { return true; } // product check: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CarregaDeducoesPisCofins() {}         // PIS/COFINS deductions: not yet
-void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao() {}                // situation field rules: not yet
-void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria() {}        // CST change: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracaoComBeneficio() {}   // relief with benefit: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CarregaBeneficioGrupoIcms() {}        // ICMS group benefit: not yet

@@ -132,8 +132,8 @@ public:
     ui::RadioGroup* cxRadioGroup1; // page 11
     ui::SpeedButton* SpeedButton42;
 
-    // The re-invoicing order window: a new record on Q_Pedido; its save sets `pedido`. Until
-    // that window is in the module the step tells the user so.
+    // The re-invoicing order window asked for a new record on Q_Pedido (its insert sets
+    // `pedido`); a test may stand in for it.
     std::function<void(TF_DevolucaoMercadoriaAssistente&)> digitacaoPedido;
 
     // The order record: a new order takes its key and defaults when inserted (`pedido` gets
@@ -141,6 +141,8 @@ public:
     // the same unit of work as its first save.
     void NovoPedido();
     void GravaPedido();
+    // The occurrence of a new numbered order, inside the unit of work of the order's first save.
+    void GravaOcorrenciaPedido();
     // What the order's checks before post take from the window editing it.
     devolucao::ContextoPedido contextoPedido;
 

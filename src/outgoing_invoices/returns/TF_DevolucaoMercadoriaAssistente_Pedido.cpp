@@ -3,6 +3,7 @@
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoriaAssistente.h"
 
 #include "framework/RotinasBanco.h"
+#include "outgoing_invoices/returns/TF_DevolucaoDigitacaoPedido.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -117,6 +118,26 @@ VALUES (:id_ocorrencia_pedido, :sequencial_pedido, :codigo_empresa, SYSDATE, 0, 
     };
     Q_Pedido->AfterInsert = [this](db::Query&) { NovoPedido(); };
     Q_Pedido->BeforePost = [this](db::Query& q) { devolucao::ValidaPedido(q, contextoPedido); };
+    // The re-invoicing order is typed in its window, inside the step's unit of work.
+    digitacaoPedido = [](TF_DevolucaoMercadoriaAssistente& a) {
+        ui::CreateForm(F_DevolucaoDigitacaoPedido, &a);
+        QPointer<TF_DevolucaoDigitacaoPedido> janela = F_DevolucaoDigitacaoPedido;
+        struct Libera
+        {
+            QPointer<TF_DevolucaoDigitacaoPedido>& j;
+            ~Libera()
+            {
+                if (j)
+                    j->Free();
+            }
+        } libera{janela};
+        janela->UnidadeDoChamador = true;
+        janela->OnCommit = [&a](bool exclusao) {
+            if (!exclusao)
+                a.GravaOcorrenciaPedido();
+        };
+        janela->NovoRegistro(*a.Q_Pedido);
+    };
 }
 
 void TF_DevolucaoMercadoriaAssistente::NovoPedido()
@@ -149,14 +170,19 @@ void TF_DevolucaoMercadoriaAssistente::GravaPedido()
     if (Q_Pedido->State() == db::DataSetState::Edit || Q_Pedido->State() == db::DataSetState::Insert)
         Q_Pedido->Post();
     Q_Pedido->ApplyUpdates();
-    if (ocorrencia_pendente) {
-        I_OcorrenciaPedido->ParamByName(QStringLiteral("id_ocorrencia_pedido"))->AsFloat =
-            ProximoSequencial(QStringLiteral("TARVO_VEN.SQ_OCORRENCIA_PEDIDO"));
-        I_OcorrenciaPedido->ParamByName(QStringLiteral("sequencial_pedido"))->AsFloat = pedido;
-        I_OcorrenciaPedido->ParamByName(QStringLiteral("codigo_empresa"))->Value = Janela().DBLookupComboBox1->KeyValue();
-        I_OcorrenciaPedido->ParamByName(QStringLiteral("usuario_ult_alt_pedido"))->AsString = RetornaUsuario();
-        I_OcorrenciaPedido->ExecSQL();
-    }
+    GravaOcorrenciaPedido();
     Q_Pedido->CommitUpdates();
+}
+
+void TF_DevolucaoMercadoriaAssistente::GravaOcorrenciaPedido()
+{
+    if (!ocorrencia_pendente)
+        return;
+    I_OcorrenciaPedido->ParamByName(QStringLiteral("id_ocorrencia_pedido"))->AsFloat =
+        ProximoSequencial(QStringLiteral("TARVO_VEN.SQ_OCORRENCIA_PEDIDO"));
+    I_OcorrenciaPedido->ParamByName(QStringLiteral("sequencial_pedido"))->AsFloat = pedido;
+    I_OcorrenciaPedido->ParamByName(QStringLiteral("codigo_empresa"))->Value = Janela().DBLookupComboBox1->KeyValue();
+    I_OcorrenciaPedido->ParamByName(QStringLiteral("usuario_ult_alt_pedido"))->AsString = RetornaUsuario();
+    I_OcorrenciaPedido->ExecSQL();
     ocorrencia_pendente = false;
 }

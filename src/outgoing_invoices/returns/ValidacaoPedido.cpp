@@ -14,35 +14,12 @@ namespace devolucao {
 
 namespace {
 
-const QString kMesmoDia = QStringLiteral("Já existe pedido para este Cliente nesta mesma data! Deseja continuar?");
-const QString kBloqueado = QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!");
-const QString kOutroRepresentante = QStringLiteral("Esse Cliente não é desse Representante!");
-const QString kSemRegiao = QStringLiteral(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para "
-                                          "o cliente ou informe uma região \r na tela de seleção de pedidos.");
-const QString kTabela = QStringLiteral("Essa Tabela de Preço não pertence a este Representante!");
-const QString kCondicao = QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!");
-const QString kClienteAgente = QStringLiteral("Este Cliente não pertence ao Agente informado! ");
-const QString kEspecieCliente = QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!");
-const QString kEspecieAgente = QStringLiteral("Essa Espécie de Pagamento não é desse Representante!");
-const QString kAgenteRegiao = QStringLiteral("Este não é um agente válido! ");
-const QString kSecao = QStringLiteral("Seção inválida para o cliente informado !");
-
 QVariant valor(const QString& sql, const QVariantMap& binds)
 {
     const auto q = ConsultaComParametros(sql, binds);
     return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
 }
 
-bool vazio(const QVariant& v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
-}
-
-[[noreturn]] void recusa(const QString& texto, ui::MsgDlgType tipo = ui::mtError)
-{
-    ui::MessageDlg(texto, tipo, {ui::mbOK});
-    throw platform::Abort();
-}
 
 QString usuarioEntreAspas(const QString& usuario)
 {
@@ -50,6 +27,96 @@ QString usuarioEntreAspas(const QString& usuario)
 }
 
 } // namespace
+
+void Recusa(const QString& texto, ui::MsgDlgType tipo)
+{
+    ui::MessageDlg(texto, tipo, {ui::mbOK});
+    throw platform::Abort();
+}
+
+bool Vazio(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
+}
+
+bool PedidoNoDia(const QVariant& cliente)
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO WHERE CODIGO_CLIENTE = :C "
+                                "AND TRUNC(DATA_EMISSAO) = TRUNC(SYSDATE)"),
+                 {{QStringLiteral("C"), cliente}})
+               .toInt() > 0;
+}
+
+bool ClienteBloqueado(const QVariant& cliente)
+{
+    return valor(QStringLiteral("SELECT TIPO FROM TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :C "
+                                "ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC FETCH FIRST 1 ROWS ONLY"),
+                 {{QStringLiteral("C"), cliente}})
+               .toString() == QLatin1String("B");
+}
+
+bool ClienteDoRepresentante(const QVariant& cliente, const QVariant& representante)
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = :C "
+                                "AND CODIGO_REPRESENTANTE = :R"),
+                 {{QStringLiteral("C"), cliente}, {QStringLiteral("R"), representante}})
+               .toInt() > 0;
+}
+
+QVariant SequencialTabela(const QVariant& numero, bool porEmpresa, const QVariant& empresa)
+{
+    QVariantMap binds{{QStringLiteral("N"), numero}};
+    if (porEmpresa)
+        binds.insert(QStringLiteral("E"), empresa);
+    return valor(QStringLiteral("SELECT T.SEQUENCIAL_TABELA_PRECO FROM TARVO_VEN.TABELA_PRECO T WHERE T.NUMERO_TABELA = :N") +
+                     (porEmpresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = :E") : QString()),
+                 binds);
+}
+
+bool TabelaDoRepresentante(const QVariant& tabela, const QVariant& representante, bool porEmpresa, const QVariant& empresa)
+{
+    QVariantMap binds{{QStringLiteral("T"), tabela}, {QStringLiteral("R"), representante}};
+    if (porEmpresa)
+        binds.insert(QStringLiteral("E"), empresa);
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.TABELA_PRECO T JOIN TARVO_VEN.TABELA_PRECO_REPRESENTANTE R "
+                                "ON R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.SEQUENCIAL_TABELA_PRECO = :T "
+                                "AND R.CODIGO_REPRESENTANTE = :R") +
+                     (porEmpresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = :E") : QString()),
+                 binds)
+               .toInt() > 0;
+}
+
+QVariant SequencialCondicao(const QVariant& codigo)
+{
+    return valor(QStringLiteral("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM TARVO_VEN.CONDICAO_PAGAMENTO "
+                                "WHERE CODIGO_CONDICAO_PAGAMENTO = :C"),
+                 {{QStringLiteral("C"), codigo.toString().trimmed()}});
+}
+
+bool CondicaoPermitida(const QVariant& cliente, const QVariant& condicao)
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONDICAO_SITUACAO S JOIN TARVO_FIN.CLIENTE C "
+                                "ON C.SEQUENCIAL_SITUACAO_CLIENTE = S.SEQUENCIAL_SITUACAO_CLIENTE WHERE C.CODIGO_CLIENTE = :C "
+                                "AND S.SEQUENCIAL_CONDICAO_PAGAMENTO = :P"),
+                 {{QStringLiteral("C"), cliente}, {QStringLiteral("P"), condicao}})
+               .toInt() > 0;
+}
+
+bool EspecieDoCliente(const QVariant& cliente, const QVariant& especie)
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C "
+                                "AND ID_ESPECIE_COBRANCA = :E"),
+                 {{QStringLiteral("C"), cliente}, {QStringLiteral("E"), especie}})
+               .toInt() > 0;
+}
+
+bool EspecieDoRepresentante(const QVariant& representante, const QVariant& especie)
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :R "
+                                "AND ID_ESPECIE_COBRANCA = :E"),
+                 {{QStringLiteral("R"), representante}, {QStringLiteral("E"), especie}})
+               .toInt() > 0;
+}
 
 QString TextoCategoriaInvalida(int filtro)
 {
@@ -125,35 +192,22 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
                                                         "WHERE CODIGO_REPRESENTANTE = :R"),
                                          {{QStringLiteral("R"), representante}});
     // 2. Another order of the customer today.
-    if (p.State() == db::DataSetState::Insert &&
-        valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO WHERE CODIGO_CLIENTE = :C "
-                             "AND TRUNC(DATA_EMISSAO) = TRUNC(SYSDATE)"),
-              {{QStringLiteral("C"), cliente}})
-                .toInt() > 0 &&
+    if (p.State() == db::DataSetState::Insert && PedidoNoDia(cliente) &&
         ui::MessageDlg(kMesmoDia, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         throw platform::Abort();
     // 3. A blocked customer.
-    if (valor(QStringLiteral("SELECT TIPO FROM TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :C "
-                             "ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC FETCH FIRST 1 ROWS ONLY"),
-              {{QStringLiteral("C"), cliente}})
-            .toString() == QLatin1String("B"))
-        recusa(kBloqueado);
+    if (ClienteBloqueado(cliente))
+        Recusa(kBloqueado);
     // 4. The customer is one of the agent's.
-    const auto clienteDoAgente = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = :C "
-                                    "AND CODIGO_REPRESENTANTE = :R"),
-                     {{QStringLiteral("C"), cliente}, {QStringLiteral("R"), representante}})
-                   .toInt() > 0;
-    };
-    if (!clienteDoAgente())
-        recusa(kOutroRepresentante);
+    if (!ClienteDoRepresentante(cliente, representante))
+        Recusa(kOutroRepresentante);
     // 5. The region, else the customer's.
-    if (vazio(campo("SEQUENCIAL_REGIAO_VENDA")->Value())) {
+    if (Vazio(campo("SEQUENCIAL_REGIAO_VENDA")->Value())) {
         const QVariant regiao = valor(QStringLiteral("SELECT SEQUENCIAL_REGIAO_VENDA FROM TARVO_FIN.CLIENTE "
                                                      "WHERE CODIGO_CLIENTE = :C"),
                                       {{QStringLiteral("C"), cliente}});
-        if (vazio(regiao))
-            recusa(kSemRegiao, ui::mtInformation);
+        if (Vazio(regiao))
+            Recusa(kSemRegiao, ui::mtInformation);
         campo("SEQUENCIAL_REGIAO_VENDA")->Value = regiao;
     }
     // 6. The sales team, one of the user's.
@@ -169,18 +223,18 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
  WHERE U.USERNAME = USER AND (:CODIGO IS NULL OR E.CODIGO_EQUIPE_VENDA = :CODIGO)
  ORDER BY E.DESCRICAO)");
         const QVariant codigo = campo("CODIGO_EQUIPE_VENDA")->Value();
-        equipes.ParamByName(QStringLiteral("CODIGO"))->Value = vazio(codigo) ? QVariant() : QVariant(codigo.toString());
+        equipes.ParamByName(QStringLiteral("CODIGO"))->Value = Vazio(codigo) ? QVariant() : QVariant(codigo.toString());
         equipes.Open();
         const int quantas = equipes.IsEmpty() ? 0 : equipes.FieldByName(QStringLiteral("QTDE_EQP"))->AsInteger();
-        if (!vazio(codigo) && quantas == 0) {
+        if (!Vazio(codigo) && quantas == 0) {
             foca(QStringLiteral("CODIGO_EQUIPE_VENDA"));
-            recusa(TextoEquipeInvalida(usuario), ui::mtInformation);
+            Recusa(TextoEquipeInvalida(usuario), ui::mtInformation);
         }
         if (quantas == 0)
-            recusa(TextoSemEquipe(usuario), ui::mtInformation);
+            Recusa(TextoSemEquipe(usuario), ui::mtInformation);
         if (quantas > 1) {
             foca(QStringLiteral("CODIGO_EQUIPE_VENDA"));
-            recusa(TextoVariasEquipes(usuario), ui::mtInformation);
+            Recusa(TextoVariasEquipes(usuario), ui::mtInformation);
         }
         campo("ID_EQUIPE_VENDA")->Value = equipes.FieldByName(QStringLiteral("ID_EQUIPE_VENDA"))->Value();
         campo("CODIGO_EQUIPE_VENDA")->Value = equipes.FieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->Value();
@@ -189,52 +243,24 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
     // 7. The category: the agent's, the customer's or either, permitted for the order's company.
     if (!CategoriaValida(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->Value(), c.filtroCategoria, representante, cliente,
                          campo("CODIGO_EMPRESA")->Value()))
-        recusa(TextoCategoriaInvalida(c.filtroCategoria));
+        Recusa(TextoCategoriaInvalida(c.filtroCategoria));
     // 8. The price table by its number, the agent's when the user may choose it.
     const QVariant empresa = campo("CODIGO_EMPRESA")->Value();
-    const QString daEmpresa = c.tabelaPorEmpresa ? QStringLiteral(" AND T.CODIGO_EMPRESA = :E") : QString();
-    campo("SEQUENCIAL_TABELA_PRECO")->Value =
-        valor(QStringLiteral("SELECT T.SEQUENCIAL_TABELA_PRECO FROM TARVO_VEN.TABELA_PRECO T WHERE T.NUMERO_TABELA = :N") +
-                  daEmpresa,
-              c.tabelaPorEmpresa ? QVariantMap{{QStringLiteral("N"), campo("NUMERO_TABELA")->Value()},
-                                               {QStringLiteral("E"), empresa}}
-                                 : QVariantMap{{QStringLiteral("N"), campo("NUMERO_TABELA")->Value()}});
+    campo("SEQUENCIAL_TABELA_PRECO")->Value = SequencialTabela(campo("NUMERO_TABELA")->Value(), c.tabelaPorEmpresa, empresa);
     if (c.tabelaHabilitada &&
-        valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.TABELA_PRECO T JOIN TARVO_VEN.TABELA_PRECO_REPRESENTANTE R "
-                             "ON R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.SEQUENCIAL_TABELA_PRECO = :T "
-                             "AND R.CODIGO_REPRESENTANTE = :R") +
-                  daEmpresa,
-              c.tabelaPorEmpresa ? QVariantMap{{QStringLiteral("T"), campo("SEQUENCIAL_TABELA_PRECO")->Value()},
-                                               {QStringLiteral("R"), representante},
-                                               {QStringLiteral("E"), empresa}}
-                                 : QVariantMap{{QStringLiteral("T"), campo("SEQUENCIAL_TABELA_PRECO")->Value()},
-                                               {QStringLiteral("R"), representante}})
-                .toInt() == 0)
-        recusa(kTabela);
+        !TabelaDoRepresentante(campo("SEQUENCIAL_TABELA_PRECO")->Value(), representante, c.tabelaPorEmpresa, empresa))
+        Recusa(kTabela);
     // 9. The payment condition, allowed for the customer's situation.
-    campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value =
-        valor(QStringLiteral("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM TARVO_VEN.CONDICAO_PAGAMENTO "
-                             "WHERE CODIGO_CONDICAO_PAGAMENTO = :C"),
-              {{QStringLiteral("C"), campo("CODIGO_CONDICAO_PAGAMENTO")->AsString()}});
-    if (valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONDICAO_SITUACAO S JOIN TARVO_FIN.CLIENTE C "
-                             "ON C.SEQUENCIAL_SITUACAO_CLIENTE = S.SEQUENCIAL_SITUACAO_CLIENTE WHERE C.CODIGO_CLIENTE = :C "
-                             "AND S.SEQUENCIAL_CONDICAO_PAGAMENTO = :P"),
-              {{QStringLiteral("C"), cliente}, {QStringLiteral("P"), campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}})
-            .toInt() == 0)
-        recusa(kCondicao);
+    campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value = SequencialCondicao(campo("CODIGO_CONDICAO_PAGAMENTO")->Value());
+    if (!CondicaoPermitida(cliente, campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()))
+        Recusa(kCondicao);
     // 10. The collection species: the customer's when it has its own, else the agent's.
     const QVariant especie = campo("ID_ESPECIE_COBRANCA")->Value();
     if (c.especieCliente) {
-        if (valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C "
-                                 "AND ID_ESPECIE_COBRANCA = :E"),
-                  {{QStringLiteral("C"), cliente}, {QStringLiteral("E"), especie}})
-                .toInt() == 0)
-            recusa(kEspecieCliente);
-    } else if (valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :R "
-                                    "AND ID_ESPECIE_COBRANCA = :E"),
-                     {{QStringLiteral("R"), representante}, {QStringLiteral("E"), especie}})
-                   .toInt() == 0) {
-        recusa(kEspecieAgente);
+        if (!EspecieDoCliente(cliente, especie))
+            Recusa(kEspecieCliente);
+    } else if (!EspecieDoRepresentante(representante, especie)) {
+        Recusa(kEspecieAgente);
     }
     // 11. Entered by region: the agent is one of the order's region, a region of the user's
     // own for a user without the right to see every order.
@@ -247,11 +273,11 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
         if (valor(daRegiao + (c.visualizarPedidos != 0 ? QString() : doUsuario),
                   {{QStringLiteral("R"), representante}, {QStringLiteral("G"), campo("SEQUENCIAL_REGIAO_VENDA")->Value()}})
                 .toInt() == 0)
-            recusa(kAgenteRegiao);
+            Recusa(kAgenteRegiao);
     }
     // 12. The customer is the agent's.
-    if (!clienteDoAgente())
-        recusa(kClienteAgente);
+    if (!ClienteDoRepresentante(cliente, representante))
+        Recusa(kClienteAgente);
     // 13. The order joins the IN-list the wizard emptied.
     InsereClausulaIn(0, campo("SEQUENCIAL_PEDIDO")->AsFloat());
     // 14. A section only of the customer's own.
@@ -259,12 +285,12 @@ void ValidaPedido(db::Query& p, const ContextoPedido& c)
     const int secoes = valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :C"),
                              {{QStringLiteral("C"), cliente}})
                            .toInt();
-    if (secoes > 0 && !vazio(secao)) {
+    if (secoes > 0 && !Vazio(secao)) {
         if (valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :C "
                                  "AND ID_SECAO_COMERCIAL = :S"),
                   {{QStringLiteral("C"), cliente}, {QStringLiteral("S"), secao}})
                 .toInt() == 0)
-            recusa(kSecao);
+            Recusa(kSecao);
     } else {
         campo("ID_SECAO_COMERCIAL")->Clear();
     }
