@@ -111,10 +111,10 @@ TEST_F(NotaAvulsaItemSituacao, TheCfopSearchListsTheOutgoingCodesOfTheDestinatio
         QList<int> codigos;
         QString titulo;
     } casos[] = {
-        {"in the state", 1, 7001, {5949, 5933, 5551, 5656, 5101}, u"Nome"_s},
+        {"in the state", 1, 7001, {5949, 5933, 5504, 5551, 5656, 5101}, u"Nome"_s},
         {"abroad", 1, 7003, {7101}, u"Descrição"_s},
         {"out of the state", 1, 7002, {6656, 6101}, u"Descrição"_s},
-        {"unchecked", 0, 7001, {5949, 5933, 5551, 5656, 6656, 5101, 7101, 6101, 5201, 6201}, u"Descrição"_s},
+        {"unchecked", 0, 7001, {5949, 5933, 5504, 5551, 5656, 6656, 5101, 7101, 6101, 5201, 6201}, u"Descrição"_s},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

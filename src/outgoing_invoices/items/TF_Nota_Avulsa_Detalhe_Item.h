@@ -10,11 +10,15 @@
 #include <memory>
 
 class TF_Nota_Avulsa_Detalhe;
+class TF_ItemExportacaoVinculo;
+class TF_Nota_Avulsa_Detalhe_item_exportacao;
+class TF_NotaAvulsaDetalheItemExportacaoRemessa;
 
 namespace db {
 class DataSource;
 class Field;
 class Query;
+class UpdateSql;
 } // namespace db
 namespace ui {
 class Button;
@@ -220,7 +224,6 @@ public:
     ui::DBEdit* edtValorIss;
 
     ui::TabSheet* tsExportacao; // "Exportação"
-    ui::DbGrid* gridExportacao;
     ui::TabSheet* tsPatrimonio; // "Patrimônio"
     ui::PageControl* pcPatrimonio;
     ui::TabSheet* tsBens;
@@ -237,6 +240,37 @@ public:
     ui::DBEdit* edtResponsavel;
     ui::DBMemo* memObservacaoLocal;
 
+    // --- export links, assets and stock location ----------------------------------------
+    ui::SpeedButton* btnAlmoxarifadoEstoque;
+    ui::Panel* pnlBens;
+    ui::SpeedButton* B_AdicionaAdiantamento;
+    ui::SpeedButton* B_ExcluiAdiantamento;
+    ui::SpeedButton* SpeedButton1; // write-off type
+    ui::SpeedButton* SpeedButton5; // cost object
+    ui::SpeedButton* SpeedButton3; // asset location
+    ui::SpeedButton* SpeedButton6; // responsible
+    db::UpdateSql* UPD_Bens;
+    ui::DBEdit* DBEditdrAWN; // "Drawnback"
+    ui::PageControl* pgExportacao;
+    ui::TabSheet* tsNotaEntradaExportacao;
+    ui::TabSheet* tsNotaSaidaRemessa;
+    ui::SpeedButton* btnincluiNEEXP;
+    ui::SpeedButton* btnAlteraItemExp;
+    ui::SpeedButton* btnexcluiItemExp;
+    ui::SpeedButton* btnAddNFRemessaLote;
+    ui::SpeedButton* btnAlterarSaidaRef;
+    ui::SpeedButton* btnExcluirRemessaLote;
+    ui::DbGrid* grdItemExportacao;
+    ui::DbGrid* grdItemExportacaoSaida;
+    db::Query* Q_ItemExportacao;
+    db::UpdateSql* Upd_ItemExportacao;
+    db::DataSource* DS_ItemExportacao;
+    db::Query* Q_ItemExportacaoSaida;
+    db::UpdateSql* upt_ItemExportacaoSaida;
+    db::DataSource* DS_ItemExportacaoSaida;
+    // The two link windows, owned by this window.
+    TF_Nota_Avulsa_Detalhe_item_exportacao* F_Nota_Avulsa_Detalhe_item_exportacao;
+    TF_NotaAvulsaDetalheItemExportacaoRemessa* F_NotaAvulsaDetalheItemExportacaoRemessa;
     // The controls of the tax situation: the base-release boxes, the ST base modality of each
     // layout and the complement's ICMS modality, the retained-ST format and reduction.
     ui::DBCheckBox* chkLiberadaBaseICMS;
@@ -252,8 +286,6 @@ public:
 
     db::Query* Q_ConfigTarvo;
     db::Query* Q_Categoria;
-    db::Query* Q_Exportacao;
-    db::DataSource* DS_Exportacao;
     db::Query* Q_Bens;
     db::DataSource* DS_Bens;
     // The items of the referenced NF-e whose taxes a complement note copies (made on first use).
@@ -318,11 +350,46 @@ public:
     void CalculaMonofasico();
     void parametros_pis_cofins_metodo_b();
     void HabilitaLiberacaoBase();
-    void GravaItensExportacao();
     // The header's check of a fuel product's ANP code.
     void itemCombustivel();
     void AbreExportacao();
     void AbreBens();
+
+    // --- export links ------------------------------------------------------------------
+    void TabelaExportacaoVisivel();
+    void pgExportacaoChange();
+    void btnincluiNEEXPClick();
+    void btnAlteraItemExpClick();
+    void btnexcluiItemExpClick();
+    void btnAddNFRemessaLoteClick();
+    void btnAlterarSaidaRefClick();
+    void btnExcluirRemessaLoteClick();
+    void Q_ItemExportacaoAfterInsert();
+    void Q_ItemExportacaoAfterOpen();
+    void Q_ItemExportacaoBeforePost();
+    void Q_ItemExportacaoSaidaAfterInsert();
+    void Q_ItemExportacaoSaidaAfterOpen();
+    void Q_ItemExportacaoSaidaBeforePost();
+    // The links of the item must add up to its quantity (its weight in "KG").
+    void ConfereQuantidadeExportada();
+    // What the item's save does for its links (they are stored as they are made): the check above.
+    void GravaItensExportacao();
+    void B_NovoClick() override;
+    void FormClose(ui::CloseAction& Action) override;
+
+    // --- assets and stock location -----------------------------------------------------
+    void B_AdicionaAdiantamentoClick();
+    void B_ExcluiAdiantamentoClick();
+    void Q_BensAfterInsert();
+    void SpeedButton1Click();
+    void DBEdit26Exit();
+    void SpeedButton5Click();
+    void DBEdit27Exit();
+    void SpeedButton3Click();
+    void DBEdit28Exit();
+    void SpeedButton6Click();
+    void btnAlmoxarifadoEstoqueClick();
+    void edtAlmoxarifadoExit();
 
 private:
     TF_Nota_Avulsa_Detalhe* Cabecalho() const;
@@ -355,6 +422,15 @@ private:
                                                   const QString& ufCliente);
     void CarregaDeducoesGrupo(db::Query& grupo);
     void OperacaoDief();
+    void CriaExportacao();
+    void CriaBens();
+    void LigaPatrimonio();
+    // Saves the item when it is being edited, then puts it back in edit, so that a link refers
+    // to a stored item.
+    void GravaItemAntesDoVinculo();
+    // Runs a link window on a page's query (N new, A alter, E delete) and reopens the query.
+    void AcaoVinculo(db::Query& consulta, TF_ItemExportacaoVinculo& janela, char acao);
+    void AbreVinculos(db::Query& consulta);
 };
 
 extern QPointer<TF_Nota_Avulsa_Detalhe_Item> F_Nota_Avulsa_Detalhe_Item;

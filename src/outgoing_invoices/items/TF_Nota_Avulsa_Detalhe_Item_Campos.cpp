@@ -316,7 +316,6 @@ void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // servi
 void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
 void TF_Nota_Avulsa_Detalhe_Item::parametros_pis_cofins_metodo_b() {}   // PIS/COFINS parameters: not yet
 void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
-void TF_Nota_Avulsa_Detalhe_Item::GravaItensExportacao() {}             // export links: not yet
 
 void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()
 {
@@ -327,20 +326,4 @@ void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()
         t->SetTabVisible(difal && (t == tsDifal || ModoComplemento()));
         t->SetEnabled(difal);
     }
-}
-
-void TF_Nota_Avulsa_Detalhe_Item::AbreExportacao()
-{
-    Q_Exportacao->Close();
-    Q_Exportacao->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value =
-        Campo("SEQUENCIAL_ITEM_NOTA_SERVICO")->Value();
-    Q_Exportacao->Open();
-}
-
-void TF_Nota_Avulsa_Detalhe_Item::AbreBens()
-{
-    Q_Bens->Close();
-    Q_Bens->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value =
-        Campo("SEQUENCIAL_ITEM_NOTA_SERVICO")->Value();
-    Q_Bens->Open();
 }
