@@ -272,7 +272,7 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
     DS_Item = new db::DataSource(this);
     DBGrid_Itens = new ui::DbGrid(TabSheet_Produtos, QStringLiteral("DBGrid_Itens"), DS_Item);
-    DBGrid_Itens->SetBounds(4, 32, 830, 190);
+    DBGrid_Itens->SetBounds(4, 32, 830, 160);
     DBGrid_Itens->AddColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 70);
     DBGrid_Itens->AddColumn(QStringLiteral("NOME"), QStringLiteral("Descrição"), 220);
     DBGrid_Itens->AddColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral("Validade"), 80);
@@ -299,19 +299,19 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
         }
     };
     DS_Peso = new db::DataSource(this);
-    rotulo(TabSheet_Produtos, "Label_ValorTotal", QStringLiteral("Valor Total Pedido"), 4, 228, 120);
+    rotulo(TabSheet_Produtos, "Label_ValorTotal", QStringLiteral("Valor Total Pedido"), 4, 200, 120);
     DBText_ValorTotal = new ui::DBText(TabSheet_Produtos, QStringLiteral("DBText_ValorTotal"), DS_Item,
                                        QStringLiteral("VALOR_TOTAL_GERAL"));
-    DBText_ValorTotal->SetBounds(128, 228, 100, 16);
-    rotulo(TabSheet_Produtos, "Label_PesoTotal", QStringLiteral("Peso Total Pedido"), 240, 228, 110);
+    DBText_ValorTotal->SetBounds(128, 200, 100, 16);
+    rotulo(TabSheet_Produtos, "Label_PesoTotal", QStringLiteral("Peso Total Pedido"), 240, 200, 110);
     DBText_PesoTotal = new ui::DBText(TabSheet_Produtos, QStringLiteral("DBText_PesoTotal"), DS_Peso,
                                       QStringLiteral("PESO_BRUTO"));
-    DBText_PesoTotal->SetBounds(354, 228, 100, 16);
+    DBText_PesoTotal->SetBounds(354, 200, 100, 16);
     auto* obs = new ui::GroupBox(TabSheet_Produtos, QStringLiteral("GroupBox_ObsRomaneio"),
                                  QStringLiteral(" Obs. Romaneio "));
-    obs->SetBounds(470, 222, 364, 56);
+    obs->SetBounds(470, 194, 364, 60);
     Memo_ObsRomaneio = new ui::Memo(obs, QStringLiteral("Memo_ObsRomaneio"));
-    Memo_ObsRomaneio->SetBounds(6, 18, 352, 32);
+    Memo_ObsRomaneio->SetBounds(6, 18, 352, 36);
 
     TabSheet_Descontos =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheet_Descontos"), QStringLiteral("Descontos"));

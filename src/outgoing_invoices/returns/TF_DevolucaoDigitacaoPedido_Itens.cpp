@@ -12,12 +12,12 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 
-#include <QLocale>
 
 namespace devolucao {
 
@@ -105,8 +105,7 @@ double Centavos(double valor)
 
 QString TextoPrecoMinimo(double preco)
 {
-    const QString numero = QString::number(Centavos(preco), 'f', 2).replace(QLatin1Char('.'), QLocale().decimalPoint());
-    return QString(kPrecoMinimo).replace(QStringLiteral("%.2F"), numero);
+    return QString(kPrecoMinimo).replace(QStringLiteral("%.2F"), db::FormatFloat(QStringLiteral("0.00"), Centavos(preco)));
 }
 
 void RecusaLimiteItens(int limite, int itens)
@@ -154,6 +153,9 @@ void TF_DevolucaoDigitacaoPedido::MontaItens()
     Q_Item_Pedido->AfterPost = [this](db::Query&) { Q_Item_PedidoAfterPost(); };
     DS_Item->SetDataSet(Q_Item_Pedido);
     Q_Peso = CriaConsulta(this, QStringLiteral("Q_Peso"), QString::fromUtf8(devolucao::kSqlPeso));
+    Q_Peso->AfterOpen = [](db::Query& q) {
+        q.FieldByName(QStringLiteral("PESO_BRUTO"))->DisplayFormat = QStringLiteral("###,##0.00");
+    };
 }
 
 void TF_DevolucaoDigitacaoPedido::AbreItens()
