@@ -252,4 +252,79 @@ TEST_F(ItensPedido, EachItemIsCheckedAgainstTheTableInCentsBeforeItIsWritten)
     }
 }
 
+TEST_F(ItensPedido, TheItemLimitStopsAddingBeyondItButNeverAnEdit)
+{
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        // One item allowed: the two returned products are refused together.
+        j.LimiteItensPedido = 1;
+        dialogs.Clear();
+        j.b_adiciona->Click();
+        EXPECT_EQ(dialogs.LastText(), devolucao::kLimiteItens);
+        EXPECT_EQ(itens(), 0);
+        EXPECT_TRUE(j.b_adiciona->isEnabled());
+        // Two allowed: both come in, and with the order exactly at the limit an item is changed.
+        j.LimiteItensPedido = 2;
+        j.b_adiciona->Click();
+        EXPECT_EQ(itens(), 2);
+        EXPECT_EQ(Altera(j, 7102, 31.5), QString());
+        // The kit's two cuts would make three.
+        ASSERT_TRUE(j.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 7952));
+        dialogs.Clear();
+        j.b_Composicao->Click();
+        EXPECT_EQ(dialogs.LastText(), devolucao::kLimiteItens);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P "
+                                       "AND SEQUENCIAL_PRODUTO = 7952"))
+                      .toInt(),
+                  1);
+        // With room for them the kit is replaced by its cuts, unpriced.
+        j.LimiteItensPedido = 3;
+        ASSERT_TRUE(j.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 7952));
+        j.b_Composicao->Click();
+        EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_PRODUTO || ':' || QUANTIDADE || ':' || VALOR_UNITARIO, ' ') "
+                                       "WITHIN GROUP (ORDER BY SEQUENCIAL_ITEM_PEDIDO) FROM TARVO_VEN.ITEM_PEDIDO "
+                                       "WHERE SEQUENCIAL_PEDIDO = :P"))
+                      .toString(),
+                  QStringLiteral("7102:10:31.5 7102:0:0 7951:0:0"));
+        EXPECT_EQ(j.Q_Item_Pedido->RecordCount(), 3);
+        // A product without components stays.
+        ASSERT_TRUE(j.Q_Item_Pedido->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 7951));
+        dialogs.Clear();
+        j.b_Composicao->Click();
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("Este produto não possui composição!"));
+        EXPECT_EQ(itens(), 3);
+        dialogs.AnswerWhenAsked(ui::mrYes, kZerado);
+    });
+}
+
+TEST_F(ItensPedido, AFailureWhileAddingLeavesNoItemNoLinkAndNoOrder)
+{
+    // The kit's billing unit does not fit the item's column: the second insert fails.
+    F_DevolucaoMercadoria->Q_WorkItemPedido->SQL = QStringLiteral(
+        "SELECT SEQUENCIAL_PRODUTO, QUANTIDADE, DESCONTO, QUANTIDADE_CAIXAS, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, "
+        "TIPO_UNIDADE_MEDIDA, CASE WHEN SEQUENCIAL_PRODUTO = 7952 THEN 'UNIDADES' ELSE UNIDADE_MEDIDA_FATURAMENTO END "
+        "UNIDADE_MEDIDA_FATURAMENTO, VALOR_UNITARIO_FATURAMENTO, QUANTIDADE_FATURAMENTO FROM TARVO_VEN.TEMP_ITEM_PEDIDO "
+        "ORDER BY SEQUENCIAL_PRODUTO");
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        EXPECT_ANY_THROW(j.b_adicionaClick());
+        EXPECT_EQ(itens(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.DEVOLUCAO_PEDIDO_REFATURADO WHERE SEQUENCIAL_PEDIDO = :P")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P")).toInt(), 0);
+        EXPECT_TRUE(j.b_adiciona->isEnabled());
+    });
+}
+
+TEST_F(ItensPedido, AReinvoicingKeepsTheTablePriceItWasSoldAt)
+{
+    F_DevolucaoMercadoria->DezoveRadioGroup1->SetItemIndex(1);
+    Gera([this](TF_DevolucaoDigitacaoPedido& j) {
+        j.b_adiciona->Click();
+        EXPECT_EQ(Altera(j, 7102, 31), QString());
+        EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR_UNITARIO_TABELA FROM TARVO_VEN.ITEM_PEDIDO WHERE "
+                                              "SEQUENCIAL_PEDIDO = :P AND SEQUENCIAL_PRODUTO = 7102"))
+                             .toDouble(),
+                         33.5);
+        dialogs.AnswerWhenAsked(ui::mrYes, kZerado);
+    });
+}
+
 } // namespace
