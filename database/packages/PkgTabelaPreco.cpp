@@ -62,6 +62,17 @@ void RegisterTabelaPreco(db::sqlite::PackageRegistry& registry)
                                  engine, kPrecoItem, {{QStringLiteral("T"), args.value(0)}, {QStringLiteral("P"), args.value(1)}});
                              return r.rowCount() ? r.at(0, 1) : QVariant();
                          });
+    // TARVO_VEN.NOTAS_PEDIDO(order): the numbers of the order's outgoing notes, in order, "/"
+    // between them; null without any.
+    registry.addFunction(QStringLiteral("TARVO_VEN.NOTAS_PEDIDO"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+                             return apoio::juntar(
+                                 apoio::query(engine,
+                                              QStringLiteral("SELECT TO_CHAR(NVL(NOTA_SAIDA, NUMERO_NOTA)) FROM TARVO_MAT.NOTA_SAIDA "
+                                                             "WHERE SEQUENCIAL_PEDIDO = :P ORDER BY NVL(NOTA_SAIDA, NUMERO_NOTA)"),
+                                              {{QStringLiteral("P"), args.value(0)}}),
+                                 QStringLiteral("/"));
+                         });
 }
 
 } // namespace database::packages

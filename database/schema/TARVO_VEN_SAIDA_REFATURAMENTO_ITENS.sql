@@ -43,3 +43,17 @@ ALTER TABLE TARVO_VEN.ITEM_PRECO ADD (
   PRECO_PROMOCAO         NUMBER(15,6),
   PESO_MINIMO_NEGOCIADO  NUMBER(15,3)
 );
+
+-- The agent's commission account as the return detail reads it: the amount of each row, its
+-- release type ("D" a reversal) and the commission species with their operation.
+ALTER TABLE TARVO_FIN.CONTA_CORRENTE_AGENTE ADD (
+  VALOR           NUMBER(15,2),
+  TIPO_LANCAMENTO VARCHAR2(1)
+);
+
+CREATE TABLE TARVO_FIN.ESPECIE_COMISSAO (
+  CODIGO_ESPECIE_COMISSAO  NUMBER(10) PRIMARY KEY,
+  DESCRICAO                VARCHAR2(100),
+  -- "D" a commission discount
+  OPERACAO                 VARCHAR2(1)
+);
