@@ -1,11 +1,15 @@
 // The goods-return detail window on the demo database: a demo title and its order shown from the
 // approval window and from a history.
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
 #include "outgoing_invoices/returns/TF_AprovacaoTituloPagarDetalhe.h"
+#include "outgoing_invoices/returns/TF_DevolucaoDigitacaoPedido.h"
+#include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
+#include "outgoing_invoices/returns/TF_DevolucaoMercadoriaAssistente.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -91,6 +95,29 @@ TEST_F(DetalheDevolucao, ShowsTheTitlesOrderWithEmptyTabsAndZeroTotalsThenItsDis
     EXPECT_FALSE(h->B_Pedido->isEnabled());
     EXPECT_EQ(h->Q_Comissao->RecordCount(), 1);
     h->Free();
+}
+
+TEST_F(DetalheDevolucao, PedidoShowsTheOrderReadOnlyInTheOrderWindow)
+{
+    ui::CreateForm(F_DevolucaoMercadoria);
+    F_DevolucaoMercadoria->DBLookupComboBox1->SetKeyValue(2);
+    auto* d = ui::CreateForm<TF_AprovacaoTituloPagarDetalhe>();
+    d->show();
+    ModalDriver modal;
+    modal.On<TF_DevolucaoDigitacaoPedido>([this](TF_DevolucaoDigitacaoPedido& j) {
+        EXPECT_EQ(j.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value(), pedido);
+        EXPECT_TRUE(j.DBEdit_Cliente->isReadOnly());
+        EXPECT_FALSE(j.B_Cliente->isEnabled());
+        EXPECT_FALSE(j.b_adiciona->isEnabled());
+        EXPECT_TRUE(j.B_Sair->isEnabled());
+        j.B_Sair->Click();
+    });
+    d->B_Pedido->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_FALSE(F_DevolucaoDigitacaoPedido);
+    EXPECT_FALSE(F_DevolucaoMercadoriaAssistente);
+    d->Free();
+    F_DevolucaoMercadoria->Free();
 }
 
 } // namespace

@@ -234,5 +234,6 @@ void TF_AprovacaoTituloPagarDetalhe::B_PedidoClick()
     ui::CreateForm(F_DevolucaoDigitacaoPedido, this);
     HabilitaControles(F_DevolucaoDigitacaoPedido, false);
     F_DevolucaoDigitacaoPedido->B_Sair->SetEnabled(true);
+    F_DevolucaoDigitacaoPedido->somenteLeitura = true;
     F_DevolucaoDigitacaoPedido->AlteraRegistro(pedido);
 }

@@ -462,6 +462,10 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     // on a value the window itself put there.
     FirstTabField = agenteLivre ? static_cast<QWidget*>(DBEdit_Representante) : DBEdit_Cliente;
     TF_DetailGrid2::FormShow();
+    if (somenteLeitura) {
+        HabilitaControles(this, false);
+        B_Sair->SetEnabled(true);
+    }
 }
 
 void TF_DevolucaoDigitacaoPedido::B_NovoClick()

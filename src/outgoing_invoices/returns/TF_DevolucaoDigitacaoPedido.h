@@ -94,6 +94,8 @@ public:
     bool sair = false;
     bool efetivado = false;
     bool Historico_Pedido = false;
+    // Shown for a return detail: every control disabled but the exit, also those the show opens.
+    bool somenteLeitura = false;
     bool vRepresentanteDigitando = false;
     QVariant vCodigoRepresentanteConectado;
     QString vTipoRepresentante;
