@@ -1,0 +1,2 @@
+-- The lots the manifests are sent in.
+CREATE SEQUENCE TARVO_FIS.SQ_MDFE_NUMERO_LOTE START WITH 1 INCREMENT BY 1;

@@ -1,0 +1,272 @@
+// Sending manifests in a lot against the fake document server: the lot's text and header, the
+// answer's lines and the manifests they name, the shipping list that blocks a send, the form of
+// emission stored, and the dead, slow and garbage peers.
+#include "FakeManagerEDoc.h"
+#include "Golden.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+#include "edoc/MDFeTX2.h"
+#include "edoc/TF_eDoc.h"
+#include "edoc/TManagerEDoc.h"
+#include "edoc/TextoTX2.h"
+#include "framework/ClausulaIn.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+
+using Campos = QMap<QString, QString>;
+
+QString chaveMDFe(int n)
+{
+    return QStringLiteral("50240312345678000195580010") + QString::number(n).rightJustified(8, QLatin1Char('0')) +
+           QLatin1Char('1') + QString::number(n).rightJustified(9, QLatin1Char('0'));
+}
+
+class EnvioMDFe : public ::testing::Test
+{
+protected:
+    EnvioMDFe()
+    {
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE) "
+                               "VALUES (1, 'Matriz', '12.345.678/0001-95', 'MS', 'Campo Grande')"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
+                               "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, "
+                               "'127.0.0.1', :P, 'G1', 'edoc', 'segredo', '|', 2)"),
+                {{QStringLiteral("P"), servidor.port()}});
+        servidor.defineResposta(QStringLiteral("mdfe/status"),
+                                QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
+                                               "Operação|\r\n[Estatística]|"));
+        servidor.defineAoReceber({{"situacao", "AUTORIZADA"},
+                                  {"cstat", "100"},
+                                  {"motivo", "Autorizado o uso do MDF-e"},
+                                  {"nprotenvio", "950240000000123"},
+                                  {"dtAutorizacao", "15/03/2024 10:21:05"}});
+        LimpaClausulaIn(16);
+        for (int id : {1, 2, 3})
+            criaMDFe(id);
+        EXPECT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+        janela.Manager->Pagina = PaginaEDoc::MDFe;
+        janela.carregarModosMDFe();
+        abre();
+    }
+
+    void criaMDFe(int id)
+    {
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, MODELO_CODIGO_DOCUMENTO, SERIE, NUMERO_MDFE, "
+                    "CHAVE_ACESSO, SITUACAO_MDFE, SITUACAO_FECHAMENTO, FORMA_EMISSAO, EMITENTE_CNPJ, "
+                    "EMITENTE_RAZAO_SOCIAL, TIPO_EMITENTE, DATA_EMISSAO, VALOR_CARGA, QUANTIDADE_CTE, QUANTIDADE_CT, "
+                    "QUANTIDADE_NFE, QUANTIDADE_NF, SEQUENCIAL_ROMANEIO) VALUES (:ID, 1, '58', '1', :N, :K, 'D', "
+                    "'F', 1, '12345678000195', 'FRIGORIFICO MATRIZ LTDA', 2, "
+                    "TO_DATE('2024-03-15 08:30:00', 'YYYY-MM-DD HH24:MI:SS'), 48250.5, 0, 1, :Q, 0, 700)"),
+                {{QStringLiteral("ID"), id},
+                 {QStringLiteral("N"), 300 + id},
+                 {QStringLiteral("K"), chaveMDFe(id)},
+                 {QStringLiteral("Q"), id + 1}});
+        InsereClausulaIn(16, id);
+    }
+
+    void abre()
+    {
+        janela.TabSheetMDFe->SetTabVisible(true);
+        janela.PageControl1->SetActivePage(janela.TabSheetMDFe);
+        janela.Q_MDFe->Close();
+        janela.Q_MDFe->Open();
+    }
+
+    QVariant coluna(int id, const char* nome) const
+    {
+        return db.value(QStringLiteral("SELECT %1 FROM TARVO_FIS.MDFE WHERE ID_MDFE = :N").arg(QLatin1String(nome)),
+                        {{QStringLiteral("N"), id}});
+    }
+
+    std::vector<FakeManagerEDoc::Pedido> pedidosA(const QString& caminho) const
+    {
+        std::vector<FakeManagerEDoc::Pedido> lista;
+        for (const auto& p : servidor.pedidos())
+            if (p.caminho == caminho)
+                lista.push_back(p);
+        return lista;
+    }
+
+    void envia() { janela.enviarFacade(); }
+    QString log() const { return janela.RichProgresso->toPlainText(); }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    FakeManagerEDoc servidor;
+    TF_eDoc janela;
+};
+
+TEST_F(EnvioMDFe, ALotOfThreeAnsweredForTwoLeavesTheThirdInProcessing)
+{
+    // The second manifest's line is a contingency one: its key stands first.
+    servidor.linhaEnvioMDFe(chaveMDFe(2), chaveMDFe(2) + QStringLiteral("|999|Emitido em contingência"));
+    servidor.linhaEnvioMDFe(chaveMDFe(3), QString());
+    envia();
+    const auto envios = pedidosA(QStringLiteral("mdfe/envia"));
+    ASSERT_EQ(envios.size(), 1u) << log().toStdString();
+    const QString lote = envios.front().valor(QStringLiteral("arquivo"));
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("Formato=tx2\r\nincluirenviMDFe\r\nidLote=1\r\nversao=3.00\r\n")))
+        << lote.left(120).toStdString();
+    EXPECT_EQ(lote.count(QStringLiteral("salvarenviMDFe")), 3);
+    int consultasDoLote = 0;
+    for (const auto& p : pedidosA(QStringLiteral("mdfe/consulta")))
+        consultasDoLote += p.valor(QStringLiteral("Campos")).endsWith(QLatin1String(",nlote")) ? 1 : 0;
+    EXPECT_EQ(consultasDoLote, 2);
+    for (int id : {1, 2}) {
+        EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("A")) << id << log().toStdString();
+        EXPECT_EQ(coluna(id, "NUMERO_PROTOCOLO").toString(), QStringLiteral("950240000000123")) << id;
+    }
+    EXPECT_EQ(coluna(3, "SITUACAO_MDFE").toString(), QStringLiteral("P"));
+    // Each manifest keeps its own text.
+    EXPECT_TRUE(coluna(3, "ARQUIVO_TX2").toString().contains(QStringLiteral("id_3=MDFe") + chaveMDFe(3)));
+    for (const char* linha : {"Montando lote de envio MDFe...", "MDFe 301 adicionado ao lote.",
+                              "MDFe 303 adicionado ao lote.", "Enviando Lote...aguardando retorno da SEFAZ"})
+        EXPECT_TRUE(log().contains(QString::fromUtf8(linha))) << linha;
+}
+
+TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
+{
+    const QByteArray antes = qgetenv("TARVO_CSRT");
+    qputenv("TARVO_CSRT", "CODIGO-CSRT-TESTE");
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = '01'"));
+    QString texto;
+    for (int id : {1, 2}) {
+        edoc::TMDFe mdfe;
+        mdfe.id_mdfe = id;
+        edoc::gerarTX2MDFe(mdfe, 41);
+        EXPECT_EQ(mdfe.chave_acesso, chaveMDFe(id));
+        texto += textoTX2(mdfe.MDFe) + QStringLiteral("\r\n");
+    }
+    qputenv("TARVO_CSRT", antes);
+    EXPECT_EQ(texto.toStdString(), GOLDEN("mdfe_lote_cabecalho.tx2").toStdString());
+}
+
+TEST_F(EnvioMDFe, AManifestWithoutKeyIsRefused)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET CHAVE_ACESSO = NULL WHERE ID_MDFE = 1"));
+    edoc::TMDFe mdfe;
+    mdfe.id_mdfe = 1;
+    try {
+        edoc::gerarTX2MDFe(mdfe, 1);
+        FAIL() << "built without a key";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(MensagemErro(e), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    }
+}
+
+TEST_F(EnvioMDFe, ShippingListWithUnsettledNotesBlocksTheSend)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_ROMANEIO) VALUES (90, 700)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, FORMA_EMISSAO, SEQUENCIAL_NOTA) "
+                           "VALUES (91, 'D', 1, 90)"));
+    const struct
+    {
+        const char* situacao;
+        int forma;
+        bool bloqueia;
+    } casos[] = {{"D", 1, true}, {"P", 1, true}, {"D", 2, false}, {"A", 1, false}, {"T", 1, false}, {"C", 1, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + " form " + std::to_string(c.forma));
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'D'"));
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = :S, FORMA_EMISSAO = :F WHERE ID_NOTA_FISCAL = 91"),
+                {{QStringLiteral("S"), QString::fromLatin1(c.situacao)}, {QStringLiteral("F"), c.forma}});
+        abre();
+        dialogs.Clear();
+        const size_t antes = pedidosA(QStringLiteral("mdfe/envia")).size();
+        envia();
+        const bool bloqueou = pedidosA(QStringLiteral("mdfe/envia")).size() == antes;
+        EXPECT_EQ(bloqueou, c.bloqueia) << log().toStdString();
+        if (c.bloqueia) {
+            EXPECT_EQ(dialogs.Texts(),
+                      QStringList{QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento 301\rPossui "
+                                                 "nota(s) em que a situação não está Autorizada, Cancelada ou "
+                                                 "Contingência.")});
+            EXPECT_EQ(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("D"));
+        }
+    }
+}
+
+TEST_F(EnvioMDFe, ContingencyStoresItsMomentAndReasonANormalSendClearsThem)
+{
+    // The send asks the server's mode first, and the server is in contingency.
+    servidor.defineResposta(QStringLiteral("mdfe/status"),
+                            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Contingência|\r\n[Estatística]|"));
+    janela.comboModo->SetItemIndex(1);
+    janela.ComboBoxMotivoContingencia->SetText(QStringLiteral("Falha de comunicação com a SEFAZ"));
+    envia();
+    EXPECT_EQ(coluna(1, "FORMA_EMISSAO").toInt(), 2) << log().toStdString();
+    EXPECT_FALSE(coluna(1, "CONTINGENCIA_DATA").isNull());
+    EXPECT_EQ(coluna(1, "CONTINGENCIA_JUSTIFICATIVA").toString(), QStringLiteral("Falha de comunicação com a SEFAZ"));
+
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'D'"));
+    servidor.defineResposta(QStringLiteral("mdfe/status"),
+                            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\n[Estatística]|"));
+    janela.comboModo->SetItemIndex(0);
+    abre();
+    envia();
+    EXPECT_EQ(coluna(1, "FORMA_EMISSAO").toInt(), 1) << log().toStdString();
+    EXPECT_TRUE(coluna(1, "CONTINGENCIA_DATA").isNull());
+    EXPECT_TRUE(coluna(1, "CONTINGENCIA_JUSTIFICATIVA").isNull());
+}
+
+TEST_F(EnvioMDFe, AutomaticNumberingAtTheServerSendsNothing)
+{
+    servidor.defineConfig({QStringLiteral("NumeroAutomatico=1")});
+    envia();
+    EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
+    EXPECT_TRUE(log().contains(QStringLiteral("automática ativa no ManagerEdoc."))) << log().toStdString();
+    EXPECT_EQ(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("D"));
+}
+
+TEST_F(EnvioMDFe, DeadSlowAndGarbagePeersMarkNoManifestAuthorised)
+{
+    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
+    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
+    qunsetenv("TARVO_HTTP_TIMEOUT");
+    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    janela.Manager->Pagina = PaginaEDoc::MDFe;
+    FakeHttpServer::Reply demorada;
+    demorada.delayMs = 2000;
+    FakeHttpServer::Reply lixo;
+    lixo.body = "\x01\x02 nada que se leia";
+    const struct
+    {
+        const char* nome;
+        std::function<void()> prepara;
+    } casos[] = {
+        {"garbage answers the send", [&] { servidor.falhaEm(QStringLiteral("mdfe/envia"), lixo); }},
+        {"garbage answers the consultation", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), lixo); }},
+        {"the send times out", [&] { servidor.falhaEm(QStringLiteral("mdfe/envia"), demorada); }},
+        {"a closed port",
+         [&] {
+             db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
+                     {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
+             janela.Manager->setarParametrosEDoc(1, QVariant());
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'D'"));
+        janela.RichProgresso->clear();
+        c.prepara();
+        abre();
+        envia();
+        // The garbage consultation is the first manifest's; the others may be read after it.
+        EXPECT_NE(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("A"));
+        EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
+        EXPECT_FALSE(log().contains(QStringLiteral("segredo")));
+    }
+}
+
+} // namespace
