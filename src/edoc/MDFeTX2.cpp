@@ -57,7 +57,7 @@ QVariant hashCSRTMDFe(int idMDFe)
                     q.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString());
 }
 
-void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote)
+void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas)
 {
     const QVariant hash = hashCSRTMDFe(mdfe.id_mdfe);
     db::Query cabecalho;
@@ -74,6 +74,7 @@ void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote)
     adicionarCamposTX2(texto, cabecalho);
     texto << QStringLiteral("salvarenviMDFe");
     cabecalho.Close();
+    escreverSecoesMDFe(texto, mdfe.id_mdfe, portas);
     mdfe.MDFe = texto;
     gravarTX2MDFe(mdfe);
 }

@@ -25,9 +25,23 @@ const QString& sqlTagsMDFe();
 // its company sends it, else null.
 QVariant hashCSRTMDFe(int idMDFe);
 
-// Builds the manifest's block of lot `numeroLote` into mdfe.MDFe, sets its key and stores the
-// text. Raises "Atenção! A Chave de acesso não foi gerada corretamente!" when the header has no key.
-void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote);
+// The technical notes in force for a manifest, each a field group its sections write or leave out.
+struct PortasMDFe
+{
+    bool nt2021_001 = false;
+    bool nt2021_002 = false;
+    bool nt2022_001 = false;
+};
+// The gates of the manifest's company and model in the window's environment.
+PortasMDFe portasMDFe(int idMDFe, const QString& rotuloAmbiente);
+
+// The sections after the header, in their order.
+void escreverSecoesMDFe(QStringList& texto, int idMDFe, const PortasMDFe& portas);
+
+// Builds the manifest's block of lot `numeroLote` (header, then its sections) into mdfe.MDFe,
+// sets its key and stores the text. Raises "Atenção! A Chave de acesso não foi gerada
+// corretamente!" when the header has no key.
+void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas);
 
 // Keeps the manifest's text in TARVO_FIS.MDFE.ARQUIVO_TX2; only a copy, so a failure returns
 // false and never stops the transmission.

@@ -113,7 +113,7 @@ void TF_eDoc::enviarLoteMDFe(db::Query& selecao, TRetornoManager& retorno)
         mdfe.descricaoFormaEmissao = forma.descricao;
         setarFormaEmissaoMDFe(mdfe);
         setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
-        edoc::gerarTX2MDFe(mdfe, numeroLote);
+        edoc::gerarTX2MDFe(mdfe, numeroLote, edoc::portasMDFe(mdfe.id_mdfe, lblAmbiente->Caption()));
         lote << mdfe.MDFe;
         mdfes << mdfe;
         exibirLog(QStringLiteral("MDFe ") + selecao.FieldByName(QStringLiteral("NUMERO_MDFE"))->AsString() +

@@ -144,12 +144,77 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
     for (int id : {1, 2}) {
         edoc::TMDFe mdfe;
         mdfe.id_mdfe = id;
-        edoc::gerarTX2MDFe(mdfe, 41);
+        edoc::gerarTX2MDFe(mdfe, 41, {});
         EXPECT_EQ(mdfe.chave_acesso, chaveMDFe(id));
         texto += textoTX2(mdfe.MDFe) + QStringLiteral("\r\n");
     }
     qputenv("TARVO_CSRT", antes);
     EXPECT_EQ(texto.toStdString(), GOLDEN("mdfe_lote_cabecalho.tx2").toStdString());
+}
+
+// The first manifest with every section of its own tables: two loading municipalities (one named
+// twice), the route, two seals, a complete CIOT, two drivers, two toll vouchers, a contracting
+// party that the CIOT and vouchers leave out, insurance stored with responsible 4 and three
+// endorsements of which one is blank. The second has only a contracting party and an incomplete
+// CIOT, so the party is written.
+void secoesDeExemplo(TestDb& db)
+{
+    for (const char* sql : {
+             "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (1, 1, 5002704, 'Campo Grande')",
+             "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (2, 1, 5003207, 'Corumbá')",
+             "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (3, 1, 5002704, 'Campo Grande')",
+             "INSERT INTO TARVO_FIS.MDFE_UF_PERCURSO VALUES (2, 1, 'SP')",
+             "INSERT INTO TARVO_FIS.MDFE_UF_PERCURSO VALUES (1, 1, 'MS')",
+             "INSERT INTO TARVO_FIS.MDFE_LACRE VALUES (1, 1, 'L-1001')",
+             "INSERT INTO TARVO_FIS.MDFE_LACRE VALUES (2, 1, 'L-1002')",
+             "INSERT INTO TARVO_FIS.MDFE_CIOT VALUES (1, 1, '1234567', '11222333000144')",
+             "INSERT INTO TARVO_FIS.MDFE_MOTORISTA VALUES (1, 1, 'JOAO DA SILVA', '12345678909')",
+             "INSERT INTO TARVO_FIS.MDFE_MOTORISTA VALUES (2, 1, 'PEDRO SOUZA', '98765432100')",
+             "INSERT INTO TARVO_FIS.MDFE_VALE_PEDAGIO VALUES (1, 1, '44555666000177', '12345678000195', 'VP-01', 85.4, "
+             "'01', 7)",
+             "INSERT INTO TARVO_FIS.MDFE_VALE_PEDAGIO VALUES (2, 1, '44555666000177', '12345678000195', 'VP-02', 120, "
+             "'02', 9)",
+             "INSERT INTO TARVO_FIS.MDFE_CONTRATANTE VALUES (1, 1, '55666777000188', 'CLIENTE UM', NULL, 'C-1', 1000)",
+             "INSERT INTO TARVO_FIS.MDFE_SEGURO VALUES (1, 1, 4, '12345678000195', 'SEGURADORA UM', '66777888000199', "
+             "'AP-77')",
+             "INSERT INTO TARVO_FIS.MDFE_SEGURO_AVERBACAO VALUES (1, 1, 'AV-1')",
+             "INSERT INTO TARVO_FIS.MDFE_SEGURO_AVERBACAO VALUES (2, 1, '  ')",
+             "INSERT INTO TARVO_FIS.MDFE_SEGURO_AVERBACAO VALUES (3, 1, 'AV-3')",
+             "INSERT INTO TARVO_FIS.MDFE_CIOT VALUES (2, 2, '7654321', NULL)",
+             "INSERT INTO TARVO_FIS.MDFE_CONTRATANTE VALUES (2, 2, '12345678909', 'PRODUTOR DOIS', NULL, 'C-2', "
+             "2500.5)",
+             "INSERT INTO TARVO_FIS.MDFE_SEGURO VALUES (2, 2, 5, '55666777000188', 'SEGURADORA DOIS', "
+             "'66777888000199', 'AP-78')",
+         })
+        db.exec(QString::fromUtf8(sql));
+}
+
+QString secoes(const edoc::PortasMDFe& portas)
+{
+    QString texto;
+    for (int id : {1, 2}) {
+        QStringList linhas;
+        edoc::escreverSecoesMDFe(linhas, id, portas);
+        texto += textoTX2(linhas) + QStringLiteral("\r\n");
+    }
+    return texto;
+}
+
+TEST_F(EnvioMDFe, SectionsOfTheManifestsTablesInTheirOrderWithTheGatesOn)
+{
+    secoesDeExemplo(db);
+    EXPECT_EQ(secoes({true, true, true}).toStdString(), GOLDEN("mdfe_secoes.tx2").toStdString());
+}
+
+TEST_F(EnvioMDFe, GatesOffLeaveOutOnlyTheFieldsTheirNotesBring)
+{
+    secoesDeExemplo(db);
+    QStringList esperado = secoes({true, true, true}).split(QStringLiteral("\r\n"));
+    esperado.removeIf([](const QString& l) {
+        return l.startsWith(QLatin1String("tpValePed_rodo_212=")) || l.startsWith(QLatin1String("NroContrato_219=")) ||
+               l.startsWith(QLatin1String("vContratoGlobal_220="));
+    });
+    EXPECT_EQ(secoes({}), esperado.join(QStringLiteral("\r\n")));
 }
 
 TEST_F(EnvioMDFe, AManifestWithoutKeyIsRefused)
@@ -158,7 +223,7 @@ TEST_F(EnvioMDFe, AManifestWithoutKeyIsRefused)
     edoc::TMDFe mdfe;
     mdfe.id_mdfe = 1;
     try {
-        edoc::gerarTX2MDFe(mdfe, 1);
+        edoc::gerarTX2MDFe(mdfe, 1, {});
         FAIL() << "built without a key";
     } catch (const std::exception& e) {
         EXPECT_EQ(MensagemErro(e), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
