@@ -68,3 +68,24 @@ CREATE TABLE TARVO_FIS.MDFE_SEGURO_AVERBACAO (
   ID_MDFE_SEGURO            NUMBER(15) NOT NULL,
   NUMERO_AVERBACAO          VARCHAR2(40)
 );
+
+-- Each document of a manifest: where it is unloaded and its kind (1 CT-e, 2 paper CT, 3 NF-e,
+-- 4 paper note); a paper document carries its own identification.
+ALTER TABLE TARVO_FIS.MDFE_DOCUMENTO ADD (
+  ID_CIDADE_DESCARGA  NUMBER(10),
+  TIPO_MODELO         NUMBER(1),
+  CHAVE_ACESSO        VARCHAR2(44),
+  NUMERO              VARCHAR2(20),
+  SERIE               VARCHAR2(3),
+  DATA_EMISSAO        DATE,
+  VALOR               VARCHAR2(20),
+  CNPJ                VARCHAR2(14),
+  UF                  VARCHAR2(2),
+  PIN                 VARCHAR2(10)
+);
+
+-- The key an NF-e issued in FS-DA contingency prints as its second bar code.
+CREATE TABLE TARVO_NFE.CHAVE_ACESSO_CONTINGENCIA (
+  ID_NOTA_FISCAL  NUMBER(15) PRIMARY KEY,
+  CHAVE_ACESSO    VARCHAR2(36)
+);

@@ -18,7 +18,7 @@ struct SecaoMDFe
     const char* abre;
     const char* fecha;
     const char* sql;
-    void (*dentro)(QStringList& texto, const db::Query& linha, const PortasMDFe& portas);
+    void (*dentro)(QStringList& texto, const db::Query& linha, int idMDFe);
 };
 
 void abreComPortas(db::Query& q, int idMDFe, const PortasMDFe& portas)
@@ -35,7 +35,7 @@ void abreComPortas(db::Query& q, int idMDFe, const PortasMDFe& portas)
 }
 
 // One endorsement block per number filled in; a blank one is no endorsement.
-void averbacoes(QStringList& texto, const db::Query& seguro, const PortasMDFe&)
+void averbacoes(QStringList& texto, const db::Query& seguro, int)
 {
     db::Query q;
     q.SQL = QStringLiteral("SELECT TRIM(NUMERO_AVERBACAO) AS \"nAver_159\", ID_MDFE_SEGURO_AVERBACAO "
@@ -51,6 +51,45 @@ void averbacoes(QStringList& texto, const db::Query& seguro, const PortasMDFe&)
     }
 }
 
+// The four kinds of document unloaded in a municipality, each its own group.
+void documentosDescarga(QStringList& texto, const db::Query& municipio, int idMDFe)
+{
+    static const struct
+    {
+        const char* nome;
+        const char* sql;
+    } kDocumentos[] = {
+        {"infCTe", "SELECT NVL(C.CHAVE_ACESSO, D.CHAVE_ACESSO) AS \"chCTe_49\", D.ID_MDFE_DOCUMENTO %1 "
+                   "LEFT JOIN TARVO_FIS.CTE C ON C.ID_CTE = D.ID_CTE %2 AND D.TIPO_MODELO = 1 %3"},
+        {"infCT", "SELECT D.NUMERO AS \"nCT_52\", D.SERIE AS \"serie_53\", TO_CHAR(D.DATA_EMISSAO, 'YYYY-MM-DD') AS "
+                  "\"dEmi_55\", D.VALOR AS \"vCarga_56\", D.ID_MDFE_DOCUMENTO %1 %2 AND D.TIPO_MODELO = 2 %3"},
+        {"infNFe", "SELECT NVL(NF.CHAVE_ACESSO, D.CHAVE_ACESSO) AS \"chNFe_58\", CASE WHEN NF.FORMA_EMISSAO = 5 THEN "
+                   "CC.CHAVE_ACESSO END AS \"SegCodBarra_59\", D.ID_MDFE_DOCUMENTO %1 "
+                   "LEFT JOIN TARVO_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL "
+                   "LEFT JOIN TARVO_NFE.CHAVE_ACESSO_CONTINGENCIA CC ON CC.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL "
+                   "%2 AND D.TIPO_MODELO = 3 %3"},
+        {"infNF", "SELECT D.CNPJ AS \"CNPJ_61\", D.UF AS \"UF_62\", D.NUMERO AS \"nNF_63\", D.SERIE AS \"serie_64\", "
+                  "TO_CHAR(D.DATA_EMISSAO, 'YYYY-MM-DD') AS \"dEmi_65\", D.VALOR AS \"vNF_66\", D.PIN AS \"PIN_67\", "
+                  "D.ID_MDFE_DOCUMENTO %1 %2 AND D.TIPO_MODELO = 4 %3"},
+    };
+    for (const auto& documento : kDocumentos) {
+        db::Query q;
+        q.SQL = QString::fromUtf8(documento.sql)
+                    .arg(QStringLiteral("FROM TARVO_FIS.MDFE_DOCUMENTO D JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = "
+                                        "D.ID_CIDADE_DESCARGA"),
+                         QStringLiteral("WHERE D.ID_MDFE = :ID_MDFE AND CI.CODIGO_IBGE = :IBGE"),
+                         QStringLiteral("ORDER BY D.ID_MDFE_DOCUMENTO"));
+        q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = idMDFe;
+        q.ParamByName(QStringLiteral("IBGE"))->AsFloat = municipio.FieldByName(QStringLiteral("CODIGO_IBGE"))->AsFloat();
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            texto << QStringLiteral("incluir") + QLatin1String(documento.nome);
+            adicionarCamposTX2(texto, q);
+            texto << QStringLiteral("salvar") + QLatin1String(documento.nome);
+        }
+    }
+}
+
 const SecaoMDFe kSecoes[] = {
     {"incluirinfMunCarrega", "salvarinfMunCarrega",
      "SELECT LPAD(TO_CHAR(CODIGO_MUNICIPIO), 7, '0') AS \"cMunCarrega_21\", SUBSTR(MAX(NOME_MUNICIPIO), 1, 60) AS "
@@ -61,6 +100,12 @@ const SecaoMDFe kSecoes[] = {
      "SELECT UF AS \"UFPer_24\", ID_MDFE_UF_PERCURSO FROM TARVO_FIS.MDFE_UF_PERCURSO WHERE ID_MDFE = :ID_MDFE "
      "ORDER BY ID_MDFE_UF_PERCURSO",
      nullptr},
+    {"incluirinfMunDescarga", "salvarinfMunDescarga",
+     "SELECT LPAD(TO_CHAR(CI.CODIGO_IBGE), 7, '0') AS \"cMunDescarga_46\", SUBSTR(MAX(CI.DESCRICAO), 1, 60) AS "
+     "\"xMunDescarga_47\", CI.CODIGO_IBGE FROM TARVO_FIS.MDFE_DOCUMENTO D "
+     "JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = D.ID_CIDADE_DESCARGA WHERE D.ID_MDFE = :ID_MDFE "
+     "GROUP BY CI.CODIGO_IBGE ORDER BY CI.CODIGO_IBGE",
+     documentosDescarga},
     {"incluirlacres", "salvarlacres",
      "SELECT NUMERO_LACRE AS \"nLacre_77\", ID_MDFE_LACRE FROM TARVO_FIS.MDFE_LACRE WHERE ID_MDFE = :ID_MDFE "
      "ORDER BY ID_MDFE_LACRE",
@@ -120,7 +165,7 @@ void escreverSecoesMDFe(QStringList& texto, int idMDFe, const PortasMDFe& portas
             texto << QString::fromLatin1(secao.abre);
             adicionarCamposTX2(texto, q);
             if (secao.dentro)
-                secao.dentro(texto, q, portas);
+                secao.dentro(texto, q, idMDFe);
             texto << QString::fromLatin1(secao.fecha);
         }
     }

@@ -155,7 +155,8 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
 // The first manifest with every section of its own tables: two loading municipalities (one named
 // twice), the route, two seals, a complete CIOT, two drivers, two toll vouchers, a contracting
 // party that the CIOT and vouchers leave out, insurance stored with responsible 4 and three
-// endorsements of which one is blank. The second has only a contracting party and an incomplete
+// endorsements of which one is blank; unloaded in São Paulo a CT-e (its key from the CT-e) and a
+// paper CT, in Campinas an FS-DA NF-e with its contingency key and a paper note. The second has only a contracting party and an incomplete
 // CIOT, so the party is written.
 void secoesDeExemplo(TestDb& db)
 {
@@ -163,6 +164,23 @@ void secoesDeExemplo(TestDb& db)
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (1, 1, 5002704, 'Campo Grande')",
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (2, 1, 5003207, 'Corumbá')",
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (3, 1, 5002704, 'Campo Grande')",
+             "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (10, 'Campinas', 'SP', 3509502)",
+             "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (11, 'São Paulo', 'SP', "
+             "3550308)",
+             "INSERT INTO TARVO_FIS.CTE (ID_CTE, CHAVE_ACESSO) VALUES (70, '50240312345678000195570010000007011000007013')",
+             "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, FORMA_EMISSAO) VALUES (80, "
+             "'50240312345678000195550010000008015000008012', 'A', 5)",
+             "INSERT INTO TARVO_NFE.CHAVE_ACESSO_CONTINGENCIA VALUES (80, '501234567800019500000048250501234567')",
+             "INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CTE, ID_CIDADE_DESCARGA, TIPO_MODELO) "
+             "VALUES (1, 1, 70, 11, 1)",
+             "INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CIDADE_DESCARGA, TIPO_MODELO, NUMERO, "
+             "SERIE, DATA_EMISSAO, VALOR) VALUES (2, 1, 11, 2, '4410', '1', TO_DATE('2024-03-14', 'YYYY-MM-DD'), "
+             "'12000.00')",
+             "INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_NOTA_FISCAL, ID_CIDADE_DESCARGA, "
+             "TIPO_MODELO) VALUES (3, 1, 80, 10, 3)",
+             "INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CIDADE_DESCARGA, TIPO_MODELO, CNPJ, UF, "
+             "NUMERO, SERIE, DATA_EMISSAO, VALOR, PIN) VALUES (4, 1, 10, 4, '99888777000166', 'SP', '551', '2', "
+             "TO_DATE('2024-03-13', 'YYYY-MM-DD'), '36250.50', '123456')",
              "INSERT INTO TARVO_FIS.MDFE_UF_PERCURSO VALUES (2, 1, 'SP')",
              "INSERT INTO TARVO_FIS.MDFE_UF_PERCURSO VALUES (1, 1, 'MS')",
              "INSERT INTO TARVO_FIS.MDFE_LACRE VALUES (1, 1, 'L-1001')",
