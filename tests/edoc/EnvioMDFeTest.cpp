@@ -156,7 +156,10 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
 // twice), the route, two seals, a complete CIOT, two drivers, two toll vouchers, a contracting
 // party that the CIOT and vouchers leave out, insurance stored with responsible 4 and three
 // endorsements of which one is blank; unloaded in São Paulo a CT-e (its key from the CT-e) and a
-// paper CT, in Campinas an FS-DA NF-e with its contingency key and a paper note. The second has only a contracting party and an incomplete
+// paper CT, in Campinas an FS-DA NF-e with its contingency key and a paper note; a freight payment
+// in instalments to a third party with a PIX key and a payment institution, an advance of 1500
+// anticipated, two components (freight 4500 and unloading 500 that add up to the contract's 5000)
+// and two instalments entered out of date order (1500 advance + 1500 + 2000 = 5000). The second has only a contracting party and an incomplete
 // CIOT, so the party is written.
 void secoesDeExemplo(TestDb& db)
 {
@@ -198,6 +201,14 @@ void secoesDeExemplo(TestDb& db)
              "INSERT INTO TARVO_FIS.MDFE_SEGURO_AVERBACAO VALUES (1, 1, 'AV-1')",
              "INSERT INTO TARVO_FIS.MDFE_SEGURO_AVERBACAO VALUES (2, 1, '  ')",
              "INSERT INTO TARVO_FIS.MDFE_SEGURO_AVERBACAO VALUES (3, 1, 'AV-3')",
+             "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE) VALUES (40, "
+             "'TRANSPORTES TERCEIRO LTDA', '33.444.555/0001-66', 'J')",
+             "INSERT INTO TARVO_FIS.MDFE_PAGAMENTO_FRETE VALUES (1, 1, 40, 5000, 1, 1, 'pix@terceiro.com.br', '001', "
+             "'1234', '11222333000144', 1500, 1, NULL)",
+             "INSERT INTO TARVO_FIS.MDFE_COMPONENTES_PAG_FRETE VALUES (1, 1, 4, 4500, NULL)",
+             "INSERT INTO TARVO_FIS.MDFE_COMPONENTES_PAG_FRETE VALUES (2, 1, 99, 500, 'Descarga')",
+             "INSERT INTO TARVO_FIS.MDFE_PAGAMENTO_PRAZO VALUES (2, 1, TO_DATE('2024-04-30', 'YYYY-MM-DD'), 2000)",
+             "INSERT INTO TARVO_FIS.MDFE_PAGAMENTO_PRAZO VALUES (1, 1, TO_DATE('2024-03-31', 'YYYY-MM-DD'), 1500)",
              "INSERT INTO TARVO_FIS.MDFE_CIOT VALUES (2, 2, '7654321', NULL)",
              "INSERT INTO TARVO_FIS.MDFE_CONTRATANTE VALUES (2, 2, '12345678909', 'PRODUTOR DOIS', NULL, 'C-2', "
              "2500.5)",
@@ -229,9 +240,16 @@ TEST_F(EnvioMDFe, GatesOffLeaveOutOnlyTheFieldsTheirNotesBring)
     secoesDeExemplo(db);
     QStringList esperado = secoes({true, true, true}).split(QStringLiteral("\r\n"));
     esperado.removeIf([](const QString& l) {
-        return l.startsWith(QLatin1String("tpValePed_rodo_212=")) || l.startsWith(QLatin1String("NroContrato_219=")) ||
-               l.startsWith(QLatin1String("vContratoGlobal_220="));
+        for (const char* campo : {"tpValePed_rodo_212=", "NroContrato_219=", "vContratoGlobal_220=",
+                                  "indAltoDesemp_214=", "PIX_215=", "vAdiant_216=", "indAntecipaAdiant_217=",
+                                  "tpAntecip_218="})
+            if (l.startsWith(QLatin1String(campo)))
+                return true;
+        return false;
     });
+    // Without the PIX key the payment institution is named.
+    esperado.insert(esperado.indexOf(QStringLiteral("codAgencia_192=1234")) + 1,
+                    QStringLiteral("CNPJIPEF_193=11222333000144"));
     EXPECT_EQ(secoes({}), esperado.join(QStringLiteral("\r\n")));
 }
 
