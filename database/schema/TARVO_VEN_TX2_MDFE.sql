@@ -128,3 +128,29 @@ UNION ALL SELECT 2, 'Impostos, taxas e contribuições' FROM DUAL
 UNION ALL SELECT 3, 'Despesas (bancárias, meios de pagamento, outras)' FROM DUAL
 UNION ALL SELECT 4, 'Frete' FROM DUAL
 UNION ALL SELECT 99, 'Outros' FROM DUAL;
+
+-- The vehicles of a manifest: 1 the traction vehicle, 2 to 4 its trailers; a vehicle of another
+-- owner names that owner.
+CREATE TABLE TARVO_FIS.MDFE_VEICULO (
+  ID_MDFE_VEICULO       NUMBER(15) PRIMARY KEY,
+  ID_MDFE               NUMBER(15) NOT NULL,
+  ORDEM                 NUMBER(1) NOT NULL,
+  CODIGO_INTERNO        VARCHAR2(10),
+  PLACA                 VARCHAR2(8),
+  TARA                  NUMBER(6),
+  CAPACIDADE_KG         NUMBER(6),
+  CAPACIDADE_M3         NUMBER(3),
+  TIPO_RODADO           VARCHAR2(2),
+  TIPO_CARROCERIA       VARCHAR2(2),
+  UF                    VARCHAR2(2),
+  PROPRIETARIO_CPF_CNPJ VARCHAR2(14),
+  PROPRIETARIO_TIPO_PESSOA VARCHAR2(1),
+  PROPRIETARIO_RNTRC    VARCHAR2(8),
+  PROPRIETARIO_NOME     VARCHAR2(60),
+  PROPRIETARIO_IE       VARCHAR2(14),
+  PROPRIETARIO_UF       VARCHAR2(2),
+  PROPRIETARIO_TIPO     VARCHAR2(1)
+);
+ALTER TABLE TARVO_FIS.MDFE ADD (
+  RNTRC  VARCHAR2(8)
+);

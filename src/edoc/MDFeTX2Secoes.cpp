@@ -110,6 +110,21 @@ const SecaoMDFe kSecoes[] = {
      "SELECT NUMERO_LACRE AS \"nLacre_77\", ID_MDFE_LACRE FROM TARVO_FIS.MDFE_LACRE WHERE ID_MDFE = :ID_MDFE "
      "ORDER BY ID_MDFE_LACRE",
      nullptr},
+    // The road group: the traction vehicle, its other owner only when it has one, and the
+    // largest vehicle combination the toll vouchers were bought for.
+    {"incluirRodo", "salvarRodo",
+     "SELECT M.RNTRC AS \"RNTRC_rodo_2\", V.CODIGO_INTERNO AS \"cInt_rodo_5\", V.PLACA AS \"placa_rodo_6\", "
+     "TO_CHAR(V.TARA) AS \"tara_rodo_7\", TO_CHAR(V.CAPACIDADE_KG) AS \"capKG_rodo_8\", TO_CHAR(V.CAPACIDADE_M3) AS "
+     "\"capM3_rodo_9\", CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'F' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CPF_rodo_28\", "
+     "CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'J' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CNPJ_rodo_29\", "
+     "V.PROPRIETARIO_RNTRC AS \"RNTRC_rodo_11\", V.PROPRIETARIO_NOME AS \"xNome_rodo_30\", V.PROPRIETARIO_IE AS "
+     "\"IE_rodo_31\", V.PROPRIETARIO_UF AS \"UF_rodo_32\", CASE WHEN TRIM(V.PROPRIETARIO_CPF_CNPJ) IS NOT NULL THEN "
+     "'2' END AS \"tpProp_33\", V.TIPO_RODADO AS \"tpRod_rodo_34\", V.TIPO_CARROCERIA AS \"tpCar_rodo_35\", V.UF AS "
+     "\"UF_rodo_36\", CASE WHEN :NT_2021_001 = 1 THEN (SELECT LPAD(TO_CHAR(MAX(VP.CATEGORIA_COMBINACAO)), 2, '0') FROM "
+     "TARVO_FIS.MDFE_VALE_PEDAGIO VP WHERE VP.ID_MDFE = M.ID_MDFE) END AS \"CATEGCOMBVEIC_RODO_213\", M.ID_MDFE "
+     "FROM TARVO_FIS.MDFE M LEFT JOIN TARVO_FIS.MDFE_VEICULO V ON V.ID_MDFE = M.ID_MDFE AND V.ORDEM = 1 "
+     "WHERE M.ID_MDFE = :ID_MDFE",
+     nullptr},
     {"INCLUIRINFCIOT", "SALVARINFCIOT",
      "SELECT LPAD(CIOT, 12, '0') AS \"CIOT_rodo_3\", CPF_CNPJ AS \"CNPJ_rodo_161\", ID_MDFE_CIOT "
      "FROM TARVO_FIS.MDFE_CIOT WHERE ID_MDFE = :ID_MDFE AND TRIM(CIOT) IS NOT NULL AND TRIM(CPF_CNPJ) IS NOT NULL "
@@ -118,6 +133,17 @@ const SecaoMDFe kSecoes[] = {
     {"incluircondutor", "salvarcondutor",
      "SELECT NOME AS \"xNome_rodo_13\", CPF AS \"CPF_rodo_14\", ID_MDFE_MOTORISTA FROM TARVO_FIS.MDFE_MOTORISTA "
      "WHERE ID_MDFE = :ID_MDFE ORDER BY ID_MDFE_MOTORISTA",
+     nullptr},
+    // Trailers 2 to 4 in that order; one without a code is no trailer.
+    {"incluirveicReboque", "salvarveicReboque",
+     "SELECT V.CODIGO_INTERNO AS \"cInt_rodo_16\", V.PLACA AS \"placa_rodo_17\", TO_CHAR(V.TARA) AS \"tara_rodo_18\", "
+     "TO_CHAR(V.CAPACIDADE_KG) AS \"capKG_rodo_19\", TO_CHAR(V.CAPACIDADE_M3) AS \"capM3_rodo_20\", "
+     "CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'F' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CPF_rodo_37\", "
+     "CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'J' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CNPJ_rodo_38\", "
+     "V.PROPRIETARIO_RNTRC AS \"RNTRC_rodo_22\", V.PROPRIETARIO_NOME AS \"xNome_rodo_39\", V.PROPRIETARIO_IE AS "
+     "\"IE_rodo_40\", V.PROPRIETARIO_UF AS \"UF_rodo_41\", V.PROPRIETARIO_TIPO AS \"tpProp_42\", V.TIPO_CARROCERIA AS "
+     "\"tpCar_rodo_43\", V.UF AS \"UF_rodo_44\", V.ID_MDFE_VEICULO FROM TARVO_FIS.MDFE_VEICULO V "
+     "WHERE V.ID_MDFE = :ID_MDFE AND V.ORDEM BETWEEN 2 AND 4 AND TRIM(V.CODIGO_INTERNO) IS NOT NULL ORDER BY V.ORDEM",
      nullptr},
     {"incluirdisp", "salvardisp",
      "SELECT CNPJ_FORNECEDOR AS \"CNPJForn_rodo_25\", CPF_CNPJ_PAGADOR AS \"CNPJPg_rodo_26\", NUMERO_COMPRA AS "

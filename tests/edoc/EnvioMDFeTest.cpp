@@ -146,7 +146,9 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
         mdfe.id_mdfe = id;
         edoc::gerarTX2MDFe(mdfe, 41, {});
         EXPECT_EQ(mdfe.chave_acesso, chaveMDFe(id));
-        texto += textoTX2(mdfe.MDFe) + QStringLiteral("\r\n");
+        // The header group; the sections have their own goldens.
+        texto += textoTX2(mdfe.MDFe.mid(0, mdfe.MDFe.indexOf(QStringLiteral("salvarenviMDFe")) + 1)) +
+                 QStringLiteral("\r\n");
     }
     qputenv("TARVO_CSRT", antes);
     EXPECT_EQ(texto.toStdString(), GOLDEN("mdfe_lote_cabecalho.tx2").toStdString());
@@ -155,12 +157,13 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
 // The first manifest with every section of its own tables: two loading municipalities (one named
 // twice), the route, two seals, a complete CIOT, two drivers, two toll vouchers, a contracting
 // party that the CIOT and vouchers leave out, insurance stored with responsible 4 and three
-// endorsements of which one is blank; unloaded in São Paulo a CT-e (its key from the CT-e) and a
+// endorsements of which one is blank; a third party's traction vehicle, trailers 2 and 4 (3 has no
+// code); unloaded in São Paulo a CT-e (its key from the CT-e) and a
 // paper CT, in Campinas an FS-DA NF-e with its contingency key and a paper note; a freight payment
 // in instalments to a third party with a PIX key and a payment institution, an advance of 1500
 // anticipated, two components (freight 4500 and unloading 500 that add up to the contract's 5000)
 // and two instalments entered out of date order (1500 advance + 1500 + 2000 = 5000). The second has only a contracting party and an incomplete
-// CIOT, so the party is written.
+// CIOT, so the party is written, and its own truck.
 void secoesDeExemplo(TestDb& db)
 {
     for (const char* sql : {
@@ -209,6 +212,20 @@ void secoesDeExemplo(TestDb& db)
              "INSERT INTO TARVO_FIS.MDFE_COMPONENTES_PAG_FRETE VALUES (2, 1, 99, 500, 'Descarga')",
              "INSERT INTO TARVO_FIS.MDFE_PAGAMENTO_PRAZO VALUES (2, 1, TO_DATE('2024-04-30', 'YYYY-MM-DD'), 2000)",
              "INSERT INTO TARVO_FIS.MDFE_PAGAMENTO_PRAZO VALUES (1, 1, TO_DATE('2024-03-31', 'YYYY-MM-DD'), 1500)",
+             "UPDATE TARVO_FIS.MDFE SET RNTRC = '12345678' WHERE ID_MDFE = 1",
+             "INSERT INTO TARVO_FIS.MDFE_VEICULO VALUES (1, 1, 1, 'T01', 'ABC1D23', 9000, 23000, 90, '03', '02', 'MS', "
+             "'33444555000166', 'J', '87654321', 'TRANSPORTES TERCEIRO LTDA', '283456789', 'MS', '0')",
+             "INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO_INTERNO, PLACA, TARA, "
+             "CAPACIDADE_KG, CAPACIDADE_M3, TIPO_CARROCERIA, UF) VALUES (2, 1, 2, 'R02', 'DEF4G56', 7000, 30000, 80, "
+             "'02', 'MS')",
+             "INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO_INTERNO, PLACA) VALUES (3, 1, 3, "
+             "'  ', 'GHI7J89')",
+             "INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO_INTERNO, PLACA, TARA, "
+             "CAPACIDADE_KG, TIPO_CARROCERIA, UF) VALUES (4, 1, 4, 'R04', 'KLM0N12', 6500, 28000, '02', 'SP')",
+             "UPDATE TARVO_FIS.MDFE SET RNTRC = '12345678' WHERE ID_MDFE = 2",
+             "INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO_INTERNO, PLACA, TARA, "
+             "CAPACIDADE_KG, TIPO_RODADO, TIPO_CARROCERIA, UF) VALUES (5, 2, 1, 'T05', 'PQR3S45', 8500, 15000, '02', "
+             "'02', 'MS')",
              "INSERT INTO TARVO_FIS.MDFE_CIOT VALUES (2, 2, '7654321', NULL)",
              "INSERT INTO TARVO_FIS.MDFE_CONTRATANTE VALUES (2, 2, '12345678909', 'PRODUTOR DOIS', NULL, 'C-2', "
              "2500.5)",
@@ -241,7 +258,7 @@ TEST_F(EnvioMDFe, GatesOffLeaveOutOnlyTheFieldsTheirNotesBring)
     QStringList esperado = secoes({true, true, true}).split(QStringLiteral("\r\n"));
     esperado.removeIf([](const QString& l) {
         for (const char* campo : {"tpValePed_rodo_212=", "NroContrato_219=", "vContratoGlobal_220=",
-                                  "indAltoDesemp_214=", "PIX_215=", "vAdiant_216=", "indAntecipaAdiant_217=",
+                                  "indAltoDesemp_214=", "PIX_215=", "CATEGCOMBVEIC_RODO_213=", "vAdiant_216=", "indAntecipaAdiant_217=",
                                   "tpAntecip_218="})
             if (l.startsWith(QLatin1String(campo)))
                 return true;
