@@ -154,3 +154,26 @@ CREATE TABLE TARVO_FIS.MDFE_VEICULO (
 ALTER TABLE TARVO_FIS.MDFE ADD (
   RNTRC  VARCHAR2(8)
 );
+
+-- What the manifest's header names beyond the manager's columns: the route's ends, the kind of
+-- carrier ('ETC', 'TAC' or 'CTC'), the cargo's weight and unit, the notes to the authority and
+-- the predominant product with the postal codes where it is loaded and unloaded.
+ALTER TABLE TARVO_FIS.MDFE ADD (
+  UF_INICIO               VARCHAR2(2),
+  UF_FIM                  VARCHAR2(2),
+  TIPO_TRANSPORTADOR      VARCHAR2(3),
+  PESO_BRUTO              NUMBER(15,4),
+  CODIGO_UNIDADE          VARCHAR2(2),
+  INFORMACAO_FISCO        VARCHAR2(2000),
+  TIPO_CARGA              VARCHAR2(2),
+  PRODUTO_DESCRICAO       VARCHAR2(120),
+  PRODUTO_EAN             VARCHAR2(14),
+  PRODUTO_NCM             VARCHAR2(8),
+  CEP_CARREGAMENTO        VARCHAR2(8),
+  CEP_DESCARREGAMENTO     VARCHAR2(8)
+);
+
+-- The version of the emitting program the manifest names.
+ALTER TABLE TARVO_NFE.PARAMETROS ADD (
+  VERSAO_PROCESSO_EMISSAO_MDFE  VARCHAR2(20)
+);

@@ -139,7 +139,18 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
     const QByteArray antes = qgetenv("TARVO_CSRT");
     qputenv("TARVO_CSRT", "CODIGO-CSRT-TESTE");
     db.exec(QStringLiteral(
-        "UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = '01'"));
+        "UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = '01', "
+        "VERSAO_PROCESSO_EMISSAO_MDFE = 'TARVO 6.1', CNPJ_RESP_TECNICO = '77888999000100', NOME_RESP_TECNICO = "
+        "'SUPORTE TARVO', EMAIL_RESP_TECNICO = 'suporte@tarvo.com.br', FONE_RESP_TECNICO = '6733221100'"));
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.EMPRESA SET INSCRICAO_ESTADUAL = '28.123.456-7', NOME_FANTASIA = 'Frigorífico', "
+                           "ENDERECO = 'Rodovia BR-163', NUMERO = NULL, BAIRRO = 'Distrito Industrial', CEP = "
+                           "'79.100-000', FONE = '(67) 3300-1000'"));
+    // The cargo weighs 18250.5 kg; a refrigerated cargo of beef from Campo Grande to São Paulo.
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET EMITENTE_MUNICIPIO_CODIGO = 5002704, UF_INICIO = 'MS', UF_FIM = "
+                           "'SP', TIPO_TRANSPORTADOR = 'ETC', PESO_BRUTO = 18250.5, CODIGO_UNIDADE = '01', "
+                           "INFORMACAO_COMPLEMENTAR = 'Carga resfriada', TIPO_CARGA = '03', PRODUTO_DESCRICAO = "
+                           "'CARNE BOVINA RESFRIADA', PRODUTO_NCM = '02013000', CEP_CARREGAMENTO = '79100000', "
+                           "CEP_DESCARREGAMENTO = '01001000'"));
     QString texto;
     for (int id : {1, 2}) {
         edoc::TMDFe mdfe;
@@ -150,8 +161,16 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
         texto += textoTX2(mdfe.MDFe.mid(0, mdfe.MDFe.indexOf(QStringLiteral("salvarenviMDFe")) + 1)) +
                  QStringLiteral("\r\n");
     }
-    qputenv("TARVO_CSRT", antes);
     EXPECT_EQ(texto.toStdString(), GOLDEN("mdfe_lote_cabecalho.tx2").toStdString());
+    // A company that does not send the hash names neither it nor its id.
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 0"));
+    edoc::TMDFe sem;
+    sem.id_mdfe = 2;
+    edoc::gerarTX2MDFe(sem, 41, {});
+    qputenv("TARVO_CSRT", antes);
+    for (const QString& linha : sem.MDFe)
+        EXPECT_FALSE(linha.startsWith(QLatin1String("hashCSRT_184")) || linha.startsWith(QLatin1String("idCSRT_183")))
+            << linha.toStdString();
 }
 
 // The first manifest with every section of its own tables: two loading municipalities (one named
