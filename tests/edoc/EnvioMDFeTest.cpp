@@ -2,6 +2,7 @@
 // answer's lines and the manifests they name, the shipping list that blocks a send, the form of
 // emission stored, and the dead, slow and garbage peers.
 #include "FakeManagerEDoc.h"
+#include "MDFeTeste.h"
 #include "Golden.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -24,26 +25,13 @@ namespace {
 
 using Campos = QMap<QString, QString>;
 
-QString chaveMDFe(int n)
-{
-    return QStringLiteral("50240312345678000195580010") + QString::number(n).rightJustified(8, QLatin1Char('0')) +
-           QLatin1Char('1') + QString::number(n).rightJustified(9, QLatin1Char('0'));
-}
 
 class EnvioMDFe : public ::testing::Test
 {
 protected:
     EnvioMDFe()
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE) "
-                               "VALUES (1, 'Matriz', '12.345.678/0001-95', 'MS', 'Campo Grande')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
-                               "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, "
-                               "'127.0.0.1', :P, 'G1', 'edoc', 'segredo', '|', 2)"),
-                {{QStringLiteral("P"), servidor.port()}});
-        servidor.defineResposta(QStringLiteral("mdfe/status"),
-                                QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
-                                               "Operação|\r\n[Estatística]|"));
+        empresaMDFe(db, servidor);
         servidor.defineAoReceber({{"situacao", "AUTORIZADA"},
                                   {"cstat", "100"},
                                   {"motivo", "Autorizado o uso do MDF-e"},
