@@ -22,7 +22,9 @@ protected:
     }
     QString situacao(int nota)
     {
-        return db.value(u"SELECT SITUACAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s, {{u"N"_s, nota}})
+        return db
+            .value(u"SELECT SITUACAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
+                   {{u"N"_s, nota}})
             .toString();
     }
     // The outside category on note 7001 and its electronic document 7101, with a document of the
@@ -31,13 +33,15 @@ protected:
     {
         db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 707, ID_NOTA_FISCAL = 7101 "
                 "WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
-        db.exec(u"INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, CODIGO_EMPRESA, SERIE, "
+        db.exec(u"INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, SEQUENCIAL_NOTA, "
+                u"CODIGO_EMPRESA, SERIE, "
                 "NUMERO_DOCUMENTO, TIPO_DOCUMENTO) SELECT 7100 + D.K, 'D', 7001, 2, '1', 1, D.T FROM "
                 "(SELECT 1 K, 1 T FROM DUAL UNION ALL SELECT 2, 0 FROM DUAL) D"_s);
     }
     QString situacaoNfe(int id)
     {
-        return db.value(u"SELECT SITUACAO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"_s, {{u"I"_s, id}})
+        return db
+            .value(u"SELECT SITUACAO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"_s, {{u"I"_s, id}})
             .toString();
     }
 };
@@ -49,8 +53,8 @@ TEST_F(NotaAvulsaFechamento, ClosingValidatesTheNoteAndGoesToGOrIOrStaysOpenOnIt
         const char* caso;
         int nota;
         bool fora;
-        QString estado;   // stored
-        QString naLista;  // SITUACAO_NOTA
+        QString estado;  // stored
+        QString naLista; // SITUACAO_NOTA
         bool janelaAberta;
     } casos[] = {
         {"no divergence", 7001, false, u"G"_s, u"G"_s, false},
@@ -89,9 +93,11 @@ TEST_F(NotaAvulsaFechamento, TheFreightIsApportionedOnlyWhenThereIsFreight)
 {
     for (const auto& [frete, rateado] : {std::pair{0.0, false}, std::pair{0.01, true}}) {
         SCOPED_TRACE(frete);
-        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = NULL, FRETE = :F WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s,
-                {{u"F"_s, frete}});
-        db.exec(u"UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET VALOR_FRETE = 5 WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+        db.exec(
+            u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = NULL, FRETE = :F WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s,
+            {{u"F"_s, frete}});
+        db.exec(
+            u"UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET VALOR_FRETE = 5 WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
         abreComEmitidas(7001, [](TF_Nota_Avulsa_Detalhe& d) { d.b_fecha->Click(); });
         EXPECT_EQ(situacao(7001), u"G"_s);
         EXPECT_EQ(db.value(u"SELECT SUM(VALOR_FRETE) FROM TARVO_MAT.ITEM_NOTA_SERVICO "
@@ -113,7 +119,8 @@ TEST_F(NotaAvulsaFechamento, ReopeningClearsTheStateAndOpensTheWindowWithTheClos
         EXPECT_FALSE(d.edtValorTotal->ReadOnly());
         EXPECT_EQ(campo("SITUACAO_NOTA")->AsString(), u"P"_s);
     });
-    EXPECT_TRUE(db.value(u"SELECT SITUACAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7003"_s).isNull());
+    EXPECT_TRUE(
+        db.value(u"SELECT SITUACAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7003"_s).isNull());
 }
 
 TEST_F(NotaAvulsaFechamento, CancellingAnUnclosedNoteOfAnOutsideCategoryClosesItFirst)
@@ -137,7 +144,8 @@ TEST_F(NotaAvulsaFechamento, CancellingAnUnclosedNoteOfAnOutsideCategoryClosesIt
 TEST_F(NotaAvulsaFechamento, TheCancellationPackagesErrorComesBackWithItsMessage)
 {
     notaDeForaDoSistema();
-    db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I', ID_NOTA_FISCAL = 7999 WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
+    db.exec(
+        u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I', ID_NOTA_FISCAL = 7999 WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s);
     dialogs.Answer(ui::mrYes, u"Deseja Cancelar a Nota Fiscal?"_s);
     abreComEmitidas(7001, [&](TF_Nota_Avulsa_Detalhe& d) {
         ASSERT_EQ(d.b_fecha->Caption(), u"&Reabrir"_s);

@@ -63,9 +63,10 @@ void TF_Nota_Avulsa_Detalhe::Verifica_Divergencias()
     const QVariant nota = Nota();
     BlocoDaNota("TARVO_MAT.PKG_NOTA_SAIDA.VALIDAR_NOTA_AVULSA", nota);
     const int divergencias =
-        ConsultaComParametros(QStringLiteral("SELECT /*PRG# 4488*/ COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DIVERGENCIA "
-                                             "WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
-                              {{QStringLiteral("NOTA"), nota}})
+        ConsultaComParametros(
+            QStringLiteral("SELECT /*PRG# 4488*/ COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DIVERGENCIA "
+                           "WHERE SEQUENCIAL_NOTA_SAIDA = :NOTA"),
+            {{QStringLiteral("NOTA"), nota}})
             ->Fields(0)
             ->AsInteger();
     if (!EmEdicao(q))
@@ -83,10 +84,11 @@ void TF_Nota_Avulsa_Detalhe::Verifica_Divergencias()
     const QString estado = fora ? QStringLiteral("I") : QStringLiteral("G");
     q.FieldByName(QStringLiteral("SITUACAO"))->AsString = estado;
     q.FieldByName(QStringLiteral("SITUACAO_NOTA"))->AsString = estado;
-    const QVariantMap documento{{QStringLiteral("NOTA"), nota},
-                                {QStringLiteral("SERIE"), q.FieldByName(QStringLiteral("SERIE"))->Value()},
-                                {QStringLiteral("EMPRESA"), q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
-                                {QStringLiteral("NUMERO"), q.FieldByName(QStringLiteral("NOTA_SAIDA"))->Value()}};
+    const QVariantMap documento{
+        {QStringLiteral("NOTA"), nota},
+        {QStringLiteral("SERIE"), q.FieldByName(QStringLiteral("SERIE"))->Value()},
+        {QStringLiteral("EMPRESA"), q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()},
+        {QStringLiteral("NUMERO"), q.FieldByName(QStringLiteral("NOTA_SAIDA"))->Value()}};
     Grava();
     if (fora)
         UnidadeDeTrabalho(Banco(), [&] {
