@@ -2,11 +2,17 @@
 // header window, on the demo's notes of company 2.
 #include "NotaAvulsaDemo.h"
 
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Cancela.h"
+
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Screenshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -161,6 +167,40 @@ TEST_F(NotaAvulsaFechamento, TheCancellationPackagesErrorComesBackWithItsMessage
     });
     EXPECT_EQ(situacao(7001), u"I"_s);
     EXPECT_FALSE(db.session().InTransaction());
+}
+
+TEST_F(NotaAvulsaFechamento, ADemoNoteIsClosedReopenedClosedAgainAndCancelledThroughTheWindows)
+{
+    const QString pasta = QCoreApplication::applicationDirPath();
+    // The divergent demo note shows its divergences after a close.
+    abreComEmitidas(7002, [&](TF_Nota_Avulsa_Detalhe& d) {
+        d.Fecha1->Click();
+        EXPECT_TRUE(ui::SaveScreenshot(d, QDir(pasta).filePath(u"NotaAvulsaDivergencias.png"_s)));
+    });
+    // An ordinary category closes and reopens through the menu (its button is for outside ones).
+    abreComEmitidas(7001, [](TF_Nota_Avulsa_Detalhe& d) {
+        EXPECT_FALSE(d.b_fecha->Enabled());
+        d.Fecha1->Click();
+    });
+    EXPECT_EQ(situacao(7001), u"G"_s);
+    abreComEmitidas(7001, [](TF_Nota_Avulsa_Detalhe& d) {
+        ASSERT_EQ(d.Fecha1->Caption(), u"&Reabrir"_s);
+        d.Fecha1->Click();
+    });
+    EXPECT_TRUE(situacao(7001).isEmpty());
+    abreComEmitidas(7001, [](TF_Nota_Avulsa_Detalhe& d) { d.Fecha1->Click(); });
+    EXPECT_EQ(situacao(7001), u"G"_s);
+
+    ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7001));
+    modal.On<TF_Nota_Avulsa_Cancela>([&](TF_Nota_Avulsa_Cancela& c) {
+        c.edtMotivo->SetText(u"Pedido cancelado pelo cliente"_s);
+        EXPECT_TRUE(ui::SaveScreenshot(c, QDir(pasta).filePath(u"NotaAvulsaCancelaDemo.png"_s)));
+        dialogs.Answer(ui::mrYes, u"Confirma o cancelamento da Nota de Saida!"_s);
+        c.B_OK->Click();
+    });
+    lista().Cancela1->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_EQ(situacao(7001), u"C"_s);
 }
 
 } // namespace
