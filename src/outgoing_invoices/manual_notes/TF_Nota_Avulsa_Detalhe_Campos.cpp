@@ -161,8 +161,6 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
     Q_Tributacao->BeforePost = [this](db::Query& q) { Q_TributacaoBeforePost(q); };
     // The dialogs these buttons open come with their own work; until then the user is told.
     const std::pair<ui::SpeedButton*, const char*> ausentes[] = {
-        {b_fecha, "O fechamento e a reabertura da nota"},
-        {b_cancela, "O cancelamento da nota"},
         {b_add_documento, "A inclusão de documentos referenciados"},
         {b_add_container, "A inclusão de containers"},
         {b_altera_container, "A alteração de containers"},
@@ -174,6 +172,8 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
                            ui::mtInformation, {ui::mbOK});
         };
 
+    b_fecha->OnClick = [this] { b_conferir_notaClick(); };
+    b_cancela->OnClick = [this] { B_CancelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
     edtCategoria->OnEnter = [this] { DBEdit17Enter(); };
     edtCategoria->OnExit = [this] { DBEdit17Exit(); };
