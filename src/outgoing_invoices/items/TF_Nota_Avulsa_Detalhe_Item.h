@@ -317,6 +317,8 @@ public:
     void CalculaValorISS();
     void CalculaMonofasico();
     void parametros_pis_cofins_metodo_b();
+    // Leaving a PIS (or COFINS) code: its outgoing description, then the situation check.
+    void SituacaoPisCofinsExit(bool cofins);
     void HabilitaLiberacaoBase();
     void GravaItensExportacao();
     // The header's check of a fuel product's ANP code.

@@ -314,7 +314,6 @@ void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
 }
 void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
-void TF_Nota_Avulsa_Detalhe_Item::parametros_pis_cofins_metodo_b() {}   // PIS/COFINS parameters: not yet
 void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
 void TF_Nota_Avulsa_Detalhe_Item::GravaItensExportacao() {}             // export links: not yet
 

@@ -1,0 +1,234 @@
+// PIS and COFINS of a manual note's item on the demo's note 7001 (beef, classification 7002, CFOP
+// 5101, client 7001): the automatic method's ranked rules, its messages and when it runs.
+#include "NotaAvulsaDemo.h"
+
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
+#include "platform/Errors.h"
+#include "platform/ui/DbControls.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class NotaAvulsaItemPisCofins : public NotaAvulsaItemDemo
+{
+protected:
+    void SetUp() override
+    {
+        NotaAvulsaItemDemo::SetUp();
+        db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_B'"_s);
+    }
+    QString texto(const char* nome) { return itemCampo(nome)->AsString(); }
+    // The rules and the client as the demo has them (the windows commit, so no savepoint holds).
+    void restauraRegras()
+    {
+        for (const QString& sql :
+             {u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_CLIENTE"_s, u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_PC"_s,
+              u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_PC_FISICA"_s,
+              u"INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL_PC (ID_CLASSIFICACAO_FISCAL, CODIGO_NATUREZA_OPERACAO, "
+              "CODIGO_SITUACAO_PIS, CODIGO_SITUACAO_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
+              "VALUES (7002, 5101, '01', '01', 1.65, 7.6)"_s,
+              u"INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL_PC_FISICA (ID_CLASSIFICACAO_FISCAL, CODIGO_NATUREZA_OPERACAO, "
+              "CODIGO_SITUACAO_PIS, CODIGO_SITUACAO_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
+              "VALUES (7002, 5101, '04', '04', 0, 0)"_s,
+              u"UPDATE TARVO_FIS.CLASSIFICACAO_FISCAL SET CODIGO_SITUACAO_PIS_COFINS = NULL, ALIQUOTA_PIS = NULL, "
+              "ALIQUOTA_COFINS = NULL, CODIGO_SITUACAO_PC_FISICA = NULL, ALIQUOTA_PIS_FISICA = NULL"_s,
+              u"UPDATE TARVO_FIN.CLIENTE SET CONSUMIDOR_FINAL = 0 WHERE CODIGO_CLIENTE = 7001"_s,
+              u"UPDATE TARVO_VEN.ENTIDADE SET TIPO_ENTIDADE = 'J' WHERE ID_ENTIDADE = 7001"_s,
+              u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_B'"_s})
+            db.exec(sql);
+    }
+    // The lookup run directly; false when it stopped the action.
+    bool consulta(TF_Nota_Avulsa_Detalhe_Item& i)
+    {
+        try {
+            i.parametros_pis_cofins_metodo_b();
+        } catch (const platform::Abort&) {
+            return false;
+        }
+        return true;
+    }
+    bool sai(ui::DBEdit* edit)
+    {
+        edit->OnEnter();
+        try {
+            edit->OnExit();
+        } catch (const platform::Abort&) {
+            return false;
+        }
+        return true;
+    }
+};
+
+const QString kRegra1 = u"O Código da situação tributária para PIS/COFINS deve ser preenchido no cadastro classificação "
+                        "fiscal: 7002na Aba \"Clientes\" para o cliente: 7001"_s;
+
+TEST_F(NotaAvulsaItemPisCofins, TheLowestRuleOfTheClassificationGivesTheCodesAndRates)
+{
+    const struct
+    {
+        const char* caso;
+        QStringList ajustes;
+        QString situacao; // empty: refused with the message
+        double pis, cofins;
+        QString mensagem;
+    } casos[] = {
+        {"rule 3, an ordinary client by the CFOP", {}, u"01"_s, 1.65, 7.6, {}},
+        {"rule 2, a natural person",
+         {u"UPDATE TARVO_VEN.ENTIDADE SET TIPO_ENTIDADE = 'F' WHERE ID_ENTIDADE = 7001"_s},
+         u"04"_s, 0, 0, {}},
+        {"rule 2, a final consumer",
+         {u"UPDATE TARVO_FIN.CLIENTE SET CONSUMIDOR_FINAL = 1 WHERE CODIGO_CLIENTE = 7001"_s},
+         u"04"_s, 0, 0, {}},
+        {"rule 1, the client's, over the CFOP's",
+         {u"INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL_CLIENTE (ID_CLASSIFICACAO_FISCAL, CODIGO_CLIENTE, "
+          "CODIGO_SITUACAO_PIS, CODIGO_SITUACAO_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, ID_NATUREZA_RECEITA_PIS_COFINS) "
+          "VALUES (7002, 7001, '04', '04', NULL, NULL, 105)"_s},
+         u"04"_s, 0, 0, {}},
+        {"rule 1 with an empty code blocks the CFOP's",
+         {u"INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL_CLIENTE (ID_CLASSIFICACAO_FISCAL, CODIGO_CLIENTE) "
+          "VALUES (7002, 7001)"_s},
+         {}, 0, 0, kRegra1},
+        {"rule 2 empty",
+         {u"UPDATE TARVO_FIN.CLIENTE SET CONSUMIDOR_FINAL = 1 WHERE CODIGO_CLIENTE = 7001"_s,
+          u"UPDATE TARVO_FIS.CLASSIFICACAO_FISCAL_PC_FISICA SET CODIGO_SITUACAO_PIS = NULL"_s},
+         {}, 0, 0,
+         u"O Código da situação tributária para PIS/COFINS deve ser preenchido no cadastro classificação fiscal: "
+         "7002na Aba (PIS/COFINS - Consumidor Final/Pessoa Física) para variação por cfop: 5101"_s},
+        {"rule 3 empty",
+         {u"UPDATE TARVO_FIS.CLASSIFICACAO_FISCAL_PC SET CODIGO_SITUACAO_PIS = NULL"_s},
+         {}, 0, 0,
+         u"O Código da situação tributária para PIS/COFINS deve ser preenchido no cadastro de classificação fiscal: "
+         "7002 para variação por cfop: 5101"_s},
+        {"rule 4, an ordinary client's columns",
+         {u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_PC"_s,
+          u"UPDATE TARVO_FIS.CLASSIFICACAO_FISCAL SET CODIGO_SITUACAO_PIS_COFINS = '01', ALIQUOTA_PIS = 0.65, "
+          "ALIQUOTA_COFINS = 3, CODIGO_SITUACAO_PC_FISICA = '04' WHERE ID_CLASSIFICACAO_FISCAL = 7002"_s},
+         u"01"_s, 0.65, 3, {}},
+        {"rule 4, a natural person's columns",
+         {u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_PC_FISICA"_s,
+          u"UPDATE TARVO_VEN.ENTIDADE SET TIPO_ENTIDADE = 'F' WHERE ID_ENTIDADE = 7001"_s,
+          u"UPDATE TARVO_FIS.CLASSIFICACAO_FISCAL SET CODIGO_SITUACAO_PIS_COFINS = '01', ALIQUOTA_PIS = 0.65, "
+          "CODIGO_SITUACAO_PC_FISICA = '04', ALIQUOTA_PIS_FISICA = 0.5 WHERE ID_CLASSIFICACAO_FISCAL = 7002"_s},
+         u"04"_s, 0.5, 0, {}},
+        {"rule 4 empty, an ordinary client",
+         {u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_PC"_s},
+         {}, 0, 0,
+         u"O Código da situação tributária para PIS/COFINS deve ser preenchido no cadastro de classificação fiscal: "
+         "7002"_s},
+        {"rule 4 empty, a final consumer",
+         {u"DELETE FROM TARVO_FIS.CLASSIFICACAO_FISCAL_PC_FISICA"_s,
+          u"UPDATE TARVO_FIN.CLIENTE SET CONSUMIDOR_FINAL = 1 WHERE CODIGO_CLIENTE = 7001"_s},
+         {}, 0, 0,
+         u"O Código da situação tributária para (PIS/COFINS - Consumidor Final/Pessoa Física) deve ser preenchido "
+         "no cadastro de classificação fiscal: 7002"_s},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& a : c.ajustes)
+            db.exec(a);
+        dialogs.Clear();
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"99"_s;
+            itemCampo("ID_NATUREZA_RECEITA_PIS_COFINS")->AsInteger = 1;
+            i.old_produto = i.old_cfop = u"7102"_s;
+            EXPECT_EQ(consulta(i), c.mensagem.isEmpty());
+            EXPECT_EQ(dialogs.Texts(), c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem});
+            if (c.mensagem.isEmpty()) {
+                EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), c.situacao);
+                EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), c.situacao);
+                EXPECT_DOUBLE_EQ(itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat(), c.pis);
+                EXPECT_DOUBLE_EQ(itemCampo("ALIQUOTA_PERCENTUAL_COFINS")->AsFloat(), c.cofins);
+                EXPECT_FALSE(texto("DESCRICAO_SITUACAO_PIS").isEmpty());
+            } else {
+                for (const char* col : {"SITUACAO_TRIBUTARIA_PIS", "ALIQUOTA_PERCENTUAL_PIS", "ALIQUOTA_PERCENTUAL_COFINS",
+                                        "DESCRICAO_SITUACAO_PIS", "ID_NATUREZA_RECEITA_PIS_COFINS",
+                                        "SITUACAO_TRIBUTARIA_COFINS"})
+                    EXPECT_TRUE(itemCampo(col)->IsNull()) << col;
+                EXPECT_EQ(i.old_produto, u"0"_s);
+                EXPECT_EQ(i.old_cfop, u"0"_s);
+            }
+        });
+        restauraRegras();
+    }
+}
+
+TEST_F(NotaAvulsaItemPisCofins, WithoutClassificationAProductIsRefusedAndAServiceLeftAlone)
+{
+    const QString mensagem = u"Classificação Fiscal não informada para o produto selecionado, deve ser informada no "
+                             "Cadastro do produto! Verifique também se o almoxarifado padrão está preenchido!"_s;
+    for (const char* tipo : {"P", "S"}) {
+        SCOPED_TRACE(tipo);
+        dialogs.Clear();
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("TIPO")->AsString = QString::fromLatin1(tipo);
+            itemCampo("ID_CLASSIFICACAO_FISCAL")->Clear();
+            const QString antes = texto("SITUACAO_TRIBUTARIA_PIS");
+            i.old_produto = i.old_cfop = u"7102"_s;
+            const bool produto = *tipo == 'P';
+            EXPECT_EQ(consulta(i), !produto);
+            EXPECT_EQ(dialogs.Texts(), produto ? QStringList{mensagem} : QStringList{});
+            EXPECT_EQ(i.old_produto, produto ? u"0"_s : u"7102"_s);
+            EXPECT_EQ(i.old_cfop, u"7102"_s);
+            EXPECT_EQ(itemCampo("SITUACAO_TRIBUTARIA_PIS")->IsNull(), produto);
+            if (!produto) {
+                EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), antes);
+            }
+        });
+    }
+}
+
+TEST_F(NotaAvulsaItemPisCofins, TheLookupRunsOnlyUnderTheAutomaticMethodOfAnOrdinaryNoteOfAKnownCompany)
+{
+    const struct
+    {
+        const char* caso;
+        const char* ajuste;
+    } casos[] = {
+        {"the manual method", "UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"},
+        {"no method", "UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = NULL"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.exec(QString::fromLatin1(c.ajuste));
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"99"_s;
+            EXPECT_TRUE(consulta(i));
+            EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), u"99"_s);
+        });
+        restauraRegras();
+    }
+    // A complement note copies the referenced note's codes instead.
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        ASSERT_EQ(i.v_nota_complementar, 1);
+        itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"99"_s;
+        EXPECT_TRUE(consulta(i));
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), u"99"_s);
+    });
+}
+
+TEST_F(NotaAvulsaItemPisCofins, LeavingTheCfopOrProductUnchangedRunsNoLookupUnlessTheLastOneFailed)
+{
+    db.exec(u"INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL_CLIENTE (ID_CLASSIFICACAO_FISCAL, CODIGO_CLIENTE) "
+            "VALUES (7002, 7001)"_s);
+    for (bool cfop : {true, false}) {
+        SCOPED_TRACE(cfop ? "CFOP" : "product");
+        dialogs.Clear();
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            ui::DBEdit* edit = cfop ? i.edtCfop : i.edtCodigo;
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"99"_s;
+            EXPECT_TRUE(sai(edit));
+            EXPECT_EQ(dialogs.Texts(), QStringList{});
+            EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), u"99"_s);
+            // After a failure the same value looks again.
+            EXPECT_FALSE(consulta(i));
+            dialogs.Clear();
+            EXPECT_THROW(edit->OnExit(), platform::Abort);
+        });
+        // (then the header's close question)
+        EXPECT_EQ(dialogs.Texts().value(0), kRegra1);
+    }
+}
+
+} // namespace
