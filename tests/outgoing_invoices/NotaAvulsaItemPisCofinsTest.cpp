@@ -232,3 +232,87 @@ TEST_F(NotaAvulsaItemPisCofins, LeavingTheCfopOrProductUnchangedRunsNoLookupUnle
 }
 
 } // namespace
+
+namespace {
+
+// Net value 900.00 (gross 1,000.00, discount 100.00) with ICMS 12 %: 108.00; PIS 1.65 %, COFINS 7.6 %.
+TEST_F(NotaAvulsaItemPisCofins, TheRecalculationBuildsTheBasesAndDeductsTheIcmsAndPovertyFund)
+{
+    struct Flags
+    {
+        int empresaIcmsPis = 0, empresaIcmsCofins = 0, empresaFecpPis = 0, excecao = 0, grupoIcmsCofins = 0;
+    };
+    const struct
+    {
+        const char* caso;
+        Flags flags;
+        double pobreza;
+        QVariant basePisDigitada; // null: not typed
+        double basePis, valorPis, baseCofins, valorCofins;
+    } casos[] = {
+        {"the ICMS off the PIS base", {1}, 0, {}, 792, 13.068, 900, 68.4},
+        {"a typed base kept, its value recomputed", {1}, 0, 500.0, 500, 8.25, 900, 68.4},
+        {"the poverty fund off the PIS base", {0, 0, 1}, 18, {}, 882, 14.553, 900, 68.4},
+        {"deductions above the base leave it negative", {1, 0, 1}, 1000, {}, -208, -3.432, 900, 68.4},
+        {"the group's exception over the company's flags", {1, 0, 0, 1, 1}, 0, {}, 900, 14.85, 792, 60.192},
+        {"the company's flags without the exception", {0, 1, 0, 0, 0}, 0, {}, 900, 14.85, 792, 60.192},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            i.v_empresa_deduz_icms_pis = c.flags.empresaIcmsPis;
+            i.v_empresa_deduz_icms_cofins = c.flags.empresaIcmsCofins;
+            i.v_empresa_deduz_fecp_base_pis = c.flags.empresaFecpPis;
+            i.v_empresa_deduz_fecp_base_cofins = 0;
+            i.v_grupo_icms_possui_excecao_base_pis_cofins = c.flags.excecao;
+            i.v_grupo_icms_deduz_icms_base_pis = 0;
+            i.v_grupo_icms_deduz_icms_base_cofins = c.flags.grupoIcmsCofins;
+            i.v_grupo_icms_deduz_fecp_base_pis = i.v_grupo_icms_deduz_fecp_base_cofins = 0;
+            itemCampo("CODIGO_UNIDADE_MEDIDA")->AsString = u"UN"_s;
+            itemCampo("QUANTIDADE")->AsFloat = 1000;
+            itemCampo("VALOR_UNITARIO")->AsFloat = 1;
+            itemCampo("DESCONTO_VALOR")->AsFloat = 100;
+            i.campoDesconto = u"VALOR"_s;
+            itemCampo("ICMS")->AsFloat = 12;
+            itemCampo("REDUCAO_BASE_ICMS")->AsFloat = 0;
+            itemCampo("ICMS_DIFERIDO")->AsFloat = 0;
+            itemCampo("BASE_ICMS_MANUAL")->AsFloat = 0;
+            itemCampo("VALOR_COMBATE_POBREZA")->AsFloat = c.pobreza;
+            itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat = 1.65;
+            itemCampo("ALIQUOTA_PERCENTUAL_COFINS")->AsFloat = 7.6;
+            itemCampo("BASE_PIS_MANUAL")->AsFloat = c.basePisDigitada.isNull() ? 0 : 1;
+            itemCampo("BASE_COFINS_MANUAL")->AsFloat = 0;
+            if (!c.basePisDigitada.isNull())
+                itemCampo("BASE_CALCULO_PIS")->AsFloat = c.basePisDigitada.toDouble();
+            i.Valor_Total();
+            ASSERT_DOUBLE_EQ(itemCampo("VALOR_ICMS_NFE")->AsFloat(), 108);
+            EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_PIS")->AsFloat(), c.basePis);
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_PIS_NFE")->AsFloat(), c.valorPis);
+            EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_COFINS")->AsFloat(), c.baseCofins);
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_COFINS_NFE")->AsFloat(), c.valorCofins);
+        });
+    }
+}
+
+TEST_F(NotaAvulsaItemPisCofins, AComplementNotesBaseSurvivesRepeatedRecalculations)
+{
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        ASSERT_EQ(i.v_nota_complementar, 1);
+        i.v_empresa_deduz_icms_pis = i.v_empresa_deduz_icms_cofins = 1;
+        i.v_grupo_icms_possui_excecao_base_pis_cofins = 0;
+        itemCampo("VALOR_ICMS_NFE")->AsFloat = 50;
+        itemCampo("BASE_CALCULO_PIS")->AsFloat = 400;
+        itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat = 1.65;
+        itemCampo("BASE_CALCULO_COFINS")->AsFloat = 400;
+        itemCampo("ALIQUOTA_PERCENTUAL_COFINS")->AsFloat = 7.6;
+        for (int vez = 0; vez < 2; ++vez) {
+            i.Valor_Total();
+            EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_PIS")->AsFloat(), 400);
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_PIS_NFE")->AsFloat(), 6.6);
+            EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_COFINS")->AsFloat(), 400);
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_COFINS_NFE")->AsFloat(), 30.4);
+        }
+    });
+}
+
+} // namespace

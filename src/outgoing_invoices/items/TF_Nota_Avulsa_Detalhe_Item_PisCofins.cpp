@@ -158,3 +158,54 @@ void TF_Nota_Avulsa_Detalhe_Item::parametros_pis_cofins_metodo_b()
     old_cfop = u"0"_s;
     throw platform::Abort();
 }
+
+void TF_Nota_Avulsa_Detalhe_Item::RegrasPisCofins(calculo_item::Regras& regras)
+{
+    struct Contribuicao
+    {
+        const char *manual, *base, *aliquota, *valor;
+    };
+    static constexpr Contribuicao kPis{"BASE_PIS_MANUAL", "BASE_CALCULO_PIS", "ALIQUOTA_PERCENTUAL_PIS", "VALOR_PIS_NFE"};
+    static constexpr Contribuicao kCofins{"BASE_COFINS_MANUAL", "BASE_CALCULO_COFINS", "ALIQUOTA_PERCENTUAL_COFINS",
+                                          "VALOR_COFINS_NFE"};
+    // Nothing rounded: the values keep full precision.
+    const auto valor = [this](const Contribuicao& c) {
+        Campo(c.valor)->AsFloat = Numero(c.aliquota) * Numero(c.base) / 100;
+    };
+    // The base is the net item value, unless typed; neither the accessory expenses nor the IPI.
+    regras.pisCofins = [this, valor](calculo_item::Item&, double g, double d) {
+        for (const Contribuicao& c : {kPis, kCofins}) {
+            if (Numero(c.manual) == 0)
+                Campo(c.base)->AsFloat = g - d;
+            valor(c);
+        }
+    };
+    // With the final ICMS: the ICMS and poverty fund leave the bases by the group's flags when it
+    // overrides the company's. A complement note's bases are copied or typed, never rebuilt from
+    // the item value, so deducting at every recalculation would subtract again each time: it
+    // deducts nothing and its values stay rate x base.
+    regras.deduzIcmsPisCofins = [this, valor](calculo_item::Item& item) {
+        if (v_nota_complementar != 0) {
+            valor(kPis);
+            valor(kCofins);
+            return;
+        }
+        const bool grupo = v_grupo_icms_possui_excecao_base_pis_cofins == 1;
+        const int icmsPis = grupo ? v_grupo_icms_deduz_icms_base_pis : v_empresa_deduz_icms_pis;
+        const int icmsCofins = grupo ? v_grupo_icms_deduz_icms_base_cofins : v_empresa_deduz_icms_cofins;
+        const int fecpPis = grupo ? v_grupo_icms_deduz_fecp_base_pis : v_empresa_deduz_fecp_base_pis;
+        const int fecpCofins = grupo ? v_grupo_icms_deduz_fecp_base_cofins : v_empresa_deduz_fecp_base_cofins;
+        const double pobreza = Numero("VALOR_COMBATE_POBREZA");
+        const auto deduz = [&](const Contribuicao& c, int icms, int fecp) {
+            const double deducao = (icms == 1 ? item.valorIcmsNfe : 0) + (fecp == 1 ? pobreza : 0);
+            if (deducao <= 0)
+                return;
+            // No floor: deductions above the base leave it negative.
+            if (Numero(c.manual) == 0)
+                Campo(c.base)->AsFloat = Numero(c.base) - deducao;
+            valor(c);
+        };
+        deduz(kPis, icmsPis, fecpPis);
+        deduz(kCofins, icmsCofins, fecpCofins);
+    };
+}
