@@ -316,3 +316,64 @@ TEST_F(NotaAvulsaItemPisCofins, AComplementNotesBaseSurvivesRepeatedRecalculatio
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NotaAvulsaItemPisCofins, TheManualMethodOpensTheRatesOfATaxedCodeAndClearsTheOthers)
+{
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
+    db.exec(u"INSERT INTO TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, "
+            "CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO) VALUES ('06', 'Alíquota Zero', 'S', 2, 0)"_s);
+    const struct
+    {
+        const char *caso, *pis, *cofins;
+        bool pisAberto, cofinsAberto;
+        double aliquotaPis, valorPis, basePis, aliquotaCofins, valorCofins, baseCofins;
+    } casos[] = {
+        {"both taxed", "01", "01", true, true, 1.65, 10, 900, 7.6, 20, 900},
+        {"PIS taxed at rate zero: COFINS follows its type 1", "04", "01", false, true, 0, 0, 0, 7.6, 20, 900},
+        {"both at rate zero", "04", "04", false, false, 0, 0, 0, 0, 0, 0},
+        {"PIS of type 2 keeps its base", "06", "01", false, true, 0, 0, 900, 7.6, 20, 900},
+        {"an unknown PIS code decides COFINS too", "99", "01", false, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            ASSERT_EQ(i.metodo_pis_cofins, u"METODO_A"_s);
+            for (const auto& [col, v] : {std::pair{"ALIQUOTA_PERCENTUAL_PIS", 1.65}, {"VALOR_PIS_NFE", 10.0},
+                                         {"BASE_CALCULO_PIS", 900.0}, {"ALIQUOTA_PERCENTUAL_COFINS", 7.6},
+                                         {"VALOR_COFINS_NFE", 20.0}, {"BASE_CALCULO_COFINS", 900.0}})
+                itemCampo(col)->AsFloat = v;
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = QString::fromLatin1(c.pis);
+            itemCampo("SITUACAO_TRIBUTARIA_COFINS")->AsString = QString::fromLatin1(c.cofins);
+            i.verifica_situacao();
+            EXPECT_EQ(i.edtAliquotaPis->Enabled(), c.pisAberto);
+            EXPECT_EQ(i.edtAliquotaPisComplemento->Enabled(), c.pisAberto);
+            EXPECT_EQ(i.edtAliquotaCofins->Enabled(), c.cofinsAberto);
+            EXPECT_DOUBLE_EQ(itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat(), c.aliquotaPis);
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_PIS_NFE")->AsFloat(), c.valorPis);
+            EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_PIS")->AsFloat(), c.basePis);
+            EXPECT_DOUBLE_EQ(itemCampo("ALIQUOTA_PERCENTUAL_COFINS")->AsFloat(), c.aliquotaCofins);
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_COFINS_NFE")->AsFloat(), c.valorCofins);
+            EXPECT_DOUBLE_EQ(itemCampo("BASE_CALCULO_COFINS")->AsFloat(), c.baseCofins);
+        });
+    }
+}
+
+TEST_F(NotaAvulsaItemPisCofins, AnotherMethodLocksTheCodesAndRatesOfAnOrdinaryNote)
+{
+    for (const char* metodo : {"METODO_B", ""}) {
+        SCOPED_TRACE(metodo);
+        db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = '%1'"_s.arg(QString::fromLatin1(metodo)));
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat = 1.65;
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"04"_s;
+            i.verifica_situacao();
+            for (ui::DBEdit* e : {i.edtSituacaoPis, i.edtAliquotaPis, i.edtAliquotaCofins})
+                EXPECT_FALSE(e->Enabled()) << e->objectName().toStdString();
+            EXPECT_DOUBLE_EQ(itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat(), 1.65);
+        });
+    }
+}
+
+} // namespace

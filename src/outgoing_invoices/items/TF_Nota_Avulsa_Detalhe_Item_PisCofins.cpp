@@ -1,5 +1,6 @@
 // PIS and COFINS of an item: the automatic method's lookup by the fiscal classification's ranked
 // rules, and what the item's failure to match clears.
+#include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
 #include "framework/RotinasBanco.h"
@@ -7,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -60,7 +62,87 @@ const char kParametrosPisCofins[] = R"(SELECT /*PRG# 4489*/ R.REGRA, R.CONSUMIDO
    AND EXISTS (SELECT 1 FROM TARVO.CONFIG_TARVO CT WHERE CT.METODO_PIS_COFINS = 'METODO_B')
  ORDER BY R.REGRA)";
 
+// The kind of taxation and the zero-rate flag of a code; an unknown or empty code reads 0 and 0.
+struct SituacaoPisCofins
+{
+    int tipo = 0, aliquotaZero = 0;
+    bool tributada() const { return tipo == 1 && aliquotaZero != 1; }
+};
+
+SituacaoPisCofins LeSituacaoPisCofins(const QString& codigo)
+{
+    SituacaoPisCofins s;
+    if (codigo.isEmpty())
+        return s;
+    auto q = ConsultaComParametros(uR"(SELECT /*PRG# 4489*/ NVL(S.CODIGO_TIPO_TRIBUTACAO, 0) TIPO,
+       NVL(S.TRIBUTADO_ALIQUOTA_ZERO, 0) ZERO
+  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
+ WHERE S.CODIGO_SITUACAO_PIS_COFINS = :CODIGO)"_s,
+                                   {{u"CODIGO"_s, codigo}});
+    if (!q->IsEmpty()) {
+        s.tipo = q->FieldByName(u"TIPO"_s)->AsInteger();
+        s.aliquotaZero = q->FieldByName(u"ZERO"_s)->AsInteger();
+    }
+    return s;
+}
+
 } // namespace
+
+void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_pis_cofins(const QString& cofins, const QString& pis)
+{
+    using item_nota_servico::Abre;
+    const SituacaoPisCofins sp = LeSituacaoPisCofins(pis);
+    const SituacaoPisCofins sc = LeSituacaoPisCofins(cofins);
+    const bool edicao = EmEdicao();
+    const auto zera = [&](std::initializer_list<const char*> campos) {
+        if (!edicao)
+            return;
+        for (const char* c : campos)
+            if (Numero(c) != 0) // a null reads 0 already: a row only shown stays as it is
+                Campo(c)->AsFloat = 0;
+    };
+
+    if (metodo_pis_cofins == QLatin1String("METODO_A")) {
+        // The codes are the user's here; the window keeps its controls between showings.
+        Abre({edtSituacaoPis, edtSituacaoPisComplemento, edtSituacaoCofinsComplemento}, true);
+        // A code without base (type 1 at zero rate too) also decides the COFINS row by its type.
+        const bool pisSemBase = !(sp.tipo == 1 && sp.aliquotaZero != 1) && sp.tipo != 2 && sp.tipo != 3;
+        const struct
+        {
+            SituacaoPisCofins s;
+            ui::DBEdit *aliquotaComplemento, *aliquota;
+            const char *colAliquota, *colValor, *colBase;
+        } linhas[] = {
+            {sp, edtAliquotaPisComplemento, edtAliquotaPis, "ALIQUOTA_PERCENTUAL_PIS", "VALOR_PIS_NFE",
+             "BASE_CALCULO_PIS"},
+            {{pisSemBase ? sp.tipo : sc.tipo, sc.aliquotaZero}, edtAliquotaCofinsComplemento, edtAliquotaCofins,
+             "ALIQUOTA_PERCENTUAL_COFINS", "VALOR_COFINS_NFE", "BASE_CALCULO_COFINS"},
+        };
+        for (const auto& l : linhas) {
+            const bool aberta = l.s.tributada();
+            Abre({l.aliquotaComplemento, l.aliquota}, aberta);
+            if (aberta)
+                continue;
+            zera({l.colAliquota, l.colValor});
+            if (l.s.tipo != 2 && l.s.tipo != 3)
+                zera({l.colBase});
+        }
+        return;
+    }
+
+    if (v_nota_complementar == 1) {
+        Abre({edtSituacaoPisComplemento, edtBasePisComplemento, edtSituacaoCofinsComplemento,
+              edtBaseCofinsComplemento},
+             true);
+        Abre({edtAliquotaPisComplemento, edtValorPisComplemento}, sp.aliquotaZero != 1);
+        Abre({edtAliquotaCofinsComplemento, edtValorCofinsComplemento}, sc.aliquotaZero != 1);
+        return;
+    }
+    // Any other method on an ordinary note: the codes and rates are not the user's to type.
+    Abre({edtSituacaoPis, edtAliquotaPis, edtAliquotaCofins, edtAliquotaPisComplemento, edtAliquotaCofinsComplemento,
+          edtSituacaoPisComplemento, edtSituacaoCofinsComplemento},
+         false);
+}
 
 void TF_Nota_Avulsa_Detalhe_Item::SituacaoPisCofinsExit(bool cofins)
 {
