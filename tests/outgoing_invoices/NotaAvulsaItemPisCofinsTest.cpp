@@ -377,3 +377,23 @@ TEST_F(NotaAvulsaItemPisCofins, AnotherMethodLocksTheCodesAndRatesOfAnOrdinaryNo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NotaAvulsaItemPisCofins, LeavingARateRecomputesThePisValueUnlessItemsAreEnteredByTotal)
+{
+    for (int porTotal : {0, 1}) {
+        SCOPED_TRACE(porTotal);
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            i.v_lancar_item_valor_total = porTotal;
+            itemCampo("BASE_PIS_MANUAL")->AsFloat = 1;
+            itemCampo("BASE_CALCULO_PIS")->AsFloat = 1000;
+            itemCampo("VALOR_PIS_NFE")->AsFloat = 16.5;
+            itemCampo("ALIQUOTA_PERCENTUAL_PIS")->AsFloat = 2;
+            i.edtAliquotaPis->OnExit();
+            EXPECT_DOUBLE_EQ(itemCampo("VALOR_PIS_NFE")->AsFloat(), porTotal ? 16.5 : 20);
+        });
+    }
+}
+
+} // namespace
