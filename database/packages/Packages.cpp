@@ -53,6 +53,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterNotaSaidaVendas(registry);
     RegisterItemPedidoLote(registry);
     RegisterCliente(registry);
+    RegisterTabelaPreco(registry);
 }
 
 } // namespace database::packages

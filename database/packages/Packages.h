@@ -56,5 +56,6 @@ void RegisterSerasaPefinItem(db::sqlite::PackageRegistry& registry);  // TARVO_F
 void RegisterNotaSaidaVendas(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO
 void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_ITEM_PEDIDO_LOTE, TARVO_MAT.COMPOSICAO_VIRTUAL
 void RegisterCliente(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES
+void RegisterTabelaPreco(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_TABELA_PRECO, NOTAS_PEDIDO
 
 } // namespace database::packages

@@ -3,6 +3,7 @@
 // operation panels, the progress log, the certificate warning and the emission-mode lists.
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
 #include "edoc/CTeTX2.h"
+#include "edoc/MDFeTX2.h"
 #include "edoc/NFeTX2.h"
 #include "framework/Json.h"
 #include "framework/TF_Single_Form5.h"
@@ -435,6 +436,11 @@ public:
     void setarSituacaoMDFeDenegado(double id_mdfe);
     void setarSituacaoMDFeDigitacao(double id_mdfe);
     void resolverMDFeFacade(db::Query& selecao);
+    // Sends the selected 'D' manifests in one lot, unless the first one's shipping list still has
+    // notes not authorised, cancelled or in contingency; errors go to the log in red.
+    void enviarMDFeFacade(db::Query& selecao);
+    void enviarLoteMDFe(db::Query& selecao, TRetornoManager& retorno);
+    void setarFormaEmissaoMDFe(const edoc::TMDFe& mdfe);
     // One manifest; its failures go to the log in red, so the next one is still resolved.
     void resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno);
     void btnObservacaoMDFeClick();

@@ -108,8 +108,10 @@ void TF_eDoc::btnResolveClick()
 void TF_eDoc::enviarFacade()
 {
     // The MDF-e, CT-e and NFS-e pages send their own kinds; every other page sends NF-e.
-    if (PageControl1->ActivePage() == TabSheetMDFe)
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        enviarMDFeFacade(*selecionarMDFe());
         return;
+    }
     if (paginaCTeAtiva()) {
         enviarCTeFacade(*selecionarCTe());
         return;

@@ -2,6 +2,7 @@
 // selection walks, the answers written on a manifest, the resolve and its dead, slow and garbage
 // peers, the live-manifest check, the observations and the re-marking after an action.
 #include "FakeManagerEDoc.h"
+#include "MDFeTeste.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "edoc/TF_eDoc.h"
@@ -23,26 +24,13 @@ namespace {
 
 using Campos = QMap<QString, QString>;
 
-QString chaveMDFe(int n)
-{
-    return QStringLiteral("50240312345678000195580010") + QString::number(n).rightJustified(8, QLatin1Char('0')) +
-           QLatin1Char('1') + QString::number(n).rightJustified(9, QLatin1Char('0'));
-}
 
 class MDFeGerenciador : public ::testing::Test
 {
 protected:
     MDFeGerenciador()
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE) "
-                               "VALUES (1, 'Matriz', '12.345.678/0001-95', 'MS', 'Campo Grande')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
-                               "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (1, '127.0.0.1', :P, 'G1', 'edoc', "
-                               "'segredo', '|')"),
-                {{QStringLiteral("P"), servidor.port()}});
-        servidor.defineResposta(QStringLiteral("mdfe/status"),
-                                QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
-                                               "Operação|\r\n[Estatística]|"));
+        empresaMDFe(db, servidor);
         LimpaClausulaIn(16);
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
         janela.Manager->Pagina = PaginaEDoc::MDFe;

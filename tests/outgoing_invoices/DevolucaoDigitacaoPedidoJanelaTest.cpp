@@ -6,6 +6,7 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/RotinasBanco.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "outgoing_invoices/returns/TF_DevolucaoDigitacaoPedido.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
@@ -134,6 +135,11 @@ TEST_F(JanelaPedido, ANewOrderOfADemoReturnIsTypedFieldByFieldAndSaved)
         EXPECT_EQ(j.DBText_Situacao->text(), QStringLiteral("Crédito Liberado"));
         EXPECT_TRUE(ui::SaveScreenshot(j, QDir(QCoreApplication::applicationDirPath())
                                               .filePath(QStringLiteral("DevolucaoDigitacaoPedido.png"))));
+        // A priced item, so that closing keeps the order.
+        ExecutaComParametros(QStringLiteral("INSERT INTO TARVO_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+                                            "SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA) "
+                                            "VALUES (795101, :P, 7102, 10, 30, 'P')"),
+                             {{QStringLiteral("P"), a().pedido}});
         j.B_Grava->Click();
     });
     // Saved inside the step: the order, in the region the customer has, on the agent's table.

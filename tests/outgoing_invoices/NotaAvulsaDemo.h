@@ -5,8 +5,8 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -69,9 +69,41 @@ protected:
         abreDetalhe(nota, acao);
     }
 
+    // On a note of the list already read, opens the header and on it the item window on the
+    // item (null: a new item); acao runs in the item window, then both close.
+    void abreItem(int nota, const QVariant& chave, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
+    {
+        ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota));
+        bool aberto = false;
+        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
+            cabecalho = &d;
+            modal.On<TF_Nota_Avulsa_Detalhe_Item>([&](TF_Nota_Avulsa_Detalhe_Item& i) {
+                aberto = true;
+                acao(i);
+                if (i.isVisible())
+                    i.B_Sair->Click();
+            });
+            TF_Nota_Avulsa_Detalhe_Item& janela = *F_Nota_Avulsa_Detalhe_Item;
+            janela.valorTotalProdutosNota = d.MainTable->FieldByName(QStringLiteral("TOTAL_PRODUTOS"))->AsFloat();
+            if (chave.isNull()) {
+                janela.NovoRegistro(*d.Q_Item_Servico);
+            } else {
+                ASSERT_TRUE(d.Q_Item_Servico->Locate(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"), chave));
+                janela.AlteraRegistro(*d.Q_Item_Servico);
+            }
+            d.B_Sair->Click();
+        });
+        lista().B_Altera->Click();
+        EXPECT_TRUE(aberto);
+        EXPECT_EQ(modal.Pending(), 0);
+    }
+    // A field of the item row the item window edits.
+    db::Field* itemCampo(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
+
     TestDb db;
     ScriptedDialogs dialogs;
     ModalDriver modal;
+    TF_Nota_Avulsa_Detalhe* cabecalho = nullptr; // the header abreItem opened
 };
 
 // The header's tabs on the demo's notes, prepared as preparaDetalhe does.
@@ -100,30 +132,14 @@ protected:
     {
         lista().CkbEmitidas->SetChecked(true);
         lista().B_Localiza->Click();
-        ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), nota));
-        bool aberto = false;
-        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& d) {
-            cabecalho = &d;
-            modal.On<TF_Nota_Avulsa_Detalhe_Item>([&](TF_Nota_Avulsa_Detalhe_Item& i) {
-                aberto = true;
-                acao(i);
-                if (i.isVisible())
-                    i.B_Sair->Click();
-            });
-            TF_Nota_Avulsa_Detalhe_Item& janela = *F_Nota_Avulsa_Detalhe_Item;
-            janela.valorTotalProdutosNota = d.MainTable->FieldByName(QStringLiteral("TOTAL_PRODUTOS"))->AsFloat();
-            if (chave.isNull()) {
-                janela.NovoRegistro(*d.Q_Item_Servico);
-            } else {
-                ASSERT_TRUE(d.Q_Item_Servico->Locate(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"), chave));
-                janela.AlteraRegistro(*d.Q_Item_Servico);
-            }
-            d.B_Sair->Click();
-        });
-        lista().B_Altera->Click();
-        EXPECT_TRUE(aberto);
-        EXPECT_EQ(modal.Pending(), 0);
+        abreItem(nota, chave, acao);
     }
-    db::Field* itemCampo(const char* nome) { return cabecalho->Q_Item_Servico->FieldByName(QString::fromLatin1(nome)); }
-    TF_Nota_Avulsa_Detalhe* cabecalho = nullptr;
+    // The note goes to another customer, in the customer's state.
+    void cliente(int nota, int codigo)
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = %1, UF = (SELECT C.UF FROM "
+                               "TARVO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = %1) WHERE SEQUENCIAL_NOTA_SAIDA = %2")
+                    .arg(codigo)
+                    .arg(nota));
+    }
 };

@@ -161,12 +161,6 @@ protected:
     }
     QString texto(const char* nome) { return itemCampo(nome)->AsString(); }
     double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
-    // The note goes to another customer, in the customer's state.
-    void cliente(int nota, int codigo)
-    {
-        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = %1, UF = (SELECT C.UF FROM TARVO_FIN.CLIENTE C "
-                "WHERE C.CODIGO_CLIENTE = %1) WHERE SEQUENCIAL_NOTA_SAIDA = %2"_s.arg(codigo).arg(nota));
-    }
 };
 
 TEST_F(NotaAvulsaItemProduto, TheDemoFuelBeefAndServiceFillANewItemFromTheirRegistersAndGroup)
@@ -228,9 +222,9 @@ TEST_F(NotaAvulsaItemProduto, TheCustomersKindChoosesTheGroupsVariantInTheWindow
         {"Simples with it", 7004, "UPDATE TARVO_VEN.ITEM_GRUPO_ICMS SET POSSUI_EXCEC_SIMPLES_NACIONAL = 1", "020", 7},
         {"final consumer", 7005, "", "000", 17},
         {"final consumer, its CST null", 7005,
-         "UPDATE TARVO_VEN.ITEM_GRUPO_ICMS SET CST_CONSUMIDOR_FINAL = NULL, CODIGO_SITUACAO_TRIBUTARIA = '090' "
+         "UPDATE TARVO_VEN.ITEM_GRUPO_ICMS SET CST_CONSUMIDOR_FINAL = NULL, CODIGO_SITUACAO_TRIBUTARIA = '020' "
          "WHERE SEQUENCIAL_ITEM_GRUPO_ICMS = 7103",
-         "090", 17},
+         "020", 17},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -248,8 +242,10 @@ TEST_F(NotaAvulsaItemProduto, TheCustomersKindChoosesTheGroupsVariantInTheWindow
 
 TEST_F(NotaAvulsaItemProduto, TheGroupsDifalPovertyFundReliefAndSinglePhaseRatesGoToANewItem)
 {
-    // Beef to Manaus: region SU, the relief benefit "ID" of 12 %, the state's poverty fund of 2 %.
-    db.exec(u"UPDATE TARVO_VEN.ITEM_GRUPO_ICMS SET REDUCAO = 10, ALIQUOTA_INTERNA_DEST_DIFAL = 18 "
+    // Beef to Manaus: region SU, the relief benefit "ID" of 12 %, the state's poverty fund of 2 %;
+    // a reduced base needs a CST with a reduction.
+    db.exec(u"UPDATE TARVO_VEN.ITEM_GRUPO_ICMS SET REDUCAO = 10, ALIQUOTA_INTERNA_DEST_DIFAL = 18, "
+            "CODIGO_SITUACAO_TRIBUTARIA = '020' "
             "WHERE SEQUENCIAL_ITEM_GRUPO_ICMS = 7106"_s);
     cliente(7001, 7006);
     item(7001, {}, [&](TF_Nota_Avulsa_Detalhe_Item& i) {

@@ -58,20 +58,21 @@ TEST_F(NotaAvulsaItem, TheCompanyAndTheCategoryChooseTheTaxPages)
         const char* ajuste; // undone by the next case's
         QStringList paginas, subpaginas, patrimonio;
     } casos[] = {
-        {"normal", 7001, 7001, "", {u"Impostos"_s, u"Exportação"_s}, {}, {}},
+        // A sale that is not an export has no export tab.
+        {"normal", 7001, 7001, "", {u"Impostos"_s}, {}, {}},
         {"complement", 7007, 7009, "", {u"Impostos"_s}, {u"ICMS"_s, u"ICMS ST"_s, u"IPI"_s, u"PIS"_s, u"COFINS"_s, u"OUTROS"_s}, {}},
         {"IVA", 7001, 7001, "UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 5860", {u"Impostos"_s}, {u"IVA"_s}, {}},
         {"NFS-e", 7001, 7001, "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET NOTA_SERVICO_ELETRONICA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
          {u"Impostos"_s}, {}, {}},
         {"write-off", 7001, 7001,
          "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CONTROLE_PATRIMONIAL = 1, OPERACAO_CONTROLE_PATRIMONIAL = 'B' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
-         {u"Impostos"_s, u"Exportação"_s, u"Patrimônio"_s}, {}, {u"Bens"_s, u"Baixa"_s}},
+         {u"Impostos"_s, u"Patrimônio"_s}, {}, {u"Bens"_s, u"Baixa"_s}},
         {"transfer", 7001, 7001,
          "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CONTROLE_PATRIMONIAL = 1, OPERACAO_CONTROLE_PATRIMONIAL = 'T' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
-         {u"Impostos"_s, u"Exportação"_s, u"Patrimônio"_s}, {}, {u"Bens"_s, u"Baixa"_s, u"Localização"_s}},
+         {u"Impostos"_s, u"Patrimônio"_s}, {}, {u"Bens"_s, u"Baixa"_s, u"Localização"_s}},
         {"location", 7001, 7001,
          "UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET CONTROLE_PATRIMONIAL = 1, OPERACAO_CONTROLE_PATRIMONIAL = 'L' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701",
-         {u"Impostos"_s, u"Exportação"_s, u"Patrimônio"_s}, {}, {u"Bens"_s, u"Localização"_s}},
+         {u"Impostos"_s, u"Patrimônio"_s}, {}, {u"Bens"_s, u"Localização"_s}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -293,7 +294,8 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
              q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s)->AsFloat = 6101;
          },
          "Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!"},
-        {"unknown PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->AsString = u"98"_s; },
+        // (the manual method: without one the PIS code is locked and cannot take the focus)
+        {"unknown PIS situation", 7001, "UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->AsString = u"98"_s; },
          "Situação Tributária do PIS/COFINS não cadastrada!", [](auto& i) { return i.edtSituacaoPis; }},
         {"no PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->Clear(); },
          "É necessário informar a situação tributária de PIS/COFINS!"},

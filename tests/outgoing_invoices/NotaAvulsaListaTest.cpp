@@ -5,6 +5,7 @@
 #include "edoc/TF_eDoc.h"
 #include "framework/ProcedimentosImpressao.h"
 #include "outgoing_invoices/TF_Nota_Faturada.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Cancela.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
@@ -293,13 +294,15 @@ TEST_F(NotaAvulsaLista, TheMenuReleasesAnIssuedNoteCancelsByThePaperRuleAndPrint
     l.utiliza_nfe = l.tipo_ambiente = l.tipo_emissor = 1;
     l.Cancela1->Click();
     EXPECT_EQ(dialogs.Texts().last(), u"Para cancelar a(s) nota(s) selecionada(s) utilize o Emissor Tarvo."_s);
-    // A paper note goes to the cancel dialog; until it is connected the user is told so.
+    // A paper note goes to the cancel dialog, on the note and the list's company.
     db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_MANUAL = 1 WHERE SEQUENCIAL_NOTA_SAIDA = 7004"_s);
-    l.Cancela1->Click();
-    EXPECT_EQ(dialogs.Texts().last(), u"O cancelamento de notas manuais ainda não está disponível nesta versão: a "
-                                      "nota não foi alterada."_s);
     int cancelamentos = 0;
-    l.AbreCancelamento = [&] { ++cancelamentos; };
+    modal.On<TF_Nota_Avulsa_Cancela>([&](TF_Nota_Avulsa_Cancela& c) {
+        ++cancelamentos;
+        EXPECT_EQ(c.sequencial_nota_saida.toInt(), 7004);
+        EXPECT_EQ(c.empresa, 2);
+        c.B_Cancela->Click();
+    });
     l.Cancela1->Click();
     EXPECT_EQ(cancelamentos, 1);
 

@@ -103,6 +103,12 @@ void FakeManagerEDoc::defineAoReceber(const QMap<QString, QString>& campos)
         m_aoReceber.insert(nomeCampo(it.key()), it.value());
 }
 
+void FakeManagerEDoc::linhaEnvioMDFe(const QString& chave, const QString& linha)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_linhasEnvioMDFe.insert(chave, linha);
+}
+
 QStringList FakeManagerEDoc::lote(const QString& numero) const
 {
     std::lock_guard lock(m_mutex);
@@ -254,11 +260,13 @@ QString FakeManagerEDoc::recebeLote(const QString& tipo, const QString& arquivo)
         } else if (texto.startsWith(QLatin1String("idLote="), Qt::CaseInsensitive)) {
             numero = texto.mid(7);
         } else if (texto.compare(QLatin1String("INCLUIR"), Qt::CaseInsensitive) == 0 ||
-                   texto.compare(QLatin1String("incluirCTe"), Qt::CaseInsensitive) == 0) {
+                   texto.compare(QLatin1String("incluirCTe"), Qt::CaseInsensitive) == 0 ||
+                   texto.compare(QLatin1String("incluirenviMDFe"), Qt::CaseInsensitive) == 0) {
             dentro = true;
             chave.clear();
         } else if (dentro && (texto.compare(QLatin1String("SALVAR"), Qt::CaseInsensitive) == 0 ||
-                              texto.compare(QLatin1String("salvarCTe"), Qt::CaseInsensitive) == 0)) {
+                              texto.compare(QLatin1String("salvarCTe"), Qt::CaseInsensitive) == 0 ||
+                              texto.compare(QLatin1String("salvarenviMDFe"), Qt::CaseInsensitive) == 0)) {
             dentro = false;
             if (chave.isEmpty())
                 return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
@@ -293,6 +301,16 @@ QString FakeManagerEDoc::recebeLote(const QString& tipo, const QString& arquivo)
     if (numero.isEmpty())
         return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
                             QStringLiteral("Lote sem número"));
+    if (tipo == QLatin1String("mdfe")) {
+        QStringList linhas;
+        for (const QString& chave : m_lotes.value(numero)) {
+            const QString padrao = numero + m_delimitador + chave + m_delimitador + QStringLiteral("Lote recebido");
+            const QString linha = m_linhasEnvioMDFe.value(chave, padrao);
+            if (!linha.isEmpty())
+                linhas << linha;
+        }
+        return linhas.join(QStringLiteral("\r\n"));
+    }
     return numero;
 }
 

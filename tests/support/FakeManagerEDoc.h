@@ -55,6 +55,9 @@ public:
     void respondeAoReceber(const QString& chave, const QList<QMap<QString, QString>>& recepcoes);
     // A key every lot's consultation lists too, after the lot's own (a document defined apart).
     void listaEmTodoLote(const QString& chave);
+    // A manifest lot is answered one line per manifest received: lot, key and a text. This sets
+    // the line of one key as it stands; an empty line leaves the key out of the answer.
+    void linhaEnvioMDFe(const QString& chave, const QString& linha);
     // The keys (or integration ids) of the documents of a lot, in the lot's order.
     QStringList lote(const QString& numero) const;
 
@@ -88,6 +91,7 @@ private:
     QMap<QString, QMap<QString, QString>> m_documentos; // by key
     QMap<QString, QStringList> m_lotes;
     QMap<QString, QString> m_aoReceber;
+    QMap<QString, QString> m_linhasEnvioMDFe;
     QHash<QString, QPair<QString, QString>> m_excecoes;
     QHash<QString, QString> m_respostas;
     QStringList m_config;

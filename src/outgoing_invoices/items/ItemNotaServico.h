@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
+class QWidget;
+
 namespace db {
 class Query;
 class UpdateSql;
@@ -25,5 +29,26 @@ void ExcluiLigacoesExportacao(const QVariant& item);
 // Why a nature of operation of that type (TIPO_NATUREZA "DE", "FE", "EI") does not fit a note
 // from the company's state to the note's; empty when it fits.
 QString RecusaNatureza(const QString& tipo, const QString& ufEmpresa, const QString& ufNota);
+
+// The natures the CFOP search lists (TIPO_NATUREZA; empty: all) and its name column's title.
+struct FiltroNatureza
+{
+    QString tipo;
+    QString tituloNome;
+};
+FiltroNatureza FiltraNaturezas(int validaCfop, const QString& ufEmpresa, const QString& ufNota);
+
+// An ICMS situation as its catalogue holds it; an unknown code is not taxed, without reduction,
+// deferral or ST.
+struct SituacaoIcms
+{
+    QString descricao;
+    int diferimento = 0, tipoTributacao = 0, tipoReducao = 0, substituicao = 0;
+};
+SituacaoIcms LeSituacaoIcms(const QString& codigo);
+
+// Opened: enabled and typed in the window colour; locked: disabled and greyed.
+void Abre(QWidget* controle, bool aberto);
+void Abre(std::initializer_list<QWidget*> controles, bool aberto);
 
 } // namespace item_nota_servico

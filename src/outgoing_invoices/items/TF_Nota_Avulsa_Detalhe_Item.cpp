@@ -90,12 +90,14 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     CriaImpostos();
     CriaComplemento();
     CriaOutrasAbas();
+    CriaSituacao();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),
                                  QStringLiteral("SELECT CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     Q_Categoria = CriaConsulta(this, QStringLiteral("Q_Categoria"),
                                QStringLiteral("SELECT /*PRG# 4489*/ * FROM TARVO_VEN.CATEGORIA_PEDIDO "
                                               "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO"));
     LigaEventos();
+    LigaPatrimonio();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::CriaItem()
@@ -126,7 +128,8 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaItem()
                        {&edtDescontoPercentual, "edtDescontoPercentual", "Desconto %", "DESCONTO_PERCENTUAL", 80, true},
                        {&edtDescontoValor, "edtDescontoValor", "Desconto Valor", "DESCONTO_VALOR", 110},
                        {&edtDespesas, "edtDespesas", "Despesas Acessórias", "DESPESAS_ACESSORIAS", 130},
-                       {&edtAlmoxarifado, "edtAlmoxarifado", "Almoxarifado", "CODIGO_ALMOXARIFADO", 80},
+                       {&edtAlmoxarifado, "edtAlmoxarifado", "Almoxarifado", "CODIGO_ALMOXARIFADO", 80, false,
+                        &btnAlmoxarifadoEstoque},
                        {&edtDescricaoAlmoxarifado, "edtDescricaoAlmoxarifado", "", "DESCRICAO_ALMOXARIFADO", 260},
                    });
     pnlItem->resize(width(), y + 8);
@@ -342,41 +345,16 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaComplemento()
 void TF_Nota_Avulsa_Detalhe_Item::CriaOutrasAbas()
 {
     tsExportacao = Pagina(pcItem, "tsExportacao", "Exportação");
-    Q_Exportacao = CriaConsulta(this, QStringLiteral("Q_Exportacao"), QStringLiteral(R"(SELECT E.*
-  FROM TARVO_MAT.ITEM_NOTA_EXPORTACAO E
- WHERE E.SEQUENCIAL_ITEM_NOTA_SERVICO = :SEQUENCIAL_ITEM_NOTA_SERVICO
- ORDER BY E.ID_ITEM_NOTA_EXPORTACAO)"));
-    DS_Exportacao = new db::DataSource(this);
-    DS_Exportacao->SetDataSet(Q_Exportacao);
-    gridExportacao = new ui::DbGrid(tsExportacao, QStringLiteral("gridExportacao"), DS_Exportacao);
-    gridExportacao->SetAlign(ui::Align::alClient);
-    gridExportacao->AddColumn(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("Nota de Entrada"), 110);
-    gridExportacao->AddColumn(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QStringLiteral("Nota de Remessa"), 110);
-    gridExportacao->AddColumn(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("Material"), 90);
-    gridExportacao->AddColumn(QStringLiteral("QUANTIDADE_EXPORTADA"), QStringLiteral("Quantidade Exportada"), 130);
-    gridExportacao->AddColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Registro de Exportação"), 150);
-    gridExportacao->SetReadOnly(true);
+    CriaExportacao();
 
     tsPatrimonio = Pagina(pcItem, "tsPatrimonio", "Patrimônio");
     pcPatrimonio = Paginas(tsPatrimonio, "pcPatrimonio");
     tsBens = Pagina(pcPatrimonio, "tsBens", "Bens");
-    Q_Bens = CriaConsulta(this, QStringLiteral("Q_Bens"), QStringLiteral(R"(SELECT IB.ID_ITEM_NOTA_SERVICO_BEM, B.CODIGO_BEM,
-       B.DESCRICAO
-  FROM TARVO_MAT.ITEM_NOTA_SERVICO_BEM IB
-  JOIN TARVO_FIS.BEM B ON B.ID_BEM = IB.ID_BEM
- WHERE IB.SEQUENCIAL_ITEM_NOTA_SERVICO = :SEQUENCIAL_ITEM_NOTA_SERVICO
- ORDER BY IB.ID_ITEM_NOTA_SERVICO_BEM)"));
-    DS_Bens = new db::DataSource(this);
-    DS_Bens->SetDataSet(Q_Bens);
-    gridBens = new ui::DbGrid(tsBens, QStringLiteral("gridBens"), DS_Bens);
-    gridBens->SetAlign(ui::Align::alClient);
-    gridBens->AddColumn(QStringLiteral("CODIGO_BEM"), QStringLiteral("Bem"), 100);
-    gridBens->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 400);
-    gridBens->SetReadOnly(true);
+    CriaBens();
     tsBaixa = Pagina(pcPatrimonio, "tsBaixa", "Baixa");
     Dispoe(tsBaixa, 8, 4,
            {
-               {&edtTipoBaixa, "edtTipoBaixa", "Tipo de Baixa", "ID_TIPO_BAIXA_BEM", 80},
+               {&edtTipoBaixa, "edtTipoBaixa", "Tipo de Baixa", "ID_TIPO_BAIXA_BEM", 80, false, &SpeedButton1},
                {&edtDescricaoTipoBaixa, "edtDescricaoTipoBaixa", "", "DESC_TIPO_BAIXA", 300},
            });
     edtDescricaoTipoBaixa->SetReadOnly(true);
@@ -384,11 +362,12 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaOutrasAbas()
     tsLocalizacao = Pagina(pcPatrimonio, "tsLocalizacao", "Localização");
     Dispoe(tsLocalizacao, 8, 4,
            {
-               {&edtObjetoCusto, "edtObjetoCusto", "Objeto de Custo", "CODIGO_OBJETO_CUSTO_BEM", 90},
+               {&edtObjetoCusto, "edtObjetoCusto", "Objeto de Custo", "CODIGO_OBJETO_CUSTO_BEM", 90, false,
+                &SpeedButton5},
                {&edtDescricaoObjetoCusto, "edtDescricaoObjetoCusto", "", "DESC_OBJETO_CUSTO", 260},
-               {&edtLocal, "edtLocal", "Local", "ID_LOCAL_BEM", 80, true},
+               {&edtLocal, "edtLocal", "Local", "ID_LOCAL_BEM", 80, true, &SpeedButton3},
                {&edtDescricaoLocal, "edtDescricaoLocal", "", "DESC_LOCAL", 260},
-               {&edtResponsavel, "edtResponsavel", "Responsável", "RESPONSAVEL_BEM", 250},
+               {&edtResponsavel, "edtResponsavel", "Responsável", "RESPONSAVEL_BEM", 250, false, &SpeedButton6},
            });
     for (ui::DBEdit* e : {edtDescricaoObjetoCusto, edtDescricaoLocal})
         e->SetReadOnly(true);

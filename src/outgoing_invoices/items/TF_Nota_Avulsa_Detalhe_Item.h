@@ -10,17 +10,23 @@
 #include <memory>
 
 class TF_Nota_Avulsa_Detalhe;
+class TF_ItemExportacaoVinculo;
+class TF_Nota_Avulsa_Detalhe_item_exportacao;
+class TF_NotaAvulsaDetalheItemExportacaoRemessa;
 
 namespace db {
 class DataSource;
 class Field;
 class Query;
+class UpdateSql;
 } // namespace db
 namespace ui {
 class Button;
 class ControlBase;
 class DbGrid;
+class DBCheckBox;
 class DBEdit;
+class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class GroupBox;
@@ -218,7 +224,6 @@ public:
     ui::DBEdit* edtValorIss;
 
     ui::TabSheet* tsExportacao; // "Exportação"
-    ui::DbGrid* gridExportacao;
     ui::TabSheet* tsPatrimonio; // "Patrimônio"
     ui::PageControl* pcPatrimonio;
     ui::TabSheet* tsBens;
@@ -235,10 +240,52 @@ public:
     ui::DBEdit* edtResponsavel;
     ui::DBMemo* memObservacaoLocal;
 
+    // --- export links, assets and stock location ----------------------------------------
+    ui::SpeedButton* btnAlmoxarifadoEstoque;
+    ui::Panel* pnlBens;
+    ui::SpeedButton* B_AdicionaAdiantamento;
+    ui::SpeedButton* B_ExcluiAdiantamento;
+    ui::SpeedButton* SpeedButton1; // write-off type
+    ui::SpeedButton* SpeedButton5; // cost object
+    ui::SpeedButton* SpeedButton3; // asset location
+    ui::SpeedButton* SpeedButton6; // responsible
+    db::UpdateSql* UPD_Bens;
+    ui::DBEdit* DBEditdrAWN; // "Drawnback"
+    ui::PageControl* pgExportacao;
+    ui::TabSheet* tsNotaEntradaExportacao;
+    ui::TabSheet* tsNotaSaidaRemessa;
+    ui::SpeedButton* btnincluiNEEXP;
+    ui::SpeedButton* btnAlteraItemExp;
+    ui::SpeedButton* btnexcluiItemExp;
+    ui::SpeedButton* btnAddNFRemessaLote;
+    ui::SpeedButton* btnAlterarSaidaRef;
+    ui::SpeedButton* btnExcluirRemessaLote;
+    ui::DbGrid* grdItemExportacao;
+    ui::DbGrid* grdItemExportacaoSaida;
+    db::Query* Q_ItemExportacao;
+    db::UpdateSql* Upd_ItemExportacao;
+    db::DataSource* DS_ItemExportacao;
+    db::Query* Q_ItemExportacaoSaida;
+    db::UpdateSql* upt_ItemExportacaoSaida;
+    db::DataSource* DS_ItemExportacaoSaida;
+    // The two link windows, owned by this window.
+    TF_Nota_Avulsa_Detalhe_item_exportacao* F_Nota_Avulsa_Detalhe_item_exportacao;
+    TF_NotaAvulsaDetalheItemExportacaoRemessa* F_NotaAvulsaDetalheItemExportacaoRemessa;
+    // The controls of the tax situation: the base-release boxes, the ST base modality of each
+    // layout and the complement's ICMS modality, the retained-ST format and reduction.
+    ui::DBCheckBox* chkLiberadaBaseICMS;
+    ui::DBCheckBox* chkLiberadaBaseICMS2;
+    ui::DBRadioGroup* cxBaseICMS;
+    ui::DBRadioGroup* cxDBRadioGroup1;
+    ui::DBRadioGroup* cxDBRadioGroup2;
+    ui::DBLookupComboBox* cxFormato;
+    ui::DBEdit* edtReducaoIcmsStRetido;
+    ui::Label* lblPercentualIcms;
+    db::Query* Q_ICMSST;
+    db::DataSource* DS_ICMSST;
+
     db::Query* Q_ConfigTarvo;
     db::Query* Q_Categoria;
-    db::Query* Q_Exportacao;
-    db::DataSource* DS_Exportacao;
     db::Query* Q_Bens;
     db::DataSource* DS_Bens;
     // The items of the referenced NF-e whose taxes a complement note copies (made on first use).
@@ -284,8 +331,16 @@ public:
     void PesquisaProdutoServico();
     bool ValidaProdutoServico();
     void CarregaDeducoesPisCofins();
-    void verifica_situacao();
+    // --- CFOP and tax situation ------------------------------------------------------------
+    void b_NaturezaOperacaoClick();
+    void b_situacaoClick();
+    // The CST change (the CST edits' exit).
     void MudancaSituacaoTributaria();
+    // Opens or locks the tax fields by the row's situations and clears what they do not allow.
+    void verifica_situacao();
+    void verifica_situacao(const QString& icms, const QString& ipi, const QString& cofins, const QString& pis);
+    void verifica_situacao_ipi(const QString& ipi);
+    void verifica_situacao_pis_cofins(const QString& cofins, const QString& pis);
     void CalculaDesoneracao();
     void CalculaDesoneracaoComBeneficio();
     void CarregaBeneficioGrupoIcms();
@@ -294,12 +349,51 @@ public:
     void CalculaValorISS();
     void CalculaMonofasico();
     void parametros_pis_cofins_metodo_b();
+    // Leaving a PIS (or COFINS) code: its outgoing description, then the situation check.
+    void SituacaoPisCofinsExit(bool cofins);
+    // The recalculation's PIS/COFINS steps: the bases from the net value and the deductions.
+    void RegrasPisCofins(calculo_item::Regras& regras);
     void HabilitaLiberacaoBase();
-    void GravaItensExportacao();
     // The header's check of a fuel product's ANP code.
     void itemCombustivel();
     void AbreExportacao();
     void AbreBens();
+
+    // --- export links ------------------------------------------------------------------
+    void TabelaExportacaoVisivel();
+    void pgExportacaoChange();
+    void btnincluiNEEXPClick();
+    void btnAlteraItemExpClick();
+    void btnexcluiItemExpClick();
+    void btnAddNFRemessaLoteClick();
+    void btnAlterarSaidaRefClick();
+    void btnExcluirRemessaLoteClick();
+    void Q_ItemExportacaoAfterInsert();
+    void Q_ItemExportacaoAfterOpen();
+    void Q_ItemExportacaoBeforePost();
+    void Q_ItemExportacaoSaidaAfterInsert();
+    void Q_ItemExportacaoSaidaAfterOpen();
+    void Q_ItemExportacaoSaidaBeforePost();
+    // The links of the item must add up to its quantity (its weight in "KG").
+    void ConfereQuantidadeExportada();
+    // What the item's save does for its links (they are stored as they are made): the check above.
+    void GravaItensExportacao();
+    void B_NovoClick() override;
+    void FormClose(ui::CloseAction& Action) override;
+
+    // --- assets and stock location -----------------------------------------------------
+    void B_AdicionaAdiantamentoClick();
+    void B_ExcluiAdiantamentoClick();
+    void Q_BensAfterInsert();
+    void SpeedButton1Click();
+    void DBEdit26Exit();
+    void SpeedButton5Click();
+    void DBEdit27Exit();
+    void SpeedButton3Click();
+    void DBEdit28Exit();
+    void SpeedButton6Click();
+    void btnAlmoxarifadoEstoqueClick();
+    void edtAlmoxarifadoExit();
 
 private:
     TF_Nota_Avulsa_Detalhe* Cabecalho() const;
@@ -315,6 +409,11 @@ private:
     void CriaImpostos();
     void CriaComplemento();
     void CriaOutrasAbas();
+    void CriaSituacao();
+    // Binds the situation's boxes, radios and format list to the header's items.
+    void LigaSituacao();
+    // The company's state and the note's destination ("EX" abroad), Q_UF reopened.
+    void UfsDaNota(QString& ufEmpresa, QString& ufNota);
     void LigaEventos();
     void HabilitaValorPorTotal();
     void PrecoPauta();
@@ -327,6 +426,15 @@ private:
                                                   const QString& ufCliente);
     void CarregaDeducoesGrupo(db::Query& grupo);
     void OperacaoDief();
+    void CriaExportacao();
+    void CriaBens();
+    void LigaPatrimonio();
+    // Saves the item when it is being edited, then puts it back in edit, so that a link refers
+    // to a stored item.
+    void GravaItemAntesDoVinculo();
+    // Runs a link window on a page's query (N new, A alter, E delete) and reopens the query.
+    void AcaoVinculo(db::Query& consulta, TF_ItemExportacaoVinculo& janela, char acao);
+    void AbreVinculos(db::Query& consulta);
 };
 
 extern QPointer<TF_Nota_Avulsa_Detalhe_Item> F_Nota_Avulsa_Detalhe_Item;

@@ -104,7 +104,9 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
         old_quantidade != new_quantidade || old_peso != new_peso || old_unitario != new_unitario;
     ctx.nfeTransferenciaIcms = Cabecalho()->NFE_transferencia_icms;
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
-    calculo_item::ValorTotal(item, ctx, estado);
+    calculo_item::Regras regras;
+    RegrasPisCofins(regras);
+    calculo_item::ValorTotal(item, ctx, estado, regras);
     valorTotalProdutosNota = estado.valorTotalProdutosNota;
     v_base_cheia = estado.baseCheia;
     Escreve(Campo("VALOR_TOTAL"), item.valorTotal);
@@ -292,11 +294,6 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
     };
     tsDifal->OnShow = [this] { FocaSePuder(edtBaseDifal); };
     b_calcula_difal->OnClick = [this] { CalculaDifal(); };
-    // The searches come with the rules of their fields; until then the user is told.
-    for (const auto& [botao, oque] : {std::pair{b_cfop, "A pesquisa de naturezas de operação"},
-                                      std::pair{b_cfop_complemento, "A pesquisa de naturezas de operação"},
-                                      std::pair{b_cst, "A pesquisa de situações tributárias"}})
-        botao->OnClick = [oque = oque] { Indisponivel(oque); };
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
@@ -310,8 +307,6 @@ void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
 // relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets); until then it leaves
 // the row as it is, and what the user starts by a button says it is not available.
 
-void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao() {}                // situation field rules: not yet
-void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria() {}        // CST change: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracaoComBeneficio() {}   // relief with benefit: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CarregaBeneficioGrupoIcms() {}        // ICMS group benefit: not yet
@@ -321,9 +316,7 @@ void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
 }
 void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
-void TF_Nota_Avulsa_Detalhe_Item::parametros_pis_cofins_metodo_b() {}   // PIS/COFINS parameters: not yet
 void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
-void TF_Nota_Avulsa_Detalhe_Item::GravaItensExportacao() {}             // export links: not yet
 
 void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()
 {
@@ -334,20 +327,4 @@ void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()
         t->SetTabVisible(difal && (t == tsDifal || ModoComplemento()));
         t->SetEnabled(difal);
     }
-}
-
-void TF_Nota_Avulsa_Detalhe_Item::AbreExportacao()
-{
-    Q_Exportacao->Close();
-    Q_Exportacao->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value =
-        Campo("SEQUENCIAL_ITEM_NOTA_SERVICO")->Value();
-    Q_Exportacao->Open();
-}
-
-void TF_Nota_Avulsa_Detalhe_Item::AbreBens()
-{
-    Q_Bens->Close();
-    Q_Bens->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"))->Value =
-        Campo("SEQUENCIAL_ITEM_NOTA_SERVICO")->Value();
-    Q_Bens->Open();
 }

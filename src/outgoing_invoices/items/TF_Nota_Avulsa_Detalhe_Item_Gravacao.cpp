@@ -60,13 +60,8 @@ void TF_Nota_Avulsa_Detalhe_Item::B_GravaClick()
 
 bool TF_Nota_Avulsa_Detalhe_Item::VerificaCFOP()
 {
-    TF_Nota_Avulsa_Detalhe& cab = *Cabecalho();
-    db::Query& nota = *cab.MainTable;
-    const QVariant chave = nota.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value();
-    cab.Q_UF->Close();
-    cab.Q_UF->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value = chave;
-    cab.Q_UF->Open();
-    const QString destino = cab.Q_UF->FieldByName(QStringLiteral("UF_CLIENTE_FORNECEDOR"))->AsString().trimmed();
+    QString origem, destino;
+    UfsDaNota(origem, destino);
     auto natureza = ConsultaComParametros(
         QStringLiteral("SELECT /*PRG# 4489*/ TIPO_NATUREZA, UPPER(NOME) NOME FROM TARVO_MAT.NATUREZA_OPERACAO "
                        "WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO AND OPERACAO = 'S'"),
@@ -74,12 +69,7 @@ bool TF_Nota_Avulsa_Detalhe_Item::VerificaCFOP()
     if (natureza->IsEmpty())
         Recusa(QStringLiteral("Natureza de Operação inexistente !"), ui::mtError, EditCfopVisivel());
     const QString tipo = natureza->FieldByName(QStringLiteral("TIPO_NATUREZA"))->AsString().trimmed();
-    if (cab.valida_cfop == 1) {
-        const QString origem = BuscaCampo(QStringLiteral("TARVO_FIS.EMPRESA"), QStringLiteral("UF"),
-                                          QStringLiteral("CODIGO_EMPRESA"), QString(),
-                                          nota.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value())
-                                   .toString()
-                                   .trimmed();
+    if (Cabecalho()->valida_cfop == 1) {
         const QString recusa = item_nota_servico::RecusaNatureza(tipo, origem, destino);
         if (!recusa.isEmpty())
             Recusa(recusa, ui::mtError, EditCfopVisivel());

@@ -120,13 +120,11 @@ public:
     void b_eDocClick();
     // Release of the current issued note for a new printing.
     void SpeedButton1Click();
+    // The current note cancelled in TF_Nota_Avulsa_Cancela, unless the production issuer owns it.
     void b_cancelaClick();
     void b_imprime_duplicataClick();
     // The bank slips of the current note ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
-    // The cancel dialog of a manual note, connected by its own work; unset, the cancellation
-    // tells the user it is not available and changes nothing.
-    std::function<void()> AbreCancelamento;
 
     // The list used unseen on one note of the company (the settlement's return note): the open and
     // divergent notes (and those in issue when emEmissao), the statement wrapped for the note

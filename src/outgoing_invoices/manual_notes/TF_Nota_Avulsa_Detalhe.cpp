@@ -161,7 +161,7 @@ TF_Nota_Avulsa_Detalhe::TF_Nota_Avulsa_Detalhe(QWidget* owner) : TF_DetailGrid2(
     }
     Fecha1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Fecha1"), QStringLiteral("Fecha&r"),
                               QKeySequence(Qt::CTRL | Qt::Key_R));
-    Fecha1->OnClick = [this] { b_fecha->Click(); };
+    Fecha1->OnClick = [this] { Fechar1Click(); };
 
     CriaCabecalho();
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));

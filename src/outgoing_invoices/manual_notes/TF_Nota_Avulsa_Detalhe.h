@@ -201,6 +201,17 @@ public:
     void PageControl1Change();
     void DBEdit1Exit();
     bool NFeTrasmitidaForaSistema();
+    // Closing and reopening (TF_Nota_Avulsa_Detalhe_Fechamento.cpp), by the button's caption;
+    // the menu entry does the same.
+    void b_conferir_notaClick();
+    void Fechar1Click();
+    // The database validates the note: its divergences keep it open on their tab, else it goes
+    // to G (I for a category transmitting outside, its NF-e authorised) and the window closes.
+    void Verifica_Divergencias();
+    // A note of a category transmitting outside: closed first when still open, then its NF-e
+    // cancelled through the package.
+    void B_CancelaClick();
+    void cancelarNfeSistema(int idNotaFiscal, const QDateTime& data_cancelamento);
     void Q_ContainerBeforePost();
     // Deletes the chosen referenced document after the question.
     void b_exclui_documentoClick();
@@ -321,6 +332,8 @@ private:
     ItemGravado m_itemGravado;
     bool m_restaurandoItem = false;
     void RestauraItem(const ItemGravado& item);
+    void FechaNota();
+    void ReabreNota();
     void AbreTitulos(bool novo);
     // A step after the item's change was written: a failure takes the change back and re-raises.
     void PassoDoItem(bool exclusao, const std::function<void()>& passo);

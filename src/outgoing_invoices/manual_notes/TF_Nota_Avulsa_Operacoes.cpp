@@ -8,6 +8,7 @@
 #include "framework/RotinasBanco.h"
 #include "outgoing_invoices/TF_Nota_Faturada.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Cancela.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -83,13 +84,14 @@ void TF_Nota_Avulsa::b_cancelaClick()
                        ui::mtInformation, {ui::mbOK});
         return;
     }
-    if (!AbreCancelamento) {
-        ui::MessageDlg(QStringLiteral("O cancelamento de notas manuais ainda não está disponível nesta versão: a "
-                                      "nota não foi alterada."),
-                       ui::mtInformation, {ui::mbOK});
-        return;
-    }
-    AbreCancelamento();
+    const double empresa = EmpresaSelecionada() != 0
+                               ? EmpresaSelecionada()
+                               : Q_Nota_Saida->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat;
+    UsaELibera(F_Nota_Avulsa_Cancela, this, [&](TF_Nota_Avulsa_Cancela& cancela) {
+        cancela.sequencial_nota_saida = nota;
+        cancela.empresa = empresa;
+        cancela.ShowModal();
+    });
     ReabreNaNota(nota);
 }
 

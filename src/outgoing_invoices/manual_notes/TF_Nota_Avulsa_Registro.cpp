@@ -61,7 +61,8 @@ void TF_Nota_Avulsa::B_AlteraClick()
         detalhe.HabilitaTudo(false);
         detalhe.B_Novo->SetEnabled(false);
         detalhe.B_Grava->SetEnabled(false);
-        detalhe.ShowModal();
+        // Shown on the list's row (it was shown with no row at all), in browse mode.
+        detalhe.ConsultaRegistro(*Q_Nota_Saida);
         return;
     }
     if (Q_Nota_Saida->FieldByName(QStringLiteral("TRANSFERENCIA"))->AsInteger() == 1)

@@ -2,6 +2,7 @@
 
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoria.h"
 #include "outgoing_invoices/returns/TF_DevolucaoMercadoriaAssistente.h"
 #include "platform/db/DataSource.h"
@@ -55,24 +56,6 @@ const char* const kSqlCredito = R"(SELECT X.*, X.LIMITE_CREDITO - X.LIMITE_DEBIT
           FROM TARVO_FIN.CLIENTE C
           LEFT JOIN TARVO_FIN.SITUACAO_CLIENTE S ON S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
          WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE) X)";
-
-const char* const kSqlItens =
-    R"(SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, I.DATA_VALIDADE,
-       I.QUANTIDADE, I.TIPO_UNIDADE_MEDIDA, I.VALOR_UNITARIO,
-       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(PR.PESO_LIQUIDO, 0) * I.VALOR_UNITARIO
-            ELSE I.QUANTIDADE * I.VALOR_UNITARIO END VALOR_TOTAL,
-       I.UNIDADE_MEDIDA_FATURAMENTO, I.QUANTIDADE_FATURAMENTO, I.VALOR_UNITARIO_FATURAMENTO
-  FROM TARVO_VEN.ITEM_PEDIDO I
-  LEFT JOIN TARVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
- WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
- ORDER BY I.SEQUENCIAL_ITEM_PEDIDO)";
-
-const char* const kSqlPeso =
-    R"(SELECT NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(PR.PESO_LIQUIDO, 0)
-                        ELSE I.QUANTIDADE END), 0) PESO_BRUTO
-  FROM TARVO_VEN.ITEM_PEDIDO I
-  LEFT JOIN TARVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
- WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
 // The item columns shown only with billing criteria.
 const std::pair<const char*, const char*> kColunasFaturamento[] = {
@@ -277,9 +260,19 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
                                      QStringLiteral("Adiciona os itens devolvidos"));
     b_adiciona->SetBounds(4, 4, 120, 24);
     b_adiciona->SetEnabled(false);
+    b_adiciona->OnClick = [this] { b_adicionaClick(); };
+    b_Composicao = new ui::SpeedButton(TabSheet_Produtos, QStringLiteral("b_Composicao"), QStringLiteral("&Composição"),
+                                       QStringLiteral("Troca o produto pela sua composição"));
+    b_Composicao->SetBounds(128, 4, 110, 24);
+    b_Composicao->SetEnabled(false);
+    b_Composicao->OnClick = [this] { b_ComposicaoClick(); };
+    SpeedButton4 = new ui::SpeedButton(TabSheet_Produtos, QStringLiteral("SpeedButton4"), QStringLiteral("E&xclui Item"),
+                                       QStringLiteral("Exclui o item"));
+    SpeedButton4->SetBounds(242, 4, 100, 24);
+    SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
     DS_Item = new db::DataSource(this);
     DBGrid_Itens = new ui::DbGrid(TabSheet_Produtos, QStringLiteral("DBGrid_Itens"), DS_Item);
-    DBGrid_Itens->SetBounds(4, 32, 830, 220);
+    DBGrid_Itens->SetBounds(4, 32, 830, 160);
     DBGrid_Itens->AddColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 70);
     DBGrid_Itens->AddColumn(QStringLiteral("NOME"), QStringLiteral("Descrição"), 220);
     DBGrid_Itens->AddColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral("Validade"), 80);
@@ -289,6 +282,36 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     DBGrid_Itens->AddColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Total"), 90);
     for (const auto& [nome, titulo] : devolucao::kColunasFaturamento)
         DBGrid_Itens->AddColumn(QLatin1String(nome), QString::fromUtf8(titulo), 110);
+    for (const char* nome : {"CODIGO_PRODUTO", "NOME", "DATA_VALIDADE", "TIPO_UNIDADE_MEDIDA", "VALOR_TOTAL"})
+        DBGrid_Itens->ColumnByField(QLatin1String(nome))->ReadOnly = true;
+    DBGrid_Itens->OnTitleClick = [this](ui::Column& coluna) { OrdenaGridPorTitulo(*DBGrid_Itens, coluna); };
+    DBGrid_Itens->OnFocusedColumnChanged = [this](ui::Column* saida) {
+        if (Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty() && Q_Item_Pedido->State() == db::DataSetState::Browse)
+            Q_Item_Pedido->Edit();
+        if (saida && (saida->FieldName == QLatin1String("QUANTIDADE") ||
+                      saida->FieldName == QLatin1String("VALOR_UNITARIO")))
+            RecalculaTotal();
+    };
+    DBGrid_Itens->OnKeyPress = [this](QChar& tecla) {
+        if (db::Field* f = DBGrid_Itens->SelectedField(); f && f->FieldName() == QLatin1String("TIPO_UNIDADE_MEDIDA")) {
+            TeclaUnidade(tecla);
+            tecla = QChar();
+        }
+    };
+    DS_Peso = new db::DataSource(this);
+    rotulo(TabSheet_Produtos, "Label_ValorTotal", QStringLiteral("Valor Total Pedido"), 4, 200, 120);
+    DBText_ValorTotal = new ui::DBText(TabSheet_Produtos, QStringLiteral("DBText_ValorTotal"), DS_Item,
+                                       QStringLiteral("VALOR_TOTAL_GERAL"));
+    DBText_ValorTotal->SetBounds(128, 200, 100, 16);
+    rotulo(TabSheet_Produtos, "Label_PesoTotal", QStringLiteral("Peso Total Pedido"), 240, 200, 110);
+    DBText_PesoTotal = new ui::DBText(TabSheet_Produtos, QStringLiteral("DBText_PesoTotal"), DS_Peso,
+                                      QStringLiteral("PESO_BRUTO"));
+    DBText_PesoTotal->SetBounds(354, 200, 100, 16);
+    auto* obs = new ui::GroupBox(TabSheet_Produtos, QStringLiteral("GroupBox_ObsRomaneio"),
+                                 QStringLiteral(" Obs. Romaneio "));
+    obs->SetBounds(470, 194, 364, 60);
+    Memo_ObsRomaneio = new ui::Memo(obs, QStringLiteral("Memo_ObsRomaneio"));
+    Memo_ObsRomaneio->SetBounds(6, 18, 352, 36);
 
     TabSheet_Descontos =
         new ui::TabSheet(PageControl1, QStringLiteral("TabSheet_Descontos"), QStringLiteral("Descontos"));
@@ -328,9 +351,8 @@ TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget* owner) : TF_De
     for (ui::DBText* t : {DBText_LimiteCredito, DBText_LimiteDebito, DBText_PedidosPendentes, DBText_Saldo,
                           DBText_LimitePedido, DBText_Situacao})
         t->SetDataSource(DS_Credito_Cliente);
-    Q_Item = CriaConsulta(this, QStringLiteral("Q_Item"), QString::fromUtf8(devolucao::kSqlItens));
-    DS_Item->SetDataSet(Q_Item);
-    Q_Peso = CriaConsulta(this, QStringLiteral("Q_Peso"), QString::fromUtf8(devolucao::kSqlPeso));
+    MontaItens();
+    DS_Peso->SetDataSet(Q_Peso);
 
     LigaCampos();
     FirstTabField = DBEdit_Representante;
@@ -404,16 +426,9 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     Panel_Secao->SetVisible(false);
     AbreCliente();
     AbreCredito();
-    Q_Item->Close();
-    Q_Item->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value =
-        p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
-    Q_Item->Open();
+    AbreItens();
     Q_VerificaPermissao->Close();
     Q_VerificaPermissao->Open();
-    Q_Peso->Close();
-    Q_Peso->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value =
-        p.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
-    Q_Peso->Open();
     TabelaTravada(!p.FieldByName(QStringLiteral("TABELA_CLIENTE"))->IsNull());
     const bool condicao = novo || configuracao.visualizarPedidos == 1;
     EdicaoAberta(DBEdit_Condicao, condicao);
@@ -447,6 +462,10 @@ void TF_DevolucaoDigitacaoPedido::FormShow()
     // on a value the window itself put there.
     FirstTabField = agenteLivre ? static_cast<QWidget*>(DBEdit_Representante) : DBEdit_Cliente;
     TF_DetailGrid2::FormShow();
+    if (somenteLeitura) {
+        HabilitaControles(this, false);
+        B_Sair->SetEnabled(true);
+    }
 }
 
 void TF_DevolucaoDigitacaoPedido::B_NovoClick()

@@ -12,6 +12,7 @@
 namespace db {
 class DataSource;
 class Query;
+class UpdateSql;
 } // namespace db
 
 namespace ui {
@@ -22,6 +23,7 @@ class DBText;
 class DbGrid;
 class GroupBox;
 class Label;
+class Memo;
 class PageControl;
 class Panel;
 class SpeedButton;
@@ -64,6 +66,17 @@ struct DescontosPedido
 };
 DescontosPedido LeDescontosPedido(const QVariant& representante, const QVariant& cliente);
 
+// Prices are compared in cents, halves to the even cent.
+double Centavos(double valor);
+inline const QString kPrecoMinimo = QStringLiteral("Valor unitário não pode ser menor que %.2F !");
+inline const QString kLimiteItens = QStringLiteral("Quantidade de itens maior que a quantidade permitida.");
+// The refusal of a price below the minimum, the price in the module's number form.
+QString TextoPrecoMinimo(double preco);
+// Refuses an order that would hold more items than the limit (0: no limit).
+void RecusaLimiteItens(int limite, int itens);
+// The unit a key typed in the "Und" column sets: "KG" for G, K and P, "UN" for N and U, else none.
+QString UnidadeDaTecla(QChar tecla);
+
 } // namespace devolucao
 
 class TF_DevolucaoDigitacaoPedido : public TF_DetailGrid2
@@ -81,6 +94,8 @@ public:
     bool sair = false;
     bool efetivado = false;
     bool Historico_Pedido = false;
+    // Shown for a return detail: every control disabled but the exit, also those the show opens.
+    bool somenteLeitura = false;
     bool vRepresentanteDigitando = false;
     QVariant vCodigoRepresentanteConectado;
     QString vTipoRepresentante;
@@ -143,6 +158,11 @@ public:
     ui::TabSheet* TabSheet_Produtos; // "&Produtos": the items of the order
     ui::DbGrid* DBGrid_Itens;
     ui::SpeedButton* b_adiciona;      // "&Adiciona Itens"
+    ui::SpeedButton* b_Composicao;    // "&Composição"
+    ui::SpeedButton* SpeedButton4;    // deletes the current item
+    ui::DBText* DBText_ValorTotal;    // "Valor Total Pedido"
+    ui::DBText* DBText_PesoTotal;     // "Peso Total Pedido"
+    ui::Memo* Memo_ObsRomaneio;       // " Obs. Romaneio ": the loading list's notes
     ui::TabSheet* TabSheet_Descontos; // "Descontos"
     ui::Label* Label_DescontoPromocional;
     ui::DBEdit* DBEdit_DescontoPromocional;
@@ -158,12 +178,29 @@ public:
     db::DataSource* DS_Cliente;
     db::Query* Q_Credito_Cliente;
     db::DataSource* DS_Credito_Cliente;
-    db::Query* Q_Item;
+    db::Query* Q_Item_Pedido;
+    db::UpdateSql* UpdQ_Item_Pedido;
     db::DataSource* DS_Item;
     db::Query* Q_Peso;
+    db::DataSource* DS_Peso;
 
     void FormShow() override;
+    void FormClose(ui::CloseAction& Action) override;
     void B_NovoClick() override;
+    // "Grava": the order is saved for good (it gets its loading list on closing).
+    void B_GravaClick() override;
+
+    // --- items ---------------------------------------------------------------------------
+    void AbreItens();
+    void b_adicionaClick();
+    void b_ComposicaoClick();
+    void SpeedButton4Click();
+    // A key in the "Und" column of an item in edit.
+    void TeclaUnidade(QChar tecla);
+    // Leaving "Quantidade" or "Unitário".
+    void RecalculaTotal();
+    void Q_Item_PedidoBeforePost(db::Query& item);
+    void Q_Item_PedidoAfterPost();
     void B_DevolucaoClick();
     // "&Devolução": set by the history window that opens this one.
     std::function<void(TF_DevolucaoDigitacaoPedido&)> mostraDevolucao;
@@ -208,6 +245,13 @@ private:
     // a changed record.
     bool SaidaAtiva(const char* campo) const;
     void TabelaTravada(bool travada);
+    void MontaItens();
+    // Posts and applies a header being typed, with the caller's step on a save.
+    void PostaCabecalho();
+    // The price table's checks of an item (unit already mapped back).
+    void ConfereItem(db::Query& item);
+    // The loading list of the order chave and of the orders handed over in key 0.
+    void CriaRomaneio(const QVariant& chave);
     // Wires the fields' exits, their search buttons and F3.
     void LigaCampos();
     void Contexto();

@@ -36,7 +36,9 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget* owner) : Form(owner)
    AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER
                                          FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
                                         WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))"));
-    Q_WorkItemPedido = CriaConsulta(this, QStringLiteral("Q_WorkItemPedido"), QStringLiteral(R"(SELECT ROWID AS LINHA, SEQUENCIAL_PRODUTO, QUANTIDADE, DESCONTO
+    Q_WorkItemPedido = CriaConsulta(this, QStringLiteral("Q_WorkItemPedido"), QStringLiteral(R"(SELECT ROWID AS LINHA, SEQUENCIAL_PRODUTO, QUANTIDADE, DESCONTO, QUANTIDADE_CAIXAS, VALOR_UNITARIO,
+       VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA, UNIDADE_MEDIDA_FATURAMENTO, VALOR_UNITARIO_FATURAMENTO,
+       QUANTIDADE_FATURAMENTO
   FROM TARVO_VEN.TEMP_ITEM_PEDIDO ORDER BY SEQUENCIAL_PRODUTO)"));
     SpeedButton4 = new ui::SpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Remover"));
     SpeedButton4->OnClick = [this] { SpeedButton4Click(); };

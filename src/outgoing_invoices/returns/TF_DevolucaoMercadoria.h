@@ -36,7 +36,8 @@ public:
     // Open receivable titles related to an order (:SEQUENCIAL_PEDIDO); its text goes to the
     // instruction window.
     db::Query* Q_InstrucaoTitulo;
-    // The returned items of TARVO_VEN.TEMP_ITEM_PEDIDO: SEQUENCIAL_PRODUTO, QUANTIDADE, DESCONTO.
+    // The returned items of TARVO_VEN.TEMP_ITEM_PEDIDO: product, quantity, discount, and the unit,
+    // prices and billing criteria they were sold with.
     db::Query* Q_WorkItemPedido;
     // Removes the current returned item.
     ui::SpeedButton* SpeedButton4;

@@ -1,0 +1,111 @@
+// The header of a manifest's TX2 text over the manifest, its company and the company's e-document
+// parameters, and the stored copy of the text.
+#include "edoc/MDFeTX2.h"
+#include "edoc/NFeTX2Sql.h"
+#include "edoc/TextoTX2.h"
+#include "platform/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
+#include "platform/db/Query.h"
+
+namespace edoc {
+
+namespace {
+
+// A document count goes out only when the manifest carries that kind.
+QString quantidade(const char* coluna)
+{
+    return QStringLiteral("CASE WHEN NVL(M.%1, 0) <> 0 THEN TO_CHAR(M.%1) END").arg(QLatin1String(coluna));
+}
+
+} // namespace
+
+const QString& sqlTagsMDFe()
+{
+    static const QString sql =
+        QStringLiteral("SELECT '3.00' AS \"versao_2\", 'MDFe' || M.CHAVE_ACESSO AS \"id_3\", "
+                       "SUBSTR(M.CHAVE_ACESSO, 1, 2) AS \"cUF_5\", TO_CHAR(NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2)) AS "
+                       "\"tpAmb_6\", TO_CHAR(NVL(M.TIPO_EMITENTE, 1)) AS \"tpEmit_7\", CASE M.TIPO_TRANSPORTADOR WHEN "
+                       "'ETC' THEN '1' WHEN 'TAC' THEN '2' WHEN 'CTC' THEN '3' END AS \"tpTransp_20\", "
+                       "M.MODELO_CODIGO_DOCUMENTO AS \"mod_8\", M.SERIE AS \"serie_9\", TO_CHAR(M.NUMERO_MDFE) AS "
+                       "\"nMDF_10\", LPAD(TO_CHAR(M.ID_MDFE), 8, '0') AS \"cMDF_11\", SUBSTR(M.CHAVE_ACESSO, 44, 1) AS "
+                       "\"cDV_12\", '1' AS \"modal_13\", %1 AS \"dhEmi_14\", TO_CHAR(NVL(M.FORMA_EMISSAO, 1)) AS "
+                       "\"tpEmis_15\", '0' AS \"procEmi_16\", P.VERSAO_PROCESSO_EMISSAO_MDFE AS \"verProc_17\", "
+                       "M.UF_INICIO AS \"UFIni_18\", M.UF_FIM AS \"UFFim_19\", M.EMITENTE_CNPJ AS \"CNPJ_26\", "
+                       "CASE WHEN UPPER(TRIM(E.INSCRICAO_ESTADUAL)) = 'ISENTO' THEN 'ISENTO' ELSE "
+                       "TARVO.SO_NUMERO(E.INSCRICAO_ESTADUAL) END AS \"IE_27\", M.EMITENTE_RAZAO_SOCIAL AS \"xNome_28\", "
+                       "E.NOME_FANTASIA AS \"xFant_29\", E.ENDERECO AS \"xLgr_31\", NVL(TRIM(E.NUMERO), 'S/N') AS "
+                       "\"nro_32\", NULL AS \"xCpl_33\", E.BAIRRO AS \"xBairro_34\", TO_CHAR(M.EMITENTE_MUNICIPIO_CODIGO) "
+                       "AS \"cMun_35\", E.CIDADE AS \"xMun_36\", TARVO.SO_NUMERO(E.CEP) AS \"CEP_37\", E.UF AS \"UF_38\", "
+                       "TARVO.SO_NUMERO(E.FONE) AS \"fone_39\", NULL AS \"email_40\", '3.00' AS \"versaoModal_42\", "
+                       "%2 AS \"qCTe_69\", %3 AS \"qCT_70\", %4 AS \"qNFe_71\", %5 AS \"qNF_72\", "
+                       "TO_CHAR(NVL(M.VALOR_CARGA, 0), 'FM9999999999990.00') AS \"vCarga_73\", M.CODIGO_UNIDADE AS "
+                       "\"cUnid_74\", TO_CHAR(NVL(M.PESO_BRUTO, 0) + 0.0001, 'FM9999999999990.0000') AS \"qCarga_75\", "
+                       "M.INFORMACAO_FISCO AS \"infAdFisco_79\", M.INFORMACAO_COMPLEMENTAR AS \"infCpl_80\", "
+                       "M.TIPO_CARGA AS \"tpCarga_200\", M.PRODUTO_DESCRICAO AS \"xProd_201\", M.PRODUTO_EAN AS "
+                       "\"cEAN_202\", M.PRODUTO_NCM AS \"NCM_203\", M.CEP_CARREGAMENTO AS \"CEP_204\", "
+                       "M.CEP_DESCARREGAMENTO AS \"CEP_207\", P.CNPJ_RESP_TECNICO AS \"CNPJ_179\", P.NOME_RESP_TECNICO "
+                       "AS \"XCONTATO_180\", P.EMAIL_RESP_TECNICO AS \"EMAIL_181\", P.FONE_RESP_TECNICO AS \"FONE_182\", "
+                       "CASE WHEN NVL(P.ENVIA_HASH_RESP_TECNICO, 0) = 1 THEN P.ID_CSRT_RESP_TECNICO END AS "
+                       "\"idCSRT_183\", :hashCSRT AS \"hashCSRT_184\", M.ID_MDFE "
+                       "FROM TARVO_FIS.MDFE M "
+                       "LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA "
+                       "LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = M.CODIGO_EMPRESA "
+                       "WHERE M.ID_MDFE = :ID_MDFE")
+            .arg(dataHoraNFe(QStringLiteral("M.DATA_EMISSAO")), quantidade("QUANTIDADE_CTE"),
+                 quantidade("QUANTIDADE_CT"), quantidade("QUANTIDADE_NFE"), quantidade("QUANTIDADE_NF"));
+    return sql;
+}
+
+QVariant hashCSRTMDFe(int idMDFe)
+{
+    db::Query q;
+    q.SQL = QStringLiteral("SELECT M.CHAVE_ACESSO, NVL(P.ENVIA_HASH_RESP_TECNICO, 0) AS ENVIA FROM TARVO_FIS.MDFE M "
+                           "LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = M.CODIGO_EMPRESA "
+                           "WHERE M.ID_MDFE = :ID_MDFE");
+    q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = idMDFe;
+    q.Open();
+    if (q.Eof())
+        return {};
+    // The hash belongs to this manifest's own key, also for the second of a lot.
+    return hashCSRT(q.FieldByName(QStringLiteral("ENVIA"))->AsInteger() == 1,
+                    q.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString());
+}
+
+void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas)
+{
+    const QVariant hash = hashCSRTMDFe(mdfe.id_mdfe);
+    db::Query cabecalho;
+    cabecalho.SQL = sqlTagsMDFe();
+    cabecalho.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = mdfe.id_mdfe;
+    cabecalho.ParamByName(QStringLiteral("hashCSRT"))->Value = hash;
+    cabecalho.Open();
+    const QString chave = cabecalho.Eof() ? QString() : cabecalho.FieldByName(QStringLiteral("id_3"))->AsString().mid(4, 44);
+    if (chave.trimmed().isEmpty())
+        throw platform::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    mdfe.chave_acesso = chave;
+    QStringList texto{QStringLiteral("incluirenviMDFe"), QStringLiteral("idLote=") + QString::number(numeroLote),
+                      QStringLiteral("versao=3.00")};
+    adicionarCamposTX2(texto, cabecalho);
+    texto << QStringLiteral("salvarenviMDFe");
+    cabecalho.Close();
+    escreverSecoesMDFe(texto, mdfe.id_mdfe, portas);
+    mdfe.MDFe = texto;
+    gravarTX2MDFe(mdfe);
+}
+
+bool gravarTX2MDFe(const TMDFe& mdfe)
+{
+    try {
+        db::Query atualiza;
+        atualiza.SQL = QStringLiteral("update tarvo_fis.mdfe set arquivo_tx2 = :tx2 where id_mdfe = :id_mdfe");
+        atualiza.ParamByName(QStringLiteral("tx2"))->AsString = textoTX2(mdfe.MDFe);
+        atualiza.ParamByName(QStringLiteral("id_mdfe"))->AsFloat = mdfe.id_mdfe;
+        atualiza.ExecSQL();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace edoc
