@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
+#include "MensagemErro.h"
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
 #include "outgoing_invoices/returns/TF_AprovacaoTituloPagarDetalhe.h"
@@ -15,7 +16,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,6 +122,52 @@ TEST_F(DetalheDevolucao, PedidoShowsTheOrderReadOnlyInTheOrderWindow)
     EXPECT_FALSE(F_DevolucaoMercadoriaAssistente);
     d->Free();
     F_DevolucaoMercadoria->Free();
+}
+
+TEST_F(DetalheDevolucao, TituloReceberShowsTheTitleReadOnlyAndRestartsTheApprovalTimerAlsoAfterAFailure)
+{
+    // The list reads titles with their species and cost head; the demo's invoice titles carry none.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_ESPECIE_TITULO = 3003, CODIGO_EMPENHO = 301 "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = 7641"));
+    auto* d = ui::CreateForm<TF_AprovacaoTituloPagarDetalhe>();
+    d->show();
+    ModalDriver modal;
+    const auto somenteLeitura = [](TF_Titulo_Receber_Novo_Detalhe& j) {
+        EXPECT_EQ(j.MainTable->FieldByName(QStringLiteral("CHAVE"))->AsInteger(), 7641);
+        EXPECT_EQ(j.MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger(), 2);
+        EXPECT_TRUE(j.DBEditNumero->isReadOnly());
+        EXPECT_TRUE(j.DBEditValor->isReadOnly());
+        EXPECT_FALSE(j.b_Cliente->isEnabled());
+        EXPECT_FALSE(j.B_Grava->isEnabled());
+        EXPECT_FALSE(j.B_Novo->isEnabled());
+        EXPECT_FALSE(j.Novo1->Visible());
+        EXPECT_FALSE(j.Grava1->Visible());
+        EXPECT_TRUE(j.b_parcela->isHidden());
+        EXPECT_TRUE(j.DezoveDBRadioGroup1->ReadOnly());
+        EXPECT_TRUE(j.B_Sair->isEnabled());
+    };
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& j) {
+        somenteLeitura(j);
+        EXPECT_TRUE(ui::SaveScreenshot(j, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("DevolucaoDetalheTituloReceber.png"))));
+        // A change of tab opens the slip buttons for the title's species: they stay locked.
+        j.PageControl1->setCurrentWidget(j.TabBoleto);
+        EXPECT_FALSE(j.btnVisualizaBoleto->isEnabled());
+        somenteLeitura(j);
+        j.B_Sair->Click();
+    });
+    F_AprovacaoTituloPagar->Timer1->SetEnabled(false);
+    d->B_TituloReceber->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_TRUE(F_AprovacaoTituloPagar->Timer1->Enabled());
+    EXPECT_FALSE(F_Titulo_Receber_Novo);
+    // The title list that cannot be read: the error reaches the user, the timer runs again.
+    db.exec(QStringLiteral("DROP TABLE TARVO_FIN.TITULO_RECEB_INCONSISTENCIA"));
+    F_AprovacaoTituloPagar->Timer1->SetEnabled(false);
+    EXPECT_NE(MensagemErro([d] { d->TituloReceber1->Click(); }), QStringLiteral("<nenhum erro>"));
+    EXPECT_TRUE(F_AprovacaoTituloPagar->Timer1->Enabled());
+    EXPECT_FALSE(F_Titulo_Receber_Novo);
+    d->Free();
 }
 
 } // namespace
