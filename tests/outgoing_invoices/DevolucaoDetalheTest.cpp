@@ -170,4 +170,45 @@ TEST_F(DetalheDevolucao, TituloReceberShowsTheTitleReadOnlyAndRestartsTheApprova
     d->Free();
 }
 
+TEST_F(DetalheDevolucao, DevolucaoOfAnOrderFromAHistoryShowsTheHistorysTitleAndTheWindowsOrder)
+{
+    ui::CreateForm(F_DevolucaoMercadoria);
+    F_DevolucaoMercadoria->DBLookupComboBox1->SetKeyValue(2);
+    ui::CreateForm(F_DevolucaoMercadoriaAssistente);
+    db::Query& p = *F_DevolucaoMercadoriaAssistente->Q_Pedido;
+    p.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat = 7801;
+    p.Open();
+    // The history's current row is the title; the order is the window's, not the title's.
+    db::Query historico;
+    historico.SQL = QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.TITULO_RECEBER "
+                                   "WHERE SEQUENCIAL_TITULO_RECEBER IN (7642, 7641) ORDER BY 1");
+    historico.Open();
+    ui::CreateForm(F_DevolucaoDigitacaoPedido, F_DevolucaoMercadoriaAssistente.data());
+    F_DevolucaoDigitacaoPedido->Historico_Pedido = true;
+    F_DevolucaoDigitacaoPedido->mostraDevolucao = DevolucaoDoHistorico(historico);
+    dialogs.AnswerWhenAsked(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    ModalDriver modal;
+    modal.On<TF_DevolucaoDigitacaoPedido>([&historico](TF_DevolucaoDigitacaoPedido& j) {
+        historico.Next();
+        j.B_Devolucao->Click();
+        j.SetModalResult(ui::mrCancel);
+    });
+    modal.On<TF_AprovacaoTituloPagarDetalhe>([](TF_AprovacaoTituloPagarDetalhe& d) {
+        EXPECT_TRUE(d.titulo_historico);
+        EXPECT_EQ(d.Q_Detalhes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsInteger(), 7642);
+        EXPECT_EQ(d.Q_Instrucao->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat, 7642.0);
+        for (db::Query* q : {d.Q_Comissao, d.Q_ContaCorrente})
+            EXPECT_EQ(q->ParamByName(QStringLiteral("sequencial_pedido"))->AsFloat, 7801.0);
+        EXPECT_FALSE(d.B_Pedido->isEnabled());
+        d.B_Sair->Click();
+    });
+    F_DevolucaoDigitacaoPedido->AlteraRegistro(p);
+    EXPECT_EQ(modal.Pending(), 0);
+    ASSERT_TRUE(F_DevolucaoDigitacaoPedido);
+    EXPECT_TRUE(F_DevolucaoDigitacaoPedido->findChildren<TF_AprovacaoTituloPagarDetalhe*>().isEmpty());
+    F_DevolucaoDigitacaoPedido->Free();
+    F_DevolucaoMercadoriaAssistente->Free();
+    F_DevolucaoMercadoria->Free();
+}
+
 } // namespace
