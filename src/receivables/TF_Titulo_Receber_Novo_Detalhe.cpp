@@ -17,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "receivables/AbaObservacoesTitulo.h"
 #include "receivables/TF_GerarParcelasContasReceber.h"
 #include "receivables/TF_Titulo_Receber_Novo.h"
@@ -307,6 +308,21 @@ void TF_Titulo_Receber_Novo_Detalhe::VisaoParametrosCobranca()
     B_Sair->SetEnabled(true);
 }
 
+void TF_Titulo_Receber_Novo_Detalhe::TravaSomenteLeitura()
+{
+    if (!somenteLeitura)
+        return;
+    HabilitaControles(this, false);
+    // Locked fields look locked, whatever state the opening left them in.
+    for (ui::Edit* campo : findChildren<ui::Edit*>())
+        CorControleEdicao(campo, false);
+    B_Sair->SetEnabled(true);
+    for (ui::MenuItem* item : {Novo1, Grava1})
+        item->SetVisible(false);
+    b_parcela->SetVisible(false);
+    DezoveDBRadioGroup1->SetReadOnly(true);
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::OrigensPermitidas()
 {
     // A new hand-made title may only be miscellaneous or a forecast; any other origin is the
@@ -388,6 +404,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     AplicaEstadoEdicao(receivables::EstadoEdicaoTitulo(SituacaoAtual()));
     // 12
     AjustesFinais();
+    TravaSomenteLeitura();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AjustesFinais()
@@ -476,6 +493,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormActivate()
     TF_DetailGrid2::FormActivate();
     if (F_Titulo_Receber_Novo && F_Titulo_Receber_Novo->ConsultaParametrosCobranca)
         VisaoParametrosCobranca();
+    TravaSomenteLeitura();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::PosicionaPrimeiroCampo()

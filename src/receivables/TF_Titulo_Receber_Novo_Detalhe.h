@@ -184,6 +184,10 @@ public:
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
     bool vErroHomologacao = false;
     bool vMostrouTelaImpressaoBoleto = false;
+    // Set by a caller that only shows the title (the goods-return detail): every control but the
+    // exit locked, the new and save entries and the instalment button hidden and the origin
+    // read-only, kept over each opening, activation and change of tab.
+    bool somenteLeitura = false;
 
     void FormCreate() override;
     void FormDestroy() override;
@@ -419,6 +423,8 @@ private:
     void RestauraControles();
     // Everything but "Sair" disabled: the view of the collection parameters.
     void VisaoParametrosCobranca();
+    // The read-only showing of somenteLeitura, applied after what the window itself opens.
+    void TravaSomenteLeitura();
     void AjustesFinais(); // step 12 of the opening
     void OrigensPermitidas();
     bool TituloDevolucao() const;

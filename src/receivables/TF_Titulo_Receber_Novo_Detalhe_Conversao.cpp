@@ -271,4 +271,5 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change()
         AjustaBotoesBoletoSupplier();
     // 10
     ZeraCotacaoTituloLiquidado();
+    TravaSomenteLeitura();
 }

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
+#include "MensagemErro.h"
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
 #include "outgoing_invoices/returns/TF_AprovacaoTituloPagarDetalhe.h"
@@ -15,7 +16,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screenshot.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +121,93 @@ TEST_F(DetalheDevolucao, PedidoShowsTheOrderReadOnlyInTheOrderWindow)
     EXPECT_FALSE(F_DevolucaoDigitacaoPedido);
     EXPECT_FALSE(F_DevolucaoMercadoriaAssistente);
     d->Free();
+    F_DevolucaoMercadoria->Free();
+}
+
+TEST_F(DetalheDevolucao, TituloReceberShowsTheTitleReadOnlyAndRestartsTheApprovalTimerAlsoAfterAFailure)
+{
+    // The list reads titles with their species and cost head; the demo's invoice titles carry none.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_ESPECIE_TITULO = 3003, CODIGO_EMPENHO = 301 "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = 7641"));
+    auto* d = ui::CreateForm<TF_AprovacaoTituloPagarDetalhe>();
+    d->show();
+    ModalDriver modal;
+    const auto somenteLeitura = [](TF_Titulo_Receber_Novo_Detalhe& j) {
+        EXPECT_EQ(j.MainTable->FieldByName(QStringLiteral("CHAVE"))->AsInteger(), 7641);
+        EXPECT_EQ(j.MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger(), 2);
+        EXPECT_TRUE(j.DBEditNumero->isReadOnly());
+        EXPECT_TRUE(j.DBEditValor->isReadOnly());
+        EXPECT_FALSE(j.b_Cliente->isEnabled());
+        EXPECT_FALSE(j.B_Grava->isEnabled());
+        EXPECT_FALSE(j.B_Novo->isEnabled());
+        EXPECT_FALSE(j.Novo1->Visible());
+        EXPECT_FALSE(j.Grava1->Visible());
+        EXPECT_TRUE(j.b_parcela->isHidden());
+        EXPECT_TRUE(j.DezoveDBRadioGroup1->ReadOnly());
+        EXPECT_TRUE(j.B_Sair->isEnabled());
+    };
+    modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& j) {
+        somenteLeitura(j);
+        EXPECT_TRUE(ui::SaveScreenshot(j, QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral("DevolucaoDetalheTituloReceber.png"))));
+        // A change of tab opens the slip buttons for the title's species: they stay locked.
+        j.PageControl1->setCurrentWidget(j.TabBoleto);
+        EXPECT_FALSE(j.btnVisualizaBoleto->isEnabled());
+        somenteLeitura(j);
+        j.B_Sair->Click();
+    });
+    F_AprovacaoTituloPagar->Timer1->SetEnabled(false);
+    d->B_TituloReceber->Click();
+    EXPECT_EQ(modal.Pending(), 0);
+    EXPECT_TRUE(F_AprovacaoTituloPagar->Timer1->Enabled());
+    EXPECT_FALSE(F_Titulo_Receber_Novo);
+    // The title list that cannot be read: the error reaches the user, the timer runs again.
+    db.exec(QStringLiteral("DROP TABLE TARVO_FIN.TITULO_RECEB_INCONSISTENCIA"));
+    F_AprovacaoTituloPagar->Timer1->SetEnabled(false);
+    EXPECT_NE(MensagemErro([d] { d->TituloReceber1->Click(); }), QStringLiteral("<nenhum erro>"));
+    EXPECT_TRUE(F_AprovacaoTituloPagar->Timer1->Enabled());
+    EXPECT_FALSE(F_Titulo_Receber_Novo);
+    d->Free();
+}
+
+TEST_F(DetalheDevolucao, DevolucaoOfAnOrderFromAHistoryShowsTheHistorysTitleAndTheWindowsOrder)
+{
+    ui::CreateForm(F_DevolucaoMercadoria);
+    F_DevolucaoMercadoria->DBLookupComboBox1->SetKeyValue(2);
+    ui::CreateForm(F_DevolucaoMercadoriaAssistente);
+    db::Query& p = *F_DevolucaoMercadoriaAssistente->Q_Pedido;
+    p.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat = 7801;
+    p.Open();
+    // The history's current row is the title; the order is the window's, not the title's.
+    db::Query historico;
+    historico.SQL = QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM TARVO_FIN.TITULO_RECEBER "
+                                   "WHERE SEQUENCIAL_TITULO_RECEBER IN (7642, 7641) ORDER BY 1");
+    historico.Open();
+    ui::CreateForm(F_DevolucaoDigitacaoPedido, F_DevolucaoMercadoriaAssistente.data());
+    F_DevolucaoDigitacaoPedido->Historico_Pedido = true;
+    F_DevolucaoDigitacaoPedido->mostraDevolucao = DevolucaoDoHistorico(historico);
+    dialogs.AnswerWhenAsked(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    ModalDriver modal;
+    modal.On<TF_DevolucaoDigitacaoPedido>([&historico](TF_DevolucaoDigitacaoPedido& j) {
+        historico.Next();
+        j.B_Devolucao->Click();
+        j.SetModalResult(ui::mrCancel);
+    });
+    modal.On<TF_AprovacaoTituloPagarDetalhe>([](TF_AprovacaoTituloPagarDetalhe& d) {
+        EXPECT_TRUE(d.titulo_historico);
+        EXPECT_EQ(d.Q_Detalhes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsInteger(), 7642);
+        EXPECT_EQ(d.Q_Instrucao->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat, 7642.0);
+        for (db::Query* q : {d.Q_Comissao, d.Q_ContaCorrente})
+            EXPECT_EQ(q->ParamByName(QStringLiteral("sequencial_pedido"))->AsFloat, 7801.0);
+        EXPECT_FALSE(d.B_Pedido->isEnabled());
+        d.B_Sair->Click();
+    });
+    F_DevolucaoDigitacaoPedido->AlteraRegistro(p);
+    EXPECT_EQ(modal.Pending(), 0);
+    ASSERT_TRUE(F_DevolucaoDigitacaoPedido);
+    EXPECT_TRUE(F_DevolucaoDigitacaoPedido->findChildren<TF_AprovacaoTituloPagarDetalhe*>().isEmpty());
+    F_DevolucaoDigitacaoPedido->Free();
+    F_DevolucaoMercadoriaAssistente->Free();
     F_DevolucaoMercadoria->Free();
 }
 

@@ -11,15 +11,16 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
-
-#include <QTimer>
+#include "platform/ui/Menus.h"
+#include "receivables/TF_Titulo_Receber_Novo.h"
+#include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 QPointer<TF_AprovacaoTituloPagar> F_AprovacaoTituloPagar;
 
 TF_AprovacaoTituloPagar::TF_AprovacaoTituloPagar(QWidget* owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("F_AprovacaoTituloPagar"));
-    Timer1 = new QTimer(this);
+    Timer1 = new ui::Timer(this, QStringLiteral("Timer1"), 60000);
 }
 
 namespace {
@@ -84,7 +85,10 @@ TF_AprovacaoTituloPagarDetalhe::TF_AprovacaoTituloPagarDetalhe(QWidget* owner) :
                                           QStringLiteral("Mostra o título a receber"));
     B_Pedido = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Pedido"), QStringLiteral("&Pedido"),
                                    QStringLiteral("Mostra o pedido"));
+    B_TituloReceber->OnClick = [this] { B_TituloReceberClick(); };
     B_Pedido->OnClick = [this] { B_PedidoClick(); };
+    TituloReceber1 = new ui::MenuItem(PopupMenu3, QStringLiteral("TituloReceber1"), QStringLiteral("Título Receber"));
+    TituloReceber1->OnClick = [this] { B_TituloReceberClick(); };
 
     Q_Detalhes = CriaConsulta(this, QStringLiteral("Q_Detalhes"), QString::fromUtf8(kSqlDetalhes));
     Q_Instrucao = CriaConsulta(this, QStringLiteral("Q_Instrucao"), QString::fromUtf8(kSqlInstrucao));
@@ -207,6 +211,31 @@ void TF_AprovacaoTituloPagarDetalhe::FormShow()
     B_Pedido->SetEnabled(!titulo_historico);
 }
 
+void TF_AprovacaoTituloPagarDetalhe::B_TituloReceberClick()
+{
+    struct Libera
+    {
+        bool aprovacao;
+        ~Libera()
+        {
+            if (F_Titulo_Receber_Novo)
+                F_Titulo_Receber_Novo->Free();
+            if (aprovacao && F_AprovacaoTituloPagar)
+                F_AprovacaoTituloPagar->Timer1->SetEnabled(true);
+        }
+    } libera{!titulo_historico};
+    const QVariant empresa = titulo_historico      ? RetornaEmpresa()
+                             : F_AprovacaoTituloPagar ? F_AprovacaoTituloPagar->CODIGO_EMPRESA
+                                                      : QVariant();
+    ui::CreateForm(F_Titulo_Receber_Novo, this);
+    TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    lista.Parametros(empresa, Q_Detalhes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value(),
+                     QStringLiteral("S"));
+    lista.Q_Titulo_Receber->Open();
+    F_Titulo_Receber_Novo_Detalhe->somenteLeitura = true;
+    lista.B_Altera->Click();
+}
+
 void TF_AprovacaoTituloPagarDetalhe::B_PedidoClick()
 {
     // A wizard of its own holds the order's record; the order window shows it read-only.
@@ -236,4 +265,21 @@ void TF_AprovacaoTituloPagarDetalhe::B_PedidoClick()
     F_DevolucaoDigitacaoPedido->B_Sair->SetEnabled(true);
     F_DevolucaoDigitacaoPedido->somenteLeitura = true;
     F_DevolucaoDigitacaoPedido->AlteraRegistro(pedido);
+}
+
+std::function<void(TF_DevolucaoDigitacaoPedido&)> DevolucaoDoHistorico(db::Query& historico)
+{
+    return [h = QPointer<db::Query>(&historico)](TF_DevolucaoDigitacaoPedido& janela) {
+        auto* d = ui::CreateForm<TF_AprovacaoTituloPagarDetalhe>(&janela);
+        struct Libera
+        {
+            TF_AprovacaoTituloPagarDetalhe* d;
+            ~Libera() { d->Free(); }
+        } libera{d};
+        d->titulo_historico = true;
+        if (h && h->Active() && !h->IsEmpty())
+            d->tituloHistorico = h->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
+        d->pedidoHistorico = janela.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->Value();
+        d->ShowModal();
+    };
 }

@@ -6,8 +6,9 @@
 
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 
-class QTimer;
+class TF_DevolucaoDigitacaoPedido;
 
 namespace db {
 class DataSource;
@@ -18,14 +19,16 @@ namespace ui {
 class DBText;
 class DbGrid;
 class Label;
+class MenuItem;
 class PageControl;
 class Panel;
 class SpeedButton;
 class TabSheet;
+class Timer;
 } // namespace ui
 
 // The title approval window of the financial module, as far as this window reads it: its
-// current company and title rows and its refresh timer.
+// current company and title rows and its refresh timer, which it stops while a detail is open.
 class TF_AprovacaoTituloPagar : public ui::Form
 {
     Q_OBJECT
@@ -33,7 +36,7 @@ public:
     explicit TF_AprovacaoTituloPagar(QWidget* owner = nullptr);
     QVariant CODIGO_EMPRESA;
     QVariant SEQUENCIAL_TITULO_RECEBER;
-    QTimer* Timer1;
+    ui::Timer* Timer1;
 };
 extern QPointer<TF_AprovacaoTituloPagar> F_AprovacaoTituloPagar;
 
@@ -52,6 +55,7 @@ public:
 
     ui::SpeedButton* B_TituloReceber; // "&Título Receber"
     ui::SpeedButton* B_Pedido;        // "&Pedido"
+    ui::MenuItem* TituloReceber1;     // "Título Receber"
     ui::Panel* Panel_Cabecalho;
     ui::DBText* DBText_Pedido;
     ui::DBText* DBText_Nota;
@@ -81,5 +85,13 @@ public:
     void FormShow() override;
     // Opens the four queries for the title and the order (the order of the title when null).
     void AbreConsultas(const QVariant& titulo, const QVariant& pedido = {});
+    // The receivable title read-only in its own list's detail; in approval mode the approval
+    // window's timer runs again afterwards, also when the showing failed.
+    void B_TituloReceberClick();
     void B_PedidoClick();
 };
+
+// "&Devolução" of an order window opened from a history: the return detail, in history mode, of
+// the title of the history's current row (SEQUENCIAL_TITULO_RECEBER of its main query) and the
+// window's order, shown modally and released.
+std::function<void(TF_DevolucaoDigitacaoPedido&)> DevolucaoDoHistorico(db::Query& historico);
