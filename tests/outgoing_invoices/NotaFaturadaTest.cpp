@@ -6,6 +6,7 @@
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,87 @@ TEST_F(NotaFaturada, TheModifyStatementKeepsTheNumberAndTruncatesTheDates)
                        "WHERE SEQUENCIAL_NOTA_SAIDA = 7631"_s)
                   .toString(),
               u"01/12/2026 00:00"_s);
+}
+
+// The buttons the current note allows, by its state, the company, the user's right to change
+// notes and the list's distribution. Letters: Adiciona, Modifica, Exclui, Cancela, Liberar,
+// Nota fiscal, Desfazer.
+TEST_F(NotaFaturada, TheCurrentNoteEnablesTheActionsOfItsState)
+{
+    TF_Nota_Faturada& j = *F_Nota_Faturada;
+    j.Permite_Cancelar = true;
+    const struct
+    {
+        int nota;
+        const char* situacao;
+        const char* ramo;
+        int alterar;
+        int flag;
+        bool distribuido;
+        double controla;
+        const char* esperado;
+    } casos[] = {
+        {7632, "I", "OUTR", 1, 0, false, 0, "ACLN"},  // not a plant: release left as it stood
+        {7632, "I", "FRIG", 1, 1, false, 1, "CL"},    // the list's flag stops adding; numbered forms
+        {7632, "I", "SOAP", 0, 0, false, 0, "CLN"},
+        {7632, "G", "OUTR", 1, 0, false, 0, "AMELN"}, // order 7622 has no cancelled note
+        {7631, "G", "OUTR", 1, 0, false, 0, "AMLN"},  // order 7621 has: no deletion
+        {7632, "G", "OUTR", 0, 0, false, 0, "LN"},
+        {7632, "G", "FRIG", 1, 1, false, 0, "MEN"},   // plant: release only for printed notes
+        {7632, "G", "FRIG", 1, 1, true, 0, "AMEN"},   // distributed with nothing distributed: add again
+        {7633, "C", "OUTR", 1, 0, false, 0, "ALD"},  // the highest note, not printed: undo
+        {7633, "R", "FRIG", 1, 0, false, 0, "AD"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(c.nota).arg(QLatin1String(c.situacao), QLatin1String(c.ramo))
+                         .arg(c.alterar).arg(c.distribuido).toStdString());
+        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = :S WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
+                {{u"S"_s, QString::fromLatin1(c.situacao)}, {u"N"_s, c.nota}});
+        db.exec(u"UPDATE TARVO_RH.FUNCIONARIO SET ALTERAR_NOTA_SAIDA = :A WHERE USERNAME = USER"_s, {{u"A"_s, c.alterar}});
+        j.ramo_atividade = QString::fromLatin1(c.ramo);
+        j.Romaneio.flag = c.flag;
+        j.Romaneio.distribuir = c.distribuido ? u"C"_s : u"N"_s;
+        j.controla_formulario = c.controla;
+        j.Q_Distribuido->Close();
+        if (c.distribuido) {
+            j.Q_Distribuido->ParamByName(u"romaneio"_s)->Value = 7611;
+            j.Q_Distribuido->Open();
+        }
+        j.SpeedButton1->SetEnabled(true);
+        j.Ativa_Query(7611);
+        ASSERT_TRUE(q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, c.nota));
+        QString ativos;
+        const std::pair<char, ui::SpeedButton*> botoes[] = {
+            {'A', j.b_Adiciona}, {'M', j.b_modifica}, {'E', j.b_excluir}, {'C', j.b_Cancelar},
+            {'L', j.SpeedButton1}, {'N', j.b_imprime_nota}, {'D', j.B_Desfazer}};
+        for (const auto& [letra, b] : botoes)
+            if (b->Enabled())
+                ativos += QLatin1Char(letra);
+        EXPECT_EQ(ativos, QString::fromLatin1(c.esperado));
+        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'I' WHERE SEQUENCIAL_NOTA_SAIDA IN (7631, 7632)"_s);
+        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_SAIDA = 7633"_s);
+    }
+}
+
+// Undoing the billing is offered on the highest note of the list only, and never once printed.
+TEST_F(NotaFaturada, UndoIsOfferedOnTheHighestNoteUnlessPrinted)
+{
+    TF_Nota_Faturada& j = *F_Nota_Faturada;
+    db.exec(u"DELETE FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7633"_s);
+    const struct
+    {
+        int nota;
+        const char* situacao;
+        bool desfaz;
+    } casos[] = {{7632, "G", true}, {7632, "I", false}, {7631, "G", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nota);
+        db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = :S WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
+                {{u"S"_s, QString::fromLatin1(c.situacao)}, {u"N"_s, c.nota}});
+        j.Ativa_Query(7611);
+        q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, c.nota);
+        EXPECT_EQ(j.B_Desfazer->Enabled(), c.desfaz);
+    }
 }
 
 TEST(NotaFaturadaTexto, ThePaddingRoutinesOfThePrintProcedures)

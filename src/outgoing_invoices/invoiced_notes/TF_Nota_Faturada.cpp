@@ -166,9 +166,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
   LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE
  WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)
  ORDER BY N.NOTA_SAIDA, T.DATA_VENCIMENTO, T.NUMERO_TITULO)"));
-    b_imprime_boleto = new ui::SpeedButton(ToolBar1, QStringLiteral("b_imprime_boleto"), QStringLiteral("&Boleto"),
-                                           QStringLiteral("Imprimir os boletos das notas"));
-    b_imprime_boleto->OnClick = [this] { b_imprime_boletoClick(); };
+    CriaControles();
 }
 
 void TF_Nota_Faturada::FormCreate()

@@ -17,8 +17,10 @@ class Query;
 class UpdateSql;
 } // namespace db
 namespace ui {
+class DbGrid;
+class MenuItem;
 class SpeedButton;
-}
+} // namespace ui
 
 // What the window needs of the sales module's shipping-list window, which this module does not
 // hold: the list record, the company record and the flag that stops adding on plant companies.
@@ -86,7 +88,31 @@ public:
     static QString RetZero(const QString& zeros, int quant);
     static QString RetRec(const QString& Rec, int quant);
     static QString RetSpace(const QString& Space, int quant);
+    ui::DbGrid* DBGrid1;
+    ui::SpeedButton* b_Adiciona;
+    ui::SpeedButton* b_modifica;
+    ui::SpeedButton* b_excluir;
+    ui::SpeedButton* b_Cancelar;
+    ui::SpeedButton* B_Desfazer;
+    ui::SpeedButton* SpeedButton1; // "Liberar Notas"
+    ui::SpeedButton* SpeedButton2; // "Alterar Obs"
+    ui::SpeedButton* b_volumes;
+    ui::SpeedButton* b_Exportacao_Frete;
+    ui::SpeedButton* b_Selecionar;
+    ui::SpeedButton* b_imprime_nota;
+    ui::SpeedButton* b_imprime_duplicata;
     ui::SpeedButton* b_imprime_boleto; // "&Boleto"
+    ui::SpeedButton* b_ordem_entrega;
+    ui::SpeedButton* b_receituario;
+    ui::MenuItem* Adiciona1;
+    ui::MenuItem* Modifica1;
+    ui::MenuItem* Exclui2;
+    ui::MenuItem* Cancela1;
+    ui::MenuItem* SelecionarTodos1;
+    ui::MenuItem* NotaFiscal1;
+    ui::MenuItem* Duplicata1;
+    ui::MenuItem* Boleto1;
+    ui::MenuItem* Legenda1;
     // The notes a duplicate printing hands to its print procedure, the query text the procedure
     // reads its duplicates with, and its flag of special conditions (cleared before each printing).
     QString clausula_in;
@@ -101,7 +127,18 @@ public:
     void FormCreate() override;
     void FormDestroy() override;
 
+    // The buttons the current note allows.
+    void Q_Nota_FiscalAfterScroll();
+
+    // What the show reads and the scroll rules steer by: the fiscal stamp, the company's
+    // activity, the session user's cancel right.
+    int utiliza_selo_fiscal = 0;
+    QString ramo_atividade;
+    bool Industria() const; // a meat or soap plant
+    bool Permite_Cancelar = false; // the session user's CANCELAR_PEDIDO, read at show
+
 private:
+    void CriaControles();
     // The detail this window made: the global may have been pointed elsewhere since.
     QPointer<TF_Faturamento_Nota_Saida> m_faturamento;
 };
