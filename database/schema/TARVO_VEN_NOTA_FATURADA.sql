@@ -14,3 +14,12 @@ CREATE TABLE TARVO_PEC.FRETE_CTRC (
   SITUACAO               VARCHAR2(1),
   DATA_EMISSAO           DATE
 );
+
+-- How the sales module bills: numbered printed forms, the billing form ('P': by order, which can
+-- be undone), whether notes are typed by hand, whether freight is exported.
+ALTER TABLE TARVO.CONFIG_TARVO ADD (
+  CONTROLA_FORMULARIO  NUMBER(1) DEFAULT 0,
+  FORMA_FATURAMENTO    VARCHAR2(1),
+  FATURAMENTO_MANUAL   NUMBER(1) DEFAULT 0,
+  EXPORTACAO_FRETE     NUMBER(1) DEFAULT 0
+);

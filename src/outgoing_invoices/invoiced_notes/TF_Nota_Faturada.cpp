@@ -6,6 +6,11 @@
 #include "platform/ui/Controls.h"
 
 #include "framework/RotinasBanco.h"
+#include "framework/VerificacoesCadastro.h"
+#include "platform/db/Field.h"
+#include "platform/db/Format.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -241,4 +246,101 @@ QString TF_Nota_Faturada::RetRec(const QString& Rec, int quant)
 QString TF_Nota_Faturada::RetSpace(const QString& Space, int quant)
 {
     return Space.leftJustified(quant, QLatin1Char(' '), true);
+}
+
+void TF_Nota_Faturada::FormShow()
+{
+    TF_EntryGrid2::FormShow();
+    {
+        db::Query p;
+        p.SQL = QStringLiteral("SELECT UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR FROM TARVO_VEN.PARAMETROS "
+                               "WHERE CODIGO_EMPRESA = :empresa");
+        p.ParamByName(QStringLiteral("empresa"))->Value = RetornaEmpresa();
+        p.Open();
+        utiliza_nfe = p.FieldByName(QStringLiteral("UTILIZA_NFE"))->AsInteger;
+        tipo_ambiente = p.FieldByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE"))->AsInteger;
+        tipo_emissor = p.FieldByName(QStringLiteral("TIPO_EMISSOR"))->AsInteger;
+    }
+    novo_registro = 0;
+    controla_formulario = BuscaValorConfig(QStringLiteral("controla_formulario")).toDouble();
+    forma_faturamento = BuscaValorConfig(QStringLiteral("forma_faturamento")).toString();
+    const double lista = Romaneio.sequencial_romaneio;
+    SetCaption(QStringLiteral("Notas Faturadas  -  Romaneio: ") + db::NumberText(lista));
+
+    Q_Parametros->Close();
+    Q_Parametros->ParamByName(QStringLiteral("empresa"))->Value = Romaneio.codigo_empresa;
+    Q_Parametros->Open();
+    utiliza_selo_fiscal = Q_Parametros->FieldByName(QStringLiteral("UTILIZA_SELO_FISCAL"))->AsInteger;
+    ui::Column* selo = DBGrid1->ColumnByField(QStringLiteral("SELO_FISCAL_NUMERO"));
+    selo->SetWidth(utiliza_selo_fiscal == 1 ? 70 : 0);
+
+    B_Desfazer->SetVisible(forma_faturamento == QLatin1String("P"));
+    const bool manual = BuscaValorConfig(QStringLiteral("faturamento_manual")).toInt() == 1;
+    for (ui::SpeedButton* b : {b_Adiciona, b_modifica, b_excluir})
+        b->SetVisible(manual);
+    for (ui::MenuItem* m : {Adiciona1, Modifica1, Exclui2})
+        m->SetVisible(manual);
+
+    ramo_atividade.clear();
+    Ativa_Query(lista);
+    const auto abre = [lista](db::Query* q) {
+        q->Close();
+        q->ParamByName(QStringLiteral("romaneio"))->Value = lista;
+        q->Open();
+    };
+    abre(Q_ItemPedidoLote);
+    Q_Nota_Fiscal->First();
+    if (!Q_Nota_Fiscal->IsEmpty())
+        ramo_atividade = RetornaRamoAtividade(Q_Nota_Fiscal->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat);
+    const bool outr = ramo_atividade == QLatin1String("OUTR");
+    b_volumes->SetVisible(outr);
+    b_volumes->resize(outr ? 102 : 1, b_volumes->height());
+
+    abre(Q_Romaneio);
+    const bool frete = BuscaValorConfig(QStringLiteral("exportacao_frete")).toInt() == 1 || !Q_Romaneio->IsEmpty();
+    b_Exportacao_Frete->SetVisible(frete);
+    b_Exportacao_Frete->resize(frete ? 75 : 1, b_Exportacao_Frete->height());
+    if (frete) {
+        abre(Q_VerificaFreteCTRC);
+        b_Exportacao_Frete->SetCaption(Q_VerificaFreteCTRC->IsEmpty() ? QStringLiteral("CTRC") : QStringLiteral("Gerar CTRC"));
+    }
+    abre(Q_VerificaMarchant);
+    abre(Q_VerificaDistribuicao);
+
+    ui::Column* razao = DBGrid1->ColumnByField(QStringLiteral("RAZAO_SOCIAL"));
+    ui::Column* fantasia = DBGrid1->ColumnByField(QStringLiteral("NOME_FANTAZIA"));
+    if (!Industria()) {
+        razao->SetWidth(225);
+        fantasia->SetWidth(0);
+        SpeedButton1->SetVisible(false);
+    } else {
+        if (Romaneio.flag == 1)
+            b_Adiciona->SetEnabled(false);
+        razao->SetWidth(0);
+        fantasia->SetWidth(utiliza_selo_fiscal == 1 ? 192 : 225);
+        SpeedButton1->SetVisible(controla_formulario == 1 && !(utiliza_nfe == 1 && tipo_ambiente == 1 && tipo_emissor == 1));
+        if (Romaneio.Distribuido()) {
+            abre(Q_Distribuido);
+            if (Q_Distribuido->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat <= 0) {
+                const bool alterar = !Q_Nota_Fiscal->IsEmpty() &&
+                                     Q_Nota_Fiscal->FieldByName(QStringLiteral("ALTERAR_NOTA_SAIDA"))->AsInteger == 1;
+                b_Adiciona->SetEnabled(alterar);
+                b_excluir->SetEnabled(alterar);
+            }
+        }
+    }
+
+    CalculaPeso();
+    Permite_Cancelar = BuscaCampo(QStringLiteral("TARVO_RH.FUNCIONARIO"), QStringLiteral("CANCELAR_PEDIDO"),
+                                  QStringLiteral("USERNAME"), {}, RetornaUsuario().trimmed())
+                           .toInt() == 1;
+    const QString situacao = Q_Nota_Fiscal->FieldByName(QStringLiteral("SITUACAO"))->AsString;
+    b_Cancelar->SetEnabled(situacao == QLatin1String("I") && Permite_Cancelar);
+
+    const bool agri = ramo_atividade == QLatin1String("AGRI");
+    b_ordem_entrega->SetVisible(agri);
+    b_receituario->SetVisible(agri && situacao == QLatin1String("I") &&
+                              Q_Nota_Fiscal->FieldByName(QStringLiteral("OPERACAO_PEDIDO"))->AsString != QLatin1String("R"));
+    Q_Nota_FiscalAfterScroll();
+    AtualizaRodape();
 }

@@ -18,7 +18,12 @@ class UpdateSql;
 } // namespace db
 namespace ui {
 class DbGrid;
+class GridRow;
+class Column;
+struct CellStyle;
+class Label;
 class MenuItem;
+class Panel;
 class SpeedButton;
 } // namespace ui
 
@@ -113,6 +118,10 @@ public:
     ui::MenuItem* Duplicata1;
     ui::MenuItem* Boleto1;
     ui::MenuItem* Legenda1;
+    ui::Panel* Panel_Rodape;
+    ui::Label* lb_quantidade;
+    ui::Label* lb_valor_total;
+    ui::Label* lb_peso_total;
     // The notes a duplicate printing hands to its print procedure, the query text the procedure
     // reads its duplicates with, and its flag of special conditions (cleared before each printing).
     QString clausula_in;
@@ -125,7 +134,11 @@ public:
     void b_imprime_boletoClick();
 
     void FormCreate() override;
+    void FormShow() override;
     void FormDestroy() override;
+    void DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style);
+    // The count, total and weight of the list under the grid.
+    void AtualizaRodape();
 
     // The buttons the current note allows.
     void Q_Nota_FiscalAfterScroll();
@@ -139,6 +152,7 @@ public:
 
 private:
     void CriaControles();
+    void CriaRodape();
     // The detail this window made: the global may have been pointed elsewhere since.
     QPointer<TF_Faturamento_Nota_Saida> m_faturamento;
 };

@@ -2,6 +2,7 @@
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
@@ -95,22 +96,27 @@ void TF_Nota_Faturada::CriaControles()
         {"VALOR_TOTAL", "Valor", 85},
         {"DESCRICAO_SITUACAO", "Situação", 70},
         {"BOLETO", "Boleto", 45},
-        {"DUPLICATA", "Duplicata", 55},
+        {"DUPLICATA", "Duplicata", 62},
         {"SELO_FISCAL_NUMERO", "Selo Fiscal", 70},
         {"SELO_FISCAL_DIGITO", "Díg.", 30},
         {"SELO_FISCAL_SERIE", "Serie", 40},
-        {"DATA_EMISSAO", "Emissão", 75},
-        {"DATA_SAIDA", "Saída", 75},
+        {"DATA_EMISSAO", "Emissão", 88},
+        {"DATA_SAIDA", "Saída", 88},
     };
     for (const auto& c : colunas)
         DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
     DBGrid1->SetReadOnly(true);
+    DBGrid1->SetRowSelect(true);
     DBGrid1->SetMultiSelect(true);
     DBGrid1->OnDblClick = [this] {
         if (b_modifica->Enabled() && b_modifica->Visible())
             b_modifica->Click();
     };
+    DBGrid1->OnDrawCell = [this](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
+        DBGrid1DrawColumnCell(row, column, style);
+    };
     Grid = DBGrid1;
+    CriaRodape();
     Q_Nota_Fiscal->AfterScroll = [this](db::Query&) { Q_Nota_FiscalAfterScroll(); };
 }
 
@@ -125,7 +131,9 @@ void TF_Nota_Faturada::Q_Nota_FiscalAfterScroll()
     const bool alterar = !vazia && q.FieldByName(QStringLiteral("ALTERAR_NOTA_SAIDA"))->AsInteger == 1;
 
     SpeedButton2->SetEnabled(gerada);
+    // Only the stamp columns are typed into; otherwise whole rows are selected.
     DBGrid1->SetReadOnly(utiliza_selo_fiscal != 1 || impressa);
+    DBGrid1->SetRowSelect(DBGrid1->ReadOnly());
     B_Desfazer->SetEnabled(!vazia && !impressa && Texto(q, "NOTA_SAIDA") == Texto(q, "MAIOR_NOTA"));
     if (b_Exportacao_Frete->Visible()) {
         Q_VerificaFreteCTRC->Close();
@@ -174,4 +182,63 @@ void TF_Nota_Faturada::Q_Nota_FiscalAfterScroll()
         b_imprime_nota->SetEnabled(false);
     b_receituario->SetVisible(ramo_atividade == QLatin1String("AGRI") && !situacao.startsWith(QLatin1Char('C')) &&
                               !situacao.startsWith(QLatin1Char('R')));
+}
+
+namespace {
+
+// The legend's colours; a denied note in the plant's own red-brown (value 10853917).
+QColor CorSituacao(const QString& situacao)
+{
+    if (situacao == QLatin1String("Cancelada"))
+        return QColor(Qt::gray);
+    if (situacao == QLatin1String("Denegada"))
+        return QColor(29, 158, 165);
+    if (situacao == QLatin1String("Gerada"))
+        return QColor(Qt::darkGreen);
+    return QColor(Qt::black);
+}
+
+} // namespace
+
+void TF_Nota_Faturada::CriaRodape()
+{
+    Panel_Rodape = new ui::Panel(this, QStringLiteral("Panel_Rodape"));
+    Panel_Rodape->resize(width(), 30);
+    Panel_Rodape->SetAlign(ui::Align::alBottom);
+    int x = 8;
+    for (const char* legenda : {"Gerada", "Impressa", "Cancelada", "Denegada"}) {
+        auto* l = new ui::Label(Panel_Rodape, QStringLiteral("lb_%1").arg(QLatin1String(legenda)), QString::fromLatin1(legenda));
+        l->SetBounds(x, 7, 70, 16);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, CorSituacao(QString::fromLatin1(legenda)));
+        l->setPalette(p);
+        x += 75;
+    }
+    auto rotulo = [this](const char* nome, const QString& texto, int esquerda, int largura) {
+        auto* l = new ui::Label(Panel_Rodape, QString::fromLatin1(nome), texto);
+        l->SetBounds(esquerda, 7, largura, 16);
+        return l;
+    };
+    rotulo("Label_Quantidade", QStringLiteral("Quantidade"), 330, 80);
+    lb_quantidade = rotulo("lb_quantidade", {}, 412, 50);
+    rotulo("Label_Valor_Total", QStringLiteral("Valor Total"), 470, 80);
+    lb_valor_total = rotulo("lb_valor_total", {}, 552, 110);
+    rotulo("Label_Peso_Total", QStringLiteral("Peso Total"), 672, 80);
+    lb_peso_total = rotulo("lb_peso_total", {}, 754, 110);
+}
+
+void TF_Nota_Faturada::AtualizaRodape()
+{
+    const bool notas = Q_Nota_Fiscal->Active() && !Q_Nota_Fiscal->IsEmpty();
+    lb_quantidade->SetCaption(notas ? Texto(*Q_Nota_Fiscal, "LINHA") : QStringLiteral("0"));
+    lb_valor_total->SetCaption(db::FormatFloat(QStringLiteral("###,###,##0.00"),
+                                               Q_Total->Active() ? Q_Total->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat : 0.0));
+    lb_peso_total->SetCaption(Q_Peso_Romaneio->Active() ? Texto(*Q_Peso_Romaneio, "PESO") : QString());
+}
+
+void TF_Nota_Faturada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::Column&, ui::CellStyle& style)
+{
+    // The grid paints no highlight behind a selected row: white text there would vanish, so
+    // every row keeps the colour of its state.
+    style.Foreground = CorSituacao(row.Value(QStringLiteral("DESCRICAO_SITUACAO")).toString());
 }
