@@ -1,12 +1,18 @@
 // The invoiced notes of a shipping list on the demo: list 7611 of the branch with its two printed
 // notes (7631 number 9, 7632 number 10), a cancelled one and a manual one added here.
+#include "ScriptedDialogs.h"
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "framework/RotinasBanco.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +192,51 @@ TEST_F(NotaFaturada, UndoIsOfferedOnTheHighestNoteUnlessPrinted)
         q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, c.nota);
         EXPECT_EQ(j.B_Desfazer->Enabled(), c.desfaz);
     }
+}
+
+// Releasing takes the selected notes only, raises their numbers by 1000 and makes them generated.
+TEST_F(NotaFaturada, ReleasedNotesComeBackGeneratedOnNumbersRaisedBy1000)
+{
+    TF_Nota_Faturada& j = *F_Nota_Faturada;
+    ScriptedDialogs dialogs;
+    db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET NOTA_SAIDA = 157 WHERE SEQUENCIAL_NOTA_SAIDA = 7631"_s);
+    j.Ativa_Query(7611);
+    const auto numero = [this](int nota) {
+        return db.value(u"SELECT NOTA_SAIDA || SITUACAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
+                        {{u"N"_s, nota}})
+            .toString();
+    };
+    // Nothing selected, then the current note outside the selection: refused, nothing asked.
+    const QString aviso = u"ATENÇÃO: É necessário selecionar a(s) nota(s) !"_s;
+    j.SpeedButton1Click();
+    q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7631);
+    j.DBGrid1->selectionModel()->select(j.DBGrid1->model()->index(1, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    j.SpeedButton1Click();
+    EXPECT_EQ(dialogs.Texts(), (QStringList{aviso, aviso}));
+    // Rows 10, 11 (cancelled), 157: note 157 (current) and note 10 selected; declining changes nothing.
+    const auto seleciona = [&j, this] {
+        q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7631);
+        j.DBGrid1->selectionModel()->clearSelection();
+        for (int linha : {0, 2})
+            j.DBGrid1->selectionModel()->select(j.DBGrid1->model()->index(linha, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    seleciona();
+    const QString pergunta = u"Deseja liberar as Notas Selecionadas para uma nova impressão? "_s;
+    dialogs.Answer(ui::mrNo, pergunta);
+    j.SpeedButton1Click();
+    EXPECT_EQ(numero(7631), u"157I"_s);
+    seleciona();
+    dialogs.Answer(ui::mrYes, pergunta);
+    j.SpeedButton1Click();
+    EXPECT_EQ(dialogs.LastText(), u"Processo concluído com sucesso!"_s);
+    EXPECT_EQ(numero(7631), u"1157G"_s);
+    EXPECT_EQ(numero(7632), u"1010G"_s);
+    EXPECT_EQ(numero(7633), u"11C"_s);
+    EXPECT_EQ(j.Log_Tarvo, u"(Liberação) - Nota Saída: 157 - Usuário: "_s + RetornaUsuario() + u" - Data: "_s +
+                               RetornaDataHoraServidor().toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(notas(), (QList<int>{11, 1010, 1157}));
 }
 
 TEST(NotaFaturadaTexto, ThePaddingRoutinesOfThePrintProcedures)

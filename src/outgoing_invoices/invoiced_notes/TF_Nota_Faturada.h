@@ -140,6 +140,9 @@ public:
     // The count, total and weight of the list under the grid.
     void AtualizaRodape();
 
+    // Releases the selected printed notes for a new printing, on new numbers.
+    void SpeedButton1Click();
+
     // The buttons the current note allows.
     void Q_Nota_FiscalAfterScroll();
 

@@ -1,11 +1,15 @@
 // The invoiced notes' buttons, menu and grid, and the buttons each note allows.
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 
+#include "framework/ClausulaIn.h"
+#include "framework/RotinasBanco.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 
 #include <QKeySequence>
@@ -54,6 +58,7 @@ void TF_Nota_Faturada::CriaControles()
     b_ordem_entrega = botao("b_ordem_entrega", QStringLiteral("&Ordem Entrega"));
     b_receituario = botao("b_receituario", QStringLiteral("&Receituário"));
     b_imprime_boleto->OnClick = [this] { b_imprime_boletoClick(); };
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
 
     // A menu item clicks its button, and only when the button would take the click.
     auto item = [this](const char* nome, const QString& caption, const QKeySequence& atalho, ui::SpeedButton* b,
@@ -241,4 +246,41 @@ void TF_Nota_Faturada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::C
     // The grid paints no highlight behind a selected row: white text there would vanish, so
     // every row keeps the colour of its state.
     style.Foreground = CorSituacao(row.Value(QStringLiteral("DESCRICAO_SITUACAO")).toString());
+}
+
+void TF_Nota_Faturada::SpeedButton1Click()
+{
+    db::Query& q = *Q_Nota_Fiscal;
+    const QList<int> marcadas = DBGrid1->SelectedRows();
+    const int atual = q.RecNo() - 1;
+    if (marcadas.isEmpty() || !marcadas.contains(atual)) {
+        ui::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !"), ui::mtWarning, {ui::mbOK});
+        DBGrid1->setFocus();
+        return;
+    }
+    LimpaClausulaIn(0);
+    QStringList numeros;
+    for (int linha : marcadas) {
+        q.SetRecNo(linha + 1);
+        InsereClausulaIn(0, q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value);
+        numeros << Texto(q, "NOTA_SAIDA");
+    }
+    q.SetRecNo(atual + 1);
+    if (ui::MessageDlg(QStringLiteral("Deseja liberar as Notas Selecionadas para uma nova impressão? "),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [] {
+        ExecutaComParametros(QStringLiteral(R"(UPDATE /*PRG#4492*/ TARVO_MAT.NOTA_SAIDA
+   SET NOTA_SAIDA = NOTA_SAIDA + 1000, SITUACAO = 'G'
+ WHERE SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0))"));
+    });
+    // Each release is audited like the other actions of the window.
+    const QString data = RetornaDataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    for (const QString& numero : numeros) {
+        Log_Tarvo = QStringLiteral("(Liberação) - Nota Saída: ") + numero + QStringLiteral(" - Usuário: ") +
+                    RetornaUsuario() + QStringLiteral(" - Data: ") + data;
+        GravaLogAuditoria(Log_Tarvo, QStringLiteral("update"), QStringLiteral("F_Nota_Faturada"));
+    }
+    ui::MessageDlg(QStringLiteral("Processo concluído com sucesso!"), ui::mtInformation, {ui::mbOK});
+    Ativa_Query(Romaneio.sequencial_romaneio);
 }
