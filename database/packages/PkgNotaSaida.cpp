@@ -378,6 +378,16 @@ void RegisterNotaSaida(db::sqlite::PackageRegistry& registry)
                                            {{QStringLiteral("T"), args.value(0)}});
                          });
 
+    // The code of an outgoing invoice's nature: that of its first item with one, as text.
+    registry.addFunction(QStringLiteral("TARVO_VEN.CODIGO_NATUREZA"), 1, 1,
+                         [](Engine& engine, const QVector<QVariant>& args) {
+                             return scalar(engine, QStringLiteral(R"(SELECT TO_CHAR(I.CODIGO_NATUREZA_OPERACAO)
+  FROM TARVO_MAT.ITEM_NOTA_SERVICO I
+ WHERE I.SEQUENCIAL_NOTA_SAIDA = :N AND I.CODIGO_NATUREZA_OPERACAO IS NOT NULL
+ ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO FETCH FIRST 1 ROWS ONLY)"),
+                                           {{QStringLiteral("N"), args.value(0)}});
+                         });
+
     // The name of an outgoing invoice's nature: that of its first item with one.
     registry.addFunction(QStringLiteral("TARVO_VEN.DESCRICAO_NATUREZA"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
