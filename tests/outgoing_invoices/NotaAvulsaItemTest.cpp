@@ -294,7 +294,8 @@ TEST_F(NotaAvulsaItem, EachCheckBeforeThePostStopsItWithItsMessage)
              q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s)->AsFloat = 6101;
          },
          "Não pode utilizar esta Natureza de Operação, pois não é de Dentro do Estado!"},
-        {"unknown PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->AsString = u"98"_s; },
+        // (the manual method: without one the PIS code is locked and cannot take the focus)
+        {"unknown PIS situation", 7001, "UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->AsString = u"98"_s; },
          "Situação Tributária do PIS/COFINS não cadastrada!", [](auto& i) { return i.edtSituacaoPis; }},
         {"no PIS situation", 7001, "", [](auto&, db::Query& q) { q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s)->Clear(); },
          "É necessário informar a situação tributária de PIS/COFINS!"},

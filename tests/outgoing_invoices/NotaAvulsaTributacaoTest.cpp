@@ -4,7 +4,7 @@
 #include "NotaAvulsaDemo.h"
 
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Tributacao.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Tributacao.h"
 #include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
+class QWidget;
+
 namespace db {
 class Query;
 class UpdateSql;
@@ -42,5 +46,9 @@ struct SituacaoIcms
     int diferimento = 0, tipoTributacao = 0, tipoReducao = 0, substituicao = 0;
 };
 SituacaoIcms LeSituacaoIcms(const QString& codigo);
+
+// Opened: enabled and typed in the window colour; locked: disabled and greyed.
+void Abre(QWidget* controle, bool aberto);
+void Abre(std::initializer_list<QWidget*> controles, bool aberto);
 
 } // namespace item_nota_servico

@@ -349,6 +349,10 @@ public:
     void CalculaValorISS();
     void CalculaMonofasico();
     void parametros_pis_cofins_metodo_b();
+    // Leaving a PIS (or COFINS) code: its outgoing description, then the situation check.
+    void SituacaoPisCofinsExit(bool cofins);
+    // The recalculation's PIS/COFINS steps: the bases from the net value and the deductions.
+    void RegrasPisCofins(calculo_item::Regras& regras);
     void HabilitaLiberacaoBase();
     // The header's check of a fuel product's ANP code.
     void itemCombustivel();

@@ -104,7 +104,9 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
         old_quantidade != new_quantidade || old_peso != new_peso || old_unitario != new_unitario;
     ctx.nfeTransferenciaIcms = Cabecalho()->NFE_transferencia_icms;
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
-    calculo_item::ValorTotal(item, ctx, estado);
+    calculo_item::Regras regras;
+    RegrasPisCofins(regras);
+    calculo_item::ValorTotal(item, ctx, estado, regras);
     valorTotalProdutosNota = estado.valorTotalProdutosNota;
     v_base_cheia = estado.baseCheia;
     Escreve(Campo("VALOR_TOTAL"), item.valorTotal);
@@ -314,7 +316,6 @@ void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
 }
 void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
-void TF_Nota_Avulsa_Detalhe_Item::parametros_pis_cofins_metodo_b() {}   // PIS/COFINS parameters: not yet
 void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
 
 void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()

@@ -49,10 +49,6 @@ SituacaoIcms LeSituacaoIcms(const QString& codigo)
     return s;
 }
 
-} // namespace item_nota_servico
-
-namespace {
-
 // Opened: enabled and typed in the window colour; locked: disabled and greyed.
 void Abre(QWidget* controle, bool aberto)
 {
@@ -70,6 +66,12 @@ void Abre(std::initializer_list<QWidget*> controles, bool aberto)
     for (QWidget* c : controles)
         Abre(c, aberto);
 }
+
+} // namespace item_nota_servico
+
+namespace {
+
+using item_nota_servico::Abre;
 
 ui::DBRadioGroup* RadioPauta(QWidget* pai, const QString& nome, QRect onde)
 {
@@ -378,4 +380,3 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao(const QString& icms, const Q
 
 // The IPI and PIS/COFINS parts of the situation check come with those taxes' own rules.
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_ipi(const QString&) {}                       // IPI: not yet
-void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_pis_cofins(const QString&, const QString&) {} // PIS/COFINS: not yet

@@ -2,11 +2,12 @@
 // rules switch on it (all, the transfer case, the carrier fields).
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Container.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Desconto.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Container.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Documentos_Referenciados.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Desconto.h"
 #include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Tributacao.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Tributacao.h"
 
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasControles.h"
@@ -182,9 +183,37 @@ void TF_Nota_Avulsa_Detalhe::FormCreate()
     // The dialogs of the note live as long as the window.
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Item, this);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Tributacao, this);
-    F_Nota_Avulsa_Detalhe_Tributacao->DBEdit1->SetDataSource(DS_Tributacao);
+    F_Nota_Avulsa_Detalhe_Tributacao->Vincula(DS_Tributacao, this, Q_UF);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Desconto, this);
     ui::CreateForm(F_Nota_Avulsa_Detalhe_Container, this);
+    F_Nota_Avulsa_Detalhe_Container->Vincula(DS_Container);
+    b_add_documento->OnClick = [this] {
+        if (EmEdicao(*MainTable)) {
+            Grava();
+            Altera();
+        }
+        ui::CreateForm(F_Nota_Avulsa_Detalhe_Documentos_Referenciados, this);
+        F_Nota_Avulsa_Detalhe_Documentos_Referenciados->vSeqeuncialNotaSaida = Nota().toDouble();
+        F_Nota_Avulsa_Detalhe_Documentos_Referenciados->vCodigoCliente =
+            MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value();
+        try {
+            F_Nota_Avulsa_Detalhe_Documentos_Referenciados->ShowModal();
+        } catch (...) {
+            F_Nota_Avulsa_Detalhe_Documentos_Referenciados->Free();
+            throw;
+        }
+        F_Nota_Avulsa_Detalhe_Documentos_Referenciados->Free();
+        AbreNaNota(*Q_NotaSaidaDocumentos, Nota());
+    };
+    b_add_container->OnClick = [this] { F_Nota_Avulsa_Detalhe_Container->NovoRegistro(*Q_Container); };
+    b_altera_container->OnClick = [this] {
+        if (b_altera_container->Enabled() && Q_Container->Active() && !Q_Container->IsEmpty())
+            F_Nota_Avulsa_Detalhe_Container->AlteraRegistro(*Q_Container);
+    };
+    b_exclui_container->OnClick = [this] {
+        if (b_exclui_container->Enabled() && Q_Container->Active() && !Q_Container->IsEmpty())
+            F_Nota_Avulsa_Detalhe_Container->ExcluiRegistro(*Q_Container);
+    };
 }
 
 void TF_Nota_Avulsa_Detalhe::FormDestroy()

@@ -159,19 +159,6 @@ void TF_Nota_Avulsa_Detalhe::LigaEventos()
     Q_Tributacao->AfterOpen = [this](db::Query&) { Q_TributacaoAfterScroll(); };
     Q_Tributacao->OnNewRecord = [this](db::Query& q) { Q_TributacaoNewRecord(q); };
     Q_Tributacao->BeforePost = [this](db::Query& q) { Q_TributacaoBeforePost(q); };
-    // The dialogs these buttons open come with their own work; until then the user is told.
-    const std::pair<ui::SpeedButton*, const char*> ausentes[] = {
-        {b_add_documento, "A inclusão de documentos referenciados"},
-        {b_add_container, "A inclusão de containers"},
-        {b_altera_container, "A alteração de containers"},
-        {b_exclui_container, "A exclusão de containers"},
-    };
-    for (const auto& [botao, oque] : ausentes)
-        botao->OnClick = [oque = oque] {
-            ui::MessageDlg(QString::fromUtf8(oque) + QStringLiteral(" ainda não está disponível nesta versão."),
-                           ui::mtInformation, {ui::mbOK});
-        };
-
     b_fecha->OnClick = [this] { b_conferir_notaClick(); };
     b_cancela->OnClick = [this] { B_CancelaClick(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };

@@ -4,7 +4,7 @@
 #include "framework/RotinasControles.h"
 #include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe_Tributacao.h"
+#include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Tributacao.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
