@@ -111,20 +111,8 @@ void TF_eDoc::executarCancelamentoNFe(int id_nota_fiscal, const QDateTime& data_
         daSelecao("SEQUENCIAL_PEDIDO_DESTINO", vDadosCancelamento.sequencial_pedido_destino);
 
     try {
-        db::Query bloco;
-        bloco.SQL = QStringLiteral(R"(BEGIN
-  TARVO.PKG_TARVO.SET_USUARIO(USER);
-  TARVO_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(:id_nota_fiscal, :reimprime_nota, :justificativa, :data_cancelamento,
-                                         :motivo_cancelamento, :id_recepcao_fisica, :sequencia_pedido_destino);
-END;)");
-        bloco.ParamByName(QStringLiteral("id_nota_fiscal"))->Value = id_nota_fiscal;
-        bloco.ParamByName(QStringLiteral("reimprime_nota"))->Value = vDadosCancelamento.reimprime;
-        bloco.ParamByName(QStringLiteral("justificativa"))->AsString = justificativa;
-        bloco.ParamByName(QStringLiteral("data_cancelamento"))->Value = data_cancelamento;
-        bloco.ParamByName(QStringLiteral("motivo_cancelamento"))->AsString = vDadosCancelamento.motivo;
-        bloco.ParamByName(QStringLiteral("id_recepcao_fisica"))->Value = recepcao;
-        bloco.ParamByName(QStringLiteral("sequencia_pedido_destino"))->Value = destino;
-        bloco.ExecSQL();
+        ExecutaCancelarNFe(id_nota_fiscal, vDadosCancelamento.reimprime, justificativa, data_cancelamento,
+                           vDadosCancelamento.motivo, recepcao, destino);
     } catch (const std::exception& e) {
         throw platform::Exception(RetornaMensagemErroPkg(MensagemErro(e)));
     }

@@ -57,6 +57,26 @@ QString MensagemErro(const std::exception& e)
     return erro ? erro->message() : QString::fromUtf8(e.what());
 }
 
+void ExecutaCancelarNFe(const QVariant& idNotaFiscal, const QVariant& reimprime, const QString& justificativa,
+                        const QVariant& dataCancelamento, const QString& motivo, const QVariant& idRecepcao,
+                        const QVariant& pedidoDestino)
+{
+    db::Query bloco;
+    bloco.SQL = QStringLiteral(R"(BEGIN
+  TARVO.PKG_TARVO.SET_USUARIO(USER);
+  TARVO_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(:id_nota_fiscal, :reimprime_nota, :justificativa, :data_cancelamento,
+                                         :motivo_cancelamento, :id_recepcao_fisica, :sequencia_pedido_destino);
+END;)");
+    bloco.ParamByName(QStringLiteral("id_nota_fiscal"))->Value = idNotaFiscal;
+    bloco.ParamByName(QStringLiteral("reimprime_nota"))->Value = reimprime;
+    bloco.ParamByName(QStringLiteral("justificativa"))->AsString = justificativa;
+    bloco.ParamByName(QStringLiteral("data_cancelamento"))->Value = dataCancelamento;
+    bloco.ParamByName(QStringLiteral("motivo_cancelamento"))->AsString = motivo;
+    bloco.ParamByName(QStringLiteral("id_recepcao_fisica"))->Value = idRecepcao;
+    bloco.ParamByName(QStringLiteral("sequencia_pedido_destino"))->Value = pedidoDestino;
+    bloco.ExecSQL();
+}
+
 TStatusNFCe ValidarStatusNFeParametros(const QString& retorno)
 {
     TStatusNFCe status;

@@ -44,6 +44,12 @@ struct TRetornoManager
 // A failure's own text: a module exception keeps its message, any other its what().
 QString MensagemErro(const std::exception& e);
 
+// The package's cancellation of a system NF-e, run as the session's user on the main database;
+// a null variant passes NULL. Raises the database's error as it comes.
+void ExecutaCancelarNFe(const QVariant& idNotaFiscal, const QVariant& reimprime, const QString& justificativa,
+                        const QVariant& dataCancelamento, const QString& motivo, const QVariant& idRecepcao,
+                        const QVariant& pedidoDestino);
+
 // The server's NFC-e (or NF-e) service status: its environment text ("Produção"), the states of
 // the contingency and normal services, and the mode (0 normal, 1 FS-DA, 2 DPEC, 3 SCAN).
 struct TStatusNFCe

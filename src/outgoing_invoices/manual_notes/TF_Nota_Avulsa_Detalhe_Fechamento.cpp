@@ -134,20 +134,8 @@ void TF_Nota_Avulsa_Detalhe::cancelarNfeSistema(int idNotaFiscal, const QDateTim
 {
     try {
         UnidadeDeTrabalho(Banco(), [&] {
-            db::Query bloco;
-            bloco.SQL = QStringLiteral(R"(BEGIN
-  TARVO.PKG_TARVO.SET_USUARIO(USER);
-  TARVO_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(:id_nota_fiscal, :reimprime_nota, :justificativa, :data_cancelamento,
-                                         :motivo_cancelamento, :id_recepcao_fisica, :sequencia_pedido_destino);
-END;)");
-            bloco.ParamByName(QStringLiteral("id_nota_fiscal"))->Value = idNotaFiscal;
-            bloco.ParamByName(QStringLiteral("reimprime_nota"))->Value = 0;
-            bloco.ParamByName(QStringLiteral("justificativa"))->AsString =
-                QStringLiteral("Erro na Digitação da Nota Fiscal");
-            bloco.ParamByName(QStringLiteral("data_cancelamento"))->Value = data_cancelamento;
-            for (const char* nulo : {"motivo_cancelamento", "id_recepcao_fisica", "sequencia_pedido_destino"})
-                bloco.ParamByName(QString::fromLatin1(nulo))->AsString = QString();
-            bloco.ExecSQL();
+            ExecutaCancelarNFe(idNotaFiscal, 0, QStringLiteral("Erro na Digitação da Nota Fiscal"), data_cancelamento,
+                               QString(), QVariant(), QVariant());
         });
     } catch (const std::exception& e) {
         throw platform::Exception(MensagemErro(e));
