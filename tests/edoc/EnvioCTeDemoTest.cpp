@@ -1,6 +1,7 @@
 // The demo CT-e on the manager's CT-e page: one sent and authorised against the fake server, the
 // page shown after the send.
 #include "FakeManagerEDoc.h"
+#include "MarcaLinha.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -49,12 +50,7 @@ TEST(EnvioCTeDemo, TheFreightDepartmentSendsADemoCTeAndSeesItAuthorised)
     QString progresso;
     modal.On<TF_eDoc>([&](TF_eDoc& e) {
         db::Query& lista = *e.Q_Cte;
-        for (lista.First(); !lista.Eof(); lista.Next()) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("SEL"))->AsInteger =
-                lista.FieldByName(QStringLiteral("ID_CTE"))->AsInteger() == 15501 ? 1 : 0;
-            lista.Post();
-        }
+        MarcaSomente(lista, "ID_CTE", 15501);
         e.btnEnvia->Click();
         progresso = e.RichProgresso->toPlainText();
         ASSERT_TRUE(e.Q_Cte->Locate(QStringLiteral("ID_CTE"), 15501));

@@ -1,6 +1,7 @@
 // The expedition sends the demo manifest being typed from the manager's MDF-e page: it goes to
 // processing with its whole text and comes back authorised from the fake document server.
 #include "FakeManagerEDoc.h"
+#include "MarcaLinha.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -49,12 +50,7 @@ TEST(EnvioMDFeDemo, TheExpeditionSendsTheManifestBeingTypedAndItIsAuthorised)
     QString progresso;
     modal.On<TF_eDoc>([&](TF_eDoc& e) {
         db::Query& lista = *e.Q_MDFe;
-        for (lista.First(); !lista.Eof(); lista.Next()) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("SEL"))->AsInteger =
-                lista.FieldByName(QStringLiteral("ID_MDFE"))->AsInteger() == 15602 ? 1 : 0;
-            lista.Post();
-        }
+        MarcaSomente(lista, "ID_MDFE", 15602);
         e.btnEnvia->Click();
         progresso = e.RichProgresso->toPlainText();
         ASSERT_TRUE(e.Q_MDFe->Locate(QStringLiteral("ID_MDFE"), 15602));

@@ -1,6 +1,7 @@
 // A demo settlement's entry invoice sent from the purchase order's page of the manager: typing,
 // processing, authorised against the fake server with its protocol, time and XML stored.
 #include "FakeManagerEDoc.h"
+#include "MarcaLinha.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -94,12 +95,7 @@ TEST(EnvioNFeDemo, ASettlementsEntryInvoiceIsAuthorisedWithItsProtocolAndXml)
     QString progresso;
     modal.On<TF_eDoc>([&](TF_eDoc& e) {
         db::Query& lista = *e.Q_OrdemCompra;
-        for (lista.First(); !lista.Eof(); lista.Next()) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("SEL"))->AsInteger =
-                lista.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->AsInteger() == nota ? 1 : 0;
-            lista.Post();
-        }
+        MarcaSomente(lista, "ID_NOTA_FISCAL", nota);
         e.btnEnvia->Click();
         ASSERT_TRUE(e.Q_OrdemCompra->Locate(QStringLiteral("ID_NOTA_FISCAL"), nota));
         situacaoNoEnvio = e.Q_OrdemCompra->FieldByName(QStringLiteral("SITUACAO"))->AsString();

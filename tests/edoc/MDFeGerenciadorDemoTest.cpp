@@ -1,6 +1,7 @@
 // The demo manifests on the manager's MDF-e page: the one waiting for the authority resolved
 // against the fake server, the page shown afterwards.
 #include "FakeManagerEDoc.h"
+#include "MarcaLinha.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -50,12 +51,7 @@ TEST(MDFeGerenciadorDemo, TheExpeditionResolvesTheManifestWaitingForTheAuthority
     modal.On<TF_eDoc>([&](TF_eDoc& e) {
         db::Query& lista = *e.Q_MDFe;
         EXPECT_EQ(lista.RecordCount(), 4);
-        for (lista.First(); !lista.Eof(); lista.Next()) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("SEL"))->AsInteger =
-                lista.FieldByName(QStringLiteral("ID_MDFE"))->AsInteger() == 15603 ? 1 : 0;
-            lista.Post();
-        }
+        MarcaSomente(lista, "ID_MDFE", 15603);
         e.btnResolve->Click();
         progresso = e.RichProgresso->toPlainText();
         ASSERT_TRUE(e.Q_MDFe->Locate(QStringLiteral("ID_MDFE"), 15603));

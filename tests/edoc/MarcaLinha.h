@@ -1,0 +1,17 @@
+#pragma once
+// The manager's lists are selected row by row through their SEL column, as the user ticks them.
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+
+// Ticks the one row of the list whose key column holds the value and unticks every other.
+inline void MarcaSomente(db::Query& lista, const char* chave, int valor)
+{
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        lista.Edit();
+        lista.FieldByName(QStringLiteral("SEL"))->AsInteger =
+            lista.FieldByName(QString::fromLatin1(chave))->AsInteger() == valor ? 1 : 0;
+        lista.Post();
+    }
+}
