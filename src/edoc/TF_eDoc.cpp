@@ -152,6 +152,17 @@ ui::DbGrid* grade(ui::TabSheet* pagina, const char* nome)
 
 } // namespace
 
+QTextEdit* edoc::criaLogProgresso(ui::GroupBox* caixa)
+{
+    auto* log = new QTextEdit(caixa);
+    log->setObjectName(QStringLiteral("RichProgresso"));
+    log->setReadOnly(true);
+    auto* leiaute = new QVBoxLayout(caixa);
+    leiaute->setContentsMargins(6, 4, 6, 6);
+    leiaute->addWidget(log);
+    return log;
+}
+
 TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
 {
     setObjectName(QStringLiteral("F_eDoc"));
@@ -465,12 +476,7 @@ void TF_eDoc::montaOperacoes()
     pnlGerenciador->SetBounds(366, 2, 590, 230);
     GroupBoxProgresso = new ui::GroupBox(pnlGerenciador, QStringLiteral("GroupBoxProgresso"), QStringLiteral("Progresso"));
     GroupBoxProgresso->SetBounds(0, 0, 330, 228);
-    RichProgresso = new QTextEdit(GroupBoxProgresso);
-    RichProgresso->setObjectName(QStringLiteral("RichProgresso"));
-    RichProgresso->setReadOnly(true);
-    auto* leiaute = new QVBoxLayout(GroupBoxProgresso);
-    leiaute->setContentsMargins(6, 4, 6, 6);
-    leiaute->addWidget(RichProgresso);
+    RichProgresso = edoc::criaLogProgresso(GroupBoxProgresso);
 
     pnlStatusComunicacaoManager = new ui::Panel(pnlGerenciador, QStringLiteral("pnlStatusComunicacaoManager"));
     pnlStatusComunicacaoManager->SetBounds(0, 0, 590, 228);

@@ -44,6 +44,11 @@ class Timer;
 
 class QTextEdit;
 
+namespace edoc {
+// The read-only log of an e-document window, filling its "Progresso" box.
+QTextEdit* criaLogProgresso(ui::GroupBox* caixa);
+} // namespace edoc
+
 // The emission form stored with a document: its code, the mode's text and the reason.
 struct TFormaEmissao
 {

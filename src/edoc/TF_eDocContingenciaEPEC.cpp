@@ -15,7 +15,6 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 QPointer<TF_eDocContingenciaEPEC> F_eDocContingenciaEPEC;
 
@@ -201,12 +200,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget* owner, TF_eDoc* manage
     GroupBoxProgresso =
         new ui::GroupBox(this, QStringLiteral("GroupBoxProgresso"), QStringLiteral("Progresso"));
     GroupBoxProgresso->SetBounds(6, 414, 988, 180);
-    RichProgresso = new QTextEdit(GroupBoxProgresso);
-    RichProgresso->setObjectName(QStringLiteral("RichProgresso"));
-    RichProgresso->setReadOnly(true);
-    auto* leiaute = new QVBoxLayout(GroupBoxProgresso);
-    leiaute->setContentsMargins(6, 4, 6, 6);
-    leiaute->addWidget(RichProgresso);
+    RichProgresso = edoc::criaLogProgresso(GroupBoxProgresso);
 }
 
 void TF_eDocContingenciaEPEC::FormCreate()
