@@ -139,6 +139,13 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
                            "INFORMACAO_COMPLEMENTAR = 'Carga resfriada', TIPO_CARGA = '03', PRODUTO_DESCRICAO = "
                            "'CARNE BOVINA RESFRIADA', PRODUTO_NCM = '02013000', CEP_CARREGAMENTO = '79100000', "
                            "CEP_DESCARREGAMENTO = '01001000'"));
+    // The second names its product by its classification, written with the NCM's dots.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, "
+                           "DESCRICAO) VALUES (9201, '0201.30.00', 'CARNE BOVINA DESOSSADA RESFRIADA')"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIS.MDFE SET ID_CLASSIFICACAO_FISCAL = 9201, PRODUTO_NCM = NULL WHERE ID_MDFE = 2"));
+    // Issued in Campo Grande, four hours behind UTC.
+    db.exec(QStringLiteral("ALTER SESSION SET TIME_ZONE = '-04:00'"));
     QString texto;
     for (int id : {1, 2}) {
         edoc::TMDFe mdfe;
