@@ -284,6 +284,38 @@ TEST_F(EnvioMDFe, GatesOffLeaveOutOnlyTheFieldsTheirNotesBring)
     EXPECT_EQ(secoes({}), esperado.join(QStringLiteral("\r\n")));
 }
 
+TEST_F(EnvioMDFe, ContractingPartiesGoOnlyWithoutACompleteCiotAndWithoutTollVouchers)
+{
+    secoesDeExemplo(db);
+    const struct
+    {
+        const char* caso;
+        const char* sql; // applied on top of the previous cases
+        bool escreve;
+    } casos[] = {
+        {"a complete CIOT and toll vouchers", nullptr, false},
+        {"toll vouchers and an incomplete CIOT", "UPDATE TARVO_FIS.MDFE_CIOT SET CPF_CNPJ = NULL WHERE ID_MDFE = 1",
+         false},
+        {"an incomplete CIOT and no voucher", "DELETE FROM TARVO_FIS.MDFE_VALE_PEDAGIO WHERE ID_MDFE = 1", true},
+        {"a complete CIOT alone", "UPDATE TARVO_FIS.MDFE_CIOT SET CPF_CNPJ = '11222333000144' WHERE ID_MDFE = 1",
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.sql)
+            db.exec(QString::fromUtf8(c.sql));
+        QStringList linhas;
+        edoc::escreverSecoesMDFe(linhas, 1, {true, true, true});
+        const qsizetype parte = linhas.indexOf(QStringLiteral("INCLUIRINFCONTRATANTE"));
+        EXPECT_EQ(parte >= 0, c.escreve) << textoTX2(linhas).toStdString();
+        if (c.escreve) {
+            EXPECT_EQ(linhas.mid(parte, 6),
+                      (QStringList{"INCLUIRINFCONTRATANTE", "CNPJ_rodo_173=55666777000188", "xNome_210=CLIENTE UM",
+                                   "NroContrato_219=C-1", "vContratoGlobal_220=1000.00", "SALVARINFCONTRATANTE"}));
+        }
+    }
+}
+
 TEST_F(EnvioMDFe, AManifestWithoutKeyIsRefused)
 {
     db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET CHAVE_ACESSO = NULL WHERE ID_MDFE = 1"));
