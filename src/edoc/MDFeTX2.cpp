@@ -1,7 +1,6 @@
 // The header of a manifest's TX2 text over the manifest, its company and the company's e-document
 // parameters, and the stored copy of the text.
 #include "edoc/MDFeTX2.h"
-#include "edoc/NFeTX2Sql.h"
 #include "edoc/TextoTX2.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
@@ -15,7 +14,14 @@ namespace {
 // A document count goes out only when the manifest carries that kind.
 QString quantidade(const char* coluna)
 {
-    return QStringLiteral("CASE WHEN NVL(M.%1, 0) <> 0 THEN TO_CHAR(M.%1) END").arg(QLatin1String(coluna));
+    return QStringLiteral("CASE WHEN NVL(V.%1, 0) <> 0 THEN TO_CHAR(V.%1) END").arg(QLatin1String(coluna));
+}
+
+// The moment of issue with the offset of the session that issues it.
+QString dataHoraSessao(const QString& coluna)
+{
+    return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD') || 'T' || TO_CHAR(%1, 'HH24:MI:SS') || SESSIONTIMEZONE")
+        .arg(coluna);
 }
 
 } // namespace
@@ -23,36 +29,38 @@ QString quantidade(const char* coluna)
 const QString& sqlTagsMDFe()
 {
     static const QString sql =
-        QStringLiteral("SELECT '3.00' AS \"versao_2\", 'MDFe' || M.CHAVE_ACESSO AS \"id_3\", "
-                       "SUBSTR(M.CHAVE_ACESSO, 1, 2) AS \"cUF_5\", TO_CHAR(NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2)) AS "
-                       "\"tpAmb_6\", TO_CHAR(NVL(M.TIPO_EMITENTE, 1)) AS \"tpEmit_7\", CASE M.TIPO_TRANSPORTADOR WHEN "
-                       "'ETC' THEN '1' WHEN 'TAC' THEN '2' WHEN 'CTC' THEN '3' END AS \"tpTransp_20\", "
-                       "M.MODELO_CODIGO_DOCUMENTO AS \"mod_8\", M.SERIE AS \"serie_9\", TO_CHAR(M.NUMERO_MDFE) AS "
-                       "\"nMDF_10\", LPAD(TO_CHAR(M.ID_MDFE), 8, '0') AS \"cMDF_11\", SUBSTR(M.CHAVE_ACESSO, 44, 1) AS "
-                       "\"cDV_12\", '1' AS \"modal_13\", %1 AS \"dhEmi_14\", TO_CHAR(NVL(M.FORMA_EMISSAO, 1)) AS "
-                       "\"tpEmis_15\", '0' AS \"procEmi_16\", P.VERSAO_PROCESSO_EMISSAO_MDFE AS \"verProc_17\", "
-                       "M.UF_INICIO AS \"UFIni_18\", M.UF_FIM AS \"UFFim_19\", M.EMITENTE_CNPJ AS \"CNPJ_26\", "
-                       "CASE WHEN UPPER(TRIM(E.INSCRICAO_ESTADUAL)) = 'ISENTO' THEN 'ISENTO' ELSE "
-                       "TARVO.SO_NUMERO(E.INSCRICAO_ESTADUAL) END AS \"IE_27\", M.EMITENTE_RAZAO_SOCIAL AS \"xNome_28\", "
-                       "E.NOME_FANTASIA AS \"xFant_29\", E.ENDERECO AS \"xLgr_31\", NVL(TRIM(E.NUMERO), 'S/N') AS "
-                       "\"nro_32\", NULL AS \"xCpl_33\", E.BAIRRO AS \"xBairro_34\", TO_CHAR(M.EMITENTE_MUNICIPIO_CODIGO) "
-                       "AS \"cMun_35\", E.CIDADE AS \"xMun_36\", TARVO.SO_NUMERO(E.CEP) AS \"CEP_37\", E.UF AS \"UF_38\", "
-                       "TARVO.SO_NUMERO(E.FONE) AS \"fone_39\", NULL AS \"email_40\", '3.00' AS \"versaoModal_42\", "
-                       "%2 AS \"qCTe_69\", %3 AS \"qCT_70\", %4 AS \"qNFe_71\", %5 AS \"qNF_72\", "
-                       "TO_CHAR(NVL(M.VALOR_CARGA, 0), 'FM9999999999990.00') AS \"vCarga_73\", M.CODIGO_UNIDADE AS "
-                       "\"cUnid_74\", TO_CHAR(NVL(M.PESO_BRUTO, 0) + 0.0001, 'FM9999999999990.0000') AS \"qCarga_75\", "
-                       "M.INFORMACAO_FISCO AS \"infAdFisco_79\", M.INFORMACAO_COMPLEMENTAR AS \"infCpl_80\", "
-                       "M.TIPO_CARGA AS \"tpCarga_200\", M.PRODUTO_DESCRICAO AS \"xProd_201\", M.PRODUTO_EAN AS "
-                       "\"cEAN_202\", M.PRODUTO_NCM AS \"NCM_203\", M.CEP_CARREGAMENTO AS \"CEP_204\", "
-                       "M.CEP_DESCARREGAMENTO AS \"CEP_207\", P.CNPJ_RESP_TECNICO AS \"CNPJ_179\", P.NOME_RESP_TECNICO "
-                       "AS \"XCONTATO_180\", P.EMAIL_RESP_TECNICO AS \"EMAIL_181\", P.FONE_RESP_TECNICO AS \"FONE_182\", "
-                       "CASE WHEN NVL(P.ENVIA_HASH_RESP_TECNICO, 0) = 1 THEN P.ID_CSRT_RESP_TECNICO END AS "
-                       "\"idCSRT_183\", :hashCSRT AS \"hashCSRT_184\", M.ID_MDFE "
-                       "FROM TARVO_FIS.MDFE M "
-                       "LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA "
-                       "LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = M.CODIGO_EMPRESA "
-                       "WHERE M.ID_MDFE = :ID_MDFE")
-            .arg(dataHoraNFe(QStringLiteral("M.DATA_EMISSAO")), quantidade("QUANTIDADE_CTE"),
+        QStringLiteral("SELECT '3.00' AS \"versao_2\", 'MDFe' || V.CHAVE_ACESSO AS \"id_3\", "
+                       "SUBSTR(V.CHAVE_ACESSO, 1, 2) AS \"cUF_5\", TO_CHAR(NVL(P.IDENTIFICACAO_AMBIENTE_NFE, "
+                       "2)) AS \"tpAmb_6\", TO_CHAR(NVL(V.TIPO_EMITENTE, 1)) AS \"tpEmit_7\", CASE "
+                       "V.TIPO_TRANSPORTADOR WHEN 'ETC' THEN '1' WHEN 'TAC' THEN '2' WHEN 'CTC' THEN '3' END "
+                       "AS \"tpTransp_20\", V.MODELO_CODIGO_DOCUMENTO AS \"mod_8\", V.SERIE AS \"serie_9\", "
+                       "TO_CHAR(V.NUMERO_MDFE) AS \"nMDF_10\", LPAD(TO_CHAR(V.ID_MDFE), 8, '0') AS "
+                       "\"cMDF_11\", SUBSTR(V.CHAVE_ACESSO, 44, 1) AS \"cDV_12\", '1' AS \"modal_13\", %1 AS "
+                       "\"dhEmi_14\", TO_CHAR(NVL(V.FORMA_EMISSAO, 1)) AS \"tpEmis_15\", '0' AS "
+                       "\"procEmi_16\", P.VERSAO_PROCESSO_EMISSAO_MDFE AS \"verProc_17\", V.UF_INICIO AS "
+                       "\"UFIni_18\", V.UF_FIM AS \"UFFim_19\", V.EMITENTE_CNPJ AS \"CNPJ_26\", CASE WHEN "
+                       "UPPER(TRIM(V.EMP_IE)) = 'ISENTO' THEN 'ISENTO' ELSE TARVO.SO_NUMERO(V.EMP_IE) END AS "
+                       "\"IE_27\", V.EMITENTE_RAZAO_SOCIAL AS \"xNome_28\", V.EMP_FANTASIA AS \"xFant_29\", "
+                       "V.EMP_ENDERECO AS \"xLgr_31\", NVL(TRIM(V.EMP_NUMERO), 'S/N') AS \"nro_32\", NULL AS "
+                       "\"xCpl_33\", V.EMP_BAIRRO AS \"xBairro_34\", TO_CHAR(V.EMITENTE_MUNICIPIO_CODIGO) AS "
+                       "\"cMun_35\", V.EMP_CIDADE AS \"xMun_36\", TARVO.SO_NUMERO(V.EMP_CEP) AS \"CEP_37\", "
+                       "V.EMP_UF AS \"UF_38\", TARVO.SO_NUMERO(V.EMP_FONE) AS \"fone_39\", NULL AS "
+                       "\"email_40\", '3.00' AS \"versaoModal_42\", %2 AS \"qCTe_69\", %3 AS \"qCT_70\", %4 "
+                       "AS \"qNFe_71\", %5 AS \"qNF_72\", TO_CHAR(NVL(V.VALOR_CARGA, 0), "
+                       "'FM9999999999990.00') AS \"vCarga_73\", V.CODIGO_UNIDADE AS \"cUnid_74\", "
+                       "TO_CHAR(NVL(V.PESO_BRUTO, 0) + 0.0001, 'FM9999999999990.0000') AS \"qCarga_75\", "
+                       "V.INFORMACAO_FISCO AS \"infAdFisco_79\", V.INFORMACAO_COMPLEMENTAR AS \"infCpl_80\", "
+                       "V.TIPO_CARGA AS \"tpCarga_200\", V.PRODUTO_DESCRICAO AS \"xProd_201\", V.PRODUTO_EAN "
+                       "AS \"cEAN_202\", NVL(TARVO.SO_NUMERO(C.CODIGO_NCM), V.PRODUTO_NCM) AS \"NCM_203\", "
+                       "V.CEP_CARREGAMENTO AS \"CEP_204\", V.CEP_DESCARREGAMENTO AS \"CEP_207\", "
+                       "P.CNPJ_RESP_TECNICO AS \"CNPJ_179\", P.NOME_RESP_TECNICO AS \"XCONTATO_180\", "
+                       "P.EMAIL_RESP_TECNICO AS \"EMAIL_181\", P.FONE_RESP_TECNICO AS \"FONE_182\", CASE "
+                       "WHEN NVL(P.ENVIA_HASH_RESP_TECNICO, 0) = 1 THEN P.ID_CSRT_RESP_TECNICO END AS "
+                       "\"idCSRT_183\", :hashCSRT AS \"hashCSRT_184\", V.ID_MDFE FROM TARVO_FIS.V_MDFE V "
+                       "LEFT JOIN TARVO_FIS.CLASSIFICACAO_FISCAL C ON C.ID_CLASSIFICACAO_FISCAL = "
+                       "V.ID_CLASSIFICACAO_FISCAL LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = "
+                       "V.CODIGO_EMPRESA WHERE V.ID_MDFE = :ID_MDFE")
+            .arg(dataHoraSessao(QStringLiteral("V.DATA_EMISSAO")), quantidade("QUANTIDADE_CTE"),
                  quantidade("QUANTIDADE_CT"), quantidade("QUANTIDADE_NFE"), quantidade("QUANTIDADE_NF"));
     return sql;
 }

@@ -6,6 +6,8 @@
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 
+#include <vector>
+
 namespace edoc {
 
 namespace {
@@ -17,7 +19,7 @@ struct SecaoMDFe
 {
     const char* abre;
     const char* fecha;
-    const char* sql;
+    QString sql;
     void (*dentro)(QStringList& texto, const db::Query& linha, int idMDFe);
 };
 
@@ -90,7 +92,29 @@ void documentosDescarga(QStringList& texto, const db::Query& municipio, int idMD
     }
 }
 
-const SecaoMDFe kSecoes[] = {
+// Trailers 2 to 4 of the manifest's row, in that order; one without a code is no trailer.
+QString sqlReboques()
+{
+    QStringList reboques;
+    for (int n = 2; n <= 4; ++n)
+        reboques << QStringLiteral(
+                        "SELECT V.VEICULO%1_CODIGO_INTERNO AS \"cInt_rodo_16\", V.VEICULO%1_PLACA AS "
+                        "\"placa_rodo_17\", TO_CHAR(V.VEICULO%1_TARA) AS \"tara_rodo_18\", TO_CHAR(V.VEICULO%1_CAPACIDADE_KG) AS "
+                        "\"capKG_rodo_19\", TO_CHAR(V.VEICULO%1_CAPACIDADE_M3) AS \"capM3_rodo_20\", CASE WHEN "
+                        "V.VEICULO%1_PROP_TIPO_PESSOA = 'F' THEN V.VEICULO%1_PROP_CPF_CNPJ END AS \"CPF_rodo_37\", "
+                        "CASE WHEN V.VEICULO%1_PROP_TIPO_PESSOA = 'J' THEN V.VEICULO%1_PROP_CPF_CNPJ END AS "
+                        "\"CNPJ_rodo_38\", V.VEICULO%1_PROP_RNTRC AS \"RNTRC_rodo_22\", V.VEICULO%1_PROP_NOME AS "
+                        "\"xNome_rodo_39\", V.VEICULO%1_PROP_IE AS \"IE_rodo_40\", V.VEICULO%1_PROP_UF AS "
+                        "\"UF_rodo_41\", V.VEICULO%1_PROP_TIPO AS \"tpProp_42\", V.VEICULO%1_TIPO_CARROCERIA AS "
+                        "\"tpCar_rodo_43\", V.VEICULO%1_UF AS \"UF_rodo_44\", %1 AS ORDEM FROM TARVO_FIS.V_MDFE V "
+                        "WHERE V.ID_MDFE = :ID_MDFE AND TRIM(V.VEICULO%1_CODIGO_INTERNO) IS NOT NULL")
+                        .arg(n);
+    return reboques.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ORDEM");
+}
+
+const std::vector<SecaoMDFe>& secoesMDFe()
+{
+    static const std::vector<SecaoMDFe> secoes = {
     {"incluirinfMunCarrega", "salvarinfMunCarrega",
      "SELECT LPAD(TO_CHAR(CODIGO_MUNICIPIO), 7, '0') AS \"cMunCarrega_21\", SUBSTR(MAX(NOME_MUNICIPIO), 1, 60) AS "
      "\"xMunCarrega_22\", CODIGO_MUNICIPIO FROM TARVO_FIS.MDFE_LOCAL_CARREGAMENTO WHERE ID_MDFE = :ID_MDFE "
@@ -113,17 +137,17 @@ const SecaoMDFe kSecoes[] = {
     // The road group: the traction vehicle, its other owner only when it has one, and the
     // largest vehicle combination the toll vouchers were bought for.
     {"incluirRodo", "salvarRodo",
-     "SELECT M.RNTRC AS \"RNTRC_rodo_2\", V.CODIGO_INTERNO AS \"cInt_rodo_5\", V.PLACA AS \"placa_rodo_6\", "
-     "TO_CHAR(V.TARA) AS \"tara_rodo_7\", TO_CHAR(V.CAPACIDADE_KG) AS \"capKG_rodo_8\", TO_CHAR(V.CAPACIDADE_M3) AS "
-     "\"capM3_rodo_9\", CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'F' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CPF_rodo_28\", "
-     "CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'J' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CNPJ_rodo_29\", "
-     "V.PROPRIETARIO_RNTRC AS \"RNTRC_rodo_11\", V.PROPRIETARIO_NOME AS \"xNome_rodo_30\", V.PROPRIETARIO_IE AS "
-     "\"IE_rodo_31\", V.PROPRIETARIO_UF AS \"UF_rodo_32\", CASE WHEN TRIM(V.PROPRIETARIO_CPF_CNPJ) IS NOT NULL THEN "
-     "'2' END AS \"tpProp_33\", V.TIPO_RODADO AS \"tpRod_rodo_34\", V.TIPO_CARROCERIA AS \"tpCar_rodo_35\", V.UF AS "
-     "\"UF_rodo_36\", CASE WHEN :NT_2021_001 = 1 THEN (SELECT LPAD(TO_CHAR(MAX(VP.CATEGORIA_COMBINACAO)), 2, '0') FROM "
-     "TARVO_FIS.MDFE_VALE_PEDAGIO VP WHERE VP.ID_MDFE = M.ID_MDFE) END AS \"CATEGCOMBVEIC_RODO_213\", M.ID_MDFE "
-     "FROM TARVO_FIS.MDFE M LEFT JOIN TARVO_FIS.MDFE_VEICULO V ON V.ID_MDFE = M.ID_MDFE AND V.ORDEM = 1 "
-     "WHERE M.ID_MDFE = :ID_MDFE",
+     "SELECT V.RNTRC AS \"RNTRC_rodo_2\", V.VEICULO1_CODIGO_INTERNO AS \"cInt_rodo_5\", V.VEICULO1_PLACA AS "
+     "\"placa_rodo_6\", TO_CHAR(V.VEICULO1_TARA) AS \"tara_rodo_7\", TO_CHAR(V.VEICULO1_CAPACIDADE_KG) AS "
+     "\"capKG_rodo_8\", TO_CHAR(V.VEICULO1_CAPACIDADE_M3) AS \"capM3_rodo_9\", CASE WHEN "
+     "V.VEICULO1_PROP_TIPO_PESSOA = 'F' THEN V.VEICULO1_PROP_CPF_CNPJ END AS \"CPF_rodo_28\", CASE WHEN "
+     "V.VEICULO1_PROP_TIPO_PESSOA = 'J' THEN V.VEICULO1_PROP_CPF_CNPJ END AS \"CNPJ_rodo_29\", "
+     "V.VEICULO1_PROP_RNTRC AS \"RNTRC_rodo_11\", V.VEICULO1_PROP_NOME AS \"xNome_rodo_30\", V.VEICULO1_PROP_IE AS "
+     "\"IE_rodo_31\", V.VEICULO1_PROP_UF AS \"UF_rodo_32\", CASE WHEN TRIM(V.VEICULO1_PROP_CPF_CNPJ) IS NOT NULL "
+     "THEN '2' END AS \"tpProp_33\", V.VEICULO1_TIPO_RODADO AS \"tpRod_rodo_34\", V.VEICULO1_TIPO_CARROCERIA AS "
+     "\"tpCar_rodo_35\", V.VEICULO1_UF AS \"UF_rodo_36\", CASE WHEN :NT_2021_001 = 1 THEN (SELECT "
+     "LPAD(TO_CHAR(MAX(VP.CATEGORIA_COMBINACAO)), 2, '0') FROM TARVO_FIS.MDFE_VALE_PEDAGIO VP WHERE VP.ID_MDFE = "
+     "V.ID_MDFE) END AS \"CATEGCOMBVEIC_RODO_213\", V.ID_MDFE FROM TARVO_FIS.V_MDFE V WHERE V.ID_MDFE = :ID_MDFE",
      nullptr},
     {"INCLUIRINFCIOT", "SALVARINFCIOT",
      "SELECT LPAD(CIOT, 12, '0') AS \"CIOT_rodo_3\", CPF_CNPJ AS \"CNPJ_rodo_161\", ID_MDFE_CIOT "
@@ -134,17 +158,7 @@ const SecaoMDFe kSecoes[] = {
      "SELECT NOME AS \"xNome_rodo_13\", CPF AS \"CPF_rodo_14\", ID_MDFE_MOTORISTA FROM TARVO_FIS.MDFE_MOTORISTA "
      "WHERE ID_MDFE = :ID_MDFE ORDER BY ID_MDFE_MOTORISTA",
      nullptr},
-    // Trailers 2 to 4 in that order; one without a code is no trailer.
-    {"incluirveicReboque", "salvarveicReboque",
-     "SELECT V.CODIGO_INTERNO AS \"cInt_rodo_16\", V.PLACA AS \"placa_rodo_17\", TO_CHAR(V.TARA) AS \"tara_rodo_18\", "
-     "TO_CHAR(V.CAPACIDADE_KG) AS \"capKG_rodo_19\", TO_CHAR(V.CAPACIDADE_M3) AS \"capM3_rodo_20\", "
-     "CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'F' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CPF_rodo_37\", "
-     "CASE WHEN V.PROPRIETARIO_TIPO_PESSOA = 'J' THEN V.PROPRIETARIO_CPF_CNPJ END AS \"CNPJ_rodo_38\", "
-     "V.PROPRIETARIO_RNTRC AS \"RNTRC_rodo_22\", V.PROPRIETARIO_NOME AS \"xNome_rodo_39\", V.PROPRIETARIO_IE AS "
-     "\"IE_rodo_40\", V.PROPRIETARIO_UF AS \"UF_rodo_41\", V.PROPRIETARIO_TIPO AS \"tpProp_42\", V.TIPO_CARROCERIA AS "
-     "\"tpCar_rodo_43\", V.UF AS \"UF_rodo_44\", V.ID_MDFE_VEICULO FROM TARVO_FIS.MDFE_VEICULO V "
-     "WHERE V.ID_MDFE = :ID_MDFE AND V.ORDEM BETWEEN 2 AND 4 AND TRIM(V.CODIGO_INTERNO) IS NOT NULL ORDER BY V.ORDEM",
-     nullptr},
+    {"incluirveicReboque", "salvarveicReboque", sqlReboques(), nullptr},
     {"incluirdisp", "salvardisp",
      "SELECT CNPJ_FORNECEDOR AS \"CNPJForn_rodo_25\", CPF_CNPJ_PAGADOR AS \"CNPJPg_rodo_26\", NUMERO_COMPRA AS "
      "\"nCompra_rodo_27\", TO_CHAR(NVL(VALOR, 0), 'FM9999999999990.00') AS \"vValePed_rodo_71\", "
@@ -209,7 +223,9 @@ const SecaoMDFe kSecoes[] = {
      "JOIN TARVO_FIS.MDFE_PAGAMENTO_FRETE P ON P.ID_MDFE_PAGAMENTO_FRETE = Z.ID_MDFE_PAGAMENTO_FRETE "
      "WHERE P.ID_MDFE = :ID_MDFE AND P.TIPO_PAGAMENTO = 1 ORDER BY Z.DATA_VENCIMENTO, Z.ID_MDFE_PAGAMENTO_PRAZO",
      nullptr},
-};
+    };
+    return secoes;
+}
 
 } // namespace
 
@@ -222,9 +238,9 @@ PortasMDFe portasMDFe(int idMDFe, const QString& rotuloAmbiente)
 
 void escreverSecoesMDFe(QStringList& texto, int idMDFe, const PortasMDFe& portas)
 {
-    for (const SecaoMDFe& secao : kSecoes) {
+    for (const SecaoMDFe& secao : secoesMDFe()) {
         db::Query q;
-        q.SQL = QString::fromUtf8(secao.sql);
+        q.SQL = secao.sql;
         abreComPortas(q, idMDFe, portas);
         for (; !q.Eof(); q.Next()) {
             texto << QString::fromLatin1(secao.abre);

@@ -139,6 +139,13 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
                            "INFORMACAO_COMPLEMENTAR = 'Carga resfriada', TIPO_CARGA = '03', PRODUTO_DESCRICAO = "
                            "'CARNE BOVINA RESFRIADA', PRODUTO_NCM = '02013000', CEP_CARREGAMENTO = '79100000', "
                            "CEP_DESCARREGAMENTO = '01001000'"));
+    // The second names its product by its classification, written with the NCM's dots.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, "
+                           "DESCRICAO) VALUES (9201, '0201.30.00', 'CARNE BOVINA DESOSSADA RESFRIADA')"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_FIS.MDFE SET ID_CLASSIFICACAO_FISCAL = 9201, PRODUTO_NCM = NULL WHERE ID_MDFE = 2"));
+    // Issued in Campo Grande, four hours behind UTC.
+    db.exec(QStringLiteral("ALTER SESSION SET TIME_ZONE = '-04:00'"));
     QString texto;
     for (int id : {1, 2}) {
         edoc::TMDFe mdfe;
@@ -275,6 +282,38 @@ TEST_F(EnvioMDFe, GatesOffLeaveOutOnlyTheFieldsTheirNotesBring)
     esperado.insert(esperado.indexOf(QStringLiteral("codAgencia_192=1234")) + 1,
                     QStringLiteral("CNPJIPEF_193=11222333000144"));
     EXPECT_EQ(secoes({}), esperado.join(QStringLiteral("\r\n")));
+}
+
+TEST_F(EnvioMDFe, ContractingPartiesGoOnlyWithoutACompleteCiotAndWithoutTollVouchers)
+{
+    secoesDeExemplo(db);
+    const struct
+    {
+        const char* caso;
+        const char* sql; // applied on top of the previous cases
+        bool escreve;
+    } casos[] = {
+        {"a complete CIOT and toll vouchers", nullptr, false},
+        {"toll vouchers and an incomplete CIOT", "UPDATE TARVO_FIS.MDFE_CIOT SET CPF_CNPJ = NULL WHERE ID_MDFE = 1",
+         false},
+        {"an incomplete CIOT and no voucher", "DELETE FROM TARVO_FIS.MDFE_VALE_PEDAGIO WHERE ID_MDFE = 1", true},
+        {"a complete CIOT alone", "UPDATE TARVO_FIS.MDFE_CIOT SET CPF_CNPJ = '11222333000144' WHERE ID_MDFE = 1",
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.sql)
+            db.exec(QString::fromUtf8(c.sql));
+        QStringList linhas;
+        edoc::escreverSecoesMDFe(linhas, 1, {true, true, true});
+        const qsizetype parte = linhas.indexOf(QStringLiteral("INCLUIRINFCONTRATANTE"));
+        EXPECT_EQ(parte >= 0, c.escreve) << textoTX2(linhas).toStdString();
+        if (c.escreve) {
+            EXPECT_EQ(linhas.mid(parte, 6),
+                      (QStringList{"INCLUIRINFCONTRATANTE", "CNPJ_rodo_173=55666777000188", "xNome_210=CLIENTE UM",
+                                   "NroContrato_219=C-1", "vContratoGlobal_220=1000.00", "SALVARINFCONTRATANTE"}));
+        }
+    }
 }
 
 TEST_F(EnvioMDFe, AManifestWithoutKeyIsRefused)

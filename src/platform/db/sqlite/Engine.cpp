@@ -368,6 +368,12 @@ void sqlUser(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+void sqlSessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray z = functions::sessionTimeZone(implOf(ctx)->timeZone).toUtf8();
+    sqlite3_result_text(ctx, z.constData(), int(z.size()), SQLITE_TRANSIENT);
+}
+
 void sqlUid(sqlite3_context* ctx, int, sqlite3_value**)
 {
     sqlite3_result_int(ctx, implOf(ctx)->uid);
@@ -1014,6 +1020,8 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     registerColumnLimitFunctions(db);
     EngineState* state = d.get();
     sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_SESSIONTIMEZONE", 0, SQLITE_UTF8, state, sqlSessionTimeZone, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, state, sqlUid, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, state, sqlNextval, nullptr, nullptr,
                                nullptr);
@@ -1296,6 +1304,9 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         return Result();
     case StatementKind::RollbackToSavepoint:
         d->rollbackToUserSavepoint(st->object);
+        return Result();
+    case StatementKind::SetTimeZone:
+        d->timeZone = st->object;
         return Result();
     case StatementKind::Nothing:
         return Result();

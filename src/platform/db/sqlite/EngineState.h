@@ -114,6 +114,7 @@ struct EngineState
     QString connectionName;
     sqlite3* db = nullptr;
     QString user = QStringLiteral("TARVO");
+    QString timeZone; // ALTER SESSION SET TIME_ZONE; empty: the clock's zone
     int uid = 0;
     QHash<QString, QString> rolePasswords;
     QHash<QString, QVariant> packageVariables;

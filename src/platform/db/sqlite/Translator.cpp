@@ -1,4 +1,5 @@
 #include "platform/db/sqlite/TranslatorParser.h"
+#include "platform/db/sqlite/functions/OracleFunctions.h"
 
 namespace db::sqlite {
 
@@ -174,6 +175,21 @@ Statement Parser::statement()
         expectWord("TABLE");
         Name name = dottedName();
         st.sql.push_back(finish(QStringLiteral("DELETE FROM ") + emitTableName(name)));
+        endOfStatement();
+        return st;
+    }
+    if (word("ALTER") && word("SESSION", 1) && word("SET", 2) && word("TIME_ZONE", 3)) {
+        for (int i = 0; i < 4; ++i)
+            next();
+        expectOp("=");
+        st.kind = StatementKind::SetTimeZone;
+        if (!acceptWord("LOCAL")) {
+            if (peek().kind != TokenKind::String)
+                syntax(QStringLiteral("ORA-01882: timezone region not found"));
+            QString error;
+            if (const int code = db::sqlite::functions::parseTimeZoneOffset(next().text, &st.object, &error))
+                throw platform::DatabaseError(error, code);
+        }
         endOfStatement();
         return st;
     }

@@ -58,6 +58,7 @@ enum class StatementKind {
     Rollback,
     Savepoint,           // object: the savepoint's name (upper-case)
     RollbackToSavepoint, // object
+    SetTimeZone,         // object: the session's offset ("-03:00"), empty to follow the clock's zone
     Nothing,
 };
 

@@ -328,6 +328,7 @@ ExprPtr Parser::primary()
             QStringLiteral("SYSDATE"),      QStringLiteral("SYSTIMESTAMP"), QStringLiteral("USER"),
             QStringLiteral("UID"),          QStringLiteral("ROWNUM"),       QStringLiteral("LEVEL"),
             QStringLiteral("CURRENT_DATE"), QStringLiteral("SQLERRM"),      QStringLiteral("SQLCODE"),
+            QStringLiteral("SESSIONTIMEZONE"),
         };
         if (pseudo.contains(w) && !op(".", 1) && !op("(", 1)) {
             if ((w == QLatin1String("SQLERRM") || w == QLatin1String("SQLCODE")) && !m_inBlock) {
@@ -1061,6 +1062,10 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         if (e.text == QLatin1String("USER")) {
             *type = ColumnType::Text;
             return QStringLiteral("ORA_SYS_USER()");
+        }
+        if (e.text == QLatin1String("SESSIONTIMEZONE")) {
+            *type = ColumnType::Text;
+            return QStringLiteral("ORA_SYS_SESSIONTIMEZONE()");
         }
         if (e.text == QLatin1String("UID")) {
             *type = ColumnType::Number;

@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QFile>
 #include <sqlite3.h>
 
@@ -633,6 +634,60 @@ TEST_F(EngineSession, UsersRolesAndIdentity)
     EXPECT_TRUE(errorOf([&] {
                     run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY 9ABCDEF"));
                 }).startsWith(QLatin1String("ORA-01979")));
+}
+
+TEST_F(EngineSession, TheSessionTimeZoneIsTheOneItSetElseTheClocks)
+{
+    using db::sqlite::functions::setClockForTests;
+    const auto relogio = [](int segundos) {
+        setClockForTests([segundos] {
+            return QDateTime(QDate(2024, 3, 15), QTime(8, 30), QTimeZone(segundos));
+        });
+    };
+    const QString consulta = QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD\"T\"HH24:MI:SS') || SESSIONTIMEZONE "
+                                            "FROM DUAL");
+    const struct
+    {
+        const char* ajuste; // empty: the session sets none
+        int relogio;
+        const char* fuso;   // empty: refused with `erro`
+        const char* erro;
+    } casos[] = {
+        {"", -3 * 3600, "-03:00", ""},
+        {"", 0, "+00:00", ""},
+        {"", 5 * 3600 + 1800, "+05:30", ""},
+        {"ALTER SESSION SET TIME_ZONE = '-4:00'", 0, "-04:00", ""},
+        {"alter session set time_zone = ' +09:30 '", 0, "+09:30", ""},
+        {"ALTER SESSION SET TIME_ZONE = '-00:00'", -3 * 3600, "+00:00", ""},
+        {"ALTER SESSION SET TIME_ZONE = LOCAL", -5 * 3600, "-05:00", ""},
+        {"ALTER SESSION SET TIME_ZONE = 'America/Sao_Paulo'", 0, "", "ORA-01882"},
+        {"ALTER SESSION SET TIME_ZONE = '-16:00'", 0, "", "ORA-01874"},
+        {"ALTER SESSION SET TIME_ZONE = '-03:75'", 0, "", "ORA-01875"},
+        {"ALTER SESSION SET TIME_ZONE = -3", 0, "", "ORA-01882"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        Engine sessao(databasePath());
+        relogio(c.relogio);
+        const QString erro = *c.ajuste ? errorOf([&] { sessao.execute(QString::fromUtf8(c.ajuste)); }) : QString();
+        if (*c.erro) {
+            EXPECT_TRUE(erro.startsWith(QLatin1String(c.erro))) << qPrintable(erro);
+            // a refused zone leaves the one in force
+            EXPECT_EQ(sessao.execute(consulta).at(0, 0).toString(), QStringLiteral("2024-03-15T08:30:00+00:00"));
+            continue;
+        }
+        EXPECT_TRUE(erro.isEmpty()) << qPrintable(erro);
+        EXPECT_EQ(sessao.execute(consulta).at(0, 0).toString(),
+                  QStringLiteral("2024-03-15T08:30:00") + QLatin1String(c.fuso));
+    }
+    // Each session keeps its own zone.
+    relogio(-3 * 3600);
+    run(QStringLiteral("ALTER SESSION SET TIME_ZONE = '-04:00'"));
+    Engine outra(databasePath());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL")).toString(), QStringLiteral("-04:00"));
+    EXPECT_EQ(outra.execute(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL")).at(0, 0).toString(),
+              QStringLiteral("-03:00"));
+    setClockForTests({});
 }
 
 TEST_F(EngineSession, TheDataDictionaryListsTheColumnsOfTablesAndViews)

@@ -4,6 +4,7 @@
 #include "OracleFunctions.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
@@ -79,6 +80,43 @@ QDateTime currentDateTime()
     const QDateTime now = QDateTime::currentDateTime();
     const QTime t = now.time();
     return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+int parseTimeZoneOffset(const QString& text, QString* offset, QString* error)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*([+-])\\s*(\\d{1,2}):(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) {
+        *error = QStringLiteral("ORA-01882: timezone region not found");
+        return 1882;
+    }
+    const int hours = m.captured(2).toInt();
+    const int minutes = m.captured(3).toInt();
+    if (hours > 15) {
+        *error = QStringLiteral("ORA-01874: time zone hour must be between -15 and 15");
+        return 1874;
+    }
+    if (minutes > 59) {
+        *error = QStringLiteral("ORA-01875: time zone minute must be between -59 and 59");
+        return 1875;
+    }
+    *offset = QStringLiteral("%1%2:%3")
+                  .arg(hours == 0 && minutes == 0 ? QStringLiteral("+") : m.captured(1))
+                  .arg(hours, 2, 10, QLatin1Char('0'))
+                  .arg(minutes, 2, 10, QLatin1Char('0'));
+    return 0;
+}
+
+QString sessionTimeZone(const QString& offset)
+{
+    if (!offset.isEmpty())
+        return offset;
+    const int seconds = currentDateTime().offsetFromUtc();
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 void setClockForTests(std::function<QDateTime()> clock)

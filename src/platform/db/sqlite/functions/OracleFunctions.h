@@ -58,6 +58,11 @@ bool textToDate(const QString& text, const QString& format, double* days, QStrin
 
 // The clock behind SYSDATE and SYSTIMESTAMP (local time, to the second).
 QDateTime currentDateTime();
+// A session time zone as written in ALTER SESSION SET TIME_ZONE ("-3:00", "+05:30") in the form
+// SESSIONTIMEZONE reads it ("-03:00"); 0, or the ORA number with its text in `error`.
+int parseTimeZoneOffset(const QString& text, QString* offset, QString* error);
+// SESSIONTIMEZONE: the offset the session set, else the clock's own at this moment.
+QString sessionTimeZone(const QString& offset);
 // Replaces that clock; an empty function restores the real one.
 void setClockForTests(std::function<QDateTime()> clock);
 
