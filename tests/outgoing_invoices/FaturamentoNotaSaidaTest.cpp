@@ -137,6 +137,35 @@ TEST_F(FaturamentoNotaSaida, TheTotalsFollowTheBillingMethodAndThePlantsRules)
     }
 }
 
+TEST_F(FaturamentoNotaSaida, ADistributedListWithoutDistributedBoxesOpensEverything)
+{
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (91, 13311)"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, DISTRIBUIDO, "
+            "ID_ITEM_SAIDA_PRODUTO) VALUES (91, 91, 0, 13361)"_s);
+    struct Case
+    {
+        const char* distribuir;
+        int distribuido; // the box handed to the note as distributed
+        bool aberta;
+    };
+    const Case cases[] = {{"N", 0, false}, {"C", 0, true}, {"C", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.distribuir) + std::to_string(c.distribuido));
+        F_Nota_Faturada->Romaneio.distribuir = QString::fromLatin1(c.distribuir);
+        db.exec(u"UPDATE TARVO_VEN.ITEM_PEDIDO_LOTE SET DISTRIBUIDO = :D WHERE ID_ITEM_PEDIDO_LOTE = 91"_s,
+                {{u"D"_s, c.distribuido}});
+        abre(13321, [&](TF_Faturamento_Nota_Saida& d) {
+            EXPECT_EQ(d.b_adiciona_desconto->Enabled(), c.aberta);
+            EXPECT_EQ(d.b_pedido->Enabled(), c.aberta);
+            EXPECT_EQ(d.DBEdit22->ReadOnly(), !c.aberta);
+            EXPECT_TRUE(d.B_Sair->Enabled());
+            // The computed texts stay read-only, and the generation stays locked while titles exist.
+            EXPECT_TRUE(d.DBEdit26->ReadOnly());
+            EXPECT_FALSE(d.b_GerarTitulo->Enabled());
+        });
+    }
+}
+
 TEST_F(FaturamentoNotaSaida, ThePlantsOrderMustBelongToTheShippingList)
 {
     struct Case
@@ -321,6 +350,13 @@ TEST_F(FaturamentoNotaSaida, ADiscountIsStoredAsItsTypeAndCountedAtOnce)
         EXPECT_EQ(q.FieldByName(u"TIPO"_s)->AsString(), u"PR"_s);
         EXPECT_EQ(q.FieldByName(u"DESCRICAO_TIPO"_s)->AsString(), u"Promocional"_s);
         q.FieldByName(u"DESCRICAO_TIPO"_s)->AsString = u"Concedido"_s;
+        // A negative or empty value would raise the total: refused, the row kept as typed.
+        for (const QVariant& valor : {QVariant(-5.0), QVariant()}) {
+            q.FieldByName(u"VALOR"_s)->Value = valor;
+            EXPECT_THROW(q.Post(), platform::Abort);
+            EXPECT_EQ(dialogs.LastText(), u"O Valor do desconto deve ser informado e não pode ser negativo."_s);
+            EXPECT_EQ(q.State(), db::DataSetState::Insert);
+        }
         q.FieldByName(u"VALOR"_s)->AsFloat = 100;
         q.Post();
         EXPECT_EQ(q.RecordCount(), 3);

@@ -444,7 +444,7 @@ void TF_Faturamento_Nota_Saida::LigaEventos()
         {DBEdit4, b_pedido}, {DBEdit6, b_cliente}, {DBEdit7, b_categoria}, {DBEdit20, b_transportadora},
         {Edit1, b_especie},  {Edit2, b_agente},    {Edit3, b_condicao}};
     for (const auto& [campo, botao] : buscas)
-        TeclaPesquisa(campo, botao, false);
+        TeclaPesquisa(campo, botao, true);
     b_pedido->OnClick = [this] { b_pedidoClick(); };
     b_cliente->OnClick = [this] { b_clienteClick(); };
     b_categoria->OnClick = [this] { b_categoriaClick(); };
@@ -776,21 +776,55 @@ void TF_Faturamento_Nota_Saida::b_clienteClick()
     DBEdit6Exit();
 }
 
+namespace {
+
+struct Registro
+{
+    const char* tabela;
+    const char* chave;
+    const char* descricao;
+    const char* titulo; // of the description in the search
+};
+
+const Registro& RegistroDe(TF_Faturamento_Nota_Saida::Cadastro cadastro)
+{
+    static const Registro registros[] = {
+        {"TARVO_VEN.CATEGORIA_PEDIDO", "SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO", "Descrição"},
+        {"TARVO_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL", "Razão Social"},
+        {"TARVO_FIN.ESPECIE_COBRANCA", "ID_ESPECIE_COBRANCA", "DESCRICAO", "Descrição"},
+        {"TARVO_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL", "Nome"},
+    };
+    return registros[int(cadastro)];
+}
+
+} // namespace
+
+QVariant TF_Faturamento_Nota_Saida::DescricaoDoCodigo(Cadastro cadastro, const QVariant& codigo)
+{
+    const Registro& r = RegistroDe(cadastro);
+    return BuscaCampo(QLatin1String(r.tabela), QLatin1String(r.descricao), QLatin1String(r.chave), {}, codigo);
+}
+
+QVariant TF_Faturamento_Nota_Saida::PesquisaCodigo(Cadastro cadastro)
+{
+    const Registro& r = RegistroDe(cadastro);
+    return AbrePesquisaGlobal(QStringLiteral("SELECT /*PRG#4493*/ %1 \"Código\", %2 \"%3\" FROM %4 "
+                                             "WHERE %2 LIKE :wordsearch ORDER BY %2")
+                                  .arg(QLatin1String(r.chave), QLatin1String(r.descricao), QString::fromUtf8(r.titulo),
+                                       QLatin1String(r.tabela)),
+                              1, true);
+}
+
 void TF_Faturamento_Nota_Saida::DBEdit7Exit()
 {
     db::Query& n = Nota();
     n.FieldByName(QStringLiteral("DESCRICAO_CATEGORIA"))->Value =
-        BuscaCampo(QStringLiteral("TARVO_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
-                   QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), {},
-                   n.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->Value());
+        DescricaoDoCodigo(Cadastro::Categoria, n.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->Value());
 }
 
 void TF_Faturamento_Nota_Saida::b_categoriaClick()
 {
-    const QVariant categoria = AbrePesquisaGlobal(
-        QStringLiteral(R"(SELECT /*PRG#4493*/ SEQUENCIAL_CATEGORIA_PEDIDO "Código", DESCRICAO "Descrição"
-  FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE DESCRICAO LIKE :wordsearch ORDER BY DESCRICAO)"),
-        1, true);
+    const QVariant categoria = PesquisaCodigo(Cadastro::Categoria);
     if (categoria.isNull())
         return;
     Nota().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))->Value = categoria;
@@ -802,18 +836,13 @@ void TF_Faturamento_Nota_Saida::b_categoriaClick()
 void TF_Faturamento_Nota_Saida::DBEdit20Exit()
 {
     db::Query& n = Nota();
-    n.FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->Value =
-        BuscaCampo(QStringLiteral("TARVO_VEN.TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"),
-                   QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), {},
-                   n.FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))->Value());
+    n.FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->Value = DescricaoDoCodigo(
+        Cadastro::Transportadora, n.FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))->Value());
 }
 
 void TF_Faturamento_Nota_Saida::b_transportadoraClick()
 {
-    const QVariant transportadora = AbrePesquisaGlobal(
-        QStringLiteral(R"(SELECT /*PRG#4493*/ SEQUENCIAL_TRANSPORTADORA "Código", RAZAO_SOCIAL "Razão Social"
-  FROM TARVO_VEN.TRANSPORTADORA WHERE RAZAO_SOCIAL LIKE :wordsearch ORDER BY RAZAO_SOCIAL)"),
-        1, true);
+    const QVariant transportadora = PesquisaCodigo(Cadastro::Transportadora);
     if (transportadora.isNull())
         return;
     Nota().FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))->Value = transportadora;

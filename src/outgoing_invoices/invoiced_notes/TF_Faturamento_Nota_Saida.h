@@ -163,6 +163,13 @@ public:
     // Whether the client's latest block entry blocks it.
     static bool ClienteBloqueado(const QVariant& codigo_cliente);
 
+    // The registers whose codes the window's edits hold, looked up and searched by description.
+    enum class Cadastro { Categoria, Transportadora, EspecieCobranca, Representante };
+    // The code's description; null when the code is not there.
+    static QVariant DescricaoDoCodigo(Cadastro cadastro, const QVariant& codigo);
+    // The code chosen in the global search over the descriptions; null when cancelled.
+    static QVariant PesquisaCodigo(Cadastro cadastro);
+
     // Exits and searches of the header and transport.
     void DBEdit4Exit();
     void b_pedidoClick();

@@ -93,19 +93,13 @@ void TF_Faturamento_Nota_Saida::Q_TitulosAfterOpen()
 void TF_Faturamento_Nota_Saida::Edit1Exit()
 {
     const qint64 especie = Codigo(Edit1);
-    lb_especie->SetCaption(especie == 0 ? QString()
-                                        : BuscaCampo(QStringLiteral("TARVO_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
-                                                     QStringLiteral("ID_ESPECIE_COBRANCA"), {}, especie)
-                                              .toString());
+    lb_especie->SetCaption(especie == 0 ? QString() : DescricaoDoCodigo(Cadastro::EspecieCobranca, especie).toString());
 }
 
 void TF_Faturamento_Nota_Saida::Edit2Exit()
 {
     const qint64 agente = Codigo(Edit2);
-    lb_agente->SetCaption(agente == 0 ? QString()
-                                      : BuscaCampo(QStringLiteral("TARVO_FIN.REPRESENTANTE"), QStringLiteral("RAZAO_SOCIAL"),
-                                                   QStringLiteral("CODIGO_REPRESENTANTE"), {}, agente)
-                                            .toString());
+    lb_agente->SetCaption(agente == 0 ? QString() : DescricaoDoCodigo(Cadastro::Representante, agente).toString());
 }
 
 void TF_Faturamento_Nota_Saida::Edit3Exit()
@@ -120,10 +114,7 @@ void TF_Faturamento_Nota_Saida::Edit3Exit()
 
 void TF_Faturamento_Nota_Saida::b_especieClick()
 {
-    const QVariant especie = AbrePesquisaGlobal(
-        QStringLiteral(R"(SELECT /*PRG#4493*/ ID_ESPECIE_COBRANCA "Código", DESCRICAO "Descrição"
-  FROM TARVO_FIN.ESPECIE_COBRANCA WHERE DESCRICAO LIKE :wordsearch ORDER BY DESCRICAO)"),
-        1, true);
+    const QVariant especie = PesquisaCodigo(Cadastro::EspecieCobranca);
     if (especie.isNull())
         return;
     Edit1->SetText(especie.toString());
@@ -132,10 +123,7 @@ void TF_Faturamento_Nota_Saida::b_especieClick()
 
 void TF_Faturamento_Nota_Saida::b_agenteClick()
 {
-    const QVariant agente = AbrePesquisaGlobal(
-        QStringLiteral(R"(SELECT /*PRG#4493*/ CODIGO_REPRESENTANTE "Código", RAZAO_SOCIAL "Nome"
-  FROM TARVO_FIN.REPRESENTANTE WHERE RAZAO_SOCIAL LIKE :wordsearch ORDER BY RAZAO_SOCIAL)"),
-        1, true);
+    const QVariant agente = PesquisaCodigo(Cadastro::Representante);
     if (agente.isNull())
         return;
     Edit2->SetText(agente.toString());

@@ -3,6 +3,7 @@
 #include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
 
 #include "framework/RotinasBanco.h"
+#include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -181,6 +182,13 @@ void TF_Faturamento_Nota_Saida::Q_Desconto_NotaAfterInsert(db::Query& DataSet)
 
 void TF_Faturamento_Nota_Saida::Q_Desconto_NotaBeforePost(db::Query& DataSet)
 {
+    // An empty or negative discount would raise the note's total.
+    const db::Field* valor = DataSet.FieldByName(QStringLiteral("VALOR"));
+    if (valor->IsNull() || valor->AsFloat() < 0) {
+        ui::MessageDlg(QStringLiteral("O Valor do desconto deve ser informado e não pode ser negativo."), ui::mtWarning,
+                       {ui::mbOK});
+        throw platform::Abort();
+    }
     const QString descricao = DataSet.FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString();
     QString tipo = QStringLiteral("TR");
     if (descricao == QLatin1String("Promocional"))
