@@ -207,6 +207,7 @@ public:
     void PageControl1Change();
 
 private:
+    double item_saida = 0; // the key of the item being deleted
     void CriaCabecalho();
     void CriaItens();
     void CriaTransporte();
