@@ -5,6 +5,7 @@
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 #include "platform/Errors.h"
@@ -225,6 +226,42 @@ TEST_F(FaturamentoNotaSaida, ABlockedClientIsRefusedByItsLatestEntry)
         }
         notas().Cancel();
     }
+}
+
+TEST_F(FaturamentoNotaSaida, TheClientSearchOffersTheOrdersRepresentativesClientsThatAreNotBlocked)
+{
+    db.exec(u"INSERT INTO TARVO_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO) "
+            "VALUES (1, 7004, TRUNC(SYSDATE), 'B')"_s);
+    const int todos = db.value(u"SELECT COUNT(*) FROM TARVO_FIN.CLIENTE"_s).toInt();
+    struct Case
+    {
+        const char* calculo;
+        int oferecidos;
+    };
+    // Under "METODO_C" any client but the blocked one; otherwise those of the order's
+    // representative (7001 and the blocked 7004).
+    const Case cases[] = {{"METODO_A", 1}, {"METODO_C", todos - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calculo);
+        db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"_s, {{u"C"_s, QString::fromLatin1(c.calculo)}});
+        edita(13321);
+        campo("CODIGO_CLIENTE")->Clear();
+        QStringList vistos;
+        modal.On<TF_PesquisaGlobal2>([&vistos](TF_PesquisaGlobal2& p) {
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                vistos << p.Query->FieldByName(u"Código"_s)->AsString();
+            ASSERT_TRUE(p.Query->Locate(u"Código"_s, 7001));
+            p.B_OK->Click();
+        });
+        detalhe().b_clienteClick();
+        EXPECT_EQ(vistos.size(), c.oferecidos);
+        EXPECT_FALSE(vistos.contains(u"7004"_s));
+        EXPECT_EQ(campo("CODIGO_CLIENTE")->AsInteger(), 7001);
+        EXPECT_EQ(campo("RAZAO_SOCIAL")->AsString(), u"Supermercado Cuiabá Ltda"_s);
+        notas().Cancel();
+    }
+    if (F_PesquisaGlobal2)
+        F_PesquisaGlobal2->Free();
 }
 
 TEST_F(FaturamentoNotaSaida, GeneratingTitlesChecksAgentSpeciesAndCondition)
