@@ -84,6 +84,17 @@ ui::GroupBox* Grupo(QWidget* pai, const char* nome, const char* titulo, const QR
     return g;
 }
 
+// A text of the note in a group box of its title that it fills.
+ui::DBMemo* MemoNota(QWidget* pai, const char* nome, const char* titulo, const char* coluna, const QRect& area)
+{
+    auto* grupo = Grupo(pai, "", titulo, area);
+    grupo->setObjectName(QStringLiteral("GroupBox_") + QLatin1String(nome));
+    auto* memo = new ui::DBMemo(grupo, QString::fromLatin1(nome));
+    memo->SetBounds(8, 18, area.width() - 16, area.height() - 26);
+    memo->setProperty("coluna_nota", QString::fromLatin1(coluna));
+    return memo;
+}
+
 const char* const kItens = R"(SELECT /*PRG#4493*/ I.*, P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO
   FROM TARVO_VEN.ITEM_SAIDA_PRODUTO I
   LEFT JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
@@ -296,10 +307,7 @@ void TF_Faturamento_Nota_Saida::CriaItens()
                                       {&DBEdit18, "DBEdit18", "Peso Bruto", "PESO_BRUTO", 440, 18, 110}});
     CriaCamposNota(TabSheet1, {{&DBEdit19, "DBEdit19", "Total Produtos", "TOTAL_PRODUTOS", 600, 254, 130}});
     AjustaControleEdicaoBool(DBEdit19, false);
-    auto* obs = Grupo(TabSheet1, "GroupBox_ObsCorpo", "&Observação Corpo", QRect(4, 306, 836, 84));
-    DBMemo1 = new ui::DBMemo(obs, QStringLiteral("DBMemo1"));
-    DBMemo1->SetBounds(8, 18, 820, 58);
-    DBMemo1->setProperty("coluna_nota", QStringLiteral("OBSERVACOES_CORPO"));
+    DBMemo1 = MemoNota(TabSheet1, "DBMemo1", "&Observação Corpo", "OBSERVACOES_CORPO", QRect(4, 306, 836, 84));
 }
 
 void TF_Faturamento_Nota_Saida::CriaTransporte()
@@ -356,10 +364,7 @@ void TF_Faturamento_Nota_Saida::CriaValores()
                                       {"ALIQUOTA", "Alíquota", 90},
                                       {"IMPOSTO_DEBITADO", "Valor", 120}});
 
-    auto* obs = Grupo(TabSheet3, "GroupBox_Observacoes", "&Observações", QRect(526, 4, 314, 170));
-    DBMemo2 = new ui::DBMemo(obs, QStringLiteral("DBMemo2"));
-    DBMemo2->SetBounds(8, 18, 298, 144);
-    DBMemo2->setProperty("coluna_nota", QStringLiteral("OBSERVACOES"));
+    DBMemo2 = MemoNota(TabSheet3, "DBMemo2", "&Observações", "OBSERVACOES", QRect(526, 4, 314, 170));
 }
 
 void TF_Faturamento_Nota_Saida::CriaTitulos()
