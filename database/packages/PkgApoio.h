@@ -147,4 +147,16 @@ inline QVariant converteMoeda(db::sqlite::Engine& engine, double valor, const QV
     return valor * origem.toDouble() / destino.toDouble();
 }
 
+// What a generation of an outgoing note's titles takes from its caller instead of the note (null:
+// the note's own): the sales agent, the collection species and the payment condition's key.
+struct GeracaoTitulosNota
+{
+    QVariant agente;
+    QVariant especie;
+    QVariant condicao;
+};
+
+// The note's receivable titles, one per instalment of the condition (PkgNotaSaida.cpp).
+void geraTitulosNota(db::sqlite::Engine& engine, const QVariant& nota, const GeracaoTitulosNota& geracao);
+
 } // namespace database::packages::apoio

@@ -41,14 +41,19 @@ const char* const kTitulosDaNota =
     "T.SEQUENCIAL_NOTA_SAIDA = :N OR T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER "
     "FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE R.SEQUENCIAL_NOTA_SAIDA = :N)";
 
-// The note's receivable titles, one per instalment of its payment condition (due the issue date plus
+} // namespace
+
+// The note's receivable titles, one per instalment of the payment condition (due the issue date plus
 // the instalment's days and the note's extension), replacing the titles it had. Equal shares of the
-// total cut at the cent; the last takes the remaining cents.
-void gerarTitulos(Engine& engine, const QVariant& nota)
+// total cut at the cent; the last takes the remaining cents. The condition and collection species
+// are the note's unless given; the collection species gives the titles their species and cost head.
+void apoio::geraTitulosNota(Engine& engine, const QVariant& nota, const GeracaoTitulosNota& geracao)
 {
     const Result n = exigeNotaSaida(engine, nota);
     const double total = n.at(0, 2).toDouble();
-    if (n.at(0, 4).isNull() || total <= 0)
+    const QVariant condicao = geracao.condicao.isNull() ? n.at(0, 4) : geracao.condicao;
+    const QVariant especie = geracao.especie.isNull() ? n.at(0, 5) : geracao.especie;
+    if (condicao.isNull() || total <= 0)
         return;
     recusaTitulosBaixados(engine, QLatin1String(kTitulosDaNota), chave(nota));
     apagaTitulos(engine, QLatin1String(kTitulosDaNota), chave(nota));
@@ -56,12 +61,18 @@ void gerarTitulos(Engine& engine, const QVariant& nota)
     const Result parcelas = query(engine,
                                   QStringLiteral("SELECT NVL(QUANTIDADE_DIAS, 0) FROM TARVO_VEN.PARCELA_CONDICAO "
                                                  "WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :C ORDER BY 1"),
-                                  {{QStringLiteral("C"), n.at(0, 4)}});
+                                  {{QStringLiteral("C"), condicao}});
     QVector<int> dias;
     for (int i = 0; i < parcelas.rowCount(); ++i)
         dias << parcelas.at(i, 0).toInt();
     if (dias.isEmpty())
         dias << 0;
+    const Result cobranca = query(engine,
+                                  QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPENHO FROM "
+                                                 "TARVO_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :E"),
+                                  {{QStringLiteral("E"), especie}});
+    const QVariant especieTitulo = cobranca.rowCount() ? cobranca.at(0, 0) : QVariant();
+    const QVariant empenho = cobranca.rowCount() ? cobranca.at(0, 1) : QVariant();
     const QDate emissao = asDate(n.at(0, 3)).toDate();
     const double parte = truncNumber(total / dias.size(), 2);
     double lancado = 0;
@@ -74,28 +85,34 @@ void gerarTitulos(Engine& engine, const QVariant& nota)
         const QVariant titulo = scalar(engine, QStringLiteral("SELECT TARVO_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL"));
         query(engine, QStringLiteral(R"(INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
   CODIGO_EMPRESA_LOCAL, CODIGO_EMPRESA_ORIGEM, NUMERO_TITULO, PARCELA, ORIGEM, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA,
-  DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, CODIGO_INDICE, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO)
+  DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, CODIGO_INDICE, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO,
+  CODIGO_REPRESENTANTE, SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPENHO)
 VALUES (:T, :E, :E, :E, :NUMERO, :PARCELA, 'F', :CLIENTE, :ESPECIE, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :INDICE,
-        :N, :PEDIDO))"),
+        :N, :PEDIDO, :AGENTE, :ESPECIE_TITULO, :EMPENHO))"),
               {{QStringLiteral("T"), titulo},
                {QStringLiteral("E"), n.at(0, 0)},
                {QStringLiteral("NUMERO"),
                 QStringLiteral("%1/%2").arg(n.at(0, 7).toLongLong()).arg(i + 1)},
                {QStringLiteral("PARCELA"), i + 1},
                {QStringLiteral("CLIENTE"), n.at(0, 1)},
-               {QStringLiteral("ESPECIE"), n.at(0, 5)},
+               {QStringLiteral("ESPECIE"), especie},
                {QStringLiteral("EMISSAO"), n.at(0, 3)},
                {QStringLiteral("VENCIMENTO"), vencimento},
                {QStringLiteral("VALOR"), valor},
                {QStringLiteral("INDICE"), n.at(0, 6)},
                {QStringLiteral("N"), nota},
-               {QStringLiteral("PEDIDO"), n.at(0, 9)}});
+               {QStringLiteral("PEDIDO"), n.at(0, 9)},
+               {QStringLiteral("AGENTE"), geracao.agente},
+               {QStringLiteral("ESPECIE_TITULO"), especieTitulo},
+               {QStringLiteral("EMPENHO"), empenho}});
         query(engine,
               QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
                              "SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_SAIDA) VALUES (:T, :PEDIDO, :N)"),
               {{QStringLiteral("T"), titulo}, {QStringLiteral("PEDIDO"), n.at(0, 9)}, {QStringLiteral("N"), nota}});
     }
 }
+
+namespace {
 
 QString valorTexto(double valor)
 {
@@ -343,7 +360,7 @@ void RegisterNotaSaida(db::sqlite::PackageRegistry& registry)
 {
     const QString pkg = QStringLiteral("TARVO_MAT.PKG_NOTA_SAIDA.");
     registry.addProcedure(pkg + QStringLiteral("GERAR_TITULO_NOTA_SAIDA_AVULSA"), {ParamMode::In},
-                          [](Engine& engine, QVector<QVariant>& args) { gerarTitulos(engine, args.value(0)); });
+                          [](Engine& engine, QVector<QVariant>& args) { geraTitulosNota(engine, args.value(0), {}); });
     registry.addProcedure(pkg + QStringLiteral("VALIDAR_NOTA_AVULSA"), {ParamMode::In},
                           [](Engine& engine, QVector<QVariant>& args) { validarNota(engine, args.value(0)); });
     registry.addProcedure(pkg + QStringLiteral("CANCELA_NOTA_SAIDA_AVULSA"), {ParamMode::In},
@@ -378,24 +395,27 @@ void RegisterNotaSaida(db::sqlite::PackageRegistry& registry)
                                            {{QStringLiteral("T"), args.value(0)}});
                          });
 
-    // The code of an outgoing invoice's nature: that of its first item with one, as text.
+    // The code and the name of an outgoing invoice's nature: those of its first item with one, a
+    // manual note's service item or an invoiced note's product item.
+    static const char* const naturezaDaNota = R"(SELECT %1
+  FROM (SELECT 0 ORIGEM, I.SEQUENCIAL_ITEM_NOTA_SERVICO ITEM, I.CODIGO_NATUREZA_OPERACAO NATUREZA
+          FROM TARVO_MAT.ITEM_NOTA_SERVICO I WHERE I.SEQUENCIAL_NOTA_SAIDA = :N
+        UNION ALL
+        SELECT 1, P.SEQUENCIAL_ITEM_SAIDA_PRODUTO, P.CODIGO_NATUREZA_OPERACAO
+          FROM TARVO_VEN.ITEM_SAIDA_PRODUTO P WHERE P.SEQUENCIAL_NOTA_SAIDA = :N) X
+  LEFT JOIN TARVO_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = X.NATUREZA
+ WHERE X.NATUREZA IS NOT NULL
+ ORDER BY X.ORIGEM, X.ITEM FETCH FIRST 1 ROWS ONLY)";
     registry.addFunction(QStringLiteral("TARVO_VEN.CODIGO_NATUREZA"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
-                             return scalar(engine, QStringLiteral(R"(SELECT TO_CHAR(I.CODIGO_NATUREZA_OPERACAO)
-  FROM TARVO_MAT.ITEM_NOTA_SERVICO I
- WHERE I.SEQUENCIAL_NOTA_SAIDA = :N AND I.CODIGO_NATUREZA_OPERACAO IS NOT NULL
- ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO FETCH FIRST 1 ROWS ONLY)"),
+                             return scalar(engine,
+                                           QString::fromUtf8(naturezaDaNota).arg(QLatin1String("TO_CHAR(X.NATUREZA)")),
                                            {{QStringLiteral("N"), args.value(0)}});
                          });
-
-    // The name of an outgoing invoice's nature: that of its first item with one.
     registry.addFunction(QStringLiteral("TARVO_VEN.DESCRICAO_NATUREZA"), 1, 1,
                          [](Engine& engine, const QVector<QVariant>& args) {
-                             return scalar(engine, QStringLiteral(R"(SELECT NVL(N.NOME, N.DESCRICAO)
-  FROM TARVO_MAT.ITEM_NOTA_SERVICO I
-  JOIN TARVO_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO
- WHERE I.SEQUENCIAL_NOTA_SAIDA = :N
- ORDER BY I.SEQUENCIAL_ITEM_NOTA_SERVICO FETCH FIRST 1 ROWS ONLY)"),
+                             return scalar(engine,
+                                           QString::fromUtf8(naturezaDaNota).arg(QLatin1String("NVL(N.NOME, N.DESCRICAO)")),
                                            {{QStringLiteral("N"), args.value(0)}});
                          });
 }

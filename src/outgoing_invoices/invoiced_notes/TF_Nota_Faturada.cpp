@@ -1,7 +1,7 @@
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 
 #include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
-#include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
+#include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
 #include "framework/JanelaTemporaria.h"
 #include "platform/ui/Controls.h"
 
