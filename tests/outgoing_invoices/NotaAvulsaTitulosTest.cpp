@@ -57,7 +57,12 @@ TEST_F(NotaAvulsaTitulos, ATitleAddedFromTheNoteIsStoredWithItsValuesAndLinkedTo
 {
     // The second instalment short by what the new title brings.
     db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET VALOR = 1000 WHERE SEQUENCIAL_TITULO_RECEBER = 7402"_s);
-    const QDate vencimento = QDate::currentDate().addDays(90);
+    // A working day, so the save keeps the date as typed whatever day the test runs.
+    const QDate vencimento = db.exec(u"SELECT TARVO_FIN.PKG_FINANCEIRO.DIA_UTIL(2, :D) FROM DUAL"_s,
+                                     {{u"D"_s, QDateTime(QDate::currentDate().addDays(90), QTime())}})
+                                 .at(0, 0)
+                                 .toDateTime()
+                                 .date();
     QVariant chave;
     abre([&](TF_Nota_Avulsa_Detalhe& d) {
         modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& t) {
