@@ -94,7 +94,7 @@ TF_Receituarios::TF_Receituarios(QWidget* owner) : TF_Single_Form(owner)
 {
     setObjectName(QStringLiteral("F_Receituarios"));
     SetCaption(QStringLiteral("Receituarios"));
-    resize(900, 420);
+    resize(1230, 420);
 
     Q_ReceituarioB = new db::Query(this);
     Q_ReceituarioB->setObjectName(QStringLiteral("Q_ReceituarioB"));
@@ -108,10 +108,6 @@ TF_Receituarios::TF_Receituarios(QWidget* owner) : TF_Single_Form(owner)
 
     btSelecionaTodos = new ui::SpeedButton(ToolBar1, QStringLiteral("btSelecionaTodos"), QStringLiteral("&Selecionar Todos"));
     b_imprimir = new ui::SpeedButton(ToolBar1, QStringLiteral("b_imprimir"), QStringLiteral("&Imprimir"));
-    for (ui::SpeedButton* b : {btSelecionaTodos, b_imprimir}) {
-        b->SetFlat(true);
-        ToolBar1->AddControl(b);
-    }
     // The exit stays the last button.
     ToolBar1->layout()->removeWidget(B_Sair);
     ToolBar1->AddControl(B_Sair);
@@ -131,11 +127,11 @@ TF_Receituarios::TF_Receituarios(QWidget* owner) : TF_Single_Form(owner)
     } colunas[] = {
         {"NUMERO_RECEITA", "Receita", 55},
         {"NOTA_SAIDA", "Nota", 120},
-        {"PRODUTO", "Produto", 200},
+        {"PRODUTO", "Produto", 230},
         {"RAZAO_SOCIAL_CLIENTE", "Cliente", 180},
-        {"NOME_PROPRIEDADE", "Propriedade", 200},
+        {"NOME_PROPRIEDADE", "Propriedade", 380},
         {"DESCRICAO_CULTURA", "Cultura", 90},
-        {"DIAGNOSTICO", "Diagnóstico", 120},
+        {"DIAGNOSTICO", "Diagnóstico", 130},
     };
     for (const auto& c : colunas)
         DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
