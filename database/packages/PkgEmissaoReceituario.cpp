@@ -15,9 +15,10 @@ namespace {
 // signed under the agronomist's open ART, on the next prescription number. Commits nothing.
 void imprimeReceituario(Engine& engine, const QVariant& agronomo, const QVariant& nota)
 {
-    const QVariant art = scalar(engine, QStringLiteral(R"(SELECT MIN(ID_AGRONOMO_ART) FROM TARVO_AGR.AGRONOMO_ART
+    const QVariant art =
+        scalar(engine, QStringLiteral(R"(SELECT MIN(ID_AGRONOMO_ART) FROM TARVO_AGR.AGRONOMO_ART
  WHERE ID_AGRONOMO = :A AND NVL(ENCERRADO, 0) = 0)"),
-                                {{QStringLiteral("A"), agronomo}});
+               {{QStringLiteral("A"), agronomo}});
     if (art.isNull())
         raise(20135, QStringLiteral("O agrônomo %1 não possui ART em aberto.").arg(agronomo.toString()));
     const db::sqlite::Result itens = query(engine, QStringLiteral(R"(SELECT I.SEQUENCIAL_ITEM_SAIDA_PRODUTO
@@ -35,9 +36,11 @@ void imprimeReceituario(Engine& engine, const QVariant& agronomo, const QVariant
                                              AND R.ID_CULTURA = IP.ID_CULTURA
                 WHERE IP.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO AND IP.SEQUENCIAL_PRODUTO = PP.SEQUENCIAL_PRODUTO)
  ORDER BY I.SEQUENCIAL_ITEM_SAIDA_PRODUTO)"),
-                                                 {{QStringLiteral("N"), nota}});
+                                           {{QStringLiteral("N"), nota}});
     for (int i = 0; i < itens.rowCount(); ++i)
-        query(engine, QStringLiteral(R"(INSERT INTO TARVO_AGR.EMISSAO_RECEITUARIO (ID_EMISSAO_RECEITUARIO, NUMERO_RECEITA,
+        query(engine,
+              QStringLiteral(
+                  R"(INSERT INTO TARVO_AGR.EMISSAO_RECEITUARIO (ID_EMISSAO_RECEITUARIO, NUMERO_RECEITA,
   ID_ITEM_SAIDA_PRODUTO, ID_AGRONOMO_ART)
 SELECT TARVO_AGR.SQ_EMISSAO_RECEITUARIO.NEXTVAL, NVL(MAX(NUMERO_RECEITA), 0) + 1, :I, :ART
   FROM TARVO_AGR.EMISSAO_RECEITUARIO)"),

@@ -34,8 +34,8 @@ TEST(ReceituarioDemo, TheDemoNotePrintsThePrescriptionsOfItsTwoProducts)
     ui::CreateForm(F_Nota_Faturada);
     TF_Nota_Faturada& w = *F_Nota_Faturada;
     w.Romaneio.sequencial_romaneio = 13501;
-    w.Romaneio.codigo_empresa = 4;
-    w.Romaneio.empresa = 4;
+    w.Romaneio.codigo_empresa = 135;
+    w.Romaneio.empresa = 135;
     w.RDReceituario->OnSetup = [](print::TextPrinter&, print::PrintSetup&) { return true; };
     w.Show();
     ASSERT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();

@@ -49,7 +49,7 @@ protected:
                 "WHERE SEQUENCIAL_NOTA_SAIDA = 13521"_s);
         ui::CreateForm(F_Nota_Faturada);
         F_Nota_Faturada->Romaneio.sequencial_romaneio = 13501;
-        F_Nota_Faturada->Romaneio.codigo_empresa = 4;
+        F_Nota_Faturada->Romaneio.codigo_empresa = 135;
         F_Nota_Faturada->RDReceituario->Transliterate = false;
         F_Nota_Faturada->RDReceituario->OnSetup = [this](print::TextPrinter&, print::PrintSetup&) {
             ++setups;
@@ -69,11 +69,14 @@ protected:
     // already issued under the given numbers.
     void Nota(int seq, int numero, const char* situacao, const QList<int>& receitas = {})
     {
-        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
-                "CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO, ORIGEM, VALOR_TOTAL, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) "
-                "VALUES (:S, 4, :N, '1', 13561, TO_DATE('18/12/2026', 'DD/MM/YYYY'), :SIT, 'F', 650, 13501, 13511)"_s,
-                {{u"S"_s, seq}, {u"N"_s, numero}, {u"SIT"_s, QString::fromLatin1(situacao)}});
-        db.exec(u"INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
+        db.exec(
+            u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+            "CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO, ORIGEM, VALOR_TOTAL, SEQUENCIAL_ROMANEIO, "
+            "SEQUENCIAL_PEDIDO) "
+            "VALUES (:S, 135, :N, '1', 13561, TO_DATE('18/12/2026', 'DD/MM/YYYY'), :SIT, 'F', 650, 13501, 13511)"_s,
+            {{u"S"_s, seq}, {u"N"_s, numero}, {u"SIT"_s, QString::fromLatin1(situacao)}});
+        db.exec(u"INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, "
+                u"SEQUENCIAL_NOTA_SAIDA, "
                 "SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (:S, :S, 13531, 1)"_s,
                 {{u"S"_s, seq}});
         for (int r : receitas)
@@ -183,10 +186,11 @@ TEST_F(Receituario, IssuingTakesEachSelectedNoteByItsOwnStateAndPrescriptions)
                                      u"Nota Fiscal Nr. 24 #8"_s, u"Nota Fiscal Nr. 25 #11"_s}));
     EXPECT_EQ(Coluna(u"SELECT COUNT(*) FROM TARVO_AGR.EMISSAO_RECEITUARIO WHERE ID_AGRONOMO_ART = 13574"_s),
               u"5"_s);
-    EXPECT_EQ(Coluna(u"SELECT COUNT(*) FROM TARVO_AGR.EMISSAO_RECEITUARIO E JOIN TARVO_VEN.ITEM_SAIDA_PRODUTO I "
-                     "ON I.SEQUENCIAL_ITEM_SAIDA_PRODUTO = E.ID_ITEM_SAIDA_PRODUTO "
-                     "WHERE I.SEQUENCIAL_NOTA_SAIDA IN (13522, 13523)"_s),
-              u"1"_s); // the denied note keeps the one it had; the cancelled one gets none
+    EXPECT_EQ(
+        Coluna(u"SELECT COUNT(*) FROM TARVO_AGR.EMISSAO_RECEITUARIO E JOIN TARVO_VEN.ITEM_SAIDA_PRODUTO I "
+               "ON I.SEQUENCIAL_ITEM_SAIDA_PRODUTO = E.ID_ITEM_SAIDA_PRODUTO "
+               "WHERE I.SEQUENCIAL_NOTA_SAIDA IN (13522, 13523)"_s),
+        u"1"_s); // the denied note keeps the one it had; the cancelled one gets none
     // Back on the note that was focused.
     EXPECT_EQ(notas().FieldByName(u"NOTA_SAIDA"_s)->AsInteger, 21);
     EXPECT_EQ(modal.Pending(), 0);
@@ -216,8 +220,9 @@ TEST_F(Receituario, TheProductsWithoutCultureAreNamed)
     EscolheAgronomo(13571);
     LeLista();
     janela().b_receituario->Click();
-    EXPECT_EQ(dialogs.Texts(), QStringList{u"As receitas para os produtos 13531, 13532 não foram geradas porque não "
-                                           "possuem culturas no cadastro de pedidos !"_s});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{u"As receitas para os produtos 13531, 13532 não foram geradas porque não "
+                          "possuem culturas no cadastro de pedidos !"_s});
     EXPECT_TRUE(listadas.isEmpty());
     EXPECT_EQ(Coluna(u"SELECT COUNT(*) FROM TARVO_AGR.EMISSAO_RECEITUARIO"_s), u"0"_s);
 }

@@ -23,7 +23,8 @@ namespace {
 const print::TextStyles kComprimido = print::TextStyle::Comp17;
 
 // The agronomists that may sign: those with an ART not closed.
-const char* const kAgronomos = R"(SELECT /*PRG#4492*/ distinct A.nome "Nome", A.Id_Agronomo "Código", A.cpf "CPF" 
+const char* const kAgronomos =
+    R"(SELECT /*PRG#4492*/ distinct A.nome "Nome", A.Id_Agronomo "Código", A.cpf "CPF" 
   FROM TARVO_AGR.AGRONOMO A
   JOIN TARVO_AGR.AGRONOMO_ART ART ON ART.ID_AGRONOMO = A.ID_AGRONOMO
  WHERE ART.ENCERRADO = 0
@@ -96,7 +97,8 @@ void ImprimePagina(print::TextPrinter& rd, db::Query& q)
     rd.Imp(14, 5, Texto(q, "DESCRICAO_CULTURA"));
     rd.Imp(14, 30, Texto(q, "DIAGNOSTICO"));
     rd.ImpF(18, 5, Texto(q, "NOME_COMERCIAL"), kComprimido);
-    rd.ImpF(18, 30, CompletaEsquerda(db::FormatFloat(QStringLiteral(",0.00####"), campo("AREA")->AsFloat), 12),
+    rd.ImpF(18, 30,
+            CompletaEsquerda(db::FormatFloat(QStringLiteral(",0.00####"), campo("AREA")->AsFloat), 12),
             kComprimido);
     rd.ImpF(18, 40, Texto(q, "DESCRICAO_UNIDADE_AREA"), kComprimido);
     rd.Imp(18, 50, Texto(q, "DOSAGEM_APLICACAO"));
@@ -122,9 +124,10 @@ void ImprimePagina(print::TextPrinter& rd, db::Query& q)
 
 void TF_Nota_Faturada::CriaReceituario()
 {
-    Q_Receituario = CriaConsulta(this, QStringLiteral("Q_Receituario"),
-                                 SqlReceituarios({}, QStringLiteral("ER.ID_EMISSAO_RECEITUARIO IN "
-                                                                    "(SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)")));
+    Q_Receituario = CriaConsulta(
+        this, QStringLiteral("Q_Receituario"),
+        SqlReceituarios({}, QStringLiteral("ER.ID_EMISSAO_RECEITUARIO IN "
+                                           "(SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)")));
     RDReceituario = new print::TextPrinter(this);
     RDReceituario->setObjectName(QStringLiteral("RDReceituario"));
     b_receituario->OnClick = [this] { b_receituarioClick(); };
@@ -140,11 +143,13 @@ void TF_Nota_Faturada::b_receituarioClick()
     db::Query& q = *Q_Nota_Fiscal;
     if (!SelecaoComLinhaAtual(*DBGrid1, q, QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !")))
         return;
-    const QStringList semCultura = ProdutosSemCultura(q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value);
+    const QStringList semCultura =
+        ProdutosSemCultura(q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value);
     if (!semCultura.isEmpty())
-        ui::MessageDlg(QStringLiteral("As receitas para os produtos ") + semCultura.join(QStringLiteral(", ")) +
-                           QStringLiteral(" não foram geradas porque não possuem culturas no cadastro de pedidos !"),
-                       ui::mtInformation, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("As receitas para os produtos ") + semCultura.join(QStringLiteral(", ")) +
+                QStringLiteral(" não foram geradas porque não possuem culturas no cadastro de pedidos !"),
+            ui::mtInformation, {ui::mbOK});
 
     // Chosen once per issuing; a cancelled search is asked again at the next note that needs it.
     QVariant agronomo;
@@ -165,10 +170,9 @@ void TF_Nota_Faturada::b_receituarioClick()
         InsereClausulaIn(1, nota.toDouble());
         UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
             ExecutaComParametros(
-                QStringLiteral(
-                    "Begin tarvo_agr.pkg_emissao_receituario.imprime_receituario(:id_agronomo, :sequencial_nota_saida); End; "),
-                {{QStringLiteral("id_agronomo"), agronomo},
-                 {QStringLiteral("sequencial_nota_saida"), nota}});
+                QStringLiteral("Begin tarvo_agr.pkg_emissao_receituario.imprime_receituario(:id_agronomo, "
+                               ":sequencial_nota_saida); End; "),
+                {{QStringLiteral("id_agronomo"), agronomo}, {QStringLiteral("sequencial_nota_saida"), nota}});
         });
     });
     lista.Q_ReceituarioB->Open();

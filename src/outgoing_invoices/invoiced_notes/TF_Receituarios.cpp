@@ -26,9 +26,9 @@ QString JuncaoProdutoReceita()
 QString SqlReceituarios(const QString& colunasExtras, const QString& filtro)
 {
     // The sold product's quantity in units of the box product the recommendation is written for.
-    const QString convertida = QStringLiteral(
-        "CASE WHEN P.METODO_CONVERSAO_UNIDADE = 'E' THEN I.QUANTIDADE / P.QUANTIDADE_CAIXA "
-        "ELSE I.QUANTIDADE * P.QUANTIDADE_CAIXA END");
+    const QString convertida =
+        QStringLiteral("CASE WHEN P.METODO_CONVERSAO_UNIDADE = 'E' THEN I.QUANTIDADE / P.QUANTIDADE_CAIXA "
+                       "ELSE I.QUANTIDADE * P.QUANTIDADE_CAIXA END");
     return QStringLiteral(R"(SELECT /*PRG#4492*/ ER.NUMERO_RECEITA, ART.NUMERO NUMERO_ART,
        C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, 'Nota Fiscal Nr. ' || N.NOTA_SAIDA NOTA_SAIDA,
        PR.NOME || ' / ' || PR.ENDERECO || ' - ' || PR.CIDADE NOME_PROPRIEDADE,
@@ -106,7 +106,8 @@ TF_Receituarios::TF_Receituarios(QWidget* owner) : TF_Single_Form(owner)
     DS_ReceituarioB = new db::DataSource(this);
     DS_ReceituarioB->SetDataSet(Q_ReceituarioB);
 
-    btSelecionaTodos = new ui::SpeedButton(ToolBar1, QStringLiteral("btSelecionaTodos"), QStringLiteral("&Selecionar Todos"));
+    btSelecionaTodos = new ui::SpeedButton(ToolBar1, QStringLiteral("btSelecionaTodos"),
+                                           QStringLiteral("&Selecionar Todos"));
     b_imprimir = new ui::SpeedButton(ToolBar1, QStringLiteral("b_imprimir"), QStringLiteral("&Imprimir"));
     // The exit stays the last button.
     ToolBar1->layout()->removeWidget(B_Sair);
@@ -141,8 +142,9 @@ TF_Receituarios::TF_Receituarios(QWidget* owner) : TF_Single_Form(owner)
                                  QKeySequence(Qt::CTRL | Qt::Key_P));
     Imprimir1->OnClick = [this] { b_imprimirClick(); };
     // Listed with its short-cut, and it does nothing: the button selects all.
-    SelecionarTodos1 = new ui::MenuItem(PopupMenu1, QStringLiteral("SelecionarTodos1"),
-                                        QStringLiteral("Selecionar Todos"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    SelecionarTodos1 =
+        new ui::MenuItem(PopupMenu1, QStringLiteral("SelecionarTodos1"), QStringLiteral("Selecionar Todos"),
+                         QKeySequence(Qt::CTRL | Qt::Key_A));
     DBGrid1->SetPopupMenu(PopupMenu1);
 }
 
@@ -155,7 +157,8 @@ void TF_Receituarios::b_imprimirClick()
 {
     LimpaClausulaIn(0);
     db::Query& q = *Q_ReceituarioB;
-    if (!SelecaoComLinhaAtual(*DBGrid1, q, QStringLiteral("ATENÇÃO: É necessário selecionar o(s) receituario(s) !")))
+    if (!SelecaoComLinhaAtual(*DBGrid1, q,
+                              QStringLiteral("ATENÇÃO: É necessário selecionar o(s) receituario(s) !")))
         return;
     PercorreSelecao(*DBGrid1, q, [&q] {
         const double receita = q.FieldByName(QStringLiteral("ID_EMISSAO_RECEITUARIO"))->AsFloat;
