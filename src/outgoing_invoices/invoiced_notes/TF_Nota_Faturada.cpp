@@ -2,7 +2,6 @@
 
 #include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
 #include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
-#include "outgoing_invoices/invoiced_notes/TF_Receituarios.h"
 #include "framework/JanelaTemporaria.h"
 #include "platform/ui/Controls.h"
 
@@ -15,6 +14,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "outgoing_invoices/invoiced_notes/TF_Receituarios.h"
 
 QPointer<TF_Nota_Faturada> F_Nota_Faturada;
 
