@@ -54,6 +54,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterItemPedidoLote(registry);
     RegisterCliente(registry);
     RegisterTabelaPreco(registry);
+    RegisterEmissaoReceituario(registry);
 }
 
 } // namespace database::packages

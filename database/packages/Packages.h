@@ -57,5 +57,6 @@ void RegisterNotaSaidaVendas(db::sqlite::PackageRegistry& registry);  // TARVO_V
 void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_ITEM_PEDIDO_LOTE, TARVO_MAT.COMPOSICAO_VIRTUAL
 void RegisterCliente(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES
 void RegisterTabelaPreco(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_TABELA_PRECO, NOTAS_PEDIDO
+void RegisterEmissaoReceituario(db::sqlite::PackageRegistry& registry);  // TARVO_AGR.PKG_EMISSAO_RECEITUARIO
 
 } // namespace database::packages

@@ -14,6 +14,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "outgoing_invoices/invoiced_notes/TF_Receituarios.h"
 
 QPointer<TF_Nota_Faturada> F_Nota_Faturada;
 
@@ -172,12 +173,14 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
  WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)
  ORDER BY N.NOTA_SAIDA, T.DATA_VENCIMENTO, T.NUMERO_TITULO)"));
     CriaControles();
+    CriaReceituario();
 }
 
 void TF_Nota_Faturada::FormCreate()
 {
     TF_EntryGrid2::FormCreate();
     m_faturamento = ui::CreateForm(F_Faturamento_Nota_Saida, this);
+    m_receituarios = ui::CreateForm(F_Receituarios, this);
 }
 
 void TF_Nota_Faturada::FormDestroy()
@@ -185,6 +188,8 @@ void TF_Nota_Faturada::FormDestroy()
     TF_EntryGrid2::FormDestroy();
     if (m_faturamento)
         m_faturamento->Free();
+    if (m_receituarios)
+        m_receituarios->Free();
 }
 
 void TF_Nota_Faturada::b_imprime_boletoClick()

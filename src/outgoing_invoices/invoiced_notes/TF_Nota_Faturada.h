@@ -10,12 +10,16 @@
 #include <QTextStream>
 
 class TF_Faturamento_Nota_Saida;
+class TF_Receituarios;
 
 namespace db {
 class DataSource;
 class Query;
 class UpdateSql;
 } // namespace db
+namespace print {
+class TextPrinter;
+} // namespace print
 namespace ui {
 class DbGrid;
 class GridRow;
@@ -130,6 +134,14 @@ public:
     // The titles of the notes under IN-list key 0, of any collection species.
     db::Query* Q_Impressao_Duplicata_MetodoC;
 
+    // The agronomic prescriptions: those under IN-list key 0, and their fixed-width printer.
+    db::Query* Q_Receituario;
+    print::TextPrinter* RDReceituario;
+    // Issues the prescriptions of the selected notes and lists them in F_Receituarios.
+    void b_receituarioClick();
+    // Prints the prescriptions of key 0, one page each.
+    void Imprime_Receituario();
+
     // The bank slips of the shipping list's notes ("Detalhe Nota Faturada").
     void b_imprime_boletoClick();
 
@@ -156,8 +168,10 @@ public:
 private:
     void CriaControles();
     void CriaRodape();
+    void CriaReceituario();
     // The detail this window made: the global may have been pointed elsewhere since.
     QPointer<TF_Faturamento_Nota_Saida> m_faturamento;
+    QPointer<TF_Receituarios> m_receituarios;
 };
 
 extern QPointer<TF_Nota_Faturada> F_Nota_Faturada;
