@@ -90,6 +90,7 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     CriaImpostos();
     CriaComplemento();
     CriaDesoneracao();
+    CriaMonofasico();
     CriaOutrasAbas();
     CriaSituacao();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),

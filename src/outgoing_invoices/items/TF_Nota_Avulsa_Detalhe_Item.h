@@ -439,6 +439,8 @@ private:
     void LigaEventos();
     // The relief value of the complement page and the rates' "%" labels.
     void CriaDesoneracao();
+    // The single-phase panel's two groups, and room for its longer captions.
+    void CriaMonofasico();
     // The handlers of the single-phase rates and of the ICMS rate and deferral edits.
     void LigaMonofasico();
     void HabilitaValorPorTotal();

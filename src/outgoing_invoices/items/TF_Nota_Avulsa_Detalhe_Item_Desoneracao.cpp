@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 void TF_Nota_Avulsa_Detalhe_Item::CriaDesoneracao()
 {
-    // "%" right of each rate; the value follows beside it, as the normal page has it.
+    // "%" right of each relief rate; the value follows beside it, on both pages.
     const auto ao_lado = [](ui::DBEdit* aliquota, const QString& nome) {
         auto* l = new ui::Label(aliquota->parentWidget(), nome, u"%"_s);
         const QRect r = aliquota->geometry();

@@ -27,6 +27,37 @@ constexpr int kLarguraDescricaoCstMonofasico = 214;
 
 } // namespace
 
+void TF_Nota_Avulsa_Detalhe_Item::CriaMonofasico()
+{
+    // The single-phase base caption is longer than the plain one: the fields right of it and the
+    // single-phase panel make room for it.
+    for (QWidget* w : std::initializer_list<QWidget*>{tsIcms->findChild<ui::Label*>(u"lbl_edtValorIcms"_s),
+                                                      edtValorIcms,
+                                                      tsIcms->findChild<ui::Label*>(u"lbl_edtIcmsDiferido"_s),
+                                                      edtIcmsDiferido, pnlMonofasico})
+        w->move(w->x() + 20, w->y());
+    // Each row of the panel under the caption of its group.
+    const auto desce = [this](std::initializer_list<ui::DBEdit*> edits, int dy) {
+        for (ui::DBEdit* e : edits) {
+            auto* rotulo = pnlMonofasico->findChild<ui::Label*>(u"lbl_"_s + e->objectName());
+            for (QWidget* w : std::initializer_list<QWidget*>{rotulo, e})
+                w->move(w->x(), w->y() + dy);
+        }
+    };
+    desce({edtAdRemReten, edtQtdMonoReten, edtValorMonoReten}, 18);
+    desce({edtAdRemRet, edtQtdMonoRet, edtValorMonoRet, edtMotivoAdRem}, 36);
+    const auto grupo = [this](const char* nome, const QString& titulo, ui::DBEdit* primeiro) {
+        auto* l = new ui::Label(pnlMonofasico, QString::fromLatin1(nome), titulo);
+        l->SetBounds(8, primeiro->y() - 34, 290, 16);
+        QFont negrito = l->font();
+        negrito.setBold(true);
+        l->setFont(negrito);
+    };
+    grupo("lblIcmsSujeitoRetencao", u"ICMS sujeito a Retenção"_s, edtAdRemReten);
+    grupo("lblIcmsRetidoAnteriormente", u"ICMS Retido Anteriormente"_s, edtAdRemRet);
+    pnlMonofasico->resize(pnlMonofasico->width(), edtMotivoAdRem->geometry().bottom() + 10);
+}
+
 void TF_Nota_Avulsa_Detalhe_Item::RotulosMonofasicos(bool monofasico)
 {
     const auto rotulo = [this](const char* edit) {
@@ -34,7 +65,9 @@ void TF_Nota_Avulsa_Detalhe_Item::RotulosMonofasicos(bool monofasico)
     };
     rotulo("edtIcms")->SetCaption(monofasico ? u"Valor ad rem"_s : u"Alíquota"_s);
     lblPercentualIcms->SetCaption(monofasico ? QString() : u"%"_s);
-    rotulo("edtBaseIcms")->SetCaption(monofasico ? u"Base ICMS Monofásico"_s : u"Base Cálculo"_s);
+    ui::Label* base = rotulo("edtBaseIcms");
+    base->SetCaption(monofasico ? u"Base ICMS Monofásico"_s : u"Base Cálculo"_s);
+    base->resize(std::max(edtBaseIcms->width(), base->sizeHint().width()), base->height());
     rotulo("edtValorIcms")->SetCaption(monofasico ? u"Valor ICMS"_s : u"Valor Imposto"_s);
 }
 
@@ -58,6 +91,7 @@ void TF_Nota_Avulsa_Detalhe_Item::HabilitaCamposMonofasicos(const QString& sufix
         return;
     }
     edtDescricaoCst->resize(kLarguraDescricaoCstMonofasico, edtDescricaoCst->height());
+    edtDescricaoCst->setCursorPosition(0);
     const int s = monofasico::Sufixo(sufixo);
     // The ad rem rate is typed except for fuel charged before; each variant opens only its own rate.
     if (s == 61)
