@@ -6,7 +6,6 @@
 #include "outgoing_invoices/items/DesoneracaoMonofasico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Screenshot.h"
@@ -65,19 +64,6 @@ protected:
                     .arg(orgaoPublico)
                     .arg(dias));
     }
-    bool sai(ui::DBEdit* edit, const QVariant& valor)
-    {
-        if (edit->OnEnter)
-            edit->OnEnter();
-        edit->DataLink.Field()->Value = valor;
-        try {
-            edit->OnExit();
-        } catch (const platform::Abort&) {
-            return false;
-        }
-        return true;
-    }
-    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
     // The relief as it stands: value, reason, adjustment code.
     void relief(double valor, const QVariant& motivo, const QVariant& codigo)
     {

@@ -6,7 +6,6 @@
 #include "outgoing_invoices/items/DesoneracaoMonofasico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
-#include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Screenshot.h"
@@ -170,19 +169,6 @@ TEST(Monofasico, TheRateLoadingWritesTheDefaultsOfTheSuffix)
 class NotaAvulsaItemMonofasico : public NotaAvulsaItemDemo
 {
 protected:
-    bool sai(ui::DBEdit* edit, const QVariant& valor)
-    {
-        if (edit->OnEnter)
-            edit->OnEnter();
-        edit->DataLink.Field()->Value = valor;
-        try {
-            edit->OnExit();
-        } catch (const platform::Abort&) {
-            return false;
-        }
-        return true;
-    }
-    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
     // The demo's diesel item on note 7002.
     void diesel(const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao) { item(7002, 7003, acao); }
     void esperaDezZerados()
