@@ -199,6 +199,18 @@ TEST_F(NotaAvulsaItemDesoneracao, TheReliefFieldsShowOnlyForACompanyThatRequires
         const QString pasta = QCoreApplication::applicationDirPath();
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItemDesoneracao.png"_s)));
     });
+    // The price complement of customer 7001, here a public body: without a total the relief is on
+    // the complement's ICMS base.
+    db.exec(u"UPDATE TARVO_FIN.CLIENTE SET ORGAO_PUBLICO = 1 WHERE CODIGO_CLIENTE = 7001"_s);
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        EXPECT_TRUE(i.edtValorDesoneracaoComplemento->Visible());
+        itemCampo("VALOR_TOTAL")->AsFloat = 0;
+        itemCampo("BASE_CALCULO_ICMS")->AsFloat = 500;
+        ASSERT_TRUE(sai(i.edtAliquotaDesoneracaoComplemento, 7));
+        EXPECT_DOUBLE_EQ(numero("VALOR_DESONERACAO"), 35);
+        const QString pasta = QCoreApplication::applicationDirPath();
+        EXPECT_TRUE(ui::SaveScreenshot(i, QDir(pasta).filePath(u"NotaAvulsaItemDesoneracaoComplemento.png"_s)));
+    });
     db.exec(u"UPDATE TARVO_FIS.EMPRESA SET EXIGE_BENEFICIO_FISCAL_ICMS = NULL WHERE CODIGO_EMPRESA = 2"_s);
     item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         for (QWidget* w : campos(i))

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 void TF_Nota_Avulsa_Detalhe_Item::CriaDesoneracao()
 {
-    // "%" right of each relief rate; the value follows beside it, on both pages.
+    // "%" right of each relief rate; on the normal page the value follows beside it.
     const auto ao_lado = [](ui::DBEdit* aliquota, const QString& nome) {
         auto* l = new ui::Label(aliquota->parentWidget(), nome, u"%"_s);
         const QRect r = aliquota->geometry();
@@ -35,10 +35,12 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaDesoneracao()
 
     QWidget* pagina = tsIcmsComplemento;
     const QRect taxa = edtAliquotaDesoneracaoComplemento->geometry();
+    // Beside the complement's rate stand the base-release box and the price-list choice: the value
+    // goes below the rate.
     auto* rotulo = new ui::Label(pagina, u"lbl_edtValorDesoneracaoComplemento"_s, u"Valor Desoneração"_s);
-    rotulo->SetBounds(x, taxa.top() - 16, 120, 16);
+    rotulo->SetBounds(taxa.left(), taxa.bottom() + 5, 120, 16);
     edtValorDesoneracaoComplemento = new ui::DBEdit(pagina, u"edtValorDesoneracaoComplemento"_s);
-    edtValorDesoneracaoComplemento->SetBounds(x, taxa.top(), 110, 24);
+    edtValorDesoneracaoComplemento->SetBounds(taxa.left(), taxa.bottom() + 21, 110, 24);
     edtValorDesoneracaoComplemento->setProperty("campo", u"VALOR_DESONERACAO"_s);
 }
 
