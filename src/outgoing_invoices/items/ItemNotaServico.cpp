@@ -208,6 +208,18 @@ void ExcluiLigacoesExportacao(const QVariant& item)
                          {{QStringLiteral("sequencial_item_nota_servico"), item}});
 }
 
+void Escreve(db::Field* campo, double valor)
+{
+    if (campo->IsNull() ? valor != 0 : campo->AsFloat() != valor)
+        campo->AsFloat = valor;
+}
+
+void Escreve(db::Field* campo, const QVariant& valor)
+{
+    if (valor.isNull() ? !campo->IsNull() : (campo->IsNull() || campo->AsString() != valor.toString()))
+        campo->Value = valor;
+}
+
 QString RecusaNatureza(const QString& tipo, const QString& ufEmpresa, const QString& ufNota)
 {
     if (ufEmpresa == ufNota && tipo != QLatin1String("DE"))

@@ -10,6 +10,7 @@
 class QWidget;
 
 namespace db {
+class Field;
 class Query;
 class UpdateSql;
 } // namespace db
@@ -46,6 +47,11 @@ struct SituacaoIcms
     int diferimento = 0, tipoTributacao = 0, tipoReducao = 0, substituicao = 0;
 };
 SituacaoIcms LeSituacaoIcms(const QString& codigo);
+
+// Writes a computed value only when it changes the field (a null number reads 0), so that a row
+// merely recalculated is not marked changed.
+void Escreve(db::Field* campo, double valor);
+void Escreve(db::Field* campo, const QVariant& valor);
 
 // Opened: enabled and typed in the window colour; locked: disabled and greyed.
 void Abre(QWidget* controle, bool aberto);

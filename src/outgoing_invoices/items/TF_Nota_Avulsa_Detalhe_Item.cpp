@@ -89,6 +89,8 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     pcItem = Paginas(this, "pcItem");
     CriaImpostos();
     CriaComplemento();
+    CriaDesoneracao();
+    CriaMonofasico();
     CriaOutrasAbas();
     CriaSituacao();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),
@@ -97,6 +99,7 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
                                QStringLiteral("SELECT /*PRG# 4489*/ * FROM TARVO_VEN.CATEGORIA_PEDIDO "
                                               "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO"));
     LigaEventos();
+    LigaMonofasico();
     LigaPatrimonio();
 }
 

@@ -188,6 +188,10 @@ public:
     ui::DBEdit* edtBaseIcmsComplemento;
     ui::DBEdit* edtValorIcmsComplemento;
     ui::DBEdit* edtAliquotaDesoneracaoComplemento;
+    ui::DBEdit* edtValorDesoneracaoComplemento;
+    // The "%" beside each relief rate.
+    ui::Label* lblPercentualDesoneracao;
+    ui::Label* lblPercentualDesoneracaoComplemento;
     ui::TabSheet* tsIcmsStComplemento;
     ui::DBEdit* edtAliquotaIcmsStComplemento;
     ui::DBEdit* edtReducaoIcmsStComplemento;
@@ -341,13 +345,31 @@ public:
     void verifica_situacao(const QString& icms, const QString& ipi, const QString& cofins, const QString& pis);
     void verifica_situacao_ipi(const QString& ipi);
     void verifica_situacao_pis_cofins(const QString& cofins, const QString& pis);
+    // --- ICMS relief and fiscal benefits ------------------------------------------------------
+    // The relief fields shown only to a company that requires fiscal benefits.
+    void ConfiguraDesoneracao();
+    // The "ID" benefit of the item's ICMS group item for the customer's region and the category.
+    void CarregaBeneficioDesoneracao();
+    // The simple relief (SUFRAMA, public body, no resolution) or the benefit relief.
     void CalculaDesoneracao();
-    void CalculaDesoneracaoComBeneficio();
-    void CarregaBeneficioGrupoIcms();
+    void CalculaDesoneracaoBeneficio();
+    double ValorBaseDesoneracao();
+    static bool EmpresaPossuiBeneficio(const QString& codigoSituacaoTributaria, double codigoEmpresa);
     void CalculaDifal();
     void MostraAbaDifal();
     void CalculaValorISS();
-    void CalculaMonofasico();
+    // --- single-phase fuel ICMS -----------------------------------------------------------------
+    void ExibeTributacaoMonofasica(bool exibe);
+    void HabilitaCamposMonofasicos(const QString& sufixo);
+    void CarregaAliquotasMonofasicas();
+    void CalculaIcmsMonofasico();
+    double QuantidadeUnidadeTributavel(double sequencialProduto);
+    // A new CST: the single-phase columns cleared, or the rates loaded and the values calculated.
+    void MudancaSituacaoMonofasica();
+    // The captions of the rate, base and value edits for a single-phase code or not.
+    void RotulosMonofasicos(bool monofasico);
+    // The recalculation's tail: a fuel's ICMS fields replaced by the single-phase values.
+    void RegrasMonofasico(calculo_item::Regras& regras);
     void parametros_pis_cofins_metodo_b();
     // Leaving a PIS (or COFINS) code: its outgoing description, then the situation check.
     void SituacaoPisCofinsExit(bool cofins);
@@ -415,6 +437,12 @@ private:
     // The company's state and the note's destination ("EX" abroad), Q_UF reopened.
     void UfsDaNota(QString& ufEmpresa, QString& ufNota);
     void LigaEventos();
+    // The relief value of the complement page and the rates' "%" labels.
+    void CriaDesoneracao();
+    // The single-phase panel's two groups, and room for its longer captions.
+    void CriaMonofasico();
+    // The handlers of the single-phase rates and of the ICMS rate and deferral edits.
+    void LigaMonofasico();
     void HabilitaValorPorTotal();
     void PrecoPauta();
     // The steps of leaving the code field for a service and for a product whose code changed.

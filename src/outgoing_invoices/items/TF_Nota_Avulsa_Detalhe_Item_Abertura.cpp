@@ -89,7 +89,7 @@ void TF_Nota_Avulsa_Detalhe_Item::FormShow()
     // 5. The category and the pages it calls for.
     AplicaModo();
     // 6. Relief.
-    CalculaDesoneracao();
+    ConfiguraDesoneracao();
     // 7. The code field by the kind.
     LigaCodigoPeloTipo();
     // 8. The computed edits of the complement and IVA pages are shown, not typed.
@@ -128,7 +128,7 @@ void TF_Nota_Avulsa_Detalhe_Item::FormShow()
     // 13. (The referenced NF-e's taxes are read by the product choice of a complement note.)
     // 14. What the relief and single-phase rules compare later.
     old_reducao_base_icms = Numero("REDUCAO_BASE_ICMS");
-    CarregaBeneficioGrupoIcms();
+    CarregaBeneficioDesoneracao();
     V_PossuiResolucaoSefaz_33 = Campo("POSSUI_RESOLUCAO_ICMS_SEFAZ")->AsInteger();
     old_adRemICMSReten = Numero("ADREMICMSRETEN");
     old_adRemICMSRet = Numero("ADREMICMSRET");

@@ -1,5 +1,6 @@
 // What leaving (or entering) each field of the item window does, the recalculation of the item
 // over the header's row, and the entry points of the tax rules that other work fills.
+#include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
 #include "framework/RotinasBanco.h"
@@ -13,22 +14,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
-namespace {
-
-// Writes a computed value only when it changes the field.
-void Escreve(db::Field* campo, double valor)
-{
-    if (campo->IsNull() ? valor != 0 : campo->AsFloat() != valor)
-        campo->AsFloat = valor;
-}
-
-void Escreve(db::Field* campo, const QVariant& valor)
-{
-    if (valor.isNull() ? !campo->IsNull() : (campo->IsNull() || campo->AsString() != valor.toString()))
-        campo->Value = valor;
-}
-
-} // namespace
+using item_nota_servico::Escreve;
 
 void TF_Nota_Avulsa_Detalhe_Item::Recusa(const QString& mensagem, int tipo, QWidget* foco)
 {
@@ -106,6 +92,7 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
     calculo_item::Regras regras;
     RegrasPisCofins(regras);
+    RegrasMonofasico(regras);
     calculo_item::ValorTotal(item, ctx, estado, regras);
     valorTotalProdutosNota = estado.valorTotalProdutosNota;
     v_base_cheia = estado.baseCheia;
@@ -132,7 +119,9 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Unitario()
     ctx.notaComplementar = v_nota_complementar;
     ctx.nfeTransferenciaIcms = Cabecalho()->NFE_transferencia_icms;
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
-    calculo_item::ValorUnitario(item, ctx, estado);
+    calculo_item::Regras regras;
+    RegrasMonofasico(regras);
+    calculo_item::ValorUnitario(item, ctx, estado, regras);
     Escreve(Campo("VALOR_UNITARIO"), item.valorUnitario);
 }
 
@@ -227,25 +216,9 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
         cst->OnExit = [this] { MudancaSituacaoTributaria(); };
     }
 
-    const auto monofasico = [this] {
-        return SituacaoTributariaMonofasica(Campo("CODIGO_SITUACAO_TRIBUTARIA")->AsString()) &&
-               pnlMonofasico->isVisibleTo(this);
-    };
     const auto recalculaSimples = [this] {
         if (v_nota_complementar == 0 && EmEdicao())
             Recalcula();
-    };
-    edtIcms->OnExit = [this, monofasico, recalculaSimples] {
-        if (monofasico() && Campo("TIPO")->AsString() == QLatin1String("P"))
-            CalculaMonofasico();
-        else
-            recalculaSimples();
-    };
-    edtIcmsDiferido->OnExit = [this, monofasico, recalculaSimples] {
-        if (monofasico())
-            CalculaMonofasico();
-        else
-            recalculaSimples();
     };
     for (ui::DBEdit* reducao : {edtReducaoBaseIcms, edtReducaoComplemento}) {
         reducao->OnEnter = [this] { old_reducao_base_icms = std::max(0.0, Numero("REDUCAO_BASE_ICMS")); };
@@ -260,8 +233,8 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
                 recalculaSimples();
             }
             if (Numero("REDUCAO_BASE_ICMS") != old_reducao_base_icms) {
-                CalculaDesoneracaoComBeneficio();
-                old_reducao_base_icms = Numero("REDUCAO_BASE_ICMS");
+                CalculaDesoneracaoBeneficio();
+                old_reducao_base_icms = std::max(0.0, Numero("REDUCAO_BASE_ICMS"));
             }
         };
     }
@@ -284,8 +257,6 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
     for (ui::DBEdit* e : {edtSituacaoIpi, edtSituacaoIpiComplemento, edtSituacaoPis, edtSituacaoPisComplemento,
                           edtSituacaoCofins, edtSituacaoCofinsComplemento})
         e->OnExit = [this] { verifica_situacao(); };
-    for (ui::DBEdit* e : {edtAdRemReten, edtAdRemRet})
-        e->OnExit = [this] { CalculaMonofasico(); };
     tsPisCofins->OnShow = [this, recalculaSimples] {
         HabilitaLiberacaoBase();
         for (ui::DBEdit* e : {edtValorPis, edtValorCofins})
@@ -304,18 +275,14 @@ void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
 
 // --- the rules of the neighbouring work ---------------------------------------------------
 // Not built yet: each is filled by the work on its own rule (tax situation,
-// relief, DIFAL, single-phase fuel, PIS/COFINS, ISS, export links, assets); until then it leaves
+// DIFAL, PIS/COFINS, ISS, export links, assets); until then it leaves
 // the row as it is, and what the user starts by a button says it is not available.
 
-void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracaoComBeneficio() {}   // relief with benefit: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CarregaBeneficioGrupoIcms() {}        // ICMS group benefit: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
 {
     Indisponivel("O cálculo do DIFAL");
 }
 void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
 void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
 
 void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()

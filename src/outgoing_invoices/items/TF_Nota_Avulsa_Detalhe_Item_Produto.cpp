@@ -186,7 +186,7 @@ void TF_Nota_Avulsa_Detalhe_Item::ProdutoServicoExit()
                             ProdutoTributacaoMonofasica(u"P"_s, Numero("SEQUENCIAL_PRODUTO")) == 1;
     pnlMonofasico->SetVisible(monofasico);
     if (monofasico)
-        CalculaMonofasico();
+        CalculaIcmsMonofasico();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::ServicoEscolhido()
@@ -360,7 +360,7 @@ void TF_Nota_Avulsa_Detalhe_Item::ProdutoEscolhido()
     }
 
     // 8. Relief with its benefit; the single-phase panel.
-    CalculaDesoneracaoComBeneficio();
+    CalculaDesoneracaoBeneficio();
     pnlMonofasico->SetVisible(V_TributacaoMonofasica == 1);
 
     // 9. Classification, material and stock location.

@@ -1,6 +1,7 @@
 // The item's operation nature (CFOP) and ICMS tax situation (CST): their searches, what a new
 // CST does to the item, and the situation check that opens the tax fields the situation allows
 // and clears the values it does not.
+#include "outgoing_invoices/items/DesoneracaoMonofasico.h"
 #include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
@@ -239,19 +240,10 @@ void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria()
     if (edicao && V_PossuiResolucaoSefaz_33 == 1 && Numero("REDUCAO_BASE_ICMS") == 0 && V_ReducaoBeneficioFiscal > 0 &&
         edtReducaoComplemento->Enabled() && edtReducaoBaseIcms->Enabled())
         Campo("REDUCAO_BASE_ICMS")->AsFloat = V_ReducaoBeneficioFiscal;
-    CalculaDesoneracaoComBeneficio();
+    CalculaDesoneracaoBeneficio();
     situacaoTributariaICMSAnterior = codigo;
-    V_CSTTributacaoMonofasica = SituacaoTributariaMonofasica(codigo);
-    if (Campo("TIPO")->AsString() == QLatin1String("P") && V_CSTTributacaoMonofasica && pnlMonofasico->isVisibleTo(this))
-        CalculaMonofasico();
-    const auto rotulo = [this](const char* edit) {
-        return findChild<ui::Label*>(QStringLiteral("lbl_") + QLatin1String(edit));
-    };
-    const bool mono = V_CSTTributacaoMonofasica;
-    rotulo("edtIcms")->SetCaption(mono ? u"Valor ad rem"_s : u"Alíquota"_s);
-    lblPercentualIcms->SetCaption(mono ? QString() : u"%"_s);
-    rotulo("edtBaseIcms")->SetCaption(mono ? u"Base ICMS Monofásico"_s : u"Base Cálculo"_s);
-    rotulo("edtValorIcms")->SetCaption(mono ? u"Valor ICMS"_s : u"Valor Imposto"_s);
+    MudancaSituacaoMonofasica();
+    RotulosMonofasicos(V_CSTTributacaoMonofasica);
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao()
@@ -369,12 +361,12 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao(const QString& icms, const Q
     }
 
     // 8. The single-phase panel.
-    V_CSTTributacaoMonofasica = SituacaoTributariaMonofasica(Campo("CODIGO_SITUACAO_TRIBUTARIA")->AsString());
+    V_CSTTributacaoMonofasica = monofasico::CodigoMonofasico(Campo("CODIGO_SITUACAO_TRIBUTARIA")->AsString());
     if (Campo("TIPO")->AsString() == QLatin1String("P") && V_CSTTributacaoMonofasica) {
         pnlMonofasico->SetVisible(!Campo("SEQUENCIAL_PRODUTO")->IsNull() &&
                                   ProdutoTributacaoMonofasica(u"P"_s, Numero("SEQUENCIAL_PRODUTO")) == 1);
         if (pnlMonofasico->isVisibleTo(this))
-            CalculaMonofasico();
+            CalculaIcmsMonofasico();
     }
 }
 
