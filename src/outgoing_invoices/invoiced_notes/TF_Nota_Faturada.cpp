@@ -88,22 +88,6 @@ QString SqlAlteracao()
         .arg(sets.join(QStringLiteral(",\n       ")));
 }
 
-// The duplicates of the notes under IN-list key 0, in one of the four shapes: %1 the title
-// number, %2 its value, %3 the due date, %4 where the rows come from, %5 the city and %6 the
-// state of the client's address, %7 a further condition.
-QString SqlDuplicata(const QString& numero, const QString& valor, const QString& vencimento, const QString& origem,
-                     const QString& cidade, const QString& uf, const QString& condicao = {})
-{
-    return QStringLiteral(R"(SELECT /*PRG#4492*/ N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.DATA_EMISSAO,
-       %1 NUMERO_TITULO, %2 VALOR, %3 DATA_VENCIMENTO,
-       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.INSCRICAO_ESTADUAL, C.ENDERECO, C.NUMERO, C.BAIRRO, C.CEP,
-       %5 CIDADE, %6 UF
-%4
- WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)%7
- ORDER BY N.NOTA_SAIDA, 6, 4)")
-        .arg(numero, valor, vencimento, origem, cidade, uf, condicao);
-}
-
 // The titles linked to the note, or to its order where the link names no note.
 const char* const kTitulosDasNotas = R"(  FROM TARVO_MAT.NOTA_SAIDA N
   JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
@@ -111,6 +95,26 @@ const char* const kTitulosDasNotas = R"(  FROM TARVO_MAT.NOTA_SAIDA N
     OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)
   JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
   LEFT JOIN TARVO_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA)";
+
+// The duplicates of the notes under IN-list key 0, in one of the four shapes, their columns in the
+// order of the statement of titles of any species: %1 the title number, %2 its value, %3 the due
+// date, %4 where the rows come from, %5 the city and %6 the state of the client's address, %7 a
+// further condition.
+QString SqlDuplicata(const QString& numero, const QString& valor, const QString& vencimento, const QString& origem,
+                     const QString& cidade, const QString& uf, const QString& condicao = {})
+{
+    // Rows that are no titles have no title key.
+    const bool titulos = origem.contains(QLatin1String(kTitulosDasNotas));
+    const QString titulo = titulos ? QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER") : QStringLiteral("CAST(NULL AS NUMBER)");
+    return QStringLiteral(R"(SELECT /*PRG#4492*/ N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.DATA_EMISSAO,
+       %8 SEQUENCIAL_TITULO_RECEBER, %1 NUMERO_TITULO, %2 VALOR, %3 DATA_VENCIMENTO,
+       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.INSCRICAO_ESTADUAL, C.ENDERECO, C.NUMERO, C.BAIRRO, C.CEP,
+       %5 CIDADE, %6 UF
+%4
+ WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)%7
+ ORDER BY N.NOTA_SAIDA, 7, 5)")
+        .arg(numero, valor, vencimento, origem, cidade, uf, condicao, titulo);
+}
 
 const char* const kVencimentoTitulo =
     "CASE WHEN EC.IMPRESSAO_VENCIMENTO_FAT = 'O' THEN T.DATA_VENCIMENTO_ORIGINAL ELSE T.DATA_VENCIMENTO END";

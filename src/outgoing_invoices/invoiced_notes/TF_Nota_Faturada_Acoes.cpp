@@ -371,14 +371,16 @@ void TF_Nota_Faturada::b_Exportacao_FreteClick()
 
 void TF_Nota_Faturada::b_SelecionarClick()
 {
+    // The grid selects every row at once (reading those not fetched yet); only the return to the
+    // first note runs with the display suspended, since resuming it redraws the selection away.
     db::Query& q = *Q_Nota_Fiscal;
     q.DisableControls();
     try {
-        DBGrid1->SelectAll();
         q.First();
     } catch (...) {
         q.EnableControls();
         throw;
     }
     q.EnableControls();
+    DBGrid1->SelectAll();
 }
