@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 
 QPointer<TF_Fretes_CTRC> F_Fretes_CTRC;
 
@@ -39,17 +40,17 @@ SELECT F.ID_FRETE_CTRC, F.SEQUENCIAL_NOTA_SAIDA, F.SEQUENCIAL_ROMANEIO, F.CODIGO
     DBLookupComboBox1->SetListSource(DS_Empresa);
     DBLookupComboBox1->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
     DBLookupComboBox1->SetListField(QStringLiteral("RAZAO_SOCIAL"));
-    DBLookupComboBox1->SetBounds(8, 6, 220, 22);
+    DBLookupComboBox1->SetBounds(8, 6, 270, 22);
     DezoveDateTimeEdit1 = new ui::DateEdit(Panel_Filtro, QStringLiteral("DezoveDateTimeEdit1"));
-    DezoveDateTimeEdit1->SetBounds(236, 6, 90, 22);
+    DezoveDateTimeEdit1->SetBounds(286, 6, 90, 22);
     DezoveDateTimeEdit2 = new ui::DateEdit(Panel_Filtro, QStringLiteral("DezoveDateTimeEdit2"));
-    DezoveDateTimeEdit2->SetBounds(332, 6, 90, 22);
+    DezoveDateTimeEdit2->SetBounds(382, 6, 90, 22);
     cbPendentes = new ui::CheckBox(Panel_Filtro, QStringLiteral("cbPendentes"), QStringLiteral("Pendentes"));
-    cbPendentes->SetBounds(432, 8, 90, 18);
+    cbPendentes->SetBounds(482, 8, 90, 18);
     cbImpressos = new ui::CheckBox(Panel_Filtro, QStringLiteral("cbImpressos"), QStringLiteral("Impressos"));
-    cbImpressos->SetBounds(524, 8, 90, 18);
+    cbImpressos->SetBounds(574, 8, 90, 18);
     cbCancelados = new ui::CheckBox(Panel_Filtro, QStringLiteral("cbCancelados"), QStringLiteral("Cancelados"));
-    cbCancelados->SetBounds(616, 8, 100, 18);
+    cbCancelados->SetBounds(666, 8, 90, 18);
 
     DBGrid1 = new ui::DbGrid(this, QStringLiteral("DBGrid1"), DS_Fretes);
     DBGrid1->SetAlign(ui::Align::alClient);
@@ -59,4 +60,9 @@ SELECT F.ID_FRETE_CTRC, F.SEQUENCIAL_NOTA_SAIDA, F.SEQUENCIAL_ROMANEIO, F.CODIGO
     DBGrid1->AddColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 90);
     DBGrid1->SetReadOnly(true);
     Grid = DBGrid1;
+    // Editing and generating bills is the freight work's; this list only shows them.
+    for (ui::SpeedButton* b : {B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print})
+        b->SetVisible(false);
+    for (ui::MenuItem* m : {Novo1, Altera1, Exclui1, Filtro1, Imprime1})
+        m->SetVisible(false);
 }

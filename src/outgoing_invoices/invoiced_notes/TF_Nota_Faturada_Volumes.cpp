@@ -1,7 +1,9 @@
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada_Volumes.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Menus.h"
 
 QPointer<TF_Nota_Faturada_Volumes> F_Nota_Faturada_Volumes;
 
@@ -28,6 +30,9 @@ TF_Nota_Faturada_Volumes::TF_Nota_Faturada_Volumes(QWidget* owner) : TF_DetailGr
     for (const auto& c : colunas)
         DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura)->ReadOnly = c.leitura;
     FirstTabField = DBGrid1;
+    // Only the volumes of the list's notes change here; notes are added in the detail window.
+    B_Novo->SetVisible(false);
+    Novo1->SetVisible(false);
 }
 
 void TF_Nota_Faturada_Volumes::FormShow()
