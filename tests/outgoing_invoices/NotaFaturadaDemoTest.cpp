@@ -23,17 +23,28 @@
 
 using namespace Qt::StringLiterals;
 
-TEST(NotaFaturadaDemo, TheShippingListShowsItsNotesInTheColoursOfTheirStates)
+namespace {
+
+// The window over the demo's list 13301 of company 2, as the shipping-list window opens it.
+TF_Nota_Faturada& AbreLista(TestDb& db)
 {
-    TestDb db;
     database::LoadDemo(db.session());
     database::LoadOutgoingInvoiceDemo(db.session());
-    ScriptedDialogs dialogs;
     ui::CreateForm(F_Nota_Faturada);
     TF_Nota_Faturada& w = *F_Nota_Faturada;
     w.Romaneio.sequencial_romaneio = 13301;
     w.Romaneio.codigo_empresa = 2;
     w.Romaneio.empresa = 2;
+    return w;
+}
+
+} // namespace
+
+TEST(NotaFaturadaDemo, TheShippingListShowsItsNotesInTheColoursOfTheirStates)
+{
+    TestDb db;
+    ScriptedDialogs dialogs;
+    TF_Nota_Faturada& w = AbreLista(db);
     w.SetWindowState(ui::WindowState::wsNormal);
     w.resize(1360, 520);
     w.Show();
@@ -62,15 +73,9 @@ TEST(NotaFaturadaDemo, TheShippingListShowsItsNotesInTheColoursOfTheirStates)
 TEST(NotaFaturadaDemo, TheActionsDialogsOnTheDemoList)
 {
     TestDb db;
-    database::LoadDemo(db.session());
-    database::LoadOutgoingInvoiceDemo(db.session());
     ScriptedDialogs dialogs;
     ModalDriver modal;
-    ui::CreateForm(F_Nota_Faturada);
-    TF_Nota_Faturada& w = *F_Nota_Faturada;
-    w.Romaneio.sequencial_romaneio = 13301;
-    w.Romaneio.codigo_empresa = 2;
-    w.Romaneio.empresa = 2;
+    TF_Nota_Faturada& w = AbreLista(db);
     w.Show();
     const QDir pasta(QCoreApplication::applicationDirPath());
     const auto foto = [&pasta](QWidget& janela, const QString& nome) {

@@ -2,6 +2,7 @@
 
 #include "framework/RotinasBanco.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
+#include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Cancela.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -34,12 +35,7 @@ TF_Nota_Fiscal_Cancela::TF_Nota_Fiscal_Cancela(QWidget* owner) : TFilter(owner)
     setObjectName(QStringLiteral("F_Nota_Fiscal_Cancela"));
     SetCaption(QStringLiteral("Cancelamento de Nota Fiscal de Saída"));
     resize(420, 150);
-    Label1 = new ui::Label(this, QStringLiteral("Label1"), QStringLiteral("Motivo do Cancelamento"));
-    Label1->SetBounds(12, 50, 300, 16);
-    edtMotivo = new ui::Edit(this, QStringLiteral("edtMotivo"));
-    edtMotivo->SetBounds(12, 68, 396, 22);
-    edtMotivo->SetMaxLength(40);
-    Label1->SetFocusControl(edtMotivo);
+    edtMotivo = CriaMotivoCancelamento(this, Label1);
     cbReimprimir = new ui::CheckBox(this, QStringLiteral("cbReimprimir"),
                                     QStringLiteral("Gerar uma nova nota para re-impressão"));
     cbReimprimir->SetBounds(12, 100, 396, 20);
