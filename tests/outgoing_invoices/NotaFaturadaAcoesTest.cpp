@@ -10,6 +10,7 @@
 #include "freight/TF_Fretes_CTRC.h"
 #include "freight/TF_GerarFrete.h"
 #include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
+#include "outgoing_invoices/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/invoiced_notes/TF_AtualizaObservacaoNota.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada_CTRC.h"
@@ -100,6 +101,9 @@ TEST(NotaFaturadaAcoes, ANewNoteTakesItsDefaultsAndOneWithoutNumberIsRemoved)
         const int antes = l.conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA"_s);
         l.j.ramo_atividade = QString::fromLatin1(c.ramo);
         QVariant chave;
+        // On the plant another workstation takes the proposed number meanwhile: the save takes
+        // the next one and says so.
+        const bool tomada = c.guardada;
         l.modal.On<TF_Faturamento_Nota_Saida>([&](TF_Faturamento_Nota_Saida& w) {
             EXPECT_EQ(l.q().State(), db::DataSetState::Insert);
             EXPECT_EQ(l.j.novo_registro, 1);
@@ -109,19 +113,30 @@ TEST(NotaFaturadaAcoes, ANewNoteTakesItsDefaultsAndOneWithoutNumberIsRemoved)
             EXPECT_EQ(l.q().FieldByName(u"ESPECIE"_s)->AsString, u"NF"_s);
             EXPECT_EQ(l.q().FieldByName(u"DATA_EMISSAO"_s)->AsDateTime().date(), QDate::currentDate());
             l.q().FieldByName(u"CODIGO_CLIENTE"_s)->Value = 7001;
+            if (tomada) {
+                EXPECT_EQ(l.q().FieldByName(u"NOTA_SAIDA"_s)->AsInteger, proxima);
+                l.db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+                          "SITUACAO, ORIGEM) SELECT 99901, 2, :N, SERIE, 'G', 'F' FROM TARVO_VEN.PARAMETROS "
+                          "WHERE CODIGO_EMPRESA = 2"_s,
+                          {{u"N"_s, proxima}});
+            }
             w.B_GravaClick();
         });
         l.j.b_AdicionaClick();
         EXPECT_EQ(l.j.novo_registro, 0);
-        EXPECT_EQ(l.conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA"_s), antes + (c.guardada ? 1 : 0));
-        const QString numero = c.guardada ? QString::number(proxima) : QString();
+        EXPECT_EQ(l.conta(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA"_s), antes + (c.guardada ? 2 : 0));
+        const QString numero = c.guardada ? QString::number(proxima + 1) : QString();
+        if (tomada) {
+            EXPECT_EQ(l.dialogs.Texts(), QStringList{u"A nota %1 já foi usada por outra estação: a nota será gravada "
+                                                     "com o número %2."_s.arg(proxima).arg(proxima + 1)});
+        }
         if (c.guardada) {
             const db::Result r = l.db.exec(u"SELECT NOTA_SAIDA, ESPECIE_VOLUMES, SEQUENCIAL_PEDIDO, SEQUENCIAL_TRANSPORTADORA, "
                                            "SITUACAO, SEQUENCIAL_ROMANEIO FROM TARVO_MAT.NOTA_SAIDA "
                                            "WHERE SEQUENCIAL_NOTA_SAIDA = :N"_s,
                                            {{u"N"_s, chave}});
             ASSERT_EQ(r.rowCount(), 1);
-            EXPECT_EQ(r.at(0, 0).toInt(), proxima);
+            EXPECT_EQ(r.at(0, 0).toInt(), proxima + 1);
             EXPECT_EQ(r.at(0, 1).toString(), u"CARNE BOVINA"_s);
             EXPECT_EQ(r.at(0, 2).toInt(), 0);
             EXPECT_EQ(r.at(0, 3).toInt(), 7);
@@ -131,6 +146,29 @@ TEST(NotaFaturadaAcoes, ANewNoteTakesItsDefaultsAndOneWithoutNumberIsRemoved)
         EXPECT_EQ(l.auditoria(), (QStringList{u"(Inclusão)"_s + Lista::quem(),
                                               u"(Gravação) -  Nota Saída: "_s + numero + u" - Valor Total: "_s + Lista::quem()}));
     }
+}
+
+// Modifying audits the note with its total before and after; on a plant whose shipping list stops
+// adding, adding stays off after it.
+TEST(NotaFaturadaAcoes, ModifyingAuditsTheNoteAndKeepsThePlantsAddRule)
+{
+    Lista l;
+    TF_Nota_Faturada& j = l.j;
+    l.db.exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = 7631"_s);
+    j.ramo_atividade = u"FRIG"_s;
+    j.Romaneio.flag = 1;
+    j.Ativa_Query(7611);
+    ASSERT_TRUE(l.q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7631));
+    l.modal.On<TF_Faturamento_Nota_Saida>([&](TF_Faturamento_Nota_Saida& w) {
+        EXPECT_EQ(l.q().State(), db::DataSetState::Edit);
+        l.q().FieldByName(u"VALOR_TOTAL"_s)->AsFloat = 3700;
+        w.B_GravaClick();
+    });
+    j.b_modificaClick();
+    EXPECT_EQ(l.conta(u"SELECT VALOR_TOTAL FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7631"_s), 3700);
+    EXPECT_EQ(l.auditoria(), (QStringList{u"(Alteração) - Nota Saída: 9 - Valor Total: 3690"_s + Lista::quem(),
+                                          u"(Gravação) -  Nota Saída: 9 - Valor Total: 3700"_s + Lista::quem()}));
+    EXPECT_FALSE(j.b_Adiciona->Enabled());
 }
 
 TEST(NotaFaturadaAcoes, AnInsertNotStartedByTheAddButtonIsAborted)
@@ -557,6 +595,23 @@ TEST(NotaFaturadaDuplicatas, TheShowChoosesWhereTheDuplicatesComeFrom)
         ASSERT_EQ(r.rowCount(), c.linhas);
         EXPECT_EQ(r.at(0, 4).toString() + u' ' + QString::number(r.at(0, 5).toDouble()), QString::fromLatin1(c.primeiro));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The receivable and print code take the invoiced notes and their owned windows for granted
+// while the manual-note list lives: they come and go with it.
+TEST(NotaFaturadaDados, TheInvoicedNotesLiveAsLongAsTheManualNoteList)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    ui::CreateForm(F_Nota_Avulsa);
+    EXPECT_TRUE(F_Nota_Faturada && F_Faturamento_Nota_Saida && F_Nota_Faturada_Volumes);
+    EXPECT_EQ(F_Nota_Faturada->Q_Nota_Fiscal->State(), db::DataSetState::Inactive);
+    F_Nota_Avulsa->Free();
+    EXPECT_FALSE(F_Nota_Faturada || F_Faturamento_Nota_Saida || F_Nota_Faturada_Volumes);
 }
 
 } // namespace
