@@ -607,9 +607,16 @@ TEST(NotaFaturadaDados, TheInvoicedNotesLiveAsLongAsTheManualNoteList)
 {
     TestDb db;
     database::LoadDemo(db.session());
+    database::LoadOutgoingInvoiceDemo(db.session());
     ui::CreateForm(F_Nota_Avulsa);
     EXPECT_TRUE(F_Nota_Faturada && F_Faturamento_Nota_Saida && F_Nota_Faturada_Volumes);
     EXPECT_EQ(F_Nota_Faturada->Q_Nota_Fiscal->State(), db::DataSetState::Inactive);
+    // The note print procedures read the selected notes through the statement copied at creation.
+    LimpaClausulaIn(0);
+    InsereClausulaIn(0, 7631);
+    EXPECT_EQ(F_Nota_Faturada->sql_impressao, F_Nota_Faturada->Q_Imprime_Nota->SQL.Text());
+    const db::Result impressas = db.exec(F_Nota_Faturada->sql_impressao);
+    ASSERT_EQ(impressas.rowCount(), 1);
     F_Nota_Avulsa->Free();
     EXPECT_FALSE(F_Nota_Faturada || F_Faturamento_Nota_Saida || F_Nota_Faturada_Volumes);
 }

@@ -160,6 +160,9 @@ public:
     db::Query* Q_Impressao_Duplicata;
     db::Query* Q_Duplicata_Marchant;
     db::Query* Q_DuplicataSemTitulo;
+    // The notes under IN-list key 0 with their client and company, as a note print procedure
+    // reads them (its text is sql_impressao).
+    db::Query* Q_Imprime_Nota;
 
     // The note actions: add, modify and delete through the detail window, cancel, undo the
     // billing, the body observation, volumes, freight bills, select all.
