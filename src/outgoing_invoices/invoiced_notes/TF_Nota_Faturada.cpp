@@ -2,6 +2,7 @@
 
 #include "bank_slips/TF_Nota_Faturada_Detalhe_Impressao.h"
 #include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
+#include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada_Volumes.h"
 #include "framework/JanelaTemporaria.h"
 #include "platform/ui/Controls.h"
 
@@ -88,6 +89,37 @@ QString SqlAlteracao()
         .arg(sets.join(QStringLiteral(",\n       ")));
 }
 
+// The titles linked to the note, or to its order where the link names no note.
+const char* const kTitulosDasNotas = R"(  FROM TARVO_MAT.NOTA_SAIDA N
+  JOIN TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER R
+    ON R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
+    OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND R.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)
+  JOIN TARVO_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
+  LEFT JOIN TARVO_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA)";
+
+// The duplicates of the notes under IN-list key 0, in one of the four shapes, their columns in the
+// order of the statement of titles of any species: %1 the title number, %2 its value, %3 the due
+// date, %4 where the rows come from, %5 the city and %6 the state of the client's address, %7 a
+// further condition.
+QString SqlDuplicata(const QString& numero, const QString& valor, const QString& vencimento, const QString& origem,
+                     const QString& cidade, const QString& uf, const QString& condicao = {})
+{
+    // Rows that are no titles have no title key.
+    const bool titulos = origem.contains(QLatin1String(kTitulosDasNotas));
+    const QString titulo = titulos ? QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER") : QStringLiteral("CAST(NULL AS NUMBER)");
+    return QStringLiteral(R"(SELECT /*PRG#4492*/ N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.DATA_EMISSAO,
+       %8 SEQUENCIAL_TITULO_RECEBER, %1 NUMERO_TITULO, %2 VALOR, %3 DATA_VENCIMENTO,
+       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.INSCRICAO_ESTADUAL, C.ENDERECO, C.NUMERO, C.BAIRRO, C.CEP,
+       %5 CIDADE, %6 UF
+%4
+ WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)%7
+ ORDER BY N.NOTA_SAIDA, 7, 5)")
+        .arg(numero, valor, vencimento, origem, cidade, uf, condicao, titulo);
+}
+
+const char* const kVencimentoTitulo =
+    "CASE WHEN EC.IMPRESSAO_VENCIMENTO_FAT = 'O' THEN T.DATA_VENCIMENTO_ORIGINAL ELSE T.DATA_VENCIMENTO END";
+
 // The list's notes that count: neither cancelled nor denied.
 const char* const kValidas = "SITUACAO NOT IN ('C', 'R')";
 
@@ -172,6 +204,41 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
   LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE
  WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)
  ORDER BY N.NOTA_SAIDA, T.DATA_VENCIMENTO, T.NUMERO_TITULO)"));
+    const QString titulos = QString::fromLatin1(kTitulosDasNotas);
+    const QString clienteDaNota = QStringLiteral(R"(
+  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE
+  LEFT JOIN TARVO_FIN.CEP CE ON CE.CEP = C.CEP
+  LEFT JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = CE.ID_CIDADE)");
+    Q_Impressao_Duplicata = consulta(
+        "Q_Impressao_Duplicata",
+        SqlDuplicata(QStringLiteral("T.NUMERO_TITULO"), QStringLiteral("T.VALOR"), QString::fromLatin1(kVencimentoTitulo),
+                     titulos + clienteDaNota, QStringLiteral("NVL(CI.DESCRICAO, C.CIDADE)"),
+                     QStringLiteral("NVL(CI.UF, C.UF)"), QStringLiteral(" AND EC.TIPO = 'CA'")));
+    Q_Duplicata_Marchant = consulta(
+        "Q_Duplicata_Marchant",
+        SqlDuplicata(QStringLiteral("N.NOTA_SAIDA || '-1'"), QStringLiteral("N.VALOR_TOTAL"),
+                     QString::fromLatin1(kVencimentoTitulo),
+                     titulos + QStringLiteral("\n  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
+                     QStringLiteral("C.CIDADE"), QStringLiteral("C.UF")));
+    Q_DuplicataSemTitulo = consulta(
+        "Q_DuplicataSemTitulo",
+        SqlDuplicata(QStringLiteral("TO_CHAR(N.NOTA_SAIDA)"), QStringLiteral("N.VALOR_TOTAL"),
+                     QStringLiteral("N.DATA_EMISSAO + NVL(PC.QUANTIDADE_DIAS, 0)"),
+                     QStringLiteral(R"(  FROM TARVO_MAT.NOTA_SAIDA N
+  JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO
+  JOIN TARVO_VEN.PARCELA_CONDICAO PC ON PC.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO
+  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE)"),
+                     QStringLiteral("C.CIDADE"), QStringLiteral("C.UF")));
+    Q_Imprime_Nota = consulta("Q_Imprime_Nota", QStringLiteral(R"(SELECT /*PRG#4492*/ N.*, P.NUMERO_PEDIDO,
+       C.RAZAO_SOCIAL, C.CGC, C.INSCRICAO_ESTADUAL, C.ENDERECO, C.NUMERO, C.BAIRRO, C.CEP, C.CIDADE, C.UF,
+       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, TARVO.SO_NUMERO(E.CGC) CNPJ
+  FROM TARVO_MAT.NOTA_SAIDA N
+  LEFT JOIN TARVO_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO
+  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE
+  LEFT JOIN TARVO_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA
+  LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA
+ WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0)
+ ORDER BY N.NOTA_SAIDA)"));
     CriaControles();
     CriaReceituario();
 }
@@ -179,8 +246,10 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
 void TF_Nota_Faturada::FormCreate()
 {
     TF_EntryGrid2::FormCreate();
+    sql_impressao = Q_Imprime_Nota->SQL.Text();
     m_faturamento = ui::CreateForm(F_Faturamento_Nota_Saida, this);
     m_receituarios = ui::CreateForm(F_Receituarios, this);
+    m_volumes = ui::CreateForm(F_Nota_Faturada_Volumes, this);
 }
 
 void TF_Nota_Faturada::FormDestroy()
@@ -190,6 +259,8 @@ void TF_Nota_Faturada::FormDestroy()
         m_faturamento->Free();
     if (m_receituarios)
         m_receituarios->Free();
+    if (m_volumes)
+        m_volumes->Free();
 }
 
 void TF_Nota_Faturada::b_imprime_boletoClick()
@@ -295,8 +366,10 @@ void TF_Nota_Faturada::FormShow()
     };
     abre(Q_ItemPedidoLote);
     Q_Nota_Fiscal->First();
-    if (!Q_Nota_Fiscal->IsEmpty())
-        ramo_atividade = RetornaRamoAtividade(Q_Nota_Fiscal->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat);
+    // A list without notes yet adds them for its own company.
+    ramo_atividade = RetornaRamoAtividade(Q_Nota_Fiscal->IsEmpty()
+                                              ? Romaneio.codigo_empresa
+                                              : Q_Nota_Fiscal->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat);
     const bool outr = ramo_atividade == QLatin1String("OUTR");
     b_volumes->SetVisible(outr);
     b_volumes->resize(outr ? 102 : 1, b_volumes->height());
@@ -306,8 +379,7 @@ void TF_Nota_Faturada::FormShow()
     b_Exportacao_Frete->SetVisible(frete);
     b_Exportacao_Frete->resize(frete ? 75 : 1, b_Exportacao_Frete->height());
     if (frete) {
-        abre(Q_VerificaFreteCTRC);
-        b_Exportacao_Frete->SetCaption(Q_VerificaFreteCTRC->IsEmpty() ? QStringLiteral("CTRC") : QStringLiteral("Gerar CTRC"));
+        AtualizaCaptionFrete();
     }
     abre(Q_VerificaMarchant);
     abre(Q_VerificaDistribuicao);
@@ -318,13 +390,25 @@ void TF_Nota_Faturada::FormShow()
         razao->SetWidth(225);
         fantasia->SetWidth(0);
         SpeedButton1->SetVisible(false);
+        sql_impressao_duplicata = Q_Impressao_Duplicata->SQL.Text();
     } else {
         if (Romaneio.flag == 1)
             b_Adiciona->SetEnabled(false);
         razao->SetWidth(0);
         fantasia->SetWidth(utiliza_selo_fiscal == 1 ? 192 : 225);
         SpeedButton1->SetVisible(controla_formulario == 1 && !(utiliza_nfe == 1 && tipo_ambiente == 1 && tipo_emissor == 1));
-        if (Romaneio.Distribuido()) {
+        if (!Romaneio.Distribuido()) {
+            sql_impressao_duplicata = Q_Impressao_Duplicata_MetodoC->SQL.Text();
+            if (!Q_Nota_Fiscal->IsEmpty()) {
+                Q_VerificaMarchant->Close();
+                Q_VerificaMarchant->ParamByName(QStringLiteral("romaneio"))->Value =
+                    Q_Nota_Fiscal->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->Value;
+                Q_VerificaMarchant->Open();
+                if (Q_VerificaMarchant->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat > 0)
+                    sql_impressao_duplicata = Q_DuplicataSemTitulo->SQL.Text();
+            }
+        } else {
+            sql_impressao_duplicata = Q_Duplicata_Marchant->SQL.Text();
             abre(Q_Distribuido);
             if (Q_Distribuido->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat <= 0) {
                 const bool alterar = !Q_Nota_Fiscal->IsEmpty() &&

@@ -11,6 +11,7 @@
 
 class TF_Faturamento_Nota_Saida;
 class TF_Receituarios;
+class TF_Nota_Faturada_Volumes;
 
 namespace db {
 class DataSource;
@@ -165,6 +166,35 @@ public:
     bool Industria() const; // a meat or soap plant
     bool Permite_Cancelar = false; // the session user's CANCELAR_PEDIDO, read at show
 
+    // The other three places a duplicate printing may read its duplicates from: titles of
+    // collection species "CA", the note as one title per commission agent's note, and the
+    // order's payment condition when there are no titles.
+    db::Query* Q_Impressao_Duplicata;
+    db::Query* Q_Duplicata_Marchant;
+    db::Query* Q_DuplicataSemTitulo;
+    // The notes under IN-list key 0 with their client and company, as a note print procedure
+    // reads them (its text is sql_impressao).
+    db::Query* Q_Imprime_Nota;
+
+    // The note actions: add, modify and delete through the detail window, cancel, undo the
+    // billing, the body observation, volumes, freight bills, select all.
+    void b_AdicionaClick();
+    void b_modificaClick();
+    void b_excluirClick();
+    void b_CancelarClick();
+    void B_DesfazerClick();
+    void SpeedButton2Click();
+    void b_volumesClick();
+    void b_Exportacao_FreteClick();
+    void b_SelecionarClick();
+    void Q_Nota_FiscalAfterInsert();
+    void Q_Nota_FiscalBeforePost();
+    void Q_Nota_FiscalAfterPost();
+    void Q_Nota_FiscalBeforeDelete();
+    void Q_Nota_FiscalAfterDelete();
+    // The caption of the freight button: "Gerar CTRC" while a note of the list lacks its bill.
+    void AtualizaCaptionFrete();
+
 private:
     void CriaControles();
     void CriaRodape();
@@ -172,6 +202,17 @@ private:
     // The detail this window made: the global may have been pointed elsewhere since.
     QPointer<TF_Faturamento_Nota_Saida> m_faturamento;
     QPointer<TF_Receituarios> m_receituarios;
+    QPointer<TF_Nota_Faturada_Volumes> m_volumes;
+    void CriaAcoes();
+    // The audit texts: the action's start, then the session user and the server's date; the
+    // note's number (and total) after a start that ends in "Nota Saída: ".
+    QString TextoAuditoria(const QString& acao) const;
+    QString TextoAuditoriaNota(const QString& inicio, bool comTotal) const;
+    // Writes Log_Tarvo as the audit row of the action.
+    void Audita(const QString& texto, const QString& acao);
+    // After a modify or delete: the list again, the plant's add rule and the weight.
+    void DepoisDeAlterar();
+    bool m_inserindo = false; // the post under way stores a new note
 };
 
 extern QPointer<TF_Nota_Faturada> F_Nota_Faturada;

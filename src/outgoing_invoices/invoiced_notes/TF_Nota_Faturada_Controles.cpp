@@ -123,6 +123,7 @@ void TF_Nota_Faturada::CriaControles()
     Grid = DBGrid1;
     CriaRodape();
     Q_Nota_Fiscal->AfterScroll = [this](db::Query&) { Q_Nota_FiscalAfterScroll(); };
+    CriaAcoes();
 }
 
 void TF_Nota_Faturada::Q_Nota_FiscalAfterScroll()
@@ -141,11 +142,7 @@ void TF_Nota_Faturada::Q_Nota_FiscalAfterScroll()
     DBGrid1->SetRowSelect(DBGrid1->ReadOnly());
     B_Desfazer->SetEnabled(!vazia && !impressa && Texto(q, "NOTA_SAIDA") == Texto(q, "MAIOR_NOTA"));
     if (b_Exportacao_Frete->Visible()) {
-        Q_VerificaFreteCTRC->Close();
-        Q_VerificaFreteCTRC->ParamByName(QStringLiteral("romaneio"))->Value = Romaneio.sequencial_romaneio;
-        Q_VerificaFreteCTRC->Open();
-        b_Exportacao_Frete->SetCaption(Q_VerificaFreteCTRC->IsEmpty() ? QStringLiteral("CTRC")
-                                                                      : QStringLiteral("Gerar CTRC"));
+        AtualizaCaptionFrete();
         b_Exportacao_Frete->SetEnabled(!anulada);
     }
     b_Adiciona->SetEnabled(alterar);
@@ -275,12 +272,8 @@ void TF_Nota_Faturada::SpeedButton1Click()
  WHERE SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TARVO.CLAUSULA_IN WHERE CHAVE = 0))"));
     });
     // Each release is audited like the other actions of the window.
-    const QString data = RetornaDataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
-    for (const QString& numero : numeros) {
-        Log_Tarvo = QStringLiteral("(Liberação) - Nota Saída: ") + numero + QStringLiteral(" - Usuário: ") +
-                    RetornaUsuario() + QStringLiteral(" - Data: ") + data;
-        GravaLogAuditoria(Log_Tarvo, QStringLiteral("update"), QStringLiteral("F_Nota_Faturada"));
-    }
+    for (const QString& numero : numeros)
+        Audita(TextoAuditoria(QStringLiteral("(Liberação) - Nota Saída: ") + numero), QStringLiteral("update"));
     ui::MessageDlg(QStringLiteral("Processo concluído com sucesso!"), ui::mtInformation, {ui::mbOK});
     Ativa_Query(Romaneio.sequencial_romaneio);
 }

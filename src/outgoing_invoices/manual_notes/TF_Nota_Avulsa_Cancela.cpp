@@ -51,17 +51,23 @@ bool LinkConhecido(const QString& link)
 
 } // namespace
 
+ui::Edit* CriaMotivoCancelamento(QWidget* janela, ui::Label*& rotulo)
+{
+    rotulo = new ui::Label(janela, QStringLiteral("Label1"), QStringLiteral("Motivo do Cancelamento"));
+    rotulo->SetBounds(12, 50, 300, 16);
+    auto* motivo = new ui::Edit(janela, QStringLiteral("edtMotivo"));
+    motivo->SetBounds(12, 68, 396, 22);
+    motivo->SetMaxLength(40);
+    rotulo->SetFocusControl(motivo);
+    return motivo;
+}
+
 TF_Nota_Avulsa_Cancela::TF_Nota_Avulsa_Cancela(QWidget* owner) : TFilter(owner)
 {
     setObjectName(QStringLiteral("F_Nota_Avulsa_Cancela"));
     SetCaption(QStringLiteral("Cancelamento de Nota Fiscal de Saída Avulsa"));
     resize(420, 130);
-    Label1 = new ui::Label(this, QStringLiteral("Label1"), QStringLiteral("Motivo do Cancelamento"));
-    Label1->SetBounds(12, 50, 300, 16);
-    edtMotivo = new ui::Edit(this, QStringLiteral("edtMotivo"));
-    edtMotivo->SetBounds(12, 68, 396, 22);
-    edtMotivo->SetMaxLength(40);
-    Label1->SetFocusControl(edtMotivo);
+    edtMotivo = CriaMotivoCancelamento(this, Label1);
     Q_Transferencia =
         CriaConsulta(this, QStringLiteral("Q_Transferencia"), QString::fromUtf8(kSqlTransferencia));
     Q_Destino = CriaConsulta(this, QStringLiteral("Q_Destino"), QString::fromUtf8(kSqlDestino));

@@ -47,3 +47,7 @@ private:
 };
 
 extern QPointer<TF_Nota_Avulsa_Cancela> F_Nota_Avulsa_Cancela;
+
+// The reason of a note's cancellation under the dialog's tool bar: "Motivo do Cancelamento", at
+// most 40 characters (what the fiscal books keep).
+ui::Edit* CriaMotivoCancelamento(QWidget* janela, ui::Label*& rotulo);
