@@ -9,7 +9,7 @@
 #include "framework/RotinasBanco.h"
 #include "freight/TF_Fretes_CTRC.h"
 #include "freight/TF_GerarFrete.h"
-#include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
+#include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/invoiced_notes/TF_AtualizaObservacaoNota.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
@@ -234,7 +234,7 @@ TEST(NotaFaturadaAcoes, TheSaveChecksTheStampTheOrderAndTheRepresentativesCondit
     }
 
     // Order 7621's species is a slip; billed to its own representative, the condition typed in the
-    // detail ("Edit3") is taken when the note has none.
+    // detail (`Edit3`) is taken when the note has none.
     l.db.exec(u"UPDATE TARVO_FIN.ESPECIE_COBRANCA SET TIPO = 'CO' WHERE ID_ESPECIE_COBRANCA = 7651"_s);
     l.db.exec(u"INSERT INTO TARVO_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (991, 'Própria', 'R')"_s);
     l.db.exec(u"UPDATE TARVO_FIN.CLIENTE SET ID_ENTIDADE = NVL(ID_ENTIDADE, 99001) WHERE CODIGO_CLIENTE = 7001"_s);
@@ -243,8 +243,7 @@ TEST(NotaFaturadaAcoes, TheSaveChecksTheStampTheOrderAndTheRepresentativesCondit
     l.db.exec(u"UPDATE TARVO_VEN.PEDIDO SET CODIGO_REPRESENTANTE = 991 WHERE SEQUENCIAL_PEDIDO = 7621"_s);
     l.db.exec(u"INSERT INTO TARVO_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
               "DESCRICAO) VALUES (992, '28D', '28 dias')"_s);
-    auto* condicao = new ui::Edit(F_Faturamento_Nota_Saida, u"Edit3"_s);
-    condicao->SetText(u"28D"_s);
+    F_Faturamento_Nota_Saida->Edit3->SetText(u"28D"_s);
     ASSERT_TRUE(l.q().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 7631));
     l.q().Edit();
     l.q().FieldByName(u"SEQUENCIAL_CONDICAO_PAGAMENTO"_s)->Value = 0;

@@ -6,8 +6,8 @@
 #include "framework/JanelaTemporaria.h"
 #include "framework/RotinasBanco.h"
 #include "freight/TF_GerarFrete.h"
-#include "outgoing_invoices/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/invoiced_notes/TF_AtualizaObservacaoNota.h"
+#include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada_CTRC.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada_Volumes.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Fiscal_Cancela.h"
@@ -203,8 +203,7 @@ void TF_Nota_Faturada::Q_Nota_FiscalBeforePost()
 
     // 3. An order billed to its own representative takes the condition typed in the detail.
     const QVariant condicao = Valor(q, "SEQUENCIAL_CONDICAO_PAGAMENTO");
-    auto* edicao = m_faturamento ? m_faturamento->findChild<ui::Edit*>(QStringLiteral("Edit3")) : nullptr;
-    const QString codigo = edicao ? edicao->Text() : QStringLiteral("0");
+    const QString codigo = m_faturamento && m_faturamento->Edit3 ? m_faturamento->Edit3->Text() : QStringLiteral("0");
     if ((condicao.isNull() || condicao.toDouble() == 0) && codigo != QLatin1String("0") && !codigo.isEmpty()) {
         const QVariant proprio = Escalar(QStringLiteral(R"(SELECT /*PRG#4492*/ COUNT(*) FROM TARVO_VEN.PEDIDO P
   JOIN TARVO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE
