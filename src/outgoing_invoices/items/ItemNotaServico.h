@@ -9,6 +9,12 @@
 
 class QWidget;
 
+namespace ui {
+class DBCheckBox;
+class DBEdit;
+class SpeedButton;
+} // namespace ui
+
 namespace db {
 class Query;
 class UpdateSql;
@@ -50,5 +56,10 @@ SituacaoIcms LeSituacaoIcms(const QString& codigo);
 // Opened: enabled and typed in the window colour; locked: disabled and greyed.
 void Abre(QWidget* controle, bool aberto);
 void Abre(std::initializer_list<QWidget*> controles, bool aberto);
+
+// A search button ("...", F3) beside a code edit; the fields after it in its row move right.
+ui::SpeedButton* BotaoPesquisa(ui::DBEdit* edit, const QString& nome);
+// A base-release box ("1" checked, "0" not) with its hint, at the right of its page's row.
+ui::DBCheckBox* CaixaLiberaBase(QWidget* pagina, const QString& nome, const QString& titulo, int x, int y);
 
 } // namespace item_nota_servico

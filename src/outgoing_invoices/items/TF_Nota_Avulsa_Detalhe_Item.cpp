@@ -91,12 +91,18 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     CriaComplemento();
     CriaOutrasAbas();
     CriaSituacao();
+    CriaPisCofins();
+    CriaIpiIss();
+    CriaDifal();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),
                                  QStringLiteral("SELECT CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     Q_Categoria = CriaConsulta(this, QStringLiteral("Q_Categoria"),
                                QStringLiteral("SELECT /*PRG# 4489*/ * FROM TARVO_VEN.CATEGORIA_PEDIDO "
                                               "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO"));
     LigaEventos();
+    LigaPisCofins();
+    LigaIpiIss();
+    LigaDifal();
     LigaPatrimonio();
 }
 

@@ -104,7 +104,9 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
         old_quantidade != new_quantidade || old_peso != new_peso || old_unitario != new_unitario;
     ctx.nfeTransferenciaIcms = Cabecalho()->NFE_transferencia_icms;
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
+    ctx.consumidorFinalContribuinte = ConsumidorFinalContribuinte();
     calculo_item::Regras regras;
+    RegrasIpi(regras);
     RegrasPisCofins(regras);
     calculo_item::ValorTotal(item, ctx, estado, regras);
     valorTotalProdutosNota = estado.valorTotalProdutosNota;
@@ -113,6 +115,8 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
     Escreve(Campo("DESCONTO_VALOR"), item.descontoValor);
     Escreve(Campo("DESCONTO_PERCENTUAL"), item.descontoPercentual);
     Escreve(Campo("DESPESAS_ACESSORIAS"), item.despesasAcessorias);
+    Escreve(Campo("BASE_CALCULO_IPI"), item.baseCalculoIpi);
+    Escreve(Campo("IPI_VALOR"), item.ipiValor);
     Escreve(Campo("BASE_CALCULO_ICMS"), item.baseCalculoIcms);
     Escreve(Campo("VALOR_ICMS_NFE"), item.valorIcmsNfe);
     Escreve(Campo("BASE_CALCULO_ICMS_UF_DESTINO"), item.baseIcmsUfDestino);
@@ -132,8 +136,19 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Unitario()
     ctx.notaComplementar = v_nota_complementar;
     ctx.nfeTransferenciaIcms = Cabecalho()->NFE_transferencia_icms;
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
-    calculo_item::ValorUnitario(item, ctx, estado);
+    calculo_item::Regras regras;
+    RegrasIpi(regras);
+    // The DIFAL reads the row: the refreshed destination base goes there first.
+    regras.calculaDifal = [this](calculo_item::Item& i) {
+        Escreve(Campo("BASE_CALCULO_ICMS_UF_DESTINO"), i.baseIcmsUfDestino);
+        CalculaDifal();
+        i.baseIcmsUfDestino = Numero("BASE_CALCULO_ICMS_UF_DESTINO");
+        i.valorIcmsInterUfDestino = Numero("VALOR_ICMS_INTER_UF_DESTINO");
+    };
+    calculo_item::ValorUnitario(item, ctx, estado, regras);
     Escreve(Campo("VALOR_UNITARIO"), item.valorUnitario);
+    Escreve(Campo("IPI_VALOR"), item.ipiValor);
+    Escreve(Campo("BASE_CALCULO_ICMS_UF_DESTINO"), item.baseIcmsUfDestino);
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
@@ -310,13 +325,7 @@ void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracao() {}               // relief: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaDesoneracaoComBeneficio() {}   // relief with benefit: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CarregaBeneficioGrupoIcms() {}        // ICMS group benefit: not yet
-void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
-{
-    Indisponivel("O cálculo do DIFAL");
-}
-void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
 void TF_Nota_Avulsa_Detalhe_Item::CalculaMonofasico() {}                // single-phase ICMS: not yet
-void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
 
 void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()
 {

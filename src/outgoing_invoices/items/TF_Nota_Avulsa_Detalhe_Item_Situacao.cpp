@@ -377,6 +377,3 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao(const QString& icms, const Q
             CalculaMonofasico();
     }
 }
-
-// The IPI and PIS/COFINS parts of the situation check come with those taxes' own rules.
-void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_ipi(const QString&) {}                       // IPI: not yet
