@@ -10,7 +10,9 @@
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/Errors.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,20 @@ protected:
         lista().CkbEmitidas->SetChecked(true);
         lista().B_Localiza->Click();
         abreItem(nota, chave, acao);
+    }
+    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
+    // Enters the edit, writes the value to its column and leaves it; false when the exit refused.
+    bool saiCom(ui::DBEdit* edit, const QVariant& valor)
+    {
+        if (edit->OnEnter)
+            edit->OnEnter();
+        edit->DataLink.Field()->Value = valor;
+        try {
+            edit->OnExit();
+        } catch (const platform::Abort&) {
+            return false;
+        }
+        return true;
     }
     // The note goes to another customer, in the customer's state.
     void cliente(int nota, int codigo)

@@ -83,6 +83,8 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaIpiIss()
     txtRubro->SetBounds(edtIvaInciso->x() + edtIvaInciso->width() + 10, edtRubro->y(), 320, edtRubro->height());
     txtRubro->setProperty("campo", u"DESCRICAO_SITUACAO_TRIBUTARIA"_s);
     txtRubro->SetReadOnly(true);
+    for (ui::DBCheckBox* c : {chkLiberadaBaseICMS, chkLiberadaBaseICMS2})
+        c->SetHint(u"Alterar o valor da base de cálculo"_s);
     // The service tax's base and value are computed, not typed.
     for (ui::DBEdit* e : {edtBaseIss, edtValorIss})
         AjustaControleEdicaoBool(e, false);
