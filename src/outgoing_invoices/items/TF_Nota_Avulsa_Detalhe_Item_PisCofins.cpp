@@ -318,6 +318,8 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaPisCofins()
     SpeedButton7 = BotaoPesquisa(edtSituacaoPis, u"SpeedButton7"_s);
     b_situacao_pis = BotaoPesquisa(edtSituacaoPisComplemento, u"b_situacao_pis"_s);
     b_situacao_cofins = BotaoPesquisa(edtSituacaoCofinsComplemento, u"b_situacao_cofins"_s);
+    // On the main tab the COFINS code follows the PIS code: it is shown, not typed.
+    AjustaControleEdicaoBool(edtSituacaoCofins, false);
     const auto aoLado = [](ui::DBEdit* e) { return e->x() + e->width() + 130; };
     chkLiberadaBasePIS =
         CaixaLiberaBase(tsPisCofins, u"chkLiberadaBasePIS"_s, u"Liberar Base PIS"_s, aoLado(edtValorPis), edtBasePis->y());
