@@ -143,8 +143,13 @@ protected:
         if (edit->OnEnter)
             edit->OnEnter();
         edit->DataLink.Field()->Value = valor;
+        return semAbortar([edit] { edit->OnExit(); });
+    }
+    // Runs the action; false when it stopped with its message.
+    static bool semAbortar(const std::function<void()>& acao)
+    {
         try {
-            edit->OnExit();
+            acao();
         } catch (const platform::Abort&) {
             return false;
         }

@@ -403,16 +403,6 @@ TEST_F(NotaAvulsaItemPisCofins, LeavingARateRecomputesThePisValueUnlessItemsAreE
     }
 }
 
-// The save check of the item, its refusal (false) or its pass.
-bool confere(TF_Nota_Avulsa_Detalhe_Item& i)
-{
-    try {
-        i.AntesDeGravar();
-    } catch (const platform::Abort&) {
-        return false;
-    }
-    return true;
-}
 
 TEST_F(NotaAvulsaItemPisCofins, TheSaveCheckRunsTheAutomaticLookupAndRefusesUnknownOrDifferentCodes)
 {
@@ -442,7 +432,7 @@ TEST_F(NotaAvulsaItemPisCofins, TheSaveCheckRunsTheAutomaticLookupAndRefusesUnkn
         item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
             itemCampo("SITUACAO_TRIBUTARIA_PIS")->Value = c.pis;
             itemCampo("SITUACAO_TRIBUTARIA_COFINS")->AsString = u"99"_s;
-            EXPECT_EQ(confere(i), c.passa);
+            EXPECT_EQ(semAbortar([&] { i.AntesDeGravar(); }), c.passa);
             EXPECT_EQ(dialogs.Texts(), c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem});
             EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), QString::fromLatin1(c.depois));
             // On the main tab the COFINS code is the PIS code.
@@ -460,7 +450,7 @@ TEST_F(NotaAvulsaItemPisCofins, TheSaveCheckRunsTheAutomaticLookupAndRefusesUnkn
             itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"04"_s;
             itemCampo("SITUACAO_TRIBUTARIA_COFINS")->AsString = QString::fromLatin1(cofins);
             const bool mesmo = QLatin1String(cofins) == QLatin1String("04");
-            EXPECT_EQ(confere(i), mesmo);
+            EXPECT_EQ(semAbortar([&] { i.AntesDeGravar(); }), mesmo);
             EXPECT_EQ(dialogs.Texts(), mesmo ? QStringList{} : QStringList{igual});
         });
     }
@@ -548,6 +538,24 @@ TEST_F(NotaAvulsaItemPisCofins, ThePisCofinsPageOfTheDemoItemUnderTheAutomaticMe
         EXPECT_TRUE(i.chkLiberadaBasePIS->Enabled());
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(QCoreApplication::applicationDirPath()).filePath(
                                               u"NotaAvulsaItemPisCofins.png"_s)));
+    });
+}
+
+TEST_F(NotaAvulsaItemPisCofins, AComplementsTaxPageHandsTheFocusToItsFirstField)
+{
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        i.pcItem->SetActivePage(i.tsImpostosComplemento);
+        const std::pair<ui::TabSheet*, ui::DBEdit*> paginas[] = {{i.tsPisComplemento, i.edtSituacaoPisComplemento},
+                                                                 {i.tsCofinsComplemento, i.edtSituacaoCofinsComplemento},
+                                                                 {i.tsIpiComplemento, i.edtSituacaoIpiComplemento},
+                                                                 {i.tsIcmsComplemento, i.edtCstComplemento}};
+        for (const auto& [pagina, campo] : paginas) {
+            SCOPED_TRACE(pagina->objectName().toStdString());
+            // As the user's click on the page's tab does.
+            i.pcComplemento->setCurrentIndex(i.pcComplemento->indexOf(pagina));
+            EXPECT_EQ(i.ActiveControl(), campo);
+        }
     });
 }
 

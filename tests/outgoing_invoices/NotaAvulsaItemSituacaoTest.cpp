@@ -31,20 +31,7 @@ protected:
             F_PesquisaGlobal5->Free();
         NotaAvulsaItemDemo::TearDown();
     }
-    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
-    // Enters the edit, writes the value to its column and leaves it; false when the exit refused.
-    bool sai(ui::DBEdit* edit, const QVariant& valor)
-    {
-        if (edit->OnEnter)
-            edit->OnEnter();
-        edit->DataLink.Field()->Value = valor;
-        try {
-            edit->OnExit();
-        } catch (const platform::Abort&) {
-            return false;
-        }
-        return true;
-    }
+    bool sai(ui::DBEdit* edit, const QVariant& valor) { return saiCom(edit, valor); }
     // The item of the normal note 7001 or of the complement note 7007.
     void itemDe(bool complemento, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
     {

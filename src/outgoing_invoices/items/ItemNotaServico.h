@@ -57,6 +57,15 @@ SituacaoIcms LeSituacaoIcms(const QString& codigo);
 void Abre(QWidget* controle, bool aberto);
 void Abre(std::initializer_list<QWidget*> controles, bool aberto);
 
+// The kind of taxation and the zero-rate flag of an IPI or PIS/COFINS code of the catalogue
+// table (its key column); an unknown or empty code reads type 0, flag 0.
+struct SituacaoAliquota
+{
+    int tipo = 0, aliquotaZero = 0;
+    bool tributada() const { return tipo == 1 && aliquotaZero != 1; }
+};
+SituacaoAliquota LeSituacaoAliquota(const QString& tabela, const QString& chave, const QString& codigo);
+
 // A search button ("...", F3) beside a code edit; the fields after it in its row move right.
 ui::SpeedButton* BotaoPesquisa(ui::DBEdit* edit, const QString& nome);
 // A base-release box ("1" checked, "0" not) with its hint, at the right of its page's row.

@@ -388,6 +388,9 @@ public:
     void b_situacao_pisClick();
     void b_situacao_cofinsClick();
     void DBEdit43Exit();
+    // Focuses the code field and runs the global search; the chosen code goes to the column
+    // (false when cancelled or the row is not being edited).
+    bool PesquisaCodigo(ui::DBEdit* campo, const char* sql, const char* coluna);
     void BasePisCofinsComplementoExit(bool cofins);
     void PageControlImpostosChange();
     void pcImpostosComplementoChange();

@@ -145,6 +145,7 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Unitario()
         i.baseIcmsUfDestino = Numero("BASE_CALCULO_ICMS_UF_DESTINO");
         i.valorIcmsInterUfDestino = Numero("VALOR_ICMS_INTER_UF_DESTINO");
     };
+    regras.calculaValorIss = [this](calculo_item::Item&) { CalculaValorISS(); };
     calculo_item::ValorUnitario(item, ctx, estado, regras);
     Escreve(Campo("VALOR_UNITARIO"), item.valorUnitario);
     Escreve(Campo("IPI_VALOR"), item.ipiValor);

@@ -67,7 +67,7 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaDifal()
                                      {&edtValorPobreza, "edtValorPobreza", "Valor Combate Pobreza", ""},
                                      {&edtAliquotaInter, "edtAliquotaInter", "Alíquota InterEstadual", ""},
                                  });
-    b_calcula_difal->SetBounds(220 * 2 - 2, y - 44 + 16, 90, 26);
+    b_calcula_difal->SetBounds(8, y + 4, 90, 26);
     y = DispoeDifal(tsDifalComplemento,
                     {
                         {&DB_BaseCalcUFTermino, "DB_BaseCalcUFTermino", "Base Calc. UF Término",
@@ -97,25 +97,21 @@ void TF_Nota_Avulsa_Detalhe_Item::CriaDifal()
     }
 
     Q_Entidade = CriaConsulta(this, u"Q_Entidade"_s, uR"(SELECT /*PRG# 4489*/
-       CASE WHEN NVL(E.NAO_CONTRIBUINTE_ICMS, 0) = 1 THEN 9
-            WHEN E.UF = 'EX' THEN 9
-            WHEN E.TIPO_ENTIDADE IN ('J', 'F') THEN
-                 CASE WHEN NVL(TRIM(E.RG_INSCRICAO), 'ISENTO') = 'ISENTO' THEN 2 ELSE 1 END
+       CASE WHEN NVL(X.NAO_CONTRIBUINTE_ICMS, 0) = 1 THEN 9
+            WHEN X.UF = 'EX' THEN 9
+            WHEN X.TIPO_ENTIDADE IN ('J', 'F') THEN
+                 CASE WHEN NVL(TRIM(X.RG_INSCRICAO), 'ISENTO') = 'ISENTO' THEN 2 ELSE 1 END
             ELSE 9 END INDICADOR,
-       NVL(E.NAO_CONTRIBUINTE_ICMS, 0) NAO_CONTRIBUINTE_ICMS, NVL(C.CONSUMIDOR_FINAL, 0) CONSUMIDOR_FINAL
-  FROM TARVO_VEN.ENTIDADE E
-  JOIN TARVO_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE
- WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND NVL(:CODIGO_CLIENTE, 0) > 0
-UNION ALL
-SELECT CASE WHEN NVL(E.NAO_CONTRIBUINTE_ICMS, 0) = 1 THEN 9
-            WHEN E.UF = 'EX' THEN 9
-            WHEN E.TIPO_ENTIDADE IN ('J', 'F') THEN
-                 CASE WHEN NVL(TRIM(E.RG_INSCRICAO), 'ISENTO') = 'ISENTO' THEN 2 ELSE 1 END
-            ELSE 9 END,
-       NVL(E.NAO_CONTRIBUINTE_ICMS, 0), 0
-  FROM TARVO_VEN.ENTIDADE E
-  JOIN TARVO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE
- WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND NVL(:CODIGO_FORNECEDOR, 0) > 0)"_s);
+       NVL(X.NAO_CONTRIBUINTE_ICMS, 0) NAO_CONTRIBUINTE_ICMS, X.CONSUMIDOR_FINAL
+  FROM (SELECT E.NAO_CONTRIBUINTE_ICMS, E.UF, E.TIPO_ENTIDADE, E.RG_INSCRICAO, NVL(C.CONSUMIDOR_FINAL, 0) CONSUMIDOR_FINAL
+          FROM TARVO_VEN.ENTIDADE E
+          JOIN TARVO_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE
+         WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND NVL(:CODIGO_CLIENTE, 0) > 0
+        UNION ALL
+        SELECT E.NAO_CONTRIBUINTE_ICMS, E.UF, E.TIPO_ENTIDADE, E.RG_INSCRICAO, 0
+          FROM TARVO_VEN.ENTIDADE E
+          JOIN TARVO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE
+         WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND NVL(:CODIGO_FORNECEDOR, 0) > 0) X)"_s);
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::LigaDifal()

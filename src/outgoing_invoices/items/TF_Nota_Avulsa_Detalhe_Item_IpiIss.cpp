@@ -42,27 +42,16 @@ ui::DBCheckBox* CaixaLiberaBase(QWidget* pagina, const QString& nome, const QStr
     return c;
 }
 
-} // namespace item_nota_servico
-
-namespace {
-
-using item_nota_servico::Abre;
-
-// The kind of taxation and the zero-rate flag of an IPI code; an unknown one is type 0.
-struct SituacaoIpi
+SituacaoAliquota LeSituacaoAliquota(const QString& tabela, const QString& chave, const QString& codigo)
 {
-    int tipo = 0, aliquotaZero = 0;
-};
-
-SituacaoIpi LeSituacaoIpi(const QString& codigo)
-{
-    SituacaoIpi s;
+    SituacaoAliquota s;
     if (codigo.isEmpty())
         return s;
+    // The table and key are this module's own names, never the user's.
     auto q = ConsultaComParametros(uR"(SELECT /*PRG# 4489*/ NVL(S.CODIGO_TIPO_TRIBUTACAO, 0) TIPO,
        NVL(S.TRIBUTADO_ALIQUOTA_ZERO, 0) ZERO
-  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_IPI S
- WHERE S.CODIGO_SITUACAO_IPI = :CODIGO)"_s,
+  FROM %1 S
+ WHERE S.%2 = :CODIGO)"_s.arg(tabela, chave),
                                    {{u"CODIGO"_s, codigo}});
     if (!q->IsEmpty()) {
         s.tipo = q->FieldByName(u"TIPO"_s)->AsInteger();
@@ -70,6 +59,14 @@ SituacaoIpi LeSituacaoIpi(const QString& codigo)
     }
     return s;
 }
+
+} // namespace item_nota_servico
+
+namespace {
+
+using item_nota_servico::Abre;
+
+using item_nota_servico::SituacaoAliquota;
 
 } // namespace
 
@@ -115,7 +112,8 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaIpiIss()
 
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_ipi(const QString& ipi)
 {
-    const SituacaoIpi s = LeSituacaoIpi(ipi);
+    const SituacaoAliquota s = item_nota_servico::LeSituacaoAliquota(u"TARVO_FIS.SITUACAO_TRIBUTARIA_IPI"_s,
+                                                                      u"CODIGO_SITUACAO_IPI"_s, ipi);
     const bool complementar = v_nota_complementar == 1;
     if (s.tipo != 1 || s.aliquotaZero == 1) {
         Abre({edtIpi, edtValorIpi, edtIpiComplemento, edtValorIpiComplemento}, false);
@@ -150,18 +148,13 @@ void TF_Nota_Avulsa_Detalhe_Item::RegrasIpi(calculo_item::Regras& regras)
 
 void TF_Nota_Avulsa_Detalhe_Item::SpeedButton4Click()
 {
-    ui::DBEdit* edit = tsImpostos->TabVisible() ? edtSituacaoIpi : edtSituacaoIpiComplemento;
-    FocaSePuder(edit);
-    const QVariant codigo = AbrePesquisaGlobal(uR"(SELECT /*PRG #7424*/ S.CODIGO_SITUACAO_IPI "Situação Tributária",
-       S.DESCRICAO "Descrição"
+    if (PesquisaCodigo(tsImpostos->TabVisible() ? edtSituacaoIpi : edtSituacaoIpiComplemento,
+                       R"(SELECT /*PRG #7424*/ S.CODIGO_SITUACAO_IPI "Situação Tributária", S.DESCRICAO "Descrição"
   FROM TARVO_FIS.SITUACAO_TRIBUTARIA_IPI S
  WHERE S.OPERACAO = 'S'
- ORDER BY S.CODIGO_SITUACAO_IPI)"_s,
-                                               1, false);
-    if (codigo.isNull() || !EmEdicao())
-        return;
-    Campo("SITUACAO_TRIBUTARIA_IPI")->AsString = codigo.toString();
-    DBEdit18Exit();
+ ORDER BY S.CODIGO_SITUACAO_IPI)",
+                       "SITUACAO_TRIBUTARIA_IPI"))
+        DBEdit18Exit();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::DBEdit18Exit()

@@ -68,28 +68,12 @@ const char kParametrosPisCofins[] = R"(SELECT /*PRG# 4489*/ R.REGRA, R.CONSUMIDO
    AND EXISTS (SELECT 1 FROM TARVO.CONFIG_TARVO CT WHERE CT.METODO_PIS_COFINS = 'METODO_B')
  ORDER BY R.REGRA)";
 
-// The kind of taxation and the zero-rate flag of a code; an unknown or empty code reads 0 and 0.
-struct SituacaoPisCofins
-{
-    int tipo = 0, aliquotaZero = 0;
-    bool tributada() const { return tipo == 1 && aliquotaZero != 1; }
-};
+using item_nota_servico::SituacaoAliquota;
 
-SituacaoPisCofins LeSituacaoPisCofins(const QString& codigo)
+SituacaoAliquota LeSituacaoPisCofins(const QString& codigo)
 {
-    SituacaoPisCofins s;
-    if (codigo.isEmpty())
-        return s;
-    auto q = ConsultaComParametros(uR"(SELECT /*PRG# 4489*/ NVL(S.CODIGO_TIPO_TRIBUTACAO, 0) TIPO,
-       NVL(S.TRIBUTADO_ALIQUOTA_ZERO, 0) ZERO
-  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
- WHERE S.CODIGO_SITUACAO_PIS_COFINS = :CODIGO)"_s,
-                                   {{u"CODIGO"_s, codigo}});
-    if (!q->IsEmpty()) {
-        s.tipo = q->FieldByName(u"TIPO"_s)->AsInteger();
-        s.aliquotaZero = q->FieldByName(u"ZERO"_s)->AsInteger();
-    }
-    return s;
+    return item_nota_servico::LeSituacaoAliquota(u"TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"_s,
+                                                 u"CODIGO_SITUACAO_PIS_COFINS"_s, codigo);
 }
 
 } // namespace
@@ -97,8 +81,8 @@ SituacaoPisCofins LeSituacaoPisCofins(const QString& codigo)
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_pis_cofins(const QString& cofins, const QString& pis)
 {
     using item_nota_servico::Abre;
-    const SituacaoPisCofins sp = LeSituacaoPisCofins(pis);
-    const SituacaoPisCofins sc = LeSituacaoPisCofins(cofins);
+    const SituacaoAliquota sp = LeSituacaoPisCofins(pis);
+    const SituacaoAliquota sc = LeSituacaoPisCofins(cofins);
     const bool edicao = EmEdicao();
     const auto zera = [&](std::initializer_list<const char*> campos) {
         if (!edicao)
@@ -117,7 +101,7 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_pis_cofins(const QString& co
         const bool pisSemBase = !(sp.tipo == 1 && sp.aliquotaZero != 1) && sp.tipo != 2 && sp.tipo != 3;
         const struct
         {
-            SituacaoPisCofins s;
+            SituacaoAliquota s;
             ui::DBEdit *aliquotaComplemento, *aliquota;
             ui::DBCheckBox *caixa, *caixaComplemento;
             const char *colAliquota, *colValor, *colBase;
@@ -360,15 +344,11 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaPisCofins()
 namespace {
 
 // The outgoing PIS/COFINS codes as the searches list them.
-QVariant PesquisaSituacaoPisCofins()
-{
-    return AbrePesquisaGlobal(uR"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_PIS_COFINS "Situação Tributária",
+const char kPesquisaSituacaoPisCofins[] = R"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_PIS_COFINS "Situação Tributária",
        S.DESCRICAO "Descrição"
   FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
  WHERE S.OPERACAO = 'S'
- ORDER BY S.CODIGO_SITUACAO_PIS_COFINS)"_s,
-                              1, false);
-}
+ ORDER BY S.CODIGO_SITUACAO_PIS_COFINS)";
 
 } // namespace
 
@@ -391,22 +371,24 @@ void TF_Nota_Avulsa_Detalhe_Item::SpeedButton7Click()
 
 void TF_Nota_Avulsa_Detalhe_Item::b_situacao_pisClick()
 {
-    FocaSePuder(edtSituacaoPisComplemento);
-    const QVariant codigo = PesquisaSituacaoPisCofins();
-    if (codigo.isNull() || !EmEdicao())
-        return;
-    Campo("SITUACAO_TRIBUTARIA_PIS")->AsString = codigo.toString();
-    SituacaoPisCofinsExit(false);
+    if (PesquisaCodigo(edtSituacaoPisComplemento, kPesquisaSituacaoPisCofins, "SITUACAO_TRIBUTARIA_PIS"))
+        SituacaoPisCofinsExit(false);
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::b_situacao_cofinsClick()
 {
-    FocaSePuder(edtSituacaoCofinsComplemento);
-    const QVariant codigo = PesquisaSituacaoPisCofins();
+    if (PesquisaCodigo(edtSituacaoCofinsComplemento, kPesquisaSituacaoPisCofins, "SITUACAO_TRIBUTARIA_COFINS"))
+        SituacaoPisCofinsExit(true);
+}
+
+bool TF_Nota_Avulsa_Detalhe_Item::PesquisaCodigo(ui::DBEdit* campo, const char* sql, const char* coluna)
+{
+    FocaSePuder(campo);
+    const QVariant codigo = AbrePesquisaGlobal(QString::fromUtf8(sql), 1, false);
     if (codigo.isNull() || !EmEdicao())
-        return;
-    Campo("SITUACAO_TRIBUTARIA_COFINS")->AsString = codigo.toString();
-    SituacaoPisCofinsExit(true);
+        return false;
+    Campo(coluna)->AsString = codigo.toString();
+    return true;
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::DBEdit43Exit()

@@ -187,16 +187,12 @@ void TF_Nota_Avulsa_Detalhe_Item::b_NaturezaOperacaoClick()
 
 void TF_Nota_Avulsa_Detalhe_Item::b_situacaoClick()
 {
-    FocaSePuder(EditCstVisivel());
-    const QVariant codigo = AbrePesquisaGlobal(
-        uR"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_TRIBUTARIA "Situação Tributária", S.DESCRICAO "Descrição"
+    if (PesquisaCodigo(EditCstVisivel(), R"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_TRIBUTARIA "Situação Tributária",
+       S.DESCRICAO "Descrição"
   FROM TARVO_FIS.SITUACAO_TRIBUTARIA S
- ORDER BY S.CODIGO_SITUACAO_TRIBUTARIA)"_s,
-        1, false);
-    if (codigo.isNull() || !EmEdicao())
-        return;
-    Campo("CODIGO_SITUACAO_TRIBUTARIA")->AsString = codigo.toString();
-    MudancaSituacaoTributaria();
+ ORDER BY S.CODIGO_SITUACAO_TRIBUTARIA)",
+                       "CODIGO_SITUACAO_TRIBUTARIA"))
+        MudancaSituacaoTributaria();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria()
