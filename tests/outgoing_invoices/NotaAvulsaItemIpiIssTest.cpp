@@ -3,10 +3,14 @@
 // a company of country 5860, and the boxes of a note past typing.
 #include "NotaAvulsaDemo.h"
 
+#include "framework/TF_PesquisaGlobal.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Screenshot.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTabBar>
 
 namespace {
@@ -98,6 +102,21 @@ TEST_F(NotaAvulsaItemIpiIss, AnIpiCodeWithoutTaxOrAtRateZeroLocksAndZeroesTheIpi
                 EXPECT_DOUBLE_EQ(numero(col), c.aberto ? 5 : 0) << col;
         });
     }
+    // The search lists the outgoing codes; the chosen one is left as if typed.
+    item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        QStringList codigos;
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            EXPECT_EQ(p.Query->FieldNames(), (QStringList{u"Situação Tributária"_s, u"Descrição"_s}));
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                codigos << p.Query->Fields(0)->AsString();
+            ASSERT_TRUE(p.Query->Locate(u"Situação Tributária"_s, u"50"_s));
+            p.B_OK->Click();
+        });
+        i.SpeedButton4->Click();
+        EXPECT_EQ(codigos, (QStringList{u"50"_s, u"51"_s, u"53"_s}));
+        EXPECT_EQ(itemCampo("DESCRICAO_SITUACAO_IPI")->AsString(), u"Saída tributada"_s);
+        EXPECT_TRUE(i.edtIpi->Enabled());
+    });
     // A complement note types the base of any code, and the value only of a taxed one.
     item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         EXPECT_TRUE(saiCom(i.edtSituacaoIpiComplemento, u"53"_s));
@@ -106,6 +125,11 @@ TEST_F(NotaAvulsaItemIpiIss, AnIpiCodeWithoutTaxOrAtRateZeroLocksAndZeroesTheIpi
         EXPECT_TRUE(saiCom(i.edtSituacaoIpiComplemento, u"50"_s));
         EXPECT_TRUE(i.edtValorIpiComplemento->Enabled());
         EXPECT_TRUE(i.edtIpiComplemento->Enabled());
+        const QDir pasta(QCoreApplication::applicationDirPath());
+        for (ui::TabSheet* t : {i.tsIpiComplemento, i.tsPisComplemento, i.tsDifalComplemento}) {
+            i.pcComplemento->SetActivePage(t);
+            EXPECT_TRUE(ui::SaveScreenshot(i, pasta.filePath(u"NotaAvulsaItemComplemento_%1.png"_s.arg(t->objectName()))));
+        }
     });
 }
 
@@ -159,6 +183,9 @@ TEST_F(NotaAvulsaItemIpiIss, ACompanyOfCountry5860SeesOnlyTheIvaPageAndAKnownRub
         EXPECT_TRUE(saiCom(i.edtRubro, QString()));
         EXPECT_TRUE(itemCampo("DESCRICAO_SITUACAO_TRIBUTARIA")->IsNull());
         EXPECT_EQ(int(dialogs.Texts().size()), mensagens);
+        EXPECT_TRUE(saiCom(i.edtRubro, u"000"_s));
+        EXPECT_TRUE(ui::SaveScreenshot(i, QDir(QCoreApplication::applicationDirPath()).filePath(
+                                              u"NotaAvulsaItemIva.png"_s)));
     });
     // Any other country: the normal tabs, and the complement tab's page buttons back.
     db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CODIGO_PAIS_EMPRESA = 1058"_s);
