@@ -9,8 +9,8 @@
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/db/Field.h"
-#include "platform/db/Query.h"
 #include "platform/Errors.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 
@@ -136,25 +136,20 @@ protected:
         lista().B_Localiza->Click();
         abreItem(nota, chave, acao);
     }
-    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
     // Enters the edit, writes the value to its column and leaves it; false when the exit refused.
-    bool saiCom(ui::DBEdit* edit, const QVariant& valor)
+    bool sai(ui::DBEdit* edit, const QVariant& valor)
     {
         if (edit->OnEnter)
             edit->OnEnter();
         edit->DataLink.Field()->Value = valor;
-        return semAbortar([edit] { edit->OnExit(); });
-    }
-    // Runs the action; false when it stopped with its message.
-    static bool semAbortar(const std::function<void()>& acao)
-    {
         try {
-            acao();
+            edit->OnExit();
         } catch (const platform::Abort&) {
             return false;
         }
         return true;
     }
+    double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
     // The note goes to another customer, in the customer's state.
     void cliente(int nota, int codigo)
     {

@@ -94,7 +94,7 @@ TEST_F(NotaAvulsaItemIpiIss, AnIpiCodeWithoutTaxOrAtRateZeroLocksAndZeroesTheIpi
         item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
             for (const char* col : {"IPI", "IPI_VALOR", "VALOR_IPI_NFE", "ALIQUOTA_IPI_NFE"})
                 itemCampo(col)->AsFloat = 5;
-            EXPECT_TRUE(saiCom(i.edtSituacaoIpi, QString::fromLatin1(c.codigo)));
+            EXPECT_TRUE(sai(i.edtSituacaoIpi, QString::fromLatin1(c.codigo)));
             EXPECT_EQ(itemCampo("DESCRICAO_SITUACAO_IPI")->AsString(), QString::fromUtf8(c.descricao));
             EXPECT_EQ(i.edtIpi->Enabled(), c.aberto);
             EXPECT_EQ(i.edtValorIpi->Enabled(), c.aberto);
@@ -119,10 +119,10 @@ TEST_F(NotaAvulsaItemIpiIss, AnIpiCodeWithoutTaxOrAtRateZeroLocksAndZeroesTheIpi
     });
     // A complement note types the base of any code, and the value only of a taxed one.
     item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
-        EXPECT_TRUE(saiCom(i.edtSituacaoIpiComplemento, u"53"_s));
+        EXPECT_TRUE(sai(i.edtSituacaoIpiComplemento, u"53"_s));
         EXPECT_TRUE(i.edtBaseIpiComplemento->Enabled());
         EXPECT_FALSE(i.edtValorIpiComplemento->Enabled());
-        EXPECT_TRUE(saiCom(i.edtSituacaoIpiComplemento, u"50"_s));
+        EXPECT_TRUE(sai(i.edtSituacaoIpiComplemento, u"50"_s));
         EXPECT_TRUE(i.edtValorIpiComplemento->Enabled());
         EXPECT_TRUE(i.edtIpiComplemento->Enabled());
         const QDir pasta(QCoreApplication::applicationDirPath());
@@ -146,7 +146,7 @@ TEST_F(NotaAvulsaItemIpiIss, AServiceNotesIssFollowsTheItemTotal)
         item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
             ASSERT_TRUE(i.tsImpostosNfse->TabVisible());
             itemCampo("VALOR_TOTAL")->AsFloat = c.total;
-            EXPECT_TRUE(saiCom(i.edtAliquotaIss, c.iss));
+            EXPECT_TRUE(sai(i.edtAliquotaIss, c.iss));
             EXPECT_DOUBLE_EQ(numero("BASE_CALCULO_ISS"), c.base);
             EXPECT_DOUBLE_EQ(numero("VALOR_ISS"), c.valor);
             EXPECT_FALSE(i.edtValorIss->Enabled() && !i.edtValorIss->ReadOnly());
@@ -173,17 +173,17 @@ TEST_F(NotaAvulsaItemIpiIss, ACompanyOfCountry5860SeesOnlyTheIvaPageAndAKnownRub
         for (int p = 0; p < i.pcComplemento->PageCount(); ++p)
             EXPECT_EQ(i.pcComplemento->Pages(p)->TabVisible(), i.pcComplemento->Pages(p) == i.tsIva);
 
-        EXPECT_FALSE(saiCom(i.edtRubro, u"987"_s));
+        EXPECT_FALSE(sai(i.edtRubro, u"987"_s));
         EXPECT_EQ(dialogs.Texts().last(), u"Rubro inválido ou não cadastrado!"_s);
         EXPECT_TRUE(itemCampo("DESCRICAO_SITUACAO_TRIBUTARIA")->IsNull());
-        EXPECT_TRUE(saiCom(i.edtRubro, u"000"_s));
+        EXPECT_TRUE(sai(i.edtRubro, u"000"_s));
         EXPECT_FALSE(itemCampo("DESCRICAO_SITUACAO_TRIBUTARIA")->AsString().isEmpty());
         EXPECT_EQ(i.txtRubro->text(), itemCampo("DESCRICAO_SITUACAO_TRIBUTARIA")->AsString());
         const int mensagens = int(dialogs.Texts().size());
-        EXPECT_TRUE(saiCom(i.edtRubro, QString()));
+        EXPECT_TRUE(sai(i.edtRubro, QString()));
         EXPECT_TRUE(itemCampo("DESCRICAO_SITUACAO_TRIBUTARIA")->IsNull());
         EXPECT_EQ(int(dialogs.Texts().size()), mensagens);
-        EXPECT_TRUE(saiCom(i.edtRubro, u"000"_s));
+        EXPECT_TRUE(sai(i.edtRubro, u"000"_s));
         EXPECT_TRUE(ui::SaveScreenshot(i, QDir(QCoreApplication::applicationDirPath()).filePath(
                                               u"NotaAvulsaItemIva.png"_s)));
     });
@@ -215,7 +215,7 @@ TEST_F(NotaAvulsaItemIpiIss, TheBaseReleaseBoxesOpenTheirBasesOnlyOnANoteInTypin
         EXPECT_FALSE(i.edtBaseIcms->Enabled());
         EXPECT_DOUBLE_EQ(numero("BASE_ICMS_MANUAL"), 0);
         // A code without tax releases no PIS base.
-        EXPECT_TRUE(saiCom(i.edtSituacaoPis, u"04"_s));
+        EXPECT_TRUE(sai(i.edtSituacaoPis, u"04"_s));
         EXPECT_FALSE(i.chkLiberadaBasePIS->Enabled());
     });
     // Note 7003 is generated ("G"): nothing is released, whatever its codes allow.

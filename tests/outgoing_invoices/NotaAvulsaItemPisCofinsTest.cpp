@@ -46,25 +46,26 @@ protected:
               u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_B'"_s})
             db.exec(sql);
     }
-    // The lookup run directly; false when it stopped the action.
-    bool consulta(TF_Nota_Avulsa_Detalhe_Item& i)
+    // Runs the action; false when it stopped with its message.
+    static bool semAbortar(const std::function<void()>& acao)
     {
         try {
-            i.parametros_pis_cofins_metodo_b();
+            acao();
         } catch (const platform::Abort&) {
             return false;
         }
         return true;
     }
+    // The lookup run directly; false when it stopped the action.
+    bool consulta(TF_Nota_Avulsa_Detalhe_Item& i)
+    {
+        return semAbortar([&i] { i.parametros_pis_cofins_metodo_b(); });
+    }
+    using NotaAvulsaItemDemo::sai;
     bool sai(ui::DBEdit* edit)
     {
         edit->OnEnter();
-        try {
-            edit->OnExit();
-        } catch (const platform::Abort&) {
-            return false;
-        }
-        return true;
+        return semAbortar([edit] { edit->OnExit(); });
     }
 };
 
@@ -460,11 +461,11 @@ TEST_F(NotaAvulsaItemPisCofins, TheMainTabsCodeMustExistAndServesCofinsToo)
 {
     db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
     item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
-        EXPECT_FALSE(saiCom(i.edtSituacaoPis, u"77"_s));
+        EXPECT_FALSE(sai(i.edtSituacaoPis, u"77"_s));
         EXPECT_EQ(dialogs.Texts().last(), u"Situação Tributária não cadastrada!"_s);
         EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), u"01"_s);
         dialogs.Clear();
-        EXPECT_TRUE(saiCom(i.edtSituacaoPis, u"04"_s));
+        EXPECT_TRUE(sai(i.edtSituacaoPis, u"04"_s));
         EXPECT_EQ(dialogs.Texts(), QStringList{});
         EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), u"04"_s);
         EXPECT_FALSE(texto("DESCRICAO_SITUACAO_PIS").isEmpty());

@@ -31,7 +31,6 @@ protected:
             F_PesquisaGlobal5->Free();
         NotaAvulsaItemDemo::TearDown();
     }
-    bool sai(ui::DBEdit* edit, const QVariant& valor) { return saiCom(edit, valor); }
     // The item of the normal note 7001 or of the complement note 7007.
     void itemDe(bool complemento, const std::function<void(TF_Nota_Avulsa_Detalhe_Item&)>& acao)
     {
