@@ -100,10 +100,10 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
                                QStringLiteral("SELECT /*PRG# 4489*/ * FROM TARVO_VEN.CATEGORIA_PEDIDO "
                                               "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO"));
     LigaEventos();
+    LigaPatrimonio();
     LigaPisCofins();
     LigaIpiIss();
     LigaDifal();
-    LigaPatrimonio();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::CriaItem()
