@@ -2,6 +2,13 @@
 // 5101, client 7001): the automatic method's ranked rules, its messages and when it runs.
 #include "NotaAvulsaDemo.h"
 
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "platform/ui/Screenshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
@@ -39,25 +46,26 @@ protected:
               u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_B'"_s})
             db.exec(sql);
     }
-    // The lookup run directly; false when it stopped the action.
-    bool consulta(TF_Nota_Avulsa_Detalhe_Item& i)
+    // Runs the action; false when it stopped with its message.
+    static bool semAbortar(const std::function<void()>& acao)
     {
         try {
-            i.parametros_pis_cofins_metodo_b();
+            acao();
         } catch (const platform::Abort&) {
             return false;
         }
         return true;
     }
+    // The lookup run directly; false when it stopped the action.
+    bool consulta(TF_Nota_Avulsa_Detalhe_Item& i)
+    {
+        return semAbortar([&i] { i.parametros_pis_cofins_metodo_b(); });
+    }
+    using NotaAvulsaItemDemo::sai;
     bool sai(ui::DBEdit* edit)
     {
         edit->OnEnter();
-        try {
-            edit->OnExit();
-        } catch (const platform::Abort&) {
-            return false;
-        }
-        return true;
+        return semAbortar([edit] { edit->OnExit(); });
     }
 };
 
@@ -394,6 +402,162 @@ TEST_F(NotaAvulsaItemPisCofins, LeavingARateRecomputesThePisValueUnlessItemsAreE
             EXPECT_DOUBLE_EQ(itemCampo("VALOR_PIS_NFE")->AsFloat(), porTotal ? 16.5 : 20);
         });
     }
+}
+
+
+TEST_F(NotaAvulsaItemPisCofins, TheSaveCheckRunsTheAutomaticLookupAndRefusesUnknownOrDifferentCodes)
+{
+    const QString naoCadastrada = u"Situação Tributária do PIS/COFINS não cadastrada!"_s;
+    const QString informar = u"É necessário informar a situação tributária de PIS/COFINS!"_s;
+    const QString igual = u"Situação Tributário da COFINS deve ser igual a Situação Tributária do PIS!"_s;
+    const struct
+    {
+        const char* caso;
+        const char* metodo;
+        QVariant pis;
+        bool passa;
+        QString mensagem;
+        const char* depois; // the PIS code after the check
+    } casos[] = {
+        // The lookup runs again before the refusal, so the next save finds the rule's code.
+        {"an unknown code under the automatic method", "METODO_B", u"77"_s, false, naoCadastrada, "01"},
+        {"no code under the automatic method: the lookup", "METODO_B", QVariant(), true, {}, "01"},
+        {"an unknown code under the manual method", "METODO_A", u"77"_s, false, naoCadastrada, "77"},
+        {"no code under the manual method", "METODO_A", QVariant(), false, informar, ""},
+        {"a known code", "METODO_A", u"04"_s, true, {}, "04"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = '%1'"_s.arg(QLatin1String(c.metodo)));
+        dialogs.Clear();
+        item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->Value = c.pis;
+            itemCampo("SITUACAO_TRIBUTARIA_COFINS")->AsString = u"99"_s;
+            EXPECT_EQ(semAbortar([&] { i.AntesDeGravar(); }), c.passa);
+            EXPECT_EQ(dialogs.Texts(), c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem});
+            EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), QString::fromLatin1(c.depois));
+            // On the main tab the COFINS code is the PIS code.
+            if (c.passa) {
+                EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), QString::fromLatin1(c.depois));
+            }
+        });
+    }
+    // The complement tab has both codes, which must be the same.
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
+    for (const char* cofins : {"01", "04"}) {
+        SCOPED_TRACE(cofins);
+        dialogs.Clear();
+        item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+            itemCampo("SITUACAO_TRIBUTARIA_PIS")->AsString = u"04"_s;
+            itemCampo("SITUACAO_TRIBUTARIA_COFINS")->AsString = QString::fromLatin1(cofins);
+            const bool mesmo = QLatin1String(cofins) == QLatin1String("04");
+            EXPECT_EQ(semAbortar([&] { i.AntesDeGravar(); }), mesmo);
+            EXPECT_EQ(dialogs.Texts(), mesmo ? QStringList{} : QStringList{igual});
+        });
+    }
+}
+
+TEST_F(NotaAvulsaItemPisCofins, TheMainTabsCodeMustExistAndServesCofinsToo)
+{
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
+    item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        EXPECT_FALSE(sai(i.edtSituacaoPis, u"77"_s));
+        EXPECT_EQ(dialogs.Texts().last(), u"Situação Tributária não cadastrada!"_s);
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), u"01"_s);
+        dialogs.Clear();
+        EXPECT_TRUE(sai(i.edtSituacaoPis, u"04"_s));
+        EXPECT_EQ(dialogs.Texts(), QStringList{});
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), u"04"_s);
+        EXPECT_FALSE(texto("DESCRICAO_SITUACAO_PIS").isEmpty());
+        EXPECT_FALSE(i.edtAliquotaPis->Enabled());
+
+        // The search offers the outgoing codes; the chosen one is left as if typed.
+        modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+            EXPECT_EQ(p.Query->FieldNames(), (QStringList{u"Código"_s, u"Descrição"_s}));
+            ASSERT_TRUE(p.Query->Locate(u"Código"_s, u"01"_s));
+            p.B_OK->Click();
+        });
+        i.SpeedButton7->Click();
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), u"01"_s);
+        EXPECT_TRUE(i.edtAliquotaPis->Enabled());
+        EXPECT_EQ(i.ActiveControl(), i.edtAliquotaPis);
+    });
+    if (F_PesquisaGlobal5)
+        F_PesquisaGlobal5->Free();
+}
+
+TEST_F(NotaAvulsaItemPisCofins, TheComplementsCodesAreSearchedApartAndItsValuesAreRateTimesBase)
+{
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        modal.On<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            EXPECT_EQ(p.Query->FieldNames(), (QStringList{u"Situação Tributária"_s, u"Descrição"_s}));
+            ASSERT_TRUE(p.Query->Locate(u"Situação Tributária"_s, u"04"_s));
+            p.B_OK->Click();
+        });
+        i.b_situacao_cofins->Click();
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_COFINS"), u"04"_s);
+        EXPECT_FALSE(texto("DESCRICAO_SITUACAO_COFINS").isEmpty());
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), u"01"_s);
+
+        const struct
+        {
+            ui::DBEdit* edit;
+            const char *base, *aliquota, *valor;
+            QVariant b, a;
+            double esperado;
+        } casos[] = {
+            {i.edtBasePisComplemento, "BASE_CALCULO_PIS", "ALIQUOTA_PERCENTUAL_PIS", "VALOR_PIS_NFE", 400.0, 1.65, 6.6},
+            {i.edtAliquotaPisComplemento, "BASE_CALCULO_PIS", "ALIQUOTA_PERCENTUAL_PIS", "VALOR_PIS_NFE", QVariant(),
+             1.65, 0},
+            {i.edtBaseCofinsComplemento, "BASE_CALCULO_COFINS", "ALIQUOTA_PERCENTUAL_COFINS", "VALOR_COFINS_NFE", 400.0,
+             QVariant(), 0},
+            {i.edtAliquotaCofinsComplemento, "BASE_CALCULO_COFINS", "ALIQUOTA_PERCENTUAL_COFINS", "VALOR_COFINS_NFE",
+             333.33, 7.6, 25.33308},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.edit->objectName().toStdString());
+            itemCampo(c.base)->Value = c.b;
+            itemCampo(c.aliquota)->Value = c.a;
+            c.edit->OnExit();
+            EXPECT_FALSE(itemCampo(c.base)->IsNull());
+            EXPECT_FALSE(itemCampo(c.aliquota)->IsNull());
+            EXPECT_NEAR(numero(c.valor), c.esperado, 1e-9);
+        }
+    });
+}
+
+TEST_F(NotaAvulsaItemPisCofins, ThePisCofinsPageOfTheDemoItemUnderTheAutomaticMethod)
+{
+    item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        i.old_produto = u"0"_s;
+        ASSERT_TRUE(sai(i.edtCodigo));
+        EXPECT_EQ(texto("SITUACAO_TRIBUTARIA_PIS"), u"01"_s);
+        i.pcImpostos->SetActivePage(i.tsPisCofins);
+        EXPECT_FALSE(i.edtValorPis->Enabled() && !i.edtValorPis->ReadOnly());
+        EXPECT_FALSE(i.edtSituacaoPis->Enabled());
+        EXPECT_TRUE(i.chkLiberadaBasePIS->Enabled());
+        EXPECT_TRUE(ui::SaveScreenshot(i, QDir(QCoreApplication::applicationDirPath()).filePath(
+                                              u"NotaAvulsaItemPisCofins.png"_s)));
+    });
+}
+
+TEST_F(NotaAvulsaItemPisCofins, AComplementsTaxPageHandsTheFocusToItsFirstField)
+{
+    db.exec(u"UPDATE TARVO.CONFIG_TARVO SET METODO_PIS_COFINS = 'METODO_A'"_s);
+    item(7007, 7009, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
+        i.pcItem->SetActivePage(i.tsImpostosComplemento);
+        const std::pair<ui::TabSheet*, ui::DBEdit*> paginas[] = {{i.tsPisComplemento, i.edtSituacaoPisComplemento},
+                                                                 {i.tsCofinsComplemento, i.edtSituacaoCofinsComplemento},
+                                                                 {i.tsIpiComplemento, i.edtSituacaoIpiComplemento},
+                                                                 {i.tsIcmsComplemento, i.edtCstComplemento}};
+        for (const auto& [pagina, campo] : paginas) {
+            SCOPED_TRACE(pagina->objectName().toStdString());
+            // As the user's click on the page's tab does.
+            i.pcComplemento->setCurrentIndex(i.pcComplemento->indexOf(pagina));
+            EXPECT_EQ(i.ActiveControl(), campo);
+        }
+    });
 }
 
 } // namespace

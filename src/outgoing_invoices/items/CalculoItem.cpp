@@ -235,8 +235,9 @@ void ValorUnitario(Item& item, const Contexto& contexto, Estado& estado, const R
         item.valorUnitario = liquido / item.quantidade;
     }
 
+    // The gross value behind the typed total is the total with its discount, less the expenses.
     if (regras.valorIpi)
-        item.ipiValor = regras.valorIpi(item, v, a, d);
+        item.ipiValor = regras.valorIpi(item, v + d - a, 0, 0);
     item.despesasAcessorias = a;
     if (regras.calculaValorIss)
         regras.calculaValorIss(item);

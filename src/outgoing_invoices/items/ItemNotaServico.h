@@ -9,6 +9,12 @@
 
 class QWidget;
 
+namespace ui {
+class DBCheckBox;
+class DBEdit;
+class SpeedButton;
+} // namespace ui
+
 namespace db {
 class Field;
 class Query;
@@ -56,5 +62,19 @@ void Escreve(db::Field* campo, const QVariant& valor);
 // Opened: enabled and typed in the window colour; locked: disabled and greyed.
 void Abre(QWidget* controle, bool aberto);
 void Abre(std::initializer_list<QWidget*> controles, bool aberto);
+
+// The kind of taxation and the zero-rate flag of an IPI or PIS/COFINS code of the catalogue
+// table (its key column); an unknown or empty code reads type 0, flag 0.
+struct SituacaoAliquota
+{
+    int tipo = 0, aliquotaZero = 0;
+    bool tributada() const { return tipo == 1 && aliquotaZero != 1; }
+};
+SituacaoAliquota LeSituacaoAliquota(const QString& tabela, const QString& chave, const QString& codigo);
+
+// A search button ("...", F3) beside a code edit; the fields after it in its row move right.
+ui::SpeedButton* BotaoPesquisa(ui::DBEdit* edit, const QString& nome);
+// A base-release box ("1" checked, "0" not) with its hint, at the right of its page's row.
+ui::DBCheckBox* CaixaLiberaBase(QWidget* pagina, const QString& nome, const QString& titulo, int x, int y);
 
 } // namespace item_nota_servico

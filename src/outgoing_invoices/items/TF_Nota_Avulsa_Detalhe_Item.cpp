@@ -93,6 +93,9 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     CriaMonofasico();
     CriaOutrasAbas();
     CriaSituacao();
+    CriaPisCofins();
+    CriaIpiIss();
+    CriaDifal();
     Q_ConfigTarvo = CriaConsulta(this, QStringLiteral("Q_ConfigTarvo"),
                                  QStringLiteral("SELECT CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL FROM TARVO.CONFIG_TARVO"));
     Q_Categoria = CriaConsulta(this, QStringLiteral("Q_Categoria"),
@@ -101,6 +104,9 @@ TF_Nota_Avulsa_Detalhe_Item::TF_Nota_Avulsa_Detalhe_Item(QWidget* owner) : TF_De
     LigaEventos();
     LigaMonofasico();
     LigaPatrimonio();
+    LigaPisCofins();
+    LigaIpiIss();
+    LigaDifal();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::CriaItem()

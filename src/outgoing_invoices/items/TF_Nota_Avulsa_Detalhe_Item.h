@@ -288,6 +288,36 @@ public:
     db::Query* Q_ICMSST;
     db::DataSource* DS_ICMSST;
 
+    // The PIS/COFINS code searches and the four PIS/COFINS base-release boxes.
+    ui::SpeedButton* SpeedButton7;
+    ui::SpeedButton* b_situacao_pis;
+    ui::SpeedButton* b_situacao_cofins;
+    ui::DBCheckBox* chkLiberadaBasePIS;
+    ui::DBCheckBox* chkLiberadaBaseCofins;
+    ui::DBCheckBox* chkLiberadaBasePIS2;
+    ui::DBCheckBox* chkLiberadaBaseCofins2;
+    // The IPI code search of both layouts and the IVA layout's rubro search and description.
+    ui::SpeedButton* SpeedButton4;
+    ui::SpeedButton* SpeedButton9;
+    ui::SpeedButton* btnRubro;
+    ui::DBEdit* txtRubro;
+    // The DIFAL pages: the fields the calculation reads beside those above, and the
+    // complement layout's copy of the page.
+    ui::DBEdit* edtReducaoDifal;
+    ui::DBEdit* edtPartilhaDifal;
+    ui::DBEdit* DB_BaseCalcUFTermino;
+    ui::DBEdit* edtAliquotaInternaDestino2;
+    ui::DBEdit* edtReducaoDifal2;
+    ui::DBEdit* edtAliquotaInter2;
+    ui::DBEdit* edtPartilhaDifal2;
+    ui::DBEdit* edtValorDifalDestino2;
+    ui::DBEdit* edtValorDifalRemetente2;
+    ui::DBEdit* edtPercentualPobreza2;
+    ui::DBEdit* edtValorPobreza2;
+    ui::Button* btnCalculoDifal2;
+    // The recipient's ICMS standing: one row for the note's client, one for its supplier.
+    db::Query* Q_Entidade;
+
     db::Query* Q_ConfigTarvo;
     db::Query* Q_Categoria;
     db::Query* Q_Bens;
@@ -375,7 +405,44 @@ public:
     void SituacaoPisCofinsExit(bool cofins);
     // The recalculation's PIS/COFINS steps: the bases from the net value and the deductions.
     void RegrasPisCofins(calculo_item::Regras& regras);
+    // The PIS/COFINS code fields: the searches, the main tab's code exit and the rate and base exits.
+    void SpeedButton7Click();
+    void b_situacao_pisClick();
+    void b_situacao_cofinsClick();
+    void DBEdit43Exit();
+    // Focuses the code field and runs the global search; the chosen code goes to the column
+    // (false when cancelled or the row is not being edited).
+    bool PesquisaCodigo(ui::DBEdit* campo, const char* sql, const char* coluna);
+    void BasePisCofinsComplementoExit(bool cofins);
+    void PageControlImpostosChange();
+    void pcImpostosComplementoChange();
+    // A base-release box opens its base exactly when it is checked and enabled (the click of
+    // each box); HabilitaLiberacaoBase does it for all six.
+    void LiberaBase(ui::DBCheckBox* caixa);
     void HabilitaLiberacaoBase();
+    // The six boxes enabled only while the note is new or in typing ("D").
+    void LiberacaoBasePelaSituacaoNota();
+    bool NotaLiberaBase() const;
+
+    // --- IPI, ISS and the IVA layout --------------------------------------------------
+    // The recalculation's IPI value: the rate on the net value with expenses, else the typed value.
+    void RegrasIpi(calculo_item::Regras& regras);
+    void SpeedButton4Click();
+    void DBEdit18Exit();
+    void DBEditBaseISSExit();
+    void ConfiguraAbasIva();
+    void edtRubroExit();
+    void btnRubroClick();
+    void edtAliquotaExit();
+
+    // --- DIFAL -----------------------------------------------------------------------
+    void Q_EntidadeBeforeOpen();
+    // The ICMS group item's DIFAL form for a final consumer ("N" without a group item).
+    QString BuscaFormaDifal();
+    void btnCalculoDifal1Click();
+    void TabDIFALShow();
+    // Q_Entidade says INDICADOR 1 and CONSUMIDOR_FINAL 1.
+    bool ConsumidorFinalContribuinte();
     // The header's check of a fuel product's ANP code.
     void itemCombustivel();
     void AbreExportacao();
@@ -424,14 +491,19 @@ private:
     double Numero(const char* nome) const;
     bool EmEdicao() const;
     // Stops the current action after the message, with the focus on the given control.
-    // Says that a search or action of a rule not yet in this version does nothing.
-    static void Indisponivel(const char* oque);
     [[noreturn]] void Recusa(const QString& mensagem, int tipo, QWidget* foco);
     void CriaItem();
     void CriaImpostos();
     void CriaComplemento();
     void CriaOutrasAbas();
     void CriaSituacao();
+    // The searches, boxes and DIFAL fields of the PIS/COFINS, IPI, IVA and DIFAL pages, and their events.
+    void CriaPisCofins();
+    void LigaPisCofins();
+    void CriaIpiIss();
+    void LigaIpiIss();
+    void CriaDifal();
+    void LigaDifal();
     // Binds the situation's boxes, radios and format list to the header's items.
     void LigaSituacao();
     // The company's state and the note's destination ("EX" abroad), Q_UF reopened.

@@ -88,6 +88,9 @@ void TF_Nota_Avulsa_Detalhe_Item::FormShow()
     LigaCampos(Cabecalho()->DS_Item_Servico);
     // 5. The category and the pages it calls for.
     AplicaModo();
+    ConfiguraAbasIva();
+    // The recipient's standing is the note's own.
+    Q_Entidade->Close();
     // 6. Relief.
     ConfiguraDesoneracao();
     // 7. The code field by the kind.
@@ -100,6 +103,7 @@ void TF_Nota_Avulsa_Detalhe_Item::FormShow()
     // Until the tax situation opens them, the complement's ST fields stay closed.
     for (ui::DBEdit* e : {edtAliquotaIcmsStComplemento, edtReducaoIcmsStComplemento})
         e->SetEnabled(false);
+    LiberacaoBasePelaSituacaoNota();
     HabilitaLiberacaoBase();
     // 9. The single-phase panel for a single-phase product.
     const QString tipo = Campo("TIPO")->AsString();

@@ -90,7 +90,9 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
         old_quantidade != new_quantidade || old_peso != new_peso || old_unitario != new_unitario;
     ctx.nfeTransferenciaIcms = Cabecalho()->NFE_transferencia_icms;
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
+    ctx.consumidorFinalContribuinte = ConsumidorFinalContribuinte();
     calculo_item::Regras regras;
+    RegrasIpi(regras);
     RegrasPisCofins(regras);
     RegrasMonofasico(regras);
     calculo_item::ValorTotal(item, ctx, estado, regras);
@@ -100,6 +102,8 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Total()
     Escreve(Campo("DESCONTO_VALOR"), item.descontoValor);
     Escreve(Campo("DESCONTO_PERCENTUAL"), item.descontoPercentual);
     Escreve(Campo("DESPESAS_ACESSORIAS"), item.despesasAcessorias);
+    Escreve(Campo("BASE_CALCULO_IPI"), item.baseCalculoIpi);
+    Escreve(Campo("IPI_VALOR"), item.ipiValor);
     Escreve(Campo("BASE_CALCULO_ICMS"), item.baseCalculoIcms);
     Escreve(Campo("VALOR_ICMS_NFE"), item.valorIcmsNfe);
     Escreve(Campo("BASE_CALCULO_ICMS_UF_DESTINO"), item.baseIcmsUfDestino);
@@ -121,8 +125,19 @@ void TF_Nota_Avulsa_Detalhe_Item::Valor_Unitario()
     calculo_item::Estado estado{valorTotalProdutosNota, v_base_cheia};
     calculo_item::Regras regras;
     RegrasMonofasico(regras);
+    RegrasIpi(regras);
+    // The DIFAL reads the row: the refreshed destination base goes there first.
+    regras.calculaDifal = [this](calculo_item::Item& i) {
+        Escreve(Campo("BASE_CALCULO_ICMS_UF_DESTINO"), i.baseIcmsUfDestino);
+        CalculaDifal();
+        i.baseIcmsUfDestino = Numero("BASE_CALCULO_ICMS_UF_DESTINO");
+        i.valorIcmsInterUfDestino = Numero("VALOR_ICMS_INTER_UF_DESTINO");
+    };
+    regras.calculaValorIss = [this](calculo_item::Item&) { CalculaValorISS(); };
     calculo_item::ValorUnitario(item, ctx, estado, regras);
     Escreve(Campo("VALOR_UNITARIO"), item.valorUnitario);
+    Escreve(Campo("IPI_VALOR"), item.ipiValor);
+    Escreve(Campo("BASE_CALCULO_ICMS_UF_DESTINO"), item.baseIcmsUfDestino);
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
@@ -263,27 +278,7 @@ void TF_Nota_Avulsa_Detalhe_Item::LigaEventos()
             AjustaControleEdicaoBool(e, false);
         recalculaSimples();
     };
-    tsDifal->OnShow = [this] { FocaSePuder(edtBaseDifal); };
-    b_calcula_difal->OnClick = [this] { CalculaDifal(); };
 }
-
-void TF_Nota_Avulsa_Detalhe_Item::Indisponivel(const char* oque)
-{
-    ui::MessageDlg(QString::fromUtf8(oque) + QStringLiteral(" ainda não está disponível nesta versão."),
-                   ui::mtInformation, {ui::mbOK});
-}
-
-// --- the rules of the neighbouring work ---------------------------------------------------
-// Not built yet: each is filled by the work on its own rule (tax situation,
-// DIFAL, PIS/COFINS, ISS, export links, assets); until then it leaves
-// the row as it is, and what the user starts by a button says it is not available.
-
-void TF_Nota_Avulsa_Detalhe_Item::CalculaDifal()
-{
-    Indisponivel("O cálculo do DIFAL");
-}
-void TF_Nota_Avulsa_Detalhe_Item::CalculaValorISS() {}                  // service tax: not yet
-void TF_Nota_Avulsa_Detalhe_Item::HabilitaLiberacaoBase() {}            // base-release boxes: not yet
 
 void TF_Nota_Avulsa_Detalhe_Item::MostraAbaDifal()
 {

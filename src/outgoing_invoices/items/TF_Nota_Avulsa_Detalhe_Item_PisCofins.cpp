@@ -1,13 +1,19 @@
 // PIS and COFINS of an item: the automatic method's lookup by the fiscal classification's ranked
-// rules, and what the item's failure to match clears.
+// rules and what the item's failure to match clears, the situation check's part, the code fields,
+// the rate and base exits and the page changes.
 #include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
 #include "framework/RotinasBanco.h"
+#include "framework/RotinasControles.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -62,28 +68,12 @@ const char kParametrosPisCofins[] = R"(SELECT /*PRG# 4489*/ R.REGRA, R.CONSUMIDO
    AND EXISTS (SELECT 1 FROM TARVO.CONFIG_TARVO CT WHERE CT.METODO_PIS_COFINS = 'METODO_B')
  ORDER BY R.REGRA)";
 
-// The kind of taxation and the zero-rate flag of a code; an unknown or empty code reads 0 and 0.
-struct SituacaoPisCofins
-{
-    int tipo = 0, aliquotaZero = 0;
-    bool tributada() const { return tipo == 1 && aliquotaZero != 1; }
-};
+using item_nota_servico::SituacaoAliquota;
 
-SituacaoPisCofins LeSituacaoPisCofins(const QString& codigo)
+SituacaoAliquota LeSituacaoPisCofins(const QString& codigo)
 {
-    SituacaoPisCofins s;
-    if (codigo.isEmpty())
-        return s;
-    auto q = ConsultaComParametros(uR"(SELECT /*PRG# 4489*/ NVL(S.CODIGO_TIPO_TRIBUTACAO, 0) TIPO,
-       NVL(S.TRIBUTADO_ALIQUOTA_ZERO, 0) ZERO
-  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
- WHERE S.CODIGO_SITUACAO_PIS_COFINS = :CODIGO)"_s,
-                                   {{u"CODIGO"_s, codigo}});
-    if (!q->IsEmpty()) {
-        s.tipo = q->FieldByName(u"TIPO"_s)->AsInteger();
-        s.aliquotaZero = q->FieldByName(u"ZERO"_s)->AsInteger();
-    }
-    return s;
+    return item_nota_servico::LeSituacaoAliquota(u"TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"_s,
+                                                 u"CODIGO_SITUACAO_PIS_COFINS"_s, codigo);
 }
 
 } // namespace
@@ -91,8 +81,8 @@ SituacaoPisCofins LeSituacaoPisCofins(const QString& codigo)
 void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_pis_cofins(const QString& cofins, const QString& pis)
 {
     using item_nota_servico::Abre;
-    const SituacaoPisCofins sp = LeSituacaoPisCofins(pis);
-    const SituacaoPisCofins sc = LeSituacaoPisCofins(cofins);
+    const SituacaoAliquota sp = LeSituacaoPisCofins(pis);
+    const SituacaoAliquota sc = LeSituacaoPisCofins(cofins);
     const bool edicao = EmEdicao();
     const auto zera = [&](std::initializer_list<const char*> campos) {
         if (!edicao)
@@ -104,44 +94,55 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_pis_cofins(const QString& co
 
     if (metodo_pis_cofins == QLatin1String("METODO_A")) {
         // The codes are the user's here; the window keeps its controls between showings.
-        Abre({edtSituacaoPis, edtSituacaoPisComplemento, edtSituacaoCofinsComplemento}, true);
+        Abre({edtSituacaoPis, SpeedButton7, edtSituacaoPisComplemento, b_situacao_pis, edtSituacaoCofinsComplemento,
+              b_situacao_cofins},
+             true);
         // A code without base (type 1 at zero rate too) also decides the COFINS row by its type.
         const bool pisSemBase = !(sp.tipo == 1 && sp.aliquotaZero != 1) && sp.tipo != 2 && sp.tipo != 3;
         const struct
         {
-            SituacaoPisCofins s;
+            SituacaoAliquota s;
             ui::DBEdit *aliquotaComplemento, *aliquota;
+            ui::DBCheckBox *caixa, *caixaComplemento;
             const char *colAliquota, *colValor, *colBase;
         } linhas[] = {
-            {sp, edtAliquotaPisComplemento, edtAliquotaPis, "ALIQUOTA_PERCENTUAL_PIS", "VALOR_PIS_NFE",
-             "BASE_CALCULO_PIS"},
+            {sp, edtAliquotaPisComplemento, edtAliquotaPis, chkLiberadaBasePIS, chkLiberadaBasePIS2,
+             "ALIQUOTA_PERCENTUAL_PIS", "VALOR_PIS_NFE", "BASE_CALCULO_PIS"},
             {{pisSemBase ? sp.tipo : sc.tipo, sc.aliquotaZero}, edtAliquotaCofinsComplemento, edtAliquotaCofins,
-             "ALIQUOTA_PERCENTUAL_COFINS", "VALOR_COFINS_NFE", "BASE_CALCULO_COFINS"},
+             chkLiberadaBaseCofins, chkLiberadaBaseCofins2, "ALIQUOTA_PERCENTUAL_COFINS", "VALOR_COFINS_NFE",
+             "BASE_CALCULO_COFINS"},
         };
         for (const auto& l : linhas) {
             const bool aberta = l.s.tributada();
-            Abre({l.aliquotaComplemento, l.aliquota}, aberta);
+            Abre({l.aliquotaComplemento, l.aliquota, l.caixa, l.caixaComplemento}, aberta);
             if (aberta)
                 continue;
             zera({l.colAliquota, l.colValor});
             if (l.s.tipo != 2 && l.s.tipo != 3)
                 zera({l.colBase});
         }
-        return;
-    }
-
-    if (v_nota_complementar == 1) {
-        Abre({edtSituacaoPisComplemento, edtBasePisComplemento, edtSituacaoCofinsComplemento,
-              edtBaseCofinsComplemento},
+    } else if (v_nota_complementar == 1) {
+        Abre({b_situacao_pis, edtSituacaoPisComplemento, edtBasePisComplemento, b_situacao_cofins,
+              edtSituacaoCofinsComplemento, edtBaseCofinsComplemento},
              true);
+        // The PIS code decides the release of both bases.
+        Abre({chkLiberadaBasePIS2, chkLiberadaBaseCofins2}, sp.tributada());
         Abre({edtAliquotaPisComplemento, edtValorPisComplemento}, sp.aliquotaZero != 1);
         Abre({edtAliquotaCofinsComplemento, edtValorCofinsComplemento}, sc.aliquotaZero != 1);
-        return;
+    } else {
+        // Any other method on an ordinary note: the codes and rates are not the user's to type.
+        Abre({SpeedButton7, edtSituacaoPis, edtAliquotaPis, edtAliquotaCofins, edtAliquotaPisComplemento,
+              edtAliquotaCofinsComplemento, edtSituacaoPisComplemento, edtSituacaoCofinsComplemento, b_situacao_pis,
+              b_situacao_cofins},
+             false);
+        Abre({chkLiberadaBasePIS, chkLiberadaBaseCofins, chkLiberadaBasePIS2, chkLiberadaBaseCofins2},
+             sp.tributada());
     }
-    // Any other method on an ordinary note: the codes and rates are not the user's to type.
-    Abre({edtSituacaoPis, edtAliquotaPis, edtAliquotaCofins, edtAliquotaPisComplemento, edtAliquotaCofinsComplemento,
-          edtSituacaoPisComplemento, edtSituacaoCofinsComplemento},
-         false);
+    // A note past typing releases no base, whatever its codes allow.
+    if (!NotaLiberaBase())
+        Abre({chkLiberadaBaseICMS, chkLiberadaBaseICMS2, chkLiberadaBasePIS, chkLiberadaBaseCofins,
+              chkLiberadaBasePIS2, chkLiberadaBaseCofins2},
+             false);
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::SituacaoPisCofinsExit(bool cofins)
@@ -290,4 +291,161 @@ void TF_Nota_Avulsa_Detalhe_Item::RegrasPisCofins(calculo_item::Regras& regras)
         deduz(kPis, icmsPis, fecpPis);
         deduz(kCofins, icmsCofins, fecpCofins);
     };
+}
+
+// --- the code fields, the rate and base exits and the base-release boxes -------------------
+
+void TF_Nota_Avulsa_Detalhe_Item::CriaPisCofins()
+{
+    using item_nota_servico::BotaoPesquisa;
+    using item_nota_servico::CaixaLiberaBase;
+    SpeedButton7 = BotaoPesquisa(edtSituacaoPis, u"SpeedButton7"_s);
+    b_situacao_pis = BotaoPesquisa(edtSituacaoPisComplemento, u"b_situacao_pis"_s);
+    b_situacao_cofins = BotaoPesquisa(edtSituacaoCofinsComplemento, u"b_situacao_cofins"_s);
+    // On the main tab the COFINS code follows the PIS code: it is shown, not typed.
+    AjustaControleEdicaoBool(edtSituacaoCofins, false);
+    const auto aoLado = [](ui::DBEdit* e) { return e->x() + e->width() + 130; };
+    chkLiberadaBasePIS =
+        CaixaLiberaBase(tsPisCofins, u"chkLiberadaBasePIS"_s, u"Liberar Base PIS"_s, aoLado(edtValorPis), edtBasePis->y());
+    chkLiberadaBaseCofins = CaixaLiberaBase(tsPisCofins, u"chkLiberadaBaseCofins"_s, u"Liberar Base COFINS"_s,
+                                            aoLado(edtValorCofins), edtBaseCofins->y());
+    chkLiberadaBasePIS2 = CaixaLiberaBase(tsPisComplemento, u"chkLiberadaBasePIS2"_s, u"Liberar Base PIS"_s, 8,
+                                          edtBasePisComplemento->y() + 30);
+    chkLiberadaBaseCofins2 = CaixaLiberaBase(tsCofinsComplemento, u"chkLiberadaBaseCofins2"_s,
+                                             u"Liberar Base COFINS"_s, 8, edtBaseCofinsComplemento->y() + 30);
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::LigaPisCofins()
+{
+    SpeedButton7->OnClick = [this] { SpeedButton7Click(); };
+    b_situacao_pis->OnClick = [this] { b_situacao_pisClick(); };
+    b_situacao_cofins->OnClick = [this] { b_situacao_cofinsClick(); };
+    TeclaPesquisa(edtSituacaoPis, SpeedButton7, false);
+    TeclaPesquisa(edtSituacaoPisComplemento, b_situacao_pis, false);
+    TeclaPesquisa(edtSituacaoCofinsComplemento, b_situacao_cofins, false);
+    edtSituacaoPis->OnExit = [this] { DBEdit43Exit(); };
+    edtSituacaoPisComplemento->OnExit = [this] { SituacaoPisCofinsExit(false); };
+    edtSituacaoCofinsComplemento->OnExit = [this] { SituacaoPisCofinsExit(true); };
+    for (ui::DBEdit* e : {edtBasePisComplemento, edtAliquotaPisComplemento})
+        e->OnExit = [this] { BasePisCofinsComplementoExit(false); };
+    for (ui::DBEdit* e : {edtBaseCofinsComplemento, edtAliquotaCofinsComplemento})
+        e->OnExit = [this] { BasePisCofinsComplementoExit(true); };
+    for (ui::DBEdit* e : {edtBasePis, edtBaseCofins})
+        e->OnExit = [this] {
+            if (v_nota_complementar == 0)
+                Recalcula();
+        };
+    for (ui::DBCheckBox* c : {chkLiberadaBasePIS, chkLiberadaBaseCofins, chkLiberadaBasePIS2, chkLiberadaBaseCofins2})
+        c->OnClick = [this, c] { LiberaBase(c); };
+    tsPisCofins->OnShow = [this] { PageControlImpostosChange(); };
+    pcComplemento->OnChange = [this] { pcImpostosComplementoChange(); };
+}
+
+namespace {
+
+// The outgoing PIS/COFINS codes as the searches list them.
+const char kPesquisaSituacaoPisCofins[] = R"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_PIS_COFINS "Situação Tributária",
+       S.DESCRICAO "Descrição"
+  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
+ WHERE S.OPERACAO = 'S'
+ ORDER BY S.CODIGO_SITUACAO_PIS_COFINS)";
+
+} // namespace
+
+void TF_Nota_Avulsa_Detalhe_Item::SpeedButton7Click()
+{
+    FocaSePuder(edtSituacaoPis);
+    if (!F_PesquisaGlobal5)
+        ui::CreateForm(F_PesquisaGlobal5);
+    const QVariant codigo = F_PesquisaGlobal5->Open(uR"(SELECT /*PRG #4489*/ S.CODIGO_SITUACAO_PIS_COFINS "Código",
+       S.DESCRICAO "Descrição"
+  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
+ WHERE S.OPERACAO = 'S'
+ ORDER BY S.CODIGO_SITUACAO_PIS_COFINS)"_s,
+                                                    1, 2, 1, pgWordSearch, QString());
+    if (codigo.isNull() || !EmEdicao())
+        return;
+    Campo("SITUACAO_TRIBUTARIA_PIS")->AsString = codigo.toString();
+    DBEdit43Exit();
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::b_situacao_pisClick()
+{
+    if (PesquisaCodigo(edtSituacaoPisComplemento, kPesquisaSituacaoPisCofins, "SITUACAO_TRIBUTARIA_PIS"))
+        SituacaoPisCofinsExit(false);
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::b_situacao_cofinsClick()
+{
+    if (PesquisaCodigo(edtSituacaoCofinsComplemento, kPesquisaSituacaoPisCofins, "SITUACAO_TRIBUTARIA_COFINS"))
+        SituacaoPisCofinsExit(true);
+}
+
+bool TF_Nota_Avulsa_Detalhe_Item::PesquisaCodigo(ui::DBEdit* campo, const char* sql, const char* coluna)
+{
+    FocaSePuder(campo);
+    const QVariant codigo = AbrePesquisaGlobal(QString::fromUtf8(sql), 1, false);
+    if (codigo.isNull() || !EmEdicao())
+        return false;
+    Campo(coluna)->AsString = codigo.toString();
+    return true;
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::DBEdit43Exit()
+{
+    if (!Itens().Active())
+        return;
+    const QString codigo = Campo("SITUACAO_TRIBUTARIA_PIS")->AsString();
+    if (!codigo.isEmpty()) {
+        auto q = ConsultaComParametros(uR"(SELECT /*PRG #1501*/ S.DESCRICAO
+  FROM TARVO_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S
+ WHERE S.CODIGO_SITUACAO_PIS_COFINS = :CODIGO)"_s,
+                                       {{u"CODIGO"_s, codigo}});
+        if (q->IsEmpty())
+            Recusa(u"Situação Tributária não cadastrada!"_s, ui::mtError, edtSituacaoPis);
+        // On the main tab one code serves both contributions.
+        if (EmEdicao()) {
+            Campo("DESCRICAO_SITUACAO_PIS")->Value = q->FieldByName(u"DESCRICAO"_s)->Value();
+            if (Campo("SITUACAO_TRIBUTARIA_COFINS")->AsString() != codigo)
+                Campo("SITUACAO_TRIBUTARIA_COFINS")->AsString = codigo;
+        }
+    }
+    verifica_situacao();
+    FocaSePuder(edtAliquotaPis);
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::BasePisCofinsComplementoExit(bool cofins)
+{
+    if (!EmEdicao())
+        return;
+    if (v_nota_complementar == 0)
+        Recalcula();
+    db::Field* base = Campo(cofins ? "BASE_CALCULO_COFINS" : "BASE_CALCULO_PIS");
+    db::Field* aliquota = Campo(cofins ? "ALIQUOTA_PERCENTUAL_COFINS" : "ALIQUOTA_PERCENTUAL_PIS");
+    for (db::Field* f : {base, aliquota})
+        if (f->IsNull())
+            f->AsFloat = 0;
+    // Not rounded, as the recalculation leaves it.
+    Campo(cofins ? "VALOR_COFINS_NFE" : "VALOR_PIS_NFE")->AsFloat = aliquota->AsFloat() * base->AsFloat() / 100;
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::PageControlImpostosChange()
+{
+    LiberaBase(chkLiberadaBasePIS);
+    LiberaBase(chkLiberadaBaseCofins);
+    for (ui::DBEdit* e : {edtValorPis, edtValorCofins})
+        AjustaControleEdicaoBool(e, false);
+    if (v_nota_complementar == 0)
+        Recalcula();
+}
+
+void TF_Nota_Avulsa_Detalhe_Item::pcImpostosComplementoChange()
+{
+    const std::pair<ui::TabSheet*, ui::DBEdit*> primeiros[] = {
+        {tsIcmsComplemento, edtCstComplemento},           {tsIcmsStComplemento, edtBaseIcmsStComplemento},
+        {tsIpiComplemento, edtSituacaoIpiComplemento},   {tsPisComplemento, edtSituacaoPisComplemento},
+        {tsCofinsComplemento, edtSituacaoCofinsComplemento}};
+    for (const auto& [pagina, campo] : primeiros)
+        if (pcComplemento->ActivePage() == pagina)
+            FocaSePuder(campo);
 }

@@ -188,16 +188,12 @@ void TF_Nota_Avulsa_Detalhe_Item::b_NaturezaOperacaoClick()
 
 void TF_Nota_Avulsa_Detalhe_Item::b_situacaoClick()
 {
-    FocaSePuder(EditCstVisivel());
-    const QVariant codigo = AbrePesquisaGlobal(
-        uR"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_TRIBUTARIA "Situação Tributária", S.DESCRICAO "Descrição"
+    if (PesquisaCodigo(EditCstVisivel(), R"(SELECT /*PRG# 4489*/ S.CODIGO_SITUACAO_TRIBUTARIA "Situação Tributária",
+       S.DESCRICAO "Descrição"
   FROM TARVO_FIS.SITUACAO_TRIBUTARIA S
- ORDER BY S.CODIGO_SITUACAO_TRIBUTARIA)"_s,
-        1, false);
-    if (codigo.isNull() || !EmEdicao())
-        return;
-    Campo("CODIGO_SITUACAO_TRIBUTARIA")->AsString = codigo.toString();
-    MudancaSituacaoTributaria();
+ ORDER BY S.CODIGO_SITUACAO_TRIBUTARIA)",
+                       "CODIGO_SITUACAO_TRIBUTARIA"))
+        MudancaSituacaoTributaria();
 }
 
 void TF_Nota_Avulsa_Detalhe_Item::MudancaSituacaoTributaria()
@@ -369,6 +365,3 @@ void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao(const QString& icms, const Q
             CalculaIcmsMonofasico();
     }
 }
-
-// The IPI and PIS/COFINS parts of the situation check come with those taxes' own rules.
-void TF_Nota_Avulsa_Detalhe_Item::verifica_situacao_ipi(const QString&) {}                       // IPI: not yet
