@@ -296,6 +296,22 @@ TEST_F(ImpressaoNotaFaturada, TheDocumentWithoutFiscalValidityShowsItsNotesAndMa
         EXPECT_TRUE(texto.contains(s)) << s.toStdString();
     // The sale of another category is not on the document.
     EXPECT_FALSE(texto.contains(u"00000001"_s));
+
+    // A title in a foreign index prints at its quote on the note's issue (5.10 on 17/12/2026);
+    // a title without index at its value; the original due date when the species says "O".
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_INDICE = 2, DATA_VENCIMENTO = DATE '2027-02-01' "
+            "WHERE SEQUENCIAL_TITULO_RECEBER = 13433"_s);
+    const auto titulo = [&j](int nota) {
+        j.Q_Tit->Close();
+        j.Q_Tit->ParamByName(u"sequencial_nota_saida"_s)->Value = nota;
+        j.Q_Tit->Open();
+        return j.Q_Tit->FieldByName(u"DATA_VENCIMENTO"_s)->AsDateTime().toString(u"dd/MM/yyyy"_s) + u' ' +
+               j.Q_Tit->FieldByName(u"VALOR"_s)->AsString;
+    };
+    EXPECT_EQ(titulo(13422), u"01/02/2027 20134.8"_s);
+    db.exec(u"UPDATE TARVO_FIN.ESPECIE_COBRANCA SET IMPRESSAO_VENCIMENTO_FAT = 'O' WHERE ID_ESPECIE_COBRANCA = 7651"_s);
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_INDICE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 13433"_s);
+    EXPECT_EQ(titulo(13422), u"14/01/2027 3948"_s);
 }
 
 TEST_F(ImpressaoNotaFaturada, TheDeliveryOrderHoldsTheListsGeneratedAndPrintedNotes)
