@@ -98,24 +98,16 @@ const char* const kOrdemCarregamento = R"(SELECT /*PRG#4492*/ E.RAZAO_SOCIAL RAZ
 using print::ReportBand;
 using print::ReportElement;
 
-QFont Fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 // A caption and its field on one line of a band, in millimetres.
 void Rotulado(ReportBand& banda, double x, double y, double largura, const QString& rotulo, const QString& campo,
               const QString& formato = {}, double larguraRotulo = 0)
 {
     const double lr = larguraRotulo > 0 ? larguraRotulo : 4 + rotulo.size() * 1.6;
     ReportElement r = ReportElement::Label(QRectF(x, y, lr, 4.5), rotulo);
-    r.font = Fonte(7, true);
+    r.font = print::ReportFont(7, true);
     banda.Add(r);
     ReportElement d = ReportElement::Data(QRectF(x + lr, y, largura - lr, 4.5), campo, formato);
-    d.font = Fonte(7.5);
+    d.font = print::ReportFont(7.5);
     banda.Add(d);
 }
 
@@ -142,11 +134,11 @@ template <class Colunas> double ColunasTabela(ReportBand& cabecalho, double y, R
     detalhe.height = 4.5;
     for (const Coluna& c : colunas) {
         ReportElement cab = ReportElement::Label(Celula(x, y, c), QString::fromUtf8(c.titulo), c.alinhamento);
-        cab.font = Fonte(7, true);
+        cab.font = print::ReportFont(7, true);
         cabecalho.Add(cab);
         ReportElement d = ReportElement::Data(Celula(x, 0, c), QString::fromLatin1(c.campo), QString::fromLatin1(c.formato),
                                               c.alinhamento);
-        d.font = Fonte(7.5);
+        d.font = print::ReportFont(7.5);
         detalhe.Add(d);
         x += c.largura;
     }
@@ -157,7 +149,7 @@ template <class Colunas> double ColunasTabela(ReportBand& cabecalho, double y, R
 void Tabela(print::Report& r, const QString& titulo, std::initializer_list<Coluna> colunas)
 {
     ReportElement t = ReportElement::Label(QRectF(0, 1, 100, 5), titulo);
-    t.font = Fonte(8, true);
+    t.font = print::ReportFont(8, true);
     r.TitleBand.Add(t);
     r.TitleBand.height = 11;
     const double largura = ColunasTabela(r.TitleBand, 6, r.Detail, colunas);
@@ -237,11 +229,11 @@ void TF_Nota_Faturada::CriaRelatorios()
     logo.name = QStringLiteral("ppImage1");
     h.Add(logo);
     ReportElement empresa = ReportElement::Data(QRectF(36, 0, 100, 6), QStringLiteral("RAZAO_SOCIAL_EMPRESA"));
-    empresa.font = Fonte(10, true);
+    empresa.font = print::ReportFont(10, true);
     h.Add(empresa);
     for (const auto& [y, campo] : {std::pair{6.0, "ENDERECO_EMPRESA"}, std::pair{14.5, "SITE_EMPRESA"}}) {
         ReportElement e = ReportElement::Data(QRectF(36, y, 100, 4.5), QString::fromLatin1(campo));
-        e.font = Fonte(7.5);
+        e.font = print::ReportFont(7.5);
         h.Add(e);
     }
     Rotulado(h, 36, 10.3, 34, QStringLiteral("CEP:"), QStringLiteral("CEP_EMPRESA"));
@@ -252,10 +244,10 @@ void TF_Nota_Faturada::CriaRelatorios()
     h.Add(ReportElement::Frame(QRectF(138, 0, 52, 24)));
     ReportElement titulo = ReportElement::Label(QRectF(139, 1, 50, 5), QStringLiteral("DOCUMENTO SEM VALOR FISCAL"),
                                                 Qt::AlignHCenter);
-    titulo.font = Fonte(7.5, true);
+    titulo.font = print::ReportFont(7.5, true);
     h.Add(titulo);
     ReportElement numero = ReportElement::Data(QRectF(139, 7, 50, 7), QStringLiteral("NUMERO_NOTA"), {}, Qt::AlignHCenter);
-    numero.font = Fonte(12, true);
+    numero.font = print::ReportFont(12, true);
     h.Add(numero);
     Rotulado(h, 140, 14.5, 24, QStringLiteral("Série:"), QStringLiteral("SERIE"));
     Rotulado(h, 164, 14.5, 25, QStringLiteral("Hora:"), QStringLiteral("HORA_IMPRESSAO"));
@@ -264,7 +256,7 @@ void TF_Nota_Faturada::CriaRelatorios()
 
     const auto secao = [&h](double y, const QString& texto) {
         ReportElement s = ReportElement::Label(QRectF(0, y, 190, 4.5), texto);
-        s.font = Fonte(8, true);
+        s.font = print::ReportFont(8, true);
         h.Add(s);
     };
     secao(26, QStringLiteral("Destinatário"));
@@ -325,16 +317,16 @@ void TF_Nota_Faturada::CriaRelatorios()
     ph.height = 36;
     ph.Add(logo);
     ReportElement emp = ReportElement::Data(QRectF(36, 0, 110, 6), QStringLiteral("RAZAO_SOCIAL_EMPRESA"));
-    emp.font = Fonte(10, true);
+    emp.font = print::ReportFont(10, true);
     ph.Add(emp);
     Rotulado(ph, 36, 6, 60, QStringLiteral("CNPJ:"), QStringLiteral("CNPJ_EMPRESA"));
     ReportElement end = ReportElement::Data(QRectF(36, 10.5, 110, 4.5), QStringLiteral("ENDERECO_EMPRESA"));
-    end.font = Fonte(7.5);
+    end.font = print::ReportFont(7.5);
     ph.Add(end);
     Rotulado(ph, 36, 15, 60, QStringLiteral("Cidade:"), QStringLiteral("CIDADE_EMPRESA"));
     Rotulado(ph, 96, 15, 20, QStringLiteral("UF:"), QStringLiteral("UF_EMPRESA"));
     ReportElement tit = ReportElement::Label(QRectF(140, 0, 50, 7), QStringLiteral("ORDEM DE ENTREGA"), kDir);
-    tit.font = Fonte(11, true);
+    tit.font = print::ReportFont(11, true);
     ph.Add(tit);
     ph.Add(ReportElement::System(QRectF(140, 7, 50, 4.5), print::SystemValue::PageNofM, QStringLiteral("Página "), kDir));
     ph.Add(ReportElement::Line(0, 21, 190, 21));
@@ -382,16 +374,16 @@ void TF_Nota_Faturada::CriaRelatorios()
         QRectF(0, 4, 190, 5),
         QStringLiteral("Declaro para os devidos fins, que retirei os produtos acima discriminados em perfeito estado e "
                        "condições de uso."));
-    declaracao.font = Fonte(8);
+    declaracao.font = print::ReportFont(8);
     cf.Add(declaracao);
     ReportElement data = ReportElement::Label(QRectF(0, 12, 190, 5), QString(), Qt::AlignHCenter);
     data.name = QStringLiteral("lbDataExtenso");
-    data.font = Fonte(8);
+    data.font = print::ReportFont(8);
     cf.Add(data);
     cf.Add(ReportElement::Line(55, 27, 135, 27));
     ReportElement responsavel = ReportElement::Label(QRectF(55, 28, 80, 4.5), QStringLiteral("Responsável pela Entrega"),
                                                      Qt::AlignHCenter);
-    responsavel.font = Fonte(8);
+    responsavel.font = print::ReportFont(8);
     cf.Add(responsavel);
     Rotulado(cf, 0, 36, 130, QStringLiteral("Empresa:"), QStringLiteral("RAZAO_SOCIAL_EMPRESA"));
     Rotulado(cf, 130, 36, 60, QStringLiteral("CNPJ:"), QStringLiteral("CNPJ_EMPRESA"));

@@ -187,6 +187,8 @@ public:
     void RP_Ordem_CarregamentoBeforePrint();
 
 private:
+    // The selected rows, when they hold the current note; otherwise told, and none.
+    QList<int> NotasSelecionadas();
     void CriaImpressao();
     void CriaRelatorios();
     // The order's value against its titles for the current note; false when the user stops.

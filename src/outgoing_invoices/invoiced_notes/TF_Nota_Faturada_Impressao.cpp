@@ -143,17 +143,24 @@ double TF_Nota_Faturada::ProximoFormulario()
     return r->IsEmpty() ? 1 : r->Fields(0)->AsFloat;
 }
 
+QList<int> TF_Nota_Faturada::NotasSelecionadas()
+{
+    const QList<int> marcadas = DBGrid1->SelectedRows();
+    if (!marcadas.isEmpty() && marcadas.contains(Q_Nota_Fiscal->RecNo() - 1))
+        return marcadas;
+    ui::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !"), ui::mtWarning, {ui::mbOK});
+    DBGrid1->setFocus();
+    return {};
+}
+
 void TF_Nota_Faturada::b_imprime_notaClick()
 {
     db::Query& q = *Q_Nota_Fiscal;
     // 1. a selection that holds the current note
-    const QList<int> marcadas = DBGrid1->SelectedRows();
-    const int atual = q.RecNo() - 1;
-    if (marcadas.isEmpty() || !marcadas.contains(atual)) {
-        ui::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !"), ui::mtWarning, {ui::mbOK});
-        DBGrid1->setFocus();
+    const QList<int> marcadas = NotasSelecionadas();
+    if (marcadas.isEmpty())
         return;
-    }
+    const int atual = q.RecNo() - 1;
     // 2.
     nronf.clear();
     gera_doc_sem_validade = false;
