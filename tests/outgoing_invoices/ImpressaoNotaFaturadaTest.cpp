@@ -254,7 +254,9 @@ TEST_F(ImpressaoNotaFaturada, TwoHundredAndOneNotesGoInRunsOf200And1)
                 {{u"K"_s, 135000 + i}, {u"N"_s, 1000 + i}});
     j.Romaneio.sequencial_romaneio = 13499;
     ambiente(1, 1, 1);
+    // Proposed: the company's next NF-e number.
     modal.On<TF_Numero_Nota>([](TF_Numero_Nota& n) {
+        EXPECT_EQ(n.Edit_Numero->Text(), u"1201"_s);
         n.Edit_Numero->SetText(u"500"_s);
         n.B_OK->Click();
     });
