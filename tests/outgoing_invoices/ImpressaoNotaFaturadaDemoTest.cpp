@@ -58,7 +58,7 @@ TEST(ImpressaoNotaFaturadaDemo, TheShippingListsDocumentAndDeliveryOrderAsPdf)
     w.ppReport_Doc->PageImage(1).save(Artefato(u"DocumentoSemValidadeFiscal.png"_s));
     const QString doc = TextoPdf(documento);
     EXPECT_EQ(w.ppReport_Doc->PageCount(), 2);
-    EXPECT_TRUE(doc.contains(u"00004101"_s));
+    EXPECT_TRUE(doc.contains(u"00000401"_s));
     EXPECT_TRUE(doc.contains(u"12.933,15"_s));
 
     LimpaClausulaIn(0);
@@ -71,7 +71,7 @@ TEST(ImpressaoNotaFaturadaDemo, TheShippingListsDocumentAndDeliveryOrderAsPdf)
 
     // The two dialogs as a printing shows them.
     ui::CreateForm(F_Numero_Nota, &w);
-    w.v_numero_aux = 4103;
+    w.v_numero_aux = 403;
     F_Numero_Nota->Show();
     EXPECT_TRUE(ui::SaveScreenshot(*F_Numero_Nota, Artefato(u"NumeroNota.png"_s)));
     F_Numero_Nota->Free();

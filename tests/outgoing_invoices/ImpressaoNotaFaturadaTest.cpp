@@ -1,6 +1,6 @@
 // Printing from the invoiced notes on the demo's shipping list 13401 of the plant's branch:
-// documents 4101 and 4102 of a category without fiscal validity (13421, 13422, generated, with
-// their titles), a printed sale (13423, note 4103) and a cancelled one (13424).
+// documents 401 and 402 of a category without fiscal validity (13421, 13422, generated, with
+// their titles), a printed sale (13423, note 403) and a cancelled one (13424).
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -200,7 +200,7 @@ TEST_F(ImpressaoNotaFaturada, TheOrdersValueIsCheckedAgainstItsTitles)
 }
 
 // Numbered forms of the plant without NF-e: proposed from the highest document of the
-// category's series and species (DSV/2: 4102), refused when not a number or already printed.
+// category's series and species (DSV/2: 402), refused when not a number or already printed.
 TEST_F(ImpressaoNotaFaturada, TheFirstFormNumberIsProposedConfirmedAndCheckedForDuplicates)
 {
     TF_Nota_Faturada& j = *F_Nota_Faturada;
@@ -213,12 +213,12 @@ TEST_F(ImpressaoNotaFaturada, TheFirstFormNumberIsProposedConfirmedAndCheckedFor
         const char* mensagem;
         bool imprime;
     } casos[] = {
-        {"4103", true, "", "", true},
-        {"7", false, "A última Nota de Saída impressa foi a 4103\nConfirma a Impressão da Nota de número: 7?", "", false},
+        {"403", true, "", "", true},
+        {"7", false, "A última Nota de Saída impressa foi a 403\nConfirma a Impressão da Nota de número: 7?", "", false},
         {"abc", true, "", "Número Inválido!", false},
-        {"4102", true, "A última Nota de Saída impressa foi a 4103\nConfirma a Impressão da Nota de número: 4102?",
+        {"402", true, "A última Nota de Saída impressa foi a 403\nConfirma a Impressão da Nota de número: 402?",
          " Já existe uma Nota impressa com este mesmo número!", false},
-        {"9", true, "A última Nota de Saída impressa foi a 4103\nConfirma a Impressão da Nota de número: 9?", "", true},
+        {"9", true, "A última Nota de Saída impressa foi a 403\nConfirma a Impressão da Nota de número: 9?", "", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
@@ -228,7 +228,7 @@ TEST_F(ImpressaoNotaFaturada, TheFirstFormNumberIsProposedConfirmedAndCheckedFor
             dialogs.Answer(ui::mrYes, QString::fromUtf8(c.pergunta));
         modal.On<TF_Numero_Nota>([&c](TF_Numero_Nota& n) {
             EXPECT_EQ(n.Caption(), u"Formulário Inicial"_s);
-            EXPECT_EQ(n.Edit_Numero->Text(), u"4103"_s);
+            EXPECT_EQ(n.Edit_Numero->Text(), u"403"_s);
             n.Edit_Numero->SetText(QString::fromLatin1(c.digitado));
             (c.ok ? n.B_OK : n.B_Cancela)->Click();
         });
@@ -292,12 +292,12 @@ TEST_F(ImpressaoNotaFaturada, TheDocumentWithoutFiscalValidityShowsItsNotesAndMa
     EXPECT_EQ(situacao(13423), u"I"_s); // printed before, untouched
     // Only the sale is in the NF-e runs.
     EXPECT_EQ(chamadas, (std::vector<ChamadaNFe>{{{13423}, -1}}));
-    for (const QString& s : {u"DOCUMENTO SEM VALOR FISCAL"_s, u"00000123"_s, u"00004102"_s, u"Mercado Boa Vista Ltda"_s,
+    for (const QString& s : {u"DOCUMENTO SEM VALOR FISCAL"_s, u"00000123"_s, u"00000402"_s, u"Mercado Boa Vista Ltda"_s,
                              u"Casa de Carnes Pantanal ME"_s, u"6.466,58"_s, u"6.466,57"_s, u"12.933,15"_s, u"3.948,00"_s,
                              u"14/01/2027"_s, u"CONTRAFILÉ BOVINO RESFRIADO"_s, u"8.241,45"_s, u"www.valeverde.com.br"_s})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString();
     // The sale of another category is not on the document.
-    EXPECT_FALSE(texto.contains(u"00004103"_s));
+    EXPECT_FALSE(texto.contains(u"00000403"_s));
 
     // A title in a foreign index prints at its quote on the note's issue (5.10 on 17/12/2026);
     // a title without index at its value; the original due date when the species says "O".
