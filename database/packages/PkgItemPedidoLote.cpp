@@ -2,6 +2,7 @@
 // database link (then on the link's side): an order item's shipped quantity and weight follow
 // its boxes, and a box's reception-consistency rows follow the box to its order. And
 // TARVO_MAT.COMPOSICAO_VIRTUAL, the check of a material sold as an order-only composition.
+// VOLUMES gives the delivery order its text of an order item's boxes.
 // None commits: the caller's unit of work holds the changes.
 #include "database/packages/Packages.h"
 #include "database/packages/PkgApoio.h"
@@ -43,6 +44,20 @@ void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry)
                  JOIN TARVO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO
                 WHERE L.ID_ITEM_PEDIDO_LOTE = :CAIXA))"),
                          {{QStringLiteral("CAIXA"), args.value(0)}});
+        });
+
+    // VOLUMES(order item, material): the item's boxes of that material as "<n> CX" (its boxes of
+    // any product when the material is null); "" without boxes.
+    registry.addFunction(
+        QStringLiteral("TARVO_VEN.PKG_ITEM_PEDIDO_LOTE.VOLUMES"), 2, 2,
+        [](Engine& engine, const QVector<QVariant>& args) -> QVariant {
+            const int caixas = apoio::scalar(engine, QStringLiteral(R"(SELECT COUNT(*) FROM TARVO_VEN.ITEM_PEDIDO_LOTE L
+  LEFT JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
+ WHERE L.SEQUENCIAL_ITEM_PEDIDO = :ITEM AND (:MATERIAL IS NULL OR P.CODIGO_MATERIAL = :MATERIAL))"),
+                                             {{QStringLiteral("ITEM"), args.value(0)},
+                                              {QStringLiteral("MATERIAL"), args.value(1)}})
+                                   .toInt();
+            return caixas > 0 ? QVariant(QStringLiteral("%1 CX").arg(caixas)) : QVariant(QString());
         });
 
     // COMPOSICAO_VIRTUAL(material): 1 for a material sold as a composition of the order only,

@@ -241,6 +241,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(QWidget* owner) : TF_EntryGrid2(owner)
  ORDER BY N.NOTA_SAIDA)"));
     CriaControles();
     CriaReceituario();
+    CriaImpressao();
 }
 
 void TF_Nota_Faturada::FormCreate()

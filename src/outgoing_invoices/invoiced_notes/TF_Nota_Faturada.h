@@ -5,10 +5,13 @@
 // receivable save rules take that window's existence as leave to store titles of origin "F".
 #include "framework/TF_EntryGrid2.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTextStream>
+#include <functional>
 
+class RelatoriosNotaFaturada;
 class TF_Faturamento_Nota_Saida;
 class TF_Receituarios;
 class TF_Nota_Faturada_Volumes;
@@ -19,6 +22,7 @@ class Query;
 class UpdateSql;
 } // namespace db
 namespace print {
+class Report;
 class TextPrinter;
 } // namespace print
 namespace ui {
@@ -195,7 +199,45 @@ public:
     // The caption of the freight button: "Gerar CTRC" while a note of the list lacks its bill.
     void AtualizaCaptionFrete();
 
+    // Printing the selected notes, their duplicates and the list's delivery order
+    // (TF_Nota_Faturada_Impressao.cpp, RelatorioDocumentoSaida.cpp).
+    void b_imprime_notaClick();
+    void b_imprime_duplicataClick();
+    void b_ordem_entregaClick();
+    // The text printer's cancel: the running printing stops.
+    void RDprintCancel();
+    // The keys of the printing's notes whose NF-e text is generated, in selection order, and
+    // whether a note of a category without fiscal validity is among its notes.
+    QList<int> nronf;
+    bool gera_doc_sem_validade = false;
+    // One NF-e run of up to 200 keys with its first form number (-1: forms not numbered); by
+    // default TF_NFe shown as progress and released.
+    std::function<void(const QList<int>& chaves, double nfini)> GeraLoteNFe;
+    db::Query* Q_ConferePedido;
+    db::Query* Q_ConfereTitulo;
+    db::Query* Q_Doc;
+    db::Query* Q_Tit;
+    db::Query* Q_Item;
+    db::Query* Q_Ordem_Carregamento;
+    print::Report* ppReport_Doc;          // the document without fiscal validity
+    print::Report* RP_Ordem_Carregamento; // "Ordem de Entrega"
+    void ppReport_DocBeforePrint();
+    void ppHeaderBand2BeforePrint();
+    void ppReport_DocPrintingComplete();
+    void RP_Ordem_CarregamentoBeforePrint();
+
 private:
+    // The selected rows, when they hold the current note; otherwise told, and none.
+    QList<int> NotasSelecionadas();
+    void CriaImpressao();
+    void CriaRelatorios();
+    // The order's value against its titles for the current note; false when the user stops.
+    bool ConfereValorPedido();
+    // The proposed first form number of a numbered printing.
+    double ProximoFormulario();
+    // ppReport_Doc on screen, its notes printed once it was laid out.
+    void VisualizaDocumentoSemValidade();
+    RelatoriosNotaFaturada* m_relatorios = nullptr;
     void CriaControles();
     void CriaRodape();
     void CriaReceituario();

@@ -248,13 +248,10 @@ void TF_Nota_Faturada::DBGrid1DrawColumnCell(const ui::GridRow& row, const ui::C
 void TF_Nota_Faturada::SpeedButton1Click()
 {
     db::Query& q = *Q_Nota_Fiscal;
-    const QList<int> marcadas = DBGrid1->SelectedRows();
-    const int atual = q.RecNo() - 1;
-    if (marcadas.isEmpty() || !marcadas.contains(atual)) {
-        ui::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !"), ui::mtWarning, {ui::mbOK});
-        DBGrid1->setFocus();
+    const QList<int> marcadas = NotasSelecionadas();
+    if (marcadas.isEmpty())
         return;
-    }
+    const int atual = q.RecNo() - 1;
     LimpaClausulaIn(0);
     QStringList numeros;
     for (int linha : marcadas) {

@@ -16,13 +16,21 @@
 
 namespace print {
 
+QFont ReportFont(double points, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 namespace {
 
 constexpr double MmPerInch = 25.4;
 
 QFont defaultFont()
 {
-    return QFont(QStringLiteral("DejaVu Sans"), 8);
+    return ReportFont(8);
 }
 
 // Metrics are taken at the PDF writer's resolution, so the layout matches what is painted.

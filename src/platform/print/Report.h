@@ -69,6 +69,9 @@ struct ReportElement
 
 class Report;
 
+// The reports' typeface at a size in points.
+QFont ReportFont(double points, bool bold = false);
+
 // The lines a memo of that font and width (millimetres) is printed in, as the layout measures them.
 QStringList WrapLines(const QFont& font, double widthMm, const QString& text);
 // The longest beginning of the text that fits that width on one line.
