@@ -4,7 +4,8 @@
 // first paint / floor time as "ratio", the same against every query the showing ran as
 // "ratio_all_queries", and the growth of peak resident memory over one showing (and over its
 // floor) in a process of its own; before the measures, prints the SQLite plan of every
-// statement each showing ran, and each scan of a big table.
+// statement each showing ran, and each scan of a big table. A list that reads the totals under
+// its grid after its paint also reports when they arrived ("totals_arrive_ms").
 //
 // For a profiler: `bench_janelas --perfil=OrderListCalendar FILE [N]` repeats one showing N times
 // (20 unless given) on the year in FILE, generating it there first when FILE does not exist.
@@ -38,11 +39,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -268,12 +271,16 @@ struct Piso
     }
 };
 
-// What one showing measured: its time to first paint, its floor and the rows its grid read.
+// What one showing measured: its time to first paint, its floor and the rows its grid read;
+// for a list that reads its totals after its paint, when they arrived and how many paints
+// came before them.
 struct Vez
 {
     double segundos = 0;
     Piso piso;
     int linhasLidas = 0;
+    double totais = -1;
+    int pinturasAntesDosTotais = -1;
 };
 
 // Runs `mostra` (which opens or searches and returns once the window has painted) against its
@@ -302,6 +309,9 @@ struct Medidas
     double janela = 0, piso = 0, pisoTodas = 0;
     bool achouPrincipal = true;
     Vez ultima;
+    double totais = 0;
+    int comTotais = 0;
+    int pinturasAntesDosTotais = -1; // the fewest of any showing
 
     // One showing and its floors.
     void Mais(const std::function<Vez()>& mostra)
@@ -313,6 +323,12 @@ struct Medidas
         // A closed list's values released by a worker are gone before the floors run.
         QThreadPool::globalInstance()->waitForDone();
         janela += ultima.segundos;
+        if (ultima.totais >= 0) {
+            totais += ultima.totais;
+            ++comTotais;
+            pinturasAntesDosTotais = pinturasAntesDosTotais < 0 ? ultima.pinturasAntesDosTotais
+                                                                : std::min(pinturasAntesDosTotais, ultima.pinturasAntesDosTotais);
+        }
         achouPrincipal = achouPrincipal && !ultima.piso.principal.isEmpty();
         piso += ultima.piso.Principal();
         pisoTodas += ultima.piso.Todas();
@@ -348,6 +364,10 @@ void Mede(benchmark::State& state, const QString& nome, const std::function<Vez(
     state.counters["first_paint_ms"] = janela * 1000 / double(state.iterations());
     state.counters["floor_ms"] = piso * 1000 / double(state.iterations());
     state.counters["floor_all_ms"] = pisoTodas * 1000 / double(state.iterations());
+    if (m.comTotais > 0) {
+        state.counters["totals_arrive_ms"] = m.totais * 1000 / m.comTotais;
+        state.counters["paints_before_totals"] = m.pinturasAntesDosTotais;
+    }
     state.counters["rows_read"] = linhas;
     state.counters["main_query_runs"] = execucoes;
     if (janela / std::max(piso, 1e-9) > kRatioTarget || crescimento < 0 || crescimento > kGrowthTargetMiB)
@@ -404,18 +424,36 @@ Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<voi
     QElapsedTimer t;
     t.start();
     ui::CreateForm(janela);
+    // The totals read after the list's paint: the paint ends as their reading starts.
+    double totaisComecam = -1, totaisChegam = -1;
+    int pinturasAntes = -1;
+    Pinturas pinturas(*janela);
+    if constexpr (std::is_same_v<Janela, TF_FaturamentoEntrada>) {
+        janela->Q_TotalOrdemCompra->BeforeOpen = [&](db::Query&) {
+            totaisComecam = Desde(t);
+            pinturasAntes = pinturas.vezes;
+        };
+        const auto depois = janela->Q_TotalGeral->AfterOpen;
+        janela->Q_TotalGeral->AfterOpen = [&, depois](db::Query& q) {
+            depois(q);
+            totaisChegam = Desde(t);
+        };
+    }
     janela->resize(tamanho);
     janela->Show();
     if (pesquisa) {
         Pinta(*janela);
-        pesquisa(*janela, [&t] {
+        pesquisa(*janela, [&] {
             QCoreApplication::processEvents(); // the dialog the user typed in is on screen
             g_ano->consultas.clear();          // the search alone is measured
+            totaisComecam = totaisChegam = -1;
+            pinturas.vezes = 0;
             t.restart();
         });
     }
     Pinta(*janela);
-    Vez vez{Desde(t), Piso::De(*janela->MainTable), janela->MainTable->FetchedCount()};
+    Vez vez{totaisComecam >= 0 ? totaisComecam : Desde(t), Piso::De(*janela->MainTable),
+            janela->MainTable->FetchedCount(), totaisChegam, pinturasAntes};
     janela->Free();
     return vez;
 }
