@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -320,8 +321,11 @@ struct Medidas
         g_ano->gravando = true;
         ultima = mostra();
         g_ano->gravando = false;
-        // A closed list's values released by a worker are gone before the floors run.
-        QThreadPool::globalInstance()->waitForDone();
+        // A closed list's values released by a worker are gone before the floors run. Not by
+        // waitForDone: it ends the pool's threads, and the next showing's paint, which fills
+        // through the same pool, would start them again.
+        while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            QThread::msleep(1);
         janela += ultima.segundos;
         if (ultima.totais >= 0) {
             totais += ultima.totais;
@@ -634,6 +638,15 @@ int Perfila(const QString& nome, const QString& caminho, int vezes)
     std::printf("%s: %.3f ms a showing, floor %.3f ms, all its queries %.3f ms (%d showings)\n", qPrintable(nome),
                 m.janela / n, m.piso / n, m.pisoTodas / n, vezes);
     std::printf("its floor, as SQLite ran it:\n%s\n", m.ultima.piso.principal.constData());
+    // What the last showing read more than once, with the same values.
+    QHash<QByteArray, int> vezesDe;
+    for (const auto& consulta : std::as_const(g_ano->consultas))
+        ++vezesDe[consulta.second];
+    std::printf("statements of one showing: %lld, run more than once with the same values:\n",
+                qlonglong(g_ano->consultas.size()));
+    for (auto it = vezesDe.cbegin(); it != vezesDe.cend(); ++it)
+        if (it.value() > 1)
+            std::printf("  %dx %s\n", it.value(), it.key().left(160).constData());
     return 0;
 }
 
