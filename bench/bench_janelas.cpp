@@ -12,6 +12,7 @@
 #include "AnoDeAbate.h"
 
 #include "platform/ResidentMemory.h"
+#include "support/ContaPinturas.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 
@@ -383,32 +384,12 @@ double Desde(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// Counts the paints of a window and of what it holds while it lives.
-class Pinturas : public QObject
-{
-public:
-    explicit Pinturas(QWidget& janela) : m_janela(janela) { qApp->installEventFilter(this); }
-    ~Pinturas() override { qApp->removeEventFilter(this); }
-    int vezes = 0;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint && objeto->isWidgetType() &&
-            static_cast<QWidget*>(objeto)->window() == m_janela.window())
-            ++vezes;
-        return false;
-    }
-
-private:
-    QWidget& m_janela;
-};
 
 // Lets the window lay itself out and paint as the event loop paints it on screen, once; a
 // window the loop had nothing to paint of is painted whole.
 void Pinta(QWidget& janela)
 {
-    Pinturas pinturas(janela);
+    ContaPinturas pinturas(janela);
     QCoreApplication::processEvents();
     if (pinturas.vezes == 0)
         janela.repaint();
@@ -431,7 +412,7 @@ Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<voi
     // The totals read after the list's paint: the paint ends as their reading starts.
     double totaisComecam = -1, totaisChegam = -1;
     int pinturasAntes = -1;
-    Pinturas pinturas(*janela);
+    ContaPinturas pinturas(*janela);
     if constexpr (std::is_same_v<Janela, TF_FaturamentoEntrada>) {
         janela->Q_TotalOrdemCompra->BeforeOpen = [&](db::Query&) {
             totaisComecam = Desde(t);

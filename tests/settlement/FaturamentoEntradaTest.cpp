@@ -1,5 +1,6 @@
 // The main billing list over a seeded day: which orders each search reads, the totals, the
 // row colours, the search panel's checks, the settlement and carcass buttons.
+#include "ContaPinturas.h"
 #include "FaturamentoEntradaFixture.h"
 #include "ModalDriver.h"
 
@@ -16,9 +17,7 @@
 #include "settlement/TF_FaturamentoEntradaAtalhos.h"
 #include "settlement/TF_FaturamentoPesquisa.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
 
 namespace {
@@ -27,27 +26,6 @@ const QColor kPreto(Qt::black);
 const QColor kAzul(0, 0, 255);
 const QColor kVerde(0, 128, 0);
 const QColor kCancelada(0x91, 0x3D, 0x04); // 277905
-
-// Counts the paints of a window and of what it holds.
-class ContaPinturas : public QObject
-{
-public:
-    explicit ContaPinturas(QWidget& janela) : m_janela(janela) { qApp->installEventFilter(this); }
-    ~ContaPinturas() override { qApp->removeEventFilter(this); }
-    int vezes = 0;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint && objeto->isWidgetType() &&
-            static_cast<QWidget*>(objeto)->window() == &m_janela)
-            ++vezes;
-        return false;
-    }
-
-private:
-    QWidget& m_janela;
-};
 
 } // namespace
 
