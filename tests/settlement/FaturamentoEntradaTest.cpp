@@ -207,6 +207,9 @@ TEST_F(FaturamentoEntradaFixture, TotalsArriveAfterTheListHasPaintedAndNeverFrom
     EXPECT_TRUE(w.TotaisPendentes());
     EXPECT_EQ(textos(), pendentes);
     EXPECT_EQ(leituras, 0);
+    // As the user sees it before the totals arrive (grabbed without letting them run).
+    EXPECT_TRUE(w.grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FaturamentoEntradaTotaisPendentes.png"))));
     EsperaTotais();
     EXPECT_EQ(leituras, 1);
     EXPECT_GT(pinturasAoLer, 0);
