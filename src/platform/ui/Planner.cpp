@@ -222,6 +222,8 @@ int Planner::LeftCol() const
 void Planner::ClearItems()
 {
     m_items.clear();
+    for (std::unique_ptr<QTextDocument>& layout : m_layouts)
+        spareLayout(layout);
     m_layouts.clear();
     m_selected = -1;
     m_hintItem = -1;
@@ -251,7 +253,7 @@ void Planner::SetItem(int index, const PlannerItem& item)
     if (index < 0 || index >= m_items.size())
         return;
     m_items[index] = item;
-    m_layouts[size_t(index)].reset();
+    spareLayout(m_layouts[size_t(index)]);
     viewport()->update();
 }
 
@@ -260,6 +262,7 @@ void Planner::RemoveItem(int index)
     if (index < 0 || index >= m_items.size())
         return;
     m_items.removeAt(index);
+    spareLayout(m_layouts[size_t(index)]);
     m_layouts.erase(m_layouts.begin() + index);
     if (m_selected == index)
         m_selected = -1;
@@ -463,16 +466,36 @@ void Planner::paintEvent(QPaintEvent*)
     p.drawLine(0, header - 1, area.width(), header - 1);
 }
 
+void Planner::spareLayout(std::unique_ptr<QTextDocument>& layout)
+{
+    // As many as a screen of items needs; the rest are freed.
+    constexpr size_t kSpareLayouts = 512;
+    if (layout && m_spareLayouts.size() < kSpareLayouts)
+        m_spareLayouts.push_back(std::move(layout));
+    layout.reset();
+}
+
 QTextDocument& Planner::itemLayout(int index, int width) const
 {
     std::unique_ptr<QTextDocument>& document = m_layouts[size_t(index)];
-    if (document && document->textWidth() == width && document->defaultFont() == DefaultItem.Font)
+    const bool same = document && document->textWidth() == width && document->defaultFont() == DefaultItem.Font;
+    if (same)
         return *document;
-    // Font and width before the text: each of them lays out again whatever the document holds.
-    document = std::make_unique<QTextDocument>();
-    document->setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
-    document->setDefaultFont(DefaultItem.Font);
-    document->setTextWidth(width);
+    if (!document && !m_spareLayouts.empty()) {
+        document = std::move(m_spareLayouts.back());
+        m_spareLayouts.pop_back();
+    }
+    if (!document) {
+        document = std::make_unique<QTextDocument>();
+        document->setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
+    }
+    // Font and width before the text, and only when they change: each of them lays out again
+    // whatever the document holds.
+    if (document->textWidth() != width || document->defaultFont() != DefaultItem.Font) {
+        document->clear();
+        document->setDefaultFont(DefaultItem.Font);
+        document->setTextWidth(width);
+    }
     document->setHtml(PlannerRichText(m_items[index].Text));
     return *document;
 }

@@ -135,6 +135,10 @@ private:
     int m_columnWidth = 170;
     QVector<PlannerItem> m_items;
     mutable std::vector<std::unique_ptr<QTextDocument>> m_layouts; // one per item, made as painted
+    // Layouts of items gone, taken again before a new one is made: a new list of items neither
+    // frees the old list's layouts nor builds its own from nothing.
+    mutable std::vector<std::unique_ptr<QTextDocument>> m_spareLayouts;
+    void spareLayout(std::unique_ptr<QTextDocument>& layout);
     int m_selected = -1;
     int m_dragItem = -1;
     QPoint m_dragStart;
