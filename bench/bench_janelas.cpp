@@ -4,13 +4,15 @@
 // first paint / floor time as "ratio", the same against every query the showing ran as
 // "ratio_all_queries", and the growth of peak resident memory over one showing (and over its
 // floor) in a process of its own; before the measures, prints the SQLite plan of every
-// statement each showing ran, and each scan of a big table.
+// statement each showing ran, and each scan of a big table. A list that reads the totals under
+// its grid after its paint also reports when they arrived ("totals_arrive_ms").
 //
 // For a profiler: `bench_janelas --perfil=OrderListCalendar FILE [N]` repeats one showing N times
 // (20 unless given) on the year in FILE, generating it there first when FILE does not exist.
 #include "AnoDeAbate.h"
 
 #include "platform/ResidentMemory.h"
+#include "support/ContaPinturas.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 
@@ -37,12 +39,15 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -268,12 +273,16 @@ struct Piso
     }
 };
 
-// What one showing measured: its time to first paint, its floor and the rows its grid read.
+// What one showing measured: its time to first paint, its floor and the rows its grid read;
+// for a list that reads its totals after its paint, when they arrived and how many paints
+// came before them.
 struct Vez
 {
     double segundos = 0;
     Piso piso;
     int linhasLidas = 0;
+    double totais = -1;
+    int pinturasAntesDosTotais = -1;
 };
 
 // Runs `mostra` (which opens or searches and returns once the window has painted) against its
@@ -302,6 +311,9 @@ struct Medidas
     double janela = 0, piso = 0, pisoTodas = 0;
     bool achouPrincipal = true;
     Vez ultima;
+    double totais = 0;
+    int comTotais = 0;
+    int pinturasAntesDosTotais = -1; // the fewest of any showing
 
     // One showing and its floors.
     void Mais(const std::function<Vez()>& mostra)
@@ -310,9 +322,18 @@ struct Medidas
         g_ano->gravando = true;
         ultima = mostra();
         g_ano->gravando = false;
-        // A closed list's values released by a worker are gone before the floors run.
-        QThreadPool::globalInstance()->waitForDone();
+        // A closed list's values released by a worker are gone before the floors run. Not by
+        // waitForDone: it ends the pool's threads, and the next showing's paint, which fills
+        // through the same pool, would start them again.
+        while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            QThread::msleep(1);
         janela += ultima.segundos;
+        if (ultima.totais >= 0) {
+            totais += ultima.totais;
+            ++comTotais;
+            pinturasAntesDosTotais = pinturasAntesDosTotais < 0 ? ultima.pinturasAntesDosTotais
+                                                                : std::min(pinturasAntesDosTotais, ultima.pinturasAntesDosTotais);
+        }
         achouPrincipal = achouPrincipal && !ultima.piso.principal.isEmpty();
         piso += ultima.piso.Principal();
         pisoTodas += ultima.piso.Todas();
@@ -348,6 +369,10 @@ void Mede(benchmark::State& state, const QString& nome, const std::function<Vez(
     state.counters["first_paint_ms"] = janela * 1000 / double(state.iterations());
     state.counters["floor_ms"] = piso * 1000 / double(state.iterations());
     state.counters["floor_all_ms"] = pisoTodas * 1000 / double(state.iterations());
+    if (m.comTotais > 0) {
+        state.counters["totals_arrive_ms"] = m.totais * 1000 / m.comTotais;
+        state.counters["paints_before_totals"] = m.pinturasAntesDosTotais;
+    }
     state.counters["rows_read"] = linhas;
     state.counters["main_query_runs"] = execucoes;
     if (janela / std::max(piso, 1e-9) > kRatioTarget || crescimento < 0 || crescimento > kGrowthTargetMiB)
@@ -359,32 +384,12 @@ double Desde(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// Counts the paints of a window and of what it holds while it lives.
-class Pinturas : public QObject
-{
-public:
-    explicit Pinturas(QWidget& janela) : m_janela(janela) { qApp->installEventFilter(this); }
-    ~Pinturas() override { qApp->removeEventFilter(this); }
-    int vezes = 0;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint && objeto->isWidgetType() &&
-            static_cast<QWidget*>(objeto)->window() == m_janela.window())
-            ++vezes;
-        return false;
-    }
-
-private:
-    QWidget& m_janela;
-};
 
 // Lets the window lay itself out and paint as the event loop paints it on screen, once; a
 // window the loop had nothing to paint of is painted whole.
 void Pinta(QWidget& janela)
 {
-    Pinturas pinturas(janela);
+    ContaPinturas pinturas(janela);
     QCoreApplication::processEvents();
     if (pinturas.vezes == 0)
         janela.repaint();
@@ -404,18 +409,36 @@ Vez MostraLista(QPointer<Janela>& janela, QSize tamanho, const std::function<voi
     QElapsedTimer t;
     t.start();
     ui::CreateForm(janela);
+    // The totals read after the list's paint: the paint ends as their reading starts.
+    double totaisComecam = -1, totaisChegam = -1;
+    int pinturasAntes = -1;
+    ContaPinturas pinturas(*janela);
+    if constexpr (std::is_same_v<Janela, TF_FaturamentoEntrada>) {
+        janela->Q_TotalOrdemCompra->BeforeOpen = [&](db::Query&) {
+            totaisComecam = Desde(t);
+            pinturasAntes = pinturas.vezes;
+        };
+        const auto depois = janela->Q_TotalGeral->AfterOpen;
+        janela->Q_TotalGeral->AfterOpen = [&, depois](db::Query& q) {
+            depois(q);
+            totaisChegam = Desde(t);
+        };
+    }
     janela->resize(tamanho);
     janela->Show();
     if (pesquisa) {
         Pinta(*janela);
-        pesquisa(*janela, [&t] {
+        pesquisa(*janela, [&] {
             QCoreApplication::processEvents(); // the dialog the user typed in is on screen
             g_ano->consultas.clear();          // the search alone is measured
+            totaisComecam = totaisChegam = -1;
+            pinturas.vezes = 0;
             t.restart();
         });
     }
     Pinta(*janela);
-    Vez vez{Desde(t), Piso::De(*janela->MainTable), janela->MainTable->FetchedCount()};
+    Vez vez{totaisComecam >= 0 ? totaisComecam : Desde(t), Piso::De(*janela->MainTable),
+            janela->MainTable->FetchedCount(), totaisChegam, pinturasAntes};
     janela->Free();
     return vez;
 }
@@ -596,6 +619,15 @@ int Perfila(const QString& nome, const QString& caminho, int vezes)
     std::printf("%s: %.3f ms a showing, floor %.3f ms, all its queries %.3f ms (%d showings)\n", qPrintable(nome),
                 m.janela / n, m.piso / n, m.pisoTodas / n, vezes);
     std::printf("its floor, as SQLite ran it:\n%s\n", m.ultima.piso.principal.constData());
+    // What the last showing read more than once, with the same values.
+    QHash<QByteArray, int> vezesDe;
+    for (const auto& consulta : std::as_const(g_ano->consultas))
+        ++vezesDe[consulta.second];
+    std::printf("statements of one showing: %lld, run more than once with the same values:\n",
+                qlonglong(g_ano->consultas.size()));
+    for (auto it = vezesDe.cbegin(); it != vezesDe.cend(); ++it)
+        if (it.value() > 1)
+            std::printf("  %dx %s\n", it.value(), it.key().left(160).constData());
     return 0;
 }
 

@@ -260,11 +260,12 @@ void TF_NotaEntrada::AbreParametros()
 void TF_NotaEntrada::FormShow()
 {
     TCF_NotaEntrada::FormShow();
+    const QVariant empresa = RetornaEmpresa(); // the session's company, read once
     auto nfe = ConsultaAberta(
         QStringLiteral(R"(SELECT /*PRG#4492*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR
   FROM TARVO_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-        {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa()}});
+        {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
     utiliza_nfe = nfe->FieldByName(QStringLiteral("UTILIZA_NFE"))->AsInteger();
     tipo_ambiente = nfe->FieldByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE"))->AsInteger();
     tipo_emissor = nfe->FieldByName(QStringLiteral("TIPO_EMISSOR"))->AsInteger();
@@ -273,8 +274,8 @@ void TF_NotaEntrada::FormShow()
     Q_Empresa->Close();
     Q_Empresa->Open();
     DBLookupComboBox1->ReloadList();
-    DBLookupComboBox1->SetKeyValue(RetornaEmpresa());
-    Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresa());
+    DBLookupComboBox1->SetKeyValue(empresa);
+    Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), empresa);
 
     // Warned only: the list opens all the same, printing stops there.
     VerificaGrupoIcms();

@@ -494,8 +494,7 @@ void TF_FaturamentoDetalhe::FormShow()
     if (!Q_Acerto->IsEmpty())
         reabre(Q_NotaEntrada, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Acerto(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
 
-    reabreCom(Q_Parametros, {{QStringLiteral("CODIGO_EMPRESA"), Empresa()},
-                             {QStringLiteral("id_ordem_compra_gado"), OrdemCompra()}});
+    // Q_Parametros was read above for this company and order; nothing since writes to them.
     reabreCom(Q_CodSEFAZ, {{QStringLiteral("COD_SEFAZ"), QVariant()},
                            {QStringLiteral("DESC_MEIO_PAGAMENTO_SEFAZ"), QVariant()}});
     Q_CodSEFAZ->Edit();

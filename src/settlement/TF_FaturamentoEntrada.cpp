@@ -4,6 +4,7 @@
 #include "framework/RotinasBanco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/AfterPaint.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -351,6 +352,25 @@ void TF_FaturamentoEntrada::MainTableAfterScroll()
         F_FaturamentoEntradaAtalhos->SpeedButton5->SetEnabled(!temNota);
     B_Print->SetEnabled(!MainTable->IsEmpty() &&
                         MainTable->FieldByName(QStringLiteral("QUANTIDADE_CARCACAS"))->AsInteger() > 0);
+}
+
+const QString TF_FaturamentoEntrada::kTotaisPendentes = QStringLiteral("Calculando...");
+
+void TF_FaturamentoEntrada::AgendaTotais()
+{
+    const unsigned pesquisa = ++m_pesquisaTotais;
+    m_totaisPendentes = true;
+    for (db::Query* q : {Q_TotalOrdemCompra, Q_TotalGeral})
+        q->Close();
+    for (ui::DBText* t : {DBText1, DBText2, DBText3, DBText4, DBText5})
+        t->SetCaption(kTotaisPendentes);
+    ui::AfterPendingPaints(this, [this, pesquisa] {
+        if (pesquisa != m_pesquisaTotais || !MainTable->Active())
+            return; // a later search reads its own
+        m_totaisPendentes = false;
+        for (db::Query* q : {Q_TotalOrdemCompra, Q_TotalGeral})
+            q->Open();
+    });
 }
 
 void TF_FaturamentoEntrada::Q_TotalOrdemCompraAfterOpen()

@@ -88,6 +88,12 @@ public:
 
     // The company chosen in the combo (0 when none).
     double EmpresaSelecionada() const;
+    // The totals under the grid read every order the search selects: a search closes them,
+    // shows kTotaisPendentes in their place and reads them once the list has painted. A search
+    // started before they arrive reads them for itself alone.
+    static const QString kTotaisPendentes;
+    void AgendaTotais();
+    bool TotaisPendentes() const { return m_totaisPendentes; }
     // Runs the search panel's search.
     void Pesquisa();
 
@@ -95,6 +101,9 @@ private:
     void ReabreParametros();
     void AdicionaColunas(bool mostrada);
     void AjustaColunas();
+
+    unsigned m_pesquisaTotais = 0; // the search whose totals are awaited
+    bool m_totaisPendentes = false;
 };
 
 extern QPointer<TF_FaturamentoEntrada> F_FaturamentoEntrada;

@@ -164,8 +164,8 @@ void TF_FaturamentoPesquisa::SpeedButton1Click()
             q.ParamByName(QStringLiteral("SITUACAO%1").arg(i + 1))->AsString =
                 situacoes[i].caixa->Checked() ? QString::fromLatin1(situacoes[i].situacao) : QString();
     }
-    for (const auto& c : consultas)
-        c.consulta->Open();
+    principal.MainTable->Open();
+    principal.AgendaTotais();
 }
 
 void TF_FaturamentoPesquisa::SpeedButton2Click()

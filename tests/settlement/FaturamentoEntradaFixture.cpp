@@ -1,5 +1,7 @@
 #include "FaturamentoEntradaFixture.h"
 
+#include <QCoreApplication>
+
 #include "platform/ui/DbGrid.h"
 #include "settlement/TF_FaturamentoEntradaAtalhos.h"
 #include "settlement/TF_FaturamentoPesquisa.h"
@@ -180,6 +182,12 @@ TF_FaturamentoEntrada& FaturamentoEntradaFixture::Janela()
     ui::CreateForm(F_FaturamentoEntrada);
     F_FaturamentoEntrada->Show();
     return *F_FaturamentoEntrada;
+}
+
+void FaturamentoEntradaFixture::EsperaTotais()
+{
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(F_FaturamentoEntrada->TotaisPendentes());
 }
 
 QList<int> FaturamentoEntradaFixture::Ordens() const

@@ -32,6 +32,8 @@ protected:
 
     // The main window shown on company 1.
     TF_FaturamentoEntrada& Janela();
+    // Lets the window read the totals it left for after its paint.
+    void EsperaTotais();
     QList<int> Ordens() const;
     QVariant Valor(int ordem, const char* campo) const;
     // The row's colour as the grid draws it.

@@ -1,5 +1,6 @@
 // The main billing list over a seeded day: which orders each search reads, the totals, the
 // row colours, the search panel's checks, the settlement and carcass buttons.
+#include "ContaPinturas.h"
 #include "FaturamentoEntradaFixture.h"
 #include "ModalDriver.h"
 
@@ -71,6 +72,7 @@ TEST_F(FaturamentoEntradaFixture, EachSearchListsItsOrdersOfTheDay)
     EXPECT_EQ(Cor(504), kAzul);
     // Only invoiced settlements count while "Visualizar Todos" is off.
     EXPECT_DOUBLE_EQ(Valor(504, "Valor Total Acerto").toDouble(), 206);
+    EsperaTotais();
     EXPECT_EQ(w.DBText5->text(), QStringLiteral("1.721,00"));
 
     struct Caso
@@ -113,6 +115,7 @@ TEST_F(FaturamentoEntradaFixture, EachSearchListsItsOrdersOfTheDay)
     p.SpeedButton1->Click();
     EXPECT_EQ(Valor(505, "SITUACAO_OC").toString(), QStringLiteral("R"));
     EXPECT_DOUBLE_EQ(Valor(504, "Valor Total Acerto").toDouble(), 306);
+    EsperaTotais();
     EXPECT_EQ(w.DBText5->text(), QStringLiteral("1.821,00"));
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
 }
@@ -175,12 +178,78 @@ TEST_F(FaturamentoEntradaFixture, EachFilterReadsThroughAnIndexTheOrdersItSelect
     }
 }
 
+// The list paints before its totals, which read every order the search selects: until they
+// arrive the totals show a placeholder, never the figures of an earlier search, and a search
+// started before they arrive has them read once, for itself.
+TEST_F(FaturamentoEntradaFixture, TotalsArriveAfterTheListHasPaintedAndNeverFromAnEarlierSearch)
+{
+    ui::CreateForm(F_FaturamentoEntrada);
+    TF_FaturamentoEntrada& w = *F_FaturamentoEntrada;
+    TF_FaturamentoPesquisa& p = *F_FaturamentoPesquisa;
+    int pinturasAoLer = -1, leituras = 0;
+    ContaPinturas pinturas(w);
+    const auto depois = w.Q_TotalGeral->AfterOpen;
+    w.Q_TotalGeral->AfterOpen = [&](db::Query& q) {
+        ++leituras;
+        pinturasAoLer = pinturas.vezes;
+        depois(q);
+    };
+    auto textos = [&w] {
+        QStringList t;
+        for (ui::DBText* d : {w.DBText1, w.DBText4, w.DBText5})
+            t << d->text();
+        return t;
+    };
+    const QStringList pendentes(3, TF_FaturamentoEntrada::kTotaisPendentes);
+
+    w.Show();
+    EXPECT_EQ(Ordens(), (QList<int>{501, 502, 503, 504}));
+    EXPECT_TRUE(w.TotaisPendentes());
+    EXPECT_EQ(textos(), pendentes);
+    EXPECT_EQ(leituras, 0);
+    // As the user sees it before the totals arrive (grabbed without letting them run).
+    EXPECT_TRUE(w.grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FaturamentoEntradaTotaisPendentes.png"))));
+    EsperaTotais();
+    EXPECT_EQ(leituras, 1);
+    EXPECT_GT(pinturasAoLer, 0);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("4"), QStringLiteral("26.912,03"), QStringLiteral("1.721,00")}));
+
+    // Two searches before the events run: the first one's totals are never read nor shown.
+    p.NumEdit5->SetValue(501);
+    p.NumEdit5Exit();
+    p.SpeedButton1->Click();
+    EXPECT_EQ(Ordens(), (QList<int>{501, 503}));
+    EXPECT_EQ(textos(), pendentes);
+    p.FormShow();
+    w.CheckBox1->SetChecked(true);
+    p.SpeedButton1->Click();
+    EXPECT_EQ(textos(), pendentes);
+    EsperaTotais();
+    EXPECT_EQ(leituras, 2);
+    EXPECT_EQ(Ordens(), (QList<int>{501, 502, 503, 504, 505}));
+    EXPECT_EQ(w.Q_TotalOrdemCompra->FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), 5);
+    EXPECT_EQ(w.DBText5->text(), QStringLiteral("1.821,00"));
+
+    // A search refused before it reads keeps the list and the totals it had.
+    p.CheckBox7->SetChecked(true);
+    p.CheckBox7Click();
+    p.DezoveDateTimeEdit1->SetDate(QDate::currentDate().addDays(1));
+    EXPECT_THROW(p.SpeedButton1Click(), platform::Abort);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leituras, 2);
+    EXPECT_EQ(w.DBText5->text(), QStringLiteral("1.821,00"));
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Data Inicial não pode ser maior que a Data Final!"));
+    w.Free();
+}
+
 TEST_F(FaturamentoEntradaFixture, TotalsOfACompanyBuyingPerArrobaAreExact)
 {
     TF_FaturamentoEntrada& w = Janela();
     // 18.3 x 301.75 = 5522.025 and 18.3 / 15 x 301.75 = 368.135: halves rounded away from zero.
     EXPECT_DOUBLE_EQ(Valor(503, "Valor Total Compra").toDouble(), 5522.03);
     EXPECT_DOUBLE_EQ(Valor(501, "Valor Total Compra").toDouble(), 9900);
+    EsperaTotais();
     db::Query& ordens = *w.Q_TotalOrdemCompra;
     EXPECT_EQ(ordens.FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), 4);
     EXPECT_EQ(ordens.FieldByName(QStringLiteral("TOTAL BOI"))->AsInteger(), 4);
@@ -194,6 +263,7 @@ TEST_F(FaturamentoEntradaFixture, TotalsOfACompanyBuyingPerArrobaAreExact)
     // A company buying per kilogram: "TOTAL REAIS" is the purchase value itself.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET UNIDADE_COMPRA = 'K'"));
     w.Pesquisa();
+    EsperaTotais();
     EXPECT_DOUBLE_EQ(w.Q_TotalOrdemCompra->FieldByName(QStringLiteral("TOTAL REAIS"))->AsFloat(), 26912.03);
 }
 
@@ -367,6 +437,7 @@ TEST_F(FaturamentoEntradaFixture, TitleSortsAndTheCompanyComboSearchesAgain)
     w.DBLookupComboBox1->SetKeyValue(2);
     w.DBLookupComboBox1CloseUp();
     EXPECT_TRUE(Ordens().isEmpty());
+    EsperaTotais();
     EXPECT_EQ(w.Q_TotalOrdemCompra->FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), 0);
     EXPECT_TRUE(w.Atalhos1->ShortCut().isEmpty());
 }

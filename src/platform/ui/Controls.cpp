@@ -927,7 +927,8 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, ComponentKind kind) : C
 {
     resize(145, 21);
     setInsertPolicy(QComboBox::NoInsert);
-    SetStyle(ComboStyle::csDropDown);
+    // A data-aware lookup is a list from the start: not given an editor its own constructor drops.
+    SetStyle(kind == ComponentKind::DBLookupComboBox ? ComboStyle::csDropDownList : ComboStyle::csDropDown);
     connect(this, &QComboBox::activated, this, [this](int) {
         Guard([this] {
             UserChanged();

@@ -222,6 +222,9 @@ int Planner::LeftCol() const
 void Planner::ClearItems()
 {
     m_items.clear();
+    for (std::unique_ptr<QTextDocument>& layout : m_layouts)
+        spareLayout(layout);
+    m_layouts.clear();
     m_selected = -1;
     m_hintItem = -1;
     m_hintTimer->stop();
@@ -234,11 +237,13 @@ void Planner::SetItems(QVector<PlannerItem> items)
 {
     ClearItems();
     m_items = std::move(items);
+    m_layouts.resize(size_t(m_items.size()));
 }
 
 int Planner::AddItem(const PlannerItem& item)
 {
     m_items.append(item);
+    m_layouts.resize(size_t(m_items.size()));
     viewport()->update();
     return m_items.size() - 1;
 }
@@ -248,6 +253,7 @@ void Planner::SetItem(int index, const PlannerItem& item)
     if (index < 0 || index >= m_items.size())
         return;
     m_items[index] = item;
+    spareLayout(m_layouts[size_t(index)]);
     viewport()->update();
 }
 
@@ -256,6 +262,8 @@ void Planner::RemoveItem(int index)
     if (index < 0 || index >= m_items.size())
         return;
     m_items.removeAt(index);
+    spareLayout(m_layouts[size_t(index)]);
+    m_layouts.erase(m_layouts.begin() + index);
     if (m_selected == index)
         m_selected = -1;
     else if (m_selected > index)
@@ -412,11 +420,7 @@ void Planner::paintEvent(QPaintEvent*)
             p.drawLine(0, y, right, y);
     }
 
-    // Items. The document's font and width are set before its text, and only when they change:
-    // each of them lays out again whatever the document holds.
-    QTextDocument document;
-    document.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
-    document.setDefaultFont(DefaultItem.Font);
+    // Items.
     p.setClipRect(QRect(0, header, area.width(), area.height() - header));
     for (int i = 0; i < m_items.size(); ++i) {
         const QRect r = ItemRect(i);
@@ -434,11 +438,7 @@ void Planner::paintEvent(QPaintEvent*)
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(r.adjusted(0, 0, -1, -1));
 
-        if (document.textWidth() != r.width() - 4) {
-            document.clear();
-            document.setTextWidth(r.width() - 4);
-        }
-        document.setHtml(PlannerRichText(item.Text));
+        QTextDocument& document = itemLayout(i, r.width() - 4);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, text);
         p.save();
@@ -464,6 +464,40 @@ void Planner::paintEvent(QPaintEvent*)
     }
     p.setPen(GridLineColor);
     p.drawLine(0, header - 1, area.width(), header - 1);
+}
+
+void Planner::spareLayout(std::unique_ptr<QTextDocument>& layout)
+{
+    // As many as a screen of items needs; the rest are freed.
+    constexpr size_t kSpareLayouts = 512;
+    if (layout && m_spareLayouts.size() < kSpareLayouts)
+        m_spareLayouts.push_back(std::move(layout));
+    layout.reset();
+}
+
+QTextDocument& Planner::itemLayout(int index, int width) const
+{
+    std::unique_ptr<QTextDocument>& document = m_layouts[size_t(index)];
+    const bool same = document && document->textWidth() == width && document->defaultFont() == DefaultItem.Font;
+    if (same)
+        return *document;
+    if (!document && !m_spareLayouts.empty()) {
+        document = std::move(m_spareLayouts.back());
+        m_spareLayouts.pop_back();
+    }
+    if (!document) {
+        document = std::make_unique<QTextDocument>();
+        document->setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
+    }
+    // Font and width before the text, and only when they change: each of them lays out again
+    // whatever the document holds.
+    if (document->textWidth() != width || document->defaultFont() != DefaultItem.Font) {
+        document->clear();
+        document->setDefaultFont(DefaultItem.Font);
+        document->setTextWidth(width);
+    }
+    document->setHtml(PlannerRichText(m_items[index].Text));
+    return *document;
 }
 
 void Planner::mousePressEvent(QMouseEvent* e)

@@ -13,6 +13,10 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class QTextDocument;
 
 namespace ui {
 
@@ -118,6 +122,9 @@ private:
     QRect cellRect(int column, int position) const;
     void showHint();
     int selectByKey(int index);
+    // The item's text laid out for its width in the item font, kept until the item, the width
+    // or the font change: a paint lays out only what it had not laid out before.
+    QTextDocument& itemLayout(int index, int width) const;
 
     QDate m_start;
     QDate m_end;
@@ -127,6 +134,11 @@ private:
     int m_positionSize = 90;
     int m_columnWidth = 170;
     QVector<PlannerItem> m_items;
+    mutable std::vector<std::unique_ptr<QTextDocument>> m_layouts; // one per item, made as painted
+    // Layouts of items gone, taken again before a new one is made: a new list of items neither
+    // frees the old list's layouts nor builds its own from nothing.
+    mutable std::vector<std::unique_ptr<QTextDocument>> m_spareLayouts;
+    void spareLayout(std::unique_ptr<QTextDocument>& layout);
     int m_selected = -1;
     int m_dragItem = -1;
     QPoint m_dragStart;

@@ -195,4 +195,38 @@ TEST_F(PlannerFixture, ItemsArePaintedInTheirColoursAndTheSelectionInItsOwn)
     EXPECT_EQ(inside(s), QColor(0x00, 0x00, 0x80));
 }
 
+// An item's text is laid out once and painted from that layout until the item, its width or
+// the items change: what is painted is always the item's own current text.
+TEST_F(PlannerFixture, ItemTextsArePaintedAsTheyAreNowAfterEachChange)
+{
+    const QDate day(2026, 2, 15);
+    auto text = [](const char* color) { return QStringLiteral("<P bgcolor=%1>Ordem</P>").arg(QLatin1String(color)); };
+    // The paragraph's background, right of its text.
+    auto background = [&](int index) {
+        const QImage image = planner.viewport()->grab().toImage();
+        const QRect r = planner.ItemRect(index);
+        return image.pixelColor(r.topRight() + QPoint(-12, 10));
+    };
+    const QColor red(0xFF, 0, 0), lime(0, 0xFF, 0), blue(0, 0, 0xFF), fuchsia(0xFF, 0, 0xFF);
+    planner.SetItems({item(1, day, 0, text("clRed")), item(2, day, 1, text("clLime"))});
+    EXPECT_EQ(background(0), red);
+    EXPECT_EQ(background(1), lime);
+    EXPECT_EQ(background(0), red); // painted again from its layout
+
+    planner.SetItem(0, item(1, day, 0, text("clBlue")));
+    EXPECT_EQ(background(0), blue);
+    EXPECT_EQ(background(1), lime);
+    planner.RemoveItem(0);
+    EXPECT_EQ(background(0), lime);
+    planner.SetColumnWidth(160); // laid out again for the wider column: its right end is coloured
+    EXPECT_EQ(background(0), lime);
+    planner.AddItem(item(3, day, 0, text("clFuchsia")));
+    EXPECT_EQ(background(1), fuchsia);
+    planner.SetItems({item(4, day, 0, text("clRed"))});
+    EXPECT_EQ(background(0), red);
+    planner.ClearItems();
+    planner.AddItem(item(5, day, 0, text("clBlue")));
+    EXPECT_EQ(background(0), blue);
+}
+
 } // namespace
