@@ -242,6 +242,9 @@ SELECT D.K, D.NOTA, 2, D.NUM, '1', 'NFe', TRUNC(SYSDATE) - D.DIAS, 1, 701, 7001
             });
             d.b_add_documento->Click();
             EXPECT_TRUE(aberto);
+            // The header's save before the dialog and the dialog's own unit both end here: nothing
+            // is left open on the connection, whether the references went in or not.
+            EXPECT_FALSE(db.session().InTransaction());
             EXPECT_EQ(d.Q_NotaSaidaDocumentos->RecordCount(), referencias() + antes);
         });
     }
