@@ -51,6 +51,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterEquipamento(registry);
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);
+    RegisterNotaSaidaPeso(registry);
     RegisterItemPedidoLote(registry);
     RegisterCliente(registry);
     RegisterTabelaPreco(registry);
