@@ -277,15 +277,15 @@ void TF_Faturamento_Nota_Saida::CriaItens()
     b_modifica = Botao(TabSheet1, "b_modifica", "&Modifica", 108, 4);
     b_exclui = Botao(TabSheet1, "b_exclui", "&Exclui", 212, 4);
     DBGrid1 = GradeLeitura(TabSheet1, "DBGrid1", DS_Item_Saida, QRect(4, 32, 836, 200),
-                           {{"CODIGO_PRODUTO", "Produto", 70},
-                            {"DESCRICAO_PRODUTO", "Descrição", 220},
-                            {"QUANTIDADE", "Qtde", 80},
-                            {"PESO", "Peso", 80},
+                           {{"CODIGO_PRODUTO", "Produto", 60},
+                            {"DESCRICAO_PRODUTO", "Descrição", 196},
+                            {"QUANTIDADE", "Qtde", 75},
+                            {"PESO", "Peso", 75},
                             {"DESCRICAO_TIPO_UNIDADE", "Unidade", 60},
-                            {"VALOR_UNITARIO", "Valor Unitário", 90},
-                            {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 100},
-                            {"DESCONTO", "Desc. (%)", 60},
-                            {"VALOR_TOTAL", "Valor Total", 90}});
+                            {"VALOR_UNITARIO", "Valor Unitário", 92},
+                            {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 110},
+                            {"DESCONTO", "Desc. (%)", 66},
+                            {"VALOR_TOTAL", "Valor Total", 84}});
     GroupBox_Volumes = Grupo(TabSheet1, "GroupBox_Volumes", "&Características dos Volumes", QRect(4, 238, 560, 64));
     CriaCamposNota(GroupBox_Volumes, {{&DBEdit14, "DBEdit14", "Espécie", "ESPECIE_VOLUMES", 8, 18, 90},
                                       {&DBEdit15, "DBEdit15", "Quantidade", "QUANTIDADE_VOLUMES", 106, 18, 80},
@@ -334,7 +334,9 @@ void TF_Faturamento_Nota_Saida::CriaValores()
     b_exclui_desconto = Botao(descontos, "b_exclui_desconto", "E&xclui", 208, 18, 96);
     DBGrid_Desconto = new ui::DbGrid(descontos, QStringLiteral("DBGrid_Desconto"), DS_Desconto_Nota);
     DBGrid_Desconto->SetBounds(8, 46, 304, 116);
-    DBGrid_Desconto->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 150);
+    DBGrid_Desconto->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 150)
+        ->SetPickList({QStringLiteral("Promocional"), QStringLiteral("Especial"), QStringLiteral("Concedido"),
+                       QStringLiteral("Troca")});
     DBGrid_Desconto->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 110);
 
     auto* trib = Grupo(TabSheet3, "GroupBox_Tributacao", "&Tributação de Impostos", QRect(4, 178, 836, 190));

@@ -80,7 +80,7 @@ TF_Faturamento_Nota_Saida_Item::TF_Faturamento_Nota_Saida_Item(QWidget* owner) :
 {
     setObjectName(QStringLiteral("F_Faturamento_Nota_Saida_Item"));
     SetCaption(QStringLiteral("Detalhes Item"));
-    resize(560, 400);
+    resize(760, 300);
     DS_Item = new db::DataSource(this);
     DS_Item->setObjectName(QStringLiteral("DS_Item"));
 
@@ -111,7 +111,7 @@ TF_Faturamento_Nota_Saida_Item::TF_Faturamento_Nota_Saida_Item(QWidget* owner) :
 
     const int topo = 40; // below the tool bar
     const auto campos = {Campo{&DBEdit1, "DBEdit1", "Produto", "CODIGO_PRODUTO", 8, topo, 80},
-                         Campo{&DBEdit2, "DBEdit2", "", "DESCRICAO_PRODUTO", 116, topo, 428},
+                         Campo{&DBEdit2, "DBEdit2", "", "DESCRICAO_PRODUTO", 116, topo, 292},
                          Campo{&DBEdit3, "DBEdit3", "Quantidade", "QUANTIDADE", 8, topo + 44, 100},
                          Campo{&DBEdit4, "DBEdit4", "Valor Unitário", "VALOR_UNITARIO", 116, topo + 44, 100},
                          Campo{&DBEdit5, "DBEdit5", "Desconto", "DESCONTO", 224, topo + 44, 60},
@@ -140,25 +140,23 @@ TF_Faturamento_Nota_Saida_Item::TF_Faturamento_Nota_Saida_Item(QWidget* owner) :
     DBRadioGroup1->SetItems({QStringLiteral("Peso"), QStringLiteral("Unidade")});
     DBRadioGroup1->SetValues({QStringLiteral("P"), QStringLiteral("U")});
     DBRadioGroup1->SetColumns(2);
-    DBRadioGroup1->SetBounds(224, topo + 84, 190, 44);
+    DBRadioGroup1->SetBounds(224, topo + 76, 184, 62);
 
     GroupBox_Pesagens = new ui::GroupBox(this, QStringLiteral("GroupBox_Pesagens"), QStringLiteral("Pesagens"));
-    GroupBox_Pesagens->SetBounds(8, topo + 136, 536, 214);
+    GroupBox_Pesagens->SetBounds(418, topo, 334, 170);
     b_adiciona = new ui::SpeedButton(GroupBox_Pesagens, QStringLiteral("b_adiciona"), QStringLiteral("Adiciona"));
     b_adiciona->SetBounds(8, 18, 90, 24);
     b_modifica = new ui::SpeedButton(GroupBox_Pesagens, QStringLiteral("b_modifica"), QStringLiteral("Modifica"));
-    b_modifica->SetBounds(102, 18, 90, 24);
+    b_modifica->SetBounds(104, 18, 90, 24);
     b_exclui = new ui::SpeedButton(GroupBox_Pesagens, QStringLiteral("b_exclui"), QStringLiteral("Exclui"));
-    b_exclui->SetBounds(196, 18, 90, 24);
+    b_exclui->SetBounds(200, 18, 90, 24);
     DBGrid1 = new ui::DbGrid(GroupBox_Pesagens, QStringLiteral("DBGrid1"), DS_Item_Lote);
-    DBGrid1->SetBounds(8, 46, 520, 160);
-    DBGrid1->AddColumn(QStringLiteral("ID_LOTE"), QStringLiteral("Lote"), 120);
+    DBGrid1->SetBounds(8, 46, 318, 118);
+    DBGrid1->AddColumn(QStringLiteral("ID_LOTE"), QStringLiteral("Lote"), 130);
     DBGrid1->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 110);
     // The batch menu: add and delete; modifying is the button's.
     Adiciona1->SetCaption(QStringLiteral("Adiciona"));
     Exclui1->SetCaption(QStringLiteral("Exclui"));
-    Modifica1->setVisible(false);
-    Modifica1->SetEnabled(false);
     DBGrid1->SetPopupMenu(PopupMenu2);
 
     for (ui::DBEdit* e : {DBEdit3, DBEdit4, DBEdit5})
@@ -200,6 +198,8 @@ bool TF_Faturamento_Nota_Saida_Item::Frigorifico() const
 void TF_Faturamento_Nota_Saida_Item::FormShow()
 {
     DS_Item->SetDataSet(MainTable);
+    // Only the meat plant types the weight; its window is the short one.
+    resize(width(), 300);
     if (Frigorifico()) {
         resize(width(), 218);
         AjustaControleEdicaoBool(DBEdit7, true);
@@ -212,6 +212,9 @@ void TF_Faturamento_Nota_Saida_Item::FormShow()
     AbreLotes();
     for (QWidget* w : std::initializer_list<QWidget*>{lb_desconto, lb_percentual, DBEdit5})
         w->setVisible(false);
+    // The base's rights show its menu entries; this menu has no modify.
+    Modifica1->SetVisible(false);
+    Modifica1->SetEnabled(false);
 }
 
 void TF_Faturamento_Nota_Saida_Item::AbreLotes()
@@ -404,7 +407,11 @@ void TF_Faturamento_Nota_Saida_Item::FormClose(ui::CloseAction& Action)
         return;
     }
     if (F_Faturamento_Nota_Saida && MainTable == F_Faturamento_Nota_Saida->Q_Item_Saida) {
+        // The list shows the item as stored, and stays on it.
+        const QVariant chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_SAIDA_PRODUTO"))->Value();
         MainTable->Close();
         MainTable->Open();
+        if (!chave.isNull())
+            MainTable->Locate(QStringLiteral("SEQUENCIAL_ITEM_SAIDA_PRODUTO"), chave);
     }
 }
