@@ -1,29 +1,14 @@
 // The items of an invoiced note and their weighings, on the demo's shipping list 13301 of the meat
 // plant company 2: note 3 (13321) with a weighed beef item (13361, three weighings of 100 kg) and a
 // counted one (13362, quantity 4).
-#include "ModalDriver.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "FaturamentoNotaSaidaDemo.h"
 
-#include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
-#include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida.h"
-#include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida_Item.h"
-#include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
-#include "platform/db/Query.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/DbGrid.h"
-#include "platform/ui/Dialogs.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <gtest/gtest.h>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -81,14 +66,12 @@ TEST(FaturamentoNotaSaidaItemCalculo, TheWeighingsMustMatchTheItemsQuantity)
 
 namespace {
 
-class FaturamentoNotaSaidaItem : public ::testing::Test
+class FaturamentoNotaSaidaItem : public NotaFaturadaDemo
 {
 protected:
     void SetUp() override
     {
-        database::LoadDemo(db.session());
-        database::LoadOutgoingInvoiceDemo(db.session());
-        db.exec(u"BEGIN TARVO.PKG_TARVO.SET_EMPRESA(2); END;"_s);
+        NotaFaturadaDemo::SetUp();
         // The counted product's ICMS group for the note's category and its client's region.
         db.exec(u"UPDATE TARVO_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 9901 WHERE SEQUENCIAL_PRODUTO = 15322"_s);
         db.exec(u"UPDATE TARVO_MAT.ESTADO SET CODIGO_REGIAO_UF = NVL(CODIGO_REGIAO_UF, 'CO') WHERE UF = "
@@ -101,20 +84,8 @@ protected:
                 "JOIN TARVO_MAT.ESTADO E ON E.UF = C.UF WHERE N.SEQUENCIAL_NOTA_SAIDA = 13321"_s);
         db.exec(u"UPDATE TARVO.CONFIG_TARVO SET ATIVA_LOG_AUDITORIA = 0, CALCULO_FATURAMENTO = 'METODO_A'"_s);
         MarcaLogAuditoria();
-        dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
-        ui::CreateForm(F_Nota_Faturada);
-        F_Nota_Faturada->Romaneio.sequencial_romaneio = 13301;
-        F_Nota_Faturada->Romaneio.codigo_empresa = 2;
-        F_Nota_Faturada->Romaneio.empresa = 2;
-        F_Nota_Faturada->Ativa_Query(13301);
-    }
-    void TearDown() override
-    {
-        if (F_Nota_Faturada)
-            F_Nota_Faturada->Free();
     }
 
-    db::Query& notas() { return *F_Nota_Faturada->Q_Nota_Fiscal; }
     TF_Faturamento_Nota_Saida& detalhe() { return *F_Faturamento_Nota_Saida; }
     db::Query& itens() { return *detalhe().Q_Item_Saida; }
     db::Field* item(const char* nome) { return itens().FieldByName(QLatin1String(nome)); }
@@ -145,10 +116,6 @@ protected:
             textos << linhas.at(i, 0).toString();
         return textos;
     }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
 };
 
 } // namespace
@@ -221,97 +188,70 @@ TEST_F(FaturamentoNotaSaidaItem, SavingAnItemTakesItsReferencePriceAndItsIcmsGro
 TEST_F(FaturamentoNotaSaidaItem, EachWeighingMovesTheNetWeightByWhatItChanges)
 {
     const double antes = pesoLiquido();
-    ASSERT_TRUE(notas().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 13321));
-    bool aberta = false;
-    modal.On<TF_Faturamento_Nota_Saida>([&](TF_Faturamento_Nota_Saida& d) {
-        ASSERT_TRUE(d.Q_Item_Saida->Locate(u"SEQUENCIAL_ITEM_SAIDA_PRODUTO"_s, 13362));
-        modal.On<TF_Faturamento_Nota_Saida_Item>([&](TF_Faturamento_Nota_Saida_Item& w) {
-            aberta = true;
-            EXPECT_EQ(w.Caption(), u"Detalhes Item"_s);
-            EXPECT_TRUE(w.DBEdit1->ReadOnly()); // the product of an item being modified is locked
-            EXPECT_FALSE(w.DBEdit5->isVisibleTo(&w));
-            db::Query& l = *w.Q_Item_Lote;
-            EXPECT_EQ(l.RecordCount(), 0);
-            // The grid does not start editing a weighing by itself.
-            EXPECT_FALSE(w.DS_Item_Lote->AutoEdit);
-            w.b_adicionaClick();
-            l.FieldByName(u"PESO"_s)->AsFloat = 5;
-            l.Post();
-            EXPECT_DOUBLE_EQ(pesoLiquido(), antes + 5);
-            EXPECT_DOUBLE_EQ(notas().FieldByName(u"PESO_LIQUIDO"_s)->AsFloat(), antes + 5);
-            w.b_modificaClick();
-            l.FieldByName(u"PESO"_s)->AsFloat = 7;
-            l.Post();
-            EXPECT_DOUBLE_EQ(pesoLiquido(), antes + 7); // 5 to 7 adds 2
-            dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
-            w.b_excluiClick();
-            EXPECT_DOUBLE_EQ(pesoLiquido(), antes);
-            EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE "
-                               "WHERE SEQUENCIAL_ITEM_SAIDA_PRODUTO = 13362"_s)
-                          .toInt(),
-                      0);
-            w.B_Sair->Click();
-        });
-        d.b_modificaClick();
-        d.B_Sair->Click();
+    modificaItem(13362, [&](TF_Faturamento_Nota_Saida&, TF_Faturamento_Nota_Saida_Item& w) {
+        EXPECT_EQ(w.Caption(), u"Detalhes Item"_s);
+        EXPECT_TRUE(w.DBEdit1->ReadOnly()); // the product of an item being modified is locked
+        EXPECT_FALSE(w.DBEdit5->isVisibleTo(&w));
+        db::Query& l = *w.Q_Item_Lote;
+        EXPECT_EQ(l.RecordCount(), 0);
+        // The grid does not start editing a weighing by itself.
+        EXPECT_FALSE(w.DS_Item_Lote->AutoEdit);
+        w.b_adicionaClick();
+        l.FieldByName(u"PESO"_s)->AsFloat = 5;
+        l.Post();
+        EXPECT_DOUBLE_EQ(pesoLiquido(), antes + 5);
+        EXPECT_DOUBLE_EQ(notas().FieldByName(u"PESO_LIQUIDO"_s)->AsFloat(), antes + 5);
+        w.b_modificaClick();
+        l.FieldByName(u"PESO"_s)->AsFloat = 7;
+        l.Post();
+        EXPECT_DOUBLE_EQ(pesoLiquido(), antes + 7); // 5 to 7 adds 2
+        dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
+        w.b_excluiClick();
+        EXPECT_DOUBLE_EQ(pesoLiquido(), antes);
+        EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE "
+                           "WHERE SEQUENCIAL_ITEM_SAIDA_PRODUTO = 13362"_s)
+                      .toInt(),
+                  0);
     });
-    detalhe().AlteraRegistro(notas());
-    EXPECT_TRUE(aberta);
-    EXPECT_EQ(modal.Pending(), 0);
 }
 
 TEST_F(FaturamentoNotaSaidaItem, WeighingsThatDoNotMatchKeepTheItemWindowOpenWithTheItemInEdit)
 {
-    ASSERT_TRUE(notas().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 13321));
-    bool aberta = false;
-    modal.On<TF_Faturamento_Nota_Saida>([&](TF_Faturamento_Nota_Saida& d) {
-        ASSERT_TRUE(d.Q_Item_Saida->Locate(u"SEQUENCIAL_ITEM_SAIDA_PRODUTO"_s, 13362));
-        modal.On<TF_Faturamento_Nota_Saida_Item>([&](TF_Faturamento_Nota_Saida_Item& w) {
-            // Three weighings on the unit item of quantity 4.
-            EXPECT_EQ(w.DBRadioGroup1->ItemIndex(), 1);
-            for (double peso : {3.0, 3.0, 3.0}) {
-                w.b_adicionaClick();
-                w.Q_Item_Lote->FieldByName(u"PESO"_s)->AsFloat = peso;
-                w.Q_Item_Lote->Post();
-            }
-            ui::CloseAction fecha = ui::CloseAction::caHide;
-            w.FormClose(fecha);
-            aberta = true;
-            EXPECT_EQ(fecha, ui::CloseAction::caNone);
-            EXPECT_EQ(dialogs.LastText().toStdString(),
-                      "O total de pesagens ( 3 ), não confere com a quantidade do item ( 4 ) !");
-            EXPECT_EQ(d.Q_Item_Saida->State(), db::DataSetState::Edit);
-            // A fourth one agrees, and the window closes.
+    modificaItem(13362, [&](TF_Faturamento_Nota_Saida& d, TF_Faturamento_Nota_Saida_Item& w) {
+        const auto pesa = [&w](double peso) {
             w.b_adicionaClick();
-            w.Q_Item_Lote->FieldByName(u"PESO"_s)->AsFloat = 3;
+            w.Q_Item_Lote->FieldByName(u"PESO"_s)->AsFloat = peso;
             w.Q_Item_Lote->Post();
-            fecha = ui::CloseAction::caHide;
-            w.FormClose(fecha);
-            EXPECT_EQ(fecha, ui::CloseAction::caHide);
-            w.B_Sair->Click();
-        });
-        d.b_modificaClick();
-        d.B_Sair->Click();
+        };
+        // Three weighings on the unit item of quantity 4.
+        EXPECT_EQ(w.DBRadioGroup1->ItemIndex(), 1);
+        for (int i = 0; i < 3; ++i)
+            pesa(3);
+        ui::CloseAction fecha = ui::CloseAction::caHide;
+        w.FormClose(fecha);
+        EXPECT_EQ(fecha, ui::CloseAction::caNone);
+        EXPECT_EQ(dialogs.LastText().toStdString(),
+                  "O total de pesagens ( 3 ), não confere com a quantidade do item ( 4 ) !");
+        EXPECT_EQ(d.Q_Item_Saida->State(), db::DataSetState::Edit);
+        // A fourth one agrees, and the window closes.
+        pesa(3);
+        fecha = ui::CloseAction::caHide;
+        w.FormClose(fecha);
+        EXPECT_EQ(fecha, ui::CloseAction::caHide);
     });
-    detalhe().AlteraRegistro(notas());
-    EXPECT_TRUE(aberta);
-    EXPECT_EQ(modal.Pending(), 0);
 }
 
 TEST_F(FaturamentoNotaSaidaItem, TheItemActionsWriteTheirAuditTexts)
 {
     const QString usuario = RetornaUsuario();
     const QString data = RetornaDataHoraServidor().toString(u"dd/MM/yyyy"_s);
-    ASSERT_TRUE(notas().Locate(u"SEQUENCIAL_NOTA_SAIDA"_s, 13321));
-    modal.On<TF_Faturamento_Nota_Saida>([&](TF_Faturamento_Nota_Saida& d) {
+    abre([&](TF_Faturamento_Nota_Saida& d) {
         ASSERT_TRUE(d.Q_Item_Saida->Locate(u"SEQUENCIAL_ITEM_SAIDA_PRODUTO"_s, 13362));
         modal.On<TF_Faturamento_Nota_Saida_Item>([&](TF_Faturamento_Nota_Saida_Item& w) { w.B_Grava->Click(); });
         d.b_modificaClick();
         dialogs.Answer(ui::mrNo, u"Deseja excluir registro?"_s);
         d.b_excluiClick();
-        d.B_Sair->Click();
     });
-    detalhe().AlteraRegistro(notas());
     const QString campos = u"13362 - Quantidade: 4 - Peso: 12 - Total: 400 - Usuário: "_s + usuario + u" - Data: "_s + data;
     EXPECT_EQ(auditoria().join(u'\n').toStdString(),
               QStringList({u"update (Alteração - Itens NF) - ID Item Saida Produto: "_s + campos,
