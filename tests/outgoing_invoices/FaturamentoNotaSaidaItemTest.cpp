@@ -9,6 +9,8 @@
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 
+#include <QRadioButton>
+
 
 using namespace Qt::StringLiterals;
 
@@ -259,6 +261,65 @@ TEST_F(FaturamentoNotaSaidaItem, TheItemActionsWriteTheirAuditTexts)
                            u"delete (Exclusão - Itens NF [Antes]) - ID Item Saida Produto: "_s + campos})
                   .join(u'\n')
                   .toStdString());
+}
+
+TEST_F(FaturamentoNotaSaidaItem, AnItemAddedInTheItemWindowIsStoredWithItsDefaultsAndTotal)
+{
+    const QString codigo =
+        db.value(u"SELECT CODIGO_PRODUTO FROM TARVO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 15322"_s).toString();
+    abre([&](TF_Faturamento_Nota_Saida& d) {
+        modal.On<TF_Faturamento_Nota_Saida_Item>([&](TF_Faturamento_Nota_Saida_Item& w) {
+            EXPECT_FALSE(w.DBEdit1->ReadOnly()); // a new item's product is typed
+            db::Query& i = *d.Q_Item_Saida;
+            i.FieldByName(u"CODIGO_PRODUTO"_s)->AsString = codigo;
+            w.DBEdit1Exit();
+            EXPECT_EQ(i.FieldByName(u"DESCRICAO_PRODUTO"_s)->AsString(), u"Picanha bovina"_s);
+            w.DBRadioGroup1->Buttons(1)->click(); // a unit item: the quantity counts
+            i.FieldByName(u"QUANTIDADE"_s)->AsFloat = 3;
+            i.FieldByName(u"PESO"_s)->AsFloat = 40;
+            i.FieldByName(u"VALOR_UNITARIO"_s)->AsFloat = 50.005;
+            w.Valor_Total();
+            EXPECT_DOUBLE_EQ(i.FieldByName(u"VALOR_TOTAL"_s)->AsFloat(), 150.02); // 150.015 to the even cent
+            w.B_Grava->Click();
+        });
+        d.b_adicionaClick();
+    });
+    const auto gravado = db.exec(u"SELECT TIPO, QUANTIDADE, PESO, VALOR_UNITARIO, CODIGO_NATUREZA_OPERACAO, ALIQUOTA_ICMS "
+                                 "FROM TARVO_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = 13321 "
+                                 "AND SEQUENCIAL_ITEM_SAIDA_PRODUTO NOT IN (13361, 13362)"_s);
+    ASSERT_EQ(gravado.rowCount(), 1);
+    EXPECT_EQ(gravado.at(0, 0).toString(), u"U"_s);
+    EXPECT_DOUBLE_EQ(gravado.at(0, 1).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(gravado.at(0, 2).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(gravado.at(0, 4).toDouble(), 5102);
+    EXPECT_DOUBLE_EQ(gravado.at(0, 5).toDouble(), 12);
+    const QStringList textos = auditoria();
+    ASSERT_FALSE(textos.isEmpty());
+    EXPECT_TRUE(textos.first().startsWith(u"insert (Inclusão - Itens NF) - Nota Saída: 3 - Valor Total: "_s))
+        << textos.first().toStdString();
+}
+
+TEST_F(FaturamentoNotaSaidaItem, DeletingAnItemOfADistributedListFreesItsDistributedBoxes)
+{
+    F_Nota_Faturada->Romaneio.distribuir = u"C"_s;
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (91, 13311)"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, DISTRIBUIDO, "
+            "ID_ITEM_SAIDA_PRODUTO) SELECT 91, 91, 1, 13362 FROM DUAL UNION ALL SELECT 92, 91, 1, 13361 FROM DUAL"_s);
+    edita(13321);
+    ASSERT_TRUE(itens().Locate(u"SEQUENCIAL_ITEM_SAIDA_PRODUTO"_s, 13362));
+    dialogs.Answer(ui::mrYes, u"Deseja excluir registro?"_s);
+    detalhe().b_excluiClick();
+    EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_ITEM_SAIDA_PRODUTO = 13362"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.value(u"SELECT DISTRIBUIDO || '/' || NVL(ID_ITEM_SAIDA_PRODUTO, 0) FROM TARVO_VEN.ITEM_PEDIDO_LOTE "
+                       "WHERE ID_ITEM_PEDIDO_LOTE = 91"_s)
+                  .toString(),
+              u"0/0"_s);
+    EXPECT_EQ(db.value(u"SELECT DISTRIBUIDO || '/' || ID_ITEM_SAIDA_PRODUTO FROM TARVO_VEN.ITEM_PEDIDO_LOTE "
+                       "WHERE ID_ITEM_PEDIDO_LOTE = 92"_s)
+                  .toString(),
+              u"1/13361"_s);
 }
 
 TEST_F(FaturamentoNotaSaidaItem, TheWeightsOfMetodoBGoWithACallersRollbackAndStayAlone)
