@@ -203,6 +203,8 @@ void TF_Faturamento_Nota_Saida::b_modificaClick()
     AuditaItem(QStringLiteral("(Alteração - Itens NF) - ID Item Saida Produto: "), QStringLiteral("update"));
     F_Faturamento_Nota_Saida_Item->AlteraRegistro(*Q_Item_Saida);
     Atualiza_Totais();
+    // The saved item is stored by now: its weights count.
+    CalculaPesoB();
 }
 
 void TF_Faturamento_Nota_Saida::b_excluiClick()
