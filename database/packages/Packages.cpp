@@ -52,6 +52,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterSerasaPefinItem(registry);
     RegisterNotaSaidaVendas(registry);
     RegisterPedido(registry);
+    RegisterNotaSaidaPeso(registry);
     RegisterItemPedidoLote(registry);
     RegisterCliente(registry);
     RegisterTabelaPreco(registry);

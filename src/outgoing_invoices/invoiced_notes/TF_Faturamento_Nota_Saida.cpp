@@ -8,6 +8,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "framework/VerificacoesCadastro.h"
+#include "outgoing_invoices/invoiced_notes/TF_Faturamento_Nota_Saida_Item.h"
 #include "outgoing_invoices/invoiced_notes/TF_Nota_Faturada.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
@@ -95,23 +96,6 @@ ui::DBMemo* MemoNota(QWidget* pai, const char* nome, const char* titulo, const c
     return memo;
 }
 
-const char* const kItens = R"(SELECT /*PRG#4493*/ I.*, P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO
-  FROM TARVO_VEN.ITEM_SAIDA_PRODUTO I
-  LEFT JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
- WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
-/* Clausula ORDER BY */
- ORDER BY I.SEQUENCIAL_ITEM_SAIDA_PRODUTO)";
-
-// The plant's items: each weighed item with the weight its boxes give.
-const char* const kItensMetodoC = R"(SELECT /*PRG#4493*/ I.*, P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,
-       (SELECT NVL(SUM(L.PESO), 0) FROM TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE L
-         WHERE L.SEQUENCIAL_ITEM_SAIDA_PRODUTO = I.SEQUENCIAL_ITEM_SAIDA_PRODUTO) PESO_LOTES
-  FROM TARVO_VEN.ITEM_SAIDA_PRODUTO I
-  LEFT JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
- WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
-/* Clausula ORDER BY */
- ORDER BY I.SEQUENCIAL_ITEM_SAIDA_PRODUTO)";
-
 const char* const kDescontos = R"(SELECT /*PRG#4493*/ D.ID_NOTA_SAIDA_DESCONTO, D.SEQUENCIAL_NOTA_SAIDA, D.TIPO, D.VALOR,
        D.PERCENTUAL,
        DECODE(D.TIPO, 'PR', 'Promocional', 'ES', 'Especial', 'CO', 'Concedido', 'TR', 'Troca', 'SF', 'Suframa',
@@ -184,6 +168,14 @@ TF_Faturamento_Nota_Saida::TF_Faturamento_Nota_Saida(QWidget* owner) : TF_Detail
     CriaValores();
     CriaTitulos();
     LigaEventos();
+    LigaEventosItens();
+    m_item = ui::CreateForm(F_Faturamento_Nota_Saida_Item, this);
+}
+
+TF_Faturamento_Nota_Saida::~TF_Faturamento_Nota_Saida()
+{
+    if (m_item)
+        m_item->Free();
 }
 
 void TF_Faturamento_Nota_Saida::CriaConsultas()
@@ -197,14 +189,7 @@ void TF_Faturamento_Nota_Saida::CriaConsultas()
         ds->SetDataSet(q);
         return ds;
     };
-    Q_Item_Saida = consulta("Q_Item_Saida", kItens);
-    Q_Item_Saida_MetodoC = consulta("Q_Item_Saida_MetodoC", kItensMetodoC);
-    Q_Item_Saida->AfterOpen = [](db::Query& q) {
-        for (const char* c : {"QUANTIDADE", "PESO"})
-            q.FieldByName(QLatin1String(c))->DisplayFormat = QStringLiteral(",0.000");
-        for (const char* c : {"VALOR_UNITARIO", "VALOR_TOTAL"})
-            q.FieldByName(QLatin1String(c))->DisplayFormat = QStringLiteral(",0.00");
-    };
+    CriaConsultasItens();
     DS_Item_Saida = fonte(Q_Item_Saida);
     Q_Desconto_Nota = consulta("Q_Desconto_Nota", kDescontos);
     Upd_Desconto_Nota = new db::UpdateSql(this);
@@ -292,13 +277,15 @@ void TF_Faturamento_Nota_Saida::CriaItens()
     b_modifica = Botao(TabSheet1, "b_modifica", "&Modifica", 108, 4);
     b_exclui = Botao(TabSheet1, "b_exclui", "&Exclui", 212, 4);
     DBGrid1 = GradeLeitura(TabSheet1, "DBGrid1", DS_Item_Saida, QRect(4, 32, 836, 200),
-                           {{"CODIGO_PRODUTO", "Produto", 80},
-                            {"DESCRICAO_PRODUTO", "Descrição", 300},
-                            {"CODIGO_UNIDADE_MEDIDA", "Unidade", 60},
-                            {"QUANTIDADE", "Quantidade", 90},
-                            {"PESO", "Peso", 90},
-                            {"VALOR_UNITARIO", "Valor Unitário", 100},
-                            {"VALOR_TOTAL", "Valor Total", 100}});
+                           {{"CODIGO_PRODUTO", "Produto", 60},
+                            {"DESCRICAO_PRODUTO", "Descrição", 196},
+                            {"QUANTIDADE", "Qtde", 75},
+                            {"PESO", "Peso", 75},
+                            {"DESCRICAO_TIPO_UNIDADE", "Unidade", 60},
+                            {"VALOR_UNITARIO", "Valor Unitário", 92},
+                            {"VALOR_UNITARIO_PAUTA", "Valor Unit. Pauta", 110},
+                            {"DESCONTO", "Desc. (%)", 66},
+                            {"VALOR_TOTAL", "Valor Total", 84}});
     GroupBox_Volumes = Grupo(TabSheet1, "GroupBox_Volumes", "&Características dos Volumes", QRect(4, 238, 560, 64));
     CriaCamposNota(GroupBox_Volumes, {{&DBEdit14, "DBEdit14", "Espécie", "ESPECIE_VOLUMES", 8, 18, 90},
                                       {&DBEdit15, "DBEdit15", "Quantidade", "QUANTIDADE_VOLUMES", 106, 18, 80},
@@ -347,7 +334,9 @@ void TF_Faturamento_Nota_Saida::CriaValores()
     b_exclui_desconto = Botao(descontos, "b_exclui_desconto", "E&xclui", 208, 18, 96);
     DBGrid_Desconto = new ui::DbGrid(descontos, QStringLiteral("DBGrid_Desconto"), DS_Desconto_Nota);
     DBGrid_Desconto->SetBounds(8, 46, 304, 116);
-    DBGrid_Desconto->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 150);
+    DBGrid_Desconto->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 150)
+        ->SetPickList({QStringLiteral("Promocional"), QStringLiteral("Especial"), QStringLiteral("Concedido"),
+                       QStringLiteral("Troca")});
     DBGrid_Desconto->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 110);
 
     auto* trib = Grupo(TabSheet3, "GroupBox_Tributacao", "&Tributação de Impostos", QRect(4, 178, 836, 190));

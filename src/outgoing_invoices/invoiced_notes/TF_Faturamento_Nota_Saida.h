@@ -44,11 +44,14 @@ struct ParametrosTotais
 ParametrosTotais ParametrosDosTotais(bool industria, const QString& calculo_faturamento, double frete, double ipi,
                                      double st, int frete_valor_fixo);
 
+class TF_Faturamento_Nota_Saida_Item;
+
 class TF_Faturamento_Nota_Saida : public TF_DetailGrid2
 {
     Q_OBJECT
 public:
     explicit TF_Faturamento_Nota_Saida(QWidget* owner = nullptr);
+    ~TF_Faturamento_Nota_Saida() override;
 
     QString numero_pedido; // the order number when the window was shown
     int plano_contas_unificado = 0;
@@ -138,6 +141,7 @@ public:
 
     db::Query* Q_Item_Saida;
     db::Query* Q_Item_Saida_MetodoC;
+    db::UpdateSql* Upd_Item_Saida;
     db::DataSource* DS_Item_Saida;
     db::Query* Q_Desconto_Nota;
     db::UpdateSql* Upd_Desconto_Nota;
@@ -180,6 +184,16 @@ public:
     void DBEdit20Exit();
     void b_transportadoraClick();
 
+    // Items.
+    void b_adicionaClick();
+    void b_modificaClick();
+    void b_excluiClick();
+    void Q_Item_SaidaAfterInsert(db::Query& DataSet);
+    void Q_Item_SaidaBeforePost(db::Query& DataSet);
+    void Q_Item_SaidaAfterPost(db::Query& DataSet);
+    void Q_Item_SaidaAfterDelete(db::Query& DataSet);
+    void Q_Item_SaidaAfterOpen(db::Query& DataSet);
+
     // Discounts.
     void b_adiciona_descontoClick();
     void b_modifica_descontoClick();
@@ -208,6 +222,13 @@ public:
 
 private:
     double item_saida = 0; // the key of the item being deleted
+    QPointer<TF_Faturamento_Nota_Saida_Item> m_item;
+    void CriaConsultasItens();
+    void LigaEventosItens();
+    // The audit row of an item action: its text, the item's quantity, weight and total.
+    void AuditaItem(const QString& inicio, const QString& acao);
+    // Under METODO_B the note's weights follow its items.
+    void CalculaPesoB();
     void CriaCabecalho();
     void CriaItens();
     void CriaTransporte();

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/PickListDelegate.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -391,6 +392,12 @@ void Column::SetVisible(bool visible)
     m_grid->ApplyColumnLayout();
 }
 
+void Column::SetPickList(const QStringList& items)
+{
+    m_pickList = items;
+    m_grid->ApplyColumnLayout();
+}
+
 int Column::Index() const
 {
     for (int i = 0; i < m_grid->ColumnCount(); ++i)
@@ -423,6 +430,24 @@ QString GridRow::Text(const QString& field) const
 }
 
 // --- DbGrid -------------------------------------------------------------------------------
+
+namespace {
+
+// A column with a pick list is edited through the grid's one pick-list editor.
+void ApplyPickList(DbGrid& grid, int column, bool none)
+{
+    auto* delegate = grid.findChild<PickListDelegate*>(QString(), Qt::FindDirectChildrenOnly);
+    if (none) {
+        if (delegate && grid.itemDelegateForColumn(column) == delegate)
+            grid.setItemDelegateForColumn(column, nullptr);
+        return;
+    }
+    if (!delegate)
+        delegate = new PickListDelegate(&grid);
+    grid.setItemDelegateForColumn(column, delegate);
+}
+
+} // namespace
 
 DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
     : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)),
@@ -538,6 +563,7 @@ void DbGrid::ApplyColumnLayout()
         setColumnHidden(i, !m_columns[i]->Visible());
         if (m_columns[i]->Visible())
             setColumnWidth(i, m_columns[i]->Width());
+        ApplyPickList(*this, i, m_columns[i]->PickList().isEmpty());
     }
     m_footer->update();
 }

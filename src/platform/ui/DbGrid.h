@@ -54,6 +54,9 @@ public:
     // A search button in the column's current cell: clicked, or F3 in the cell, runs the
     // grid's OnButtonClick.
     bool Button = false;
+    // The values the column's cells take, chosen from a list (no free text); empty: typed.
+    QStringList PickList() const { return m_pickList; }
+    void SetPickList(const QStringList& items);
 
     int Index() const;
     db::Field* Field() const; // the bound field of the open dataset; null when none
@@ -64,6 +67,7 @@ private:
     QString m_title;
     int m_width = 64;
     bool m_visible = true;
+    QStringList m_pickList;
 };
 
 // One row as a handler sees it, read in place (the dataset does not move).
