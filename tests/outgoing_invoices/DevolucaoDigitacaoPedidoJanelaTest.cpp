@@ -126,12 +126,13 @@ TEST_F(JanelaPedido, ANewOrderOfADemoReturnIsTypedFieldByFieldAndSaved)
         EXPECT_EQ(Digita(j.DBEdit_Especie, QStringLiteral("3001")), QString());
 
         // "Situação do Cliente": 50,000 of credit less what it owes (its demo titles still open,
-        // 10,110, and the cheque not yet good, 1,500) and its open orders not invoiced (the
-        // returned 7801 among them), the new order left out.
+        // 10,110, the two of the invoiced shipping list's note 13321, 2,850, and the cheque not
+        // yet good, 1,500) and its open orders not invoiced (the returned 7801 among them), the
+        // new order left out.
         EXPECT_EQ(j.DBText_LimiteCredito->text(), QStringLiteral("50.000,00"));
-        EXPECT_EQ(j.DBText_LimiteDebito->text(), QStringLiteral("11.610,00"));
+        EXPECT_EQ(j.DBText_LimiteDebito->text(), QStringLiteral("14.460,00"));
         EXPECT_EQ(j.DBText_PedidosPendentes->text(), QStringLiteral("14.295,00"));
-        EXPECT_EQ(j.DBText_Saldo->text(), QStringLiteral("24.095,00"));
+        EXPECT_EQ(j.DBText_Saldo->text(), QStringLiteral("21.245,00"));
         EXPECT_EQ(j.DBText_Situacao->text(), QStringLiteral("Crédito Liberado"));
         EXPECT_TRUE(ui::SaveScreenshot(j, QDir(QCoreApplication::applicationDirPath())
                                               .filePath(QStringLiteral("DevolucaoDigitacaoPedido.png"))));
