@@ -13,32 +13,24 @@ namespace {
 
 using print::ReportElement;
 
-QFont Fonte(double pontos, bool negrito = false)
-{
-    QFont fonte(QStringLiteral("DejaVu Sans"));
-    fonte.setPointSizeF(pontos);
-    fonte.setBold(negrito);
-    return fonte;
-}
-
 ReportElement& Rotulo(print::ReportBand& banda, const QRectF& r, const QString& texto, double pontos = 8,
                       bool negrito = false, Qt::Alignment alinhamento = Qt::AlignLeft)
 {
     ReportElement& e = banda.Add(ReportElement::Label(r, texto, alinhamento));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
     return e;
 }
 
 void Campo(print::ReportBand& banda, const QRectF& r, const QString& campo, double pontos = 8)
 {
     ReportElement& e = banda.Add(ReportElement::Data(r, campo));
-    e.font = Fonte(pontos);
+    e.font = print::ReportFont(pontos);
 }
 
 void Memo(print::ReportBand& banda, const QRectF& r, const QString& campo)
 {
     ReportElement& e = banda.Add(ReportElement::Memo(r, campo));
-    e.font = Fonte(8);
+    e.font = print::ReportFont(8);
 }
 
 } // namespace
@@ -121,10 +113,10 @@ TF_Rel_DivergenciaHomologacao::TF_Rel_DivergenciaHomologacao(QWidget* owner) : u
     Rotulo(f, QRectF(15, 2, 50, 5), QString(), 7).name = QStringLiteral("Usuario");
     ReportElement& emissao =
         f.Add(ReportElement::System(QRectF(70, 2, 60, 5), print::SystemValue::DateTime, QStringLiteral("Emissão: ")));
-    emissao.font = Fonte(7);
+    emissao.font = print::ReportFont(7);
     ReportElement& pagina = f.Add(
         ReportElement::System(QRectF(w - 40, 2, 40, 5), print::SystemValue::PageNofM, QString(), Qt::AlignRight));
-    pagina.font = Fonte(7);
+    pagina.font = print::ReportFont(7);
 }
 
 TF_Rel_DivergenciaHomologacao::~TF_Rel_DivergenciaHomologacao() = default;

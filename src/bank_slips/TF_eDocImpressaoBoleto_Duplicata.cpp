@@ -13,34 +13,26 @@ namespace {
 // The second copy starts this far below the first.
 constexpr double kSegundaVia = 140.23;
 
-QFont Fonte(double pontos, bool negrito = false)
-{
-    QFont fonte(QStringLiteral("DejaVu Sans"));
-    fonte.setPointSizeF(pontos);
-    fonte.setBold(negrito);
-    return fonte;
-}
-
 using print::ReportElement;
 
 void Rotulo(print::ReportBand& banda, double topo, const QRectF& r, const QString& texto, double pontos = 7,
             bool negrito = false, Qt::Alignment alinhamento = Qt::AlignLeft)
 {
     ReportElement& e = banda.Add(ReportElement::Label(r.translated(0, topo), texto, alinhamento));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
 }
 
 void Campo(print::ReportBand& banda, double topo, const QRectF& r, const QString& campo, double pontos = 8,
            bool negrito = false, const QString& formato = {}, Qt::Alignment alinhamento = Qt::AlignLeft)
 {
     ReportElement& e = banda.Add(ReportElement::Data(r.translated(0, topo), campo, formato, alinhamento));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
 }
 
 void Texto(print::ReportBand& banda, double topo, const QRectF& r, const QString& campo, double pontos)
 {
     ReportElement& e = banda.Add(ReportElement::Memo(r.translated(0, topo), campo));
-    e.font = Fonte(pontos);
+    e.font = print::ReportFont(pontos);
 }
 
 void Linha(print::ReportBand& banda, double topo, double x1, double y1, double x2, double y2)

@@ -90,9 +90,7 @@ public:
                Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
     {
         print::ReportElement e = print::ReportElement::Label(QRectF(x, y, w, h), texto, alinhamento);
-        e.font = QFont(QStringLiteral("DejaVu Sans"));
-        e.font.setPointSizeF(pontos);
-        e.font.setBold(negrito);
+        e.font = print::ReportFont(pontos, negrito);
         m_band.Add(e);
     }
 

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string_view>
 
-using elementos_relatorio::Fonte;
 using elementos_relatorio::Rotulo;
 
 namespace {
@@ -621,7 +620,7 @@ void ComprovantesEntrega::montaRastreabilidade()
                 continue;
             print::ReportElement& e = s.Add(print::ReportElement::Total({c.x, 1, c.largura, 4}, print::Aggregate::Sum,
                                                                         QLatin1String(c.campo), QLatin1String(c.formato)));
-            e.font = Fonte(7, true);
+            e.font = print::ReportFont(7, true);
         }
     }
     Rotulo(s, {0, 12, 190, 5}, QStringLiteral("Recebi (emos) a Mercadoria em Perfeito Estado"), 9, true,
@@ -676,10 +675,10 @@ void ComprovantesEntrega::montaCanhotos()
     dado(cab, {0, 7, 140, 4}, "nome_empresa", "", 8);
     cab.Add(print::ReportElement::System({140, 0, 50, 5}, print::SystemValue::PageNofM, QStringLiteral("Página "),
                                          Qt::AlignRight | Qt::AlignVCenter))
-        .font = Fonte(7);
+        .font = print::ReportFont(7);
     cab.Add(print::ReportElement::System({140, 5, 50, 5}, print::SystemValue::DateTime, {},
                                          Qt::AlignRight | Qt::AlignVCenter))
-        .font = Fonte(7);
+        .font = print::ReportFont(7);
     cab.Add(print::ReportElement::Line(0, 11.5, 190, 11.5, 0.3));
 
     print::ReportGroup romaneio;

@@ -16,19 +16,11 @@ QRectF Celula(const Coluna& c, double x, double y, double altura)
 
 } // namespace
 
-QFont Fonte(double pontos, bool negrito)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 print::ReportElement& Rotulo(print::ReportBand& banda, const QRectF& rect, const QString& texto,
                              double pontos, bool negrito, Qt::Alignment alinha)
 {
     print::ReportElement& e = banda.Add(print::ReportElement::Label(rect, texto, alinha));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
     return e;
 }
 
@@ -36,7 +28,7 @@ print::ReportElement& Dado(print::ReportBand& banda, const QRectF& rect, const Q
                            const QString& formato, double pontos, bool negrito, Qt::Alignment alinha)
 {
     print::ReportElement& e = banda.Add(print::ReportElement::Data(rect, campo, formato, alinha));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
     return e;
 }
 
@@ -75,7 +67,7 @@ void Totais(std::span<const Coluna> colunas, std::initializer_list<const char*> 
                     : print::ReportElement::Total(Celula(c, x, y, 4.5), agregado, QString::fromUtf8(c.campo),
                                                   QString::fromUtf8(c.formato));
             e.name = QStringLiteral("total_") + QString::fromUtf8(c.campo);
-            e.font = Fonte(pontos, true);
+            e.font = print::ReportFont(pontos, true);
             banda.Add(e);
         }
         x += c.largura;

@@ -1,6 +1,6 @@
 #pragma once
-// The small pieces the designed printouts of this folder place on their bands: fonts, captions,
-// fields, caption-and-field pairs, and column tables whose captions head the fields of a detail.
+// The small pieces the designed printouts of this folder place on their bands: captions, fields,
+// caption-and-field pairs, and column tables whose captions head the fields of a detail.
 #include "platform/print/Report.h"
 
 #include <QFont>
@@ -10,8 +10,6 @@
 #include <span>
 
 namespace elementos_relatorio {
-
-QFont Fonte(double pontos, bool negrito = false);
 
 print::ReportElement& Rotulo(print::ReportBand& banda, const QRectF& rect, const QString& texto,
                              double pontos = 7, bool negrito = false,

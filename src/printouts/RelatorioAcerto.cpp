@@ -16,19 +16,11 @@ namespace {
 const QString kValor = QStringLiteral(",0.00");
 constexpr double kLinha = 4.2; // height of a text line, millimetres
 
-QFont Fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 print::ReportElement& Rotulo(print::ReportBand& banda, const QRectF& r, const QString& texto, double pontos = 7,
                              bool negrito = false, Qt::Alignment alinha = Qt::AlignLeft)
 {
     print::ReportElement& e = banda.Add(print::ReportElement::Label(r, texto, alinha));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
     return e;
 }
 
@@ -38,7 +30,7 @@ print::ReportElement& Campo(print::ReportBand& banda, const QRectF& r, const QSt
 {
     print::ReportElement& e = banda.Add(print::ReportElement::Data(r, campo, formato, alinha));
     e.name = campo;
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
     return e;
 }
 
@@ -106,10 +98,10 @@ void Rodape(print::Report& r)
     usuario.name = QStringLiteral("lblUsuario");
     r.PageFooter.Add(print::ReportElement::System({80, 1.2, 60, kLinha}, print::SystemValue::DateTime,
                                                   QStringLiteral("Emissão: "), Qt::AlignCenter))
-        .font = Fonte(6.5);
+        .font = print::ReportFont(6.5);
     r.PageFooter.Add(print::ReportElement::System({140, 1.2, r.BandWidth() - 140, kLinha}, print::SystemValue::PageNofM,
                                                   QStringLiteral("Página "), Qt::AlignRight))
-        .font = Fonte(6.5);
+        .font = print::ReportFont(6.5);
 }
 
 // What both layouts share: their data, the company's header with the title and a rule at its foot,
@@ -314,7 +306,7 @@ RelatorioAcertoA::RelatorioAcertoA(TF_OrdemCompraDetalheRelAdiantamento& janela)
     Rotulo(m_subVencimentos.Detail, {0, 1, 26, kLinha}, QStringLiteral("Vencimento(s):"), 7.5, true,
            Qt::AlignLeft | Qt::AlignTop);
     print::ReportElement datas = print::ReportElement::Memo({26, 1, 164, kLinha}, QStringLiteral("VENCIMENTOS"));
-    datas.font = Fonte(7.5);
+    datas.font = print::ReportFont(7.5);
     m_subVencimentos.Detail.Add(datas);
 
     Lista(m_subFetos, m_fetos, QStringLiteral("Pesagem de Fetos"), kFetos);

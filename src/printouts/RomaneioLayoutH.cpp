@@ -207,11 +207,11 @@ TRomaneioLayoutH::TRomaneioLayoutH(db::Query& romaneio, db::Query& resumo, db::Q
     Rotulo(r.PageFooter, {0, 2, 70, 4}, QString()).name = QStringLiteral("lblUsuario");
     Rotulo(r.PageFooter, {80, 2, 16, 4}, QStringLiteral("Emissão:"), 7, true);
     r.PageFooter.Add(print::ReportElement::System({96, 2, 40, 4}, print::SystemValue::DateTime)).font =
-        Fonte(7);
+        print::ReportFont(7);
     r.PageFooter
         .Add(print::ReportElement::System({150, 2, 40, 4}, print::SystemValue::PageNumber,
                                           QStringLiteral("Pag.: "), Qt::AlignRight | Qt::AlignVCenter))
-        .font = Fonte(7);
+        .font = print::ReportFont(7);
 
     r.Summary.height = 8;
     r.Summary.Add(print::ReportElement::Line(0, 0.5, 190, 0.5));

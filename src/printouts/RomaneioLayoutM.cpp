@@ -278,13 +278,13 @@ TRomaneioLayoutM::TRomaneioLayoutM(const TConsultasLayoutM& consultas)
     r.PageFooter.Add(print::ReportElement::Line(0, 1, kLargura, 1));
     Rotulo(r.PageFooter, {0, 2, 16, 4}, QStringLiteral("Emissão:"), 7, true);
     r.PageFooter.Add(print::ReportElement::System({16, 2, 40, 4}, print::SystemValue::DateTime)).font =
-        Fonte(7);
+        print::ReportFont(7);
     Rotulo(r.PageFooter, {70, 2, 26, 4}, QStringLiteral("Nome Usuário:"), 7, true);
     Rotulo(r.PageFooter, {96, 2, 50, 4}, QString()).name = QStringLiteral("lblUsuario");
     Rotulo(r.PageFooter, {160, 2, 12, 4}, QStringLiteral("Pag.:"), 7, true,
            Qt::AlignRight | Qt::AlignVCenter);
     r.PageFooter.Add(print::ReportElement::System({172, 2, 18, 4}, print::SystemValue::PageNumber)).font =
-        Fonte(7);
+        print::ReportFont(7);
 
     r.Summary.height = 2;
     r.Summary.SubReports << &m_totalGeral << &m_totalClassi << &m_animais << &m_condenados << &m_fechamento;

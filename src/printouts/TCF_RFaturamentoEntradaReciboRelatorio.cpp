@@ -14,10 +14,7 @@ TCF_RFaturamentoEntradaReciboRelatorio::~TCF_RFaturamentoEntradaReciboRelatorio(
 
 QFont TCF_RFaturamentoEntradaReciboRelatorio::Fonte(double pontos, bool negrito)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
+    return print::ReportFont(pontos, negrito);
 }
 
 print::ReportElement& TCF_RFaturamentoEntradaReciboRelatorio::Texto(print::ReportBand& band, const QString& nome,

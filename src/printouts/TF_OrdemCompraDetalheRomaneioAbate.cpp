@@ -172,14 +172,6 @@ const QString kOcorrencias = QStringLiteral(R"(SELECT R.SEQUENCIA_ABATE,
    AND OQ.DESCONTO_KG > 0
  ORDER BY R.SEQUENCIA_ABATE, RO.ID_REGISTRO_ABATE_OCORRENCIA)");
 
-QFont Fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 struct Coluna
 {
     const char* titulo;
@@ -211,12 +203,12 @@ void Colunas(std::span<const Coluna> colunas, print::ReportBand& titulos, double
     for (const Coluna& c : colunas) {
         print::ReportElement& titulo = titulos.Add(print::ReportElement::Label(
             Celula(c, x, yTitulo, 4.5), QString::fromUtf8(c.titulo), Alinhamento(c)));
-        titulo.font = Fonte(7, true);
+        titulo.font = print::ReportFont(7, true);
         titulo.name = QStringLiteral("titulo_") + QLatin1String(c.campo);
         detalhe
             .Add(print::ReportElement::Data(Celula(c, x, 0.25, 4), QString::fromUtf8(c.campo),
                                             QString::fromUtf8(c.formato), Alinhamento(c)))
-            .font = Fonte(7);
+            .font = print::ReportFont(7);
         x += c.largura;
     }
 }
@@ -233,7 +225,7 @@ void Totais(std::span<const Coluna> colunas, std::initializer_list<const char*> 
                     .Add(print::ReportElement::Total(Celula(c, x, y, 4.5), print::Aggregate::Sum,
                                                      QString::fromUtf8(c.campo),
                                                      QString::fromUtf8(c.formato)))
-                    .font = Fonte(7, true);
+                    .font = print::ReportFont(7, true);
         }
         x += c.largura;
     }
@@ -244,7 +236,7 @@ print::ReportElement& Rotulo(print::ReportBand& banda, const QRectF& rect, const
                              Qt::Alignment alinha = Qt::AlignLeft | Qt::AlignVCenter)
 {
     print::ReportElement& e = banda.Add(print::ReportElement::Label(rect, texto, alinha));
-    e.font = Fonte(pontos, negrito);
+    e.font = print::ReportFont(pontos, negrito);
     return e;
 }
 
@@ -263,7 +255,7 @@ void Par(print::ReportBand& banda, double x, double y, double larguraRotulo, dou
     banda
         .Add(print::ReportElement::Data({x + larguraRotulo, y, larguraValor, 4.5}, QLatin1String(campo),
                                         formato))
-        .font = Fonte(8);
+        .font = print::ReportFont(8);
 }
 
 const Coluna kColunasCarcaca[] = {
@@ -419,7 +411,7 @@ void TF_OrdemCompraDetalheRomaneioAbate::MontaRelatorio()
     Rotulo(r.PageFooter, {240, 2, 12, 4}, QStringLiteral("Pag.:"), 7, true,
            Qt::AlignRight | Qt::AlignVCenter);
     r.PageFooter.Add(print::ReportElement::System({253, 2, 24, 4}, print::SystemValue::PageNumber)).font =
-        Fonte(7);
+        print::ReportFont(7);
 
     r.Summary.height = 2;
     r.Summary.SubReports << &m_resumo << &m_negociacao << &m_ocorrencias;

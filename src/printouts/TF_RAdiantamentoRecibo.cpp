@@ -66,7 +66,7 @@ void TF_RAdiantamentoRecibo::MontaVia(print::ReportBand& b, int via)
 {
     auto fixo = [&b](const QRectF& r, const QString& t, double pontos = 9, bool negrito = false,
                      Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
-        b.Add(print::ReportElement::Label(r, t, a)).font = Fonte(pontos, negrito);
+        b.Add(print::ReportElement::Label(r, t, a)).font = print::ReportFont(pontos, negrito);
     };
     b.Add(print::ReportElement::Frame({0, 0, 190, kAlturaVia - 4}, 0.3));
     print::ReportElement& logo = b.Add(print::ReportElement::Picture({2, 2, 34, 20}, QImage()));
@@ -128,7 +128,7 @@ void TF_RAdiantamentoRecibo::MontaVia(print::ReportBand& b, int via)
     if (via == 2) {
         print::ReportElement& copia = b.Add(print::ReportElement::Label({130, 100, 56, 20}, QStringLiteral("Cópia"),
                                                                          Qt::AlignCenter));
-        copia.font = Fonte(28, true);
+        copia.font = print::ReportFont(28, true);
         copia.color = QColor(160, 160, 160);
     }
 }
