@@ -321,15 +321,6 @@ void RegisterTributacao(db::sqlite::PackageRegistry& registry)
  ORDER BY SEQUENCIAL_TRIBUTACAO_ENTRADA FETCH FIRST 1 ROWS ONLY)"),
                                            {{QStringLiteral("N"), args.value(0)}});
                          });
-    // The nature of an outgoing invoice: that of its first item with one.
-    registry.addFunction(QStringLiteral("TARVO_VEN.CODIGO_NATUREZA"), 1, 1,
-                         [](Engine& engine, const QVector<QVariant>& args) {
-                             return scalar(engine, QStringLiteral(R"(SELECT CODIGO_NATUREZA_OPERACAO
-  FROM TARVO_MAT.ITEM_NOTA_SERVICO
- WHERE SEQUENCIAL_NOTA_SAIDA = :N AND CODIGO_NATUREZA_OPERACAO IS NOT NULL
- ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO FETCH FIRST 1 ROWS ONLY)"),
-                                           {{QStringLiteral("N"), args.value(0)}});
-                         });
 }
 
 } // namespace database::packages

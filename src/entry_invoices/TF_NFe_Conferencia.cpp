@@ -71,27 +71,19 @@ SELECT F.NDUP, TO_DATE(F.DVENC, 'YYYY-MM-DD') AS DVENC, F.VDUP
 
 const QString Valor = QStringLiteral(",0.00");
 
-QFont Fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 // A framed cell with a small caption over a field.
 void Celula(print::ReportBand& band, double x, double y, double w, double h, const QString& titulo,
             const QString& campo, const QString& formato = {}, Qt::Alignment alinhamento = Qt::AlignLeft)
 {
     band.Add(print::ReportElement::Frame({x, y, w, h}));
-    band.Add(print::ReportElement::Label({x + 1, y + 0.5, w - 2, 3}, titulo)).font = Fonte(5);
+    band.Add(print::ReportElement::Label({x + 1, y + 0.5, w - 2, 3}, titulo)).font = print::ReportFont(5);
     if (!campo.isEmpty())
-        band.Add(print::ReportElement::Data({x + 1, y + 3.5, w - 2, h - 4}, campo, formato, alinhamento)).font = Fonte(7);
+        band.Add(print::ReportElement::Data({x + 1, y + 3.5, w - 2, h - 4}, campo, formato, alinhamento)).font = print::ReportFont(7);
 }
 
 void Titulo(print::ReportBand& band, double y, const QString& texto)
 {
-    band.Add(print::ReportElement::Label({0, y, 190, 4}, texto)).font = Fonte(6, true);
+    band.Add(print::ReportElement::Label({0, y, 190, 4}, texto)).font = print::ReportFont(6, true);
 }
 
 } // namespace
@@ -121,27 +113,27 @@ void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, pri
     const QImage logo = RetornaLogotipoEmpresa();
     if (!logo.isNull())
         cab.Add(print::ReportElement::Picture({2, 2, 24, 24}, logo));
-    cab.Add(print::ReportElement::Data({28, 2, 65, 6}, QStringLiteral("FANTASIA_EMIT"))).font = Fonte(9, true);
-    cab.Add(print::ReportElement::Data({28, 9, 65, 4}, QStringLiteral("ENDERECO_EMIT"))).font = Fonte(7);
-    cab.Add(print::ReportElement::Data({28, 13, 65, 4}, QStringLiteral("BAIRRO_EMIT"))).font = Fonte(7);
-    cab.Add(print::ReportElement::Data({28, 17, 65, 4}, QStringLiteral("MUNICIPIO_EMIT"))).font = Fonte(7);
-    cab.Add(print::ReportElement::Data({28, 21, 65, 4}, QStringLiteral("FONE_EMIT"))).font = Fonte(7);
-    cab.Add(print::ReportElement::Data({28, 25, 65, 4}, QStringLiteral("CNPJ_EMIT"))).font = Fonte(7);
+    cab.Add(print::ReportElement::Data({28, 2, 65, 6}, QStringLiteral("FANTASIA_EMIT"))).font = print::ReportFont(9, true);
+    cab.Add(print::ReportElement::Data({28, 9, 65, 4}, QStringLiteral("ENDERECO_EMIT"))).font = print::ReportFont(7);
+    cab.Add(print::ReportElement::Data({28, 13, 65, 4}, QStringLiteral("BAIRRO_EMIT"))).font = print::ReportFont(7);
+    cab.Add(print::ReportElement::Data({28, 17, 65, 4}, QStringLiteral("MUNICIPIO_EMIT"))).font = print::ReportFont(7);
+    cab.Add(print::ReportElement::Data({28, 21, 65, 4}, QStringLiteral("FONE_EMIT"))).font = print::ReportFont(7);
+    cab.Add(print::ReportElement::Data({28, 25, 65, 4}, QStringLiteral("CNPJ_EMIT"))).font = print::ReportFont(7);
     // Document: kind, number and series.
     cab.Add(print::ReportElement::Frame({96, 0, 40, 32}));
-    cab.Add(print::ReportElement::Label({97, 1, 38, 6}, QStringLiteral("DANFE"), Qt::AlignCenter)).font = Fonte(11, true);
-    cab.Add(print::ReportElement::Label({97, 7, 38, 4}, QStringLiteral("Documento auxiliar da"), Qt::AlignCenter)).font = Fonte(5);
-    cab.Add(print::ReportElement::Label({97, 10, 38, 4}, QStringLiteral("Nota Fiscal Eletrônica"), Qt::AlignCenter)).font = Fonte(5);
-    cab.Add(print::ReportElement::Label({99, 14, 22, 4}, QStringLiteral("Entrada: 2"))).font = Fonte(6);
-    cab.Add(print::ReportElement::Label({99, 18, 22, 4}, QStringLiteral("Saída: 1"))).font = Fonte(6);
+    cab.Add(print::ReportElement::Label({97, 1, 38, 6}, QStringLiteral("DANFE"), Qt::AlignCenter)).font = print::ReportFont(11, true);
+    cab.Add(print::ReportElement::Label({97, 7, 38, 4}, QStringLiteral("Documento auxiliar da"), Qt::AlignCenter)).font = print::ReportFont(5);
+    cab.Add(print::ReportElement::Label({97, 10, 38, 4}, QStringLiteral("Nota Fiscal Eletrônica"), Qt::AlignCenter)).font = print::ReportFont(5);
+    cab.Add(print::ReportElement::Label({99, 14, 22, 4}, QStringLiteral("Entrada: 2"))).font = print::ReportFont(6);
+    cab.Add(print::ReportElement::Label({99, 18, 22, 4}, QStringLiteral("Saída: 1"))).font = print::ReportFont(6);
     cab.Add(print::ReportElement::Frame({124, 15, 7, 7}));
-    cab.Add(print::ReportElement::Data({124, 15, 7, 7}, QStringLiteral("TIPO_ENTRADA_SAIDA"), {}, Qt::AlignCenter)).font = Fonte(9, true);
-    cab.Add(print::ReportElement::Data({97, 23, 38, 4}, QStringLiteral("NUMERO_DOCUMENTO"), {}, Qt::AlignCenter)).font = Fonte(8, true);
-    cab.Add(print::ReportElement::Label({97, 27, 12, 4}, QStringLiteral("Série"))).font = Fonte(7);
-    cab.Add(print::ReportElement::Data({108, 27, 26, 4}, QStringLiteral("SERIE"))).font = Fonte(7, true);
+    cab.Add(print::ReportElement::Data({124, 15, 7, 7}, QStringLiteral("TIPO_ENTRADA_SAIDA"), {}, Qt::AlignCenter)).font = print::ReportFont(9, true);
+    cab.Add(print::ReportElement::Data({97, 23, 38, 4}, QStringLiteral("NUMERO_DOCUMENTO"), {}, Qt::AlignCenter)).font = print::ReportFont(8, true);
+    cab.Add(print::ReportElement::Label({97, 27, 12, 4}, QStringLiteral("Série"))).font = print::ReportFont(7);
+    cab.Add(print::ReportElement::Data({108, 27, 26, 4}, QStringLiteral("SERIE"))).font = print::ReportFont(7, true);
     cab.Add(print::ReportElement::Frame({137, 0, 53, 32}));
-    cab.Add(print::ReportElement::Label({138, 2, 51, 12}, QStringLiteral("CONFERÊNCIA"), Qt::AlignCenter)).font = Fonte(10, true);
-    cab.Add(print::ReportElement::Label({138, 14, 51, 12}, QStringLiteral("Sem valor fiscal"), Qt::AlignCenter)).font = Fonte(7);
+    cab.Add(print::ReportElement::Label({138, 2, 51, 12}, QStringLiteral("CONFERÊNCIA"), Qt::AlignCenter)).font = print::ReportFont(10, true);
+    cab.Add(print::ReportElement::Label({138, 14, 51, 12}, QStringLiteral("Sem valor fiscal"), Qt::AlignCenter)).font = print::ReportFont(7);
     // Recipient.
     Titulo(cab, 33, QStringLiteral("DESTINATÁRIO / REMETENTE"));
     Celula(cab, 0, 37, 110, 8, QStringLiteral("NOME / RAZÃO SOCIAL"), QStringLiteral("NOME_DEST"));
@@ -190,9 +182,9 @@ void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, pri
     // Instalments of the NF-e, below its header.
     fatura.PrintIfEmpty = false;
     fatura.Detail.height = 4;
-    fatura.Detail.Add(print::ReportElement::Data({2, 0, 40, 4}, QStringLiteral("NDUP"))).font = Fonte(7);
-    fatura.Detail.Add(print::ReportElement::Data({45, 0, 30, 4}, QStringLiteral("DVENC"), QStringLiteral("dd/mm/yyyy"))).font = Fonte(7);
-    fatura.Detail.Add(print::ReportElement::Data({80, 0, 35, 4}, QStringLiteral("VDUP"), Valor, Qt::AlignRight)).font = Fonte(7);
+    fatura.Detail.Add(print::ReportElement::Data({2, 0, 40, 4}, QStringLiteral("NDUP"))).font = print::ReportFont(7);
+    fatura.Detail.Add(print::ReportElement::Data({45, 0, 30, 4}, QStringLiteral("DVENC"), QStringLiteral("dd/mm/yyyy"))).font = print::ReportFont(7);
+    fatura.Detail.Add(print::ReportElement::Data({80, 0, 35, 4}, QStringLiteral("VDUP"), Valor, Qt::AlignRight)).font = print::ReportFont(7);
     cab.SubReports << &fatura;
     cab.BeforePrint = [this](print::ReportBand&) { ReabreNaNota(*Q_RelatorioFatura); };
 
@@ -216,16 +208,16 @@ void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, pri
     };
     print::ReportBand& detalhe = Relatorio.Detail;
     detalhe.height = 9;
-    detalhe.Add(print::ReportElement::Label({0, 0, 190, 4}, QStringLiteral("DADOS DO PRODUTO / SERVIÇO"))).font = Fonte(6, true);
+    detalhe.Add(print::ReportElement::Label({0, 0, 190, 4}, QStringLiteral("DADOS DO PRODUTO / SERVIÇO"))).font = print::ReportFont(6, true);
     detalhe.Add(print::ReportElement::Line(0, 8.8, 190, 8.8));
     for (const auto& c : Colunas) {
         const bool numero = *c.formato != 0;
         detalhe.Add(print::ReportElement::Label({c.x, 4.5, c.w, 4}, QString::fromUtf8(c.titulo),
                                                 numero ? Qt::AlignRight : Qt::AlignLeft))
-            .font = Fonte(5, true);
+            .font = print::ReportFont(5, true);
         itens.Detail.Add(print::ReportElement::Data({c.x, 0.3, c.w, 4}, QLatin1String(c.campo),
                                                      QLatin1String(c.formato), numero ? Qt::AlignRight : Qt::AlignLeft))
-            .font = Fonte(6);
+            .font = print::ReportFont(6);
     }
     detalhe.SubReports << &itens;
     detalhe.BeforePrint = [this](print::ReportBand&) { ReabreNaNota(*Q_RelatorioItens); };
@@ -235,11 +227,11 @@ void TF_NFe::MontaRelatorio(print::Report& Relatorio, print::Report& fatura, pri
     rodape.height = 40;
     Titulo(rodape, 2, QStringLiteral("DADOS ADICIONAIS"));
     rodape.Add(print::ReportElement::Frame({0, 6, 125, 32}));
-    rodape.Add(print::ReportElement::Label({1, 6.5, 60, 3}, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"))).font = Fonte(5);
-    rodape.Add(print::ReportElement::Memo({1, 10, 123, 14}, QStringLiteral("INFORMACOES_COMPLEMENTARES"))).font = Fonte(6);
-    rodape.Add(print::ReportElement::Memo({1, 25, 123, 12}, QStringLiteral("INFORMACOES_ADICIONAIS_FISCO"))).font = Fonte(6);
+    rodape.Add(print::ReportElement::Label({1, 6.5, 60, 3}, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"))).font = print::ReportFont(5);
+    rodape.Add(print::ReportElement::Memo({1, 10, 123, 14}, QStringLiteral("INFORMACOES_COMPLEMENTARES"))).font = print::ReportFont(6);
+    rodape.Add(print::ReportElement::Memo({1, 25, 123, 12}, QStringLiteral("INFORMACOES_ADICIONAIS_FISCO"))).font = print::ReportFont(6);
     rodape.Add(print::ReportElement::Frame({125, 6, 65, 32}));
-    rodape.Add(print::ReportElement::Label({126, 6.5, 63, 3}, QStringLiteral("RESERVADO AO FISCO"))).font = Fonte(5);
+    rodape.Add(print::ReportElement::Label({126, 6.5, 63, 3}, QStringLiteral("RESERVADO AO FISCO"))).font = print::ReportFont(5);
     Relatorio.Groups << grupo;
 }
 

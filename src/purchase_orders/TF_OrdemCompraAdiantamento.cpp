@@ -48,14 +48,6 @@ QString textoDe(const db::Field* f)
     return f ? f->AsString().trimmed() : QString();
 }
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 } // namespace
 
 TCF_OrdemCompraAdiantamento::TCF_OrdemCompraAdiantamento(QWidget* owner) : TF_DetailGrid5(owner) {}
@@ -581,8 +573,8 @@ void TF_OrdemCompraAdiantamento::MontaFicha(print::Report& r)
     r.Margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
     auto linha = [](print::ReportBand& b, double y, const QString& rotuloTexto, const QString& valor, double x = 0,
                     double largura = 45) {
-        b.Add(print::ReportElement::Label({x, y, largura, 5}, rotuloTexto)).font = fonte(9, true);
-        b.Add(print::ReportElement::Label({x + largura, y, 150 - x, 5}, valor)).font = fonte(9);
+        b.Add(print::ReportElement::Label({x, y, largura, 5}, rotuloTexto)).font = print::ReportFont(9, true);
+        b.Add(print::ReportElement::Label({x + largura, y, 150 - x, 5}, valor)).font = print::ReportFont(9);
     };
     auto codigoNome = [this](const char* codigo, const char* nome) {
         return Ordem(QString::fromUtf8(codigo)).toString() + QStringLiteral(" - ") +
@@ -598,7 +590,7 @@ void TF_OrdemCompraAdiantamento::MontaFicha(print::Report& r)
     }
     t.Add(print::ReportElement::Picture({0, 0, 40, 20}, logo));
     t.Add(print::ReportElement::Label({45, 4, 150, 10}, r.Title, Qt::AlignLeft | Qt::AlignVCenter)).font =
-        fonte(14, true);
+        print::ReportFont(14, true);
     t.Add(print::ReportElement::Line(0, 24, 197, 24));
 
     print::ReportBand& d = r.Summary;
@@ -616,7 +608,7 @@ void TF_OrdemCompraAdiantamento::MontaFicha(print::Report& r)
     linha(d, 62, QStringLiteral("Local:"),
           textoDe(Campo("CODIGO_EMPRESA_LOCAL")) + QStringLiteral(" - ") + textoDe(Campo("RAZAO_SOCIAL_EMPRESA")));
     d.Add(print::ReportElement::Frame({0, 72, 197, 48}));
-    d.Add(print::ReportElement::Label({3, 73, 60, 6}, kFavorecido)).font = fonte(10, true);
+    d.Add(print::ReportElement::Label({3, 73, 60, 6}, kFavorecido)).font = print::ReportFont(10, true);
     linha(d, 80, QStringLiteral("Nome:"), textoDe(Campo("Favorecido")), 3, 25);
     linha(d, 86, QStringLiteral("Banco:"), textoDe(Campo("Banco")) + QStringLiteral(" - ") + textoDe(Campo("Nome Banco")),
           3, 25);
@@ -632,13 +624,13 @@ void TF_OrdemCompraAdiantamento::MontaFicha(print::Report& r)
     print::ReportBand& p = r.PageFooter;
     p.height = 6;
     p.Add(print::ReportElement::Line(0, 0, 197, 0));
-    p.Add(print::ReportElement::Label({0, 1, 60, 5}, RetornaNomeInstalacao())).font = fonte(7);
-    p.Add(print::ReportElement::Label({60, 1, 50, 5}, RetornaUsuario())).font = fonte(7);
+    p.Add(print::ReportElement::Label({0, 1, 60, 5}, RetornaNomeInstalacao())).font = print::ReportFont(7);
+    p.Add(print::ReportElement::Label({60, 1, 50, 5}, RetornaUsuario())).font = print::ReportFont(7);
     p.Add(print::ReportElement::Label({110, 1, 60, 5},
                                       QStringLiteral("Emissão ") +
                                           QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))))
-        .font = fonte(7);
+        .font = print::ReportFont(7);
     p.Add(print::ReportElement::System({170, 1, 27, 5}, print::SystemValue::PageNumber, QStringLiteral("Página "),
                                        Qt::AlignRight))
-        .font = fonte(7);
+        .font = print::ReportFont(7);
 }

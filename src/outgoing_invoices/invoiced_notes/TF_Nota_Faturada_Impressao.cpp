@@ -11,6 +11,7 @@
 #include "framework/TF_Preview.h"
 #include "outgoing_invoices/invoiced_notes/TF_Faturamento_Mensagem.h"
 #include "outgoing_invoices/invoiced_notes/TF_Numero_Nota.h"
+#include "outgoing_invoices/invoiced_notes/TF_Receituarios.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"
@@ -145,12 +146,9 @@ double TF_Nota_Faturada::ProximoFormulario()
 
 QList<int> TF_Nota_Faturada::NotasSelecionadas()
 {
-    const QList<int> marcadas = DBGrid1->SelectedRows();
-    if (!marcadas.isEmpty() && marcadas.contains(Q_Nota_Fiscal->RecNo() - 1))
-        return marcadas;
-    ui::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !"), ui::mtWarning, {ui::mbOK});
-    DBGrid1->setFocus();
-    return {};
+    if (!SelecaoComLinhaAtual(*DBGrid1, *Q_Nota_Fiscal, QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !")))
+        return {};
+    return DBGrid1->SelectedRows();
 }
 
 void TF_Nota_Faturada::b_imprime_notaClick()

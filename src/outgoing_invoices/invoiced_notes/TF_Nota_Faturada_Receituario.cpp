@@ -141,7 +141,7 @@ void TF_Nota_Faturada::b_receituarioClick()
     lista.Q_ReceituarioB->Close();
     LimpaClausulaIn(1);
     db::Query& q = *Q_Nota_Fiscal;
-    if (!SelecaoComLinhaAtual(*DBGrid1, q, QStringLiteral("ATENÇÃO: É necessário selecionar a(s) nota(s) !")))
+    if (NotasSelecionadas().isEmpty())
         return;
     const QStringList semCultura =
         ProdutosSemCultura(q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value);
