@@ -27,6 +27,9 @@ function(tarvo_folder_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # Fixed addresses: the sanitizers' millions of pointers are resolved at link time instead of
+  # being written into private pages at every start of every test.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

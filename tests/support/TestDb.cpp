@@ -5,13 +5,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <mutex>
 #include <sqlite3.h>
 
 namespace {
-// The schema is built once per test program; each test gets a copy of the file.
+// The schema is built once per build (test_template_db), else once per test program; each test
+// gets a copy of the file. The prebuilt one holds the default password of the application user.
 QString templatePath()
 {
+#ifdef TARVO_TEMPLATE_DB
+    if (qEnvironmentVariableIsEmpty("TARVO_PASSWORD") && QFileInfo::exists(QStringLiteral(TARVO_TEMPLATE_DB)))
+        return QStringLiteral(TARVO_TEMPLATE_DB);
+#endif
     static QTemporaryDir dir;
     static std::once_flag once;
     std::call_once(once, [] {
