@@ -80,8 +80,24 @@ QVariant hashCSRTMDFe(int idMDFe)
                     q.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString());
 }
 
+void verificarVeiculoTracaoMDFe(int idMDFe)
+{
+    db::Query q;
+    q.SQL = QStringLiteral("SELECT TO_CHAR(V.NUMERO_MDFE) AS NUMERO_MDFE, CASE WHEN TRIM(V.VEICULO1_PLACA) IS NULL "
+                           "THEN 0 ELSE 1 END AS TEM_TRACAO FROM TARVO_FIS.V_MDFE V WHERE V.ID_MDFE = :ID_MDFE");
+    q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = idMDFe;
+    q.Open();
+    if (q.Eof() || q.FieldByName(QStringLiteral("TEM_TRACAO"))->AsInteger() == 1)
+        return;
+    throw platform::Exception(QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") +
+                              q.FieldByName(QStringLiteral("NUMERO_MDFE"))->AsString() + QStringLiteral("\r") +
+                              QStringLiteral("Não possui veículo de tração informado."));
+}
+
 void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas)
 {
+    // A road group holding only the RNTRC would be refused by the authority anyway.
+    verificarVeiculoTracaoMDFe(mdfe.id_mdfe);
     const QVariant hash = hashCSRTMDFe(mdfe.id_mdfe);
     db::Query cabecalho;
     cabecalho.SQL = sqlTagsMDFe();

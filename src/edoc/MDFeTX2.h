@@ -38,9 +38,15 @@ PortasMDFe portasMDFe(int idMDFe, const QString& rotuloAmbiente);
 // The sections after the header, in their order.
 void escreverSecoesMDFe(QStringList& texto, int idMDFe, const PortasMDFe& portas);
 
+// The road modal's traction vehicle (vehicle 1, with its plate) is mandatory: raises "Atenção!
+// Não foi possível transmitir MDFe: Documento " + number + "\r" + "Não possui veículo de tração
+// informado." for a manifest without one.
+void verificarVeiculoTracaoMDFe(int idMDFe);
+
 // Builds the manifest's block of lot `numeroLote` (header, then its sections) into mdfe.MDFe,
 // sets its key and stores the text. Raises "Atenção! A Chave de acesso não foi gerada
-// corretamente!" when the header has no key.
+// corretamente!" when the header has no key, and refuses a manifest without traction vehicle
+// before writing anything.
 void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas);
 
 // Keeps the manifest's text in TARVO_FIS.MDFE.ARQUIVO_TX2; only a copy, so a failure returns

@@ -101,6 +101,9 @@ void TF_eDoc::enviarLoteMDFe(db::Query& selecao, TRetornoManager& retorno)
         throw platform::Exception(
             QStringLiteral("Atenção! Operação não permitida!\r    O ducumento MDF-e está com numeração\r      "
                            "automática ativa no ManagerEdoc."));
+    // Every manifest of the lot is checked before any of them is marked or written.
+    for (selecao.First(); !selecao.Eof(); selecao.Next())
+        edoc::verificarVeiculoTracaoMDFe(selecao.FieldByName(QStringLiteral("ID_MDFE"))->AsInteger());
     exibirLog(QStringLiteral("Montando lote de envio MDFe..."));
     const qint64 numeroLote = qRound64(ProximoSequencial(QStringLiteral("tarvo_fis.sq_mdfe_numero_lote")));
     QStringList lote{QStringLiteral("Formato=tx2")};

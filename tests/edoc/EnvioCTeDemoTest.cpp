@@ -1,11 +1,7 @@
 // The demo CT-e on the manager's CT-e page: one sent and authorised against the fake server, the
 // page shown after the send.
-#include "FakeManagerEDoc.h"
+#include "DemoEDoc.h"
 #include "MarcaLinha.h"
-#include "ModalDriver.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "database/ReferenceDatabase.h"
 #include "edoc/TF_eDoc.h"
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
@@ -15,24 +11,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QTextEdit>
 
-TEST(EnvioCTeDemo, TheFreightDepartmentSendsADemoCTeAndSeesItAuthorised)
+namespace {
+
+class EnvioCTeDemo : public DemoEDoc
 {
-    TestDb db;
-    database::LoadDemo(db.session());
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
-    FakeManagerEDoc servidor;
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, "
-                           "VERSAO_CTE_MODAL = '3.00'"),
-            {{QStringLiteral("P"), servidor.port()}});
-    servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")) +
-                                         QStringLiteral(" 23:59:59"));
-    servidor.defineResposta(QStringLiteral("cte/status"),
-                            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nSCAN=107 |Serviço SVC em "
-                                           "Operação|\r\nNORMAL=107 |Serviço em Operação|\r\n[Estatística]|"));
+protected:
+    EnvioCTeDemo() : DemoEDoc(QStringLiteral("cte"), QStringLiteral("SCAN=107 |Serviço SVC em Operação|\r\n")) {}
+};
+
+} // namespace
+
+TEST_F(EnvioCTeDemo, TheFreightDepartmentSendsADemoCTeAndSeesItAuthorised)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '3.00'"));
     const QString chave = QStringLiteral("51240312345678000276570010000012011000012013");
     servidor.respondeAoReceber(chave, {{{"situacao", "AUTORIZADA"},
                                         {"cstat", "100"},

@@ -1,11 +1,7 @@
 // The expedition sends the demo manifest being typed from the manager's MDF-e page: it goes to
 // processing with its whole text and comes back authorised from the fake document server.
-#include "FakeManagerEDoc.h"
+#include "DemoEDoc.h"
 #include "MarcaLinha.h"
-#include "ModalDriver.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "database/ReferenceDatabase.h"
 #include "edoc/TF_eDoc.h"
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
@@ -15,23 +11,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QTextEdit>
 
-TEST(EnvioMDFeDemo, TheExpeditionSendsTheManifestBeingTypedAndItIsAuthorised)
+namespace {
+
+class EnvioMDFeDemo : public DemoEDoc
 {
-    TestDb db;
-    database::LoadDemo(db.session());
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
-    FakeManagerEDoc servidor;
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P"),
-            {{QStringLiteral("P"), servidor.port()}});
-    servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")) +
-                                         QStringLiteral(" 23:59:59"));
-    servidor.defineResposta(QStringLiteral("mdfe/status"),
-                            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
-                                           "Operação|\r\n[Estatística]|"));
+protected:
+    EnvioMDFeDemo() : DemoEDoc(QStringLiteral("mdfe")) {}
+};
+
+} // namespace
+
+TEST_F(EnvioMDFeDemo, TheExpeditionSendsTheManifestBeingTypedAndItIsAuthorised)
+{
     servidor.defineConfig({QStringLiteral("ModoOperacao=Normal"), QStringLiteral("NumeroAutomatico=0")});
     const QString chave = QStringLiteral("51261212345678000276580010000004021000156023");
     servidor.respondeAoReceber(chave, {{{"situacao", "AUTORIZADA"},
@@ -61,7 +54,7 @@ TEST(EnvioMDFeDemo, TheExpeditionSendsTheManifestBeingTypedAndItIsAuthorised)
     janela.gerenciarMDFe();
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(progresso.contains(QStringLiteral("MDFe 402 adicionado ao lote."))) << progresso.toStdString();
-    const auto coluna = [&db](const char* nome) {
+    const auto coluna = [this](const char* nome) {
         return db.value(QStringLiteral("SELECT %1 FROM TARVO_FIS.MDFE WHERE ID_MDFE = 15602").arg(QLatin1String(nome)));
     };
     // Went through processing (who sent it) with its whole text, and came back authorised.

@@ -59,6 +59,12 @@ protected:
                  {QStringLiteral("N"), 300 + id},
                  {QStringLiteral("K"), chaveMDFe(id)},
                  {QStringLiteral("Q"), id + 1}});
+        // Its traction vehicle, without which no manifest goes out.
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, PLACA) "
+                               "VALUES (:V, :ID, 1, :P)"),
+                {{QStringLiteral("V"), 900 + id},
+                 {QStringLiteral("ID"), id},
+                 {QStringLiteral("P"), QStringLiteral("TRC0A0") + QString::number(id)}});
         InsereClausulaIn(16, id);
     }
 
@@ -181,6 +187,7 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
 void secoesDeExemplo(TestDb& db)
 {
     for (const char* sql : {
+             "DELETE FROM TARVO_FIS.MDFE_VEICULO", // the vehicles below in place of the fixture's trucks
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (1, 1, 5002704, 'Campo Grande')",
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (2, 1, 5003207, 'Corumbá')",
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (3, 1, 5002704, 'Campo Grande')",
@@ -326,6 +333,45 @@ TEST_F(EnvioMDFe, AManifestWithoutKeyIsRefused)
         FAIL() << "built without a key";
     } catch (const std::exception& e) {
         EXPECT_EQ(MensagemErro(e), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    }
+}
+
+// The road modal's traction vehicle is mandatory: a lot holding a manifest without one (none, or
+// one without plate) is refused before any manifest is marked, written or sent.
+TEST_F(EnvioMDFe, AManifestWithoutTractionVehicleStopsTheLotBeforeAnythingIsWritten)
+{
+    const QString mensagem = QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento 302\rNão possui "
+                                            "veículo de tração informado.");
+    const char* casos[] = {"DELETE FROM TARVO_FIS.MDFE_VEICULO WHERE ID_MDFE = 2",
+                           "UPDATE TARVO_FIS.MDFE_VEICULO SET PLACA = '  ' WHERE ID_MDFE = 2"};
+    for (const char* sql : casos) {
+        SCOPED_TRACE(sql);
+        db.exec(QStringLiteral("DELETE FROM TARVO_FIS.MDFE_VEICULO WHERE ID_MDFE = 2"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, PLACA) "
+                               "VALUES (902, 2, 1, 'TRC0A02')"));
+        db.exec(QString::fromUtf8(sql));
+        janela.RichProgresso->clear();
+        abre();
+        envia();
+        EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
+        EXPECT_TRUE(log().contains(mensagem.section(QLatin1Char('\r'), 0, 0))) << log().toStdString();
+        EXPECT_TRUE(log().contains(mensagem.section(QLatin1Char('\r'), 1))) << log().toStdString();
+        EXPECT_FALSE(log().contains(QStringLiteral("adicionado ao lote")));
+        for (int id : {1, 2, 3}) {
+            EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("D")) << id;
+            EXPECT_TRUE(coluna(id, "ARQUIVO_TX2").isNull()) << id;
+        }
+        // Nor is its text built by any other caller.
+        edoc::TMDFe mdfe;
+        mdfe.id_mdfe = 2;
+        try {
+            edoc::gerarTX2MDFe(mdfe, 1, {});
+            ADD_FAILURE() << "built without a traction vehicle";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(MensagemErro(e), mensagem);
+        }
+        EXPECT_TRUE(mdfe.MDFe.isEmpty());
+        EXPECT_TRUE(coluna(2, "ARQUIVO_TX2").isNull());
     }
 }
 

@@ -1,11 +1,7 @@
 // The demo manifests on the manager's MDF-e page: the one waiting for the authority resolved
 // against the fake server, the page shown afterwards.
-#include "FakeManagerEDoc.h"
+#include "DemoEDoc.h"
 #include "MarcaLinha.h"
-#include "ModalDriver.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "database/ReferenceDatabase.h"
 #include "edoc/TF_eDoc.h"
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
@@ -15,23 +11,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QTextEdit>
 
-TEST(MDFeGerenciadorDemo, TheExpeditionResolvesTheManifestWaitingForTheAuthority)
+namespace {
+
+class MDFeGerenciadorDemo : public DemoEDoc
 {
-    TestDb db;
-    database::LoadDemo(db.session());
-    ScriptedDialogs dialogs;
-    ModalDriver modal;
-    FakeManagerEDoc servidor;
-    db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P"),
-            {{QStringLiteral("P"), servidor.port()}});
-    servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")) +
-                                         QStringLiteral(" 23:59:59"));
-    servidor.defineResposta(QStringLiteral("mdfe/status"),
-                            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
-                                           "Operação|\r\n[Estatística]|"));
+protected:
+    MDFeGerenciadorDemo() : DemoEDoc(QStringLiteral("mdfe")) {}
+};
+
+} // namespace
+
+TEST_F(MDFeGerenciadorDemo, TheExpeditionResolvesTheManifestWaitingForTheAuthority)
+{
     servidor.defineConfig({QStringLiteral("ModoOperacao=Normal")});
     const QString chave = QStringLiteral("51261212345678000276580010000004031000156039");
     servidor.defineDocumento(chave, {{"situacao", "AUTORIZADA"},

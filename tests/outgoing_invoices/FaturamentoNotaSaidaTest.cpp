@@ -138,6 +138,33 @@ TEST_F(FaturamentoNotaSaida, TheTotalsFollowTheBillingMethodAndThePlantsRules)
     }
 }
 
+// One window shows notes of companies of both kinds in turn: each show reads the items and the
+// titles with its own note's queries (the plant's item quantity is its own, the others' the
+// weighings' weight; only the plant's titles count their next number).
+TEST_F(FaturamentoNotaSaida, EachShowReadsItsNotesItemsAndTitlesWithItsOwnQueries)
+{
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
+            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, VALOR_UNITARIO) VALUES (92, 13322, 7102, 4, 10, 20)"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE (SEQUENCIAL_ITEM_SAIDA_PRODUTO, PESO) "
+            "SELECT 92, 5.5 FROM DUAL UNION ALL SELECT 92, 5 FROM DUAL"_s);
+    const struct
+    {
+        const char* ramo;
+        double quantidade;
+        bool contador;
+    } casos[] = {{"FRIG", 4, true}, {"OUTR", 10.5, false}, {"SOAP", 4, true}, {"AGRI", 10.5, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ramo);
+        ramo(c.ramo);
+        abre(13322, [&](TF_Faturamento_Nota_Saida& d) {
+            db::Query& itens = *d.Q_Item_Saida;
+            ASSERT_TRUE(itens.Locate(u"SEQUENCIAL_ITEM_SAIDA_PRODUTO"_s, 92));
+            EXPECT_DOUBLE_EQ(itens.FieldByName(u"QUANTIDADE"_s)->AsFloat(), c.quantidade);
+            EXPECT_EQ(d.Q_Titulos->FindField(u"CONTADOR"_s) != nullptr, c.contador);
+        });
+    }
+}
+
 TEST_F(FaturamentoNotaSaida, ADistributedListWithoutDistributedBoxesOpensEverything)
 {
     db.exec(u"INSERT INTO TARVO_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (91, 13311)"_s);

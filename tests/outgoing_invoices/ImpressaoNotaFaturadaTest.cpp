@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +162,36 @@ TEST_F(ImpressaoNotaFaturada, OnlyTheSelectedNotesThatCountArePrintedAndFormsUnn
     j.b_imprime_notaClick();
     EXPECT_EQ(dialogs.LastText(), u"Não foi possível executar a impressão da(s) nota(s)!"_s);
     EXPECT_EQ(procedimentos, 1);
+}
+
+// Printing walks the selected notes and rereads the list: the user's selection stays, so a
+// second action on it takes the same notes; a plain click on a note starts a new one.
+TEST_F(ImpressaoNotaFaturada, TheSelectionOutlivesThePrintingForTheNextAction)
+{
+    TF_Nota_Faturada& j = *F_Nota_Faturada;
+    ambiente(1, 2, 0);
+    seleciona({13423, 13422});
+    const QList<int> marcadas = j.DBGrid1->SelectedRows();
+    ASSERT_EQ(marcadas.size(), 2);
+    j.b_imprime_notaClick();
+    EXPECT_EQ(j.DBGrid1->SelectedRows(), marcadas);
+    EXPECT_EQ(j.Q_Nota_Fiscal->FieldByName(u"SEQUENCIAL_NOTA_SAIDA"_s)->AsInteger, 13423);
+    j.b_imprime_notaClick();
+    ASSERT_EQ(chamadas.size(), 2u) << dialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(chamadas[1], chamadas[0]);
+    EXPECT_EQ(chamadas[1].chaves.size(), 2);
+
+    // The user's plain click on another note starts a new selection; Ctrl adds to it.
+    ui::DbGrid& grade = *j.DBGrid1;
+    const auto clica = [&](int linha, Qt::KeyboardModifiers teclas) {
+        const QRect celula = grade.visualRect(grade.model()->index(linha, 1));
+        QTest::mouseClick(grade.viewport(), Qt::LeftButton, teclas, celula.center());
+    };
+    clica(0, Qt::NoModifier);
+    EXPECT_EQ(grade.SelectedRows(), QList<int>{0});
+    EXPECT_EQ(j.Q_Nota_Fiscal->RecNo(), 1);
+    clica(marcadas[1], Qt::ControlModifier);
+    EXPECT_EQ(grade.SelectedRows(), (QList<int>{0, marcadas[1]}));
 }
 
 // Note 13422 (order 13412) against its title of 3,948.00 in homologation, where a printing runs

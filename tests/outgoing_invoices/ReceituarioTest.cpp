@@ -263,6 +263,43 @@ TEST_F(Receituario, TheChosenPrescriptionsPrintOnePageEach)
     EXPECT_EQ(saida.Jobs.size(), 1);
 }
 
+// A recommendation without a dose (0 or none): its prescription is listed and printed with the
+// area left empty, and the other prescriptions of the note show as before.
+TEST_F(Receituario, ARecommendationWithoutDoseLeavesOnlyItsAreaEmpty)
+{
+    const struct
+    {
+        const char* dose;
+        const char* linha; // the product's line of the first page
+    } casos[] = {
+        {"0", "    Glifosato 480 cx 20 L              Hectare   0.000 L/HA                    1"},
+        {"NULL", "    Glifosato 480 cx 20 L              Hectare    L/HA                         1"},
+    };
+    Receita(1, 1, 13601, 13574);
+    Receita(2, 2, 13602, 13574);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dose);
+        db.exec(u"UPDATE TARVO_AGR.RECEITUARIO SET DOSE = %1 WHERE ID_RECEITUARIO = 13581"_s.arg(
+            QString::fromLatin1(c.dose)));
+
+        db::Query& lista = *F_Receituarios->Q_ReceituarioB;
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 13521.0);
+        ASSERT_NO_THROW(lista.Open());
+        ASSERT_EQ(lista.RecordCount(), 2);
+        EXPECT_TRUE(lista.FieldByName(u"AREA"_s)->IsNull());
+        lista.Next();
+        EXPECT_EQ(lista.FieldByName(u"AREA"_s)->AsFloat, 10);
+        lista.Close();
+
+        QStringList esperado = GOLDEN("Receituario_DuasPaginas.txt").split(u'\n');
+        esperado[17] = QString::fromUtf8(c.linha);
+        QString texto;
+        ASSERT_NO_THROW(texto = Imprime({1, 2}));
+        EXPECT_EQ(texto.toStdString(), esperado.join(u'\n').toStdString());
+    }
+}
+
 // The handling and recommendation texts: split into their lines, compressed, without accents, a
 // long line in two pieces of 125 and the rest dropped, at most 11 and 13 lines; the numbers
 // right-aligned in their widths.

@@ -152,6 +152,11 @@ const char* const kTitulosMetodoC = R"(,
           AND NVL(R.SEQUENCIAL_PEDIDO, :sequencial_pedido) = :sequencial_pedido)
  ORDER BY T.NUMERO_TITULO)";
 
+QString SqlTitulos(const char* resto)
+{
+    return QStringLiteral("SELECT /*PRG#4493*/ ") + QString::fromUtf8(kColunasTitulo) + QString::fromUtf8(resto);
+}
+
 } // namespace
 
 TF_Faturamento_Nota_Saida::TF_Faturamento_Nota_Saida(QWidget* owner) : TF_DetailGrid2(owner)
@@ -228,9 +233,7 @@ void TF_Faturamento_Nota_Saida::CriaConsultas()
     Q_Totais_MetodoC = consulta("Q_Totais_MetodoC", "");
     CriaConsultasTotais();
     const auto titulos = [this](const char* nome, const char* resto) {
-        return CriaConsulta(this, QString::fromLatin1(nome),
-                            QStringLiteral("SELECT /*PRG#4493*/ ") + QString::fromUtf8(kColunasTitulo) +
-                                QString::fromUtf8(resto));
+        return CriaConsulta(this, QString::fromLatin1(nome), SqlTitulos(resto));
     };
     Q_Titulos = titulos("Q_Titulos", kTitulos);
     Q_Titulos_MetodoC = titulos("Q_Titulos_MetodoC", kTitulosMetodoC);
@@ -556,16 +559,16 @@ void TF_Faturamento_Nota_Saida::FormShow()
     DBGrid_Titulos->ColumnByField(QStringLiteral("CODIGO_EMPENHO"))
         ->SetTitle(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
 
+    // The window may have shown a note of the other kind of company before.
     const bool industria = Industria();
-    if (industria)
-        Q_Item_Saida->SQL = Q_Item_Saida_MetodoC->SQL.Text();
+    EscolheConsultaItens(industria);
     AbreNaNota(*Q_Item_Saida);
     AbreNaNota(*Q_Tributacao_Saida);
     AbreNaNota(*Q_Desconto_Nota);
     AbreNaNota(*Q_Total_Desconto);
 
-    if (industria)
-        Q_Titulos->SQL = Q_Titulos_MetodoC->SQL.Text();
+    Q_Titulos->Close();
+    Q_Titulos->SQL = industria ? Q_Titulos_MetodoC->SQL.Text() : SqlTitulos(kTitulos);
     AbreTitulos();
     if (industria)
         for (ui::DBEdit* e : {DBEdit2, DBEdit3})

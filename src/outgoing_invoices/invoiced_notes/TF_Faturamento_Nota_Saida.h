@@ -224,6 +224,8 @@ private:
     double item_saida = 0; // the key of the item being deleted
     QPointer<TF_Faturamento_Nota_Saida_Item> m_item;
     void CriaConsultasItens();
+    // The items' query of the shown note's company: the plant's own, or the weighings' one.
+    void EscolheConsultaItens(bool industria);
     void LigaEventosItens();
     // The audit row of an item action: its text, the item's quantity, weight and total.
     void AuditaItem(const QString& inicio, const QString& acao);

@@ -98,6 +98,12 @@ QString Data()
 
 } // namespace
 
+void TF_Faturamento_Nota_Saida::EscolheConsultaItens(bool industria)
+{
+    Q_Item_Saida->Close();
+    Q_Item_Saida->SQL = industria ? Q_Item_Saida_MetodoC->SQL.Text() : QString::fromUtf8(kItens);
+}
+
 void TF_Faturamento_Nota_Saida::CriaConsultasItens()
 {
     Q_Item_Saida = CriaConsulta(this, QStringLiteral("Q_Item_Saida"), QString::fromUtf8(kItens));

@@ -285,11 +285,24 @@ void TF_Nota_Faturada::Ativa_Query(double Sequencial_Romaneio)
     const QVariant atual = Q_Nota_Fiscal->Active() && !Q_Nota_Fiscal->IsEmpty()
                                ? Q_Nota_Fiscal->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value
                                : QVariant();
+    // The selected notes stay selected when the list is read again (after printing them).
+    QVariantList marcadas;
+    const int chave = Q_Nota_Fiscal->Active() ? Q_Nota_Fiscal->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Index() : -1;
+    if (chave >= 0 && DBGrid1)
+        for (int linha : DBGrid1->SelectedRows())
+            marcadas << Q_Nota_Fiscal->ValueAt(linha, chave);
     Q_Nota_Fiscal->Close();
     Q_Nota_Fiscal->ParamByName(QStringLiteral("romaneio"))->Value = Sequencial_Romaneio;
     Q_Nota_Fiscal->Open();
     if (!atual.isNull())
         Q_Nota_Fiscal->Locate(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), atual);
+    if (!marcadas.isEmpty()) {
+        QList<int> linhas;
+        for (int linha = 0; linha < Q_Nota_Fiscal->RecordCount(); ++linha)
+            if (marcadas.contains(Q_Nota_Fiscal->ValueAt(linha, chave)))
+                linhas << linha;
+        DBGrid1->SetSelectedRows(linhas);
+    }
     Q_Total->Close();
     Q_Total->ParamByName(QStringLiteral("romaneio"))->Value = Sequencial_Romaneio;
     Q_Total->Open();

@@ -97,9 +97,11 @@ void ImprimePagina(print::TextPrinter& rd, db::Query& q)
     rd.Imp(14, 5, Texto(q, "DESCRICAO_CULTURA"));
     rd.Imp(14, 30, Texto(q, "DIAGNOSTICO"));
     rd.ImpF(18, 5, Texto(q, "NOME_COMERCIAL"), kComprimido);
-    rd.ImpF(18, 30,
-            CompletaEsquerda(db::FormatFloat(QStringLiteral(",0.00####"), campo("AREA")->AsFloat), 12),
-            kComprimido);
+    // No area without a dose: the place stays blank rather than printing a zero area.
+    if (!campo("AREA")->IsNull())
+        rd.ImpF(18, 30,
+                CompletaEsquerda(db::FormatFloat(QStringLiteral(",0.00####"), campo("AREA")->AsFloat), 12),
+                kComprimido);
     rd.ImpF(18, 40, Texto(q, "DESCRICAO_UNIDADE_AREA"), kComprimido);
     rd.Imp(18, 50, Texto(q, "DOSAGEM_APLICACAO"));
     rd.Imp(18, 78, CompletaEsquerda(Texto(q, "NUMERO_APLICACAO"), 3));

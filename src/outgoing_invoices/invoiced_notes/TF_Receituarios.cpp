@@ -26,6 +26,7 @@ QString JuncaoProdutoReceita()
 QString SqlReceituarios(const QString& colunasExtras, const QString& filtro)
 {
     // The sold product's quantity in units of the box product the recommendation is written for.
+    // A recommendation without a dose has no area: left empty rather than failing the list.
     const QString convertida =
         QStringLiteral("CASE WHEN P.METODO_CONVERSAO_UNIDADE = 'E' THEN I.QUANTIDADE / P.QUANTIDADE_CAIXA "
                        "ELSE I.QUANTIDADE * P.QUANTIDADE_CAIXA END");
@@ -33,7 +34,7 @@ QString SqlReceituarios(const QString& colunasExtras, const QString& filtro)
        C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, 'Nota Fiscal Nr. ' || N.NOTA_SAIDA NOTA_SAIDA,
        PR.NOME || ' / ' || PR.ENDERECO || ' - ' || PR.CIDADE NOME_PROPRIEDADE,
        CU.DESCRICAO DESCRICAO_CULTURA, PG.NOME_VULGAR DIAGNOSTICO, P.DESCRICAO NOME_COMERCIAL,
-       ROUND((%1) / R.DOSE, 6) AREA, R.UNIDADE_MEDIDA_AREA, UA.DESCRICAO DESCRICAO_UNIDADE_AREA,
+       CASE WHEN R.DOSE <> 0 THEN ROUND((%1) / R.DOSE, 6) END AREA, R.UNIDADE_MEDIDA_AREA, UA.DESCRICAO DESCRICAO_UNIDADE_AREA,
        TO_CHAR(R.DOSE, 'FM999999990.000') || ' ' || R.CODIGO_UNIDADE_MEDIDA || '/' || R.UNIDADE_MEDIDA_AREA DOSAGEM_APLICACAO,
        R.NUMERO_APLICACAO, R.FORMULACAO, R.CONCENTRACAO, R.EPOCA_APLICACAO, R.INTERVALO_SEGURANCA,
        R.MANEJO, R.RECOMENDACAO, FA.DESCRICAO MODALIDADE_APLICACAO, %1 TOTAL_ADQUIRIR,

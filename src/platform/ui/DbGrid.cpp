@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -589,10 +590,19 @@ void DbGrid::OnActive()
     ColumnsChanged();
 }
 
+void DbGrid::ResetKeepingSelection()
+{
+    const QList<int> selected = m_multiSelect ? SelectedRows() : QList<int>();
+    const int rows = m_model->rowCount();
+    m_model->Reset();
+    if (!selected.isEmpty() && m_model->rowCount() == rows)
+        SetSelectedRows(selected);
+}
+
 void DbGrid::Reload()
 {
     const int column = SelectedIndex();
-    m_model->Reset();
+    ResetKeepingSelection();
     ApplyColumnLayout();
     RecomputeFooters();
     SyncFromDataSet();
@@ -711,7 +721,8 @@ void DbGrid::SetReadOnly(bool readOnly)
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_model->Reset();
+    // The cells' flags change, the rows do not: windows switch this as the current row moves.
+    ResetKeepingSelection();
     SyncFromDataSet();
 }
 
@@ -745,6 +756,16 @@ void DbGrid::SelectAll()
         m_model->Grow();
     }
     selectAll();
+}
+
+void DbGrid::SetSelectedRows(const QList<int>& rows)
+{
+    m_model->Grow();
+    QItemSelection selection;
+    for (int row : rows)
+        if (row >= 0 && row < m_model->rowCount())
+            selection.select(m_model->index(row, 0), m_model->index(row, qMax(0, m_model->columnCount() - 1)));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void DbGrid::ClearSelection()

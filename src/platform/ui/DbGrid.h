@@ -118,7 +118,11 @@ public:
     void SetRowSelect(bool rowSelect);
     bool MultiSelect() const { return m_multiSelect; }
     void SetMultiSelect(bool multiSelect);
+    // The multi-selection is the user's: a plain click or arrow key starts a new one, Ctrl and
+    // Shift add to it; the dataset moving (a walk over the selection, a locate, a refresh of
+    // the same rows) keeps it.
     QList<int> SelectedRows() const; // 0-based, in order
+    void SetSelectedRows(const QList<int>& rows);
     void SelectAll();
     void ClearSelection();
 
@@ -162,6 +166,8 @@ private:
     void OnRecord();
     void OnField(db::Field* field);
     void CommitEditor();
+    // Rebuilds the rows' model; a multi-selection stays when the rows are as many as before.
+    void ResetKeepingSelection();
 
     QPointer<db::DataSource> m_source;
     std::vector<std::unique_ptr<Column>> m_columns;

@@ -7,6 +7,7 @@
 #include "platform/ui/DbGrid.h"
 
 #include <QHeaderView>
+#include <functional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -180,4 +181,71 @@ TEST(DbGrid, EnterInACellEditorWritesTheCellAndMovesToTheNextColumn)
     QTest::keyClicks(editor, QStringLiteral("77"));
     Q_EMIT w.source->UpdateRecord();
     EXPECT_DOUBLE_EQ(w.query->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 77);
+}
+
+// A multi-selection belongs to the user: the code walking it, a locate or a refresh of the same
+// rows moves the dataset without losing it; a plain click or arrow key starts a new one, Ctrl
+// and Shift add to it.
+TEST(DbGrid, AMultiSelectionSurvivesTheDatasetsMovesAndAPlainClickStartsANewOne)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->SetMultiSelect(true);
+    w.form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
+    const auto seleciona = [&] {
+        w.grid->ClearSelection();
+        for (int linha : {0, 2})
+            w.grid->selectionModel()->select(w.grid->model()->index(linha, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    const auto clica = [&](int linha, Qt::KeyboardModifiers teclas) {
+        const QRect celula = w.grid->visualRect(w.Cell(linha, QStringLiteral("NOME")));
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, teclas, celula.center());
+    };
+    const struct
+    {
+        const char* caso;
+        std::function<void()> move;
+    } programados[] = {
+        {"a walk over the selection",
+         [&] {
+             w.query->DisableControls();
+             for (int linha : w.grid->SelectedRows())
+                 w.query->SetRecNo(linha + 1);
+             w.query->SetRecNo(1);
+             w.query->EnableControls();
+         }},
+        {"moves shown one by one", [&] { w.query->Last(); w.query->First(); w.query->Next(); }},
+        {"a locate", [&] { ASSERT_TRUE(w.query->Locate(QStringLiteral("NOME"), QStringLiteral("Novilha"))); }},
+        {"a refresh keeping the rows", [&] { w.query->Refresh(); }},
+        {"a move whose handler switches the grid to read-only and back",
+         [&] {
+             w.query->AfterScroll = [&](db::Query&) { w.grid->SetReadOnly(!w.grid->ReadOnly()); };
+             w.query->Next();
+             w.query->Prior();
+             w.query->AfterScroll = nullptr;
+         }},
+    };
+    for (const auto& c : programados) {
+        SCOPED_TRACE(c.caso);
+        seleciona();
+        c.move();
+        EXPECT_EQ(w.grid->SelectedRows(), (QList<int>{0, 2}));
+        c.move();
+        EXPECT_EQ(w.grid->SelectedRows(), (QList<int>{0, 2}));
+    }
+
+    seleciona();
+    clica(1, Qt::NoModifier);
+    EXPECT_EQ(w.grid->SelectedRows(), QList<int>{1});
+    EXPECT_EQ(w.query->RecNo(), 2);
+    clica(0, Qt::ControlModifier);
+    EXPECT_EQ(w.grid->SelectedRows(), (QList<int>{0, 1}));
+    clica(2, Qt::ShiftModifier);
+    EXPECT_EQ(w.grid->SelectedRows(), (QList<int>{0, 1, 2}));
+    w.grid->setFocus();
+    QTest::keyClick(w.grid, Qt::Key_Up);
+    EXPECT_EQ(w.grid->SelectedRows(), QList<int>{1});
+    EXPECT_EQ(w.query->RecNo(), 2);
 }
