@@ -90,8 +90,24 @@ public:
     {
         QVariant result;
         // A display handler's error must not reach the painting code.
-        Guard([&] { result = Data(index, role); });
+        Guard([&] {
+            Cell cell = CellAt(index);
+            result = RoleData(cell, role);
+        });
         return result;
+    }
+
+    // The delegate asks for every role of a cell at once: the column's field is resolved and
+    // the colour handler runs once for all of them.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override
+    {
+        for (QModelRoleData& r : roles)
+            r.clearData();
+        Guard([&] {
+            Cell cell = CellAt(index);
+            for (QModelRoleData& r : roles)
+                r.setData(RoleData(cell, r.role()));
+        });
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -115,7 +131,7 @@ public:
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         Column* c = m_grid->Columns(index.column());
         db::Query* q = m_grid->DataSet();
-        db::Field* field = c ? c->Field() : nullptr;
+        db::Field* field = FieldOf(index.column());
         const bool writable = field && !m_grid->m_readOnly && !c->ReadOnly && !field->ReadOnly &&
                               field->Kind() != db::FieldKind::Calculated && q->CanModify();
         if (writable)
@@ -151,6 +167,27 @@ public:
         return done;
     }
 
+    // The column's field. It is remembered, as looking it up by name for every cell cost much
+    // of a list's paint, and used while it is still the dataset's field of that name.
+    db::Field* FieldOf(int column) const
+    {
+        Column* c = m_grid->Columns(column);
+        db::Query* q = m_grid->DataSet();
+        if (!c || !q || !q->Active())
+            return nullptr;
+        if (size_t(column) >= m_fieldIndex.size())
+            m_fieldIndex.resize(size_t(column) + 1, -1);
+        int& remembered = m_fieldIndex[size_t(column)];
+        if (remembered >= 0 && remembered < q->FieldCount()) {
+            db::Field* f = q->Fields(remembered);
+            if (f->FieldName() == c->FieldName)
+                return f;
+        }
+        db::Field* f = q->FindField(c->FieldName);
+        remembered = f ? f->Index() : -1;
+        return f;
+    }
+
     void Reset()
     {
         beginResetModel();
@@ -166,14 +203,35 @@ public:
     }
 
 private:
-    QVariant Data(const QModelIndex& index, int role) const
+    // One cell as its roles are read: its column, field and style looked up once.
+    struct Cell
     {
-        Column* c = m_grid->Columns(index.column());
-        db::Query* q = m_grid->DataSet();
-        db::Field* field = c ? c->Field() : nullptr;
+        Column* column = nullptr;
+        db::Query* query = nullptr;
+        db::Field* field = nullptr;
+        int row = -1;
+        bool styled = false;
+        CellStyle style;
+    };
+
+    Cell CellAt(const QModelIndex& index) const
+    {
+        Cell cell;
+        cell.column = m_grid->Columns(index.column());
+        cell.query = m_grid->DataSet();
+        cell.field = FieldOf(index.column());
+        cell.row = index.row();
+        return cell;
+    }
+
+    QVariant RoleData(Cell& cell, int role) const
+    {
+        Column* c = cell.column;
+        db::Query* q = cell.query;
+        db::Field* field = cell.field;
         if (!field)
             return {};
-        const int row = index.row();
+        const int row = cell.row;
         switch (role) {
         case Qt::DisplayRole: {
             if (c->CheckBox)
@@ -206,8 +264,11 @@ private:
         case Qt::FontRole: {
             if (!m_grid->OnDrawCell)
                 return {};
-            CellStyle style;
-            m_grid->OnDrawCell(GridRow(q, row), *c, style);
+            if (!cell.styled) {
+                cell.styled = true;
+                m_grid->OnDrawCell(GridRow(q, row), *c, cell.style);
+            }
+            const CellStyle& style = cell.style;
             if (role == Qt::BackgroundRole)
                 return style.Background.isValid() ? QVariant(style.Background) : QVariant();
             if (role == Qt::ForegroundRole)
@@ -227,6 +288,7 @@ private:
 
     DbGrid* m_grid;
     int m_rows = 0;
+    mutable std::vector<int> m_fieldIndex; // by column: the index of its field when last looked up
 };
 
 // --- cell buttons -------------------------------------------------------------------------
@@ -800,8 +862,12 @@ void DbGrid::SetShowFooter(bool show)
 void DbGrid::updateGeometries()
 {
     const int footerHeight = m_showFooter ? verticalHeader()->defaultSectionSize() + 2 : 0;
-    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
-                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight);
+    // Setting the margins lays the scroll bars and the viewport out again, even to the same
+    // margins: done only when they change.
+    const QMargins margins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
+                           horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight);
+    if (margins != viewportMargins())
+        setViewportMargins(margins);
     QTableView::updateGeometries();
     if (m_showFooter) {
         const QRect vp = viewport()->geometry();

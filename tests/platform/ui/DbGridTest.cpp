@@ -5,7 +5,10 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -180,4 +183,58 @@ TEST(DbGrid, EnterInACellEditorWritesTheCellAndMovesToTheNextColumn)
     QTest::keyClicks(editor, QStringLiteral("77"));
     Q_EMIT w.source->UpdateRecord();
     EXPECT_DOUBLE_EQ(w.query->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 77);
+}
+
+TEST(DbGrid, APaintStylesEachCellOnceAndShowsItsStyle)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 50);
+    w.grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 150);
+    w.grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90)->DisplayFormat = QStringLiteral(",0.00");
+    w.grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 40)->CheckBox = true;
+    QMap<QPair<int, QString>, int> styled;
+    w.grid->OnDrawCell = [&](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
+        ++styled[{row.Row(), column.FieldName}];
+        if (row.Value(QStringLiteral("ATIVO")).toInt() == 0)
+            style.Background = Qt::red;
+        style.Bold = row.Row() == 2;
+        style.Foreground = row.Row() == 2 ? QColor(Qt::blue) : QColor();
+    };
+    w.form.Show();
+    EXPECT_TRUE(ui::SaveScreenshot(
+        w.form, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DbGridEstilos.png"))));
+    styled.clear();
+    const QImage image = w.grid->viewport()->grab().toImage();
+    ASSERT_EQ(styled.size(), 12); // three rows of four columns
+    for (auto it = styled.cbegin(); it != styled.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().first << ' ' << qPrintable(it.key().second);
+    const QRect vaca = w.grid->visualRect(w.Cell(1, QStringLiteral("NOME")));
+    EXPECT_EQ(image.pixelColor(vaca.center() + QPoint(40, 0)), QColor(Qt::red));
+    const QRect boi = w.grid->visualRect(w.Cell(0, QStringLiteral("NOME")));
+    EXPECT_NE(image.pixelColor(boi.center() + QPoint(40, 0)), QColor(Qt::red));
+}
+
+// The grid remembers where each column's field is: a dataset reopened with its fields in
+// another order, even unseen by the grid, and a column bound to another field show the right
+// values.
+TEST(DbGrid, CellsFollowTheirFieldWhenTheFieldsMoveOrTheColumnIsRebound)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->AddColumn(QStringLiteral("ID"));
+    ui::Column* nome = w.grid->AddColumn(QStringLiteral("NOME"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("ID")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("NOME")).toString(), QStringLiteral("Boi gordo"));
+
+    w.query->DisableControls();
+    w.query->Close();
+    w.query->SQL = QStringLiteral("SELECT NOME, VALOR, ID FROM TARVO.ITEM_TESTE ORDER BY ID");
+    w.query->Open();
+    EXPECT_EQ(w.Data(0, QStringLiteral("ID")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("NOME")).toString(), QStringLiteral("Boi gordo"));
+    w.query->EnableControls();
+
+    nome->FieldName = QStringLiteral("VALOR");
+    EXPECT_EQ(w.grid->model()->data(w.grid->model()->index(0, 1)).toString(), w.query->Fields(1)->DisplayText());
 }
