@@ -14,7 +14,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QApplication>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <cmath>
 
 namespace ui {
@@ -305,13 +308,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!HasButton(index)) {
-            QStyledItemDelegate::paint(painter, option, index);
+            PaintCell(painter, option, index);
             return;
         }
         // The text keeps clear of the button.
         QStyleOptionViewItem texto(option);
         texto.rect.setRight(option.rect.right() - 18);
-        QStyledItemDelegate::paint(painter, texto, index);
+        PaintCell(painter, texto, index);
         const QRect r = ButtonRect(option.rect);
         painter->save();
         painter->fillRect(r, option.palette.button());
@@ -335,6 +338,64 @@ public:
     }
 
 private:
+    // As the item view style paints a cell, whose text it lays out three times (to measure it,
+    // to see whether it must be elided, to draw it): a line of text that fits is laid out once
+    // here and drawn where the style would draw it; anything else the style paints itself.
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        if (style != m_style) {
+            m_style = style;
+            m_commonStyle = style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+                            style->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+            m_textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        }
+        const QString text = opt.text;
+        const QRect textRect = opt.rect.adjusted(m_textMargin, 0, -m_textMargin, 0);
+        const bool plain = m_commonStyle && opt.showDecorationSelected && opt.direction == Qt::LeftToRight &&
+                           !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
+                           !(opt.state & QStyle::State_Editing) && !text.isEmpty() &&
+                           !text.contains(QChar::LineSeparator);
+        if (!plain) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            return;
+        }
+        QTextOption textOption;
+        textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                              : QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(text, opt.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        if (!oneLine || line.naturalTextWidth() > textRect.width()) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            return;
+        }
+        // The background, selection and focus as the style paints them, then the text.
+        opt.text.clear();
+        opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                     layout.boundingRect().size().toSize(), textRect);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                    : QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
+        painter->restore();
+    }
+
     bool HasButton(const QModelIndex& index) const
     {
         Column* c = m_grid->Columns(index.column());
@@ -343,6 +404,11 @@ private:
     }
 
     DbGrid* m_grid;
+    // The style the cells were last painted in: whether it is the common item style, which
+    // the single-line path draws as, and its text margin.
+    mutable QPointer<QStyle> m_style;
+    mutable bool m_commonStyle = false;
+    mutable int m_textMargin = 0;
 };
 
 // --- row indicator ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -237,4 +238,48 @@ TEST(DbGrid, CellsFollowTheirFieldWhenTheFieldsMoveOrTheColumnIsRebound)
 
     nome->FieldName = QStringLiteral("VALOR");
     EXPECT_EQ(w.grid->model()->data(w.grid->model()->index(0, 1)).toString(), w.query->Fields(1)->DisplayText());
+}
+
+// The grid draws a line of text that fits by itself: every cell, whatever its text, alignment,
+// font, colour, selection or button, must come out as Qt's own delegate paints it.
+TEST(DbGrid, CellsPaintAsQtsOwnDelegatePaintsThem)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.query->Close();
+    w.query->SQL = QStringLiteral("SELECT ID, NOME, VALOR, ATIVO, NOME || ' de corte, engorda e reposição' AS LONGO, "
+                                  "NOME || '\n' || 'segunda linha' AS DUAS FROM TARVO.ITEM_TESTE ORDER BY ID");
+    w.query->Open();
+    w.grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 50);
+    w.grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 90)->Button = true;
+    w.grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 80)->DisplayFormat = QStringLiteral(",0.00");
+    w.grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 40)->CheckBox = true;
+    w.grid->AddColumn(QStringLiteral("LONGO"), QStringLiteral("Longo"), 90)->Alignment = Qt::AlignHCenter;
+    w.grid->AddColumn(QStringLiteral("DUAS"), QStringLiteral("Duas"), 90);
+    w.grid->OnDrawCell = [](const ui::GridRow& row, const ui::Column&, ui::CellStyle& style) {
+        style.Bold = row.Row() == 1;
+        style.Italic = row.Row() == 2;
+        if (row.Row() == 2)
+            style.Foreground = Qt::darkGreen;
+    };
+    w.form.Show();
+    w.grid->setFocus();
+    w.grid->setCurrentIndex(w.Cell(1, QStringLiteral("NOME")));
+    EXPECT_TRUE(ui::SaveScreenshot(
+        w.form, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DbGridCelulas.png"))));
+    const QImage ours = w.grid->viewport()->grab().toImage();
+    QAbstractItemDelegate* own = w.grid->itemDelegate();
+    QStyledItemDelegate qts;
+    w.grid->setItemDelegate(&qts);
+    const QImage theirs = w.grid->viewport()->grab().toImage();
+    w.grid->setItemDelegate(own);
+    ASSERT_EQ(ours.size(), theirs.size());
+    // Only the button of the current cell is the grid's own.
+    const QRect button = w.grid->visualRect(w.Cell(1, QStringLiteral("NOME")));
+    int differ = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            if (!button.contains(x, y) && ours.pixel(x, y) != theirs.pixel(x, y))
+                ++differ;
+    EXPECT_EQ(differ, 0);
 }
