@@ -339,8 +339,9 @@ public:
 
 private:
     // As the item view style paints a cell, whose text it lays out three times (to measure it,
-    // to see whether it must be elided, to draw it): a line of text that fits is laid out once
-    // here and drawn where the style would draw it; anything else the style paints itself.
+    // to see whether it must be elided, to draw it): a line of text that fits, in a cell neither
+    // selected nor focused nor edited, is laid out once here and drawn where the style would
+    // draw it; anything else the style paints itself (its selected text is not drawn alike).
     void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem opt(option);
@@ -356,7 +357,8 @@ private:
         const QRect textRect = opt.rect.adjusted(m_textMargin, 0, -m_textMargin, 0);
         const bool plain = m_commonStyle && opt.showDecorationSelected && opt.direction == Qt::LeftToRight &&
                            !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
-                           !(opt.state & QStyle::State_Editing) && !text.isEmpty() &&
+                           !(opt.state & (QStyle::State_Editing | QStyle::State_Selected | QStyle::State_HasFocus)) &&
+                           !text.isEmpty() &&
                            !text.contains(QChar::LineSeparator);
         if (!plain) {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -379,10 +381,12 @@ private:
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
             return;
         }
-        // The background, selection and focus as the style paints them, then the text.
-        opt.text.clear();
-        opt.features &= ~QStyleOptionViewItem::HasDisplay;
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        // The cell's own background as the style paints it, then the text.
+        if (opt.backgroundBrush.style() != Qt::NoBrush) {
+            opt.text.clear();
+            opt.features &= ~QStyleOptionViewItem::HasDisplay;
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        }
         QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
             group = QPalette::Inactive;
@@ -390,8 +394,7 @@ private:
                                                      layout.boundingRect().size().toSize(), textRect);
         painter->save();
         painter->setClipRect(opt.rect);
-        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                    : QPalette::Text));
+        painter->setPen(opt.palette.color(group, QPalette::Text));
         layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
         painter->restore();
     }

@@ -256,15 +256,17 @@ TEST(DbGrid, CellsPaintAsQtsOwnDelegatePaintsThem)
     w.grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 40)->CheckBox = true;
     w.grid->AddColumn(QStringLiteral("LONGO"), QStringLiteral("Longo"), 90)->Alignment = Qt::AlignHCenter;
     w.grid->AddColumn(QStringLiteral("DUAS"), QStringLiteral("Duas"), 90);
-    w.grid->OnDrawCell = [](const ui::GridRow& row, const ui::Column&, ui::CellStyle& style) {
+    w.grid->OnDrawCell = [](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
         style.Bold = row.Row() == 1;
         style.Italic = row.Row() == 2;
         if (row.Row() == 2)
             style.Foreground = Qt::darkGreen;
+        if (row.Row() == 0 && column.FieldName != QLatin1String("ID"))
+            style.Background = QColor(0xFF, 0xF0, 0xC0);
     };
     w.form.Show();
     w.grid->setFocus();
-    w.grid->setCurrentIndex(w.Cell(1, QStringLiteral("NOME")));
+    w.grid->setCurrentIndex(w.Cell(1, QStringLiteral("VALOR")));
     EXPECT_TRUE(ui::SaveScreenshot(
         w.form, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DbGridCelulas.png"))));
     const QImage ours = w.grid->viewport()->grab().toImage();
