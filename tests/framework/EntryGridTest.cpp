@@ -1,6 +1,7 @@
 // The list windows over a real table: rights on the buttons, title sorting that rewrites the
 // SQL exactly, the criteria filters through bound parameters, and the row refresh.
 #include "BrowseFixture.h"
+#include "ContaPinturas.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
@@ -10,6 +11,7 @@
 #include "framework/TF_FiltroGlobal.h"
 #include "framework/TF_FiltroGlobal2.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/AfterPaint.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -84,6 +86,34 @@ TEST(EntryGrid5, RightsAndRowsDecideTheButtons)
         EXPECT_EQ(w->Imprime1->Enabled(), c.imprime);
         w->Free();
     }
+}
+
+// The list window paints as its show begins: what a descendant's show reads, and what it
+// leaves for after the paint (the totals under the settlement list), never holds back the
+// window's first paint.
+TEST(EntryGrid5, TheWindowHasPaintedBeforeTheWorkItsShowLeavesForAfterThePaint)
+{
+    class TF_ProdutoresComTotais : public TF_Produtores5
+    {
+    public:
+        using TF_Produtores5::TF_Produtores5;
+        void FormShow() override
+        {
+            TF_Produtores5::FormShow();
+            ui::AfterPendingPaints(this, [this] { pinturasAntes = pinturas ? pinturas->vezes : -1; });
+        }
+        ContaPinturas* pinturas = nullptr;
+        int pinturasAntes = -1;
+    };
+    TestDb db;
+    CriaProdutores(db);
+    auto* w = ui::CreateForm<TF_ProdutoresComTotais>();
+    ContaPinturas pinturas(*w);
+    w->pinturas = &pinturas;
+    w->Show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(w->pinturasAntes, 0);
+    w->Free();
 }
 
 TEST(EntryGrid5, HiddenButtonsKeepTheirStateAndCreatingRaisesTheAuditFlag)

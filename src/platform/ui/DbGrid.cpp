@@ -15,7 +15,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QApplication>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <cmath>
 
 namespace ui {
@@ -91,8 +94,24 @@ public:
     {
         QVariant result;
         // A display handler's error must not reach the painting code.
-        Guard([&] { result = Data(index, role); });
+        Guard([&] {
+            Cell cell = CellAt(index);
+            result = RoleData(cell, role);
+        });
         return result;
+    }
+
+    // The delegate asks for every role of a cell at once: the column's field is resolved and
+    // the colour handler runs once for all of them.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override
+    {
+        for (QModelRoleData& r : roles)
+            r.clearData();
+        Guard([&] {
+            Cell cell = CellAt(index);
+            for (QModelRoleData& r : roles)
+                r.setData(RoleData(cell, r.role()));
+        });
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -116,7 +135,7 @@ public:
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         Column* c = m_grid->Columns(index.column());
         db::Query* q = m_grid->DataSet();
-        db::Field* field = c ? c->Field() : nullptr;
+        db::Field* field = FieldOf(index.column());
         const bool writable = field && !m_grid->m_readOnly && !c->ReadOnly && !field->ReadOnly &&
                               field->Kind() != db::FieldKind::Calculated && q->CanModify();
         if (writable)
@@ -152,6 +171,27 @@ public:
         return done;
     }
 
+    // The column's field. It is remembered, as looking it up by name for every cell cost much
+    // of a list's paint, and used while it is still the dataset's field of that name.
+    db::Field* FieldOf(int column) const
+    {
+        Column* c = m_grid->Columns(column);
+        db::Query* q = m_grid->DataSet();
+        if (!c || !q || !q->Active())
+            return nullptr;
+        if (size_t(column) >= m_fieldIndex.size())
+            m_fieldIndex.resize(size_t(column) + 1, -1);
+        int& remembered = m_fieldIndex[size_t(column)];
+        if (remembered >= 0 && remembered < q->FieldCount()) {
+            db::Field* f = q->Fields(remembered);
+            if (f->FieldName() == c->FieldName)
+                return f;
+        }
+        db::Field* f = q->FindField(c->FieldName);
+        remembered = f ? f->Index() : -1;
+        return f;
+    }
+
     void Reset()
     {
         beginResetModel();
@@ -167,14 +207,35 @@ public:
     }
 
 private:
-    QVariant Data(const QModelIndex& index, int role) const
+    // One cell as its roles are read: its column, field and style looked up once.
+    struct Cell
     {
-        Column* c = m_grid->Columns(index.column());
-        db::Query* q = m_grid->DataSet();
-        db::Field* field = c ? c->Field() : nullptr;
+        Column* column = nullptr;
+        db::Query* query = nullptr;
+        db::Field* field = nullptr;
+        int row = -1;
+        bool styled = false;
+        CellStyle style;
+    };
+
+    Cell CellAt(const QModelIndex& index) const
+    {
+        Cell cell;
+        cell.column = m_grid->Columns(index.column());
+        cell.query = m_grid->DataSet();
+        cell.field = FieldOf(index.column());
+        cell.row = index.row();
+        return cell;
+    }
+
+    QVariant RoleData(Cell& cell, int role) const
+    {
+        Column* c = cell.column;
+        db::Query* q = cell.query;
+        db::Field* field = cell.field;
         if (!field)
             return {};
-        const int row = index.row();
+        const int row = cell.row;
         switch (role) {
         case Qt::DisplayRole: {
             if (c->CheckBox)
@@ -207,8 +268,11 @@ private:
         case Qt::FontRole: {
             if (!m_grid->OnDrawCell)
                 return {};
-            CellStyle style;
-            m_grid->OnDrawCell(GridRow(q, row), *c, style);
+            if (!cell.styled) {
+                cell.styled = true;
+                m_grid->OnDrawCell(GridRow(q, row), *c, cell.style);
+            }
+            const CellStyle& style = cell.style;
             if (role == Qt::BackgroundRole)
                 return style.Background.isValid() ? QVariant(style.Background) : QVariant();
             if (role == Qt::ForegroundRole)
@@ -228,6 +292,7 @@ private:
 
     DbGrid* m_grid;
     int m_rows = 0;
+    mutable std::vector<int> m_fieldIndex; // by column: the index of its field when last looked up
 };
 
 // --- cell buttons -------------------------------------------------------------------------
@@ -244,13 +309,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!HasButton(index)) {
-            QStyledItemDelegate::paint(painter, option, index);
+            PaintCell(painter, option, index);
             return;
         }
         // The text keeps clear of the button.
         QStyleOptionViewItem texto(option);
         texto.rect.setRight(option.rect.right() - 18);
-        QStyledItemDelegate::paint(painter, texto, index);
+        PaintCell(painter, texto, index);
         const QRect r = ButtonRect(option.rect);
         painter->save();
         painter->fillRect(r, option.palette.button());
@@ -274,6 +339,67 @@ public:
     }
 
 private:
+    // As the item view style paints a cell, whose text it lays out three times (to measure it,
+    // to see whether it must be elided, to draw it): a line of text that fits, in a cell neither
+    // selected nor focused nor edited, is laid out once here and drawn where the style would
+    // draw it; anything else the style paints itself (its selected text is not drawn alike).
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        if (style != m_style) {
+            m_style = style;
+            m_commonStyle = style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+                            style->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+            m_textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        }
+        const QString text = opt.text;
+        const QRect textRect = opt.rect.adjusted(m_textMargin, 0, -m_textMargin, 0);
+        const bool plain = m_commonStyle && opt.showDecorationSelected && opt.direction == Qt::LeftToRight &&
+                           !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
+                           !(opt.state & (QStyle::State_Editing | QStyle::State_Selected | QStyle::State_HasFocus)) &&
+                           !text.isEmpty() &&
+                           !text.contains(QChar::LineSeparator);
+        if (!plain) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            return;
+        }
+        QTextOption textOption;
+        textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                              : QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(text, opt.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        if (!oneLine || line.naturalTextWidth() > textRect.width()) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            return;
+        }
+        // The cell's own background as the style paints it, then the text.
+        if (opt.backgroundBrush.style() != Qt::NoBrush) {
+            opt.text.clear();
+            opt.features &= ~QStyleOptionViewItem::HasDisplay;
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        }
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                     layout.boundingRect().size().toSize(), textRect);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(group, QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
+        painter->restore();
+    }
+
     bool HasButton(const QModelIndex& index) const
     {
         Column* c = m_grid->Columns(index.column());
@@ -282,6 +408,11 @@ private:
     }
 
     DbGrid* m_grid;
+    // The style the cells were last painted in: whether it is the common item style, which
+    // the single-line path draws as, and its text margin.
+    mutable QPointer<QStyle> m_style;
+    mutable bool m_commonStyle = false;
+    mutable int m_textMargin = 0;
 };
 
 // --- row indicator ------------------------------------------------------------------------
@@ -821,8 +952,12 @@ void DbGrid::SetShowFooter(bool show)
 void DbGrid::updateGeometries()
 {
     const int footerHeight = m_showFooter ? verticalHeader()->defaultSectionSize() + 2 : 0;
-    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
-                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight);
+    // Setting the margins lays the scroll bars and the viewport out again, even to the same
+    // margins: done only when they change.
+    const QMargins margins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
+                           horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight);
+    if (margins != viewportMargins())
+        setViewportMargins(margins);
     QTableView::updateGeometries();
     if (m_showFooter) {
         const QRect vp = viewport()->geometry();

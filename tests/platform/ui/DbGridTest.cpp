@@ -5,10 +5,14 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/Screenshot.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
-#include <functional>
+#include <QStyledItemDelegate>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Printers.h"
@@ -248,4 +252,102 @@ TEST(DbGrid, AMultiSelectionSurvivesTheDatasetsMovesAndAPlainClickStartsANewOne)
     QTest::keyClick(w.grid, Qt::Key_Up);
     EXPECT_EQ(w.grid->SelectedRows(), QList<int>{1});
     EXPECT_EQ(w.query->RecNo(), 2);
+TEST(DbGrid, APaintStylesEachCellOnceAndShowsItsStyle)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 50);
+    w.grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 150);
+    w.grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90)->DisplayFormat = QStringLiteral(",0.00");
+    w.grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 40)->CheckBox = true;
+    QMap<QPair<int, QString>, int> styled;
+    w.grid->OnDrawCell = [&](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
+        ++styled[{row.Row(), column.FieldName}];
+        if (row.Value(QStringLiteral("ATIVO")).toInt() == 0)
+            style.Background = Qt::red;
+        style.Bold = row.Row() == 2;
+        style.Foreground = row.Row() == 2 ? QColor(Qt::blue) : QColor();
+    };
+    w.form.Show();
+    EXPECT_TRUE(ui::SaveScreenshot(
+        w.form, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DbGridEstilos.png"))));
+    styled.clear();
+    const QImage image = w.grid->viewport()->grab().toImage();
+    ASSERT_EQ(styled.size(), 12); // three rows of four columns
+    for (auto it = styled.cbegin(); it != styled.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().first << ' ' << qPrintable(it.key().second);
+    const QRect vaca = w.grid->visualRect(w.Cell(1, QStringLiteral("NOME")));
+    EXPECT_EQ(image.pixelColor(vaca.center() + QPoint(40, 0)), QColor(Qt::red));
+    const QRect boi = w.grid->visualRect(w.Cell(0, QStringLiteral("NOME")));
+    EXPECT_NE(image.pixelColor(boi.center() + QPoint(40, 0)), QColor(Qt::red));
+}
+
+// The grid remembers where each column's field is: a dataset reopened with its fields in
+// another order, even unseen by the grid, and a column bound to another field show the right
+// values.
+TEST(DbGrid, CellsFollowTheirFieldWhenTheFieldsMoveOrTheColumnIsRebound)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.grid->AddColumn(QStringLiteral("ID"));
+    ui::Column* nome = w.grid->AddColumn(QStringLiteral("NOME"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("ID")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("NOME")).toString(), QStringLiteral("Boi gordo"));
+
+    w.query->DisableControls();
+    w.query->Close();
+    w.query->SQL = QStringLiteral("SELECT NOME, VALOR, ID FROM TARVO.ITEM_TESTE ORDER BY ID");
+    w.query->Open();
+    EXPECT_EQ(w.Data(0, QStringLiteral("ID")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(w.Data(0, QStringLiteral("NOME")).toString(), QStringLiteral("Boi gordo"));
+    w.query->EnableControls();
+
+    nome->FieldName = QStringLiteral("VALOR");
+    EXPECT_EQ(w.grid->model()->data(w.grid->model()->index(0, 1)).toString(), w.query->Fields(1)->DisplayText());
+}
+
+// The grid draws a line of text that fits by itself: every cell, whatever its text, alignment,
+// font, colour, selection or button, must come out as Qt's own delegate paints it.
+TEST(DbGrid, CellsPaintAsQtsOwnDelegatePaintsThem)
+{
+    ItemTable table;
+    GridWindow w(table);
+    w.query->Close();
+    w.query->SQL = QStringLiteral("SELECT ID, NOME, VALOR, ATIVO, NOME || ' de corte, engorda e reposição' AS LONGO, "
+                                  "NOME || '\n' || 'segunda linha' AS DUAS FROM TARVO.ITEM_TESTE ORDER BY ID");
+    w.query->Open();
+    w.grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 50);
+    w.grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 90)->Button = true;
+    w.grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 80)->DisplayFormat = QStringLiteral(",0.00");
+    w.grid->AddColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 40)->CheckBox = true;
+    w.grid->AddColumn(QStringLiteral("LONGO"), QStringLiteral("Longo"), 90)->Alignment = Qt::AlignHCenter;
+    w.grid->AddColumn(QStringLiteral("DUAS"), QStringLiteral("Duas"), 90);
+    w.grid->OnDrawCell = [](const ui::GridRow& row, const ui::Column& column, ui::CellStyle& style) {
+        style.Bold = row.Row() == 1;
+        style.Italic = row.Row() == 2;
+        if (row.Row() == 2)
+            style.Foreground = Qt::darkGreen;
+        if (row.Row() == 0 && column.FieldName != QLatin1String("ID"))
+            style.Background = QColor(0xFF, 0xF0, 0xC0);
+    };
+    w.form.Show();
+    w.grid->setFocus();
+    w.grid->setCurrentIndex(w.Cell(1, QStringLiteral("VALOR")));
+    EXPECT_TRUE(ui::SaveScreenshot(
+        w.form, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DbGridCelulas.png"))));
+    const QImage ours = w.grid->viewport()->grab().toImage();
+    QAbstractItemDelegate* own = w.grid->itemDelegate();
+    QStyledItemDelegate qts;
+    w.grid->setItemDelegate(&qts);
+    const QImage theirs = w.grid->viewport()->grab().toImage();
+    w.grid->setItemDelegate(own);
+    ASSERT_EQ(ours.size(), theirs.size());
+    // Only the button of the current cell is the grid's own.
+    const QRect button = w.grid->visualRect(w.Cell(1, QStringLiteral("NOME")));
+    int differ = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            if (!button.contains(x, y) && ours.pixel(x, y) != theirs.pixel(x, y))
+                ++differ;
+    EXPECT_EQ(differ, 0);
 }
