@@ -252,6 +252,8 @@ TEST(DbGrid, AMultiSelectionSurvivesTheDatasetsMovesAndAPlainClickStartsANewOne)
     QTest::keyClick(w.grid, Qt::Key_Up);
     EXPECT_EQ(w.grid->SelectedRows(), QList<int>{1});
     EXPECT_EQ(w.query->RecNo(), 2);
+}
+
 TEST(DbGrid, APaintStylesEachCellOnceAndShowsItsStyle)
 {
     ItemTable table;
