@@ -458,7 +458,8 @@ void TF_FaturamentoDetalhe::FormShow()
     // The remarks window of a settlement is created here by its own issue.
 
     TCF_FaturamentoDetalhe::FormShow();
-    reabre(Q_NotaEntradaParametro, QStringLiteral("CODIGO_EMPRESA"), Empresa());
+    // The document mask (Q_NotaEntradaParametro) and the producer as supplier (Q_Entidade) are
+    // read where they are used; the invoice's remarks (Q_NotaEntrada) with the remarks window.
 
     ui::Label* legendas[] = {lblNaoEmitidas, lblEmitidas, lblCanceladas, lblDenegadas};
     const char* situacoes[] = {"D", "A", "C", "R"};
@@ -491,8 +492,6 @@ void TF_FaturamentoDetalhe::FormShow()
     adiantamento_compra = 0;
 
     AtivaQueryAcerto();
-    if (!Q_Acerto->IsEmpty())
-        reabre(Q_NotaEntrada, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Acerto(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
 
     // Q_Parametros was read above for this company and order; nothing since writes to them.
     reabreCom(Q_CodSEFAZ, {{QStringLiteral("COD_SEFAZ"), QVariant()},
@@ -508,9 +507,6 @@ void TF_FaturamentoDetalhe::FormShow()
         edtCategoriaEntrada->SetValue(Q_Parametros->FieldByName(QStringLiteral("CATEGORIA_A_PRAZO"))->AsFloat);
     edtCategoriaEntradaExit();
     desconto_pf = 0;
-
-    reabreCom(Q_Entidade, {{QStringLiteral("ID_ENTIDADE"), Ordem(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))},
-                           {QStringLiteral("CODIGO_TIPO_ENTIDADE"), 3}});
     HabilitaBotoes();
 
     const QDate hoje = RetornaDataHoraServidor().date();
@@ -531,6 +527,7 @@ void TF_FaturamentoDetalhe::FormShow()
         Q_CodSEFAZ->FieldByName(QStringLiteral("DESC_MEIO_PAGAMENTO_SEFAZ"))->AsString = descricao;
     }
     DBLKPgtoSEFAZExit();
+    m_categoriaDescrita = -1; // after the showing, each exit of the field reads the table again
 }
 
 void TF_FaturamentoDetalhe::AtualizaBonus()
