@@ -71,13 +71,6 @@ SELECT ID_ESPECIE_GADO, DESCRICAO FROM TARVO_PEC.ESPECIE_GADO
     TrazerTudo1->OnClick = [this] { TrazerTudo1Click(); };
 }
 
-void TF_FaturamentoPesquisa::FormCreate()
-{
-    const QDate hoje = Hoje(); // one read of the server's clock for both
-    DezoveDateTimeEdit1->SetDate(hoje);
-    DezoveDateTimeEdit2->SetDate(hoje);
-}
-
 void TF_FaturamentoPesquisa::PreparaConsultas()
 {
     TCF_OrdemCompraPesquisa::PreparaConsultas();
