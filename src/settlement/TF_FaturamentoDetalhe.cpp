@@ -440,6 +440,14 @@ TF_ItemFaturamentoDetalhe& TF_FaturamentoDetalhe::ItemDetalhe()
 
 void TF_FaturamentoDetalhe::FormShow()
 {
+    // After the showing, also a failed one, each exit of the category field reads its description again.
+    m_mostrando = true;
+    m_categoriaDescrita = -1;
+    struct Fim
+    {
+        bool& mostrando;
+        ~Fim() { mostrando = false; }
+    } fim{m_mostrando};
     DS_Cabecalho->SetDataSet(OrdemAtual);
     reabreCom(Q_Parametros, {{QStringLiteral("CODIGO_EMPRESA"), Empresa()},
                              {QStringLiteral("id_ordem_compra_gado"), OrdemCompra()}});
@@ -527,7 +535,6 @@ void TF_FaturamentoDetalhe::FormShow()
         Q_CodSEFAZ->FieldByName(QStringLiteral("DESC_MEIO_PAGAMENTO_SEFAZ"))->AsString = descricao;
     }
     DBLKPgtoSEFAZExit();
-    m_categoriaDescrita = -1; // after the showing, each exit of the field reads the table again
 }
 
 void TF_FaturamentoDetalhe::AtualizaBonus()

@@ -217,7 +217,8 @@ private:
     void CreditaIcmsProdutor(const ContextoGravacao& c);
     EntradaItensNota EntradaItens(const ContextoGravacao& c, double lote, double aliquota) const;
     bool m_gravandoAcerto = false;
-    // While the window is being shown: the category whose description the label shows.
+    // The category whose description the label shows; reused only while the window is being shown.
+    bool m_mostrando = false;
     qint64 m_categoriaDescrita = -1;
     QString m_descricaoCategoria;
 

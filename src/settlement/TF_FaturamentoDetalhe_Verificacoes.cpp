@@ -277,7 +277,7 @@ void TF_FaturamentoDetalhe::edtCategoriaEntradaExit()
         return;
     // The showing names the category twice (its settlement's, then the window's): read once there.
     const qint64 categoria = qint64(edtCategoriaEntrada->Value());
-    if (categoria != m_categoriaDescrita) {
+    if (!m_mostrando || categoria != m_categoriaDescrita) {
         m_descricaoCategoria = BuscaCampo(QStringLiteral("TARVO_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),
                                           QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
                                           QStringLiteral("VISIBILIDADE = 'F'"), QString::number(categoria))
