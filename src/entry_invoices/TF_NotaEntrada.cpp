@@ -149,6 +149,7 @@ TF_NotaEntrada::TF_NotaEntrada(QWidget* owner) : TCF_NotaEntrada(owner)
 {
     setObjectName(QStringLiteral("F_NotaEntrada"));
     SetCaption(QStringLiteral("Nota Fiscal de Entrada"));
+    AbreTabelaAoMostrar = false; // the showing reads the list once, through its search
 
     auto consulta = [this](const char* nome, const QString& sql = {}) { return NovaConsulta(nome, sql); };
     Q_BacMainTable = consulta("Q_BacMainTable", QString::fromUtf8(kBacMainTable));

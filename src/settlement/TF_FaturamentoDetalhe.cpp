@@ -440,6 +440,14 @@ TF_ItemFaturamentoDetalhe& TF_FaturamentoDetalhe::ItemDetalhe()
 
 void TF_FaturamentoDetalhe::FormShow()
 {
+    // After the showing, also a failed one, each exit of the category field reads its description again.
+    m_mostrando = true;
+    m_categoriaDescrita = -1;
+    struct Fim
+    {
+        bool& mostrando;
+        ~Fim() { mostrando = false; }
+    } fim{m_mostrando};
     DS_Cabecalho->SetDataSet(OrdemAtual);
     reabreCom(Q_Parametros, {{QStringLiteral("CODIGO_EMPRESA"), Empresa()},
                              {QStringLiteral("id_ordem_compra_gado"), OrdemCompra()}});
@@ -458,7 +466,8 @@ void TF_FaturamentoDetalhe::FormShow()
     // The remarks window of a settlement is created here by its own issue.
 
     TCF_FaturamentoDetalhe::FormShow();
-    reabre(Q_NotaEntradaParametro, QStringLiteral("CODIGO_EMPRESA"), Empresa());
+    // The document mask (Q_NotaEntradaParametro) and the producer as supplier (Q_Entidade) are
+    // read where they are used; the invoice's remarks (Q_NotaEntrada) with the remarks window.
 
     ui::Label* legendas[] = {lblNaoEmitidas, lblEmitidas, lblCanceladas, lblDenegadas};
     const char* situacoes[] = {"D", "A", "C", "R"};
@@ -491,8 +500,6 @@ void TF_FaturamentoDetalhe::FormShow()
     adiantamento_compra = 0;
 
     AtivaQueryAcerto();
-    if (!Q_Acerto->IsEmpty())
-        reabre(Q_NotaEntrada, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Acerto(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
 
     // Q_Parametros was read above for this company and order; nothing since writes to them.
     reabreCom(Q_CodSEFAZ, {{QStringLiteral("COD_SEFAZ"), QVariant()},
@@ -508,9 +515,6 @@ void TF_FaturamentoDetalhe::FormShow()
         edtCategoriaEntrada->SetValue(Q_Parametros->FieldByName(QStringLiteral("CATEGORIA_A_PRAZO"))->AsFloat);
     edtCategoriaEntradaExit();
     desconto_pf = 0;
-
-    reabreCom(Q_Entidade, {{QStringLiteral("ID_ENTIDADE"), Ordem(QStringLiteral("ID_ENTIDADE_PROPRIETARIO"))},
-                           {QStringLiteral("CODIGO_TIPO_ENTIDADE"), 3}});
     HabilitaBotoes();
 
     const QDate hoje = RetornaDataHoraServidor().date();

@@ -22,6 +22,7 @@ struct ContextoGravacao;
 struct ContextoDevolucao;
 struct EntradaItensNota;
 class TF_ItemFaturamentoDetalhe;
+class TF_FaturamentoDetalheObservacao;
 
 namespace ui {
 class Column;
@@ -106,6 +107,9 @@ public:
     void B_BonusClick();
     // Empty remarks of an entry invoice being edited take the company's greatest remark.
     void inserirObservacoesNota(db::Query& nota);
+    // F_FaturamentoDetalheObservacao, built when the remarks are first worked with, its invoice
+    // read then for the current settlement; released with this window.
+    TF_FaturamentoDetalheObservacao& Observacoes();
     void Q_AcertoAfterOpen();
     void Q_AcertoAfterInsert();
     void Q_AcertoAfterScroll();
@@ -213,6 +217,10 @@ private:
     void CreditaIcmsProdutor(const ContextoGravacao& c);
     EntradaItensNota EntradaItens(const ContextoGravacao& c, double lote, double aliquota) const;
     bool m_gravandoAcerto = false;
+    // The category whose description the label shows; reused only while the window is being shown.
+    bool m_mostrando = false;
+    qint64 m_categoriaDescrita = -1;
+    QString m_descricaoCategoria;
 
     void MontaConsultas();
     void MontaDocumentos();
@@ -241,8 +249,7 @@ private:
     void CopiaNotaPessoaJuridica(const TF_ItemFaturamentoDetalhe& item);
     void PosicionaCategoria();
     void AtualizaBonus();
-    // The bonus button, the remarks' update object and the remarks window (made and released
-    // with this one).
+    // The bonus button and the remarks' update object.
     void MontaBonusObservacoes();
     void LiberaObservacoes();
     // What the return notes' generation reads from the window.

@@ -1,7 +1,7 @@
 #pragma once
 // "Faturamento Detalhe Observações": the two remark texts of the settlement's entry invoice,
-// bound to the settlement window's Q_NotaEntrada. The settlement window creates it with itself
-// and releases it with itself; nothing shows it.
+// bound to the settlement window's Q_NotaEntrada. The settlement window creates it when the
+// remarks are first worked with and releases it with itself; nothing shows it.
 #include "framework/TF_DetailGrid5.h"
 
 #include <QPointer>

@@ -21,7 +21,19 @@ void TF_FaturamentoDetalhe::MontaBonusObservacoes()
    SET OBSERVACOES = :OBSERVACOES, OBSERVACOES_ADICIONAIS = :OBSERVACOES_ADICIONAIS
  WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA)");
     Q_NotaEntrada->UpdateObject = upd;
+    // The remarks window is not on screen: it and its invoice are read when the remarks are first
+    // worked with (Observacoes).
+}
+
+TF_FaturamentoDetalheObservacao& TF_FaturamentoDetalhe::Observacoes()
+{
+    if (F_FaturamentoDetalheObservacao)
+        return *F_FaturamentoDetalheObservacao;
+    if (!Q_NotaEntrada->Active() && Q_Acerto->Active() && !Q_Acerto->IsEmpty())
+        reabre(Q_NotaEntrada, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+               Q_Acerto->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value());
     ui::CreateForm(F_FaturamentoDetalheObservacao, this);
+    return *F_FaturamentoDetalheObservacao;
 }
 
 void TF_FaturamentoDetalhe::LiberaObservacoes()
@@ -45,6 +57,7 @@ void TF_FaturamentoDetalhe::B_BonusClick()
 
 void TF_FaturamentoDetalhe::inserirObservacoesNota(db::Query& nota)
 {
+    Observacoes();
     if (!editandoOuInserindo(&nota))
         return;
     // The greatest remark of the company's own invoices: another company's texts never fill this one's.

@@ -275,11 +275,16 @@ void TF_FaturamentoDetalhe::edtCategoriaEntradaExit()
     lblDescricaoCategoria->SetCaption(QString());
     if (edtCategoriaEntrada->IsEmpty())
         return;
-    lblDescricaoCategoria->SetCaption(BuscaCampo(QStringLiteral("TARVO_MAT.CATEGORIA_NOTA_ENTRADA"),
-                                                 QStringLiteral("DESCRICAO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
-                                                 QStringLiteral("VISIBILIDADE = 'F'"),
-                                                 QString::number(qint64(edtCategoriaEntrada->Value())))
-                                          .toString());
+    // The showing names the category twice (its settlement's, then the window's): read once there.
+    const qint64 categoria = qint64(edtCategoriaEntrada->Value());
+    if (!m_mostrando || categoria != m_categoriaDescrita) {
+        m_descricaoCategoria = BuscaCampo(QStringLiteral("TARVO_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),
+                                          QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
+                                          QStringLiteral("VISIBILIDADE = 'F'"), QString::number(categoria))
+                                   .toString();
+        m_categoriaDescrita = categoria;
+    }
+    lblDescricaoCategoria->SetCaption(m_descricaoCategoria);
     if (DBLKPgtoSEFAZ->Enabled() && Q_CodSEFAZ->Active()) {
         QString codigo, descricao;
         BuscaFormaPgtoSefazCategoria(edtCategoriaEntrada->Value(), codigo, descricao);

@@ -245,12 +245,13 @@ void TF_FaturamentoEntrada::FormShow()
         F_FaturamentoPesquisa->PreparaConsultas();
         F_FaturamentoPesquisa->TrazerTudo1->SetEnabled(Atalhos1->Enabled());
     }
+    // The shown columns are in place before the rows arrive: laid out once, not again over them.
+    AjustaColunas();
     Pesquisa();
     if (!MainTable->Active())
         MainTable->Open();
     if (F_FaturamentoEntradaAtalhos)
         F_FaturamentoEntradaAtalhos->AjustaBotoes(OrigemAtalhos::Principal);
-    AjustaColunas();
 }
 
 void TF_FaturamentoEntrada::AdicionaColunas(bool mostrada)

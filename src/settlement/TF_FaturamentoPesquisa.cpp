@@ -71,12 +71,6 @@ SELECT ID_ESPECIE_GADO, DESCRICAO FROM TARVO_PEC.ESPECIE_GADO
     TrazerTudo1->OnClick = [this] { TrazerTudo1Click(); };
 }
 
-void TF_FaturamentoPesquisa::FormCreate()
-{
-    DezoveDateTimeEdit1->SetDate(Hoje());
-    DezoveDateTimeEdit2->SetDate(Hoje());
-}
-
 void TF_FaturamentoPesquisa::PreparaConsultas()
 {
     TCF_OrdemCompraPesquisa::PreparaConsultas();
@@ -84,8 +78,9 @@ void TF_FaturamentoPesquisa::PreparaConsultas()
     Q_EspecieGado->Open();
     DBLookupComboBox1->ReloadList();
     DBLookupComboBox1->SetKeyValue(0);
-    DezoveDateTimeEdit1->SetDate(Hoje());
-    DezoveDateTimeEdit2->SetDate(Hoje());
+    const QDate hoje = Hoje();
+    DezoveDateTimeEdit1->SetDate(hoje);
+    DezoveDateTimeEdit2->SetDate(hoje);
 }
 
 void TF_FaturamentoPesquisa::FormShow()
@@ -103,8 +98,9 @@ void TF_FaturamentoPesquisa::CheckBox7Click()
     RadioGroup1->SetEnabled(marcado);
     DezoveDateTimeEdit1->SetEnabled(marcado);
     DezoveDateTimeEdit2->SetEnabled(marcado);
-    DezoveDateTimeEdit1->SetDate(marcado ? Hoje() : QDate());
-    DezoveDateTimeEdit2->SetDate(marcado ? Hoje() : QDate());
+    const QDate dia = marcado ? Hoje() : QDate();
+    DezoveDateTimeEdit1->SetDate(dia);
+    DezoveDateTimeEdit2->SetDate(dia);
 }
 
 void TF_FaturamentoPesquisa::SpeedButton1Click()

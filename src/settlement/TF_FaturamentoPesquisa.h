@@ -31,7 +31,6 @@ public:
     db::DataSource* DS_EspecieGado;
     ui::MenuItem* TrazerTudo1; // "Atalhos" (Ctrl+Shift+F1)
 
-    void FormCreate() override;
     void FormShow() override;
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -43,7 +42,9 @@ public:
     void CheckBox7Click();
     void TrazerTudo1Click();
 
-    // Opens the entity types and the species list, and sets both dates to today.
+    // Opens the entity types and the species list, and sets both dates to today (the main
+    // window runs it as it shows, before the search can be reached, so creating the window
+    // reads no date).
     void PreparaConsultas() override;
 
 private:

@@ -22,6 +22,7 @@
 #include "settlement/ServicosAcerto.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoDetalheDesconto.h"
+#include "settlement/TF_FaturamentoDetalheObservacao.h"
 #include "settlement/TF_FaturamentoEntrada.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 
@@ -50,6 +51,32 @@ const QString kTituloPago403 =
     QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET DATA_BAIXA = TRUNC(SYSDATE), VALOR_PAGO = VALOR "
                    "WHERE SEQUENCIAL_TITULO_PAGAR = (SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_PEC.ACERTO_FORMA_PAGAMENTO "
                    "WHERE ID_ACERTO_FORMA_PAGAMENTO = 4031)");
+
+TEST_F(FaturamentoDetalhe, TheRemarksAreReadWhenFirstWorkedWithAndTheCategoryAgainOnEachExitAfterTheShowing)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET OBSERVACOES = 'Gado conferido na balança' "
+                           "WHERE SEQUENCIAL_NOTA_ENTRADA = (SELECT SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO "
+                           "WHERE ID_ACERTO = 403)"));
+    TF_FaturamentoDetalhe& w = Janela(403);
+    // Not on screen: neither the remarks window nor its invoice is read by the showing.
+    EXPECT_FALSE(F_FaturamentoDetalheObservacao);
+    EXPECT_FALSE(w.Q_NotaEntrada->Active());
+    TF_FaturamentoDetalheObservacao& observacoes = w.Observacoes();
+    EXPECT_EQ(&observacoes, &w.Observacoes());
+    EXPECT_EQ(w.Q_NotaEntrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value(),
+              w.Q_Acerto->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value());
+    EXPECT_EQ(observacoes.DBMemo1->Text(), QStringLiteral("Gado conferido na balança"));
+
+    // The showing read the category's description once; each later exit reads it again.
+    for (const QString& descricao : {QStringLiteral("Compra de Gado Renomeada"), QStringLiteral("Compra de Gado, de novo")}) {
+        SCOPED_TRACE(descricao.toStdString());
+        db.exec(QStringLiteral("UPDATE TARVO_MAT.CATEGORIA_NOTA_ENTRADA SET DESCRICAO = :D "
+                               "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"),
+                {{QStringLiteral("D"), descricao}});
+        w.edtCategoriaEntradaExit();
+        EXPECT_EQ(w.lblDescricaoCategoria->Caption(), descricao);
+    }
+}
 
 TEST_F(FaturamentoDetalhe, ShowsTheOrdersSettlementWithLegendCategoryDatesAndButtons)
 {
