@@ -300,6 +300,33 @@ TEST_F(Receituario, ARecommendationWithoutDoseLeavesOnlyItsAreaEmpty)
     }
 }
 
+// A product sold by the box without its box quantity: no area and no quantity to acquire, the
+// rest of the prescription as before.
+TEST_F(Receituario, ABoxProductWithoutBoxQuantityLeavesItsAreaAndQuantityEmpty)
+{
+    Receita(1, 1, 13601, 13574);
+    Receita(2, 2, 13602, 13574);
+    db.exec(u"UPDATE TARVO_VEN.PRODUTO SET METODO_CONVERSAO_UNIDADE = 'E', QUANTIDADE_CAIXA = 0 "
+            "WHERE SEQUENCIAL_PRODUTO = 13531"_s);
+    db::Query& lista = *F_Receituarios->Q_ReceituarioB;
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, 13521.0);
+    ASSERT_NO_THROW(lista.Open());
+    ASSERT_EQ(lista.RecordCount(), 2);
+    EXPECT_TRUE(lista.FieldByName(u"AREA"_s)->IsNull());
+    EXPECT_TRUE(lista.FieldByName(u"TOTAL_ADQUIRIR"_s)->IsNull());
+    lista.Next();
+    EXPECT_EQ(lista.FieldByName(u"AREA"_s)->AsFloat, 10);
+    lista.Close();
+
+    QStringList esperado = GOLDEN("Receituario_DuasPaginas.txt").split(u'\n');
+    esperado[17] = u"    Glifosato 480 cx 20 L              Hectare   3.000 L/HA                    1"_s;
+    esperado[20].replace(u"100,0000"_s, QString(8, u' '));
+    QString texto;
+    ASSERT_NO_THROW(texto = Imprime({1, 2}));
+    EXPECT_EQ(texto.toStdString(), esperado.join(u'\n').toStdString());
+}
+
 // The handling and recommendation texts: split into their lines, compressed, without accents, a
 // long line in two pieces of 125 and the rest dropped, at most 11 and 13 lines; the numbers
 // right-aligned in their widths.

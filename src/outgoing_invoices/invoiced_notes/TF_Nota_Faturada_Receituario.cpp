@@ -97,7 +97,7 @@ void ImprimePagina(print::TextPrinter& rd, db::Query& q)
     rd.Imp(14, 5, Texto(q, "DESCRICAO_CULTURA"));
     rd.Imp(14, 30, Texto(q, "DIAGNOSTICO"));
     rd.ImpF(18, 5, Texto(q, "NOME_COMERCIAL"), kComprimido);
-    // No area without a dose: the place stays blank rather than printing a zero area.
+    // No area without a dose or a box quantity: the place stays blank rather than a zero area.
     if (!campo("AREA")->IsNull())
         rd.ImpF(18, 30,
                 CompletaEsquerda(db::FormatFloat(QStringLiteral(",0.00####"), campo("AREA")->AsFloat), 12),
@@ -107,7 +107,8 @@ void ImprimePagina(print::TextPrinter& rd, db::Query& q)
     rd.Imp(18, 78, CompletaEsquerda(Texto(q, "NUMERO_APLICACAO"), 3));
     rd.ImpF(21, 5, Texto(q, "FORMULACAO"), kComprimido);
     rd.Imp(21, 30, Texto(q, "MODALIDADE_APLICACAO"));
-    rd.Imp(21, 71, db::FormatFloat(QStringLiteral(",0.0000"), campo("TOTAL_ADQUIRIR")->AsFloat));
+    if (!campo("TOTAL_ADQUIRIR")->IsNull())
+        rd.Imp(21, 71, db::FormatFloat(QStringLiteral(",0.0000"), campo("TOTAL_ADQUIRIR")->AsFloat));
     rd.Imp(21, 90, Texto(q, "MEDIDA_ADQUIRIR"));
     rd.ImpF(24, 5, Texto(q, "CONCENTRACAO"), kComprimido);
     rd.Imp(24, 30, Texto(q, "EPOCA_APLICACAO"));

@@ -26,9 +26,10 @@ QString JuncaoProdutoReceita()
 QString SqlReceituarios(const QString& colunasExtras, const QString& filtro)
 {
     // The sold product's quantity in units of the box product the recommendation is written for.
-    // A recommendation without a dose has no area: left empty rather than failing the list.
+    // A recommendation without a dose, or a box product without its box quantity, has no area
+    // (nor, for the box, a quantity to acquire): left empty rather than failing the list.
     const QString convertida =
-        QStringLiteral("CASE WHEN P.METODO_CONVERSAO_UNIDADE = 'E' THEN I.QUANTIDADE / P.QUANTIDADE_CAIXA "
+        QStringLiteral("CASE WHEN P.METODO_CONVERSAO_UNIDADE = 'E' THEN I.QUANTIDADE / NULLIF(P.QUANTIDADE_CAIXA, 0) "
                        "ELSE I.QUANTIDADE * P.QUANTIDADE_CAIXA END");
     return QStringLiteral(R"(SELECT /*PRG#4492*/ ER.NUMERO_RECEITA, ART.NUMERO NUMERO_ART,
        C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, 'Nota Fiscal Nr. ' || N.NOTA_SAIDA NOTA_SAIDA,
