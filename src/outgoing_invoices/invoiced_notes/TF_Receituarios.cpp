@@ -9,6 +9,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "receivables/GradesDetalheTitulo.h"
 
 #include <QKeySequence>
 #include <QLayout>
@@ -117,27 +118,17 @@ TF_Receituarios::TF_Receituarios(QWidget* owner) : TF_Single_Form(owner)
     btSelecionaTodos->OnClick = [this] { btSelecionaTodosClick(); };
     b_imprimir->OnClick = [this] { b_imprimirClick(); };
 
-    DBGrid1 = new ui::DbGrid(this, QStringLiteral("DBGrid1"), DS_ReceituarioB);
+    DBGrid1 = receivables::GradeLeitura(this, "DBGrid1", DS_ReceituarioB,
+                                        {{"NUMERO_RECEITA", "Receita", 55},
+                                         {"NOTA_SAIDA", "Nota", 120},
+                                         {"PRODUTO", "Produto", 230},
+                                         {"RAZAO_SOCIAL_CLIENTE", "Cliente", 180},
+                                         {"NOME_PROPRIEDADE", "Propriedade", 380},
+                                         {"DESCRICAO_CULTURA", "Cultura", 90},
+                                         {"DIAGNOSTICO", "Diagnóstico", 130}});
     DBGrid1->SetAlign(ui::Align::alClient);
-    DBGrid1->SetReadOnly(true);
     DBGrid1->SetRowSelect(true);
     DBGrid1->SetMultiSelect(true);
-    const struct
-    {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    } colunas[] = {
-        {"NUMERO_RECEITA", "Receita", 55},
-        {"NOTA_SAIDA", "Nota", 120},
-        {"PRODUTO", "Produto", 230},
-        {"RAZAO_SOCIAL_CLIENTE", "Cliente", 180},
-        {"NOME_PROPRIEDADE", "Propriedade", 380},
-        {"DESCRICAO_CULTURA", "Cultura", 90},
-        {"DIAGNOSTICO", "Diagnóstico", 130},
-    };
-    for (const auto& c : colunas)
-        DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
 
     PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
     Imprimir1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Imprimir1"), QStringLiteral("Imprimir"),
