@@ -1,6 +1,7 @@
 // The printouts of the demo's shipping list 13401 as PDF files, and the two dialogs of a
 // printing, for a user's eye.
 #include "ModalDriver.h"
+#include "SaidaPorExtenso.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
@@ -67,7 +68,7 @@ TEST(ImpressaoNotaFaturadaDemo, TheShippingListsDocumentAndDeliveryOrderAsPdf)
     const QString ordem = Artefato(u"OrdemEntrega.pdf"_s);
     w.RP_Ordem_Carregamento->ExportPdf(ordem);
     w.RP_Ordem_Carregamento->PageImage(1).save(Artefato(u"OrdemEntrega.png"_s));
-    EXPECT_TRUE(TextoPdf(ordem).contains(u"Rondonópolis, 18 de dezembro de 2026"_s));
+    EXPECT_TRUE(TextoPdf(ordem).contains(u"Rondonópolis, "_s + SaidaPorExtenso(db, 13401)));
 
     // The two dialogs as a printing shows them.
     ui::CreateForm(F_Numero_Nota, &w);

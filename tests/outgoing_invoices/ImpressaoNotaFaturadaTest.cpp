@@ -2,6 +2,7 @@
 // documents 401 and 402 of a category without fiscal validity (13421, 13422, generated, with
 // their titles), a printed sale (13423, note 403) and a cancelled one (13424).
 #include "ModalDriver.h"
+#include "SaidaPorExtenso.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "TextoImpresso.h"
@@ -111,6 +112,11 @@ protected:
         for (int i = 0; i < r.rowCount(); ++i)
             ids << r.at(i, 0).toInt();
         return ids;
+    }
+    // A date of the demo's rows as the printouts show it: the demo dates itself from the day it is created.
+    QString dataDemo(const QString& expressao) const
+    {
+        return db.value(u"SELECT TO_CHAR("_s + expressao + u", 'DD/MM/YYYY') FROM DUAL"_s).toString();
     }
     QString situacao(int nota) const
     {
@@ -333,6 +339,8 @@ TEST_F(ImpressaoNotaFaturada, TheDocumentWithoutFiscalValidityShowsItsNotesAndMa
         EXPECT_EQ(situacao(13421), u"G"_s);
         p.B_Sair->Click();
     });
+    const QString vencimento402 = dataDemo(u"(SELECT DATA_VENCIMENTO FROM TARVO_FIN.TITULO_RECEBER "
+                                           "WHERE SEQUENCIAL_TITULO_RECEBER = 13433)"_s);
     seleciona({13421, 13422, 13423});
     j.b_imprime_notaClick();
     EXPECT_EQ(situacao(13421), u"I"_s);
@@ -343,13 +351,18 @@ TEST_F(ImpressaoNotaFaturada, TheDocumentWithoutFiscalValidityShowsItsNotesAndMa
     EXPECT_EQ(chamadas, (std::vector<ChamadaNFe>{{{13423}, -1}}));
     for (const QString& s : {u"DOCUMENTO SEM VALOR FISCAL"_s, u"00000123"_s, u"00000402"_s, u"Mercado Boa Vista Ltda"_s,
                              u"Casa de Carnes Pantanal ME"_s, u"6.466,58"_s, u"6.466,57"_s, u"12.933,15"_s, u"3.948,00"_s,
-                             u"14/01/2027"_s, u"CONTRAFILÉ BOVINO RESFRIADO"_s, u"8.241,45"_s, u"www.valeverde.com.br"_s})
+                             vencimento402, u"CONTRAFILÉ BOVINO RESFRIADO"_s, u"8.241,45"_s, u"www.valeverde.com.br"_s})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString();
     // The sale of another category is not on the document.
     EXPECT_FALSE(texto.contains(u"00000403"_s));
 
-    // A title in a foreign index prints at its quote on the note's issue (5.10 on 17/12/2026);
-    // a title without index at its value; the original due date when the species says "O".
+    // A title in a foreign index prints at the index's quote on the note's issue (the test's own
+    // quote of that day, the demo's others lying around it); a title without index at its value;
+    // the original due date when the species says "O".
+    const QString emissao = u"(SELECT DATA_EMISSAO FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 13422)"_s;
+    db.exec(u"DELETE FROM TARVO_FIN.COTACAO_INDICE WHERE CODIGO_INDICE = 2 AND DATA = "_s + emissao);
+    db.exec(u"INSERT INTO TARVO_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) SELECT 2, "_s + emissao +
+            u", 5.25 FROM DUAL"_s);
     db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_INDICE = 2, DATA_VENCIMENTO = DATE '2027-02-01' "
             "WHERE SEQUENCIAL_TITULO_RECEBER = 13433"_s);
     const auto titulo = [&j](int nota) {
@@ -359,10 +372,10 @@ TEST_F(ImpressaoNotaFaturada, TheDocumentWithoutFiscalValidityShowsItsNotesAndMa
         return j.Q_Tit->FieldByName(u"DATA_VENCIMENTO"_s)->AsDateTime().toString(u"dd/MM/yyyy"_s) + u' ' +
                j.Q_Tit->FieldByName(u"VALOR"_s)->AsString;
     };
-    EXPECT_EQ(titulo(13422), u"01/02/2027 20134.8"_s);
+    EXPECT_EQ(titulo(13422), u"01/02/2027 20727"_s); // 3,948.00 x 5.25
     db.exec(u"UPDATE TARVO_FIN.ESPECIE_COBRANCA SET IMPRESSAO_VENCIMENTO_FAT = 'O' WHERE ID_ESPECIE_COBRANCA = 7651"_s);
     db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_INDICE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 13433"_s);
-    EXPECT_EQ(titulo(13422), u"14/01/2027 3948"_s);
+    EXPECT_EQ(titulo(13422), vencimento402 + u" 3948"_s);
 }
 
 TEST_F(ImpressaoNotaFaturada, TheDeliveryOrderHoldsTheListsGeneratedAndPrintedNotes)
@@ -378,7 +391,7 @@ TEST_F(ImpressaoNotaFaturada, TheDeliveryOrderHoldsTheListsGeneratedAndPrintedNo
     EXPECT_EQ(chave(0), (QList<int>{13421, 13422, 13423}));
     EXPECT_FALSE(j.Q_Ordem_Carregamento->Active());
     for (const QString& s :
-         {u"ORDEM DE ENTREGA"_s, u"Rondonópolis, 18 de dezembro de 2026"_s, u"Responsável pela Entrega"_s,
+         {u"ORDEM DE ENTREGA"_s, u"Rondonópolis, "_s + SaidaPorExtenso(db, 13401), u"Responsável pela Entrega"_s,
           u"Declaro para os devidos fins, que retirei os produtos acima discriminados em perfeito estado e condições de uso."_s,
           u"João Batista Moreira"_s, u"123.456.789-09"_s, u"Mercado Boa Vista Ltda"_s, u"33.444.555/0001-10"_s,
           u"Casa de Carnes Pantanal ME"_s, u"55.666.777/0001-20"_s, u"Transportes Pantanal Ltda"_s, u"RBX2E19"_s})
