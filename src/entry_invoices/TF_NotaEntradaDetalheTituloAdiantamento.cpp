@@ -4,9 +4,9 @@
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
@@ -22,7 +22,8 @@ namespace {
 // invoices' maturities paid with it, what settlements deducted of it and what its refunds took back.
 // Settlements record their deductions only in ADIANTAMENTO_NOTA_ENTRADA and invoices theirs only in
 // VENCIMENTOS_NOTA, so each deduction counts once.
-const char* const kValorAberto = R"(T.VALOR - (NVL((SELECT SUM(VN.VALOR_PAGO) FROM TARVO_MAT.VENCIMENTOS_NOTA VN
+const char* const kValorAberto =
+    R"(T.VALOR - (NVL((SELECT SUM(VN.VALOR_PAGO) FROM TARVO_MAT.VENCIMENTOS_NOTA VN
                                 WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0)
                           + NVL(TARVO_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(T.SEQUENCIAL_TITULO_PAGAR), 0)
                           + NVL((SELECT SUM(N.VALOR) FROM TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA N
@@ -175,25 +176,30 @@ void AnexaTitulosAdiantamento(db::Database& banco, const QVariant& nota, const Q
                 ->Open();
             auto saldo = prepara(ComSaldo(kSqlSaldoTitulo), chave);
             saldo->Open();
-            const QString numero =
-                saldo->IsEmpty() ? a.titulo.toString() : saldo->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString();
-            const double resta = saldo->IsEmpty() ? 0 : saldo->FieldByName(QStringLiteral("SALDO"))->AsFloat();
+            const QString numero = saldo->IsEmpty()
+                                       ? a.titulo.toString()
+                                       : saldo->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString();
+            const double resta =
+                saldo->IsEmpty() ? 0 : saldo->FieldByName(QStringLiteral("SALDO"))->AsFloat();
             if (Centavos(a.valor) <= 0)
                 throw RecusaAdiantamento(
-                    QStringLiteral("Atenção! O valor a abater do título %1 (chave %2) deve ser maior que zero.")
+                    QStringLiteral(
+                        "Atenção! O valor a abater do título %1 (chave %2) deve ser maior que zero.")
                         .arg(numero, a.titulo.toString()));
             if (Centavos(a.valor) > Centavos(resta))
-                throw RecusaAdiantamento(QStringLiteral("Atenção! Do título %1 (chave %2) restam %3 em aberto: não "
-                                                        "é possível abater %4 nesta nota.")
-                                             .arg(numero, a.titulo.toString(), Valor(qMax(resta, 0.0)), Valor(a.valor)));
+                throw RecusaAdiantamento(
+                    QStringLiteral("Atenção! Do título %1 (chave %2) restam %3 em aberto: não "
+                                   "é possível abater %4 nesta nota.")
+                        .arg(numero, a.titulo.toString(), Valor(qMax(resta, 0.0)), Valor(a.valor)));
         }
         for (const AdiantamentoNaNota& a : titulos) {
             const QVariantMap binds{{QStringLiteral("NOTA"), nota},
                                     {QStringLiteral("TITULO"), a.titulo},
                                     {QStringLiteral("FORNECEDOR"), fornecedor},
                                     {QStringLiteral("VALOR"), a.valor}};
-            prepara(QStringLiteral("UPDATE /*PRG 3341*/ TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA "
-                                   "WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO"),
+            prepara(QStringLiteral(
+                        "UPDATE /*PRG 3341*/ TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA "
+                        "WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO"),
                     {{QStringLiteral("NOTA"), nota}, {QStringLiteral("TITULO"), a.titulo}})
                 ->ExecSQL();
             // The part of the title that pays this invoice; what is left stays offered.
@@ -219,12 +225,13 @@ void TF_NotaEntradaDetalheTituloAdiantamento::B_AdicionaVencimentoClick()
     QVector<AdiantamentoNaNota> titulos;
     for (int linha : linhas) {
         Q_Titulo_Adiantamento->SetRecNo(linha + 1);
-        titulos.push_back({Q_Titulo_Adiantamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value(),
-                           Q_Titulo_Adiantamento->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat()});
+        titulos.push_back(
+            {Q_Titulo_Adiantamento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value(),
+             Q_Titulo_Adiantamento->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat()});
     }
     try {
-        AnexaTitulosAdiantamento(db::Database::Get(Q_Titulo_Adiantamento->DatabaseName), SequencialNotaEntrada,
-                                 CodigoFornecedor, titulos);
+        AnexaTitulosAdiantamento(db::Database::Get(Q_Titulo_Adiantamento->DatabaseName),
+                                 SequencialNotaEntrada, CodigoFornecedor, titulos);
     } catch (const RecusaAdiantamento& e) {
         // Another workstation took part of it meanwhile: the list shows what is left now.
         Q_Titulo_Adiantamento->Close();

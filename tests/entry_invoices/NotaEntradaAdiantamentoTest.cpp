@@ -33,16 +33,21 @@ protected:
         NotaEntradaFixture::SetUp();
         const char* const linhas[] = {
             "UPDATE TARVO_MAT.FORNECEDOR SET CGC = '11.222.333/0001-81' WHERE CODIGO_FORNECEDOR = 1001",
-            "INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, "
-            "CODIGO_FORNECEDOR, NUMERO_TITULO, ORIGEM, VALOR, DATA_EMISSAO, DATA_VENCIMENTO, CODIGO_INDICE) VALUES "
+            "INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
+            "CODIGO_EMPRESA_LOCAL, "
+            "CODIGO_FORNECEDOR, NUMERO_TITULO, ORIGEM, VALOR, DATA_EMISSAO, DATA_VENCIMENTO, CODIGO_INDICE) "
+            "VALUES "
             "(71, 1, 1, 1001, 'ADT-71', 'A', 470, TRUNC(SYSDATE) - 20, TRUNC(SYSDATE) - 10, 1)",
-            "INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, SEQUENCIAL_TITULO_PAGAR, "
+            "INSERT INTO TARVO_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, "
+            "SEQUENCIAL_TITULO_PAGAR, "
             "CODIGO_FORNECEDOR, VALOR) VALUES (1, 71, 1001, 470)",
             // 50.00 of it deducted by a settlement, as its save records it: a deduction row of the
             // settlement's invoice 50, and the title linked to that invoice.
-            "INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+            "INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
+            "SEQUENCIAL_NOTA_ENTRADA, "
             "VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 50, 50, 71)",
-            "UPDATE TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 50 WHERE SEQUENCIAL_TITULO_PAGAR = 71",
+            "UPDATE TARVO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 50 WHERE SEQUENCIAL_TITULO_PAGAR = "
+            "71",
         };
         for (const char* sql : linhas)
             db.exec(QString::fromUtf8(sql));
@@ -69,17 +74,20 @@ protected:
         q.ParamByName(QStringLiteral("codigo_empresa"))->Value = 1;
         q.ParamByName(QStringLiteral("codigo_fornecedor"))->Value = 1001;
         q.Open();
-        return q.Locate(QStringLiteral("CHAVE"), QString::number(titulo)) ? q.FieldByName(QStringLiteral("Valor"))->AsFloat()
-                                                                          : 0;
+        return q.Locate(QStringLiteral("CHAVE"), QString::number(titulo))
+                   ? q.FieldByName(QStringLiteral("Valor"))->AsFloat()
+                   : 0;
     }
 
     // Invoice and value of each maturity row of the title.
     QString Vencimentos(int titulo = 71)
     {
-        return db.value(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_NOTA_ENTRADA || ':' || VALOR_PAGO, ' ') WITHIN GROUP "
-                                       "(ORDER BY SEQUENCIAL_NOTA_ENTRADA, VALOR_PAGO) FROM TARVO_MAT.VENCIMENTOS_NOTA "
-                                       "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
-                        {{QStringLiteral("T"), titulo}})
+        return db
+            .value(QStringLiteral(
+                       "SELECT LISTAGG(SEQUENCIAL_NOTA_ENTRADA || ':' || VALOR_PAGO, ' ') WITHIN GROUP "
+                       "(ORDER BY SEQUENCIAL_NOTA_ENTRADA, VALOR_PAGO) FROM TARVO_MAT.VENCIMENTOS_NOTA "
+                       "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                   {{QStringLiteral("T"), titulo}})
             .toString();
     }
 
@@ -99,8 +107,9 @@ protected:
 
 QString Recusa(const char* resta, const char* valor)
 {
-    return QStringLiteral("Atenção! Do título ADT-71 (chave 71) restam %1 em aberto: não é possível abater %2 nesta "
-                          "nota.")
+    return QStringLiteral(
+               "Atenção! Do título ADT-71 (chave 71) restam %1 em aberto: não é possível abater %2 nesta "
+               "nota.")
         .arg(QLatin1String(resta), QLatin1String(valor));
 }
 
@@ -119,8 +128,9 @@ TEST_F(NotaEntradaAdiantamento, EachDeductionCountsOnceAndAnInvoiceTakesNoMoreTh
         const char* vencimentos;
     } casos[] = {
         {10, 430, Recusa("420,00", "430,00"), 420, ""},
-        {10, 0, QStringLiteral("Atenção! O valor a abater do título ADT-71 (chave 71) deve ser maior que zero."), 420,
-         ""},
+        {10, 0,
+         QStringLiteral("Atenção! O valor a abater do título ADT-71 (chave 71) deve ser maior que zero."),
+         420, ""},
         {10, 150, {}, 270, "10:150"},
         {20, 280, Recusa("270,00", "280,00"), 270, "10:150"},
         {20, 270, {}, 0, "10:150 20:270"},
@@ -176,7 +186,8 @@ TEST_F(NotaEntradaAdiantamento, TheListRefusesWhatAnotherWorkstationTookMeanwhil
         EXPECT_THROW(a.B_AdicionaVencimento->Click(), platform::Abort);
         EXPECT_EQ(dialogs.LastText(), Recusa("320,00", "420,00"));
         ASSERT_EQ(q.RecordCount(), 1);
-        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(), 320) << "the rest shown now";
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(), 320)
+            << "the rest shown now";
         a.DBGrid1->SelectAll();
         a.B_AdicionaVencimento->Click();
         EXPECT_TRUE(q.IsEmpty());
@@ -189,40 +200,49 @@ TEST_F(NotaEntradaAdiantamento, TheListRefusesWhatAnotherWorkstationTookMeanwhil
         t.B_Sair->Click();
     });
     Lista();
-    AbreDetalhe(&TCF_NotaEntrada::RadioButton1, 10, [&](TF_NotaEntradaDetalhe& d) { d.SpeedButton10->Click(); },
-                modal);
+    AbreDetalhe(
+        &TCF_NotaEntrada::RadioButton1, 10, [&](TF_NotaEntradaDetalhe& d) { d.SpeedButton10->Click(); },
+        modal);
     EXPECT_EQ(Vencimentos(), QStringLiteral("10:320 20:100"));
 }
 
 TEST_F(NotaEntradaAdiantamento, AFailureAtAnyStatementOfTheSaveLeavesTheDatabaseAsItWas)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
-                           "CODIGO_FORNECEDOR, NUMERO_TITULO, ORIGEM, VALOR) VALUES (72, 1, 1001, 'ADT-72', 'T', 100)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
+        "CODIGO_FORNECEDOR, NUMERO_TITULO, ORIGEM, VALOR) VALUES (72, 1, 1001, 'ADT-72', 'T', 100)"));
     sqlite3* arquivo = db.session().engine()->handle();
     const struct
     {
         const char* passo;
         const char* gatilho;
     } casos[] = {
-        {"the first title's link", "BEFORE UPDATE ON \"TARVO_FIN.TITULO_PAGAR\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 71"},
-        {"the first maturity row", "BEFORE INSERT ON \"TARVO_MAT.VENCIMENTOS_NOTA\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 71"},
-        {"the second title's link", "BEFORE UPDATE ON \"TARVO_FIN.TITULO_PAGAR\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 72"},
-        {"the second maturity row", "BEFORE INSERT ON \"TARVO_MAT.VENCIMENTOS_NOTA\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 72"},
+        {"the first title's link",
+         "BEFORE UPDATE ON \"TARVO_FIN.TITULO_PAGAR\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 71"},
+        {"the first maturity row",
+         "BEFORE INSERT ON \"TARVO_MAT.VENCIMENTOS_NOTA\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 71"},
+        {"the second title's link",
+         "BEFORE UPDATE ON \"TARVO_FIN.TITULO_PAGAR\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 72"},
+        {"the second maturity row",
+         "BEFORE INSERT ON \"TARVO_MAT.VENCIMENTOS_NOTA\" WHEN NEW.SEQUENCIAL_TITULO_PAGAR = 72"},
     };
     for (bool dentroDeOutra : {false, true}) {
         for (const auto& c : casos) {
             SCOPED_TRACE(std::string(c.passo) + (dentroDeOutra ? " inside a unit already open" : ""));
             const QStringList antes = Despejo(arquivo);
-            ASSERT_EQ(sqlite3_exec(arquivo,
-                                   (QStringLiteral("CREATE TRIGGER falha %1 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")
-                                        .arg(QLatin1String(c.gatilho)))
-                                       .toUtf8()
-                                       .constData(),
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(
+                    arquivo,
+                    (QStringLiteral("CREATE TRIGGER falha %1 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")
+                         .arg(QLatin1String(c.gatilho)))
+                        .toUtf8()
+                        .constData(),
+                    nullptr, nullptr, nullptr),
+                SQLITE_OK);
             if (dentroDeOutra)
                 banco().StartTransaction();
-            EXPECT_THROW(AnexaTitulosAdiantamento(banco(), 10, 1001, {{71, 420}, {72, 100}}), platform::DatabaseError);
+            EXPECT_THROW(AnexaTitulosAdiantamento(banco(), 10, 1001, {{71, 420}, {72, 100}}),
+                         platform::DatabaseError);
             // Only the save's own step goes back: the unit it joined stays open for its owner.
             EXPECT_EQ(banco().InTransaction(), dentroDeOutra);
             EXPECT_EQ(DiferencaDespejo(antes, Despejo(arquivo)), QString());
