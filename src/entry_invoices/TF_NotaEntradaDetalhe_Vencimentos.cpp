@@ -225,6 +225,7 @@ void TF_NotaEntradaDetalhe::MostraTitulosAdiantamento()
     try {
         TF_NotaEntradaDetalheTituloAdiantamento& dialogo = *F_NotaEntradaDetalheTituloAdiantamento;
         dialogo.SequencialNotaEntrada = Campo("SEQUENCIAL_NOTA_ENTRADA")->Value();
+        dialogo.CodigoFornecedor = Campo("CODIGO_FORNECEDOR")->Value();
         dialogo.AoAdicionar = [this] { ReabreVencimentos(); };
         dialogo.Abre(CgcFornecedor(), Campo("CODIGO_EMPRESA")->Value());
         if (!dialogo.Q_Titulo_Adiantamento->IsEmpty())

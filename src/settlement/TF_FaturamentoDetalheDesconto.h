@@ -49,8 +49,9 @@ struct AcertoSituacaoDesconto
 
 // The producer's available advances: this order's, other orders' of the producer's group and the
 // financial supplier advances, each net of what the work table, recorded deductions and
-// reimbursements took (parameters ID_ORDEM_COMPRA_GADO, codigo_empresa, codigo_fornecedor);
-// filtro is added to the outer condition on the columns of X.
+// reimbursements took; a financial one also net of what entry invoices' maturities paid with it,
+// where a hand-entered invoice records its use of an advance (parameters ID_ORDEM_COMPRA_GADO,
+// codigo_empresa, codigo_fornecedor); filtro is added to the outer condition on the columns of X.
 QString SqlAdiantamentosDisponiveis(const QString& filtro = {});
 
 class TF_FaturamentoDetalheDesconto : public TF_Single_Form5

@@ -289,8 +289,9 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
     };
     for (const char* sql : linhas)
         db.exec(QString::fromUtf8(sql));
-    // 81: 500 less 30 refunded (the 50 recorded as an invoice's deduction is no compensation of the
-    // title); its refund still owes 70.
+    // 81: 500 less the 50 a settlement's invoice already deducted of it and 30 refunded; its refund
+    // still owes 70. The settlement records its deduction only in ADIANTAMENTO_NOTA_ENTRADA, so the
+    // list takes it off there itself: offering the 50 again would pay it to the producer twice.
     Titulo(81, "A", 500, QVariant());
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
                            "SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, 81, 50)"));
@@ -304,7 +305,7 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
     // 82: a contract title of the head office's branch supplier.
     Titulo(82, "T", 200, QVariant());
     db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET CODIGO_FORNECEDOR = 1003 WHERE SEQUENCIAL_TITULO_PAGAR = 82"));
-    // 88: a branch company's advance, 40 of it paid on another invoice; still open after attaching.
+    // 88: a branch company's advance, 40 of it paid on another invoice; its other 60 pay this one.
     Titulo(88, "A", 100, QVariant());
     db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_PAGAR SET CODIGO_EMPRESA = 2 WHERE SEQUENCIAL_TITULO_PAGAR = 88"));
     Vencimento(99, 88, 40);
@@ -329,7 +330,7 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
                           q.FieldByName(QStringLiteral("VALOR_ABERTO"))->AsString() + QLatin1Char(' ') +
                           q.FieldByName(QStringLiteral("RESSARCIMENTO_ABERTO"))->AsString() + QLatin1Char(' ') +
                           q.FieldByName(QStringLiteral("DESCRICAO_ORIGEM"))->AsString();
-        EXPECT_EQ(linhas, (QStringList{QStringLiteral("81 470 70 Adiantamento"), QStringLiteral("82 200 0 Contratos"),
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("81 420 70 Adiantamento"), QStringLiteral("82 200 0 Contratos"),
                                        QStringLiteral("88 60 0 Adiantamento")}));
         EXPECT_TRUE(ui::SaveScreenshot(a, QStringLiteral("NotaEntradaTituloAdiantamento.png")));
 
@@ -337,19 +338,20 @@ TEST_F(NotaEntradaVencimentos, AdvanceTitlesOfTheSupplierGroupAreOfferedWithThei
         EXPECT_EQ(dialogs.LastText(), QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"));
         a.DBGrid1->SelectAll();
         a.B_AdicionaVencimento->Click();
-        ASSERT_EQ(q.RecordCount(), 1) << "attached titles leave the list, one still partly open stays";
-        EXPECT_EQ(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsInteger(), 88);
+        EXPECT_TRUE(q.IsEmpty()) << "each attached title pays the invoice with what was left of it";
         a.B_Sair->Click();
     });
-    // The invoice has no maturity row, so a title for the whole value is still proposed.
+    // Each title pays the invoice with what was left of it, so a title is proposed for the rest.
     modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& t) {
+        EXPECT_DOUBLE_EQ(t.MainTable->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1000 - 420 - 200 - 60);
         dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         t.B_Sair->Click();
     });
     Abre([&](TF_NotaEntradaDetalhe& d) {
         EXPECT_TRUE(d.DBDateEntrada->isEnabled()) << "no maturity yet";
         d.SpeedButton10->Click();
-        EXPECT_EQ(Vencimentos(d), (QStringList{QStringLiteral("81 500,00"), QStringLiteral("82 200,00")}));
+        EXPECT_EQ(Vencimentos(d), (QStringList{QStringLiteral("81 420,00"), QStringLiteral("82 200,00"),
+                                               QStringLiteral("88 60,00")}));
         EXPECT_FALSE(d.DBDateEntrada->isEnabled());
     });
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 10"))

@@ -112,9 +112,12 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
                            "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_BAIXA) VALUES (9206, 1, 1003, 500, 'A', "
                            "DATE '2024-01-05')"));
     Ressarcimento(3, 9206, 200, 50);
-    // 100.00 of it already deducted on another settlement's invoice.
+    // 100.00 of it already deducted on another settlement's invoice, and 50.00 paid the maturity
+    // of a hand-entered invoice (501); each counts once.
     db.exec(QStringLiteral("INSERT INTO TARVO_PEC.ADIANTAMENTO_NOTA_ENTRADA (ID_ADIANTAMENTO_NOTA_ENTRADA, "
                            "SEQUENCIAL_NOTA_ENTRADA, VALOR, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 405, 100, 9206)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, "
+                           "CODIGO_FORNECEDOR, VALOR_PAGO) VALUES (501, 9206, 1003, 50)"));
     // Another producer's title is not offered.
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
                            "CODIGO_FORNECEDOR, VALOR, ORIGEM, DATA_BAIXA) VALUES (9207, 1, 1001, 500, 'A', SYSDATE)"));
@@ -132,7 +135,7 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
         const Caso casos[] = {
             {"9201", 900, 0, "ORDEM COMPRA - COMPRA"},
             {"9205", 750, 0, "ORDEM COMPRA - 405"},
-            {"9206", 350, 150, "FINANCEIRO"},
+            {"9206", 300, 150, "FINANCEIRO"},
         };
         db::Query& q = *d.Q_Adiantamento;
         ASSERT_EQ(q.RecordCount(), 3);
@@ -149,13 +152,13 @@ TEST_F(DescontoAcerto, EachSourceIsOfferedNetOfItsReceivedReimbursement)
                                           "TARVO_PEC.TEMP_ADIANTAMENTO_NOTA_ENTRADA WHERE ID_ADIANTAMENTO_COMPRA_GADO "
                                           "= '9206'"))
                       .toString(),
-                  QStringLiteral("200/200/FINANCEIRO"));
-        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 200);
+                  QStringLiteral("150/150/FINANCEIRO"));
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 150);
         // Showing the dialog again keeps it: without ICMS advances only their own kind is cleared.
         d.Hide();
         d.Show();
         EXPECT_EQ(d.Q_TempAdiantamentoNotaEntrada->RecordCount(), 1);
-        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 200);
+        EXPECT_DOUBLE_EQ(d.edtAdiantamentoCompra->Value(), 150);
         EXPECT_DOUBLE_EQ(d.edtAdiantamentoIcms->Value(), 0);
         // Leaving without confirming takes every chosen deduction away.
         d.Close();
