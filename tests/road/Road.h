@@ -121,6 +121,7 @@ protected:
     int fornecedor = 0;
     QList<int> titulosPagar; // the settlement's payable titles, by due date
     int tituloReceber = 0;
+    QDate vencimentoReceber; // the due date the title keeps: the first working day on or after the typed one
     QString linhaDigitavel; // the slip's, digits only
     QString codigoBarras;
 };

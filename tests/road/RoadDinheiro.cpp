@@ -272,7 +272,7 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
     QString mes = pt.monthName(hoje.month());
     mes[0] = mes[0].toUpper();
     const QMap<QString, QString> extenso{
-        {QStringLiteral("{HOJE_EXTENSO}"), QStringLiteral("%1 de %2 de %3").arg(hoje.day()).arg(mes).arg(hoje.year())}};
+        {QStringLiteral("{HOJE_EXTENSO}"), QStringLiteral("%1 de %2 de %3").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(mes).arg(hoje.year())}};
     modal.On<TF_Preview>([&](TF_Preview& p) {
         ComparaComGolden(QStringLiteral("recibo_layout_f.txt"),
                          TextoImpresso(*p.ppViewer1->Report(), Artefato(QStringLiteral("RoadRecibo.txt"))), extenso);
@@ -311,6 +311,10 @@ void Road::CustomerTitleIsTypedAndItsSlipGenerated()
     // the collecting account on its titles.
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CONTA_CORRENTE_TITULO_RECEBER = 1"));
     const QDate vencimento = hoje.addDays(10);
+    // A due date on a weekend moves to the Monday as the title is stored (the demo has no holidays).
+    vencimentoReceber = vencimento;
+    while (vencimentoReceber.dayOfWeek() > 5)
+        vencimentoReceber = vencimentoReceber.addDays(1);
     ui::CreateForm(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
     lista.Show();
@@ -345,7 +349,8 @@ void Road::CustomerTitleIsTypedAndItsSlipGenerated()
                                     "TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY'), SEQUENCIAL_CONTA_CORRENTE "
                                     "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                      t),
-              "NF1300/1 3001 3001 1850 " + vencimento.toString(QStringLiteral("dd/MM/yyyy")).toStdString() + " 3001");
+              "NF1300/1 3001 3001 1850 " + vencimentoReceber.toString(QStringLiteral("dd/MM/yyyy")).toStdString() +
+                  " 3001");
 }
 
 void Road::TheSlipIsGeneratedAndMailed()
@@ -419,7 +424,7 @@ void Road::TheSlipIsGeneratedAndMailed()
     ASSERT_EQ(codigoBarras.size(), 44);
     EXPECT_EQ(LinhaDigitavel(codigoBarras), linhaDigitavel);
     EXPECT_EQ(QString::number(DigitoGeral(codigoBarras.left(4) + codigoBarras.mid(5))), codigoBarras.mid(4, 1));
-    EXPECT_EQ(codigoBarras.mid(5, 4).toInt(), FatorVencimento(hoje.addDays(10)));
+    EXPECT_EQ(codigoBarras.mid(5, 4).toInt(), FatorVencimento(vencimentoReceber));
     EXPECT_EQ(codigoBarras.mid(9, 10), QStringLiteral("0000185000"));
 
     // The stored slip's PDF: the typed line printed, the bar code drawn.
