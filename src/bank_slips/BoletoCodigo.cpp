@@ -375,24 +375,33 @@ QString NossoNumeroSicredi(const DadosCampoLivre& d)
     return Campo(d.nossoNumero, 8, QStringLiteral("nosso número"));
 }
 
+QString PostoSicredi(const DadosCampoLivre& d)
+{
+    if (d.posto.trimmed().isEmpty())
+        Recusa(QStringLiteral("O boleto do banco 748 precisa do posto da cooperativa."));
+    return Campo(d.posto, 2, QStringLiteral("posto"));
+}
+
 QString DigitoSicredi(const DadosCampoLivre& d)
 {
-    return Modulo11AcimaDe9Zero(
-        Campo(d.agencia, 4, QStringLiteral("cooperativa")) + Campo(d.posto, 2, QStringLiteral("posto")) +
-        Campo(d.codigoCedente, 5, QStringLiteral("código do beneficiário")) + NossoNumeroSicredi(d));
+    return Modulo11AcimaDe9Zero(Campo(d.agencia, 4, QStringLiteral("cooperativa")) + PostoSicredi(d) +
+                                Campo(d.codigoCedente, 5, QStringLiteral("código do beneficiário")) +
+                                NossoNumeroSicredi(d));
 }
 
 // Collection type (1 registered, 3 not), wallet (1, simple), our-number with its digit,
 // cooperative, post, beneficiary, 1 when the slip states its value, a zero and the field's digit.
 QString CampoLivreSicredi(const DadosCampoLivre& d)
 {
-    const QString carteira = Campo(d.carteira, 1, QStringLiteral("carteira"));
-    if (carteira != QStringLiteral("1"))
-        RecusaBanco(QStringLiteral("748"), QStringLiteral(" para a carteira ") + d.carteira.trimmed());
-    const QString campo = (d.cobrancaRegistrada ? QStringLiteral("1") : QStringLiteral("3")) + carteira +
-                          NossoNumeroSicredi(d) + DigitoSicredi(d) +
-                          Campo(d.agencia, 4, QStringLiteral("cooperativa")) +
-                          Campo(d.posto, 2, QStringLiteral("posto")) +
+    // Only the simple wallet has this layout.
+    const QString carteira = d.carteira.trimmed();
+    bool numero = false;
+    if (carteira.toInt(&numero) != 1 || !numero)
+        RecusaBanco(QStringLiteral("748"), QStringLiteral(" para a carteira ") +
+                                               (carteira.isEmpty() ? QStringLiteral("em branco") : carteira));
+    const QString campo = (d.cobrancaRegistrada ? QStringLiteral("1") : QStringLiteral("3")) +
+                          QStringLiteral("1") + NossoNumeroSicredi(d) + DigitoSicredi(d) +
+                          Campo(d.agencia, 4, QStringLiteral("cooperativa")) + PostoSicredi(d) +
                           Campo(d.codigoCedente, 5, QStringLiteral("código do beneficiário")) +
                           (d.comValor ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("0");
     return campo + Modulo11RestoBaixoZero(campo);

@@ -286,6 +286,12 @@ TEST(CampoLivre, SicrediOurNumberAndValueMarker)
     d.emissao = QDate();
     EXPECT_EQ(MensagemErro([&] { NossoNumeroCompleto(d, QStringLiteral("1")); }),
               QStringLiteral("O boleto do banco 748 precisa da data do documento."));
+    // Without its post the field would name another one of the cooperative's posts.
+    d.posto.clear();
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(d); }),
+              QStringLiteral("O boleto do banco 748 precisa do posto da cooperativa."));
+    EXPECT_EQ(MensagemErro([&] { DigitoNossoNumero(d); }),
+              QStringLiteral("O boleto do banco 748 precisa do posto da cooperativa."));
 }
 
 TEST(CampoLivre, ManualExamplesOfOurNumberDigits)
@@ -406,7 +412,9 @@ TEST(CampoLivre, RefusesWhatItHasNoLayoutForAndWhatDoesNotFit)
         const char* detalhe;
     } carteiras[] = {{"341", "999", "341 para a carteira 999"},
                      {"341", "", "341 para a carteira 000"},
-                     {"748", "3", "748 para a carteira 3"}};
+                     {"748", "3", "748 para a carteira 3"},
+                     {"748", "17", "748 para a carteira 17"},
+                     {"748", "", "748 para a carteira em branco"}};
     for (const Carteira& c : carteiras) {
         SCOPED_TRACE(std::string(c.banco) + " " + c.carteira);
         DadosCampoLivre d = Dados(c.banco, "12345678");
