@@ -255,7 +255,7 @@ TEST(CampoLivre, BanrisulDoubleDigitRaisesTheFirstOnRemainderOne)
         const char* nossoNumero;
         const char* nc;
     } casos[] = {
-        {"00009274", "22"}, // the manual's example of the NC
+        {"00009274", "22"}, // neither digit needs a correction
         {"00000016", "78"}, // modulus 10 gives 6, remainder 1 turns it into 7
         {"00000265", "06"}, // modulus 10 gives 9, remainder 1 turns it into 0
         {"00000010", "90"}, // remainder 0: second digit 0
