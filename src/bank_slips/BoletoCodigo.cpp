@@ -93,11 +93,10 @@ QString Banco(const DadosCampoLivre& d)
 // ---- 001 Banco do Brasil: the layout follows the agreement's size.
 enum class LeiauteBB { Convenio4, Convenio6, Convenio6Livre, Convenio7 };
 
+// The agreement as registered: its leading zeros count ("0500" is an agreement of 4).
 QString ConvenioBB(const DadosCampoLivre& d)
 {
-    QString c = SoDigitos(d.convenio);
-    while (c.startsWith(u'0'))
-        c.remove(0, 1);
+    const QString c = SoDigitos(d.convenio);
     if (c.size() != 4 && c.size() != 6 && c.size() != 7)
         Recusa(QStringLiteral("O convênio do Banco do Brasil (%1) deve ter 4, 6 ou 7 dígitos.").arg(d.convenio.trimmed()));
     return c;
@@ -203,6 +202,27 @@ QString DigitoBradesco(const DadosCampoLivre& d)
 }
 
 // ---- 341 Itaú
+// Wallets laid out with agency and account, and the special wallets that carry the document
+// number and the client code instead.
+const QStringList CarteirasItau = {QStringLiteral("104"), QStringLiteral("108"), QStringLiteral("109"),
+                                   QStringLiteral("110"), QStringLiteral("111"), QStringLiteral("112"),
+                                   QStringLiteral("115"), QStringLiteral("121"), QStringLiteral("126"),
+                                   QStringLiteral("131"), QStringLiteral("138"), QStringLiteral("146"),
+                                   QStringLiteral("147"), QStringLiteral("150"), QStringLiteral("157"),
+                                   QStringLiteral("166"), QStringLiteral("168"), QStringLiteral("175"),
+                                   QStringLiteral("180"), QStringLiteral("188"), QStringLiteral("191")};
+const QStringList CarteirasEspeciaisItau = {
+    QStringLiteral("106"), QStringLiteral("107"), QStringLiteral("122"), QStringLiteral("142"),
+    QStringLiteral("143"), QStringLiteral("195"), QStringLiteral("196"), QStringLiteral("198")};
+
+QString CarteiraItau(const DadosCampoLivre& d)
+{
+    const QString carteira = Campo(d.carteira, 3, QStringLiteral("carteira"));
+    if (!CarteirasItau.contains(carteira) && !CarteirasEspeciaisItau.contains(carteira))
+        RecusaBanco(QStringLiteral("341"), QStringLiteral(" para a carteira ") + carteira);
+    return carteira;
+}
+
 QString NossoNumeroItau(const DadosCampoLivre& d)
 {
     return Campo(d.nossoNumero, 8, QStringLiteral("nosso número"));
@@ -210,7 +230,7 @@ QString NossoNumeroItau(const DadosCampoLivre& d)
 
 QString DacItau(const DadosCampoLivre& d)
 {
-    const QString carteira = Campo(d.carteira, 3, QStringLiteral("carteira"));
+    const QString carteira = CarteiraItau(d);
     static const QStringList SoCarteira = {QStringLiteral("126"), QStringLiteral("131"), QStringLiteral("146"),
                                            QStringLiteral("150"), QStringLiteral("168")};
     const QString base = SoCarteira.contains(carteira)
@@ -218,6 +238,21 @@ QString DacItau(const DadosCampoLivre& d)
                              : Campo(d.agencia, 4, QStringLiteral("agência")) +
                                    Campo(d.conta, 5, QStringLiteral("conta")) + carteira + NossoNumeroItau(d);
     return Mod10(base);
+}
+
+QString CampoLivreItau(const DadosCampoLivre& d)
+{
+    const QString carteira = CarteiraItau(d);
+    if (CarteirasEspeciaisItau.contains(carteira)) {
+        const QString campo = carteira + NossoNumeroItau(d) +
+                              Campo(d.numeroDocumento, 7, QStringLiteral("seu número")) +
+                              Campo(d.codigoCedente, 5, QStringLiteral("código do cliente"));
+        return campo + Mod10(campo) + QStringLiteral("0");
+    }
+    const QString agencia = Campo(d.agencia, 4, QStringLiteral("agência"));
+    const QString conta = Campo(d.conta, 5, QStringLiteral("conta"));
+    return carteira + NossoNumeroItau(d) + DacItau(d) + agencia + conta + Mod10(agencia + conta) +
+           QStringLiteral("000");
 }
 
 // ---- 399 HSBC, unregistered collection (CNR)
@@ -293,6 +328,203 @@ QString DigitoSicoob(const DadosCampoLivre& d)
     return QString::number(resto <= 1 ? 0 : 11 - resto);
 }
 
+QString CampoLivreSicoob(const DadosCampoLivre& d)
+{
+    const QString modalidade = d.modalidade.trimmed().isEmpty()
+                                   ? (d.cobrancaRegistrada ? QStringLiteral("01") : QStringLiteral("02"))
+                                   : Campo(d.modalidade, 2, QStringLiteral("modalidade"));
+    return Campo(d.carteira, 1, QStringLiteral("carteira")) +
+           Campo(d.agencia, 4, QStringLiteral("cooperativa")) + modalidade +
+           Campo(d.codigoCedente, 7, QStringLiteral("código do cliente")) + NossoNumeroSicoob(d) +
+           DigitoSicoob(d) + QString::number(d.parcela < 1 ? 1 : d.parcela).rightJustified(3, u'0');
+}
+
+// ---- 041 Banrisul: the double check digit "NC", modulus 10 and then modulus 11 (weights 2 to 7)
+// over the number followed by the first digit; a remainder of 1 adds one to the first digit (9
+// becomes 0) and the second is worked out again.
+QString NcBanrisul(const QString& digitos)
+{
+    int primeiro = DigitoModulo(digitos, 10);
+    for (;;) {
+        const int resto = SomaPesos(digitos + QString::number(primeiro), 7) % 11;
+        if (resto != 1)
+            return QString::number(primeiro) + QString::number(resto == 0 ? 0 : 11 - resto);
+        primeiro = (primeiro + 1) % 10;
+    }
+}
+
+QString NossoNumeroBanrisul(const DadosCampoLivre& d)
+{
+    return Campo(d.nossoNumero, 8, QStringLiteral("nosso número"));
+}
+
+// Product 2 (the beneficiary prints the slip), constant 1, agency, beneficiary, our-number,
+// constant 40 and the NC of all of these.
+QString CampoLivreBanrisul(const DadosCampoLivre& d)
+{
+    const QString campo = QStringLiteral("21") + Campo(d.agencia, 4, QStringLiteral("agência")) +
+                          Campo(d.codigoCedente, 7, QStringLiteral("código do beneficiário")) +
+                          NossoNumeroBanrisul(d) + QStringLiteral("40");
+    return campo + NcBanrisul(campo);
+}
+
+// ---- 748 Sicredi: the our-number is year (2), byte (1) and sequence (5), then its digit by
+// modulus 11 over cooperative, post, beneficiary and the number.
+QString NossoNumeroSicredi(const DadosCampoLivre& d)
+{
+    return Campo(d.nossoNumero, 8, QStringLiteral("nosso número"));
+}
+
+QString PostoSicredi(const DadosCampoLivre& d)
+{
+    if (d.posto.trimmed().isEmpty())
+        Recusa(QStringLiteral("O boleto do banco 748 precisa do posto da cooperativa."));
+    return Campo(d.posto, 2, QStringLiteral("posto"));
+}
+
+QString DigitoSicredi(const DadosCampoLivre& d)
+{
+    return Modulo11AcimaDe9Zero(Campo(d.agencia, 4, QStringLiteral("cooperativa")) + PostoSicredi(d) +
+                                Campo(d.codigoCedente, 5, QStringLiteral("código do beneficiário")) +
+                                NossoNumeroSicredi(d));
+}
+
+// Collection type (1 registered, 3 not), wallet (1, simple), our-number with its digit,
+// cooperative, post, beneficiary, 1 when the slip states its value, a zero and the field's digit.
+QString CampoLivreSicredi(const DadosCampoLivre& d)
+{
+    // Only the simple wallet has this layout.
+    const QString carteira = d.carteira.trimmed();
+    bool numero = false;
+    if (carteira.toInt(&numero) != 1 || !numero)
+        RecusaBanco(QStringLiteral("748"), QStringLiteral(" para a carteira ") +
+                                               (carteira.isEmpty() ? QStringLiteral("em branco") : carteira));
+    const QString campo = (d.cobrancaRegistrada ? QStringLiteral("1") : QStringLiteral("3")) +
+                          QStringLiteral("1") + NossoNumeroSicredi(d) + DigitoSicredi(d) +
+                          Campo(d.agencia, 4, QStringLiteral("cooperativa")) + PostoSicredi(d) +
+                          Campo(d.codigoCedente, 5, QStringLiteral("código do beneficiário")) +
+                          (d.comValor ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("0");
+    return campo + Modulo11RestoBaixoZero(campo);
+}
+
+// A counter becomes year of the document, byte 2 (the first byte of numbers the beneficiary
+// makes; 1 is the cooperative's own) and the sequence.
+QString NossoNumeroCompletoSicredi(const DadosCampoLivre& d, const QString& contador)
+{
+    if (!d.emissao.isValid())
+        Recusa(QStringLiteral("O boleto do banco 748 precisa da data do documento."));
+    return QString::number(d.emissao.year() % 100).rightJustified(2, u'0') + QStringLiteral("2") +
+           Campo(contador, 5, QStringLiteral("nosso número"));
+}
+
+// ---- The layout of each bank: its full our-number from a counter, free field, our-number
+// digit and the our-number's box without the digit.
+struct LeiauteBanco
+{
+    const char* banco;
+    QString (*completo)(const DadosCampoLivre&, const QString& contador);
+    QString (*campoLivre)(const DadosCampoLivre&);
+    QString (*digito)(const DadosCampoLivre&);
+    QString (*impresso)(const DadosCampoLivre&);
+    const char* separador; // between the number and its printed digit
+};
+
+QString Conta(const QString& contador, int tamanho)
+{
+    return Campo(contador, tamanho, QStringLiteral("nosso número"));
+}
+
+const LeiauteBanco Leiautes[] = {
+    {"001",
+     [](const DadosCampoLivre& d, const QString& c) -> QString {
+         const QString convenio = ConvenioBB(d);
+         return convenio + Conta(c, convenio.size() == 4 ? 7 : convenio.size() == 6 ? 5 : 10);
+     },
+     CampoLivreBB, [](const DadosCampoLivre& d) -> QString { return DigitoBB(NossoNumeroBB(d)); },
+     NossoNumeroBB, "-"},
+    {"033", [](const DadosCampoLivre&, const QString& c) -> QString { return Conta(c, 12); },
+     [](const DadosCampoLivre& d) -> QString {
+         const QString nn = NossoNumeroSantander(d);
+         return QStringLiteral("9") + Campo(d.codigoCedente, 7, QStringLiteral("código do beneficiário")) +
+                nn + DigitoSantander(nn) + QStringLiteral("0") +
+                Campo(d.carteira, 3, QStringLiteral("carteira"));
+     },
+     [](const DadosCampoLivre& d) -> QString { return DigitoSantander(NossoNumeroSantander(d)); },
+     NossoNumeroSantander, "-"},
+    {"041", [](const DadosCampoLivre&, const QString& c) -> QString { return Conta(c, 8); },
+     CampoLivreBanrisul,
+     [](const DadosCampoLivre& d) -> QString { return NcBanrisul(NossoNumeroBanrisul(d)); },
+     NossoNumeroBanrisul, "-"},
+    {"104",
+     [](const DadosCampoLivre& d, const QString& c) -> QString {
+         return (d.cobrancaRegistrada ? QStringLiteral("14") : QStringLiteral("24")) + Conta(c, 15);
+     },
+     CampoLivreCaixa,
+     [](const DadosCampoLivre& d) -> QString { return Modulo11AcimaDe9Zero(NossoNumeroCaixa(d)); },
+     NossoNumeroCaixa, "-"},
+    {"237", [](const DadosCampoLivre&, const QString& c) -> QString { return Conta(c, 11); },
+     [](const DadosCampoLivre& d) -> QString {
+         return Campo(d.agencia, 4, QStringLiteral("agência")) +
+                Campo(d.carteira, 2, QStringLiteral("carteira")) + NossoNumeroBradesco(d) +
+                Campo(d.conta, 7, QStringLiteral("conta")) + QStringLiteral("0");
+     },
+     DigitoBradesco,
+     [](const DadosCampoLivre& d) -> QString {
+         return Campo(d.carteira, 2, QStringLiteral("carteira")) + u'/' + NossoNumeroBradesco(d);
+     },
+     "-"},
+    {"341", [](const DadosCampoLivre&, const QString& c) -> QString { return Conta(c, 8); }, CampoLivreItau,
+     DacItau, [](const DadosCampoLivre& d) -> QString { return CarteiraItau(d) + u'/' + NossoNumeroItau(d); },
+     "-"},
+    {"399",
+     [](const DadosCampoLivre& d, const QString& c) -> QString {
+         ExigeHsbcCnr(d);
+         return Conta(c, 13);
+     },
+     [](const DadosCampoLivre& d) -> QString {
+         ExigeHsbcCnr(d);
+         return Campo(d.codigoCedente, 7, QStringLiteral("código do beneficiário")) + NossoNumeroHsbc(d) +
+                DataJuliana(d) + QStringLiteral("2");
+     },
+     [](const DadosCampoLivre& d) -> QString {
+         ExigeHsbcCnr(d);
+         return DigitoHsbc(d);
+     },
+     NossoNumeroHsbc, ""},
+    {"422",
+     [](const DadosCampoLivre&, const QString& c) -> QString {
+         return Conta(c, 8) + DigitoSafra(Conta(c, 8));
+     },
+     [](const DadosCampoLivre& d) -> QString {
+         return QStringLiteral("7") + Campo(d.agencia + d.digitoAgencia, 5, QStringLiteral("agência")) +
+                Campo(d.conta + d.digitoConta, 9, QStringLiteral("conta")) +
+                Campo(d.nossoNumero, 9, QStringLiteral("nosso número")) + QStringLiteral("2");
+     },
+     // The last of the nine digits is the digit itself.
+     [](const DadosCampoLivre& d) -> QString {
+         return Campo(d.nossoNumero, 9, QStringLiteral("nosso número")).right(1);
+     },
+     nullptr, nullptr},
+    {"748", NossoNumeroCompletoSicredi, CampoLivreSicredi, DigitoSicredi,
+     [](const DadosCampoLivre& d) -> QString {
+         const QString nn = NossoNumeroSicredi(d);
+         return nn.left(2) + u'/' + nn.mid(2);
+     },
+     "-"},
+    {"756", [](const DadosCampoLivre&, const QString& c) -> QString { return Conta(c, 7); }, CampoLivreSicoob,
+     DigitoSicoob, NossoNumeroSicoob, "-"},
+};
+
+const LeiauteBanco& LeiauteDoBanco(const DadosCampoLivre& d)
+{
+    const QString banco = Banco(d);
+    for (const LeiauteBanco& l : Leiautes) {
+        if (banco == QLatin1String(l.banco))
+            return l;
+    }
+    RecusaBanco(banco);
+}
+
 } // namespace
 
 int FatorVencimento(const QDate& vencimento)
@@ -351,124 +583,34 @@ QString FormataLinhaDigitavel(const QString& l)
 
 QString DigitoBanco(const QString& banco)
 {
-    return QString::number(DigitoModulo(Campo(banco, 3, QStringLiteral("banco")), 11));
+    const QString codigo = Campo(banco, 3, QStringLiteral("banco"));
+    if (codigo == QStringLiteral("748"))
+        return QStringLiteral("X"); // Sicredi's digit as the bank prints it
+    return QString::number(DigitoModulo(codigo, 11));
 }
 
 QString NossoNumeroCompleto(const DadosCampoLivre& d, const QString& contador)
 {
-    const QString banco = Banco(d);
-    auto conta = [&](int tamanho) { return Campo(contador, tamanho, QStringLiteral("nosso número")); };
-    if (banco == QStringLiteral("001")) {
-        const QString convenio = ConvenioBB(d);
-        return convenio + conta(convenio.size() == 4 ? 7 : convenio.size() == 6 ? 5 : 10);
-    }
-    if (banco == QStringLiteral("033"))
-        return conta(12);
-    if (banco == QStringLiteral("104"))
-        return (d.cobrancaRegistrada ? QStringLiteral("14") : QStringLiteral("24")) + conta(15);
-    if (banco == QStringLiteral("237"))
-        return conta(11);
-    if (banco == QStringLiteral("341"))
-        return conta(8);
-    if (banco == QStringLiteral("399")) {
-        ExigeHsbcCnr(d);
-        return conta(13);
-    }
-    if (banco == QStringLiteral("422"))
-        return conta(8) + DigitoSafra(conta(8));
-    if (banco == QStringLiteral("756"))
-        return conta(7);
-    RecusaBanco(banco);
+    return LeiauteDoBanco(d).completo(d, contador);
 }
 
 QString CampoLivre(const DadosCampoLivre& d)
 {
-    const QString banco = Banco(d);
-    if (banco == QStringLiteral("001"))
-        return CampoLivreBB(d);
-    if (banco == QStringLiteral("033")) {
-        const QString nn = NossoNumeroSantander(d);
-        return QStringLiteral("9") + Campo(d.codigoCedente, 7, QStringLiteral("código do beneficiário")) + nn +
-               DigitoSantander(nn) + QStringLiteral("0") + Campo(d.carteira, 3, QStringLiteral("carteira"));
-    }
-    if (banco == QStringLiteral("104"))
-        return CampoLivreCaixa(d);
-    if (banco == QStringLiteral("237"))
-        return Campo(d.agencia, 4, QStringLiteral("agência")) + Campo(d.carteira, 2, QStringLiteral("carteira")) +
-               NossoNumeroBradesco(d) + Campo(d.conta, 7, QStringLiteral("conta")) + QStringLiteral("0");
-    if (banco == QStringLiteral("341")) {
-        const QString agencia = Campo(d.agencia, 4, QStringLiteral("agência"));
-        const QString conta = Campo(d.conta, 5, QStringLiteral("conta"));
-        return Campo(d.carteira, 3, QStringLiteral("carteira")) + NossoNumeroItau(d) + DacItau(d) + agencia + conta +
-               Mod10(agencia + conta) + QStringLiteral("000");
-    }
-    if (banco == QStringLiteral("399")) {
-        ExigeHsbcCnr(d);
-        return Campo(d.codigoCedente, 7, QStringLiteral("código do beneficiário")) + NossoNumeroHsbc(d) +
-               DataJuliana(d) + QStringLiteral("2");
-    }
-    if (banco == QStringLiteral("422"))
-        return QStringLiteral("7") + Campo(d.agencia + d.digitoAgencia, 5, QStringLiteral("agência")) +
-               Campo(d.conta + d.digitoConta, 9, QStringLiteral("conta")) +
-               Campo(d.nossoNumero, 9, QStringLiteral("nosso número")) + QStringLiteral("2");
-    if (banco == QStringLiteral("756"))
-        return Campo(d.carteira, 1, QStringLiteral("carteira")) + Campo(d.agencia, 4, QStringLiteral("cooperativa")) +
-               (d.cobrancaRegistrada ? QStringLiteral("01") : QStringLiteral("02")) +
-               Campo(d.codigoCedente, 7, QStringLiteral("código do cliente")) + NossoNumeroSicoob(d) +
-               DigitoSicoob(d) + QString::number(d.parcela < 1 ? 1 : d.parcela).rightJustified(3, u'0');
-    RecusaBanco(banco);
+    return LeiauteDoBanco(d).campoLivre(d);
 }
 
 QString DigitoNossoNumero(const DadosCampoLivre& d)
 {
-    const QString banco = Banco(d);
-    if (banco == QStringLiteral("001"))
-        return DigitoBB(NossoNumeroBB(d));
-    if (banco == QStringLiteral("033"))
-        return DigitoSantander(NossoNumeroSantander(d));
-    if (banco == QStringLiteral("104"))
-        return Modulo11AcimaDe9Zero(NossoNumeroCaixa(d));
-    if (banco == QStringLiteral("237"))
-        return DigitoBradesco(d);
-    if (banco == QStringLiteral("341"))
-        return DacItau(d);
-    if (banco == QStringLiteral("399")) {
-        ExigeHsbcCnr(d);
-        return DigitoHsbc(d);
-    }
-    if (banco == QStringLiteral("422")) {
-        // The last of the nine digits is the digit itself.
-        return Campo(d.nossoNumero, 9, QStringLiteral("nosso número")).right(1);
-    }
-    if (banco == QStringLiteral("756"))
-        return DigitoSicoob(d);
-    RecusaBanco(banco);
+    return LeiauteDoBanco(d).digito(d);
 }
 
 QString NossoNumeroImpresso(const DadosCampoLivre& d, bool comDigito)
 {
-    const QString banco = Banco(d);
-    QString numero;
-    if (banco == QStringLiteral("001"))
-        numero = NossoNumeroBB(d);
-    else if (banco == QStringLiteral("033"))
-        numero = NossoNumeroSantander(d);
-    else if (banco == QStringLiteral("104"))
-        numero = NossoNumeroCaixa(d);
-    else if (banco == QStringLiteral("237"))
-        numero = Campo(d.carteira, 2, QStringLiteral("carteira")) + u'/' + NossoNumeroBradesco(d);
-    else if (banco == QStringLiteral("341"))
-        numero = Campo(d.carteira, 3, QStringLiteral("carteira")) + u'/' + NossoNumeroItau(d);
-    else if (banco == QStringLiteral("399"))
-        numero = NossoNumeroHsbc(d);
-    else if (banco == QStringLiteral("422"))
-        return Campo(d.nossoNumero, 9, QStringLiteral("nosso número")); // the digit is part of it
-    else if (banco == QStringLiteral("756"))
-        numero = NossoNumeroSicoob(d);
-    else
-        RecusaBanco(banco);
+    const LeiauteBanco& leiaute = LeiauteDoBanco(d);
+    if (!leiaute.impresso) // Safra's number carries its digit
+        return Campo(d.nossoNumero, 9, QStringLiteral("nosso número"));
+    const QString numero = leiaute.impresso(d);
     if (!comDigito)
         return numero;
-    const QString digito = DigitoNossoNumero(d);
-    return banco == QStringLiteral("399") ? numero + digito : numero + u'-' + digito;
+    return numero + QLatin1String(leiaute.separador) + leiaute.digito(d);
 }

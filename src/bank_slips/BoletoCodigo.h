@@ -37,6 +37,9 @@ struct DadosCampoLivre
     QString conta;
     QString digitoConta;
     QString carteira;
+    QString numeroDocumento; // "seu número" of Itaú's special wallets
+    QString posto;           // Sicredi's post of the cooperative
+    QString modalidade;      // Sicoob's modality; empty: 01 registered, 02 not
     QString codigoCedente;
     QString digitoCedente;
     bool cedente7posicoes = false;
@@ -44,8 +47,11 @@ struct DadosCampoLivre
     int parcela = 1;
     QString dataJuliana; // day of the year (3) + last digit of the year; empty: from the due date
     QDate vencimento;
+    QDate emissao;        // the document's date: Sicredi's our-number starts with its year
+    bool comValor = true; // the slip states its value (Sicredi marks it in the free field)
 };
 
+// Each function refuses, naming it, a bank, wallet or agreement whose layout is not known here.
 // The bank's full our-number built from a bare counter (agreement, constants and width).
 QString NossoNumeroCompleto(const DadosCampoLivre& dados, const QString& contador);
 // The 25 digits after the value in the bar code.

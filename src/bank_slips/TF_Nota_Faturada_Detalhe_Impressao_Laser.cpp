@@ -93,6 +93,8 @@ void PreencheBoletoNota(TgbTitulo& gbBoleto, const LinhaBoleto& linha, const Lin
     cedente.CodigoConvenio = linha.Texto(QStringLiteral("CODIGO_EMPRESA_BANCO"));
 
     PreencheContaBoleto(gbBoleto, linha, agencia, contexto);
+    // Sicredi's free field carries the post: without it the slip would name another one.
+    conta.PostoAgencia = agencia.Texto(QStringLiteral("POSTO_AGENCIA"));
     const bool correspondente320 = conta.BancoCorrespondente == QLatin1String("320");
 
     gbBoleto.DataDocumento = linha.Data(QStringLiteral("DATA_EMISSAO"));

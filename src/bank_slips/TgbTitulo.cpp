@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 QString TgbCodigoBarra::GetLinhaDigitavel() const
 {
     return FormataLinhaDigitavel(LinhaDigitavel(Codigo));
@@ -40,6 +42,12 @@ DadosCampoLivre TgbTitulo::Dados() const
     d.conta = conta.NumeroConta;
     d.digitoConta = conta.DigitoConta;
     d.carteira = Carteira;
+    d.numeroDocumento = NumeroDocumento;
+    d.posto = conta.PostoAgencia;
+    // A Sicoob account keeps its collection modality as its account type.
+    if (!conta.TipoConta.trimmed().isEmpty() && std::all_of(conta.TipoConta.cbegin(), conta.TipoConta.cend(),
+                                                            [](QChar c) { return c.isDigit() || c == u' '; }))
+        d.modalidade = conta.TipoConta;
     d.codigoCedente = Cedente.CodigoCedente;
     d.digitoCedente = Cedente.DigitoCodigoCedente;
     d.cedente7posicoes = Cedente.Cedente7posicoes;
@@ -47,6 +55,8 @@ DadosCampoLivre TgbTitulo::Dados() const
     d.parcela = Parcela;
     d.dataJuliana = DataJuliana;
     d.vencimento = DataVencimento.date();
+    d.emissao = DataDocumento.date();
+    d.comValor = ValorDocumento > 0;
     if (conta.NossoNumeroRegraPadrao == 1)
         d.nossoNumero = ::NossoNumeroCompleto(d, NossoNumero);
     return d;

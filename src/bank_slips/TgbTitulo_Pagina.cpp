@@ -18,8 +18,9 @@ QString NomeBanco(const QString& codigo)
     {
         const char* codigo;
         const char* nome;
-    } Nomes[] = {{"001", "Banco do Brasil"}, {"033", "Santander"}, {"104", "Caixa"}, {"237", "Bradesco"},
-                 {"341", "Itaú"},            {"399", "HSBC"},      {"422", "Safra"}, {"756", "Sicoob"}};
+    } Nomes[] = {{"001", "Banco do Brasil"}, {"033", "Santander"}, {"041", "Banrisul"}, {"104", "Caixa"},
+                 {"237", "Bradesco"},        {"341", "Itaú"},      {"399", "HSBC"},     {"422", "Safra"},
+                 {"748", "Sicredi"},         {"756", "Sicoob"}};
     for (const auto& n : Nomes) {
         if (codigo == QLatin1String(n.codigo))
             return QString::fromUtf8(n.nome);
@@ -154,10 +155,21 @@ void TgbTitulo::Monta(print::Report& relatorio) const
     const TgbContaBancaria& conta = Cedente.ContaBancaria;
     const QString banco = codigo.Codigo.left(3);
     const QString nossoNumero = NossoNumeroImpresso();
+    auto ultimos = [](const QString& numero, int tamanho) {
+        QString digitos = numero.trimmed();
+        while (digitos.size() > tamanho && digitos.startsWith(u'0'))
+            digitos.remove(0, 1);
+        return digitos.rightJustified(tamanho, u'0');
+    };
+    // Sicredi reads cooperative, post and beneficiary as one code: "0710.02.45871".
     const QString agenciaCodigo =
-        ComDigito(conta.CodigoAgencia, conta.DigitoAgencia) + QStringLiteral(" / ") +
-        (Cedente.CodigoCedente.trimmed().isEmpty() ? ComDigito(conta.NumeroConta, conta.DigitoConta)
-                                                   : ComDigito(Cedente.CodigoCedente, Cedente.DigitoCodigoCedente));
+        banco == QLatin1String("748")
+            ? ultimos(conta.CodigoAgencia, 4) + u'.' + ultimos(conta.PostoAgencia, 2) + u'.' +
+                  ultimos(Cedente.CodigoCedente, 5)
+            : ComDigito(conta.CodigoAgencia, conta.DigitoAgencia) + QStringLiteral(" / ") +
+                  (Cedente.CodigoCedente.trimmed().isEmpty()
+                       ? ComDigito(conta.NumeroConta, conta.DigitoConta)
+                       : ComDigito(Cedente.CodigoCedente, Cedente.DigitoCodigoCedente));
     const QString nomeCedente = Cedente.Nome.trimmed().isEmpty() ? Cedente.RazaoSocial : Cedente.Nome;
     const QString cedente = (nomeCedente.trimmed() + QStringLiteral("  ") + Inscricao(Cedente)).trimmed();
     const QString valorDocumento = Valor(ValorDocumento);

@@ -35,7 +35,14 @@ Conferencia ConfereCodigoBarras(const QString& codigo)
 
 Conferencia ConfereLinhaDigitavel(const QString& linha)
 {
-    return confere(linha, 47, ValidaLinhaDigitavel);
+    const Conferencia campos = confere(linha, 47, ValidaLinhaDigitavel);
+    if (campos != Conferencia::Valida)
+        return campos;
+    // The field digits leave the due-date factor and the value unchecked: a mistyped amount only
+    // shows in the general digit of the code the line stands for.
+    return ConfereCodigoBarras(LinhaDigitavelParaCodigoBarras(linha)) == Conferencia::Valida
+               ? Conferencia::Valida
+               : Conferencia::Digito;
 }
 
 QString LinhaDigitavelParaCodigoBarras(const QString& linha)

@@ -19,7 +19,8 @@ enum class Conferencia {
 
 // Exactly 44 digits whose general check digit (5th) matches.
 Conferencia ConfereCodigoBarras(const QString& codigo);
-// Exactly 47 digits whose three field check digits (10th, 21st, 32nd) match.
+// Exactly 47 digits whose three field check digits (10th, 21st, 32nd) match and whose general
+// digit (33rd) fits the bar code the line stands for.
 Conferencia ConfereLinhaDigitavel(const QString& linha);
 
 // The bar code of a typed line: bank and currency (1-4), general digit (33), due-date factor and

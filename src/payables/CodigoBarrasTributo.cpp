@@ -58,6 +58,8 @@ Recusa ConfereCodigoTributo(const QString& codigo)
         return Recusa::Digito;
     if (codigo.at(0) != u'8')
         return Recusa::Produto;
+    if (codigo.at(2) < u'6')
+        return Recusa::Identificador;
     if (DigitoGeralTributo(codigo) != codigo.at(3).digitValue())
         return Recusa::Digito;
     return Recusa::Nenhuma;

@@ -21,13 +21,14 @@ struct TCodBarFEBRABAN
 
 enum class Recusa {
     Nenhuma,
-    Quantidade, // not exactly 44 characters
-    Produto,    // not a collection code: its first digit is not "8"
-    Digito,     // a character that is not a digit, or the general check digit does not match
+    Quantidade,    // not exactly 44 characters
+    Produto,       // not a collection code: its first digit is not "8"
+    Identificador, // the value identifier (3rd digit) is not 6, 7, 8 or 9
+    Digito,        // a character that is not a digit, or the general check digit does not match
 };
 
-// Modulus 10 when the value identifier (3rd character) is "6" or "7", 11 otherwise; the general
-// digit and the four blocks' digits use it alike.
+// Modulus 10 when the value identifier (3rd character) is "6" or "7", 11 when "8" or "9" (and for
+// any other, which ConfereCodigoTributo refuses); the general digit and the blocks' digits use it.
 int ModuloTributo(const QString& codigo);
 
 // The check digit of 11 digits by that modulus (11: remainders 0 and 1 give 0).

@@ -22,6 +22,8 @@ namespace {
 const QString kQuantidade = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
 const QString kProduto = QStringLiteral(
     "Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve começar com 8.");
+const QString kIdentificador = QStringLiteral("Atenção! Código de Barra Incorreto!\rO 3º dígito do código de "
+                                              "barras de contas e tributos deve ser 6, 7, 8 ou 9.");
 const QString kDigitoGeral = QStringLiteral("Atenção! Dígito Verificador não confere!");
 const QString kTamanhoBloco =
     QStringLiteral("Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique.");
@@ -116,6 +118,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SaiCodigoTributo(const modalidade::Aba&
         throw platform::Abort();
     case tributo::Recusa::Produto:
         ui::MessageDlg(kProduto, ui::mtError, {ui::mbOK});
+        throw platform::Abort();
+    case tributo::Recusa::Identificador:
+        ui::MessageDlg(kIdentificador, ui::mtError, {ui::mbOK});
         throw platform::Abort();
     case tributo::Recusa::Digito:
         ui::MessageDlg(kDigitoGeral, ui::mtError, {ui::mbOK});

@@ -148,6 +148,60 @@ std::vector<CasoBanco> CasosBancos()
     sicoob.parcela = 1;
     casos.push_back({"756", sicoob, "1306901123456700000011001", "1",
                      "75691.30698 01123.456707 00000.110015 6 10680000123456"});
+    // The account's own modality (03, pledged collection) in place of registered/unregistered.
+    sicoob.modalidade = QStringLiteral("03");
+    casos.push_back({"756 modalidade 03", sicoob, "1306903123456700000011001", "1",
+                     "75691.30698 03123.456703 00000.110015 9 10680000123456"});
+
+    // Itaú's special wallets: wallet, our-number, document number, client code, their DAC and a zero.
+    auto itauEspecial = [](const char* carteira, const char* nn, const char* seuNumero, const char* cliente) {
+        DadosCampoLivre d = Dados("341", nn);
+        d.agencia = QStringLiteral("0057");
+        d.conta = QStringLiteral("12345");
+        d.carteira = QString::fromLatin1(carteira);
+        d.numeroDocumento = QString::fromLatin1(seuNumero);
+        d.codigoCedente = QString::fromLatin1(cliente);
+        return d;
+    };
+    casos.push_back({"341 carteira 198", itauEspecial("198", "12345678", "1234567", "12345"),
+                     "1981234567812345671234580", "3",
+                     "34191.98126 34567.812341 56712.345802 7 10680000123456"});
+    casos.push_back({"341 carteira 106", itauEspecial("106", "1", "4521", "54321"),
+                     "1060000000100045215432100", "2",
+                     "34191.06004 00000.100040 52154.321005 4 10680000123456"});
+    casos.push_back({"341 carteira 196", itauEspecial("196", "87654321", "7654321", "99999"),
+                     "1968765432176543219999960", "1",
+                     "34191.96872 65432.176546 32199.999601 8 10680000123456"});
+
+    // Sicredi: type, wallet, our-number (year, byte, sequence) and its digit, cooperative, post,
+    // beneficiary, value marker, zero and the field's digit.
+    auto sicredi = [](const char* cooperativa, const char* posto, const char* cedente, const char* nn) {
+        DadosCampoLivre d = Dados("748", nn);
+        d.carteira = QStringLiteral("1");
+        d.agencia = QString::fromLatin1(cooperativa);
+        d.posto = QString::fromLatin1(posto);
+        d.codigoCedente = QString::fromLatin1(cedente);
+        return d;
+    };
+    casos.push_back({"748", sicredi("0100", "68", "12345", "14200001"), "1114200001601006812345106", "6",
+                     "74891.11422 00001.601004 68123.451061 8 10680000123456"});
+    DadosCampoLivre sicrediSemRegistro = sicredi("0710", "02", "45871", "25200016");
+    sicrediSemRegistro.cobrancaRegistrada = false;
+    casos.push_back({"748 sem registro", sicrediSemRegistro, "3125200016307100245871104", "3",
+                     "74893.12525 00016.307100 02458.711047 7 10680000123456"});
+
+    // Banrisul: product 2, constant 1, agency, beneficiary, our-number, 40 and the NC.
+    auto banrisul = [](const char* agencia, const char* cedente, const char* nn) {
+        DadosCampoLivre d = Dados("041", nn);
+        d.agencia = QString::fromLatin1(agencia);
+        d.codigoCedente = QString::fromLatin1(cedente);
+        return d;
+    };
+    casos.push_back({"041", banrisul("1102", "9000150", "00009274"), "2111029000150000092744028", "22",
+                     "04192.11107 29000.150002 00927.440289 1 10680000123456"});
+    casos.push_back({"041 beneficiário preenchido a 9", banrisul("9999", "008888888", "77777777"),
+                     "2199998888888777777774055", "20",
+                     "04192.19993 98888.888777 77777.740554 1 10680000123456"});
     return casos;
 }
 
@@ -161,6 +215,83 @@ TEST(CampoLivre, EachBankGivesItsFieldDigitCodeAndLine)
         const QString codigo = CodigoBarras(c.dados.banco, Vencimento, Valor, livre);
         EXPECT_EQ(FormataLinhaDigitavel(LinhaDigitavel(codigo)), QLatin1String(c.linha));
     }
+}
+
+TEST(CampoLivre, BancoDoBrasilAgreementOfFourDigitsAsRegistered)
+{
+    // The manual's own slip: agreement "0500", our-number 0500 9401448, agency 1606, account
+    // 06809350, wallet 31, due 31/12/2007, R$ 1,00.
+    DadosCampoLivre d = Dados("001", "");
+    d.convenio = QStringLiteral("0500");
+    d.agencia = QStringLiteral("1606");
+    d.conta = QStringLiteral("06809350");
+    d.carteira = QStringLiteral("31");
+    d.nossoNumero = NossoNumeroCompleto(d, QStringLiteral("9401448"));
+    EXPECT_EQ(d.nossoNumero, QStringLiteral("05009401448"));
+    EXPECT_EQ(CampoLivre(d), QStringLiteral("0500940144816060680935031"));
+    EXPECT_EQ(DigitoNossoNumero(d), QStringLiteral("1"));
+    const QString codigo = CodigoBarras(d.banco, QDate(2007, 12, 31), 1.00, CampoLivre(d));
+    EXPECT_EQ(codigo, QStringLiteral("00193373700000001000500940144816060680935031"));
+    EXPECT_EQ(FormataLinhaDigitavel(LinhaDigitavel(codigo)),
+              QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"));
+
+    // A registered length that has a layout is kept, leading zeros and all; one that has none is
+    // refused with the agreement as registered.
+    d.convenio = QStringLiteral("0123456");
+    EXPECT_EQ(NossoNumeroCompleto(d, QStringLiteral("42")), QStringLiteral("01234560000000042"));
+    for (const char* convenio : {"00500", "500", "01234567"}) {
+        SCOPED_TRACE(convenio);
+        d.convenio = QLatin1String(convenio);
+        EXPECT_EQ(MensagemErro([&] { CampoLivre(d); }),
+                  QStringLiteral("O convênio do Banco do Brasil (%1) deve ter 4, 6 ou 7 dígitos.")
+                      .arg(QLatin1String(convenio)));
+    }
+}
+
+TEST(CampoLivre, BanrisulDoubleDigitRaisesTheFirstOnRemainderOne)
+{
+    struct Caso
+    {
+        const char* nossoNumero;
+        const char* nc;
+    } casos[] = {
+        {"00009274", "22"}, // neither digit needs a correction
+        {"00000016", "78"}, // modulus 10 gives 6, remainder 1 turns it into 7
+        {"00000265", "06"}, // modulus 10 gives 9, remainder 1 turns it into 0
+        {"00000010", "90"}, // remainder 0: second digit 0
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nossoNumero);
+        DadosCampoLivre d = Dados("041", c.nossoNumero);
+        EXPECT_EQ(DigitoNossoNumero(d), QLatin1String(c.nc));
+        EXPECT_EQ(NossoNumeroImpresso(d, true), QLatin1String(c.nossoNumero) + u'-' + QLatin1String(c.nc));
+    }
+}
+
+TEST(CampoLivre, SicrediOurNumberAndValueMarker)
+{
+    DadosCampoLivre d = Dados("748", "");
+    d.carteira = QStringLiteral("1");
+    d.agencia = QStringLiteral("0100");
+    d.posto = QStringLiteral("68");
+    d.codigoCedente = QStringLiteral("12345");
+    d.emissao = QDate(2014, 3, 10);
+    d.nossoNumero = NossoNumeroCompleto(d, QStringLiteral("1"));
+    EXPECT_EQ(d.nossoNumero, QStringLiteral("14200001"));
+    EXPECT_EQ(NossoNumeroImpresso(d, true), QStringLiteral("14/200001-6"));
+    EXPECT_EQ(NossoNumeroImpresso(d, false), QStringLiteral("14/200001"));
+    // A slip without a stated value says so in the field, and its own digit follows.
+    d.comValor = false;
+    EXPECT_EQ(CampoLivre(d), QStringLiteral("1114200001601006812345009"));
+    d.emissao = QDate();
+    EXPECT_EQ(MensagemErro([&] { NossoNumeroCompleto(d, QStringLiteral("1")); }),
+              QStringLiteral("O boleto do banco 748 precisa da data do documento."));
+    // Without its post the field would name another one of the cooperative's posts.
+    d.posto.clear();
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(d); }),
+              QStringLiteral("O boleto do banco 748 precisa do posto da cooperativa."));
+    EXPECT_EQ(MensagemErro([&] { DigitoNossoNumero(d); }),
+              QStringLiteral("O boleto do banco 748 precisa do posto da cooperativa."));
 }
 
 TEST(CampoLivre, ManualExamplesOfOurNumberDigits)
@@ -233,6 +364,7 @@ TEST(CampoLivre, CounterBecomesTheBanksFullOurNumber)
         {"001", "123456", true, "12345600042"},
         {"001", "1234567", true, "12345670000000042"},
         {"033", "", true, "000000000042"},
+        {"041", "", true, "00000042"},
         {"104", "", true, "14000000000000042"},
         {"104", "", false, "24000000000000042"},
         {"237", "", true, "00000000042"},
@@ -272,6 +404,38 @@ TEST(CampoLivre, RefusesWhatItHasNoLayoutForAndWhatDoesNotFit)
               QStringLiteral("O leiaute do boleto do banco 399 em cobrança registrada (CSB) não está disponível: o "
                              "boleto não pode ser gerado."));
 
+    // A wallet the layout does not know is refused by name, never laid out as another.
+    struct Carteira
+    {
+        const char* banco;
+        const char* carteira;
+        const char* detalhe;
+    } carteiras[] = {{"341", "999", "341 para a carteira 999"},
+                     {"341", "", "341 para a carteira 000"},
+                     {"748", "3", "748 para a carteira 3"},
+                     {"748", "17", "748 para a carteira 17"},
+                     {"748", "", "748 para a carteira em branco"}};
+    for (const Carteira& c : carteiras) {
+        SCOPED_TRACE(std::string(c.banco) + " " + c.carteira);
+        DadosCampoLivre d = Dados(c.banco, "12345678");
+        d.carteira = QLatin1String(c.carteira);
+        d.agencia = QStringLiteral("0100");
+        const QString esperado =
+            QStringLiteral(
+                "O leiaute do boleto do banco %1 não está disponível: o boleto não pode ser gerado.")
+                .arg(QLatin1String(c.detalhe));
+        EXPECT_EQ(MensagemErro([&] { CampoLivre(d); }), esperado);
+        if (QLatin1String(c.banco) == QLatin1String("341")) {
+            EXPECT_EQ(MensagemErro([&] { DigitoNossoNumero(d); }), esperado);
+            EXPECT_EQ(MensagemErro([&] { NossoNumeroImpresso(d, false); }), esperado);
+        }
+    }
+    DadosCampoLivre seuNumero = Dados("341", "1");
+    seuNumero.carteira = QStringLiteral("198");
+    seuNumero.numeroDocumento = QStringLiteral("NF1209-1");
+    EXPECT_EQ(MensagemErro([&] { CampoLivre(seuNumero); }),
+              QStringLiteral("O campo seu número do boleto (NF1209-1) deve ter somente números."));
+
     DadosCampoLivre longo = Dados("237", "123456789012");
     longo.carteira = QStringLiteral("09");
     EXPECT_EQ(MensagemErro([&] { CampoLivre(longo); }),
@@ -291,8 +455,8 @@ TEST(CampoLivre, BankCodeDigit)
     {
         const char* banco;
         const char* digito;
-    } casos[] = {{"001", "9"}, {"033", "7"}, {"104", "0"}, {"237", "2"},
-                 {"341", "7"}, {"399", "9"}, {"422", "7"}, {"756", "0"}};
+    } casos[] = {{"001", "9"}, {"033", "7"}, {"041", "8"}, {"104", "0"}, {"237", "2"},
+                 {"341", "7"}, {"399", "9"}, {"422", "7"}, {"748", "X"}, {"756", "0"}};
     for (const auto& c : casos)
         EXPECT_EQ(DigitoBanco(QLatin1String(c.banco)), QLatin1String(c.digito)) << c.banco;
 }

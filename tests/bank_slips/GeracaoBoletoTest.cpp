@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -410,6 +411,95 @@ TEST_F(GeracaoBoleto, AComEngineTitleIsPrintedStoredAndTheRunGoesOn)
     EXPECT_EQ(Boletos(3016), 1);
     EXPECT_EQ(Boletos(99016), 1);
     EXPECT_EQ(Notificacoes(), 2);
+}
+
+// The demo title NF1209-1 collected through a Sicredi and then a Banrisul account of the company:
+// the stored slip's bars, read off the rendered page, are the code of the typed line on the title.
+TEST_F(GeracaoBoleto, SicrediAndBanrisulSlipsOfTheDemoTitleReadBackAsTheirTypedLines)
+{
+    if (QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is needed to read the bars back";
+    db.exec(
+        u"INSERT INTO TARVO_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, CARTEIRA_IMPRESSAO, ESPECIE_BOLETO) "
+        "VALUES (1791, 'Cobrança Simples Sicredi', '1', 'DM')"_s);
+    const struct
+    {
+        const char* nome;
+        int banco, conta, especie, carteira;
+        const char *agencia, *cedente, *posto, *numero;
+    } casos[] = {
+        {"sicredi", 748, 3748, 3748, 1791, "0710", "45871", "02", "00016"},
+        {"banrisul", 41, 3041, 3041, 17, "1102", "9000150", nullptr, "00000017"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QVariantMap p = {{u"B"_s, c.banco},
+                               {u"C"_s, c.conta},
+                               {u"E"_s, c.especie},
+                               {u"W"_s, c.carteira},
+                               {u"A"_s, QString::fromLatin1(c.agencia)},
+                               {u"D"_s, QString::fromLatin1(c.cedente)},
+                               {u"P"_s, c.posto ? QVariant(QString::fromLatin1(c.posto)) : QVariant()},
+                               {u"N"_s, QString::fromLatin1(c.numero)}};
+        // Banrisul already stands in the register as a paying bank.
+        db.exec(u"INSERT INTO TARVO_FIN.BANCO (CODIGO_BANCO, NOME) SELECT :B, 'Banco ' || :B FROM DUAL "
+                "WHERE NOT EXISTS (SELECT 1 FROM TARVO_FIN.BANCO WHERE CODIGO_BANCO = :B)"_s,
+                p);
+        db.exec(
+            u"UPDATE TARVO_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C', NUMERO_BOLETO = 0 WHERE CODIGO_BANCO = :B"_s,
+            p);
+        db.exec(u"INSERT INTO TARVO_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME) "
+                "VALUES (:C, :B, :A, 'Agência da cobrança')"_s,
+                p);
+        db.exec(
+            u"INSERT INTO TARVO_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, "
+            u"AGENCIA, "
+            "NUMERO_CONTA, DIGITO, NOME, SEQUENCIAL_AGENCIA, ATIVA, TIPO_REMESSA, NOME_CEDENTE, "
+            "CODIGO_CEDENTE, "
+            "POSTO_AGENCIA, ACEITE_COBRANCA) "
+            "VALUES (:C, 1, :B, :A, :D, '0', 'Cobrança', :C, 'S', 'SM', 'Frigorífico Vale Verde Ltda', :D, :P, 'N')"_s,
+            p);
+        db.exec(
+            u"INSERT INTO TARVO_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO, "
+            "PERCENTUAL_MORA_DIARIA, MULTA, COBRANCA_ELETRONICA, CODIGO_CARTEIRA) "
+            "VALUES (:E, 'Cobrança', 'CO', :B, 2, 10, 1, :W)"_s,
+            p);
+        db.exec(u"INSERT INTO TARVO_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, "
+                u"HOMOLOGADO) "
+                "VALUES (:E, :C, 1)"_s,
+                p);
+        db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET CODIGO_BANCO = :B, SEQUENCIAL_CONTA_CORRENTE = :C, "
+                "ID_ESPECIE_COBRANCA = :E, NUMERO_TITULO_BANCO = :N, LINHA_DIGITAVEL_BOLETO = NULL "
+                "WHERE SEQUENCIAL_TITULO_RECEBER = 3016"_s,
+                p);
+        db.exec(u"DELETE FROM TARVO.CLAUSULA_IN"_s);
+        db.exec(u"DELETE FROM TARVO_FIN.TITULO_RECEBER_BOLETO"_s);
+        Chave(10, 3016);
+        ASSERT_TRUE(Gera());
+        EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(u" | "_s).toStdString();
+
+        const QString linha = QString(LinhaTitulo()).remove(u'.').remove(u' ');
+        ASSERT_EQ(linha.size(), 47) << LinhaTitulo().toStdString();
+        EXPECT_TRUE(linha.startsWith(QString::number(c.banco).rightJustified(3, u'0') + u'9'));
+        // The bar code a typed line stands for: bank and currency, general digit, factor and value,
+        // then the free field without the field digits.
+        const QString codigo =
+            linha.left(4) + linha.mid(32, 15) + linha.mid(4, 5) + linha.mid(10, 10) + linha.mid(21, 10);
+
+        const QString base = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(u"GeracaoBoleto_"_s + QLatin1String(c.nome));
+        QFile arquivo(base + u".pdf"_s);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(
+            db.value(u"SELECT BOLETO_IMPRESSO FROM TARVO_FIN.TITULO_RECEBER_BOLETO"_s).toByteArray());
+        arquivo.close();
+        QProcess::execute(u"pdftoppm"_s,
+                          {u"-png"_s, u"-r"_s, u"300"_s, u"-singlefile"_s, base + u".pdf"_s, base});
+        QProcess zbar;
+        zbar.start(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, base + u".png"_s});
+        ASSERT_TRUE(zbar.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), codigo);
+    }
 }
 
 TEST(LinhasInstrucaoBoleto, AreCutAtEachSentenceTrimmedAndLimitedTo70)

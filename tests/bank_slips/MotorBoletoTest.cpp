@@ -224,16 +224,18 @@ TEST_F(MotorBoletoTest, EachBankGetsItsCodeBeneficiaryAgreementWalletAndContract
          false,
          [](const TgbTitulo& t) { EXPECT_EQ(t.Parcela, 1); }},
         {341,
-         {},
+         {{"CARTEIRA", "109"}},
          "341",
          "000001234",
          "5",
          "1234567",
-         "09",
+         "109",
          false,
          [](const TgbTitulo& t) {
              EXPECT_EQ(t.LocalPagamento, U("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ"));
          }},
+        // A wallet Itaú does not have is refused, not laid out as another.
+        {341, {}, "341", "000001234", "5", "1234567", "09", true, {}},
         {237,
          {},
          "237",

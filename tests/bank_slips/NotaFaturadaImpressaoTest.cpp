@@ -475,7 +475,8 @@ TEST(BoletoNota, TheInvoicedNoteRulesOfTheSlip)
     ContextoBoleto contexto;
     contexto.Metodo_Faturamento = u"METODO_B"_s;
     contexto.CGC = u"12.345.678/0002-76"_s;
-    const LinhaBoleto agencia(QVariantMap{{u"CODIGO_AGENCIA_DEFAULT"_s, u"3380"_s}});
+    const LinhaBoleto agencia(
+        QVariantMap{{u"CODIGO_AGENCIA_DEFAULT"_s, u"3380"_s}, {u"POSTO_AGENCIA"_s, u"02"_s}});
     TgbTitulo boleto;
 
     // 300.00 is not above 300: the 20-day protest line; above it the 5-day one.
@@ -504,6 +505,7 @@ TEST(BoletoNota, TheInvoicedNoteRulesOfTheSlip)
     EXPECT_EQ(boleto.SacadoAvalista.NumeroCPFCGC, u"012345678000276"_s);
     EXPECT_EQ(boleto.EspecieDocumento, edDuplicataMercantil);
     EXPECT_EQ(boleto.Cedente.ContaBancaria.CodigoAgencia, u"3380"_s);
+    EXPECT_EQ(boleto.Cedente.ContaBancaria.PostoAgencia, u"02"_s); // Sicredi's slip carries it
 
     // Bank 741 is laid out as Bradesco with wallet "19".
     LinhaBoleto bmc = LinhaDemo();

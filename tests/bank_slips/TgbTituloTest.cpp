@@ -70,6 +70,24 @@ QString Roda(const QString& programa, const QStringList& argumentos)
     return QString::fromUtf8(processo.readAllStandardOutput());
 }
 
+// What a scanner reads of the bars of a slip's PDF, rendered as a 300 dpi page; the page is kept
+// as `imagem`.png.
+QString LeBarras(const QString& pdf, const QString& imagem)
+{
+    Roda(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), pdf, imagem});
+    if (!QFile::exists(imagem + QStringLiteral(".png")))
+        return QStringLiteral("<sem página>");
+    return Roda(QStringLiteral("zbarimg"),
+                {QStringLiteral("--raw"), QStringLiteral("-q"), imagem + QStringLiteral(".png")})
+        .trimmed();
+}
+
+bool TemZbar()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}
+
 class TgbTituloTest : public ::testing::Test
 {
 protected:
@@ -122,17 +140,96 @@ TEST_F(TgbTituloTest, PdfHoldsTheLineTheNamesAndBarsThatReadBackAsTheCode)
 
     // The page as a user sees it, and what a scanner reads of its bars.
     const QString imagem = temporaria.filePath(QStringLiteral("pagina"));
-    Roda(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), arquivo,
-          imagem});
+    const QString lido = LeBarras(arquivo, imagem);
     ASSERT_TRUE(QFile::exists(imagem + QStringLiteral(".png")));
     QFile::remove(QStringLiteral("boleto_demo.png"));
     QFile::copy(imagem + QStringLiteral(".png"), QStringLiteral("boleto_demo.png"));
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+    if (!TemZbar())
         GTEST_SKIP() << "zbarimg (zbar-tools) is needed to read the bars back";
-    const QString lido = Roda(QStringLiteral("zbarimg"),
-                              {QStringLiteral("--raw"), QStringLiteral("-q"), imagem + QStringLiteral(".png")});
-    EXPECT_EQ(lido.trimmed(), QLatin1String(CodigoDemo));
+    EXPECT_EQ(lido, QLatin1String(CodigoDemo));
+}
+
+// One slip of every bank laid out here, printed and read back by a scanner as its own code.
+TEST_F(TgbTituloTest, EachBanksPrintedBarsReadBackAsItsCode)
+{
+    if (!TemZbar())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is needed to read the bars back";
+    const struct Caso
+    {
+        const char* banco;
+        const char* carteira;
+        const char* nossoNumero;
+        std::function<void(TgbTitulo&)> ajusta;
+    } casos[] = {
+        {"001", "17", "28714560000000042",
+         [](TgbTitulo& t) { t.Cedente.CodigoConvenio = QStringLiteral("2871456"); }},
+        {"033", "101", "123", [](TgbTitulo& t) { t.Cedente.CodigoCedente = QStringLiteral("1234567"); }},
+        {"041", "1", "00009274",
+         [](TgbTitulo& t) {
+             t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("1102");
+             t.Cedente.CodigoCedente = QStringLiteral("9000150");
+         }},
+        {"104", "", "14000000000000123",
+         [](TgbTitulo& t) { t.Cedente.CodigoCedente = QStringLiteral("000123456"); }},
+        {"237", "09", "00000000001", [](TgbTitulo&) {}},
+        {"341", "109", "12345678", [](TgbTitulo&) {}},
+        {"341", "198", "12345678",
+         [](TgbTitulo& t) {
+             t.NumeroDocumento = QStringLiteral("4521");
+             t.Cedente.CodigoCedente = QStringLiteral("12345");
+         }},
+        {"399", "CNR", "12345", [](TgbTitulo& t) { t.Cedente.CodigoCedente = QStringLiteral("1234567"); }},
+        {"422", "", "123456789",
+         [](TgbTitulo& t) {
+             t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345678");
+             t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("9");
+         }},
+        {"748", "1", "25200016",
+         [](TgbTitulo& t) {
+             t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0710");
+             t.Cedente.ContaBancaria.DigitoAgencia.clear();
+             t.Cedente.ContaBancaria.PostoAgencia = QStringLiteral("02");
+             t.Cedente.CodigoCedente = QStringLiteral("45871");
+             t.LocalPagamento =
+                 QStringLiteral("PAGÁVEL PREFERENCIALMENTE NAS COOPERATIVAS DE CRÉDITO DO SICREDI");
+         }},
+        {"756", "1", "1",
+         [](TgbTitulo& t) {
+             t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("3069");
+             t.Cedente.CodigoCedente = QStringLiteral("1234567");
+             t.Parcela = 1;
+         }},
+    };
+    for (const Caso& c : casos) {
+        const QString nome = QLatin1String(c.banco) + u'_' + QLatin1String(c.carteira);
+        SCOPED_TRACE(nome.toStdString());
+        TgbTitulo t = BoletoDemo();
+        t.Cedente.ContaBancaria.Banco.Codigo = QLatin1String(c.banco);
+        t.Carteira = QLatin1String(c.carteira);
+        t.NossoNumero = QLatin1String(c.nossoNumero);
+        c.ajusta(t);
+        QString arquivo;
+        QStringList mensagens;
+        t.GerarPDF(QStringLiteral("X"), QStringLiteral("M"), arquivo, mensagens);
+        const QString imagem = temporaria.filePath(QStringLiteral("pagina_") + nome);
+        EXPECT_EQ(LeBarras(arquivo, imagem), t.GetCodigoBarra().Codigo);
+        // The slips of the two banks new here, as the customer sees them.
+        if (c.banco == std::string("748") || c.banco == std::string("041")) {
+            const QString copia = QStringLiteral("boleto_%1.png").arg(QLatin1String(c.banco));
+            QFile::remove(copia);
+            QFile::copy(imagem + QStringLiteral(".png"), copia);
+            const QString texto =
+                Roda(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+            EXPECT_TRUE(texto.contains(t.GetLinhaDigitavel())) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(t.NossoNumeroImpresso())) << texto.toStdString();
+            const bool sicredi = c.banco == std::string("748");
+            for (const QString& esperado :
+                 {sicredi ? QStringLiteral("748-X") : QStringLiteral("041-8"),
+                  sicredi ? QStringLiteral("0710.02.45871") : QStringLiteral("1102-5 / 9000150-6")})
+                EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n"
+                                                      << texto.toStdString();
+        }
+    }
 }
 
 TEST_F(TgbTituloTest, EachRenderIsANewFileAndTheOperationDecidesPrintOrPreview)
@@ -200,6 +297,37 @@ TEST_F(TgbTituloTest, OurNumberFromTheCounterAndItsPrintedDigit)
     t.Cedente.ContaBancaria.NossoNumeroRegraPadrao = 0;
     EXPECT_EQ(t.NossoNumeroCompleto(), QStringLiteral("42"));
     EXPECT_EQ(t.GetCodigoBarra().Codigo.mid(19), QStringLiteral("0000000000000000000004217"));
+}
+
+TEST_F(TgbTituloTest, TheSlipCarriesTheAccountsSicoobModalityAndTheSpecialItauWalletsDocumentNumber)
+{
+    TgbTitulo t = BoletoDemo();
+    t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("756");
+    t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("3069");
+    t.Cedente.CodigoCedente = QStringLiteral("1234567");
+    t.Carteira = QStringLiteral("1");
+    t.NossoNumero = QStringLiteral("1");
+    t.Parcela = 1;
+    struct
+    {
+        const char* tipoConta;
+        int registrada;
+        const char* modalidade;
+    } casos[] = {{"03", 1, "03"}, {"", 1, "01"}, {"", 0, "02"}, {"C", 0, "02"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipoConta);
+        t.Cedente.ContaBancaria.TipoConta = QLatin1String(c.tipoConta);
+        t.CobrancaRegistrada = c.registrada;
+        EXPECT_EQ(t.GetCodigoBarra().Codigo.mid(24, 2), QLatin1String(c.modalidade));
+    }
+
+    t = BoletoDemo();
+    t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("341");
+    t.Carteira = QStringLiteral("198");
+    t.NossoNumero = QStringLiteral("12345678");
+    t.NumeroDocumento = QStringLiteral("1234567");
+    t.Cedente.CodigoCedente = QStringLiteral("12345");
+    EXPECT_EQ(t.GetCodigoBarra().Codigo.mid(19), QStringLiteral("1981234567812345671234580"));
 }
 
 TEST_F(TgbTituloTest, ResetRestoresTheDesignTimeValuesAndKeepsThePrinter)

@@ -62,9 +62,12 @@ TEST(CodigoBarrasBoleto, OnlyAWholeBarCodeWithItsDigitPasses)
     }
 }
 
-TEST(CodigoBarrasBoleto, OnlyAWholeTypedLineWithItsThreeFieldDigitsPasses)
+TEST(CodigoBarrasBoleto, OnlyAWholeTypedLineWithItsFieldAndGeneralDigitsPasses)
 {
     const QString gerada = LinhaDigitavel(CodigoGerado());
+    // R$ 1,00 typed as R$ 9,00, and a due-date factor one day off: the field digits still match.
+    QString nove = kLinhaManual;
+    nove[44] = u'9';
     const struct
     {
         const char* caso;
@@ -76,10 +79,14 @@ TEST(CodigoBarrasBoleto, OnlyAWholeTypedLineWithItsThreeFieldDigitsPasses)
         {"first field's digit", Troca(kLinhaManual, 10), Conferencia::Digito},
         {"second field's digit", Troca(kLinhaManual, 21), Conferencia::Digito},
         {"third field's digit", Troca(kLinhaManual, 32), Conferencia::Digito},
+        {"general digit", Troca(kLinhaManual, 33), Conferencia::Digito},
+        {"value 1,00 typed as 9,00", nove, Conferencia::Digito},
+        {"due-date factor", Troca(kLinhaManual, 37), Conferencia::Digito},
         {"46 digits", kLinhaManual.left(46), Conferencia::Quantidade},
         {"48 digits", kLinhaManual + QLatin1Char('1'), Conferencia::Quantidade},
         {"32 digits, what the framework reads", kLinhaManual.left(32), Conferencia::Quantidade},
-        {"a letter in the value", kLinhaManual.left(40) + QLatin1Char('x') + kLinhaManual.mid(41), Conferencia::Digito},
+        {"a letter in the value", kLinhaManual.left(40) + QLatin1Char('x') + kLinhaManual.mid(41),
+         Conferencia::Digito},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -169,6 +169,8 @@ TEST(CodigoBarrasTributo, ShortForeignAndDamagedCodesAreRefused)
         {"value changed", Troca(kEnergia, 10), Recusa::Digito},
         {"free field changed", Troca(kTributo, 44), Recusa::Digito},
         {"a published slip with one digit changed", Troca(kGps, 30), Recusa::Digito},
+        {"value identifier 0", kTributo.left(2) + QLatin1Char('0') + kTributo.mid(3), Recusa::Identificador},
+        {"value identifier 5", kTributo.left(2) + QLatin1Char('5') + kTributo.mid(3), Recusa::Identificador},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

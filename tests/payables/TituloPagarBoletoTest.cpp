@@ -142,11 +142,17 @@ TEST_F(TituloPagarBoleto, TheManualsSlipIsReadOnTheItauPageAndItsDamagedCopiesAr
         } recusados[] = {
             {"43 digits, a truncated scan", kCodigo.left(43), false, kCodigoCurto},
             {"45 digits", kCodigo + QLatin1Char('1'), false, kCodigoCurto},
-            {"general digit changed", kCodigo.left(4) + QLatin1Char('4') + kCodigo.mid(5), false, kCodigoErrado},
+            {"general digit changed", kCodigo.left(4) + QLatin1Char('4') + kCodigo.mid(5), false,
+             kCodigoErrado},
             {"a letter", kCodigo.left(43) + QLatin1Char('X'), false, kCodigoErrado},
             {"46 digits", kLinha.left(46), true, kLinhaCurta},
             {"48 digits", kLinha + QLatin1Char('0'), true, kLinhaCurta},
             {"second field's digit", kLinha.left(20) + QLatin1Char('0') + kLinha.mid(21), true, kLinhaErrada},
+            // The field digits match, but the general digit does not fit the code the line stands for.
+            {"typed line's general digit", kLinha.left(32) + QLatin1Char('4') + kLinha.mid(33), true,
+             kLinhaErrada},
+            {"typed line's value 1,00 as 9,00", kLinha.left(44) + QLatin1Char('9') + kLinha.mid(45), true,
+             kLinhaErrada},
         };
         for (const auto& r : recusados) {
             SCOPED_TRACE(r.caso);

@@ -24,6 +24,9 @@ const QString kBoleto = QStringLiteral("0019337370000000100050094014481606068093
 const QString kQuantidade = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
 const QString kProduto = QStringLiteral(
     "Atenção! Código de Barra Incorreto!\rO código de barras de contas e tributos deve começar com 8.");
+const QString kIdentificador =
+    QStringLiteral("Atenção! Código de Barra Incorreto!\rO 3º dígito do código de barras "
+                   "de contas e tributos deve ser 6, 7, 8 ou 9.");
 const QString kDigito = QStringLiteral("Atenção! Dígito Verificador não confere!");
 const QString kDigitoBloco = QStringLiteral("Atenção! Dígito Verificardo não confere!");
 
@@ -142,6 +145,7 @@ TEST_F(TituloPagarTributo, ARefusedCodeKeepsItselfAndChangesNothingElse)
             {"a bank slip", kBoleto, kProduto},
             {"a letter", kEnergia.left(43) + QLatin1Char('X'), kDigito},
             {"a digit changed", trocado, kDigito},
+            {"value identifier 5", kEnergia.left(2) + QLatin1Char('5') + kEnergia.mid(3), kIdentificador},
         };
         for (const auto& c : casos) {
             SCOPED_TRACE(c.caso);
