@@ -271,7 +271,7 @@ void TF_eDoc::consultarMDFe(const QString& chave, TRetornoManager& retorno, doub
     const PaginaEDoc pagina = Manager->Pagina;
     Manager->Pagina = PaginaEDoc::MDFe;
     try {
-        Manager->lerRetornoNFe(resposta, retorno, id_mdfe);
+        Manager->lerRetornoDocumento(resposta, retorno, id_mdfe, chave);
     } catch (...) {
         Manager->Pagina = pagina;
         throw;
@@ -405,12 +405,12 @@ void TF_eDoc::resolverMDFeFacade(db::Query& selecao)
     try {
         if (!selecao.IsEmpty())
             consultarStatusMDFe();
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        selecao.First();
+        resolverCada(selecao, QStringLiteral("MDFe"), [&] {
             TRetornoManager retorno;
             resolverMDFe(selecao.FieldByName(QStringLiteral("ID_MDFE"))->AsFloat(),
                          selecao.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString().trimmed(), retorno);
-            exibirLog(QString());
-        }
+        });
         remarcarMDFe(selecao);
     } catch (const std::exception& e) {
         remarcarMDFe(selecao);
@@ -428,13 +428,12 @@ void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager
             letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
             exibirLog(QStringLiteral("Setando parâmetros ..."));
             exibirLog(QStringLiteral("Resolvendo MDFe..."));
-            try {
-                Manager->validaException(Manager->Post(QStringLiteral("mdfe/resolve"),
-                                                       ParametrosManager().Campo(QStringLiteral("chaveNota"), chave)));
-            } catch (const std::exception& e) {
-                const QString mensagem = MensagemErro(e);
-                setarSituacaoMDFeDigitacao(id_mdfe);
-                if (!mensagem.contains(QLatin1String("EspdManCTeHandleNotFoundException"))) {
+            // Typing only once the server has said so: a request without a reply goes up as it is
+            // and the manifest stays in processing, undiscarded.
+            const QString excecao = Manager->mensagemExcecao(Manager->Post(
+                QStringLiteral("mdfe/resolve"), ParametrosManager().Campo(QStringLiteral("chaveNota"), chave)));
+            if (!excecao.isEmpty()) {
+                if (!excecao.contains(QLatin1String("EspdManCTeHandleNotFoundException"))) {
                     // The resolve's own failure is the one to read; a failed discard is said too.
                     try {
                         descartarMDFe(chave);
@@ -442,7 +441,8 @@ void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager
                         exibirLog(MensagemErro(d), Qt::red);
                     }
                 }
-                throw platform::Exception(mensagem);
+                setarSituacaoMDFeDigitacao(id_mdfe);
+                throw platform::Exception(excecao);
             }
             TRetornoManager lido;
             tratarRetornoContingencia(id_mdfe, chave, lido, true, QString(), QString());
@@ -450,6 +450,13 @@ void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager
         } else if (retorno.descricaoRetorno.isEmpty()) {
             retorno.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
         }
+    } catch (const FalhaComunicacaoEDoc&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(MensagemErro(e), Qt::red);
+        return;
+    }
+    try {
         exibirLog(QStringLiteral("Processando retorno..."));
         atualizarSituacaoMDFe(retorno, true);
         exibirRetornoMDFe(retorno);

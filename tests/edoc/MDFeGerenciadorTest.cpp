@@ -380,7 +380,7 @@ TEST_F(MDFeGerenciador, ResolvePostsForAPendingManifestAndReturnsAFailedOneToTyp
     EXPECT_EQ(servidor.pedidos().size(), pedidos);
 }
 
-TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndTheNextIsResolved)
+TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndOnlyAnAnswerLetsTheNextBeResolved)
 {
     qputenv("TARVO_HTTP_TIMEOUT", "0.6");
     janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
@@ -399,7 +399,8 @@ TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndTheNextIsResolved)
         bool segundoResolvido;
     } casos[] = {
         {"garbage", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), lixo); }, true},
-        {"a time-out", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), demorada); }, true},
+        // No answer at all stops the walk: the next would wait a full time-out too.
+        {"a time-out", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), demorada); }, false},
         {"a closed port",
          [&] {
              db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
@@ -424,6 +425,8 @@ TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndTheNextIsResolved)
         EXPECT_EQ(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("P")) << log().toStdString();
         EXPECT_EQ(coluna(2, "SITUACAO_MDFE").toString(), c.segundoResolvido ? QStringLiteral("A") : QStringLiteral("P"));
         EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
+        EXPECT_EQ(log().count(QStringLiteral("os demais MDFe selecionados continuam em Processamento")),
+                  c.segundoResolvido ? 0 : 1);
         EXPECT_FALSE(log().contains(QStringLiteral("segredo")));
     }
 }
