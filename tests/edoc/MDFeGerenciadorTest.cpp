@@ -355,6 +355,23 @@ TEST_F(MDFeGerenciador, ResolvePostsForAPendingManifestAndReturnsAFailedOneToTyp
         EXPECT_TRUE(log().contains(c.mensagem)) << log().toStdString();
     }
 
+    // The resolve's request hung up on: no answer, so neither typing nor a discard.
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'P', FORMA_EMISSAO = 2 WHERE ID_MDFE = 1"));
+        servidor.defineDocumento(chaveMDFe(1), {{"situacao", "REGISTRADA"}, {"cstat", "103"}, {"motivo", ""}});
+        FakeHttpServer::Reply desliga;
+        desliga.hangUp = true;
+        servidor.falhaEm(QStringLiteral("mdfe/resolve"), desliga);
+        const int descartes = pedidosA(QStringLiteral("mdfe/descarta"));
+        marca({1});
+        resolve();
+        EXPECT_EQ(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("P")) << log().toStdString();
+        EXPECT_EQ(coluna(1, "FORMA_EMISSAO").toInt(), 2);
+        EXPECT_EQ(pedidosA(QStringLiteral("mdfe/descarta")), descartes);
+        EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1")) && log().contains(QStringLiteral("MDFe continua em Processamento")))
+            << log().toStdString();
+    }
+
     // Authorised meanwhile with no words of its own: taken as it stands, with the default text.
     db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 1"));
     servidor.defineDocumento(chaveMDFe(1), {{"situacao", "AUTORIZADA"},
