@@ -30,15 +30,15 @@ QString placaSemMascara(const QString& coluna)
     return QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(%1, '-', ''), ' ', ''), '.', ''))").arg(coluna);
 }
 
-QString dataHoraNFe(const QString& coluna)
+QString dataHoraNFe(const QString& coluna, const QString& uf)
 {
     // Brazil keeps no daylight saving time: Acre five hours behind UTC, the western states four,
     // the rest three.
     return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD') || 'T' || TO_CHAR(%1, 'HH24:MI:SS') || "
-                          "CASE WHEN E.UF = 'AC' THEN '-05:00' WHEN E.UF IN ('AM', 'RO', 'RR', 'MT', 'MS') "
+                          "CASE WHEN %2 = 'AC' THEN '-05:00' WHEN %2 IN ('AM', 'RO', 'RR', 'MT', 'MS') "
                           "THEN '-04:00' "
                           "ELSE '-03:00' END")
-        .arg(coluna);
+        .arg(coluna, uf);
 }
 
 QString totalNFe(const QString& coluna)
