@@ -182,6 +182,12 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
     }
     EXPECT_EQ(texto.toStdString(), GOLDEN("mdfe_lote_cabecalho.tx2").toStdString());
     tx2::ConfereMDFe(texto.split(QStringLiteral("\r\n")));
+    // The offset is the issuer's state's, whatever zone the session runs in.
+    db.exec(QStringLiteral("ALTER SESSION SET TIME_ZONE = '+02:00'"));
+    edoc::TMDFe outraZona;
+    outraZona.id_mdfe = 1;
+    edoc::gerarTX2MDFe(outraZona, 41, {});
+    EXPECT_TRUE(outraZona.MDFe.contains(QStringLiteral("dhEmi_14=2024-03-15T08:30:00-04:00")));
     // A company that does not send the hash names neither it nor its id.
     db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 0"));
     edoc::TMDFe sem;
