@@ -352,6 +352,10 @@ public:
     // that got no reply at all stops the walk, said once, and leaves the rest in processing: each
     // would wait one more full time-out.
     void resolverCada(db::Query& selecao, const QString& rotulo, const std::function<void()>& resolverAtual);
+    // One document's resolve: what the server says of it (a request without a reply goes up to the
+    // selection's walk, any other failure is logged and ends this document), then, unless the
+    // first step has already settled the document, that answer written on it.
+    void resolverDocumento(const std::function<bool()>& consulta, const std::function<void()>& aplica);
     // The authorised XML: the answer's own, else the server's copy; two blanks when the server
     // has none.
     void gravarXMLNFe(const TRetornoManager& retorno);

@@ -502,33 +502,11 @@ void TF_eDoc::resolverCada(db::Query& selecao, const QString& rotulo, const std:
     }
 }
 
-void TF_eDoc::resolverNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno)
+void TF_eDoc::resolverDocumento(const std::function<bool()>& consulta, const std::function<void()>& aplica)
 {
     try {
-        exibirLog(QStringLiteral("Consultando NFe ..."));
-        Manager->consultarNFe(chaveAcesso, retorno, idNota);
-        const QString& letra = retorno.situacao;
-        if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
-            letra == QLatin1String("ENVIADA") || letra == QLatin1String("RECEBIDA")) {
-            exibirLog(QStringLiteral("Setando parâmetros ..."));
-            exibirLog(QStringLiteral("Resolvendo NFe..."));
-            // A request without a reply goes up as it is: the authority may have authorised the
-            // note meanwhile, so it stays in processing and nothing is discarded.
-            const QString resposta = Manager->Post(QStringLiteral("nfe/resolve"),
-                                                   ParametrosManager().Campo(QStringLiteral("chaveNota"), chaveAcesso));
-            const QString excecao = Manager->mensagemExcecao(resposta);
-            if (!excecao.isEmpty()) {
-                // Without a handle or a valid certificate the server has nothing to throw away.
-                if (!excecao.contains(QLatin1String("EspdManNFeHandleNotFoundException")) &&
-                    !excecao.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO"))) {
-                    Manager->descartarNFe(chaveAcesso);
-                    setarFormaEmissaoNFe(int(idNota), 1);
-                }
-                edoc::setarSituacaoNFeDigitacao(idNota);
-                throw platform::Exception(excecao);
-            }
-            lerLinhaRetorno(idNota, chaveAcesso, linhasDe(resposta).value(0), retorno);
-        }
+        if (!consulta())
+            return;
     } catch (const FalhaComunicacaoEDoc&) {
         throw;
     } catch (const std::exception& e) {
@@ -537,9 +515,44 @@ void TF_eDoc::resolverNFe(double idNota, const QString& chaveAcesso, TRetornoMan
     }
     try {
         exibirLog(QStringLiteral("Processando retorno..."));
-        atualizarSituacaoNFe(retorno, true);
-        exibirRetornoNFe(retorno, QStringLiteral("NFe"));
+        aplica();
     } catch (const std::exception& e) {
         exibirLog(MensagemErro(e), Qt::red);
     }
+}
+
+void TF_eDoc::resolverNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno)
+{
+    resolverDocumento(
+        [&] {
+            exibirLog(QStringLiteral("Consultando NFe ..."));
+            Manager->consultarNFe(chaveAcesso, retorno, idNota);
+            const QString& letra = retorno.situacao;
+            if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
+                letra == QLatin1String("ENVIADA") || letra == QLatin1String("RECEBIDA")) {
+                exibirLog(QStringLiteral("Setando parâmetros ..."));
+                exibirLog(QStringLiteral("Resolvendo NFe..."));
+                // A request without a reply goes up as it is: the authority may have authorised the
+                // note meanwhile, so it stays in processing and nothing is discarded.
+                const QString resposta = Manager->Post(QStringLiteral("nfe/resolve"),
+                                                       ParametrosManager().Campo(QStringLiteral("chaveNota"), chaveAcesso));
+                const QString excecao = Manager->mensagemExcecao(resposta);
+                if (!excecao.isEmpty()) {
+                    // Without a handle or a valid certificate the server has nothing to throw away.
+                    if (!excecao.contains(QLatin1String("EspdManNFeHandleNotFoundException")) &&
+                        !excecao.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO"))) {
+                        Manager->descartarNFe(chaveAcesso);
+                        setarFormaEmissaoNFe(int(idNota), 1);
+                    }
+                    edoc::setarSituacaoNFeDigitacao(idNota);
+                    throw platform::Exception(excecao);
+                }
+                lerLinhaRetorno(idNota, chaveAcesso, linhasDe(resposta).value(0), retorno);
+            }
+            return true;
+        },
+        [&] {
+            atualizarSituacaoNFe(retorno, true);
+            exibirRetornoNFe(retorno, QStringLiteral("NFe"));
+        });
 }

@@ -422,49 +422,43 @@ void TF_eDoc::resolverMDFeFacade(db::Query& selecao)
 
 void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno)
 {
-    try {
-        exibirLog(QStringLiteral("Consultando MDFe ..."));
-        consultarMDFe(chave, retorno, id_mdfe);
-        const QString& letra = retorno.situacao;
-        if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
-            letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
-            exibirLog(QStringLiteral("Setando parâmetros ..."));
-            exibirLog(QStringLiteral("Resolvendo MDFe..."));
-            // Typing only once the server has said so: a request without a reply goes up as it is
-            // and the manifest stays in processing, undiscarded.
-            const QString excecao = Manager->mensagemExcecao(Manager->Post(
-                QStringLiteral("mdfe/resolve"), ParametrosManager().Campo(QStringLiteral("chaveNota"), chave)));
-            if (!excecao.isEmpty()) {
-                if (!excecao.contains(QLatin1String("EspdManCTeHandleNotFoundException"))) {
-                    // The resolve's own failure is the one to read; a failed discard is said too.
-                    try {
-                        descartarMDFe(chave);
-                    } catch (const std::exception& d) {
-                        exibirLog(MensagemErro(d), Qt::red);
+    resolverDocumento(
+        [&] {
+            exibirLog(QStringLiteral("Consultando MDFe ..."));
+            consultarMDFe(chave, retorno, id_mdfe);
+            const QString& letra = retorno.situacao;
+            if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
+                letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
+                exibirLog(QStringLiteral("Setando parâmetros ..."));
+                exibirLog(QStringLiteral("Resolvendo MDFe..."));
+                // Typing only once the server has said so: a request without a reply goes up as it is
+                // and the manifest stays in processing, undiscarded.
+                const QString excecao = Manager->mensagemExcecao(Manager->Post(
+                    QStringLiteral("mdfe/resolve"), ParametrosManager().Campo(QStringLiteral("chaveNota"), chave)));
+                if (!excecao.isEmpty()) {
+                    if (!excecao.contains(QLatin1String("EspdManCTeHandleNotFoundException"))) {
+                        // The resolve's own failure is the one to read; a failed discard is said too.
+                        try {
+                            descartarMDFe(chave);
+                        } catch (const std::exception& d) {
+                            exibirLog(MensagemErro(d), Qt::red);
+                        }
                     }
+                    setarSituacaoMDFeDigitacao(id_mdfe);
+                    throw platform::Exception(excecao);
                 }
-                setarSituacaoMDFeDigitacao(id_mdfe);
-                throw platform::Exception(excecao);
+                TRetornoManager lido;
+                tratarRetornoContingencia(id_mdfe, chave, lido, true, QString(), QString());
+                retorno = lido;
+            } else if (retorno.descricaoRetorno.isEmpty()) {
+                retorno.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
             }
-            TRetornoManager lido;
-            tratarRetornoContingencia(id_mdfe, chave, lido, true, QString(), QString());
-            retorno = lido;
-        } else if (retorno.descricaoRetorno.isEmpty()) {
-            retorno.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
-        }
-    } catch (const FalhaComunicacaoEDoc&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(MensagemErro(e), Qt::red);
-        return;
-    }
-    try {
-        exibirLog(QStringLiteral("Processando retorno..."));
-        atualizarSituacaoMDFe(retorno, true);
-        exibirRetornoMDFe(retorno);
-    } catch (const std::exception& e) {
-        exibirLog(MensagemErro(e), Qt::red);
-    }
+            return true;
+        },
+        [&] {
+            atualizarSituacaoMDFe(retorno, true);
+            exibirRetornoMDFe(retorno);
+        });
 }
 
 void TF_eDoc::btnObservacaoMDFeClick()

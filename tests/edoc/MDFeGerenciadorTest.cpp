@@ -448,6 +448,29 @@ TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndOnlyAnAnswerLetsTheNex
     }
 }
 
+TEST_F(MDFeGerenciador, AnAnswerAboutAnotherManifestChangesNothing)
+{
+    criaMDFe(1, "P");
+    criaMDFe(2, "P");
+    servidor.defineDocumento(chaveMDFe(1), {{"situacao", "REGISTRADA"}, {"cstat", "103"}, {"motivo", ""}});
+    FakeHttpServer::Reply outra;
+    outra.body = (QStringLiteral("950240000000002|") + chaveMDFe(2) +
+                  QStringLiteral("|100|Autorizado o uso do MDF-e|AUTORIZADA|||||15/03/2024 10:21:05|302|1|||"))
+                     .toUtf8();
+    servidor.falhaEm(QStringLiteral("mdfe/consulta"), outra);
+    marca({1});
+    janela.RichProgresso->clear();
+    janela.resolverMDFeFacade(*janela.selecionarMDFe());
+    for (int id : {1, 2}) {
+        EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("P")) << id << log().toStdString();
+        EXPECT_TRUE(coluna(id, "NUMERO_PROTOCOLO").isNull()) << id;
+    }
+    EXPECT_EQ(pedidosA(QStringLiteral("mdfe/resolve")), 0);
+    EXPECT_EQ(pedidosA(QStringLiteral("mdfe/descarta")), 0);
+    EXPECT_TRUE(log().contains(chaveMDFe(1)) && log().contains(chaveMDFe(2)) && log().contains(QStringLiteral("127.0.0.1")))
+        << log().toStdString();
+}
+
 TEST_F(MDFeGerenciador, ALiveManifestIsOneNeitherInTypingNorCancelled)
 {
     criaMDFe(1);
