@@ -110,6 +110,26 @@ protected:
     }
 
     void envia() { janela.enviarFacade(); }
+
+    // The lot refused whole, nothing marked or written, and manifest 2's text refused to any caller.
+    void confereRecusa(const QString& mensagem)
+    {
+        EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
+        EXPECT_FALSE(log().contains(QStringLiteral("adicionado ao lote")));
+        for (int id : {1, 2, 3}) {
+            EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("D")) << id;
+            EXPECT_TRUE(coluna(id, "ARQUIVO_TX2").isNull()) << id;
+        }
+        edoc::TMDFe mdfe;
+        mdfe.id_mdfe = 2;
+        try {
+            edoc::gerarTX2MDFe(mdfe, 1, {});
+            ADD_FAILURE() << "built all the same";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(MensagemErro(e), mensagem);
+        }
+        EXPECT_TRUE(mdfe.MDFe.isEmpty());
+    }
     QString log() const { return janela.RichProgresso->toPlainText(); }
 
     TestDb db;
@@ -379,25 +399,10 @@ TEST_F(EnvioMDFe, AManifestWithoutTractionVehicleStopsTheLotBeforeAnythingIsWrit
         janela.RichProgresso->clear();
         abre();
         envia();
-        EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
         EXPECT_TRUE(log().contains(mensagem.section(QLatin1Char('\r'), 0, 0))) << log().toStdString();
         EXPECT_TRUE(log().contains(mensagem.section(QLatin1Char('\r'), 1))) << log().toStdString();
-        EXPECT_FALSE(log().contains(QStringLiteral("adicionado ao lote")));
-        for (int id : {1, 2, 3}) {
-            EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("D")) << id;
-            EXPECT_TRUE(coluna(id, "ARQUIVO_TX2").isNull()) << id;
-        }
         // Nor is its text built by any other caller.
-        edoc::TMDFe mdfe;
-        mdfe.id_mdfe = 2;
-        try {
-            edoc::gerarTX2MDFe(mdfe, 1, {});
-            ADD_FAILURE() << "built without a traction vehicle";
-        } catch (const std::exception& e) {
-            EXPECT_EQ(MensagemErro(e), mensagem);
-        }
-        EXPECT_TRUE(mdfe.MDFe.isEmpty());
-        EXPECT_TRUE(coluna(2, "ARQUIVO_TX2").isNull());
+        confereRecusa(mensagem);
     }
 }
 
@@ -443,22 +448,10 @@ TEST_F(EnvioMDFe, AnIncompleteManifestStopsTheLotBeforeItsNumberIsTaken)
         janela.RichProgresso->clear();
         abre();
         envia();
-        EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
         // The company's version stops the lot at its first manifest already.
         EXPECT_TRUE(log().contains(inicio.left(inicio.indexOf(QStringLiteral("30"))))) << log().toStdString();
         EXPECT_TRUE(log().contains(c.motivo)) << log().toStdString();
-        for (int id : {1, 2, 3}) {
-            EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("D")) << id;
-            EXPECT_TRUE(coluna(id, "ARQUIVO_TX2").isNull()) << id;
-        }
-        edoc::TMDFe mdfe;
-        mdfe.id_mdfe = 2;
-        try {
-            edoc::gerarTX2MDFe(mdfe, 1, {});
-            ADD_FAILURE() << "built incomplete";
-        } catch (const std::exception& e) {
-            EXPECT_EQ(MensagemErro(e), inicio + c.motivo);
-        }
+        confereRecusa(inicio + c.motivo);
         db.exec(QString::fromUtf8(c.desfaz));
     }
     EXPECT_EQ(db.value(QStringLiteral("SELECT TARVO_FIS.SQ_MDFE_NUMERO_LOTE.NEXTVAL FROM DUAL")).toLongLong(),

@@ -121,6 +121,15 @@ protected:
 
     QString log() const { return janela.RichProgresso->toPlainText(); }
 
+    // A client that gives up on a peer after 0.6 s.
+    void tempoCurto()
+    {
+        qputenv("TARVO_HTTP_TIMEOUT", "0.6");
+        janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
+        qunsetenv("TARVO_HTTP_TIMEOUT");
+        ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    }
+
     TestDb db;
     ScriptedDialogs dialogs;
     FakeManagerEDoc servidor;
@@ -397,10 +406,7 @@ QByteArray linhaSobre(const QString& chave, const char* situacao)
 
 TEST_F(EnvioNFe, AResolveLeavesTheNoteInProcessingUnlessTheServerItselfAnswersForIt)
 {
-    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
-    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
-    qunsetenv("TARVO_HTTP_TIMEOUT");
-    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    tempoCurto();
     criaNotas(1, '1', "P");
     db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6"));
     FakeHttpServer::Reply demorada;
@@ -472,10 +478,7 @@ TEST_F(EnvioNFe, AResolveLeavesTheNoteInProcessingUnlessTheServerItselfAnswersFo
 
 TEST_F(EnvioNFe, ABatchResolveStopsAtTheFirstRequestWithoutAReply)
 {
-    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
-    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
-    qunsetenv("TARVO_HTTP_TIMEOUT");
-    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    tempoCurto();
     criaNotas(3, '1', "P");
     for (int i = 1; i <= 3; ++i)
         servidor.autoriza(chaveDe(i), QStringLiteral("13524000000000") + QString::number(i), QStringLiteral("<nfeProc/>"));
@@ -503,10 +506,7 @@ TEST_F(EnvioNFe, ABatchResolveStopsAtTheFirstRequestWithoutAReply)
 
 TEST_F(EnvioNFe, DeadSlowAndGarbagePeersLeaveTheNotesForTheResolve)
 {
-    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
-    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
-    qunsetenv("TARVO_HTTP_TIMEOUT");
-    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    tempoCurto();
     criaNotas(1);
     servidor.respondeAoReceber(chaveDe(1),
                                {autorizada(QStringLiteral("135240000000001"), QStringLiteral("<nfeProc/>"))});
