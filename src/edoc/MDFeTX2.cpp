@@ -1,6 +1,7 @@
 // The header of a manifest's TX2 text over the manifest, its company and the company's e-document
 // parameters, and the stored copy of the text.
 #include "edoc/MDFeTX2.h"
+#include "edoc/NFeTX2Sql.h"
 #include "edoc/TextoTX2.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
@@ -15,13 +16,6 @@ namespace {
 QString quantidade(const char* coluna)
 {
     return QStringLiteral("CASE WHEN NVL(V.%1, 0) <> 0 THEN TO_CHAR(V.%1) END").arg(QLatin1String(coluna));
-}
-
-// The moment of issue with the offset of the session that issues it.
-QString dataHoraSessao(const QString& coluna)
-{
-    return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD') || 'T' || TO_CHAR(%1, 'HH24:MI:SS') || SESSIONTIMEZONE")
-        .arg(coluna);
 }
 
 } // namespace
@@ -60,7 +54,7 @@ const QString& sqlTagsMDFe()
                        "LEFT JOIN TARVO_FIS.CLASSIFICACAO_FISCAL C ON C.ID_CLASSIFICACAO_FISCAL = "
                        "V.ID_CLASSIFICACAO_FISCAL LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = "
                        "V.CODIGO_EMPRESA WHERE V.ID_MDFE = :ID_MDFE")
-            .arg(dataHoraSessao(QStringLiteral("V.DATA_EMISSAO")), quantidade("QUANTIDADE_CTE"),
+            .arg(dataHoraNFe(QStringLiteral("V.DATA_EMISSAO"), QStringLiteral("TRIM(V.EMP_UF)")), quantidade("QUANTIDADE_CTE"),
                  quantidade("QUANTIDADE_CT"), quantidade("QUANTIDADE_NFE"), quantidade("QUANTIDADE_NF"));
     return sql;
 }
@@ -94,10 +88,61 @@ void verificarVeiculoTracaoMDFe(int idMDFe)
                               QStringLiteral("Não possui veículo de tração informado."));
 }
 
+void verificarManifestoMDFe(int idMDFe)
+{
+    verificarVeiculoTracaoMDFe(idMDFe);
+    db::Query q;
+    // The documents counted are those the text lists: in an unloading municipality.
+    q.SQL = QStringLiteral(R"(SELECT TO_CHAR(M.NUMERO_MDFE) AS NUMERO_MDFE, TRIM(P.VERSAO_PROCESSO_EMISSAO_MDFE) AS VERSAO,
+       NVL(M.QUANTIDADE_CTE, 0) AS QCTE, NVL(M.QUANTIDADE_CT, 0) AS QCT, NVL(M.QUANTIDADE_NFE, 0) AS QNFE,
+       NVL(M.QUANTIDADE_NF, 0) AS QNF, NVL(D.DESCARREGADOS, 0) AS DESCARREGADOS, NVL(D.DCTE, 0) AS DCTE,
+       NVL(D.DCT, 0) AS DCT, NVL(D.DNFE, 0) AS DNFE, NVL(D.DNF, 0) AS DNF,
+       (SELECT COUNT(*) FROM TARVO_FIS.MDFE_PAGAMENTO_FRETE F LEFT JOIN TARVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE
+         WHERE F.ID_MDFE = M.ID_MDFE AND TRIM(E.CPF_CNPJ) IS NULL) AS PAGAMENTOS_SEM_DOCUMENTO
+  FROM TARVO_FIS.MDFE M
+  LEFT JOIN TARVO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = M.CODIGO_EMPRESA
+  LEFT JOIN (SELECT D.ID_MDFE, COUNT(*) AS DESCARREGADOS, SUM(CASE WHEN D.TIPO_MODELO = 1 THEN 1 ELSE 0 END) AS DCTE,
+                    SUM(CASE WHEN D.TIPO_MODELO = 2 THEN 1 ELSE 0 END) AS DCT,
+                    SUM(CASE WHEN D.TIPO_MODELO = 3 THEN 1 ELSE 0 END) AS DNFE,
+                    SUM(CASE WHEN D.TIPO_MODELO = 4 THEN 1 ELSE 0 END) AS DNF
+               FROM TARVO_FIS.MDFE_DOCUMENTO D JOIN TARVO_FIN.CIDADE CI ON CI.ID_CIDADE = D.ID_CIDADE_DESCARGA
+              WHERE D.ID_MDFE = :ID_MDFE AND D.TIPO_MODELO BETWEEN 1 AND 4
+              GROUP BY D.ID_MDFE) D ON D.ID_MDFE = M.ID_MDFE
+ WHERE M.ID_MDFE = :ID_MDFE)");
+    q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = idMDFe;
+    q.Open();
+    if (q.Eof())
+        return;
+    auto valor = [&q](const char* campo) { return q.FieldByName(QLatin1String(campo))->AsInteger(); };
+    auto recusa = [&q](const QString& motivo) {
+        throw platform::Exception(QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") +
+                                  q.FieldByName(QStringLiteral("NUMERO_MDFE"))->AsString() + QStringLiteral("\r") + motivo);
+    };
+    if (valor("DESCARREGADOS") == 0)
+        recusa(QStringLiteral("Não possui município de descarregamento com documentos informados."));
+    // The authority counts each kind the manifest declares against the documents it lists.
+    const struct
+    {
+        const char* declarados;
+        const char* listados;
+        const char* tipo;
+    } kTipos[] = {{"QCTE", "DCTE", "CT-e"}, {"QCT", "DCT", "CT"}, {"QNFE", "DNFE", "NF-e"}, {"QNF", "DNF", "NF"}};
+    for (const auto& t : kTipos)
+        if (valor(t.declarados) != valor(t.listados))
+            recusa(QStringLiteral("A quantidade de %1 declarada (%2) difere da quantidade de %1 informada (%3).")
+                       .arg(QLatin1String(t.tipo))
+                       .arg(valor(t.declarados))
+                       .arg(valor(t.listados)));
+    if (q.FieldByName(QStringLiteral("VERSAO"))->AsString().isEmpty())
+        recusa(QStringLiteral("Não possui a versão do processo de emissão informada nos parâmetros do eDoc."));
+    if (valor("PAGAMENTOS_SEM_DOCUMENTO") > 0)
+        recusa(QStringLiteral("Possui pagamento do frete sem o CPF/CNPJ do responsável."));
+}
+
 void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas)
 {
-    // A road group holding only the RNTRC would be refused by the authority anyway.
-    verificarVeiculoTracaoMDFe(mdfe.id_mdfe);
+    // A manifest the authority would refuse anyway is stopped before anything is written.
+    verificarManifestoMDFe(mdfe.id_mdfe);
     const QVariant hash = hashCSRTMDFe(mdfe.id_mdfe);
     db::Query cabecalho;
     cabecalho.SQL = sqlTagsMDFe();

@@ -43,9 +43,15 @@ void escreverSecoesMDFe(QStringList& texto, int idMDFe, const PortasMDFe& portas
 // informado." for a manifest without one.
 void verificarVeiculoTracaoMDFe(int idMDFe);
 
+// The checks of a manifest before its lot: the traction vehicle, then an unloading municipality
+// with documents, the documents declared of each kind against those listed, the program version
+// of the company's settings and each freight payment's responsible CPF/CNPJ; each refusal raises
+// in the traction vehicle's form, naming the document.
+void verificarManifestoMDFe(int idMDFe);
+
 // Builds the manifest's block of lot `numeroLote` (header, then its sections) into mdfe.MDFe,
 // sets its key and stores the text. Raises "Atenção! A Chave de acesso não foi gerada
-// corretamente!" when the header has no key, and refuses a manifest without traction vehicle
+// corretamente!" when the header has no key, and refuses a manifest the checks above refuse
 // before writing anything.
 void gerarTX2MDFe(TMDFe& mdfe, qint64 numeroLote, const PortasMDFe& portas);
 

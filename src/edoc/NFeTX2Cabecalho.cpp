@@ -30,15 +30,15 @@ QString placaSemMascara(const QString& coluna)
     return QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(%1, '-', ''), ' ', ''), '.', ''))").arg(coluna);
 }
 
-QString dataHoraNFe(const QString& coluna)
+QString dataHoraNFe(const QString& coluna, const QString& uf)
 {
     // Brazil keeps no daylight saving time: Acre five hours behind UTC, the western states four,
     // the rest three.
     return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD') || 'T' || TO_CHAR(%1, 'HH24:MI:SS') || "
-                          "CASE WHEN E.UF = 'AC' THEN '-05:00' WHEN E.UF IN ('AM', 'RO', 'RR', 'MT', 'MS') "
+                          "CASE WHEN %2 = 'AC' THEN '-05:00' WHEN %2 IN ('AM', 'RO', 'RR', 'MT', 'MS') "
                           "THEN '-04:00' "
                           "ELSE '-03:00' END")
-        .arg(coluna);
+        .arg(coluna, uf);
 }
 
 QString totalNFe(const QString& coluna)
@@ -286,12 +286,9 @@ QString montaSqlTagsNFe()
          {}},
         {QStringLiteral("esp_X28"), QStringLiteral("V.ESPECIE_VOLUMES"), {}},
         {QStringLiteral("marca_X29"), QStringLiteral("V.MARCA"), {}},
-        {QStringLiteral("pesoL_X31"),
-         QStringLiteral("TO_CHAR(NVL(V.PESO_LIQUIDO, 0), 'FM9999999990.000')"),
-         {}},
-        {QStringLiteral("pesoB_X32"),
-         QStringLiteral("TO_CHAR(NVL(V.PESO_BRUTO, 0), 'FM9999999990.000')"),
-         {}},
+        // A weight nobody knows is left out rather than declared as nothing.
+        {QStringLiteral("pesoL_X31"), QStringLiteral("TO_CHAR(V.PESO_LIQUIDO, 'FM9999999990.000')"), {}},
+        {QStringLiteral("pesoB_X32"), QStringLiteral("TO_CHAR(V.PESO_BRUTO, 'FM9999999990.000')"), {}},
         {QStringLiteral("nLacre_X34"), nulo(), {}},
         {QStringLiteral("infCpl_Z03"), QStringLiteral("V.INFORMACOES_COMPLEMENTARES"), {}},
         {QStringLiteral("impressora"),

@@ -24,8 +24,8 @@ QString notaTecnicaEmVigor(const QString& codigo, const QString& versao,
 // A plate as the text carries it: upper case, without dashes, blanks and dots.
 QString placaSemMascara(const QString& coluna);
 
-// A date and time as the layout takes it, with the UTC offset of the issuer's state E.UF.
-QString dataHoraNFe(const QString& coluna);
+// A date and time as the layout takes it, with the UTC offset of the issuer's state (column `uf`).
+QString dataHoraNFe(const QString& coluna, const QString& uf = QStringLiteral("E.UF"));
 
 // A money column with two decimals, "0" when null.
 QString totalNFe(const QString& coluna);

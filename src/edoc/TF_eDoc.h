@@ -344,7 +344,18 @@ public:
     // Writes what an answer says of its note.
     void atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviar);
     void resolverNFeFacade(db::Query& notas);
+    // Only the server's own reply (its exception, or a reading that says rejected or typing)
+    // sends the note back to typing; a request without a reply leaves it in processing and
+    // raises FalhaComunicacaoEDoc for the selection's walk.
     void resolverNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno);
+    // Resolves the selection from its current row on, `rotulo` ("NFe") naming the kind. A request
+    // that got no reply at all stops the walk, said once, and leaves the rest in processing: each
+    // would wait one more full time-out.
+    void resolverCada(db::Query& selecao, const QString& rotulo, const std::function<void()>& resolverAtual);
+    // One document's resolve: what the server says of it (a request without a reply goes up to the
+    // selection's walk, any other failure is logged and ends this document), then, unless the
+    // first step has already settled the document, that answer written on it.
+    void resolverDocumento(const std::function<bool()>& consulta, const std::function<void()>& aplica);
     // The authorised XML: the answer's own, else the server's copy; two blanks when the server
     // has none.
     void gravarXMLNFe(const TRetornoManager& retorno);

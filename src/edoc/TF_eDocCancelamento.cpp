@@ -852,7 +852,9 @@ void TF_eDocCancelamento::coletarDadosMotivo()
 
 void TF_eDocCancelamento::SpeedButton3Click()
 {
-    if (!validaJustificativa(MemoJustificativaCancelamento->Text()))
+    // Blanks around the text count for nothing at the authority.
+    const QString justificativa = MemoJustificativaCancelamento->Text().trimmed();
+    if (!validaJustificativa(justificativa))
         return;
     if (vNotaFaturamento) {
         if (!rdbDesistenciaVenda->isChecked() && !rdbNovoFaturamento->isChecked()) {
@@ -909,8 +911,7 @@ void TF_eDocCancelamento::SpeedButton3Click()
         m_manager->Q_ParametrosVendas->FieldByName(QStringLiteral("UTILIZA_NFE"))->AsInteger() == 1)
         imprime = 0;
     coletarDadosMotivo();
-    m_manager->dadosCancelamento(MemoJustificativaCancelamento->Text(), vMotivoCancelamento, imprime,
-                                 vRecepcaoFisica, vPedidoDestino, true);
+    m_manager->dadosCancelamento(justificativa, vMotivoCancelamento, imprime, vRecepcaoFisica, vPedidoDestino, true);
     vConfirma = true;
     SetModalResult(ui::mrOk);
     if (!IsModal())

@@ -249,7 +249,7 @@ void TF_eDoc::consultarCTe(const QString& chave, TRetornoManager& retorno, doubl
                                                "emailtomador,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc"
                                                "&Filtro=chave="))
                          .Valor(chave));
-    Manager->lerRetornoNFe(resposta, retorno, id_cte);
+    Manager->lerRetornoDocumento(resposta, retorno, id_cte, chave);
 }
 
 void TF_eDoc::gravarXMLDocumento(const TRetornoManager& retorno, const QString& caminho, const QString& consulta,

@@ -9,6 +9,12 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 
+namespace {
+
+const QString kProblemasNFe = QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r");
+
+} // namespace
+
 void TF_eDoc::consultarFacade(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento)
 {
     if (PageControl1->ActivePage() == TabSheetMDFe) {
@@ -34,12 +40,14 @@ void TF_eDoc::tratarRetornoContingencia(double idDocumento, const QString& chave
         if (releitura)
             consultarFacade(chaveAcesso, lido, idDocumento);
         else
-            Manager->lerRetornoNFe(resposta, lido, idDocumento);
+            Manager->lerRetornoDocumento(resposta, lido, idDocumento, chaveAcesso);
         edoc::AplicaRetornoContingencia(novo, lido, modo, resposta);
         resultado = novo;
+    } catch (const FalhaComunicacaoEDoc& e) {
+        // Still no answer: whoever walks a selection needs to know it.
+        throw FalhaComunicacaoEDoc(kProblemasNFe + e.message(), e.semResposta());
     } catch (const std::exception& e) {
-        throw platform::Exception(
-            QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r") + MensagemErro(e));
+        throw platform::Exception(kProblemasNFe + MensagemErro(e));
     }
 }
 

@@ -231,11 +231,10 @@ void TF_eDoc::resolverCTeFacade(db::Query& selecao)
     try {
         if (!selecao.IsEmpty())
             consultarStatusCTe();
-        for (; !selecao.Eof(); selecao.Next()) {
+        resolverCada(selecao, QStringLiteral("CTe"), [&] {
             TRetornoManager retorno;
             resolverCTe(idCTe(selecao), selecao.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString().trimmed(), retorno);
-            exibirLog(QString());
-        }
+        });
         averbarSeguroCTe(selecao);
     } catch (const std::exception& e) {
         remarcarSelecao(selecao);
@@ -245,40 +244,42 @@ void TF_eDoc::resolverCTeFacade(db::Query& selecao)
 
 void TF_eDoc::resolverCTe(double id_cte, const QString& chave, TRetornoManager& retorno)
 {
-    exibirLog(QStringLiteral("Consultando CTe ..."));
-    consultarCTe(chave, retorno, id_cte);
-    const QString& letra = retorno.situacao;
-    if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
-        letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
-        exibirLog(QStringLiteral("Setando parâmetros ..."));
-        exibirLog(QStringLiteral("Resolvendo CTe..."));
-        QString resposta;
-        try {
-            resposta = Manager->Post(QStringLiteral("cte/resolve"), ParametrosManager().Campo(QStringLiteral("chaveNota"), chave));
-            if (verificarServicoParalisado(resposta))
-                throw platform::Abort();
-            Manager->validaException(resposta);
-        } catch (const std::exception& e) {
-            const bool paralisado = dynamic_cast<const platform::Abort*>(&e) != nullptr;
-            const QString mensagem = paralisado ? QString() : MensagemErro(e);
-            if (!mensagem.contains(QLatin1String("EspdManCTeHandleNotFoundException")))
-                descartarCTe(chave);
-            setarSituacaoCTeDigitacao(id_cte);
-            if (!paralisado)
-                exibirLog(mensagem, Qt::red);
-            return;
-        }
-        TFormaEmissao forma;
-        retornaFormaEmissaoCTe(forma);
-        TRetornoManager lido;
-        tratarRetornoContingencia(id_cte, chave, lido, false, forma.descricao, linhasDe(resposta).value(0));
-        retorno = lido;
-    } else if (retorno.descricaoRetorno.isEmpty()) {
-        retorno.descricaoRetorno = QStringLiteral("CTe Resolvido, faça as correções e transmita novamente");
-    }
-    exibirLog(QStringLiteral("Processando retorno..."));
-    atualizarSituacaoCTe(retorno, true);
-    exibirRetornoCTe(retorno);
+    resolverDocumento(
+        [&] {
+            exibirLog(QStringLiteral("Consultando CTe ..."));
+            consultarCTe(chave, retorno, id_cte);
+            const QString& letra = retorno.situacao;
+            if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
+                letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
+                exibirLog(QStringLiteral("Setando parâmetros ..."));
+                exibirLog(QStringLiteral("Resolvendo CTe..."));
+                // A request without a reply goes up as it is: the CT-e stays in processing, undiscarded.
+                const QString resposta =
+                    Manager->Post(QStringLiteral("cte/resolve"), ParametrosManager().Campo(QStringLiteral("chaveNota"), chave));
+                const bool paralisado = verificarServicoParalisado(resposta);
+                const QString excecao = paralisado ? QString() : Manager->mensagemExcecao(resposta);
+                if (paralisado || !excecao.isEmpty()) {
+                    if (!excecao.contains(QLatin1String("EspdManCTeHandleNotFoundException")))
+                        descartarCTe(chave);
+                    setarSituacaoCTeDigitacao(id_cte);
+                    if (!paralisado)
+                        exibirLog(excecao, Qt::red);
+                    return false;
+                }
+                TFormaEmissao forma;
+                retornaFormaEmissaoCTe(forma);
+                TRetornoManager lido;
+                tratarRetornoContingencia(id_cte, chave, lido, false, forma.descricao, linhasDe(resposta).value(0));
+                retorno = lido;
+            } else if (retorno.descricaoRetorno.isEmpty()) {
+                retorno.descricaoRetorno = QStringLiteral("CTe Resolvido, faça as correções e transmita novamente");
+            }
+            return true;
+        },
+        [&] {
+            atualizarSituacaoCTe(retorno, true);
+            exibirRetornoCTe(retorno);
+        });
 }
 
 void TF_eDoc::averbarSeguroCTe(db::Query& ctes)

@@ -103,7 +103,7 @@ void TF_eDoc::enviarLoteMDFe(db::Query& selecao, TRetornoManager& retorno)
                            "automática ativa no ManagerEdoc."));
     // Every manifest of the lot is checked before any of them is marked or written.
     for (selecao.First(); !selecao.Eof(); selecao.Next())
-        edoc::verificarVeiculoTracaoMDFe(selecao.FieldByName(QStringLiteral("ID_MDFE"))->AsInteger());
+        edoc::verificarManifestoMDFe(selecao.FieldByName(QStringLiteral("ID_MDFE"))->AsInteger());
     exibirLog(QStringLiteral("Montando lote de envio MDFe..."));
     const qint64 numeroLote = qRound64(ProximoSequencial(QStringLiteral("tarvo_fis.sq_mdfe_numero_lote")));
     QStringList lote{QStringLiteral("Formato=tx2")};

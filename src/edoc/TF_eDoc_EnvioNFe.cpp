@@ -460,7 +460,7 @@ void TF_eDoc::resolverNFeFacade(db::Query& notas)
     if (!validarSelecaoNFe(notas, QStringLiteral("R")))
         return;
     try {
-        for (; !notas.Eof(); notas.Next()) {
+        resolverCada(notas, QStringLiteral("NFe"), [&] {
             const double id = idDe(notas);
             const QString chave = notas.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString().trimmed();
             if (!chave.isEmpty()) {
@@ -471,8 +471,7 @@ void TF_eDoc::resolverNFeFacade(db::Query& notas)
                 edoc::setarSituacaoNFeDigitacao(id);
                 exibirLog(QStringLiteral("NFe Resolvida!!"));
             }
-            exibirLog(QString());
-        }
+        });
         remarcarNFe(notas);
         // The Supplier Pay billing and cancellation requests and the card capture join here.
     } catch (const std::exception& e) {
@@ -481,38 +480,79 @@ void TF_eDoc::resolverNFeFacade(db::Query& notas)
     }
 }
 
-void TF_eDoc::resolverNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno)
+void TF_eDoc::resolverCada(db::Query& selecao, const QString& rotulo, const std::function<void()>& resolverAtual)
+{
+    for (; !selecao.Eof(); selecao.Next()) {
+        try {
+            resolverAtual();
+        } catch (const FalhaComunicacaoEDoc& e) {
+            exibirLog(e.message() + QStringLiteral("\r") + rotulo + QStringLiteral(" continua em Processamento."),
+                      Qt::red);
+            if (e.semResposta()) {
+                selecao.Next();
+                if (!selecao.Eof())
+                    exibirLog(QStringLiteral("O Manager eDoc (%1) não respondeu: os demais %2 selecionados "
+                                             "continuam em Processamento.")
+                                  .arg(Manager->ServerURL, rotulo),
+                              Qt::red);
+                return;
+            }
+        }
+        exibirLog(QString());
+    }
+}
+
+void TF_eDoc::resolverDocumento(const std::function<bool()>& consulta, const std::function<void()>& aplica)
 {
     try {
-        exibirLog(QStringLiteral("Consultando NFe ..."));
-        Manager->consultarNFe(chaveAcesso, retorno, idNota);
-        const QString& letra = retorno.situacao;
-        if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
-            letra == QLatin1String("ENVIADA") || letra == QLatin1String("RECEBIDA")) {
-            exibirLog(QStringLiteral("Setando parâmetros ..."));
-            exibirLog(QStringLiteral("Resolvendo NFe..."));
-            QString resposta;
-            try {
-                resposta = Manager->Post(QStringLiteral("nfe/resolve"),
-                                         ParametrosManager().Campo(QStringLiteral("chaveNota"), chaveAcesso));
-                Manager->validaException(resposta);
-            } catch (const std::exception& e) {
-                const QString mensagem = MensagemErro(e);
-                // Without a handle or a valid certificate the server has nothing to throw away.
-                if (!mensagem.contains(QLatin1String("EspdManNFeHandleNotFoundException")) &&
-                    !mensagem.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO"))) {
-                    Manager->descartarNFe(chaveAcesso);
-                    setarFormaEmissaoNFe(int(idNota), 1);
-                }
-                edoc::setarSituacaoNFeDigitacao(idNota);
-                throw;
-            }
-            lerLinhaRetorno(idNota, chaveAcesso, linhasDe(resposta).value(0), retorno);
-        }
+        if (!consulta())
+            return;
+    } catch (const FalhaComunicacaoEDoc&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(MensagemErro(e), Qt::red);
+        return;
+    }
+    try {
         exibirLog(QStringLiteral("Processando retorno..."));
-        atualizarSituacaoNFe(retorno, true);
-        exibirRetornoNFe(retorno, QStringLiteral("NFe"));
+        aplica();
     } catch (const std::exception& e) {
         exibirLog(MensagemErro(e), Qt::red);
     }
+}
+
+void TF_eDoc::resolverNFe(double idNota, const QString& chaveAcesso, TRetornoManager& retorno)
+{
+    resolverDocumento(
+        [&] {
+            exibirLog(QStringLiteral("Consultando NFe ..."));
+            Manager->consultarNFe(chaveAcesso, retorno, idNota);
+            const QString& letra = retorno.situacao;
+            if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
+                letra == QLatin1String("ENVIADA") || letra == QLatin1String("RECEBIDA")) {
+                exibirLog(QStringLiteral("Setando parâmetros ..."));
+                exibirLog(QStringLiteral("Resolvendo NFe..."));
+                // A request without a reply goes up as it is: the authority may have authorised the
+                // note meanwhile, so it stays in processing and nothing is discarded.
+                const QString resposta = Manager->Post(QStringLiteral("nfe/resolve"),
+                                                       ParametrosManager().Campo(QStringLiteral("chaveNota"), chaveAcesso));
+                const QString excecao = Manager->mensagemExcecao(resposta);
+                if (!excecao.isEmpty()) {
+                    // Without a handle or a valid certificate the server has nothing to throw away.
+                    if (!excecao.contains(QLatin1String("EspdManNFeHandleNotFoundException")) &&
+                        !excecao.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO"))) {
+                        Manager->descartarNFe(chaveAcesso);
+                        setarFormaEmissaoNFe(int(idNota), 1);
+                    }
+                    edoc::setarSituacaoNFeDigitacao(idNota);
+                    throw platform::Exception(excecao);
+                }
+                lerLinhaRetorno(idNota, chaveAcesso, linhasDe(resposta).value(0), retorno);
+            }
+            return true;
+        },
+        [&] {
+            atualizarSituacaoNFe(retorno, true);
+            exibirRetornoNFe(retorno, QStringLiteral("NFe"));
+        });
 }

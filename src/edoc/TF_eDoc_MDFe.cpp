@@ -27,7 +27,9 @@ const char* const kColunasMDFe = R"(SELECT %1 AS SEL, M.MODELO_CODIGO_DOCUMENTO,
        M.ID_MDFE, SUBSTR(TARVO_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE), 1, 100) AS DESCRICAO_SITUACAO,
        TARVO_FIS.PKG_MDFE.DESCRICAO_FORMA_EMISSAO(M.FORMA_EMISSAO) AS MODO,
        SUBSTR(TARVO_FIS.PKG_MDFE.DESCRICAO_TIPO_EMITENTE(M.TIPO_EMITENTE), 1, 100) AS DESCRICAO_TIPO_EMITENTE,
-       M.EMITENTE_RAZAO_SOCIAL, M.VEICULO1_PLACA, M.DATA_EMISSAO, M.VALOR_CARGA, M.USUARIO_CRIACAO,
+       M.EMITENTE_RAZAO_SOCIAL,
+       (SELECT MV.PLACA FROM TARVO_FIS.MDFE_VEICULO MV WHERE MV.ID_MDFE = M.ID_MDFE AND MV.ORDEM = 1) AS VEICULO1_PLACA,
+       M.DATA_EMISSAO, M.VALOR_CARGA, M.USUARIO_CRIACAO,
        NVL(M.QUANTIDADE_CTE, 0) + NVL(M.QUANTIDADE_CT, 0) + NVL(M.QUANTIDADE_NFE, 0) + NVL(M.QUANTIDADE_NF, 0)
          AS TOTAL_QUANTIDADE_DOC,
        M.USUARIO_CANCELAMENTO, M.DATA_CANCELAMENTO, M.CHAVE_ACESSO, M.SITUACAO_MDFE, M.FORMA_EMISSAO,
@@ -271,7 +273,7 @@ void TF_eDoc::consultarMDFe(const QString& chave, TRetornoManager& retorno, doub
     const PaginaEDoc pagina = Manager->Pagina;
     Manager->Pagina = PaginaEDoc::MDFe;
     try {
-        Manager->lerRetornoNFe(resposta, retorno, id_mdfe);
+        Manager->lerRetornoDocumento(resposta, retorno, id_mdfe, chave);
     } catch (...) {
         Manager->Pagina = pagina;
         throw;
@@ -405,12 +407,12 @@ void TF_eDoc::resolverMDFeFacade(db::Query& selecao)
     try {
         if (!selecao.IsEmpty())
             consultarStatusMDFe();
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        selecao.First();
+        resolverCada(selecao, QStringLiteral("MDFe"), [&] {
             TRetornoManager retorno;
             resolverMDFe(selecao.FieldByName(QStringLiteral("ID_MDFE"))->AsFloat(),
                          selecao.FieldByName(QStringLiteral("CHAVE_ACESSO"))->AsString().trimmed(), retorno);
-            exibirLog(QString());
-        }
+        });
         remarcarMDFe(selecao);
     } catch (const std::exception& e) {
         remarcarMDFe(selecao);
@@ -420,42 +422,43 @@ void TF_eDoc::resolverMDFeFacade(db::Query& selecao)
 
 void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno)
 {
-    try {
-        exibirLog(QStringLiteral("Consultando MDFe ..."));
-        consultarMDFe(chave, retorno, id_mdfe);
-        const QString& letra = retorno.situacao;
-        if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
-            letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
-            exibirLog(QStringLiteral("Setando parâmetros ..."));
-            exibirLog(QStringLiteral("Resolvendo MDFe..."));
-            try {
-                Manager->validaException(Manager->Post(QStringLiteral("mdfe/resolve"),
-                                                       ParametrosManager().Campo(QStringLiteral("chaveNota"), chave)));
-            } catch (const std::exception& e) {
-                const QString mensagem = MensagemErro(e);
-                setarSituacaoMDFeDigitacao(id_mdfe);
-                if (!mensagem.contains(QLatin1String("EspdManCTeHandleNotFoundException"))) {
-                    // The resolve's own failure is the one to read; a failed discard is said too.
-                    try {
-                        descartarMDFe(chave);
-                    } catch (const std::exception& d) {
-                        exibirLog(MensagemErro(d), Qt::red);
+    resolverDocumento(
+        [&] {
+            exibirLog(QStringLiteral("Consultando MDFe ..."));
+            consultarMDFe(chave, retorno, id_mdfe);
+            const QString& letra = retorno.situacao;
+            if (letra.isEmpty() || letra == QLatin1String("P") || letra == QLatin1String("REGISTRADA") ||
+                letra == QLatin1String("ENVIADA") || letra == QLatin1String("REJEITADA")) {
+                exibirLog(QStringLiteral("Setando parâmetros ..."));
+                exibirLog(QStringLiteral("Resolvendo MDFe..."));
+                // Typing only once the server has said so: a request without a reply goes up as it is
+                // and the manifest stays in processing, undiscarded.
+                const QString excecao = Manager->mensagemExcecao(Manager->Post(
+                    QStringLiteral("mdfe/resolve"), ParametrosManager().Campo(QStringLiteral("chaveNota"), chave)));
+                if (!excecao.isEmpty()) {
+                    if (!excecao.contains(QLatin1String("EspdManCTeHandleNotFoundException"))) {
+                        // The resolve's own failure is the one to read; a failed discard is said too.
+                        try {
+                            descartarMDFe(chave);
+                        } catch (const std::exception& d) {
+                            exibirLog(MensagemErro(d), Qt::red);
+                        }
                     }
+                    setarSituacaoMDFeDigitacao(id_mdfe);
+                    throw platform::Exception(excecao);
                 }
-                throw platform::Exception(mensagem);
+                TRetornoManager lido;
+                tratarRetornoContingencia(id_mdfe, chave, lido, true, QString(), QString());
+                retorno = lido;
+            } else if (retorno.descricaoRetorno.isEmpty()) {
+                retorno.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
             }
-            TRetornoManager lido;
-            tratarRetornoContingencia(id_mdfe, chave, lido, true, QString(), QString());
-            retorno = lido;
-        } else if (retorno.descricaoRetorno.isEmpty()) {
-            retorno.descricaoRetorno = QStringLiteral("MDFe Resolvido, faça as correções e transmita novamente");
-        }
-        exibirLog(QStringLiteral("Processando retorno..."));
-        atualizarSituacaoMDFe(retorno, true);
-        exibirRetornoMDFe(retorno);
-    } catch (const std::exception& e) {
-        exibirLog(MensagemErro(e), Qt::red);
-    }
+            return true;
+        },
+        [&] {
+            atualizarSituacaoMDFe(retorno, true);
+            exibirRetornoMDFe(retorno);
+        });
 }
 
 void TF_eDoc::btnObservacaoMDFeClick()

@@ -264,14 +264,15 @@ QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, 
         IdHTTP1.removeHeader("Content-Type");
     }
     if (resposta.failed())
-        throw platform::Exception(falha + QStringLiteral(" (%1): %2").arg(ServerURL, resposta.errorMessage()));
+        throw FalhaComunicacaoEDoc(falha + QStringLiteral(" (%1): %2").arg(ServerURL, resposta.errorMessage()), true);
     const QString texto = QString::fromUtf8(resposta.body);
     if (resposta.isHttpError())
-        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) respondeu %2 %3")
-                                      .arg(ServerURL)
-                                      .arg(resposta.status)
-                                      .arg(QString::fromLatin1(resposta.reason)) +
-                                  (texto.trimmed().isEmpty() ? QString() : QStringLiteral("\r") + texto.left(500)));
+        throw FalhaComunicacaoEDoc(QStringLiteral("O Manager eDoc (%1) respondeu %2 %3")
+                                           .arg(ServerURL)
+                                           .arg(resposta.status)
+                                           .arg(QString::fromLatin1(resposta.reason)) +
+                                       (texto.trimmed().isEmpty() ? QString() : QStringLiteral("\r") + texto.left(500)),
+                                   false);
     return texto;
 }
 
@@ -280,19 +281,26 @@ bool TManagerEDoc::validaExceptionSemRetornarExcecao(const QString& resposta)
     return resposta.toUpper().contains(QLatin1String("EXCEPTION"));
 }
 
-void TManagerEDoc::validaException(const QString& resposta) const
+QString TManagerEDoc::mensagemExcecao(const QString& resposta) const
 {
     if (!validaExceptionSemRetornarExcecao(resposta))
-        return;
+        return QString();
     const QString texto = SemQuebraFinal(resposta);
     if (delimitador.isEmpty())
-        throw platform::Exception(texto);
+        return texto;
     const qsizetype primeiro = texto.indexOf(delimitador);
     const QString resto = primeiro < 0 ? texto : texto.mid(primeiro + delimitador.size());
     const qsizetype segundo = resto.indexOf(delimitador);
     if (segundo < 0)
-        throw platform::Exception(resto + QLatin1Char(' '));
-    throw platform::Exception(resto.left(segundo) + QLatin1Char(' ') + resto.mid(segundo + delimitador.size()));
+        return resto + QLatin1Char(' ');
+    return resto.left(segundo) + QLatin1Char(' ') + resto.mid(segundo + delimitador.size());
+}
+
+void TManagerEDoc::validaException(const QString& resposta) const
+{
+    const QString mensagem = mensagemExcecao(resposta);
+    if (!mensagem.isEmpty())
+        throw platform::Exception(mensagem);
 }
 
 void TManagerEDoc::lerRetornoNFe(const QString& linha, TRetornoManager& retorno, double idDocumento) const
@@ -372,6 +380,23 @@ void TManagerEDoc::lerRetornoNFe(const QString& linha, TRetornoManager& retorno,
     }
 }
 
+void TManagerEDoc::lerRetornoDocumento(const QString& linha, TRetornoManager& retorno, double idDocumento,
+                                       const QString& chaveAcesso) const
+{
+    TRetornoManager lido;
+    lerRetornoNFe(linha, lido, idDocumento);
+    const QString pedida = chaveAcesso.trimmed();
+    const QString respondida = lido.chaveAcesso.trimmed();
+    if (!respondida.isEmpty() && respondida != pedida)
+        throw platform::Exception(kProblemasDocumento +
+                                  QStringLiteral("O Manager eDoc (%1) respondeu sobre a chave %2 à consulta da chave "
+                                                 "%3: nada foi gravado.")
+                                      .arg(ServerURL, respondida, pedida));
+    if (!pedida.isEmpty())
+        lido.chaveAcesso = pedida;
+    retorno = lido;
+}
+
 void TManagerEDoc::consultarNFe(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento)
 {
     const QString resposta = Get(QStringLiteral("nfe/consulta"),
@@ -380,7 +405,7 @@ void TManagerEDoc::consultarNFe(const QString& chaveAcesso, TRetornoManager& ret
                                                            "envemail,email,dtCancelamento,dtAutorizacao,numero,"
                                                            "serie,nprotcanc&Filtro=chave="))
                                      .Valor(chaveAcesso));
-    lerRetornoNFe(resposta, retorno, idDocumento);
+    lerRetornoDocumento(resposta, retorno, idDocumento, chaveAcesso);
 }
 
 void TManagerEDoc::descartarNFe(const QString& chaveAcesso)

@@ -2,6 +2,7 @@
 // The client of the document server ("Manager eDoc") that the e-document manager owns: the
 // company's connection settings, the one HTTP client, the request builder, the server's
 // exception replies and the reader of a document's reply line.
+#include "platform/Errors.h"
 #include "platform/net/Http.h"
 
 #include <QString>
@@ -39,6 +40,21 @@ struct TRetornoManager
     QString protocoloEncerramento;
     QString retorno_completo;
     bool EPEC = false;
+};
+
+// The server gave no reply a document's outcome can be read from: the request failed on its way
+// (time-out, refused connection, hang-up, an answer that is not HTTP) or came back with an HTTP
+// error status. The document stays where it is: the authority may have decided meanwhile.
+class FalhaComunicacaoEDoc : public platform::Exception
+{
+public:
+    FalhaComunicacaoEDoc(const QString& mensagem, bool semResposta)
+        : platform::Exception(mensagem), m_semResposta(semResposta) {}
+    // Nothing came back at all: the next request to that server would wait as long.
+    bool semResposta() const { return m_semResposta; }
+
+private:
+    bool m_semResposta;
 };
 
 // A failure's own text: a module exception keeps its message, any other its what().
@@ -119,16 +135,24 @@ public:
     bool Configurado() const { return !ServerURL.isEmpty(); }
 
     // A request under "/ManagerAPIWeb/" ("nfe/consulta", "printmanager"); the reply's text. A
-    // transport failure or an HTTP error status raises a message naming the server's address.
+    // transport failure or an HTTP error status raises FalhaComunicacaoEDoc naming the server's
+    // address.
     QString Get(const QString& caminho, const ParametrosManager& consulta = {});
     QString Post(const QString& caminho, const ParametrosManager& formulario);
 
     // Raises the server's exception carried by a reply: name, a blank and the message.
     void validaException(const QString& resposta) const;
+    // The message validaException would raise; empty when the reply carries no exception.
+    QString mensagemExcecao(const QString& resposta) const;
     static bool validaExceptionSemRetornarExcecao(const QString& resposta);
 
     // One reply line of a document consultation into the record.
     void lerRetornoNFe(const QString& linha, TRetornoManager& retorno, double idDocumento) const;
+    // The reply about the document of that key. A line about another document is refused naming
+    // the server and both keys, so nothing of it reaches the asked one; the record read carries
+    // the asked key, which discards and XML fetches then use.
+    void lerRetornoDocumento(const QString& linha, TRetornoManager& retorno, double idDocumento,
+                             const QString& chaveAcesso) const;
     void consultarNFe(const QString& chaveAcesso, TRetornoManager& retorno, double idDocumento);
     void descartarNFe(const QString& chaveAcesso);
 

@@ -176,17 +176,23 @@ TEST_F(CancelamentoDialogo, TheJustificationNeedsFifteenCharactersAndOutsideTheS
     parametros(1, 0);
     const bool confirmado = pergunta(
         [&](TF_eDocCancelamento& d) {
-            d.MemoJustificativaCancelamento->SetText(u"Nota com erro."_s); // 14
-            d.SpeedButton3->Click();
-            EXPECT_EQ(dialogs.LastText(), u"A justificativa deve conter mais de 15 caracteres!"_s);
-            EXPECT_TRUE(d.isVisible());
-            d.MemoJustificativaCancelamento->SetText(u"Nota com erros."_s); // 15
+            // 14 characters, blanks alone, or 14 padded with blanks to well past 15.
+            for (const QString& curta : {u"Nota com erro."_s, QString(20, QLatin1Char(' ')), u"   Nota com erro.   "_s}) {
+                SCOPED_TRACE(curta.toStdString());
+                dialogs.Clear();
+                d.MemoJustificativaCancelamento->SetText(curta);
+                d.SpeedButton3->Click();
+                EXPECT_EQ(dialogs.LastText(), u"A justificativa deve conter mais de 15 caracteres!"_s);
+                EXPECT_TRUE(d.isVisible());
+            }
+            dialogs.Clear();
+            d.MemoJustificativaCancelamento->SetText(u" Nota com erros.\n"_s); // 15 once trimmed
             d.imprime = 1;
             d.SpeedButton3->Click();
         },
         false);
     EXPECT_TRUE(confirmado);
-    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.Count(), 0);
     const auto& p = janela.vDadosCancelamento;
     EXPECT_EQ(p.justificativa, u"Nota com erros."_s);
     EXPECT_EQ(p.motivo, u"D"_s);

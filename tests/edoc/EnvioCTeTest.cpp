@@ -248,6 +248,45 @@ TEST_F(EnvioCTe, DeadSlowAndGarbagePeersMarkNoCTeDone)
 
 namespace {
 
+TEST_F(EnvioCTe, AResolveAnsweredAboutAnotherCTeOrWithoutAReplyChangesNothing)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 15501"));
+    servidor.defineDocumento(kChave1201, {{"situacao", "REGISTRADA"}, {"cstat", "103"}});
+    FakeHttpServer::Reply outra;
+    outra.body = ("151240000000999|" + kChave1203 + "|100|Autorizado o uso do CT-e|AUTORIZADA|||||15/03/2024 10:21:05|1203|1|")
+                     .toUtf8();
+    FakeHttpServer::Reply desliga;
+    desliga.hangUp = true;
+    const struct
+    {
+        const char* nome;
+        QString caminho;
+        FakeHttpServer::Reply resposta;
+    } casos[] = {
+        {"the consultation answers about another CT-e", QStringLiteral("cte/consulta"), outra},
+        {"the resolve answers about another CT-e", QStringLiteral("cte/resolve"), outra},
+        {"the resolve is hung up on", QStringLiteral("cte/resolve"), desliga},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        servidor.falhaEm(c.caminho, c.resposta);
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 15501);
+        janela.Q_CTeSelecionado->Close();
+        janela.Q_CTeSelecionado->Open();
+        janela.RichProgresso->clear();
+        janela.resolverCTeFacade(*janela.Q_CTeSelecionado);
+        EXPECT_EQ(coluna(15501, "SITUACAO").toString(), QStringLiteral("P")) << log().toStdString();
+        EXPECT_TRUE(coluna(15501, "NUMERO_PROTOCOLO").isNull());
+        EXPECT_TRUE(pedidosA(QStringLiteral("cte/descarta")).empty());
+        EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
+        if (c.caminho == QLatin1String("cte/consulta") || QLatin1String(c.nome).contains(QLatin1String("another"))) {
+            EXPECT_TRUE(log().contains(kChave1201) && log().contains(kChave1203)) << "both keys named";
+        }
+    }
+    EXPECT_EQ(coluna(15503, "SITUACAO").toString(), QStringLiteral("D")) << "the other CT-e untouched";
+}
+
 TEST_F(EnvioCTe, ResolveTakesTheFinalAnswerOrResolvesAndDiscardsByTheFailure)
 {
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE IN (15501, 15503)"));

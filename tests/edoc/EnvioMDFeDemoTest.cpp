@@ -1,5 +1,6 @@
 // The expedition sends the demo manifest being typed from the manager's MDF-e page: it goes to
 // processing with its whole text and comes back authorised from the fake document server.
+#include "ConfereCTeMDFeTX2.h"
 #include "DemoEDoc.h"
 #include "MarcaLinha.h"
 #include "edoc/TF_eDoc.h"
@@ -63,6 +64,10 @@ TEST_F(EnvioMDFeDemo, TheExpeditionSendsTheManifestBeingTypedAndItIsAuthorised)
     for (const char* parte : {"id_3=MDFe51261212345678000276580010000004021000156023", "qCarga_75=21480.3501",
                               "cMunCarrega_21=5107909", "placa_rodo_6=RTE4F56", "placa_rodo_17=RTE5G67",
                               "nAver_159=0102603000118", "vComp_195=6800.00"})
+        EXPECT_TRUE(tx2.contains(QLatin1String(parte))) << parte;
+    // Complete for the authority: its key, the five NF-e it declares in Goiânia, the carrier it pays.
+    tx2::ConfereMDFe(tx2.split(QStringLiteral("\r\n")));
+    for (const char* parte : {"qNFe_71=5", "cMunDescarga_46=5208707", "verProc_17=Tarvo 1.0", "CNPJ_187=11222333000181"})
         EXPECT_TRUE(tx2.contains(QLatin1String(parte))) << parte;
     EXPECT_EQ(coluna("SITUACAO_MDFE").toString(), QStringLiteral("A"));
     EXPECT_EQ(coluna("NUMERO_PROTOCOLO").toString(), QStringLiteral("951260000001244"));

@@ -2,6 +2,7 @@
 // answer's lines and the manifests they name, the shipping list that blocks a send, the form of
 // emission stored, and the dead, slow and garbage peers.
 #include "FakeManagerEDoc.h"
+#include "ConfereCTeMDFeTX2.h"
 #include "MDFeTeste.h"
 #include "Golden.h"
 #include "ScriptedDialogs.h"
@@ -37,6 +38,8 @@ protected:
                                   {"motivo", "Autorizado o uso do MDF-e"},
                                   {"nprotenvio", "950240000000123"},
                                   {"dtAutorizacao", "15/03/2024 10:21:05"}});
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) "
+                               "VALUES (19, 'Sorocaba', 'SP', 3552205)"));
         LimpaClausulaIn(16);
         for (int id : {1, 2, 3})
             criaMDFe(id);
@@ -59,6 +62,21 @@ protected:
                  {QStringLiteral("N"), 300 + id},
                  {QStringLiteral("K"), chaveMDFe(id)},
                  {QStringLiteral("Q"), id + 1}});
+        // The documents it declares, unloaded in Sorocaba: one paper CT and id + 1 NF-e.
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CIDADE_DESCARGA, "
+                               "TIPO_MODELO, NUMERO, SERIE, DATA_EMISSAO, VALOR) VALUES (:D, :ID, 19, 2, '44', '1', "
+                               "TO_DATE('2024-03-14', 'YYYY-MM-DD'), '1000.00')"),
+                {{QStringLiteral("D"), 100 * id}, {QStringLiteral("ID"), id}});
+        for (int n = 1; n <= id + 1; ++n) {
+            const QString chave43 = QStringLiteral("5024031234567800019555001") +
+                                    QString::number(10 * id + n).rightJustified(9, QLatin1Char('0')) + QLatin1Char('1') +
+                                    QString::number(10 * id + n).rightJustified(8, QLatin1Char('0'));
+            db.exec(QStringLiteral("INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CIDADE_DESCARGA, "
+                                   "TIPO_MODELO, CHAVE_ACESSO) VALUES (:D, :ID, 19, 3, :K)"),
+                    {{QStringLiteral("D"), 100 * id + n},
+                     {QStringLiteral("ID"), id},
+                     {QStringLiteral("K"), chave43 + QString::number(tx2::DigitoChave(chave43))}});
+        }
         // Its traction vehicle, without which no manifest goes out.
         db.exec(QStringLiteral("INSERT INTO TARVO_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, PLACA) "
                                "VALUES (:V, :ID, 1, :P)"),
@@ -92,6 +110,26 @@ protected:
     }
 
     void envia() { janela.enviarFacade(); }
+
+    // The lot refused whole, nothing marked or written, and manifest 2's text refused to any caller.
+    void confereRecusa(const QString& mensagem)
+    {
+        EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
+        EXPECT_FALSE(log().contains(QStringLiteral("adicionado ao lote")));
+        for (int id : {1, 2, 3}) {
+            EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("D")) << id;
+            EXPECT_TRUE(coluna(id, "ARQUIVO_TX2").isNull()) << id;
+        }
+        edoc::TMDFe mdfe;
+        mdfe.id_mdfe = 2;
+        try {
+            edoc::gerarTX2MDFe(mdfe, 1, {});
+            ADD_FAILURE() << "built all the same";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(MensagemErro(e), mensagem);
+        }
+        EXPECT_TRUE(mdfe.MDFe.isEmpty());
+    }
     QString log() const { return janela.RichProgresso->toPlainText(); }
 
     TestDb db;
@@ -163,6 +201,13 @@ TEST_F(EnvioMDFe, HeaderOfEachManifestInTheLotHashesItsOwnKey)
                  QStringLiteral("\r\n");
     }
     EXPECT_EQ(texto.toStdString(), GOLDEN("mdfe_lote_cabecalho.tx2").toStdString());
+    tx2::ConfereMDFe(texto.split(QStringLiteral("\r\n")));
+    // The offset is the issuer's state's, whatever zone the session runs in.
+    db.exec(QStringLiteral("ALTER SESSION SET TIME_ZONE = '+02:00'"));
+    edoc::TMDFe outraZona;
+    outraZona.id_mdfe = 1;
+    edoc::gerarTX2MDFe(outraZona, 41, {});
+    EXPECT_TRUE(outraZona.MDFe.contains(QStringLiteral("dhEmi_14=2024-03-15T08:30:00-04:00")));
     // A company that does not send the hash names neither it nor its id.
     db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 0"));
     edoc::TMDFe sem;
@@ -188,15 +233,16 @@ void secoesDeExemplo(TestDb& db)
 {
     for (const char* sql : {
              "DELETE FROM TARVO_FIS.MDFE_VEICULO", // the vehicles below in place of the fixture's trucks
+             "DELETE FROM TARVO_FIS.MDFE_DOCUMENTO", // and the documents below in place of its cargo
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (1, 1, 5002704, 'Campo Grande')",
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (2, 1, 5003207, 'Corumbá')",
              "INSERT INTO TARVO_FIS.MDFE_LOCAL_CARREGAMENTO VALUES (3, 1, 5002704, 'Campo Grande')",
              "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (10, 'Campinas', 'SP', 3509502)",
              "INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (11, 'São Paulo', 'SP', "
              "3550308)",
-             "INSERT INTO TARVO_FIS.CTE (ID_CTE, CHAVE_ACESSO) VALUES (70, '50240312345678000195570010000007011000007013')",
+             "INSERT INTO TARVO_FIS.CTE (ID_CTE, CHAVE_ACESSO) VALUES (70, '50240312345678000195570010000007011000007012')",
              "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, FORMA_EMISSAO) VALUES (80, "
-             "'50240312345678000195550010000008015000008012', 'A', 5)",
+             "'50240312345678000195550010000008015000008010', 'A', 5)",
              "INSERT INTO TARVO_NFE.CHAVE_ACESSO_CONTINGENCIA VALUES (80, '501234567800019500000048250501234567')",
              "INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CTE, ID_CIDADE_DESCARGA, TIPO_MODELO) "
              "VALUES (1, 1, 70, 11, 1)",
@@ -353,26 +399,67 @@ TEST_F(EnvioMDFe, AManifestWithoutTractionVehicleStopsTheLotBeforeAnythingIsWrit
         janela.RichProgresso->clear();
         abre();
         envia();
-        EXPECT_TRUE(pedidosA(QStringLiteral("mdfe/envia")).empty());
         EXPECT_TRUE(log().contains(mensagem.section(QLatin1Char('\r'), 0, 0))) << log().toStdString();
         EXPECT_TRUE(log().contains(mensagem.section(QLatin1Char('\r'), 1))) << log().toStdString();
-        EXPECT_FALSE(log().contains(QStringLiteral("adicionado ao lote")));
-        for (int id : {1, 2, 3}) {
-            EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("D")) << id;
-            EXPECT_TRUE(coluna(id, "ARQUIVO_TX2").isNull()) << id;
-        }
         // Nor is its text built by any other caller.
-        edoc::TMDFe mdfe;
-        mdfe.id_mdfe = 2;
-        try {
-            edoc::gerarTX2MDFe(mdfe, 1, {});
-            ADD_FAILURE() << "built without a traction vehicle";
-        } catch (const std::exception& e) {
-            EXPECT_EQ(MensagemErro(e), mensagem);
-        }
-        EXPECT_TRUE(mdfe.MDFe.isEmpty());
-        EXPECT_TRUE(coluna(2, "ARQUIVO_TX2").isNull());
+        confereRecusa(mensagem);
     }
+}
+
+TEST_F(EnvioMDFe, AnIncompleteManifestStopsTheLotBeforeItsNumberIsTaken)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE) VALUES (41, "
+                           "'TRANSPORTES SEM DOCUMENTO', '  ', 'J')"));
+    const QString inicio = QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento 302\r");
+    const struct
+    {
+        const char* nome;
+        const char* sql;
+        const char* desfaz;
+        QString motivo;
+    } casos[] = {
+        {"no unloading municipality with documents", "UPDATE TARVO_FIS.MDFE_DOCUMENTO SET ID_MDFE = -2 WHERE ID_MDFE = 2",
+         "UPDATE TARVO_FIS.MDFE_DOCUMENTO SET ID_MDFE = 2 WHERE ID_MDFE = -2",
+         QStringLiteral("Não possui município de descarregamento com documentos informados.")},
+        {"documents without their unloading municipality",
+         "UPDATE TARVO_FIS.MDFE_DOCUMENTO SET ID_CIDADE_DESCARGA = NULL WHERE ID_MDFE = 2",
+         "UPDATE TARVO_FIS.MDFE_DOCUMENTO SET ID_CIDADE_DESCARGA = 19 WHERE ID_MDFE = 2",
+         QStringLiteral("Não possui município de descarregamento com documentos informados.")},
+        {"more NF-e declared than listed", "UPDATE TARVO_FIS.MDFE SET QUANTIDADE_NFE = 4 WHERE ID_MDFE = 2",
+         "UPDATE TARVO_FIS.MDFE SET QUANTIDADE_NFE = 3 WHERE ID_MDFE = 2",
+         QStringLiteral("A quantidade de NF-e declarada (4) difere da quantidade de NF-e informada (3).")},
+        {"a CT-e listed but not declared",
+         "UPDATE TARVO_FIS.MDFE_DOCUMENTO SET TIPO_MODELO = 1 WHERE ID_MDFE_DOCUMENTO = 201",
+         "UPDATE TARVO_FIS.MDFE_DOCUMENTO SET TIPO_MODELO = 3 WHERE ID_MDFE_DOCUMENTO = 201",
+         QStringLiteral("A quantidade de CT-e declarada (0) difere da quantidade de CT-e informada (1).")},
+        {"no program version", "UPDATE TARVO_NFE.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_MDFE = ' '",
+         "UPDATE TARVO_NFE.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_MDFE = 'TARVO 6.0'",
+         QStringLiteral("Não possui a versão do processo de emissão informada nos parâmetros do eDoc.")},
+        {"a freight payment without its responsible's CPF/CNPJ",
+         "INSERT INTO TARVO_FIS.MDFE_PAGAMENTO_FRETE (ID_MDFE_PAGAMENTO_FRETE, ID_MDFE, ID_ENTIDADE, VALOR_CONTRATO) "
+         "VALUES (1, 2, 41, 500)",
+         "DELETE FROM TARVO_FIS.MDFE_PAGAMENTO_FRETE",
+         QStringLiteral("Possui pagamento do frete sem o CPF/CNPJ do responsável.")},
+    };
+    const QVariant lote = db.value(QStringLiteral("SELECT TARVO_FIS.SQ_MDFE_NUMERO_LOTE.NEXTVAL FROM DUAL"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QString::fromUtf8(c.sql));
+        janela.RichProgresso->clear();
+        abre();
+        envia();
+        // The company's version stops the lot at its first manifest already.
+        EXPECT_TRUE(log().contains(inicio.left(inicio.indexOf(QStringLiteral("30"))))) << log().toStdString();
+        EXPECT_TRUE(log().contains(c.motivo)) << log().toStdString();
+        confereRecusa(inicio + c.motivo);
+        db.exec(QString::fromUtf8(c.desfaz));
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TARVO_FIS.SQ_MDFE_NUMERO_LOTE.NEXTVAL FROM DUAL")).toLongLong(),
+              lote.toLongLong() + 1)
+        << "no lot number was taken";
+    // Complete again, the lot goes.
+    envia();
+    EXPECT_EQ(pedidosA(QStringLiteral("mdfe/envia")).size(), 1u) << log().toStdString();
 }
 
 TEST_F(EnvioMDFe, ShippingListWithUnsettledNotesBlocksTheSend)

@@ -1,5 +1,6 @@
 // A demo settlement's entry invoice sent from the purchase order's page of the manager: typing,
 // processing, authorised against the fake server with its protocol, time and XML stored.
+#include "ConfereNFeTX2.h"
 #include "FakeManagerEDoc.h"
 #include "MarcaLinha.h"
 #include "ModalDriver.h"
@@ -58,11 +59,9 @@ TEST(EnvioNFeDemo, ASettlementsEntryInvoiceIsAuthorisedWithItsProtocolAndXml)
                 {{QStringLiteral("E"), empresa}});
     db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
             {{QStringLiteral("P"), servidor.port()}});
-    // The key the database gives the invoice once it is dated.
-    db.exec(QStringLiteral(
-                "UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = TARVO_MAT.CHAVE_ACESSO_NFE(SEQUENCIAL_NOTA, "
-                "'EG') WHERE ID_NOTA_FISCAL = :N"),
-            n);
+    // The invoice has no key yet: the database gives it one as it enters processing.
+    ASSERT_TRUE(db.value(QStringLiteral("SELECT CHAVE_ACESSO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"), n)
+                    .isNull());
     const int numero =
         db.value(
               QStringLiteral("SELECT NUMERO_DOCUMENTO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
@@ -74,21 +73,15 @@ TEST(EnvioNFeDemo, ASettlementsEntryInvoiceIsAuthorisedWithItsProtocolAndXml)
         QStringLiteral(" 23:59:59"));
     servidor.defineResposta(QStringLiteral("nfce/status"),
                             QStringLiteral("AMBIENTE=Homologação|MODOATUAL=NORMAL"));
-    const QString chave =
-        db.value(QStringLiteral("SELECT CHAVE_ACESSO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"),
-                 n)
-            .toString();
-    ASSERT_EQ(chave.size(), 44);
-    const QString xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe") + chave +
-                        QStringLiteral("\"/></NFe><protNFe/></nfeProc>");
-    servidor.respondeAoReceber(chave, {{{"situacao", "AUTORIZADA"},
-                                        {"cstat", "100"},
-                                        {"motivo", "Autorizado o uso da NF-e"},
-                                        {"nprotenvio", "150240000123456"},
-                                        {"dtAutorizacao", "19/12/2026 09:15:30"},
-                                        {"nnf", QString::number(numero)},
-                                        {"serie", "1"},
-                                        {"xmldestinatario", xml}}});
+    const QString xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe/><protNFe/></nfeProc>");
+    servidor.defineAoReceber({{"situacao", "AUTORIZADA"},
+                              {"cstat", "100"},
+                              {"motivo", "Autorizado o uso da NF-e"},
+                              {"nprotenvio", "150240000123456"},
+                              {"dtAutorizacao", "19/12/2026 09:15:30"},
+                              {"nnf", QString::number(numero)},
+                              {"serie", "1"},
+                              {"xmldestinatario", xml}});
 
     TF_eDoc janela;
     QString situacaoNoEnvio;
@@ -118,8 +111,18 @@ TEST(EnvioNFeDemo, ASettlementsEntryInvoiceIsAuthorisedWithItsProtocolAndXml)
     EXPECT_EQ(r.at(0, 2).toString(), QStringLiteral("19/12/2026 09:15:30"));
     EXPECT_EQ(r.at(0, 3).toString(), xml);
     EXPECT_FALSE(r.at(0, 4).toString().isEmpty());
-    EXPECT_TRUE(r.at(0, 5).toString().contains(QStringLiteral("ID_A03=NFe") + chave))
-        << "the real text went out";
+    // The key the database gave it: the invoice's own, the same on the note and its invoice.
+    const QString chave =
+        db.value(QStringLiteral("SELECT CHAVE_ACESSO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"), n)
+            .toString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave, db.value(QStringLiteral("SELECT CHAVE_ACESSO_NFE FROM TARVO_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = :N"),
+                              n)
+                         .toString());
+    EXPECT_EQ(chave.mid(25, 9).toInt(), numero);
+    const QStringList texto = r.at(0, 5).toString().split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("ID_A03=NFe") + chave)) << "the real text went out";
+    tx2::ConfereNFe(texto);
 
     // The lot held the note's own text and was consulted by its number.
     QString lote;

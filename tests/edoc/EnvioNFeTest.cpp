@@ -121,6 +121,15 @@ protected:
 
     QString log() const { return janela.RichProgresso->toPlainText(); }
 
+    // A client that gives up on a peer after 0.6 s.
+    void tempoCurto()
+    {
+        qputenv("TARVO_HTTP_TIMEOUT", "0.6");
+        janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
+        qunsetenv("TARVO_HTTP_TIMEOUT");
+        ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    }
+
     TestDb db;
     ScriptedDialogs dialogs;
     FakeManagerEDoc servidor;
@@ -387,12 +396,117 @@ TEST_F(EnvioNFe, ResolveKeepsOrDiscardsByTheServersFailure)
     }
 }
 
+// A well-formed reply line about the document of that key.
+QByteArray linhaSobre(const QString& chave, const char* situacao)
+{
+    return (QStringLiteral("135240000000099|") + chave + QStringLiteral("|100|Resposta|") + QLatin1String(situacao) +
+            QStringLiteral("|||||15/03/2024 10:21:05|99|1|"))
+        .toUtf8();
+}
+
+TEST_F(EnvioNFe, AResolveLeavesTheNoteInProcessingUnlessTheServerItselfAnswersForIt)
+{
+    tempoCurto();
+    criaNotas(1, '1', "P");
+    db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6"));
+    FakeHttpServer::Reply demorada;
+    demorada.delayMs = 900; // past the time-out, over before the next case's request gives up
+    FakeHttpServer::Reply desliga;
+    desliga.hangUp = true;
+    FakeHttpServer::Reply naoHttp;
+    naoHttp.raw = "\x16\x03\x01 garbage that is not HTTP\r\n\r\n";
+    FakeHttpServer::Reply erro500;
+    erro500.status = 500;
+    erro500.body = "Internal error";
+    FakeHttpServer::Reply ilegivel;
+    ilegivel.body = "\x01\x02 nada que se leia";
+    auto corpo = [](const QByteArray& texto) {
+        FakeHttpServer::Reply r;
+        r.body = texto;
+        return r;
+    };
+    const QString outra = chaveDe(2);
+    const struct
+    {
+        const char* nome;
+        QString caminho; // where the failure answers; empty: the server's port is closed
+        FakeHttpServer::Reply resposta;
+        const char* situacao;
+        int descartes;
+    } casos[] = {
+        {"the resolve times out", QStringLiteral("nfe/resolve"), demorada, "P", 0},
+        {"the resolve is hung up on", QStringLiteral("nfe/resolve"), desliga, "P", 0},
+        {"the resolve is answered in bytes that are not HTTP", QStringLiteral("nfe/resolve"), naoHttp, "P", 0},
+        {"the resolve is answered 500", QStringLiteral("nfe/resolve"), erro500, "P", 0},
+        {"the resolve's reply cannot be read", QStringLiteral("nfe/resolve"), ilegivel, "P", 0},
+        {"the consultation times out", QStringLiteral("nfe/consulta"), demorada, "P", 0},
+        {"the consultation answers about another note", QStringLiteral("nfe/consulta"),
+         corpo(linhaSobre(outra, "AUTORIZADA")), "P", 0},
+        {"the resolve answers about another note", QStringLiteral("nfe/resolve"), corpo(linhaSobre(outra, "REJEITADA")),
+         "P", 0},
+        {"the server's own exception", QStringLiteral("nfe/resolve"),
+         corpo("EXCEPTION|EspdManNFeException|Falha na SEFAZ"), "D", 1},
+        {"the connection is refused", QString(), {}, "P", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 6"));
+        servidor.defineDocumento(chaveDe(1), {{"situacao", "REGISTRADA"}, {"cstat", "103"}, {"motivo", "Lote recebido"}});
+        if (c.caminho.isEmpty()) {
+            db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
+                    {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
+            ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+        } else {
+            servidor.falhaEm(c.caminho, c.resposta);
+        }
+        const int descartes = pedidosA(QStringLiteral("nfe/descarta"));
+        janela.RichProgresso->clear();
+        janela.resolverNFeFacade(seleciona({1}));
+        EXPECT_EQ(situacao(1), QLatin1String(c.situacao)) << log().toStdString();
+        EXPECT_EQ(coluna(1, "FORMA_EMISSAO").toInt(), c.descartes ? 1 : 6);
+        EXPECT_EQ(pedidosA(QStringLiteral("nfe/descarta")) - descartes, c.descartes);
+        EXPECT_TRUE(coluna(1, "NUMERO_PROTOCOLO").isNull());
+        if (c.descartes == 0) {
+            EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
+        }
+        EXPECT_FALSE(log().contains(QStringLiteral("segredo")));
+        if (QLatin1String(c.nome).contains(QLatin1String("another"))) {
+            EXPECT_TRUE(log().contains(outra) && log().contains(chaveDe(1))) << "both keys named";
+        }
+    }
+}
+
+TEST_F(EnvioNFe, ABatchResolveStopsAtTheFirstRequestWithoutAReply)
+{
+    tempoCurto();
+    criaNotas(3, '1', "P");
+    for (int i = 1; i <= 3; ++i)
+        servidor.autoriza(chaveDe(i), QStringLiteral("13524000000000") + QString::number(i), QStringLiteral("<nfeProc/>"));
+    FakeHttpServer::Reply desliga;
+    desliga.hangUp = true;
+    servidor.falhaEm(QStringLiteral("nfe/consulta"), desliga);
+    janela.resolverNFeFacade(seleciona({1, 2, 3}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(situacao(i), QStringLiteral("P")) << i;
+    EXPECT_EQ(pedidosA(QStringLiteral("nfe/consulta")), 1) << "the others were not waited for";
+    EXPECT_EQ(log().count(QStringLiteral("os demais NFe selecionados continuam em Processamento")), 1)
+        << log().toStdString();
+
+    // An answer, even a refusal, lets the walk go on.
+    FakeHttpServer::Reply erro500;
+    erro500.status = 500;
+    servidor.falhaEm(QStringLiteral("nfe/consulta"), erro500);
+    janela.RichProgresso->clear();
+    janela.resolverNFeFacade(seleciona({1, 2, 3}));
+    EXPECT_EQ(situacao(1), QStringLiteral("P"));
+    EXPECT_EQ(situacao(2), QStringLiteral("A"));
+    EXPECT_EQ(situacao(3), QStringLiteral("A"));
+    EXPECT_FALSE(log().contains(QStringLiteral("os demais")));
+}
+
 TEST_F(EnvioNFe, DeadSlowAndGarbagePeersLeaveTheNotesForTheResolve)
 {
-    qputenv("TARVO_HTTP_TIMEOUT", "0.6");
-    janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
-    qunsetenv("TARVO_HTTP_TIMEOUT");
-    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
+    tempoCurto();
     criaNotas(1);
     servidor.respondeAoReceber(chaveDe(1),
                                {autorizada(QStringLiteral("135240000000001"), QStringLiteral("<nfeProc/>"))});

@@ -355,6 +355,23 @@ TEST_F(MDFeGerenciador, ResolvePostsForAPendingManifestAndReturnsAFailedOneToTyp
         EXPECT_TRUE(log().contains(c.mensagem)) << log().toStdString();
     }
 
+    // The resolve's request hung up on: no answer, so neither typing nor a discard.
+    {
+        db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'P', FORMA_EMISSAO = 2 WHERE ID_MDFE = 1"));
+        servidor.defineDocumento(chaveMDFe(1), {{"situacao", "REGISTRADA"}, {"cstat", "103"}, {"motivo", ""}});
+        FakeHttpServer::Reply desliga;
+        desliga.hangUp = true;
+        servidor.falhaEm(QStringLiteral("mdfe/resolve"), desliga);
+        const int descartes = pedidosA(QStringLiteral("mdfe/descarta"));
+        marca({1});
+        resolve();
+        EXPECT_EQ(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("P")) << log().toStdString();
+        EXPECT_EQ(coluna(1, "FORMA_EMISSAO").toInt(), 2);
+        EXPECT_EQ(pedidosA(QStringLiteral("mdfe/descarta")), descartes);
+        EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1")) && log().contains(QStringLiteral("MDFe continua em Processamento")))
+            << log().toStdString();
+    }
+
     // Authorised meanwhile with no words of its own: taken as it stands, with the default text.
     db.exec(QStringLiteral("UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 1"));
     servidor.defineDocumento(chaveMDFe(1), {{"situacao", "AUTORIZADA"},
@@ -380,7 +397,7 @@ TEST_F(MDFeGerenciador, ResolvePostsForAPendingManifestAndReturnsAFailedOneToTyp
     EXPECT_EQ(servidor.pedidos().size(), pedidos);
 }
 
-TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndTheNextIsResolved)
+TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndOnlyAnAnswerLetsTheNextBeResolved)
 {
     qputenv("TARVO_HTTP_TIMEOUT", "0.6");
     janela.Manager = std::make_unique<TManagerEDoc>(); // reads the time-out when created
@@ -399,7 +416,8 @@ TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndTheNextIsResolved)
         bool segundoResolvido;
     } casos[] = {
         {"garbage", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), lixo); }, true},
-        {"a time-out", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), demorada); }, true},
+        // No answer at all stops the walk: the next would wait a full time-out too.
+        {"a time-out", [&] { servidor.falhaEm(QStringLiteral("mdfe/consulta"), demorada); }, false},
         {"a closed port",
          [&] {
              db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
@@ -424,8 +442,33 @@ TEST_F(MDFeGerenciador, AFailedConsultLeavesItsManifestAndTheNextIsResolved)
         EXPECT_EQ(coluna(1, "SITUACAO_MDFE").toString(), QStringLiteral("P")) << log().toStdString();
         EXPECT_EQ(coluna(2, "SITUACAO_MDFE").toString(), c.segundoResolvido ? QStringLiteral("A") : QStringLiteral("P"));
         EXPECT_TRUE(log().contains(QStringLiteral("127.0.0.1"))) << log().toStdString();
+        EXPECT_EQ(log().count(QStringLiteral("os demais MDFe selecionados continuam em Processamento")),
+                  c.segundoResolvido ? 0 : 1);
         EXPECT_FALSE(log().contains(QStringLiteral("segredo")));
     }
+}
+
+TEST_F(MDFeGerenciador, AnAnswerAboutAnotherManifestChangesNothing)
+{
+    criaMDFe(1, "P");
+    criaMDFe(2, "P");
+    servidor.defineDocumento(chaveMDFe(1), {{"situacao", "REGISTRADA"}, {"cstat", "103"}, {"motivo", ""}});
+    FakeHttpServer::Reply outra;
+    outra.body = (QStringLiteral("950240000000002|") + chaveMDFe(2) +
+                  QStringLiteral("|100|Autorizado o uso do MDF-e|AUTORIZADA|||||15/03/2024 10:21:05|302|1|||"))
+                     .toUtf8();
+    servidor.falhaEm(QStringLiteral("mdfe/consulta"), outra);
+    marca({1});
+    janela.RichProgresso->clear();
+    janela.resolverMDFeFacade(*janela.selecionarMDFe());
+    for (int id : {1, 2}) {
+        EXPECT_EQ(coluna(id, "SITUACAO_MDFE").toString(), QStringLiteral("P")) << id << log().toStdString();
+        EXPECT_TRUE(coluna(id, "NUMERO_PROTOCOLO").isNull()) << id;
+    }
+    EXPECT_EQ(pedidosA(QStringLiteral("mdfe/resolve")), 0);
+    EXPECT_EQ(pedidosA(QStringLiteral("mdfe/descarta")), 0);
+    EXPECT_TRUE(log().contains(chaveMDFe(1)) && log().contains(chaveMDFe(2)) && log().contains(QStringLiteral("127.0.0.1")))
+        << log().toStdString();
 }
 
 TEST_F(MDFeGerenciador, ALiveManifestIsOneNeitherInTypingNorCancelled)

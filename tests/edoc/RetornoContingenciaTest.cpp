@@ -114,7 +114,7 @@ TEST_F(RetornoContingencia, RepliesAreReadUnderTheirMode)
         SCOPED_TRACE(c.nome);
         TRetornoManager r;
         r.protocoloCancelamento = QStringLiteral("mantido");
-        janela.tratarRetornoContingencia(77, QString(), r, false, c.modo, c.resposta);
+        janela.tratarRetornoContingencia(77, c.resposta.section(QLatin1Char('|'), 1, 1), r, false, c.modo, c.resposta);
         EXPECT_EQ(r.id_documento, 77);
         EXPECT_EQ(r.codigoRetorno, c.codigo);
         EXPECT_EQ(r.situacao, c.situacao);
@@ -127,7 +127,7 @@ TEST_F(RetornoContingencia, RepliesAreReadUnderTheirMode)
     }
 
     TRetornoManager aceito;
-    janela.tratarRetornoContingencia(1, QString(), aceito, false, QStringLiteral("FS-DA"),
+    janela.tratarRetornoContingencia(1, chave('5'), aceito, false, QStringLiteral("FS-DA"),
                                      linha(chave('5'), "999", "Lote registrado", "REGISTRADA"));
     EXPECT_EQ(aceito.descricaoSituacao, QStringLiteral("Processamento"));
 
@@ -387,12 +387,12 @@ TEST(RetornoContingenciaDemo, TheManagerLogShowsTheRepliesOfASendInContingency)
     TF_eDoc janela;
     janela.Manager->delimitador = QStringLiteral("|");
     TRetornoManager r;
-    janela.tratarRetornoContingencia(1, QString(), r, false, QStringLiteral("FS-DA"),
+    janela.tratarRetornoContingencia(1, chave('5'), r, false, QStringLiteral("FS-DA"),
                                      linha(chave('5'), "999", "Lote registrado", "REGISTRADA"));
     janela.exibirLog(QStringLiteral("Enviando lote ..."));
     janela.exibirRetornoNFe(r, QStringLiteral("NFe"));
     TRetornoManager rejeitada;
-    janela.tratarRetornoContingencia(2, QString(), rejeitada, false, QStringLiteral("FS-DA"),
+    janela.tratarRetornoContingencia(2, chave('1'), rejeitada, false, QStringLiteral("FS-DA"),
                                      linha(chave('1'), "539", "Rejeição: Duplicidade de NF-e", "REJEITADA"));
     janela.exibirRetornoNFe(rejeitada, QStringLiteral("NFe"));
     janela.verificarServicoParalisado(QStringLiteral("108|Servico Paralisado Momentaneamente"));
