@@ -54,6 +54,12 @@ void VerificaTransporte(const net::HttpReply& resposta, const QString& url)
                 .arg(url, resposta.errorMessage()));
 }
 
+// A status the service answered with instead of its reply: what was asked, where, and the status.
+QString Recusou(const QString& pedido, const QString& url, int status)
+{
+    return QStringLiteral("O serviço de registro de boletos recusou %1 (%2): HTTP %3.").arg(pedido, url).arg(status);
+}
+
 QJsonDocument LeJson(const net::HttpReply& resposta, const QString& url)
 {
     QJsonParseError erro;
@@ -129,13 +135,16 @@ public:
     }
 
     QString Registro(const QString& caminho) const { return SemBarraFinal(configuracao.urlRegistro) + caminho; }
+    QString UrlPdf(const QString& protocolo) const
+    {
+        return SemBarraFinal(configuracao.urlImpressao) + kImpressao + QLatin1Char('/') + CodificaURL(protocolo);
+    }
 
     // Asks for the requested PDF until it is ready; the reply that is not yet a PDF is waited
     // out, anything else after the last try raises. A failure status is handed back.
     net::HttpReply BaixaPdf(const QString& protocolo, QTextEdit* log)
     {
-        const QString url = SemBarraFinal(configuracao.urlImpressao) + kImpressao + QLatin1Char('/') +
-                            CodificaURL(protocolo);
+        const QString url = UrlPdf(protocolo);
         net::HttpReply resposta;
         for (int tentativa = 1; tentativa <= std::max(1, configuracao.tentativas); ++tentativa) {
             resposta = Envia(net::HttpMethod::Get, url);
@@ -412,6 +421,14 @@ void RegistrarBoletoPlugBoleto(db::Query& titulos, db::Query& observacao, QTextE
                                    QStringLiteral(" não Gerado, Número do Banco, Conta e/ou Dígito Verificador Inválidos. "),
                                ui::mtWarning, {ui::mbOK});
             }
+        } else {
+            // Any other answer registered nothing: the title stays as it was, and the user is told.
+            const QString texto =
+                Recusou(QStringLiteral("o registro do boleto ") + nossoNumero, url, resposta.status);
+            if (log)
+                falhas << texto;
+            else
+                ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
         }
     }
     if (log) {
@@ -528,18 +545,6 @@ void ConsultarBoletoPlugBoleto(db::Query& titulos, const QString& sistema, const
 QString ImprimirLotePlugBoleto(db::Query& titulos, const QString& acao, QTextEdit* log, const QString& pasta)
 {
     Servico servico;
-    QString destino;
-    if (!pasta.isEmpty()) {
-        destino = pasta + QStringLiteral("BRELVANEPlugBoleto.pdf");
-    } else {
-        // Never the program's folder: a private folder of this user's temporary files.
-        QTemporaryDir privada(sys::TempFolder() + QStringLiteral("plugboleto-XXXXXX"));
-        if (!privada.isValid())
-            throw platform::Exception(QStringLiteral("Não foi possível criar a pasta temporária dos boletos."));
-        privada.setAutoRemove(false);
-        destino = QDir(privada.path()).filePath(QStringLiteral("BRELVANEPlugBoleto.pdf"));
-    }
-
     titulos.Close();
     titulos.Open();
     QStringList ids;
@@ -548,18 +553,24 @@ QString ImprimirLotePlugBoleto(db::Query& titulos, const QString& acao, QTextEdi
         if (campoId && !campoId->IsNull())
             ids << campoId->AsString();
     }
-    auto recusado = [](const net::HttpReply& resposta) {
+    // A refusal ends the batch; whatever the status, the user learns which request and which one.
+    auto recusado = [log](const net::HttpReply& resposta, const QString& pedido, const QString& url) {
         if (!resposta.isHttpError())
             return;
         if (resposta.status == 400 || resposta.status == 401 || resposta.status == 403 || resposta.status == 404)
             ui::MessageDlg(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "),
                            ui::mtWarning, {ui::mbOK});
+        const QString texto = Recusou(pedido, url, resposta.status);
+        if (log)
+            AdicionaLog(log, texto, Qt::red);
+        else
+            ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
         throw platform::Abort();
     };
 
     const QString urlEstado = servico.Registro(kBoletos) + QStringLiteral("?IdIntegracao=") + ListaIds(ids);
     const net::HttpReply estado = servico.Envia(net::HttpMethod::Get, urlEstado);
-    recusado(estado);
+    recusado(estado, QStringLiteral("a consulta dos boletos"), urlEstado);
     const QJsonArray situacoes = LeObjeto(estado, urlEstado).value(QStringLiteral("_dados")).toArray();
     if (situacoes.isEmpty())
         AdicionaLog(log, QStringLiteral("Não foi possível solicitar os Boletos"), Qt::red);
@@ -573,21 +584,38 @@ QString ImprimirLotePlugBoleto(db::Query& titulos, const QString& acao, QTextEdi
     const QString impressao = servico.Registro(kImpressao);
     const net::HttpReply pedido = servico.Envia(net::HttpMethod::Post, impressao,
                                                 sys::EncodeWindows1252(MontaJsonImpressao(titulos, imprimir).ToString()));
-    recusado(pedido);
+    recusado(pedido, QStringLiteral("o pedido do PDF dos boletos"), impressao);
     const QString protocolo =
         TextoJson(LeObjeto(pedido, impressao).value(QStringLiteral("_dados")).toObject().value(QStringLiteral("protocolo")));
     if (protocolo.isEmpty())
         throw platform::Exception(QStringLiteral("O serviço de registro de boletos não informou o protocolo do PDF."));
     const net::HttpReply pdf = servico.BaixaPdf(protocolo, log);
-    recusado(pdf);
+    recusado(pdf, QStringLiteral("o PDF dos boletos"), servico.UrlPdf(protocolo));
     if (!EhPdf(pdf.body))
         throw platform::Exception(QStringLiteral("O serviço de registro de boletos não entregou o PDF dos boletos."));
 
+    // The file's place is made only now that there is a PDF to put in it.
+    QString destino;
+    QString privada;
+    if (!pasta.isEmpty()) {
+        destino = pasta + QStringLiteral("BRELVANEPlugBoleto.pdf");
+    } else {
+        // Never the program's folder: a private folder of this user's temporary files.
+        QTemporaryDir temporaria(sys::TempFolder() + QStringLiteral("plugboleto-XXXXXX"));
+        if (!temporaria.isValid())
+            throw platform::Exception(QStringLiteral("Não foi possível criar a pasta temporária dos boletos."));
+        temporaria.setAutoRemove(false);
+        privada = temporaria.path();
+        destino = QDir(privada).filePath(QStringLiteral("BRELVANEPlugBoleto.pdf"));
+    }
     if (QFile::exists(destino))
         QFile::remove(destino);
     QSaveFile arquivo(destino);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf.body) != pdf.body.size() || !arquivo.commit())
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf.body) != pdf.body.size() || !arquivo.commit()) {
+        if (!privada.isEmpty())
+            QDir(privada).removeRecursively();
         throw platform::Exception(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(destino));
+    }
     if (acao == QLatin1String("Print"))
         sys::PrintFile(destino);
     else if (acao == QLatin1String("Open"))

@@ -3,6 +3,7 @@
 #include "entry_invoices/ConsultaParametros.h"
 
 #include "framework/RotinasBanco.h"
+#include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
@@ -82,19 +83,99 @@ double ProximoNumeroEspecieSerie(const QVariant& codigoEmpresa, const QVariant& 
   FROM (SELECT MAX(S.NOTA_SAIDA) NUMERO
           FROM TARVO_MAT.NOTA_SAIDA S
          WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
-           AND S.ESPECIE = :ESPECIE
+           AND UPPER(S.ESPECIE) = UPPER(:ESPECIE)
            AND S.SERIE = :SERIE
         UNION ALL
         SELECT MAX(E.NOTA_ENTRADA) NUMERO
           FROM TARVO_MAT.NOTA_ENTRADA E
          WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
-           AND E.ESPECIE = :ESPECIE
+           AND UPPER(E.ESPECIE) = UPPER(:ESPECIE)
            AND E.SERIE = :SERIE
            AND (E.ORIGEM IN ('D', 'F') OR :SERIE = '6')))"),
                                  {{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa},
                                   {QStringLiteral("ESPECIE"), especie},
                                   {QStringLiteral("SERIE"), serie}});
     return numero->Fields(0)->AsFloat();
+}
+
+namespace {
+
+// An empty species or series is no species or series.
+QVariant TextoOuNulo(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : QVariant(v.toString().trimmed());
+}
+
+} // namespace
+
+bool NumeroFiscalEmUso(const QVariant& empresa, const QVariant& especie, const QVariant& serie, double numero,
+                       const NotaPropria& propria)
+{
+    return !ConsultaAberta(QStringLiteral(R"(SELECT 1 FROM TARVO_MAT.NOTA_SAIDA S
+ WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA AND S.NOTA_SAIDA = :NUMERO
+   AND NVL(UPPER(TRIM(S.ESPECIE)), ' ') = NVL(UPPER(:ESPECIE), ' ') AND NVL(TRIM(S.SERIE), ' ') = NVL(:SERIE, ' ')
+   AND S.SEQUENCIAL_NOTA_SAIDA <> NVL(:SAIDA, -1)
+UNION ALL
+SELECT 1 FROM TARVO_MAT.NOTA_ENTRADA E
+ WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA AND E.NOTA_ENTRADA = :NUMERO AND E.ORIGEM IN ('D', 'F')
+   AND NVL(UPPER(TRIM(E.ESPECIE)), ' ') = NVL(UPPER(:ESPECIE), ' ') AND NVL(TRIM(E.SERIE), ' ') = NVL(:SERIE, ' ')
+   AND E.SEQUENCIAL_NOTA_ENTRADA <> NVL(:ENTRADA, -1))"),
+                           {{QStringLiteral("CODIGO_EMPRESA"), empresa},
+                            {QStringLiteral("NUMERO"), numero},
+                            {QStringLiteral("ESPECIE"), TextoOuNulo(especie)},
+                            {QStringLiteral("SERIE"), TextoOuNulo(serie)},
+                            {QStringLiteral("SAIDA"), propria.saida},
+                            {QStringLiteral("ENTRADA"), propria.entrada}})
+                ->IsEmpty();
+}
+
+double NumeroFiscalLivre(const QVariant& empresa, const QVariant& especie, const QVariant& serie, double numero,
+                         const NotaPropria& propria)
+{
+    if (numero <= 0 || !NumeroFiscalEmUso(empresa, especie, serie, numero, propria))
+        return numero;
+    auto proximo = ConsultaAberta(QStringLiteral(R"(SELECT NVL(MAX(NUMERO), 0) + 1 NUMERO_NOTA
+  FROM (SELECT MAX(S.NOTA_SAIDA) NUMERO
+          FROM TARVO_MAT.NOTA_SAIDA S
+         WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND NVL(UPPER(TRIM(S.ESPECIE)), ' ') = NVL(UPPER(:ESPECIE), ' ') AND NVL(TRIM(S.SERIE), ' ') = NVL(:SERIE, ' ')
+        UNION ALL
+        SELECT MAX(E.NOTA_ENTRADA) NUMERO
+          FROM TARVO_MAT.NOTA_ENTRADA E
+         WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA AND E.ORIGEM IN ('D', 'F')
+           AND NVL(UPPER(TRIM(E.ESPECIE)), ' ') = NVL(UPPER(:ESPECIE), ' ') AND NVL(TRIM(E.SERIE), ' ') = NVL(:SERIE, ' ')))"),
+                                  {{QStringLiteral("CODIGO_EMPRESA"), empresa},
+                                   {QStringLiteral("ESPECIE"), TextoOuNulo(especie)},
+                                   {QStringLiteral("SERIE"), TextoOuNulo(serie)}});
+    return AjustaNumeroNota(proximo->Fields(0)->AsFloat());
+}
+
+void TravaNumeracaoNotas(const QString& sql)
+{
+    try {
+        ExecutaComando(sql);
+    } catch (const platform::DatabaseError& erro) {
+        // Another workstation holds the note tables: nothing is stored and the user may simply
+        // save again.
+        if (erro.code() != 54)
+            throw;
+        throw platform::Exception(QStringLiteral("Outra estação está gravando uma nota fiscal neste momento. "
+                                                 "Nada foi gravado: aguarde alguns instantes e grave novamente."));
+    }
+}
+
+QString AvisoNumeroAlterado(double proposto, double gravado)
+{
+    return QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada nesse meio tempo.\r"
+                          "A nota foi gravada com o número %2.")
+        .arg(db::NumberText(proposto), db::NumberText(gravado));
+}
+
+QString MensagemNumeroRepetido(const QVariant& numero, const QVariant& especie, const QVariant& serie)
+{
+    return QStringLiteral("O número %1 da espécie %2, série %3 já pertence a outra nota da empresa. A nota não foi "
+                          "gravada.")
+        .arg(numero.toString(), especie.toString(), serie.toString());
 }
 
 double AjustaNumeroNota(double numero)

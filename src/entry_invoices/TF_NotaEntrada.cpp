@@ -601,9 +601,10 @@ void TF_NotaEntrada::MainTableBeforePost()
             f("SITUACAO")->AsString = QStringLiteral("F");
     }
 
-    // 7. In NF-e production new invoices are numbered one workstation at a time: both invoice
-    // tables stay locked until the save ends, and the number is taken under that lock.
-    if (utiliza_nfe == 1 && tipo_ambiente == 1 && inserindo)
+    // 7. New invoices are numbered one workstation at a time: both invoice tables stay locked
+    // until the save ends, and the number is taken under that lock (the NF-e one in production).
+    // Manual outgoing notes share the number space, so any numbering mode checks both tables.
+    if (inserindo)
         RenovaNumeroSobTrava();
 
     // 8. and 9. Supplier and carrier must be active entities.
@@ -624,33 +625,31 @@ void TF_NotaEntrada::MainTableBeforePost()
 
 void TF_NotaEntrada::RenovaNumeroSobTrava()
 {
-    db::Query trava;
-    trava.SQL = QStringLiteral(
-        "lock table /*PRG #3336*/ TARVO_MAT.nota_entrada, TARVO_MAT.nota_saida in exclusive mode;");
-    try {
-        trava.ExecSQL();
-    } catch (const platform::DatabaseError& erro) {
-        // Another workstation holds the invoice tables (or saved under this one's feet): nothing
-        // is stored and the user may simply save again.
-        if (erro.code() != 54)
-            throw;
-        throw platform::Exception(
-            QStringLiteral("Outra estação está gravando uma nota fiscal neste momento. "
-                           "Nada foi gravado: aguarde alguns instantes e grave novamente."));
-    }
+    TravaNumeracaoNotas(QStringLiteral(
+        "lock table /*PRG #3336*/ TARVO_MAT.nota_entrada, TARVO_MAT.nota_saida in exclusive mode;"));
     m_avisoNumero.clear();
-    // A producer's invoice keeps the number typed from it.
-    db::Field* numero = MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"));
-    if (MainTable->FieldByName(QStringLiteral("ACERTO_PESSOA_JURIDICA"))->AsInteger() != 0)
+    db::Query& t = *MainTable;
+    auto f = [&t](const char* nome) { return t.FieldByName(QString::fromLatin1(nome)); };
+    // A producer's invoice keeps the number typed from it, and only the plant's own invoices
+    // (purchase and return) share its numbering.
+    const QString origem = f("ORIGEM")->AsString();
+    if (f("ACERTO_PESSOA_JURIDICA")->AsInteger() != 0 ||
+        (origem != QLatin1String("F") && origem != QLatin1String("D")))
         return;
-    const QVariant proximo = ProximoNumeroNF();
-    if (Nulo(proximo))
+    db::Field* numero = f("NOTA_ENTRADA");
+    if (numero->IsNull())
         return;
-    const double novo = AjustaNumeroNota(proximo.toDouble());
-    if (!numero->IsNull() && numero->AsFloat() != novo)
-        m_avisoNumero = QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada "
-                                       "nesse meio tempo.\rA nota foi gravada com o número %2.")
-                            .arg(db::NumberText(numero->AsFloat()), db::NumberText(novo));
+    const double proposto = numero->AsFloat();
+    double novo = proposto;
+    if (utiliza_nfe == 1 && tipo_ambiente == 1) {
+        const QVariant proximo = ProximoNumeroNF();
+        if (!Nulo(proximo))
+            novo = AjustaNumeroNota(proximo.toDouble());
+    }
+    novo = NumeroFiscalLivre(f("CODIGO_EMPRESA")->Value(), f("ESPECIE")->Value(), f("SERIE")->Value(), novo,
+                             NotaPropria{{}, f("SEQUENCIAL_NOTA_ENTRADA")->Value()});
+    if (novo != proposto)
+        m_avisoNumero = AvisoNumeroAlterado(proposto, novo);
     numero->AsFloat = novo;
     num_nota = novo;
 }

@@ -157,6 +157,14 @@ double ProximoSequencial(const QString& nomeSequence)
         auto consulta = novaConsulta(QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         consulta->Open();
         return consulta->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat;
+    } catch (const platform::DatabaseError& erro) {
+        // Another workstation holding the database beyond the wait is no missing sequence.
+        if (erro.code() == 54)
+            throw platform::Exception(
+                QStringLiteral("O banco de dados está ocupado por outra estação e a sequence %1 não pôde ser lida. "
+                               "Nada foi gravado: aguarde alguns instantes e tente novamente.")
+                    .arg(nome));
+        throw platform::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
     } catch (const std::exception&) {
         throw platform::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
     }

@@ -29,7 +29,8 @@ std::unique_ptr<db::Params> BuscaCampos(const QString& tabela, const QString& ca
 // A column of TARVO.CONFIG_TARVO; null when the table is empty.
 QVariant BuscaValorConfig(const QString& coluna);
 
-// Next value of a qualified sequence; any failure is "Sequence <name> não existe!".
+// Next value of a qualified sequence; a lock another session keeps beyond the wait says the
+// database is busy and nothing was saved, any other failure is "Sequence <name> não existe!".
 double ProximoSequencial(const QString& nomeSequence);
 
 QString RetornaUsuario();

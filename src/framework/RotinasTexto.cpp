@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -206,6 +207,22 @@ QString TextoEmUmaLinha(const QString& texto)
     for (QString& linha : linhas)
         linha = TiraControles(linha);
     return TiraControles(linhas.join(Espaco));
+}
+
+bool TemCaracteresDeControle(const QString& texto, bool quebras)
+{
+    return std::any_of(texto.cbegin(), texto.cend(), [quebras](QChar c) {
+        return c.category() == QChar::Other_Control && !(quebras && (c == u'\n' || c == u'\r' || c == u'\t'));
+    });
+}
+
+QString ProblemaTextoPesquisa(const QString& texto)
+{
+    if (TemCaracteresDeControle(texto))
+        return QStringLiteral("contém caracteres de controle");
+    if (texto.size() > kTamanhoMaximoPesquisa)
+        return QStringLiteral("passa de %1 caracteres").arg(kTamanhoMaximoPesquisa);
+    return QString();
 }
 
 QStringList SeparaTexto(const QString& texto, const QString& delimitador)

@@ -29,6 +29,14 @@ QString RemoveTrecho(const QString& texto, int posicao, int quantidade);
 QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo);
 // The lines trimmed of blanks and control characters, joined by one blank.
 QString TextoEmUmaLinha(const QString& texto);
+// The longest value a search or filter compares: no text column of the database holds more, and
+// the engine refuses longer patterns.
+constexpr int kTamanhoMaximoPesquisa = 4000;
+// A control character in the text (line breaks and tabs do not count when `quebras`).
+bool TemCaracteresDeControle(const QString& texto, bool quebras = false);
+// Why a typed search value cannot go to the database: "contém caracteres de controle" or "passa
+// de 4000 caracteres"; empty when it can.
+QString ProblemaTextoPesquisa(const QString& texto);
 // Drops the line breaks, then splits at each character of `delimitador`, keeping empty pieces;
 // an empty text gives no pieces.
 QStringList SeparaTexto(const QString& texto, const QString& delimitador);

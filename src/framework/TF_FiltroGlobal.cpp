@@ -3,6 +3,7 @@
 #include "framework/MolduraJanela.h"
 
 #include "framework/OrdenaPorColuna.h"
+#include "framework/RotinasTexto.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -318,6 +319,10 @@ private:
     // Binds a literal; avanca tokens are consumed after it.
     QString parametro(const QVariant& v, db::FieldType tipo, int avanca)
     {
+        // No column holds a longer text, and the engine refuses such a pattern.
+        if (tipo == db::FieldType::String && v.toString().size() > kTamanhoMaximoPesquisa)
+            throw ErroCriterio(
+                QStringLiteral("Um texto do critério passa de %1 caracteres.").arg(kTamanhoMaximoPesquisa));
         QString nome;
         do
             nome = QStringLiteral("FILTRO_%1").arg(++m_proximo);
@@ -370,6 +375,9 @@ const QString kDesc = QStringLiteral(" desc");
 CriterioSQL TraduzCriterio(const QString& criterio, const QStringList& campos,
                            const QStringList& nomesOcupados)
 {
+    // A control character typed or pasted in never reaches the database (line breaks do not count).
+    if (TemCaracteresDeControle(criterio, true))
+        throw ErroCriterio(QStringLiteral("O critério contém caracteres de controle."));
     return Leitor(criterio, campos, nomesOcupados).Le();
 }
 

@@ -1,5 +1,6 @@
 #include "payables/RegrasTituloPagar.h"
 
+#include "framework/RotinasTexto.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "platform/db/Format.h"
 
@@ -100,6 +101,9 @@ QStringList OperadoresPesquisaTituloPagar(TipoPesquisa tipo)
 
 std::optional<QVariant> ValorCampoPesquisa(TipoPesquisa tipo, const QString& texto)
 {
+    // A control character or a text longer than any column never reaches the database.
+    if (!ProblemaTextoPesquisa(texto).isEmpty())
+        return std::nullopt;
     switch (tipo) {
     case TipoPesquisa::Numero: {
         double numero = 0;

@@ -31,7 +31,8 @@ const QVector<CampoPesquisaTitulo>& CamposPesquisaTituloPagar();
 // The operators a field offers: numbers and dates compare only.
 QStringList OperadoresPesquisaTituloPagar(TipoPesquisa tipo);
 // The parameter value of a typed search value (already cased and wrapped in "%"): the text, or
-// the number or date read the workstation's way; nothing when it is not one.
+// the number or date read the workstation's way; nothing when it is not one, or when it holds a
+// control character or is longer than any column.
 std::optional<QVariant> ValorCampoPesquisa(TipoPesquisa tipo, const QString& texto);
 // The refusal of a search value the field cannot read.
 QString MensagemPesquisaInvalida(const QString& item);

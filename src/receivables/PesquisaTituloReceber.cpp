@@ -1,6 +1,8 @@
 #include "receivables/PesquisaTituloReceber.h"
 
+#include "framework/RotinasTexto.h"
 #include "framework/TF_PesquisaGlobal2.h"
+#include "platform/Errors.h"
 #include "platform/db/Format.h"
 #include "platform/db/Values.h"
 
@@ -101,6 +103,10 @@ QVariant ValorParametro(TipoCampoPesquisa tipo, const QString& operador, const Q
     case TipoCampoPesquisa::Data:
         return db::ValueAsDateTime(valor);
     case TipoCampoPesquisa::Texto:
+        // A control character or a text longer than any column never reaches the database.
+        if (const QString problema = ProblemaTextoPesquisa(valor); !problema.isEmpty())
+            throw platform::Exception(
+                QStringLiteral("O texto informado não é um valor válido para a pesquisa: %1.").arg(problema));
         break;
     }
     return valor;

@@ -37,7 +37,8 @@ QStringList OperadoresCampo(TipoCampoPesquisa tipo);
 // the three text operators); only the fixed operators reach the text.
 QString AplicaOperadorTexto(const QString& sql, const QString& marcador, const QString& operador);
 // The parameter value of what was typed (already cased): trimmed, given the operator's "%", and
-// converted as the field asks; a text that is no number or date raises the conversion error.
+// converted as the field asks; a text that is no number or date raises the conversion error, a
+// text with a control character or longer than any column its own.
 QVariant ValorParametro(TipoCampoPesquisa tipo, const QString& operador, const QString& digitado);
 
 // The text with its order put at "/*ORDENACAO*/": without the marker, whatever follows the first

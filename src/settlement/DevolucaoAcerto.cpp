@@ -1,5 +1,6 @@
 #include "settlement/DevolucaoAcerto.h"
 
+#include "entry_invoices/NumeracaoNotaEntrada.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -17,6 +18,9 @@ using ordem_compra_detalhe::executa;
 using ordem_compra_detalhe::primeiroValor;
 
 namespace {
+
+const QString kTravaNotas =
+    QStringLiteral("LOCK TABLE /*PRG# 3321*/ TARVO_MAT.NOTA_ENTRADA, TARVO_MAT.NOTA_SAIDA IN EXCLUSIVE MODE");
 
 // An empty text is stored as null, as a cleared field is.
 QVariant texto(const QString& t)
@@ -191,6 +195,10 @@ void DevolucaoAcerto::GeraNotaEntradaDevolucao()
             serie = config.serieMateriaPrima;
             especie = config.especieMateriaPrima;
         }
+        // Manual outgoing notes share the numbers of the series: one stored by another
+        // workstation meanwhile, or a key that is already a note's number, gives way.
+        TravaNumeracaoNotas(kTravaNotas);
+        numero = NumeroFiscalLivre(m_c.empresa, especie, serie, numero.toDouble(), NotaPropria{{}, nota});
         QString formaPgto;
         QString descricaoPgto;
         ::BuscaFormaPgtoSefazCategoria(categoria.toDouble(), formaPgto, descricaoPgto);
@@ -307,7 +315,11 @@ void DevolucaoAcerto::NotaSaidaDevolucao()
     } else {
         // 3.
         nota = ProximoSequencial(QStringLiteral("TARVO_MAT.SQ_NOTA_SAIDA"));
-        const NumeroNotaSaida numero = ProximoNumeroNFSaida(nota);
+        NumeroNotaSaida numero = ProximoNumeroNFSaida(nota);
+        // The company's own entry notes share the numbers of the series.
+        TravaNumeracaoNotas(kTravaNotas);
+        numero.numero =
+            NumeroFiscalLivre(m_c.empresa, numero.especie, numero.serie, numero.numero, NotaPropria{nota, {}});
         const bool pessoaJuridica = m_acerto.value(QStringLiteral("ACERTO_PESSOA_JURIDICA")).toDouble() == 1;
         const QVariant propriedade = m_acerto.value(QStringLiteral("ID_PROPRIEDADE_RURAL"));
         QVariant volumes;

@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -201,11 +203,13 @@ TEST_F(PlugBoleto, TheRepliesOfTheRegistration)
                            "Número. Campos Obrigatórios. "_s,
                            u"Boleto com título nosso número 00031000004 não foi incluído."_s,
                            u"Número do Banco, Conta e/ou Dígito Verificador Inválidos. "_s,
+                           u"O serviço de registro de boletos recusou o registro do boleto 00031000005 (%1): HTTP 500."_s
+                               .arg(servico.servico.url() + u"/api/v1/boletos/lote"_s),
                            u"Boleto com título nosso número 00031000001 foi incluído."_s}));
     QList<QColor> cores;
     for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next())
         cores << b.begin().fragment().charFormat().foreground().color();
-    EXPECT_EQ(cores, (QList<QColor>(5, QColor(Qt::red)) << QColor(Qt::darkGreen)));
+    EXPECT_EQ(cores, (QList<QColor>(6, QColor(Qt::red)) << QColor(Qt::darkGreen)));
 
     // Without a log the 400 shows the service's text and the 403 its own warning.
     dialogs.Clear();
@@ -312,7 +316,78 @@ TEST_F(PlugBoleto, TheBatchRefusedOrEmptyIsReported)
     qputenv("TARVO_PLUGBOLETO_TOKEN_SH", "ffffffffffffffffffffffffffffffff");
     EXPECT_THROW(ImprimirLotePlugBoleto(Titulos(3001, 3002), u"Open"_s, nullptr, pasta.path() + u"/"_s),
                  platform::Abort);
-    EXPECT_EQ(dialogs.Texts(), QStringList{u"Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "_s});
+    EXPECT_EQ(dialogs.Texts(),
+              (QStringList{u"Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "_s,
+                           u"O serviço de registro de boletos recusou a consulta dos boletos "
+                           "(%1/api/v1/boletos?IdIntegracao=): HTTP 401."_s.arg(servico.servico.url())}));
+}
+
+TEST_F(PlugBoleto, AFailureStatusOfTheServiceIsNamedWithItsAddressAndNothingIsMarkedOrLeftBehind)
+{
+    // The batch's temporary folder lives in a temporary place of this test alone.
+    QTemporaryDir temporaria;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporaria.path().toUtf8());
+    const QString lote = servico.servico.url() + u"/api/v1/boletos/lote"_s;
+    for (int status : {500, 502, 503, 401, 404}) {
+        SCOPED_TRACE(status);
+        dialogs.Clear();
+        servico.RecusaRegistro(u"00031000001"_s, status);
+        const QString texto =
+            u"O serviço de registro de boletos recusou o registro do boleto 00031000001 (%1): HTTP %2."_s.arg(lote)
+                .arg(status);
+        QTextEdit log;
+        RegistrarBoletoPlugBoleto(Titulos(3001, 3002), observacao, &log);
+        EXPECT_EQ(log.toPlainText().split(u'\n'),
+                  (QStringList{texto, u"Boleto com título nosso número 00031000002 foi incluído."_s}));
+        EXPECT_EQ(log.document()->begin().begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+        RegistrarBoletoPlugBoleto(Titulos(3001, 3001), observacao, nullptr);
+        EXPECT_EQ(dialogs.Texts(), QStringList{texto});
+        EXPECT_EQ(dialogs.Records().at(0).type, ui::mtError);
+        EXPECT_EQ(Id(3001), u"/"_s);
+    }
+
+    db.exec(u"UPDATE TARVO_FIN.TITULO_RECEBER SET ID_INTEGRACAO_PLUGBOLETO = 'pb-' || NUMERO_TITULO_BANCO "
+            "WHERE SEQUENCIAL_TITULO_RECEBER = 3001"_s);
+    servico.Situacao(u"pb-00031000001"_s, u"REGISTRADO"_s);
+    const QString aviso = u"Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "_s;
+    const struct
+    {
+        bool download; // else the PDF request
+        std::atomic<int>& resposta;
+    } etapas[] = {{false, servico.StatusPedidoPdf}, {true, servico.StatusDownloadPdf}};
+    int protocolo = 0; // each PDF request the service takes gets the next protocol
+    for (const auto& e : etapas) {
+        for (int status : {500, 502, 404}) {
+            SCOPED_TRACE(testing::Message() << e.download << " " << status);
+            e.resposta = status;
+            const auto texto = [&] {
+                return e.download ? u"O serviço de registro de boletos recusou o PDF dos boletos "
+                                    "(%1/api/v1/boletos/impressao/lote/PRT%2): HTTP %3."_s.arg(servico.downloads.url())
+                                        .arg(++protocolo)
+                                        .arg(status)
+                                  : u"O serviço de registro de boletos recusou o pedido do PDF dos boletos "
+                                    "(%1/api/v1/boletos/impressao/lote): HTTP %2."_s.arg(servico.servico.url())
+                                        .arg(status);
+            };
+            dialogs.Clear();
+            EXPECT_THROW(ImprimirLotePlugBoleto(Titulos(3001, 3001), u"Open"_s, nullptr, QString()), platform::Abort);
+            const QString semLog = texto();
+            const QStringList esperados = status == 404 ? QStringList{aviso, semLog} : QStringList{semLog};
+            EXPECT_EQ(dialogs.Texts(), esperados);
+            QTextEdit log;
+            EXPECT_THROW(ImprimirLotePlugBoleto(Titulos(3001, 3001), u"Open"_s, &log, QString()), platform::Abort);
+            EXPECT_TRUE(log.toPlainText().endsWith(texto())) << log.toPlainText().toStdString();
+            // No PDF came: no folder was made for it.
+            EXPECT_TRUE(QDir(temporaria.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        }
+        e.resposta = 0;
+    }
+    EXPECT_TRUE(Guardados().isEmpty());
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 }
 
 TEST_F(PlugBoleto, QuotesAndEscapesInANameSurviveTheRoundTrip)

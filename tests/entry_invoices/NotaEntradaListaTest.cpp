@@ -327,8 +327,8 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
                   QString::fromLatin1(c.gravado));
     }
 
-    // Under another method the window makes no check of its own, but the database still refuses
-    // the plant's number twice, and the user reads which one.
+    // Under another method the window makes no check of its own: the plant's number typed over a
+    // stored one is moved on under the save's lock, and the user told after the save.
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = 'METODO_A'"));
     const QVariant antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA"));
     dialogs.Clear();
@@ -336,7 +336,22 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
     f("CODIGO_FORNECEDOR")->AsInteger = 1001;
     f("NOTA_ENTRADA")->AsInteger = 101;
     t.Post();
-    EXPECT_TRUE(dialogs.Texts().isEmpty());
+    t.ApplyUpdates();
+    t.CommitUpdates();
+    w.AvisaNumeroAlterado();
+    const QString gravado = f("NOTA_ENTRADA")->AsString();
+    EXPECT_NE(gravado, QStringLiteral("101"));
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O número 101 proposto para a nota já foi usado por outra "
+                                                          "nota gravada nesse meio tempo.\rA nota foi gravada com o "
+                                                          "número %1.")
+                                               .arg(gravado)});
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")).toInt(), antes.toInt() + 1);
+
+    // The database still refuses the plant's number twice, and the user reads which one: the
+    // stored invoice moved by hand onto a number in use.
+    t.Edit();
+    f("NOTA_ENTRADA")->AsInteger = 101;
+    t.Post();
     try {
         t.ApplyUpdates();
         ADD_FAILURE() << "a second invoice 101 of species NFS, series U was stored";
@@ -345,7 +360,8 @@ TEST_F(NotaEntradaFixture, ChecksBeforeSavingRefuseWithTheirMessageAndStoreNothi
                   QStringLiteral("Nota de Entrada já Cadastrada!!\rNúmero 101, espécie NFS, série U."));
     }
     t.CancelUpdates();
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA")), antes);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 101")).toInt(),
+              1);
 }
 
 TEST_F(NotaEntradaFixture, AccountWithOneCostObjectFillsAndLocksIt)

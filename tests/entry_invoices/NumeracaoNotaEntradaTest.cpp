@@ -334,3 +334,70 @@ TEST(NumeroDaNotaEntrada, TheDatabaseRefusesThePlantsNumberTwiceWhoeverWritesIt)
         }
     }
 }
+
+TEST(NumeroDaNotaEntrada, ANumberAManualNoteTookMeanwhileMovesTheNewInvoiceOnInEveryNumberingMode)
+{
+    const struct
+    {
+        const char* caso;
+        int utilizaNfe, ambiente, controla;
+        const char* calculo;
+    } casos[] = {
+        {"NF-e in production", 1, 1, 1, ""},
+        {"the range shared with the outgoing notes", 0, 2, 1, ""},
+        {"the last day of the livestock series", 0, 2, 0, ""},
+        {"METODO_C", 0, 2, 0, "METODO_C"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TestDb db;
+        ScriptedDialogs dialogs;
+        database::LoadDemo(db.session());
+        db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = :N, IDENTIFICACAO_AMBIENTE_NFE = :A, "
+                               "CONTROLA_NUMERACAO_NOTA = :C WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral("N"), c.utilizaNfe}, {QStringLiteral("A"), c.ambiente}, {QStringLiteral("C"), c.controla}});
+        db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"),
+                {{QStringLiteral("C"), QString::fromLatin1(c.calculo)}});
+        db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+        ui::CreateForm(F_NotaEntrada);
+        F_NotaEntrada->Show();
+        db::Query& t = *F_NotaEntrada->MainTable;
+        t.Append();
+        t.FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger = 1001;
+        const double proposto = t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsFloat();
+        ASSERT_GT(proposto, 0);
+
+        // Another workstation stores a manual outgoing note of that species and series under it.
+        auto outra = database::OpenEmbedded(db.path(), false);
+        db::Binds binds;
+        binds.set(QStringLiteral("N"), proposto);
+        binds.set(QStringLiteral("E"), t.FieldByName(QStringLiteral("ESPECIE"))->Value());
+        binds.set(QStringLiteral("S"), t.FieldByName(QStringLiteral("SERIE"))->Value());
+        outra->Execute(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, "
+                                      "NOTA_SAIDA, ESPECIE, SERIE, ORIGEM, DATA_EMISSAO) "
+                                      "VALUES (99001, 1, :N, :E, :S, 'M', SYSDATE)"),
+                       binds);
+
+        db::Database& banco = db::Database::Get(QStringLiteral("Data_Base"));
+        banco.StartTransaction();
+        t.Post();
+        t.ApplyUpdates();
+        banco.Commit();
+        t.CommitUpdates();
+        F_NotaEntrada->AvisaNumeroAlterado();
+        const double gravado = t.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsFloat();
+        EXPECT_EQ(gravado, proposto + 1);
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{QStringLiteral("O número %1 proposto para a nota já foi usado por outra nota gravada "
+                                             "nesse meio tempo.\rA nota foi gravada com o número %2.")
+                                  .arg(proposto)
+                                  .arg(proposto + 1)});
+        EXPECT_EQ(db.value(QStringLiteral(R"(SELECT COUNT(*) FROM (SELECT E, P, S, N FROM (
+  SELECT CODIGO_EMPRESA E, UPPER(ESPECIE) P, SERIE S, NOTA_SAIDA N FROM TARVO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA IS NOT NULL
+  UNION ALL SELECT CODIGO_EMPRESA, UPPER(ESPECIE), SERIE, NOTA_ENTRADA FROM TARVO_MAT.NOTA_ENTRADA
+   WHERE ORIGEM IN ('F', 'D')) GROUP BY E, P, S, N HAVING COUNT(*) > 1))"))
+                      .toInt(),
+                  0);
+        F_NotaEntrada->Free();
+    }
+}

@@ -717,6 +717,44 @@ TEST(FiltroGlobal, TypedSqlIsRefusedAndTheDialogStaysOpen)
     w->Free();
 }
 
+TEST(FiltroGlobal, AControlCharacterOrATextNoColumnHoldsIsRefusedWithTheFiltersMessage)
+{
+    TestDb db;
+    CriaProdutores(db);
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    auto* w = ui::CreateForm<TF_Produtores2>();
+    w->Show();
+    const QString antes = w->Q_Produtor->SQL.Text();
+    const struct
+    {
+        QString criterio;
+        const char* motivo;
+    } casos[] = {
+        {QStringLiteral("\"NOME\" = 'A") + QChar(0) + QStringLiteral("B'"), "O critério contém caracteres de controle."},
+        {QStringLiteral("\"NOME\" LIKE '%1'").arg(QString(60000, u'a')),
+         "Um texto do critério passa de 4000 caracteres."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        dialogs.Clear();
+        modal.On<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+            f.MemoWhere->SetText(c.criterio);
+            EXPECT_THROW(f.B_OK->Click(), platform::Abort);
+            f.B_Cancela->Click();
+        });
+        w->B_FiltroClick();
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") +
+                              QString::fromUtf8(c.motivo)});
+        EXPECT_EQ(w->Q_Produtor->SQL.Text(), antes);
+    }
+    // Line breaks and tabs of the memo are blanks of the criterion.
+    EXPECT_EQ(TraduzCriterio(QStringLiteral("\"ID\" = 1\r\n\tOR \"ID\" = 2"), {QStringLiteral("ID")}, {}).texto,
+              QStringLiteral("\"ID\" = :FILTRO_1 OR \"ID\" = :FILTRO_2"));
+    w->Free();
+}
+
 TEST(FiltroGlobal, AplicaFiltroAddsTheCallersConditionWithoutTheDialog)
 {
     TestDb db;

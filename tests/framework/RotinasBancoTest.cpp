@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "database/ReferenceDatabase.h"
 #include "framework/ClausulaIn.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
@@ -144,6 +145,18 @@ TEST(RotinasBanco, ConfigurationAndSequences)
     EXPECT_EQ(ProximoSequencial("TARVO.SQ_NOTIFICACAO"), primeiro + 1);
     EXPECT_EQ(mensagemDe([] { ProximoSequencial(" TARVO.SQ_NAO_EXISTE "); }),
               QStringLiteral("Sequence TARVO.SQ_NAO_EXISTE não existe!"));
+}
+
+TEST(RotinasBanco, ASequenceBehindAnotherSessionsWriteLockIsBusyNotMissing)
+{
+    TestDb db;
+    auto outra = database::OpenEmbedded(db.path(), false);
+    outra->Execute(QStringLiteral("LOCK TABLE TARVO.CONFIG_TARVO IN EXCLUSIVE MODE"));
+    EXPECT_EQ(mensagemDe([] { ProximoSequencial("TARVO.SQ_NOTIFICACAO"); }),
+              QStringLiteral("O banco de dados está ocupado por outra estação e a sequence TARVO.SQ_NOTIFICACAO não "
+                             "pôde ser lida. Nada foi gravado: aguarde alguns instantes e tente novamente."));
+    outra->Rollback();
+    EXPECT_GT(ProximoSequencial("TARVO.SQ_NOTIFICACAO"), 0);
 }
 
 TEST(RotinasBanco, SessionFacts)

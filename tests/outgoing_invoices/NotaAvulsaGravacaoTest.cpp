@@ -263,7 +263,7 @@ TEST_F(NotaAvulsaGravacao, TheSaveKeepsTheStoredNumberAndSetsTheIssuePurposeByTh
     d.NFE_transferencia_icms = 0;
 }
 
-TEST_F(NotaAvulsaGravacao, ANewNoteOfAProductionIssuerLocksTheNoteTablesUntilTheSaveEnds)
+TEST_F(NotaAvulsaGravacao, ANewNoteLocksTheNoteTablesUntilTheSaveEndsWhateverNumbersIt)
 {
     db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
     TF_Nota_Avulsa& l = lista();
@@ -282,7 +282,7 @@ TEST_F(NotaAvulsaGravacao, ANewNoteOfAProductionIssuerLocksTheNoteTablesUntilThe
         int ambiente;
         bool novo;
         bool travada;
-    } casos[] = {{1, true, true}, {2, true, false}, {1, false, false}};
+    } casos[] = {{1, true, true}, {2, true, true}, {1, false, false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.ambiente << " " << c.novo);
         l.utiliza_nfe = 1;
@@ -305,37 +305,156 @@ TEST_F(NotaAvulsaGravacao, ANewNoteOfAProductionIssuerLocksTheNoteTablesUntilThe
     }
 }
 
-TEST_F(NotaAvulsaGravacao, ARefusedApplyRaisesTheDatabasesMessageAndLeavesTheNoteInEdit)
+// The notes of company 2 (outgoing, and entry of purchase or return) holding the number in that
+// species and series.
+int Detentores(TestDb& db, const QString& especie, const QString& serie, double numero)
+{
+    return db.value(u"SELECT (SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 2 AND "
+                    "UPPER(ESPECIE) = UPPER(:E) AND SERIE = :S AND NOTA_SAIDA = :N) + (SELECT COUNT(*) FROM "
+                    "TARVO_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 2 AND ORIGEM IN ('F', 'D') AND UPPER(ESPECIE) = "
+                    "UPPER(:E) AND SERIE = :S AND NOTA_ENTRADA = :N) FROM DUAL"_s,
+                    {{u"E"_s, especie}, {u"S"_s, serie}, {u"N"_s, numero}})
+        .toInt();
+}
+
+TEST_F(NotaAvulsaGravacao, ANumberStoredMeanwhileByAnotherWorkstationMovesTheNewNoteOnInEveryNumberingMode)
 {
     db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
-    QString erro;
-    bool tipoSimples = false;
+    dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
+    // The other workstation: its own connection to the same database file.
+    auto outra = database::OpenEmbedded(db.path(), false);
+    const struct
+    {
+        const char* caso;
+        int utilizaNfe, ambiente, controla;
+        const char* calculo;
+        int semValidade;
+        const char* tabela; // where the other workstation stores its note
+    } casos[] = {
+        {"NF-e in production, an entry note", 1, 1, 0, nullptr, 0, "E"},
+        {"NF-e in production, a manual note", 1, 1, 0, nullptr, 0, "S"},
+        {"NF-e in homologation, an entry note", 1, 2, 0, nullptr, 0, "E"},
+        {"controlled numbering, an entry note", 0, 2, 1, nullptr, 0, "E"},
+        {"controlled numbering, a manual note", 0, 2, 1, nullptr, 0, "S"},
+        {"free numbering, an entry note", 0, 2, 0, nullptr, 0, "E"},
+        {"the note's key, an entry note", 0, 2, 0, "METODO_A", 0, "E"},
+        {"without fiscal validity, a manual note", 0, 2, 0, nullptr, 1, "S"},
+        {"without fiscal validity, an entry note", 0, 2, 0, nullptr, 1, "E"},
+    };
+    int outraChave = 99000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET SERIE = '1', ESPECIE = 'NFe', CONTROLA_NUMERACAO_NOTA = :C, "
+                "UTILIZA_NFE = :N, IDENTIFICACAO_AMBIENTE_NFE = :A WHERE CODIGO_EMPRESA = 2"_s,
+                {{u"C"_s, c.controla}, {u"N"_s, c.utilizaNfe}, {u"A"_s, c.ambiente}});
+        db.exec(u"UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = :C"_s,
+                {{u"C"_s, c.calculo ? QVariant(QString::fromLatin1(c.calculo)) : QVariant()}});
+        db.exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET GERA_DOC_SEM_VALIDADE_FISCAL = :S, ESPECIE = 'REC', "
+                "SERIE = 'X' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 701"_s,
+                {{u"S"_s, c.semValidade}});
+        lista().FormShow(); // the NF-e settings read again
+        dialogs.Clear();
+        double proposto = 0;
+        QVariant chave;
+        QString especie;
+        QString serie;
+        modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& janela) {
+            chave = campo("SEQUENCIAL_NOTA_SAIDA")->Value();
+            janela.DBEdit17Enter();
+            campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger = 701;
+            janela.DBEdit17Exit();
+            // The user goes on to the client: the category is not left again by the save.
+            janela.edtCliente->SetFocus();
+            campo("CODIGO_CLIENTE")->AsInteger = 7001;
+            proposto = campo("NOTA_SAIDA")->AsFloat;
+            especie = campo("ESPECIE")->AsString();
+            serie = campo("SERIE")->AsString();
+            // The other workstation stores a note under that number first.
+            const QString sql =
+                QString::fromLatin1(c.tabela) == u"E"_s
+                    ? u"INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+                      "ESPECIE, SERIE, ORIGEM) VALUES (:K, 2, :N, :E, :S, 'F')"_s
+                    : u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ESPECIE, "
+                      "SERIE, ORIGEM, DATA_EMISSAO) VALUES (:K, 2, :N, :E, :S, 'M', SYSDATE)"_s;
+            db::Binds binds;
+            binds.set(u"K"_s, ++outraChave);
+            binds.set(u"N"_s, proposto);
+            binds.set(u"E"_s, especie);
+            binds.set(u"S"_s, serie);
+            outra->Execute(sql, binds);
+            janela.Grava();
+            janela.B_Sair->Click();
+        });
+        lista().B_Novo->Click();
+        EXPECT_EQ(modal.Pending(), 0);
+        ASSERT_GT(proposto, 0);
+        const double gravado =
+            db.value(u"SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :K"_s, {{u"K"_s, chave}})
+                .toDouble();
+        EXPECT_EQ(gravado, proposto + 1) << especie.toStdString() << " " << serie.toStdString();
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{u"O número %1 proposto para a nota já foi usado por outra nota gravada nesse meio "
+                              "tempo.\rA nota foi gravada com o número %2."_s.arg(proposto)
+                                  .arg(proposto + 1)});
+        EXPECT_EQ(Detentores(db, especie, serie, proposto), 1);
+        EXPECT_EQ(Detentores(db, especie, serie, gravado), 1);
+        EXPECT_FALSE(db.session().InTransaction());
+    }
+}
+
+TEST_F(NotaAvulsaGravacao, ANumberTypedOverAnotherNotesTakesTheNextFreeOneAndTheIndexRefusalNamesTheNumber)
+{
+    db.exec(u"UPDATE TARVO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 7001"_s);
+    dialogs.AnswerWhenAsked(ui::mrNo, u"Dados alterados. Deseja gravar o registro?"_s);
+    // A new note typed with the number of note 7002 is saved under the next free number.
+    QVariant chave;
     modal.On<TF_Nota_Avulsa_Detalhe>([&](TF_Nota_Avulsa_Detalhe& janela) {
+        chave = campo("SEQUENCIAL_NOTA_SAIDA")->Value();
         campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsInteger = 701;
         campo("CODIGO_CLIENTE")->AsInteger = 7001;
         campo("ESPECIE")->AsString = u"NFe"_s;
         campo("SERIE")->AsString = u"1"_s;
-        campo("NOTA_SAIDA")->AsInteger = 2; // the number of note 7002
+        campo("NOTA_SAIDA")->AsInteger = 2;
+        janela.Grava();
+        janela.B_Sair->Click();
+    });
+    lista().B_Novo->Click();
+    const int proximo = db.value(u"SELECT MAX(NOTA_SAIDA) FROM TARVO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 2 AND "
+                                 "ESPECIE = 'NFe' AND SERIE = '1' AND SEQUENCIAL_NOTA_SAIDA <> :K"_s,
+                                 {{u"K"_s, chave}})
+                            .toInt() +
+                        1;
+    EXPECT_EQ(db.value(u"SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :K"_s,
+                       {{u"K"_s, chave}})
+                  .toInt(),
+              proximo);
+    EXPECT_EQ(dialogs.Texts(), QStringList{u"O número 2 proposto para a nota já foi usado por outra nota gravada "
+                                           "nesse meio tempo.\rA nota foi gravada com o número %1."_s.arg(proximo)});
+
+    // An existing note moved by hand onto another's species and series meets the unique index,
+    // whose refusal names the number instead of the engine's text; the note stays in edit.
+    db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ESPECIE, SERIE, "
+            "ORIGEM, DATA_EMISSAO) VALUES (99001, 2, 1, 'NFX', '9', 'M', SYSDATE)"_s);
+    lista().B_Localiza->Click();
+    QString erro;
+    abreDetalhe(7001, [&](TF_Nota_Avulsa_Detalhe& janela) {
+        campo("ESPECIE")->AsString = u"nfx"_s;
+        campo("SERIE")->AsString = u"9"_s;
         try {
             janela.Grava();
         } catch (const platform::DatabaseError&) {
             erro = u"a database error"_s;
         } catch (const platform::Exception& e) {
-            tipoSimples = true;
             erro = e.message();
         }
         EXPECT_NE(q().State(), db::DataSetState::Browse);
-        EXPECT_EQ(campo("NOTA_SAIDA")->AsInteger(), 2);
         janela.Cancela();
         if (q().State() != db::DataSetState::Browse)
             q().Cancel();
-        janela.B_Sair->Click();
     });
-    lista().B_Novo->Click();
-    EXPECT_TRUE(tipoSimples);
-    EXPECT_TRUE(erro.startsWith(u"ORA-00001: unique constraint"_s)) << erro.toStdString();
-    EXPECT_EQ(db.value(u"SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = 2 AND CODIGO_EMPRESA = 2"_s).toInt(),
-              1);
+    EXPECT_EQ(erro, u"O número 1 da espécie nfx, série 9 já pertence a outra nota da empresa. A nota não foi gravada."_s);
+    EXPECT_EQ(db.value(u"SELECT ESPECIE FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 7001"_s).toString(),
+              u"NFe"_s);
     EXPECT_FALSE(db.session().InTransaction());
 }
 

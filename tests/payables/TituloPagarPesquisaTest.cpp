@@ -132,16 +132,23 @@ TEST_F(TituloPagarPesquisa, NumbersAndDatesTakeComparisonsOnlyAndAnUnreadableVal
         EXPECT_EQ(lista.ComboBox2->ItemIndex(), 0);
     }
 
+    // A NUL or a text no column holds never reaches the engine, whose texts would say nothing.
     const struct
     {
         int campo;
-        const char* texto;
+        const char* operador;
+        QString texto;
         const char* item;
-    } ruins[] = {{9, "12x", "Valor"}, {6, "31/02/2026", "Data_Emissao"}, {1, "quinze", "Sequencial_Titulo_Pagar"}};
+    } ruins[] = {{9, "=", QStringLiteral("12x"), "Valor"},
+                 {6, "=", QStringLiteral("31/02/2026"), "Data_Emissao"},
+                 {1, "=", QStringLiteral("quinze"), "Sequencial_Titulo_Pagar"},
+                 {0, "=", QStringLiteral("T-") + QChar(0) + QStringLiteral("1"), "Numero_Titulo"},
+                 {4, "Contendo", QString(60000, u'a'), "Favorecido"},
+                 {4, "=", QStringLiteral("Ana\tMaria"), "Favorecido"}};
     for (const auto& c : ruins) {
-        SCOPED_TRACE(c.texto);
+        SCOPED_TRACE(c.item);
         dialogs.Clear();
-        Pesquisa(lista, c.campo, QStringLiteral("="), QString::fromLatin1(c.texto));
+        Pesquisa(lista, c.campo, QString::fromLatin1(c.operador), c.texto);
         ASSERT_EQ(dialogs.Count(), 1) << "no error dialog besides the message";
         EXPECT_EQ(dialogs.Records().first().type, ui::mtInformation);
         EXPECT_EQ(dialogs.LastText(), QStringLiteral("Atenção! O conteúdo informado não é válido para o campo ") +

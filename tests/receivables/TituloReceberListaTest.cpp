@@ -252,6 +252,26 @@ TEST_F(TituloReceberLista, AValueTheFieldCannotReadLeavesTheListClosedAndTheCurs
     }
     EXPECT_FALSE(lista.Q_Titulo_Receber->Active());
     EXPECT_EQ(ui::CurrentCursor(), ui::Cursor::crDefault);
+
+    // A NUL or a text no column holds never reaches the engine, whose texts would say nothing.
+    const struct
+    {
+        const char* operador;
+        QString texto;
+        const char* problema;
+    } textos[] = {{"=", QStringLiteral("NF") + QChar(0) + QStringLiteral("1"), "contém caracteres de controle"},
+                  {"Contendo", QString(60000, u'a'), "passa de 4000 caracteres"}};
+    for (const auto& c : textos) {
+        SCOPED_TRACE(c.problema);
+        try {
+            Pesquisa(QStringLiteral("Favorecido"), QString::fromLatin1(c.operador), c.texto);
+            ADD_FAILURE() << "searched";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O texto informado não é um valor válido para a pesquisa: ") +
+                                       QString::fromUtf8(c.problema) + QLatin1Char('.'));
+        }
+        EXPECT_FALSE(lista.Q_Titulo_Receber->Active());
+    }
 }
 
 TEST_F(TituloReceberLista, AQuoteInTheSearchTextIsBoundAndChangesNoStatement)

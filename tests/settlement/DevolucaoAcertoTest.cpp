@@ -573,6 +573,55 @@ TEST_F(DevolucaoAcertoTest, EntryNoteNumbering)
     }
 }
 
+TEST_F(DevolucaoAcertoTest, AReturnNotesNumberHeldByANoteOfTheOtherTableGivesWay)
+{
+    // Counted over entry notes only (the livestock series) or the note's own key, the number may
+    // already be a note's of the other table: the next free one of its species and series is stored.
+    Devolve(QStringLiteral("C"), 1, 1, 100);
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET SERIE = '1' WHERE CODIGO_EMPRESA = 1"));
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = 'METODO_C'"));
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 0 WHERE CODIGO_EMPRESA = 1"));
+    // The entry return would take 6 in NF/1 (see EntryNoteNumbering): a manual note holds it.
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ESPECIE, "
+                           "SERIE, NOTA_SAIDA, ORIGEM) VALUES (900, 1, 'nf', '1', 6, 'M')"));
+    ContextoDevolucao contexto = Contexto();
+    Gera(contexto);
+    EXPECT_EQ(Valor("SELECT NOTA_ENTRADA || '/' || SERIE || '/' || ESPECIE FROM TARVO_MAT.NOTA_ENTRADA "
+                    "WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+                    Entrada().toString())
+                  .toString(),
+              QStringLiteral("7/1/NF"));
+
+    // The exit return of METODO_A outside production takes its key: an entry note holds the next one.
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CALCULO_FATURAMENTO = 'METODO_A'"));
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO SET SEQ_NOTA_SAIDA_DEVOLUCAO = NULL WHERE ID_ACERTO = 403"));
+    const double chave =
+        Valor(QStringLiteral("SELECT TARVO_MAT.SQ_NOTA_SAIDA.NEXTVAL FROM DUAL")).toDouble() + 1;
+    const QVariant saida = Valor(QStringLiteral("SELECT ESPECIE_DEV_MATERIA_PRIMA || '|' || SERIE_DEV_MATERIA_PRIMA "
+                                                "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+    const QStringList especieSerie = saida.toString().split(QLatin1Char('|'));
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, ESPECIE, "
+                           "SERIE, NOTA_ENTRADA, ORIGEM) SELECT 901, 1, :E, :S, :N, 'F' FROM DUAL WHERE NOT EXISTS "
+                           "(SELECT 1 FROM TARVO_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 AND NOTA_ENTRADA = :N AND "
+                           "UPPER(ESPECIE) = UPPER(:E) AND SERIE = :S AND ORIGEM IN ('F', 'D'))"),
+            {{"E", especieSerie.value(0)}, {"S", especieSerie.value(1)}, {"N", chave}});
+    Gera(contexto);
+    ASSERT_EQ(Saida().toDouble(), chave);
+    const double numero =
+        Valor("SELECT NOTA_SAIDA FROM TARVO_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + Saida().toString())
+            .toDouble();
+    EXPECT_NE(numero, chave);
+    const QVariantMap binds{{"E", especieSerie.value(0)}, {"S", especieSerie.value(1)}, {"N", numero}};
+    EXPECT_EQ(db.value(QStringLiteral("SELECT (SELECT COUNT(*) FROM TARVO_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 "
+                                      "AND ORIGEM IN ('F', 'D') AND NOTA_ENTRADA = :N AND UPPER(ESPECIE) = UPPER(:E) "
+                                      "AND SERIE = :S) + (SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA WHERE "
+                                      "CODIGO_EMPRESA = 1 AND NOTA_SAIDA = :N AND UPPER(ESPECIE) = UPPER(:E) AND "
+                                      "SERIE = :S) FROM DUAL"),
+                       binds)
+                  .toInt(),
+              1);
+}
+
 // A failure inside the exit note leaves nothing of the run: no note, link, item, tax line or
 // deduction, the earlier notes as they were, and the replication mode off.
 TEST_F(DevolucaoAcertoTest, AFailedExitNoteLeavesNothingOfItsRun)

@@ -126,6 +126,8 @@ FakeHttpServer::Reply FakePlugBoleto::Servico(const FakeHttpServer::Request& r)
         // The service reads Windows-1252; the test texts stay within Latin-1.
         const QJsonDocument doc = QJsonDocument::fromJson(QString::fromLatin1(r.body).toUtf8());
         const QString nosso = doc.array().at(0).toObject().value(QStringLiteral("TituloNossoNumero")).toString();
+        if (m_status.contains(nosso))
+            return Json(m_status.value(nosso), QJsonObject{{QStringLiteral("_status"), QStringLiteral("erro")}});
         const auto [tipo, texto] = m_registro.value(nosso, {Registro::Sucesso, QString()});
         switch (tipo) {
         case Registro::Sucesso: {
@@ -178,6 +180,8 @@ FakeHttpServer::Reply FakePlugBoleto::Servico(const FakeHttpServer::Request& r)
                                      {QStringLiteral("_dados"), dados}});
     }
     if (r.method == "POST" && caminho == "/api/v1/boletos/impressao/lote") {
+        if (StatusPedidoPdf != 0)
+            return Json(StatusPedidoPdf, QJsonObject{{QStringLiteral("_status"), QStringLiteral("erro")}});
         const QJsonObject pedido = QJsonDocument::fromJson(QString::fromLatin1(r.body).toUtf8()).object();
         QStringList ids;
         for (const QJsonValue& v : pedido.value(QStringLiteral("Boletos")).toArray())
@@ -203,6 +207,8 @@ FakeHttpServer::Reply FakePlugBoleto::Download(const FakeHttpServer::Request& r)
     const QString protocolo = QString::fromUtf8(r.path().mid(prefixo.size()));
     if (!r.path().startsWith(prefixo) || !m_protocolos.contains(protocolo))
         return Json(404, QJsonObject{{QStringLiteral("_status"), QStringLiteral("erro")}});
+    if (StatusDownloadPdf != 0)
+        return Json(StatusDownloadPdf, QJsonObject{{QStringLiteral("_status"), QStringLiteral("erro")}});
     if (PdfAtrasado && m_baixados[protocolo]++ == 0)
         return Json(200, QJsonObject{{QStringLiteral("_status"), QStringLiteral("processando")}});
     FakeHttpServer::Reply pdf;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
     ~FakePlugBoleto();
 
     void Registra(const QString& nossoNumero, Registro resposta, const QString& texto = {});
+    // The registration of this "nosso número" answers only this status.
+    void RecusaRegistro(const QString& nossoNumero, int status) { std::lock_guard l(m_mutex); m_status.insert(nossoNumero, status); }
+    // When not 0, the batch PDF request (StatusPedidoPdf) or its download (StatusDownloadPdf)
+    // answers only this status.
+    std::atomic<int> StatusPedidoPdf = 0;
+    std::atomic<int> StatusDownloadPdf = 0;
     // State of a registered slip ("REGISTRADO", "FALHA", "SALVO", "REJEITADO"); an id without
     // a state is unknown to the service. `motivo` is the failure reason.
     void Situacao(const QString& id, const QString& situacao, const QString& motivo = {});
@@ -52,6 +59,7 @@ private:
 
     mutable std::mutex m_mutex;
     QHash<QString, std::pair<Registro, QString>> m_registro;
+    QHash<QString, int> m_status;
     QHash<QString, std::pair<QString, QString>> m_situacao;
     QStringList m_pdfFalha;
     QHash<QString, QStringList> m_protocolos;

@@ -40,34 +40,3 @@ double ProximoNumeroNotaAvulsa(const QVariant& empresa, const FiltroNumeracao& f
                                          {QStringLiteral("FILTRA_ENTRADA"), filtro.entradaFiltrada ? 1 : 0}});
     return AjustaNumeroNota(numero->Fields(0)->AsFloat);
 }
-
-bool NumeroNotaEmUso(const QVariant& empresa, const QVariant& especie, const QVariant& serie, double numero,
-                     const QVariant& notaPropria)
-{
-    return !ConsultaComParametros(QStringLiteral(R"(SELECT 1 FROM TARVO_MAT.NOTA_SAIDA S
- WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA AND S.NOTA_SAIDA = :NUMERO
-   AND NVL(UPPER(S.ESPECIE), ' ') = NVL(UPPER(:ESPECIE), ' ') AND NVL(S.SERIE, ' ') = NVL(:SERIE, ' ')
-   AND S.SEQUENCIAL_NOTA_SAIDA <> NVL(:NOTA, -1)
-UNION ALL
-SELECT 1 FROM TARVO_MAT.NOTA_ENTRADA E
- WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA AND E.NOTA_ENTRADA = :NUMERO AND E.ORIGEM IN ('D', 'F')
-   AND NVL(UPPER(E.ESPECIE), ' ') = NVL(UPPER(:ESPECIE), ' ') AND NVL(E.SERIE, ' ') = NVL(:SERIE, ' '))"),
-                                  {{QStringLiteral("CODIGO_EMPRESA"), empresa},
-                                   {QStringLiteral("NUMERO"), numero},
-                                   {QStringLiteral("ESPECIE"), Filtro(especie)},
-                                   {QStringLiteral("SERIE"), Filtro(serie)},
-                                   {QStringLiteral("NOTA"), notaPropria}})
-                ->IsEmpty();
-}
-
-double NumeroNotaLivre(const QVariant& empresa, const QVariant& especie, const QVariant& serie, double numero,
-                       const QVariant& notaPropria)
-{
-    if (numero <= 0 || !NumeroNotaEmUso(empresa, especie, serie, numero, notaPropria))
-        return numero;
-    FiltroNumeracao exato;
-    exato.especieSaida = especie;
-    exato.serieSaida = serie;
-    exato.ignoraCaixa = true;
-    return ProximoNumeroNotaAvulsa(empresa, exato);
-}

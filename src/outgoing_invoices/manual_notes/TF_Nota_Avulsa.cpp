@@ -191,8 +191,8 @@ TF_Nota_Avulsa::TF_Nota_Avulsa(QWidget* owner) : TF_EntryGrid2(owner)
     Q_Nota_Saida->BeforePost = [this](db::Query&) { Q_Nota_SaidaBeforePost(); };
     Q_Nota_Saida->BeforeDelete = [this](db::Query&) { Q_Nota_SaidaBeforeDelete(); };
     // The database's message, as a plain error.
-    Q_Nota_Saida->OnUpdateError = [](db::Query&, const platform::DatabaseError& erro, db::UpdateKind,
-                                     db::UpdateAction&) { throw platform::Exception(erro.message()); };
+    Q_Nota_Saida->OnUpdateError = [this](db::Query&, const platform::DatabaseError& erro, db::UpdateKind,
+                                         db::UpdateAction&) { Q_Nota_SaidaUpdateError(erro); };
     DS_Nota_Saida = new db::DataSource(this);
     DS_Nota_Saida->setObjectName(QStringLiteral("DS_Nota_Saida"));
     DS_Nota_Saida->SetDataSet(Q_Nota_Saida);

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <functional>
 
+namespace platform {
+class DatabaseError;
+}
 namespace db {
 class DataSource;
 class Query;
@@ -109,6 +112,11 @@ public:
     void Q_Nota_SaidaAfterInsert();
     void Q_Nota_SaidaBeforePost();
     void Q_Nota_SaidaBeforeDelete();
+    // The database's refusal as a plain error; a number taken twice names number, species and series.
+    [[noreturn]] void Q_Nota_SaidaUpdateError(const platform::DatabaseError& erro);
+    // The notice of a number moved on by the save, once its unit of work is committed; a save that
+    // failed forgets it (gravada false).
+    void AvisaNumeroAlterado(bool gravada = true);
 
     void Q_Nota_SaidaBeforeOpen();
     void Q_Nota_SaidaAfterOpen();
@@ -142,6 +150,7 @@ public:
     QColor CorSituacao(const QString& situacao) const;
 
 private:
+    QString m_avisoNumero; // shown after the commit by AvisaNumeroAlterado
     void CriaControles();
     void CriaNumeracao();
     // Reopens the list and goes back to the note it was on.

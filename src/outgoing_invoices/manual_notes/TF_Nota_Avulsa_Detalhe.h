@@ -191,6 +191,8 @@ public:
     void FormClose(ui::CloseAction& Action) override;
     void FormDestroy() override;
     void B_NovoClick() override;
+    // The save, then the notice of a number another workstation took meanwhile once committed.
+    void Grava() override;
 
     // The category's panels, flags and window height (on showing and on leaving the category).
     void AplicaCategoria();

@@ -1,5 +1,6 @@
 // The checks a manual note's header passes before it is saved, in their order, and what the save
 // writes with the row.
+#include "entry_invoices/NumeracaoNotaEntrada.h"
 #include "framework/RotinasBanco.h"
 #include "framework/VerificacoesCadastro.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
+
+#include <utility>
 
 namespace {
 
@@ -187,9 +190,23 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
     if (!permiteAvulsa)
         Recusa(QStringLiteral("Categoria informada não permite fazer nota avulsa."));
 
-    // Numbering waits for the other sessions until this save ends.
-    if (utiliza_nfe == 1 && tipo_ambiente == 1 && inserindo)
-        ExecutaComParametros(QStringLiteral("LOCK TABLE TARVO_MAT.NOTA_SAIDA, TARVO_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE"));
+    // Numbering waits for the other sessions until this save ends, whatever numbers the note: the
+    // number proposed when the category was chosen is taken again under the lock, so that an
+    // outgoing or entry note stored meanwhile by another workstation never shares it.
+    if (inserindo) {
+        m_avisoNumero.clear();
+        TravaNumeracaoNotas(QStringLiteral("LOCK TABLE TARVO_MAT.NOTA_SAIDA, TARVO_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE"));
+        db::Field* numero = campo("NOTA_SAIDA");
+        if (!numero->IsNull()) {
+            const double proposto = numero->AsFloat;
+            const double livre = NumeroFiscalLivre(campo("CODIGO_EMPRESA")->Value(), campo("ESPECIE")->Value(),
+                                                   campo("SERIE")->Value(), proposto, NotaPropria{nota, {}});
+            if (livre != proposto) {
+                numero->AsFloat = livre;
+                m_avisoNumero = AvisoNumeroAlterado(proposto, livre);
+            }
+        }
+    }
 
     const bool daEmpresa =
         cat->Fields(2)->AsInteger() == 0 ||
@@ -232,4 +249,22 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
         campo("SITUACAO")->AsString = QStringLiteral("I");
         campo("SITUACAO_NOTA")->AsString = QStringLiteral("I");
     }
+}
+
+void TF_Nota_Avulsa::AvisaNumeroAlterado(bool gravada)
+{
+    const QString aviso = std::exchange(m_avisoNumero, QString());
+    if (gravada && !aviso.isEmpty())
+        ui::MessageDlg(aviso, ui::mtInformation, {ui::mbOK});
+}
+
+void TF_Nota_Avulsa::Q_Nota_SaidaUpdateError(const platform::DatabaseError& erro)
+{
+    db::Query& q = *Q_Nota_Saida;
+    // The unique index is the last guard of the numbering: its refusal names the note's number.
+    if (erro.code() == 1 && erro.message().contains(QLatin1String("UX_NOTA_SAIDA_NUMERO")))
+        throw platform::Exception(MensagemNumeroRepetido(q.FieldByName(QStringLiteral("NOTA_SAIDA"))->Value(),
+                                                         q.FieldByName(QStringLiteral("ESPECIE"))->Value(),
+                                                         q.FieldByName(QStringLiteral("SERIE"))->Value()));
+    throw platform::Exception(erro.message());
 }

@@ -2,6 +2,7 @@
 // series, the NF-e numbering function, the company's numbering or the note's key.
 #include "framework/RotinasBanco.h"
 #include "framework/VerificacoesCadastro.h"
+#include "entry_invoices/NumeracaoNotaEntrada.h"
 #include "outgoing_invoices/manual_notes/NumeracaoNotaAvulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
@@ -17,8 +18,8 @@ void AtribuiNumero(db::Query& nota, double numero)
 {
     db::Field* campo = nota.FieldByName(QStringLiteral("NOTA_SAIDA"));
     const auto valor = [&nota](const char* c) { return nota.FieldByName(QString::fromLatin1(c))->Value(); };
-    const double livre = NumeroNotaLivre(valor("CODIGO_EMPRESA"), valor("ESPECIE"), valor("SERIE"), numero,
-                                         valor("SEQUENCIAL_NOTA_SAIDA"));
+    const double livre = NumeroFiscalLivre(valor("CODIGO_EMPRESA"), valor("ESPECIE"), valor("SERIE"), numero,
+                                           NotaPropria{valor("SEQUENCIAL_NOTA_SAIDA"), {}});
     campo->AsFloat = livre;
 }
 
