@@ -1,7 +1,8 @@
 #pragma once
 // What Oracle enforces on a value stored into a column: NUMBER(p,s) rounds to s decimals and
 // refuses more than p - s integer digits (ORA-01438), VARCHAR2(n)/CHAR(n) refuse longer texts
-// (ORA-12899). The translator wraps each value written by INSERT, UPDATE and MERGE.
+// (ORA-12899), CHAR(n) stores its texts blank-padded to n. The translator wraps each value
+// written by INSERT, UPDATE and MERGE.
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +11,16 @@ struct sqlite3;
 namespace db::sqlite {
 
 class Catalog;
+namespace functions {
+struct NumericCharacters;
+}
 
 struct ColumnLimit
 {
     int length = 0;    // characters of a text column; 0: none
     int precision = 0; // digits of a number column; 0: none
     int scale = 0;
+    bool padded = false; // CHAR(n): blank-padded to its length
     bool any() const { return length > 0 || precision > 0; }
 };
 
@@ -30,7 +35,8 @@ QString fitToColumn(const Catalog* catalog, const QString& table, const QString&
 QString fitQueryToColumns(const Catalog* catalog, const QString& table, const QStringList& columns,
                           const QString& query);
 
-// The SQLite functions the wrapped values call.
-void registerColumnLimitFunctions(sqlite3* db);
+// The SQLite functions the wrapped values call; texts stored into numbers are read with the
+// session's decimal character.
+void registerColumnLimitFunctions(sqlite3* db, const functions::NumericCharacters* session);
 
 } // namespace db::sqlite

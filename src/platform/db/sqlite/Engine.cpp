@@ -432,25 +432,24 @@ void sqlAsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_error(ctx, m.constData(), int(m.size()));
 }
 
-// Text stored into a NUMBER column: Brazilian or plain decimal separators.
+// Text stored into a NUMBER column or compared with a number: read as TO_NUMBER without a
+// picture reads it, with the session's decimal character.
 void sqlAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).trimmed();
-    if (text.contains(QLatin1Char(','))) {
-        text.remove(QLatin1Char('.'));
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                           sqlite3_value_bytes(argv[0]));
     bool ok = false;
-    const qlonglong whole = text.toLongLong(&ok);
+    const qlonglong whole = text.trimmed().toLongLong(&ok);
     if (ok) {
         sqlite3_result_int64(ctx, whole);
         return;
     }
-    const double value = text.toDouble(&ok);
+    double value = 0;
+    ok = functions::textToNumber(text, implOf(ctx)->numeric, &value);
     if (!ok) {
         const QByteArray m = QStringLiteral("ORA-01722: invalid number").toUtf8();
         sqlite3_result_error(ctx, m.constData(), int(m.size()));
@@ -1016,8 +1015,8 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA journal_mode=WAL");
     d->exec("PRAGMA case_sensitive_like=ON");
     d->exec("PRAGMA foreign_keys=ON");
-    functions::registerAll(db);
-    registerColumnLimitFunctions(db);
+    functions::registerAll(db, &d->numeric);
+    registerColumnLimitFunctions(db, &d->numeric);
     EngineState* state = d.get();
     sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_SESSIONTIMEZONE", 0, SQLITE_UTF8, state, sqlSessionTimeZone, nullptr,
@@ -1027,7 +1026,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
                                nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_AS_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAsDate, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+    sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state,
                                sqlAsNumber, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, state, sqlCurrval, nullptr, nullptr,
                                nullptr);
@@ -1307,6 +1306,10 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         return Result();
     case StatementKind::SetTimeZone:
         d->timeZone = st->object;
+        return Result();
+    case StatementKind::SetNumericCharacters:
+        d->numeric.decimal = st->object.at(0);
+        d->numeric.group = st->object.at(1);
         return Result();
     case StatementKind::Nothing:
         return Result();
