@@ -153,10 +153,17 @@ void sqlFitNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         value = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                               sqlite3_value_bytes(v));
-        const auto* session = static_cast<const functions::NumericCharacters*>(sqlite3_user_data(ctx));
-        if (!functions::textToNumber(text, *session, &value)) {
+        // as a text bound into the column is read: Brazilian or plain separators
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                         sqlite3_value_bytes(v))
+                           .trimmed();
+        if (text.contains(QLatin1Char(','))) {
+            text.remove(QLatin1Char('.'));
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+        }
+        bool ok = false;
+        value = text.toDouble(&ok);
+        if (!ok) {
             fail(ctx, QStringLiteral("ORA-01722: invalid number"));
             return;
         }
@@ -228,14 +235,13 @@ QString fitQueryToColumns(const Catalog* catalog, const QString& table, const QS
            QStringLiteral(" FROM \"ORA$FIT\"");
 }
 
-void registerColumnLimitFunctions(sqlite3* db, const functions::NumericCharacters* session)
+void registerColumnLimitFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (int arguments : {3, 4})
         sqlite3_create_function_v2(db, "ORA_SYS_FIT_TEXT", arguments, flags, nullptr, sqlFitText, nullptr, nullptr,
                                    nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_FIT_NUMBER", 4, flags,
-                               const_cast<functions::NumericCharacters*>(session), sqlFitNumber, nullptr, nullptr,
+    sqlite3_create_function_v2(db, "ORA_SYS_FIT_NUMBER", 4, flags, nullptr, sqlFitNumber, nullptr, nullptr,
                                nullptr);
 }
 

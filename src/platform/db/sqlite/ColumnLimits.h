@@ -11,9 +11,6 @@ struct sqlite3;
 namespace db::sqlite {
 
 class Catalog;
-namespace functions {
-struct NumericCharacters;
-}
 
 struct ColumnLimit
 {
@@ -35,8 +32,7 @@ QString fitToColumn(const Catalog* catalog, const QString& table, const QString&
 QString fitQueryToColumns(const Catalog* catalog, const QString& table, const QStringList& columns,
                           const QString& query);
 
-// The SQLite functions the wrapped values call; texts stored into numbers are read with the
-// session's decimal character.
-void registerColumnLimitFunctions(sqlite3* db, const functions::NumericCharacters* session);
+// The SQLite functions the wrapped values call.
+void registerColumnLimitFunctions(sqlite3* db);
 
 } // namespace db::sqlite

@@ -432,9 +432,42 @@ void sqlAsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_error(ctx, m.constData(), int(m.size()));
 }
 
-// Text stored into a NUMBER column or compared with a number: read as TO_NUMBER without a
-// picture reads it, with the session's decimal character.
+void invalidNumber(sqlite3_context* ctx)
+{
+    const QByteArray m = QStringLiteral("ORA-01722: invalid number").toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+// Text stored into a NUMBER column: the module's fields hand their numbers over as text in
+// either form, Brazilian ("1.234,5") or plain ("1234.5"), as a typed client bind would take them.
 void sqlAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).trimmed();
+    if (text.contains(QLatin1Char(','))) {
+        text.remove(QLatin1Char('.'));
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok) {
+        sqlite3_result_int64(ctx, whole);
+        return;
+    }
+    const double value = text.toDouble(&ok);
+    if (!ok) {
+        invalidNumber(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, value);
+}
+
+// A text compared with a number: read as TO_NUMBER without a picture reads it, with the
+// session's decimal character and nothing else.
+void sqlToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_value(ctx, argv[0]);
@@ -449,10 +482,8 @@ void sqlAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     double value = 0;
-    ok = functions::textToNumber(text, implOf(ctx)->numeric, &value);
-    if (!ok) {
-        const QByteArray m = QStringLiteral("ORA-01722: invalid number").toUtf8();
-        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    if (!functions::textToNumber(text, implOf(ctx)->numeric, &value)) {
+        invalidNumber(ctx);
         return;
     }
     sqlite3_result_double(ctx, value);
@@ -1016,7 +1047,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA case_sensitive_like=ON");
     d->exec("PRAGMA foreign_keys=ON");
     functions::registerAll(db, &d->numeric);
-    registerColumnLimitFunctions(db, &d->numeric);
+    registerColumnLimitFunctions(db);
     EngineState* state = d.get();
     sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_SESSIONTIMEZONE", 0, SQLITE_UTF8, state, sqlSessionTimeZone, nullptr,
@@ -1026,8 +1057,10 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
                                nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_AS_DATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAsDate, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state,
+    sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAsNumber, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_TO_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, sqlToNumber,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, state, sqlCurrval, nullptr, nullptr,
                                nullptr);
     // Only a new file needs the engine's own objects: the check reads, so that opening a

@@ -582,7 +582,7 @@ QString Parser::asNumber(const ExprPtr& e, const QString& emitted)
         if (whole.match(e->text).hasMatch())
             return QString::number(e->text.trimmed().toLongLong());
     }
-    return QStringLiteral("ORA_SYS_AS_NUMBER(") + emitted + u')';
+    return QStringLiteral("ORA_SYS_TO_NUMBER(") + emitted + u')';
 }
 
 QString Parser::comparedWith(ColumnType other, const ExprPtr& e, const QString& emitted, ColumnType own)

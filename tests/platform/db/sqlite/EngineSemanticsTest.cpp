@@ -400,7 +400,7 @@ TEST_F(OracleSemantics, StoredValuesKeepTheColumnsLimits)
          "select valor from tarvo_pec.valor where id = 3", -2.35, nullptr},
         {"update tarvo_pec.valor set valor = valor / 3 where id = 2", "select valor from tarvo_pec.valor where id = 2",
          3.34, nullptr},
-        {"insert into tarvo_pec.valor (id, valor) select 4, '1234,565' from dual",
+        {"insert into tarvo_pec.valor (id, valor) select 4, '1.234,565' from dual",
          "select valor from tarvo_pec.valor where id = 4", 1234.57, nullptr},
         {"merge into tarvo_pec.valor v using (select 1 id from dual) s on (v.id = s.id) "
          "when matched then update set v.valor = 0.005",
@@ -419,7 +419,6 @@ TEST_F(OracleSemantics, StoredValuesKeepTheColumnsLimits)
          "ORA-12899: value too large for column \"TARVO_PEC\".\"VALOR\".\"NOME\" (actual: 41, maximum: 40)"},
         {"update tarvo_pec.valor set sigla = 'ABC' where id = 1", nullptr, {}, "ORA-12899"},
         {"insert into tarvo_pec.valor (id, valor) values (10, 'abc')", nullptr, {}, "ORA-01722"},
-        {"insert into tarvo_pec.valor (id, valor) select 10, '1.234,565' from dual", nullptr, {}, "ORA-01722"},
         // one row out of limits refuses the whole statement
         {"update tarvo_pec.valor set valor = valor * 10000000000", nullptr, {}, "ORA-01438"},
         {"insert into tarvo_pec.valor (id, nome) select 20 + id, rpad('x', 35 + id, 'x') from tarvo_pec.valor",

@@ -100,9 +100,8 @@ TEST_F(ImplicitConversion, ATextComparedWithANumberReadsAsANumber)
     check(cases);
 }
 
-TEST_F(ImplicitConversion, ANumberBoundAgainstATextColumnKeepsSqliteRules)
+TEST_F(ImplicitConversion, ATextBoundAgainstANumberColumnReadsAsANumber)
 {
-    // a bind's kind is known only when it runs: a text bind meets a number column as Oracle's does
     Binds binds;
     binds.set(QStringLiteral("valor"), QStringLiteral("10"));
     const auto r = run(QStringLiteral("select id from tarvo_fis.cadastro where valor = :valor"), binds);
