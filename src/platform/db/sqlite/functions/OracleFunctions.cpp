@@ -239,11 +239,14 @@ Match sameValue(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool n
     if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
         return sqlite3_value_int64(a) == sqlite3_value_int64(b) ? Match::Yes : Match::No;
     double x = 0, y = 0;
-    const Nls nls = sessionNls(ctx);
-    const bool ok = (isNumber(a) ? (x = sqlite3_value_double(a), true)
-                                 : detail::parseNumber(textOf(a), QString(), nls, &x)) &&
-                    (isNumber(b) ? (y = sqlite3_value_double(b), true)
-                                 : detail::parseNumber(textOf(b), QString(), nls, &y));
+    const auto read = [ctx](sqlite3_value* v, double* out) {
+        if (isNumber(v)) {
+            *out = sqlite3_value_double(v);
+            return true;
+        }
+        return detail::parseNumber(textOf(v), QString(), sessionNls(ctx), out);
+    };
+    const bool ok = read(a, &x) && read(b, &y);
     if (!ok) {
         if (!strict)
             return Match::No;
