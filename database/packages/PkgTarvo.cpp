@@ -87,8 +87,12 @@ void RegisterTarvo(db::sqlite::PackageRegistry& registry)
                                  QStringLiteral("ORA-%1: %2").arg(code).arg(args.value(1).toString()), code);
                          });
 
-    // The embedded engine already speaks the module's date and number formats.
-    registry.addProcedure(QStringLiteral("TARVO.SET_NLS_PARAMETERS"), {}, [](Engine&, QVector<QVariant>&) {});
+    // The module's texts are Brazilian: a decimal comma and a point between thousands (amounts of
+    // the reports through D and G, numbers turned into text); the e-document files and exports
+    // write their points through pictures of their own. Dates already read DD/MM/YYYY.
+    registry.addProcedure(QStringLiteral("TARVO.SET_NLS_PARAMETERS"), {}, [](Engine& engine, QVector<QVariant>&) {
+        engine.execute(QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'"));
+    });
 }
 
 } // namespace database::packages

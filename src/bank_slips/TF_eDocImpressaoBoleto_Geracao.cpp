@@ -239,8 +239,8 @@ QString SqlObsBanco()
 
 QString SqlValorComplemento(const QString& coluna)
 {
-    return QStringLiteral("CASE WHEN INSTR(%1, ',') > 0 THEN TO_NUMBER(REPLACE(REPLACE(TRIM(%1), '.', ''), ',', '.')) "
-                          "ELSE TO_NUMBER(TRIM(%1)) END")
+    return QStringLiteral("CASE WHEN INSTR(%1, ',') > 0 THEN TO_NUMBER(REPLACE(TRIM(%1), '.', '')) "
+                          "ELSE TO_NUMBER(REPLACE(TRIM(%1), '.', ',')) END")
         .arg(coluna);
 }
 

@@ -192,7 +192,7 @@ const QString ObservacoesEntrada = QStringLiteral(R"(
        CASE WHEN NE.DESCONTOS > 0
             THEN 'Desconto: ' || TRIM(TO_CHAR(NE.DESCONTOS, '999G999G999D99')) || '. ' END ||
        CASE WHEN PEC.DESTACA_FUNRURAL = 1 AND A.VALOR_FUNRURAL > 0
-            THEN TRIM(PA.DESCRICAO_FUNRURAL) || ' ' || TO_CHAR(PA.FUNRURAL_PESSOA_FISICA) || '% : ' ||
+            THEN TRIM(PA.DESCRICAO_FUNRURAL) || ' ' || REPLACE(TO_CHAR(PA.FUNRURAL_PESSOA_FISICA), ',', '.') || '% : ' ||
                  TRIM(TO_CHAR(A.VALOR_FUNRURAL, '999G999G999D99')) || '. ' END ||
        CASE WHEN NE.ICMS_REC_ORIGEM > 0
             THEN 'ICMS rec. na origem: ' || TRIM(TO_CHAR(NE.ICMS_REC_ORIGEM, '999G999G999D99')) || '. ' END ||

@@ -248,7 +248,7 @@ TEST_F(PlugBoleto, StateAndPdfOfEachTitleAreStoredByTheCallersKind)
     ConsultarBoletoPlugBoleto(Titulos(3001, 3005), u"GESTAO_VENDAS"_s, u"E-DOC"_s, QString());
     const QStringList guardados = Guardados();
     ASSERT_EQ(guardados.size(), 4);
-    EXPECT_EQ(guardados.at(3), u"3005 pb_"_s + hoje + u"_pb-00031000005.pdf A 1875.9 "_s);
+    EXPECT_EQ(guardados.at(3), u"3005 pb_"_s + hoje + u"_pb-00031000005.pdf A 1875,9 "_s);
     EXPECT_EQ(dialogs.Count(), 0);
 }
 

@@ -97,3 +97,24 @@ TEST(ReferenceDatabase, EntryInvoicesAreReadThroughTheIndexOfWhatIsAsked)
     EXPECT_TRUE(numero.contains(QLatin1String("IX_NOTA_ENTRADA_NUMERO (CODIGO_EMPRESA=? AND NOTA_ENTRADA=?)")))
         << numero.toStdString();
 }
+
+TEST(ReferenceDatabase, NlsParametersGiveTheModulesDecimalCharacters)
+{
+    TestDb db;
+    db.exec(QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TO_CHAR(1234.5, 'FM9G999D00') FROM DUAL")).toString(),
+              QStringLiteral("1,234.50"));
+    db.exec(QStringLiteral("BEGIN TARVO.SET_NLS_PARAMETERS; END;"));
+    // Oracle in that session: D and G, TO_CHAR, || and TO_NUMBER alike
+    EXPECT_EQ(db.value(QStringLiteral("SELECT TO_CHAR(1234.5, 'FM9G999D00') || ' ' || TO_CHAR(2.5) || ' ' || 0.25 "
+                                      "FROM DUAL"))
+                  .toString(),
+              QStringLiteral("1.234,50 2,5 ,25"));
+    EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT TO_NUMBER('1,5') FROM DUAL")).toDouble(), 1.5);
+    // the company's state is a CHAR(2), its tax id a text of digits
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) "
+                           "VALUES (7, 'Frigorífico', '00000000000000', 'S')"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT UF || '|' FROM TARVO_FIS.EMPRESA WHERE CGC = 0")).toString(),
+              QStringLiteral("S |"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_EMPRESA FROM TARVO_FIS.EMPRESA WHERE UF = 'S'")).toInt(), 7);
+}

@@ -351,11 +351,11 @@ TEST_F(SettlementDemo, PaymentLineCarriesItsPayableTitle)
         "SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_ESPECIE_TITULO, DATA, VALOR, "
         "CODIGO_EMPENHO, SITUACAO_PAGAMENTO) "
         "VALUES (9001, 403, 403, 2, 1, TRUNC(SYSDATE) + 10, 150.25, 102, 'C')"));
-    EXPECT_EQ(db.value(titulo).toString(), QStringLiteral("150.25 %1 403 1003").arg(dia));
+    EXPECT_EQ(db.value(titulo).toString(), QStringLiteral("150,25 %1 403 1003").arg(dia));
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET VALOR = 99.9, DATA = DATA + 1 "
                            "WHERE ID_ACERTO_FORMA_PAGAMENTO = 9001"));
     EXPECT_EQ(db.value(titulo).toString(),
-              QStringLiteral("99.9 %1 403 1003")
+              QStringLiteral("99,9 %1 403 1003")
                   .arg(QDate::currentDate().addDays(11).toString(QStringLiteral("dd/MM/yyyy"))));
     // A promissory-note line ('R') has no title; a line that stops being 'C' loses it.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.ACERTO_FORMA_PAGAMENTO SET SITUACAO_PAGAMENTO = 'R' "
@@ -693,7 +693,7 @@ TEST_F(SettlementDemo, TaxLinesAreRewrittenAndTheFunruralApportioned)
                   "ON NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :N"),
               binds({{"N", nota}}))
             .toString(),
-        QStringLiteral("6/1000.01/D/1"));
+        QStringLiteral("6/1000,01/D/1"));
     db.exec(QStringLiteral("BEGIN TARVO_PEC.PKG_ACERTO.RATEIO_FUNRURAL_TRIBUTACAO(403); END;"));
     EXPECT_EQ(
         db.value(QStringLiteral(

@@ -315,9 +315,9 @@ TEST_F(NotaEntradaTributacao, OtherTaxesTakeTheirBaseRateAndValueByType)
         const char* linha;
     } casos[] = {
         // Funrural: the invoice total as base.
-        {"7", "", "2,3", "", false, "7:1:2101:1000:2.3:23:0"},
+        {"7", "", "2,3", "", false, "7:1:2101:1000:2,3:23:0"},
         // IRRF and INSS: no rate, the value typed.
-        {"5", "800", "", "12,5", true, "5:1:2101:800:0:12.5:0"},
+        {"5", "800", "", "12,5", true, "5:1:2101:800:0:12,5:0"},
         {"6", "900", "", "99", true, "6:1:2101:900:0:99:0"},
         {"11", "400", "1", "", false, "11:1:2101:400:1:4:0"},
     };

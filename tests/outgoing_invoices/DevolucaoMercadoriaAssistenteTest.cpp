@@ -343,7 +343,7 @@ TEST_F(Assistente, TheUpdateWritesTheReturnAndItsItemsOnceAndAnEmptyListStillRec
               QStringLiteral("7801/7811/3/-"));
     EXPECT_EQ(d().id_devolucao_pedido,
               db.value(QStringLiteral("SELECT MAX(ID_DEVOLUCAO_PEDIDO) FROM TARVO_VEN.DEVOLUCAO_PEDIDO")).toDouble());
-    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10.5 7108:1:0"));
+    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10,5 7108:1:0"));
 
     // A second showing with no returned item: the return is recorded all the same.
     w().Cancela();
@@ -386,7 +386,7 @@ TEST_F(Assistente, AFailureAtTheSecondItemLeavesNoReturnAndNoItemChanged)
     // The retry goes through.
     Atualiza();
     EXPECT_TRUE(w().atualiza_item);
-    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10.5 7108:1:0"));
+    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10,5 7108:1:0"));
 }
 
 TEST_F(Assistente, AGroupedOrderTakesItsDistributionsNoteOrFallsBackToTheWindows)
@@ -528,7 +528,7 @@ TEST_F(Assistente, CancellingAfterTheUpdateKeepsTheReturnEmptiesTheItemsAndSaysS
     EXPECT_EQ(dialogs.LastText(),
               QStringLiteral("A devolução %1 permanece registrada.").arg(qlonglong(d().id_devolucao_pedido)));
     EXPECT_EQ(Devolucoes(), QStringLiteral("D"));
-    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10.5 7108:1:0"));
+    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:2:10,5 7108:1:0"));
 }
 
 TEST_F(Assistente, ADemoReInvoicingReturnGoesFromTheReasonToTheEndMovingEveryBox)

@@ -200,7 +200,7 @@ TEST_F(TituloPagarDemo, DrivenListInsertsAltersAndDeletesTitlesForEachCaller)
         EXPECT_EQ(lista.NovoTituloDevolucao(1, 2001, 99), QVariant(0));
     });
     EXPECT_EQ(Gravado(devolucao, QStringLiteral("ORIGEM || '|' || VALOR || '|' || CODIGO_FORNECEDOR")),
-              QStringLiteral("D|310.25|1030"));
+              QStringLiteral("D|310,25|1030"));
 
     // The list on screen: its own buttons on a demo title.
     ui::CreateForm(F_Titulo_Pagar);

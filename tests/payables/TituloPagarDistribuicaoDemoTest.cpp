@@ -72,7 +72,7 @@ protected:
 
 TEST_F(TituloPagarDistribuicaoDemo, FreightInvoicesTitleTakesItsNewValueIntoItsRowsWhenSaved)
 {
-    EXPECT_EQ(Linhas(901), QStringLiteral("104:12:3831.3/1"));
+    EXPECT_EQ(Linhas(901), QStringLiteral("104:12:3831,3/1"));
     // Rows written without a key took one.
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR IS NULL"))
                   .toInt(),

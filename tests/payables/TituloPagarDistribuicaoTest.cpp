@@ -560,5 +560,5 @@ TEST_F(TituloPagarDistribuicao, TableSpreadsWhatIsLeftInOneUnitOfWork)
         EXPECT_EQ(d.Q_Custo_Titulo_Pagar->RecordCount(), 2);
         d.B_Sair->Click();
     });
-    EXPECT_EQ(Linhas(95), QStringLiteral("4103:301:33.33 4103:302:66.67"));
+    EXPECT_EQ(Linhas(95), QStringLiteral("4103:301:33,33 4103:302:66,67"));
 }

@@ -261,7 +261,7 @@ TEST_F(TituloPagarModalidade, ARowIsAddedChangedAndSavedWithEveryColumnAndTheTot
     });
     EXPECT_EQ(gravado("CODIGO_BANCO_MODALIDADE || '/' || VALOR || '/' || CODIGO_BANCO_FORNECEDOR || '/' || "
                       "CONTA_CORRENTE_FORNECEDOR || '/' || DIGITO_CONTA_FORNECEDOR || '/' || PIX_QRCODE"),
-              QStringLiteral("237/320.5/341/45990/8/000201"));
+              QStringLiteral("237/320,5/341/45990/8/000201"));
     Edita(100, [&](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_DOUBLE_EQ(d.Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL"))->AsFloat(), 320.5);
         EXPECT_DOUBLE_EQ(d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL_LANCADO"))->AsFloat(), 320.5);

@@ -131,7 +131,7 @@ TEST_F(GeraPesagemCarcaca, GeneratesNumberedClassedRowsAndMarksTheLightestShare)
     // Bounds: Trunc(300 * 3) for side 1, Trunc(unrounded side 1) for side 2.
     EXPECT_EQ(limites.mid(0, 4), (QList<int>{900, 200, 900, 200}));
     // Two of seven heads (the lightest second sides, by key among equals) take the other qualities.
-    EXPECT_EQ(linhas(), (QStringList{"1/2 200.5+200.5 c1 q24 t54 M0", "3/4 200+200 c1 q30 t54 M0",
+    EXPECT_EQ(linhas(), (QStringList{"1/2 200,5+200,5 c1 q24 t54 M0", "3/4 200+200 c1 q30 t54 M0",
                                      "5/6 201+201 c1 q24 t54 M0", "7/8 200+200 c1 q31 t54 M0",
                                      "9/10 200+200 c1 q24 t54 M0", "11/12 200+200 c1 q24 t54 M0",
                                      "13/14 200+200 c1 q24 t54 M0"}));
@@ -152,7 +152,7 @@ TEST_F(GeraPesagemCarcaca, OneHeadCarriesTheAverageOnBothSides)
     dialogs.Answer(ui::mrYes, kGerar);
     dialogs.Answer(ui::mrOk, kFeito);
     w->B_SairClick();
-    EXPECT_EQ(linhas(), QStringList{"1/2 230.25+230.25 c2 q24 t54 M0"});
+    EXPECT_EQ(linhas(), QStringList{"1/2 230,25+230,25 c2 q24 t54 M0"});
     EXPECT_EQ(db.value(QStringLiteral("SELECT TO_CHAR(DATA_INICIO, 'DD/MM/YYYY HH24:MI') FROM "
                                       "TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 70"))
                   .toString(),

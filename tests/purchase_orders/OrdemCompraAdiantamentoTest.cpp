@@ -202,7 +202,7 @@ TEST_F(OrdemCompraAdiantamento, AddsAnAdvanceGeneratesItsTitleAndPrintsTheReceip
                                           "WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
                            {{QStringLiteral("T"), titulo}})
                       .toString(),
-                  QStringLiteral("A 1500.5 101 1001 0 ") + QDate::currentDate().toString(Qt::ISODate));
+                  QStringLiteral("A 1500,5 101 1001 0 ") + QDate::currentDate().toString(Qt::ISODate));
         EXPECT_EQ(w.SpeedButton7->Hint(), QStringLiteral("Modifica Título"));
 
         // The receipt, twice on the page with the amount in words.

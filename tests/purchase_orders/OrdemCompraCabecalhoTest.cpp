@@ -426,7 +426,7 @@ TEST_F(OrdemCompraCabecalho, CommissionIsARatePerSpeciesOrATypedValue)
 
         EXPECT_FALSE(Sai(w, w.DBEdit1, 1010));
         EXPECT_FALSE(w.DBE_Comissao->Visible());
-        EXPECT_EQ(Valor(aliquotas).toString(), QStringLiteral(".75")); // Oracle's text of 0.75
+        EXPECT_EQ(Valor(aliquotas).toString(), QStringLiteral(",75")); // Oracle's text of 0.75 in the module's session
     });
     EXPECT_EQ(dialogs.Count(), 0) << DescribeDialog(dialogs.Records().value(0)).toStdString();
 }

@@ -229,7 +229,7 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
 {
     Abre(101, [&](TF_OrdemCompraDetalhe& w) {
         ASSERT_TRUE(w.SpeedButton6->Enabled());
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 O"));
         EXPECT_EQ(Ligacoes(101), QString());
 
         // Four cows: their tables are linked, totals and instalments follow.
@@ -243,7 +243,7 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
             Grava(d, dialogs, false);
         });
         w.SpeedButton6->Click();
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:4x14@298 O"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 O | 2:4x14@298 O"));
         EXPECT_EQ(Ligacoes(101), QStringLiteral("5=1 | 6=6"));
         EXPECT_EQ(Totais(w), QStringLiteral("28 155438 114800 13776 0"));
         EXPECT_EQ(Parcelas(101), QStringLiteral("50%=77719 | 50%=77719"));
@@ -266,7 +266,7 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
             Grava(d, dialogs, false);
         });
         w.SpeedButton11->Click();
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:10x14@298 O"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 O | 2:10x14@298 O"));
         EXPECT_EQ(Totais(w), QStringLiteral("34 180470 135800 16296 0"));
         EXPECT_EQ(Parcelas(101), QStringLiteral("50%=90235 | 50%=90235"));
 
@@ -283,7 +283,7 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
         EXPECT_TRUE(dialogs.Texts().contains(
             QStringLiteral("Atenção! Não existe classificação pesagem para a Espécie Informada!")));
         EXPECT_EQ(Ligacoes(101), QStringLiteral("5=9 | 6=9"));
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 2:10x14@298 O"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 O | 2:10x14@298 O"));
 
         // Changed to heifers: the cow's links go, the heifer's come with the default percentage.
         ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), 2));
@@ -292,7 +292,7 @@ TEST_F(OrdemCompraItens, AddChangeAndDeleteThroughTheItemDialog)
             Grava(d, dialogs, false);
         });
         w.SpeedButton11->Click();
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O | 3:10x14@298 O"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 O | 3:10x14@298 O"));
         EXPECT_EQ(Ligacoes(101), QStringLiteral("7=2"));
         EXPECT_EQ(w.Q_TabelaDesconto->RecordCount(), 1);
 
@@ -363,7 +363,7 @@ TEST_F(OrdemCompraItens, FiguresThatWouldCorruptTheTotalsAreRefusedAndNothingCha
             (c.novo ? w.SpeedButton6 : w.SpeedButton11)->Click();
             ASSERT_FALSE(dialogs.Texts().isEmpty());
             EXPECT_EQ(dialogs.Texts().first(), c.mensagem);
-            EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 O"));
+            EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 O"));
             EXPECT_EQ(Ligacoes(101), QString());
             EXPECT_EQ(Totais(w), QStringLiteral("24 138750 100800 12096 0"));
             EXPECT_EQ(gravado(), antes);
@@ -397,7 +397,7 @@ TEST_F(OrdemCompraItens, QuotaAndOriginationRulesThroughTheDialog)
                                "ID_ORDEM_COMPRA_GADO, ID_ESPECIE_GADO, FORMA_PAGAMENTO, DATA_VENCIMENTO, "
                                "VALOR_ARROBA_LIBERADO) VALUES (1, 1, 101, 1, 'VI', TRUNC(SYSDATE) - 4, 312.5)"));
         salva(false);
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 L"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 L"));
         EXPECT_EQ(w.Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString(),
                   QStringLiteral("Liberado"));
     });
@@ -423,7 +423,7 @@ TEST_F(OrdemCompraItens, QuotaAndOriginationRulesThroughTheDialog)
 
         modal.On<TF_OrdemCompraItens>([&](TF_OrdemCompraItens& d) { Grava(d, dialogs, false); });
         w.SpeedButton11->Click();
-        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18.5@312.5 DM"));
+        EXPECT_EQ(Itens(101), QStringLiteral("1:24x18,5@312,5 DM"));
         EXPECT_EQ(w.Q_Item_Ordem_Compra_Gado->FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString(),
                   QStringLiteral("Preço Dentro da Margem"));
     });
@@ -488,7 +488,7 @@ TEST_F(OrdemCompraItens, DialogLocksFieldsAndAsksForAJustification)
             Grava(d, dialogs, false);
         });
         w.SpeedButton6->Click();
-        EXPECT_EQ(Itens(107), QStringLiteral("1:24x18.5@312.5 O | 3:6x13@289 A"));
+        EXPECT_EQ(Itens(107), QStringLiteral("1:24x18,5@312,5 O | 3:6x13@289 A"));
         EXPECT_EQ(Ligacoes(107), QStringLiteral("7=2"));
 
         ASSERT_TRUE(w.Q_Item_Ordem_Compra_Gado->Locate(QStringLiteral("Código"), 1));
@@ -549,7 +549,7 @@ TEST_F(OrdemCompraItens, DiscountTablesCopiedOnceAndTheirPercentageChanged)
             EXPECT_EQ(d.barraDeProgresso->value(), 7);
         });
         w.btnIncluirTabelaDesconto->Click();
-        EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=4.5 | 5=1 | 6=6 | 7=2"));
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=4,5 | 5=1 | 6=6 | 7=2"));
         EXPECT_EQ(w.Q_TabelaDesconto->RecordCount(), 7);
         modal.On<TF_OrdemCompraDetalheInsereTabelaDesconto>([&](TF_OrdemCompraDetalheInsereTabelaDesconto& d) {
             d.btnConfirma->Click();
@@ -573,7 +573,7 @@ TEST_F(OrdemCompraItens, DiscountTablesCopiedOnceAndTheirPercentageChanged)
             d.B_Grava->Click();
         });
         w.tbvTabelaDesconto->OnDblClick();
-        EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=3.25 | 5=1 | 6=6 | 7=2"));
+        EXPECT_EQ(Ligacoes(101), QStringLiteral("1=0 | 2=5 | 3=0 | 4=3,25 | 5=1 | 6=6 | 7=2"));
         EXPECT_EQ(db.value(QStringLiteral("SELECT USUARIO_ALTERACAO FROM TARVO_PEC.ORDEM_COMPRA_TABELA_DESCONTO "
                                           "WHERE ID_TABELA_DESCONTO = 4"))
                       .toString(),
@@ -725,7 +725,7 @@ TEST_F(OrdemCompraItens, NewOrderIsSavedBeforeItsFirstItem)
                   1);
         EXPECT_EQ(Itens(numero.toInt()), QStringLiteral("1:20x18@310 O"));
         EXPECT_EQ(Totais(w), QStringLiteral("20 111600 84000 10080 0"));
-        EXPECT_EQ(Ligacoes(numero.toInt()), QStringLiteral("1=0 | 2=5 | 3=0 | 4=4.5"));
+        EXPECT_EQ(Ligacoes(numero.toInt()), QStringLiteral("1=0 | 2=5 | 3=0 | 4=4,5"));
         w.B_Grava->Click();
     });
     F_OrdemCompra->B_Novo->Click();

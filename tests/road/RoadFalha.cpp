@@ -122,7 +122,7 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
         "FROM TARVO_FIN.RECEBIMENTO_TITULO R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
         "FROM TARVO_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :T");
     const QVariantMap titulo{{QStringLiteral("T"), tituloReceber}};
-    const QString recebidoUmaVez = hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 1 1862.34");
+    const QString recebidoUmaVez = hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 1 1862,34");
 
     // The confirmation ("OK" of the bank dialog) with its falharEm-th statement failing; returns
     // the statements it ran. A failed receipt leaves the dialog open: the user then confirms again.

@@ -319,7 +319,7 @@ TEST_F(ItemFaturamentoDevolucao, ReturnsAddedToTheInvoiceGrowAndShrinkANaturalPe
             w.Q_Devolucao->Cancel();
             EXPECT_EQ(Devolucoes(), 1);
             EXPECT_EQ(db.value(QStringLiteral("SELECT TIPO || '/' || VALOR_TOTAL FROM TARVO_PEC.ACERTO_DEVOLUCAO")).toString(),
-                      QStringLiteral("C/5551.05"));
+                      QStringLiteral("C/5551,05"));
             EXPECT_DOUBLE_EQ(Acerto("VALOR_BRUTO"), bruto + c.acrescimo);
             EXPECT_DOUBLE_EQ(Acerto("VALOR_LIQUIDO"), liquido + c.acrescimo);
             EXPECT_DOUBLE_EQ(w.Campo(QStringLiteral("VALOR_BRUTO")).toDouble(), bruto + c.acrescimo);

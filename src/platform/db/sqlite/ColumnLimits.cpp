@@ -32,7 +32,10 @@ QString columnName(const QString& table, const QString& column)
 QString fitCall(const ColumnLimit& limit, const QString& name, const QString& emitted)
 {
     if (limit.length > 0)
-        return QStringLiteral("ORA_SYS_FIT_TEXT(%1, %2, %3)").arg(emitted).arg(limit.length).arg(sqlText(name));
+        return QStringLiteral("ORA_SYS_FIT_TEXT(%1, %2, %3%4)")
+            .arg(emitted)
+            .arg(limit.length)
+            .arg(sqlText(name), limit.padded ? QStringLiteral(", 1") : QString());
     return QStringLiteral("ORA_SYS_FIT_NUMBER(%1, %2, %3, %4)")
         .arg(emitted)
         .arg(limit.precision)
@@ -51,8 +54,17 @@ QString nameArgument(sqlite3_value* v)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
-// ORA_SYS_FIT_TEXT(value, length, column): the value, or ORA-12899 when it has more characters.
-void sqlFitText(sqlite3_context* ctx, int, sqlite3_value** argv)
+// Text of `actual` characters blank-padded to `length`.
+void resultPadded(sqlite3_context* ctx, const unsigned char* text, int bytes, qint64 actual, int length)
+{
+    QByteArray padded(reinterpret_cast<const char*>(text), bytes);
+    padded.append(QByteArray(int(length - actual), ' '));
+    sqlite3_result_text(ctx, padded.constData(), int(padded.size()), SQLITE_TRANSIENT);
+}
+
+// ORA_SYS_FIT_TEXT(value, length, column [, padded]): the value, or ORA-12899 when it has more
+// characters; a CHAR column's value blank-padded to the length.
+void sqlFitText(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     sqlite3_value* v = argv[0];
     const int maximum = sqlite3_value_int(argv[1]);
@@ -61,6 +73,15 @@ void sqlFitText(sqlite3_context* ctx, int, sqlite3_value** argv)
     case SQLITE_TEXT: {
         const unsigned char* p = sqlite3_value_text(v);
         const int bytes = sqlite3_value_bytes(v);
+        if (argc > 3) {
+            for (int i = 0; i < bytes; ++i)
+                actual += (p[i] & 0xC0) != 0x80;
+            if (actual < maximum) {
+                resultPadded(ctx, p, bytes, actual, maximum);
+                return;
+            }
+            actual = 0;
+        }
         if (bytes <= maximum) // never more characters than bytes
             break;
         int fits = -1; // bytes of the first `maximum` characters
@@ -96,6 +117,13 @@ void sqlFitText(sqlite3_context* ctx, int, sqlite3_value** argv)
                       .arg(maximum));
         return;
     }
+    if (argc > 3 && (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT)) {
+        const QByteArray text = sqlite3_value_type(v) == SQLITE_INTEGER
+                                    ? QByteArray::number(sqlite3_value_int64(v))
+                                    : functions::numberToText(sqlite3_value_double(v)).toUtf8();
+        resultPadded(ctx, reinterpret_cast<const unsigned char*>(text.constData()), int(text.size()), actual, maximum);
+        return;
+    }
     sqlite3_result_value(ctx, v);
 }
 
@@ -125,6 +153,7 @@ void sqlFitNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         value = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT: {
+        // as a text bound into the column is read: Brazilian or plain separators
         QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
                                          sqlite3_value_bytes(v))
                            .trimmed();
@@ -168,6 +197,7 @@ ColumnLimit limitOfDeclaration(const QString& declaredType)
     const int first = m.captured(2) == QLatin1String("*") ? 38 : m.captured(2).toInt();
     if (base.contains(QLatin1String("CHAR"))) {
         limit.length = first;
+        limit.padded = !base.contains(QLatin1String("VAR"));
     } else {
         limit.precision = first;
         limit.scale = m.captured(3).toInt();
@@ -208,7 +238,9 @@ QString fitQueryToColumns(const Catalog* catalog, const QString& table, const QS
 void registerColumnLimitFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    sqlite3_create_function_v2(db, "ORA_SYS_FIT_TEXT", 3, flags, nullptr, sqlFitText, nullptr, nullptr, nullptr);
+    for (int arguments : {3, 4})
+        sqlite3_create_function_v2(db, "ORA_SYS_FIT_TEXT", arguments, flags, nullptr, sqlFitText, nullptr, nullptr,
+                                   nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_FIT_NUMBER", 4, flags, nullptr, sqlFitNumber, nullptr, nullptr,
                                nullptr);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What Oracle enforces on a value stored into a column: NUMBER(p,s) rounds to s decimals and
 // refuses more than p - s integer digits (ORA-01438), VARCHAR2(n)/CHAR(n) refuse longer texts
-// (ORA-12899). The translator wraps each value written by INSERT, UPDATE and MERGE.
+// (ORA-12899), CHAR(n) stores its texts blank-padded to n. The translator wraps each value
+// written by INSERT, UPDATE and MERGE.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,7 @@ struct ColumnLimit
     int length = 0;    // characters of a text column; 0: none
     int precision = 0; // digits of a number column; 0: none
     int scale = 0;
+    bool padded = false; // CHAR(n): blank-padded to its length
     bool any() const { return length > 0 || precision > 0; }
 };
 

@@ -432,7 +432,14 @@ void sqlAsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_error(ctx, m.constData(), int(m.size()));
 }
 
-// Text stored into a NUMBER column: Brazilian or plain decimal separators.
+void invalidNumber(sqlite3_context* ctx)
+{
+    const QByteArray m = QStringLiteral("ORA-01722: invalid number").toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+// Text stored into a NUMBER column: the module's fields hand their numbers over as text in
+// either form, Brazilian ("1.234,5") or plain ("1234.5"), as a typed client bind would take them.
 void sqlAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
@@ -452,8 +459,31 @@ void sqlAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const double value = text.toDouble(&ok);
     if (!ok) {
-        const QByteArray m = QStringLiteral("ORA-01722: invalid number").toUtf8();
-        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+        invalidNumber(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, value);
+}
+
+// A text compared with a number: read as TO_NUMBER without a picture reads it, with the
+// session's decimal character and nothing else.
+void sqlToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                           sqlite3_value_bytes(argv[0]));
+    bool ok = false;
+    const qlonglong whole = text.trimmed().toLongLong(&ok);
+    if (ok) {
+        sqlite3_result_int64(ctx, whole);
+        return;
+    }
+    double value = 0;
+    if (!functions::textToNumber(text, implOf(ctx)->numeric, &value)) {
+        invalidNumber(ctx);
         return;
     }
     sqlite3_result_double(ctx, value);
@@ -1016,7 +1046,7 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     d->exec("PRAGMA journal_mode=WAL");
     d->exec("PRAGMA case_sensitive_like=ON");
     d->exec("PRAGMA foreign_keys=ON");
-    functions::registerAll(db);
+    functions::registerAll(db, &d->numeric);
     registerColumnLimitFunctions(db);
     EngineState* state = d.get();
     sqlite3_create_function_v2(db, "ORA_SYS_USER", 0, SQLITE_UTF8, state, sqlUser, nullptr, nullptr, nullptr);
@@ -1029,6 +1059,8 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
                                sqlAsDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_AS_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlAsNumber, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SYS_TO_NUMBER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, sqlToNumber,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_CURRVAL", 1, SQLITE_UTF8, state, sqlCurrval, nullptr, nullptr,
                                nullptr);
     // Only a new file needs the engine's own objects: the check reads, so that opening a
@@ -1307,6 +1339,10 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         return Result();
     case StatementKind::SetTimeZone:
         d->timeZone = st->object;
+        return Result();
+    case StatementKind::SetNumericCharacters:
+        d->numeric.decimal = st->object.at(0);
+        d->numeric.group = st->object.at(1);
         return Result();
     case StatementKind::Nothing:
         return Result();

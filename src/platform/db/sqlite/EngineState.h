@@ -115,6 +115,7 @@ struct EngineState
     sqlite3* db = nullptr;
     QString user = QStringLiteral("TARVO");
     QString timeZone; // ALTER SESSION SET TIME_ZONE; empty: the clock's zone
+    functions::NumericCharacters numeric; // ALTER SESSION SET NLS_NUMERIC_CHARACTERS
     int uid = 0;
     QHash<QString, QString> rolePasswords;
     QHash<QString, QVariant> packageVariables;

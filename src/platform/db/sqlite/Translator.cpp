@@ -1,6 +1,8 @@
 #include "platform/db/sqlite/TranslatorParser.h"
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
+#include <QRegularExpression>
+
 namespace db::sqlite {
 
 namespace {
@@ -193,9 +195,24 @@ Statement Parser::statement()
         endOfStatement();
         return st;
     }
+    if (word("ALTER") && word("SESSION", 1) && word("SET", 2) && word("NLS_NUMERIC_CHARACTERS", 3)) {
+        for (int i = 0; i < 4; ++i)
+            next();
+        expectOp("=");
+        const QString characters = peek().kind == TokenKind::String ? next().text : QString();
+        // two different characters, neither a digit nor a sign
+        static const QRegularExpression valid(QStringLiteral("^[^0-9+\\-<>]{2}$"));
+        if (!valid.match(characters).hasMatch() || characters.at(0) == characters.at(1))
+            throw platform::DatabaseError(
+                QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment specified"), 12705);
+        st.kind = StatementKind::SetNumericCharacters;
+        st.object = characters;
+        endOfStatement();
+        return st;
+    }
     if (word("ALTER") && word("SESSION", 1) && word("SET", 2) && peek(3).kind == TokenKind::Identifier &&
         peek(3).text.startsWith(QLatin1String("NLS_"))) {
-        // The embedded session always reads and writes Brazilian dates and numbers.
+        // The embedded session always reads and writes Brazilian dates.
         st.kind = StatementKind::Nothing;
         return st;
     }

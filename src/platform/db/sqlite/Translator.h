@@ -59,6 +59,7 @@ enum class StatementKind {
     Savepoint,           // object: the savepoint's name (upper-case)
     RollbackToSavepoint, // object
     SetTimeZone,         // object: the session's offset ("-03:00"), empty to follow the clock's zone
+    SetNumericCharacters, // object: the decimal character, then the group character
     Nothing,
 };
 

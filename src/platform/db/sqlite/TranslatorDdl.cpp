@@ -10,9 +10,14 @@ QString Parser::declaredType(ColumnType* kind)
     if (acceptOp("(")) {
         QStringList a;
         do {
-            if (peek().kind != TokenKind::Number && !op("*"))
+            // NUMBER(p, -s) rounds to 10^s
+            const bool negative = !a.isEmpty() && base == QLatin1String("NUMBER") && acceptOp("-");
+            if (peek().kind != TokenKind::Number && (negative || !op("*")))
                 syntax(QStringLiteral("ORA-00910: specified length too long for its datatype"));
-            a << next().text;
+            if (acceptOp("*"))
+                a << QStringLiteral("38"); // SQLite takes no * in a type: NUMBER(*, s) has 38 digits
+            else
+                a << (negative ? QStringLiteral("-") : QString()) + next().text;
             if (!acceptWord("BYTE"))
                 acceptWord("CHAR");
         } while (acceptOp(","));

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace db::sqlite::translator {
 
@@ -561,6 +562,99 @@ QVector<OrderItem> Parser::orderItems()
     return items;
 }
 
+namespace {
+
+bool isTextAndNumber(ColumnType a, ColumnType b)
+{
+    return (a == ColumnType::Text && b == ColumnType::Number) || (a == ColumnType::Number && b == ColumnType::Text);
+}
+
+QString kindName(ColumnType t) { return t == ColumnType::Number ? QStringLiteral("NUMBER") : QStringLiteral("CHAR"); }
+
+} // namespace
+
+// A text compared with a number reads as a number, as Oracle converts it (ORA-01722 when it is
+// none); a text literal that is a whole number needs no call.
+QString Parser::asNumber(const ExprPtr& e, const QString& emitted)
+{
+    if (e && e->kind == ExprKind::String) {
+        static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d{1,15}\\s*$"));
+        if (whole.match(e->text).hasMatch())
+            return QString::number(e->text.trimmed().toLongLong());
+    }
+    return QStringLiteral("ORA_SYS_TO_NUMBER(") + emitted + u')';
+}
+
+QString Parser::comparedWith(ColumnType other, const ExprPtr& e, const QString& emitted, ColumnType own)
+{
+    if (other == ColumnType::Date)
+        return asDate(e, emitted);
+    if (other == ColumnType::Number && own == ColumnType::Text)
+        return asNumber(e, emitted);
+    return emitted;
+}
+
+// The n of a CHAR(n) column, 0 for any other expression.
+int Parser::paddedLength(const ExprPtr& e, const Scope& scope) const
+{
+    if (!e || e->kind != ExprKind::Column || e->name.parts.size() > 3)
+        return 0;
+    const QStringList& p = e->name.parts;
+    const QString qualifier = p.size() == 1 ? QString() : p.mid(0, p.size() - 1).join(u'.');
+    return lookupColumn(scope, qualifier, p.last()).padded;
+}
+
+// Oracle compares CHAR values and text literals with blank-padded semantics: the shorter one
+// padded with blanks to the longer. A CHAR(n) column holds n characters, so a literal padded to
+// n compares natively (an index still serves); two literals compare without their trailing
+// blanks. Anything else (a VARCHAR2, a bind) compares as it is.
+void Parser::blankPadded(const ExprPtr& a, const ExprPtr& b, const Scope& scope, QString* left, QString* right) const
+{
+    const bool literalA = a && a->kind == ExprKind::String, literalB = b && b->kind == ExprKind::String;
+    if (!literalA && !literalB)
+        return;
+    auto trimmed = [](const QString& text) {
+        qsizetype n = text.size();
+        while (n > 0 && text.at(n - 1) == u' ')
+            --n;
+        return text.left(n);
+    };
+    if (literalA && literalB) {
+        *left = stringLiteral(trimmed(a->text));
+        *right = stringLiteral(trimmed(b->text));
+        return;
+    }
+    const int length = paddedLength(literalA ? b : a, scope);
+    if (length == 0)
+        return;
+    const QString text = trimmed((literalA ? a : b)->text);
+    if (text.size() <= length)
+        *(literalA ? left : right) = stringLiteral(text.leftJustified(length, u' '));
+}
+
+// The terms of IN and BETWEEN: with a number among them the texts read as numbers, with a date
+// the texts and binds as dates.
+QVector<ColumnType> Parser::emitCompared(const QVector<ExprPtr>& args, const Scope& scope, QStringList* terms)
+{
+    QVector<ColumnType> types;
+    types.reserve(args.size());
+    bool number = false;
+    for (const ExprPtr& a : args) {
+        ColumnType t = ColumnType::Unknown;
+        *terms << emit(a, scope, &t);
+        types << t;
+        number = number || t == ColumnType::Number;
+    }
+    const ColumnType first = types[0];
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (i > 0 && first == ColumnType::Date)
+            (*terms)[i] = asDate(args[i], (*terms)[i]);
+        else if (number && types[i] == ColumnType::Text)
+            (*terms)[i] = asNumber(args[i], (*terms)[i]);
+    }
+    return types;
+}
+
 // A bound or literal text stored into a DATE or NUMBER column converts as Oracle's session does.
 QString Parser::implicitConversion(const QString& table, const QString& column, const ExprPtr& value,
                                    const QString& emitted) const
@@ -607,8 +701,11 @@ ColumnInfo Parser::lookupColumn(const Scope& scope, const QString& qualifier, co
         }
         if (const Catalog::Table* t = m_ctx.catalog ? m_ctx.catalog->table(item.table) : nullptr) {
             auto it = t->types.constFind(upper);
-            if (it != t->types.constEnd())
-                return {true, it.value()};
+            if (it != t->types.constEnd()) {
+                const auto limit = t->limits.constFind(upper);
+                return {true, it.value(),
+                        limit != t->limits.constEnd() && limit->padded ? limit->length : 0};
+            }
         }
         return {};
     };
@@ -886,8 +983,13 @@ QString Parser::emitBinary(const Expr& e, const Scope& scope, ColumnType* type)
     if (o == QLatin1String("=") || o == QLatin1String("<>") || o == QLatin1String("<") ||
         o == QLatin1String(">") || o == QLatin1String("<=") || o == QLatin1String(">=")) {
         *type = ColumnType::Number;
-        return u'(' + (rt == ColumnType::Date ? asDate(e.args[0], l) : l) + u' ' + o + u' ' +
-               (lt == ColumnType::Date ? asDate(e.args[1], r) : r) + u')';
+        if (lt == ColumnType::Text && rt == ColumnType::Text) {
+            QString left = l, right = r;
+            blankPadded(e.args[0], e.args[1], scope, &left, &right);
+            return u'(' + left + u' ' + o + u' ' + right + u')';
+        }
+        return u'(' + comparedWith(rt, e.args[0], l, lt) + u' ' + o + u' ' + comparedWith(lt, e.args[1], r, rt) +
+               u')';
     }
     if (o == QLatin1String("+"))
         *type = (lt == ColumnType::Date || rt == ColumnType::Date) ? ColumnType::Date : ColumnType::Number;
@@ -942,13 +1044,19 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         return emitFunction(e, scope, type);
     case ExprKind::Case: {
         QString s = QStringLiteral("(CASE");
+        ColumnType operandType = ColumnType::Unknown;
         if (e.args[0])
-            s += u' ' + emit(e.args[0], scope);
+            s += u' ' + emit(e.args[0], scope, &operandType);
         bool date = false;
         const int n = int(e.args.size());
         for (int i = 1; i + 1 < n; i += 2) {
             ColumnType t;
-            s += QStringLiteral(" WHEN ") + emit(e.args[i], scope);
+            s += QStringLiteral(" WHEN ") + emit(e.args[i], scope, &t);
+            // a simple CASE converts nothing: its operand and values are of one kind
+            if (e.args[0] && isTextAndNumber(operandType, t))
+                throw platform::DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: expected %1 got %2")
+                                                  .arg(kindName(operandType), kindName(t)),
+                                              932);
             s += QStringLiteral(" THEN ") + emit(e.args[i + 1], scope, &t);
             date = date || t == ColumnType::Date;
         }
@@ -961,21 +1069,20 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
         return s + QStringLiteral(" END)");
     }
     case ExprKind::In: {
-        ColumnType t;
-        QString s = u'(' + emit(e.args[0], scope, &t) +
-                    (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
-        if (e.query) {
-            s += nestedSelect(*e.query, scope, nullptr, nullptr);
-        } else {
-            QStringList list;
-            for (int i = 1; i < e.args.size(); ++i) {
-                const QString item = emit(e.args[i], scope);
-                list << (t == ColumnType::Date ? asDate(e.args[i], item) : item);
-            }
-            s += list.join(QStringLiteral(", "));
-        }
         *type = ColumnType::Number;
-        return s + QStringLiteral("))");
+        if (e.query) {
+            return u'(' + emit(e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+                   nestedSelect(*e.query, scope, nullptr, nullptr) + QStringLiteral("))");
+        }
+        QStringList terms;
+        emitCompared(e.args, scope, &terms);
+        if (paddedLength(e.args[0], scope) > 0) {
+            for (qsizetype i = 1; i < e.args.size(); ++i)
+                blankPadded(e.args[0], e.args[i], scope, &terms[0], &terms[i]);
+        }
+        const QString operand = terms.takeFirst();
+        return u'(' + operand + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+               terms.join(QStringLiteral(", ")) + QStringLiteral("))");
     }
     case ExprKind::Any: {
         const bool asIn = (e.text == QLatin1String("=") && e.text2 == QLatin1String("ANY")) ||
@@ -997,16 +1104,10 @@ QString Parser::emit(const ExprPtr& ep, const Scope& scope, ColumnType* typeOut)
     }
     case ExprKind::Between: {
         *type = ColumnType::Number;
-        ColumnType t;
-        const QString a = emit(e.args[0], scope, &t);
-        QString low = emit(e.args[1], scope);
-        QString high = emit(e.args[2], scope);
-        if (t == ColumnType::Date) {
-            low = asDate(e.args[1], low);
-            high = asDate(e.args[2], high);
-        }
-        return u'(' + a + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + low +
-               QStringLiteral(" AND ") + high + u')';
+        QStringList terms;
+        emitCompared(e.args, scope, &terms);
+        return u'(' + terms[0] + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+               terms[1] + QStringLiteral(" AND ") + terms[2] + u')';
     }
     case ExprKind::Like: {
         *type = ColumnType::Number;

@@ -39,6 +39,7 @@ struct ColumnInfo
 {
     bool found = false;
     ColumnType type = ColumnType::Unknown;
+    int padded = 0; // CHAR(n) of a table: n
 };
 
 // How deep expressions, sub-queries and blocks may nest: deeper input is refused with an error
@@ -279,6 +280,12 @@ private:
             return QStringLiteral("ORA_SYS_AS_DATE(") + emitted + u')';
         return emitted;
     }
+    static QString asNumber(const ExprPtr& e, const QString& emitted);
+    // `emitted` (of kind `own`) converted as Oracle converts it for a comparison with a value of kind `other`.
+    static QString comparedWith(ColumnType other, const ExprPtr& e, const QString& emitted, ColumnType own);
+    int paddedLength(const ExprPtr& e, const Scope& scope) const;
+    void blankPadded(const ExprPtr& a, const ExprPtr& b, const Scope& scope, QString* left, QString* right) const;
+    QVector<ColumnType> emitCompared(const QVector<ExprPtr>& args, const Scope& scope, QStringList* terms);
     QString implicitConversion(const QString& table, const QString& column, const ExprPtr& value,
                                const QString& emitted) const;
     ColumnInfo lookupColumn(const Scope& scope, const QString& qualifier, const QString& column) const;

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/Engine.h"
 
 #include <QTemporaryDir>
+#include <QVariant>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +18,29 @@ inline QString errorOf(const std::function<void()>& f)
         return e.message();
     }
     return QString();
+}
+
+// Compares numbers by value whatever their C++ type, everything else exactly; an invalid
+// expected value stands for NULL.
+inline bool sameValue(const QVariant& actual, const QVariant& expected)
+{
+    if (!expected.isValid())
+        return !actual.isValid() || actual.isNull();
+    const bool numbers = expected.typeId() == QMetaType::Int || expected.typeId() == QMetaType::Double ||
+                         expected.typeId() == QMetaType::LongLong;
+    if (numbers) {
+        const bool actualNumber =
+            actual.typeId() == QMetaType::LongLong || actual.typeId() == QMetaType::Double;
+        return actualNumber && actual.toDouble() == expected.toDouble();
+    }
+    return actual == expected;
+}
+
+inline QString show(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    return QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
 }
 
 class EngineTest : public ::testing::Test

@@ -16,28 +16,6 @@ QVariant dateTime(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
 }
 
-// Compares numbers by value whatever their C++ type, everything else exactly.
-bool sameValue(const QVariant& actual, const QVariant& expected)
-{
-    if (!expected.isValid())
-        return !actual.isValid() || actual.isNull();
-    const bool numbers = expected.typeId() == QMetaType::Int || expected.typeId() == QMetaType::Double ||
-                         expected.typeId() == QMetaType::LongLong;
-    if (numbers) {
-        const bool actualNumber =
-            actual.typeId() == QMetaType::LongLong || actual.typeId() == QMetaType::Double;
-        return actualNumber && actual.toDouble() == expected.toDouble();
-    }
-    return actual == expected;
-}
-
-QString show(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("NULL");
-    return QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
-}
-
 } // namespace
 
 class OracleSemantics : public EngineTest
@@ -69,7 +47,7 @@ TEST_F(OracleSemantics, ScalarExpressionsGiveOraclesValues)
     const Case cases[] = {
         {"select nvl(null, 5/2) from dual", 2.5},
         {"select 'a'||null||'b' from dual", QStringLiteral("ab")},
-        {"select 'n' || 1 || 'x' || 2.5 from dual", QStringLiteral("n1x2.5")},
+        {"select 'n' || 1 || 'x' || 2.5 from dual", QStringLiteral("n1x2,5")}, // the session's decimal comma
         {"select nvl('', 'vazio') from dual", QStringLiteral("vazio")},
         {"select count(*) from dual where '' is null", 1},
         {"select count(*) from dual where '' = ''", 0},
@@ -432,7 +410,7 @@ TEST_F(OracleSemantics, StoredValuesKeepTheColumnsLimits)
         {"insert into tarvo_pec.valor (id, nome) values (6, rpad('ç', 40, 'ç'))",
          "select length(nome) from tarvo_pec.valor where id = 6", 40, nullptr},
         {"update tarvo_pec.valor set (valor, sigla) = (select 9999999999999.994, 'AB' from dual) where id = 6",
-         "select valor || sigla from tarvo_pec.valor where id = 6", QStringLiteral("9999999999999.99AB"), nullptr},
+         "select valor || sigla from tarvo_pec.valor where id = 6", QStringLiteral("9999999999999,99AB"), nullptr},
         {"update tarvo_pec.valor set nome = rpad('y', 39) || '  ', sigla = 'AB ' where id = 1",
          "select length(nome) || sigla || '|' from tarvo_pec.valor where id = 1", QStringLiteral("40AB|"), nullptr},
         {"insert into tarvo_pec.valor (id, valor) values (10, 10000000000000)", nullptr, {}, "ORA-01438"},

@@ -492,9 +492,8 @@ bool parseDate(const QString& text, const QString& format, const Nls& nls, doubl
                     return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
                 break;
             }
-            int unit = 10;
-            for (int i = 1; i < width; ++i)
-                unit *= 10;
+            // the digits given replace as many last digits of the current year: YY stays in this century
+            const int unit = t.kind == K::YYY ? 1000 : t.kind == K::YY ? 100 : 10;
             year = now.date().year() / unit * unit + int(v);
             break;
         }

@@ -43,8 +43,8 @@ struct Nls
     QChar group = u'.';
     bool english = false;  // NLS_DATE_LANGUAGE=AMERICAN/ENGLISH; Portuguese otherwise
 };
-// Reads "NLS_NUMERIC_CHARACTERS = ',.'" and "NLS_DATE_LANGUAGE = ..." of a third argument.
-Nls parseNls(const QString& parameters);
+// Reads "NLS_NUMERIC_CHARACTERS = ',.'" and "NLS_DATE_LANGUAGE = ..." of a third argument over `base`.
+Nls parseNls(const QString& parameters, const Nls& base = Nls());
 
 // True when the format is a number model (digits 9/0 with G, D, S, MI ...), not a date picture.
 bool isNumberFormat(const QString& format);

@@ -141,7 +141,7 @@ double round15(double value)
 double roundNumber(double value, int decimals) { return roundOrTrunc(value, decimals, true); }
 double truncNumber(double value, int decimals) { return roundOrTrunc(value, decimals, false); }
 
-QString numberToText(double value)
+QString numberToText(double value, QChar decimal)
 {
     if (std::isnan(value))
         return QStringLiteral("Nan");
@@ -168,14 +168,17 @@ QString numberToText(double value)
     } else {
         out += d.digits.substr(0, size_t(d.exponent)) + "." + d.digits.substr(size_t(d.exponent));
     }
-    return QString::fromLatin1(out.c_str());
+    QString text = QString::fromLatin1(out.c_str());
+    if (decimal != u'.')
+        text.replace(u'.', decimal);
+    return text;
 }
 
 namespace detail {
 
-Nls parseNls(const QString& parameters)
+Nls parseNls(const QString& parameters, const Nls& base)
 {
-    Nls nls;
+    Nls nls = base;
     static const QRegularExpression numeric(
         QStringLiteral(R"(NLS_NUMERIC_CHARACTERS\s*=\s*'?(.)(.)'?)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -458,6 +461,11 @@ bool parseNumber(const QString& input, const QString& format, const Nls& nls, do
         } else {
             text.remove(u',');
         }
+    } else if (nls.decimal != u'.') {
+        // without a picture only the session's decimal character separates the decimals
+        if (text.contains(u'.'))
+            return false;
+        text.replace(nls.decimal, u'.');
     }
     if (!isPlainNumber(text))
         return false;
@@ -480,6 +488,14 @@ QString formatNumber(double value, const QString& format)
 bool textToNumber(const QString& text, const QString& format, double* value)
 {
     return detail::parseNumber(text, format, detail::Nls(), value);
+}
+
+bool textToNumber(const QString& text, const NumericCharacters& session, double* value)
+{
+    detail::Nls nls;
+    nls.decimal = session.decimal;
+    nls.group = session.group;
+    return detail::parseNumber(text, QString(), nls, value);
 }
 
 }  // namespace db::sqlite::functions

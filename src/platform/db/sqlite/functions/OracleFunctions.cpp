@@ -39,6 +39,22 @@ bool anyNull(int argc, sqlite3_value** argv)
     return false;
 }
 
+// The session's NLS_NUMERIC_CHARACTERS, given to every function of the connection.
+const NumericCharacters& sessionOf(sqlite3_context* ctx)
+{
+    return *static_cast<const NumericCharacters*>(sqlite3_user_data(ctx));
+}
+
+Nls sessionNls(sqlite3_context* ctx)
+{
+    const NumericCharacters& session = sessionOf(ctx);
+    Nls nls;
+    nls.decimal = session.decimal;
+    nls.group = session.group;
+    return nls;
+}
+
+// A value as text in canonical form (a point before decimals), for keys and pictures.
 QString textOf(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -93,13 +109,21 @@ void resultValue(sqlite3_context* ctx, sqlite3_value* v)
 
 QString invalidNumber() { return QStringLiteral("ORA-01722: invalid number"); }
 
+// A value as Oracle turns it into text: a number with the session's decimal character.
+QString textIn(sqlite3_context* ctx, sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        return numberToText(sqlite3_value_double(v), sessionOf(ctx).decimal);
+    return textOf(v);
+}
+
 bool numberOf(sqlite3_context* ctx, sqlite3_value* v, double* out)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: *out = double(sqlite3_value_int64(v)); return true;
     case SQLITE_FLOAT: *out = sqlite3_value_double(v); return true;
     default:
-        if (detail::parseNumber(textOf(v), QString(), Nls(), out))
+        if (detail::parseNumber(textOf(v), QString(), sessionNls(ctx), out))
             return true;
         resultError(ctx, invalidNumber());
         return false;
@@ -144,7 +168,7 @@ void resultDate(sqlite3_context* ctx, double days)
 
 void outOfRange(sqlite3_context* ctx, sqlite3_value* v)
 {
-    resultError(ctx, QStringLiteral("ORA-01428: argument '%1' is out of range").arg(textOf(v)));
+    resultError(ctx, QStringLiteral("ORA-01428: argument '%1' is out of range").arg(textIn(ctx, v)));
 }
 
 void badArgumentCount(sqlite3_context* ctx) { resultError(ctx, QStringLiteral("ORA-00909: invalid number of arguments")); }
@@ -160,7 +184,7 @@ void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: break;
         case SQLITE_INTEGER: text += QByteArray::number(sqlite3_value_int64(v)); break;
-        case SQLITE_FLOAT: text += numberToText(sqlite3_value_double(v)).toLatin1(); break;
+        case SQLITE_FLOAT: text += numberToText(sqlite3_value_double(v), sessionOf(ctx).decimal).toUtf8(); break;
         default: {
             const char* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
             text.append(data, sqlite3_value_bytes(v));
@@ -202,27 +226,40 @@ void oraCoalesce(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_null(ctx);
 }
 
-// NULL matches NULL (as DECODE has it); numbers compare by value, text exactly.
-bool sameValue(sqlite3_value* a, sqlite3_value* b)
+enum class Match { No, Yes, Failed };
+
+// NULL matches NULL (as DECODE has it). As numbers when `numeric`: a text that is not one is
+// ORA-01722 when `strict`, else no match; otherwise as texts.
+Match sameValue(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool numeric, bool strict)
 {
     if (isNull(a) || isNull(b))
-        return isNull(a) && isNull(b);
-    if (isNumber(a) || isNumber(b)) {
-        double x = 0, y = 0;
-        const bool ok = (isNumber(a) ? (x = sqlite3_value_double(a), true)
-                                     : detail::parseNumber(textOf(a), QString(), Nls(), &x)) &&
-                        (isNumber(b) ? (y = sqlite3_value_double(b), true)
-                                     : detail::parseNumber(textOf(b), QString(), Nls(), &y));
-        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
-            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
-        return ok && round15(x) == round15(y);
+        return isNull(a) && isNull(b) ? Match::Yes : Match::No;
+    if (!numeric)
+        return textIn(ctx, a) == textIn(ctx, b) ? Match::Yes : Match::No;
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b) ? Match::Yes : Match::No;
+    double x = 0, y = 0;
+    const auto read = [ctx](sqlite3_value* v, double* out) {
+        if (isNumber(v)) {
+            *out = sqlite3_value_double(v);
+            return true;
+        }
+        return detail::parseNumber(textOf(v), QString(), sessionNls(ctx), out);
+    };
+    const bool ok = read(a, &x) && read(b, &y);
+    if (!ok) {
+        if (!strict)
+            return Match::No;
+        resultError(ctx, invalidNumber());
+        return Match::Failed;
     }
-    return textOf(a) == textOf(b);
+    return round15(x) == round15(y) ? Match::Yes : Match::No;
 }
 
 void oraNullif(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNull(argv[0]) || sameValue(argv[0], argv[1]))
+    if (isNull(argv[0]) ||
+        sameValue(ctx, argv[0], argv[1], isNumber(argv[0]) || isNumber(argv[1]), false) == Match::Yes)
         sqlite3_result_null(ctx);
     else
         sqlite3_result_value(ctx, argv[0]);
@@ -234,9 +271,16 @@ void oraDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         badArgumentCount(ctx);
         return;
     }
+    // Oracle converts the operand and every search value to the kind of the first search value.
+    const bool numeric = isNumber(argv[1]) || (isNull(argv[1]) && isNumber(argv[0]));
     int i = 1;
-    while (i + 1 < argc && !sameValue(argv[0], argv[i]))
-        i += 2;
+    for (; i + 1 < argc; i += 2) {
+        const Match m = sameValue(ctx, argv[0], argv[i], numeric, true);
+        if (m == Match::Failed)
+            return;
+        if (m == Match::Yes)
+            break;
+    }
     sqlite3_value* chosen = i + 1 < argc ? argv[i + 1] : i < argc ? argv[i] : nullptr;
     if (!chosen || isNull(chosen)) {
         sqlite3_result_null(ctx);
@@ -249,7 +293,7 @@ void oraDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (numberOf(ctx, chosen, &number))
             resultNumber(ctx, number);
     } else if (sqlite3_value_type(first) == SQLITE_TEXT && !isNull(first) && isNumber(chosen)) {
-        resultText(ctx, textOf(chosen));
+        resultText(ctx, textIn(ctx, chosen));
     } else {
         sqlite3_result_value(ctx, chosen);
     }
@@ -283,9 +327,9 @@ void extremum(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greates
             resultNumber(ctx, bestValue);
         return;
     }
-    QString best = textOf(argv[0]);
+    QString best = textIn(ctx, argv[0]);
     for (int i = 1; i < argc; ++i) {
-        const QString v = textOf(argv[i]);
+        const QString v = textIn(ctx, argv[i]);
         if (greatest ? v > best : v < best)
             best = v;
     }
@@ -318,7 +362,7 @@ void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rou
         QString error;
         if (!dateOf(ctx, argv[0], &x))
             return;
-        if (!detail::truncDate(x, textOf(argv[1]), round, &out, &error))
+        if (!detail::truncDate(x, textIn(ctx, argv[1]), round, &out, &error))
             resultError(ctx, error);
         else
             resultDate(ctx, out);
@@ -482,9 +526,11 @@ void oraBitand(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // --- conversion ---------------------------------------------------------------------------
 
-Nls nlsOf(int argc, sqlite3_value** argv, int index)
+// The session's settings, or those a third argument of TO_CHAR / TO_DATE / TO_NUMBER names.
+Nls nlsOf(sqlite3_context* ctx, int argc, sqlite3_value** argv, int index)
 {
-    return argc > index && !isNull(argv[index]) ? detail::parseNls(textOf(argv[index])) : Nls();
+    const Nls session = sessionNls(ctx);
+    return argc > index && !isNull(argv[index]) ? detail::parseNls(textOf(argv[index]), session) : session;
 }
 
 // A picture with 9 or 0 outside quotes was meant as a number model.
@@ -507,11 +553,11 @@ void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     if (argc == 1) {
-        resultText(ctx, textOf(argv[0]));
+        resultText(ctx, textIn(ctx, argv[0]));
         return;
     }
-    const QString format = textOf(argv[1]);
-    const Nls nls = nlsOf(argc, argv, 2);
+    const QString format = textIn(ctx, argv[1]);
+    const Nls nls = nlsOf(ctx, argc, argv, 2);
     double x = 0;
     QString out, error;
     if (detail::isNumberFormat(format)) {
@@ -546,20 +592,20 @@ void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString format = argc >= 2 ? textOf(argv[1]) : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
-    const Nls nls = nlsOf(argc, argv, 2);
+    const QString format = argc >= 2 ? textIn(ctx, argv[1]) : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    const Nls nls = nlsOf(ctx, argc, argv, 2);
     double days = 0;
     QString error;
     if (isNumber(argv[0])) {
         // A date goes through the session's DD/MM/YYYY text, so its time is lost; a number
         // such as 20240131 is read through the picture.
-        if (argc >= 2 && detail::parseDate(textOf(argv[0]), format, nls, &days, &error))
+        if (argc >= 2 && detail::parseDate(textIn(ctx, argv[0]), format, nls, &days, &error))
             resultDate(ctx, days);
         else
             resultDate(ctx, std::floor(sqlite3_value_double(argv[0])));
         return;
     }
-    if (detail::parseDate(textOf(argv[0]), format, nls, &days, &error))
+    if (detail::parseDate(textIn(ctx, argv[0]), format, nls, &days, &error))
         resultDate(ctx, days);
     else
         resultError(ctx, error);
@@ -576,7 +622,7 @@ void oraToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     double value = 0;
-    if (detail::parseNumber(textOf(argv[0]), argc >= 2 ? textOf(argv[1]) : QString(), nlsOf(argc, argv, 2), &value))
+    if (detail::parseNumber(textIn(ctx, argv[0]), argc >= 2 ? textIn(ctx, argv[1]) : QString(), nlsOf(ctx, argc, argv, 2), &value))
         resultNumber(ctx, value);
     else
         resultError(ctx, invalidNumber());
@@ -629,7 +675,7 @@ void oraNextDay(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (anyNull(2, argv))
         sqlite3_result_null(ctx);
     else if (dateOf(ctx, argv[0], &days)) {
-        if (detail::nextDay(days, textOf(argv[1]), &out, &error))
+        if (detail::nextDay(days, textIn(ctx, argv[1]), &out, &error))
             resultDate(ctx, out);
         else
             resultError(ctx, error);
@@ -642,7 +688,7 @@ void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (anyNull(2, argv))
         sqlite3_result_null(ctx);
     else if (dateOf(ctx, argv[1], &days)) {
-        if (detail::extractPart(days, textOf(argv[0]), &out))
+        if (detail::extractPart(days, textIn(ctx, argv[0]), &out))
             resultNumber(ctx, out);
         else
             resultError(ctx, QStringLiteral("ORA-30076: invalid extract field for extract source"));
@@ -722,7 +768,7 @@ void oraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         outOfRange(ctx, argv[3]);
         return;
     }
-    const QString s = textOf(argv[0]), sub = textOf(argv[1]);
+    const QString s = textIn(ctx, argv[0]), sub = textIn(ctx, argv[1]);
     const qint64 size = charCount(s);
     const bool wide = size != s.size();
     auto units = [&](qint64 chars) { return wide ? unitsOf(s, chars) : qsizetype(chars); };
@@ -768,7 +814,7 @@ void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const char* ascii = nullptr;
     int bytes = 0;
     const bool plain = asciiText(argv[0], &ascii, &bytes);
-    const QString s = plain ? QString() : textOf(argv[0]);
+    const QString s = plain ? QString() : textIn(ctx, argv[0]);
     const qint64 size = plain ? bytes : charCount(s);
     if (position == 0)
         position = 1;
@@ -804,8 +850,8 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = textOf(argv[0]);
-    const QString filler = argc == 3 ? textOf(argv[2]) : QStringLiteral(" ");
+    const QString s = textIn(ctx, argv[0]);
+    const QString filler = argc == 3 ? textIn(ctx, argv[2]) : QStringLiteral(" ");
     const qint64 n = std::min<qint64>(width, 32767);  // the longest VARCHAR2
     const qint64 size = charCount(s);
     if (size >= n) {
@@ -845,7 +891,7 @@ void oraLtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (anyNull(argc, argv))
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, trimmed(textOf(argv[0]), argc == 2 ? textOf(argv[1]) : QStringLiteral(" "), true, false));
+        resultText(ctx, trimmed(textIn(ctx, argv[0]), argc == 2 ? textIn(ctx, argv[1]) : QStringLiteral(" "), true, false));
 }
 
 void oraRtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -853,7 +899,7 @@ void oraRtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (anyNull(argc, argv))
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, trimmed(textOf(argv[0]), argc == 2 ? textOf(argv[1]) : QStringLiteral(" "), false, true));
+        resultText(ctx, trimmed(textIn(ctx, argv[0]), argc == 2 ? textIn(ctx, argv[1]) : QStringLiteral(" "), false, true));
 }
 
 void oraTrim(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -861,7 +907,7 @@ void oraTrim(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, trimmed(textOf(argv[0]), QStringLiteral(" "), true, true));
+        resultText(ctx, trimmed(textIn(ctx, argv[0]), QStringLiteral(" "), true, true));
 }
 
 // TRIM(LEADING|TRAILING|BOTH ch FROM s), mode 'L', 'T' or 'B'.
@@ -871,13 +917,13 @@ void oraTrimEx(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString mode = textOf(argv[0]).left(1).toUpper(), set = textOf(argv[1]);
+    const QString mode = textIn(ctx, argv[0]).left(1).toUpper(), set = textIn(ctx, argv[1]);
     if (set.size() != 1) {
         resultError(ctx, QStringLiteral("ORA-30001: trim set should have only one character"));
         return;
     }
     const bool leading = mode != u"T", trailing = mode != u"L";
-    resultText(ctx, trimmed(textOf(argv[2]), set, leading, trailing));
+    resultText(ctx, trimmed(textIn(ctx, argv[2]), set, leading, trailing));
 }
 
 void oraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -886,9 +932,9 @@ void oraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    QString s = textOf(argv[0]);
+    QString s = textIn(ctx, argv[0]);
     if (!isNull(argv[1]))
-        s.replace(textOf(argv[1]), argc == 3 ? textOf(argv[2]) : QString());
+        s.replace(textIn(ctx, argv[1]), argc == 3 ? textIn(ctx, argv[2]) : QString());
     resultText(ctx, s);
 }
 
@@ -898,7 +944,7 @@ void oraTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = textOf(argv[0]), from = textOf(argv[1]), to = textOf(argv[2]);
+    const QString s = textIn(ctx, argv[0]), from = textIn(ctx, argv[1]), to = textIn(ctx, argv[2]);
     QString out;
     out.reserve(s.size());
     for (QChar c : s) {
@@ -922,7 +968,7 @@ void changeCase(sqlite3_context* ctx, sqlite3_value* v, bool upper)
         sqlite3_result_text(ctx, out.constData(), size, SQLITE_TRANSIENT);
         return;
     }
-    resultText(ctx, upper ? textOf(v).toUpper() : textOf(v).toLower());
+    resultText(ctx, upper ? textIn(ctx, v).toUpper() : textIn(ctx, v).toLower());
 }
 
 void oraUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -947,7 +993,7 @@ void oraInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    QString s = textOf(argv[0]);
+    QString s = textIn(ctx, argv[0]);
     bool wordStart = true;
     for (QChar& c : s) {
         c = wordStart ? c.toUpper() : c.toLower();
@@ -963,7 +1009,7 @@ void oraLength(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_int64(ctx, asciiText(argv[0], &ascii, &bytes) ? bytes : charCount(textOf(argv[0])));
+        sqlite3_result_int64(ctx, asciiText(argv[0], &ascii, &bytes) ? bytes : charCount(textIn(ctx, argv[0])));
 }
 
 // Codes above 255 are UTF-8 byte sequences, as CHR gives them in a Unicode database.
@@ -1074,13 +1120,13 @@ void listAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool with
     if (!*slot) {
         *slot = new ListAgg;
         if (argc >= 2 && !isNull(argv[1]))
-            (*slot)->separator = textOf(argv[1]);
+            (*slot)->separator = textIn(ctx, argv[1]);
         if (withDirections && argc >= 3 && !isNull(argv[2]))
-            (*slot)->directions = textOf(argv[2]).toUpper();
+            (*slot)->directions = textIn(ctx, argv[2]).toUpper();
     }
     if (isNull(argv[0]))
         return;
-    ListAgg::Row row{textOf(argv[0]), {}};
+    ListAgg::Row row{textIn(ctx, argv[0]), {}};
     for (int i = withDirections ? 3 : 2; i < argc; ++i)
         row.keys.append(keyOf(argv[i]));
     (*slot)->rows.append(std::move(row));
@@ -1183,33 +1229,34 @@ const Definition kFunctions[] = {
     {"ASCII", 1, 1, oraAscii, true},
 };
 
-void define(sqlite3* db, const QByteArray& name, int nArg, int flags, Scalar function, Scalar step = nullptr,
-            void (*final)(sqlite3_context*) = nullptr)
+void define(sqlite3* db, const NumericCharacters* session, const QByteArray& name, int nArg, int flags,
+            Scalar function, Scalar step = nullptr, void (*final)(sqlite3_context*) = nullptr)
 {
-    const int rc = sqlite3_create_function_v2(db, name.constData(), nArg, flags, nullptr, function, step, final, nullptr);
+    const int rc = sqlite3_create_function_v2(db, name.constData(), nArg, flags, const_cast<NumericCharacters*>(session),
+                                              function, step, final, nullptr);
     Q_ASSERT(rc == SQLITE_OK);
     Q_UNUSED(rc);
 }
 
 }  // namespace
 
-void registerAll(sqlite3* db)
+void registerAll(sqlite3* db, const NumericCharacters* session)
 {
     const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Definition& d : kFunctions) {
         const QByteArray name = QByteArray("ORA_") + d.name;
         if (d.maxArgs < 0) {
-            define(db, name, -1, pure, d.function);
+            define(db, session, name, -1, pure, d.function);
         } else {
             for (int n = d.minArgs; n <= d.maxArgs; ++n)
-                define(db, name, n, pure, d.function);
+                define(db, session, name, n, pure, d.function);
         }
     }
     // The clock changes between calls, so SQLite must not fold these.
-    define(db, "ORA_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, oraSysdate);
-    define(db, "ORA_SYSTIMESTAMP", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, oraSysdate);
-    define(db, "ORA_LISTAGG", -1, pure, nullptr, oraListAggStep, oraListAggFinal);
-    define(db, "ORA_LISTAGG_EX", -1, pure, nullptr, oraListAggExStep, oraListAggFinal);
+    define(db, session, "ORA_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, oraSysdate);
+    define(db, session, "ORA_SYSTIMESTAMP", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, oraSysdate);
+    define(db, session, "ORA_LISTAGG", -1, pure, nullptr, oraListAggStep, oraListAggFinal);
+    define(db, session, "ORA_LISTAGG_EX", -1, pure, nullptr, oraListAggExStep, oraListAggFinal);
 }
 
 bool isOracleFunction(const QString& upperName)

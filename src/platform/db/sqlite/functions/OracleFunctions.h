@@ -9,6 +9,13 @@ struct sqlite3;
 
 namespace db::sqlite::functions {
 
+// The session's NLS_NUMERIC_CHARACTERS: the decimal character, then the group character.
+struct NumericCharacters
+{
+    QChar decimal = u',';
+    QChar group = u'.';
+};
+
 // Registers every ORA_ function (and the ORA_LISTAGG aggregate) on the connection.
 // Besides ORA_<NAME> for the names isOracleFunction accepts, the translator may emit:
 //   ORA_CONCAT(a, b, ...)      for a || b || ...  (NULL operands ignored)
@@ -22,9 +29,10 @@ namespace db::sqlite::functions {
 //   ORA_LISTAGG(value, separator [, orderkey ...])  aggregate, ordered by the keys ascending
 //   ORA_LISTAGG_EX(value, separator, directions, orderkey ...)  directions: 'A'/'D' per key
 // TO_CHAR, TO_DATE and TO_NUMBER also take Oracle's third NLS argument
-// ('NLS_NUMERIC_CHARACTERS = '',.''', 'NLS_DATE_LANGUAGE = AMERICAN').
-// Errors are raised with Oracle's text ("ORA-01476: divisor is equal to zero").
-void registerAll(sqlite3* db);
+// ('NLS_NUMERIC_CHARACTERS = '',.''', 'NLS_DATE_LANGUAGE = AMERICAN'). Without it they, implicit
+// number-to-text conversions and numbers read from text follow `session`, which must outlive
+// the connection. Errors are raised with Oracle's text ("ORA-01476: divisor is equal to zero").
+void registerAll(sqlite3* db, const NumericCharacters* session);
 
 // True when the Oracle function NAME (upper case) has an ORA_NAME implementation.
 bool isOracleFunction(const QString& upperName);
@@ -37,14 +45,16 @@ QDateTime fromDays(double days);
 // Rounds to 15 significant digits, as Oracle's NUMBER keeps arithmetic results.
 double round15(double value);
 
-// TO_CHAR(number) without a format: ".5", "-.5", "3", "1.5E+20".
-QString numberToText(double value);
+// TO_CHAR(number) without a format: ".5", "-.5", "3", "1.5E+20" with a point as `decimal`.
+QString numberToText(double value, QChar decimal = u'.');
 
 // TO_CHAR(number, format) with the Brazilian separators (G = ".", D = ",").
 QString formatNumber(double value, const QString& format);
 
 // TO_NUMBER(text [, format]); false when the text is not a number.
 bool textToNumber(const QString& text, const QString& format, double* value);
+// TO_NUMBER(text) in a session with these characters.
+bool textToNumber(const QString& text, const NumericCharacters& session, double* value);
 
 // ROUND and TRUNC of a number to `decimals` places (may be negative), decimal-correct.
 double roundNumber(double value, int decimals);

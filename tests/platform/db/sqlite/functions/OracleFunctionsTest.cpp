@@ -23,8 +23,10 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(sqlite3_open(":memory:", &m_db), SQLITE_OK);
-        registerAll(m_db);
+        registerAll(m_db, &m_session);
     }
+    NumericCharacters m_session{u'.', u','}; // the texts below are written with a decimal point
+
     void TearDown() override
     {
         setClockForTests({});
@@ -180,16 +182,16 @@ TEST_F(OracleFunctions, NumbersToTextAndBack)
         {"ORA_TO_CHAR(1.5e45)", "'1.5E+45'"},
         {"ORA_TO_CHAR(123456789012.25)", "'123456789012.25'"},
         {"ORA_TO_CHAR('abc')", "'abc'"},
-        {"ORA_TO_CHAR(1234567.891, 'FM999G999G990D00')", "'1.234.567,89'"},
-        {"ORA_TO_CHAR(1234.5, '999G990D00')", "'   1.234,50'"},
-        {"ORA_TO_CHAR(-1234.5, '999G990D00')", "'  -1.234,50'"},
-        {"ORA_TO_CHAR(0.5, '999D99')", "'    ,50'"},
-        {"ORA_TO_CHAR(0.5, '990D99')", "'   0,50'"},
+        {"ORA_TO_CHAR(1234567.891, 'FM999G999G990D00')", "'1,234,567.89'"},
+        {"ORA_TO_CHAR(1234.5, '999G990D00')", "'   1,234.50'"},
+        {"ORA_TO_CHAR(-1234.5, '999G990D00')", "'  -1,234.50'"},
+        {"ORA_TO_CHAR(0.5, '999D99')", "'    .50'"},
+        {"ORA_TO_CHAR(0.5, '990D99')", "'   0.50'"},
         {"ORA_TO_CHAR(0, '999')", "'   0'"},
         {"ORA_TO_CHAR(12.5, '999.99')", "'  12.50'"},
         {"ORA_TO_CHAR(1234.5, '9,999.99')", "' 1,234.50'"},
         {"ORA_TO_CHAR(12, '9,999')", "'    12'"},
-        {"ORA_TO_CHAR(1.005, 'FM990D00')", "'1,01'"},
+        {"ORA_TO_CHAR(1.005, 'FM990D00')", "'1.01'"},
         {"ORA_TO_CHAR(-2.5, 'FM990')", "'-3'"},
         {"ORA_TO_CHAR(1.5, 'FM9.99')", "'1.5'"},
         {"ORA_TO_CHAR(1, 'FM9.99')", "'1.'"},
@@ -214,7 +216,7 @@ TEST_F(OracleFunctions, NumbersToTextAndBack)
         {"ORA_TO_NUMBER('0.1')", "0.1"},
         {"ORA_TO_NUMBER(7)", "7"},
         {"ORA_TO_NUMBER('')", "NULL"},
-        {"ORA_TO_NUMBER('1.234,56', '9G999D99')", "1234.56"},
+        {"ORA_TO_NUMBER('1,234.56', '9G999D99')", "1234.56"},
         {"ORA_TO_NUMBER('1,234.56', '9,999.99')", "1234.56"},
         {"ORA_TO_NUMBER('12-', '99MI')", "-12"},
         {"ORA_TO_NUMBER('12,5')", "error: ORA-01722: invalid number"},
