@@ -120,7 +120,8 @@ QString sqlFaturaNFSe()
 QString sqlDadosImpressaoNFSe()
 {
     // No row without titles: the note's print data then holds only its observations.
-    return QStringLiteral(R"(SELECT 'NumeroFatura=' || MAX(T.NUMERO_TITULO) || '|ValorTotalLiquido=' || SUM(T.VALOR) ||
+    return QStringLiteral(
+        R"(SELECT 'NumeroFatura=' || MAX(T.NUMERO_TITULO) || '|ValorTotalLiquido=' || SUM(T.VALOR) ||
        '|DataVencimentoFatura=' ||
        CASE WHEN COUNT(*) = 1 THEN TO_CHAR(MAX(T.DATA_VENCIMENTO), 'dd/mm/yyyy') ELSE 'Parcelado' END ||
        '|PrestacaoServ=xxxxx' || '|ValorExtenso=' || TRIM(TARVO.EXTENSO(SUM(T.VALOR))) ||
@@ -175,10 +176,12 @@ void textoBirigui(QStringList& texto, const FontesRPS& f, double idNota, const Q
     if (!f.fatura->IsEmpty() && f.fatura->FieldByName(QStringLiteral("CONT"))->AsInteger() > 1) {
         for (f.fatura->First(); !f.fatura->Eof(); f.fatura->Next())
             texto << QStringLiteral("INCLUIRFATURA")
-                  << QStringLiteral("NumFatura=") + f.fatura->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString()
+                  << QStringLiteral("NumFatura=") +
+                         f.fatura->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString()
                   << QStringLiteral("VencimentoFatura=") +
                          dataFatura(f.fatura->FieldByName(QStringLiteral("DATA_VENCIMENTO")))
-                  << QStringLiteral("ValorFatura=") + f.fatura->FieldByName(QStringLiteral("VALOR"))->AsString()
+                  << QStringLiteral("ValorFatura=") +
+                         f.fatura->FieldByName(QStringLiteral("VALOR"))->AsString()
                   << QStringLiteral("SALVARFATURA");
     }
     f.fatura->Close();
@@ -199,9 +202,10 @@ QStringList textoRPS(const FontesRPS& f, double idNota, bool birigui, const QStr
     QStringList texto{QStringLiteral("INCLUIRRPS")};
     try {
         abrePorNota(*f.dadosImpressao, idNota);
-        const QVariant dados = f.dadosImpressao->IsEmpty()
-                                   ? QVariant()
-                                   : QVariant(f.dadosImpressao->FieldByName(QStringLiteral("DADOSIMPRESSAO"))->Value);
+        const QVariant dados =
+            f.dadosImpressao->IsEmpty()
+                ? QVariant()
+                : QVariant(f.dadosImpressao->FieldByName(QStringLiteral("DADOSIMPRESSAO"))->Value);
         f.dadosImpressao->Close();
         const bool semDados = dados.isNull() || !dados.isValid();
         if (birigui) {
@@ -210,7 +214,8 @@ QStringList textoRPS(const FontesRPS& f, double idNota, bool birigui, const QStr
             db::Query& tags = *f.tags;
             tags.Close();
             // Without titles the observations still go, behind a blank.
-            tags.ParamByName(QStringLiteral("dados_impressao"))->Value = semDados ? QVariant(QStringLiteral(" ")) : dados;
+            tags.ParamByName(QStringLiteral("dados_impressao"))->Value =
+                semDados ? QVariant(QStringLiteral(" ")) : dados;
             tags.ParamByName(QStringLiteral("id_nota_fiscal"))->AsFloat = idNota;
             tags.Open();
             if (!tags.IsEmpty())

@@ -57,7 +57,9 @@ QString linhaImpressora(const TF_eDoc& janela)
     db::Query* p = janela.Q_UsuarioPreferencias;
     const bool temPreferencia = p->Active() && !p->IsEmpty();
     return edoc::linhaImpressoraNFSe(
-        temPreferencia, temPreferencia ? QVariant(p->FieldByName(QStringLiteral("UTILIZA_IMPRESSAO_EDOC"))->Value) : QVariant(),
+        temPreferencia,
+        temPreferencia ? QVariant(p->FieldByName(QStringLiteral("UTILIZA_IMPRESSAO_EDOC"))->Value)
+                       : QVariant(),
         janela.ComboBoxImpressoras->ItemIndex() == 0,
         temPreferencia ? p->FieldByName(QStringLiteral("IMPRESSORA"))->AsString() : QString());
 }
@@ -68,7 +70,9 @@ void TF_eDoc::montaPaginaNFSe()
 {
     Q_NFSe = consulta(this, "Q_NFSe");
     Q_NFSe->SQL = QString::fromUtf8(kNFSe);
-    Q_NFSe->AfterOpen = [](db::Query& q) { q.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayFormat = QStringLiteral("#,0.00"); };
+    Q_NFSe->AfterOpen = [](db::Query& q) {
+        q.FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayFormat = QStringLiteral("#,0.00");
+    };
     DS_NFSe = new db::DataSource(this);
     DS_NFSe->setObjectName(QStringLiteral("DS_NFSe"));
     DS_NFSe->SetDataSet(Q_NFSe);
@@ -95,17 +99,19 @@ void TF_eDoc::montaPaginaNFSe()
     Q_ItensNFSeBirigui = consulta(this, "Q_ItensNFSeBirigui");
     Q_FaturaNFSe = consulta(this, "Q_FaturaNFSe");
     Q_DadosImpressaoNFSe = consulta(this, "Q_DadosImpressaoNFSe");
-    edoc::preparaFontesRPS({Q_TagsNFSe, Q_TagsNFSeBirigui, Q_ItensNFSeBirigui, Q_FaturaNFSe, Q_DadosImpressaoNFSe});
+    edoc::preparaFontesRPS(
+        {Q_TagsNFSe, Q_TagsNFSeBirigui, Q_ItensNFSeBirigui, Q_FaturaNFSe, Q_DadosImpressaoNFSe});
 }
 
 void TF_eDoc::gerenciarNFSe(int chave)
 {
-    for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFe, TabSheetOrdemCompra, TabSheetViagem,
-                            TabSheetRomaneio})
+    for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFe, TabSheetOrdemCompra,
+                            TabSheetViagem, TabSheetRomaneio})
         p->SetTabVisible(false);
     TabSheetNFSe->SetTabVisible(true);
     PageControl1->SetActivePage(TabSheetNFSe);
-    for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{btnExportarExcel, btnComprovante, btnComprovantes})
+    for (ui::ControlBase* b :
+         std::initializer_list<ui::ControlBase*>{btnExportarExcel, btnComprovante, btnComprovantes})
         b->SetVisible(false);
     // Replies read on this page take the situation letter as its description.
     Manager->Pagina = PaginaEDoc::NFSe;
@@ -114,8 +120,8 @@ void TF_eDoc::gerenciarNFSe(int chave)
     Q_NFSe->Open();
     Panel4->SetVisible(true);
     if (Q_NFSe->IsEmpty()) {
-        ui::MessageDlg(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"), ui::mtWarning,
-                       {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"),
+                       ui::mtWarning, {ui::mbOK});
         return;
     }
     const QVariant empresa = QVariant(Q_NFSe->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value);
@@ -176,7 +182,8 @@ void TF_eDoc::gerarNFSe(edoc::TNFe& rNFe)
                      ->Fields(0)
                      ->AsString();
     }
-    rNFe.NFe = edoc::textoRPS({Q_TagsNFSe, Q_TagsNFSeBirigui, Q_ItensNFSeBirigui, Q_FaturaNFSe, Q_DadosImpressaoNFSe},
-                              id, edoc::municipioBirigui(cidade), linhaImpressora(*this));
+    rNFe.NFe = edoc::textoRPS(
+        {Q_TagsNFSe, Q_TagsNFSeBirigui, Q_ItensNFSeBirigui, Q_FaturaNFSe, Q_DadosImpressaoNFSe}, id,
+        edoc::municipioBirigui(cidade), linhaImpressora(*this));
     gravarTX2NFe(id, rNFe.NFe);
 }

@@ -41,22 +41,28 @@ protected:
         database::LoadDemo(db.session());
         database::LoadOutgoingInvoiceDemo(db.session());
         porta(servidor.port());
-        servidor.defineVencimentoCertificado(
-            QDate::currentDate().addDays(200).toString(u"dd/MM/yyyy"_s) + u" 23:59:59"_s);
+        servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(u"dd/MM/yyyy"_s) +
+                                             u" 23:59:59"_s);
     }
 
-    void porta(int p) { db.exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P"_s, {{u"P"_s, p}}); }
+    void porta(int p)
+    {
+        db.exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P"_s, {{u"P"_s, p}});
+    }
 
     // The RPS of a note as the window builds it for its company.
     QStringList rps(int id)
     {
-        const QVariant empresa = db.value(u"SELECT CODIGO_EMPRESA FROM TARVO_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, id}});
+        const QVariant empresa = db.value(
+            u"SELECT CODIGO_EMPRESA FROM TARVO_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, id}});
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(empresa, QVariant()));
         edoc::TNFe nota;
         nota.id_nota = id;
         janela.gerarNFSe(nota);
         EXPECT_FALSE(janela.Q_TagsNFSe->Active());
-        EXPECT_EQ(db.value(u"SELECT ARQUIVO_TX2 FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, id}}).toString(),
+        EXPECT_EQ(db.value(u"SELECT ARQUIVO_TX2 FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"_s,
+                           {{u"N"_s, id}})
+                      .toString(),
                   nota.NFe.join(u"\r\n"_s));
         return nota.NFe;
     }
@@ -65,12 +71,16 @@ protected:
     QStringList golden(const char* nome, int id)
     {
         QString texto = GOLDEN(nome);
-        texto.replace(u"${EMISSAO}"_s, db.value(u"SELECT TO_CHAR(DATA_EMISSAO, 'dd/mm/yyyy') FROM TARVO_MAT.NOTA_SAIDA "
-                                                "WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, id}}).toString());
+        texto.replace(u"${EMISSAO}"_s,
+                      db.value(u"SELECT TO_CHAR(DATA_EMISSAO, 'dd/mm/yyyy') FROM TARVO_MAT.NOTA_SAIDA "
+                               "WHERE ID_NOTA_FISCAL = :N"_s,
+                               {{u"N"_s, id}})
+                          .toString());
         db::Query vencimentos;
-        vencimentos.SQL = u"SELECT TO_CHAR(T.DATA_VENCIMENTO, 'dd/mm/yyyy') FROM TARVO_FIN.TITULO_RECEBER T "
-                          "JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA "
-                          "WHERE NS.ID_NOTA_FISCAL = :N ORDER BY T.DATA_VENCIMENTO"_s;
+        vencimentos.SQL =
+            u"SELECT TO_CHAR(T.DATA_VENCIMENTO, 'dd/mm/yyyy') FROM TARVO_FIN.TITULO_RECEBER T "
+            "JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA "
+            "WHERE NS.ID_NOTA_FISCAL = :N ORDER BY T.DATA_VENCIMENTO"_s;
         vencimentos.ParamByName(u"N"_s)->AsInteger = id;
         vencimentos.Open();
         for (int n = 1; !vencimentos.Eof(); vencimentos.Next(), ++n)
@@ -142,7 +152,8 @@ TEST_F(NFSe, ARecipientWithoutTelephoneWritesNoLineAndHomologationNamesTheTestRe
     } casos[] = {
         {"no telephone", "UPDATE TARVO_FIN.CLIENTE SET FONE = NULL WHERE CODIGO_CLIENTE = 18901",
          u"TelefoneTomador=(65) 3644-1890"_s, QString()},
-        {"homologation", "UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2 WHERE CODIGO_EMPRESA = 3",
+        {"homologation",
+         "UPDATE TARVO_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2 WHERE CODIGO_EMPRESA = 3",
          u"InscricaoMunicipalPrestador=118.204-7"_s, u"InscricaoMunicipalPrestador=555555"_s},
     };
     for (const auto& c : casos) {
@@ -172,15 +183,17 @@ TEST_F(NFSe, BiriguiWithOneTitleHasNoInvoiceBlockAndWithoutTitlesNoPrintData)
     // The first instalment's due date, as the golden's first invoice block has it.
     const QString vencimento = esperado.at(esperado.indexOf(u"INCLUIRFATURA"_s) + 2).mid(17);
     // One title left: its number, value and due date, and no invoice section.
-    db.exec(u"DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (18905, 18906)"_s);
+    db.exec(
+        u"DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (18905, 18906)"_s);
     const qsizetype primeira = esperado.indexOf(u"INCLUIRFATURA"_s);
     ASSERT_GT(primeira, 0);
     esperado.remove(primeira, 15);
     for (QString& linha : esperado)
         if (linha.startsWith(u"DADOSIMPRESSAO="_s))
-            linha = u"DADOSIMPRESSAO=NumeroFatura=1/1|ValorTotalLiquido=533.33|DataVencimentoFatura="_s +
-                    vencimento +
-                    u"|PrestacaoServ=xxxxx|ValorExtenso=quinhentos e trinta e três|EndCobranca=Avenida Nove de Julho"_s;
+            linha =
+                u"DADOSIMPRESSAO=NumeroFatura=1/1|ValorTotalLiquido=533.33|DataVencimentoFatura="_s +
+                vencimento +
+                u"|PrestacaoServ=xxxxx|ValorExtenso=quinhentos e trinta e três|EndCobranca=Avenida Nove de Julho"_s;
     comparaLinhas(rps(kBirigui), esperado);
 
     db.exec(u"DELETE FROM TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 18904"_s);
@@ -190,7 +203,8 @@ TEST_F(NFSe, BiriguiWithOneTitleHasNoInvoiceBlockAndWithoutTitlesNoPrintData)
 
 TEST_F(NFSe, ThePrinterLineFollowsThePreferenceRowAndTheChosenPrinter)
 {
-    db.exec(u"INSERT INTO TARVO.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, UTILIZA_IMPRESSAO_EDOC, IMPRESSORA, "
+    db.exec(u"INSERT INTO TARVO.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, UTILIZA_IMPRESSAO_EDOC, "
+            u"IMPRESSORA, "
             "ID_ENTIDADE) VALUES (1, NULL, 'Expedicao', 18901)"_s);
     const struct
     {
@@ -209,7 +223,8 @@ TEST_F(NFSe, ThePrinterLineFollowsThePreferenceRowAndTheChosenPrinter)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        db.exec(u"UPDATE TARVO.USUARIO_PREFERENCIAS SET UTILIZA_IMPRESSAO_EDOC = :U"_s, {{u"U"_s, c.utiliza}});
+        db.exec(u"UPDATE TARVO.USUARIO_PREFERENCIAS SET UTILIZA_IMPRESSAO_EDOC = :U"_s,
+                {{u"U"_s, c.utiliza}});
         janela.Q_UsuarioPreferencias->Close();
         janela.Q_UsuarioPreferencias->ParamByName(u"ID_ENTIDADE"_s)->AsInteger = c.linha ? 18901 : 0;
         janela.Q_UsuarioPreferencias->Open();
