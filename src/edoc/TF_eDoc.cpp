@@ -192,6 +192,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginaDFe();
     montaSelecao();
     montaPaginaCTe();
+    montaPaginaNFSe();
     montaPaginaMDFe();
     montaModos();
 
@@ -684,13 +685,15 @@ ui::DbGrid* TF_eDoc::gridAtiva() const
         return cxGridDBTCTeAvulso;
     if (TabSheetMDFe->TabVisible())
         return cxGridDBTVMDFe;
+    if (TabSheetNFSe->TabVisible())
+        return cxGridNFSeDBTb;
     return nullptr;
 }
 
 db::Query* TF_eDoc::dataSetAtivo() const
 {
     // The lists of the other pages join this order as their queries arrive.
-    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe})
+    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe, Q_NFSe})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas->Active() &&

@@ -228,8 +228,24 @@ public:
     ui::GroupBox* GroupBoxCancelamento;
 
     // Entry point: the service invoices whose ids stand under the IN-list key given (the manual
-    // notes pass 10). The NFS-e page is not in this module yet: the entry says so and sends nothing.
+    // notes pass 10), on the NFS-e page, shown modally; a warning and no window when there are none.
     void gerenciarNFSe(int chave);
+    // The NFS-e page: its list (edits stay in memory), the selection and the RPS text of a note.
+    db::Query* Q_NFSe;
+    db::DataSource* DS_NFSe;
+    db::Query* Q_TagsNFSe;
+    db::Query* Q_TagsNFSeBirigui;
+    db::Query* Q_ItensNFSeBirigui;
+    db::Query* Q_FaturaNFSe;
+    db::Query* Q_DadosImpressaoNFSe;
+    bool paginaNFSeAtiva() const;
+    // The checked rows of the NFS-e list under IN-list key 1, re-read as Q_NFeSelecionada.
+    db::Query* selecionarNFSe();
+    // The note's RPS into rNFe.NFe, kept in its ARQUIVO_TX2.
+    void gerarNFSe(edoc::TNFe& rNFe);
+    void adicionarImpressoraNFSe(edoc::TNFe& rNFe);
+    // Builds the page's list, grid and RPS queries (once, by the constructor).
+    void montaPaginaNFSe();
 
     // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
     // nothing is shown when they have none.

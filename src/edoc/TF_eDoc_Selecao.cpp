@@ -121,6 +121,8 @@ db::Query* TF_eDoc::listaSelecionavel() const
         return Q_Romaneio;
     if (pagina == TabSheetCTe)
         return Q_Cte;
+    if (pagina == TabSheetNFSe)
+        return Q_NFSe;
     return nullptr;
 }
 
@@ -220,6 +222,11 @@ db::Query* TF_eDoc::selecionarNFe()
         insereMarcados(q, QStringLiteral("ID_NOTA_FISCAL"), [&](db::Query& linha) {
             if (romaneio && linha.FieldByName(QStringLiteral("REENTREGA"))->AsString() == QLatin1String("Sim"))
                 ++V_QtdeReentradaSelecionado;
+        });
+    } else if (pagina == TabSheetNFSe) {
+        // The service invoices' titles follow the selection under key 10.
+        insereMarcados(Q_NFSe, QStringLiteral("ID_NOTA_FISCAL"), [](db::Query& linha) {
+            InsereClausulaIn(kChaveTitulos, QVariant(linha.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
         });
     }
     Q_NFeSelecionada->Close();

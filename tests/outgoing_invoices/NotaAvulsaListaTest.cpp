@@ -1,5 +1,6 @@
 // The manual outgoing-invoice list on the demo database: the state filter, the colours of the
 // states and the buttons each stored state allows.
+#include "FakeHttpServer.h"
 #include "NotaAvulsaDemo.h"
 
 #include "edoc/TF_eDoc.h"
@@ -252,13 +253,22 @@ TEST_F(NotaAvulsaLista, TheEDocHandOffRefusesNotesWithoutADocumentOrTransmittedE
             ids << c.Fields(0)->AsInteger();
         return ids;
     };
+    // The manager opens on its NFS-e page over both; without a document server it says so once.
+    db.exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P"_s,
+            {{u"P"_s, FakeHttpServer::closedPort()}});
     l.DBGrid1->SelectAll();
+    QList<int> pagina;
+    modal.On<TF_eDoc>([&](TF_eDoc& e) {
+        EXPECT_TRUE(e.paginaNFSeAtiva());
+        for (e.Q_NFSe->First(); !e.Q_NFSe->Eof(); e.Q_NFSe->Next())
+            pagina << e.Q_NFSe->FieldByName(u"ID_NOTA_FISCAL"_s)->AsInteger();
+        e.Close();
+    });
     l.b_eDoc->Click();
     EXPECT_EQ(chave10(), (QList<int>{7004, 7006}));
-    // The manager has no NFS-e page yet: it says so, sends nothing and is released.
+    EXPECT_EQ(pagina, (QList<int>{7004, 7006}));
     ASSERT_EQ(dialogs.Count(), 3);
-    EXPECT_EQ(dialogs.Texts().last(), u"O gerenciamento de NFS-e ainda não está disponível no eDoc: nenhuma das 2 "
-                                      "nota(s) de serviço selecionada(s) foi enviada ou alterada."_s);
+    EXPECT_TRUE(dialogs.Texts().last().startsWith(u"Não foi possível localizar o certificado digital."_s));
     EXPECT_FALSE(F_eDoc);
 
     // An NF-e opens the manager on its own document; the list is read again on the same note.
