@@ -27,7 +27,8 @@ constexpr int kChaveViagens = 14;
 
 // The columns of a trip's CT-e; %1 how the CT-e (C) meets the order line (VP), %2 the trips' own
 // joins and conditions.
-const char* const kColunasViagem = R"(SELECT CASE WHEN C.SITUACAO IN ('P', 'D') AND NVL(CAT.DOCUMENTO_MANUAL, 0) = 0 THEN 1 ELSE 0 END AS SEL,
+const char* const kColunasViagem =
+    R"(SELECT CASE WHEN C.SITUACAO IN ('P', 'D') AND NVL(CAT.DOCUMENTO_MANUAL, 0) = 0 THEN 1 ELSE 0 END AS SEL,
        SUBSTR(C.CHAVE_ACESSO, 21, 2) AS MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_CTE AS NUMERO_DOCUMENTO,
        SUBSTR(TARVO_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) AS SITUACAO, C.ID_CATEGORIA_CTE,
        C.DESTINATARIO_ID_ENTIDADE AS ID_ENTIDADE_DEST, NVL(C.DESTINATARIO_RAZAO_SOCIAL, DEST.NOME) AS NOME_DEST,
@@ -58,7 +59,8 @@ const char* const kDasViagens = R"(  JOIN TARVO_FIS.CTE_VIAGEM V ON V.ID_CTE_VIA
    AND C.FECHADO = 1
    AND E.CGC = EV.CPF_CNPJ)";
 
-const char* const kDoRomaneio = R"(  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA
+const char* const kDoRomaneio =
+    R"(  JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA
  WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)";
 
 const char* const kOrdemViagem = "\n ORDER BY ESPECIE, SERIE, NUMERO_DOCUMENTO";
@@ -70,8 +72,8 @@ QString colunasViagem(const char* juncao, const char* condicoes)
 
 QString sqlViagem()
 {
-    return colunasViagem(kPorLinha, kDasViagens) + QStringLiteral("\nUNION\n") + colunasViagem(kDireto, kDasViagens) +
-           QLatin1String(kOrdemViagem);
+    return colunasViagem(kPorLinha, kDasViagens) + QStringLiteral("\nUNION\n") +
+           colunasViagem(kDireto, kDasViagens) + QLatin1String(kOrdemViagem);
 }
 
 QVariant valorDe(db::Query& q, const char* campo)
@@ -131,8 +133,8 @@ void TF_eDoc::Q_ViagemAfterOpen(db::Query& viagem)
 
 void TF_eDoc::gerenciarViagem()
 {
-    for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio,
-                            TabSheetNFe})
+    for (ui::TabSheet* p : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra,
+                            TabSheetRomaneio, TabSheetNFe})
         p->SetTabVisible(false);
     TabSheetViagem->SetTabVisible(true);
     PageControl1->SetActivePage(TabSheetViagem);
@@ -148,7 +150,8 @@ void TF_eDoc::gerenciarViagem()
         Q_Viagem->SQL = sqlViagem();
         Q_Viagem->Open();
         if (Q_Viagem->IsEmpty()) {
-            ui::MessageDlg(QStringLiteral("Nenhum documento eletrônico a ser gerenciado"), ui::mtWarning, {ui::mbOK});
+            ui::MessageDlg(QStringLiteral("Nenhum documento eletrônico a ser gerenciado"), ui::mtWarning,
+                           {ui::mbOK});
         } else {
             Q_Viagem->First();
             const QVariant empresa = valorDe(*Q_Viagem, "CODIGO_EMPRESA");
@@ -158,7 +161,8 @@ void TF_eDoc::gerenciarViagem()
                 pnlVerificaCertificado->SetVisible(true);
                 VerificaVencimentoCertificado(QStringLiteral("cte"));
                 carregarMotivosContingencia(
-                    Manager->Q_Parametros->FieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA"))->AsString());
+                    Manager->Q_Parametros->FieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA"))
+                        ->AsString());
             }
             carregarModosCTe();
             verificarMDFeViagem(0, Q_Viagem->FieldByName(QStringLiteral("ID_CTE_VIAGEM"))->AsInteger());
@@ -185,7 +189,8 @@ void TF_eDoc::PageControl1ChangeViagem()
     Manager->Pagina = PaginaEDoc::Viagem;
     if (v_sequencial_romaneio_viagem != 0) {
         Q_Viagem->Close();
-        Q_Viagem->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger = v_sequencial_romaneio_viagem;
+        Q_Viagem->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger =
+            v_sequencial_romaneio_viagem;
         Q_Viagem->Open();
     }
     if (!Q_Viagem->Active() || Q_Viagem->IsEmpty())
@@ -225,7 +230,8 @@ void TF_eDoc::Q_RomaneioAfterScroll(db::Query& romaneio)
 void TF_eDoc::verificaFaturamentoRomaneio(int sequencial_romaneio)
 {
     Q_VerificaFat_NFe_CTe->Close();
-    Q_VerificaFat_NFe_CTe->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger = sequencial_romaneio;
+    Q_VerificaFat_NFe_CTe->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger =
+        sequencial_romaneio;
     Q_VerificaFat_NFe_CTe->Open();
     if (Q_VerificaFat_NFe_CTe->IsEmpty())
         return;
@@ -306,12 +312,13 @@ void TF_eDoc::desfazerFaturamentoCTe(double id_cte_viagem, double id_cte)
 {
     // The trip CT-e of a shipping list leave its billing whatever their trip.
     const bool romaneio = Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty();
-    edoc::executaBloco(QString(),
-                       romaneio ? QStringLiteral("BEGIN TARVO_FIS.PKG_CTE.DESFATURAR_CTE_ROMANEIO(0, :p_id_cte); END;")
-                                : QStringLiteral("BEGIN TARVO_FIS.PKG_CTE.DESFATURAR_CTE(:p_id_viagem, :p_id_cte); END;"),
-                       [&](db::Query& q) {
-                           q.ParamByName(QStringLiteral("p_id_cte"))->AsFloat = id_cte;
-                           if (!romaneio)
-                               q.ParamByName(QStringLiteral("p_id_viagem"))->AsFloat = id_cte_viagem;
-                       });
+    edoc::executaBloco(
+        QString(),
+        romaneio ? QStringLiteral("BEGIN TARVO_FIS.PKG_CTE.DESFATURAR_CTE_ROMANEIO(0, :p_id_cte); END;")
+                 : QStringLiteral("BEGIN TARVO_FIS.PKG_CTE.DESFATURAR_CTE(:p_id_viagem, :p_id_cte); END;"),
+        [&](db::Query& q) {
+            q.ParamByName(QStringLiteral("p_id_cte"))->AsFloat = id_cte;
+            if (!romaneio)
+                q.ParamByName(QStringLiteral("p_id_viagem"))->AsFloat = id_cte_viagem;
+        });
 }

@@ -34,8 +34,9 @@ const QString kConcluido = QStringLiteral("Processamento Concluído!");
 
 QString chaveCTe(int n)
 {
-    return QStringLiteral("50240312345678000195570010") + QString::number(n).rightJustified(8, QLatin1Char('0')) +
-           QLatin1Char('1') + QString::number(n).rightJustified(9, QLatin1Char('0'));
+    return QStringLiteral("50240312345678000195570010") +
+           QString::number(n).rightJustified(8, QLatin1Char('0')) + QLatin1Char('1') +
+           QString::number(n).rightJustified(9, QLatin1Char('0'));
 }
 
 // Records each call of a procedure (its arguments joined) and runs it.
@@ -46,16 +47,20 @@ public:
     {
         auto& registro = db::sqlite::PackageRegistry::global();
         m_original = *registro.find(nome);
-        registro.addProcedure(nome, m_original.modes,
-                              [this, procedimento = m_original.procedure](db::sqlite::Engine& e, QVector<QVariant>& args) {
-                                  QStringList valores;
-                                  for (const QVariant& v : args)
-                                      valores << QString::number(v.toLongLong());
-                                  chamadas << valores.join(QLatin1Char(','));
-                                  procedimento(e, args);
-                              });
+        registro.addProcedure(
+            nome, m_original.modes,
+            [this, procedimento = m_original.procedure](db::sqlite::Engine& e, QVector<QVariant>& args) {
+                QStringList valores;
+                for (const QVariant& v : args)
+                    valores << QString::number(v.toLongLong());
+                chamadas << valores.join(QLatin1Char(','));
+                procedimento(e, args);
+            });
     }
-    ~Gravador() { db::sqlite::PackageRegistry::global().addProcedure(m_nome, m_original.modes, m_original.procedure); }
+    ~Gravador()
+    {
+        db::sqlite::PackageRegistry::global().addProcedure(m_nome, m_original.modes, m_original.procedure);
+    }
 
     QStringList chamadas;
 
@@ -71,37 +76,46 @@ protected:
     {
         // Company 1 bills the shipping lists; company 2, the carrier, issues the trips' CT-e.
         for (const auto& [empresa, cnpj] : {std::pair{1, kCnpjMatriz}, std::pair{2, kCnpjTransportes}}) {
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE) "
-                                   "VALUES (:E, 'Empresa', :C, 'MS', 'Campo Grande')"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE) "
+                        "VALUES (:E, 'Empresa', :C, 'MS', 'Campo Grande')"),
                     {{QStringLiteral("E"), empresa}, {QStringLiteral("C"), cnpj}});
-            db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
-                                   "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (:E, '127.0.0.1', :P, 'G1', "
-                                   "'edoc', 'segredo', '|')"),
-                    {{QStringLiteral("E"), empresa}, {QStringLiteral("P"), servidor.port()}});
-            db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (:E, 'Emitente', :C)"),
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
+                    "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (:E, '127.0.0.1', :P, 'G1', "
+                    "'edoc', 'segredo', '|')"),
+                {{QStringLiteral("E"), empresa}, {QStringLiteral("P"), servidor.port()}});
+            db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (:E, "
+                                   "'Emitente', :C)"),
                     {{QStringLiteral("E"), 900 + empresa}, {QStringLiteral("C"), cnpj}});
         }
         for (const char* valores : {"1, 'Própria', 0", "2, 'Manual', 1"})
-            db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_MANUAL) "
-                                   "VALUES (") + QString::fromUtf8(valores) + QLatin1Char(')'));
-        servidor.defineResposta(QStringLiteral("cte/status"),
-                                QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
-                                               "Operação|\r\n[Estatística]|"));
+            db.exec(QStringLiteral(
+                        "INSERT INTO TARVO_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_MANUAL) "
+                        "VALUES (") +
+                    QString::fromUtf8(valores) + QLatin1Char(')'));
+        servidor.defineResposta(
+            QStringLiteral("cte/status"),
+            QStringLiteral("AMBIENTE=Homologação|\r\nMODOATUAL=Normal|\r\nNORMAL=107 |Serviço em "
+                           "Operação|\r\n[Estatística]|"));
         LimpaClausulaIn(14);
     }
 
     // A trip of the carrier (emitter 902 unless told).
     void criaViagem(int viagem, int emitente = 902)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, ID_EMITENTE) VALUES (:V, :E)"),
-                {{QStringLiteral("V"), viagem}, {QStringLiteral("E"), emitente}});
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, ID_EMITENTE) VALUES (:V, :E)"),
+            {{QStringLiteral("V"), viagem}, {QStringLiteral("E"), emitente}});
     }
 
     // An order line of the trip; cte: the CT-e it names directly (0: none); nota: the outgoing note.
     void criaLinha(int linha, int viagem, int cte = 0, int nota = 0)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE, "
-                               "SEQUENCIAL_NOTA_SAIDA) VALUES (:L, :V, :C, :N)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE, "
+                    "SEQUENCIAL_NOTA_SAIDA) VALUES (:L, :V, :C, :N)"),
                 {{QStringLiteral("L"), linha},
                  {QStringLiteral("V"), viagem},
                  {QStringLiteral("C"), cte ? QVariant(cte) : QVariant()},
@@ -109,12 +123,14 @@ protected:
     }
 
     // A CT-e of the carrier; linha: the order line it is the CT-e of (0: none).
-    void criaCTe(int id, const char* situacao = "D", int linha = 0, int fechado = 1, int categoria = 1, int empresa = 2)
+    void criaCTe(int id, const char* situacao = "D", int linha = 0, int fechado = 1, int categoria = 1,
+                 int empresa = 2)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_CTE, SERIE, ESPECIE, "
-                               "SITUACAO, FECHADO, ID_CATEGORIA_CTE, CHAVE_ACESSO, TIPO_CTE, VALOR_CARGA, "
-                               "VALOR_TOTAL_PRESTACAO, ID_CTE_VIAGEM_PEDIDO, DESTINATARIO_RAZAO_SOCIAL) "
-                               "VALUES (:ID, :EMP, :N, '1', 'CTe', :S, :F, :C, :K, 0, 1234.5, NULL, :L, 'Cliente')"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_CTE, SERIE, ESPECIE, "
+                    "SITUACAO, FECHADO, ID_CATEGORIA_CTE, CHAVE_ACESSO, TIPO_CTE, VALOR_CARGA, "
+                    "VALOR_TOTAL_PRESTACAO, ID_CTE_VIAGEM_PEDIDO, DESTINATARIO_RAZAO_SOCIAL) "
+                    "VALUES (:ID, :EMP, :N, '1', 'CTe', :S, :F, :C, :K, 0, 1234.5, NULL, :L, 'Cliente')"),
                 {{QStringLiteral("ID"), id},
                  {QStringLiteral("EMP"), empresa},
                  {QStringLiteral("N"), 100 + id},
@@ -171,19 +187,21 @@ protected:
 
     void permiteFaturar(QVariant permite = 1)
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, CTE_PERMITIR_FATURAR) "
-                               "VALUES (1, USER, :P)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, USERNAME, CTE_PERMITIR_FATURAR) "
+                    "VALUES (1, USER, :P)"),
                 {{QStringLiteral("P"), permite}});
     }
 
     // A receivable title of the CT-e, written off on that day when given.
     void tituloDoCTe(int titulo, int cte, const QString& baixa = {})
     {
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
-                               "NUMERO_TITULO, DATA_BAIXA) VALUES (:T, 2, :N, TO_DATE(:B, 'dd/mm/yyyy'))"),
-                {{QStringLiteral("T"), titulo},
-                 {QStringLiteral("N"), QStringLiteral("CT-%1").arg(titulo)},
-                 {QStringLiteral("B"), baixa.isEmpty() ? QVariant() : QVariant(baixa)}});
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                           "NUMERO_TITULO, DATA_BAIXA) VALUES (:T, 2, :N, TO_DATE(:B, 'dd/mm/yyyy'))"),
+            {{QStringLiteral("T"), titulo},
+             {QStringLiteral("N"), QStringLiteral("CT-%1").arg(titulo)},
+             {QStringLiteral("B"), baixa.isEmpty() ? QVariant() : QVariant(baixa)}});
         db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_TITULO_RECEBER (ID_CTE_TITULO_RECEBER, ID_CTE, "
                                "SEQUENCIAL_TITULO_RECEBER) VALUES (:T, :C, :T)"),
                 {{QStringLiteral("T"), titulo}, {QStringLiteral("C"), cte}});
@@ -194,12 +212,13 @@ protected:
     {
         QStringList partes;
         db::Query q;
-        q.SQL = QStringLiteral("SELECT C.ID_CTE, C.FECHADO, (SELECT COUNT(*) FROM TARVO_FIS.CTE_TITULO_RECEBER T "
-                               "WHERE T.ID_CTE = C.ID_CTE) AS TITULOS FROM TARVO_FIS.CTE C ORDER BY C.ID_CTE");
+        q.SQL =
+            QStringLiteral("SELECT C.ID_CTE, C.FECHADO, (SELECT COUNT(*) FROM TARVO_FIS.CTE_TITULO_RECEBER T "
+                           "WHERE T.ID_CTE = C.ID_CTE) AS TITULOS FROM TARVO_FIS.CTE C ORDER BY C.ID_CTE");
         q.Open();
         for (; !q.Eof(); q.Next())
-            partes << QStringLiteral("%1:%2/%3").arg(q.Fields(0)->AsString(), q.Fields(1)->AsString(),
-                                                     q.Fields(2)->AsString());
+            partes << QStringLiteral("%1:%2/%3")
+                          .arg(q.Fields(0)->AsString(), q.Fields(1)->AsString(), q.Fields(2)->AsString());
         partes << QStringLiteral("titulos=") +
                       db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER")).toString();
         return partes.join(QLatin1Char(' '));
@@ -224,31 +243,36 @@ TEST_F(ViagemGerenciador, TheTripListHoldsTheClosedCTeOfTheTripsEmitter)
     criaViagem(8);
     for (int linha : {71, 73, 74, 76})
         criaLinha(linha, 7);
-    criaLinha(72, 7, 2);      // the direct link of CT-e 2
-    criaLinha(75, 7, 5);      // CT-e 5 is also named directly ...
-    criaLinha(80, 8);         // ... but is the CT-e of a line of trip 8, outside the key
+    criaLinha(72, 7, 2); // the direct link of CT-e 2
+    criaLinha(75, 7, 5); // CT-e 5 is also named directly ...
+    criaLinha(80, 8);    // ... but is the CT-e of a line of trip 8, outside the key
     criaLinha(77, 7, 6);
     criaCTe(1, "D", 71);
     criaCTe(2, "A");
-    criaCTe(3, "D", 73, 0);             // open: not listed
-    criaCTe(4, "D", 74, 1, 1, 1);       // another emitter's CNPJ: not listed
+    criaCTe(3, "D", 73, 0);       // open: not listed
+    criaCTe(4, "D", 74, 1, 1, 1); // another emitter's CNPJ: not listed
     criaCTe(5, "D", 80);
-    criaCTe(6, "P", 0, 1, 2);           // typed by hand: listed unchecked
+    criaCTe(6, "P", 0, 1, 2); // typed by hand: listed unchecked
     criaCTe(9, "P", 76);
     db.exec(QStringLiteral("UPDATE TARVO_FIS.CTE SET VALOR_TOTAL_PRESTACAO = 850 WHERE ID_CTE = 9"));
     // The lowest endorsement of responsibility 4 counts.
-    for (const char* valores : {"1, 2, 1, 'X1', 'A'", "3, 2, 4, '998877', 'A'", "4, 2, 4, '111', 'C'", "5, 9, 4, '55', 'P'"})
-        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, RESPONSAVEL, AVERBACAO, "
-                               "SITUACAO_AVERBACAO) VALUES (") + QLatin1String(valores) + QLatin1Char(')'));
+    for (const char* valores :
+         {"1, 2, 1, 'X1', 'A'", "3, 2, 4, '998877', 'A'", "4, 2, 4, '111', 'C'", "5, 9, 4, '55', 'P'"})
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, RESPONSAVEL, AVERBACAO, "
+                           "SITUACAO_AVERBACAO) VALUES (") +
+            QLatin1String(valores) + QLatin1Char(')'));
     InsereClausulaIn(14, 7);
     janela.Q_Viagem->Open();
-    EXPECT_EQ(linhasViagem(), (QStringList{"101 1 Em Digitação  1.234,50 0,00", "102 0 Autorizada 998877Aut 1.234,50 0,00",
-                                           "106 0 Em Processamento  1.234,50 0,00",
-                                           "109 1 Em Processamento 55Proc 1.234,50 850,00"}));
+    EXPECT_EQ(linhasViagem(),
+              (QStringList{"101 1 Em Digitação  1.234,50 0,00", "102 0 Autorizada 998877Aut 1.234,50 0,00",
+                           "106 0 Em Processamento  1.234,50 0,00",
+                           "109 1 Em Processamento 55Proc 1.234,50 850,00"}));
     janela.Q_Viagem->First();
     EXPECT_EQ(janela.Q_Viagem->FieldByName(QStringLiteral("CNPJ"))->AsString(), kCnpjTransportes);
     EXPECT_EQ(janela.Q_Viagem->FieldByName(QStringLiteral("ID_CTE_VIAGEM"))->AsInteger(), 7);
-    EXPECT_EQ(janela.Q_Viagem->FieldByName(QStringLiteral("MODELO_DOCUMENTO_FISCAL"))->AsString(), QStringLiteral("57"));
+    EXPECT_EQ(janela.Q_Viagem->FieldByName(QStringLiteral("MODELO_DOCUMENTO_FISCAL"))->AsString(),
+              QStringLiteral("57"));
 }
 
 TEST_F(ViagemGerenciador, ATripOfOpenCTeOnlyWarnsAndDoesNotOpen)
@@ -289,7 +313,8 @@ TEST_F(ViagemGerenciador, TheTripOpensOnTheFirstRowsServerWithItsManifestTab)
     janela.gerenciarViagem();
     EXPECT_TRUE(abriu);
     ASSERT_FALSE(servidor.pedidos().empty());
-    EXPECT_EQ(servidor.pedidos().front().caminho, QStringLiteral("cte/modo")) << "the certificate of the CT-e";
+    EXPECT_EQ(servidor.pedidos().front().caminho, QStringLiteral("cte/modo"))
+        << "the certificate of the CT-e";
     EXPECT_TRUE(servidor.pedidos().front().cookie.contains(("cnpj=" + kCnpjTransportes).toUtf8()))
         << servidor.pedidos().front().cookie.toStdString();
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO.CLAUSULA_IN WHERE CHAVE = 14")).toInt(), 0);
@@ -320,8 +345,10 @@ TEST_F(ViagemGerenciador, AShippingListsTripIsLookedUpOnceAsItsRowsScroll)
         db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA) "
                                "VALUES (:N, 'A', 1)"),
                 {{QStringLiteral("N"), nota}});
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SERIE, ESPECIE, "
-                               "SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, CODIGO_EMPRESA) VALUES (:N, :N, '1', 'NFe', :R, :N, 1)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SERIE, ESPECIE, "
+                    "SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, CODIGO_EMPRESA) VALUES (:N, :N, '1', 'NFe', :R, "
+                    ":N, 1)"),
                 {{QStringLiteral("N"), nota}, {QStringLiteral("R"), nota < 4 ? 40 : 50}});
     }
     criaViagem(7);
@@ -366,8 +393,10 @@ TEST_F(ViagemGerenciador, AShippingListsTripIsLookedUpOnceAsItsRowsScroll)
     EXPECT_EQ(janela.comboModo->count(), 4);
     ASSERT_FALSE(servidor.pedidos().empty());
     EXPECT_EQ(servidor.pedidos().back().caminho, QStringLiteral("cte/status"));
-    EXPECT_TRUE(ultimoCookie().contains(QStringLiteral("cnpj=") + kCnpjTransportes)) << ultimoCookie().toStdString();
-    EXPECT_TRUE(janela.lblAmbiente->Caption().contains(QStringLiteral("Homologação"))) << janela.lblAmbiente->Caption().toStdString();
+    EXPECT_TRUE(ultimoCookie().contains(QStringLiteral("cnpj=") + kCnpjTransportes))
+        << ultimoCookie().toStdString();
+    EXPECT_TRUE(janela.lblAmbiente->Caption().contains(QStringLiteral("Homologação")))
+        << janela.lblAmbiente->Caption().toStdString();
 }
 
 TEST_F(ViagemGerenciador, DeadSlowAndGarbageServersLeaveTheTripPageUsableWithTheFailureInRed)
@@ -396,7 +425,8 @@ TEST_F(ViagemGerenciador, DeadSlowAndGarbageServersLeaveTheTripPageUsableWithThe
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"), {{QStringLiteral("P"), servidor.port()}});
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
+                {{QStringLiteral("P"), servidor.port()}});
         c.prepara();
         lenta.RichProgresso->clear();
         lenta.TabSheetViagem->SetTabVisible(true);
@@ -406,14 +436,35 @@ TEST_F(ViagemGerenciador, DeadSlowAndGarbageServersLeaveTheTripPageUsableWithThe
         EXPECT_NO_THROW(lenta.PageControl1Change());
         const QString log = lenta.RichProgresso->toPlainText();
         EXPECT_FALSE(log.trimmed().isEmpty());
-        EXPECT_EQ(lenta.RichProgresso->document()->lastBlock().begin().fragment().charFormat().foreground().color(),
-                  QColor(Qt::red))
+        EXPECT_EQ(
+            lenta.RichProgresso->document()->lastBlock().begin().fragment().charFormat().foreground().color(),
+            QColor(Qt::red))
             << log.toStdString();
         EXPECT_EQ(lenta.LblDanfeDacte->Caption(), QStringLiteral("DACTE"));
         EXPECT_EQ(lenta.Q_Viagem->RecordCount(), 2) << "the list stays";
         EXPECT_TRUE(lenta.btnEnvia->isEnabled());
     }
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ViagemGerenciador, TheSelectionButtonsWalkTheTripList)
+{
+    viagemDeDois();
+    criaLinha(73, 7);
+    criaCTe(3, "A", 73);
+    abreViagem({1});
+    const auto marcados = [&] {
+        QString sel;
+        for (janela.Q_Viagem->First(); !janela.Q_Viagem->Eof(); janela.Q_Viagem->Next())
+            sel += janela.Q_Viagem->FieldByName(QStringLiteral("SEL"))->AsString();
+        return sel;
+    };
+    janela.btnInverterSelecao->Click();
+    EXPECT_EQ(marcados(), QStringLiteral("011"));
+    janela.btnDesmarcarTodos->Click();
+    EXPECT_EQ(marcados(), QStringLiteral("000"));
+    janela.btnSelecionarTodos->Click();
+    EXPECT_EQ(marcados(), QStringLiteral("111"));
 }
 
 TEST_F(ViagemGerenciador, ObservationsAreOnlyForCTeInTypingAndShowTheFirstOnes)
@@ -426,8 +477,11 @@ TEST_F(ViagemGerenciador, ObservationsAreOnlyForCTeInTypingAndShowTheFirstOnes)
     {
         std::vector<int> marcados;
         QString aviso;
-    } recusas[] = {{{}, QStringLiteral("Selecione um conhecimento para prosseguir!")},
-                   {{1, 3}, QStringLiteral("Somente é permitido alterar observações de conhecimento de transporte em digitaçao!")}};
+    } recusas[] = {
+        {{}, QStringLiteral("Selecione um conhecimento para prosseguir!")},
+        {{1, 3},
+         QStringLiteral(
+             "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!")}};
     for (const auto& r : recusas) {
         SCOPED_TRACE(r.aviso.toStdString());
         dialogs.Clear();
@@ -457,9 +511,10 @@ TEST_F(ViagemGerenciador, TheUndoIsRefusedWithoutTheRightAndWhenTheUserSaysNo)
     Gravador gravador(QStringLiteral("TARVO_FIS.PKG_CTE.DESFATURAR_CTE"));
 
     EXPECT_THROW(janela.btnDesfazerManifestacao->Click(), platform::Abort);
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O seu Usuário não tem Permissão para Manifestar um CTe "
-                                                          "(Cadastro de Funcionário aba \"Permissões\" sub-aba \"CTe\". "
-                                                          "Por Favor Verifique!")});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("O seu Usuário não tem Permissão para Manifestar um CTe "
+                                         "(Cadastro de Funcionário aba \"Permissões\" sub-aba \"CTe\". "
+                                         "Por Favor Verifique!")});
     permiteFaturar();
     dialogs.Clear();
     dialogs.Answer(ui::mrNo, kConfirma);
@@ -576,9 +631,11 @@ TEST_F(ViagemGerenciador, AWrittenOffTitleRefusesItsCTeWithTheTitleAndDate)
 
 TEST_F(ViagemGerenciador, OnAShippingListTheUndoReachesTheTripCTeNotTheNotes)
 {
-    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA) VALUES (1, 'D', 1)"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SERIE, ESPECIE, "
-                           "SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, CODIGO_EMPRESA) VALUES (1, 1, '1', 'NFe', 50, 1, 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA) VALUES (1, 'D', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SERIE, ESPECIE, "
+        "SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, CODIGO_EMPRESA) VALUES (1, 1, '1', 'NFe', 50, 1, 1)"));
     criaViagem(7);
     criaLinha(71, 7, 0, 1);
     criaCTe(5, "D", 71);
@@ -599,7 +656,8 @@ TEST_F(ViagemGerenciador, OnAShippingListTheUndoReachesTheTripCTeNotTheNotes)
     EXPECT_EQ(romaneio.chamadas, QStringList{"0,5"});
     EXPECT_TRUE(viagem.chamadas.isEmpty());
     EXPECT_EQ(estado(), QStringLiteral("5:0/0 titulos=0"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")).toInt(), 1) << "the note stays";
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA")).toInt(), 1)
+        << "the note stays";
     EXPECT_EQ(dialogs.Texts(), (QStringList{kConfirma, kConcluido}));
 }
 
