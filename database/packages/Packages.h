@@ -49,7 +49,7 @@ void RegisterTituloComplementar(db::sqlite::PackageRegistry& registry);  // GERA
 void RegisterMapaIncentivoPrecoce(db::sqlite::PackageRegistry& registry);  // PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE
 void RegisterNotaSaida(db::sqlite::PackageRegistry& registry);  // TARVO_MAT.PKG_NOTA_SAIDA, apportionments, NF-e cancel
 void RegisterFormaEmissaoNfe(db::sqlite::PackageRegistry& registry);  // PKG_NOTA_FISCAL.SETARFORMAEMISSAO
-void RegisterCte(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CTE.CANCELAR_CTE
+void RegisterCte(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_CTE: CANCELAR_CTE, DESCRICAO_SITUACAO, DESFATURAR_CTE(_ROMANEIO)
 void RegisterMdfe(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_MDFE description functions
 void RegisterEquipamento(db::sqlite::PackageRegistry& registry);  // TARVO_FRO.PKG_EQUIPAMENTO.UF_PLACA
 void RegisterSerasaPefinItem(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_SERASA_PEFIN_ITEM

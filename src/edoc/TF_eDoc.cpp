@@ -693,7 +693,7 @@ ui::DbGrid* TF_eDoc::gridAtiva() const
 db::Query* TF_eDoc::dataSetAtivo() const
 {
     // The lists of the other pages join this order as their queries arrive.
-    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe, Q_NFSe})
+    for (db::Query* q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_MDFe, Q_NFSe})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas->Active() &&
@@ -869,7 +869,10 @@ void TF_eDoc::PageControl1Change()
         }
         return;
     }
-    // The trip page comes with its own list.
+    if (PageControl1->ActivePage() == TabSheetViagem) {
+        PageControl1ChangeViagem();
+        return;
+    }
     if (PageControl1->ActivePage() != TabSheetRomaneio)
         return;
     for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{btnComprovantes, btnDocumentos, btnTermoCompromisso,
@@ -913,7 +916,9 @@ void TF_eDoc::gerenciarRomaneio()
                 Pnl_Impressao->SetVisible(false);
                 resize(width(), 600);
             }
-            verificarMDFeViagem(Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger(), 0);
+            const int romaneio = Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsInteger();
+            verificaFaturamentoRomaneio(romaneio);
+            verificarMDFeViagem(romaneio, 0);
             ShowModal();
         }
     } catch (...) {

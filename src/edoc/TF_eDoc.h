@@ -439,6 +439,26 @@ public:
     // status first, the selection checked again at the end; a failure goes to the log in red.
     void averbarSeguroCTe(db::Query& ctes);
 
+    // The trip page: the CT-e of the trips under IN-list key 14, or those of a shipping list's trip
+    // (the list's variant loaded into Q_Viagem); its observations and the undo of the CT-e billing.
+    void gerenciarViagem();
+    db::Query* Q_Viagem;
+    db::DataSource* DS_Viagem;
+    db::Query* Q_ViagemCteNfe;
+    void Q_ViagemAfterOpen(db::Query& viagem);
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    // Entering the trip page: its list again for the shipping list with a trip, its buttons and
+    // the trip's server; a failing status query goes to the log in red.
+    void PageControl1ChangeViagem();
+    void Q_RomaneioAfterScroll(db::Query& romaneio);
+    void verificaFaturamentoRomaneio(int sequencial_romaneio);
+    void btnObservacoesViagemClick();
+    void validarSelecaoObservacaoCTe(db::Query& query);
+    // Each checked CT-e of the trip list in a unit of work of its own: a failure stops the walk
+    // with the earlier ones undone.
+    void btnDesfazerFaturamentoCTeClick();
+    void desfazerFaturamentoCTe(double id_cte_viagem, double id_cte);
+
     // The MDF-e page: the manifests of IN-list key 16 (or of a shipping list or trip), their
     // selection, answers, resolve and observations. The list's edits stay in memory.
     void gerenciarMDFe();
@@ -540,6 +560,7 @@ private:
     void montaPaginaDFe();
     void montaSelecao();
     void montaPaginaCTe();
+    void montaPaginaViagem();
     void montaPaginaMDFe();
     // The buttons and the print label of the MDF-e page.
     void botoesMDFe();

@@ -144,6 +144,7 @@ void TF_eDoc::montaPaginaCTe()
   FROM TARVO_FIS.CTE_VIAGEM_PEDIDO VP
   JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA
  WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
+    montaPaginaViagem();
 }
 
 void TF_eDoc::gerenciarCTe()
@@ -236,7 +237,8 @@ void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged()
 
 void TF_eDoc::remarcarSelecao(db::Query& selecao)
 {
-    remarcaLista(selecao, QStringLiteral("ID_CTE"));
+    // The list of the grid the selection was taken from, whichever list the window opened with.
+    remarcaLista(selecao, QStringLiteral("ID_CTE"), {}, TabSheetCTe->TabVisible() ? Q_Cte : Q_Viagem);
 }
 
 void TF_eDoc::consultarCTe(const QString& chave, TRetornoManager& retorno, double id_cte)

@@ -134,7 +134,9 @@ void TF_eDoc::validarDatasFaturamento()
 void TF_eDoc::verificaSelecaoFaturamento(db::Query& selecao)
 {
     const bool mdfe = PageControl1->ActivePage() == TabSheetMDFe;
-    const bool cte = PageControl1->ActivePage() == TabSheetCTe;
+    const bool cte = PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem;
+    // A CT-e selection has no re-delivery: its lookup counts as no.
+    db::Field* reentrega = selecao.FindField(QStringLiteral("REENTREGA"));
     if (selecao.IsEmpty())
         avisoEAborta(mdfe  ? QStringLiteral("Selecione um MDFe para processeguir!")
                      : cte ? QStringLiteral("Selecione um CTe para prosseguir!")
@@ -145,7 +147,7 @@ void TF_eDoc::verificaSelecaoFaturamento(db::Query& selecao)
         passam = selecao.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("D") ||
                  pedidoFaturado(QVariant(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value)) > 0 ||
                  selecao.FieldByName(QStringLiteral("CTE_IMPORTADO_TERCEIRO"))->AsInteger() == 1 ||
-                 selecao.FieldByName(QStringLiteral("REENTREGA"))->AsString() == QLatin1String("Sim");
+                 (reentrega && reentrega->AsString() == QLatin1String("Sim"));
     }
     selecao.GotoBookmark(atual);
     if (!passam)

@@ -113,7 +113,7 @@ SELECT 'mdf', M.INFORMACAO_COMPLEMENTAR, M.ID_MDFE FROM TARVO_FIS.MDFE M WHERE M
 
 db::Query* TF_eDoc::listaSelecionavel() const
 {
-    // The trip list joins here with its page; the MDF-e page has its own walks.
+    // The MDF-e page has its own walks.
     ui::TabSheet* pagina = PageControl1->ActivePage();
     if (pagina == TabSheetOrdemCompra)
         return Q_OrdemCompra;
@@ -121,6 +121,8 @@ db::Query* TF_eDoc::listaSelecionavel() const
         return Q_Romaneio;
     if (pagina == TabSheetCTe)
         return Q_Cte;
+    if (pagina == TabSheetViagem)
+        return Q_Viagem;
     if (pagina == TabSheetNFSe)
         return Q_NFSe;
     return nullptr;

@@ -1,0 +1,15 @@
+-- Freight trips: the trip's emitter, whose CNPJ the CT-e carried on its order lines must have.
+CREATE TABLE TARVO_FIS.CTE_VIAGEM (
+  ID_CTE_VIAGEM  NUMBER(15) PRIMARY KEY,
+  ID_EMITENTE    NUMBER(10)
+);
+
+-- Who created a CT-e, as the trip list shows it.
+ALTER TABLE TARVO_FIS.CTE ADD (
+  USUARIO_CRIACAO  VARCHAR2(30)
+);
+
+-- The manager reaches a trip's order lines by trip and by the CT-e they name, and a CT-e's titles.
+CREATE INDEX TARVO_FIS.IX_CTE_VIAGEM_PEDIDO_VIAGEM ON TARVO_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM);
+CREATE INDEX TARVO_FIS.IX_CTE_VIAGEM_PEDIDO_CTE ON TARVO_FIS.CTE_VIAGEM_PEDIDO (ID_CTE);
+CREATE INDEX TARVO_FIS.IX_CTE_TITULO_RECEBER_CTE ON TARVO_FIS.CTE_TITULO_RECEBER (ID_CTE);
