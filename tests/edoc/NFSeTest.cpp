@@ -190,8 +190,9 @@ TEST_F(NFSe, BiriguiWithOneTitleHasNoInvoiceBlockAndWithoutTitlesNoPrintData)
     esperado.remove(primeira, 15);
     for (QString& linha : esperado)
         if (linha.startsWith(u"DADOSIMPRESSAO="_s))
+            // The sum is the database's own text of the number, with the session's decimal comma.
             linha =
-                u"DADOSIMPRESSAO=NumeroFatura=1/1|ValorTotalLiquido=533.33|DataVencimentoFatura="_s +
+                u"DADOSIMPRESSAO=NumeroFatura=1/1|ValorTotalLiquido=533,33|DataVencimentoFatura="_s +
                 vencimento +
                 u"|PrestacaoServ=xxxxx|ValorExtenso=quinhentos e trinta e três|EndCobranca=Avenida Nove de Julho"_s;
     comparaLinhas(rps(kBirigui), esperado);
