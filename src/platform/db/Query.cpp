@@ -173,6 +173,8 @@ void Query::Impl::setValueOf(Field& field, const QVariant& value)
             q->objectName(), QStringLiteral("o conjunto de dados não está em modo de edição ou inserção.")));
     if (field.ReadOnly)
         throw DatabaseError(QStringLiteral("O campo '%1' não pode ser modificado.").arg(field.DisplayLabel));
+    if (const QString refusal = field.RangeRefusal(v); !refusal.isEmpty())
+        throw platform::Exception(refusal);
     QVariant& slot = edit[field.m_column];
     const QVariant previous = slot;
     slot = v;
@@ -455,6 +457,15 @@ void Query::Impl::checkRequired()
     for (const auto& f : fields)
         if (f->Required && f->m_kind == FieldKind::Data && f->IsNull())
             throw DatabaseError(QStringLiteral("O campo '%1' deve ter um valor.").arg(f->DisplayLabel));
+}
+
+void Query::Impl::checkRanges()
+{
+    // Values set in code, calculated or read from the database pass here too.
+    for (const auto& f : fields)
+        if (f->m_kind == FieldKind::Data && f->HasRange())
+            if (const QString refusal = f->RangeRefusal(valueOf(*f)); !refusal.isEmpty())
+                throw platform::Exception(refusal);
 }
 
 void Query::Impl::applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues)
@@ -1213,6 +1224,7 @@ void Query::Post()
     d->updateRecord();
     fire(BeforePost, *this);
     d->checkRequired();
+    d->checkRanges();
     const int phys = d->editPhys;
     const bool inserting = d->state == DataSetState::Insert;
     if (CachedUpdates) {

@@ -121,6 +121,7 @@ struct Query::Impl
     void checkActive() const;
     void checkCanModify() const;
     void checkRequired();
+    void checkRanges(); // every ranged field of the record being posted
     void writeEditToRow(int phys);
     void applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues);
     void load(Result&& result);
