@@ -31,7 +31,7 @@ int FormatDecimals(const QString& format)
 // display format, none for an integer field), more when the bound has them.
 QString BoundText(const Field& field, double value)
 {
-    int decimals = !field.DisplayFormat.isEmpty()              ? FormatDecimals(field.DisplayFormat)
+    int decimals = !field.DisplayFormat.isEmpty()           ? FormatDecimals(field.DisplayFormat)
                    : field.DataType() == FieldType::Integer ? 0
                                                             : 2;
     const QString plain = NumberText(value);
@@ -61,10 +61,12 @@ void DeclareRanges(Query& dataset, std::initializer_list<FieldRange> ranges)
     for (const FieldRange& r : ranges) {
         Field* f = dataset.FieldByName(r.field);
         if (f->Kind() != FieldKind::Data)
-            throw platform::DatabaseError(QStringLiteral("O campo '%1' não é um campo de dados: não tem faixa.").arg(r.field));
+            throw platform::DatabaseError(
+                QStringLiteral("O campo '%1' não é um campo de dados: não tem faixa.").arg(r.field));
         if ((r.minimum.IsSet() && r.minimum.side != Bound::Side::Lower) ||
             (r.maximum.IsSet() && r.maximum.side != Bound::Side::Upper))
-            throw platform::DatabaseError(QStringLiteral("A faixa do campo '%1' tem os limites trocados.").arg(r.field));
+            throw platform::DatabaseError(
+                QStringLiteral("A faixa do campo '%1' tem os limites trocados.").arg(r.field));
         f->Minimum = r.minimum;
         f->Maximum = r.maximum;
         f->RangeText = r.text;
@@ -96,9 +98,11 @@ QString Field::RangeRefusal(const QVariant& value) const
     } else {
         QStringList parts;
         if (Minimum.IsSet())
-            parts << (Minimum.inclusive ? QStringLiteral("a partir de %1") : QStringLiteral("maiores que %1")).arg(min);
+            parts << (Minimum.inclusive ? QStringLiteral("a partir de %1") : QStringLiteral("maiores que %1"))
+                         .arg(min);
         if (Maximum.IsSet())
-            parts << (Maximum.inclusive ? QStringLiteral("até %1") : QStringLiteral("menores que %1")).arg(max);
+            parts
+                << (Maximum.inclusive ? QStringLiteral("até %1") : QStringLiteral("menores que %1")).arg(max);
         accepted = parts.join(QStringLiteral(" e "));
     }
     return QStringLiteral("O campo %1 aceita valores %2.").arg(DisplayLabel, accepted);

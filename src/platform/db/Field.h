@@ -26,10 +26,23 @@ struct Bound
     bool inclusive = true;
     bool IsSet() const { return side != Side::None; }
 };
-constexpr Bound AtLeast(double value) { return {Bound::Side::Lower, value, true}; } // >= value
-constexpr Bound Above(double value) { return {Bound::Side::Lower, value, false}; }  // >  value
-constexpr Bound AtMost(double value) { return {Bound::Side::Upper, value, true}; }  // <= value
-constexpr Bound Below(double value) { return {Bound::Side::Upper, value, false}; }  // <  value
+// >= value, > value, <= value, < value.
+constexpr Bound AtLeast(double value)
+{
+    return {Bound::Side::Lower, value, true};
+}
+constexpr Bound Above(double value)
+{
+    return {Bound::Side::Lower, value, false};
+}
+constexpr Bound AtMost(double value)
+{
+    return {Bound::Side::Upper, value, true};
+}
+constexpr Bound Below(double value)
+{
+    return {Bound::Side::Upper, value, false};
+}
 
 // A range is declared once per field, in one table per dataset beside its display formats:
 //

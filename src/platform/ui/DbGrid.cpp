@@ -10,6 +10,7 @@
 #include "platform/ui/PickListDelegate.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -17,7 +18,6 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QApplication>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextLayout>

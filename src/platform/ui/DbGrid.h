@@ -184,8 +184,8 @@ private:
     bool m_multiSelect = false;
     bool m_showFooter = false;
     bool m_syncing = false;
-    bool m_cellRefused = false;  // the last commit of a cell editor was refused
-    bool m_editorKept = false;   // a close of a refused cell's editor was turned down
+    bool m_cellRefused = false;     // the last commit of a cell editor was refused
+    bool m_editorKept = false;      // a close of a refused cell's editor was turned down
     QPointer<QWidget> m_keptEditor; // the refused editor, until the close that follows its commit
     QList<QMetaObject::Connection> m_connections;
 };

@@ -47,11 +47,12 @@ protected:
             q.FieldByName("CABECAS")->DisplayLabel = "Cabeças";
             q.FieldByName("CABECAS")->DisplayFormat = ",0";
             q.FieldByName("PRECO")->DisplayLabel = "Preço";
-            DeclareRanges(q, {
-                                 {"CABECAS", AtLeast(1)},
-                                 {"DESCONTO", AtLeast(0), AtMost(100)},
-                                 {"PRECO", Above(0), {}, "ATENÇÃO: O Valor unitário deve ser maior que zero! "},
-                             });
+            DeclareRanges(q,
+                          {
+                              {"CABECAS", AtLeast(1)},
+                              {"DESCONTO", AtLeast(0), AtMost(100)},
+                              {"PRECO", Above(0), {}, "ATENÇÃO: O Valor unitário deve ser maior que zero! "},
+                          });
         };
         itens.Open();
     }
@@ -60,7 +61,8 @@ protected:
     QStringList tabela() const
     {
         QStringList linhas;
-        const Result r = db.exec("SELECT ID, CABECAS, DESCONTO, PRECO, OBS FROM TARVO.FAIXA_ITEM ORDER BY ID");
+        const Result r =
+            db.exec("SELECT ID, CABECAS, DESCONTO, PRECO, OBS FROM TARVO.FAIXA_ITEM ORDER BY ID");
         for (int row = 0; row < r.rowCount(); ++row) {
             QStringList celulas;
             for (int c = 0; c < 5; ++c)
@@ -158,9 +160,15 @@ TEST_F(FieldRanges, TheMessageGivesTheBoundsAsTheUserReadsNumbers)
          "O campo Desconto (%) aceita valores maiores que 0,00 e menores que 100,00."},
         {AtLeast(0.125), Below(100), QLocale(QLocale::Portuguese, QLocale::Brazil), 0.12,
          "O campo Desconto (%) aceita valores a partir de 0,125 e menores que 100,00."},
-        {Above(0), {}, QLocale(QLocale::Portuguese, QLocale::Brazil), 0,
+        {Above(0),
+         {},
+         QLocale(QLocale::Portuguese, QLocale::Brazil),
+         0,
          "O campo Desconto (%) aceita valores maiores que 0,00."},
-        {{}, AtMost(100), QLocale(QLocale::Portuguese, QLocale::Brazil), 100.5,
+        {{},
+         AtMost(100),
+         QLocale(QLocale::Portuguese, QLocale::Brazil),
+         100.5,
          "O campo Desconto (%) aceita valores até 100,00."},
     };
     Field* f = itens.FieldByName("DESCONTO");
@@ -196,7 +204,9 @@ TEST_F(FieldRanges, APostFindingAFieldOutsideItsRangeWritesNothing)
     DeclareRanges(itens, {{"CABECAS", AtLeast(1)}});
 
     // A value calculated before the post is refused there, in a new row as in a changed one.
-    itens.BeforePost = [](Query& q) { q.FieldByName("DESCONTO")->AsFloat = q.FieldByName("CABECAS")->AsFloat * 20; };
+    itens.BeforePost = [](Query& q) {
+        q.FieldByName("DESCONTO")->AsFloat = q.FieldByName("CABECAS")->AsFloat * 20;
+    };
     itens.Append();
     itens.FieldByName("ID")->AsInteger = 3;
     itens.FieldByName("CABECAS")->AsInteger = 12;

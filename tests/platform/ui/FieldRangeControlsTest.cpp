@@ -167,7 +167,8 @@ TEST(FieldRangeControls, AValueOutsideTheRangeIsRefusedAlikeByEveryWayOfTypingIt
                 }
                 break;
             }
-            const QStringList mensagens = c.recusa.isEmpty() || via == Via::DirectSet ? QStringList() : QStringList{c.recusa};
+            const QStringList mensagens =
+                c.recusa.isEmpty() || via == Via::DirectSet ? QStringList() : QStringList{c.recusa};
             EXPECT_EQ(dialogs.Texts(), mensagens);
             if (c.recusa.isEmpty()) {
                 if (c.gravado.isValid()) {
@@ -235,7 +236,8 @@ TEST(FieldRangeControls, ALookupComboShowsTheStoredKeyAgainWhenItsChoiceIsRefuse
     auto* lista = table.OpenItems(&w.form);
     auto* fonteLista = new db::DataSource(&w.form);
     fonteLista->SetDataSet(lista);
-    auto* combo = new ui::DBLookupComboBox(&w.form, QStringLiteral("cbItem"), w.fonte, QStringLiteral("ATIVO"));
+    auto* combo =
+        new ui::DBLookupComboBox(&w.form, QStringLiteral("cbItem"), w.fonte, QStringLiteral("ATIVO"));
     combo->SetKeyField(QStringLiteral("ID"));
     combo->SetListField(QStringLiteral("NOME"));
     combo->SetListSource(fonteLista);
