@@ -3,6 +3,7 @@
 // that finds one (a rate stored earlier) writes nothing.
 #include "JanelaAtiva.h"
 #include "NotaAvulsaDemo.h"
+#include "RegiaoDeTeste.h"
 
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Detalhe.h"
@@ -24,17 +25,6 @@ using namespace Qt::StringLiterals;
 class NotaAvulsaItemFaixas : public NotaAvulsaItemDemo
 {
 protected:
-    void SetUp() override
-    {
-        NotaAvulsaItemDemo::SetUp();
-        m_regiao = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // as the module starts
-    }
-    void TearDown() override
-    {
-        NotaAvulsaItemDemo::TearDown();
-        QLocale::setDefault(m_regiao);
-    }
     // Every row of the items table, a row a line.
     QStringList itens() const
     {
@@ -61,8 +51,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-private:
-    QLocale m_regiao;
+    RegiaoDeTeste regiao; // as the module starts
 };
 
 TEST_F(NotaAvulsaItemFaixas, ADiscountOrRateTypedOutsideItsRangeIsRefusedAsTheFieldIsLeft)

@@ -1,6 +1,7 @@
 // A numeric field's declared range: the refusal's words in the user's number format, a value
 // assigned in code refused and the field left as it was, and a post that finds a field outside
 // its range stopped before anything is written.
+#include "support/RegiaoDeTeste.h"
 #include "support/TestDb.h"
 
 #include "platform/Errors.h"
@@ -14,18 +15,6 @@ using namespace db;
 
 namespace {
 
-// The default locale, which the module sets from TARVO_LOCALE, for one test.
-class Regiao
-{
-public:
-    explicit Regiao(const QLocale& locale) : m_previous(QLocale()) { QLocale::setDefault(locale); }
-    ~Regiao() { QLocale::setDefault(m_previous); }
-    Regiao(const Regiao&) = delete;
-    Regiao& operator=(const Regiao&) = delete;
-
-private:
-    QLocale m_previous;
-};
 
 class FieldRanges : public ::testing::Test
 {
@@ -85,7 +74,7 @@ protected:
         return {};
     }
 
-    Regiao regiao{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    RegiaoDeTeste regiao;
     TestDb db;
     Query itens;
     UpdateSql atualiza;
@@ -174,7 +163,7 @@ TEST_F(FieldRanges, TheMessageGivesTheBoundsAsTheUserReadsNumbers)
     Field* f = itens.FieldByName("DESCONTO");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
-        Regiao local(c.regiao);
+        RegiaoDeTeste local(c.regiao);
         DeclareRanges(itens, {{"DESCONTO", c.minimo, c.maximo}});
         EXPECT_EQ(f->RangeRefusal(c.valor), c.mensagem);
         EXPECT_EQ(f->RangeRefusal(QVariant()), QString());

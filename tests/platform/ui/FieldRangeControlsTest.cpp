@@ -2,6 +2,7 @@
 // cell editor and an assignment in code. A refused value leaves the field as it was, shows the
 // range's message once and keeps the control focused on the typed text.
 #include "ItemTable.h"
+#include "support/RegiaoDeTeste.h"
 #include "support/ScriptedDialogs.h"
 
 #include "platform/Errors.h"
@@ -70,17 +71,6 @@ struct Janela
     ui::DbGrid* grade;
 };
 
-class Regiao
-{
-public:
-    explicit Regiao(const QLocale& locale) : m_previous(QLocale()) { QLocale::setDefault(locale); }
-    ~Regiao() { QLocale::setDefault(m_previous); }
-    Regiao(const Regiao&) = delete;
-    Regiao& operator=(const Regiao&) = delete;
-
-private:
-    QLocale m_previous;
-};
 
 enum class Via { DbEdit, CellEditor, DirectSet };
 
@@ -120,7 +110,7 @@ TEST(FieldRangeControls, AValueOutsideTheRangeIsRefusedAlikeByEveryWayOfTypingIt
         {db::Above(0), {}, propria, QStringLiteral("0"), propria, {}},
         {db::Above(0), {}, propria, QStringLiteral("1.234,5"), {}, 1234.5},
     };
-    Regiao regiao(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    RegiaoDeTeste regiao;
     for (Via via : {Via::DbEdit, Via::CellEditor, Via::DirectSet})
         for (const auto& c : casos) {
             SCOPED_TRACE(QStringLiteral("via %1, typed '%2'").arg(int(via)).arg(c.digitado).toStdString());
@@ -190,7 +180,7 @@ TEST(FieldRangeControls, AValueOutsideTheRangeIsRefusedAlikeByEveryWayOfTypingIt
 TEST(FieldRangeControls, ARefusedCellKeepsItsRowWhenLeftAndStopsThePost)
 {
     const QString recusa = QStringLiteral("O campo Desconto (%) aceita valores de 0,00 a 100,00.");
-    Regiao regiao(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    RegiaoDeTeste regiao;
     ScriptedDialogs dialogs;
     ItemTable table;
     Janela w(table);
@@ -229,7 +219,7 @@ TEST(FieldRangeControls, ARefusedCellKeepsItsRowWhenLeftAndStopsThePost)
 
 TEST(FieldRangeControls, ALookupComboShowsTheStoredKeyAgainWhenItsChoiceIsRefused)
 {
-    Regiao regiao(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    RegiaoDeTeste regiao;
     ScriptedDialogs dialogs;
     ItemTable table;
     Janela w(table);
