@@ -54,7 +54,8 @@ constexpr Bound Below(double value)
 //
 // It is checked whenever a value is assigned (a data-aware control, a grid cell, Field::Value,
 // AsFloat, Text ...: the value is refused with a platform::Exception and the field keeps its
-// previous value) and again, for every ranged field, when the record is posted (after
+// previous value), except for a new record's defaults (OnNewRecord, AfterInsert: a price of 0
+// still to be typed), and again, for every ranged field, when the record is posted (after
 // BeforePost, so that values set in code or calculated, and values read from the database,
 // are covered: the post stops naming the first field outside its range and nothing is
 // written). A null is never refused (that is Required's business). The refusal is the line's

@@ -813,14 +813,7 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
         // The cell's value was refused: its editor stays, with the typed text and the focus.
         m_keptEditor = nullptr;
         m_editorKept = true;
-        QPointer<QWidget> guard(editor);
-        QMetaObject::invokeMethod(
-            editor,
-            [guard] {
-                if (guard && guard->isVisible())
-                    guard->setFocus(Qt::OtherFocusReason);
-            },
-            Qt::QueuedConnection);
+        FocusBack(editor);
         return;
     }
     m_keptEditor = nullptr;

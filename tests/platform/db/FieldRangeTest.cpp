@@ -210,6 +210,25 @@ TEST_F(FieldRanges, APostFindingAFieldOutsideItsRangeWritesNothing)
     EXPECT_EQ(tabela(), antes + QStringList{"3|4|80|1|"});
 }
 
+TEST_F(FieldRanges, ANewRecordsDefaultsAreLeftToThePost)
+{
+    const QString preco = QStringLiteral("ATENÇÃO: O Valor unitário deve ser maior que zero! ");
+    const QStringList antes = tabela();
+    itens.OnNewRecord = [](Query& q) { q.FieldByName("PRECO")->AsFloat = 0; };
+    itens.AfterInsert = [](Query& q) { q.FieldByName("CABECAS")->AsFloat = 0; };
+    itens.Append();
+    itens.FieldByName("ID")->AsInteger = 3;
+    EXPECT_EQ(recusa([&] { itens.Post(); }), "O campo Cabeças aceita valores a partir de 1.");
+    itens.FieldByName("CABECAS")->AsInteger = 2;
+    EXPECT_EQ(recusa([&] { itens.Post(); }), preco);
+    EXPECT_EQ(tabela(), antes);
+    // Outside the defaults an assignment is refused at once.
+    EXPECT_EQ(recusa([&] { itens.FieldByName("PRECO")->AsFloat = 0; }), preco);
+    itens.FieldByName("PRECO")->AsFloat = 3;
+    itens.Post();
+    EXPECT_EQ(tabela(), antes + QStringList{"3|2||3|"});
+}
+
 TEST_F(FieldRanges, TheRangeStaysWithTheFieldAcrossReopeningAndMistakesAreReported)
 {
     itens.AfterOpen = nullptr;
