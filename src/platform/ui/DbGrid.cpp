@@ -809,8 +809,9 @@ void DbGrid::commitData(QWidget* editor)
 
 void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor && editor == m_keptEditor) {
-        // The cell's value was refused: its editor stays, with the typed text and the focus.
+    if (editor && editor == m_keptEditor && !m_syncing) {
+        // The cell's value was refused: its editor stays, with the typed text and the focus (the
+        // dataset moving on by itself takes it away).
         m_keptEditor = nullptr;
         m_editorKept = true;
         FocusBack(editor);
