@@ -182,6 +182,46 @@ void FormataCampos(db::Query& itens)
     }
 }
 
+void DeclaraFaixas(db::Query& itens)
+{
+    // A negative discount percentage is left to the exit of its field, which ignores it (no
+    // discount comes of it); a negative discount value would raise the total. ICMS holds an ad rem
+    // amount for single-phase fuels and IPI rates go past 100 %: those have no maximum. The
+    // deferral keeps its own check at the save.
+    const db::Bound zero = db::AtLeast(0), cem = db::AtMost(100);
+    const struct
+    {
+        const char* campo;
+        const char* rotulo; // as the window shows it, for the refusal to name
+        db::Bound minimo, maximo;
+    } faixas[] = {
+        {"DESCONTO_PERCENTUAL", "Desconto %", {}, cem},
+        {"DESCONTO_VALOR", "Desconto Valor", zero, {}},
+        {"ICMS", "Alíquota ICMS", zero, {}},
+        {"REDUCAO_BASE_ICMS", "Redução Base %", zero, cem},
+        {"ALIQUOTA_DESONERACAO", "Alíquota Desoneração", zero, cem},
+        {"ALIQUOTA_ICMS_ST", "Alíquota ST", zero, cem},
+        {"REDUCAO_BASE_ICMS_ST", "Redução Base ST %", zero, cem},
+        {"ALIQUOTA_ICMS_ST_RETIDO", "Alíquota ST Retido", zero, cem},
+        {"IPI", "Alíquota IPI", zero, {}},
+        {"ALIQUOTA_PERCENTUAL_PIS", "Alíquota PIS", zero, cem},
+        {"ALIQUOTA_PERCENTUAL_COFINS", "Alíquota COFINS", zero, cem},
+        {"INSS", "INSS %", zero, cem},
+        {"IRRF", "IRRF %", zero, cem},
+        {"ISS", "ISS %", {}, cem},
+        {"ALIQ_ICMS_INTERNA_UF_DESTINO", "Alíq. Interna Destino", zero, cem},
+        {"ALIQUOTA_ICMS_INTER", "Alíq. Interestadual", zero, cem},
+        {"PERCENTUAL_COMBATE_POBREZA", "Fundo Pobreza %", zero, cem},
+        {"ADREMICMSRETEN", "Ad rem retenção", zero, {}},
+        {"ADREMICMSRET", "Ad rem retido", zero, {}},
+    };
+    for (const auto& f : faixas) {
+        const QString campo = QString::fromLatin1(f.campo);
+        itens.FieldByName(campo)->DisplayLabel = QString::fromUtf8(f.rotulo);
+        db::DeclareRanges(itens, {{campo, f.minimo, f.maximo}});
+    }
+}
+
 void ValoresIniciais(db::Query& itens, const QVariant& nota)
 {
     const auto campo = [&](const char* nome) { return itens.FieldByName(QString::fromLatin1(nome)); };

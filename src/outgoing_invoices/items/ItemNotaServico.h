@@ -28,6 +28,9 @@ namespace item_nota_servico {
 void ConfiguraConsulta(db::Query& itens, db::UpdateSql& atualizacao);
 // The display formats of the amounts, rates and quantities (run after each opening).
 void FormataCampos(db::Query& itens);
+// The ranges of the discounts and tax rates, named by the labels the item window shows (run
+// after each opening, with the formats).
+void DeclaraFaixas(db::Query& itens);
 // A new item of the note: its key from the sequence, the zeros, a product, the next position,
 // ICMS on the value and no ad rem reduction.
 void ValoresIniciais(db::Query& itens, const QVariant& nota);

@@ -382,6 +382,7 @@ void TF_Nota_Avulsa_Detalhe::CriaConsultas()
     item_nota_servico::ConfiguraConsulta(*Q_Item_Servico, *Upd_Item_Servico);
     Q_Item_Servico->AfterOpen = [this](db::Query& q) {
         item_nota_servico::FormataCampos(q);
+        item_nota_servico::DeclaraFaixas(q);
         Q_Item_ServicoAfterOpen();
     };
     Q_Item_Servico->AfterInsert = [this](db::Query& q) {

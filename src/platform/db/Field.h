@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 
 namespace db {
 
@@ -14,6 +15,64 @@ class Query;
 
 enum class FieldType { Unknown, String, Float, Integer, DateTime, Blob, Boolean };
 enum class FieldKind { Data, Calculated, Lookup };
+
+// One end of a numeric field's range: made by AtLeast/Above (the minimum) or AtMost/Below (the
+// maximum); a default Bound is no bound.
+struct Bound
+{
+    enum class Side { None, Lower, Upper };
+    Side side = Side::None;
+    double value = 0;
+    bool inclusive = true;
+    bool IsSet() const { return side != Side::None; }
+};
+// >= value, > value, <= value, < value.
+constexpr Bound AtLeast(double value)
+{
+    return {Bound::Side::Lower, value, true};
+}
+constexpr Bound Above(double value)
+{
+    return {Bound::Side::Lower, value, false};
+}
+constexpr Bound AtMost(double value)
+{
+    return {Bound::Side::Upper, value, true};
+}
+constexpr Bound Below(double value)
+{
+    return {Bound::Side::Upper, value, false};
+}
+
+// A range is declared once per field, in one table per dataset beside its display formats:
+//
+//   db::DeclareRanges(q, {
+//       {"DESCONTO_PERCENTUAL", db::AtLeast(0), db::AtMost(100)},
+//       {"DESCONTO_VALOR", db::AtLeast(0)},
+//       {"VALOR_UNITARIO", db::Above(0), {}, "ATENÇÃO: O Valor unitário deve ser maior que zero! "},
+//   });
+//
+// It is checked whenever a value is assigned (a data-aware control, a grid cell, Field::Value,
+// AsFloat, Text ...: the value is refused with a platform::Exception and the field keeps its
+// previous value), except for a new record's defaults (OnNewRecord, AfterInsert: a price of 0
+// still to be typed), and again, for every ranged field, when the record is posted (after
+// BeforePost, so that values set in code or calculated, and values read from the database,
+// are covered: the post stops naming the first field outside its range and nothing is
+// written). A null is never refused (that is Required's business). The refusal is the line's
+// text, else "O campo <DisplayLabel> aceita valores de 0,00 a 100,00." with the bounds in the
+// user's number format (the default locale, which the module takes from TARVO_LOCALE) and the
+// decimals of the field's DisplayFormat (two without one).
+struct FieldRange
+{
+    QString field;
+    Bound minimum;
+    Bound maximum = {};
+    QString text = {}; // the field's own refusal; empty: the message above
+};
+// The fields must exist (declare in AfterOpen, or after AddField; a field keeps its range when
+// the dataset is reopened) and be data fields; a name not found or a bound on the wrong side is
+// an error.
+void DeclareRanges(Query& dataset, std::initializer_list<FieldRange> ranges);
 
 class Field
 {
@@ -83,6 +142,13 @@ public:
     QString DisplayFormat; // ",0.00", "##,###,##0.000", "dd/mm/yyyy" ...
     QString EditFormat;
     int Size = 0; // characters of a text field (0: not known)
+    // The field's range (DeclareRanges above) and its own refusal text.
+    Bound Minimum;
+    Bound Maximum;
+    QString RangeText;
+    bool HasRange() const { return Minimum.IsSet() || Maximum.IsSet(); }
+    // The refusal of a value of this field by its range; empty when it lies within (a null does).
+    QString RangeRefusal(const QVariant& value) const;
     int DisplayWidth = 0;
     bool Visible = true;
     bool ReadOnly = false;

@@ -173,6 +173,10 @@ void Query::Impl::setValueOf(Field& field, const QVariant& value)
             q->objectName(), QStringLiteral("o conjunto de dados não está em modo de edição ou inserção.")));
     if (field.ReadOnly)
         throw DatabaseError(QStringLiteral("O campo '%1' não pode ser modificado.").arg(field.DisplayLabel));
+    // A new record's defaults (a price of 0 that must be typed) are judged when it is posted.
+    if (!newRecordDefaults)
+        if (const QString refusal = field.RangeRefusal(v); !refusal.isEmpty())
+            throw platform::Exception(refusal);
     QVariant& slot = edit[field.m_column];
     const QVariant previous = slot;
     slot = v;
@@ -455,6 +459,15 @@ void Query::Impl::checkRequired()
     for (const auto& f : fields)
         if (f->Required && f->m_kind == FieldKind::Data && f->IsNull())
             throw DatabaseError(QStringLiteral("O campo '%1' deve ter um valor.").arg(f->DisplayLabel));
+}
+
+void Query::Impl::checkRanges()
+{
+    // Values set in code, calculated or read from the database pass here too.
+    for (const auto& f : fields)
+        if (f->m_kind == FieldKind::Data && f->HasRange())
+            if (const QString refusal = f->RangeRefusal(valueOf(*f)); !refusal.isEmpty())
+                throw platform::Exception(refusal);
 }
 
 void Query::Impl::applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues)
@@ -1178,7 +1191,14 @@ void Query::Impl::beginInsert(bool atEnd)
     d.editPhys = phys;
     d.state = DataSetState::Insert;
     d.recordLoaded();
+    struct Defaults
+    {
+        bool& on;
+        explicit Defaults(bool& flag) : on(flag) { on = true; }
+        ~Defaults() { on = false; }
+    };
     try {
+        Defaults defaults(d.newRecordDefaults);
         fire(q.OnNewRecord, q);
     } catch (...) {
         d.order.removeAt(at);
@@ -1192,7 +1212,10 @@ void Query::Impl::beginInsert(bool atEnd)
     d.modified = false;
     d.notifyState();
     d.notify(2);
-    fire(q.AfterInsert, q);
+    {
+        Defaults defaults(d.newRecordDefaults);
+        fire(q.AfterInsert, q);
+    }
     fire(q.AfterScroll, q);
 }
 
@@ -1213,6 +1236,7 @@ void Query::Post()
     d->updateRecord();
     fire(BeforePost, *this);
     d->checkRequired();
+    d->checkRanges();
     const int phys = d->editPhys;
     const bool inserting = d->state == DataSetState::Insert;
     if (CachedUpdates) {

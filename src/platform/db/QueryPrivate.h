@@ -49,6 +49,7 @@ struct Query::Impl
     int insertReturnPhys = -1; // the record to go back to when an insert is cancelled
     bool modified = false;
     bool anyFieldModified = false; // some Field::Modified() is set
+    bool newRecordDefaults = false; // OnNewRecord/AfterInsert run: their values are left to the post
 
     // Cached changes by physical row; the original values of changed rows in `oldCells`.
     struct Change
@@ -121,6 +122,7 @@ struct Query::Impl
     void checkActive() const;
     void checkCanModify() const;
     void checkRequired();
+    void checkRanges(); // every ranged field of the record being posted
     void writeEditToRow(int phys);
     void applyRow(UpdateKind kind, const QVariant* newValues, const QVariant* oldValues);
     void load(Result&& result);

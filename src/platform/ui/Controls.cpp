@@ -315,6 +315,18 @@ void ControlBase::HandleFocusIn(QFocusEvent*)
     Guard([this] { DoEnter(); });
 }
 
+void FocusBack(QWidget* widget)
+{
+    QPointer<QWidget> guard(widget);
+    QMetaObject::invokeMethod(
+        widget,
+        [guard] {
+            if (guard && guard->isVisible())
+                guard->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
 void ControlBase::HandleFocusOut(QFocusEvent* e)
 {
     // Switching to another application or opening a menu is no exit.
@@ -327,17 +339,8 @@ void ControlBase::HandleFocusOut(QFocusEvent* e)
         failed = true;
         HandleException(std::current_exception());
     }
-    if (failed) {
-        // The value was refused: the control keeps the focus, as the user left it.
-        QPointer<QWidget> guard(m_widget);
-        QMetaObject::invokeMethod(
-            m_widget,
-            [guard] {
-                if (guard && guard->isVisible())
-                    guard->setFocus(Qt::OtherFocusReason);
-            },
-            Qt::QueuedConnection);
-    }
+    if (failed)
+        FocusBack(m_widget); // the value was refused: the control keeps the focus, as the user left it
 }
 
 bool ControlBase::HandleKeyPress(QKeyEvent* e)

@@ -431,6 +431,9 @@ private:
 // The layout that places a container's aligned children (created on first use).
 QLayout* ContainerLayout(QWidget* container);
 
+// Gives the focus back to a widget once the event that took it away is over (a refused value).
+void FocusBack(QWidget* widget);
+
 // Registers a component with the window that owns it (the nearest Form up its parents).
 void RegisterComponent(QObject* component, const QString& name, ComponentKind kind);
 

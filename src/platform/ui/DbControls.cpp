@@ -650,7 +650,13 @@ void DBLookupComboBox::UserChanged()
         LoadValue();
         return;
     }
-    DataLink.Field()->Value = key;
+    try {
+        DataLink.Field()->Value = key;
+    } catch (...) {
+        // A choice the field refuses is not left on show as if it had been taken.
+        LoadValue();
+        throw;
+    }
 }
 
 // --- DBDateEdit ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/ui/DbGrid.h"
 
+#include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Format.h"
@@ -9,13 +10,14 @@
 #include "platform/ui/PickListDelegate.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QApplication>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -146,7 +148,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
         bool done = false;
-        Guard([&] {
+        const auto write = [&] {
             Column* c = m_grid->Columns(index.column());
             db::Query* q = m_grid->DataSet();
             db::Field* field = c ? c->Field() : nullptr;
@@ -167,7 +169,14 @@ public:
                 return;
             }
             done = true;
-        });
+        };
+        try {
+            write();
+        } catch (...) {
+            // Told once; the grid keeps the cell's editor open on the typed text.
+            m_grid->m_cellRefused = true;
+            HandleException(std::current_exception());
+        }
         return done;
     }
 
@@ -583,7 +592,11 @@ void ApplyPickList(DbGrid& grid, int column, bool none)
 
 DbGrid::DbGrid(QWidget* parent, const QString& name, db::DataSource* source)
     : Control(parent, name, ComponentKind::DbGrid), m_model(new GridModel(this)),
-      m_footer(new GridFooter(this)), m_update(new RecordUpdateHook(this, [this] { CommitEditor(); }))
+      m_footer(new GridFooter(this)), m_update(new RecordUpdateHook(this, [this] {
+          // A refused cell stops the post; its message has been shown.
+          if (!CommitEditor())
+              throw platform::Abort();
+      }))
 {
     setHorizontalHeader(new TitleBar(this));
     setVerticalHeader(new RowIndicator(this));
@@ -768,12 +781,44 @@ void DbGrid::OnField(db::Field*)
     RecomputeFooters();
 }
 
-void DbGrid::CommitEditor()
+bool DbGrid::CommitEditor()
 {
     // The record is about to be posted: an open cell editor gives its text to the field.
-    if (state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = viewport()->focusWidget())
-            commitData(editor);
+    if (state() != QAbstractItemView::EditingState)
+        return true;
+    QWidget* editor = viewport()->focusWidget();
+    if (!editor)
+        return true;
+    commitData(editor);
+    m_keptEditor = nullptr; // no close follows this commit
+    return !m_cellRefused;
+}
+
+void DbGrid::commitData(QWidget* editor)
+{
+    m_cellRefused = false;
+    // Putting the dataset into edit shows the row again, editors included: a refused value's
+    // typed text is put back over it.
+    const QMetaProperty typed = editor ? editor->metaObject()->userProperty() : QMetaProperty();
+    const QVariant text = typed.isValid() ? typed.read(editor) : QVariant();
+    Control<QTableView>::commitData(editor);
+    if (m_cellRefused && typed.isValid())
+        typed.write(editor, text);
+    m_keptEditor = m_cellRefused ? editor : nullptr;
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor && editor == m_keptEditor && !m_syncing) {
+        // The cell's value was refused: its editor stays, with the typed text and the focus (the
+        // dataset moving on by itself takes it away).
+        m_keptEditor = nullptr;
+        m_editorKept = true;
+        FocusBack(editor);
+        return;
+    }
+    m_keptEditor = nullptr;
+    Control<QTableView>::closeEditor(editor, hint);
 }
 
 void DbGrid::SyncFromDataSet()
@@ -820,8 +865,8 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
         }
     if (e->key() == Qt::Key_F3)
         if (Column* c = Columns(SelectedIndex()); c && c->Button) {
-            if (state() == QAbstractItemView::EditingState)
-                CommitEditor();
+            if (!CommitEditor())
+                return;
             Guard([&] { ClickCellButton(*c); });
             return;
         }
@@ -830,7 +875,25 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
 
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    m_editorKept = false;
     QTableView::currentChanged(current, previous);
+    if (m_editorKept && previous.isValid()) {
+        // Leaving a cell whose value was refused: the cursor goes back to its editor.
+        m_editorKept = false;
+        const QPersistentModelIndex back(previous);
+        QMetaObject::invokeMethod(
+            this,
+            [this, back] {
+                if (!back.isValid())
+                    return;
+                m_syncing = true;
+                selectionModel()->setCurrentIndex(back, m_multiSelect ? QItemSelectionModel::NoUpdate
+                                                                      : QItemSelectionModel::ClearAndSelect);
+                m_syncing = false;
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (OnFocusedColumnChanged && current.isValid() && current.column() != previous.column())
         Guard([&] { OnFocusedColumnChanged(previous.isValid() ? Columns(previous.column()) : nullptr); });
     if (m_syncing || !current.isValid())

@@ -154,6 +154,9 @@ protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // A cell editor whose value the field refuses stays open, focused, with the typed text.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class Column;
@@ -165,7 +168,8 @@ private:
     void OnActive();
     void OnRecord();
     void OnField(db::Field* field);
-    void CommitEditor();
+    // Gives an open cell editor's text to the field; false when the field refused it.
+    bool CommitEditor();
     // Rebuilds the rows' model; a multi-selection stays when the rows are as many as before.
     void ResetKeepingSelection();
 
@@ -180,6 +184,9 @@ private:
     bool m_multiSelect = false;
     bool m_showFooter = false;
     bool m_syncing = false;
+    bool m_cellRefused = false;     // the last commit of a cell editor was refused
+    bool m_editorKept = false;      // a close of a refused cell's editor was turned down
+    QPointer<QWidget> m_keptEditor; // the refused editor, until the close that follows its commit
     QList<QMetaObject::Connection> m_connections;
 };
 
