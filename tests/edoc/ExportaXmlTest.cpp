@@ -455,6 +455,32 @@ TEST_F(ExportaXml, TheReceivedNoteIsSavedShownAndPrintedThroughTheServer)
     for (const auto& p : pedidos)
         EXPECT_FALSE(p.alvo.contains("localhost"));
 
+    // A received CT-e: its own requests and the DACTE's name.
+    db->exec(u"UPDATE TARVO_MAT.NOTA_ENTRADA SET ESPECIE = 'cte' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"_s,
+             {{u"N"_s, kRecebida}});
+    servidor.defineResposta(u"cte/imprime"_s, pdf);
+    modal.On<TF_eDoc>([&](TF_eDoc& e) {
+        e.btnPreview->Click();
+        EXPECT_TRUE(e.RichProgresso->toPlainText().contains(u"Realizando download da CT-e 12345 ..."_s));
+        EXPECT_TRUE(desktop.Espera(u"/Dactes"_s).contains(u"/Dactes"_s));
+        dialogs.Answer(ui::mrOk, u"Documento impresso na impressora padrão!"_s);
+        e.btnImprime->Click();
+        e.Close();
+    });
+    janela.gerenciarNFe(kRecebida);
+    std::vector<FakeManagerEDoc::Pedido> cte;
+    for (const auto& p : servidor.pedidos())
+        if (p.caminho == u"cte/imprime"_s)
+            cte.push_back(p);
+    ASSERT_EQ(cte.size(), 2u);
+    EXPECT_EQ(cte[0].campos,
+              (QList<QPair<QString, QString>>{{u"ChaveNota"_s, kChaveRecebida}, {u"url"_s, u"1"_s}}));
+    EXPECT_EQ(cte[1].campos, (QList<QPair<QString, QString>>{{u"ChaveNota"_s, kChaveRecebida},
+                                                              {u"Url"_s, u"2"_s},
+                                                              {u"Impressora"_s, QString()},
+                                                              {u"ModoImpressao"_s, u"impressora"_s},
+                                                              {u"quantidade"_s, u"1"_s}}));
+
     // A received note whose XML the service has not delivered yet.
     db->exec(u"DELETE FROM TARVO_FIS.MDE_XMLNFE"_s);
     modal.On<TF_eDoc>([&](TF_eDoc& e) {
