@@ -302,7 +302,12 @@ void TF_eDoc::gerenciaDocumentoDestinado(db::Query& documento)
                 exibirLog(QStringLiteral("Documento eletrônico ainda não disponibilizado pela Sefaz..."), Qt::red);
                 return;
             }
-            const QString nome = xml.FieldByName(QStringLiteral("ARQUIVO_ZIP_NOME"))->AsString() + QStringLiteral(".xml");
+            // The stored name came with the delivered file: only its last part names the file, so it
+            // cannot lead outside the chosen folder.
+            const QString nome =
+                QFileInfo(xml.FieldByName(QStringLiteral("ARQUIVO_ZIP_NOME"))->AsString().replace(QLatin1Char('\\'), QLatin1Char('/')))
+                    .fileName() +
+                QStringLiteral(".xml");
             QString escolhido = nome;
             if (!ui::SaveDialog(escolhido, QStringLiteral("Xml Files (.xml)|.xml")))
                 return;

@@ -128,12 +128,13 @@ protected:
                 xml.push_back(p);
         return xml;
     }
-    int pedidosA(const QString& caminho) const
+    std::vector<FakeManagerEDoc::Pedido> pedidosEm(const QString& caminho) const
     {
-        int n = 0;
+        std::vector<FakeManagerEDoc::Pedido> achados;
         for (const auto& p : servidor.pedidos())
-            n += p.caminho == caminho;
-        return n;
+            if (p.caminho == caminho)
+                achados.push_back(p);
+        return achados;
     }
 
     std::unique_ptr<TestDb> db;
@@ -268,7 +269,7 @@ TEST_F(ExportaXml, AFailureAtTheSecondDocumentKeepsTheFirstFileShowsTheBoxAndSto
     EXPECT_EQ(dialogs.Records().last().type, ui::mtError);
     EXPECT_TRUE(log().startsWith(u"Recuperando XML (1/2)\nRecuperando XML (2/2)\n\n"_s)) << log().toStdString();
     EXPECT_FALSE(log().contains(u"Sucesso"_s));
-    EXPECT_EQ(pedidosA(u"mdfe/xml"_s), 2);
+    EXPECT_EQ(pedidosEm(u"mdfe/xml"_s).size(), 2u);
     EXPECT_TRUE(janela.btnExportaXML->Enabled());
 }
 
@@ -362,10 +363,7 @@ TEST_F(ExportaXml, TheNFSeExportAsksByTheCompanysCityAndTheNotesNumberAndSavesTh
     EXPECT_FALSE(cidade.isEmpty());
     EXPECT_EQ(conteudo(pasta.filePath(numero + u".xml"_s)), arquivo);
 
-    std::vector<FakeManagerEDoc::Pedido> exportacoes;
-    for (const auto& p : servidor.pedidos())
-        if (p.caminho == u"nfse/exportaxml"_s)
-            exportacoes.push_back(p);
+    const auto exportacoes = pedidosEm(u"nfse/exportaxml"_s);
     ASSERT_FALSE(exportacoes.empty());
     EXPECT_EQ(exportacoes[0].metodo, "POST");
     EXPECT_EQ(exportacoes[0].campos, (QList<QPair<QString, QString>>{{u"DtInicial"_s, emissao},
@@ -411,6 +409,14 @@ TEST_F(ExportaXml, TheReceivedNoteIsSavedShownAndPrintedThroughTheServer)
         EXPECT_TRUE(arquivos().isEmpty());
         EXPECT_TRUE(e.RichProgresso->toPlainText().isEmpty());
 
+        // A stored name with a folder in it still lands in the chosen folder.
+        db->exec(u"UPDATE TARVO_FIS.MDE_XMLNFE SET ARQUIVO_ZIP_NOME = '../fora'"_s);
+        QDir(pasta.path()).mkdir(u"sub"_s);
+        dialogs.AnswerFile(pasta.filePath(u"sub/escolhido.xml"_s));
+        e.btnExportaXML->Click();
+        EXPECT_EQ(conteudo(pasta.filePath(u"sub/fora.xml"_s)), guardado);
+        EXPECT_TRUE(arquivos().isEmpty());
+
         // Shown: the server's PDF fetched, merged and opened.
         e.btnPreview->Click();
         EXPECT_EQ(e.RichProgresso->toPlainText(),
@@ -440,10 +446,7 @@ TEST_F(ExportaXml, TheReceivedNoteIsSavedShownAndPrintedThroughTheServer)
     EXPECT_EQ(dialogs.Pending(), 0);
 
     const auto pedidos = servidor.pedidos();
-    std::vector<FakeManagerEDoc::Pedido> imprime;
-    for (const auto& p : pedidos)
-        if (p.caminho == u"nfe/imprime"_s)
-            imprime.push_back(p);
+    const auto imprime = pedidosEm(u"nfe/imprime"_s);
     ASSERT_EQ(imprime.size(), 4u);
     EXPECT_EQ(imprime[0].campos, (QList<QPair<QString, QString>>{
                                      {u"ChaveNota"_s, kChaveRecebida}, {u"url"_s, u"1"_s}, {u"ModoImpressao"_s, u"PDF"_s}}));
@@ -468,10 +471,7 @@ TEST_F(ExportaXml, TheReceivedNoteIsSavedShownAndPrintedThroughTheServer)
         e.Close();
     });
     janela.gerenciarNFe(kRecebida);
-    std::vector<FakeManagerEDoc::Pedido> cte;
-    for (const auto& p : servidor.pedidos())
-        if (p.caminho == u"cte/imprime"_s)
-            cte.push_back(p);
+    const auto cte = pedidosEm(u"cte/imprime"_s);
     ASSERT_EQ(cte.size(), 2u);
     EXPECT_EQ(cte[0].campos,
               (QList<QPair<QString, QString>>{{u"ChaveNota"_s, kChaveRecebida}, {u"url"_s, u"1"_s}}));
