@@ -490,3 +490,30 @@ TEST_F(ExportaXml, TheReceivedNoteIsSavedShownAndPrintedThroughTheServer)
     });
     janela.gerenciarNFe(kRecebida);
 }
+
+TEST_F(ExportaXml, TheDownloadFollowsOnlyTheServersOwnSchemeHostAndPort)
+{
+    const QString pdf = servidor.defineArquivo(u"/arquivos/d.pdf"_s, FakePlugBoleto::Pdf({u"d"_s}));
+    const QString porta = QString::number(servidor.port());
+    const QString recusados[] = {
+        u"http://127.0.0.1:%1/arquivos/d.pdf"_s.arg(FakeHttpServer::closedPort()),
+        u"https://127.0.0.1:%1/arquivos/d.pdf"_s.arg(porta),
+        u"http://localhost:%1/arquivos/d.pdf"_s.arg(porta),
+        u"http://edoc:segredo@127.0.0.1:%1/arquivos/d.pdf"_s.arg(porta),
+        u"file:///etc/passwd"_s,
+        u"/arquivos/d.pdf"_s,
+        QString(),
+    };
+    for (const QString& endereco : recusados) {
+        try {
+            janela.Manager->Baixa(endereco, "%PDF-");
+            ADD_FAILURE() << "followed " << endereco.toStdString();
+        } catch (const platform::Exception& e) {
+            EXPECT_TRUE(e.message().contains(janela.Manager->ServerURL)) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(servidor.pedidos().empty());
+    EXPECT_TRUE(janela.Manager->Baixa(u"  "_s + pdf + u"\r\n"_s, "%PDF-").startsWith("%PDF-"));
+    // A file that is not what was asked for comes back as nothing.
+    EXPECT_THROW(janela.Manager->Baixa(pdf, "<"), platform::Exception);
+}
