@@ -247,6 +247,27 @@ public:
     // Builds the page's list, grid and RPS queries (once, by the constructor).
     void montaPaginaNFSe();
 
+    // The authorised XML of the selected documents into a folder the user picks ("Exporta XML"),
+    // and the received document of the entry-note window saved, shown or printed by vTipo
+    // ("Exportar", "Visualizar", "Imprimir"). The checks warn and stop with platform::Abort.
+    QString vTipo;
+    void exportarXmlFacade();
+    void verificaSelecaoExportaXml(db::Query& selecao);
+    void verificaSelecaoExportaXMLCTe(db::Query& selecao);
+    void verificaSelecaoExportaXMLMDFe(db::Query& selecao);
+    // Each selected document in turn; the first failure is shown and raised, ending the export
+    // with the files already written left in place.
+    void gerenciaExportacao(db::Query& selecao, const QString& pasta);
+    // One document's file, written whole or not at all; `progresso` goes with its log line. The
+    // NF-e export serves the NFS-e page too.
+    void exportaXmlNFe(const QString& chaveAcesso, const QString& pasta, double idNota, const QString& progresso = {});
+    void exportaXmlCTe(const QString& chaveAcesso, const QString& pasta, const QString& progresso = {});
+    void exportaXmlMDFe(const QString& chaveAcesso, const QString& pasta, const QString& progresso = {});
+    void exportaXmlNFSe(const QString& pasta, double idNota);
+    void gerenciaDocumentoDestinado(db::Query& documento);
+    // The window's own temporary folder for fetched files (removed with the window).
+    QString pastaTemporariaEDoc();
+
     // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
     // nothing is shown when they have none.
     void gerenciarRomaneio();

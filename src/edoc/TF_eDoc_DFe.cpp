@@ -91,6 +91,16 @@ void TF_eDoc::montaPaginaDFe()
     for (const char* nome : {"DBEdit_CHAVE_ACESSO", "DBEditDFe_CHAVE_ACESSO"})
         if (auto* edit = findChild<QWidget*>(QLatin1String(nome)))
             edit->installEventFilter(clique);
+
+    btnExportaXML->OnClick = [this] { exportarXmlFacade(); };
+    // A received document is printed and shown by the server; the other pages print on their own.
+    for (auto [botao, tipo] : {std::pair{btnImprime, "Imprimir"}, std::pair{btnPreview, "Visualizar"}})
+        botao->OnClick = [this, tipo] {
+            if (!documentoRecebido())
+                return;
+            vTipo = QLatin1String(tipo);
+            gerenciaDocumentoDestinado(*Q_NotasDestinadas);
+        };
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click()

@@ -7,6 +7,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString kProblemasDocumento =
@@ -237,6 +239,14 @@ QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& form
 
 QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados)
 {
+    QString endereco = ServerURL + QStringLiteral("/ManagerAPIWeb/") + caminho;
+    if (metodo == net::HttpMethod::Get && !dados.isEmpty())
+        endereco += QLatin1Char('?') + QString::fromLatin1(dados);
+    return QString::fromUtf8(RequisitaEndereco(metodo, endereco, dados));
+}
+
+QByteArray TManagerEDoc::RequisitaEndereco(net::HttpMethod metodo, const QString& endereco, const QByteArray& dados)
+{
     const QString falha = QStringLiteral("Falha de comunicação com o Manager eDoc");
     if (ServerURL.isEmpty())
         throw platform::Exception(falha + QStringLiteral(": endereço do servidor não configurado."));
@@ -251,11 +261,8 @@ QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, 
         ~Libera() { ocupado = false; }
     } libera{m_ocupado};
 
-    QString endereco = ServerURL + QStringLiteral("/ManagerAPIWeb/") + caminho;
     net::HttpReply resposta;
     if (metodo == net::HttpMethod::Get) {
-        if (!dados.isEmpty())
-            endereco += QLatin1Char('?') + QString::fromLatin1(dados);
         IdHTTP1.removeHeader("Content-Type");
         resposta = IdHTTP1.get(endereco);
     } else {
@@ -265,15 +272,36 @@ QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, 
     }
     if (resposta.failed())
         throw FalhaComunicacaoEDoc(falha + QStringLiteral(" (%1): %2").arg(ServerURL, resposta.errorMessage()), true);
-    const QString texto = QString::fromUtf8(resposta.body);
-    if (resposta.isHttpError())
+    if (resposta.isHttpError()) {
+        const QString texto = QString::fromUtf8(resposta.body);
         throw FalhaComunicacaoEDoc(QStringLiteral("O Manager eDoc (%1) respondeu %2 %3")
                                            .arg(ServerURL)
                                            .arg(resposta.status)
                                            .arg(QString::fromLatin1(resposta.reason)) +
                                        (texto.trimmed().isEmpty() ? QString() : QStringLiteral("\r") + texto.left(500)),
                                    false);
-    return texto;
+    }
+    return resposta.body;
+}
+
+QByteArray TManagerEDoc::Baixa(const QString& endereco, const QByteArray& inicio)
+{
+    // The address comes from a reply: followed anywhere else, it would carry the credentials
+    // cookie to another host.
+    const QUrl servidor(ServerURL);
+    const QUrl url(endereco.trimmed(), QUrl::StrictMode);
+    const auto porta = [](const QUrl& u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
+    if (ServerURL.isEmpty() || !url.isValid() || url.scheme().compare(servidor.scheme(), Qt::CaseInsensitive) != 0 ||
+        url.host().compare(servidor.host(), Qt::CaseInsensitive) != 0 || porta(url) != porta(servidor) ||
+        !url.userInfo().isEmpty())
+        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) indicou um endereço de download fora do "
+                                                 "servidor: %2")
+                                      .arg(ServerURL, endereco.trimmed().left(200)));
+    const QByteArray arquivo = RequisitaEndereco(net::HttpMethod::Get, url.toString(QUrl::FullyEncoded), {});
+    if (!arquivo.startsWith(inicio))
+        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) não devolveu o arquivo esperado em %2.")
+                                      .arg(ServerURL, url.toString(QUrl::RemoveQuery)));
+    return arquivo;
 }
 
 bool TManagerEDoc::validaExceptionSemRetornarExcecao(const QString& resposta)

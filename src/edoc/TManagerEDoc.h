@@ -140,6 +140,12 @@ public:
     QString Get(const QString& caminho, const ParametrosManager& consulta = {});
     QString Post(const QString& caminho, const ParametrosManager& formulario);
 
+    // A file the server prepared at an address it replied with (a PDF or XML to fetch), as its
+    // bytes. Only an address on the configured server's own scheme, host and port is followed,
+    // with the same time-outs and certificate checks; the file must start with `inicio`
+    // ("%PDF-", "<"). Anything else raises naming the server, and nothing comes back.
+    QByteArray Baixa(const QString& endereco, const QByteArray& inicio);
+
     // Raises the server's exception carried by a reply: name, a blank and the message.
     void validaException(const QString& resposta) const;
     // The message validaException would raise; empty when the reply carries no exception.
@@ -162,6 +168,7 @@ public:
 
 private:
     QString Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados);
+    QByteArray RequisitaEndereco(net::HttpMethod metodo, const QString& endereco, const QByteArray& dados);
     void Desconfigura();
 
     bool m_ocupado = false;

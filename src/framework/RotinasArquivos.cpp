@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 void MesclaPDFs(const QStringList& arquivos, const QString& nomeArquivo, QString& caminho)
 {
@@ -107,6 +108,15 @@ QString RetornaPastaDadosComuns()
 QString RetornaPastaTemporaria()
 {
     return sys::TempFolder();
+}
+
+QString GetNomeDiretorioTemp(const QString& prefixo)
+{
+    QTemporaryDir pasta(RetornaPastaTemporaria() + prefixo + QStringLiteral("XXXXXX"));
+    if (!pasta.isValid())
+        return {};
+    pasta.setAutoRemove(false);
+    return pasta.path() + QLatin1Char('/');
 }
 
 QString RetornaPastaPrograma()

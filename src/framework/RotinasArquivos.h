@@ -48,5 +48,8 @@ QString RetornaPastaEspecial(int pasta);
 QString RetornaPastaDadosComuns();
 // The user's temporary folder, ending with a separator.
 QString RetornaPastaTemporaria();
+// A new empty folder of the caller's own inside the user's temporary folder, its name starting
+// with `prefixo`, ending with a separator; empty when it cannot be made. The caller removes it.
+QString GetNomeDiretorioTemp(const QString& prefixo);
 // The folder of the host program's executable.
 QString RetornaPastaPrograma();

@@ -211,6 +211,11 @@ FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& r
         m_falhasEm.erase(falha);
         return reply;
     }
+    if (const auto arquivo = m_arquivos.constFind(caminho); pedido.caminho.isEmpty() && arquivo != m_arquivos.cend()) {
+        reply.contentType = "application/octet-stream";
+        reply.body = *arquivo;
+        return reply;
+    }
     if (pedido.caminho.isEmpty()) {
         reply.status = 404;
         reply.body = "Not Found";
@@ -385,4 +390,11 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         return QStringLiteral("OK");
     }
     return m_respostas.value(pedido.caminho, QStringLiteral("OK"));
+}
+
+QString FakeManagerEDoc::defineArquivo(const QString& caminho, const QByteArray& conteudo)
+{
+    std::lock_guard lock(m_mutex);
+    m_arquivos.insert(caminho.toUtf8(), conteudo);
+    return m_http.url(caminho);
 }

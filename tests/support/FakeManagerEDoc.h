@@ -65,6 +65,10 @@ public:
     void excecao(const QString& caminho, const QString& nome, const QString& mensagem);
     // The text a path answers with where the server has no document logic ("nfe/status").
     void defineResposta(const QString& caminho, const QString& texto);
+    // A file the server offers for download outside "/ManagerAPIWeb/" (the address its "imprime"
+    // and "exportaxml" replies name, set with defineResposta): served as these bytes. Returns its
+    // full address.
+    QString defineArquivo(const QString& caminho, const QByteArray& conteudo);
     // The lines "name=value" of the configuration query, and the certificate's expiry.
     void defineConfig(const QStringList& linhas);
     void defineVencimentoCertificado(const QString& dataHora);
@@ -102,5 +106,6 @@ private:
     QHash<QString, QList<QMap<QString, QString>>> m_recepcoes;
     QStringList m_extrasLote;
     std::vector<Pedido> m_pedidos;
+    QHash<QByteArray, QByteArray> m_arquivos; // download path -> bytes
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
