@@ -138,6 +138,32 @@ struct DialogoDaExecucao
     DialogoDaExecucao& operator=(const DialogoDaExecucao&) = delete;
 };
 
+// One run over the checked notes: the checks, the question, the dialog held for the run and the
+// pending data cleared first; an error re-marks the selection and goes to the log in red (after
+// an empty line when asked). True when the dialog was confirmed.
+bool executaCancelamento(TF_eDoc& janela, const QString& pergunta, bool linhaVazia,
+                         const std::function<void(db::Query&)>& acao)
+{
+    db::Query& selecao = *janela.selecionarNFe();
+    janela.verificaSelecaoCancelamento(selecao);
+    if (!confirma(pergunta))
+        return false;
+    DialogoDaExecucao dialogo(&janela);
+    janela.vDadosCancelamento = {};
+    try {
+        acao(selecao);
+    } catch (const std::exception& e) {
+        janela.remarcarNFe(selecao);
+        const QString texto = MensagemErro(e);
+        if (!texto.isEmpty()) {
+            if (linhaVazia)
+                janela.exibirLog(QString(), Qt::red);
+            janela.exibirLog(texto, Qt::red);
+        }
+    }
+    return janela.vDadosCancelamento.cancelamento_nota;
+}
+
 } // namespace
 
 void TF_eDoc::btnCancelaClick()
@@ -153,32 +179,14 @@ void TF_eDoc::cancelarFacade()
     // The manifests and the CT-e have cancellation managers of their own.
     if (paginaMDFe(*this) || paginaCTe(*this))
         return;
-
-    db::Query& selecao = *selecionarNFe();
-    verificaSelecaoCancelamento(selecao);
-    if (!confirma(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?")))
-        return;
-
-    bool confirmado = false;
-    {
-        DialogoDaExecucao dialogo(this);
-        limparLog();
-        vDadosCancelamento = {};
-        habilitarBotoes(false, false);
-        try {
+    const bool confirmado = executaCancelamento(
+        *this, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), true, [this](db::Query& selecao) {
+            limparLog();
+            habilitarBotoes(false, false);
             gerenciaCancelamento(selecao);
             if (utilizaSistemaMonitoramento)
                 cancelarXMLMonitoramento(selecao);
-        } catch (const std::exception& e) {
-            remarcarNFe(selecao);
-            const QString texto = MensagemErro(e);
-            if (!texto.isEmpty()) {
-                exibirLog(QString(), Qt::red);
-                exibirLog(texto, Qt::red);
-            }
-        }
-        confirmado = vDadosCancelamento.cancelamento_nota;
-    }
+        });
     if (confirmado && TabSheetNFe->TabVisible())
         GroupBoxCancelamento->SetVisible(true);
     habilitarBotoes(true, false);
@@ -382,27 +390,13 @@ void TF_eDoc::cancelarNotaSemNFe(double id_nota)
 
 void TF_eDoc::cancelarImpressao(int pImprime)
 {
-    db::Query& selecao = *selecionarNFe();
-    verificaSelecaoCancelamento(selecao);
-    if (!confirma(QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?")))
-        return;
-
-    bool confirmado = false;
-    {
-        DialogoDaExecucao dialogo(this);
-        F_eDocCancelamento->imprime = pImprime;
-        vDadosCancelamento = {};
-        habilitaControlesImpressao(false, false);
-        try {
-            gerenciaCancelamento(selecao);
-        } catch (const std::exception& e) {
-            remarcarNFe(selecao);
-            const QString texto = MensagemErro(e);
-            if (!texto.isEmpty())
-                exibirLog(texto, Qt::red);
-        }
-        confirmado = vDadosCancelamento.cancelamento_nota;
-    }
+    const bool confirmado =
+        executaCancelamento(*this, QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"), false,
+                            [this, pImprime](db::Query& selecao) {
+                                F_eDocCancelamento->imprime = pImprime;
+                                habilitaControlesImpressao(false, false);
+                                gerenciaCancelamento(selecao);
+                            });
     if (confirmado && TabSheetNFe->TabVisible()) {
         GroupBoxCancelamento->SetVisible(true);
         GroupBoxCancelamento->resize(GroupBoxCancelamento->width(), 50);

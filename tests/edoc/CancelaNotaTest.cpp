@@ -40,7 +40,10 @@ QString chave(int nota)
 class CancelaNota : public ::testing::Test
 {
 protected:
-    CancelaNota() : db(demoNFe())
+    CancelaNota() : db(demoNFe()) { prepara(); }
+
+    // The demo's notes with their keys, known to the server as authorised.
+    void prepara()
     {
         porta(servidor.port());
         for (int nota : kNotas) {
@@ -52,6 +55,7 @@ protected:
                 {{"xmlcancdestinatario", "<procCancNFe>" + QString::number(nota) + "</procCancNFe>"}});
         }
     }
+
     ~CancelaNota() override
     {
         if (F_eDocCancelamento)
@@ -206,48 +210,69 @@ TEST_F(CancelaNota, AnOutcomeOtherThanCancelledRollsBackAndLeavesTheNoteInProces
 
 TEST_F(CancelaNota, NoAnswerStopsTheWalkWithEarlierNotesCancelledAndTheFailingOneInProcessing)
 {
-    tempoCurto();
+    FakeHttpServer::Reply excecao;
+    excecao.body = "EspdManNFeException,Rejeicao: prazo de cancelamento excedido";
     FakeHttpServer::Reply demorada;
     demorada.delayMs = 900;
     FakeHttpServer::Reply lixo;
     lixo.raw = "\x16\x03\x01 garbage that is not HTTP\r\n\r\n";
     FakeHttpServer::Reply desliga;
     desliga.hangUp = true;
-    const QString antes7021 = estado(7021);
-    const QString antes7022 = estado(7022);
     const struct
     {
         const char* caso;
-        std::function<void()> prepara;
-        QString noLog;
+        FakeHttpServer::Reply resposta;
+        bool porta;
     } casos[] = {
-        {"the server's exception",
-         [&] {
-             servidor.defineResposta(u"nfe/cancela"_s,
-                                     u"EspdManNFeException,Rejeicao: prazo de cancelamento"_s);
-         },
-         u"prazo de cancelamento"_s},
-        {"a reply past the time-out", [&] { servidor.falhaNaChave(chave(7021), demorada); }, u"127.0.0.1"_s},
-        {"a garbage reply", [&] { servidor.falhaNaChave(chave(7021), lixo); }, u"127.0.0.1"_s},
-        {"a hang-up", [&] { servidor.falhaNaChave(chave(7021), desliga); }, u"127.0.0.1"_s},
+        {"the server's exception", excecao, false},
+        {"a reply past the time-out", demorada, false},
+        {"a garbage reply", lixo, false},
+        {"a hang-up", desliga, false},
+        {"a closed port", {}, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 7021"_s);
+        db.reset();
+        db = demoNFe();
+        prepara();
+        tempoCurto();
+        const QString antes = estado(7021);
+        const QString depois = estado(7022);
         dialogs.Clear();
         janela.RichProgresso->clear();
-        c.prepara();
+        if (c.porta) {
+            modal.On<TF_eDocCancelamento>([](TF_eDocCancelamento& d) {
+                d.MemoJustificativaCancelamento->SetText(kJustificativa);
+                d.SpeedButton3Click();
+            });
+        } else {
+            servidor.falhaNaChave(chave(7021), c.resposta);
+        }
         std::string erro;
         try {
-            cancelaVarias({7021, 7022});
+            if (c.porta) {
+                LimpaClausulaIn(1);
+                InsereClausulaIn(1, 7021);
+                InsereClausulaIn(1, 7022);
+                janela.Q_NFeSelecionada->Close();
+                janela.Q_NFeSelecionada->Open();
+                porta(FakeHttpServer::closedPort());
+                janela.gerenciaCancelamento(*janela.Q_NFeSelecionada);
+            } else {
+                cancelaVarias({7004, 7021, 7022});
+            }
         } catch (const std::exception& e) {
             erro = MensagemErro(e).toStdString();
         }
-        EXPECT_NE(erro.find(c.noLog.toStdString()), std::string::npos) << erro;
+        EXPECT_NE(erro.find(c.resposta.body.isEmpty() ? "127.0.0.1" : "prazo de cancelamento"),
+                  std::string::npos)
+            << erro;
         EXPECT_EQ(dialogs.Texts(), QStringList{kErroNFe});
-        EXPECT_EQ(estado(7021), u"P"_s + antes7021.mid(1)) << "nothing of the cancellation kept";
-        EXPECT_EQ(estado(7022), antes7022) << "later notes untouched";
-        servidor.defineResposta(u"nfe/cancela"_s, {});
+        if (!c.porta) {
+            EXPECT_EQ(situacao(7004), u"C"_s) << "earlier notes stay cancelled";
+        }
+        EXPECT_EQ(estado(7021), u"P"_s + antes.mid(1)) << "nothing of the cancellation kept";
+        EXPECT_EQ(estado(7022), depois) << "later notes untouched";
     }
 }
 
@@ -417,11 +442,7 @@ TEST_F(CancelaNota, PaperNotesAreCancelledByTheDatabaseAloneWithTheButtonsReprin
             d.SpeedButton3Click();
             dadoReimpressao = janela.vDadosCancelamento.reimprime;
         });
-        if (reimprime == 0)
-            janela.BtnCancelaIntegralClick();
-        else
-            janela.BtnCancelaFormularioClick();
-        (void)botao;
+        botao->Click();
         EXPECT_EQ(dadoReimpressao, reimprime);
         EXPECT_EQ(situacao(nota), u"C"_s);
         EXPECT_TRUE(dadosVazios());
