@@ -203,6 +203,9 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     CheckUtilizaImpressaoEdoc->OnClick = [this] { CheckUtilizaImpressaoEdocClick(); };
     btnEnvia->OnClick = [this] { btnEnviaClick(); };
     btnResolve->OnClick = [this] { btnResolveClick(); };
+    btnCancela->OnClick = [this] { btnCancelaClick(); };
+    btnIntegral->OnClick = [this] { BtnCancelaIntegralClick(); };
+    btnFormulario->OnClick = [this] { BtnCancelaFormularioClick(); };
     btnDesfazerFaturamento->OnClick = [this] { btnDesfazerClick(); };
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };

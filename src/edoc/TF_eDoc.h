@@ -565,6 +565,38 @@ public:
     // confirmed. Its answers are then in vDadosCancelamento.
     bool perguntarCancelamento(const QString& tipoDocumento);
 
+    // Cancelling NF-e and NFS-e from the Cancel button, and cancelling notes printed on paper.
+    // The Cancel button: the billing-date control, refused without the server's control, then
+    // the dispatcher by page. The CT-e and MDF-e pages are not cancelled from here yet.
+    void btnCancelaClick();
+    void cancelarFacade();
+    // Aborts with its message when the selection may not be cancelled; notes with a return
+    // occurrence are each said and left out. Sets the selection's document-type flag.
+    void verificaSelecaoCancelamento(db::Query& query);
+    // The note's sales order has a return occurrence.
+    bool VerificaBO(int AID_NFe);
+    // Asks the dialog, then cancels each selected note; an error stops the walk.
+    void gerenciaCancelamento(db::Query& query);
+    // One note at the document server and in the database, in one transaction: only the
+    // server's "C" commits it; anything else leaves the note in processing for the resolve.
+    void cancelarNotaFiscal(const QString& chave_acesso, double id_nota);
+    // One note of a company without NF-e: the database's cancellation alone.
+    void cancelarNotaSemNFe(double id_nota);
+    // The message after the reply's two first fields; the note's outcome as the server says it.
+    TRetornoManager validaRetornoCancelamento(const QString& retorno, double id_nota, const QString& chave_acesso);
+    // Paper notes: in full (0) or only the form, for a reprint (1).
+    void cancelarImpressao(int pImprime);
+    void BtnCancelaIntegralClick();
+    void BtnCancelaFormularioClick();
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    // What a cancellation does beyond the note: the trip monitoring's and the Supplier Pay's.
+    void cancelarXMLMonitoramento(db::Query& selecao);
+    void CancelaFaturamentoSupplierPay(double id_nota_fiscal);
+    // "1" when a selected note is an outgoing one, else "0".
+    QString vTipoDocumentoCancelamento = QStringLiteral("0");
+    // The message of the last cancellation reply, for the log.
+    QString vMensagemRetornoCancelamento;
+
 protected:
     void FormCreate() override;
     void FormShow() override;

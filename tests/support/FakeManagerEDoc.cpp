@@ -1,5 +1,7 @@
 #include "support/FakeManagerEDoc.h"
 
+#include <QDateTime>
+
 namespace {
 
 QString decodifica(QByteArray texto)
@@ -216,6 +218,11 @@ FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& r
         reply.body = *arquivo;
         return reply;
     }
+    if (const auto falha = m_falhasNaChave.find(chaveDe(pedido)); falha != m_falhasNaChave.end()) {
+        reply = *falha;
+        m_falhasNaChave.erase(falha);
+        return reply;
+    }
     if (pedido.caminho.isEmpty()) {
         reply.status = 404;
         reply.body = "Not Found";
@@ -389,6 +396,8 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         }
         return QStringLiteral("OK");
     }
+    if (operacao == QLatin1String("cancela") && !m_respostas.contains(pedido.caminho))
+        return cancela(tipo, pedido);
     return m_respostas.value(pedido.caminho, QStringLiteral("OK"));
 }
 
@@ -397,4 +406,39 @@ QString FakeManagerEDoc::defineArquivo(const QString& caminho, const QByteArray&
     std::lock_guard lock(m_mutex);
     m_arquivos.insert(caminho.toUtf8(), conteudo);
     return m_http.url(caminho);
+}
+
+void FakeManagerEDoc::respondeAoCancelar(const QString& chave, const QMap<QString, QString>& campos)
+{
+    std::lock_guard lock(m_mutex);
+    m_aoCancelar.insert(chave, campos);
+}
+
+void FakeManagerEDoc::falhaNaChave(const QString& chave, const FakeHttpServer::Reply& resposta)
+{
+    std::lock_guard lock(m_mutex);
+    m_falhasNaChave.insert(chave, resposta);
+}
+
+QString FakeManagerEDoc::cancela(const QString& tipo, const Pedido& pedido)
+{
+    if (tipo == QLatin1String("nfse"))
+        return QStringLiteral("100") + m_delimitador + pedido.valor(QStringLiteral("IDIntegracao")) + m_delimitador +
+               QStringLiteral("Pedido de cancelamento recebido");
+    const QString chave = pedido.valor(QStringLiteral("ChaveNota"));
+    const auto documento = m_documentos.find(chave);
+    if (documento == m_documentos.end())
+        return naoEncontrado(tipo);
+    QMap<QString, QString> campos{
+        {QStringLiteral("situacao"), QStringLiteral("CANCELADA")},
+        {QStringLiteral("cstat"), QStringLiteral("135")},
+        {QStringLiteral("nprotcanc"), QStringLiteral("135249999999999")},
+        {QStringLiteral("dtcancelamento"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))}};
+    const QMap<QString, QString> scripted = m_aoCancelar.value(chave);
+    for (auto it = scripted.cbegin(); it != scripted.cend(); ++it)
+        campos.insert(nomeCampo(it.key()), it.value());
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        documento->insert(it.key(), it.value());
+    return QStringLiteral("135") + m_delimitador + chave + m_delimitador +
+           QStringLiteral("Cancelamento de NF-e homologado");
 }

@@ -81,6 +81,13 @@ public:
 
     std::vector<Pedido> pedidos() const;
 
+    // A cancellation ("nfe/cancela", "nfse/cancela") is answered with the request's key between
+    // a code and a message. An NF-e the server knows is then cancelled: "CANCELADA", a
+    // cancellation protocol and time, or the fields set here for that key.
+    void respondeAoCancelar(const QString& chave, const QMap<QString, QString>& campos);
+    // The next request naming that key ("chaveNota") is answered with this reply as it stands.
+    void falhaNaChave(const QString& chave, const FakeHttpServer::Reply& resposta);
+
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
     QString trata(const Pedido& pedido);
@@ -89,6 +96,7 @@ private:
     QString naoEncontrado(const QString& tipo) const;
     QString recebeLote(const QString& tipo, const QString& arquivo);
     QString chaveDe(const Pedido& pedido) const;
+    QString cancela(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
@@ -105,6 +113,8 @@ private:
     QHash<QString, FakeHttpServer::Reply> m_falhasEm;
     QHash<QString, QList<QMap<QString, QString>>> m_recepcoes;
     QStringList m_extrasLote;
+    QHash<QString, QMap<QString, QString>> m_aoCancelar;
+    QHash<QString, FakeHttpServer::Reply> m_falhasNaChave;
     std::vector<Pedido> m_pedidos;
     QHash<QByteArray, QByteArray> m_arquivos; // download path -> bytes
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
