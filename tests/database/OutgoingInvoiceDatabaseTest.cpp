@@ -242,19 +242,12 @@ VALUES (900, 1, 6, 1, 5101, 150, 1.5, 2.25))"));
         EXPECT_EQ(linhas(1, QStringLiteral("-")), QStringList{QStringLiteral("6:5101:150:1.5:2.25:1")});
     }
 
-    // An item changed: the generated lines follow it.
+    // An item changed: the generated lines follow it (6101 now holds a taxed and an exempt item).
     db.exec(QStringLiteral("UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET CODIGO_NATUREZA_OPERACAO = 6101 "
                            "WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = 12"));
     db.exec(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(1); END;"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 1 "
-                                      "AND ORIGEM = 'A' AND CODIGO_TIPO_IMPOSTO = 1"))
-                  .toInt(),
-              2);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT IMPOSTO_DEBITADO FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE "
-                                      "SEQUENCIAL_NOTA_SAIDA = 1 AND ORIGEM = 'A' AND CODIGO_TIPO_IMPOSTO = 1 AND "
-                                      "CODIGO_NATUREZA_OPERACAO = 6101"))
-                  .toDouble(),
-              6.0);
+    EXPECT_EQ(linhas(1).mid(0, 3), (QStringList{QStringLiteral("1:5101:100:12:12:1"), QStringLiteral("1:6101:50:12:6:1"),
+                                                QStringLiteral("1:6101:80:0:0:2")}));
 
     EXPECT_TRUE(falha(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(77); END;"))
                     .contains(QStringLiteral("Nota de Saída 77 não encontrada")));
@@ -342,6 +335,14 @@ TEST_F(NotaAvulsa, TaxLinesKeepOneRateAndKindALineAndAddUpToTheItems)
               db.value(QStringLiteral("SELECT SUM(VALOR_ICMS_NFE) FROM TARVO_MAT.ITEM_NOTA_SERVICO "
                                       "WHERE SEQUENCIAL_NOTA_SAIDA = 1"))
                   .toString());
+    // An untaxed item goes by its CST's kind: "other" (3) here, exempt without one.
+    item(1, 14, 5101, 300.00, 0);
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
+                           "CODIGO_TIPO_TRIBUTACAO) VALUES ('090', 'Outras', 3)"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET CODIGO_SITUACAO_TRIBUTARIA = '090' "
+                           "WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = 14"));
+    db.exec(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(1); END;"));
+    EXPECT_EQ(linhas(1).mid(2), (QStringList{QStringLiteral("1:5101:500:0:0:2"), QStringLiteral("1:5101:300:0:0:3")}));
 }
 
 TEST_F(NotaAvulsa, TheProductTotalIsComparedWithTheItemsGrossValue)
