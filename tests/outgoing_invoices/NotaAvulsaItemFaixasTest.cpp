@@ -25,20 +25,6 @@ using namespace Qt::StringLiterals;
 class NotaAvulsaItemFaixas : public NotaAvulsaItemDemo
 {
 protected:
-    // Every row of the items table, a row a line.
-    QStringList itens() const
-    {
-        QStringList linhas;
-        const db::Result r =
-            db.exec(u"SELECT * FROM TARVO_MAT.ITEM_NOTA_SERVICO ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO"_s);
-        for (int row = 0; row < r.rowCount(); ++row) {
-            QStringList celulas;
-            for (int c = 0; c < r.columns.size(); ++c)
-                celulas << r.at(row, c).toString();
-            linhas << celulas.join(u'|');
-        }
-        return linhas;
-    }
     // Types over the edit's text and leaves it with Tab, letting the focus settle.
     static void digitaESai(ui::DBEdit* edit, const QString& texto)
     {

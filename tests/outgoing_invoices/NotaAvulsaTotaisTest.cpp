@@ -138,18 +138,6 @@ TEST_F(NotaAvulsaTotais, ADiscountedNoteWithFreightExpensesAndIpiClosesWithTheNf
 
 TEST_F(NotaAvulsaTotais, AnItemValueThatMakesNoSenseIsRefusedNamingItsFieldAndNothingIsStored)
 {
-    const auto itens = [&] {
-        const db::Result r =
-            db.exec(u"SELECT * FROM TARVO_MAT.ITEM_NOTA_SERVICO ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO"_s);
-        QStringList linhas;
-        for (int row = 0; row < r.rowCount(); ++row) {
-            QStringList celulas;
-            for (int c = 0; c < r.columns.size(); ++c)
-                celulas << r.at(row, c).toString();
-            linhas << celulas.join(u'|');
-        }
-        return linhas;
-    };
     // The demo's item: 100 kg at 24.60, 2,460.00 gross, ICMS CST 000.
     const struct
     {
