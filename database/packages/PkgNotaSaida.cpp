@@ -140,8 +140,15 @@ void validarNota(Engine& engine, const QVariant& nota)
     if (n.at(0, 7).isNull() || n.at(0, 7).toLongLong() <= 0)
         divergencia(QStringLiteral("Nota sem número"), QVariant(), QVariant());
 
-    const Result itens = query(engine, QStringLiteral(R"(SELECT COUNT(*), NVL(SUM(VALOR_TOTAL), 0)
-  FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N)"),
+    // The product total is gross: an ordinary note's item total is net of its discount, so the
+    // discount is put back for kilos (whose gross is weighed), and the rest take quantity x price.
+    const Result itens = query(engine, QStringLiteral(R"(SELECT COUNT(*), NVL(SUM(CASE
+         WHEN UPPER(I.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN
+              NVL(I.VALOR_TOTAL, 0) + CASE WHEN NVL(N.ID_CUPOM, 0) = 0 THEN NVL(I.DESCONTO_VALOR, 0) ELSE 0 END
+         ELSE ROUND(NVL(I.QUANTIDADE, 0) * NVL(I.VALOR_UNITARIO, 0), 2) END), 0)
+  FROM TARVO_MAT.ITEM_NOTA_SERVICO I
+  JOIN TARVO_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA
+ WHERE I.SEQUENCIAL_NOTA_SAIDA = :N)"),
                                chave(nota));
     if (itens.at(0, 0).toInt() == 0) {
         divergencia(QStringLiteral("Nota sem itens"), QVariant(), QVariant());

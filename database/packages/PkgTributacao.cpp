@@ -133,8 +133,11 @@ SELECT TARVO_FIS.SQ_TRIBUTACAO_SAIDA.NEXTVAL, :N, 1, CASE WHEN ALIQUOTA > 0 THEN
           {{QStringLiteral("N"), nota}});
 }
 
-// The generated ("A") tax lines of a manual outgoing invoice from its items, one per CFOP and tax
-// type: ICMS always, IPI, PIS, COFINS and ISS where the items carry them. Lines typed by hand stay.
+// The generated ("A") tax lines of a manual outgoing invoice from its items, one per CFOP, rate and
+// kind (taxed when the item carries the tax, else at rate 0 as its CST says, exempt by default):
+// ICMS always, IPI, PIS, COFINS and ISS where the items carry them. Lines typed by hand stay. Each
+// line's tax is its items' sum, so the lines add up to the items and, one rate a line, base x rate
+// gives the tax.
 void geraTributacaoNotaAvulsa(Engine& engine, const QVariant& nota)
 {
     if (scalar(engine,
@@ -145,18 +148,22 @@ void geraTributacaoNotaAvulsa(Engine& engine, const QVariant& nota)
     query(engine,
           QStringLiteral("DELETE FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N AND ORIGEM = 'A'"),
           {{QStringLiteral("N"), nota}});
-    // tax type, base, rate, value of one item; ICMS of an item without tax is booked on its total.
+    // tax type, base, rate, value of one item; ICMS of an item without tax is booked on its total,
+    // as exempt or other by its CST's kind.
     struct Imposto
     {
         int tipo;
         const char* base;
         const char* aliquota;
         const char* valor;
+        const char* semImposto = "2";
     };
     static const Imposto impostos[] = {
         {1, "CASE WHEN NVL(VALOR_ICMS_NFE, 0) > 0 THEN NVL(BASE_CALCULO_ICMS, 0) ELSE NVL(VALOR_TOTAL, 0) END",
-         "CASE WHEN NVL(VALOR_ICMS_NFE, 0) > 0 THEN NVL(ALIQUOTA_ICMS_NFE, NVL(ICMS, 0)) ELSE 0 END",
-         "NVL(VALOR_ICMS_NFE, 0)"},
+         "NVL(ALIQUOTA_ICMS_NFE, NVL(ICMS, 0))", "NVL(VALOR_ICMS_NFE, 0)",
+         "NVL((SELECT CASE WHEN S.CODIGO_TIPO_TRIBUTACAO IN (2, 3) THEN S.CODIGO_TIPO_TRIBUTACAO END "
+         "FROM TARVO_FIS.SITUACAO_TRIBUTARIA S "
+         "WHERE S.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA), 2)"},
         {2, "NVL(BASE_CALCULO_IPI, 0)", "NVL(ALIQUOTA_IPI_NFE, NVL(IPI, 0))", "NVL(VALOR_IPI_NFE, NVL(IPI_VALOR, 0))"},
         {3, "NVL(BASE_CALCULO_PIS, 0)", "NVL(ALIQUOTA_PERCENTUAL_PIS, 0)", "NVL(VALOR_PIS_NFE, 0)"},
         {4, "NVL(BASE_CALCULO_COFINS, 0)", "NVL(ALIQUOTA_PERCENTUAL_COFINS, 0)", "NVL(VALOR_COFINS_NFE, 0)"},
@@ -167,14 +174,17 @@ void geraTributacaoNotaAvulsa(Engine& engine, const QVariant& nota)
               QStringLiteral(R"(INSERT INTO TARVO_FIS.TRIBUTACAO_SAIDA (SEQUENCIAL_TRIBUTACAO_SAIDA,
   SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA,
   IMPOSTO_DEBITADO, ORIGEM)
-SELECT TARVO_FIS.SQ_TRIBUTACAO_SAIDA.NEXTVAL, :N, %1, CASE WHEN VALOR > 0 THEN 1 ELSE 2 END, NATUREZA,
-       ROUND(BASE, 2), ALIQUOTA, ROUND(VALOR, 2), 'A'
-  FROM (SELECT CODIGO_NATUREZA_OPERACAO NATUREZA, SUM(%2) BASE, MAX(%3) ALIQUOTA, SUM(%4) VALOR
-          FROM TARVO_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = :N
-         GROUP BY CODIGO_NATUREZA_OPERACAO)
+SELECT TARVO_FIS.SQ_TRIBUTACAO_SAIDA.NEXTVAL, :N, %1, TRIBUTACAO, NATUREZA, ROUND(BASE, 2), ALIQUOTA, ROUND(VALOR, 2),
+       'A'
+  FROM (SELECT NATUREZA, TRIBUTACAO, ALIQUOTA, SUM(BASE) BASE, SUM(VALOR) VALOR
+          FROM (SELECT CODIGO_NATUREZA_OPERACAO NATUREZA, CASE WHEN %4 > 0 THEN 1 ELSE %5 END TRIBUTACAO,
+                       CASE WHEN %4 > 0 THEN %3 ELSE 0 END ALIQUOTA, %2 BASE, %4 VALOR
+                  FROM TARVO_MAT.ITEM_NOTA_SERVICO I WHERE SEQUENCIAL_NOTA_SAIDA = :N)
+         GROUP BY NATUREZA, TRIBUTACAO, ALIQUOTA)
  WHERE %1 = 1 OR VALOR > 0)")
                   .arg(i.tipo)
-                  .arg(QLatin1String(i.base), QLatin1String(i.aliquota), QLatin1String(i.valor)),
+                  .arg(QLatin1String(i.base), QLatin1String(i.aliquota), QLatin1String(i.valor),
+                       QLatin1String(i.semImposto)),
               {{QStringLiteral("N"), nota}});
     }
 }

@@ -76,7 +76,7 @@ VALUES (:I, :N, 'Item', 1, :T, :T, :C, :A, :T, :A, ROUND(:T * :A / 100, 2)))"),
         const db::Result r = db.exec(QStringLiteral(R"(SELECT CODIGO_TIPO_IMPOSTO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO,
        ALIQUOTA, IMPOSTO_DEBITADO, CODIGO_TIPO_TRIBUTACAO FROM TARVO_FIS.TRIBUTACAO_SAIDA
  WHERE SEQUENCIAL_NOTA_SAIDA = :N AND NVL(ORIGEM, '-') = :O
- ORDER BY CODIGO_TIPO_IMPOSTO, CODIGO_NATUREZA_OPERACAO)"),
+ ORDER BY CODIGO_TIPO_IMPOSTO, CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_TRIBUTACAO, ALIQUOTA)"),
                                      binds({{"N", nota}, {"O", origem}}));
         QStringList texto;
         for (int i = 0; i < r.rowCount(); ++i) {
@@ -242,19 +242,12 @@ VALUES (900, 1, 6, 1, 5101, 150, 1.5, 2.25))"));
         EXPECT_EQ(linhas(1, QStringLiteral("-")), QStringList{QStringLiteral("6:5101:150:1.5:2.25:1")});
     }
 
-    // An item changed: the generated lines follow it.
+    // An item changed: the generated lines follow it (6101 now holds a taxed and an exempt item).
     db.exec(QStringLiteral("UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET CODIGO_NATUREZA_OPERACAO = 6101 "
                            "WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = 12"));
     db.exec(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(1); END;"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 1 "
-                                      "AND ORIGEM = 'A' AND CODIGO_TIPO_IMPOSTO = 1"))
-                  .toInt(),
-              2);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT IMPOSTO_DEBITADO FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE "
-                                      "SEQUENCIAL_NOTA_SAIDA = 1 AND ORIGEM = 'A' AND CODIGO_TIPO_IMPOSTO = 1 AND "
-                                      "CODIGO_NATUREZA_OPERACAO = 6101"))
-                  .toDouble(),
-              6.0);
+    EXPECT_EQ(linhas(1).mid(0, 3), (QStringList{QStringLiteral("1:5101:100:12:12:1"), QStringLiteral("1:6101:50:12:6:1"),
+                                                QStringLiteral("1:6101:80:0:0:2")}));
 
     EXPECT_TRUE(falha(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(77); END;"))
                     .contains(QStringLiteral("Nota de Saída 77 não encontrada")));
@@ -318,6 +311,73 @@ TEST_F(NotaAvulsa, ApportionmentsAddUpToTheCentAndTheLastItemTakesTheRest)
                                   binds({{"N", chave}}))
                              .toDouble(),
                          c.valor);
+    }
+}
+
+TEST_F(NotaAvulsa, TaxLinesKeepOneRateAndKindALineAndAddUpToTheItems)
+{
+    nota(1);
+    item(1, 11, 5101, 2460.00, 12);
+    item(1, 12, 5101, 1000.00, 18);
+    item(1, 13, 5101, 500.00, 0);
+    db.exec(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(1); END;"));
+    EXPECT_EQ(linhas(1),
+              (QStringList{QStringLiteral("1:5101:2460:12:295.2:1"), QStringLiteral("1:5101:1000:18:180:1"),
+                           QStringLiteral("1:5101:500:0:0:2")}));
+    const db::Result r = db.exec(QStringLiteral(R"(SELECT BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO
+  FROM TARVO_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 1 AND CODIGO_TIPO_IMPOSTO = 1)"));
+    for (int i = 0; i < r.rowCount(); ++i)
+        EXPECT_NEAR(r.at(i, 0).toDouble() * r.at(i, 1).toDouble() / 100, r.at(i, 2).toDouble(), 0.005)
+            << "line " << i;
+    EXPECT_EQ(db.value(QStringLiteral("SELECT SUM(IMPOSTO_DEBITADO) FROM TARVO_FIS.TRIBUTACAO_SAIDA "
+                                      "WHERE SEQUENCIAL_NOTA_SAIDA = 1 AND CODIGO_TIPO_IMPOSTO = 1"))
+                  .toString(),
+              db.value(QStringLiteral("SELECT SUM(VALOR_ICMS_NFE) FROM TARVO_MAT.ITEM_NOTA_SERVICO "
+                                      "WHERE SEQUENCIAL_NOTA_SAIDA = 1"))
+                  .toString());
+    // An untaxed item goes by its CST's kind: "other" (3) here, exempt without one.
+    item(1, 14, 5101, 300.00, 0);
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
+                           "CODIGO_TIPO_TRIBUTACAO) VALUES ('090', 'Outras', 3)"));
+    db.exec(QStringLiteral("UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET CODIGO_SITUACAO_TRIBUTARIA = '090' "
+                           "WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = 14"));
+    db.exec(QStringLiteral("BEGIN TARVO_FIS.PKG_TRIBUTACAO_SAIDA.GERA_TRIBUTACAO_NOTA_AVULSA(1); END;"));
+    EXPECT_EQ(linhas(1).mid(2), (QStringList{QStringLiteral("1:5101:500:0:0:2"), QStringLiteral("1:5101:300:0:0:3")}));
+}
+
+TEST_F(NotaAvulsa, TheProductTotalIsComparedWithTheItemsGrossValue)
+{
+    // 10 % off 2,460.00 on an ordinary note: the item holds its net, the header the gross.
+    nota(4);
+    item(4, 41, 5101, 2214.00, 12);
+    const QString validar = QStringLiteral("BEGIN TARVO_MAT.PKG_NOTA_SAIDA.VALIDAR_NOTA_AVULSA(4); END;");
+    const QString divergencias = QStringLiteral("SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA_DIVERGENCIA "
+                                                "WHERE SEQUENCIAL_NOTA_SAIDA = 4");
+    const struct
+    {
+        const char* caso;
+        const char* unidade;
+        double quantidade, peso, preco, desconto, produtos;
+        int divergentes;
+    } casos[] = {
+        {"units: quantity x price", "UN", 10, 0, 246, 246, 2460, 0},
+        {"units: the net is not the product total", "UN", 10, 0, 246, 246, 2214, 1},
+        {"kilos: the item total plus its discount", "KG", 1, 98.4, 25, 246, 2460, 0},
+        {"kilos: the net alone differs", "KG", 1, 98.4, 25, 246, 2214, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.exec(
+            QStringLiteral(
+                "UPDATE TARVO_MAT.ITEM_NOTA_SERVICO SET CODIGO_UNIDADE_MEDIDA = :U, QUANTIDADE = :Q, "
+                "PESO = :P, VALOR_UNITARIO = :V, DESCONTO_VALOR = :D, VALOR_TOTAL = 2214 "
+                "WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = 41"),
+            binds({{"U", c.unidade}, {"Q", c.quantidade}, {"P", c.peso}, {"V", c.preco}, {"D", c.desconto}}));
+        db.exec(QStringLiteral(
+                    "UPDATE TARVO_MAT.NOTA_SAIDA SET TOTAL_PRODUTOS = :T WHERE SEQUENCIAL_NOTA_SAIDA = 4"),
+                binds({{"T", c.produtos}}));
+        db.exec(validar);
+        EXPECT_EQ(db.value(divergencias).toInt(), c.divergentes);
     }
 }
 

@@ -379,15 +379,15 @@ TEST(CalculoItemTotais, TheNoteTotalsFollowItsItems)
          0,
          17,
          3},
-        {"IPI by rate, kilos on weight, else the typed value",
+        {"IPI is the items' own, taken on their net, not the rate on the gross",
          {[] {
               auto i = ItemTotal("UN", 2, 0, 50);
-              i.ipi = 10;
+              i.ipi = 10, i.ipiValor = 9;
               return i;
           }(),
           [] {
               auto i = ItemTotal("KG", 1, 4, 25);
-              i.ipi = 5;
+              i.ipi = 5, i.ipiValor = 6;
               return i;
           }(),
           [] {
@@ -401,6 +401,20 @@ TEST(CalculoItemTotais, TheNoteTotalsFollowItsItems)
          210,
          22,
          232,
+         0},
+        {"the freight is added", {ItemTotal("UN", 1, 0, 100)}, {0, 0, 7.5, 0, 12.5}, 0, 0, 100, 0, 120, 0},
+        {"an NF-e withholds nothing from its total",
+         {[] {
+             auto i = ItemTotal("UN", 10, 0, 100);
+             i.irrf = 1.5, i.inss = 2, i.iss = 5;
+             return i;
+         }()},
+         {0, 0, 0, 0, 0, true},
+         0,
+         1,
+         1000,
+         0,
+         1000,
          0},
         {"ICMS-ST and the header's expenses added",
          {[] {

@@ -149,6 +149,20 @@ protected:
         }
         return true;
     }
+    // Every row of the items table, a row a line.
+    QStringList itens() const
+    {
+        QStringList linhas;
+        const db::Result r =
+            db.exec(QStringLiteral("SELECT * FROM TARVO_MAT.ITEM_NOTA_SERVICO ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO"));
+        for (int row = 0; row < r.rowCount(); ++row) {
+            QStringList celulas;
+            for (int c = 0; c < r.columns.size(); ++c)
+                celulas << r.at(row, c).toString();
+            linhas << celulas.join(QLatin1Char('|'));
+        }
+        return linhas;
+    }
     double numero(const char* nome) { return itemCampo(nome)->AsFloat(); }
     // The note goes to another customer, in the customer's state.
     void cliente(int nota, int codigo)

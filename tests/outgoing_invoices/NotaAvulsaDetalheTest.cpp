@@ -411,13 +411,14 @@ TEST_F(NotaAvulsaDetalhe, ADemoNotesTotalsRecomputedFromItsItemsEqualItsStoredTo
         EXPECT_DOUBLE_EQ(valor("QUANTIDADE_VOLUMES"), 100);
         EXPECT_TRUE(d.Q_Item_Servico->Eof());
     });
-    // The discounts typed on the header come off the total (the freight is not part of it).
+    // The discounts typed on the header come off the total, the freight is added: as stored.
     abre(7002, [&](TF_Nota_Avulsa_Detalhe& d) {
         d.Calcula_Valores();
         db::Query& nota = *d.MainTable;
         EXPECT_DOUBLE_EQ(nota.FieldByName(u"TOTAL_PRODUTOS"_s)->AsFloat(), 3075);
         EXPECT_DOUBLE_EQ(nota.FieldByName(u"DESCONTO_VALOR"_s)->AsFloat(), 30.75);
-        EXPECT_DOUBLE_EQ(nota.FieldByName(u"VALOR_TOTAL"_s)->AsFloat(), 3044.25);
+        EXPECT_DOUBLE_EQ(nota.FieldByName(u"VALOR_TOTAL"_s)->AsFloat(), 3044.25 + 120);
+        EXPECT_DOUBLE_EQ(nota.FieldByName(u"VALOR_TOTAL"_s)->AsFloat(), nota.FieldByName(u"VALOR_TOTAL"_s)->OldValue().toDouble());
         EXPECT_DOUBLE_EQ(nota.FieldByName(u"QUANTIDADE_VOLUMES"_s)->AsFloat(), 275);
     });
 }

@@ -25,20 +25,6 @@ using namespace Qt::StringLiterals;
 class NotaAvulsaItemFaixas : public NotaAvulsaItemDemo
 {
 protected:
-    // Every row of the items table, a row a line.
-    QStringList itens() const
-    {
-        QStringList linhas;
-        const db::Result r =
-            db.exec(u"SELECT * FROM TARVO_MAT.ITEM_NOTA_SERVICO ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO"_s);
-        for (int row = 0; row < r.rowCount(); ++row) {
-            QStringList celulas;
-            for (int c = 0; c < r.columns.size(); ++c)
-                celulas << r.at(row, c).toString();
-            linhas << celulas.join(u'|');
-        }
-        return linhas;
-    }
     // Types over the edit's text and leaves it with Tab, letting the focus settle.
     static void digitaESai(ui::DBEdit* edit, const QString& texto)
     {
@@ -69,7 +55,7 @@ TEST_F(NotaAvulsaItemFaixas, ADiscountOrRateTypedOutsideItsRangeIsRefusedAsTheFi
     const QString inss = u"O campo INSS % aceita valores de 0,00 a 100,00."_s;
     const Caso casos[] = {
         {&J::edtDescontoPercentual, &J::tsIcms, "DESCONTO_PERCENTUAL", u"100,01"_s,
-         u"O campo Desconto % aceita valores até 100,00."_s, 0},
+         u"O campo Desconto % aceita valores de 0,00 a 100,00."_s, 0},
         {&J::edtDescontoPercentual, &J::tsIcms, "DESCONTO_PERCENTUAL", u"100"_s, {}, 100},
         {&J::edtDescontoValor, &J::tsIcms, "DESCONTO_VALOR", u"-5"_s,
          u"O campo Desconto Valor aceita valores a partir de 0,00."_s, 0},
@@ -107,7 +93,7 @@ TEST_F(NotaAvulsaItemFaixas, TheRefusalOnTheDemoItemLeavesTheTypedDiscountFocuse
     item(7001, 7001, [&](TF_Nota_Avulsa_Detalhe_Item& i) {
         ASSERT_TRUE(AtivaJanela(i));
         digitaESai(i.edtDescontoPercentual, u"150"_s);
-        ASSERT_EQ(dialogs.Texts(), QStringList{u"O campo Desconto % aceita valores até 100,00."_s});
+        ASSERT_EQ(dialogs.Texts(), QStringList{u"O campo Desconto % aceita valores de 0,00 a 100,00."_s});
         ASSERT_EQ(QApplication::focusWidget(), i.edtDescontoPercentual);
         // The window as the user sees it, the error box over it.
         QPixmap tela = i.grab();

@@ -261,7 +261,7 @@ TEST_F(NotaAvulsaItemPisCofins, TheRecalculationBuildsTheBasesAndDeductsTheIcmsA
         {"the ICMS off the PIS base", {1}, 0, {}, 792, 13.068, 900, 68.4},
         {"a typed base kept, its value recomputed", {1}, 0, 500.0, 500, 8.25, 900, 68.4},
         {"the poverty fund off the PIS base", {0, 0, 1}, 18, {}, 882, 14.553, 900, 68.4},
-        {"deductions above the base leave it negative", {1, 0, 1}, 1000, {}, -208, -3.432, 900, 68.4},
+        {"deductions above the base leave it at 0", {1, 0, 1}, 1000, {}, 0, 0, 900, 68.4},
         {"the group's exception over the company's flags", {1, 0, 0, 1, 1}, 0, {}, 900, 14.85, 792, 60.192},
         {"the company's flags without the exception", {0, 1, 0, 0, 0}, 0, {}, 900, 14.85, 792, 60.192},
     };

@@ -187,9 +187,9 @@ TEST_F(NotaAvulsaItem, AZeroDiscountClearsTheOtherDiscountField)
         i.edtDescontoValor->OnExit();
         EXPECT_EQ(i.campoDesconto, u"VALOR"_s);
         EXPECT_EQ(itemCampo("DESCONTO_PERCENTUAL")->AsFloat(), 0);
-        // A negative value is left to the checks: the choice stays.
-        itemCampo("DESCONTO_PERCENTUAL")->AsFloat = -1;
-        i.edtDescontoPercentual->OnExit();
+        // A negative percentage is refused by its range: the value and the choice stay.
+        EXPECT_THROW(itemCampo("DESCONTO_PERCENTUAL")->AsFloat = -1, platform::Exception);
+        EXPECT_EQ(itemCampo("DESCONTO_PERCENTUAL")->AsFloat(), 0);
         EXPECT_EQ(i.campoDesconto, u"VALOR"_s);
     });
 }

@@ -132,14 +132,18 @@ double ArredondaMoeda(double valor, int casas)
         ->AsFloat();
 }
 
+double ValorBruto(const Item& item, const QString& ramoAtividade)
+{
+    if (ramoAtividade != QLatin1String("AGRI") && EmQuilos(item.unidade))
+        return Truncar(item.peso * item.valorUnitario);
+    return item.quantidade * item.valorUnitario;
+}
+
 void ValorTotal(Item& item, const Contexto& contexto, Estado& estado, const Regras& regras)
 {
     estado.valorTotalProdutosNota = contexto.totalProdutosHeader;
 
-    if (contexto.ramoAtividade != QLatin1String("AGRI") && EmQuilos(item.unidade))
-        item.valorTotal = Truncar(item.peso * item.valorUnitario);
-    else
-        item.valorTotal = item.quantidade * item.valorUnitario;
+    item.valorTotal = ValorBruto(item, contexto.ramoAtividade);
     const double g = item.valorTotal;
 
     Desconto(item, contexto.campoDesconto, g);
@@ -275,25 +279,31 @@ Totais CalculaTotais(const std::vector<ItemNota>& itens, const Cabecalho& cabeca
             irrf += i.valorTotal * i.irrf / 100;
         if (i.iss > 0)
             iss += i.valorTotal * i.iss / 100;
-        if (i.ipi <= 0)
-            ipi += i.ipiValor;
-        else
-            ipi += i.ipi / 100 * (quilos ? i.peso * i.valorUnitario : i.quantidade * i.valorUnitario);
+        // The header's IPI is its items': each takes it on its own base (gross less discount plus
+        // expenses), so a rate applied here to the gross would differ from the NF-e's items.
+        ipi += i.ipiValor;
         icmsSt += i.valorIcmsSt;
     }
 
     Totais t;
     t.totalProdutos = produtos <= 0 ? cabecalho.totalProdutos : produtos;
     t.valorIpi = ipi < 0 ? cabecalho.valorIpi : ipi;
-    const double issDeduzido = incideIss == 1 ? iss : 0;
-    // IRRF of 10.00 or less is not withheld; compared on its decimal form, not its binary noise.
-    double total = ArredondaCasas(irrf, 6) > 10.0
-                       ? t.totalProdutos + ipi - irrf - inss - desconto - issDeduzido
-                       : t.valorIpi + t.totalProdutos - inss - desconto - issDeduzido;
+    // The NF-e's total is vProd - vDesc + vST + vFrete + vOutro + vIPI: an electronic note withholds
+    // nothing from it (IRRF, INSS and ISS are settled apart); a printed one keeps its withholdings.
+    double retencoes = 0;
+    if (!cabecalho.eletronica) {
+        const double issDeduzido = incideIss == 1 ? iss : 0;
+        // IRRF of 10.00 or less is not withheld; compared on its decimal form, not its binary noise.
+        retencoes = inss + issDeduzido + (ArredondaCasas(irrf, 6) > 10.0 ? irrf : 0);
+    }
+    double total = t.totalProdutos + t.valorIpi - desconto - retencoes;
     if (icmsSt > 0)
         total += icmsSt;
     if (cabecalho.despesasAcessorias > 0)
         total += cabecalho.despesasAcessorias;
+    if (cabecalho.frete > 0)
+        total += cabecalho.frete;
+    total = ArredondaCasas(total, 2);
     t.valorTotal = total < 0 ? 0 : total;
     t.descontoValor = desconto > 0 ? desconto : cabecalho.descontoValor;
     t.peso = peso;

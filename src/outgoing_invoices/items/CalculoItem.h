@@ -72,6 +72,8 @@ struct Estado
     double baseCheia = 0;
 };
 
+// The item's gross value: weight x price in kilos (but for agriculture), else quantity x price.
+double ValorBruto(const Item& item, const QString& ramoAtividade);
 // From quantity (or weight) and unit price: value, discount, accessory share, IPI and ICMS.
 void ValorTotal(Item& item, const Contexto& contexto, Estado& estado, const Regras& regras = {});
 // From the typed total: the unit price (an ICMS-transfer note changes nothing).
@@ -90,6 +92,8 @@ struct ItemNota
 struct Cabecalho
 {
     double totalProdutos = 0, valorIpi = 0, despesasAcessorias = 0, descontoValor = 0;
+    double frete = 0;
+    bool eletronica = false; // an NF-e: nothing withheld from its total
 };
 
 struct Totais

@@ -184,10 +184,10 @@ void FormataCampos(db::Query& itens)
 
 void DeclaraFaixas(db::Query& itens)
 {
-    // A negative discount percentage is left to the exit of its field, which ignores it (no
-    // discount comes of it); a negative discount value would raise the total. ICMS holds an ad rem
-    // amount for single-phase fuels and IPI rates go past 100 %: those have no maximum. The
-    // deferral keeps its own check at the save.
+    // A negative discount, quantity or weight would raise or turn the totals. ICMS holds an ad rem
+    // amount for single-phase fuels (its 100 % is checked at the save by the CST) and IPI rates go
+    // past 100 %: those have no maximum. A price of 0 is refused at the save, on an ordinary note
+    // only; the deferral keeps its own check there too.
     const db::Bound zero = db::AtLeast(0), cem = db::AtMost(100);
     const struct
     {
@@ -195,7 +195,10 @@ void DeclaraFaixas(db::Query& itens)
         const char* rotulo; // as the window shows it, for the refusal to name
         db::Bound minimo, maximo;
     } faixas[] = {
-        {"DESCONTO_PERCENTUAL", "Desconto %", {}, cem},
+        {"QUANTIDADE", "Quantidade", zero, {}},
+        {"PESO", "Peso", zero, {}},
+        {"VALOR_UNITARIO", "Valor Unitário", zero, {}},
+        {"DESCONTO_PERCENTUAL", "Desconto %", zero, cem},
         {"DESCONTO_VALOR", "Desconto Valor", zero, {}},
         {"ICMS", "Alíquota ICMS", zero, {}},
         {"REDUCAO_BASE_ICMS", "Redução Base %", zero, cem},

@@ -492,6 +492,8 @@ private:
     bool EmEdicao() const;
     // Stops the current action after the message, with the focus on the given control.
     [[noreturn]] void Recusa(const QString& mensagem, int tipo, QWidget* foco);
+    // Values whose bounds depend on the note or on other fields: the price, the discount, ICMS.
+    void RecusaValoresSemSentido();
     void CriaItem();
     void CriaImpostos();
     void CriaComplemento();

@@ -1,5 +1,7 @@
 // Saving an item: the complement's ST check, the export links, and the checks and settings the
 // header's items query runs before it posts the row.
+#include "outgoing_invoices/items/CalculoItem.h"
+#include "outgoing_invoices/items/DesoneracaoMonofasico.h"
 #include "outgoing_invoices/items/ItemNotaServico.h"
 #include "outgoing_invoices/items/TF_Nota_Avulsa_Detalhe_Item.h"
 
@@ -13,7 +15,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -42,7 +46,52 @@ QString OuZero(const QVariant& v)
     return numero ? QString::number(d, 'g', 15) : v.toString().trimmed();
 }
 
+// The refusal of the field's value by bounds that depend on the record, worded as its range's.
+QString RecusaPelaFaixa(db::Field* campo, db::Bound minimo, db::Bound maximo)
+{
+    const db::Bound declaradoMinimo = campo->Minimum, declaradoMaximo = campo->Maximum;
+    campo->Minimum = minimo;
+    campo->Maximum = maximo;
+    const QString recusa = campo->RangeRefusal(campo->Value());
+    campo->Minimum = declaradoMinimo;
+    campo->Maximum = declaradoMaximo;
+    return recusa;
+}
+
 } // namespace
+
+void TF_Nota_Avulsa_Detalhe_Item::RecusaValoresSemSentido()
+{
+    // A complement or an ICMS transfer carries no goods value: its price may be 0.
+    const bool comum = v_nota_complementar == 0 && Cabecalho()->NFE_transferencia_icms != 1;
+    calculo_item::Item item;
+    item.unidade = Campo("CODIGO_UNIDADE_MEDIDA")->AsString();
+    item.quantidade = Numero("QUANTIDADE");
+    item.peso = Numero("PESO");
+    item.valorUnitario = Numero("VALOR_UNITARIO");
+    const double bruto = calculo_item::ValorBruto(
+        item, Cabecalho()->MainTable->FieldByName(QStringLiteral("RAMO_ATIVIDADE"))->AsString().trimmed());
+    // Single-phase CSTs keep an ad rem amount in the ICMS rate.
+    const bool adRem = monofasico::CodigoMonofasico(Campo("CODIGO_SITUACAO_TRIBUTARIA")->AsString());
+    const struct
+    {
+        bool verifica;
+        const char* campo;
+        db::Bound minimo, maximo;
+        QWidget* foco;
+    } faixas[] = {
+        {comum, "VALOR_UNITARIO", db::Above(0), {}, edtValorUnitario},
+        {true, "DESCONTO_VALOR", db::AtLeast(0), db::AtMost(std::max(0.0, bruto)), edtDescontoValor},
+        {!adRem, "ICMS", db::AtLeast(0), db::AtMost(100), edtIcms},
+    };
+    for (const auto& f : faixas) {
+        db::Field* campo = Campo(f.campo);
+        const QString recusa =
+            f.verifica && !campo->IsNull() ? RecusaPelaFaixa(campo, f.minimo, f.maximo) : QString();
+        if (!recusa.isEmpty())
+            Recusa(recusa, ui::mtError, f.foco);
+    }
+}
 
 void TF_Nota_Avulsa_Detalhe_Item::B_GravaClick()
 {
@@ -108,6 +157,8 @@ void TF_Nota_Avulsa_Detalhe_Item::AntesDeGravar()
 {
     const bool nfse = Cabecalho()->NOTA_SERVICO_ELETRONICA == 1;
     if (isVisible()) {
+        // Before the recalculation, which would carry a discount above the gross into its percentage.
+        RecusaValoresSemSentido();
         Recalcula();
         if (!nfse) {
             const double diferido = Numero("ICMS_DIFERIDO");
@@ -229,8 +280,12 @@ void TF_Nota_Avulsa_Detalhe_Item::AntesDeGravar()
     for (const char* c : {"VALOR_ICMS_INTER_UF_REM", "VALOR_ICMS_INTER_UF_DESTINO", "VALOR_COMBATE_POBREZA"})
         if (Numero(c) < 0)
             Campo(c)->AsFloat = 0;
-    if (Campo("ALIQUOTA_ICMS_NFE")->Value() != Campo("ICMS")->Value())
-        Campo("ALIQUOTA_ICMS_NFE")->Value = Campo("ICMS")->Value();
+    // The NF-e's item copies: its item view sends these, the header's total their sum.
+    for (const auto& [copia, origem] :
+         {std::pair{"ALIQUOTA_ICMS_NFE", "ICMS"}, std::pair{"ALIQUOTA_IPI_NFE", "IPI"},
+          std::pair{"VALOR_IPI_NFE", "IPI_VALOR"}})
+        if (Campo(copia)->Value() != Campo(origem)->Value())
+            Campo(copia)->Value = Campo(origem)->Value();
     OperacaoDief();
 }
 

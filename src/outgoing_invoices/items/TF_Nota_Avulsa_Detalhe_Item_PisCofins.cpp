@@ -17,6 +17,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -283,9 +285,9 @@ void TF_Nota_Avulsa_Detalhe_Item::RegrasPisCofins(calculo_item::Regras& regras)
             const double deducao = (icms == 1 ? item.valorIcmsNfe : 0) + (fecp == 1 ? pobreza : 0);
             if (deducao <= 0)
                 return;
-            // No floor: deductions above the base leave it negative.
+            // Deductions above the base leave nothing to tax, never a negative base.
             if (Numero(c.manual) == 0)
-                Campo(c.base)->AsFloat = Numero(c.base) - deducao;
+                Campo(c.base)->AsFloat = std::max(0.0, Numero(c.base) - deducao);
             valor(c);
         };
         deduz(kPis, icmsPis, fecpPis);

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
@@ -20,6 +21,8 @@
 
 #include <QKeySequence>
 #include <QPalette>
+
+#include <utility>
 
 QPointer<TF_Nota_Avulsa> F_Nota_Avulsa;
 
@@ -443,6 +446,16 @@ void TF_Nota_Avulsa::Q_Nota_SaidaAfterOpen()
              "VALOR_ICMS_ST"},
             QStringLiteral("##,###,##0.00"));
     Formata(*Q_Nota_Saida, {"PESO_LIQUIDO", "PESO_BRUTO", "FRETE"}, QStringLiteral("##,###,##0.000"));
+    // Each is added to or taken from the note's total: a negative one would turn it.
+    const std::pair<const char*, const char*> naoNegativos[] = {
+        {"FRETE", "Frete"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"}, {"DESCONTO_VALOR", "Desconto"}};
+    for (const auto& [nome, rotulo] : naoNegativos) {
+        db::Field* campo = Q_Nota_Saida->FindField(QString::fromLatin1(nome));
+        if (!campo || campo->HasRange())
+            continue;
+        campo->DisplayLabel = QString::fromUtf8(rotulo);
+        db::DeclareRanges(*Q_Nota_Saida, {{campo->FieldName(), db::AtLeast(0)}});
+    }
 }
 
 void TF_Nota_Avulsa::Q_Nota_SaidaAfterScroll()

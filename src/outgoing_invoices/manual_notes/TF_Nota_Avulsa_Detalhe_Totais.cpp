@@ -54,9 +54,16 @@ void TF_Nota_Avulsa_Detalhe::Calcula_Valores()
         }
     }
 
-    const calculo_item::Cabecalho cabecalho{Numero(nota, "TOTAL_PRODUTOS"), Numero(nota, "VALOR_IPI"),
-                                            Numero(nota, "DESPESAS_ACESSORIAS"),
-                                            Numero(nota, "DESCONTO_VALOR")};
+    const QVariant papel =
+        ConsultaComParametros(
+            QStringLiteral("SELECT TARVO_MAT.PKG_NOTA_SAIDA.IMPRIME_NOTA_AVULSA_PAPEL(:NOTA) PAPEL "
+                           "FROM DUAL"),
+            {{QStringLiteral("NOTA"), Nota()}})
+            ->Fields(0)
+            ->Value();
+    const calculo_item::Cabecalho cabecalho{
+        Numero(nota, "TOTAL_PRODUTOS"), Numero(nota, "VALOR_IPI"), Numero(nota, "DESPESAS_ACESSORIAS"),
+        Numero(nota, "DESCONTO_VALOR"), Numero(nota, "FRETE"),     papel.toInt() == 0};
     const int lancarTotal =
         F_Nota_Avulsa_Detalhe_Item ? F_Nota_Avulsa_Detalhe_Item->v_lancar_item_valor_total : 0;
     const int complementar = F_Nota_Avulsa_Detalhe_Item ? F_Nota_Avulsa_Detalhe_Item->v_nota_complementar : 0;
