@@ -230,12 +230,14 @@ QString TManagerEDoc::Get(const QString& caminho, const ParametrosManager& consu
     return Requisita(net::HttpMethod::Get, caminho, consulta.Montado());
 }
 
-QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& formulario)
+QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& formulario,
+                           const QByteArray& tipoConteudo)
 {
-    return Requisita(net::HttpMethod::Post, caminho, formulario.Montado());
+    return Requisita(net::HttpMethod::Post, caminho, formulario.Montado(), tipoConteudo);
 }
 
-QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados)
+QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados,
+                                const QByteArray& tipoConteudo)
 {
     const QString falha = QStringLiteral("Falha de comunicação com o Manager eDoc");
     if (ServerURL.isEmpty())
@@ -259,7 +261,7 @@ QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, 
         IdHTTP1.removeHeader("Content-Type");
         resposta = IdHTTP1.get(endereco);
     } else {
-        IdHTTP1.setHeader("Content-Type", "application/x-www-form-urlencoded");
+        IdHTTP1.setHeader("Content-Type", tipoConteudo);
         resposta = IdHTTP1.send(metodo, endereco, dados);
         IdHTTP1.removeHeader("Content-Type");
     }

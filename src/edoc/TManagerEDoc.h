@@ -138,7 +138,9 @@ public:
     // transport failure or an HTTP error status raises FalhaComunicacaoEDoc naming the server's
     // address.
     QString Get(const QString& caminho, const ParametrosManager& consulta = {});
-    QString Post(const QString& caminho, const ParametrosManager& formulario);
+    // A form goes as "application/x-www-form-urlencoded" unless the caller names its own type.
+    QString Post(const QString& caminho, const ParametrosManager& formulario,
+                 const QByteArray& tipoConteudo = "application/x-www-form-urlencoded");
 
     // Raises the server's exception carried by a reply: name, a blank and the message.
     void validaException(const QString& resposta) const;
@@ -161,7 +163,8 @@ public:
     QString extraiXmlDocumento(const QString& resposta) const;
 
 private:
-    QString Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados);
+    QString Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados,
+                      const QByteArray& tipoConteudo = "application/x-www-form-urlencoded");
     void Desconfigura();
 
     bool m_ocupado = false;

@@ -27,6 +27,7 @@ public:
         QByteArray alvo;   // path and query as sent
         QByteArray cookie; // the Cookie header's value
         QByteArray corpo;
+        QByteArray tipoConteudo; // the Content-Type header's value
         QString caminho; // after "/ManagerAPIWeb/": "nfe/consulta"
         QList<QPair<QString, QString>> campos; // query or form fields, decoded, in order
 
@@ -85,6 +86,9 @@ private:
     QString naoEncontrado(const QString& tipo) const;
     QString recebeLote(const QString& tipo, const QString& arquivo);
     QString chaveDe(const Pedido& pedido) const;
+    // "nfe/inutiliza", "nfse/inutiliza", "cte/inutiliza": a range with all its fields is
+    // homologated under a new protocol; a missing field is rejected naming it.
+    QString inutiliza(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
@@ -102,5 +106,6 @@ private:
     QHash<QString, QList<QMap<QString, QString>>> m_recepcoes;
     QStringList m_extrasLote;
     std::vector<Pedido> m_pedidos;
+    int m_inutilizacoes = 0;
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
