@@ -71,7 +71,7 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* owner) : TF_DetailGrid5(owner)
 {
     setObjectName(QStringLiteral("F_Inutilizacao_CTe"));
     SetCaption(QStringLiteral("Inutilização CTe"));
-    resize(900, 530);
+    resize(900, 476);
     B_Novo->SetVisible(false);
     B_Novo->SetEnabled(false);
     B_Grava->SetCaption(QStringLiteral("&Inutilizar"));

@@ -70,7 +70,8 @@ RetornoInutilizacao LeRetornoInutilizacao(const QString& retorno, QChar fimDesca
 void EdicaoFaixa::Monta(ui::Form* janela, int x, bool comOperacao)
 {
     pnlEdicao = new ui::Panel(janela, QStringLiteral("pnlEdicao"));
-    pnlEdicao->SetBounds(0, 44, 900, comOperacao ? 100 : 130);
+    const int altura = comOperacao ? 56 : 112;
+    pnlEdicao->SetBounds(0, 44, 900, altura);
     auto* numeros = new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\d{0,9})")), janela);
     const struct
     {
@@ -86,7 +87,7 @@ void EdicaoFaixa::Monta(ui::Form* janela, int x, bool comOperacao)
         {&edtFaixaFinal, "edtFaixaFinal", "Faixa Final", 180, 100, 9},
         {&edtMotivo, "edtMotivo", "Motivo", 290, 440, 60},
     };
-    const int y = comOperacao ? 8 : 64;
+    const int y = comOperacao ? 8 : 60;
     for (const auto& e : edits) {
         auto* titulo = new ui::Label(pnlEdicao, QString(), QString::fromUtf8(e.titulo));
         titulo->SetBounds(x + e.x, y, e.largura, 16);
@@ -100,7 +101,7 @@ void EdicaoFaixa::Monta(ui::Form* janela, int x, bool comOperacao)
     DS_Lista = new db::DataSource(janela);
     DS_Lista->SetDataSet(Q_Lista);
     cxGrid = new ui::DbGrid(janela, QStringLiteral("cxGrid"), DS_Lista);
-    cxGrid->SetBounds(6, 44 + (comOperacao ? 100 : 130), 888, 300);
+    cxGrid->SetBounds(6, 48 + altura, 888, 300);
     const struct
     {
         const char* campo;
@@ -111,10 +112,10 @@ void EdicaoFaixa::Monta(ui::Form* janela, int x, bool comOperacao)
         {"SERIE", "Série", 50, ""},
         {"NUMERO_INICIAL", "Faixa Inicial", 80, ""},
         {"NUMERO_FINAL", "Faixa Final", 80, ""},
-        {"MOTIVO", "Motivo", 260, ""},
+        {"MOTIVO", "Motivo", 285, ""},
         {"DATA_CRIACAO", "Data", 80, "dd/mm/yyyy"},
         {"NUMERO_PROTOCOLO", "Protocolo", 130, ""},
-        {"USUARIO_CRIACAO", "Usuário", 100, ""},
+        {"USUARIO_CRIACAO", "Usuário", 95, ""},
         {"INDICADOR_OPERACAO", "Operação", 70, ""},
     };
     for (const auto& c : colunas) {
@@ -183,7 +184,7 @@ TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(QWidget* owner) : TF_DetailGrid5(owne
 {
     setObjectName(QStringLiteral("F_Inutilizacao_eDoc"));
     SetCaption(QStringLiteral("Inutilização"));
-    resize(900, 500);
+    resize(900, 420);
     B_Novo->SetVisible(false);
     B_Novo->SetEnabled(false);
     B_Grava->SetCaption(QStringLiteral("&Inutilizar"));
