@@ -3,9 +3,8 @@
 #include "edoc/TManagerEDoc.h"
 #include "framework/RotinasBanco.h"
 #include "framework/RotinasTexto.h"
-#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "platform/Errors.h"
-#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
@@ -35,6 +34,8 @@ const char* const kTransportadoras = R"(SELECT EN.CODIGO_ENTIDADE AS "Emitente",
   FROM TARVO_VEN.ENTIDADE EN
  WHERE EXISTS (SELECT 1 FROM TARVO_VEN.TRANSPORTADORA T
                 WHERE T.ID_ENTIDADE = EN.ID_ENTIDADE AND T.GERAR_CONHECIMENTO_TRANSPORTE = 1)
+/* Clausula WHERE */
+/* Clausula ORDER BY */
  ORDER BY EN.NOME)";
 
 const char* const kPadrao = R"(SELECT EN.ID_ENTIDADE, EN.CODIGO_ENTIDADE
@@ -60,7 +61,8 @@ const char* const kParametros = R"(SELECT TARVO.SO_NUMERO(EN.CPF_CNPJ) AS CNPJ_E
   JOIN TARVO_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = :id_entidade_emit
  WHERE P.CODIGO_EMPRESA = :codigo_empresa)";
 
-const char* const kInsere = R"(INSERT INTO TARVO_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL,
+const char* const kInsere =
+    R"(INSERT INTO TARVO_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL,
   NUMERO_FINAL, DATA_CRIACAO, USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT)
 VALUES (:id, :serie, :numero_inicial, :numero_final, SYSDATE, USER, :motivo, :codigo_empresa, :numero_protocolo,
         :id_entidade_emit))";
@@ -95,7 +97,9 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* owner) : TF_DetailGrid5(owner)
     edtEmitente->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\d{0,10})")), edtEmitente));
     edtEmitente->OnExit = [this] { edtEmitenteExit(); };
-    edtEmitente->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { edtEmitenteKeyDown(key, shift); };
+    edtEmitente->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        edtEmitenteKeyDown(key, shift);
+    };
     sbEmitente = new ui::SpeedButton(Faixa.pnlEdicao, QStringLiteral("sbEmitente"));
     sbEmitente->SetCaption(QStringLiteral("..."));
     sbEmitente->SetBounds(432, 26, 24, 22);
@@ -186,14 +190,18 @@ void TF_Inutilizacao_CTe::edtEmitenteKeyDown(int& key, Qt::KeyboardModifiers)
 void TF_Inutilizacao_CTe::sbEmitenteClick()
 {
     edtEmitente->SetFocus();
-    const QVariant id = AbrePesquisaGlobal(QString::fromUtf8(kTransportadoras), 3, true);
+    if (!F_PesquisaGlobal2)
+        ui::CreateForm(F_PesquisaGlobal2);
+    // The id column, searched by name with "Contendo".
+    const QVariant id = F_PesquisaGlobal2->Open(QString::fromUtf8(kTransportadoras), 3, 2, 1, pgWordSearch);
     if (!id.isNull()) {
         m_idEntidadeEmit = id;
         db::Query q;
         q.SQL = QStringLiteral("SELECT CODIGO_ENTIDADE FROM TARVO_VEN.ENTIDADE WHERE ID_ENTIDADE = :id");
         q.ParamByName(QStringLiteral("id"))->Value = id;
         q.Open();
-        edtEmitente->SetText(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->AsString());
+        edtEmitente->SetText(q.IsEmpty() ? QString()
+                                         : q.FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->AsString());
     }
     edtEmitenteExit();
 }
@@ -207,8 +215,7 @@ void TF_Inutilizacao_CTe::atualizaGrid()
 
 void TF_Inutilizacao_CTe::B_GravaClick()
 {
-    if (ui::MessageBox(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), Caption(),
-                       ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::mrYes)
+    if (EdicaoFaixa::Confirma(Caption()))
         inutiliza();
 }
 
@@ -265,8 +272,8 @@ void TF_Inutilizacao_CTe::enviaRequisicao()
         validaException(resposta);
         validaRetornoInutilizacao(resposta);
     } catch (const std::exception& e) {
-        ui::MessageBox(QStringLiteral("Problemas ao inutilizar faixa de numeração!\r") + MensagemErro(e), Caption(),
-                       ui::MB_OK | ui::MB_ICONERROR);
+        ui::MessageBox(QStringLiteral("Problemas ao inutilizar faixa de numeração!\r") + MensagemErro(e),
+                       Caption(), ui::MB_OK | ui::MB_ICONERROR);
     }
 }
 
@@ -290,26 +297,8 @@ void TF_Inutilizacao_CTe::validaRetornoInutilizacao(const QString& retorno)
     setarRetorno(r.mensagem);
     Q_inutilizacaoCTeBeforePost();
 
-    db::Session& s = db::Database::Get(QStringLiteral("Data_Base")).session();
-    s.StartTransaction();
-    try {
-        db::Query q;
-        q.SQL = QString::fromUtf8(kInsere);
-        q.ParamByName(QStringLiteral("id"))->Value = m_id;
-        q.ParamByName(QStringLiteral("serie"))->AsString = Faixa.edtSerie->Text();
-        q.ParamByName(QStringLiteral("numero_inicial"))->Value = Faixa.edtFaixaInicial->Text().toLongLong();
-        q.ParamByName(QStringLiteral("numero_final"))->Value = Faixa.edtFaixaFinal->Text().toLongLong();
-        q.ParamByName(QStringLiteral("motivo"))->AsString = Faixa.edtMotivo->Text();
-        q.ParamByName(QStringLiteral("codigo_empresa"))->Value = m_codigoEmpresa;
-        q.ParamByName(QStringLiteral("numero_protocolo"))->AsString = m_protocolo;
-        q.ParamByName(QStringLiteral("id_entidade_emit"))->Value = m_idEntidadeEmit;
-        q.ExecSQL();
-        s.Commit();
-    } catch (...) {
-        if (s.InTransaction())
-            s.Rollback();
-        throw;
-    }
+    Faixa.Grava(QString::fromUtf8(kInsere), m_id, m_codigoEmpresa, m_protocolo,
+                {QStringLiteral("id_entidade_emit"), m_idEntidadeEmit});
     ui::MessageBox(m_retorno, Caption(), ui::MB_OK | ui::MB_ICONINFORMATION);
     Faixa.Limpa();
     m_id = QVariant();

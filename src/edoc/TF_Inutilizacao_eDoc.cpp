@@ -26,7 +26,8 @@ const char* const kLista = R"(SELECT I.ID_INUTILIZACAO_NFE, I.SERIE, I.NUMERO_IN
                                  WHERE P.CODIGO_EMPRESA = I.CODIGO_EMPRESA))
  ORDER BY I.DATA_CRIACAO DESC, I.ID_INUTILIZACAO_NFE DESC)";
 
-const char* const kInsere = R"(INSERT INTO TARVO_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL,
+const char* const kInsere =
+    R"(INSERT INTO TARVO_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL,
   NUMERO_FINAL, DATA_CRIACAO, USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO)
 VALUES (:id, :serie, :numero_inicial, :numero_final, SYSDATE, USER, :motivo, :codigo_empresa, :numero_protocolo,
         :indicador_operacao))";
@@ -42,7 +43,8 @@ void Erro(const QString& texto, const QString& caption)
 
 QString RecusaInutilizacao(const QString& retorno)
 {
-    const bool aceito = retorno.contains(QLatin1String("|102|")) && !retorno.contains(QLatin1String("EXCEPTION")) &&
+    const bool aceito = retorno.contains(QLatin1String("|102|")) &&
+                        !retorno.contains(QLatin1String("EXCEPTION")) &&
                         !retorno.contains(QLatin1String("REJEICAO"), Qt::CaseInsensitive) &&
                         !retorno.contains(QStringLiteral("Rejeição"), Qt::CaseInsensitive);
     if (aceito)
@@ -52,7 +54,8 @@ QString RecusaInutilizacao(const QString& retorno)
         texto = texto.mid(texto.indexOf(QLatin1Char(',')) + 1);
     texto = texto.trimmed();
     // A refusal must never read as nothing: an empty rest shows the reply as it came.
-    return texto.isEmpty() ? QStringLiteral("Retorno sem confirmação da inutilização: ") + retorno.trimmed() : texto;
+    return texto.isEmpty() ? QStringLiteral("Retorno sem confirmação da inutilização: ") + retorno.trimmed()
+                           : texto;
 }
 
 RetornoInutilizacao LeRetornoInutilizacao(const QString& retorno, QChar fimDescarte)
@@ -121,7 +124,8 @@ void EdicaoFaixa::Monta(ui::Form* janela, int x, bool comOperacao)
     for (const auto& c : colunas) {
         if (!comOperacao && QLatin1String(c.campo) == QLatin1String("INDICADOR_OPERACAO"))
             continue;
-        ui::Column* coluna = cxGrid->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        ui::Column* coluna =
+            cxGrid->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
         coluna->ReadOnly = true;
         coluna->DisplayFormat = QLatin1String(c.formato);
     }
@@ -172,6 +176,37 @@ bool EdicaoFaixa::Vazia() const
         if (!e->Text().isEmpty())
             return false;
     return true;
+}
+
+void EdicaoFaixa::Grava(const QString& sql, const QVariant& id, const QVariant& empresa,
+                        const QString& protocolo, const QPair<QString, QVariant>& proprio) const
+{
+    db::Session& s = db::Database::Get(QStringLiteral("Data_Base")).session();
+    s.StartTransaction();
+    try {
+        db::Query q;
+        q.SQL = sql;
+        q.ParamByName(QStringLiteral("id"))->Value = id;
+        q.ParamByName(QStringLiteral("serie"))->AsString = edtSerie->Text();
+        q.ParamByName(QStringLiteral("numero_inicial"))->Value = edtFaixaInicial->Text().toLongLong();
+        q.ParamByName(QStringLiteral("numero_final"))->Value = edtFaixaFinal->Text().toLongLong();
+        q.ParamByName(QStringLiteral("motivo"))->AsString = edtMotivo->Text();
+        q.ParamByName(QStringLiteral("codigo_empresa"))->Value = empresa;
+        q.ParamByName(QStringLiteral("numero_protocolo"))->AsString = protocolo;
+        q.ParamByName(proprio.first)->Value = proprio.second;
+        q.ExecSQL();
+        s.Commit();
+    } catch (...) {
+        if (s.InTransaction())
+            s.Rollback();
+        throw;
+    }
+}
+
+bool EdicaoFaixa::Confirma(const QString& caption)
+{
+    return ui::MessageBox(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), caption,
+                          ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::mrYes;
 }
 
 void EdicaoFaixa::Limpa()
@@ -237,8 +272,7 @@ void TF_Inutilizacao_eDoc::iniciaLinha()
 
 void TF_Inutilizacao_eDoc::B_GravaClick()
 {
-    if (ui::MessageBox(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), Caption(),
-                       ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::mrYes)
+    if (EdicaoFaixa::Confirma(Caption()))
         inutiliza();
 }
 
@@ -265,15 +299,18 @@ void TF_Inutilizacao_eDoc::enviaRequisicao()
             return;
         ServerURL = m_manager->ServerURL;
         ParametrosManager formulario;
-        formulario.Campo(QStringLiteral("Grupo"), m_manager->Q_Parametros->FieldByName(QStringLiteral("EDOC_GRUPO"))->AsString())
-            .Campo(QStringLiteral("CNPJ"), m_manager->Q_Parametros->FieldByName(QStringLiteral("CNPJ"))->AsString())
+        formulario
+            .Campo(QStringLiteral("Grupo"),
+                   m_manager->Q_Parametros->FieldByName(QStringLiteral("EDOC_GRUPO"))->AsString())
+            .Campo(QStringLiteral("CNPJ"),
+                   m_manager->Q_Parametros->FieldByName(QStringLiteral("CNPJ"))->AsString())
             .Campo(QStringLiteral("Ano"), QString::number(AnoServidor()))
             .Campo(QStringLiteral("Serie"), Faixa.edtSerie->Text())
             .Campo(QStringLiteral("NFIni"), Faixa.edtFaixaInicial->Text())
             .Campo(QStringLiteral("NFFin"), Faixa.edtFaixaFinal->Text())
             .Campo(QStringLiteral("Justificativa"), Faixa.edtMotivo->Text());
-        const QString resposta =
-            m_manager->Post(m_tipo != 0 ? QStringLiteral("nfse/inutiliza") : QStringLiteral("nfe/inutiliza"), formulario);
+        const QString resposta = m_manager->Post(
+            m_tipo != 0 ? QStringLiteral("nfse/inutiliza") : QStringLiteral("nfe/inutiliza"), formulario);
         validaException(resposta);
         validaRetornoInutilizacao(resposta);
     } catch (const std::exception& e) {
@@ -294,26 +331,8 @@ void TF_Inutilizacao_eDoc::validaRetornoInutilizacao(const QString& retorno)
     setarProtocolo(r.protocolo);
     setarRetorno(r.mensagem);
 
-    db::Session& s = db::Database::Get(QStringLiteral("Data_Base")).session();
-    s.StartTransaction();
-    try {
-        db::Query q;
-        q.SQL = QString::fromUtf8(kInsere);
-        q.ParamByName(QStringLiteral("id"))->Value = m_id;
-        q.ParamByName(QStringLiteral("serie"))->AsString = Faixa.edtSerie->Text();
-        q.ParamByName(QStringLiteral("numero_inicial"))->Value = Faixa.edtFaixaInicial->Text().toLongLong();
-        q.ParamByName(QStringLiteral("numero_final"))->Value = Faixa.edtFaixaFinal->Text().toLongLong();
-        q.ParamByName(QStringLiteral("motivo"))->AsString = Faixa.edtMotivo->Text();
-        q.ParamByName(QStringLiteral("codigo_empresa"))->Value = m_empresa;
-        q.ParamByName(QStringLiteral("numero_protocolo"))->AsString = m_protocolo;
-        q.ParamByName(QStringLiteral("indicador_operacao"))->Value = m_operacao;
-        q.ExecSQL();
-        s.Commit();
-    } catch (...) {
-        if (s.InTransaction())
-            s.Rollback();
-        throw;
-    }
+    Faixa.Grava(QString::fromUtf8(kInsere), m_id, m_empresa, m_protocolo,
+                {QStringLiteral("indicador_operacao"), m_operacao});
     ui::MessageBox(m_retorno, Caption(), ui::MB_OK | ui::MB_ICONINFORMATION);
     abreLista();
     Faixa.Limpa();

@@ -3,6 +3,7 @@
 // the voiding of a new range through the document server, stored with the authority's protocol.
 #include "framework/TF_DetailGrid5.h"
 
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -60,6 +61,12 @@ struct EdicaoFaixa
     bool Valida(const QString& caption, bool checaEmitente, bool temEmitente) const;
     void Limpa();
     bool Vazia() const;
+    // "&Inutilizar"'s question; true on Yes.
+    static bool Confirma(const QString& caption);
+    // The typed range stored as a new row by sql in one transaction, with the dialog's own
+    // column (the operation, the emitter).
+    void Grava(const QString& sql, const QVariant& id, const QVariant& empresa, const QString& protocolo,
+               const QPair<QString, QVariant>& proprio) const;
 };
 
 class TF_Inutilizacao_eDoc : public TF_DetailGrid5

@@ -10,6 +10,7 @@
 #include "edoc/TF_Inutilizacao_CTe.h"
 #include "edoc/TF_Inutilizacao_eDoc.h"
 #include "edoc/TF_eDoc.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -36,11 +37,14 @@ protected:
         db.exec(QStringLiteral("INSERT INTO TARVO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES "
                                "(2, 'Filial', '12.345.678/0002-76', 'MT')"));
         for (int empresa : {1, 2})
-            db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
-                                   "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (:E, '127.0.0.1', :P, 'G1', "
-                                   "'edoc', 'segredo', '|')"),
-                    {{QStringLiteral("E"), empresa}, {QStringLiteral("P"), servidor.port()}});
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE_NFSE) VALUES (1, 'S')"));
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
+                    "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (:E, '127.0.0.1', :P, 'G1', "
+                    "'edoc', 'segredo', '|')"),
+                {{QStringLiteral("E"), empresa}, {QStringLiteral("P"), servidor.port()}});
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE_NFSE) VALUES (1, 'S')"));
         db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     }
 
@@ -84,7 +88,10 @@ protected:
         return r.join(QLatin1Char(' '));
     }
 
-    int ano() const { return db.value(QStringLiteral("SELECT TO_NUMBER(TO_CHAR(SYSDATE, 'YY')) FROM DUAL")).toInt(); }
+    int ano() const
+    {
+        return db.value(QStringLiteral("SELECT TO_NUMBER(TO_CHAR(SYSDATE, 'YY')) FROM DUAL")).toInt();
+    }
 
     TestDb db;
     ScriptedDialogs dialogs;
@@ -104,9 +111,10 @@ TEST_F(Inutilizacao, StoresAnNFeRangeWithProtocolUserAndTheOperationShownWhenThe
     inutiliza(*d);
 
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("Inutilização de número homologado"));
-    const db::Result r = db.exec(QStringLiteral(
-        "SELECT SERIE, NUMERO_INICIAL, NUMERO_FINAL, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO, "
-        "USUARIO_CRIACAO, TRUNC(DATA_CRIACAO) - TRUNC(SYSDATE) AS DIAS, ID_INUTILIZACAO_NFE FROM TARVO_MAT.INUTILIZACAO_NFE"));
+    const db::Result r = db.exec(QStringLiteral("SELECT SERIE, NUMERO_INICIAL, NUMERO_FINAL, MOTIVO, "
+                                                "CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO, "
+                                                "USUARIO_CRIACAO, TRUNC(DATA_CRIACAO) - TRUNC(SYSDATE) AS "
+                                                "DIAS, ID_INUTILIZACAO_NFE FROM TARVO_MAT.INUTILIZACAO_NFE"));
     ASSERT_EQ(r.rowCount(), 1);
     const auto l = [&r](int coluna) { return r.at(0, coluna); };
     EXPECT_EQ(l(0).toString(), QStringLiteral("1"));
@@ -139,8 +147,15 @@ TEST_F(Inutilizacao, StoresAnNFeRangeWithProtocolUserAndTheOperationShownWhenThe
     EXPECT_TRUE(d->Faixa.Vazia());
     digita(d->Faixa, QStringLiteral("1"), QStringLiteral("130"), QStringLiteral("130"), kMotivo);
     inutiliza(*d);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(DISTINCT ID_INUTILIZACAO_NFE) FROM TARVO_MAT.INUTILIZACAO_NFE")).toInt(), 2);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT INDICADOR_OPERACAO FROM TARVO_MAT.INUTILIZACAO_NFE WHERE NUMERO_INICIAL = 130")).toInt(), 1);
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT COUNT(DISTINCT ID_INUTILIZACAO_NFE) FROM TARVO_MAT.INUTILIZACAO_NFE"))
+            .toInt(),
+        2);
+    EXPECT_EQ(
+        db.value(QStringLiteral(
+                     "SELECT INDICADOR_OPERACAO FROM TARVO_MAT.INUTILIZACAO_NFE WHERE NUMERO_INICIAL = 130"))
+            .toInt(),
+        1);
 }
 
 TEST_F(Inutilizacao, RefusedRepliesStoreNothingAndKeepTheRange)
@@ -216,14 +231,16 @@ TEST_F(Inutilizacao, TheNFSeKindListsOnlyItsSeriesAndPostsToItsService)
         "DATA_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO) "
         "SELECT ID, SERIE, INI, INI, SYSDATE - DIAS, 'x', EMP, PROT FROM ("
         "SELECT 901 ID, '1' SERIE, 10 INI, 5 DIAS, 1 EMP, 'P1' PROT FROM DUAL UNION ALL "
-        "SELECT 902, 'S', 20, 4, 1, 'P2' FROM DUAL UNION ALL SELECT 903, 'S', 30, 1, 1, 'P3' FROM DUAL UNION ALL "
+        "SELECT 902, 'S', 20, 4, 1, 'P2' FROM DUAL UNION ALL SELECT 903, 'S', 30, 1, 1, 'P3' FROM DUAL UNION "
+        "ALL "
         "SELECT 904, 'S', 40, 0, 1, NULL FROM DUAL UNION ALL SELECT 905, 'S', 50, 0, 2, 'P5' FROM DUAL)"));
     EXPECT_EQ(lista(*nfe(0)->Faixa.Q_Lista), QStringLiteral("S:30-30/P3 S:20-20/P2 1:10-10/P1"));
     auto d = nfe(1);
     EXPECT_EQ(lista(*d->Faixa.Q_Lista), QStringLiteral("S:30-30/P3 S:20-20/P2"));
     digita(d->Faixa, QStringLiteral("S"), QStringLiteral("60"), QStringLiteral("61"), kMotivo);
     inutiliza(*d);
-    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Inutilização de número homologado")) << dialogs.Texts().join("\n").toStdString();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Inutilização de número homologado"))
+        << dialogs.Texts().join("\n").toStdString();
     ASSERT_EQ(servidor.pedidos().size(), 1u);
     EXPECT_EQ(servidor.pedidos().front().caminho, QStringLiteral("nfse/inutiliza"));
     EXPECT_EQ(lista(*d->Faixa.Q_Lista), QStringLiteral("S:60-61/150260000000001 S:30-30/P3 S:20-20/P2"));
@@ -256,12 +273,14 @@ TEST_F(Inutilizacao, DeadSlowAndGarbagePeersStoreNothingAndNameTheServer)
         digita(d->Faixa, QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("9"), kMotivo);
         inutiliza(*d);
         const QString texto = dialogs.LastText();
-        EXPECT_TRUE(texto.startsWith(kProblemas + QStringLiteral("Falha de comunicação com o Manager eDoc (http://127.0.0.1:")))
+        EXPECT_TRUE(texto.startsWith(
+            kProblemas + QStringLiteral("Falha de comunicação com o Manager eDoc (http://127.0.0.1:")))
             << texto.toStdString();
         EXPECT_FALSE(texto.contains(QLatin1String("segredo")));
         EXPECT_EQ(linhas("TARVO_MAT.INUTILIZACAO_NFE"), 0);
         EXPECT_EQ(d->Faixa.edtFaixaFinal->Text(), QStringLiteral("9"));
-        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"), {{QStringLiteral("P"), servidor.port()}});
+        db.exec(QStringLiteral("UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"),
+                {{QStringLiteral("P"), servidor.port()}});
     }
     qunsetenv("TARVO_HTTP_TIMEOUT");
 
@@ -271,7 +290,8 @@ TEST_F(Inutilizacao, DeadSlowAndGarbagePeersStoreNothingAndNameTheServer)
     auto d = nfe();
     digita(d->Faixa, QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("9"), kMotivo);
     inutiliza(*d);
-    EXPECT_TRUE(dialogs.LastText().endsWith(QStringLiteral("Atenção! Senha não configurada!"))) << dialogs.LastText().toStdString();
+    EXPECT_TRUE(dialogs.LastText().endsWith(QStringLiteral("Atenção! Senha não configurada!")))
+        << dialogs.LastText().toStdString();
     EXPECT_EQ(servidor.pedidos().size(), antes);
     EXPECT_EQ(linhas("TARVO_MAT.INUTILIZACAO_NFE"), 0);
 }
@@ -284,19 +304,22 @@ protected:
         db.exec(QStringLiteral(
             "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES "
             "(500, 77, 'Matriz Transportes', '12.345.678/0001-95')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES "
-                               "(600, 88, 'Rodo Sul', '98.765.432/0001-10')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES "
-                               "(700, 99, 'Frete Avulso', '12.345.678/0002-76')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
-                               "ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) SELECT 1, 'a', 500, 1 FROM DUAL "
-                               "UNION ALL SELECT 2, 'b', 600, 1 FROM DUAL UNION ALL SELECT 3, 'c', 700, 0 FROM DUAL"));
         db.exec(QStringLiteral(
-            "INSERT INTO TARVO_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL, NUMERO_FINAL, "
-            "DATA_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT) "
-            "SELECT 901, '1', 3, 4, SYSDATE - 2, 'x', 1, 'C1', 500 FROM DUAL "
-            "UNION ALL SELECT 902, '1', 5, 5, SYSDATE - 1, 'x', 1, NULL, 500 FROM DUAL "
-            "UNION ALL SELECT 903, '2', 6, 6, SYSDATE - 1, 'x', 1, 'C3', 600 FROM DUAL"));
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES "
+            "(600, 88, 'Rodo Sul', '98.765.432/0001-10')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES "
+            "(700, 99, 'Frete Avulso', '12.345.678/0002-76')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
+            "ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) SELECT 1, 'a', 500, 1 FROM DUAL "
+            "UNION ALL SELECT 2, 'b', 600, 1 FROM DUAL UNION ALL SELECT 3, 'c', 700, 0 FROM DUAL"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, "
+                               "NUMERO_INICIAL, NUMERO_FINAL, "
+                               "DATA_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT) "
+                               "SELECT 901, '1', 3, 4, SYSDATE - 2, 'x', 1, 'C1', 500 FROM DUAL "
+                               "UNION ALL SELECT 902, '1', 5, 5, SYSDATE - 1, 'x', 1, NULL, 500 FROM DUAL "
+                               "UNION ALL SELECT 903, '2', 6, 6, SYSDATE - 1, 'x', 1, 'C3', 600 FROM DUAL"));
     }
 
     std::unique_ptr<TF_Inutilizacao_CTe> cte()
@@ -311,14 +334,16 @@ TEST_F(InutilizacaoCTe, TheCompanysOwnCarrierIsTheDefaultEmitterAndTheFormGoesAs
 {
     auto d = cte();
     EXPECT_EQ(d->Caption(), QStringLiteral("Inutilização CTe"));
-    EXPECT_EQ(d->DBLookupComboBox1->Items(), (QStringList{QStringLiteral("(01) Matriz"), QStringLiteral("(02) Filial")}));
+    EXPECT_EQ(d->DBLookupComboBox1->Items(),
+              (QStringList{QStringLiteral("(01) Matriz"), QStringLiteral("(02) Filial")}));
     EXPECT_EQ(d->DBLookupComboBox1->Text(), QStringLiteral("(01) Matriz"));
     EXPECT_EQ(d->edtEmitente->Text(), QStringLiteral("77"));
     EXPECT_EQ(d->lblNomeEmitente->Caption(), QStringLiteral("Matriz Transportes"));
     EXPECT_EQ(d->emitenteDefault(), 500);
     EXPECT_EQ(lista(*d->Faixa.Q_Lista), QStringLiteral("1:3-4/C1"));
 
-    digita(d->Faixa, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("Viagem cancelada & refeita"));
+    digita(d->Faixa, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("12"),
+           QStringLiteral("Viagem cancelada & refeita"));
     inutiliza(*d);
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("Inutilização de número homologado"));
     ASSERT_EQ(servidor.pedidos().size(), 1u);
@@ -333,18 +358,29 @@ TEST_F(InutilizacaoCTe, TheCompanysOwnCarrierIsTheDefaultEmitterAndTheFormGoesAs
         .replace(QStringLiteral("Ano%253D") + a + QLatin1Char('%'), QStringLiteral("Ano%253DAA%"));
     EXPECT_EQ(corpo + QLatin1Char('\n'), GOLDEN("InutilizacaoCTe.txt")) << corpo.toStdString();
 
-    EXPECT_EQ(db.value(QStringLiteral("SELECT CODIGO_EMPRESA || '/' || ID_ENTIDADE_EMIT || '/' || NUMERO_PROTOCOLO || '/' "
-                                      "|| MOTIVO FROM TARVO_FIS.CTE_INUTILIZACAO WHERE NUMERO_INICIAL = 10"))
-                  .toString(),
-              QStringLiteral("1/500/150260000000001/Viagem cancelada & refeita"));
+    EXPECT_EQ(
+        db.value(QStringLiteral(
+                     "SELECT CODIGO_EMPRESA || '/' || ID_ENTIDADE_EMIT || '/' || NUMERO_PROTOCOLO || '/' "
+                     "|| MOTIVO FROM TARVO_FIS.CTE_INUTILIZACAO WHERE NUMERO_INICIAL = 10"))
+            .toString(),
+        QStringLiteral("1/500/150260000000001/Viagem cancelada & refeita"));
     EXPECT_EQ(lista(*d->Faixa.Q_Lista), QStringLiteral("1:10-12/150260000000001 1:3-4/C1"));
     EXPECT_TRUE(d->Faixa.Vazia());
     EXPECT_EQ(d->edtEmitente->Text(), QStringLiteral("77"));
     EXPECT_EQ(d->DBLookupComboBox1->ItemIndex(), 0);
 
-    // Another carrier typed: its own list.
-    d->edtEmitente->SetText(QStringLiteral("88"));
-    d->edtEmitenteExit();
+    // Another carrier chosen with F3 among the carriers issuing CT-e: its own list.
+    QStringList vistos;
+    modal.On<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& p) {
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+            vistos << p.Query->Fields(1)->AsString();
+        p.Query->Locate(p.Query->Fields(0)->FieldName(), 88);
+        p.B_OK->Click();
+    });
+    int f3 = Qt::Key_F3;
+    d->edtEmitenteKeyDown(f3, Qt::NoModifier);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Matriz Transportes"), QStringLiteral("Rodo Sul")}));
+    EXPECT_EQ(d->edtEmitente->Text(), QStringLiteral("88"));
     EXPECT_EQ(d->lblNomeEmitente->Caption(), QStringLiteral("Rodo Sul"));
     EXPECT_EQ(lista(*d->Faixa.Q_Lista), QStringLiteral("2:6-6/C3"));
 }
@@ -364,7 +400,8 @@ TEST_F(InutilizacaoCTe, EmitterAndParametersAreRequiredAndACompanyWithoutCarrier
     d->edtEmitenteExit();
     db.exec(QStringLiteral("DELETE FROM TARVO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
     inutiliza(*d);
-    EXPECT_EQ(dialogs.LastText(), kProblemas + QStringLiteral("Parâmetros não cadastrados para empresa 1! Por Favor verifique!"));
+    EXPECT_EQ(dialogs.LastText(),
+              kProblemas + QStringLiteral("Parâmetros não cadastrados para empresa 1! Por Favor verifique!"));
     EXPECT_TRUE(servidor.pedidos().empty());
 
     // The branch has no carrier of its own: the range is stored without company.
@@ -374,11 +411,13 @@ TEST_F(InutilizacaoCTe, EmitterAndParametersAreRequiredAndACompanyWithoutCarrier
     EXPECT_EQ(d->edtEmitente->Text(), QStringLiteral("88"));
     inutiliza(*d);
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("Inutilização de número homologado"));
-    EXPECT_EQ(servidor.pedidos().front().cookie, "ManagerAPIWeb=cnpj=98765432000110&grupo=G1&usuario=edoc&senha=segredo;");
-    EXPECT_EQ(db.value(QStringLiteral("SELECT NVL(TO_CHAR(CODIGO_EMPRESA), 'nulo') || '/' || ID_ENTIDADE_EMIT FROM "
-                                      "TARVO_FIS.CTE_INUTILIZACAO WHERE NUMERO_INICIAL = 10"))
-                  .toString(),
-              QStringLiteral("nulo/600"));
+    EXPECT_EQ(servidor.pedidos().front().cookie,
+              "ManagerAPIWeb=cnpj=98765432000110&grupo=G1&usuario=edoc&senha=segredo;");
+    EXPECT_EQ(
+        db.value(QStringLiteral("SELECT NVL(TO_CHAR(CODIGO_EMPRESA), 'nulo') || '/' || ID_ENTIDADE_EMIT FROM "
+                                "TARVO_FIS.CTE_INUTILIZACAO WHERE NUMERO_INICIAL = 10"))
+            .toString(),
+        QStringLiteral("nulo/600"));
 }
 
 TEST_F(InutilizacaoCTe, TheManagersButtonOpensThePagesDialog)
@@ -386,8 +425,8 @@ TEST_F(InutilizacaoCTe, TheManagersButtonOpensThePagesDialog)
     TF_eDoc janela;
     janela.RichProgresso->setPlainText(QStringLiteral("registro anterior"));
     const auto mostra = [&](ui::TabSheet* pagina) {
-        for (ui::TabSheet* t : {janela.TabSheetNFe, janela.TabSheetCTe, janela.TabSheetNFSe, janela.TabSheetViagem,
-                                janela.TabSheetMDFe})
+        for (ui::TabSheet* t : {janela.TabSheetNFe, janela.TabSheetCTe, janela.TabSheetNFSe,
+                                janela.TabSheetViagem, janela.TabSheetMDFe})
             t->SetTabVisible(t == pagina);
         janela.PageControl1->SetActivePage(pagina);
     };
@@ -413,10 +452,11 @@ TEST_F(InutilizacaoCTe, TheManagersButtonOpensThePagesDialog)
         ui::TabSheet* pagina;
         const char* lista;
     } casos[] = {{janela.TabSheetNFe, "1:3-3/N1 S:4-4/N2"}, {janela.TabSheetNFSe, "S:4-4/N2"}};
-    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, "
-                           "NUMERO_FINAL, DATA_CRIACAO, CODIGO_EMPRESA, NUMERO_PROTOCOLO) "
-                           "SELECT 901, '1', 3, 3, SYSDATE, 1, 'N1' FROM DUAL "
-                           "UNION ALL SELECT 902, 'S', 4, 4, SYSDATE - 1, 1, 'N2' FROM DUAL"));
+    db.exec(
+        QStringLiteral("INSERT INTO TARVO_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, "
+                       "NUMERO_FINAL, DATA_CRIACAO, CODIGO_EMPRESA, NUMERO_PROTOCOLO) "
+                       "SELECT 901, '1', 3, 3, SYSDATE, 1, 'N1' FROM DUAL "
+                       "UNION ALL SELECT 902, 'S', 4, 4, SYSDATE - 1, 1, 'N2' FROM DUAL"));
     for (const auto& c : casos) {
         mostra(c.pagina);
         QString visto;
