@@ -186,6 +186,19 @@ void TManagerEDoc::Desconfigura()
     IdHTTP1.removeHeader("Cookie");
 }
 
+QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& formulario, const QByteArray& tipoConteudo)
+{
+    const QByteArray padrao = m_tipoConteudo;
+    m_tipoConteudo = tipoConteudo;
+    struct Restaura
+    {
+        QByteArray& tipo;
+        QByteArray padrao;
+        ~Restaura() { tipo = padrao; }
+    } restaura{m_tipoConteudo, padrao};
+    return Post(caminho, formulario);
+}
+
 bool TManagerEDoc::setarParametrosEDoc(const QVariant& codigoEmpresa, const QVariant& cnpj)
 {
     auto mostra = [this](const QString& erro) {
@@ -230,14 +243,12 @@ QString TManagerEDoc::Get(const QString& caminho, const ParametrosManager& consu
     return Requisita(net::HttpMethod::Get, caminho, consulta.Montado());
 }
 
-QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& formulario,
-                           const QByteArray& tipoConteudo)
+QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& formulario)
 {
-    return Requisita(net::HttpMethod::Post, caminho, formulario.Montado(), tipoConteudo);
+    return Requisita(net::HttpMethod::Post, caminho, formulario.Montado());
 }
 
-QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados,
-                                const QByteArray& tipoConteudo)
+QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados)
 {
     const QString falha = QStringLiteral("Falha de comunicação com o Manager eDoc");
     if (ServerURL.isEmpty())
@@ -261,7 +272,7 @@ QString TManagerEDoc::Requisita(net::HttpMethod metodo, const QString& caminho, 
         IdHTTP1.removeHeader("Content-Type");
         resposta = IdHTTP1.get(endereco);
     } else {
-        IdHTTP1.setHeader("Content-Type", tipoConteudo);
+        IdHTTP1.setHeader("Content-Type", m_tipoConteudo);
         resposta = IdHTTP1.send(metodo, endereco, dados);
         IdHTTP1.removeHeader("Content-Type");
     }

@@ -134,13 +134,13 @@ public:
     bool setarParametrosEDoc(const QVariant& codigoEmpresa, const QVariant& cnpj);
     bool Configurado() const { return !ServerURL.isEmpty(); }
 
+    // The same form posted with a content type of the caller's ("text/html").
+    QString Post(const QString& caminho, const ParametrosManager& formulario, const QByteArray& tipoConteudo);
     // A request under "/ManagerAPIWeb/" ("nfe/consulta", "printmanager"); the reply's text. A
     // transport failure or an HTTP error status raises FalhaComunicacaoEDoc naming the server's
     // address.
     QString Get(const QString& caminho, const ParametrosManager& consulta = {});
-    // A form goes as "application/x-www-form-urlencoded" unless the caller names its own type.
-    QString Post(const QString& caminho, const ParametrosManager& formulario,
-                 const QByteArray& tipoConteudo = "application/x-www-form-urlencoded");
+    QString Post(const QString& caminho, const ParametrosManager& formulario);
 
     // Raises the server's exception carried by a reply: name, a blank and the message.
     void validaException(const QString& resposta) const;
@@ -163,9 +163,9 @@ public:
     QString extraiXmlDocumento(const QString& resposta) const;
 
 private:
-    QString Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados,
-                      const QByteArray& tipoConteudo = "application/x-www-form-urlencoded");
+    QString Requisita(net::HttpMethod metodo, const QString& caminho, const QByteArray& dados);
     void Desconfigura();
 
     bool m_ocupado = false;
+    QByteArray m_tipoConteudo = "application/x-www-form-urlencoded"; // of the form being posted
 };

@@ -101,11 +101,11 @@ private:
     QStringList m_config;
     QString m_vencimento;
     int m_atraso = 0;
+    int m_inutilizacoes = 0;
     std::vector<FakeHttpServer::Reply> m_falhas;
     QHash<QString, FakeHttpServer::Reply> m_falhasEm;
     QHash<QString, QList<QMap<QString, QString>>> m_recepcoes;
     QStringList m_extrasLote;
     std::vector<Pedido> m_pedidos;
-    int m_inutilizacoes = 0;
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
