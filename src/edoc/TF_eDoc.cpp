@@ -209,6 +209,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnDesfazerFaturamento->OnClick = [this] { btnDesfazerClick(); };
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
+    btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));

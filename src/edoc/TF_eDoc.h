@@ -342,6 +342,10 @@ public:
     // Opens the list of EPEC notes waiting for authorisation (the list dialog when not set).
     std::function<void(TF_eDoc&)> AbreContingenciaEPEC;
 
+    // Voiding of number ranges: "Inutiliza" clears the log and opens the dialog of the page shown.
+    void btnInutilizaClick();
+    void inutilizarFacade();
+
     // Replies under the emission mode: a send or resolve reply (re-read from the server by its
     // key when asked) into the result, accepted in contingency where the mode says so. Any
     // failure raises with the NF-e wrapper and leaves the result as it was.

@@ -188,6 +188,19 @@ void TManagerEDoc::Desconfigura()
     IdHTTP1.removeHeader("Cookie");
 }
 
+QString TManagerEDoc::Post(const QString& caminho, const ParametrosManager& formulario, const QByteArray& tipoConteudo)
+{
+    const QByteArray padrao = m_tipoConteudo;
+    m_tipoConteudo = tipoConteudo;
+    struct Restaura
+    {
+        QByteArray& tipo;
+        QByteArray padrao;
+        ~Restaura() { tipo = padrao; }
+    } restaura{m_tipoConteudo, padrao};
+    return Post(caminho, formulario);
+}
+
 bool TManagerEDoc::setarParametrosEDoc(const QVariant& codigoEmpresa, const QVariant& cnpj)
 {
     auto mostra = [this](const QString& erro) {
@@ -266,7 +279,7 @@ QByteArray TManagerEDoc::RequisitaEndereco(net::HttpMethod metodo, const QString
         IdHTTP1.removeHeader("Content-Type");
         resposta = IdHTTP1.get(endereco);
     } else {
-        IdHTTP1.setHeader("Content-Type", "application/x-www-form-urlencoded");
+        IdHTTP1.setHeader("Content-Type", m_tipoConteudo);
         resposta = IdHTTP1.send(metodo, endereco, dados);
         IdHTTP1.removeHeader("Content-Type");
     }

@@ -134,6 +134,8 @@ public:
     bool setarParametrosEDoc(const QVariant& codigoEmpresa, const QVariant& cnpj);
     bool Configurado() const { return !ServerURL.isEmpty(); }
 
+    // The same form posted with a content type of the caller's ("text/html").
+    QString Post(const QString& caminho, const ParametrosManager& formulario, const QByteArray& tipoConteudo);
     // A request under "/ManagerAPIWeb/" ("nfe/consulta", "printmanager"); the reply's text. A
     // transport failure or an HTTP error status raises FalhaComunicacaoEDoc naming the server's
     // address.
@@ -172,4 +174,5 @@ private:
     void Desconfigura();
 
     bool m_ocupado = false;
+    QByteArray m_tipoConteudo = "application/x-www-form-urlencoded"; // of the form being posted
 };

@@ -191,6 +191,7 @@ FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& r
     pedido.alvo = request.target;
     pedido.cookie = request.header("Cookie");
     pedido.corpo = request.body;
+    pedido.tipoConteudo = request.header("Content-Type");
     const QByteArray prefixo = "/ManagerAPIWeb/";
     const QByteArray caminho = request.path();
     pedido.caminho = caminho.startsWith(prefixo) ? QString::fromUtf8(caminho.mid(prefixo.size())) : QString();
@@ -334,6 +335,24 @@ QString FakeManagerEDoc::chaveDe(const Pedido& pedido) const
     return {};
 }
 
+QString FakeManagerEDoc::inutiliza(const QString& tipo, const Pedido& pedido)
+{
+    const bool cte = tipo == QLatin1String("cte");
+    const QStringList campos = cte ? QStringList{QStringLiteral("Ano"), QStringLiteral("cnpj"), QStringLiteral("Serie"),
+                                                 QStringLiteral("CTIni"), QStringLiteral("CTFin"),
+                                                 QStringLiteral("Justificativa"), QStringLiteral("arquivo")}
+                                   : QStringList{QStringLiteral("Grupo"), QStringLiteral("CNPJ"), QStringLiteral("Ano"),
+                                                 QStringLiteral("Serie"), QStringLiteral("NFIni"), QStringLiteral("NFFin"),
+                                                 QStringLiteral("Justificativa")};
+    for (const QString& campo : campos)
+        if (pedido.valor(campo).isEmpty())
+            return QStringLiteral("|999|,Rejeicao,Campo ") + campo + QStringLiteral(" nao informado");
+    const QString protocolo = QStringLiteral("1502600000") + QString::number(++m_inutilizacoes).rightJustified(5, QLatin1Char('0'));
+    // The CT-e service leaves out the comma the NF-e one puts before its message.
+    return protocolo + QStringLiteral("|102|") + (cte ? QString() : QStringLiteral(",")) +
+           QStringLiteral("Inutilização de número homologado");
+}
+
 QString FakeManagerEDoc::trata(const Pedido& pedido)
 {
     if (const auto excecao = m_excecoes.constFind(pedido.caminho); excecao != m_excecoes.cend())
@@ -384,6 +403,9 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
                                   QStringLiteral("dtAutorizacao"), QStringLiteral("numero"), QStringLiteral("serie"),
                                   QStringLiteral("nprotcanc")});
     }
+
+    if (operacao == QLatin1String("inutiliza") && !m_respostas.contains(pedido.caminho))
+        return inutiliza(tipo, pedido);
 
     if (operacao == QLatin1String("modo") && !m_respostas.contains(pedido.caminho)) {
         if (pedido.tem(QStringLiteral("GetConfig")) || pedido.tem(QStringLiteral("getconfig")))

@@ -27,6 +27,7 @@ public:
         QByteArray alvo;   // path and query as sent
         QByteArray cookie; // the Cookie header's value
         QByteArray corpo;
+        QByteArray tipoConteudo; // the Content-Type header's value
         QString caminho; // after "/ManagerAPIWeb/": "nfe/consulta"
         QList<QPair<QString, QString>> campos; // query or form fields, decoded, in order
 
@@ -97,6 +98,9 @@ private:
     QString recebeLote(const QString& tipo, const QString& arquivo);
     QString chaveDe(const Pedido& pedido) const;
     QString cancela(const QString& tipo, const Pedido& pedido);
+    // "nfe/inutiliza", "nfse/inutiliza", "cte/inutiliza": a range with all its fields is
+    // homologated under a new protocol; a missing field is rejected naming it.
+    QString inutiliza(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
@@ -109,6 +113,7 @@ private:
     QStringList m_config;
     QString m_vencimento;
     int m_atraso = 0;
+    int m_inutilizacoes = 0;
     std::vector<FakeHttpServer::Reply> m_falhas;
     QHash<QString, FakeHttpServer::Reply> m_falhasEm;
     QHash<QString, QList<QMap<QString, QString>>> m_recepcoes;
