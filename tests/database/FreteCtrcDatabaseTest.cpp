@@ -1,3 +1,4 @@
+#include "MensagemErro.h"
 #include "PacoteComFalha.h"
 #include "TestDb.h"
 
@@ -43,16 +44,6 @@ QVariantMap geraNota(const QVariant& id, int empenhoPagar, int especieReceber)
             {QStringLiteral("observacao_receber"), QString()},
             {QStringLiteral("empenho_receber"), 0},
             {QStringLiteral("empenho_pagar"), empenhoPagar}};
-}
-
-QString mensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 // The plant (party 1, company 1) ships on list 500 three invoices to two customers and a
@@ -254,7 +245,7 @@ TEST_F(FreteCtrc, RefusesAGenerationThatWouldStoreBillsTheListCannotShow)
         SCOPED_TRACE(c.mensagem);
         selecionaNotas(db);
         db.exec(QString::fromUtf8(c.preparo));
-        EXPECT_EQ(mensagemDe([&] { db.exec(kGerar, c.argumentos); }), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(MensagemErro([&] { db.exec(kGerar, c.argumentos); }), QString::fromUtf8(c.mensagem));
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.FRETE_CTRC")).toInt(), 0);
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.FRETE_CTRC_NOTA")).toInt(), 0);
     }
@@ -373,7 +364,7 @@ TEST_F(FreteCtrc, AWrittenOffTitleKeepsTheBillsNotesAndTitles)
         for (const QString& bloco : {QStringLiteral("begin TARVO_PEC.PKG_FRETE_CTRC.desfazer_nota(:id); commit; end;"),
                                      QStringLiteral("begin TARVO_PEC.PKG_FRETE_CTRC.gera_nota(:id, 0, '', SYSDATE, 0, 0, "
                                                     "SYSDATE, '', 0, 0); commit; end;")})
-            EXPECT_EQ(mensagemDe([&] { db.exec(bloco, {{"id", id}}); }),
+            EXPECT_EQ(MensagemErro([&] { db.exec(bloco, {{"id", id}}); }),
                       QString::fromUtf8(c.mensagem).arg(baixa.toString(QStringLiteral("dd/MM/yyyy"))));
         EXPECT_EQ(linhas(db), antes);
         db.exec(QStringLiteral("UPDATE %1 SET DATA_BAIXA = NULL").arg(QString::fromLatin1(c.tabela)));
@@ -400,7 +391,7 @@ TEST_F(FreteCtrc, AFailingOperationLeavesNothingOfItsBlock)
         c.antes();
         const QStringList antes = linhas(db);
         PacoteComFalha falha(QString::fromLatin1(c.procedimento));
-        EXPECT_EQ(mensagemDe(c.bloco), QStringLiteral("ORA-20099: falha simulada"));
+        EXPECT_EQ(MensagemErro(c.bloco), QStringLiteral("ORA-20099: falha simulada"));
         EXPECT_EQ(linhas(db), antes);
     }
 }
@@ -417,7 +408,7 @@ TEST_F(FreteCtrc, CancelMarksTheBillAndItsUser)
     EXPECT_EQ(r.at(0, 0).toString(), QStringLiteral("C"));
     EXPECT_EQ(r.at(0, 1).toString(), r.at(0, 2).toString());
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.FRETE_CTRC WHERE SITUACAO = 'P'")).toInt(), 1);
-    EXPECT_EQ(mensagemDe([&] {
+    EXPECT_EQ(MensagemErro([&] {
                   db.exec(QStringLiteral("begin tarvo_pec.pkg_frete_ctrc.cancela_frete(777); commit; end;"));
               }),
               QStringLiteral("ORA-20310: Frete 777 não encontrado."));
@@ -430,4 +421,43 @@ TEST(FreteCtrcFuncoes, VehicleDescriptionIsNullForAnUnknownVehicle)
     EXPECT_EQ(db.value(QStringLiteral("SELECT SUBSTR(TARVO_FRO.DESCRICAO_EQUIPAMENTO(7), 1, 30) FROM DUAL")).toString(),
               QStringLiteral("VOLVO FH 540 - ABC1D23"));
     EXPECT_TRUE(db.value(QStringLiteral("SELECT TARVO_FRO.DESCRICAO_EQUIPAMENTO(8) FROM DUAL")).isNull());
+}
+
+TEST(FreteCtrcDemo, TheDemoHoldsFreightWorkOfEachSituation)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    database::LoadOutgoingInvoiceDemo(db.session());
+    const QDate hoje = db.value(QStringLiteral("SELECT TRUNC(SYSDATE) FROM DUAL")).toDate();
+    const db::Result lista = db.exec(kLista, {{"EMPRESA", 2}, {"PENDENTES", "P"}, {"IMPRESSOS", "I"},
+                                              {"CANCELADOS", "C"}, {"DATA_INICIAL", hoje.addDays(-1)},
+                                              {"DATA_FINAL", hoje}});
+    EXPECT_EQ(lista.rowCount(), 3);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(SITUACAO, ',') WITHIN GROUP (ORDER BY NUMERO_CTRC) FROM "
+                                      "TARVO_PEC.FRETE_CTRC WHERE SEQUENCIAL_ROMANEIO = 6801 OR ID_FRETE_CTRC = 6801"))
+                  .toString(),
+              QStringLiteral("I,P,C"));
+    // The invoiced-notes list's bills stay as they were.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(SITUACAO, ',') WITHIN GROUP (ORDER BY ID_FRETE_CTRC) FROM "
+                                      "TARVO_PEC.FRETE_CTRC WHERE SEQUENCIAL_ROMANEIO = 13301"))
+                  .toString(),
+              QStringLiteral("P,I"));
+    const db::Result cte = db.exec(QStringLiteral("SELECT CODIGO_EMPRESA, NVL(UTILIZA_CTE, 0), IDENTIFICACAO_AMBIENTE_CTE "
+                                                  "FROM TARVO_VEN.PARAMETROS WHERE CODIGO_EMPRESA IN (1, 2) "
+                                                  "ORDER BY CODIGO_EMPRESA"));
+    ASSERT_EQ(cte.rowCount(), 2);
+    EXPECT_EQ(cte.at(0, 1).toInt(), 0);
+    EXPECT_EQ(cte.at(1, 1).toInt(), 1);
+    EXPECT_EQ(cte.at(1, 2).toInt(), 2);
+    EXPECT_EQ(db.value(QStringLiteral(R"(SELECT COUNT(*) FROM TARVO_PEC.FRETE_CTRC F
+  JOIN TARVO_FIN.TITULO_PAGAR P ON P.SEQUENCIAL_NOTA_ENTRADA = F.SEQUENCIAL_NOTA_ENTRADA
+  JOIN TARVO_FIN.TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = F.SEQUENCIAL_NOTA_SAIDA_FRETE
+ WHERE F.SITUACAO = 'I' AND P.VALOR = F.VALOR_TOTAL AND R.VALOR = F.VALOR_TOTAL)"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.ITEM_MANIFESTO_CARGA I JOIN "
+                                      "TARVO_PEC.MANIFESTO_CARGA M ON M.ID_MANIFESTO_CARGA = I.ID_MANIFESTO_CARGA"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(DISTINCT TIPO_FRETE) FROM TARVO_PEC.PRECO_FRETE")).toInt(), 3);
 }
