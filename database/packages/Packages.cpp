@@ -57,6 +57,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterCliente(registry);
     RegisterTabelaPreco(registry);
     RegisterEmissaoReceituario(registry);
+    RegisterFreteCtrc(registry);
 }
 
 } // namespace database::packages

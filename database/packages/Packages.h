@@ -60,5 +60,6 @@ void RegisterItemPedidoLote(db::sqlite::PackageRegistry& registry);  // TARVO_VE
 void RegisterCliente(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES
 void RegisterTabelaPreco(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_TABELA_PRECO, NOTAS_PEDIDO
 void RegisterEmissaoReceituario(db::sqlite::PackageRegistry& registry);  // TARVO_AGR.PKG_EMISSAO_RECEITUARIO
+void RegisterFreteCtrc(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_FRETE_CTRC, GERAR_NUMERO_CTE, DESCRICAO_EQUIPAMENTO
 
 } // namespace database::packages

@@ -152,8 +152,11 @@ QVariant BuscaValorConfig(const QString& coluna)
 double ProximoSequencial(const QString& nomeSequence)
 {
     const QString nome = nomeSequence.trimmed();
+    const QString naoExiste = QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!");
+    // A text that is no identifier names no sequence there could be.
+    if (!ehIdentificador(nome))
+        throw platform::Exception(naoExiste);
     try {
-        exigeNome(ehIdentificador(nome), nome);
         auto consulta = novaConsulta(QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         consulta->Open();
         return consulta->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat;
@@ -164,9 +167,11 @@ double ProximoSequencial(const QString& nomeSequence)
                 QStringLiteral("O banco de dados está ocupado por outra estação e a sequence %1 não pôde ser lida. "
                                "Nada foi gravado: aguarde alguns instantes e tente novamente.")
                     .arg(nome));
-        throw platform::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
-    } catch (const std::exception&) {
-        throw platform::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+        // Missing sequence (or the schema it names); any other failure, an interrupted statement
+        // or a lost connection, is the engine's own and is raised as it came.
+        if (erro.code() == 2289 || erro.code() == 942)
+            throw platform::Exception(naoExiste);
+        throw;
     }
 }
 

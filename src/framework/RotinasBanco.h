@@ -30,7 +30,8 @@ std::unique_ptr<db::Params> BuscaCampos(const QString& tabela, const QString& ca
 QVariant BuscaValorConfig(const QString& coluna);
 
 // Next value of a qualified sequence; a lock another session keeps beyond the wait says the
-// database is busy and nothing was saved, any other failure is "Sequence <name> não existe!".
+// database is busy and nothing was saved, a missing sequence (or a name that is none) is
+// "Sequence <name> não existe!", and any other failure is the engine's own error.
 double ProximoSequencial(const QString& nomeSequence);
 
 QString RetornaUsuario();

@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 
 #include <QElapsedTimer>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +158,34 @@ TEST(RotinasBanco, ASequenceBehindAnotherSessionsWriteLockIsBusyNotMissing)
               QStringLiteral("O banco de dados está ocupado por outra estação e a sequence TARVO.SQ_NOTIFICACAO não "
                              "pôde ser lida. Nada foi gravado: aguarde alguns instantes e tente novamente."));
     outra->Rollback();
+    EXPECT_GT(ProximoSequencial("TARVO.SQ_NOTIFICACAO"), 0);
+}
+
+// A statement stopped while it waits for the other session's lock is no missing sequence: the
+// engine's own error reaches the caller.
+TEST(RotinasBanco, AnInterruptedSequenceReadRaisesTheEnginesError)
+{
+    TestDb db;
+    auto outra = database::OpenEmbedded(db.path(), false);
+    outra->Execute(QStringLiteral("LOCK TABLE TARVO.CONFIG_TARVO IN EXCLUSIVE MODE"));
+    std::thread interrompe([&db] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        db.session().engine()->interrupt();
+    });
+    int codigo = 0;
+    QString mensagem;
+    try {
+        ProximoSequencial("TARVO.SQ_NOTIFICACAO");
+    } catch (const platform::DatabaseError& e) {
+        codigo = e.code();
+        mensagem = e.message();
+    } catch (const platform::Exception& e) {
+        mensagem = e.message();
+    }
+    interrompe.join();
+    outra->Rollback();
+    EXPECT_EQ(codigo, 1013) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QStringLiteral("não existe"))) << mensagem.toStdString();
     EXPECT_GT(ProximoSequencial("TARVO.SQ_NOTIFICACAO"), 0);
 }
 
