@@ -9,6 +9,7 @@
 #include "framework/TF_Single_Form5.h"
 
 #include <QColor>
+#include <QImage>
 #include <QDateTime>
 #include <QPointer>
 #include <QVariant>
@@ -23,7 +24,11 @@ struct TRetornoManager;
 namespace db {
 class DataSource;
 class Query;
+class UpdateSql;
 } // namespace db
+namespace print {
+class Report;
+} // namespace print
 
 namespace ui {
 class Button;
@@ -508,6 +513,34 @@ public:
     // confirmed. Its answers are then in vDadosCancelamento.
     bool perguntarCancelamento(const QString& tipoDocumento);
 
+    // Freight letters of the selected subcontracted CT-e: three copies a page, the first printing
+    // recorded as an emission, a second one under the reprint rule, and their entry notes.
+    db::Query* qryCartaFrete = nullptr;         // new letters: IN-list keys 1 and 6
+    db::Query* qryCartaFreteImpressa = nullptr; // letters printed before: keys 1 and 5
+    db::Query* qryImpressaocartaFrete = nullptr;
+    db::UpdateSql* updImpressaocartaFrete = nullptr;
+    print::Report* ppCartaFrete = nullptr; // the letter report while one is printed
+    QImage vLogoCartaFrete;
+    bool vLogoCartaFreteCarregado = false;
+    // Where a finished letter report goes: the default printer without a dialog (true) or the
+    // preview. Tests write it to a PDF file.
+    std::function<void(print::Report&, bool)> SaidaCartaFrete;
+    void imprimeCartaFrete(bool impressora);
+    void registraEmissaoCartaFrete(const QVariant& sequencialCartaFrete);
+    void verificaReimpressaoCartaFrete(bool impressora);
+    // The printed letters again: a draft (the three marks, nothing recorded) or, without the
+    // marks, a second copy recorded as an emission.
+    void imprimeCartaFreteImpressa(bool impressora, bool rascunho);
+    void qryImpressaocartaFreteAfterInsert();
+    void qryImpressaocartaFreteAfterPost();
+    void ppCartaFreteBeforePrint();
+    // The notice, title and header of each letter's copies come from the letter itself.
+    void ppDetailBand7BeforePrint();
+    // The sales parameter of the letter's issuer asks for the header to follow the CIOT.
+    bool verificaCabecalhoCartaFrete();
+    void exibeCabecalhoCartaFrete(bool comCiot);
+    void geraNotaEntradaCartaFrete();
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -525,6 +558,12 @@ private:
     void montaSelecao();
     void montaPaginaCTe();
     void montaPaginaMDFe();
+    void montaCartaFrete();
+    // The three copies of the letter on an A4 page.
+    std::unique_ptr<print::Report> montaRelatorioCartaFrete();
+    // Prints the letters of the query, recording one emission each when asked: the records
+    // commit once the report was produced, and a failure leaves none.
+    void emiteCartasFrete(db::Query& cartas, bool impressora, bool registrar, bool rascunho);
     // The buttons and the print label of the MDF-e page.
     void botoesMDFe();
     // The controls and timers of the server's mode, and the show-time set-up of the mode.
