@@ -168,10 +168,10 @@ void montaVia(print::ReportBand& banda, int via, double topo)
         print::ReportFont(8, true);
     rotulo(QStringLiteral("ppLabelCNPJ"), 26, 4.5, 10, QStringLiteral("CNPJ"), true);
     campo(QStringLiteral("ppDBTextCNPJ"), 36, 4.5, 30, QStringLiteral("EMITENTE_CNPJ"));
-    rotulo(QStringLiteral("ppLabelIE"), 68, 4.5, 20, QStringLiteral("Inscr. Estadual"), true);
-    campo(QStringLiteral("ppDBTextIE"), 88, 4.5, 32, QStringLiteral("EMITENTE_IE"));
-    rotulo(QStringLiteral("ppLabelEndereco"), 26, 8, 12, QStringLiteral("Endereço"), true);
-    campo(QStringLiteral("ppDBTextEndereco"), 38, 8, 82, QStringLiteral("EMITENTE_ENDERECO_COMPLETO"));
+    rotulo(QStringLiteral("ppLabelIE"), 68, 4.5, 22, QStringLiteral("Inscr. Estadual"), true);
+    campo(QStringLiteral("ppDBTextIE"), 90, 4.5, 30, QStringLiteral("EMITENTE_IE"));
+    rotulo(QStringLiteral("ppLabelEndereco"), 26, 8, 14, QStringLiteral("Endereço"), true);
+    campo(QStringLiteral("ppDBTextEndereco"), 40, 8, 80, QStringLiteral("EMITENTE_ENDERECO_COMPLETO"));
     rotulo(QStringLiteral("ppLabelCEP"), 26, 11.5, 6, QStringLiteral("CEP"), true);
     campo(QStringLiteral("ppDBTextCEP"), 32, 11.5, 88, QStringLiteral("EMITENTE_CEP_CIDADE"));
 
@@ -198,7 +198,7 @@ void montaVia(print::ReportBand& banda, int via, double topo)
         const char* formato;
     };
     static const Linha linhas[] = {
-        {0, 18.5, 12, "Emissão:", 20, "DATA_EMISSAO", "dd/mm/yyyy"},
+        {0, 18.5, 13, "Emissão:", 19, "DATA_EMISSAO", "dd/mm/yyyy"},
         {34, 18.5, 8, "CT-e:", 20, "NUMERO_CTE", ""},
         {64, 18.5, 12, "Viagem:", 20, "VIAGEM", ""},
         {0, 22, 14, "Tomador:", 64, "TOMADOR_NOME", ""},
@@ -207,9 +207,9 @@ void montaVia(print::ReportBand& banda, int via, double topo)
         {40, 25.5, 0, "", 40, "TOMADOR_ENDERECO", ""},
         {80, 25.5, 0, "", 32, "TOMADOR_CIDADE", ""},
         {112, 25.5, 0, "", 6, "TOMADOR_UF", ""},
-        {0, 29, 14, "Expedidor:", 106, "EXPEDIDOR", ""},
-        {0, 32.5, 14, "Recebedor:", 106, "RECEBEDOR", ""},
-        {0, 36.5, 16, "Contratado:", 56, "SUBCONTRATADO_NOME", ""},
+        {0, 29, 16, "Expedidor:", 104, "EXPEDIDOR", ""},
+        {0, 32.5, 16, "Recebedor:", 104, "RECEBEDOR", ""},
+        {0, 36.5, 17, "Contratado:", 55, "SUBCONTRATADO_NOME", ""},
         {74, 36.5, 14, "CPF/CNPJ:", 30, "SUBCONTRATADO_CPF_CNPJ", ""},
         {0, 40, 16, "RG/IE:", 22, "SUBCONTRATADO_RG_IE", ""},
         {40, 40, 0, "", 46, "SUBCONTRATADO_ENDERECO", ""},
@@ -221,23 +221,23 @@ void montaVia(print::ReportBand& banda, int via, double topo)
         {0, 47, 8, "CNH:", 22, "MOTORISTA_CNH", ""},
         {32, 47, 12, "Validade:", 16, "MOTORISTA_VALIDADE_CNH", "dd/mm/yyyy"},
         {62, 47, 7, "PIS:", 18, "MOTORISTA_PIS", ""},
-        {88, 47, 8, "Fone:", 18, "MOTORISTA_FONE", ""},
+        {88, 47, 8, "Fone:", 30, "MOTORISTA_FONE", ""},
         {0, 62, 14, "Produto:", 50, "PRODUTO_PREDOMINANTE", ""},
-        {66, 62, 20, "Valor da Carga:", 30, "VALOR_CARGA", "#,0.00"},
-        {0, 65.5, 16, "Quantidade:", 20, "QUANTIDADE_CARGA", "#,0.000"},
+        {66, 62, 23, "Valor da Carga:", 27, "VALOR_CARGA", "#,0.00"},
+        {0, 65.5, 17, "Quantidade:", 19, "QUANTIDADE_CARGA", "#,0.000"},
         {36, 65.5, 0, "", 20, "UNIDADE_CARGA", ""},
-        {66, 65.5, 20, "Notas Fiscais:", 52, "NOTAS_FISCAIS", ""},
-        {0, 69, 22, "Valor do Serviço:", 28, "VALOR_SERVICO", "#,0.00"},
-        {66, 69, 20, "Valor Acertado:", 30, "VALOR_SUBCONTRATACAO", "#,0.00"},
+        {66, 65.5, 21, "Notas Fiscais:", 51, "NOTAS_FISCAIS", ""},
+        {0, 69, 24, "Valor do Serviço:", 26, "VALOR_SERVICO", "#,0.00"},
+        {66, 69, 23, "Valor Acertado:", 27, "VALOR_SUBCONTRATACAO", "#,0.00"},
     };
     for (const Linha& l : linhas) {
         if (l.wr > 0)
             rotulo(QString(), l.x, l.y, l.wr, QString::fromUtf8(l.texto), true);
         campo(QString(), l.x + l.wr, l.y, l.wc, QString::fromLatin1(l.campo), QString::fromLatin1(l.formato));
     }
-    rotulo(QString(), 0, 51, 20, QStringLiteral("Veículos:"), true);
+    rotulo(QString(), 0, 51, 14, QStringLiteral("Veículos:"), true);
     for (int i = 0; i < kVeiculos; ++i)
-        campo(QString(), i * 34.5, 54.5, 34, QStringLiteral("VEICULO%1").arg(i + 1));
+        campo(QString(), 14 + (i % 2) * 62, 51 + (i / 2) * 3.5, 61, QStringLiteral("VEICULO%1").arg(i + 1));
     rotulo(QString(), 0, 58.5, 136, QStringLiteral("M E R C A D O R I A    T R A N S P O R T A D A "), true,
            Qt::AlignHCenter);
     banda.Add(print::ReportElement::Line(0, topo + 61.8, 136, topo + 61.8));
