@@ -9,8 +9,8 @@
 #include "framework/TF_Single_Form5.h"
 
 #include <QColor>
-#include <QImage>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QVariant>
 #include <functional>
@@ -541,6 +541,14 @@ public:
     void exibeCabecalhoCartaFrete(bool comCiot);
     void geraNotaEntradaCartaFrete();
 
+private:
+    void montaCartaFrete();
+    // The three copies of the letter on an A4 page.
+    std::unique_ptr<print::Report> montaRelatorioCartaFrete();
+    // Prints the letters of the query, recording one emission each when asked: the records
+    // commit once the report was produced, and a failure leaves none.
+    void emiteCartasFrete(db::Query& cartas, bool impressora, bool registrar, bool rascunho);
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -558,12 +566,6 @@ private:
     void montaSelecao();
     void montaPaginaCTe();
     void montaPaginaMDFe();
-    void montaCartaFrete();
-    // The three copies of the letter on an A4 page.
-    std::unique_ptr<print::Report> montaRelatorioCartaFrete();
-    // Prints the letters of the query, recording one emission each when asked: the records
-    // commit once the report was produced, and a failure leaves none.
-    void emiteCartasFrete(db::Query& cartas, bool impressora, bool registrar, bool rascunho);
     // The buttons and the print label of the MDF-e page.
     void botoesMDFe();
     // The controls and timers of the server's mode, and the show-time set-up of the mode.

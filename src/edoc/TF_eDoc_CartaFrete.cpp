@@ -111,9 +111,22 @@ QString sqlCartaFrete()
     return QString::fromUtf8(kCartaFrete).arg(colunas, juncoes);
 }
 
-db::Session& sessao()
+// The work commits on its own unless the caller has a unit of work open, which then keeps it.
+void emUnidadeDeTrabalho(const std::function<void()>& trabalho)
 {
-    return db::Database::Get(QStringLiteral("Data_Base")).session();
+    db::Session& s = db::Database::Get(QStringLiteral("Data_Base")).session();
+    const bool propria = !s.InTransaction();
+    if (propria)
+        s.StartTransaction();
+    try {
+        trabalho();
+        if (propria)
+            s.Commit();
+    } catch (...) {
+        if (propria && s.InTransaction())
+            s.Rollback();
+        throw;
+    }
 }
 
 QString sufixo(int via)
@@ -394,40 +407,30 @@ void TF_eDoc::qryImpressaocartaFreteAfterPost()
 
 void TF_eDoc::emiteCartasFrete(db::Query& cartas, bool impressora, bool registrar, bool rascunho)
 {
-    db::Session& s = sessao();
-    const bool propria = !s.InTransaction();
     std::unique_ptr<print::Report> relatorio = montaRelatorioCartaFrete();
     print::QueryData dados(cartas);
     relatorio->Data = &dados;
     for (int via = 1; via <= 3; ++via)
         relatorio->Find(QStringLiteral("pplblSemValor%1").arg(via))->visible = rascunho;
     ppCartaFrete = relatorio.get();
-    // The emissions count once the letters came out: a failed print leaves none recorded.
+    // The emissions count once the letters came out (printed, or laid out for the preview): a
+    // failed print leaves none recorded.
     try {
-        if (propria)
-            s.StartTransaction();
-        if (registrar)
-            for (cartas.First(); !cartas.Eof(); cartas.Next())
-                registraEmissaoCartaFrete(cartas.FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE"))->Value);
-        if (impressora)
-            SaidaCartaFrete(*relatorio, true);
-        else
-            relatorio->Prepare();
-        if (propria)
-            s.Commit();
-    } catch (...) {
-        ppCartaFrete = nullptr;
-        if (propria && s.InTransaction())
-            s.Rollback();
+        emUnidadeDeTrabalho([&] {
+            if (registrar)
+                for (cartas.First(); !cartas.Eof(); cartas.Next())
+                    registraEmissaoCartaFrete(cartas.FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE"))->Value);
+            if (impressora)
+                SaidaCartaFrete(*relatorio, true);
+            else
+                relatorio->Prepare();
+        });
         qryImpressaocartaFrete->Close();
-        throw;
-    }
-    qryImpressaocartaFrete->Close();
-    try {
         if (!impressora)
             SaidaCartaFrete(*relatorio, false);
     } catch (...) {
         ppCartaFrete = nullptr;
+        qryImpressaocartaFrete->Close();
         throw;
     }
     ppCartaFrete = nullptr;
@@ -540,21 +543,11 @@ void TF_eDoc::geraNotaEntradaCartaFrete()
     gera.SQL = QStringLiteral("BEGIN TARVO_FIS.PKG_CTE.GERAR_NOTA_ENTRADA_CARTA_FRETE(:ID_CTE); END;");
     // Each letter's note is its own unit of work: a failure ends the generation and keeps the
     // notes already made.
-    db::Session& s = sessao();
     auto gerar = [&](db::Query& carta) {
-        const bool propria = !s.InTransaction();
-        if (propria)
-            s.StartTransaction();
-        try {
+        emUnidadeDeTrabalho([&] {
             gera.ParamByName(QStringLiteral("ID_CTE"))->AsFloat = carta.FieldByName(QStringLiteral("ID_CTE"))->AsFloat;
             gera.ExecSQL();
-            if (propria)
-                s.Commit();
-        } catch (...) {
-            if (propria && s.InTransaction())
-                s.Rollback();
-            throw;
-        }
+        });
     };
     if (qryCartaFrete && qryCartaFrete->Active())
         for (qryCartaFrete->First(); !qryCartaFrete->Eof(); qryCartaFrete->Next())

@@ -133,6 +133,12 @@ const QString kPergunta = QStringLiteral("Carta Frete  Nº [1234] já impressa.\
 TEST_F(CartaFrete, ANewLetterPrintsItsThreeCopiesAndIsRecordedOnce)
 {
     cte(1, 234);
+    // A driver of the company's own staff: licence and social number from the employee record.
+    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, RG_INSCRICAO, FONE) "
+                           "VALUES (501, 'Motorista da Casa', '55443 SSP/MS', '(67) 99999-0000')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, ID_ENTIDADE, NUMERO_CNH, NUMERO_PIS) "
+                           "VALUES (2, 'Motorista da Casa', 501, '04512378900', '120.45678.90-1')"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIS.CTE_MOTORISTA (ID_CTE_MOTORISTA, ID_CTE, ID_FUNCIONARIO) VALUES (1, 1, 2)"));
     marca({1});
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-5);
     janela.imprimeCartaFrete(true);
@@ -142,6 +148,10 @@ TEST_F(CartaFrete, ANewLetterPrintsItsThreeCopiesAndIsRecordedOnce)
     const QString texto = textoPdf(saidas[0]);
     EXPECT_TRUE(contemEmOrdem(texto, GOLDEN("carta_frete_simples.txt")));
     EXPECT_EQ(texto.count(QStringLiteral("0000000001234")), 3);
+    EXPECT_EQ(texto.count(QStringLiteral("Motorista: Motorista da Casa")), 3);
+    EXPECT_TRUE(texto.contains(QStringLiteral("RG: 55443 SSP/MS"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CNH: 04512378900")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PIS: 120.45678.90-1")));
     EXPECT_EQ(texto.count(QStringLiteral("Sem Valor")), 0);
     EXPECT_FALSE(texto.contains(QStringLiteral("REGISTRO NO CIOT")));
     EXPECT_EQ(emissoes(1), 1);
