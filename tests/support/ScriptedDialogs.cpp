@@ -164,8 +164,11 @@ int ScriptedDialogs::Message(const ui::MessageRequest& request)
 int ScriptedDialogs::MessageWithCheck(ui::CheckMessageRequest& request)
 {
     const bool antes = request.checked;
+    // The box follows the queued answer only when that answer is the one the message takes.
     std::optional<bool> marcada;
-    if (!m_queue.empty() && m_queue.front().kind == ui::DialogKind::Message)
+    const QString& texto = request.message.text;
+    if (!m_queue.empty() && m_queue.front().kind == ui::DialogKind::Message &&
+        (!m_standing.contains(texto) || m_queue.front().expected == texto))
         marcada = m_queue.front().checked;
     const int answer = Message(request.message);
     m_records.last().checkCaption = request.checkCaption;
