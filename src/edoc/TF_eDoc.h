@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QVariant>
 #include <functional>
@@ -23,7 +24,11 @@ struct TRetornoManager;
 namespace db {
 class DataSource;
 class Query;
+class UpdateSql;
 } // namespace db
+namespace print {
+class Report;
+} // namespace print
 
 namespace ui {
 class Button;
@@ -600,6 +605,41 @@ public:
     QString vTipoDocumentoCancelamento = QStringLiteral("0");
     // The message of the last cancellation reply, for the log.
     QString vMensagemRetornoCancelamento;
+    // Freight letters of the selected subcontracted CT-e: three copies a page, the first printing
+    // recorded as an emission, a second one under the reprint rule, and their entry notes.
+    db::Query* qryCartaFrete = nullptr;         // new letters: IN-list keys 1 and 6
+    db::Query* qryCartaFreteImpressa = nullptr; // letters printed before: keys 1 and 5
+    db::Query* qryImpressaocartaFrete = nullptr;
+    db::UpdateSql* updImpressaocartaFrete = nullptr;
+    print::Report* ppCartaFrete = nullptr; // the letter report while one is printed
+    QImage vLogoCartaFrete;
+    bool vLogoCartaFreteCarregado = false;
+    // Where a finished letter report goes: the default printer without a dialog (true) or the
+    // preview. Tests write it to a PDF file.
+    std::function<void(print::Report&, bool)> SaidaCartaFrete;
+    void imprimeCartaFrete(bool impressora);
+    void registraEmissaoCartaFrete(const QVariant& sequencialCartaFrete);
+    void verificaReimpressaoCartaFrete(bool impressora);
+    // The printed letters again: a draft (the three marks, nothing recorded) or, without the
+    // marks, a second copy recorded as an emission.
+    void imprimeCartaFreteImpressa(bool impressora, bool rascunho);
+    void qryImpressaocartaFreteAfterInsert();
+    void qryImpressaocartaFreteAfterPost();
+    void ppCartaFreteBeforePrint();
+    // The notice, title and header of each letter's copies come from the letter itself.
+    void ppDetailBand7BeforePrint();
+    // The sales parameter of the letter's issuer asks for the header to follow the CIOT.
+    bool verificaCabecalhoCartaFrete();
+    void exibeCabecalhoCartaFrete(bool comCiot);
+    void geraNotaEntradaCartaFrete();
+
+private:
+    void montaCartaFrete();
+    // The three copies of the letter on an A4 page.
+    std::unique_ptr<print::Report> montaRelatorioCartaFrete();
+    // Prints the letters of the query, recording one emission each when asked: the records
+    // commit once the report was produced, and a failure leaves none.
+    void emiteCartasFrete(db::Query& cartas, bool impressora, bool registrar, bool rascunho);
 
 protected:
     void FormCreate() override;

@@ -71,6 +71,11 @@ void ScriptedDialogs::Answer(int modalResult, const QString& expectedText)
     m_queue.push_back({ui::DialogKind::Message, modalResult, {}, true, expectedText});
 }
 
+void ScriptedDialogs::AnswerCheck(int modalResult, bool checked, const QString& expectedText)
+{
+    m_queue.push_back({ui::DialogKind::Message, modalResult, {}, true, expectedText, checked});
+}
+
 void ScriptedDialogs::AnswerInput(const QString& value, const QString& expectedPrompt)
 {
     m_queue.push_back({ui::DialogKind::InputQuery, ui::mrOk, value, true, expectedPrompt});
@@ -154,6 +159,23 @@ int ScriptedDialogs::Message(const ui::MessageRequest& request)
     }
     m_records << record;
     return record.answer;
+}
+
+int ScriptedDialogs::MessageWithCheck(ui::CheckMessageRequest& request)
+{
+    const bool antes = request.checked;
+    // The box follows the queued answer only when that answer is the one the message takes.
+    std::optional<bool> marcada;
+    const QString& texto = request.message.text;
+    if (!m_queue.empty() && m_queue.front().kind == ui::DialogKind::Message &&
+        (!m_standing.contains(texto) || m_queue.front().expected == texto))
+        marcada = m_queue.front().checked;
+    const int answer = Message(request.message);
+    m_records.last().checkCaption = request.checkCaption;
+    m_records.last().checkedBefore = antes;
+    if (marcada)
+        request.checked = *marcada;
+    return answer;
 }
 
 bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)

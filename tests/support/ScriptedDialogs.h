@@ -35,10 +35,14 @@ public:
         QString caption;
         ui::MsgDlgButtons buttons;
         int answer = 0; // the modal result given (1 for accepted input/file/print, 2 cancelled)
+        QString checkCaption; // a confirmation's check box, and whether it came checked
+        bool checkedBefore = false;
     };
 
     // Queue answers, consumed in order. expectedText, when given, must equal the dialog's text.
     void Answer(int modalResult, const QString& expectedText = {});
+    // A confirmation with a check box: the button, and the box's state the answer leaves.
+    void AnswerCheck(int modalResult, bool checked, const QString& expectedText = {});
     void AnswerInput(const QString& value, const QString& expectedPrompt = {});
     void CancelInput(const QString& expectedPrompt = {});
     void AnswerFile(const QString& path);
@@ -61,6 +65,7 @@ public:
 
     // DialogService
     int Message(const ui::MessageRequest& request) override;
+    int MessageWithCheck(ui::CheckMessageRequest& request) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool FileDialog(ui::FileRequest& request) override;
     bool PrintDialog(ui::PrintRequest& request) override;
@@ -73,6 +78,7 @@ private:
         QString value;
         bool accept = true;
         QString expected;
+        std::optional<bool> checked; // set by AnswerCheck only
     };
     std::optional<Scripted> Next(ui::DialogKind kind, const QString& text);
 

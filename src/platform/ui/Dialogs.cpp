@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -131,6 +132,11 @@ int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons, int)
     return Dialogs().Message(request);
 }
 
+int MessageDlgCheck(CheckMessageRequest& request)
+{
+    return Dialogs().MessageWithCheck(request);
+}
+
 void ShowMessage(const QString& text)
 {
     MessageRequest request;
@@ -246,9 +252,11 @@ bool PrintDialog(PrintRequest& request)
 
 // --- Qt dialogs ---------------------------------------------------------------------------
 
-int QtDialogs::Message(const MessageRequest& request)
+namespace {
+
+// The box of a message: icon, caption, text and the buttons with the result each answers.
+void MontaCaixa(QMessageBox& box, const MessageRequest& request, QHash<QAbstractButton*, int>& results)
 {
-    QMessageBox box(DialogParent());
     switch (request.type) {
     case mtWarning:
         box.setIcon(QMessageBox::Warning);
@@ -288,7 +296,6 @@ int QtDialogs::Message(const MessageRequest& request)
         {mbHelp, "Aj&uda", QMessageBox::HelpRole},
         {mbClose, "&Fechar", QMessageBox::RejectRole},
     };
-    QHash<QAbstractButton*, int> results;
     int index = 0;
     for (const Choice& c : choices) {
         if (!request.buttons.contains(c.button))
@@ -300,9 +307,49 @@ int QtDialogs::Message(const MessageRequest& request)
         if (c.button == mbCancel || (c.button == mbNo && !request.buttons.contains(mbCancel)))
             box.setEscapeButton(b);
     }
+}
+
+int ResultadoCaixa(QMessageBox& box, const MessageRequest& request, const QHash<QAbstractButton*, int>& results)
+{
     box.exec();
     return results.value(box.clickedButton(),
                          request.buttons.contains(mbCancel) ? int(mrCancel) : int(mrNone));
+}
+
+} // namespace
+
+int QtDialogs::Message(const MessageRequest& request)
+{
+    QMessageBox box(DialogParent());
+    QHash<QAbstractButton*, int> results;
+    MontaCaixa(box, request, results);
+    return ResultadoCaixa(box, request, results);
+}
+
+std::unique_ptr<QMessageBox> CreateCheckMessageBox(const CheckMessageRequest& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    QHash<QAbstractButton*, int> results;
+    MontaCaixa(*box, request.message, results);
+    auto* check = new QCheckBox(request.checkCaption);
+    check->setChecked(request.checked);
+    check->setFixedWidth(request.checkWidth);
+    box->setCheckBox(check);
+    if (request.height > 0)
+        box->setMinimumHeight(request.height);
+    for (auto it = results.constBegin(); it != results.constEnd(); ++it)
+        it.key()->setProperty("modalResult", it.value());
+    return box;
+}
+
+int QtDialogs::MessageWithCheck(CheckMessageRequest& request)
+{
+    std::unique_ptr<QMessageBox> box = CreateCheckMessageBox(request, DialogParent());
+    box->exec();
+    request.checked = box->checkBox()->isChecked();
+    if (QAbstractButton* b = box->clickedButton())
+        return b->property("modalResult").toInt();
+    return request.message.buttons.contains(mbCancel) ? int(mrCancel) : int(mrNone);
 }
 
 bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 namespace ui {
 
@@ -114,11 +118,23 @@ struct PrintRequest
     QString printerName; // the chosen printer on return
 };
 
+// A confirmation with one check box under its text; `checked` holds the box's state on return.
+struct CheckMessageRequest
+{
+    MessageRequest message;
+    QString checkCaption;
+    bool checked = false;
+    int height = 0;       // pixels; 0: as the text needs
+    int checkWidth = 300; // the box sits under the text, at the left
+};
+
 class DialogService
 {
 public:
     virtual ~DialogService() = default;
     virtual int Message(const MessageRequest& request) = 0;
+    // A service without its own check box shows the message alone and leaves the box as it was.
+    virtual int MessageWithCheck(CheckMessageRequest& request) { return Message(request.message); }
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // True with the chosen path in fileName; false when cancelled.
     virtual bool FileDialog(FileRequest& request) = 0;
@@ -143,6 +159,12 @@ bool SaveDialog(QString& fileName, const QString& filter = {}, const QString& ti
 bool SelectDirectory(const QString& caption, QString& directory);
 bool PrintDialog(PrintRequest& request);
 
+int MessageDlgCheck(CheckMessageRequest& request);
+
+// The Qt box of a confirmation with a check box, not yet shown (what the program runs, and what
+// a screenshot shows).
+std::unique_ptr<QMessageBox> CreateCheckMessageBox(const CheckMessageRequest& request, QWidget* parent);
+
 // The caption a message box of that type shows.
 QString MessageCaption(MsgDlgType type);
 
@@ -151,6 +173,7 @@ class QtDialogs : public DialogService
 {
 public:
     int Message(const MessageRequest& request) override;
+    int MessageWithCheck(CheckMessageRequest& request) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool FileDialog(FileRequest& request) override;
     bool PrintDialog(PrintRequest& request) override;
