@@ -2,6 +2,8 @@
 
 #include "platform/db/sqlite/functions/OracleFunctions.h"
 
+#include <algorithm>
+
 namespace database::packages {
 
 double ValorLiquidoTitulo(const ValoresTituloPagar& t, const QDate& hoje)
@@ -36,7 +38,8 @@ double ValorLiquidoTitulo(const ValoresTituloPagar& t, const QDate& hoje)
         liquido = bruto - desconto - descontoDiario;
     else // with a rebate, a fixed discount replaces the daily one
         liquido = desconto == 0 ? bruto - descontoDiario : bruto - desconto;
-    return db::sqlite::functions::round15(liquido + t.taxaBoleto);
+    // Discounts past the charged amount pay nothing back: a title is never worth less than 0.
+    return std::max(0.0, db::sqlite::functions::round15(liquido + t.taxaBoleto));
 }
 
 } // namespace database::packages

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 QPointer<TF_GerarParcelasContasPagar> F_GerarParcelasContasPagar;
 
@@ -94,13 +95,27 @@ QList<double> ValoresParcelas(double valor, int quantidade, std::optional<double
 
 QList<double> CustosParcela(const QList<double>& custos, double valorParcela)
 {
+    // Each row keeps its share of the source title, so no row goes negative; the cents lost to
+    // rounding go to the last row.
     QList<double> linhas = custos;
     if (linhas.isEmpty())
         return linhas;
     double soma = 0;
-    for (double v : linhas)
+    for (double v : custos)
         soma += v;
-    linhas.last() = ArredondaCasas(linhas.last() + (valorParcela - soma), 2);
+    double distribuido = 0;
+    for (qsizetype i = 0; i + 1 < linhas.size(); ++i) {
+        linhas[i] = soma > 0 ? std::max(0.0, ArredondaCasas(custos.at(i) * valorParcela / soma, 2)) : 0;
+        distribuido += linhas.at(i);
+    }
+    double ultima = ArredondaCasas(valorParcela - distribuido, 2);
+    // Shares rounded up may pass the value by a cent or so: taken back from the rows before.
+    for (qsizetype i = linhas.size() - 2; ultima < 0 && i >= 0; --i) {
+        const double devolve = std::min(linhas.at(i), -ultima);
+        linhas[i] = ArredondaCasas(linhas.at(i) - devolve, 2);
+        ultima = ArredondaCasas(ultima + devolve, 2);
+    }
+    linhas.last() = std::max(0.0, ultima);
     return linhas;
 }
 
@@ -129,6 +144,11 @@ SELECT :NOVO, NVL(:EMISSAO, DATA_EMISSAO), TRUNC(:VENCIMENTO), TRUNC(:VENCIMENTO
   CARTEIRA, FATOR_VENCIMENTO, DIGITO_CODIGO_BARRA, NOSSO_NUMERO
   FROM TARVO_FIN.TITULO_PAGAR
  WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL)";
+
+// The source title is locked for the run: two workstations splitting it wait for each other
+// instead of both finding the new numbers free.
+const char* const kSqlTravaTitulo = R"(SELECT /*PRG#6123*/ SEQUENCIAL_TITULO_PAGAR FROM TARVO_FIN.TITULO_PAGAR
+ WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL FOR UPDATE)";
 
 const char* const kSqlDuplicado = R"(select /*PRG#6123*/ count(1) contador from TARVO_FIN.titulo_pagar
  where numero_titulo = :numero
@@ -364,7 +384,9 @@ void TF_GerarParcelasContasPagar::GeraParcelas(double chave, int quantidade)
 
     double ultima = 0;
     bool duplicado = false;
+    std::optional<double> excedeNota; // what the invoice had left, when the run passes it
     UnidadeDeTrabalho(db::Database::Get(QStringLiteral("Data_Base")), [&] {
+        ConsultaComParametros(QString::fromUtf8(kSqlTravaTitulo), {{QStringLiteral("SEQUENCIAL"), chave}});
         // 5.6: what the invoice has left, read inside the unit that writes the instalments
         std::optional<double> restante;
         const QVariant nota = titulo->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))->Value();
@@ -379,8 +401,6 @@ void TF_GerarParcelasContasPagar::GeraParcelas(double chave, int quantidade)
                 restante = r->Fields(0)->AsFloat();
         }
         const QList<double> valores = payables::ValoresParcelas(valor, quantidade, restante);
-        if (restante && valores.last() != valor)
-            Label7->SetCaption(db::FormatFloat(QStringLiteral(",0.00"), valores.last()));
         // 5.8: every number is checked before anything is written
         for (const QString& numero : numeros) {
             auto existe = ConsultaComParametros(
@@ -395,6 +415,18 @@ void TF_GerarParcelasContasPagar::GeraParcelas(double chave, int quantidade)
                 duplicado = true;
                 return;
             }
+        }
+        // Titles past the invoice's value would be paid twice.
+        if (restante) {
+            double soma = 0;
+            for (double v : valores)
+                soma += v;
+            if (ArredondaCasas(soma, 2) > ArredondaCasas(*restante, 2)) {
+                excedeNota = *restante;
+                return;
+            }
+            if (valores.last() != valor)
+                Label7->SetCaption(db::FormatFloat(QStringLiteral(",0.00"), valores.last()));
         }
         // 5.5, 5.9, 5.10
         db::Query insere;
@@ -420,6 +452,11 @@ void TF_GerarParcelasContasPagar::GeraParcelas(double chave, int quantidade)
     if (duplicado)
         recusa(QStringLiteral("Operação não permitida! Já existe um título a pagar com este mesmo número, "
                               "fornecedor, espécie e empresa!"),
+               ui::mtWarning);
+    if (excedeNota)
+        recusa(QStringLiteral("Operação não permitida! As parcelas ultrapassam o valor restante da nota de "
+                              "entrada: %1!")
+                   .arg(db::FormatFloat(QStringLiteral(",0.00"), std::max(0.0, *excedeNota))),
                ui::mtWarning);
     v_new_sequencial = ultima;
 }

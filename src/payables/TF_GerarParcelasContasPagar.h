@@ -36,8 +36,8 @@ QList<QDate> VencimentosParcelas(RegraVencimento regra, const QDate& inicio, int
 // Every instalment worth `valor`; with an entry invoice, the last takes what the invoice has left
 // once the others are made (`restanteNota`: its total less its titles before the run), when above 0.
 QList<double> ValoresParcelas(double valor, int quantidade, std::optional<double> restanteNota);
-// The cost rows of an instalment: the title's values, the last absorbing what makes them add up
-// to the instalment's value.
+// The cost rows of an instalment: each the title's row in proportion to the instalment, to the
+// cent, the last taking the rounding so that they add up to its value; none below 0.
 QList<double> CustosParcela(const QList<double>& custos, double valorParcela);
 
 } // namespace payables

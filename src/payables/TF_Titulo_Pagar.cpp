@@ -521,6 +521,30 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterOpen()
         Q_TituloPagar->FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral(",0.00");
     for (const char* nome : {"VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
         Q_TituloPagar->FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral(",0.0000");
+    DeclaraFaixasEncargos();
+}
+
+void TF_Titulo_Pagar::DeclaraFaixasEncargos()
+{
+    // A negative charge or a rate past 100 % makes the net value senseless. The discount holds
+    // a percentage or an amount by its type: its upper end is checked at the save.
+    const db::Bound zero = db::AtLeast(0), cem = db::AtMost(100);
+    const struct
+    {
+        const char* campo;
+        const char* rotulo; // as the detail labels it
+        db::Bound maximo;
+    } faixas[] = {
+        {"JUROS_MULTA", "Multa %", cem},      {"MULTA", "Multa", {}},
+        {"JUROS_MORA", "Mora %", cem},        {"MORA_DIARIA", "Mora Diária", {}},
+        {"VALOR_JUROS", "Valor Juros", {}},   {"DESPESAS", "Despesas", {}},
+        {"DESCONTO", "Desconto", {}},         {"DESCONTO_DIARIO", "Desconto Diário Até Vencimento", {}},
+    };
+    for (const auto& f : faixas) {
+        db::Field* campo = Q_TituloPagar->FieldByName(QLatin1String(f.campo));
+        campo->DisplayLabel = QString::fromUtf8(f.rotulo);
+        db::DeclareRanges(*Q_TituloPagar, {{campo->FieldName(), zero, f.maximo}});
+    }
 }
 
 // --- driving uses --------------------------------------------------------------------------------

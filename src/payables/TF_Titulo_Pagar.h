@@ -130,6 +130,7 @@ public:
 
     void Q_TituloPagarBeforeOpen();
     void Q_TituloPagarAfterOpen();
+    void DeclaraFaixasEncargos();
     void Q_TituloPagarAfterInsert();
     void Q_TituloPagarAfterEdit();
     void Q_TituloPagarBeforePost();

@@ -270,6 +270,19 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost()
         recusa(QStringLiteral("Informe a data de vencimento do título!"), ui::mtError);
     if (campo("VALOR")->AsFloat <= 0)
         recusa(QStringLiteral("Informe o valor do título!"), ui::mtError);
+    // Neither a discount nor a rebate takes more than the title is worth.
+    const double valor = campo("VALOR")->AsFloat;
+    const double desconto = campo("DESCONTO")->AsFloat;
+    const bool percentual = campo("TIPO_DESCONTO")->AsString() == QLatin1String("P");
+    if (percentual ? desconto > 100 : desconto > valor) {
+        if (detalhe)
+            focaSePuder(detalhe->DBEditDesconto);
+        recusa(percentual ? QStringLiteral("O campo Desconto % aceita valores de 0,00 a 100,00.")
+                          : QStringLiteral("O campo Desconto não pode ser maior que o valor do título!"),
+               ui::mtError);
+    }
+    if (campo("ABATIMENTO")->AsFloat > valor)
+        recusa(QStringLiteral("O campo Abatimento não pode ser maior que o valor do título!"), ui::mtError);
 }
 
 bool TF_Titulo_Pagar::habilitarDataEmissao(db::Query& DataSet)

@@ -211,7 +211,8 @@ QString SqlParametroCompra()
 QString SqlRelatorioA()
 {
     // Lines of the order's weight type with heads; rendering-plant lines of dead weight only when
-    // asked; a started dead-weight lot that received no heads is left out.
+    // asked; a started dead-weight lot that received no heads is left out. A printed line is its
+    // group's value to the cent, and the totals add those, so the statement adds up as printed.
     const QString linhas = QStringLiteral(R"(LINHAS AS (
   SELECT P.ID_LOTE_ABATE, P.ID_ESPECIE_GADO, NVL(P.ESPECIE_PAUTA, P.ID_ESPECIE_GADO) ESPECIE_PAUTA,
          P.ID_CLASSIFICACAO_PESAGEM, P.ID_TIPIFICACAO_GADO, P.ID_QUALIDADE_CARCACA, P.ID_IDADE, P.VALOR_UNITARIO,
@@ -225,7 +226,7 @@ QString SqlRelatorioA()
      AND NOT (OD.TIPO_PESO = 'M' AND L.DATA_INICIO IS NOT NULL AND L.RECEBIDOS = 0)),
 GRUPOS AS (
   SELECT ID_CLASSIFICACAO_PESAGEM, ID_ESPECIE_GADO, ID_TIPIFICACAO_GADO, ID_QUALIDADE_CARCACA, ID_IDADE, VALOR_UNITARIO,
-         SUM(QUANTIDADE) QUANTIDADE, SUM(PESO) PESO, SUM(PESO_LIQUIDO) PESO_LIQUIDO, SUM(TOTAL) TOTAL
+         SUM(QUANTIDADE) QUANTIDADE, SUM(PESO) PESO, SUM(PESO_LIQUIDO) PESO_LIQUIDO, ROUND(SUM(TOTAL), 2) TOTAL
     FROM LINHAS
    GROUP BY ID_CLASSIFICACAO_PESAGEM, ID_ESPECIE_GADO, ID_TIPIFICACAO_GADO, ID_QUALIDADE_CARCACA, ID_IDADE,
             VALOR_UNITARIO),
@@ -244,7 +245,7 @@ NOTAS AS (
   SELECT NF.SEQUENCIAL_NOTA_ENTRADA FROM TARVO_PEC.ACERTO_NOTA_FISCAL NF JOIN ACERTOS_REL R ON R.ID_ACERTO = NF.ID_ACERTO
    WHERE NVL(NF.TIPO_NOTA, ' ') <> 'C'),
 SOMAS AS (
-  SELECT ROUND(NVL((SELECT SUM(TOTAL) FROM LINHAS), 0), 4) TOTAL_GERAL,
+  SELECT NVL((SELECT SUM(TOTAL) FROM GRUPOS), 0) TOTAL_GERAL,
          NVL((SELECT SUM(PESO_LIQUIDO) FROM LINHAS), 0) PESO_LIQUIDO_TOTAL,
          NVL((SELECT SUM(ROUND(G.TOTAL * :aliquota_funrural / 100, 2)) FROM GRUPOS G), 0) * (1 - OD.FUNRURAL_LIVRE)
            DESCONTO_FUNRURAL,
@@ -342,13 +343,14 @@ HAVING COUNT(*) > 0)");
 QString SqlRelatorioB()
 {
     // Every price line of the reported lots; rendering-plant lines only when asked. The arrobas of a
-    // line are its net weight / 15 to 2 decimals, its value those arrobas at the unit price.
+    // line are its net weight / 15 to 2 decimals, its value those arrobas at the unit price to the
+    // cent, as printed and as the section adds it.
     const QString linhas = QStringLiteral(R"(LINHAS AS (
   SELECT P.ID_LOTE_ABATE, L.SECAO, L.SEQUENCIA, L.NUMERO_LOTE, P.TIPO_PESO, P.ID_ESPECIE_GADO,
          P.ID_CLASSIFICACAO_PESAGEM, P.ID_TIPIFICACAO_GADO, P.ID_QUALIDADE_CARCACA, P.ID_IDADE,
          NVL(P.QUANTIDADE, 0) QUANTIDADE, NVL(P.PESO_LIQUIDO, 0) PESO_LIQUIDO, P.VALOR_UNITARIO,
          ROUND(NVL(P.PESO_LIQUIDO, 0) / 15, 2) ARROBAS,
-         ROUND(ROUND(NVL(P.PESO_LIQUIDO, 0) / 15, 2) * NVL(P.VALOR_UNITARIO, 0), 4) VALOR_TOTAL
+         ROUND(ROUND(NVL(P.PESO_LIQUIDO, 0) / 15, 2) * NVL(P.VALOR_UNITARIO, 0), 2) VALOR_TOTAL
     FROM TARVO_PEC.LOTE_ABATE_PRECO P
     JOIN LOTES L ON L.ID_LOTE_ABATE = P.ID_LOTE_ABATE
     LEFT JOIN TARVO_PEC.TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = P.ID_TIPIFICACAO_GADO

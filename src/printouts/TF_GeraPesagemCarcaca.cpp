@@ -20,6 +20,12 @@ const QString kPesagensDoLote = QStringLiteral(R"(SELECT COUNT(*) quantidade,
   FROM TARVO_PEC.CARCACA_PESAGEM
  WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE)");
 
+// Rows of a run nobody touched since: generated, unchanged in the order window and taken by no
+// slaughter registration. Only these may be replaced or undone.
+const QString kGerada = QStringLiteral("NVL(C.ORIGEM, ' ') = 'M' AND NVL(C.MODIFICADO, 0) = 0 "
+                                       "AND NOT EXISTS (SELECT 1 FROM TARVO_PEC.REGISTRO_ABATE R "
+                                       "                 WHERE R.ID_CARCACA_PESAGEM = C.ID_CARCACA_PESAGEM)");
+
 // Class of the head's whole weight for the species; 0 when no active class holds it.
 const QString kClasse = QStringLiteral(R"(NVL((SELECT MIN(ID_CLASSIFICACAO_PESAGEM)
                 FROM TARVO_PEC.CLASSIFICACAO_PESAGEM
@@ -182,6 +188,16 @@ void TF_GeraPesagemCarcaca::SpeedButton12Click()
     NumEdit3Exit();
 }
 
+int TF_GeraPesagemCarcaca::PesagensReais()
+{
+    auto reais = consulta(QStringLiteral("SELECT COUNT(*) FROM TARVO_PEC.CARCACA_PESAGEM C "
+                                         " WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE AND NOT (") +
+                              kGerada + QStringLiteral(")"),
+                          {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate}});
+    reais->Open();
+    return reais->Fields(0)->AsInteger();
+}
+
 void TF_GeraPesagemCarcaca::SpeedButton1Click()
 {
     Close();
@@ -206,7 +222,6 @@ void TF_GeraPesagemCarcaca::DefineDataInicio()
     executa(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET DATA_INICIO = :DATA_INICIO "
                            " WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE AND DATA_INICIO IS NULL"),
             {{QStringLiteral("DATA_INICIO"), data}, {QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate}});
-    m_lote.dataInicio = data;
 }
 
 void TF_GeraPesagemCarcaca::B_SairClick()
@@ -216,6 +231,24 @@ void TF_GeraPesagemCarcaca::B_SairClick()
     m_especie = NumEdit3->Value();
     if (cabecas == 0 || m_media == 0 || m_especie == 0) {
         erro(QStringLiteral("É necessário informar os parâmetros!"));
+        return;
+    }
+    // Negative heads or weights would be stored, or reported done with nothing written.
+    if (cabecas < 1) {
+        erro(QStringLiteral("A Quantidade de Cabeças deve ser maior ou igual a 1!"));
+        NumEdit1->SetFocus();
+        return;
+    }
+    if (m_media <= 0) {
+        erro(QStringLiteral("A Média deve ser maior que zero!"));
+        NumEdit2->SetFocus();
+        return;
+    }
+    if (BuscaCampo(QStringLiteral("TARVO_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"),
+                   QStringLiteral("ID_ESPECIE_GADO"), QString(), m_especie)
+            .isNull()) {
+        erro(QStringLiteral("Espécie de gado não cadastrada!"));
+        NumEdit3->SetFocus();
         return;
     }
     ValorRandomico = 0;
@@ -243,6 +276,14 @@ void TF_GeraPesagemCarcaca::B_SairClick()
         } else if (pergunta(QStringLiteral(
                        "Já existem Pesagens para o Lote selecionado, deseja substituí-las?"))) {
             // Heads beyond the rows the lot has are added after them, within the lot's count.
+            // Weighings of the floor and generated rows touched since are real: random weights
+            // over them would pass as weighed.
+            if (const int reais = PesagensReais(); reais > 0) {
+                erro(QStringLiteral("O Lote selecionado possui %1 pesagem(ns) real(is), que não podem ser "
+                                    "substituídas!")
+                         .arg(reais));
+                return;
+            }
             if (!ExcedeLote(cabecas))
                 acao = Acao::Substitui;
         } else if (!ExcedeLote(cabecas + existentes)) {
@@ -258,9 +299,9 @@ void TF_GeraPesagemCarcaca::B_SairClick()
             return;
         if (acao == Acao::Substitui) {
             auto selecao = consulta(QStringLiteral("SELECT ID_CARCACA_PESAGEM, CARCACA1, CARCACA2 "
-                                                   "  FROM TARVO_PEC.CARCACA_PESAGEM "
-                                                   " WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE "
-                                                   " ORDER BY ID_CARCACA_PESAGEM"),
+                                                   "  FROM TARVO_PEC.CARCACA_PESAGEM C "
+                                                   " WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE AND ") +
+                                        kGerada + QStringLiteral(" ORDER BY ID_CARCACA_PESAGEM"),
                                     {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate}});
             selecao->Open();
             numero_carcaca = std::max(selecao->FieldByName(QStringLiteral("CARCACA1"))->AsInteger(),
@@ -275,6 +316,12 @@ void TF_GeraPesagemCarcaca::B_SairClick()
         }
         UpdateCarcacas();
     });
+    // Kept only once written: a failed run sets the start date again on the next.
+    if (m_lote.dataInicio.isNull()) {
+        const QDateTime data = db::ParseDateTime(DezoveDateTimeEdit1->Text());
+        if (data.isValid())
+            m_lote.dataInicio = data;
+    }
     if (acao != Acao::Nenhuma)
         ui::MessageDlg(QStringLiteral("Processamento Concluído com Sucesso! "), ui::mtInformation,
                        ui::MsgDlgButtons{ui::mbOK});
@@ -388,11 +435,8 @@ void TF_GeraPesagemCarcaca::SpeedButton2Click()
         executa(QStringLiteral(
                     "DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM IN ("
                     " SELECT C.ID_CARCACA_PESAGEM FROM TARVO_PEC.CARCACA_PESAGEM C "
-                    "  WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE AND C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO "
-                    "    AND C.ORIGEM = 'M' AND NVL(C.MODIFICADO, 0) = 0 "
-                    "    AND NOT EXISTS (SELECT 1 FROM TARVO_PEC.REGISTRO_ABATE R "
-                    "                     WHERE R.ID_CARCACA_PESAGEM = C.ID_CARCACA_PESAGEM) "
-                    "  ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
+                    "  WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE AND C.ID_ESPECIE_GADO = :ID_ESPECIE_GADO AND ") +
+                    kGerada + QStringLiteral(" ORDER BY ID_CARCACA_PESAGEM DESC FETCH FIRST :N ROWS ONLY)"),
                 {{QStringLiteral("ID_LOTE_ABATE"), m_lote.idLoteAbate},
                  {QStringLiteral("ID_ESPECIE_GADO"), NumEdit3->Value()},
                  {QStringLiteral("N"), std::max(cabecas, 0)}});

@@ -69,6 +69,7 @@ private:
     void GravaLinha(const QVariant& chave, bool insere, double peso1, double peso2);
     bool ExcedeLote(double cabecas);
     void DefineDataInicio();
+    int PesagensReais(); // rows of the lot a replace may not overwrite
 
     TLotePesagem m_lote;
     QRandomGenerator m_gerador;

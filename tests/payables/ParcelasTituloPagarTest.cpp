@@ -87,11 +87,35 @@ TEST(ParcelasTituloPagar, LastInstalmentTakesWhatTheInvoiceHasLeft)
     EXPECT_EQ(Valores(payables::ValoresParcelas(300, 2, std::nullopt)), QStringLiteral("300.00 300.00"));
 }
 
-TEST(ParcelasTituloPagar, LastCostRowAbsorbsTheDifference)
+TEST(ParcelasTituloPagar, CostRowsAreSpreadInProportionAndAddUpToTheInstalment)
 {
-    EXPECT_EQ(Valores(payables::CustosParcela({100, 200}, 250)), QStringLiteral("100.00 150.00"));
-    EXPECT_EQ(Valores(payables::CustosParcela({100, 200}, 400)), QStringLiteral("100.00 300.00"));
-    EXPECT_EQ(Valores(payables::CustosParcela({0.1, 0.2}, 0.3)), QStringLiteral("0.10 0.20"));
+    const struct
+    {
+        QList<double> custos;
+        double parcela;
+        const char* esperado;
+    } casos[] = {
+        {{100, 200}, 50, "16.67 33.33"},
+        {{100, 200}, 250, "83.33 166.67"},
+        {{100, 200}, 400, "133.33 266.67"},
+        {{0.1, 0.2}, 0.3, "0.10 0.20"},
+        {{1, 1, 1}, 0.01, "0.00 0.00 0.01"},
+        // Three shares rounded up pass the value: the cent comes back from the rows before.
+        {{1, 1, 1, 0.001}, 0.02, "0.01 0.01 0.00 0.00"},
+        {{0, 0}, 10, "0.00 10.00"},
+        {{33.33, 33.33, 33.34}, 1000, "333.30 333.30 333.40"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        const QList<double> linhas = payables::CustosParcela(c.custos, c.parcela);
+        EXPECT_EQ(Valores(linhas), QString::fromUtf8(c.esperado));
+        double soma = 0;
+        for (double v : linhas) {
+            EXPECT_GE(v, 0);
+            soma += v;
+        }
+        EXPECT_NEAR(soma, c.parcela, 1e-9);
+    }
     EXPECT_TRUE(payables::CustosParcela({}, 250).isEmpty());
 }
 
@@ -157,7 +181,7 @@ TEST_F(GeracaoParcelas, WritesEveryInstalmentWithItsCostRowsInOneCommit)
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("Parcelas geradas com sucesso !"));
     EXPECT_EQ(Parcelas(), QStringLiteral("100-2/3|09/02/2027|300|B-77|101:100,102:200 "
                                          "100-3/3|11/03/2027|300|B-77|101:100,102:200 "
-                                         "100-4/3|10/04/2027|100|B-77|101:100,102:0"));
+                                         "100-4/3|10/04/2027|100|B-77|101:33,33,102:66,67"));
     EXPECT_EQ(p.v_new_sequencial,
               db.value(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM TARVO_FIN.TITULO_PAGAR "
                                       "WHERE NUMERO_TITULO = '100-4/3'"))
@@ -178,7 +202,30 @@ TEST_F(GeracaoParcelas, TwoInstalmentsLastTakesTheInvoicesRest)
     dialogs.Answer(ui::mrYes);
     p.B_OK->Click();
     EXPECT_EQ(Parcelas(), QStringLiteral("100-2/3|09/02/2027|300|B-77|101:100,102:200 "
-                                         "100-3/3|11/03/2027|400|B-77|101:100,102:300"));
+                                         "100-3/3|11/03/2027|400|B-77|101:133,33,102:266,67"));
+}
+
+TEST_F(GeracaoParcelas, ARunPastWhatTheInvoiceHasLeftIsRefusedWithNothingWritten)
+{
+    // 700.00 left: three instalments of 300.00 and a fourth would make 1,200.00; an invoice with
+    // nothing left takes none.
+    for (const auto& [quantidade, restante] : {std::pair{4, "700,00"}, std::pair{1, "0,00"}}) {
+        SCOPED_TRACE(quantidade);
+        if (quantidade == 1)
+            db.exec(QStringLiteral("UPDATE TARVO_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 300"));
+        dialogs.Clear();
+        dialogs.Answer(ui::mrYes);
+        TF_GerarParcelasContasPagar& p = Dialogo(quantidade);
+        EXPECT_THROW(p.B_OK->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(),
+                  QStringLiteral("Operação não permitida! As parcelas ultrapassam o valor restante da nota de "
+                                 "entrada: %1!")
+                      .arg(QLatin1String(restante)));
+        EXPECT_EQ(Titulos(), 1);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CUSTO_TITULO_PAGAR")).toInt(), 2);
+        EXPECT_EQ(p.v_new_sequencial, 0);
+        EXPECT_FALSE(db.database().InTransaction());
+    }
 }
 
 TEST_F(GeracaoParcelas, RefusalOrFailureLeavesNothing)

@@ -4,11 +4,13 @@
 #include "TituloPagarFixture.h"
 
 #include "framework/RotinasBanco.h"
+#include "payables/RegrasValorTituloPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
+#include "support/RegiaoDeTeste.h"
 
 #include <functional>
 
@@ -185,6 +187,97 @@ TEST_F(TituloPagarRegistro, ChecksBeforeSavingRefuseInOrderWithTheirTextAndBoxKi
     EXPECT_EQ(Titulos(), 0);
 }
 
+TEST_F(TituloPagarRegistro, SenselessChargesAreRefusedNamingTheirFieldAndNothingIsStored)
+{
+    RegiaoDeTeste regiao;
+    const QString cemPorCento = QStringLiteral("O campo %1 aceita valores de 0,00 a 100,00.");
+    const QString positivo = QStringLiteral("O campo %1 aceita valores a partir de 0,00.");
+    // Refused as typed: the field keeps its value.
+    const struct
+    {
+        const char* campo;
+        double valor;
+        QString recusa;
+    } faixas[] = {
+        {"DESCONTO", -10, positivo.arg(QStringLiteral("Desconto"))},
+        {"MULTA", -1, positivo.arg(QStringLiteral("Multa"))},
+        {"MORA_DIARIA", -0.01, positivo.arg(QStringLiteral("Mora Diária"))},
+        {"VALOR_JUROS", -5, positivo.arg(QStringLiteral("Valor Juros"))},
+        {"DESPESAS", -2, positivo.arg(QStringLiteral("Despesas"))},
+        {"DESCONTO_DIARIO", -0.5, positivo.arg(QStringLiteral("Desconto Diário Até Vencimento"))},
+        {"JUROS_MULTA", 900, cemPorCento.arg(QStringLiteral("Multa %"))},
+        {"JUROS_MULTA", -2, cemPorCento.arg(QStringLiteral("Multa %"))},
+        {"JUROS_MORA", 100.01, cemPorCento.arg(QStringLiteral("Mora %"))},
+    };
+    for (const auto& f : faixas) {
+        SCOPED_TRACE(f.campo);
+        db::Query& t = Novo();
+        db::Field* campo = t.FieldByName(QLatin1String(f.campo));
+        const QVariant antes = campo->Value();
+        try {
+            campo->Value = f.valor;
+            ADD_FAILURE() << "taken";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.message(), f.recusa);
+        }
+        EXPECT_EQ(campo->Value(), antes);
+        t.Cancel();
+    }
+    // Refused at the save: a discount or a rebate past the title's 100.00.
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO, TIPO_COMPLEMENTO, "
+                           "CAMPO_MODIFICACAO, TIPO_MODIFICACAO, ATUALIZA_TITULO) VALUES (1, 'Abatimento', 'N', 'A', "
+                           "'A', 1)"));
+    const QDateTime limite(QDate::currentDate().addDays(10), QTime());
+    const struct
+    {
+        const char* caso;
+        const char* tipo;
+        double desconto, abatimento;
+        QString recusa;
+    } gravacoes[] = {
+        {"a 150 % discount", "%", 150, 0, QStringLiteral("O campo Desconto % aceita valores de 0,00 a 100,00.")},
+        {"a 500.00 discount", "$", 500, 0,
+         QStringLiteral("O campo Desconto não pode ser maior que o valor do título!")},
+        {"a 150.00 rebate", "$", 0, 150,
+         QStringLiteral("O campo Abatimento não pode ser maior que o valor do título!")},
+    };
+    for (const auto& g : gravacoes) {
+        SCOPED_TRACE(g.caso);
+        db::Query& t = Novo();
+        db.exec(QStringLiteral("DELETE FROM TARVO_FIN.HISTORICO_OCORRENCIA"));
+        if (g.abatimento > 0)
+            db.exec(QStringLiteral("INSERT INTO TARVO_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, "
+                                   "ID_OCORRENCIA_PAGAR, SEQUENCIAL_TITULO_PAGAR, COMPLEMENTO) VALUES (1, 1, :T, :C)"),
+                    {{QStringLiteral("T"), t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value()},
+                     {QStringLiteral("C"), QString::number(g.abatimento)}});
+        Define(t, {{QStringLiteral("DESC_TIPO_DESCONTO"), QLatin1String(g.tipo)},
+                   {QStringLiteral("DESCONTO"), g.desconto},
+                   {QStringLiteral("DATA_DESCONTO"), limite}});
+        dialogs.Clear();
+        EXPECT_TRUE(Recusado(t));
+        EXPECT_EQ(dialogs.Texts(), QStringList{g.recusa});
+        t.Cancel();
+    }
+    EXPECT_EQ(Titulos(), 0);
+
+    // Within the ranges: 100.00 less 12.5 % and 30 days of 0.01 before the original due date.
+    db.exec(QStringLiteral("DELETE FROM TARVO_FIN.HISTORICO_OCORRENCIA"));
+    db::Query& t = Novo();
+    const QDateTime vencimento(QDate::currentDate().addDays(30), QTime());
+    Define(t, {{QStringLiteral("DESC_TIPO_DESCONTO"), QStringLiteral("%")},
+               {QStringLiteral("DESCONTO"), 12.5},
+               {QStringLiteral("DATA_DESCONTO"), limite},
+               {QStringLiteral("DESCONTO_DIARIO"), 0.01},
+               {QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), vencimento},
+               {QStringLiteral("JUROS_MULTA"), 100},
+               {QStringLiteral("DESPESAS"), 0}});
+    dialogs.Clear();
+    Grava(t);
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    EXPECT_EQ(Titulos(), 1);
+    EXPECT_EQ(QString::number(RetornaValorLiquido(t, QDate::currentDate()), 'f', 2), QStringLiteral("87.20"));
+}
+
 TEST_F(TituloPagarRegistro, SavedTitleIsWrittenAsTheWindowWritesIt)
 {
     // Occurrences of a rebating kind add up into the rebate; others do not count.
@@ -205,6 +298,7 @@ TEST_F(TituloPagarRegistro, SavedTitleIsWrittenAsTheWindowWritesIt)
                  {QStringLiteral("T"), chave},
                  {QStringLiteral("C"), QString::fromLatin1(complemento)}});
     Define(t, {{QStringLiteral("ORIGEM"), QStringLiteral("C")},
+               {QStringLiteral("VALOR"), 500}, // the rebate of 200 stays within it
                {QStringLiteral("DOCUMENTO"), QStringLiteral("76")},
                {QStringLiteral("DATA_VENCIMENTO"), QDateTime(QDate(2026, 7, 9), QTime(16, 45))},
                {QStringLiteral("DESC_TIPO_DESCONTO"), QStringLiteral("$")},

@@ -55,6 +55,19 @@ TEST(ValorLiquidoTitulo, ChargesAfterTheOriginalDueDateLessTheDiscountsInForce)
         {"no original due date: every charge", com([](ValoresTituloPagar& v) { v.vencimentoOriginal = QDate(); }),
          QDate(1899, 12, 31), 1000 + 20 + 1},
         {"slip fee", com([](ValoresTituloPagar& v) { v.taxaBoleto = 3.5; }), quinta, 1003.5},
+        {"a discount past the value pays nothing back",
+         com([](ValoresTituloPagar& v) {
+             v.dataDesconto = QDate(2026, 3, 13);
+             v.desconto = 1500;
+         }),
+         quinta, 0},
+        {"a 150 % discount as well",
+         com([](ValoresTituloPagar& v) {
+             v.dataDesconto = QDate(2026, 3, 13);
+             v.desconto = 150;
+             v.descontoPercentual = true;
+         }),
+         quinta, 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

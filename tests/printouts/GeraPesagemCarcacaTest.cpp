@@ -1,8 +1,12 @@
 // Generated carcass weighings of a slaughter lot: sides rounded up to the half kilogram, side
 // numbering when generating, appending and replacing, the lightest share re-marked with other
-// qualities among the run's own rows, the lot's start date, the refusals, and the undo of untouched
-// generated rows only.
+// qualities among the run's own rows, the lot's start date, the refusals, the replace and the undo
+// of untouched generated rows only, and a run failing at each of its statements.
 #include "printouts/TF_GeraPesagemCarcaca.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/sqlite/Engine.h"
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -80,6 +84,23 @@ protected:
         QStringList l;
         for (int i = 0; i < r.rowCount(); ++i)
             l << r.at(i, 0).toString();
+        return l;
+    }
+
+    // Every column of the lot's rows and the lot's start date.
+    QStringList lote()
+    {
+        QStringList l;
+        for (const char* sql : {"SELECT * FROM TARVO_PEC.CARCACA_PESAGEM ORDER BY ID_CARCACA_PESAGEM",
+                                "SELECT * FROM TARVO_PEC.LOTE_ABATE"}) {
+            const db::Result r = db.exec(QLatin1String(sql));
+            for (int i = 0; i < r.rowCount(); ++i) {
+                QStringList celulas;
+                for (int c = 0; c < r.columns.size(); ++c)
+                    celulas << r.at(i, c).toString();
+                l << celulas.join(u'|');
+            }
+        }
         return l;
     }
 
@@ -186,8 +207,21 @@ TEST_F(GeraPesagemCarcaca, AppendsAfterTheHighestSideOrReplacesInKeyOrder)
         EXPECT_EQ(linhas().size(), 12);
     }
     {
-        // Replacing three heads rewrites the three lowest keys (the appended rows here),
-        // numbered from the first one's sides; the rest keep theirs.
+        // The two weighings of the floor are real: random weights over them are refused.
+        const QStringList antes = lote();
+        auto w = janela(3, 300);
+        dialogs.Answer(ui::mrYes, kGerar);
+        dialogs.Answer(ui::mrYes, kSubstituir);
+        dialogs.Answer(ui::mrOk,
+                       QStringLiteral("O Lote selecionado possui 2 pesagem(ns) real(is), que não podem ser substituídas!"));
+        w->B_SairClick();
+        EXPECT_EQ(lote(), antes);
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    db.exec(QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM > 1000"));
+    {
+        // Replacing three heads rewrites the three lowest keys, numbered from the first one's
+        // sides; the rest keep theirs.
         auto w = janela(3, 300);
         dialogs.Answer(ui::mrYes, kGerar);
         dialogs.Answer(ui::mrYes, kSubstituir);
@@ -219,6 +253,125 @@ TEST_F(GeraPesagemCarcaca, RefusesMissingParametersAndTooManyHeads)
     w->B_SairClick();
     EXPECT_TRUE(linhas().isEmpty());
     EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(GeraPesagemCarcaca, RefusesSenselessHeadsAveragesAndSpecies)
+{
+    const struct
+    {
+        double cabecas, media, especie;
+        QString recusa;
+    } casos[] = {
+        {-3, 250, 1, QStringLiteral("A Quantidade de Cabeças deve ser maior ou igual a 1!")},
+        {0.5, 250, 1, QStringLiteral("A Quantidade de Cabeças deve ser maior ou igual a 1!")},
+        {5, -250, 1, QStringLiteral("A Média deve ser maior que zero!")},
+        {5, 250, 99, QStringLiteral("Espécie de gado não cadastrada!")},
+    };
+    const QStringList antes = lote();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.recusa.toStdString());
+        auto w = janela(c.cabecas, c.media);
+        w->NumEdit3->SetValue(c.especie);
+        dialogs.Answer(ui::mrOk, c.recusa);
+        w->B_SairClick();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(lote(), antes);
+    }
+}
+
+TEST_F(GeraPesagemCarcaca, ReplaceLeavesARegisteredScaleWeighingAsWeighed)
+{
+    // Three generated rows and one weighed on the scale that a slaughter registration points at;
+    // a generated row touched in the order window counts as real too.
+    carcacas(1, 3, "M");
+    carcacas(4, 4, "B");
+    db.exec(QStringLiteral("INSERT INTO TARVO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
+                           "ID_CARCACA_PESAGEM, SEQUENCIA_ABATE) VALUES (9, 70, 1004, 1)"));
+    const QString balanca = QStringLiteral("SELECT CARCACA1 || '/' || CARCACA2 || ' ' || PESO1 || '+' || PESO2 "
+                                           "|| ' ' || ORIGEM || NVL(MODIFICADO, 0) FROM TARVO_PEC.CARCACA_PESAGEM "
+                                           "WHERE ID_CARCACA_PESAGEM = 1004");
+    const QStringList antes = lote();
+    for (int vez = 0; vez < 2; ++vez) {
+        auto w = janela(4, 300);
+        dialogs.Answer(ui::mrYes, kGerar);
+        dialogs.Answer(ui::mrYes, kSubstituir);
+        dialogs.Answer(ui::mrOk, QStringLiteral("O Lote selecionado possui %1 pesagem(ns) real(is), que não podem "
+                                                "ser substituídas!")
+                                     .arg(vez + 1));
+        w->B_SairClick();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(db.value(balanca).toString(), QStringLiteral("7/8 100+100 B0"));
+        if (vez == 0) {
+            EXPECT_EQ(lote(), antes);
+        }
+        db.exec(QStringLiteral("UPDATE TARVO_PEC.CARCACA_PESAGEM SET MODIFICADO = 1 WHERE ID_CARCACA_PESAGEM = 1001"));
+    }
+}
+
+TEST_F(GeraPesagemCarcaca, ARunFailingAtAnyStatementLeavesTheLotAsItWas)
+{
+    auto& engine = *db.session().engine();
+    const struct
+    {
+        const char* caso;
+        int geradas;
+        ui::ModalResultValue substitui;
+    } casos[] = {{"generating", 0, ui::mrNo}, {"appending", 2, ui::mrNo}, {"replacing", 2, ui::mrYes}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto refaz = [&] {
+            db.exec(QStringLiteral("DELETE FROM TARVO_PEC.CARCACA_PESAGEM"));
+            db.exec(QStringLiteral("UPDATE TARVO_PEC.LOTE_ABATE SET DATA_INICIO = NULL"));
+            if (c.geradas > 0)
+                carcacas(1, c.geradas, "M");
+        };
+        refaz();
+        // Standing answers: a run failing before its questions leaves none queued.
+        dialogs.AnswerWhenAsked(ui::mrYes, kGerar);
+        dialogs.AnswerWhenAsked(c.substitui, kSubstituir);
+        auto roda = [&](TF_GeraPesagemCarcaca& w) {
+            dialogs.Clear();
+            w.DezoveDateTimeEdit1->SetText(QStringLiteral("02/03/2026 06:30"));
+            w.B_SairClick();
+        };
+        const QStringList antes = lote();
+        // Counted on a second run of a fresh window: the first also reads what the session keeps.
+        roda(*janela(5, 250));
+        refaz();
+        auto contada = janela(5, 250);
+        const qint64 primeiro = engine.statementsRun();
+        roda(*contada);
+        const qint64 comandos = engine.statementsRun() - primeiro;
+        const QStringList feito = lote();
+        ASSERT_NE(feito, antes);
+        ASSERT_GT(comandos, 5);
+        refaz();
+        ASSERT_EQ(lote(), antes);
+        auto w = janela(5, 250);
+        for (qint64 n = 1; n <= comandos; ++n) {
+            SCOPED_TRACE(n);
+            const QString falha =
+                QStringLiteral("statement %1 made to fail").arg(engine.statementsRun() + n);
+            engine.failStatement(n);
+            QString mensagem;
+            try {
+                roda(*w);
+            } catch (const platform::Exception& e) {
+                mensagem = e.message();
+            }
+            engine.failStatement(0);
+            EXPECT_TRUE(mensagem.contains(falha) || mensagem.startsWith(QStringLiteral("Sequence ")))
+                << "went through: " << mensagem.toStdString();
+            EXPECT_FALSE(dialogs.Texts().contains(kFeito));
+            EXPECT_FALSE(db.database().InTransaction());
+            EXPECT_EQ(lote(), antes);
+        }
+        // The window that failed then does the run in full, the lot's start date included.
+        roda(*w);
+        EXPECT_TRUE(dialogs.Texts().contains(kFeito));
+        EXPECT_EQ(lote().size(), feito.size());
+        EXPECT_EQ(lote().last(), feito.last());
+    }
 }
 
 TEST_F(GeraPesagemCarcaca, UndoTakesBackTheNewestGeneratedRowsOfTheSpecies)

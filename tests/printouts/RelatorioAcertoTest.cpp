@@ -21,6 +21,7 @@
 #include "printouts/TF_OrdemCompraDetalheRelAdiantamento.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <span>
 #include <gtest/gtest.h>
@@ -626,10 +627,9 @@ TEST_F(RelatorioAcertoDemo, PreviewsAndPrintsTheSettledTwoLotOrderInBothLayouts)
     w.ckbImprimirContasBancarias->SetChecked(true);
     EXPECT_TRUE(ui::SaveScreenshot(w, QStringLiteral("RelatorioAcerto.png")));
 
-    // Layout A: where the company prints the Funrural it takes off, the statement's net value is the
-    // settlement's; the due dates are its instalments'.
+    // Layout A: the company prints the Funrural it takes off; the due dates are the settlement's
+    // instalments'.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
-    const QString liquido = Dinheiro("SELECT VALOR_LIQUIDO FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 470");
     const QString vencimentos =
         db.value(QStringLiteral("SELECT TARVO_PEC.PKG_LOTE_ABATE.VENCIMENTO_ACERTO(471) FROM DUAL")).toString();
     EXPECT_EQ(vencimentos.count(QLatin1Char('/')), 4) << vencimentos.toStdString();
@@ -639,11 +639,11 @@ TEST_F(RelatorioAcertoDemo, PreviewsAndPrintsTheSettledTwoLotOrderInBothLayouts)
           QStringLiteral("Assessor: Carlos Roberto Assessoria Pecuária"), QStringLiteral("CONTAS BANCÁRIAS"),
           QStringLiteral("56789-0"), QStringLiteral("(-) Adiantamento 1.500,00"),
           QStringLiteral("(-) Funrural ") + Dinheiro("SELECT VALOR_FUNRURAL FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 470"),
-          QStringLiteral("Valor Líquido ") + liquido, QStringLiteral("Vencimento(s): ") + vencimentos,
+          QStringLiteral("Vencimento(s): ") + vencimentos,
           QStringLiteral("Pesagem de Fetos"), QStringLiteral("3 2,450 0,350 2,800")})
         EXPECT_TRUE(a.contains(t)) << t.toStdString() << "\n" << a.toStdString();
     const QString impressoA = Imprime();
-    EXPECT_TRUE(impressoA.contains(QStringLiteral("Valor Líquido ") + liquido)) << impressoA.toStdString();
+    EXPECT_TRUE(impressoA.contains(QStringLiteral("Lotes: 171, 172"))) << impressoA.toStdString();
 
     // Layout B: one section per lot, each with its finish summary; the ages at the end.
     db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET LAYOUT_ACERTO = 'B' WHERE CODIGO_EMPRESA = 1"));
@@ -663,4 +663,38 @@ TEST_F(RelatorioAcertoDemo, PreviewsAndPrintsTheSettledTwoLotOrderInBothLayouts)
     w.B_Visualiza->Click();
     EXPECT_TRUE(modal.Shown().isEmpty());
     EXPECT_EQ(dialogs.Count(), 2); // the two print dialogs
+}
+
+TEST_F(RelatorioAcertoDemo, ThePrintedLinesAddUpToTheTotalAndTheNetValue)
+{
+    db.exec(QStringLiteral("UPDATE TARVO_PEC.PARAMETROS SET IMPRIME_INSS = 1 WHERE CODIGO_EMPRESA = 1"));
+    const QString a = Visualiza("RelatorioAcertoDemoSoma.txt");
+    // Figures as printed, in cents.
+    auto centavos = [](const QString& texto) { return qint64(QString(texto).remove(u'.').remove(u',').toLongLong()); };
+    const QString dinheiro = QStringLiteral(R"((\d{1,3}(?:\.\d{3})*,\d{2}))");
+    auto figura = [&](const QString& rotulo) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QRegularExpression::escape(rotulo) + u' ' + dinheiro + QStringLiteral("(?!\\d)")).match(a);
+        EXPECT_TRUE(m.hasMatch()) << rotulo.toStdString() << "\n" << a.toStdString();
+        return centavos(m.captured(1));
+    };
+    // Each line: weight, net weight, unit price and total.
+    const qsizetype inicio = a.indexOf(QStringLiteral("Valor Unit. Total"));
+    const qsizetype fim = a.indexOf(QStringLiteral("Total Geral"));
+    ASSERT_GT(inicio, 0);
+    ASSERT_GT(fim, inicio);
+    QStringList numeros;
+    for (const auto& m : QRegularExpression(dinheiro).globalMatch(a.mid(inicio, fim - inicio)))
+        numeros << m.captured(1);
+    ASSERT_EQ(numeros.size(), 12) << numeros.join(u' ').toStdString();
+    qint64 linhas = 0;
+    for (qsizetype i = 3; i < numeros.size(); i += 4)
+        linhas += centavos(numeros.at(i));
+    const qint64 totalGeral = figura(QStringLiteral("Total Geral"));
+    EXPECT_EQ(linhas, totalGeral);
+    EXPECT_EQ(totalGeral, 5263845); // 5.498,13 + 17.411,15 + 29.729,17
+    EXPECT_EQ(figura(QStringLiteral("Valor Líquido")),
+              totalGeral - figura(QStringLiteral("(-) Adiantamento")) - figura(QStringLiteral("(-) Funrural")) -
+                  figura(QStringLiteral("(-) IRRF")) - figura(QStringLiteral("(-) CSLL")) -
+                  figura(QStringLiteral("(-) Despesas")));
 }
