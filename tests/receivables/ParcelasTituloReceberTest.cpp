@@ -66,7 +66,7 @@ protected:
                 {QStringLiteral("CODIGO_INDICE"), 1},
                 {QStringLiteral("CODIGO_BANCO"), 341},
                 {QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), 77},
-                {QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("00012345")},
+                {QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("000%1").arg(chave)}, // one a title
                 {QStringLiteral("ORIGEM"), QStringLiteral("D")}});
     }
 

@@ -380,6 +380,37 @@ TEST_F(RecebimentoCheque, ChequesAndTitlesMustAgreeToTheCent)
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"), 1);
 }
 
+TEST_F(RecebimentoCheque, AChequeOfNothingOrLessIsRefusedAsItsValueIsLeft)
+{
+    TituloDoCliente(1, 80);
+    Baixa({1}, [&](TF_Recebimento_Titulo_Cheque& j) {
+        Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+            Digita(d, QStringLiteral("000201"), 20);
+            db::Query& c = *d.MainTable;
+            for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-80,00")}) {
+                SCOPED_TRACE(valor.toStdString());
+                d.DBEdit8->selectAll();
+                QTest::keyClicks(d.DBEdit8, valor);
+                try {
+                    d.DBEdit8->DoExit();
+                    ADD_FAILURE() << "taken";
+                } catch (const platform::Exception& e) {
+                    EXPECT_EQ(e.message(), QStringLiteral("O Valor do cheque deve ser maior que zero!"));
+                }
+                EXPECT_EQ(d.DBEdit8->text(), valor);
+                EXPECT_DOUBLE_EQ(c.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 80);
+                EXPECT_EQ(c.State(), db::DataSetState::Insert);
+            }
+            d.DBEdit8->selectAll();
+            QTest::keyClicks(d.DBEdit8, QStringLiteral("80,00"));
+            d.DBEdit8->DoExit();
+            d.B_Grava->Click();
+        });
+        j.B_OK->Click();
+    });
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE WHERE VALOR = 80"), 1);
+}
+
 TEST_F(RecebimentoCheque, TheDetailRefusesAPastDueDateAndALineOfOtherThan30Characters)
 {
     db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET UTILIZA_LEITOR_CHEQUE = 1"));

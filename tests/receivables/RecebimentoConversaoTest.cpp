@@ -10,6 +10,7 @@
 #include "receivables/TF_Recebimento_Titulo_Conversao.h"
 #include "receivables/TF_Recebimento_Titulo_Conversao_Detalhe.h"
 
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -199,6 +200,40 @@ TEST_F(RecebimentoConversao, TheNotesMustAddUpToTheTitlesToTheCent)
         EXPECT_EQ(j.ModalResult(), ui::mrOk);
     });
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER")), 1);
+}
+
+TEST_F(RecebimentoConversao, ANoteOfNothingOrLessIsRefusedAsItsValueIsLeft)
+{
+    TituloDoCliente(1, 150);
+    Converte({1}, [&](TF_Recebimento_Titulo_Conversao& j) {
+        Adiciona(j, [&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
+            db::Query& t = *d.MainTable;
+            const QVariant proposto = t.FieldByName(QStringLiteral("VALOR"))->Value();
+            for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-150,00")}) {
+                SCOPED_TRACE(valor.toStdString());
+                d.DBEdit_Valor->selectAll();
+                QTest::keyClicks(d.DBEdit_Valor, valor);
+                try {
+                    d.DBEdit_Valor->DoExit();
+                    ADD_FAILURE() << "taken";
+                } catch (const platform::Exception& e) {
+                    EXPECT_EQ(e.message(), QStringLiteral("O Valor do título deve ser maior que zero!"));
+                }
+                EXPECT_EQ(d.DBEdit_Valor->text(), valor);
+                EXPECT_EQ(t.FieldByName(QStringLiteral("VALOR"))->Value(), proposto);
+                EXPECT_EQ(t.State(), db::DataSetState::Insert);
+            }
+            d.DBEdit_Valor->selectAll();
+            QTest::keyClicks(d.DBEdit_Valor, QStringLiteral("150,00"));
+            d.DBEdit_Valor->DoExit();
+            Grava(d, 150);
+        });
+        j.B_OK->Click();
+        EXPECT_EQ(j.ModalResult(), ui::mrOk);
+    });
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > 50 "
+                                   "AND VALOR = 150")),
+              1);
 }
 
 TEST_F(RecebimentoConversao, WithoutTheNprSpeciesTheNoteHasNone)
