@@ -1,5 +1,6 @@
 // A write-off by bank through the bank dialog, and the receipt-line window on the single-title
 // road and inside the bank dialog.
+#include "Digita.h"
 #include "RecebimentoFixture.h"
 
 #include "framework/TF_PesquisaGlobal.h"
@@ -549,14 +550,7 @@ TEST_F(LinhaRecebimentoJanela, SenselessAmountsAreRefusedAndNothingIsRecorded)
                 EXPECT_THROW(l.B_Grava->Click(), platform::Abort);
                 EXPECT_EQ(dialogs.LastText(), c.recusa);
             } else {
-                recusado->selectAll();
-                QTest::keyClicks(recusado, c.digitado.back().second);
-                try {
-                    recusado->DoExit();
-                    ADD_FAILURE() << "taken";
-                } catch (const platform::Exception& e) {
-                    EXPECT_EQ(e.message(), c.recusa);
-                }
+                EXPECT_EQ(RecusaAoSair(recusado, c.digitado.back().second), c.recusa);
                 EXPECT_EQ(recusado->text(), c.digitado.back().second);
                 // The save finds the same and writes nothing.
                 EXPECT_ANY_THROW(l.B_Grava->Click());

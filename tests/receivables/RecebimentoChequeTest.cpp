@@ -1,5 +1,6 @@
 // A write-off by post-dated cheque: the cheque window, the cheque detail and the CMC-7 reader,
 // typed, read from a pseudo-terminal and refused.
+#include "Digita.h"
 #include "JanelaAtiva.h"
 #include "PseudoTerminal.h"
 #include "RecebimentoFixture.h"
@@ -389,21 +390,12 @@ TEST_F(RecebimentoCheque, AChequeOfNothingOrLessIsRefusedAsItsValueIsLeft)
             db::Query& c = *d.MainTable;
             for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-80,00")}) {
                 SCOPED_TRACE(valor.toStdString());
-                d.DBEdit8->selectAll();
-                QTest::keyClicks(d.DBEdit8, valor);
-                try {
-                    d.DBEdit8->DoExit();
-                    ADD_FAILURE() << "taken";
-                } catch (const platform::Exception& e) {
-                    EXPECT_EQ(e.message(), QStringLiteral("O Valor do cheque deve ser maior que zero!"));
-                }
+                EXPECT_EQ(RecusaAoSair(d.DBEdit8, valor), QStringLiteral("O Valor do cheque deve ser maior que zero!"));
                 EXPECT_EQ(d.DBEdit8->text(), valor);
                 EXPECT_DOUBLE_EQ(c.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 80);
                 EXPECT_EQ(c.State(), db::DataSetState::Insert);
             }
-            d.DBEdit8->selectAll();
-            QTest::keyClicks(d.DBEdit8, QStringLiteral("80,00"));
-            d.DBEdit8->DoExit();
+            EXPECT_EQ(RecusaAoSair(d.DBEdit8, QStringLiteral("80,00")), QString());
             d.B_Grava->Click();
         });
         j.B_OK->Click();

@@ -1,4 +1,5 @@
 // A write-off by conversion ("V"): the conversion window, its new titles and the promissory note.
+#include "Digita.h"
 #include "Golden.h"
 #include "RecebimentoFixture.h"
 #include "TextoImpresso.h"
@@ -211,21 +212,12 @@ TEST_F(RecebimentoConversao, ANoteOfNothingOrLessIsRefusedAsItsValueIsLeft)
             const QVariant proposto = t.FieldByName(QStringLiteral("VALOR"))->Value();
             for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-150,00")}) {
                 SCOPED_TRACE(valor.toStdString());
-                d.DBEdit_Valor->selectAll();
-                QTest::keyClicks(d.DBEdit_Valor, valor);
-                try {
-                    d.DBEdit_Valor->DoExit();
-                    ADD_FAILURE() << "taken";
-                } catch (const platform::Exception& e) {
-                    EXPECT_EQ(e.message(), QStringLiteral("O Valor do título deve ser maior que zero!"));
-                }
+                EXPECT_EQ(RecusaAoSair(d.DBEdit_Valor, valor), QStringLiteral("O Valor do título deve ser maior que zero!"));
                 EXPECT_EQ(d.DBEdit_Valor->text(), valor);
                 EXPECT_EQ(t.FieldByName(QStringLiteral("VALOR"))->Value(), proposto);
                 EXPECT_EQ(t.State(), db::DataSetState::Insert);
             }
-            d.DBEdit_Valor->selectAll();
-            QTest::keyClicks(d.DBEdit_Valor, QStringLiteral("150,00"));
-            d.DBEdit_Valor->DoExit();
+            EXPECT_EQ(RecusaAoSair(d.DBEdit_Valor, QStringLiteral("150,00")), QString());
             Grava(d, 150);
         });
         j.B_OK->Click();
