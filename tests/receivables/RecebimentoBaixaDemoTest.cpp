@@ -161,7 +161,7 @@ TEST(RecebimentoBaixaDemo, ANegativeAdditionAndAReceiptOfNothingAreRefused)
     modal.On<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& l) {
         const double acrescimo = l.DBEdit7->GetField()->AsFloat();
         const double liquido = l.DBEdit6->GetField()->AsFloat();
-        const QString recusa = RecusaAoSair(l.DBEdit7, QStringLiteral("-10,00"));
+        const QString recusa = RecusaDoDigitado(l.DBEdit7, QStringLiteral("-10,00"));
         EXPECT_EQ(recusa, QStringLiteral("O Acréscimo 1 não pode ser negativo!"));
         EXPECT_DOUBLE_EQ(l.DBEdit7->GetField()->AsFloat(), acrescimo);
         EXPECT_DOUBLE_EQ(l.DBEdit6->GetField()->AsFloat(), liquido);
@@ -175,8 +175,8 @@ TEST(RecebimentoBaixaDemo, ANegativeAdditionAndAReceiptOfNothingAreRefused)
         p.end();
         EXPECT_TRUE(tela.save(arquivo("RecebimentoLinhaRecusaDemo.png")));
 
-        EXPECT_EQ(RecusaAoSair(l.DBEdit7, QStringLiteral("0,00")), QString());
-        EXPECT_EQ(RecusaAoSair(l.DBEdit1, QStringLiteral("0,00")), QString());
+        EXPECT_EQ(RecusaDoDigitado(l.DBEdit7, QStringLiteral("0,00")), QString());
+        EXPECT_EQ(RecusaDoDigitado(l.DBEdit1, QStringLiteral("0,00")), QString());
         EXPECT_THROW(l.B_Grava->Click(), platform::Abort);
         EXPECT_EQ(dialogs.LastText(), QStringLiteral("O Valor Bruto deve ser maior que zero!"));
         EXPECT_EQ(l.ModalResult(), ui::mrNone);

@@ -550,7 +550,7 @@ TEST_F(LinhaRecebimentoJanela, SenselessAmountsAreRefusedAndNothingIsRecorded)
                 EXPECT_THROW(l.B_Grava->Click(), platform::Abort);
                 EXPECT_EQ(dialogs.LastText(), c.recusa);
             } else {
-                EXPECT_EQ(RecusaAoSair(recusado, c.digitado.back().second), c.recusa);
+                EXPECT_EQ(RecusaDoDigitado(recusado, c.digitado.back().second), c.recusa);
                 EXPECT_EQ(recusado->text(), c.digitado.back().second);
                 // The save finds the same and writes nothing.
                 EXPECT_ANY_THROW(l.B_Grava->Click());

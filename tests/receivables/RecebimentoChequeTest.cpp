@@ -390,12 +390,12 @@ TEST_F(RecebimentoCheque, AChequeOfNothingOrLessIsRefusedAsItsValueIsLeft)
             db::Query& c = *d.MainTable;
             for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-80,00")}) {
                 SCOPED_TRACE(valor.toStdString());
-                EXPECT_EQ(RecusaAoSair(d.DBEdit8, valor), QStringLiteral("O Valor do cheque deve ser maior que zero!"));
+                EXPECT_EQ(RecusaDoDigitado(d.DBEdit8, valor), QStringLiteral("O Valor do cheque deve ser maior que zero!"));
                 EXPECT_EQ(d.DBEdit8->text(), valor);
                 EXPECT_DOUBLE_EQ(c.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 80);
                 EXPECT_EQ(c.State(), db::DataSetState::Insert);
             }
-            EXPECT_EQ(RecusaAoSair(d.DBEdit8, QStringLiteral("80,00")), QString());
+            EXPECT_EQ(RecusaDoDigitado(d.DBEdit8, QStringLiteral("80,00")), QString());
             d.B_Grava->Click();
         });
         j.B_OK->Click();

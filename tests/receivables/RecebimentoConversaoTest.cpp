@@ -212,12 +212,12 @@ TEST_F(RecebimentoConversao, ANoteOfNothingOrLessIsRefusedAsItsValueIsLeft)
             const QVariant proposto = t.FieldByName(QStringLiteral("VALOR"))->Value();
             for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-150,00")}) {
                 SCOPED_TRACE(valor.toStdString());
-                EXPECT_EQ(RecusaAoSair(d.DBEdit_Valor, valor), QStringLiteral("O Valor do título deve ser maior que zero!"));
+                EXPECT_EQ(RecusaDoDigitado(d.DBEdit_Valor, valor), QStringLiteral("O Valor do título deve ser maior que zero!"));
                 EXPECT_EQ(d.DBEdit_Valor->text(), valor);
                 EXPECT_EQ(t.FieldByName(QStringLiteral("VALOR"))->Value(), proposto);
                 EXPECT_EQ(t.State(), db::DataSetState::Insert);
             }
-            EXPECT_EQ(RecusaAoSair(d.DBEdit_Valor, QStringLiteral("150,00")), QString());
+            EXPECT_EQ(RecusaDoDigitado(d.DBEdit_Valor, QStringLiteral("150,00")), QString());
             Grava(d, 150);
         });
         j.B_OK->Click();

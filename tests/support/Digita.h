@@ -44,7 +44,7 @@ template <class Edit> void Digita(ui::Form& janela, Edit* edit, const QString& t
 
 // Types over the edit's text and runs its exit check, as a refused value leaves it: the refusal's
 // text, empty when the value was taken.
-inline QString RecusaAoSair(ui::Edit* edit, const QString& texto)
+inline QString RecusaDoDigitado(ui::Edit* edit, const QString& texto)
 {
     edit->selectAll();
     QTest::keyClicks(edit, texto);
