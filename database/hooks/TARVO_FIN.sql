@@ -75,6 +75,38 @@ BEGIN
     || ') baixado em ' || ORA_TO_CHAR(OLD.DATA_BAIXA, 'DD/MM/YYYY') || ': não pode ser excluído.');
 END;
 
+-- The unique our-number index, with the titles named: the one written and the one holding the number.
+CREATE TRIGGER "TARVO_FIN.TG_TITULO_RECEBER_NOSSO_NUMERO_I"
+BEFORE INSERT ON "TARVO_FIN.TITULO_RECEBER"
+FOR EACH ROW
+WHEN TRIM(NEW.NUMERO_TITULO_BANCO) <> '.' AND TRIM(NEW.NUMERO_TITULO_BANCO) <> ''
+BEGIN
+  SELECT ORA_PKG_TARVO__PKG_ERRO__RECUSA(20123,
+    'Título a receber ' || COALESCE(NEW.NUMERO_TITULO, '') || ': o nosso número ' || TRIM(NEW.NUMERO_TITULO_BANCO)
+    || ' já pertence ao título ' || COALESCE(T.NUMERO_TITULO, '') || ' (chave ' || T.SEQUENCIAL_TITULO_RECEBER
+    || ') no mesmo banco e conta.')
+    FROM "TARVO_FIN.TITULO_RECEBER" T
+   WHERE T.CODIGO_BANCO IS NEW.CODIGO_BANCO
+     AND T.SEQUENCIAL_CONTA_CORRENTE IS NEW.SEQUENCIAL_CONTA_CORRENTE
+     AND TRIM(T.NUMERO_TITULO_BANCO) = TRIM(NEW.NUMERO_TITULO_BANCO);
+END;
+
+CREATE TRIGGER "TARVO_FIN.TG_TITULO_RECEBER_NOSSO_NUMERO_U"
+BEFORE UPDATE OF NUMERO_TITULO_BANCO, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE ON "TARVO_FIN.TITULO_RECEBER"
+FOR EACH ROW
+WHEN TRIM(NEW.NUMERO_TITULO_BANCO) <> '.' AND TRIM(NEW.NUMERO_TITULO_BANCO) <> ''
+BEGIN
+  SELECT ORA_PKG_TARVO__PKG_ERRO__RECUSA(20123,
+    'Título a receber ' || COALESCE(NEW.NUMERO_TITULO, '') || ': o nosso número ' || TRIM(NEW.NUMERO_TITULO_BANCO)
+    || ' já pertence ao título ' || COALESCE(T.NUMERO_TITULO, '') || ' (chave ' || T.SEQUENCIAL_TITULO_RECEBER
+    || ') no mesmo banco e conta.')
+    FROM "TARVO_FIN.TITULO_RECEBER" T
+   WHERE T.SEQUENCIAL_TITULO_RECEBER <> NEW.SEQUENCIAL_TITULO_RECEBER
+     AND T.CODIGO_BANCO IS NEW.CODIGO_BANCO
+     AND T.SEQUENCIAL_CONTA_CORRENTE IS NEW.SEQUENCIAL_CONTA_CORRENTE
+     AND TRIM(T.NUMERO_TITULO_BANCO) = TRIM(NEW.NUMERO_TITULO_BANCO);
+END;
+
 -- The received value follows the gross values of the title's receipts, each in the title's
 -- currency (the package converts one received in another); once nothing is left open the title is
 -- written off on its latest receipt's date and type, and a receipt taken back reopens it. A receipt

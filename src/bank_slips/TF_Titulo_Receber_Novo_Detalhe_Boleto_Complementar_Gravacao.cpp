@@ -16,7 +16,10 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/RegrasTituloReceber.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
+
+#include <cmath>
 
 namespace {
 
@@ -111,6 +114,15 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick()
         aviso(QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"),
               edtContaCorrente);
 
+    // The new title takes what the old one still owes: with nothing owed there is no title to make.
+    const bool atualizado = cxRadioGroupValor->ItemIndex() == 1;
+    auto devido = ConsultaComParametros(
+        atualizado ? QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T) FROM DUAL")
+                   : QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T) FROM DUAL"),
+        {{QStringLiteral("T"), OrigemCampo("CHAVE")}});
+    if (std::llround(devido->Fields(0)->AsFloat() * 100) <= 0)
+        aviso(receivables::RecusaValorTitulo(), cxRadioGroupValor);
+
     auto codigo = [](const ui::NumericEdit* e) {
         return e->IsEmpty() ? QVariant() : QVariant(qint64(e->Value()));
     };
@@ -130,7 +142,7 @@ END;)"),
                    vencimento.isValid() ? QVariant(vencimento.startOfDay()) : QVariant()},
                   {QStringLiteral("p_origem_processo"), v_origem_processo},
                   {QStringLiteral("p_tipo_valor"),
-                   cxRadioGroupValor->ItemIndex() == 1 ? QStringLiteral("VT") : QStringLiteral("VA")}});
+                   atualizado ? QStringLiteral("VT") : QStringLiteral("VA")}});
     ReabreGerado();
     if (Q_TituloReceberGerado->IsEmpty())
         return;

@@ -21,6 +21,12 @@ bool ParteAtiva(Parte parte, const QVariant& codigo);
 
 using ::ArredondaValor;
 
+// The refusal of a title's value of 0 or less, alike in every window that edits one.
+inline QString RecusaValorTitulo()
+{
+    return QStringLiteral("O Valor do título deve ser maior que zero!");
+}
+
 // What the refund limit reads of an advance for one title.
 struct RessarcimentoAdiantamento
 {

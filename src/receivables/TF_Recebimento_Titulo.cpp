@@ -6,6 +6,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -319,6 +320,16 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
                               "DESCONTO2", "VALOR_ABERTO", "ACRESCIMOS", "DESCONTOS", "VALOR"})
             if (db::Field* f = q.FindField(QLatin1String(c)))
                 f->DisplayFormat = QStringLiteral("##,###,##0.00");
+        // A negative addition or discount would move the net with no account behind it. A line of
+        // nothing is staged by a goods return: the line window refuses one typed.
+        db::DeclareRanges(
+            q, {{QStringLiteral("VALOR_BRUTO"), db::AtLeast(0), {}, QStringLiteral("O Valor Bruto não pode ser negativo!")},
+                {QStringLiteral("VALOR_LIQUIDO"), db::AtLeast(0), {},
+                 QStringLiteral("O Valor Líquido não pode ser negativo!")},
+                {QStringLiteral("ACRESCIMO1"), db::AtLeast(0), {}, QStringLiteral("O Acréscimo 1 não pode ser negativo!")},
+                {QStringLiteral("ACRESCIMO2"), db::AtLeast(0), {}, QStringLiteral("O Acréscimo 2 não pode ser negativo!")},
+                {QStringLiteral("DESCONTO1"), db::AtLeast(0), {}, QStringLiteral("O Desconto 1 não pode ser negativo!")},
+                {QStringLiteral("DESCONTO2"), db::AtLeast(0), {}, QStringLiteral("O Desconto 2 não pode ser negativo!")}});
     };
     DS_Recebimento_Titulo = fonte("DS_Recebimento_Titulo", Q_Recebimento_Titulo);
 
@@ -353,6 +364,8 @@ SELECT 0, '(0) ' || '<Todas> ' FROM DUAL
         for (const char* c : {"VALOR", "VALOR_BAIXADO", "ACRESCIMO", "DESCONTO"})
             if (db::Field* f = q.FindField(QLatin1String(c)))
                 f->DisplayFormat = QStringLiteral("##,###,##0.00");
+        db::DeclareRanges(q, {{QStringLiteral("VALOR"), db::Above(0), {},
+                               QStringLiteral("O Valor do cheque deve ser maior que zero!")}});
     };
     DS_Cheque_Pre = fonte("DS_Cheque_Pre", Q_Cheque_Pre);
 }

@@ -5,6 +5,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
 #include "receivables/TF_Recebimento_Titulo.h"
+
+#include <cmath>
 
 QPointer<TF_Recebimento_Titulo_Banco_Detalhe> F_Recebimento_Titulo_Banco_Detalhe;
 
@@ -276,6 +279,39 @@ void TF_Recebimento_Titulo_Banco_Detalhe::VerificaContas()
             throw platform::Abort();
         }
     }
+    // The stored receipts whose accounts are corrected keep their amounts.
+    if (DBEdit1->ReadOnly() && DBEdit6->ReadOnly())
+        return;
+    const auto recusa = [this](const QString& texto, ui::DBEdit* campo) {
+        ui::MessageDlg(texto, ui::mtError, {ui::mbOK});
+        if (campo->CanFocus())
+            campo->SetFocus();
+        throw platform::Abort();
+    };
+    // A receipt of nothing would still close the title; the value typed is named first.
+    const struct
+    {
+        const char* campo;
+        const char* texto;
+    } valores[] = {{"VALOR_BRUTO", "O Valor Bruto deve ser maior que zero!"},
+                   {"VALOR_LIQUIDO", "O Valor Líquido deve ser maior que zero!"}};
+    const bool liquido = Radio_Liquido->Checked();
+    for (int i = 0; i < 2; ++i) {
+        const auto& v = valores[liquido ? 1 - i : i];
+        if (std::llround(numero(*q, v.campo) * 100) <= 0)
+            recusa(QString::fromUtf8(v.texto), liquido ? DBEdit6 : DBEdit1);
+    }
+    // A gross above what the title still owes at the line's date would close it with money that
+    // is not its own.
+    auto aberto = ConsultaComParametros(
+        QStringLiteral("SELECT TARVO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:TITULO, :DATA) FROM DUAL"),
+        {{QStringLiteral("TITULO"), q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value()},
+         {QStringLiteral("DATA"), q->FieldByName(QStringLiteral("DATA"))->Value()}});
+    const QVariant devido = aberto->Fields(0)->Value();
+    if (!devido.isNull() && std::llround(numero(*q, "VALOR_BRUTO") * 100) > std::llround(devido.toDouble() * 100))
+        recusa(QStringLiteral("O Valor Bruto não pode ser maior que o Valor em Aberto do título (%1)!")
+                   .arg(db::FormatFloat(QStringLiteral("##,###,##0.00"), devido.toDouble())),
+               DBEdit1);
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick()
@@ -304,7 +340,9 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick()
 
 void TF_Recebimento_Titulo_Banco_Detalhe::Grava()
 {
-    // Saving from the close question goes through the same checks as the save button.
+    // Saving from the close question goes through the same checks as the save button, the net
+    // derived first.
+    Atualiza_Valor();
     VerificaContas();
     TF_DetailGrid2::Grava();
 }
@@ -312,7 +350,13 @@ void TF_Recebimento_Titulo_Banco_Detalhe::Grava()
 void TF_Recebimento_Titulo_Banco_Detalhe::B_SairClick()
 {
     SetActiveControl(nullptr);
-    Atualiza_Valor();
+    // Leaving needs no valid net: a save asked for on the way derives it again and refuses it.
+    try {
+        Atualiza_Valor();
+    } catch (const platform::Abort&) {
+        throw;
+    } catch (const platform::Exception&) {
+    }
     if (!Devolucao())
         TF_DetailGrid2::B_SairClick();
     else

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "receivables/BaixaRecebimento.h"
+#include "receivables/RegrasTituloReceber.h"
 #include "receivables/TF_RRelatorioNotaPromissoria.h"
 #include "receivables/TF_Recebimento_Titulo.h"
 #include "receivables/TF_Recebimento_Titulo_Conversao_Detalhe.h"
@@ -147,6 +148,7 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(QWidget* owner)
                 f->DisplayFormat = QStringLiteral(",0.00");
         if (db::Field* f = q.FindField(QStringLiteral("MORA_DIARIA")))
             f->DisplayFormat = QStringLiteral(",0.0000");
+        db::DeclareRanges(q, {{QStringLiteral("VALOR"), db::Above(0), {}, receivables::RecusaValorTitulo()}});
     };
     DS_Titulo_Destino = new db::DataSource(this);
     DS_Titulo_Destino->setObjectName(QStringLiteral("DS_Titulo_Destino"));

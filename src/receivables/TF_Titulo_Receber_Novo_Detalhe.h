@@ -68,6 +68,8 @@ public:
     ui::DBEdit* DBEditCliente;
     ui::SpeedButton* b_Cliente;
     ui::Label* LabelCGC; // the customer's tax number
+    ui::Label* LabelDocumentoOrigem; // "Documento Origem", shown for an invoice's title
+    ui::Label* LabelNumeroDocumento; // its number
     ui::DBEdit* DBEditEmitente;
     ui::SpeedButton* b_Emitente;
     ui::DBEdit* edtCedente; // the assignor, CODIGO_CEDENTE

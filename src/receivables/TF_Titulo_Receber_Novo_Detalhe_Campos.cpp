@@ -641,7 +641,14 @@ void TF_Titulo_Receber_Novo_Detalhe::DezoveDBRadioGroup1Change()
         poe(t.FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")), QVariant());
         LabelCGC->SetCaption(QString());
     }
-    if (origem == QLatin1String("Faturamento") || origem == QStringLiteral("Previsões"))
+    // The document an invoice's title came from.
+    const bool faturamento = origem == QLatin1String("Faturamento");
+    LabelNumeroDocumento->SetCaption(faturamento && Q_Documento->Active() && !Q_Documento->IsEmpty()
+                                         ? Q_Documento->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString()
+                                         : QString());
+    LabelDocumentoOrigem->SetVisible(faturamento);
+    LabelNumeroDocumento->SetVisible(faturamento);
+    if (faturamento || origem == QStringLiteral("Previsões"))
         abre(DBEditEmitente, true);
     else
         abre(DBEditEmitente, BuscaValorConfig(QStringLiteral("UTILIZA_EMITENTE_TITULO")).toInt() != 0);

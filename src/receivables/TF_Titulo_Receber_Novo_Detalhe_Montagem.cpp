@@ -115,6 +115,12 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaCabecalho()
     DBEditNumero = edit(Panel1, "DBEditNumero", "NUMERO_TITULO", 596, 102, 140);
     rotulo(Panel1, QStringLiteral("CNPJ/CPF"), 500, 129);
     LabelCGC = poe(new ui::Label(Panel1, QStringLiteral("LabelCGC"), QString()), 596, 129, 160, 15);
+    LabelDocumentoOrigem =
+        rotulo(Panel1, QStringLiteral("Documento Origem"), 500, 153, QStringLiteral("LabelDocumentoOrigem"));
+    LabelNumeroDocumento =
+        poe(new ui::Label(Panel1, QStringLiteral("LabelNumeroDocumento"), QString()), 596, 153, 160, 15);
+    LabelDocumentoOrigem->SetVisible(false);
+    LabelNumeroDocumento->SetVisible(false);
 
     DezoveDBRadioGroup1 =
         poe(new ui::DBRadioGroup(Panel1, QStringLiteral("DezoveDBRadioGroup1"), QStringLiteral("Origem"),

@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
+#include "receivables/RegrasTituloReceber.h"
 #include "receivables/TF_Titulo_Receber_Novo_Detalhe.h"
 
 #include <QGuiApplication>
@@ -272,6 +273,7 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberAfterOpen()
         q.FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral(",0.00");
     for (const char* nome : {"MORA_DIARIA", "VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
         q.FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral(",0.0000");
+    db::DeclareRanges(q, {{QStringLiteral("VALOR"), db::Above(0), {}, receivables::RecusaValorTitulo()}});
     // The selection column is posted at once, as a selection.
     q.FieldByName(QStringLiteral("check"))->OnChange = [this](db::Field&) {
         if (!m_postandoSelecao)

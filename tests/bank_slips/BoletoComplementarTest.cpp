@@ -110,7 +110,8 @@ protected:
         db.exec(
             u"CREATE TABLE TMP_COPIA AS SELECT * FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s);
         db.exec(
-            u"UPDATE TMP_COPIA SET SEQUENCIAL_TITULO_RECEBER = :K, NUMERO_TITULO = :N, CODIGO_CLIENTE = :C"_s,
+            u"UPDATE TMP_COPIA SET SEQUENCIAL_TITULO_RECEBER = :K, NUMERO_TITULO = :N, CODIGO_CLIENTE = :C, "
+            "NUMERO_TITULO_BANCO = '.'"_s, // the slip's number is the title's own
             {{u"K"_s, chave}, {u"N"_s, numero}, {u"C"_s, cliente}});
         db.exec(u"INSERT INTO TARVO_FIN.TITULO_RECEBER SELECT * FROM TMP_COPIA"_s);
         db.exec(u"DROP TABLE TMP_COPIA"_s);
@@ -512,6 +513,27 @@ TEST_F(BoletoComplementar, UndoingIsRefusedOnceTheNewTitleHasASlipOrAReceipt)
     EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = "_s +
                     QString::number(novo)),
               1);
+}
+
+TEST_F(BoletoComplementar, ATitleWithNothingOpenGetsNoReplacementOfEitherValue)
+{
+    db.exec(u"INSERT INTO TARVO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, "
+            "VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA) "
+            "SELECT SEQUENCIAL_TITULO_RECEBER, 34, VALOR, VALOR, 0, 0, 0, 0, TRUNC(SYSDATE) "
+            "FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s);
+    const int titulos = Conta(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER"_s);
+    Janela& j = Abre(3006);
+    for (int valor : {0, 1}) {
+        SCOPED_TRACE(valor);
+        j.cxRadioGroupValor->SetItemIndex(valor);
+        dialogs.Clear();
+        Clica(*j.B_Gravar);
+        EXPECT_EQ(dialogs.Texts(), QStringList{u"O Valor do título deve ser maior que zero!"_s});
+        EXPECT_EQ(j.B_Gravar->Caption(), u"&Gravar"_s);
+        EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER"_s), titulos);
+        EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006"_s),
+                  0);
+    }
 }
 
 TEST_F(BoletoComplementar, AFailureWhileSavingLeavesNothingAndTheWindowAsItWas)

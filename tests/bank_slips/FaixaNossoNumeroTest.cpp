@@ -6,6 +6,7 @@
 
 #include "bank_slips/FaixaNossoNumero.h"
 #include "bank_slips/TF_MensagemNossoNumero.h"
+#include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,56 @@ TEST_F(FaixaNossoNumeroTest, AFailingReadIsNoExhaustedRange)
     EXPECT_FALSE(VerificaFaixaNossoNumero(341, 7));
     EXPECT_TRUE(modal.Shown().isEmpty());
     EXPECT_EQ(dialogs.Count(), 0);
+}
+
+// The database keeps one our-number per bank and account, whoever writes it: the second title is
+// refused naming both, and nothing of it is stored. "." and empty are titles not yet sent.
+TEST_F(FaixaNossoNumeroTest, ADuplicateOurNumberIsRefusedByTheDatabase)
+{
+    const auto insere = [this](int chave, int banco, int conta, const QVariant& numero) {
+        db.exec(QStringLiteral("INSERT INTO TARVO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                               "NUMERO_TITULO, VALOR, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO) "
+                               "VALUES (:T, 1, :N, 100, :B, :C, :O)"),
+                {{QStringLiteral("T"), chave},
+                 {QStringLiteral("N"), QStringLiteral("NF%1").arg(chave)},
+                 {QStringLiteral("B"), banco},
+                 {QStringLiteral("C"), conta},
+                 {QStringLiteral("O"), numero}});
+    };
+    const auto titulos = [this] {
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER")).toInt();
+    };
+    insere(1, 341, 7, QStringLiteral("00031000017"));
+    // Another account or bank may hold the same number; "." and empty may repeat.
+    insere(2, 341, 8, QStringLiteral("00031000017"));
+    insere(3, 237, 7, QStringLiteral("00031000017"));
+    for (int chave : {4, 5})
+        insere(chave, 341, 7, QStringLiteral("."));
+    for (int chave : {6, 7})
+        insere(chave, 341, 7, QString());
+    ASSERT_EQ(titulos(), 7);
+    const QString recusa = QStringLiteral("Título a receber NF9: o nosso número 00031000017 já pertence ao título NF1 "
+                                          "(chave 1) no mesmo banco e conta.");
+    try {
+        insere(9, 341, 7, QStringLiteral("00031000017"));
+        ADD_FAILURE() << "a duplicate our-number was stored";
+    } catch (const platform::Exception& e) {
+        EXPECT_TRUE(e.message().contains(recusa)) << e.message().toStdString();
+    }
+    EXPECT_EQ(titulos(), 7);
+    // Given to a title that had none, or moved onto the account that holds it.
+    for (const char* sql : {"UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '00031000017' "
+                            "WHERE SEQUENCIAL_TITULO_RECEBER = 4",
+                            "UPDATE TARVO_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 7 "
+                            "WHERE SEQUENCIAL_TITULO_RECEBER = 2"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(db.exec(QString::fromLatin1(sql)), platform::Exception);
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_CONTA_CORRENTE = 7 "
+                                      "AND CODIGO_BANCO = 341 AND NUMERO_TITULO_BANCO = '00031000017'"))
+                  .toInt(),
+              1);
+    // Keeping its own number is no duplicate.
+    db.exec(QStringLiteral("UPDATE TARVO_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '00031000017', VALOR = 90 "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
 }

@@ -1,10 +1,12 @@
 // On the demo database: two titles written off by bank and an overdue one in cash show in the
 // liquidated receipts and go back to the open titles when their receipts are cancelled.
+#include "Digita.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "platform/Errors.h"
 #include "framework/RotinasBanco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -19,6 +21,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +33,18 @@ QString arquivo(const char* nome)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(nome));
 }
 
+// The receipt window on the demo database, as the head office opens it.
+TF_Recebimento_Titulo& AbreNoDemo(TestDb& db)
+{
+    database::LoadDemo(db.session());
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    ui::CreateForm(F_Recebimento_Titulo);
+    TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
+    w.resize(1100, 640);
+    w.Show();
+    return w;
+}
+
 } // namespace
 
 TEST(RecebimentoBaixaDemo, BankAndCashWriteOffsShowInTheLiquidatedTabAndCancelBack)
@@ -35,12 +52,7 @@ TEST(RecebimentoBaixaDemo, BankAndCashWriteOffsShowInTheLiquidatedTabAndCancelBa
     TestDb db;
     ScriptedDialogs dialogs;
     ModalDriver modal;
-    database::LoadDemo(db.session());
-    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
-    ui::CreateForm(F_Recebimento_Titulo);
-    TF_Recebimento_Titulo& w = *F_Recebimento_Titulo;
-    w.resize(1100, 640);
-    w.Show();
+    TF_Recebimento_Titulo& w = AbreNoDemo(db);
     const QDate hoje = RetornaDataHoraServidor().date();
     const auto lista = [&](std::initializer_list<int> chaves) {
         w.ComboBox1->SetItemIndex(0);
@@ -123,5 +135,58 @@ TEST(RecebimentoBaixaDemo, BankAndCashWriteOffsShowInTheLiquidatedTabAndCancelBa
     EXPECT_EQ(w.Q_Titulo_Aberto->RecordCount(), 3);
     for (int titulo : {3001, 3002, 3003})
         EXPECT_FALSE(baixado(titulo)) << titulo;
+    w.Free();
+}
+
+// On the demo's overdue title, in cash: a negative addition is refused as it is left, a receipt of
+// nothing at the save, and leaving records nothing.
+TEST(RecebimentoBaixaDemo, ANegativeAdditionAndAReceiptOfNothingAreRefused)
+{
+    TestDb db;
+    ScriptedDialogs dialogs;
+    ModalDriver modal;
+    TF_Recebimento_Titulo& w = AbreNoDemo(db);
+    w.ComboBox1->SetItemIndex(0);
+    w.ComboBox1Change();
+    w.Edit1->SetValue(3003);
+    w.InsereTitulo();
+    w.Edit3->SetValue(34);
+    w.Edit3Exit();
+    const auto recebimentos = [&] {
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_FATURA "
+                                       "WHERE SEQUENCIAL_TITULO_RECEBER = 3003"))
+            .toInt();
+    };
+    const int antes = recebimentos();
+    modal.On<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& l) {
+        const double acrescimo = l.DBEdit7->GetField()->AsFloat();
+        const double liquido = l.DBEdit6->GetField()->AsFloat();
+        const QString recusa = RecusaDoDigitado(l.DBEdit7, QStringLiteral("-10,00"));
+        EXPECT_EQ(recusa, QStringLiteral("O Acréscimo 1 não pode ser negativo!"));
+        EXPECT_DOUBLE_EQ(l.DBEdit7->GetField()->AsFloat(), acrescimo);
+        EXPECT_DOUBLE_EQ(l.DBEdit6->GetField()->AsFloat(), liquido);
+        // The window as the user sees it, the refusal over it.
+        QPixmap tela = l.grab();
+        QMessageBox caixa(QMessageBox::Critical, QStringLiteral("Erro"), recusa, QMessageBox::Ok);
+        caixa.adjustSize();
+        const QPixmap mensagem = caixa.grab();
+        QPainter p(&tela);
+        p.drawPixmap((tela.width() - mensagem.width()) / 2, (tela.height() - mensagem.height()) / 2, mensagem);
+        p.end();
+        EXPECT_TRUE(tela.save(arquivo("RecebimentoLinhaRecusaDemo.png")));
+
+        EXPECT_EQ(RecusaDoDigitado(l.DBEdit7, QStringLiteral("0,00")), QString());
+        EXPECT_EQ(RecusaDoDigitado(l.DBEdit1, QStringLiteral("0,00")), QString());
+        EXPECT_THROW(l.B_Grava->Click(), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), QStringLiteral("O Valor Bruto deve ser maior que zero!"));
+        EXPECT_EQ(l.ModalResult(), ui::mrNone);
+        dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        l.B_Sair->Click();
+    });
+    w.b_baixarClick();
+    EXPECT_EQ(recebimentos(), antes);
+    EXPECT_TRUE(db.value(QStringLiteral("SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER "
+                                        "WHERE SEQUENCIAL_TITULO_RECEBER = 3003"))
+                    .isNull());
     w.Free();
 }

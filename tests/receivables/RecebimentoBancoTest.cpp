@@ -1,5 +1,6 @@
 // A write-off by bank through the bank dialog, and the receipt-line window on the single-title
 // road and inside the bank dialog.
+#include "Digita.h"
 #include "RecebimentoFixture.h"
 
 #include "framework/TF_PesquisaGlobal.h"
@@ -503,6 +504,67 @@ TEST_F(LinhaRecebimentoJanela, AnAmountWithoutItsAccountIsRefusedInOrder)
     EXPECT_EQ(Recebido(), QString());
     EXPECT_EQ(Trabalho("ACRESCIMO1, ACRESCIMO2"), QStringLiteral("0 0"));
     EXPECT_EQ(Listados(), QList<int>{1});
+}
+
+TEST_F(LinhaRecebimentoJanela, SenselessAmountsAreRefusedAndNothingIsRecorded)
+{
+    using J = TF_Recebimento_Titulo_Banco_Detalhe;
+    struct Caso
+    {
+        bool liquido; // the net typed, the gross derived
+        std::vector<std::pair<ui::DBEdit* J::*, QString>> digitado; // the last is refused
+        QString recusa;
+        bool naGravacao; // refused by the save, not as the field is left
+    };
+    const QString bruto = QStringLiteral("O Valor Bruto deve ser maior que zero!");
+    const QString liquido = QStringLiteral("O Valor Líquido deve ser maior que zero!");
+    const Caso casos[] = {
+        {false, {{&J::DBEdit1, QStringLiteral("-10,00")}}, QStringLiteral("O Valor Bruto não pode ser negativo!"), false},
+        {false, {{&J::DBEdit1, QStringLiteral("0,00")}}, bruto, true},
+        {false, {{&J::DBEdit7, QStringLiteral("-10,00")}}, QStringLiteral("O Acréscimo 1 não pode ser negativo!"), false},
+        {false, {{&J::DBEdit8, QStringLiteral("-0,01")}}, QStringLiteral("O Acréscimo 2 não pode ser negativo!"), false},
+        {false, {{&J::DBEdit9, QStringLiteral("-2,00")}}, QStringLiteral("O Desconto 1 não pode ser negativo!"), false},
+        {true, {{&J::DBEdit6, QStringLiteral("-1,00")}}, QStringLiteral("O Valor Líquido não pode ser negativo!"), false},
+        {true, {{&J::DBEdit6, QStringLiteral("0")}}, liquido, true},
+        // Discounts taking the whole gross, or more, leave a net of nothing.
+        {false, {{&J::DBEdit1, QStringLiteral("10,00")}, {&J::DBEdit9, QStringLiteral("10,00")}}, liquido, true},
+        {false, {{&J::DBEdit1, QStringLiteral("10,00")}, {&J::DBEdit9, QStringLiteral("10,01")}},
+         QStringLiteral("O Valor Líquido não pode ser negativo!"), false},
+        {false, {{&J::DBEdit1, QStringLiteral("100,01")}},
+         QStringLiteral("O Valor Bruto não pode ser maior que o Valor em Aberto do título (100,00)!"), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.back().second.toStdString() + " " + c.recusa.toStdString());
+        Lista({1});
+        Tipo(4);
+        dialogs.Clear();
+        modal.On<J>([&](J& l) {
+            Digita(l.DBEdit11, QStringLiteral("3101"));
+            Digita(l.DBEdit13, QStringLiteral("4101"));
+            (c.liquido ? l.Radio_Liquido : l.Radio_Bruto)->SetChecked(true);
+            for (std::size_t i = 0; i + 1 < c.digitado.size(); ++i)
+                Digita(l.*c.digitado[i].first, c.digitado[i].second);
+            ui::DBEdit* recusado = l.*c.digitado.back().first;
+            if (c.naGravacao) {
+                Digita(recusado, c.digitado.back().second);
+                EXPECT_THROW(l.B_Grava->Click(), platform::Abort);
+                EXPECT_EQ(dialogs.LastText(), c.recusa);
+            } else {
+                EXPECT_EQ(RecusaDoDigitado(recusado, c.digitado.back().second), c.recusa);
+                EXPECT_EQ(recusado->text(), c.digitado.back().second);
+                // The save finds the same and writes nothing.
+                EXPECT_ANY_THROW(l.B_Grava->Click());
+            }
+            EXPECT_EQ(l.ModalResult(), ui::mrNone);
+            EXPECT_NE(l.Tag, 1);
+            dialogs.Answer(ui::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            l.B_Sair->Click();
+        });
+        w().b_baixarClick();
+        EXPECT_EQ(Recebido(), QString());
+        EXPECT_TRUE(Coluna(1, "DATA_BAIXA").isNull());
+        EXPECT_DOUBLE_EQ(Coluna(1, "VALOR_RECEBIDO").toDouble(), 0);
+    }
 }
 
 TEST_F(LinhaRecebimentoJanela, AWriteOffLeftByTheExitRecordsNothing)

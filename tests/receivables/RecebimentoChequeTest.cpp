@@ -1,5 +1,6 @@
 // A write-off by post-dated cheque: the cheque window, the cheque detail and the CMC-7 reader,
 // typed, read from a pseudo-terminal and refused.
+#include "Digita.h"
 #include "JanelaAtiva.h"
 #include "PseudoTerminal.h"
 #include "RecebimentoFixture.h"
@@ -378,6 +379,28 @@ TEST_F(RecebimentoCheque, ChequesAndTitlesMustAgreeToTheCent)
         j.B_OK->Click();
     });
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"), 1);
+}
+
+TEST_F(RecebimentoCheque, AChequeOfNothingOrLessIsRefusedAsItsValueIsLeft)
+{
+    TituloDoCliente(1, 80);
+    Baixa({1}, [&](TF_Recebimento_Titulo_Cheque& j) {
+        Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+            Digita(d, QStringLiteral("000201"), 20);
+            db::Query& c = *d.MainTable;
+            for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-80,00")}) {
+                SCOPED_TRACE(valor.toStdString());
+                EXPECT_EQ(RecusaDoDigitado(d.DBEdit8, valor), QStringLiteral("O Valor do cheque deve ser maior que zero!"));
+                EXPECT_EQ(d.DBEdit8->text(), valor);
+                EXPECT_DOUBLE_EQ(c.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 80);
+                EXPECT_EQ(c.State(), db::DataSetState::Insert);
+            }
+            EXPECT_EQ(RecusaDoDigitado(d.DBEdit8, QStringLiteral("80,00")), QString());
+            d.B_Grava->Click();
+        });
+        j.B_OK->Click();
+    });
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE WHERE VALOR = 80"), 1);
 }
 
 TEST_F(RecebimentoCheque, TheDetailRefusesAPastDueDateAndALineOfOtherThan30Characters)

@@ -1,4 +1,5 @@
 // A write-off by conversion ("V"): the conversion window, its new titles and the promissory note.
+#include "Digita.h"
 #include "Golden.h"
 #include "RecebimentoFixture.h"
 #include "TextoImpresso.h"
@@ -10,6 +11,7 @@
 #include "receivables/TF_Recebimento_Titulo_Conversao.h"
 #include "receivables/TF_Recebimento_Titulo_Conversao_Detalhe.h"
 
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -199,6 +201,31 @@ TEST_F(RecebimentoConversao, TheNotesMustAddUpToTheTitlesToTheCent)
         EXPECT_EQ(j.ModalResult(), ui::mrOk);
     });
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER")), 1);
+}
+
+TEST_F(RecebimentoConversao, ANoteOfNothingOrLessIsRefusedAsItsValueIsLeft)
+{
+    TituloDoCliente(1, 150);
+    Converte({1}, [&](TF_Recebimento_Titulo_Conversao& j) {
+        Adiciona(j, [&](TF_Recebimento_Titulo_Conversao_Detalhe& d) {
+            db::Query& t = *d.MainTable;
+            const QVariant proposto = t.FieldByName(QStringLiteral("VALOR"))->Value();
+            for (const QString& valor : {QStringLiteral("0"), QStringLiteral("-150,00")}) {
+                SCOPED_TRACE(valor.toStdString());
+                EXPECT_EQ(RecusaDoDigitado(d.DBEdit_Valor, valor), QStringLiteral("O Valor do título deve ser maior que zero!"));
+                EXPECT_EQ(d.DBEdit_Valor->text(), valor);
+                EXPECT_EQ(t.FieldByName(QStringLiteral("VALOR"))->Value(), proposto);
+                EXPECT_EQ(t.State(), db::DataSetState::Insert);
+            }
+            EXPECT_EQ(RecusaDoDigitado(d.DBEdit_Valor, QStringLiteral("150,00")), QString());
+            Grava(d, 150);
+        });
+        j.B_OK->Click();
+        EXPECT_EQ(j.ModalResult(), ui::mrOk);
+    });
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > 50 "
+                                   "AND VALOR = 150")),
+              1);
 }
 
 TEST_F(RecebimentoConversao, WithoutTheNprSpeciesTheNoteHasNone)

@@ -1,11 +1,14 @@
 // The receivable-title list and detail on the demo database, as finance opens them.
+#include "Digita.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 
 #include "database/ReferenceDatabase.h"
+#include "platform/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
 #include "receivables/TF_GerarParcelasContasReceber.h"
@@ -127,6 +130,8 @@ TEST(TituloReceberDemo, ATitleTypedFieldByFieldSavesWithItsTransportDocumentLink
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     ui::CreateForm(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
+    // The account is typed where the company shows it.
+    db.exec(QStringLiteral("UPDATE TARVO.CONFIG_TARVO SET CONTA_CORRENTE_TITULO_RECEBER = 1"));
     lista.cte = true;
     lista.id_cte = 4711;
     lista.Show();
@@ -134,19 +139,29 @@ TEST(TituloReceberDemo, ATitleTypedFieldByFieldSavesWithItsTransportDocumentLink
     QVariant chave;
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
         db::Query& t = *d.MainTable;
-        auto digita = [&t](const char* coluna, const QVariant& valor, const std::function<void()>& sai) {
-            t.FieldByName(QLatin1String(coluna))->Value = valor;
-            sai();
-        };
-        digita("CODIGO_CLIENTE", 3001, [&d] { d.DBEditClienteExit(); });
-        digita("CODIGO_EMPENHO", 301, [&d] { d.DBEditEmpenhoExit(); });
-        digita("ID_ESPECIE_COBRANCA", 3001, [&d] { d.DBEditEspecieCobrancaExit(); });
-        d.DBEditContaChange();
-        digita("NUMERO_CONTA", QStringLiteral("45871"), [&d] { d.DBEditContaExit(); });
-        t.FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString = QStringLiteral("NF950/1");
-        t.FieldByName(QStringLiteral("VALOR"))->AsFloat = 2480.75;
-        digita("DATA_VENCIMENTO_ORIGINAL", QDateTime(vencimento, QTime()),
-               [&d] { d.DBDateEditVencimentoOriginalExit(); });
+        Digita(d, d.DBEditCliente, QStringLiteral("3001"));
+        Digita(d, d.DBEditEmpenho, QStringLiteral("301"));
+        Digita(d, d.DBEditEspecieCobranca, QStringLiteral("3001"));
+        Digita(d, d.DBEditConta, QStringLiteral("45871"));
+        Digita(d, d.DBEditNumero, QStringLiteral("NF950/1"));
+        // A value below zero is refused as the field is left, and keeps what was typed.
+        Digita(d, d.DBEditValor, QStringLiteral("-2.480,75"));
+        try {
+            Sai(d);
+            ADD_FAILURE() << "a negative value was taken";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O Valor do título deve ser maior que zero!"));
+        }
+        EXPECT_EQ(d.DBEditValor->text(), QStringLiteral("-2.480,75"));
+        EXPECT_TRUE(t.FieldByName(QStringLiteral("VALOR"))->IsNull() ||
+                    t.FieldByName(QStringLiteral("VALOR"))->AsFloat() == 0);
+        // Typed over where the focus stayed.
+        d.DBEditValor->selectAll();
+        DigitaTeclas(d.DBEditValor, QStringLiteral("2.480,75"));
+        Digita(d, d.DBDateEditVencimentoOriginal, vencimento.toString(QStringLiteral("ddMMyyyy")));
+        Sai(d);
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 2480.75);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime().date(), vencimento);
         EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO_CEDENTE"))->AsInteger(), 3001);
         EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger(), 1);
         EXPECT_EQ(t.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsInteger(), 3001);

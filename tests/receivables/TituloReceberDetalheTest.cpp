@@ -249,6 +249,29 @@ TEST_F(TituloReceberDetalhe, ANewTitleChoosesOnlyHandMadeOriginsAndAnInvoiceTitl
     EXPECT_TRUE(diversos.b_Cliente->Enabled());
 }
 
+TEST_F(TituloReceberDetalhe, TheInvoiceOriginShowsItsDocumentAndTheOthersHideIt)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (900, 4321)"));
+    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_NOTA_SAIDA) VALUES (500, 900)"));
+    const struct
+    {
+        int titulo;
+        bool mostra;
+        QString numero;
+    } casos[] = {{500, true, QStringLiteral("4321")}, {501, false, QString()}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        TF_Titulo_Receber_Novo_Detalhe& d = Abre(c.titulo);
+        d.DezoveDBRadioGroup1Change();
+        EXPECT_EQ(!d.LabelDocumentoOrigem->isHidden(), c.mostra);
+        EXPECT_EQ(!d.LabelNumeroDocumento->isHidden(), c.mostra);
+        EXPECT_EQ(d.LabelDocumentoOrigem->Caption(), QStringLiteral("Documento Origem"));
+        EXPECT_EQ(d.LabelNumeroDocumento->Caption(), c.numero);
+        F_Titulo_Receber_Novo->Q_Titulo_Receber->Cancel();
+    }
+}
+
 TEST_F(TituloReceberDetalhe, TheSettingsShowTheirTabs)
 {
     struct Caso

@@ -165,9 +165,9 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
                 Digita(d, d.DBEdit2, QString::fromLatin1(i.cabecas));
                 Digita(d, d.DBEdit3, QString::fromLatin1(i.peso));
                 Digita(d, d.DBEdit4, QString::fromLatin1(i.arroba));
-                d.B_Grava->Click();
+                Clica(*d.B_Grava);
             });
-            w.SpeedButton6->Click();
+            Clica(*w.SpeedButton6);
         }
         EXPECT_EQ(w.DBEditValorTotal->text(), QStringLiteral("70.240,00"));
         EXPECT_EQ(w.DBEditCabeca->text(), QStringLiteral("14,00"));
@@ -175,7 +175,7 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
         // 40 % in cash on the slaughter day, 60 % in 30 days, typed in the grid's cells.
         w.pageControlItens->SetActivePage(w.tabFormaPagamento);
         for (const auto& [codigo, percentual] : {std::pair{"1", "40"}, std::pair{"2", "60"}}) {
-            w.SpeedButton15->Click();
+            Clica(*w.SpeedButton15);
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Código"), QString::fromLatin1(codigo));
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("ESPECIE_TITULO"), QStringLiteral("DUP"));
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Percentual"), QString::fromLatin1(percentual));
@@ -187,28 +187,28 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
         modal.On<TF_OrdemCompraContaFavorecido>([&](TF_OrdemCompraContaFavorecido& c) {
             modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
                 ASSERT_TRUE(p.Query->Locate(QStringLiteral("Conta"), QStringLiteral("56789")));
-                p.B_OK->Click();
+                Clica(*p.B_OK);
             });
-            c.SpeedButton3->Click();
+            Clica(*c.SpeedButton3);
             EXPECT_EQ(c.DBEdit5->text(), QStringLiteral("56789"));
-            c.B_Grava->Click();
+            Clica(*c.B_Grava);
         });
-        w.btn_NovoContaBancaria->Click();
+        Clica(*w.btn_NovoContaBancaria);
         EXPECT_EQ(w.Q_AcertoContasBancarias->RecordCount(), 1);
-        w.B_Grava->Click();
+        Clica(*w.B_Grava);
 
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
-        w.SpeedButton25->Click();
+        Clica(*w.SpeedButton25);
         modal.On<TF_LoginOrdemCompra>([](TF_LoginOrdemCompra& l) {
             l.Edit2->setText(database::ApplicationUserPassword());
-            l.B_Ok->Click();
+            Clica(*l.B_Ok);
         });
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja aprovar a ordem selecionada?"));
-        w.SpeedButton38->Click();
+        Clica(*w.SpeedButton38);
         EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("Situação"))->AsString(), QStringLiteral("AP"));
-        w.B_Sair->Click();
+        Clica(*w.B_Sair);
     });
-    F_OrdemCompra->B_Novo->Click();
+    Clica(*F_OrdemCompra->B_Novo);
     ASSERT_GT(ordem, 0);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Pending(), 0);
@@ -290,9 +290,9 @@ void Road::AbreOrdem(const std::function<void(TF_OrdemCompraDetalhe&)>& acao)
         for (db::Query* q : {w.Q_LoteAbatePreco, w.MainTable})
             if (q->State() != db::DataSetState::Browse)
                 q->Cancel();
-        w.B_Sair->Click();
+        Clica(*w.B_Sair);
     });
-    F_OrdemCompra->B_Altera->Click();
+    Clica(*F_OrdemCompra->B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
 }
 
@@ -303,11 +303,11 @@ void Road::LotIsPutOnTheSlaughterScale()
         EXPECT_EQ(w.Q_LoteAbate->RecordCount(), 0);
         modal.On<TF_OrdemCompraAlteraEscalaAbate>([&](TF_OrdemCompraAlteraEscalaAbate& e) {
             const int antes = e.MainTable->RecordCount();
-            e.B_Novo->Click();
+            Clica(*e.B_Novo);
             EXPECT_EQ(e.MainTable->RecordCount(), antes + 1);
-            e.B_Sair->Click();
+            Clica(*e.B_Sair);
         });
-        w.SpeedButton39->Click();
+        Clica(*w.SpeedButton39);
         ASSERT_EQ(w.Q_LoteAbate->RecordCount(), 1);
         lote = w.Q_LoteAbate->FieldByName(QStringLiteral("ID_LOTE_ABATE"))->AsInteger();
     });
@@ -359,7 +359,7 @@ void Road::LotIsSlaughteredPricedAndReleased()
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadLote.png"))));
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja liberar a ordem de compra para o faturamento?"));
         ASSERT_TRUE(w.b_LiberaFaturamento->Enabled());
-        w.b_LiberaFaturamento->Click();
+        Clica(*w.b_LiberaFaturamento);
     });
     EXPECT_EQ(dialogs.Pending(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(Valor(QStringLiteral("SELECT DATA_LIBERACAO_FAT FROM TARVO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = %1")
@@ -398,20 +398,20 @@ void Road::SettlementTakesTheLotAndIsSaved()
             EXPECT_GT(w.Faturamento().nota_entrada, 0);
             w.resize(1040, 790);
             EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadAcertoItem.png"))));
-            w.B_Sair->Click();
+            Clica(*w.B_Sair);
         });
-        f.SpeedButton4->Click();
+        Clica(*f.SpeedButton4);
         EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
         // Closed: the settlement's web hook goes out after the commit.
         EXPECT_EQ(f.B_Encerrar->Caption(), QStringLiteral("&Encerrar"));
-        f.B_Encerrar->Click();
+        Clica(*f.B_Encerrar);
         EXPECT_EQ(f.B_Encerrar->Caption(), QStringLiteral("&Liberar"));
         EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
         f.resize(1100, 700);
         EXPECT_TRUE(ui::SaveScreenshot(f, Artefato(QStringLiteral("RoadAcerto.png"))));
-        f.B_Sair->Click();
+        Clica(*f.B_Sair);
     });
-    F_FaturamentoEntrada->B_Altera->Click();
+    Clica(*F_FaturamentoEntrada->B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Pending(), 0);
     ASSERT_GT(acerto, 0);
@@ -476,19 +476,19 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
                       QStringLiteral("70.240,00 / 1.053,60 / 0,00 / 0,00 / 0,00 / 69.186,40"));
             d.resize(1100, 720);
             EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadNotaEntradaDetalhe.png"))));
-            d.B_Sair->Click();
+            Clica(*d.B_Sair);
         });
-        w.B_Altera->Click();
+        Clica(*w.B_Altera);
         EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
         w.DBGrid1->ClearSelection();
         w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->CurrentRow(), 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         db::sqlite::functions::setClockForTests([relogio] { return relogio; });
-        w.B_Print->Click();
+        Clica(*w.B_Print);
         db::sqlite::functions::setClockForTests({});
-        w.B_Sair->Click();
+        Clica(*w.B_Sair);
     });
-    entrada->Click();
+    Clica(*entrada);
     EXPECT_EQ(modal.Pending(), 0);
     const QString usuario = Valor(QStringLiteral("SELECT USER FROM DUAL")).toString();
     const QString nome = QStringLiteral("NFe_6-6_") + usuario + QLatin1Char('_') +

@@ -26,6 +26,15 @@
 class TF_OrdemCompraDetalhe;
 class TF_Recebimento_Titulo_Banco;
 
+// A click as the user makes it: only on a button shown and enabled in its window.
+template <class Botao> void Clica(Botao& botao)
+{
+    QWidget* w = botao.Widget();
+    ASSERT_TRUE(w->isVisibleTo(w->window())) << botao.Name().toStdString() << " is not shown";
+    ASSERT_TRUE(w->isEnabled()) << botao.Name().toStdString() << " is disabled";
+    botao.Click();
+}
+
 class Road : public ::testing::Test
 {
 protected:

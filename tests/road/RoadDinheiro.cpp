@@ -76,7 +76,7 @@ void Road::WeighingListAndSettlementStatementArePrinted()
             setup.device = impresso;
             return true;
         };
-        w.SpeedButton3->Click();
+        Clica(*w.SpeedButton3);
         w.RDprint1->OnSetup = {};
         EXPECT_TRUE(QFile::exists(impresso));
         ComparaComGolden(QStringLiteral("romaneio_padrao.txt"), SemHoras(w.RDprint1->Text()));
@@ -91,10 +91,10 @@ void Road::WeighingListAndSettlementStatementArePrinted()
                                  SemHoras(TextoImpresso(*p.ppViewer1->Report(), Artefato(QStringLiteral("RoadAcertoA.txt")))));
                 p.Close();
             });
-            r.B_Visualiza->Click();
-            r.B_Sair->Click();
+            Clica(*r.B_Visualiza);
+            Clica(*r.B_Sair);
         });
-        w.SpeedButton5->Click();
+        Clica(*w.SpeedButton5);
     });
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
@@ -113,14 +113,14 @@ void Road::WeighingListAndSettlementStatementArePrinted()
             EXPECT_FALSE(r.B_Visualiza->Visible());
             EXPECT_TRUE(r.B_Envia->Visible());
             dialogs.Answer(ui::mrYes, QStringLiteral("Deseja enviar o acerto para o email do Pecuarista?"));
-            r.B_Envia->Click();
+            Clica(*r.B_Envia);
             EXPECT_TRUE(ui::SaveScreenshot(r, Artefato(QStringLiteral("RoadAcertoEmail.png"))));
-            r.B_Sair->Click();
+            Clica(*r.B_Sair);
         });
-        f.btnEnviaEmailPecuarista->Click();
-        f.B_Sair->Click();
+        Clica(*f.btnEnviaEmailPecuarista);
+        Clica(*f.B_Sair);
     });
-    F_FaturamentoEntrada->B_Altera->Click();
+    Clica(*F_FaturamentoEntrada->B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QStringLiteral(" / ")).toStdString();
@@ -165,7 +165,7 @@ void Road::PayableTitlesAreListedAndTheFirstGetsItsModality()
     Q_EMIT lista.ComboBox1->activated(campo);
     lista.ComboBox2->SetItemIndex(lista.ComboBox2->Items().indexOf(QStringLiteral("=")));
     Digita(lista, lista.Word_Search, QString::number(fornecedor));
-    lista.B_Pesquisa->Click();
+    Clica(*lista.B_Pesquisa);
     db::Query& q = *lista.Q_TituloPagar;
     // Among the producer's open titles, the settlement's two at their due dates and values.
     EXPECT_EQ(LinhasDaLista(lista, titulosPagar),
@@ -196,14 +196,14 @@ void Road::PayableTitlesAreListedAndTheFirstGetsItsModality()
             EXPECT_TRUE(m.TabBrasil->TabVisible());
             m.resize(900, 650);
             EXPECT_TRUE(ui::SaveScreenshot(m, Artefato(QStringLiteral("RoadModalidade.png"))));
-            m.B_Grava->Click();
+            Clica(*m.B_Grava);
         });
-        d.SpeedButton1->Click();
+        Clica(*d.SpeedButton1);
         d.resize(1100, 700);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloPagar.png"))));
-        d.B_Grava->Click();
+        Clica(*d.B_Grava);
     });
-    lista.B_Altera->Click();
+    Clica(*lista.B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     EXPECT_EQ(Linhas(QStringLiteral("SELECT MODALIDADE_PAGAMENTO, VALOR, CODIGO_BANCO_MODALIDADE, CODIGO_BANCO_FORNECEDOR, "
@@ -243,7 +243,7 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
     TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
     ASSERT_FALSE(lista.CheckBox2->Checked());
     lista.CheckBox2->click(); // the settled ones too
-    lista.B_Pesquisa->Click();
+    Clica(*lista.B_Pesquisa);
     db::Query& q = *lista.Q_TituloPagar;
     ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first()));
     EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_BAIXA"))->DisplayText(), hoje.toString(QStringLiteral("dd/MM/yyyy")));
@@ -258,9 +258,9 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloPagarHistorico.png"))));
         // Nothing open, nothing quoted; only looked at, the title closes without asking to be saved.
         EXPECT_EQ(d.LabelCotacaoHoje->Caption(), QStringLiteral("0,0000"));
-        d.B_Sair->Click();
+        Clica(*d.B_Sair);
     });
-    lista.B_Altera->Click();
+    Clica(*lista.B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     dialogs.Clear();
@@ -276,9 +276,9 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
     modal.On<TF_Preview>([&](TF_Preview& p) {
         ComparaComGolden(QStringLiteral("recibo_layout_f.txt"),
                          TextoImpresso(*p.ppViewer1->Report(), Artefato(QStringLiteral("RoadRecibo.txt"))), extenso);
-        p.B_Sair->Click();
+        Clica(*p.B_Sair);
     });
-    lista.B_Recibo->Click();
+    Clica(*lista.B_Recibo);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     dialogs.Clear();
@@ -287,8 +287,8 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
     modal.On<TF_NotaEntrada>([&](TF_NotaEntrada& w) {
         w.RadioButton2->click();
         ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
-        w.B_Exclui->Click();
-        w.B_Sair->Click();
+        Clica(*w.B_Exclui);
+        Clica(*w.B_Sair);
     });
     F_FaturamentoEntrada->findChild<ui::SpeedButton*>(QStringLiteral("B_NotasEntrada"))->Click();
     EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Atenção!\r\rA nota não pode ser excluída. Existem títulos a "
@@ -338,9 +338,9 @@ void Road::CustomerTitleIsTypedAndItsSlipGenerated()
         tituloReceber = t.FieldByName(QStringLiteral("CHAVE"))->AsInteger();
         d.resize(980, 660);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloReceber.png"))));
-        d.B_Grava->Click();
+        Clica(*d.B_Grava);
     });
-    lista.B_Novo->Click();
+    Clica(*lista.B_Novo);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     ASSERT_GT(tituloReceber, 0);
@@ -376,7 +376,7 @@ void Road::TheSlipIsGeneratedAndMailed()
     // the slip's options, whose "Envia" generates the slip and queues its e-mail.
     ASSERT_TRUE(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
-    lista.B_Pesquisa->Click();
+    Clica(*lista.B_Pesquisa);
     ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
         d.PageControl1->setCurrentWidget(d.TabBoleto);
@@ -386,20 +386,20 @@ void Road::TheSlipIsGeneratedAndMailed()
             ASSERT_TRUE(o.B_Envia->Visible());
             Digita(o, o.mmJustificativa, QStringLiteral("Cliente pediu a reemissão do boleto por e-mail"));
             EXPECT_EQ(o.mmJustificativa->Text(), QStringLiteral("Cliente pediu a reemissão do boleto por e-mail"));
-            o.B_Envia->Click();
+            Clica(*o.B_Envia);
             EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!")});
             dialogs.Clear();
-            o.B_Sair->Click();
+            Clica(*o.B_Sair);
         });
-        d.btnNovoBoleto->Click();
+        Clica(*d.btnNovoBoleto);
         ASSERT_EQ(d.qryTituloReceberBoleto->RecordCount(), 1);
         EXPECT_EQ(d.qryTituloReceberBoleto->FieldByName(QStringLiteral("VALOR_BOLETO"))->DisplayText(),
                   QStringLiteral("1.850,00"));
         d.resize(980, 660);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloReceberBoleto.png"))));
-        d.B_Sair->Click();
+        Clica(*d.B_Sair);
     });
-    lista.B_Altera->Click();
+    Clica(*lista.B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     dialogs.Clear();
@@ -555,9 +555,9 @@ void Road::JurosNaLinha(TF_Recebimento_Titulo_Banco& d)
         EXPECT_EQ(l.Label22->Caption(), QStringLiteral("Juros e Multas Recebidos"));
         EXPECT_EQ(l.DBEdit6->text(), QStringLiteral("1.862,34"));
         EXPECT_TRUE(ui::SaveScreenshot(l, Artefato(QStringLiteral("RoadRecebimentoLinha.png"))));
-        l.B_Grava->Click();
+        Clica(*l.B_Grava);
     });
-    d.b_modifica->Click();
+    Clica(*d.b_modifica);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.862,34"));
 }
@@ -580,9 +580,9 @@ void Road::BankReceiptIsEnteredAndCancelled()
         EXPECT_EQ(d.Label9->Caption(), QStringLiteral("1.850,00"));
         JurosNaLinha(d);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadRecebimentoBanco.png"))));
-        d.B_OK->Click();
+        Clica(*d.B_OK);
     });
-    w.b_baixar->Click();
+    Clica(*w.b_baixar);
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
     dialogs.Clear();
@@ -600,16 +600,16 @@ void Road::BankReceiptIsEnteredAndCancelled()
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
     ASSERT_FALSE(lista.CB_Liquidados->Checked());
     lista.CB_Liquidados->click();
-    lista.B_Pesquisa->Click();
+    Clica(*lista.B_Pesquisa);
     ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
         d.PageControl1->SetActivePage(d.TabSheet2);
         EXPECT_EQ(d.Q_Baixa->RecordCount(), 1);
         d.resize(980, 660);
         EXPECT_TRUE(ui::SaveScreenshot(d, Artefato(QStringLiteral("RoadTituloReceberHistorico.png"))));
-        d.B_Sair->Click();
+        Clica(*d.B_Sair);
     });
-    lista.B_Altera->Click();
+    Clica(*lista.B_Altera);
     EXPECT_EQ(modal.Pending(), 0);
     dialogs.Clear();
 
@@ -618,7 +618,7 @@ void Road::BankReceiptIsEnteredAndCancelled()
     Digita(w, w.DezoveDateTimeEdit1, hoje.toString(QStringLiteral("dd/MM/yyyy")));
     Digita(w, w.DezoveDateTimeEdit2, hoje.toString(QStringLiteral("dd/MM/yyyy")));
     Sai(w);
-    w.SpeedButton1->Click();
+    Clica(*w.SpeedButton1);
     const QVariant movimento = Valor(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
                                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                                      {{QStringLiteral("T"), tituloReceber}});
@@ -626,7 +626,7 @@ void Road::BankReceiptIsEnteredAndCancelled()
     EXPECT_DOUBLE_EQ(w.Q_Baixa->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1862.34);
     EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadRecebimentos.png"))));
     dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Realmente Cancelar a Baixa ?"));
-    w.b_cancelar->Click();
+    Clica(*w.b_cancelar);
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_TRUE(baixa().isNull());
     EXPECT_FALSE(w.Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));

@@ -40,12 +40,12 @@ protected:
                     comandos = engine->statementsRun() - inicio;
             };
             if (falharEm == 0)
-                modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& w) { w.B_Sair->Click(); });
+                modal.On<TF_ItemFaturamentoDetalhe>([&](TF_ItemFaturamentoDetalhe& w) { Clica(*w.B_Sair); });
             // Clicked as the user clicks: an error ends in the error box.
             f.SpeedButton4->click();
-            f.B_Sair->Click();
+            Clica(*f.B_Sair);
         });
-        F_FaturamentoEntrada->B_Altera->Click();
+        Clica(*F_FaturamentoEntrada->B_Altera);
         engine->failStatement(0);
         EXPECT_EQ(modal.Pending(), 0);
         return comandos;
@@ -148,7 +148,7 @@ TEST_F(RoadFalha, ADatabaseErrorAtAnyStatementOfTheBankReceiptWritesNothingAndSa
                 d.B_OK->click();
             EXPECT_EQ(d.ModalResult(), ui::mrOk);
         });
-        F_Recebimento_Titulo->b_baixar->Click();
+        Clica(*F_Recebimento_Titulo->b_baixar);
         EXPECT_EQ(modal.Pending(), 0);
         return comandos;
     };

@@ -2,6 +2,7 @@
 // Typing into a window as a user does: the edit's page shown, the focus moved to it (the control
 // left runs its exit check), its text replaced by the keys typed. The typed text reaches the field,
 // and the edit's own exit check runs, when the focus moves on: to the next edit typed, or by Sai.
+#include "platform/Errors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
@@ -39,6 +40,20 @@ template <class Edit> void Digita(ui::Form& janela, Edit* edit, const QString& t
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         DigitaTeclas(edit, texto);
+}
+
+// Types over the edit's text and runs its exit check, as a refused value leaves it: the refusal's
+// text, empty when the value was taken.
+inline QString RecusaDoDigitado(ui::Edit* edit, const QString& texto)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, texto);
+    try {
+        edit->DoExit();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return {};
 }
 
 // The focus leaves the window's active control, which runs its exit check.
