@@ -260,6 +260,10 @@ struct EngineState
     void runAutonomousWrites();
 };
 
+// ORA_SYS_AS_DATE, ORA_SYS_AS_NUMBER and ORA_SYS_TO_NUMBER, the conversions the translation writes
+// around text stored into DATE and NUMBER columns or compared with numbers.
+void registerConversionFunctions(sqlite3* db, EngineState* state);
+
 } // namespace db::sqlite::engine
 
 namespace db::sqlite {
