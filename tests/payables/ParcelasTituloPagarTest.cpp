@@ -2,6 +2,7 @@
 // writes every instalment or none.
 #include "TituloPagarFixture.h"
 
+#include "database/ReferenceDatabase.h"
 #include "payables/TF_GerarParcelasContasPagar.h"
 #include "payables/TF_Titulo_Pagar_Detalhe.h"
 #include "platform/Errors.h"
@@ -10,7 +11,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -274,6 +277,37 @@ TEST_F(GeracaoParcelas, RefusalOrFailureLeavesNothing)
     EXPECT_EQ(p.v_new_sequencial, 0);
     EXPECT_FALSE(db.database().InTransaction());
     EXPECT_FALSE(dialogs.Texts().contains(QStringLiteral("Parcelas geradas com sucesso !")));
+}
+
+TEST_F(GeracaoParcelas, TwoWorkstationsSplittingOneTitleAtOnceNeverStoreOneNumberTwice)
+{
+    // The other workstation has written its first instalment and not yet committed; it commits
+    // while this one's run waits for the lock.
+    auto outra = database::OpenEmbedded(db.path(), false);
+    outra->Execute(QStringLiteral(
+        "INSERT INTO TARVO_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, "
+        "CODIGO_FORNECEDOR, NUMERO_TITULO, ORIGEM, VALOR, DATA_EMISSAO, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO, "
+        "CODIGO_INDICE) SELECT 900, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_FORNECEDOR, '100-2/3', ORIGEM, 300, "
+        "DATA_EMISSAO, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE FROM TARVO_FIN.TITULO_PAGAR "
+        "WHERE SEQUENCIAL_TITULO_PAGAR = 70"));
+    std::thread confirma([&outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        outra->Commit();
+    });
+    dialogs.Answer(ui::mrYes);
+    TF_GerarParcelasContasPagar& p = Dialogo(2);
+    // This run waits for the other's unit and then meets its number.
+    EXPECT_THROW(p.B_OK->Click(), platform::Abort);
+    confirma.join();
+    EXPECT_EQ(dialogs.LastText(),
+              QStringLiteral("Operação não permitida! Já existe um título a pagar com este "
+                             "mesmo número, fornecedor, espécie e empresa!"));
+    EXPECT_FALSE(db.database().InTransaction());
+    EXPECT_EQ(p.v_new_sequencial, 0);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '100-2/3'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Titulos(), 2);
 }
 
 TEST_F(GeracaoParcelas, ForecastInstalmentsTakeTheDialogsCompanyAndIssueDate)

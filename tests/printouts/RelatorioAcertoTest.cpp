@@ -692,7 +692,17 @@ TEST_F(RelatorioAcertoDemo, ThePrintedLinesAddUpToTheTotalAndTheNetValue)
         linhas += centavos(numeros.at(i));
     const qint64 totalGeral = figura(QStringLiteral("Total Geral"));
     EXPECT_EQ(linhas, totalGeral);
-    EXPECT_EQ(totalGeral, 5263845); // 5.498,13 + 17.411,15 + 29.729,17
+    // The oxen's two lines round to one cent above the species' value: the larger line gives it back.
+    EXPECT_EQ(totalGeral, 5263844); // 5.498,13 + 17.411,15 + 29.729,16
+    auto acerto = [&](const char* coluna) {
+        return qRound64(db.value(QStringLiteral("SELECT %1 FROM TARVO_PEC.ACERTO WHERE ID_ACERTO = 470")
+                                     .arg(QLatin1String(coluna)))
+                            .toDouble() *
+                        100);
+    };
+    // The statement ends on what the settlement stored and its titles pay.
+    EXPECT_EQ(totalGeral, acerto("VALOR_BRUTO"));
+    EXPECT_EQ(figura(QStringLiteral("Valor Líquido")), acerto("VALOR_LIQUIDO"));
     EXPECT_EQ(figura(QStringLiteral("Valor Líquido")),
               totalGeral - figura(QStringLiteral("(-) Adiantamento")) - figura(QStringLiteral("(-) Funrural")) -
                   figura(QStringLiteral("(-) IRRF")) - figura(QStringLiteral("(-) CSLL")) -
