@@ -33,6 +33,23 @@ TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)
             campo("SERIE")->AsString = QString::fromLatin1(valor);
         });
     };
+    // Issue and exit as days from the server's today.
+    const QDate hoje = db.value(u"SELECT TRUNC(SYSDATE) FROM DUAL"_s).toDate();
+    const auto datas = [this, hoje](int emissao, int saida) {
+        return Ajuste([this, hoje, emissao, saida] {
+            campo("DATA_EMISSAO")->AsDateTime = QDateTime(hoje.addDays(emissao), QTime());
+            campo("DATA_SAIDA")->AsDateTime = QDateTime(hoje.addDays(saida), QTime());
+        });
+    };
+    const auto dia = [hoje](int n) { return hoje.addDays(n).toString(u"dd/MM/yyyy"_s); };
+    const auto foraEmissao = [&](int n) {
+        return u"A Data de Emissão %1 está fora do período permitido (de %2 a %3)! Por favor, verifique!"_s.arg(
+            dia(n), dia(-30), dia(0));
+    };
+    const auto foraSaida = [&](int n, int emissao) {
+        return u"A Data de Saída %1 está fora do período permitido (de %2 a %3)! Por favor, verifique!"_s.arg(
+            dia(n), dia(emissao), dia(emissao + 30));
+    };
     const QString rural = u"Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, verifique "
                           "configuração nos Parametros Comerciais, aba Faturamento!"_s;
     const QString baixado =
@@ -62,6 +79,13 @@ TEST_F(NotaAvulsaGravacao, EachCheckStopsTheSaveWithItsTextAndBoxInOrder)
          u"É necessário informar o Total dos Produtos! Por favor, verifique!"_s, ui::mtError},
         {"4", nullptr, nullptr, nulo("CODIGO_INDICE"), u"É necessário informar a Moeda! Por favor, verifique!"_s,
          ui::mtError},
+        {"4 issued tomorrow", nullptr, nullptr, datas(1, 1), foraEmissao(1), ui::mtError},
+        {"4 issued 31 days ago", nullptr, nullptr, datas(-31, -31), foraEmissao(-31), ui::mtError},
+        {"4 issued 30 days ago, out 30 days later", nullptr, nullptr, datas(-30, 0), {}, ui::mtError},
+        {"4 out before the issue", nullptr, nullptr, datas(0, -1), foraSaida(-1, 0), ui::mtError},
+        {"4 out 31 days after the issue", nullptr, nullptr, datas(-5, 26), foraSaida(26, -5), ui::mtError},
+        {"4 out far ahead", nullptr, nullptr, datas(0, int(hoje.daysTo(QDate(2999, 1, 1)))),
+         foraSaida(int(hoje.daysTo(QDate(2999, 1, 1))), 0), ui::mtError},
         {"5 série 919", nullptr, nullptr, serie("919"), rural, ui::mtError},
         {"5 série 970", nullptr, nullptr, serie("970"), rural, ui::mtError},
         {"5 série 920", nullptr, nullptr, serie("920"), {}, ui::mtError},

@@ -30,6 +30,34 @@ bool Vazio(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
+// The days the authorities accept: an issue date up to 30 days old and never ahead of the
+// server's day, an exit from the issue day to 30 days after it. Checked on a new note and on a
+// date that was changed, so stored notes reopen as they are.
+constexpr int kDiasEmissaoAtrasada = 30;
+constexpr int kDiasSaidaAposEmissao = 30;
+
+void VerificaDatasNota(db::Query& q, bool inserindo, TF_Nota_Avulsa_Detalhe& d)
+{
+    db::Field* emissao = q.FieldByName(QStringLiteral("DATA_EMISSAO"));
+    db::Field* saida = q.FieldByName(QStringLiteral("DATA_SAIDA"));
+    const bool mudou = inserindo || emissao->Value() != emissao->OldValue() || saida->Value() != saida->OldValue();
+    if (!mudou)
+        return;
+    const QDate hoje = RetornaDataHoraServidor().date();
+    const QDate e = emissao->AsDateTime().date();
+    const QDate s = saida->AsDateTime().date();
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    if (e > hoje || e < hoje.addDays(-kDiasEmissaoAtrasada))
+        Recusa(QStringLiteral("A Data de Emissão %1 está fora do período permitido (de %2 a %3)! Por favor, verifique!")
+                   .arg(e.toString(formato), hoje.addDays(-kDiasEmissaoAtrasada).toString(formato),
+                        hoje.toString(formato)),
+               ui::mtError, d.edtDataEmissao);
+    if (s < e || s > e.addDays(kDiasSaidaAposEmissao))
+        Recusa(QStringLiteral("A Data de Saída %1 está fora do período permitido (de %2 a %3)! Por favor, verifique!")
+                   .arg(s.toString(formato), e.toString(formato), e.addDays(kDiasSaidaAposEmissao).toString(formato)),
+               ui::mtError, d.edtDataSaida);
+}
+
 } // namespace
 
 void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
@@ -50,6 +78,7 @@ void TF_Nota_Avulsa::Q_Nota_SaidaBeforePost()
     for (const auto& [nome, texto] : obrigatorios)
         if (campo(nome)->IsNull())
             Recusa(QString::fromUtf8(texto));
+    VerificaDatasNota(q, inserindo, d);
 
     const QString serie = campo("SERIE")->AsString().trimmed();
     if (d.vCategoria == 1 && !serie.isEmpty()) {
