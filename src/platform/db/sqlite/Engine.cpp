@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -374,6 +375,16 @@ void sqlSessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, z.constData(), int(z.size()), SQLITE_TRANSIENT);
 }
 
+void sqlSysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    StatementClock& clock = implOf(ctx)->clock;
+    if (!clock.read) {
+        clock.days = functions::toDays(functions::currentDateTime());
+        clock.read = true;
+    }
+    sqlite3_result_double(ctx, clock.days);
+}
+
 void sqlUid(sqlite3_context* ctx, int, sqlite3_value**)
 {
     sqlite3_result_int(ctx, implOf(ctx)->uid);
@@ -623,6 +634,8 @@ Reading EngineState::start(const SqlText& text, ValueSource& values, std::shared
         p = prepare(text.sql, text.inferred);
     sqlite3_stmt* stmt = p->stmt;
     sqlite3_reset(stmt);
+    if (stepping == 0)
+        clock = {};
     for (int i = 0; i < text.params.size(); ++i) {
         const QVariant value = values.value(text.params[i]);
         // SQLite's text functions and LIKE stop at a NUL: "a\0b" would search for "a"
@@ -633,6 +646,7 @@ Reading EngineState::start(const SqlText& text, ValueSource& values, std::shared
         bindValue(stmt, i + 1, value);
     }
     Reading r;
+    r.clock = clock;
     r.prepared = std::move(p);
     r.columns = r.prepared->columns;
     const int n = int(r.columns.size());
@@ -663,6 +677,17 @@ int EngineState::read(Reading& r, const SqlText& text, qint64 maxRows, QVector<Q
     QVector<bool>& decided = r.decided;
     int rows = 0;
     int rc = SQLITE_ROW;
+    // The rows of one result share its clock, also when they are fetched in turns with other
+    // statements run between; statements run from inside a row share it too.
+    const StatementClock outer = clock;
+    if (stepping == 0)
+        clock = r.clock;
+    ++stepping;
+    const auto restore = qScopeGuard([&] {
+        --stepping;
+        r.clock = clock;
+        clock = stepping == 0 ? StatementClock{} : outer;
+    });
     while (rows < maxRows && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ++rows;
         if (r.first && !text.routineColumns.isEmpty()) {
@@ -970,6 +995,8 @@ Engine::Engine(const QString& path) : d(std::make_unique<Impl>())
     sqlite3_create_function_v2(db, "ORA_SYS_SESSIONTIMEZONE", 0, SQLITE_UTF8, state, sqlSessionTimeZone, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_UID", 0, SQLITE_UTF8, state, sqlUid, nullptr, nullptr, nullptr);
+    for (const char* name : {"ORA_SYSDATE", "ORA_SYSTIMESTAMP"})
+        sqlite3_create_function_v2(db, name, 0, SQLITE_UTF8, state, sqlSysdate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYS_NEXTVAL", 1, SQLITE_UTF8, state, sqlNextval, nullptr, nullptr,
                                nullptr);
     registerConversionFunctions(db, state);

@@ -89,11 +89,19 @@ struct Prepared
 };
 
 // A statement being read: its columns, as far as the rows read so far decide them.
+// SYSDATE as one statement sees it: read from the clock once, the same on every row.
+struct StatementClock
+{
+    double days = 0;
+    bool read = false;
+};
+
 struct Reading
 {
     std::shared_ptr<Prepared> prepared;
     QVector<Column> columns;
     QVector<bool> decided;
+    StatementClock clock; // kept between fetches of the same result
     bool first = true;
     bool done = false;
 };
@@ -116,6 +124,8 @@ struct EngineState
     QString user = QStringLiteral("TARVO");
     QString timeZone; // ALTER SESSION SET TIME_ZONE; empty: the clock's zone
     functions::NumericCharacters numeric; // ALTER SESSION SET NLS_NUMERIC_CHARACTERS
+    StatementClock clock;                 // of the statement whose rows are being read
+    int stepping = 0;                     // statements reading rows now; a nested one shares their clock
     int uid = 0;
     QHash<QString, QString> rolePasswords;
     QHash<QString, QVariant> packageVariables;

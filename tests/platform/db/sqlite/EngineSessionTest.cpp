@@ -690,6 +690,53 @@ TEST_F(EngineSession, TheSessionTimeZoneIsTheOneItSetElseTheClocks)
     setClockForTests({});
 }
 
+// Oracle reads SYSDATE once per statement: a clock that moves a second at each look shows
+// one value on every row of a result, fetched in turns or not, and a later one in the next.
+TEST_F(EngineSession, SysdateIsOneValuePerStatement)
+{
+    using db::sqlite::functions::setClockForTests;
+    int olhadas = 0;
+    setClockForTests([&olhadas] { return QDateTime(QDate(2024, 3, 15), QTime(8, 0).addSecs(olhadas++)); });
+    const QString consulta = QStringLiteral(
+        "SELECT TO_CHAR(SYSDATE, 'HH24:MI:SS') || ' ' || TO_CHAR(SYSTIMESTAMP, 'HH24:MI:SS') FROM "
+        "TARVO_TESTE.CARIMBO");
+    const auto linhas = [](const Result& r) {
+        QSet<QString> vistas;
+        for (int i = 0; i < r.rowCount(); ++i)
+            vistas.insert(r.at(i, 0).toString());
+        return vistas;
+    };
+    run(QStringLiteral("CREATE TABLE TARVO_TESTE.CARIMBO (ID NUMBER(10), QUANDO DATE)"));
+    for (int i = 1; i <= 5; ++i)
+        run(QStringLiteral("INSERT INTO TARVO_TESTE.CARIMBO (ID) VALUES (%1)").arg(i));
+    const QSet<QString> primeira = linhas(run(consulta));
+    ASSERT_EQ(primeira.size(), 1) << QStringList(primeira.values()).join(u' ').toStdString();
+    const QString hora = *primeira.begin();
+    EXPECT_EQ(hora.left(8), hora.mid(9));
+    const QSet<QString> segunda = linhas(run(consulta));
+    ASSERT_EQ(segunda.size(), 1);
+    EXPECT_GT(*segunda.begin(), hora);
+
+    // A cursor fetched two rows at a time, with another statement run between its fetches.
+    Binds nada;
+    std::unique_ptr<db::sqlite::Cursor> cursor = engine->open(consulta, nada);
+    QVector<QVariant> celulas;
+    cursor->fetch(2, celulas);
+    run(QStringLiteral("SELECT SYSDATE FROM DUAL"));
+    while (!cursor->atEnd() && cursor->fetch(2, celulas) > 0) {
+    }
+    EXPECT_EQ(celulas.size(), 5);
+    QSet<QString> vistas;
+    for (const QVariant& c : celulas)
+        vistas.insert(c.toString());
+    EXPECT_EQ(vistas.size(), 1);
+
+    // An update stamps every row it changes alike.
+    run(QStringLiteral("UPDATE TARVO_TESTE.CARIMBO SET QUANDO = SYSDATE"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT QUANDO) FROM TARVO_TESTE.CARIMBO")).toInt(), 1);
+    setClockForTests({});
+}
+
 TEST_F(EngineSession, TheDataDictionaryListsTheColumnsOfTablesAndViews)
 {
     run(QStringLiteral(
