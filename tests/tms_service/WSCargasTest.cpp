@@ -37,7 +37,7 @@ UnitTable valoresTable()
 std::unique_ptr<Registry> cargasRegistry()
 {
     auto registry = std::make_unique<Registry>(Namespaces{});
-    RegisterWSCargas(*registry);
+    registry->Register(WSCargasTable());
     registry->Register(valoresTable());
     return registry;
 }
@@ -188,7 +188,7 @@ TEST(WSCargas, EachGroupHoldsItsRows)
     EXPECT_EQ(table.arrays.size(), arrays);
 
     Registry registry(Namespaces{});
-    EXPECT_TRUE(RegisterWSCargas(registry));
+    EXPECT_TRUE(registry.Register(WSCargasTable()));
     const QStringList integracao = registry.TypeByClass("WSCargas", "TipoIntegracao")->values;
     EXPECT_EQ(integracao.size(), 117);
     EXPECT_EQ(integracao.first(), "NaoInformada");
@@ -196,14 +196,14 @@ TEST(WSCargas, EachGroupHoldsItsRows)
     // Every class these groups name is one of theirs.
     EXPECT_EQ(registry.UnresolvedNames(), QStringList());
     // Registered once: a second call adds nothing.
-    EXPECT_FALSE(RegisterWSCargas(registry));
+    EXPECT_FALSE(registry.Register(WSCargasTable()));
     EXPECT_EQ(registry.RegistrationCount("WSCargas"), 2);
 }
 
 TEST(WSCargas, RegistryKnowsEachClassByNamespaceAndXmlName)
 {
     Registry registry(Namespaces{});
-    RegisterWSCargas(registry);
+    registry.Register(WSCargasTable());
     const QString enumeradores = ns::dataContract + "Dominio.Enumeradores";
     struct Case
     {

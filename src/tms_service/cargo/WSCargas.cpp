@@ -26,9 +26,4 @@ const UnitTable& WSCargasTable()
     return table;
 }
 
-bool RegisterWSCargas(Registry& registry)
-{
-    return registry.Register(WSCargasTable());
-}
-
 } // namespace tms

@@ -1,16 +1,12 @@
 #pragma once
 // Unit "WSCargas", the cargo endpoint of the transport-management service: one table joined from
 // groups of rows, each group in a source of its own, registered once.
-#include "tms_service/common/Registry.h"
 #include "tms_service/common/Tables.h"
 
 namespace tms {
 
-// The unit's table, built once.
+// The unit's table, built once; registered once by Registry::Register.
 const UnitTable& WSCargasTable();
-// Registers the unit the first time only (the registry's run-once counter); returns whether
-// this call registered.
-bool RegisterWSCargas(Registry& registry = Registry::Global());
 
 // The groups of the table, in the order WSCargasTable() joins them (the enumerations are in
 // tms_service/common/Enumeradores.h).
