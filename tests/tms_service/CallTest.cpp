@@ -18,15 +18,6 @@ const QByteArray statusReply =
     R"(<a:Objeto>Autorizado</a:Objeto><a:Status>true</a:Status></ConsultaStatusMDFePorChaveCTeResult>)"
     R"(</ConsultaStatusMDFePorChaveCTeResponse></s:Body></s:Envelope>)";
 
-FakeHttpServer::Reply soapReply(const QByteArray& body, int status = 200)
-{
-    FakeHttpServer::Reply reply;
-    reply.status = status;
-    reply.contentType = "text/xml; charset=utf-8";
-    reply.body = body;
-    return reply;
-}
-
 class ContractCall : public ::testing::Test
 {
 protected:
@@ -48,7 +39,7 @@ protected:
 TEST_F(ContractCall, PostsTheRequestWithItsSoapActionAndReadsTheResult)
 {
     FakeHttpServer server;
-    server.enqueue(soapReply(statusReply));
+    server.enqueue(SoapReply(statusReply));
     const Object request = statusRequest();
 
     const CallResult result = Call(server.url("/WebService/MDFe.svc"), request);
@@ -69,62 +60,38 @@ TEST_F(ContractCall, PostsTheRequestWithItsSoapActionAndReadsTheResult)
 
 TEST_F(ContractCall, APeerThatFailsGivesAnErrorNamingTheCauseAndNoResult)
 {
-    struct Case
-    {
-        const char* what;
-        std::function<FakeHttpServer::Reply()> reply; // empty: the peer is stopped
-        const char* cause;
-    };
-    const Case cases[] = {
-        {"stopped", nullptr, "Connection refused."},
-        {"stalled past the time-out",
-         [] {
-             FakeHttpServer::Reply stalled = soapReply(statusReply);
-             stalled.delayMs = 5000;
-             return stalled;
-         },
-         "Connection timed out."},
-        {"hung up",
-         [] {
-             FakeHttpServer::Reply hangUp;
-             hangUp.hangUp = true;
-             return hangUp;
-         },
-         "Empty reply from server"},
-        {"plain text",
-         [] {
-             FakeHttpServer::Reply text = soapReply("Servico em manutencao");
-             text.contentType = "text/plain";
-             return text;
-         },
-         "Resposta SOAP inválida"},
-        {"fault",
-         [] {
-             return soapReply(
-                 R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault>)"
-                 R"(<faultcode>s:Client</faultcode><faultstring>Chave de CT-e inválida</faultstring>)"
-                 R"(</s:Fault></s:Body></s:Envelope>)",
-                 500);
-         },
-         "o serviço respondeu com a falha s:Client: Chave de CT-e inválida"},
-        {"another operation's reply",
-         [] {
-             QByteArray other = statusReply;
-             return soapReply(other.replace("ConsultaStatusMDFePorChaveCTeResponse", "BuscarMDFesResponse"));
-         },
-         "resposta inesperada <BuscarMDFesResponse>, esperava <ConsultaStatusMDFePorChaveCTeResponse>."},
-    };
+    std::vector<FailingPeer> cases = FailingPeers(statusReply);
+    cases.insert(
+        cases.end(),
+        {
+            {"hung up",
+             [] {
+                 FakeHttpServer::Reply hangUp;
+                 hangUp.hangUp = true;
+                 return hangUp;
+             },
+             "Empty reply from server"},
+            {"fault",
+             [] {
+                 return SoapReply(
+                     R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault>)"
+                     R"(<faultcode>s:Client</faultcode><faultstring>Chave de CT-e inválida</faultstring>)"
+                     R"(</s:Fault></s:Body></s:Envelope>)",
+                     500);
+             },
+             "o serviço respondeu com a falha s:Client: Chave de CT-e inválida"},
+            {"another operation's reply",
+             [] {
+                 QByteArray other = statusReply;
+                 return SoapReply(
+                     other.replace("ConsultaStatusMDFePorChaveCTeResponse", "BuscarMDFesResponse"));
+             },
+             "resposta inesperada <BuscarMDFesResponse>, esperava <ConsultaStatusMDFePorChaveCTeResponse>."},
+        });
     qputenv("TARVO_HTTP_TIMEOUT", "0.5");
-    for (const Case& c : cases) {
+    for (const FailingPeer& c : cases) {
         SCOPED_TRACE(c.what);
-        auto server = std::make_unique<FakeHttpServer>();
-        const QString url = server->url("/WebService/MDFe.svc");
-        if (c.reply)
-            server->enqueue(c.reply());
-        else
-            server.reset();
-
-        const CallResult result = Call(url, statusRequest());
+        const CallResult result = CallPeer(c, statusRequest());
 
         EXPECT_TRUE(result.error.startsWith("IMDFe.ConsultaStatusMDFePorChaveCTe: "))
             << result.error.toStdString();
@@ -138,7 +105,7 @@ TEST_F(ContractCall, ASecretReachesThePeerButTheTraceMasksIt)
 {
     FakeHttpServer server;
     server.enqueue(
-        soapReply(R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>)"
+        SoapReply(R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>)"
                   R"(<EnviarMDFeAquaviarioResponse xmlns="http://tempuri.org/"/></s:Body></s:Envelope>)"));
     Object company = registry->Create("WSCargas", "Empresa4");
     company.Set("CNPJ", "98765432000110").Set("SenhaCertificado", "s3nh@");

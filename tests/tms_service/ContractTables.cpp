@@ -221,3 +221,44 @@ QByteArray GoldenXml(const char* name)
         xml += line.trimmed().toUtf8();
     return xml + '\n'; // the writer ends the document with a line break
 }
+
+FakeHttpServer::Reply SoapReply(const QByteArray& body, int status)
+{
+    FakeHttpServer::Reply reply;
+    reply.status = status;
+    reply.contentType = "text/xml; charset=utf-8";
+    reply.body = body;
+    return reply;
+}
+
+std::vector<FailingPeer> FailingPeers(const QByteArray& lateReply)
+{
+    return {
+        {"stopped", nullptr, "Connection refused."},
+        {"stalled past the time-out",
+         [lateReply] {
+             FakeHttpServer::Reply stalled = SoapReply(lateReply);
+             stalled.delayMs = 5000;
+             return stalled;
+         },
+         "Connection timed out."},
+        {"plain text",
+         [] {
+             FakeHttpServer::Reply text = SoapReply("Servico em manutencao");
+             text.contentType = "text/plain";
+             return text;
+         },
+         "Resposta SOAP inválida"},
+    };
+}
+
+CallResult CallPeer(const FailingPeer& peer, const Object& request)
+{
+    auto server = std::make_unique<FakeHttpServer>();
+    const QString url = server->url("/servico");
+    if (peer.reply)
+        server->enqueue(peer.reply());
+    else
+        server.reset();
+    return Call(url, request);
+}

@@ -136,6 +136,12 @@ TEST(Registry, RefusesATableThatContradictsItself)
                                      "",
                                      "document",
                                      {{"Buscar", {{"inicio", "int", {}, "optional"}}, "int"}}}};
+    const auto withOperation = [](const char* style, const OperationRow& operation) {
+        UnitTable table;
+        table.unit = "WSTeste";
+        table.interfaces = {{"ITeste", "{service}", "utf-8", "", style, {operation}}};
+        return table;
+    };
     const Case cases[] = {
         {"an unknown occurrence word",
          withType({"Carga2", "", "Carga", "Dominio", {{"Numero", "int", "opcional"}}}),
@@ -154,6 +160,16 @@ TEST(Registry, RefusesATableThatContradictsItself)
          "Ocorrência própria no parâmetro WSTeste.Buscar.inicio: os parâmetros são sempre escritos."},
         {"an unknown namespace term", withType({"Carga2", "", "Carga", "{servico}", {}}),
          "Namespace desconhecido: {servico}."},
+        {"a direction on a property",
+         withType({"Carga2", "", "Carga", "Dominio", {{"Numero", "int", "optional, in-out"}}}),
+         "Direção de parâmetro fora de um parâmetro em WSTeste.Carga2.Numero."},
+        {"a parameter both ways at once",
+         withOperation("", {"Buscar", {{"dados", "anyType", {}, "in-out, out"}}, "int"}),
+         R"(Parâmetro "in-out" e "out" ao mesmo tempo em WSTeste.Buscar.dados.)"},
+        {"a result element without result", withOperation("", {"Buscar", {}, "", {}, "return"}),
+         "Elemento de resultado sem tipo em ITeste.Buscar."},
+        {"an unknown style", withOperation("rpc/literal", {"Buscar", {}, "int"}),
+         R"(Estilo desconhecido "rpc/literal" em ITeste.)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

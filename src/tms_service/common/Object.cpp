@@ -46,6 +46,16 @@ Value coerce(const TypeRef& type, const Value& value, const QString& what)
             return Value(qint32(*v));
         }
         break;
+    case Kind::UnsignedByte: {
+        const qint32* i = std::get_if<qint32>(&data);
+        const qint64* l = std::get_if<qint64>(&data);
+        if (!i && !l)
+            break;
+        const qint64 v = i ? *i : *l;
+        if (v < 0 || v > 255)
+            throw ContractError(QStringLiteral("%1 é unsignedByte e não comporta %2.").arg(what).arg(v));
+        return Value(qint32(v));
+    }
     case Kind::Long:
         if (std::holds_alternative<qint64>(data))
             return value;

@@ -22,9 +22,16 @@ struct SimpleWord
 };
 
 const SimpleWord simpleWords[] = {
-    {"string", Kind::String},     {"boolean", Kind::Boolean}, {"int", Kind::Int},
-    {"long", Kind::Long},         {"double", Kind::Double},   {"decimal", Kind::Decimal},
-    {"dateTime", Kind::DateTime}, {"anyType", Kind::AnyType}, {"base64Binary", Kind::Base64},
+    {"string", Kind::String},
+    {"boolean", Kind::Boolean},
+    {"int", Kind::Int},
+    {"long", Kind::Long},
+    {"double", Kind::Double},
+    {"decimal", Kind::Decimal},
+    {"dateTime", Kind::DateTime},
+    {"anyType", Kind::AnyType},
+    {"base64Binary", Kind::Base64},
+    {"unsignedByte", Kind::UnsignedByte},
 };
 
 Kind simpleKind(const QString& word)
@@ -60,6 +67,8 @@ struct Words
     bool unqualified = false;
     bool unbounded = false;
     bool secret = false;
+    bool inOut = false;
+    bool out = false;
 };
 
 Words parseWords(const QString& text, const QString& where)
@@ -80,6 +89,10 @@ Words parseWords(const QString& text, const QString& where)
             words.unbounded = true;
         else if (word == QLatin1String("secret"))
             words.secret = true;
+        else if (word == QLatin1String("in-out"))
+            words.inOut = true;
+        else if (word == QLatin1String("out"))
+            words.out = true;
         else
             throw ContractError(
                 QStringLiteral("Palavra de ocorrência desconhecida \"%1\" em %2.").arg(word, where));
@@ -113,6 +126,9 @@ QString Namespaces::Resolve(const QString& word) const
 {
     if (word.startsWith(QLatin1Char('{')) && word.endsWith(QLatin1Char('}')))
         return terms.value(word.mid(1, word.size() - 2));
+    // A data-contract suffix is a dotted name; a URI has a scheme.
+    if (word.contains(QLatin1Char(':')))
+        return word;
     return dataContract + word;
 }
 
@@ -252,12 +268,18 @@ Property Registry::property(const QString& unit, const QString& owner, const Pro
                 .arg(where));
     if (!parameter && w.optional == w.required)
         throw ContractError(QStringLiteral("Ocorrência sem \"optional\" ou \"required\" em %1.").arg(where));
+    if (!parameter && (w.inOut || w.out))
+        throw ContractError(QStringLiteral("Direção de parâmetro fora de um parâmetro em %1.").arg(where));
+    if (w.inOut && w.out)
+        throw ContractError(
+            QStringLiteral("Parâmetro \"in-out\" e \"out\" ao mesmo tempo em %1.").arg(where));
     p.optional = w.optional;
     p.nillable = w.nillable;
     p.unqualified = w.unqualified;
     p.unbounded = w.unbounded;
     p.secret = w.secret;
     p.parameterRule = parameter;
+    p.direction = w.inOut ? Direction::InOut : w.out ? Direction::Out : Direction::In;
     return p;
 }
 
@@ -345,6 +367,8 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
 {
     if (InterfaceByName(row.name))
         throw ContractError(QStringLiteral("Interface registrada duas vezes: %1.").arg(row.name));
+    if (!row.style.isEmpty() && row.style != QLatin1String("document"))
+        throw ContractError(QStringLiteral("Estilo desconhecido \"%1\" em %2.").arg(row.style, row.name));
     if (!row.encoding.isEmpty() && row.encoding.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
         throw ContractError(
             QStringLiteral("Codificação desconhecida \"%1\" em %2.").arg(row.encoding, row.name));
@@ -362,8 +386,12 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
         auto op = std::make_unique<Operation>();
         op->name = opRow.name;
         op->interface = iface.get();
-        op->resultElement =
-            opRow.resultElement.isEmpty() ? opRow.name + QStringLiteral("Result") : opRow.resultElement;
+        if (opRow.result.isEmpty() && !opRow.resultElement.isEmpty())
+            throw ContractError(
+                QStringLiteral("Elemento de resultado sem tipo em %1.%2.").arg(row.name, opRow.name));
+        if (!opRow.result.isEmpty())
+            op->resultElement =
+                opRow.resultElement.isEmpty() ? opRow.name + QStringLiteral("Result") : opRow.resultElement;
 
         Type& request = op->request;
         request.unit = unit;
@@ -371,23 +399,33 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
         request.xmlName = opRow.name;
         request.namespaceUri = iface->namespaceUri;
         request.operation = op.get();
-        for (const ParameterRow& parameter : opRow.parameters) {
-            request.own.push_back(property(
-                unit, opRow.name, {parameter.name, parameter.type, parameter.words, parameter.items}, true));
-            request.own.back().declaringType = &request;
-        }
-
         Type& response = op->response;
         response.unit = unit;
         response.className = opRow.name + QStringLiteral("Response");
         response.xmlName = response.className;
         response.namespaceUri = iface->namespaceUri;
         response.operation = op.get();
-        const QString occurrence =
-            opRow.resultOccurrence.isEmpty() ? QStringLiteral("optional, nillable") : opRow.resultOccurrence;
-        response.own.push_back(
-            property(unit, opRow.name, {op->resultElement, opRow.result, occurrence, opRow.resultItems}));
-        response.own.back().declaringType = &response;
+        if (op->hasResult()) {
+            const QString occurrence = opRow.resultOccurrence.isEmpty() ? QStringLiteral("optional, nillable")
+                                                                        : opRow.resultOccurrence;
+            response.own.push_back(
+                property(unit, opRow.name, {op->resultElement, opRow.result, occurrence, opRow.resultItems}));
+            response.own.back().declaringType = &response;
+        }
+
+        // In-out parameters go both ways; out parameters only come back, after the result.
+        for (const ParameterRow& parameter : opRow.parameters) {
+            const Property p = property(
+                unit, opRow.name, {parameter.name, parameter.type, parameter.words, parameter.items}, true);
+            if (p.direction != Direction::Out) {
+                request.own.push_back(p);
+                request.own.back().declaringType = &request;
+            }
+            if (p.direction != Direction::In) {
+                response.own.push_back(p);
+                response.own.back().declaringType = &response;
+            }
+        }
         iface->operations.push_back(std::move(op));
     }
     m_interfaces.push_back(std::move(iface));

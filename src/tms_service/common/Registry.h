@@ -31,8 +31,8 @@ struct Namespaces
     };
 
     static Namespaces FromSettings();
-    // "{service}" to its URI, "Dominio.Enumeradores" to the data-contract base and the suffix;
-    // empty for an unknown term.
+    // "{service}" to its URI, "Dominio.Enumeradores" to the data-contract base and the suffix, a
+    // URI written whole ("urn:U_QVR") to itself; empty for an unknown term.
     QString Resolve(const QString& word) const;
     // The "{term}"s of a text replaced by their URIs (SOAPAction patterns).
     QString Expand(const QString& text) const;
@@ -48,7 +48,8 @@ enum class Kind {
     Decimal,
     DateTime,
     AnyType,
-    Base64, // StreamBody and other base64Binary types
+    Base64,       // StreamBody and other base64Binary types
+    UnsignedByte, // 0 to 255, held as an int
     Enumeration,
     Object,
     Array
@@ -69,6 +70,10 @@ struct TypeRef
     QString displayName() const; // "int", "TipoContaBanco"
 };
 
+// Which way a parameter goes: an in-out parameter is sent and comes back in the response, an out
+// parameter only comes back.
+enum class Direction { In, InOut, Out };
+
 struct Property
 {
     QString name;
@@ -81,6 +86,7 @@ struct Property
     bool unbounded = false;
     bool secret = false;
     bool parameterRule = false;          // a parameter: nillable follows its kind once that is known
+    Direction direction = Direction::In; // a parameter's
     const Type* declaringType = nullptr; // its element lies in this type's namespace
     // Arrays: the namespace the items lie in, the array type's (the item type's, or the
     // serialization-arrays namespace for simple items); empty until the items resolve.
@@ -119,9 +125,10 @@ struct Operation
 {
     QString name;
     const Interface* interface = nullptr;
-    QString resultElement;
-    Type request;  // parameters as properties, in order, all required
-    Type response; // one property: the result element
+    QString resultElement; // empty for an operation without result
+    Type request;          // in and in-out parameters as properties, in order, all required
+    Type response;         // the result element (if any), then the in-out and out parameters
+    bool hasResult() const { return !resultElement.isEmpty(); }
 };
 
 struct Interface
@@ -132,6 +139,9 @@ struct Interface
     QString encoding;
     QString soapActionPattern; // namespaces expanded, "%operationName%" kept
     QString style;
+    // No style registered: the SOAP layer's default, RPC with SOAP encoding; "document" is
+    // document/literal, wrapped.
+    bool encoded() const { return style.isEmpty(); }
     std::vector<std::unique_ptr<Operation>> operations;
 
     const Operation* operation(const QString& name) const;
@@ -169,7 +179,7 @@ public:
     // A fresh object of a class (nothing assigned); ContractError when the class is unknown or
     // not a complex type with its whole base chain registered.
     Object Create(const QString& unit, const QString& className) const;
-    // A fresh request of an operation: its parameters are the object's properties.
+    // A fresh request of an operation: its in and in-out parameters are the object's properties.
     Object Request(const QString& interface, const QString& operation) const;
     // The SOAPAction of an operation of an interface, by the interface's default pattern.
     QString SoapAction(const QString& interface, const QString& operation) const;

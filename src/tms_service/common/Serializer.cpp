@@ -10,6 +10,8 @@ namespace tms {
 namespace {
 
 const QString xsdNs = QStringLiteral("http://www.w3.org/2001/XMLSchema");
+const QString encodingNs = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
+const QString envelopeNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 const QString mask = QStringLiteral("***");
 
 // WCF's value of an unassigned DateTime, for a required element that cannot be nil.
@@ -95,6 +97,7 @@ Value defaultValue(const TypeRef& type)
     case Kind::Boolean:
         return false;
     case Kind::Int:
+    case Kind::UnsignedByte:
         return qint32(0);
     case Kind::Long:
         return qint64(0);
@@ -275,10 +278,146 @@ private:
     QHash<QString, QString> m_prefixes; // URI to prefix, for the whole document
 };
 
+// The RPC form with SOAP encoding, as net::SoapRpcEnvelope writes it: the operation element in
+// the interface namespace as "NS1" (declared on Body), unqualified members each with its
+// xsi:type, structures typed by their namespace and XML name, arrays as SOAP-ENC:Array with
+// their item type and count. Values are written in place (no multi-reference elements).
+class RpcWriter
+{
+public:
+    RpcWriter(QXmlStreamWriter& xml, bool masked) : m_xml(xml), m_masked(masked) {}
+
+    void writeRoot(const Object& body)
+    {
+        // As net::SoapRpcEnvelope opens it: "NS1" declared on Body.
+        const Type& type = body.type();
+        m_scopes.emplace_back();
+        const QString prefix = prefixFor(type.namespaceUri);
+        m_pending.clear();
+        m_xml.writeNamespace(type.namespaceUri, prefix);
+        m_xml.writeStartElement(type.namespaceUri, type.xmlName);
+        m_xml.writeAttribute(envelopeNs, QStringLiteral("encodingStyle"), encodingNs);
+        writeMembers(body);
+        m_xml.writeEndElement();
+        m_scopes.pop_back();
+    }
+
+private:
+    void writeMembers(const Object& object)
+    {
+        const Type& type = object.type();
+        for (int i = 0; i < int(type.properties.size()); ++i) {
+            const Property& p = *type.properties[i];
+            if (object.IsSpecified(i))
+                writeValue(p.name, p.type, &p, object.Get(i), p.secret);
+            else if (!p.optional)
+                writeValue(p.name, p.type, &p, p.nillable ? Value() : defaultValue(p.type), p.secret);
+        }
+    }
+
+    // `array` is the property whose items an array value holds.
+    void writeValue(const QString& name, const TypeRef& type, const Property* array, const Value& value,
+                    bool secret)
+    {
+        m_scopes.push_back(m_scopes.back());
+        m_xml.writeStartElement(name);
+        if (value.IsNil()) {
+            if (type.kind != Kind::AnyType)
+                typeAttribute(typeName(type));
+            m_xml.writeAttribute(QStringLiteral("xsi:nil"), QStringLiteral("true"));
+        } else if (type.kind == Kind::Object) {
+            const Object& object = value.AsObject();
+            typeAttribute(qualifiedName(object.type()));
+            writeMembers(object);
+        } else if (type.kind == Kind::Array) {
+            const List& items = value.Items();
+            const QString itemType = typeName(array->item);
+            typeAttribute(QStringLiteral("SOAP-ENC:Array"));
+            m_xml.writeAttribute(QStringLiteral("SOAP-ENC:arrayType"),
+                                 QStringLiteral("%1[%2]").arg(itemType).arg(items.size()));
+            for (const Value& item : items)
+                writeValue(array->itemName, array->item, nullptr, item, secret);
+        } else {
+            const SimpleText simple = simpleText(value);
+            typeAttribute(type.kind == Kind::AnyType ? QStringLiteral("xsd:") + QLatin1String(simple.xsdType)
+                                                     : typeName(type));
+            m_xml.writeCharacters(secret && m_masked ? mask : simple.text);
+        }
+        m_xml.writeEndElement();
+        m_scopes.pop_back();
+    }
+
+    // The xsi:type attribute, after the declarations its prefixes need.
+    void typeAttribute(const QString& qname)
+    {
+        declarePending();
+        m_xml.writeAttribute(QStringLiteral("xsi:type"), qname);
+    }
+
+    QString typeName(const TypeRef& type)
+    {
+        switch (type.kind) {
+        case Kind::Enumeration:
+        case Kind::Object:
+            return qualifiedName(*type.type);
+        case Kind::Array:
+            return QStringLiteral("SOAP-ENC:Array");
+        case Kind::Base64:
+            return QStringLiteral("xsd:base64Binary");
+        case Kind::Unresolved:
+            throw ContractError(QStringLiteral("O tipo %1 não está registrado.").arg(type.name));
+        default:
+            return QStringLiteral("xsd:") + KindName(type.kind);
+        }
+    }
+
+    QString qualifiedName(const Type& type)
+    {
+        return prefixFor(type.namespaceUri) + QLatin1Char(':') + type.xmlName;
+    }
+
+    // "NS1" for the interface, then "NS2", "NS3" ... in order of first use, each declared on the
+    // element that first needs it in its scope.
+    QString prefixFor(const QString& uri)
+    {
+        if (const auto it = m_scopes.back().constFind(uri); it != m_scopes.back().cend())
+            return it.value();
+        QString& prefix = m_prefixes[uri];
+        if (prefix.isEmpty())
+            prefix = QStringLiteral("NS%1").arg(m_prefixes.size());
+        m_scopes.back().insert(uri, prefix);
+        m_pending.append({prefix, uri});
+        return prefix;
+    }
+
+    void declarePending()
+    {
+        for (const auto& [prefix, uri] : m_pending)
+            m_xml.writeAttribute(QStringLiteral("xmlns:") + prefix, uri);
+        m_pending.clear();
+    }
+
+    QXmlStreamWriter& m_xml;
+    bool m_masked;
+    std::vector<QHash<QString, QString>> m_scopes; // URI to prefix, declared on this element or above
+    QHash<QString, QString> m_prefixes;            // URI to prefix, for the whole document
+    QList<QPair<QString, QString>> m_pending;      // to declare on the element being opened
+};
+
+bool isEncoded(const Type& type)
+{
+    return type.operation && type.operation->interface->encoded();
+}
+
 QByteArray envelope(const Object& body, bool masked)
 {
     // Every interface of the contracts speaks UTF-8.
-    return net::SoapEnvelope([&](QXmlStreamWriter& xml) { Writer(xml, masked).writeRoot(body); });
+    return net::SoapEnvelope([&](QXmlStreamWriter& xml) {
+        if (isEncoded(body.type()))
+            RpcWriter(xml, masked).writeRoot(body);
+        else
+            Writer(xml, masked).writeRoot(body);
+    });
 }
 
 // Reading ------------------------------------------------------------------------------------
@@ -288,6 +427,7 @@ class Reader
 public:
     Object readRoot(const net::XmlElement& element, const Type& type)
     {
+        m_encoded = isEncoded(type);
         return readObject(element, type, element.name);
     }
 
@@ -306,6 +446,7 @@ private:
                 continue; // an element this contract does not know
             const Property& p = *type.properties[index];
             const QString childPath = path + QLatin1Char('/') + child.name;
+            refuseReference(child, childPath);
             if (p.unbounded) {
                 unbounded[index].push_back(readValue(child, p.item, p.secret, childPath));
                 continue;
@@ -324,9 +465,13 @@ private:
             return readValue(element, p.type, p.secret, path);
         const Scope scope(*this, element);
         List items;
+        // SOAP encoding names an array's items as it likes; literal XML by the item name.
         for (const net::XmlElement& child : element.children)
-            if (child.name == p.itemName)
-                items.push_back(readValue(child, p.item, p.secret, path + QLatin1Char('/') + child.name));
+            if (m_encoded || child.name == p.itemName) {
+                const QString itemPath = path + QLatin1Char('/') + child.name;
+                refuseReference(child, itemPath);
+                items.push_back(readValue(child, p.item, p.secret, itemPath));
+            }
         return Value(std::move(items));
     }
 
@@ -358,6 +503,12 @@ private:
         case Kind::Long:
             value = Value(qint64(withoutPlus(trimmed).toLongLong(&ok)));
             break;
+        case Kind::UnsignedByte: {
+            const uint byte = withoutPlus(trimmed).toUInt(&ok);
+            ok = ok && byte <= 255;
+            value = Value(qint32(byte));
+            break;
+        }
         case Kind::Double:
             if (trimmed == QLatin1String("INF"))
                 value = Value(std::numeric_limits<double>::infinity());
@@ -426,6 +577,16 @@ private:
                 .arg(path, qname));
     }
 
+    // A multi-reference value (href="#1") stands elsewhere in the body, which the reply does not
+    // keep: refused rather than read as empty.
+    void refuseReference(const net::XmlElement& element, const QString& path) const
+    {
+        const QString href = element.attribute(QStringLiteral("href"));
+        if (m_encoded && !href.isEmpty())
+            throw ContractError(
+                QStringLiteral("Valor inválido em %1: referência \"%2\" não aceita.").arg(path, href));
+    }
+
     static bool isNil(const net::XmlElement& element)
     {
         const QString nil = element.attribute(QStringLiteral("nil"));
@@ -462,6 +623,7 @@ private:
     };
 
     QList<QPair<QString, QString>> m_declarations;
+    bool m_encoded = false;
 };
 
 } // namespace
@@ -500,9 +662,12 @@ CallResult ReadReply(const Operation& operation, const net::SoapReply& reply)
         return result;
     }
     try {
-        const Object response = Read(reply.body, operation.response);
-        result.resultAssigned = response.IsSpecified(0);
-        result.result = response.Get(0);
+        Object response = Read(reply.body, operation.response);
+        if (operation.hasResult()) {
+            result.resultAssigned = response.IsSpecified(operation.resultElement);
+            result.result = response.Get(operation.resultElement);
+        }
+        result.response = std::move(response);
     } catch (const ContractError& e) {
         result.error = QStringLiteral("%1: %2").arg(call, e.message());
     }

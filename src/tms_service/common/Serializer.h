@@ -3,7 +3,9 @@
 // data-contract qualification (a property element in the namespace of the type that declares
 // it, its content in its value type's namespace, array items in the array type's). Optional
 // properties are written once assigned, required ones always; nil is xsi:nil; anyType values
-// carry their xsi:type; StreamBody bytes go as base64.
+// carry their xsi:type; StreamBody bytes go as base64. The requests and responses of an
+// interface without a style are RPC with SOAP encoding instead: unqualified elements, each with
+// its xsi:type, arrays as SOAP-ENC:Array.
 #include "tms_service/common/Registry.h"
 
 #include "platform/net/Soap.h"
@@ -30,6 +32,7 @@ struct CallResult
     QString error;               // why the call failed; empty when it succeeded
     bool resultAssigned = false; // the reply carried the result element
     Value result;                // its value (an envelope object); nil when absent, nil or failed
+    Object response;             // the whole response, with in-out and out parameters; null when failed
     QString trace;               // the request as Trace() renders it
 
     bool ok() const { return error.isEmpty(); }

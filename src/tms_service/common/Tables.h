@@ -14,10 +14,12 @@
 // Namespaces. A data-contract namespace is written as its suffix ("Dominio.Enumeradores",
 // "VUR.WebService"); the installation's data-contract base URI goes before it. The other
 // namespaces are terms in braces: "{service}", "{arrays}" (serialization arrays) and
-// "{message}", whose URIs are settings (Namespaces in Registry.h).
+// "{message}", whose URIs are settings (Namespaces in Registry.h). A namespace of a service of
+// its own is written whole ("urn:U_QVR").
 //
 // Types, as written in the type column of a property, a parameter or a result:
 //   string, boolean, int, long, double, decimal, dateTime, anyType   simple values
+//   unsignedByte                           0 to 255
 //   a class name                           a complex type, an enumeration, an array type or a
 //                                          simple type of its own (StreamBody)
 //   "array of X"                           an array of X (a simple type word or a class name);
@@ -30,6 +32,8 @@
 //   "unqualified"  the element carries no namespace
 //   "unbounded"    an array whose items repeat under the parent with no wrapping element
 //   "secret"       a password or token: sent as it is, shown as "***" in traces and messages
+//   "in-out"       a parameter sent and read back from the response
+//   "out"          a parameter only read back from the response
 //
 // Property order is the row order, which is the wire order: never sort a table.
 //
@@ -125,7 +129,7 @@ struct AliasRow
 // A parameter of an operation, registered by its type: strings, complex types and arrays
 // nillable; int, long, double, boolean, decimal, dateTime, enumerations and StreamBody plain
 // required elements. `words` adds to that rule ("nillable" for a parameter the service declares
-// nullable, "unqualified", "secret").
+// nullable, "unqualified", "secret", "in-out", "out").
 struct ParameterRow
 {
     QString name;
@@ -140,7 +144,7 @@ struct OperationRow
 {
     QString name;
     std::vector<ParameterRow> parameters;
-    QString result;
+    QString result; // empty: the operation has no result
     QString resultItems = {};
     QString resultElement = {};
     QString resultOccurrence = {}; // empty: "optional, nillable"
@@ -155,7 +159,7 @@ struct InterfaceRow
     QString ns;
     QString encoding; // "utf-8" (any case), or empty for the default, UTF-8
     QString soapAction;
-    QString style; // "document", or empty where none is registered
+    QString style; // "document", or empty where none is registered: RPC with SOAP encoding
     std::vector<OperationRow> operations;
 };
 
