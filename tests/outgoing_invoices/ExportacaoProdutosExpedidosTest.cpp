@@ -179,6 +179,23 @@ VALUES (:ID, :IT, 'CX' || TO_CHAR(:ID), :PR, 20, 1, TO_DATE('01/03/2026', 'dd/mm
         w().Edt_ItemDestino->SetValue(itemDestino);
         w().Edt_ItemDestinoExit();
     }
+    // Filling and leaving one side's fields, as an action to run later.
+    std::function<void()> entraOrigem(double pedido, double item)
+    {
+        return [=, this] {
+            w().nedtPedOrigem->SetValue(pedido);
+            w().nedtPedOrigemExit();
+            w().Edt_ItemOrigem->SetValue(item);
+            w().Edt_ItemOrigemExit();
+        };
+    }
+    std::function<void()> entraDestino(double pedido)
+    {
+        return [=, this] {
+            w().nedtPedDestino->SetValue(pedido);
+            w().nedtPedDestinoExit();
+        };
+    }
     void todasParaDestino()
     {
         dialogs.Answer(ui::mrYes,
@@ -553,20 +570,8 @@ TEST_F(Caixas, TheOrderAndItemFieldsRefuseWhatCannotBeMoved)
     item(501, 5, 11, kRemoto);
     exec(QStringLiteral("INSERT INTO TARVO_VEN.GRUPO_PRODUTO%1 (SEQUENCIAL_PRODUTO, PRODUTO_SUBSTITUIDO) VALUES (13, 11)"),
          kRemoto);
-    auto origem = [&](double pedido, double item) {
-        return [=, this] {
-            w().nedtPedOrigem->SetValue(pedido);
-            w().nedtPedOrigemExit();
-            w().Edt_ItemOrigem->SetValue(item);
-            w().Edt_ItemOrigemExit();
-        };
-    };
-    auto destino = [&](double pedido) {
-        return [=, this] {
-            w().nedtPedDestino->SetValue(pedido);
-            w().nedtPedDestinoExit();
-        };
-    };
+    auto origem = [this](double pedido, double item) { return entraOrigem(pedido, item); };
+    auto destino = [this](double pedido) { return entraDestino(pedido); };
     struct Caso
     {
         const char* quando;
@@ -789,20 +794,8 @@ TEST_F(CaixasLocais, WithACompositeOriginTheUserMovesItemByItemAndTheUndoOnlyChe
 
 TEST_F(CaixasSemLigacao, AnOrderNotFoundHereIsRefusedWithoutLookingBehindAnUnknownLink)
 {
-    auto origem = [this](double pedido, double item = 0) {
-        return [=, this] {
-            w().nedtPedOrigem->SetValue(pedido);
-            w().nedtPedOrigemExit();
-            w().Edt_ItemOrigem->SetValue(item);
-            w().Edt_ItemOrigemExit();
-        };
-    };
-    auto destino = [this](double pedido) {
-        return [=, this] {
-            w().nedtPedDestino->SetValue(pedido);
-            w().nedtPedDestinoExit();
-        };
-    };
+    auto origem = [this](double pedido, double item = 0) { return entraOrigem(pedido, item); };
+    auto destino = [this](double pedido) { return entraDestino(pedido); };
     struct Caso
     {
         const char* quando;
