@@ -28,6 +28,8 @@ CREATE TABLE TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR (
   ID_DEVOLUCAO_PEDIDO        NUMBER(15) NOT NULL,
   SEQUENCIAL_TITULO_PAGAR    NUMBER(15) NOT NULL
 );
+-- A return pays out once: a second title for it is refused by the database too.
+CREATE UNIQUE INDEX TARVO_VEN.UX_DEVOLUCAO_PEDIDO_PAGAR ON TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR (ID_DEVOLUCAO_PEDIDO);
 CREATE SEQUENCE TARVO_VEN.SQ_DEVOLUCAO_PEDIDO_PAGAR START WITH 1 INCREMENT BY 1;
 
 -- A grouped order (SEQUENCIAL_PEDIDO) and the orders billed through it.
@@ -41,12 +43,13 @@ CREATE TABLE TARVO_VEN.ITEM_DISTRIBUICAO_PEDIDO (
   SEQUENCIAL_PEDIDO       NUMBER(15) NOT NULL
 );
 
--- The items being returned, one row per product, while the return is made.
-CREATE TABLE TARVO_VEN.TEMP_ITEM_PEDIDO (
+-- The items being returned, one row per product, while the return is made. Each session has its
+-- own rows: one workstation's items never reach another's return nor its cancel.
+CREATE GLOBAL TEMPORARY TABLE TARVO_VEN.TEMP_ITEM_PEDIDO (
   SEQUENCIAL_PRODUTO  NUMBER(10) NOT NULL,
   QUANTIDADE          NUMBER(15,3),
   DESCONTO            NUMBER(15,2)
-);
+) ON COMMIT PRESERVE ROWS;
 
 -- The instruction a bonus return gives its titles.
 ALTER TABLE TARVO_FIN.PARAMETROS ADD (

@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 #include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbControls.h"
@@ -24,6 +25,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,39 @@ protected:
                                        "|| ':' || NVL(TO_CHAR(DESCONTO), '-'), ' ') WITHIN GROUP (ORDER BY "
                                        "SEQUENCIAL_ITEM_PEDIDO) FROM TARVO_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 7801"))
             .toString();
+    }
+
+    // The goods-return window's list of returned items, replaced.
+    struct Devolvido
+    {
+        int produto;
+        double quantidade;
+        QVariant desconto;
+    };
+    void Itens(const QList<Devolvido>& itens)
+    {
+        db.exec(QStringLiteral("DELETE FROM TARVO_VEN.TEMP_ITEM_PEDIDO"));
+        for (const Devolvido& i : itens)
+            db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TEMP_ITEM_PEDIDO (SEQUENCIAL_PRODUTO, QUANTIDADE, DESCONTO) "
+                                   "VALUES (:P, :Q, :D)"),
+                    {{QStringLiteral("P"), i.produto}, {QStringLiteral("Q"), i.quantidade}, {QStringLiteral("D"), i.desconto}});
+        d().Q_WorkItemPedido->Close();
+        d().Q_WorkItemPedido->Open();
+    }
+    // A return of these items taken up to the order's update on page 0; the last message shown.
+    QString Devolve(const QList<Devolvido>& itens, int tipo = Devolucao, bool integral = false)
+    {
+        Itens(itens);
+        Mostra(tipo, integral);
+        Motivo(3);
+        w().SpeedButton14->Click();
+        dialogs.Clear();
+        Atualiza();
+        return dialogs.LastText();
+    }
+    int Conta(const char* tabela)
+    {
+        return db.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).toInt();
     }
 
     // The payable title of a return, filled in and saved in its detail window.
@@ -455,19 +491,25 @@ TEST_F(Assistente, APayableTitleWhoseLinkFailsIsRolledBackWithIt)
     db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
     d().DBLookupComboBox1->SetKeyValue(1);
     const int antes = db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt();
-    db.exec(QStringLiteral("DROP TABLE TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR"));
     Mostra(Classificacao);
     Motivo(3);
     w().SpeedButton14->Click();
     Atualiza();
     w().SpeedButton2->Click();
     ASSERT_EQ(w().PaginaAtual(), 9);
-    modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) { GravaTitulo(j, "DEV-141"); });
+    modal.On<TF_Titulo_Pagar_Detalhe>([this](TF_Titulo_Pagar_Detalhe& j) {
+        // The key the link is about to take is held by another return's link.
+        const QVariant proxima = db.value(QStringLiteral("SELECT TARVO_VEN.SQ_DEVOLUCAO_PEDIDO_PAGAR.NEXTVAL + 1 FROM DUAL"));
+        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR VALUES (:K, 999999, 1)"),
+                {{QStringLiteral("K"), proxima}});
+        GravaTitulo(j, "DEV-141");
+    });
     dialogs.Clear();
     w().SpeedButton37->Click();
     EXPECT_EQ(dialogs.Records().value(0).type, ui::mtError);
     EXPECT_EQ(w().gerou_titulo, 0);
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.TITULO_PAGAR")).toInt(), antes);
+    EXPECT_EQ(Conta("TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR"), 0);
     // Nothing was saved: the page offers its buttons again.
     EXPECT_TRUE(w().Voltar[9]->Enabled());
     EXPECT_FALSE(w().SpeedButton34->Enabled());
@@ -579,6 +621,207 @@ TEST_F(Assistente, ADemoReInvoicingReturnGoesFromTheReasonToTheEndMovingEveryBox
     w().SpeedButton3->Click();
     EXPECT_TRUE(d().devolucao_concluida);
     EXPECT_FALSE(aberto());
+}
+
+TEST_F(Assistente, AReturnTheOrderCannotCoverIsRefusedNamingTheProductAndRecordsNothing)
+{
+    // An earlier return took 60 of the 100 kg of contrafilé sold; none of the 50 kg of picanha.
+    ASSERT_EQ(Devolve({{7102, 60, 0}}), QStringLiteral("Processamento Concluído!"));
+    w().Cancela();
+    const QString devolvidos = Devolvidos();
+    const int devolucoes = Conta("TARVO_VEN.DEVOLUCAO_PEDIDO");
+    const int itens = Conta("TARVO_VEN.ITEM_DEVOLUCAO_PEDIDO");
+    struct Caso
+    {
+        const char* nome;
+        QList<Devolvido> itens; // a sound item beside the refused one: it is not kept either
+        QString texto;
+    };
+    const QList<Caso> casos{
+        {"above the order", {{7102, 1, 0}, {7108, 80, 0}},
+         QStringLiteral("A quantidade devolvida do produto 7108 - PICANHA BOVINA RESFRIADA (80,000) é maior que o saldo "
+                        "do pedido 7801: vendido 50,000, já devolvido 0,000, saldo 50,000.")},
+        {"a gram above the order", {{7108, 50.001, 0}},
+         QStringLiteral("A quantidade devolvida do produto 7108 - PICANHA BOVINA RESFRIADA (50,001) é maior que o saldo "
+                        "do pedido 7801: vendido 50,000, já devolvido 0,000, saldo 50,000.")},
+        {"above what an earlier return left", {{7102, 41, 0}, {7108, 1, 0}},
+         QStringLiteral("A quantidade devolvida do produto 7102 - CONTRAFILÉ BOVINO RESFRIADO (41,000) é maior que o saldo do "
+                        "pedido 7801: vendido 100,000, já devolvido 60,000, saldo 40,000.")},
+        {"nothing returned", {{7108, 1, 0}, {7102, 0, 0}},
+         QStringLiteral("A quantidade devolvida do produto 7102 - CONTRAFILÉ BOVINO RESFRIADO deve ser maior que zero.")},
+        {"a negative quantity", {{7102, -5, 0}},
+         QStringLiteral("A quantidade devolvida do produto 7102 - CONTRAFILÉ BOVINO RESFRIADO deve ser maior que zero.")},
+        {"a discount above 100 %", {{7102, 10, 150}},
+         QStringLiteral("O desconto do produto 7102 - CONTRAFILÉ BOVINO RESFRIADO aceita valores de 0,00 a 100,00 (informado "
+                        "150,00).")},
+        {"a negative discount", {{7108, 1, -0.01}},
+         QStringLiteral("O desconto do produto 7108 - PICANHA BOVINA RESFRIADA aceita valores de 0,00 a 100,00 "
+                        "(informado -0,01).")},
+        {"a product the order never had", {{7102, 1, 0}, {7951, 1, 0}},
+         QStringLiteral("O produto 7951 - PICANHA BOVINA RESFRIADA não é item do pedido 7801 e não pode ser "
+                        "devolvido.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Devolve(c.itens).toStdString(), c.texto.toStdString());
+        EXPECT_EQ(dialogs.Records().last().type, ui::mtError);
+        EXPECT_FALSE(w().atualiza_item);
+        EXPECT_FALSE(w().SpeedButton2->Enabled());
+        EXPECT_EQ(d().id_devolucao_pedido, 0);
+        EXPECT_EQ(Conta("TARVO_VEN.DEVOLUCAO_PEDIDO"), devolucoes);
+        EXPECT_EQ(Conta("TARVO_VEN.ITEM_DEVOLUCAO_PEDIDO"), itens);
+        EXPECT_EQ(Devolvidos(), devolvidos);
+        if (&c == &casos.first()) {
+            // The wizard as the user sees it, the refusal over it.
+            QPixmap janela = w().grab();
+            QMessageBox caixa(QMessageBox::Critical, ui::MessageCaption(ui::mtError), c.texto, QMessageBox::Ok);
+            // Laid out as shown, so that the long text wraps as it does on the screen.
+            caixa.show();
+            QCoreApplication::processEvents();
+            caixa.adjustSize();
+            const QPixmap mensagem = caixa.grab();
+            caixa.hide();
+            QPixmap tela(std::max(janela.width(), mensagem.width() + 40), std::max(janela.height(), mensagem.height() + 40));
+            tela.fill(Qt::lightGray);
+            QPainter p(&tela);
+            p.drawPixmap(0, 0, janela);
+            const QPoint onde((tela.width() - mensagem.width()) / 2, (tela.height() - mensagem.height()) / 2);
+            p.drawPixmap(onde, mensagem);
+            p.setPen(Qt::darkGray);
+            p.drawRect(QRect(onde, mensagem.size()).adjusted(-1, -1, 0, 0));
+            p.end();
+            EXPECT_TRUE(tela.save(QDir(QCoreApplication::applicationDirPath())
+                                      .filePath(QStringLiteral("DevolucaoMercadoriaAssistenteAcimaDoPedido.png"))));
+        }
+        w().Cancela();
+    }
+}
+
+TEST_F(Assistente, ReturnsAddUpOnTheOrderItemUntilNothingIsLeftToReturn)
+{
+    const auto devolvido = [this] {
+        return db.value(QStringLiteral("SELECT QUANTIDADE_DEVOLVIDA FROM TARVO_VEN.ITEM_PEDIDO WHERE "
+                                       "SEQUENCIAL_ITEM_PEDIDO = 7801"))
+            .toDouble();
+    };
+    ASSERT_EQ(Devolve({{7102, 60, 0}}), QStringLiteral("Processamento Concluído!"));
+    EXPECT_EQ(devolvido(), 60);
+    w().Cancela();
+    ASSERT_EQ(Devolve({{7102, 40, 2.5}}), QStringLiteral("Processamento Concluído!"));
+    // The item holds what both returns took, each return what it took itself.
+    EXPECT_EQ(devolvido(), 100);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(TO_CHAR(QUANTIDADE_DEVOLVIDA), ' ') WITHIN GROUP (ORDER BY "
+                                      "ID_DEVOLUCAO_PEDIDO) FROM TARVO_VEN.ITEM_DEVOLUCAO_PEDIDO"))
+                  .toString(),
+              QStringLiteral("60 40"));
+    w().Cancela();
+    EXPECT_EQ(Devolve({{7102, 1, 0}}).toStdString(),
+              QStringLiteral("A quantidade devolvida do produto 7102 - CONTRAFILÉ BOVINO RESFRIADO (1,000) é maior que o saldo do "
+                             "pedido 7801: vendido 100,000, já devolvido 100,000, saldo 0,000.")
+                  .toStdString());
+    EXPECT_EQ(devolvido(), 100);
+    EXPECT_EQ(Conta("TARVO_VEN.DEVOLUCAO_PEDIDO"), 2);
+}
+
+TEST_F(Assistente, AReturnPaysOutOnceAndNotBeforeItIsRecorded)
+{
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    d().DBLookupComboBox1->SetKeyValue(1);
+    const int titulos = Conta("TARVO_FIN.TITULO_PAGAR");
+    Mostra(Classificacao);
+    Motivo(3);
+    w().SpeedButton14->Click();
+    // No title window before the return has its key.
+    dialogs.Clear();
+    w().SpeedButton37Click();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("A devolução ainda não foi registrada: clique em Atualiza Pedido "
+                                                 "Devolvido antes de lançar o título a pagar."));
+    EXPECT_EQ(w().gerou_titulo, 0);
+
+    Atualiza();
+    w().SpeedButton2->Click();
+    ASSERT_EQ(w().PaginaAtual(), 9);
+    modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) { GravaTitulo(j, "DEV-142"); });
+    w().SpeedButton37->Click();
+    ASSERT_NE(w().gerou_titulo, 0) << dialogs.Texts().join(u'\n').toStdString();
+    // Paid out: neither a second title nor an abatement is offered.
+    EXPECT_FALSE(w().SpeedButton37->Enabled());
+    EXPECT_FALSE(w().SpeedButton33->Enabled());
+    EXPECT_TRUE(w().SpeedButton34->Enabled());
+    // A second title, by whatever way the step is reached, is refused before its window opens.
+    dialogs.Clear();
+    w().SpeedButton37Click();
+    const QString id = NumeroChave(d().id_devolucao_pedido);
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("A devolução %1 já gerou o título a pagar DEV-142. Uma devolução gera "
+                                                 "um só título a pagar.")
+                                      .arg(id));
+    EXPECT_EQ(Conta("TARVO_FIN.TITULO_PAGAR"), titulos + 1);
+    EXPECT_EQ(Conta("TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR"), 1);
+    // The database keeps one payout per return whoever writes it.
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR VALUES (9999, :D, 1)"),
+                         {{QStringLiteral("D"), d().id_devolucao_pedido}}),
+                 platform::DatabaseError);
+    EXPECT_EQ(Conta("TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR"), 1);
+}
+
+TEST_F(Assistente, ACancelAfterATitleOrABoxMoveNamesWhatStaysInTheDatabase)
+{
+    db.exec(QStringLiteral("BEGIN TARVO.PKG_TARVO.SET_EMPRESA(1); END;"));
+    d().DBLookupComboBox1->SetKeyValue(1);
+    Devolve({{7102, 2, 0}}, Classificacao);
+    w().SpeedButton2->Click();
+    modal.On<TF_Titulo_Pagar_Detalhe>([](TF_Titulo_Pagar_Detalhe& j) { GravaTitulo(j, "DEV-143"); });
+    w().SpeedButton37->Click();
+    ASSERT_NE(w().gerou_titulo, 0);
+    dialogs.Answer(ui::mrYes, kCancela);
+    w().Cancelar[9]->Click();
+    EXPECT_FALSE(aberto());
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("A devolução %1 permanece registrada.\rO título a pagar DEV-143 "
+                                                 "permanece lançado.")
+                                      .arg(NumeroChave(d().id_devolucao_pedido)));
+
+    // An integral re-invoicing whose boxes went to the new order.
+    d().DBLookupComboBox1->SetKeyValue(2);
+    Devolve({{7102, 2, 0}}, Refaturamento, true);
+    w().SpeedButton2->Click();
+    w().b_Pedido->Click();
+    w().SpeedButton15->Click();
+    ASSERT_EQ(w().PaginaAtual(), 8);
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja exportar todas as caixas do pedido origem (7801) para o pedido "
+                                             "destino (7802) gerado?"));
+    dialogs.Answer(ui::mrYes, QStringLiteral("Deseja transferir todas caixas e atualizar as quantidades dos itens de "
+                                             "pedido origem/destino ?"));
+    w().SpeedButton22->Click();
+    dialogs.Answer(ui::mrYes, kCancela);
+    w().Cancelar[8]->Click();
+    EXPECT_FALSE(aberto());
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("A devolução %1 permanece registrada.\rO pedido de refaturamento 7802 "
+                                                 "permanece gravado, com 6 caixa(s) transferida(s) do pedido 7801.")
+                                      .arg(NumeroChave(d().id_devolucao_pedido)));
+}
+
+TEST_F(Assistente, TheReturnedItemsOfOneWorkstationNeverReachAnothersReturnOrCancel)
+{
+    const std::shared_ptr<db::Session> outra = db.session().OpenSibling();
+    // The other workstation's list, with the columns its re-invoicing order reads.
+    outra->Execute(QStringLiteral("INSERT INTO TARVO_VEN.TEMP_ITEM_PEDIDO (SEQUENCIAL_PRODUTO, QUANTIDADE, DESCONTO, "
+                                  "QUANTIDADE_CAIXAS, TIPO_UNIDADE_MEDIDA) VALUES (7108, 30, 0, 2, 'P')"));
+    const auto deles = [&] {
+        return outra->Execute(QStringLiteral("SELECT LISTAGG(SEQUENCIAL_PRODUTO || ':' || TO_CHAR(QUANTIDADE), ' ') "
+                                             "WITHIN GROUP (ORDER BY SEQUENCIAL_PRODUTO) FROM TARVO_VEN.TEMP_ITEM_PEDIDO"))
+            .at(0, 0)
+            .toString();
+    };
+    EXPECT_EQ(deles(), QStringLiteral("7108:30"));
+    d().Q_WorkItemPedido->Close();
+    d().Q_WorkItemPedido->Open();
+    EXPECT_EQ(d().Q_WorkItemPedido->RecordCount(), 2);
+    ASSERT_EQ(Devolve({{7108, 1, 0}}), QStringLiteral("Processamento Concluído!"));
+    EXPECT_EQ(Devolvidos(), QStringLiteral("7102:-:- 7108:1:0"));
+    // This workstation's cancel empties its own list only.
+    w().Cancela();
+    EXPECT_TRUE(d().Q_WorkItemPedido->IsEmpty());
+    EXPECT_EQ(deles(), QStringLiteral("7108:30"));
 }
 
 } // namespace

@@ -13,13 +13,16 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 #include "platform/db/sqlite/Engine.h"
 #include "platform/db/sqlite/Packages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,10 +73,14 @@ const QString kRemoto = QStringLiteral("@MASTER");
 class Caixas : public ::testing::Test
 {
 protected:
+    // ligacao: the database reaches another one through the link MASTER.
+    explicit Caixas(bool ligacao = true) : m_ligacao(ligacao) {}
     void SetUp() override
     {
-        db.AttachLink(QStringLiteral("MASTER"));
-        for (const QString& lado : {QString(), kRemoto}) {
+        if (m_ligacao)
+            db.AttachLink(QStringLiteral("MASTER"));
+        const QStringList lados = m_ligacao ? QStringList{QString(), kRemoto} : QStringList{QString()};
+        for (const QString& lado : lados) {
             exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE%1 (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL) "
                                 "VALUES (1, 'Cliente', :N)"),
                  lado, {{QStringLiteral("N"), lado.isEmpty() ? u"Açougue Local Ltda"_s : u"Atacado Remoto S.A."_s}});
@@ -139,7 +146,7 @@ VALUES (:ID, :IT, 'CX' || TO_CHAR(:ID), :PR, 20, 1, TO_DATE('01/03/2026', 'dd/mm
             const QVariant local = valor(QStringLiteral("SELECT SEQUENCIAL_ITEM_PEDIDO FROM TARVO_VEN.ITEM_PEDIDO_LOTE "
                                                         "WHERE NUMERO_CAIXA = 'CX' || TO_CHAR(:ID)"),
                                          {}, {{QStringLiteral("ID"), id}});
-            const QVariant remoto =
+            const QVariant remoto = !m_ligacao ? QVariant() :
                 valor(QStringLiteral("SELECT SEQUENCIAL_ITEM_PEDIDO FROM TARVO_VEN.ITEM_PEDIDO_LOTE%1 "
                                      "WHERE NUMERO_CAIXA = 'CX' || TO_CHAR(:ID)"),
                       kRemoto, {{QStringLiteral("ID"), id}});
@@ -172,6 +179,23 @@ VALUES (:ID, :IT, 'CX' || TO_CHAR(:ID), :PR, 20, 1, TO_DATE('01/03/2026', 'dd/mm
         w().Edt_ItemDestino->SetValue(itemDestino);
         w().Edt_ItemDestinoExit();
     }
+    // Filling and leaving one side's fields, as an action to run later.
+    std::function<void()> entraOrigem(double pedido, double item)
+    {
+        return [=, this] {
+            w().nedtPedOrigem->SetValue(pedido);
+            w().nedtPedOrigemExit();
+            w().Edt_ItemOrigem->SetValue(item);
+            w().Edt_ItemOrigemExit();
+        };
+    }
+    std::function<void()> entraDestino(double pedido)
+    {
+        return [=, this] {
+            w().nedtPedDestino->SetValue(pedido);
+            w().nedtPedDestinoExit();
+        };
+    }
     void todasParaDestino()
     {
         dialogs.Answer(ui::mrYes,
@@ -194,6 +218,7 @@ VALUES (:ID, :IT, 'CX' || TO_CHAR(:ID), :PR, 20, 1, TO_DATE('01/03/2026', 'dd/mm
     TestDb db;
     RegistroReplicacao replicacao;
     ScriptedDialogs dialogs;
+    const bool m_ligacao;
 };
 
 // Orders 1 (two contrafilé boxes and a picanha box) and 2 (a contrafilé and a picanha item),
@@ -213,6 +238,22 @@ protected:
         pedido(2);
         item(201, 2, 11);
         item(202, 2, 12);
+    }
+};
+
+// A database without the link MASTER: order 1 open with a box, 2 billed, 3 cancelled.
+class CaixasSemLigacao : public Caixas
+{
+protected:
+    CaixasSemLigacao() : Caixas(false) {}
+    void SetUp() override
+    {
+        Caixas::SetUp();
+        pedido(1);
+        item(101, 1, 11);
+        caixa(1001, 101, 11);
+        pedido(2, {}, "F");
+        pedido(3, {}, "C");
     }
 };
 
@@ -529,20 +570,8 @@ TEST_F(Caixas, TheOrderAndItemFieldsRefuseWhatCannotBeMoved)
     item(501, 5, 11, kRemoto);
     exec(QStringLiteral("INSERT INTO TARVO_VEN.GRUPO_PRODUTO%1 (SEQUENCIAL_PRODUTO, PRODUTO_SUBSTITUIDO) VALUES (13, 11)"),
          kRemoto);
-    auto origem = [&](double pedido, double item) {
-        return [=, this] {
-            w().nedtPedOrigem->SetValue(pedido);
-            w().nedtPedOrigemExit();
-            w().Edt_ItemOrigem->SetValue(item);
-            w().Edt_ItemOrigemExit();
-        };
-    };
-    auto destino = [&](double pedido) {
-        return [=, this] {
-            w().nedtPedDestino->SetValue(pedido);
-            w().nedtPedDestinoExit();
-        };
-    };
+    auto origem = [this](double pedido, double item) { return entraOrigem(pedido, item); };
+    auto destino = [this](double pedido) { return entraDestino(pedido); };
     struct Caso
     {
         const char* quando;
@@ -761,4 +790,58 @@ TEST_F(CaixasLocais, WithACompositeOriginTheUserMovesItemByItemAndTheUndoOnlyChe
     EXPECT_TRUE(w().DesfazerTransferenciaPedidoOrigemDestino(1, 2));
     EXPECT_EQ(dialogs.Count(), 0);
     EXPECT_EQ(ondeEstao({1001, 1002, 1003}), QStringLiteral("101 101 102"));
+}
+
+TEST_F(CaixasSemLigacao, AnOrderNotFoundHereIsRefusedWithoutLookingBehindAnUnknownLink)
+{
+    auto origem = [this](double pedido, double item = 0) { return entraOrigem(pedido, item); };
+    auto destino = [this](double pedido) { return entraDestino(pedido); };
+    struct Caso
+    {
+        const char* quando;
+        std::function<void()> acao;
+        const char* mensagem;
+    } casos[] = {
+        {"an unknown origin", origem(99), "Pedido Inexistente ou já Faturado!"},
+        {"a billed origin", origem(2), "Pedido Inexistente ou já Faturado!"},
+        {"an unknown destination", destino(99), "Pedido Inexistente, Cancelado ou já Faturado!"},
+        {"a billed destination", destino(2), "Pedido Inexistente, Cancelado ou já Faturado!"},
+        {"a cancelled destination", destino(3), "Pedido Inexistente, Cancelado ou já Faturado!"},
+        {"a product the origin lacks", origem(1, 999), "Item Pedido inexistente!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.quando);
+        TearDown();
+        ui::CreateForm(F_ExportacaoProdutosExpedidos);
+        EXPECT_EQ(recusaDe(c.acao), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(dialogs.Records().last().type, ui::mtError);
+        EXPECT_TRUE(w().link_PedidoOrigem.isEmpty() || w().link_PedidoOrigem == QStringLiteral("LOCAL"));
+    }
+    EXPECT_EQ(ondeEstao({1001}), QStringLiteral("101"));
+}
+
+TEST_F(CaixasSemLigacao, AKnownLinkThatFailsNamesTheRemoteDatabaseAndTheOrderAndMovesNothing)
+{
+    // MASTER reaches a database without the suite's tables.
+    QTemporaryDir pasta;
+    const QString vazio = pasta.filePath(QStringLiteral("vazio.db"));
+    QFile arquivo(vazio);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    db.session().AttachLink(QStringLiteral("MASTER"), vazio);
+    w().nedtPedOrigem->SetValue(1);
+    w().nedtPedOrigemExit();
+    w().Edt_ItemOrigem->SetValue(0);
+    w().Edt_ItemOrigemExit();
+    const QString texto = recusaDe([this] {
+        w().nedtPedDestino->SetValue(77);
+        w().nedtPedDestinoExit();
+    });
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível consultar o pedido 77 no banco de dados remoto MASTER. "
+                                                "Nada foi transferido.\r")))
+        << texto.toStdString();
+    EXPECT_EQ(w().lblPedidoDestino->Caption(), QString());
+    EXPECT_FALSE(w().btnOrigemDestinoTodos->Enabled());
+    EXPECT_EQ(ondeEstao({1001}), QStringLiteral("101"));
+    EXPECT_EQ(controles(), QString());
 }

@@ -102,7 +102,11 @@ TF_Faturamento_Nota_Saida_Item::TF_Faturamento_Nota_Saida_Item(QWidget* owner) :
     Q_Item_Lote->CachedUpdates = true;
     Q_Item_Lote->UpdateObject = Upd_Item_Lote;
     Q_Item_Lote->AfterOpen = [](db::Query& q) {
-        q.FieldByName(QStringLiteral("PESO"))->DisplayFormat = QStringLiteral(",0.000");
+        db::Field* peso = q.FieldByName(QStringLiteral("PESO"));
+        peso->DisplayFormat = QStringLiteral(",0.000");
+        peso->DisplayLabel = QStringLiteral("Peso");
+        // A weighing below zero would take its weight off the note's net weight.
+        db::DeclareRanges(q, {{QStringLiteral("PESO"), db::AtLeast(0)}});
     };
     DS_Item_Lote = new db::DataSource(this);
     DS_Item_Lote->setObjectName(QStringLiteral("DS_Item_Lote"));

@@ -146,6 +146,9 @@ void TF_DevolucaoDigitacaoPedido::MontaItens()
         for (const char* nome : {"VALOR_UNITARIO", "VALOR_TOTAL_GERAL", "PRECO_CUSTO", "QUANTIDADE",
                                  "VALOR_UNITARIO_FATURAMENTO", "QUANTIDADE_FATURAMENTO"})
             q.FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral("###,##0.00");
+        // An item sells something: a quantity of 0 or less would store a total of nothing or below.
+        q.FieldByName(QStringLiteral("QUANTIDADE"))->DisplayLabel = QStringLiteral("Quantidade");
+        db::DeclareRanges(q, {{QStringLiteral("QUANTIDADE"), db::Above(0)}});
     };
     // Rows come only from the tab's buttons.
     Q_Item_Pedido->AfterInsert = [](db::Query& q) { q.Cancel(); };

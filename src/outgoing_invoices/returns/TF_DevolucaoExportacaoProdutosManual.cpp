@@ -1,10 +1,13 @@
 #include "outgoing_invoices/returns/TF_DevolucaoExportacaoProdutosManual.h"
 
 #include "framework/RotinasBanco.h"
+#include "framework/RotinasTexto.h"
 #include "framework/TF_PesquisaGlobal2.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/db/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Controls.h"
@@ -31,7 +34,7 @@ TF_DevolucaoExportacaoProdutosManual::TF_DevolucaoExportacaoProdutosManual(QWidg
     Q_Item_Pedido->setObjectName(QStringLiteral("Q_Item_Pedido"));
     AddComponent(Q_Item_Pedido, ui::ComponentKind::Query);
     Q_Item_Pedido->SQL = QStringLiteral(R"(SELECT P.CODIGO_PRODUTO, P.DESCRICAO, I.SEQUENCIAL_ITEM_PEDIDO, I.QUANTIDADE_EXPEDIDO,
-       I.QUANTIDADE_PESO, I.QUANTIDADE_FATURAR
+       I.QUANTIDADE_PESO, I.QUANTIDADE_FATURAR, I.QUANTIDADE
   FROM TARVO_VEN.ITEM_PEDIDO I
   JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
  WHERE I.SEQUENCIAL_PEDIDO = :sequencial_pedido
@@ -46,8 +49,21 @@ TF_DevolucaoExportacaoProdutosManual::TF_DevolucaoExportacaoProdutosManual(QWidg
     Q_Item_Pedido->UpdateObject = Upd_Item;
     Q_Item_Pedido->ParamByName(QStringLiteral("sequencial_pedido"))->AsInteger = 0;
     Q_Item_Pedido->AfterOpen = [](db::Query& q) {
-        q.FieldByName(QStringLiteral("QUANTIDADE_EXPEDIDO"))->DisplayFormat = QStringLiteral(",0.00");
-        q.FieldByName(QStringLiteral("QUANTIDADE_PESO"))->DisplayFormat = QStringLiteral(",0.00");
+        for (auto [campo, rotulo] : {std::pair{"QUANTIDADE_EXPEDIDO", "Quantidade"}, {"QUANTIDADE_PESO", "Peso"}}) {
+            db::Field* f = q.FieldByName(QLatin1String(campo));
+            f->DisplayFormat = QStringLiteral(",0.00");
+            f->DisplayLabel = QLatin1String(rotulo);
+        }
+        db::DeclareRanges(q, {{QStringLiteral("QUANTIDADE_EXPEDIDO"), db::AtLeast(0)},
+                              {QStringLiteral("QUANTIDADE_PESO"), db::AtLeast(0)}});
+    };
+    // Nothing ships beyond what the order sold.
+    Q_Item_Pedido->BeforePost = [](db::Query& q) {
+        const db::Field* expedido = q.FieldByName(QStringLiteral("QUANTIDADE_EXPEDIDO"));
+        const double vendido = q.FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
+        if (!expedido->IsNull() && ArredondaCasas(expedido->AsFloat(), 3) > ArredondaCasas(vendido, 3))
+            throw platform::Exception(QStringLiteral("O campo %1 aceita valores até %2, a quantidade do pedido.")
+                                          .arg(expedido->DisplayLabel, db::FormatFloat(QStringLiteral(",0.00"), vendido)));
     };
     // The list takes no new rows.
     Q_Item_Pedido->AfterInsert = [](db::Query& q) { q.Cancel(); };

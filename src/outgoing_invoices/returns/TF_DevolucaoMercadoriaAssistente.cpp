@@ -294,6 +294,9 @@ void TF_DevolucaoMercadoriaAssistente::FormShow()
     F_DevolucaoMercadoriaAssistente = this;
     sequencial_pedido_abatimento = 0;
     atualiza_item = false;
+    // Each showing is a return of its own: no order nor title of an earlier one is named by it.
+    pedido = 0;
+    gerou_titulo = 0;
     B_GerarPedido->SetEnabled(true);
     if (Tipo() == Instrucoes) {
         MostraPagina(5);
@@ -624,10 +627,9 @@ void TF_DevolucaoMercadoriaAssistente::Cancela()
             break; // the window's removal refused: stop rather than loop
     }
     d.devolucao_concluida = false;
-    // The recorded return is not undone by a cancel: say so rather than let the question's
-    // promise stand.
+    // What earlier steps recorded is not undone by a cancel: name all of it rather than let the
+    // question's promise stand.
     if (atualiza_item)
-        ui::MessageDlg(QStringLiteral("A devolução %1 permanece registrada.").arg(NumeroChave(d.id_devolucao_pedido)),
-                       ui::mtInformation, {ui::mbOK});
+        ui::MessageDlg(OQuePermanece(), ui::mtInformation, {ui::mbOK});
     Close();
 }

@@ -216,8 +216,12 @@ private:
         return feito;
     }
     void Instrucao(bool integral);
-    // The payable-title step; true when a title was saved.
+    // The payable-title step; true when a title was saved. Refused before the return is
+    // recorded and once the return has a title.
     bool TituloPagarDevolucao();
+    // What a cancel leaves in the database: the return, its payable title, the re-invoicing
+    // order with its boxes; a line each.
+    QString OQuePermanece() const;
     void Botoes(int pagina, bool voltar, bool avancar, bool cancelar = true);
     void MontaPedido();
 

@@ -257,10 +257,44 @@ void TF_DevolucaoMercadoriaAssistente::SpeedButton20Click()
     SpeedButton18->SetEnabled(true);
 }
 
+namespace {
+
+// The number of the payable title a return already paid out with; empty when none.
+QString TituloDaDevolucao(double id_devolucao)
+{
+    const auto titulo = ConsultaComParametros(
+        QStringLiteral(R"(SELECT /*PRG #5123*/ NVL(T.NUMERO_TITULO, TO_CHAR(D.SEQUENCIAL_TITULO_PAGAR))
+  FROM TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR D
+  LEFT JOIN TARVO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = D.SEQUENCIAL_TITULO_PAGAR
+ WHERE D.ID_DEVOLUCAO_PEDIDO = :ID_DEVOLUCAO_PEDIDO
+ ORDER BY D.ID_DEVOLUCAO_PEDIDO_PAGAR)"),
+        {{QStringLiteral("ID_DEVOLUCAO_PEDIDO"), id_devolucao}});
+    return titulo->IsEmpty() ? QString() : titulo->Fields(0)->AsString();
+}
+
+QString TextoTituloJaGerado(double id_devolucao, const QString& titulo)
+{
+    return QStringLiteral("A devolução %1 já gerou o título a pagar %2. Uma devolução gera um só título a pagar.")
+        .arg(NumeroChave(id_devolucao), titulo);
+}
+
+} // namespace
+
 bool TF_DevolucaoMercadoriaAssistente::TituloPagarDevolucao()
 {
     TF_DevolucaoMercadoria& d = Janela();
     gerou_titulo = 0;
+    // The title pays a recorded return, and only once.
+    if (d.id_devolucao_pedido == 0) {
+        ui::MessageDlg(QStringLiteral("A devolução ainda não foi registrada: clique em Atualiza Pedido Devolvido antes "
+                                      "de lançar o título a pagar."),
+                       ui::mtWarning, {ui::mbOK});
+        return false;
+    }
+    if (const QString primeiro = TituloDaDevolucao(d.id_devolucao_pedido); !primeiro.isEmpty()) {
+        ui::MessageDlg(TextoTituloJaGerado(d.id_devolucao_pedido, primeiro), ui::mtWarning, {ui::mbOK});
+        return false;
+    }
     const bool feito = Etapa([&] {
         ui::CreateForm(F_Titulo_Pagar, this);
         F_Titulo_Pagar->Q_Empresa->Close();
@@ -268,12 +302,16 @@ bool TF_DevolucaoMercadoriaAssistente::TituloPagarDevolucao()
         gerou_titulo = F_Titulo_Pagar->NovoTituloDevolucao(d.DBLookupComboBox1->KeyValue().toDouble(),
                                                            d.cliente_devolucao, d.valor_devolucao)
                            .toDouble();
-        if (gerou_titulo != 0)
-            ExecutaComParametros(QStringLiteral(R"(INSERT /*PRG #5123*/ INTO TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR
+        if (gerou_titulo == 0)
+            return;
+        // Another workstation may have paid the return out meanwhile: its title stands, this one goes.
+        if (const QString primeiro = TituloDaDevolucao(d.id_devolucao_pedido); !primeiro.isEmpty())
+            throw platform::Exception(TextoTituloJaGerado(d.id_devolucao_pedido, primeiro));
+        ExecutaComParametros(QStringLiteral(R"(INSERT /*PRG #5123*/ INTO TARVO_VEN.DEVOLUCAO_PEDIDO_PAGAR
   (ID_DEVOLUCAO_PEDIDO_PAGAR, ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_TITULO_PAGAR)
 VALUES (TARVO_VEN.SQ_DEVOLUCAO_PEDIDO_PAGAR.NEXTVAL, :ID_DEVOLUCAO_PEDIDO, :SEQUENCIAL_TITULO_PAGAR))"),
-                                 {{QStringLiteral("ID_DEVOLUCAO_PEDIDO"), d.id_devolucao_pedido},
-                                  {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), gerou_titulo}});
+                             {{QStringLiteral("ID_DEVOLUCAO_PEDIDO"), d.id_devolucao_pedido},
+                              {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), gerou_titulo}});
     });
     // A title whose link failed was rolled back with it.
     if (!feito)
@@ -290,6 +328,11 @@ void TF_DevolucaoMercadoriaAssistente::SpeedButton37Click()
     SpeedButton34->SetEnabled(gravou);
     Cancelar[0]->SetEnabled(!gravou);
     B_GerarPedido->SetEnabled(!gravou && !atualiza_item);
+    // The return is paid out: no second title, nor an abatement on top of it.
+    if (gravou) {
+        SpeedButton37->SetEnabled(false);
+        SpeedButton33->SetEnabled(false);
+    }
 }
 
 void TF_DevolucaoMercadoriaAssistente::SpeedButton42Click()
@@ -309,4 +352,32 @@ void TF_DevolucaoMercadoriaAssistente::SpeedButton42Click()
         SpeedButton42->SetCaption(kConcluir);
         Botoes(11, false, true, true);
     }
+}
+
+// --- what a cancel leaves ------------------------------------------------------------------------
+
+QString TF_DevolucaoMercadoriaAssistente::OQuePermanece() const
+{
+    const TF_DevolucaoMercadoria& d = Janela();
+    QStringList linhas{QStringLiteral("A devolução %1 permanece registrada.").arg(NumeroChave(d.id_devolucao_pedido))};
+    if (const QString titulo = TituloDaDevolucao(d.id_devolucao_pedido); !titulo.isEmpty())
+        linhas << QStringLiteral("O título a pagar %1 permanece lançado.").arg(titulo);
+    if (pedido != 0) {
+        const auto refaturado = ConsultaComParametros(
+            QStringLiteral(R"(SELECT (SELECT COUNT(*) FROM TARVO_VEN.ITEM_PEDIDO_LOTE L
+          JOIN TARVO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO
+         WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) CAIXAS
+  FROM TARVO_VEN.PEDIDO P
+ WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO)"),
+            {{QStringLiteral("PEDIDO"), pedido}});
+        if (!refaturado->IsEmpty()) {
+            const int caixas = refaturado->Fields(0)->AsInteger();
+            linhas << QStringLiteral("O pedido de refaturamento %1 permanece gravado").arg(NumeroChave(pedido)) +
+                          (caixas > 0 ? QStringLiteral(", com %1 caixa(s) transferida(s) do pedido %2.")
+                                            .arg(caixas)
+                                            .arg(NumeroChave(d.sequencial_pedido_devolvido))
+                                      : QStringLiteral("."));
+        }
+    }
+    return linhas.join(u'\r');
 }

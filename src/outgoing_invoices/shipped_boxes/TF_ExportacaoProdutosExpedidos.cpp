@@ -12,7 +12,10 @@
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
+#include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -37,6 +40,41 @@ namespace {
 db::Query* consulta(QObject* dono, const char* nome, const QString& sql)
 {
     return CriaConsulta(dono, QString::fromLatin1(nome), sql);
+}
+
+// The link to the remote database, known to this session: without it no order is looked for there.
+const QString kLigacao = QStringLiteral("MASTER");
+
+bool ligacaoConhecida()
+{
+    db::Session& sessao = db::Database::Get(QStringLiteral("Data_Base")).session();
+    if (sessao.engine())
+        return sessao.engine()->links().contains(kLigacao);
+    return ConsultaComParametros(QStringLiteral("SELECT COUNT(*) FROM ALL_DB_LINKS WHERE DB_LINK = :LINK OR "
+                                                "DB_LINK LIKE :LINK || '.%'"),
+                                 {{QStringLiteral("LINK"), kLigacao}})
+               ->Fields(0)
+               ->AsInteger() > 0;
+}
+
+// A lookup of the order on one side: null when the remote side is not reachable by a known link;
+// a known link that fails refuses, naming the remote database and the order, before anything moves.
+std::unique_ptr<db::Query> consultaNoLado(const QString& modelo, bool remoto, const QVariantMap& parametros,
+                                          double pedido, ui::Label* rotulo, ui::ControlBase* foco)
+{
+    if (!remoto)
+        return ConsultaComParametros(NoLado(modelo, false), parametros);
+    if (!ligacaoConhecida())
+        return nullptr;
+    try {
+        return ConsultaComParametros(NoLado(modelo, true), parametros);
+    } catch (const platform::DatabaseError& e) {
+        rotulo->SetCaption(QString());
+        recusa(QStringLiteral("Não foi possível consultar o pedido %1 no banco de dados remoto %2. Nada foi "
+                              "transferido.\r%3")
+                   .arg(QString::number(qlonglong(pedido)), kLigacao, e.message()),
+               foco);
+    }
 }
 
 } // namespace
@@ -227,9 +265,10 @@ void TF_ExportacaoProdutosExpedidos::buscaPedido(Lado& lado)
         lado.link->clear();
         const bool aceitaFaturado = lado.origem && executandoCancelamentoNFe;
         for (const bool remoto : {false, true}) {
-            const auto q = ConsultaComParametros(NoLado(TextoPedido(lado.origem, aceitaFaturado), remoto),
-                                                 {{QStringLiteral("sequencial_pedido"), pedido}});
-            if (!q->IsEmpty()) {
+            const auto q = consultaNoLado(TextoPedido(lado.origem, aceitaFaturado), remoto,
+                                          {{QStringLiteral("sequencial_pedido"), pedido}}, pedido, lado.cliente,
+                                          lado.pedido);
+            if (q && !q->IsEmpty()) {
                 lado.cliente->SetCaption(q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString());
                 *lado.link = remoto ? Remoto : Local;
                 break;
@@ -329,10 +368,11 @@ void TF_ExportacaoProdutosExpedidos::buscaItem(Lado& lado)
         return;
     const double codigo = lado.item->Value();
     for (const bool remoto : {false, true}) {
-        const auto itens = ConsultaComParametros(NoLado(TextoItem(lado.origem, remoto), remoto),
-                                                 {{QStringLiteral("sequencial_pedido"), pedido},
-                                                  {QStringLiteral("codigo_produto"), codigo}});
-        if (itens->IsEmpty())
+        const auto itens = consultaNoLado(TextoItem(lado.origem, remoto), remoto,
+                                          {{QStringLiteral("sequencial_pedido"), pedido},
+                                           {QStringLiteral("codigo_produto"), codigo}},
+                                          pedido, lado.descricaoItem, lado.item);
+        if (!itens || itens->IsEmpty())
             continue;
         if (codigo != 0) {
             lado.descricaoItem->SetCaption(itens->FieldByName(QStringLiteral("DESCRICAO"))->AsString());

@@ -1198,6 +1198,18 @@ Result Engine::execute(const QString& oracleSql, Binds& binds)
         if (st->kind == StatementKind::DropTable) {
             d->deleteOnCommit.removeAll(st->object.toUpper());
             OwnStatement(*d, d->db, "DELETE FROM ORA_SYS_TEMP_TABLES WHERE NAME = ?1").text(1, st->object.toUpper()).run();
+        } else if (st->kind == StatementKind::Ddl && !st->object.isEmpty()) {
+            // A temporary table altered here: later sessions create their copy with its new shape.
+            OwnStatement altered(*d, d->db,
+                                 "SELECT sql FROM sqlite_temp_master WHERE type = 'table' AND UPPER(name) = ?1 "
+                                 "AND UPPER(name) IN (SELECT NAME FROM ORA_SYS_TEMP_TABLES)");
+            altered.text(1, st->object.toUpper());
+            static const QLatin1String created("CREATE TABLE ");
+            if (altered.next() && altered.textAt(0).startsWith(created, Qt::CaseInsensitive))
+                OwnStatement(*d, d->db, "UPDATE ORA_SYS_TEMP_TABLES SET DDL = ?2 WHERE NAME = ?1")
+                    .text(1, st->object.toUpper())
+                    .text(2, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + altered.textAt(0).mid(created.size()))
+                    .run();
         }
         if (!st->object.isEmpty()) {
             // types the translator inferred for a view's expressions outlive the session
