@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <memory>
+#include <utility>
 
 QPointer<TF_OrdemCompra> F_OrdemCompra;
 
@@ -667,6 +668,25 @@ void TF_OrdemCompra::CondicaoOrdem(db::Query& consulta, bool umaOrdem)
         consulta.SQL = novo;
 }
 
+void TF_OrdemCompra::CondicaoData(db::Query& consulta, const char* usada)
+{
+    // The date a search uses is written as a plain range, so the engine walks its index instead
+    // of every order; the others keep their switch.
+    const QString texto = consulta.SQL.Text();
+    QString novo = texto;
+    for (const auto& [chave, coluna] : {std::pair{"ORDEM_COMPRA", "DATA_COMPRA"}, std::pair{"ABATE", "DATA_ABATE"},
+                                        std::pair{"FECHAMENTO", "DATA_FECHAMENTO"},
+                                        std::pair{"EMISSAO", "DATA_EMISSAO"}}) {
+        const QString faixa = QStringLiteral("C.%1 BETWEEN :DATA_INICIO AND :DATA_FIM)").arg(QLatin1String(coluna));
+        const QString livre = QStringLiteral("(:%1 = 0 OR ").arg(QLatin1String(chave)) + faixa;
+        const QString fixa = QStringLiteral("(:%1 = 1 AND ").arg(QLatin1String(chave)) + faixa;
+        const bool esta = usada && qstrcmp(usada, chave) == 0;
+        novo.replace(esta ? livre : fixa, esta ? fixa : livre);
+    }
+    if (novo != texto)
+        consulta.SQL = novo;
+}
+
 void TF_OrdemCompra::B_LocalizaClick()
 {
     TF_EntryGrid5::B_LocalizaClick();
@@ -674,6 +694,7 @@ void TF_OrdemCompra::B_LocalizaClick()
     ReposicionarCalendario();
     MainTable->Close();
     CondicaoOrdem(*MainTable, false);
+    CondicaoData(*MainTable, "ABATE");
     auto p = [this](const char* nome) { return MainTable->ParamByName(QString::fromLatin1(nome)); };
     p("EMPRESA")->AsFloat = EmpresaLinha();
     p("ID_LINHA_PRODUCAO")->AsFloat = LinhaProducao();

@@ -150,6 +150,8 @@ public:
     // The list's and the totals' order condition: by its number when one order is sought (read
     // through its key), or the one that also takes 0 for every order.
     static void CondicaoOrdem(db::Query& consulta, bool umaOrdem);
+    // `usada`: the date flag the search sets to 1 (ORDEM_COMPRA, ABATE, FECHAMENTO, EMISSAO), or none.
+    static void CondicaoData(db::Query& consulta, const char* usada);
 
     // The calendar's period: "Data Base" minus and plus 14 days (valid after a refresh).
     QDate PeriodoInicio() const { return m_inicio; }

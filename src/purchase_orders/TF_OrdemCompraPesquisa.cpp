@@ -163,6 +163,7 @@ void TF_OrdemCompraPesquisa::SpeedButton1Click()
     for (db::Query* q : {lista.MainTable, lista.Q_TotalOrdemCompra}) {
         q->Close();
         TF_OrdemCompra::CondicaoOrdem(*q, umaOrdem);
+        TF_OrdemCompra::CondicaoData(*q, data >= 0 && data < 4 ? datas[data] : nullptr);
         auto p = [q](const char* nome) { return q->ParamByName(QString::fromLatin1(nome)); };
         p("EMPRESA")->AsFloat = lista.EmpresaLinha();
         p("ID_LINHA_PRODUCAO")->AsFloat = lista.LinhaProducao();
