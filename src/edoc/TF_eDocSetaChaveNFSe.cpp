@@ -61,7 +61,7 @@ TF_eDocSetaChaveNFSe::TF_eDocSetaChaveNFSe(QWidget* owner) : TFilter(owner)
 {
     setObjectName(QStringLiteral("F_eDocSetaChaveNFSe"));
     SetCaption(QStringLiteral("Informe Chave NFSe"));
-    resize(470, 236);
+    resize(470, 180);
 
     lblChave = new ui::Label(this, QStringLiteral("lblChave"), QStringLiteral("Informe Chave Consultada na Prefeitura"));
     lblChave->SetBounds(12, 52, 260, 16);
@@ -82,7 +82,7 @@ TF_eDocSetaChaveNFSe::TF_eDocSetaChaveNFSe(QWidget* owner) : TFilter(owner)
         QStringLiteral("É necessário informar manualmente a chave da nota consultada na prefeitura. Porque por "
                        "algum motivo a prefeitura não retornou essa chave da nota que é composta por 8 letras "
                        "separadas por um hifen, por exemplo: ABCD-XYZW"));
-    lblExplicacao->SetBounds(12, 104, 438, 110);
+    lblExplicacao->SetBounds(12, 102, 438, 70);
     lblExplicacao->setWordWrap(true);
     lblExplicacao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblExplicacao->setStyleSheet(QStringLiteral("color: red;"));
