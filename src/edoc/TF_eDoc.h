@@ -279,6 +279,12 @@ public:
     void gerarBoletosNFSe(db::Query& selecao);
     // The key the municipality did not return, typed for the RPS (the key dialog).
     void informarChaveNFSe(const QString& rps);
+    // The checks and the log around a send ("E") or resolve ("R") of the selection.
+    void operacaoNFSe(db::Query& selecao, const QString& operacao, const std::function<void()>& acao);
+    // One reply line or note of a walk: its failure goes to the log in red (a communication
+    // failure followed by aposFalha) and the list is marked again; false when the server gave
+    // no reply at all.
+    bool passoNFSe(db::Query& selecao, const QString& aposFalha, const std::function<void()>& passo);
 
     // The authorised XML of the selected documents into a folder the user picks ("Exporta XML"),
     // and the received document of the entry-note window saved, shown or printed by vTipo

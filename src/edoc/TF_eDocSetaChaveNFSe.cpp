@@ -38,23 +38,9 @@ ConexaoBancoNFSe LeConexaoBancoNFSe()
     return c;
 }
 
-TF_LoginChaveNFSe::TF_LoginChaveNFSe(QWidget* owner) : TCF_Login(owner)
+TF_LoginChaveNFSe::TF_LoginChaveNFSe(QWidget* owner) : TF_LoginFaturamento(owner)
 {
     setObjectName(QStringLiteral("F_LoginChaveNFSe"));
-    SetCaption(QStringLiteral("Login"));
-}
-
-void TF_LoginChaveNFSe::B_OkClick()
-{
-    QString falha;
-    const Tentativa resultado = Conecta(falha);
-    // The connection only proves the password.
-    Database_Login->Close();
-    RegistraTentativa(resultado, falha);
-    if (resultado != Tentativa::Conectado)
-        ui::MessageDlg(MensagemFalhaLogin(resultado != Tentativa::FalhaConexao, falha),
-                       resultado == Tentativa::FalhaConexao ? ui::mtError : ui::mtWarning, {ui::mbOK});
-    SetModalResult(resultado == Tentativa::Conectado ? ui::mrOk : ui::mrCancel);
 }
 
 TF_eDocSetaChaveNFSe::TF_eDocSetaChaveNFSe(QWidget* owner) : TFilter(owner)

@@ -4,7 +4,7 @@
 // turning the rejected RPS into a sent one. The session user confirms with the password and
 // needs the release right; each use goes to the audit log.
 #include "framework/TFilter.h"
-#include "purchase_orders/TCF_Login.h"
+#include "settlement/TF_LoginFaturamento.h"
 
 #include <QString>
 #include <memory>
@@ -29,14 +29,13 @@ struct ConexaoBancoNFSe
 };
 ConexaoBancoNFSe LeConexaoBancoNFSe();
 
-// The re-login before a key is applied: one attempt, then it closes and the caller reads
-// conectou.
-class TF_LoginChaveNFSe : public TCF_Login
+// The re-login before a key is applied: the settlement's one attempt of the session user,
+// audited under this dialog's own name.
+class TF_LoginChaveNFSe : public TF_LoginFaturamento
 {
     Q_OBJECT
 public:
     explicit TF_LoginChaveNFSe(QWidget* owner = nullptr);
-    void B_OkClick() override;
 };
 
 class TF_eDocSetaChaveNFSe : public TFilter

@@ -206,17 +206,15 @@ void TF_eDoc::informarChaveNFSe(const QString& rps)
     dialogo.ShowModal();
 }
 
-void TF_eDoc::enviarNFSeFacade(db::Query& selecao)
+void TF_eDoc::operacaoNFSe(db::Query& selecao, const QString& operacao, const std::function<void()>& acao)
 {
-    if (!validarSelecaoNFe(selecao, QStringLiteral("E")))
+    if (!validarSelecaoNFe(selecao, operacao))
         return;
     try {
         if (!selecao.IsEmpty())
             atualizarStatusNFSe();
         limparLog();
-        enviarLoteNFSe(selecao);
-        exibirLog(QString());
-        gerarBoletosNFSe(selecao);
+        acao();
         remarcarNFe(selecao);
     } catch (const platform::Abort&) {
         remarcarNFe(selecao);
@@ -224,6 +222,31 @@ void TF_eDoc::enviarNFSeFacade(db::Query& selecao)
         remarcarNFe(selecao);
         exibirLog(MensagemErro(e), Qt::red);
     }
+}
+
+bool TF_eDoc::passoNFSe(db::Query& selecao, const QString& aposFalha, const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const FalhaComunicacaoEDoc& e) {
+        exibirLog(e.message() + aposFalha, Qt::red);
+        remarcarNFe(selecao);
+        // Every further step would wait as long for the same server.
+        return !e.semResposta();
+    } catch (const std::exception& e) {
+        exibirLog(MensagemErro(e), Qt::red);
+        remarcarNFe(selecao);
+    }
+    return true;
+}
+
+void TF_eDoc::enviarNFSeFacade(db::Query& selecao)
+{
+    operacaoNFSe(selecao, QStringLiteral("E"), [&] {
+        enviarLoteNFSe(selecao);
+        exibirLog(QString());
+        gerarBoletosNFSe(selecao);
+    });
 }
 
 void TF_eDoc::enviarLoteNFSe(db::Query& selecao)
@@ -271,15 +294,18 @@ void TF_eDoc::enviarLoteNFSe(db::Query& selecao)
         QString linha = linhas.at(i);
         while (linha.endsWith(QLatin1Char('\r')))
             linha.chop(1);
-        try {
+        bool fim = false;
+        const bool segue = passoNFSe(selecao, QString(), [&] {
             QString consulta;
             TRetornoManager lida;
             if (linha.contains(QLatin1String("EspdManNFSeJaExiste"), Qt::CaseInsensitive)) {
                 consulta = consultarNFSeExistente(linha);
             } else {
                 const QString handle = d.isEmpty() ? linha : linha.section(d, 0, 0);
-                if (handle.trimmed().isEmpty())
-                    break;
+                if (handle.trimmed().isEmpty()) {
+                    fim = true;
+                    return;
+                }
                 Manager->validaException(linha);
                 // The RPS the handle stands for: the key typed lands on that note alone.
                 const QString rps = consultarNFSePorHandle(handle);
@@ -305,34 +331,18 @@ void TF_eDoc::enviarLoteNFSe(db::Query& selecao)
             retorno.id_documento = nota.id;
             aplicarSituacaoNFSe(retorno);
             exibirRetornoNFe(retorno, QStringLiteral("NFS-e"));
-        } catch (const FalhaComunicacaoEDoc& e) {
-            exibirLog(e.message(), Qt::red);
-            remarcarNFe(selecao);
-            // Every further line would wait as long for the same server.
-            if (e.semResposta())
-                return;
-        } catch (const std::exception& e) {
-            exibirLog(MensagemErro(e), Qt::red);
-            remarcarNFe(selecao);
-        }
+        });
+        if (fim || !segue)
+            return;
     }
 }
 
 void TF_eDoc::resolverNFSeFacade(db::Query& selecao)
 {
-    if (!validarSelecaoNFe(selecao, QStringLiteral("R")))
-        return;
-    try {
-        if (!selecao.IsEmpty())
-            atualizarStatusNFSe();
-        limparLog();
+    operacaoNFSe(selecao, QStringLiteral("R"), [&] {
         resolverNFSe(selecao);
         exibirLog(QString());
-        remarcarNFe(selecao);
-    } catch (const std::exception& e) {
-        remarcarNFe(selecao);
-        exibirLog(MensagemErro(e), Qt::red);
-    }
+    });
 }
 
 void TF_eDoc::resolverNFSe(db::Query& selecao)
@@ -346,7 +356,7 @@ void TF_eDoc::resolverNFSe(db::Query& selecao)
                       selecao.FieldByName(QStringLiteral("SERIE"))->AsString().trimmed()});
     const QString cnpj = Manager->Q_Parametros->FieldByName(QStringLiteral("CNPJ"))->AsString();
     for (const NotaLote& nota : notas) {
-        try {
+        const bool segue = passoNFSe(selecao, QStringLiteral("\rNFSe continua em Processamento."), [&] {
             exibirLog(QStringLiteral("NFSe ") + nota.numero);
             exibirLog(QStringLiteral("Consultando primeira tentativa..."));
             QString resposta = consultarNFSePorIntegracao(textoId(nota.id));
@@ -371,14 +381,8 @@ void TF_eDoc::resolverNFSe(db::Query& selecao)
                 edoc::setarSituacaoNFeDigitacao(nota.id);
                 exibirLog(QStringLiteral("  NFSe não localizada, envie-a novamente..."));
             }
-        } catch (const FalhaComunicacaoEDoc& e) {
-            exibirLog(e.message() + QStringLiteral("\rNFSe continua em Processamento."), Qt::red);
-            remarcarNFe(selecao);
-            if (e.semResposta())
-                return;
-        } catch (const std::exception& e) {
-            exibirLog(MensagemErro(e), Qt::red);
-            remarcarNFe(selecao);
-        }
+        });
+        if (!segue)
+            return;
     }
 }

@@ -112,6 +112,19 @@ protected:
         });
     }
 
+    // RPS 2 of series A of the service company, authorised at the server under that integration id.
+    void autorizadaNoServidor(const QString& integracao)
+    {
+        servidor.registraNFSe({{u"cnpj"_s, kCnpjServicos},
+                               {u"idintegracao"_s, integracao},
+                               {u"nrps"_s, u"2"_s},
+                               {u"serie"_s, u"A"_s},
+                               {u"situacao"_s, u"AUTORIZADA"_s},
+                               {u"motivo"_s, u"Autorizada"_s},
+                               {u"nprotocolo"_s, u"270510100009999"_s},
+                               {u"dtautorizacao"_s, u"20/03/2024 08:00:00"_s}});
+    }
+
     // The server's database as its own tools see it.
     void limpaServidor()
     {
@@ -198,14 +211,7 @@ TEST_F(EnvioNFSe, AnRpsTheServerHoldsIsReadByNumberAndSeriesInAnyCaseAndOnlyForI
         limpaServidor();
         janela.RichProgresso->clear();
         servidor.defineNomeJaExiste(c.nome);
-        servidor.registraNFSe({{u"cnpj"_s, kCnpjServicos},
-                               {u"idintegracao"_s, c.integracao},
-                               {u"nrps"_s, u"2"_s},
-                               {u"serie"_s, u"A"_s},
-                               {u"situacao"_s, u"AUTORIZADA"_s},
-                               {u"motivo"_s, u"Autorizada"_s},
-                               {u"nprotocolo"_s, u"270510100009999"_s},
-                               {u"dtautorizacao"_s, u"20/03/2024 08:00:00"_s}});
+        autorizadaNoServidor(c.integracao);
         janela.enviarNFSeFacade(seleciona({kParcelada}));
         // No handle of its own: no key dialog, no resolve; the consultation by number and series.
         EXPECT_TRUE(pedidosA(u"nfse/resolve"_s).empty());
@@ -277,7 +283,7 @@ TEST_F(EnvioNFSe, TheKeyDialogWritesOnlyForTheSessionUserWithTheRightOverAReject
          "%(chave ABCD-XYZW): recusada%", "D"},
         {"no release right", u"ABCD-XYZW"_s, nullptr, senha, false, true,
          u"Atenção! O usuário TARVO_APP não tem permissão para informar a chave da NFSe."_s,
-         "%(chave ABCD-XYZW): recusada, o usu%rio TARVO_APP n%o tem a libera%", "D"},
+         "%(chave ABCD-XYZW): recusada, o usuário TARVO_APP não tem a liberação", "D"},
         {"no rejected RPS", u"ABCD-XYZW"_s, nullptr, senha, true, false,
          u"A RPS 2 não está rejeitada no Manager eDoc: a chave não foi aplicada."_s, "%(chave ABCD-XYZW): falhou%", "A"},
         {"applied", u"abcd-xyzw"_s, nullptr, senha, true, true, u"Ok, chave aplicada!"_s,
@@ -323,7 +329,7 @@ TEST_F(EnvioNFSe, TheKeyDialogWritesOnlyForTheSessionUserWithTheRightOverAReject
             EXPECT_TRUE(durante.value(u"nprotocolo"_s).isEmpty());
         }
         if (c.auditoria) {
-            EXPECT_EQ(auditoria(QString::fromLatin1(c.auditoria)), 1)
+            EXPECT_EQ(auditoria(QString::fromUtf8(c.auditoria)), 1)
                 << db.value(u"SELECT MAX(OBSERVACAO) FROM TARVO.LOG_TARVO WHERE FORM = 'F_eDocSetaChaveNFSe'"_s).toString().toStdString();
         }
         db.exec(u"DELETE FROM TARVO.LOG_TARVO WHERE FORM = 'F_eDocSetaChaveNFSe'"_s);
@@ -360,13 +366,7 @@ TEST_F(EnvioNFSe, ResolveTriesTheIntegrationIdThenNumberAndSeriesElseBackToTypin
         janela.RichProgresso->clear();
         if (c.servidorTem)
             // The server lost the integration id: only the number and series find it.
-            servidor.registraNFSe({{u"cnpj"_s, kCnpjServicos},
-                                   {u"nrps"_s, u"2"_s},
-                                   {u"serie"_s, u"A"_s},
-                                   {u"situacao"_s, u"AUTORIZADA"_s},
-                                   {u"motivo"_s, u"Autorizada"_s},
-                                   {u"nprotocolo"_s, u"270510100001234"_s},
-                                   {u"dtautorizacao"_s, u"20/03/2024 08:00:00"_s}});
+            autorizadaNoServidor(QString());
         janela.resolverNFSeFacade(seleciona({kParcelada}));
         EXPECT_EQ(situacao(kParcelada), QString::fromLatin1(c.nota));
         const QStringList linhas = log().split(u'\n');
