@@ -288,7 +288,7 @@ void TF_eDoc::enviarLoteNFSe(db::Query& selecao)
     };
     const QString resolve = birigui ? QStringLiteral("BiriguiSP") : cidade;
     const QString& d = Manager->delimitador;
-    QStringList linhas = resposta.split(QLatin1Char('\n'));
+    const QStringList linhas = resposta.split(QLatin1Char('\n'));
     const qsizetype total = linhas.size();
     for (qsizetype i = 0; i < total; ++i) {
         QString linha = linhas.at(i);
@@ -297,7 +297,6 @@ void TF_eDoc::enviarLoteNFSe(db::Query& selecao)
         bool fim = false;
         const bool segue = passoNFSe(selecao, QString(), [&] {
             QString consulta;
-            TRetornoManager lida;
             if (linha.contains(QLatin1String("EspdManNFSeJaExiste"), Qt::CaseInsensitive)) {
                 consulta = consultarNFSeExistente(linha);
             } else {
@@ -313,7 +312,7 @@ void TF_eDoc::enviarLoteNFSe(db::Query& selecao)
                 if (!nfseLocalizada(rps))
                     throw platform::Exception(
                         QStringLiteral("O Manager eDoc (%1) não localizou a NFSe do handle %2.").arg(Manager->ServerURL, handle));
-                lida = lerRetornoNFSe(rps);
+                const TRetornoManager lida = lerRetornoNFSe(rps);
                 informarChaveNFSe(notaDe(lida, lida.numero_documento, lida.serie_documento).numero);
                 Manager->Post(QStringLiteral("nfse/resolve"), ParametrosManager()
                                                                   .Texto(QStringLiteral("NomeCidade="))
