@@ -252,6 +252,40 @@ public:
     // Builds the page's list, grid and RPS queries (once, by the constructor).
     void montaPaginaNFSe();
 
+    // Sending and resolving NFS-e: the RPS batch and the walk of its reply, the server's
+    // consultations of an RPS (each returns the reply's text), its discard, the reply reader and
+    // the situation it sets. Errors of one reply line or note go to the log in red and the next
+    // one follows; a request that got no reply at all ends the walk.
+    void enviarNFSeFacade(db::Query& selecao);
+    void enviarLoteNFSe(db::Query& selecao);
+    void resolverNFSeFacade(db::Query& selecao);
+    void resolverNFSe(db::Query& selecao);
+    QString consultarNFSePorHandle(const QString& handle);
+    QString consultarNFSePorIntegracao(const QString& id);
+    QString consultarNFSePorRps(const QString& cnpj, const QString& rps, const QString& serie);
+    // The RPS named by a "EspdManNFSeJaExiste" reply line ("rps(N)", "série(S)"), by number.
+    QString consultarNFSeExistente(const QString& linha);
+    // The server's handle of the RPS of that integration id; raises when the server has none.
+    QString buscarHandleNFSe(double id);
+    void descartarNFSe(double id);
+    static bool nfseLocalizada(const QString& resposta);
+    // The first line of an NFS-e consultation, in its own field order; the integration id is
+    // the document id. A reply that is not such a line raises.
+    TRetornoManager lerRetornoNFSe(const QString& linha);
+    void aplicarSituacaoNFSe(const TRetornoManager& retorno);
+    // The page has no status of its own at the server: the labels show "-".
+    void atualizarStatusNFSe();
+    // The slips of the notes just sent, after the batch.
+    void gerarBoletosNFSe(db::Query& selecao);
+    // The key the municipality did not return, typed for the RPS (the key dialog).
+    void informarChaveNFSe(const QString& rps);
+    // The checks and the log around a send ("E") or resolve ("R") of the selection.
+    void operacaoNFSe(db::Query& selecao, const QString& operacao, const std::function<void()>& acao);
+    // One reply line or note of a walk: its failure goes to the log in red (a communication
+    // failure followed by aposFalha) and the list is marked again; false when the server gave
+    // no reply at all.
+    bool passoNFSe(db::Query& selecao, const QString& aposFalha, const std::function<void()>& passo);
+
     // The authorised XML of the selected documents into a folder the user picks ("Exporta XML"),
     // and the received document of the entry-note window saved, shown or printed by vTipo
     // ("Exportar", "Visualizar", "Imprimir"). The checks warn and stop with platform::Abort.

@@ -116,8 +116,10 @@ void TF_eDoc::enviarFacade()
         enviarCTeFacade(*selecionarCTe());
         return;
     }
-    if (PageControl1->ActivePage() == TabSheetNFSe)
+    if (paginaNFSeAtiva()) {
+        enviarNFSeFacade(*selecionarNFSe());
         return;
+    }
     enviarNFeFacade(*selecionarNFe());
 }
 
@@ -131,8 +133,10 @@ void TF_eDoc::resolverFacade()
         resolverCTeFacade(*selecionarCTe());
         return;
     }
-    if (PageControl1->ActivePage() == TabSheetNFSe)
+    if (paginaNFSeAtiva()) {
+        resolverNFSeFacade(*selecionarNFSe());
         return;
+    }
     resolverNFeFacade(*selecionarNFe());
 }
 

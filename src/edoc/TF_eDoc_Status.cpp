@@ -272,8 +272,8 @@ void TF_eDoc::atualizarStatusFacade()
         consultarStatusMDFe();
     else if (paginaCTe(*this))
         consultarStatusCTe();
-    else if (PageControl1->ActivePage() == TabSheetNFSe)
-        return; // the NFS-e page is not in this module yet
+    else if (paginaNFSeAtiva())
+        atualizarStatusNFSe();
     else
         consultarStatusNFe();
 }

@@ -1,6 +1,10 @@
 #include "support/FakeManagerEDoc.h"
 
+#include "platform/db/Session.h"
+#include "platform/db/sqlite/Engine.h"
+
 #include <QDateTime>
+#include <QDir>
 
 namespace {
 
@@ -359,6 +363,10 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         return excecaoTexto(excecao->first, excecao->second);
     const QString tipo = pedido.caminho.section(QLatin1Char('/'), 0, 0);
     const QString operacao = pedido.caminho.section(QLatin1Char('/'), 1).toLower();
+    if (tipo == QLatin1String("nfse") && QStringList{QStringLiteral("envia"), QStringLiteral("consulta"), QStringLiteral("resolve"),
+                                                     QStringLiteral("descarta")}
+                                             .contains(operacao))
+        return trataNFSe(pedido, operacao);
     if (operacao == QLatin1String("envia"))
         return recebeLote(tipo, pedido.valor(QStringLiteral("arquivo")));
 
@@ -463,4 +471,248 @@ QString FakeManagerEDoc::cancela(const QString& tipo, const Pedido& pedido)
         documento->insert(it.key(), it.value());
     return QStringLiteral("135") + m_delimitador + chave + m_delimitador +
            QStringLiteral("Cancelamento de NF-e homologado");
+}
+
+// --- NFS-e ------------------------------------------------------------------------------
+
+namespace {
+
+// The columns of the server's RPS table; dates are read as "dd/mm/yyyy hh24:mi:ss".
+const QStringList kColunasNFSe{QStringLiteral("handle"),       QStringLiteral("cnpj"),         QStringLiteral("idintegracao"),
+                               QStringLiteral("nrps"),         QStringLiteral("serie"),        QStringLiteral("situacao"),
+                               QStringLiteral("motivo"),       QStringLiteral("nprotocolo"),   QStringLiteral("dtautorizacao"),
+                               QStringLiteral("dtcancelamento"), QStringLiteral("nprotcanc"),  QStringLiteral("nnota"),
+                               QStringLiteral("codverificacao"), QStringLiteral("envemail"),   QStringLiteral("email"),
+                               QStringLiteral("nomecidade"),   QStringLiteral("padrao")};
+
+bool colunaData(const QString& coluna)
+{
+    return coluna.startsWith(QLatin1String("dt"));
+}
+
+QString cnpjDoCookie(const QByteArray& cookie)
+{
+    const qsizetype inicio = cookie.indexOf("cnpj=");
+    if (inicio < 0)
+        return {};
+    const qsizetype fim = cookie.indexOf('&', inicio);
+    return QString::fromUtf8(cookie.mid(inicio + 5, fim < 0 ? -1 : fim - inicio - 5));
+}
+
+// The resolve's body: "name=value" lines.
+QString campoDeLinhas(const QByteArray& corpo, const QString& nome)
+{
+    for (QByteArray linha : corpo.split('\n')) {
+        linha = linha.trimmed();
+        const qsizetype igual = linha.indexOf('=');
+        if (igual > 0 && decodifica(linha.left(igual)).compare(nome, Qt::CaseInsensitive) == 0)
+            return decodifica(linha.mid(igual + 1));
+    }
+    return {};
+}
+
+} // namespace
+
+QString FakeManagerEDoc::arquivoNFSe()
+{
+    std::lock_guard lock(m_mutex);
+    abreBancoNFSe();
+    return m_arquivoNFSe;
+}
+
+void FakeManagerEDoc::abreBancoNFSe()
+{
+    if (m_bancoNFSe)
+        return;
+    m_pastaNFSe = std::make_unique<QTemporaryDir>();
+    m_arquivoNFSe = QDir(m_pastaNFSe->path()).filePath(QStringLiteral("edoc_nfse.db"));
+    m_bancoNFSe = db::Session::Embedded(m_arquivoNFSe);
+    m_bancoNFSe->engine()->createUser(usuarioBancoNFSe(), senhaBancoNFSe());
+    QStringList colunas;
+    for (const QString& c : kColunasNFSe)
+        colunas << c + (c == QLatin1String("handle") ? QStringLiteral(" NUMBER(12)")
+                        : colunaData(c)              ? QStringLiteral(" DATE")
+                                                     : QStringLiteral(" VARCHAR2(200)"));
+    m_bancoNFSe->Execute(QStringLiteral("CREATE TABLE TspdNFSe (") + colunas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void FakeManagerEDoc::respondeAoReceberNFSe(const QString& idIntegracao, const QMap<QString, QString>& campos)
+{
+    std::lock_guard lock(m_mutex);
+    m_aoReceberNFSe.insert(idIntegracao, campos);
+}
+
+void FakeManagerEDoc::defineNomeJaExiste(const QString& nome)
+{
+    std::lock_guard lock(m_mutex);
+    m_nomeJaExiste = nome;
+}
+
+qint64 FakeManagerEDoc::registraNFSe(const QMap<QString, QString>& campos)
+{
+    std::lock_guard lock(m_mutex);
+    abreBancoNFSe();
+    return insereNFSe(campos);
+}
+
+qint64 FakeManagerEDoc::insereNFSe(const QMap<QString, QString>& campos)
+{
+    const qint64 handle = m_proximoHandle++;
+    QStringList nomes{QStringLiteral("handle")};
+    QStringList valores{QStringLiteral(":handle")};
+    db::Binds binds;
+    binds.set(QStringLiteral("handle"), handle);
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        const QString coluna = it.key().toLower();
+        if (coluna == QLatin1String("handle") || !kColunasNFSe.contains(coluna))
+            continue;
+        nomes << coluna;
+        valores << (colunaData(coluna) ? QStringLiteral("TO_DATE(:%1, 'dd/mm/yyyy hh24:mi:ss')").arg(coluna)
+                                       : QLatin1Char(':') + coluna);
+        binds.set(coluna, it.value());
+    }
+    m_bancoNFSe->Execute(QStringLiteral("INSERT INTO TspdNFSe (%1) VALUES (%2)").arg(nomes.join(u','), valores.join(u',')),
+                         binds);
+    return handle;
+}
+
+// The rows of a filter "column=value and column=value ..." on the known columns.
+QList<QMap<QString, QString>> FakeManagerEDoc::linhasNFSe(const QString& filtro) const
+{
+    QStringList selecao;
+    for (const QString& c : kColunasNFSe)
+        selecao << (colunaData(c) ? QStringLiteral("TO_CHAR(%1, 'dd/mm/yyyy hh24:mi:ss') AS %1").arg(c)
+                                  : QStringLiteral("TO_CHAR(%1) AS %1").arg(c));
+    QStringList condicoes;
+    db::Binds binds;
+    int n = 0;
+    for (const QString& parte : filtro.split(QStringLiteral(" and "), Qt::SkipEmptyParts, Qt::CaseInsensitive)) {
+        const QString coluna = parte.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        if (!kColunasNFSe.contains(coluna))
+            return {};
+        const QString nome = QStringLiteral("F%1").arg(++n);
+        condicoes << QStringLiteral("TO_CHAR(%1) = :%2").arg(coluna, nome);
+        binds.set(nome, parte.section(QLatin1Char('='), 1).trimmed());
+    }
+    const db::Result r = m_bancoNFSe->Execute(QStringLiteral("SELECT %1 FROM TspdNFSe%2 ORDER BY handle")
+                                                  .arg(selecao.join(u','), condicoes.isEmpty() ? QString()
+                                                                                               : QStringLiteral(" WHERE ") +
+                                                                                                     condicoes.join(QStringLiteral(" AND "))),
+                                              binds);
+    QList<QMap<QString, QString>> linhas;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QMap<QString, QString> linha;
+        for (int c = 0; c < kColunasNFSe.size(); ++c)
+            linha.insert(kColunasNFSe.at(c), r.at(i, c).toString());
+        linhas << linha;
+    }
+    return linhas;
+}
+
+QMap<QString, QString> FakeManagerEDoc::nfse(qint64 handle) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_bancoNFSe)
+        return {};
+    return linhasNFSe(QStringLiteral("handle=") + QString::number(handle)).value(0);
+}
+
+QMap<QString, QString> FakeManagerEDoc::nfsePorIntegracao(const QString& idIntegracao) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_bancoNFSe)
+        return {};
+    return linhasNFSe(QStringLiteral("idintegracao=") + idIntegracao).value(0);
+}
+
+QString FakeManagerEDoc::trataNFSe(const Pedido& pedido, const QString& operacao)
+{
+    abreBancoNFSe();
+    if (operacao == QLatin1String("envia"))
+        return recebeLoteNFSe(pedido);
+    if (operacao == QLatin1String("consulta")) {
+        QStringList linhas;
+        const int limite = pedido.tem(QStringLiteral("limite")) ? pedido.valor(QStringLiteral("limite")).toInt() : -1;
+        for (const auto& rps : linhasNFSe(pedido.valor(QStringLiteral("Filtro")))) {
+            if (limite >= 0 && linhas.size() >= limite)
+                break;
+            QStringList valores;
+            for (const QString& campo : pedido.valor(QStringLiteral("Campos")).split(QLatin1Char(',')))
+                valores << rps.value(campo.trimmed().toLower());
+            linhas << valores.join(m_delimitador);
+        }
+        return linhas.isEmpty() ? QStringLiteral("Nenhum registro encontrado") : linhas.join(QStringLiteral("\r\n"));
+    }
+    const QString handle = operacao == QLatin1String("resolve") ? campoDeLinhas(pedido.corpo, QStringLiteral("Handle"))
+                                                                : pedido.valor(QStringLiteral("handle"));
+    const QMap<QString, QString> rps = linhasNFSe(QStringLiteral("handle=") + handle).value(0);
+    if (rps.isEmpty() || handle.isEmpty())
+        return naoEncontrado(QStringLiteral("nfse"));
+    db::Binds binds;
+    binds.set(QStringLiteral("handle"), handle);
+    if (operacao == QLatin1String("descarta")) {
+        m_bancoNFSe->Execute(QStringLiteral("DELETE FROM TspdNFSe WHERE TO_CHAR(handle) = :handle"), binds);
+        return QStringLiteral("OK");
+    }
+    // A sent RPS comes back authorised; the key a user typed into its protocol becomes its
+    // verification code.
+    if (rps.value(QStringLiteral("situacao")) == QLatin1String("ENVIADA")) {
+        const QString protocolo = rps.value(QStringLiteral("nprotocolo"));
+        binds.set(QStringLiteral("protocolo"), QStringLiteral("2705101") + handle.rightJustified(8, QLatin1Char('0')));
+        binds.set(QStringLiteral("codigo"), protocolo.contains(QLatin1Char('_')) ? protocolo.section(QLatin1Char('_'), 0, 0)
+                                                                                 : rps.value(QStringLiteral("codverificacao")));
+        m_bancoNFSe->Execute(QStringLiteral("UPDATE TspdNFSe SET situacao = 'AUTORIZADA', motivo = 'Autorizada', "
+                                            "nprotocolo = :protocolo, codverificacao = :codigo, "
+                                            "dtautorizacao = NVL(dtautorizacao, SYSDATE) WHERE TO_CHAR(handle) = :handle"),
+                             binds);
+    }
+    return QStringLiteral("OK");
+}
+
+QString FakeManagerEDoc::recebeLoteNFSe(const Pedido& pedido)
+{
+    const QString cnpj = cnpjDoCookie(pedido.cookie);
+    QMap<QString, QString> cabecalho;
+    QList<QMap<QString, QString>> rpss;
+    QMap<QString, QString>* atual = nullptr;
+    for (QString texto : pedido.valor(QStringLiteral("arquivo")).split(QLatin1Char('\n'))) {
+        texto = texto.trimmed();
+        if (texto.compare(QLatin1String("INCLUIRRPS"), Qt::CaseInsensitive) == 0) {
+            rpss.append(QMap<QString, QString>());
+            atual = &rpss.last();
+        } else if (texto.compare(QLatin1String("SALVARRPS"), Qt::CaseInsensitive) == 0) {
+            atual = nullptr; // the invoices and services after it are the RPS's own
+        } else if (const qsizetype igual = texto.indexOf(QLatin1Char('=')); igual > 0) {
+            QMap<QString, QString>& destino = atual ? *atual : (rpss.isEmpty() ? cabecalho : rpss.last());
+            if (!destino.contains(texto.left(igual).toLower()))
+                destino.insert(texto.left(igual).toLower(), texto.mid(igual + 1));
+        }
+    }
+    if (cabecalho.value(QStringLiteral("formato")) != QLatin1String("tx2") || rpss.isEmpty())
+        return excecaoTexto(QStringLiteral("EspdManNFSeException"), QStringLiteral("Lote sem RPS no formato tx2"));
+    QStringList linhas;
+    for (const auto& campos : rpss) {
+        const QString id = campos.value(QStringLiteral("idintegracao"));
+        const QString numero = campos.value(QStringLiteral("numerorps"), campos.value(QStringLiteral("numerort")));
+        const QString serie = campos.value(QStringLiteral("serierps"), campos.value(QStringLiteral("codigoseriert")));
+        if (!linhasNFSe(QStringLiteral("cnpj=%1 and nrps=%2 and serie=%3").arg(cnpj, numero, serie)).isEmpty()) {
+            linhas << excecaoTexto(m_nomeJaExiste,
+                                   QStringLiteral("A RPS rps(%1) série(%2) já existe no Manager eDoc").arg(numero, serie));
+            continue;
+        }
+        QMap<QString, QString> rps{{QStringLiteral("cnpj"), cnpj},
+                                   {QStringLiteral("idintegracao"), id},
+                                   {QStringLiteral("nrps"), numero},
+                                   {QStringLiteral("serie"), serie},
+                                   {QStringLiteral("situacao"), QStringLiteral("ENVIADA")},
+                                   {QStringLiteral("motivo"), QStringLiteral("RPS enviada à prefeitura")},
+                                   {QStringLiteral("nomecidade"), cabecalho.value(QStringLiteral("nomecidade"))},
+                                   {QStringLiteral("padrao"), cabecalho.value(QStringLiteral("padrao"))}};
+        const QMap<QString, QString> scripted = m_aoReceberNFSe.value(id);
+        for (auto it = scripted.cbegin(); it != scripted.cend(); ++it)
+            rps.insert(it.key().toLower(), it.value());
+        const qint64 handle = insereNFSe(rps);
+        linhas << QString::number(handle) + m_delimitador + id + m_delimitador + QStringLiteral("RPS incluída no lote");
+    }
+    return linhas.join(QStringLiteral("\r\n"));
 }

@@ -15,8 +15,14 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+namespace db {
+class Session;
+}
 
 class FakeManagerEDoc
 {
@@ -89,6 +95,26 @@ public:
     // The next request naming that key ("chaveNota") is answered with this reply as it stands.
     void falhaNaChave(const QString& chave, const FakeHttpServer::Reply& resposta);
 
+    // NFS-e. The RPS the server holds are rows of the table TspdNFSe in a database file of its
+    // own (the one the key dialog writes to, reached as an embedded database by the user and
+    // password below); "nfse/envia", "consulta", "resolve" and "descarta" work on those rows.
+    // A batch answers one line per RPS: its new handle, its integration id and a text, or the
+    // "EspdManNFSeJaExiste" exception naming "rps(N)" and "série(S)" when the company's RPS of
+    // that number and series is there already. A consultation that matches nothing answers
+    // "Nenhum registro encontrado". The resolve of a sent RPS ('ENVIADA') authorises it.
+    QString arquivoNFSe();
+    static QString usuarioBancoNFSe() { return QStringLiteral("EDOC_NFSE"); }
+    static QString senhaBancoNFSe() { return QStringLiteral("s3nha-do-servidor"); }
+    // The fields an RPS of that integration id gets when received (situacao 'ENVIADA' unless set).
+    void respondeAoReceberNFSe(const QString& idIntegracao, const QMap<QString, QString>& campos);
+    // An RPS the server holds already (fields by column name); returns its handle.
+    qint64 registraNFSe(const QMap<QString, QString>& campos);
+    // The server's row of that handle, or of that integration id; empty when there is none.
+    QMap<QString, QString> nfse(qint64 handle) const;
+    QMap<QString, QString> nfsePorIntegracao(const QString& idIntegracao) const;
+    // The exception name of an RPS received again, as the server spells it.
+    void defineNomeJaExiste(const QString& nome);
+
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
     QString trata(const Pedido& pedido);
@@ -122,5 +148,17 @@ private:
     QHash<QString, FakeHttpServer::Reply> m_falhasNaChave;
     std::vector<Pedido> m_pedidos;
     QHash<QByteArray, QByteArray> m_arquivos; // download path -> bytes
+    // NFS-e
+    void abreBancoNFSe(); // with the lock held
+    QString trataNFSe(const Pedido& pedido, const QString& operacao);
+    QString recebeLoteNFSe(const Pedido& pedido);
+    QList<QMap<QString, QString>> linhasNFSe(const QString& filtro) const;
+    qint64 insereNFSe(const QMap<QString, QString>& campos);
+    std::unique_ptr<QTemporaryDir> m_pastaNFSe;
+    QString m_arquivoNFSe;
+    std::shared_ptr<db::Session> m_bancoNFSe;
+    QHash<QString, QMap<QString, QString>> m_aoReceberNFSe;
+    QString m_nomeJaExiste = QStringLiteral("EspdManNFSeJaExisteException");
+    qint64 m_proximoHandle = 7001;
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
