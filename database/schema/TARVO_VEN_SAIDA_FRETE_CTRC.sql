@@ -269,3 +269,8 @@ ALTER TABLE TARVO_VEN.PRODUTO ADD (
 ALTER TABLE TARVO_PCP.LOTE_ENTRADA ADD (
   TARA_TOTAL  NUMBER(15,3)
 );
+
+-- The producer registration a freight bill prints for a rural property as sender or recipient.
+ALTER TABLE TARVO_PEC.PROPRIEDADE_RURAL ADD (
+  INSCRICAO_PRODUTOR  VARCHAR2(30)
+);
