@@ -454,6 +454,52 @@ TEST_F(FretesLista, TheBillsStatementsKeepWhatTheDatabaseWrote)
     EXPECT_EQ(n.at(0, 8).toInt(), 0);
 }
 
+TEST_F(FretesLista, TheBillQueriesOfTheTitlesAndOfTheRuralProperty)
+{
+    frete(1, u"P"_s, 0, 2, u"QUEMPAGA = 0"_s); // the sender, company 1, pays
+    frete(2, u"P"_s, 0, 2);                   // the recipient, outside the group, pays
+    frete(3, u"P"_s, 0, 1, u"QUEMPAGA = 0"_s); // company 1 has no freight-title supplier
+    TF_Fretes_CTRC& j = abre(2);
+    EXPECT_EQ(j.Parametro(u"UTILIZA_CTE"_s).toInt(), 1);
+    EXPECT_EQ(j.Parametro(u"ID_ENTIDADE"_s).toInt(), 1);
+    auto tem = [](db::Query* consulta, int frete) {
+        consulta->Close();
+        consulta->ParamByName(u"ID_FRETE_CTRC"_s)->Value = frete;
+        consulta->Open();
+        return !consulta->IsEmpty();
+    };
+    const struct
+    {
+        int frete, terceiro;
+        bool coligada, terceiros;
+    } casos[] = {{1, 1, true, false}, {2, 0, false, false}, {2, 1, false, true}, {3, 1, false, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.frete * 10 + c.terceiro);
+        db.exec(u"UPDATE TARVO_VEN.PARAMETROS SET GERAR_RECEBER_FRETE_TERCEIRO = :T"_s, {{u"T"_s, c.terceiro}});
+        EXPECT_EQ(tem(j.Q_Verifica_Coligada, c.frete), c.coligada);
+        EXPECT_EQ(tem(j.Q_Terceiros, c.frete), c.terceiros);
+    }
+
+    db.exec(u"INSERT INTO TARVO_FIN.CEP (CEP, ID_CIDADE) VALUES ('78700000', 11)"_s);
+    db.exec(u"INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP, ENDERECO, "
+            "NUMERO, INSCRICAO_PRODUTOR) VALUES (40, 2, 'Fazenda Boa Vista', '78700000', 'Estrada 3', 'km 8', '13.555')"_s);
+    db.exec(u"INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
+            "VALUES (41, 2, 'Sítio sem cidade', '99999999')"_s);
+    db::Query& p = *j.Q_PropriedadeRural;
+    p.ParamByName(u"Propriedade"_s)->Value = 40;
+    p.Open();
+    ASSERT_FALSE(p.IsEmpty());
+    QStringList valores;
+    for (const char* c : {"Propriedade", "Cidade", "UF", "Endereco", "Inscricao", "CPF"})
+        valores << p.FieldByName(QString::fromLatin1(c))->AsString();
+    EXPECT_EQ(valores, (QStringList{u"Fazenda Boa Vista"_s, u"Cuiabá"_s, u"MT"_s, u"Estrada 3 km 8"_s, u"13.555"_s,
+                                    u"31442118000101"_s}));
+    p.Close();
+    p.ParamByName(u"Propriedade"_s)->Value = 41;
+    p.Open();
+    EXPECT_TRUE(p.IsEmpty());
+}
+
 // --- on the demo database: company 2's bills of its shipping list -------------------------
 
 class FretesDemo : public FretesLista
