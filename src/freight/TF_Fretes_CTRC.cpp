@@ -588,10 +588,11 @@ bool TF_Fretes_CTRC::SituacoesPermitem(const QList<FreteSelecionado>& fretes, co
 
 void TF_Fretes_CTRC::ExcluirFretes()
 {
+    // The state table enables Delete by the bill; the user's right is needed as well.
+    if (NO_Delete)
+        return;
     if (ui::MessageDlg(QStringLiteral("Deseja excluir registro?"), ui::mtConfirmation, {ui::mbYes, ui::mbNo}) !=
         ui::mrYes)
-        return;
-    if (NO_Delete)
         return;
     const QList<FreteSelecionado> fretes = Selecionados();
     if (fretes.isEmpty() || !SituacoesPermitem(fretes, QStringLiteral("P")))

@@ -533,6 +533,16 @@ TEST_F(FretesDemo, TheListOfTheBranchInItsThreeColours)
     q().Last();
     EXPECT_TRUE(j.B_Libera->Enabled());
     EXPECT_FALSE(j.B_Cancela->Enabled());
+    // Printed black, pending blue, any other red; a selected row white.
+    auto cor = [&](int linha) {
+        ui::CellStyle estilo;
+        j.DBGrid1DrawColumnCell(ui::GridRow(&q(), linha), *j.DBGrid1->Columns(0), estilo);
+        return estilo.Foreground;
+    };
+    EXPECT_EQ((QList<QColor>{cor(0), cor(1), cor(2)}), (QList<QColor>{Qt::black, Qt::blue, Qt::red}));
+    j.DBGrid1->SetSelectedRows({1});
+    EXPECT_EQ(cor(1), QColor(Qt::white));
+    j.DBGrid1->ClearSelection();
     j.resize(1000, 300);
     EXPECT_TRUE(ui::SaveScreenshot(j, foto("FretesCtrcDemo.png")));
 }
