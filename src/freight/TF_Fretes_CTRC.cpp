@@ -233,6 +233,15 @@ QString RemoveChar(const QString& Line)
     return resultado;
 }
 
+QString SqlEmpresasFrete()
+{
+    return QStringLiteral(R"(SELECT E.CODIGO_EMPRESA,
+       '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL, E.UF, E.CIDADE, E.RAMO_ATIVIDADE
+  FROM TARVO_FIS.EMPRESA E
+ WHERE TARVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1
+ ORDER BY 2)");
+}
+
 TF_Fretes_CTRC::TF_Fretes_CTRC(QWidget* owner) : TF_EntryGrid2(owner)
 {
     setObjectName(QStringLiteral("F_Fretes_CTRC"));
@@ -256,11 +265,7 @@ TF_Fretes_CTRC::TF_Fretes_CTRC(QWidget* owner) : TF_EntryGrid2(owner)
     DS_Fretes->SetDataSet(Q_Fretes);
     MainTable = Q_Fretes;
 
-    Q_Empresa = CriaConsulta(this, QStringLiteral("Q_Empresa"), QStringLiteral(R"(SELECT E.CODIGO_EMPRESA,
-       '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL, E.UF, E.CIDADE, E.RAMO_ATIVIDADE
-  FROM TARVO_FIS.EMPRESA E
- WHERE TARVO.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1
- ORDER BY 2)"));
+    Q_Empresa = CriaConsulta(this, QStringLiteral("Q_Empresa"), SqlEmpresasFrete());
     DS_Empresa = new db::DataSource(this);
     DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
     DS_Empresa->SetDataSet(Q_Empresa);

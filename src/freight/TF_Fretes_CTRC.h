@@ -61,6 +61,9 @@ EstadoBotoesFrete BotoesDoFrete(const EstadoFrete& frete);
 // n being its length without leading and trailing blanks and control characters.
 QString RemoveChar(const QString& Line);
 
+// The companies the user may see, each labelled "(" + its code in the mask '09' + ") " + its name.
+QString SqlEmpresasFrete();
+
 class TF_Fretes_CTRC : public TF_EntryGrid2
 {
     Q_OBJECT
