@@ -318,7 +318,6 @@ TEST(ManifestosDemo, TheBrowseWindowOnTheDemoManifest)
     modal.On<TF_ManifestoCargaDetalhe>([&](TF_ManifestoCargaDetalhe& d) {
         EXPECT_EQ(d.Q_ManifestoCargaItem->RecordCount(), 2);
         EXPECT_FALSE(d.b_Exclui->Enabled() || d.SpeedButton2->Enabled());
-        EXPECT_FALSE(d.b_Exclui->Enabled() || d.SpeedButton2->Enabled());
         EXPECT_TRUE(ui::SaveScreenshot(d, pasta.filePath(u"ManifestoCargaDetalheDemo.png"_s)));
         d.B_Sair->Click();
     });
