@@ -269,3 +269,11 @@ ALTER TABLE TARVO_VEN.PRODUTO ADD (
 ALTER TABLE TARVO_PCP.LOTE_ENTRADA ADD (
   TARA_TOTAL  NUMBER(15,3)
 );
+
+-- The producer registration a freight bill prints for a rural property as sender or recipient.
+ALTER TABLE TARVO_PEC.PROPRIEDADE_RURAL ADD (
+  INSCRICAO_PRODUTOR  VARCHAR2(30)
+);
+
+-- A manifest number is held once, whichever workstation saved it first.
+CREATE UNIQUE INDEX TARVO_PEC.UX_MANIFESTO_CARGA_NUMERO ON TARVO_PEC.MANIFESTO_CARGA (NUMERO_MANIFESTO);

@@ -432,7 +432,8 @@ TEST(FreteCtrcDemo, TheDemoHoldsFreightWorkOfEachSituation)
     const db::Result lista = db.exec(kLista, {{"EMPRESA", 2}, {"PENDENTES", "P"}, {"IMPRESSOS", "I"},
                                               {"CANCELADOS", "C"}, {"DATA_INICIAL", hoje.addDays(-1)},
                                               {"DATA_FINAL", hoje}});
-    EXPECT_EQ(lista.rowCount(), 3);
+    // The branch's three bills and the two of the invoiced-notes list 13301.
+    EXPECT_EQ(lista.rowCount(), 5);
     EXPECT_EQ(db.value(QStringLiteral("SELECT LISTAGG(SITUACAO, ',') WITHIN GROUP (ORDER BY NUMERO_CTRC) FROM "
                                       "TARVO_PEC.FRETE_CTRC WHERE SEQUENCIAL_ROMANEIO = 6801 OR ID_FRETE_CTRC = 6801"))
                   .toString(),

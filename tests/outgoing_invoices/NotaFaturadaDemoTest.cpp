@@ -115,7 +115,7 @@ TEST(NotaFaturadaDemo, TheActionsDialogsOnTheDemoList)
         d.SpeedButton2Click();
     });
     modal.On<TF_Fretes_CTRC>([&](TF_Fretes_CTRC& d) {
-        d.resize(760, 300);
+        d.resize(1000, 300);
         EXPECT_EQ(d.MainTable->RecordCount(), 2);
         foto(d, u"NotaFaturadaFretes.png"_s);
         d.Close();
