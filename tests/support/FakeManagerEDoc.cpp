@@ -418,6 +418,10 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         }
         return QStringLiteral("OK");
     }
+    if ((tipo == QLatin1String("cte") || tipo == QLatin1String("mdfe")) && !m_respostas.contains(pedido.caminho) &&
+        (operacao == QLatin1String("cancela") || operacao == QLatin1String("encerra") ||
+         operacao == QLatin1String("inccond")))
+        return evento(tipo, operacao, pedido);
     if (operacao == QLatin1String("cancela") && !m_respostas.contains(pedido.caminho))
         return cancela(tipo, pedido);
     return m_respostas.value(pedido.caminho, QStringLiteral("OK"));
@@ -463,4 +467,55 @@ QString FakeManagerEDoc::cancela(const QString& tipo, const Pedido& pedido)
         documento->insert(it.key(), it.value());
     return QStringLiteral("135") + m_delimitador + chave + m_delimitador +
            QStringLiteral("Cancelamento de NF-e homologado");
+}
+
+QString FakeManagerEDoc::evento(const QString& tipo, const QString& operacao, const Pedido& pedido)
+{
+    const bool cancela = operacao == QLatin1String("cancela");
+    QStringList exigidos{QStringLiteral("ChaveNota")};
+    if (cancela)
+        exigidos << QStringLiteral("Justificativa") << (tipo == QLatin1String("mdfe") ? QStringLiteral("DHEvento")
+                                                                                      : QStringLiteral("CNPJ"));
+    else
+        exigidos << QStringLiteral("DHEvento") << QStringLiteral("NumProtocolo") << QStringLiteral("SequenciaEvento");
+    if (operacao == QLatin1String("encerra"))
+        exigidos << QStringLiteral("DataEncerramento") << QStringLiteral("CodUfEncerramento")
+                 << QStringLiteral("CodMunicipioEncerramento");
+    if (operacao == QLatin1String("inccond"))
+        exigidos << QStringLiteral("Documento") << QStringLiteral("NomeCondutor") << QStringLiteral("CPFCondutor");
+    for (const QString& campo : exigidos)
+        if (pedido.valor(campo).isEmpty())
+            return m_delimitador + QStringLiteral("999") + m_delimitador + QStringLiteral("Rejeicao: Campo ") + campo +
+                   QStringLiteral(" nao informado");
+    const QString chave = pedido.valor(QStringLiteral("ChaveNota"));
+    const auto documento = m_documentos.find(chave);
+    if (documento == m_documentos.end())
+        return naoEncontrado(tipo);
+
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString protocolo = QStringLiteral("1352600000") + QString::number(++m_eventos).rightJustified(5, QLatin1Char('0'));
+    auto resposta = [&](const QString& status, const QString& mensagem) {
+        return protocolo + m_delimitador + status + m_delimitador + mensagem;
+    };
+    if (operacao == QLatin1String("encerra")) {
+        documento->insert(QStringLiteral("situacao"), QStringLiteral("ENCERRADA"));
+        documento->insert(QStringLiteral("dtencerramento"), agora);
+        documento->insert(QStringLiteral("nprotenc"), protocolo);
+        return resposta(QStringLiteral("135"), QStringLiteral("Evento registrado e vinculado a MDF-e"));
+    }
+    if (operacao == QLatin1String("inccond")) {
+        QString& condutores = (*documento)[QStringLiteral("condutores")];
+        condutores += (condutores.isEmpty() ? QString() : QStringLiteral(",")) + pedido.valor(QStringLiteral("NomeCondutor"));
+        return resposta(QStringLiteral("135"), QStringLiteral("Evento registrado e vinculado a MDF-e"));
+    }
+    const QMap<QString, QString> scripted = m_aoCancelar.value(chave);
+    const QString status = scripted.value(QStringLiteral("cstat"), QStringLiteral("135"));
+    if (status != QLatin1String("135") && !(status == QLatin1String("101") && tipo == QLatin1String("cte")))
+        return m_delimitador + status + m_delimitador + scripted.value(QStringLiteral("motivo"), QStringLiteral("Rejeicao"));
+    documento->insert(QStringLiteral("situacao"), QStringLiteral("CANCELADA"));
+    documento->insert(QStringLiteral("cstat"), status);
+    documento->insert(QStringLiteral("nprotcanc"), protocolo);
+    documento->insert(QStringLiteral("dtcancelamento"), agora);
+    return resposta(status, tipo == QLatin1String("cte") ? QStringLiteral("Cancelamento de CT-e homologado")
+                                                         : QStringLiteral("Cancelamento de MDF-e homologado"));
 }
