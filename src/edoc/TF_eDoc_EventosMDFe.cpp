@@ -29,35 +29,32 @@ db::Database& banco()
 const char* const kDataHoraEvento =
     "REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE AS DATA_HORA_EVENTO";
 
-// Q_EncerramentoMDFe: what the closing and the driver's inclusion send of one manifest.
-void abreEncerramento(db::Query& q, double id_mdfe)
+// One manifest by its id with the columns asked for and the moment of the event.
+void abreMDFe(db::Query& q, const char* colunas, double id_mdfe)
 {
-    q.SQL = QStringLiteral(R"(SELECT M.ID_MDFE, M.DATA_ENCERRAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,
-       TARVO.SO_NUMERO(M.EMITENTE_CNPJ) AS CNPJ, %1,
-       TO_CHAR(NVL(M.DATA_ENCERRAMENTO, SYSDATE), 'YYYY-MM-DD') AS DATA_ENCERRAMENTO_MDFE,
-       M.NUMERO_PROTOCOLO, M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO
-  FROM TARVO_FIS.MDFE M
- WHERE M.ID_MDFE = :ID_MDFE)")
-                .arg(QLatin1String(kDataHoraEvento));
+    q.SQL = QStringLiteral("SELECT %1,\n       %2\n  FROM TARVO_FIS.MDFE M\n WHERE M.ID_MDFE = :ID_MDFE")
+                .arg(QLatin1String(colunas), QLatin1String(kDataHoraEvento));
     q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = id_mdfe;
     q.Open();
     if (q.IsEmpty())
         throw platform::Exception(QStringLiteral("MDFe %1 não encontrado.").arg(qint64(id_mdfe)));
 }
 
+// Q_EncerramentoMDFe: what the closing and the driver's inclusion send of one manifest.
+void abreEncerramento(db::Query& q, double id_mdfe)
+{
+    abreMDFe(q, R"(M.ID_MDFE, M.DATA_ENCERRAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO, TARVO.SO_NUMERO(M.EMITENTE_CNPJ) AS CNPJ,
+       TO_CHAR(NVL(M.DATA_ENCERRAMENTO, SYSDATE), 'YYYY-MM-DD') AS DATA_ENCERRAMENTO_MDFE,
+       M.NUMERO_PROTOCOLO, M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO)",
+             id_mdfe);
+}
+
 // Q_CancelamentoMDFe.
 void abreCancelamento(db::Query& q, double id_mdfe)
 {
-    q.SQL = QStringLiteral(R"(SELECT M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE,
-       M.CHAVE_ACESSO, TARVO.SO_NUMERO(M.EMITENTE_CNPJ) AS CNPJ,
-       NVL(M.DATA_CANCELAMENTO, SYSDATE) AS DATA_CANCELAMENTO_MDFE, %1
-  FROM TARVO_FIS.MDFE M
- WHERE M.ID_MDFE = :ID_MDFE)")
-                .arg(QLatin1String(kDataHoraEvento));
-    q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = id_mdfe;
-    q.Open();
-    if (q.IsEmpty())
-        throw platform::Exception(QStringLiteral("MDFe %1 não encontrado.").arg(qint64(id_mdfe)));
+    abreMDFe(q, R"(M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,
+       TARVO.SO_NUMERO(M.EMITENTE_CNPJ) AS CNPJ, NVL(M.DATA_CANCELAMENTO, SYSDATE) AS DATA_CANCELAMENTO_MDFE)",
+             id_mdfe);
 }
 
 QString texto(const db::Query& q, const char* coluna)

@@ -1,6 +1,7 @@
 // The events of authorised manifests from the MDF-e page against the fake document server: the
 // closing and the further driver walking a selection, the cancellation and its answer, the forms
 // as the server reads them, and dead, slow and garbage peers on each event.
+#include "CancelamentoTeste.h"
 #include "FakeManagerEDoc.h"
 #include "MDFeTeste.h"
 #include "ModalDriver.h"
@@ -141,14 +142,7 @@ protected:
         });
     }
 
-    void confirmaCancelamento()
-    {
-        dialogs.Answer(ui::mrYes, kCancela);
-        modal.On<TF_eDocCancelamento>([](TF_eDocCancelamento& d) {
-            d.MemoJustificativaCancelamento->SetText(kJustificativa);
-            d.SpeedButton3Click();
-        });
-    }
+    void confirmaCancelamento() { ::confirmaCancelamento(dialogs, modal, kCancela, kJustificativa); }
 
     QString estado(int id) const
     {
@@ -159,23 +153,6 @@ protected:
                    u"FROM TARVO_FIS.MDFE M WHERE M.ID_MDFE = :N"_s,
                    {{u"N"_s, id}})
             .toString();
-    }
-
-    std::vector<FakeManagerEDoc::Pedido> pedidosA(const QString& caminho) const
-    {
-        std::vector<FakeManagerEDoc::Pedido> lista;
-        for (const auto& p : servidor.pedidos())
-            if (p.caminho == caminho)
-                lista.push_back(p);
-        return lista;
-    }
-
-    static QStringList nomes(const FakeManagerEDoc::Pedido& pedido)
-    {
-        QStringList n;
-        for (const auto& campo : pedido.campos)
-            n << campo.first;
-        return n;
     }
 
     QString log() const { return janela.RichProgresso->toPlainText(); }
@@ -218,9 +195,9 @@ TEST_F(EventosMDFe, ClosingASelectionOfThreeSkipsTheOneNotAuthorised)
     EXPECT_EQ(estado(2), u"D/-/-/-/0"_s);
 
     // The form as the server reads it, its fields in order.
-    const auto pedidos = pedidosA(u"mdfe/encerra"_s);
+    const auto pedidos = servidor.pedidos(u"mdfe/encerra"_s);
     ASSERT_EQ(pedidos.size(), 2u);
-    EXPECT_EQ(nomes(pedidos[0]), (QStringList{u"ChaveNota"_s, u"DHEvento"_s, u"NumProtocolo"_s, u"SequenciaEvento"_s,
+    EXPECT_EQ(pedidos[0].nomes(), (QStringList{u"ChaveNota"_s, u"DHEvento"_s, u"NumProtocolo"_s, u"SequenciaEvento"_s,
                                               u"DataEncerramento"_s, u"CodUfEncerramento"_s,
                                               u"CodMunicipioEncerramento"_s}));
     const auto& p = pedidos[0];
@@ -259,9 +236,9 @@ TEST_F(EventosMDFe, ADriverIsAddedUntilAManifestNotAuthorisedStopsTheWalk)
               u"1/501/JOSE CONDUTOR/11144477735"_s);
     EXPECT_EQ(estado(3), u"A/-/-/-/0"_s) << "the walk stopped before it";
 
-    const auto pedidos = pedidosA(u"mdfe/inccond"_s);
+    const auto pedidos = servidor.pedidos(u"mdfe/inccond"_s);
     ASSERT_EQ(pedidos.size(), 1u);
-    EXPECT_EQ(nomes(pedidos[0]), (QStringList{u"ChaveNota"_s, u"DHEvento"_s, u"NumProtocolo"_s, u"SequenciaEvento"_s,
+    EXPECT_EQ(pedidos[0].nomes(), (QStringList{u"ChaveNota"_s, u"DHEvento"_s, u"NumProtocolo"_s, u"SequenciaEvento"_s,
                                               u"Documento"_s, u"NomeCondutor"_s, u"CPFCondutor"_s}));
     EXPECT_EQ(pedidos[0].valor(u"Documento"_s), u"ICO"_s);
     EXPECT_EQ(pedidos[0].valor(u"SequenciaEvento"_s), u"1"_s);
@@ -293,7 +270,7 @@ TEST_F(EventosMDFe, AnUnknownDriverOrACancelledSearchSendsNothing)
     janela.btnInserirCondutor->Click();
     EXPECT_TRUE(log().isEmpty());
 
-    EXPECT_TRUE(pedidosA(u"mdfe/inccond"_s).empty());
+    EXPECT_TRUE(servidor.pedidos(u"mdfe/inccond"_s).empty());
     EXPECT_EQ(estado(1), u"A/-/-/-/0"_s);
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
@@ -316,9 +293,9 @@ TEST_F(EventosMDFe, TheCancelButtonCancelsTheAuthorisedAndSkipsTheClosedOne)
     EXPECT_EQ(estado(2), u"E/-/-/-/0"_s);
 
     // The typed "&" and "=" stay inside the justification.
-    const auto pedidos = pedidosA(u"mdfe/cancela"_s);
+    const auto pedidos = servidor.pedidos(u"mdfe/cancela"_s);
     ASSERT_EQ(pedidos.size(), 1u);
-    EXPECT_EQ(nomes(pedidos[0]), (QStringList{u"ChaveNota"_s, u"Justificativa"_s, u"DHEvento"_s}));
+    EXPECT_EQ(pedidos[0].nomes(), (QStringList{u"ChaveNota"_s, u"Justificativa"_s, u"DHEvento"_s}));
     EXPECT_EQ(pedidos[0].valor(u"Justificativa"_s), kJustificativa);
     EXPECT_TRUE(kDataHoraEvento.match(pedidos[0].valor(u"DHEvento"_s)).hasMatch());
 
@@ -364,7 +341,7 @@ TEST_F(EventosMDFe, TheCancellationCheckRefusesBeforeAnythingIsAsked)
         EXPECT_EQ(dialogs.Texts(), QStringList{c.texto});
     }
     EXPECT_EQ(estado(1), u"A/-/-/-/0"_s);
-    EXPECT_TRUE(pedidosA(u"mdfe/cancela"_s).empty());
+    EXPECT_TRUE(servidor.pedidos(u"mdfe/cancela"_s).empty());
 }
 
 TEST_F(EventosMDFe, DeadSlowAndGarblingPeersOnEachEventLeaveTheManifestAsItWasOrInProcessing)

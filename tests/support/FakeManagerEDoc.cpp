@@ -61,6 +61,14 @@ bool FakeManagerEDoc::Pedido::tem(const QString& nome) const
     return false;
 }
 
+QStringList FakeManagerEDoc::Pedido::nomes() const
+{
+    QStringList lista;
+    for (const auto& campo : campos)
+        lista << campo.first;
+    return lista;
+}
+
 FakeManagerEDoc::FakeManagerEDoc(const QString& delimitador) : m_delimitador(delimitador)
 {
     m_aoReceber.insert(QStringLiteral("situacao"), QStringLiteral("REGISTRADA"));
@@ -182,6 +190,16 @@ std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::pedidos() const
 {
     std::lock_guard lock(m_mutex);
     return m_pedidos;
+}
+
+std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::pedidos(const QString& caminho) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Pedido> lista;
+    for (const Pedido& p : m_pedidos)
+        if (p.caminho == caminho)
+            lista.push_back(p);
+    return lista;
 }
 
 FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& request)

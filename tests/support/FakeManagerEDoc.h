@@ -34,6 +34,8 @@ public:
         // The decoded value of a field (name compared without case); empty when absent.
         QString valor(const QString& nome) const;
         bool tem(const QString& nome) const;
+        // The fields' names in the order they came.
+        QStringList nomes() const;
     };
 
     explicit FakeManagerEDoc(const QString& delimitador = QStringLiteral("|"));
@@ -81,6 +83,8 @@ public:
     void falhaEm(const QString& caminho, const FakeHttpServer::Reply& resposta);
 
     std::vector<Pedido> pedidos() const;
+    // The requests to that path ("mdfe/encerra") only, in order.
+    std::vector<Pedido> pedidos(const QString& caminho) const;
 
     // A cancellation ("nfe/cancela", "nfse/cancela"; CT-e and manifests: see evento) is answered with the request's key between
     // a code and a message. An NF-e the server knows is then cancelled: "CANCELADA", a
