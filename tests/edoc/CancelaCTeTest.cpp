@@ -3,6 +3,7 @@
 // issued by another system, the selection's checks and dead, slow and garbage peers.
 #include "CancelamentoTeste.h"
 #include "FakeManagerEDoc.h"
+#include "MarcaLinha.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -104,12 +105,7 @@ protected:
         janela.PageControl1->SetActivePage(janela.TabSheetCTe);
         janela.Q_Cte->Close();
         janela.Q_Cte->Open();
-        for (janela.Q_Cte->First(); !janela.Q_Cte->Eof(); janela.Q_Cte->Next()) {
-            const int id = janela.Q_Cte->FieldByName(u"ID_CTE"_s)->AsInteger();
-            janela.Q_Cte->Edit();
-            janela.Q_Cte->FieldByName(u"SEL"_s)->AsInteger = std::find(ids.begin(), ids.end(), id) != ids.end();
-            janela.Q_Cte->Post();
-        }
+        MarcaSomente(*janela.Q_Cte, "ID_CTE", ids);
         return *janela.selecionarCTe();
     }
 

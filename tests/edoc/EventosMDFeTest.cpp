@@ -4,6 +4,7 @@
 #include "CancelamentoTeste.h"
 #include "FakeManagerEDoc.h"
 #include "MDFeTeste.h"
+#include "MarcaLinha.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
@@ -120,12 +121,7 @@ protected:
         janela.PageControl1->SetActivePage(janela.TabSheetMDFe);
         janela.Q_MDFe->Close();
         janela.Q_MDFe->Open();
-        for (janela.Q_MDFe->First(); !janela.Q_MDFe->Eof(); janela.Q_MDFe->Next()) {
-            const int id = janela.Q_MDFe->FieldByName(u"ID_MDFE"_s)->AsInteger();
-            janela.Q_MDFe->Edit();
-            janela.Q_MDFe->FieldByName(u"SEL"_s)->AsInteger = std::find(ids.begin(), ids.end(), id) != ids.end();
-            janela.Q_MDFe->Post();
-        }
+        MarcaSomente(*janela.Q_MDFe, "ID_MDFE", ids);
     }
 
     // The next driver search chooses the employee of that code.
