@@ -1,6 +1,7 @@
-// The Cancel button of the e-document manager: the selection checks, the dialog, the request of
-// each NF-e or NFS-e to the document server with the database's cancellation in the same
-// transaction, and the cancellation of notes printed on paper.
+// The Cancel button of the e-document manager: the dispatch by page (CT-e and manifests go to
+// their own managers), the selection checks, the dialog, the request of each NF-e or NFS-e to the
+// document server with the database's cancellation in the same transaction, and the cancellation
+// of notes printed on paper.
 #include "edoc/SituacaoNFe.h"
 #include "edoc/TF_eDoc.h"
 #include "edoc/TF_eDocCancelamento.h"
