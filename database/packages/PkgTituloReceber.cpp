@@ -193,6 +193,8 @@ void RegisterTituloReceber(db::sqlite::PackageRegistry& registry)
     // What may be taken off at the date: the early-payment discount and the rebate.
     valorDoTitulo(registry, "VALOR_DESCONTO", [](const Valores& v) { return v.desconto + v.abatimento; });
     valorDoTitulo(registry, "VALOR_RECEBIDO_NOMINAL", [](const Valores& v) { return v.recebido; });
+    // Everything received on the title, whatever the date (a CT-e with any of it is not cancelled).
+    valorDoTitulo(registry, "VALOR_RECEBIDO_TODOS", [](const Valores& v) { return v.recebido; });
 
     // VALOR_LIQUIDADO(title, date, index): the gross received up to the date, each receipt
     // converted from its currency into the index (the title's when absent) at its date; unknown

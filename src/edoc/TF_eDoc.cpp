@@ -210,6 +210,8 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
     btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
+    btnEncerra->OnClick = [this] { btnEncerraClick(); };
+    btnInserirCondutor->OnClick = [this] { btnInserirCondutorClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));

@@ -610,7 +610,7 @@ public:
 
     // Cancelling NF-e and NFS-e from the Cancel button, and cancelling notes printed on paper.
     // The Cancel button: the billing-date control, refused without the server's control, then
-    // the dispatcher by page. The CT-e and MDF-e pages are not cancelled from here yet.
+    // the dispatcher by page.
     void btnCancelaClick();
     void cancelarFacade();
     // Aborts with its message when the selection may not be cancelled; notes with a return
@@ -639,6 +639,38 @@ public:
     QString vTipoDocumentoCancelamento = QStringLiteral("0");
     // The message of the last cancellation reply, for the log.
     QString vMensagemRetornoCancelamento;
+
+    // Cancelling authorised CT-e. The checks warn and abort (platform::Abort); each CT-e is set to
+    // processing, then cancelled in the database and at the server in one transaction that only
+    // the server's "101" or "135" commits. A CT-e issued outside the system is cancelled in the
+    // database alone.
+    void validarSelecaoCancelamentoCTe(db::Query& query);
+    void cancelarCTeFacade(db::Query& query);
+    void cancelarCTe(double id_cte);
+    // The database side for the user, with the justification the dialog gave, else the CT-e's own,
+    // else the default one; that justification comes back.
+    QString executarCancelamentoCTe(int id_cte, const QDateTime& data_cancelamento);
+    double verificaDocumentoForaSistema(double id_cte);
+    // The reply "protocol|status|message": the status, and with "101" or "135" the CT-e written as
+    // cancelled inside the open transaction; any other status raises the message.
+    QString validaRetornoCancelamentoCTe(const QString& retorno, double id_cte);
+
+    // The events of an authorised manifest: closing ("Encerra"), a further driver ("Inserir
+    // Condutor") and cancellation. Each manifest's request and its local write are one transaction;
+    // an error rolls it back and ends the walk, and the facades log it in red.
+    void btnEncerraClick();
+    void encerrarFacade();
+    void encerrarMDFe(double id_mdfe);
+    void btnInserirCondutorClick();
+    void inserirCondutorMDFe();
+    void gravarCondutorMDFe(db::Query& condutor, double id_mdfe);
+    // Aborts with its message when a checked manifest is neither authorised nor closed, or none is.
+    void validarCancelamentoMDFe(db::Query& query);
+    void cancelarMDFes(db::Query& query);
+    void cancelarMDFe(double id_mdfe);
+    // The reply "protocol|status|message": only "135" writes the manifest as cancelled (inside the
+    // open transaction); any other status raises the message.
+    QString validaRetornoCancelamentoMDFe(const QString& retorno, double id_mdfe);
     // Freight letters of the selected subcontracted CT-e: three copies a page, the first printing
     // recorded as an emission, a second one under the reprint rule, and their entry notes.
     db::Query* qryCartaFrete = nullptr;         // new letters: IN-list keys 1 and 6

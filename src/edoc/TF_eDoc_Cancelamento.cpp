@@ -1,6 +1,7 @@
-// The Cancel button of the e-document manager: the selection checks, the dialog, the request of
-// each NF-e or NFS-e to the document server with the database's cancellation in the same
-// transaction, and the cancellation of notes printed on paper.
+// The Cancel button of the e-document manager: the dispatch by page (CT-e and manifests go to
+// their own managers), the selection checks, the dialog, the request of each NF-e or NFS-e to the
+// document server with the database's cancellation in the same transaction, and the cancellation
+// of notes printed on paper.
 #include "edoc/SituacaoNFe.h"
 #include "edoc/TF_eDoc.h"
 #include "edoc/TF_eDocCancelamento.h"
@@ -138,14 +139,14 @@ struct DialogoDaExecucao
     DialogoDaExecucao& operator=(const DialogoDaExecucao&) = delete;
 };
 
-// One run over the checked notes: the checks, the question, the dialog held for the run and the
-// pending data cleared first; an error re-marks the selection and goes to the log in red (after
-// an empty line when asked). True when the dialog was confirmed.
-bool executaCancelamento(TF_eDoc& janela, const QString& pergunta, bool linhaVazia,
-                         const std::function<void(db::Query&)>& acao)
+// One run over the checked documents: their check, the question, the dialog held for the run and
+// the pending data cleared first; an error re-marks the selection and goes to the log in red (after
+// an empty line when asked). False when the user said no.
+bool executaCancelamento(TF_eDoc& janela, db::Query& selecao, const std::function<void(db::Query&)>& verifica,
+                         const QString& pergunta, bool linhaVazia, const std::function<void(db::Query&)>& acao,
+                         const std::function<void(db::Query&)>& remarca)
 {
-    db::Query& selecao = *janela.selecionarNFe();
-    janela.verificaSelecaoCancelamento(selecao);
+    verifica(selecao);
     if (!confirma(pergunta))
         return false;
     DialogoDaExecucao dialogo(&janela);
@@ -153,7 +154,7 @@ bool executaCancelamento(TF_eDoc& janela, const QString& pergunta, bool linhaVaz
     try {
         acao(selecao);
     } catch (const std::exception& e) {
-        janela.remarcarNFe(selecao);
+        remarca(selecao);
         const QString texto = MensagemErro(e);
         if (!texto.isEmpty()) {
             if (linhaVazia)
@@ -161,7 +162,17 @@ bool executaCancelamento(TF_eDoc& janela, const QString& pergunta, bool linhaVaz
             janela.exibirLog(texto, Qt::red);
         }
     }
-    return janela.vDadosCancelamento.cancelamento_nota;
+    return true;
+}
+
+// The same over the checked notes; true when the dialog was confirmed.
+bool executaCancelamentoNFe(TF_eDoc& janela, const QString& pergunta, bool linhaVazia,
+                            const std::function<void(db::Query&)>& acao)
+{
+    return executaCancelamento(
+               janela, *janela.selecionarNFe(), [&janela](db::Query& s) { janela.verificaSelecaoCancelamento(s); },
+               pergunta, linhaVazia, acao, [&janela](db::Query& s) { janela.remarcarNFe(s); }) &&
+           janela.vDadosCancelamento.cancelamento_nota;
 }
 
 } // namespace
@@ -176,19 +187,43 @@ void TF_eDoc::btnCancelaClick()
 
 void TF_eDoc::cancelarFacade()
 {
-    // The manifests and the CT-e have cancellation managers of their own.
-    if (paginaMDFe(*this) || paginaCTe(*this))
-        return;
-    const bool confirmado = executaCancelamento(
-        *this, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), true, [this](db::Query& selecao) {
-            limparLog();
-            habilitarBotoes(false, false);
-            gerenciaCancelamento(selecao);
-            if (utilizaSistemaMonitoramento)
-                cancelarXMLMonitoramento(selecao);
-        });
-    if (confirmado && TabSheetNFe->TabVisible())
-        GroupBoxCancelamento->SetVisible(true);
+    if (paginaMDFe(*this)) {
+        executaCancelamento(
+            *this, *selecionarMDFe(), [this](db::Query& s) { validarCancelamentoMDFe(s); },
+            QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), true,
+            [this](db::Query& selecao) {
+                abreParametrosVendas(empresaAtual());
+                limparLog();
+                habilitarBotoes(false, false);
+                cancelarMDFes(selecao);
+            },
+            [this](db::Query& s) { remarcarMDFe(s); });
+    } else if (paginaCTe(*this)) {
+        db::Query& selecao = *selecionarCTe();
+        // The endorsement follows the cancellation, also a failed one.
+        if (executaCancelamento(
+                *this, selecao, [this](db::Query& s) { validarSelecaoCancelamentoCTe(s); },
+                QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), true,
+                [this](db::Query& s) {
+                    abreParametrosVendas(empresaAtual());
+                    limparLog();
+                    habilitarBotoes(false, false);
+                    cancelarCTeFacade(s);
+                },
+                [this](db::Query& s) { remarcarSelecao(s); }))
+            averbarSeguroCTe(selecao);
+    } else {
+        const bool confirmado = executaCancelamentoNFe(
+            *this, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), true, [this](db::Query& selecao) {
+                limparLog();
+                habilitarBotoes(false, false);
+                gerenciaCancelamento(selecao);
+                if (utilizaSistemaMonitoramento)
+                    cancelarXMLMonitoramento(selecao);
+            });
+        if (confirmado && TabSheetNFe->TabVisible())
+            GroupBoxCancelamento->SetVisible(true);
+    }
     habilitarBotoes(true, false);
     vDadosCancelamento = {};
 }
@@ -391,7 +426,7 @@ void TF_eDoc::cancelarNotaSemNFe(double id_nota)
 void TF_eDoc::cancelarImpressao(int pImprime)
 {
     const bool confirmado =
-        executaCancelamento(*this, QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"), false,
+        executaCancelamentoNFe(*this, QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"), false,
                             [this, pImprime](db::Query& selecao) {
                                 F_eDocCancelamento->imprime = pImprime;
                                 habilitaControlesImpressao(false, false);

@@ -65,6 +65,14 @@ bool FakeManagerEDoc::Pedido::tem(const QString& nome) const
     return false;
 }
 
+QStringList FakeManagerEDoc::Pedido::nomes() const
+{
+    QStringList lista;
+    for (const auto& campo : campos)
+        lista << campo.first;
+    return lista;
+}
+
 FakeManagerEDoc::FakeManagerEDoc(const QString& delimitador) : m_delimitador(delimitador)
 {
     m_aoReceber.insert(QStringLiteral("situacao"), QStringLiteral("REGISTRADA"));
@@ -186,6 +194,16 @@ std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::pedidos() const
 {
     std::lock_guard lock(m_mutex);
     return m_pedidos;
+}
+
+std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::pedidos(const QString& caminho) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Pedido> lista;
+    for (const Pedido& p : m_pedidos)
+        if (p.caminho == caminho)
+            lista.push_back(p);
+    return lista;
 }
 
 FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& request)
@@ -426,6 +444,10 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         }
         return QStringLiteral("OK");
     }
+    if ((tipo == QLatin1String("cte") || tipo == QLatin1String("mdfe")) && !m_respostas.contains(pedido.caminho) &&
+        (operacao == QLatin1String("cancela") || operacao == QLatin1String("encerra") ||
+         operacao == QLatin1String("inccond")))
+        return evento(tipo, operacao, pedido);
     if (operacao == QLatin1String("cancela") && !m_respostas.contains(pedido.caminho))
         return cancela(tipo, pedido);
     return m_respostas.value(pedido.caminho, QStringLiteral("OK"));
@@ -715,4 +737,55 @@ QString FakeManagerEDoc::recebeLoteNFSe(const Pedido& pedido)
         linhas << QString::number(handle) + m_delimitador + id + m_delimitador + QStringLiteral("RPS incluída no lote");
     }
     return linhas.join(QStringLiteral("\r\n"));
+}
+
+QString FakeManagerEDoc::evento(const QString& tipo, const QString& operacao, const Pedido& pedido)
+{
+    const bool cancela = operacao == QLatin1String("cancela");
+    QStringList exigidos{QStringLiteral("ChaveNota")};
+    if (cancela)
+        exigidos << QStringLiteral("Justificativa") << (tipo == QLatin1String("mdfe") ? QStringLiteral("DHEvento")
+                                                                                      : QStringLiteral("CNPJ"));
+    else
+        exigidos << QStringLiteral("DHEvento") << QStringLiteral("NumProtocolo") << QStringLiteral("SequenciaEvento");
+    if (operacao == QLatin1String("encerra"))
+        exigidos << QStringLiteral("DataEncerramento") << QStringLiteral("CodUfEncerramento")
+                 << QStringLiteral("CodMunicipioEncerramento");
+    if (operacao == QLatin1String("inccond"))
+        exigidos << QStringLiteral("Documento") << QStringLiteral("NomeCondutor") << QStringLiteral("CPFCondutor");
+    for (const QString& campo : exigidos)
+        if (pedido.valor(campo).isEmpty())
+            return m_delimitador + QStringLiteral("999") + m_delimitador + QStringLiteral("Rejeicao: Campo ") + campo +
+                   QStringLiteral(" nao informado");
+    const QString chave = pedido.valor(QStringLiteral("ChaveNota"));
+    const auto documento = m_documentos.find(chave);
+    if (documento == m_documentos.end())
+        return naoEncontrado(tipo);
+
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString protocolo = QStringLiteral("1352600000") + QString::number(++m_eventos).rightJustified(5, QLatin1Char('0'));
+    auto resposta = [&](const QString& status, const QString& mensagem) {
+        return protocolo + m_delimitador + status + m_delimitador + mensagem;
+    };
+    if (operacao == QLatin1String("encerra")) {
+        documento->insert(QStringLiteral("situacao"), QStringLiteral("ENCERRADA"));
+        documento->insert(QStringLiteral("dtencerramento"), agora);
+        documento->insert(QStringLiteral("nprotenc"), protocolo);
+        return resposta(QStringLiteral("135"), QStringLiteral("Evento registrado e vinculado a MDF-e"));
+    }
+    if (operacao == QLatin1String("inccond")) {
+        QString& condutores = (*documento)[QStringLiteral("condutores")];
+        condutores += (condutores.isEmpty() ? QString() : QStringLiteral(",")) + pedido.valor(QStringLiteral("NomeCondutor"));
+        return resposta(QStringLiteral("135"), QStringLiteral("Evento registrado e vinculado a MDF-e"));
+    }
+    const QMap<QString, QString> scripted = m_aoCancelar.value(chave);
+    const QString status = scripted.value(QStringLiteral("cstat"), QStringLiteral("135"));
+    if (status != QLatin1String("135") && !(status == QLatin1String("101") && tipo == QLatin1String("cte")))
+        return m_delimitador + status + m_delimitador + scripted.value(QStringLiteral("motivo"), QStringLiteral("Rejeicao"));
+    documento->insert(QStringLiteral("situacao"), QStringLiteral("CANCELADA"));
+    documento->insert(QStringLiteral("cstat"), status);
+    documento->insert(QStringLiteral("nprotcanc"), protocolo);
+    documento->insert(QStringLiteral("dtcancelamento"), agora);
+    return resposta(status, tipo == QLatin1String("cte") ? QStringLiteral("Cancelamento de CT-e homologado")
+                                                         : QStringLiteral("Cancelamento de MDF-e homologado"));
 }

@@ -40,6 +40,8 @@ public:
         // The decoded value of a field (name compared without case); empty when absent.
         QString valor(const QString& nome) const;
         bool tem(const QString& nome) const;
+        // The fields' names in the order they came.
+        QStringList nomes() const;
     };
 
     explicit FakeManagerEDoc(const QString& delimitador = QStringLiteral("|"));
@@ -87,8 +89,10 @@ public:
     void falhaEm(const QString& caminho, const FakeHttpServer::Reply& resposta);
 
     std::vector<Pedido> pedidos() const;
+    // The requests to that path ("mdfe/encerra") only, in order.
+    std::vector<Pedido> pedidos(const QString& caminho) const;
 
-    // A cancellation ("nfe/cancela", "nfse/cancela") is answered with the request's key between
+    // A cancellation ("nfe/cancela", "nfse/cancela"; CT-e and manifests: see evento) is answered with the request's key between
     // a code and a message. An NF-e the server knows is then cancelled: "CANCELADA", a
     // cancellation protocol and time, or the fields set here for that key.
     void respondeAoCancelar(const QString& chave, const QMap<QString, QString>& campos);
@@ -160,5 +164,13 @@ private:
     QHash<QString, QMap<QString, QString>> m_aoReceberNFSe;
     QString m_nomeJaExiste = QStringLiteral("EspdManNFSeJaExisteException");
     qint64 m_proximoHandle = 7001;
+    // Events of a CT-e or manifest the server knows ("cte/cancela", "mdfe/cancela", "mdfe/encerra",
+    // "mdfe/inccond") are answered "protocol|status|message" under a new protocol. A cancellation
+    // takes the "cstat" and "motivo" set with respondeAoCancelar (status 135 when none; 101 also
+    // cancels a CT-e, any other refuses it and changes nothing); a closing leaves the manifest
+    // "ENCERRADA" with its date and protocol; a driver is kept in the field "condutores". A missing
+    // field is refused with status 999 naming it.
+    QString evento(const QString& tipo, const QString& operacao, const Pedido& pedido);
+    int m_eventos = 0;
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
