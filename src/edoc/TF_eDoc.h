@@ -62,6 +62,22 @@ struct TFormaEmissao
     QString MotivoContingencia;
 };
 
+// Point-of-sale receipts: the document a receipt goes out as, the connection its settings come
+// from, and who is asking (the point of sale, this window, a sending thread).
+enum TTipoEnvioNFCe { teNFCE = 0, TeNFE = 1, TeCFE = 2 };
+enum TTipoConexao { tcBDE = 0, tcDBE = 1 };
+enum TOrigemEnvio_Log { oePDV = 0, oeGerenciadoreDOC = 1, oeThreadEnvio = 2 };
+
+// A receipt carried through the build of its text: its id, the text, key and situation.
+struct TNFCe
+{
+    double id_NFCe = 0;
+    QStringList NFCe;
+    QString chave_acesso;
+    QString situacao;
+    QString descricao_situacao;
+    TTipoEnvioNFCe TipoEnvio = teNFCE;
+};
 
 class TF_eDoc : public TF_Single_Form5
 {
@@ -632,6 +648,24 @@ public:
     bool verificaCabecalhoCartaFrete();
     void exibeCabecalhoCartaFrete(bool comCiot);
     void geraNotaEntradaCartaFrete();
+
+    // Point-of-sale receipts (NFC-e, or NF-e of a receipt), offered to the point-of-sale front
+    // end. Their statements run on the point of sale's connection; failures are raised to the
+    // caller with their Portuguese texts.
+    TTipoConexao FtipoConexao = tcDBE;
+    TOrigemEnvio_Log fOrigemEnvioNota = oePDV;
+    bool exceptionStandBy = false;
+    // The point of sale's settings (:CODIGO_EMPRESA, :SEQUENCIAL_PDV; point of sale 0: any of
+    // the company's), created on first use.
+    db::Query* Q_Parametros_NFCe_DBE = nullptr;
+    db::Query& parametrosNFCe();
+    void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV,
+                                 TOrigemEnvio_Log Origem_Envio_log);
+    void CarregarMotivosContingenciaNFCe(ui::ComboBox* Combo);
+    void RegistrarLogNFCe(const QString& Ocorrencia, QTextEdit* mmFita, double idCupom);
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
+    // The receipt's TX2 text from "INCLUIR" to "SALVAR" (and the change line of layout 3.10).
+    void gerarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita);
 
 private:
     void montaCartaFrete();
