@@ -4,6 +4,7 @@
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
 #include "edoc/CTeTX2.h"
 #include "edoc/MDFeTX2.h"
+#include "edoc/NFCeTX2.h"
 #include "edoc/NFeTX2.h"
 #include "framework/Json.h"
 #include "framework/TF_Single_Form5.h"
@@ -60,23 +61,6 @@ struct TFormaEmissao
     qint16 codigo = 1;
     QString descricao;
     QString MotivoContingencia;
-};
-
-// Point-of-sale receipts: the document a receipt goes out as, the connection its settings come
-// from, and who is asking (the point of sale, this window, a sending thread).
-enum TTipoEnvioNFCe { teNFCE = 0, TeNFE = 1, TeCFE = 2 };
-enum TTipoConexao { tcBDE = 0, tcDBE = 1 };
-enum TOrigemEnvio_Log { oePDV = 0, oeGerenciadoreDOC = 1, oeThreadEnvio = 2 };
-
-// A receipt carried through the build of its text: its id, the text, key and situation.
-struct TNFCe
-{
-    double id_NFCe = 0;
-    QStringList NFCe;
-    QString chave_acesso;
-    QString situacao;
-    QString descricao_situacao;
-    TTipoEnvioNFCe TipoEnvio = teNFCE;
 };
 
 class TF_eDoc : public TF_Single_Form5

@@ -147,3 +147,17 @@ double TF_eDoc::GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio)
     q.Open();
     return q.Fields(0)->AsFloat();
 }
+
+void TF_eDoc::gerarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita)
+{
+    (void)mmFita; // the text's own log lines go to the window's progress log
+    edoc::OpcoesTX2NFCe opcoes;
+    opcoes.rotuloAmbiente = lblAmbiente->Caption();
+    opcoes.manager = Manager.get();
+    db::Query& pdv = parametrosNFCe();
+    if (!pdv.Active())
+        pdv.Open();
+    opcoes.parametrosPDV = &pdv;
+    opcoes.log = [this](const QString& linha, const QColor& cor) { exibirLog(linha, cor); };
+    edoc::gerarTX2NFCe(nfce, opcoes);
+}
