@@ -152,7 +152,7 @@ void TF_eDoc::gerarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita)
 {
     (void)mmFita; // the text's own log lines go to the window's progress log
     edoc::OpcoesTX2NFCe opcoes;
-    opcoes.rotuloAmbiente = lblAmbiente->Caption();
+    opcoes.rotuloAmbiente = opcoesTX2NFe().rotuloAmbiente;
     opcoes.manager = Manager.get();
     db::Query& pdv = parametrosNFCe();
     if (!pdv.Active())
