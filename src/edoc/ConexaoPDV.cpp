@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <cstdlib>
+
 std::unique_ptr<TGlobal_Library> Global_Library;
 
 namespace {
@@ -42,6 +44,9 @@ const QString& conexaoPDV()
     if (!valida) {
         Global_Library.reset();
         Global_Library = std::make_unique<TGlobal_Library>();
+        // Closed before the registry of connections goes at exit, whoever forgets to free it.
+        static const bool liberaNaSaida = std::atexit([] { Global_Library.reset(); }) == 0;
+        (void)liberaNaSaida;
     }
     return kPDV;
 }
