@@ -134,6 +134,10 @@ TEST_F(NFCeTX2, HomologationWithANamedConsumer)
                            "EMAIL = ' joao@exemplo.com.br '"));
     janela.lblAmbiente->SetCaption(QStringLiteral("Homologação"));
     EXPECT_EQ(linhas(texto()), GOLDEN("nfce_homologacao.tx2").toStdString());
+    // As an NF-e the consumer's name reads the NF-e's own text.
+    db.exec(QStringLiteral("UPDATE TARVO_PDV.CUPOM SET TIPO_NOTA = 'NFE'"));
+    EXPECT_TRUE(texto(TeNFE).contains(
+        QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
 }
 
 TEST_F(NFCeTX2, TheIntermediaryFollowsTheTechnicalNote)
