@@ -136,8 +136,10 @@ TEST_F(NFCeTX2, HomologationWithANamedConsumer)
     EXPECT_EQ(linhas(texto()), GOLDEN("nfce_homologacao.tx2").toStdString());
     // As an NF-e the consumer's name reads the NF-e's own text.
     db.exec(QStringLiteral("UPDATE TARVO_PDV.CUPOM SET TIPO_NOTA = 'NFE'"));
-    EXPECT_TRUE(texto(TeNFE).contains(
-        QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
+    const QStringList nfe = texto(TeNFE);
+    EXPECT_TRUE(nfe.contains(QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
+    EXPECT_TRUE(nfe.contains(QStringLiteral("Assunto= Você recebeu uma NF-e!")));
+    EXPECT_TRUE(nfe.contains(QStringLiteral("Texto=Segue em anexo o XML e o PDF da NF-e")));
 }
 
 TEST_F(NFCeTX2, TheIntermediaryFollowsTheTechnicalNote)
