@@ -34,6 +34,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterExtenso(registry);
     RegisterParametros(registry);
     RegisterFuncoesPdv(registry);
+    RegisterFuncoesPdvNfce(registry);
     RegisterOrdemCompraEntregue(registry);
     RegisterCustoTituloPagar(registry);
     RegisterOcorrenciaPagar(registry);

@@ -37,6 +37,7 @@ void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO
 void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, EXTENSO_ESPANHOL
 void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAMETROS
 void RegisterFuncoesPdv(db::sqlite::PackageRegistry& registry);  // TARVO_PDV.DATAVIGENCIANOTATECNICA
+void RegisterFuncoesPdvNfce(db::sqlite::PackageRegistry& registry);  // TARVO_PDV formatting, situation texts, lot numbers
 void RegisterOrdemCompraEntregue(db::sqlite::PackageRegistry& registry);  // CONCATENA_ORDEM_COMPRA
 void RegisterCustoTituloPagar(db::sqlite::PackageRegistry& registry);  // cost rows of payable titles, PROCURA_CONTA_EMPENHO
 void RegisterOcorrenciaPagar(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_OCORRENCIA_PAGAR

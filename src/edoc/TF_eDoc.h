@@ -4,6 +4,7 @@
 // Callers create it into F_eDoc, call one entry point (which shows it modally) and release it.
 #include "edoc/CTeTX2.h"
 #include "edoc/MDFeTX2.h"
+#include "edoc/NFCeTX2.h"
 #include "edoc/NFeTX2.h"
 #include "framework/Json.h"
 #include "framework/TF_Single_Form5.h"
@@ -61,7 +62,6 @@ struct TFormaEmissao
     QString descricao;
     QString MotivoContingencia;
 };
-
 
 class TF_eDoc : public TF_Single_Form5
 {
@@ -698,6 +698,24 @@ public:
     bool verificaCabecalhoCartaFrete();
     void exibeCabecalhoCartaFrete(bool comCiot);
     void geraNotaEntradaCartaFrete();
+
+    // Point-of-sale receipts (NFC-e, or NF-e of a receipt), offered to the point-of-sale front
+    // end. Their statements run on the point of sale's connection; failures are raised to the
+    // caller with their Portuguese texts.
+    TTipoConexao FtipoConexao = tcDBE;
+    TOrigemEnvio_Log fOrigemEnvioNota = oePDV;
+    bool exceptionStandBy = false;
+    // The point of sale's settings (:CODIGO_EMPRESA, :SEQUENCIAL_PDV; point of sale 0: any of
+    // the company's), created on first use.
+    db::Query* Q_Parametros_NFCe_DBE = nullptr;
+    db::Query& parametrosNFCe();
+    void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV,
+                                 TOrigemEnvio_Log Origem_Envio_log);
+    void CarregarMotivosContingenciaNFCe(ui::ComboBox* Combo);
+    void RegistrarLogNFCe(const QString& Ocorrencia, QTextEdit* mmFita, double idCupom);
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
+    // The receipt's TX2 text from "INCLUIR" to "SALVAR" (and the change line of layout 3.10).
+    void gerarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita);
 
 private:
     void montaCartaFrete();

@@ -62,12 +62,59 @@ int indiceModoNFe(const QString& modo, const QString& normal)
     return -1;
 }
 
+// The status's mode code of a mode word (case-sensitive); the NF-e reading knows two more.
+int codigoModoStatus(const QString& modo, bool nfe, int anterior)
+{
+    if (modo == QLatin1String("Normal"))
+        return 0;
+    if (modo == QLatin1String("FSDA") || modo == QLatin1String("FS"))
+        return 1;
+    if (modo == QLatin1String("DPEC"))
+        return 2;
+    if (modo == QLatin1String("SCAN"))
+        return 3;
+    if (nfe && (modo == QLatin1String("SVCAN") || modo == QLatin1String("EPEC")))
+        return 4;
+    if (nfe && modo == QLatin1String("SVCRS"))
+        return 5;
+    return anterior;
+}
+
+// Both status readers: the NF-e's mode ends at "SCAN=" and its service states sit 13 characters
+// after their markers, the NFC-e's 4.
+TStatusNFCe lerStatus(const QString& retorno, const TStatusNFCe& anterior, bool nfe)
+{
+    TStatusNFCe status;
+    status.Modo = anterior.Modo;
+    const int salto = nfe ? 13 : 4;
+    Recorte r(QString(retorno).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed());
+    r.removeAte(kAmbiente);
+    status.Ambiente = r.ate(QStringLiteral("MODOATUAL"));
+    r.removeAte(kModoAtual);
+    status.Modo = codigoModoStatus(r.ate(nfe ? kScan : kNormal), nfe, anterior.Modo);
+    r.removeAte(kScan, salto);
+    status.SitScan = r.ate(kNormal);
+    r.removeAte(kNormal, salto);
+    status.SitSefaz = r.ate(kEstatistica);
+    return status;
+}
+
 bool paisSemStatus()
 {
     return BuscaValorConfig(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == kPaisSemStatus;
 }
 
 } // namespace
+
+TStatusNFCe ValidarStatusNFCe(const QString& retorno, const TStatusNFCe& anterior)
+{
+    return lerStatus(retorno, anterior, false);
+}
+
+TStatusNFCe ValidarStatusNFeParametros(const QString& retorno, const TStatusNFCe& anterior)
+{
+    return lerStatus(retorno, anterior, true);
+}
 
 bool paginaCTe(const TF_eDoc& janela)
 {

@@ -24,18 +24,11 @@ QString SemQuebraFinal(QString texto)
     return texto;
 }
 
-// The settings in the order they are checked, each with the message of its absence.
-const struct
-{
-    const char* coluna;
-    const char* mensagem;
-} kObrigatorios[] = {
-    {"EDOC_HOST", "Atenção! Host não configurado!"},
-    {"EDOC_PORTA", "Atenção! Porta não configurada!"},
-    {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
-    {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
-    {"EDOC_SENHA", "Atenção! Senha não configurada!"},
-    {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
+// The settings' messages in the order they are checked: host, port, group, user, password, delimiter.
+const char* const kObrigatorios[] = {
+    "Atenção! Host não configurado!",     "Atenção! Porta não configurada!",
+    "Atenção! Grupo não configurado!",    "Atenção! Usuario não configurado!",
+    "Atenção! Senha não configurada!",    "Atenção! Delimitador não configurado!",
 };
 
 // A host written with its scheme is used as written (a server behind TLS); a bare host is
@@ -77,22 +70,6 @@ END;)");
     bloco.ParamByName(QStringLiteral("id_recepcao_fisica"))->Value = idRecepcao;
     bloco.ParamByName(QStringLiteral("sequencia_pedido_destino"))->Value = pedidoDestino;
     bloco.ExecSQL();
-}
-
-TStatusNFCe ValidarStatusNFeParametros(const QString& retorno)
-{
-    TStatusNFCe status;
-    QString texto = QString(retorno).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
-    const QString marca = QStringLiteral("AMBIENTE=");
-    const qsizetype inicio = texto.indexOf(marca);
-    if (inicio < 0)
-        return status;
-    texto.remove(0, inicio + marca.size());
-    const qsizetype fim = texto.indexOf(QLatin1String("MODOATUAL"));
-    if (fim < 0)
-        return status;
-    status.Ambiente = texto.left(fim).replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
-    return status;
 }
 
 ParametrosManager& ParametrosManager::Texto(const QString& fixo)
@@ -222,22 +199,30 @@ bool TManagerEDoc::setarParametrosEDoc(const QVariant& codigoEmpresa, const QVar
         auto valor = [&](const char* coluna) {
             return Q_Parametros->FieldByName(QLatin1String(coluna))->AsString();
         };
-        for (const auto& obrigatorio : kObrigatorios)
-            if (valor(obrigatorio.coluna).isEmpty())
-                throw platform::Exception(QString::fromUtf8(obrigatorio.mensagem));
-
-        const QString numero = cnpj.isNull() ? valor("CNPJ") : cnpj.toString();
-        const QString porta = QString::number(Q_Parametros->FieldByName(QStringLiteral("EDOC_PORTA"))->AsInteger());
-        IdHTTP1.setHeader("Cookie", CookieManagerEDoc(numero, valor("EDOC_GRUPO"), valor("EDOC_USUARIO"),
-                                                      valor("EDOC_SENHA")));
-        delimitador = valor("EDOC_DELIMITADOR");
-        ServerURL = EnderecoServidor(valor("EDOC_HOST"), porta);
+        const db::Field* porta = Q_Parametros->FieldByName(QStringLiteral("EDOC_PORTA"));
+        configurar({valor("EDOC_HOST"), porta->IsNull() ? QString() : QString::number(porta->AsInteger()),
+                    cnpj.isNull() ? valor("CNPJ") : cnpj.toString(), valor("EDOC_GRUPO"), valor("EDOC_USUARIO"),
+                    valor("EDOC_SENHA"), valor("EDOC_DELIMITADOR")});
         return true;
     } catch (const std::exception& e) {
         Desconfigura();
         mostra(MensagemErro(e));
         return false;
     }
+}
+
+void TManagerEDoc::configurar(const Configuracao& c)
+{
+    Desconfigura();
+    if (m_ocupado)
+        throw platform::Exception(QStringLiteral("Outra requisição ao Manager eDoc ainda aguarda retorno."));
+    const QString* valores[] = {&c.host, &c.porta, &c.grupo, &c.usuario, &c.senha, &c.delimitador};
+    for (std::size_t i = 0; i < std::size(kObrigatorios); ++i)
+        if (valores[i]->trimmed().isEmpty())
+            throw platform::Exception(QString::fromUtf8(kObrigatorios[i]));
+    IdHTTP1.setHeader("Cookie", CookieManagerEDoc(c.cnpj, c.grupo, c.usuario, c.senha));
+    delimitador = c.delimitador;
+    ServerURL = EnderecoServidor(c.host, c.porta.trimmed());
 }
 
 QString TManagerEDoc::Get(const QString& caminho, const ParametrosManager& consulta)

@@ -76,9 +76,12 @@ struct TStatusNFCe
     int Modo = 0;
 };
 
-// Reads a status reply of the server: the environment, the text after "AMBIENTE=" up to
-// "MODOATUAL" with its "|" and ";" blanked; empty when the reply has none.
-TStatusNFCe ValidarStatusNFeParametros(const QString& retorno);
+// Read a status reply of the server: the environment, the mode and the states of the two
+// services, each value with its "|" and ";" blanked; a part the reply lacks stays empty, and a
+// mode word the reader does not know keeps `anterior`'s mode. The NF-e reading also knows
+// SVC-AN or EPEC (4) and SVC-RS (5).
+TStatusNFCe ValidarStatusNFCe(const QString& retorno, const TStatusNFCe& anterior = {});
+TStatusNFCe ValidarStatusNFeParametros(const QString& retorno, const TStatusNFCe& anterior = {});
 
 // The manager's page a reply belongs to: it decides the fields after the twelfth, the closing
 // tag of the document's XML and how a situation is described.
@@ -132,6 +135,16 @@ public:
     // null tax number takes the company's own). A missing setting is shown in an error box and
     // leaves no connection at all, so no request can leave with another company's credentials.
     bool setarParametrosEDoc(const QVariant& codigoEmpresa, const QVariant& cnpj);
+    // The connection from settings read elsewhere (the points of sale's): each of host, port,
+    // group, user, password and delimiter must be non-blank, in that order, else its message is
+    // raised and no connection is left.
+    struct Configuracao
+    {
+        QString host, porta, cnpj, grupo, usuario, senha, delimitador;
+    };
+    void configurar(const Configuracao& c);
+    // No server, no credentials, no delimiter.
+    void desconfigurar() { Desconfigura(); }
     bool Configurado() const { return !ServerURL.isEmpty(); }
 
     // The same form posted with a content type of the caller's ("text/html").
