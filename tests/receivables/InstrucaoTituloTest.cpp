@@ -346,7 +346,6 @@ TEST_F(InstrucaoTitulo, AConfirmationFailedAtAnyStatementLeavesEveryTableAsItWas
         EXPECT_TRUE(w.B_Confirmar->Enabled());
         EXPECT_FALSE(dialogs.Texts().contains(QStringLiteral("Operação confirmada !")));
     });
-    EXPECT_DOUBLE_EQ(Coluna(102, "MORA_DIARIA").toDouble(), 0.033);
 }
 
 TEST_F(InstrucaoTitulo, TheComplementDialogChecksNumbersAndDates)

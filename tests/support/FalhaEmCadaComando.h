@@ -24,6 +24,7 @@ public:
 
     // The run once cleanly, then once per statement its click ran, that statement failing; each
     // run ends with no transaction open. minimo: the fewest statements the clean click must run.
+    // The database is left as it was found; the run's windows are the run's to close.
     void Executa(const std::function<void()>& rodada, qint64 minimo = 2)
     {
         sqlite3* banco = Banco();
@@ -53,6 +54,7 @@ public:
             ASSERT_TRUE(m_clicou);
             EXPECT_FALSE(m_db.database().InTransaction()) << m_mensagem.toStdString();
         }
+        inicio.Restaura(banco);
     }
 
     // In the run: the saving click, the statement of this round armed; true when it went through.
@@ -92,12 +94,16 @@ public:
         if (Falhou()) {
             EXPECT_TRUE(m_mensagem.contains(esperada) || sequencia) << "another failure: " << m_mensagem.toStdString();
         }
-        // Past the commit, or a read whose failure the save gets over: the whole save stored (the
-        // session's work rows may differ, as the window's clean-up after the commit failed).
-        if (!Falhou() || (depois != antes && Guardado(depois) == Guardado(m_depois))) {
-            EXPECT_EQ(Guardado(depois), Guardado(m_depois))
-                << "went through apart from the clean save\n"
-                << DiferencaDespejo(Guardado(m_depois), Guardado(depois)).toStdString();
+        if (!Falhou()) {
+            // A read whose failure the save gets over: the whole save, as the clean one stored it.
+            if (MesmoResultado) {
+                EXPECT_EQ(Guardado(depois), Guardado(m_depois))
+                    << "went through apart from the clean save\n"
+                    << DiferencaDespejo(Guardado(m_depois), Guardado(depois)).toStdString();
+            }
+        } else if (depois != antes && Guardado(depois) == Guardado(m_depois)) {
+            // Past the commit: the whole save stored (the session's work rows may differ, as the
+            // window's clean-up after the commit failed).
             m_gravado = true;
         } else if (depois != antes) {
             ADD_FAILURE() << m_mensagem.toStdString() << "\n" << DiferencaDespejo(antes, depois).toStdString();
@@ -107,6 +113,10 @@ public:
         }
         return !Falhou();
     }
+
+    // False where a failed read takes a default on purpose: a click that gets over a failure then
+    // need not store what the clean one stored (the run checks what it must).
+    bool MesmoResultado = true;
 
     bool Falhou() const { return !m_mensagem.isEmpty(); }
     const QString& Mensagem() const { return m_mensagem; }
