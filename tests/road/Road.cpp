@@ -179,7 +179,12 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Código"), QString::fromLatin1(codigo));
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("ESPECIE_TITULO"), QStringLiteral("DUP"));
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Percentual"), QString::fromLatin1(percentual));
-            w.Q_Forma_Pagamento->Post();
+            // Enter on the grid goes on to the next cell of the row, as the window takes it; the
+            // next line's "Adiciona" and the order's save post the row.
+            w.SetActiveControl(w.grd_FormaPagamento);
+            const int coluna = w.grd_FormaPagamento->SelectedIndex();
+            QTest::keyClick(w.grd_FormaPagamento, Qt::Key_Return);
+            EXPECT_NE(w.grd_FormaPagamento->SelectedIndex(), coluna);
         }
 
         // The producer's account, picked among his accounts, is the order's payee account.
@@ -196,6 +201,11 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
         Clica(*w.btn_NovoContaBancaria);
         EXPECT_EQ(w.Q_AcertoContasBancarias->RecordCount(), 1);
         Clica(*w.B_Grava);
+        EXPECT_EQ(Linhas(QStringLiteral("SELECT CODIGO_FORMA_PAGAMENTO, PORCENTAGEM FROM "
+                                        "TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = :O "
+                                        "ORDER BY CODIGO_FORMA_PAGAMENTO"),
+                         {{QStringLiteral("O"), ordem}}),
+                  "1 40 | 2 60");
 
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
         Clica(*w.SpeedButton25);
