@@ -531,9 +531,10 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
         });
         Clica(*w.B_Altera);
         EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+        // The note chosen for printing: its row clicked.
         w.DBGrid1->ClearSelection();
-        w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->CurrentRow(), 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ClicaNoRegistro(w, *w.MainTable, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota);
+        ASSERT_EQ(w.DBGrid1->SelectedRows(), QList<int>{w.MainTable->CurrentRow()});
         db::sqlite::functions::setClockForTests([relogio] { return relogio; });
         Clica(*w.B_Print);
         db::sqlite::functions::setClockForTests({});

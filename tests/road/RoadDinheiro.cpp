@@ -543,8 +543,8 @@ void Road::TituloNaBaixaPorBanco()
     // By bank into the collection account.
     Digita(w, w.Edit3, QStringLiteral("31"));
     Sai(w);
-    w.DBGrid3->selectionModel()->select(w.DBGrid3->model()->index(0, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ClicaNoRegistro(w, *w.Q_Titulo_Aberto, QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), tituloReceber);
+    ASSERT_EQ(w.DBGrid3->SelectedRows(), QList<int>{0});
 }
 
 void Road::JurosNaLinha(TF_Recebimento_Titulo_Banco& d)
