@@ -77,6 +77,16 @@ protected:
         w.Edit_InstrucaoExit();
     }
 
+    // The species change to Itaú's collection (30) for local company 1.
+    static void TrocaEspecie(TF_Instrucao_Titulo& w)
+    {
+        Instrucao(w, "4");
+        w.Edit_Especie->SetText(QStringLiteral("30"));
+        w.Edit_EspecieExit();
+        w.EdtEmpresaLocal->SetText(QStringLiteral("1"));
+        w.ConfereEmpresaLocal();
+    }
+
     static void Posiciona(TF_Instrucao_Titulo& w, int chave)
     {
         ASSERT_TRUE(w.Q_Titulo->Locate(QStringLiteral("Chave"), chave));
@@ -180,11 +190,7 @@ TEST_F(InstrucaoTitulo, ASpeciesChangeRewritesTheChargesOfAMiscellaneousTitleOfA
 TEST_F(InstrucaoTitulo, AnAccountOfAnotherBankOrNoneStopsTheSpeciesChange)
 {
     TF_Instrucao_Titulo& w = Abre();
-    Instrucao(w, "4");
-    w.Edit_Especie->SetText(QStringLiteral("30"));
-    w.Edit_EspecieExit();
-    w.EdtEmpresaLocal->SetText(QStringLiteral("1"));
-    w.ConfereEmpresaLocal();
+    TrocaEspecie(w);
     Posiciona(w, 101);
     w.B_AdicionaClick();
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("Conta Corrente não Informada!\nPreenchimento obrigatório para "
@@ -324,11 +330,7 @@ TEST_F(InstrucaoTitulo, AConfirmationFailedAtAnyStatementLeavesEveryTableAsItWas
         F_Instrucao_Titulo->Free();
         ui::CreateForm(F_Instrucao_Titulo);
         TF_Instrucao_Titulo& w = Abre();
-        Instrucao(w, "4");
-        w.Edit_Especie->SetText(QStringLiteral("30"));
-        w.Edit_EspecieExit();
-        w.EdtEmpresaLocal->SetText(QStringLiteral("1"));
-        w.ConfereEmpresaLocal();
+        TrocaEspecie(w);
         w.EdtContaCorrente->SetText(QStringLiteral("22310"));
         for (int chave : {101, 102}) {
             Posiciona(w, chave);

@@ -539,9 +539,7 @@ TEST_F(RecebimentoCheque, AWriteOffFailedAtAnyStatementOfOkLeavesEveryTableAsItW
     TituloDoCliente(2, 200);
     FalhaEmCadaComando falha(db, dialogs);
     falha.Executa([&] {
-        w().Free();
-        ui::CreateForm(F_Recebimento_Titulo);
-        w().Show();
+        NovaJanela();
         bool desfeita = false;
         Baixa({1, 2}, [&](TF_Recebimento_Titulo_Cheque& j) {
             Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {

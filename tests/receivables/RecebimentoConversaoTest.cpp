@@ -320,9 +320,7 @@ TEST_F(RecebimentoConversao, AConversionFailedAtAnyStatementOfOkLeavesEveryTable
     TituloDoCliente(2, 50);
     FalhaEmCadaComando falha(db, dialogs);
     falha.Executa([&] {
-        w().Free();
-        ui::CreateForm(F_Recebimento_Titulo);
-        w().Show();
+        NovaJanela();
         bool desfeita = false;
         Converte({1, 2}, [&](TF_Recebimento_Titulo_Conversao& j) {
             NovoTitulo(j, 90);

@@ -342,9 +342,7 @@ TEST_F(Liquidados, ACancellationFailedAtAnyStatementLeavesEveryTableAsItWas)
     for (const Caso& c : {Caso{"T I T", 1}, Caso{"COB", 2}, Caso{"P R E", 4}, Caso{"CONV.", 5}}) {
         SCOPED_TRACE(c.especie);
         falha.Executa([&] {
-            w().Free();
-            ui::CreateForm(F_Recebimento_Titulo);
-            w().Show();
+            NovaJanela();
             Abre();
             const QStringList listadas = Entradas();
             Vai(c.especie);
