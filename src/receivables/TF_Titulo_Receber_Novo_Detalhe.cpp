@@ -367,6 +367,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow()
     Q_Documento->Close();
     Q_Documento->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value = campo("CHAVE")->Value();
     Q_Documento->Open();
+    // A stored invoice's title shows its document as the origin's choice does.
+    MostraDocumentoOrigem(campo("ORIGEM")->AsString() == QLatin1String("F"));
     Q_Parametros->Close();
     Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = campo("CODIGO_EMPRESA")->Value();
     Q_Parametros->Open();

@@ -253,6 +253,7 @@ public:
     void DBDateEditVencimentoOriginalExit();
     // The origin chosen: which of customer, cost head, issuer, bank and account are open.
     void DezoveDBRadioGroup1Change();
+    void MostraDocumentoOrigem(bool faturamento);
     // The account search over the title's bank; the chosen row's column, null when cancelled.
     QVariant pesquisaContaCorrente(int colunaRetorno);
     // The cost-object rule of a cost head under the unified chart.

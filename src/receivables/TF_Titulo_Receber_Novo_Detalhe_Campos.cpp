@@ -621,6 +621,16 @@ void TF_Titulo_Receber_Novo_Detalhe::DBDateEditVencimentoOriginalExit()
     foca(DBEditMoeda);
 }
 
+// The document an invoice's title came from; the other origins have none to show.
+void TF_Titulo_Receber_Novo_Detalhe::MostraDocumentoOrigem(bool faturamento)
+{
+    LabelNumeroDocumento->SetCaption(faturamento && Q_Documento->Active() && !Q_Documento->IsEmpty()
+                                         ? Q_Documento->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString()
+                                         : QString());
+    LabelDocumentoOrigem->SetVisible(faturamento);
+    LabelNumeroDocumento->SetVisible(faturamento);
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::DezoveDBRadioGroup1Change()
 {
     const int item = DezoveDBRadioGroup1->ItemIndex();
@@ -641,13 +651,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DezoveDBRadioGroup1Change()
         poe(t.FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")), QVariant());
         LabelCGC->SetCaption(QString());
     }
-    // The document an invoice's title came from.
     const bool faturamento = origem == QLatin1String("Faturamento");
-    LabelNumeroDocumento->SetCaption(faturamento && Q_Documento->Active() && !Q_Documento->IsEmpty()
-                                         ? Q_Documento->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString()
-                                         : QString());
-    LabelDocumentoOrigem->SetVisible(faturamento);
-    LabelNumeroDocumento->SetVisible(faturamento);
+    MostraDocumentoOrigem(faturamento);
     if (faturamento || origem == QStringLiteral("Previsões"))
         abre(DBEditEmitente, true);
     else

@@ -4,6 +4,7 @@
 #include "Conclui.h"
 #include "DesktopDeTeste.h"
 #include "FakePlugBoleto.h"
+#include "FalhaEmCadaComando.h"
 #include "ModalDriver.h"
 #include "PacoteComFalha.h"
 #include "ScriptedDialogs.h"
@@ -551,6 +552,50 @@ TEST_F(BoletoComplementar, AFailureWhileSavingLeavesNothingAndTheWindowAsItWas)
     EXPECT_TRUE(
         db.value(u"SELECT DATA_BAIXA FROM TARVO_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3006"_s)
             .isNull());
+}
+
+// "Gravar" and "Desfazer" failed at each of their statements in turn, from the same start.
+TEST_F(BoletoComplementar, SavingOrUndoingFailedAtAnyStatementLeavesEveryTableAsItWas)
+{
+    FalhaEmCadaComando falha(db, dialogs);
+    dialogs.AnswerWhenAsked(ui::mrYes, u"Deseja realmente desfazer a Conversão do Título?"_s);
+    const auto convertido = [this] {
+        return Conta(u"SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = 3006"_s);
+    };
+    const auto proposta = [](Janela& j) {
+        j.edtTitulo->SetText(u"NF1140-2"_s);
+        j.cxRadioGroupValor->SetItemIndex(0);
+        j.edtDataVencimento->SetDate(kHoje.addDays(5));
+    };
+    {
+        SCOPED_TRACE("Gravar");
+        falha.Executa([&] {
+            Janela& j = Abre(3006);
+            proposta(j);
+            if (falha.Clica([&] { j.B_Gravar->Click(); }) || convertido() > 0)
+                return;
+            // Taken back: the window as typed, to save again.
+            EXPECT_EQ(j.B_Gravar->Caption(), u"&Gravar"_s);
+            EXPECT_EQ(j.edtTitulo->Text(), u"NF1140-2"_s);
+            EXPECT_EQ(j.cxRadioGroupValor->ItemIndex(), 0);
+            EXPECT_EQ(j.edtDataVencimento->Date(), kHoje.addDays(5));
+            EXPECT_FALSE(j.b_imprime->Enabled());
+        });
+    }
+    {
+        SCOPED_TRACE("Desfazer");
+        falha.Executa([&] {
+            Janela& j = Abre(3006);
+            proposta(j);
+            const int novo = Grava(j);
+            if (falha.Clica([&] { j.B_Gravar->Click(); }) || convertido() == 0)
+                return;
+            // Taken back: the new title and its window stay, to undo again.
+            EXPECT_EQ(j.B_Gravar->Caption(), u"&Desfazer"_s);
+            EXPECT_TRUE(j.b_imprime->Enabled());
+            EXPECT_EQ(j.Q_TituloReceberGerado->FieldByName(u"SEQUENCIAL_TITULO_RECEBER"_s)->AsInteger(), novo);
+        });
+    }
 }
 
 TEST_F(BoletoComplementar, PrintingReachesTheOptionsDialogTheServiceOrTheStoredSlip)

@@ -1,6 +1,7 @@
 // The instruction window: species changes and their charges, one instruction for many titles,
 // the title list that leaves out what is listed, sorting, the company's highest code, a
 // confirmation that fails whole, and what a goods return computes and asks.
+#include "FalhaEmCadaComando.h"
 #include "ModalDriver.h"
 #include "RecebiveisFixture.h"
 #include "ScriptedDialogs.h"
@@ -74,6 +75,16 @@ protected:
     {
         w.Edit_Instrucao->SetText(QString::fromLatin1(codigo));
         w.Edit_InstrucaoExit();
+    }
+
+    // The species change to Itaú's collection (30) for local company 1.
+    static void TrocaEspecie(TF_Instrucao_Titulo& w)
+    {
+        Instrucao(w, "4");
+        w.Edit_Especie->SetText(QStringLiteral("30"));
+        w.Edit_EspecieExit();
+        w.EdtEmpresaLocal->SetText(QStringLiteral("1"));
+        w.ConfereEmpresaLocal();
     }
 
     static void Posiciona(TF_Instrucao_Titulo& w, int chave)
@@ -179,11 +190,7 @@ TEST_F(InstrucaoTitulo, ASpeciesChangeRewritesTheChargesOfAMiscellaneousTitleOfA
 TEST_F(InstrucaoTitulo, AnAccountOfAnotherBankOrNoneStopsTheSpeciesChange)
 {
     TF_Instrucao_Titulo& w = Abre();
-    Instrucao(w, "4");
-    w.Edit_Especie->SetText(QStringLiteral("30"));
-    w.Edit_EspecieExit();
-    w.EdtEmpresaLocal->SetText(QStringLiteral("1"));
-    w.ConfereEmpresaLocal();
+    TrocaEspecie(w);
     Posiciona(w, 101);
     w.B_AdicionaClick();
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("Conta Corrente não Informada!\nPreenchimento obrigatório para "
@@ -311,6 +318,36 @@ TEST_F(InstrucaoTitulo, AFailingInsertLeavesNothingAndKeepsTheList)
     EXPECT_EQ(Gravadas(), 1);
     EXPECT_EQ(Listados(w), (QList<int>{101, 102}));
     EXPECT_NE(dialogs.LastText(), QStringLiteral("Operação confirmada !"));
+}
+
+// A species change of two titles of another bank (an instruction each, their charges rewritten)
+// failed at each of its statements in turn, from the same start.
+TEST_F(InstrucaoTitulo, AConfirmationFailedAtAnyStatementLeavesEveryTableAsItWas)
+{
+    db.exec(QStringLiteral("INSERT INTO TARVO.CONFIG_TARVO (CALCULO_MORA, CALCULO_MULTA) VALUES ('METODO_C', '')"));
+    FalhaEmCadaComando falha(db, dialogs);
+    falha.Executa([&] {
+        F_Instrucao_Titulo->Free();
+        ui::CreateForm(F_Instrucao_Titulo);
+        TF_Instrucao_Titulo& w = Abre();
+        TrocaEspecie(w);
+        w.EdtContaCorrente->SetText(QStringLiteral("22310"));
+        for (int chave : {101, 102}) {
+            Posiciona(w, chave);
+            w.B_AdicionaClick();
+        }
+        ASSERT_TRUE(w.B_Confirmar->Enabled());
+        dialogs.Clear();
+        if (falha.Clica([&] { w.B_Confirmar->Click(); }) || Gravadas() > 0)
+            return;
+        // Taken back: the window as it was typed, to confirm again.
+        EXPECT_EQ(Listados(w), (QList<int>{101, 102}));
+        EXPECT_EQ(w.Edit_Instrucao->Text(), QStringLiteral("4"));
+        EXPECT_EQ(w.Edit_Especie->Text(), QStringLiteral("30"));
+        EXPECT_EQ(w.EdtContaCorrente->Text(), QStringLiteral("22310"));
+        EXPECT_TRUE(w.B_Confirmar->Enabled());
+        EXPECT_FALSE(dialogs.Texts().contains(QStringLiteral("Operação confirmada !")));
+    });
 }
 
 TEST_F(InstrucaoTitulo, TheComplementDialogChecksNumbersAndDates)

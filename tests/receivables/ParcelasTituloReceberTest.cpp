@@ -1,8 +1,8 @@
 // Instalments of a receivable title: the number parts, the series each due-date rule makes, the
 // questions of the window, and a run that makes all of its titles or none.
+#include "FalhaEmCadaComando.h"
 #include "RecebiveisFixture.h"
 #include "ScriptedDialogs.h"
-#include "settlement/DespejoBanco.h"
 
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
@@ -235,56 +235,26 @@ TEST_F(ParcelasTituloReceber, AFailedInsertLeavesNoInstalment)
 // it was, no transaction left open, and the window still holding what was typed.
 TEST_F(ParcelasTituloReceber, AFailureAtAnyStatementLeavesEveryTableAsItWas)
 {
-    sqlite3* banco = db.session().engine()->handle();
-    auto* engine = db.session().engine();
-    const CopiaDoBanco inicio(banco);
-    const QStringList antes = Despejo(banco);
-    const auto gera = [&](qint64 falharEm) {
-        TF_GerarParcelasContasReceber& janela = Janela();
-        dialogs.Clear();
-        dialogs.Answer(ui::mrYes, kConfirma);
-        const qint64 de = engine->statementsRun();
-        engine->failStatement(falharEm);
-        QString erro;
-        try {
-            janela.B_OKClick();
-        } catch (const platform::Exception& e) {
-            erro = e.message();
-        }
-        engine->failStatement(0);
-        return std::pair{engine->statementsRun() - de, erro};
-    };
-    const auto [comandos, semErro] = gera(0);
-    ASSERT_EQ(semErro, QString());
-    ASSERT_EQ(Parcelas().size(), 3);
-    ASSERT_GT(comandos, 3);
-    for (qint64 n = 1; n <= comandos; ++n) {
-        SCOPED_TRACE(n);
-        if (F_Titulo_Receber_Novo)
-            F_Titulo_Receber_Novo->Free();
-        inicio.Restaura(banco);
-        const auto [feitos, erro] = gera(n);
-        // The read of the title's number falls back to the first instalment: the run is then whole.
-        if (erro.isEmpty()) {
-            EXPECT_EQ(dialogs.LastText(), QStringLiteral("Parcelas geradas com sucesso !"));
-            EXPECT_EQ(Parcelas().size(), 3);
-            continue;
-        }
-        // A sequence read says only which sequence failed.
-        ASSERT_TRUE(erro.contains(QStringLiteral("made to fail")) ||
-                    erro == QStringLiteral("Sequence TARVO_FIN.SQ_TITULO_RECEBER não existe!"))
-            << erro.toStdString();
-        EXPECT_FALSE(db.database().InTransaction());
-        const QStringList depois = Despejo(banco);
-        if (depois != antes) {
-            ADD_FAILURE() << DiferencaDespejo(antes, depois).toStdString();
-            return;
-        }
-        TF_GerarParcelasContasReceber& janela = *F_GerarParcelasContasReceber;
-        EXPECT_EQ(janela.Edit1->Text(), QStringLiteral("3"));
-        EXPECT_EQ(janela.Edit2->Text(), QStringLiteral("30"));
-        EXPECT_EQ(janela.v_new_sequencial, 0);
-    }
+    FalhaEmCadaComando falha(db, dialogs);
+    // The read of the title's number falls back to the first instalment: the run is then whole.
+    falha.MesmoResultado = false;
+    falha.Executa(
+        [&] {
+            if (F_Titulo_Receber_Novo)
+                F_Titulo_Receber_Novo->Free();
+            TF_GerarParcelasContasReceber& janela = Janela();
+            dialogs.Clear();
+            dialogs.Answer(ui::mrYes, kConfirma);
+            if (falha.Clica([&] { janela.B_OKClick(); })) {
+                EXPECT_EQ(dialogs.LastText(), kSucesso);
+                EXPECT_EQ(Parcelas().size(), 3);
+                return;
+            }
+            EXPECT_EQ(janela.Edit1->Text(), QStringLiteral("3"));
+            EXPECT_EQ(janela.Edit2->Text(), QStringLiteral("30"));
+            EXPECT_EQ(janela.v_new_sequencial, 0);
+        },
+        4);
 }
 
 TEST_F(ParcelasTituloReceber, TheWindowsQuestionsAndCounts)

@@ -1,6 +1,7 @@
 // A write-off by post-dated cheque: the cheque window, the cheque detail and the CMC-7 reader,
 // typed, read from a pseudo-terminal and refused.
 #include "Digita.h"
+#include "FalhaEmCadaComando.h"
 #include "JanelaAtiva.h"
 #include "PseudoTerminal.h"
 #include "RecebimentoFixture.h"
@@ -529,6 +530,39 @@ TEST_F(RecebimentoCheque, AFailureAtTheSecondLinkLeavesNothingAndTheWindowWithIt
     });
     EXPECT_EQ(VistoDeFora(*outra), QStringLiteral("2 1 2"));
     EXPECT_FALSE(Coluna(1, "DATA_BAIXA").isNull());
+}
+
+// Two titles paid by one cheque: OK failed at each of its statements in turn, from the same start.
+TEST_F(RecebimentoCheque, AWriteOffFailedAtAnyStatementOfOkLeavesEveryTableAsItWas)
+{
+    TituloDoCliente(1, 300);
+    TituloDoCliente(2, 200);
+    FalhaEmCadaComando falha(db, dialogs);
+    falha.Executa([&] {
+        NovaJanela();
+        bool desfeita = false;
+        Baixa({1, 2}, [&](TF_Recebimento_Titulo_Cheque& j) {
+            Adiciona(j, [&](TF_Recebimento_Titulo_Cheque_Detalhe& d) {
+                Digita(d, QStringLiteral("000801"), 10, 500);
+                d.B_Grava->Click();
+            });
+            if (falha.Clica([&] { j.B_OK->Click(); }) || j.ModalResult() == ui::mrOk)
+                return;
+            // Taken back to before OK: the window with its titles and cheques, for another try.
+            EXPECT_EQ(j.ModalResult(), ui::mrNone);
+            EXPECT_TRUE(db.database().InTransaction());
+            EXPECT_EQ(j.DBGrid1->DataSet()->RecordCount(), 2);
+            EXPECT_EQ(j.DBGrid2->DataSet()->RecordCount(), 1);
+            EXPECT_EQ(j.lbTotalCheque->Caption(), QStringLiteral("500,00"));
+            EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE"), 0);
+            j.B_Cancela->Click();
+            desfeita = true;
+        });
+        if (desfeita) {
+            EXPECT_EQ(Conta("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE"), 0);
+            EXPECT_TRUE(Coluna(1, "DATA_BAIXA").isNull());
+        }
+    });
 }
 
 TEST_F(RecebimentoCheque, TheAccountOfTheTypeIsCheckedSilentlyAndATypedOneLoudly)

@@ -1,5 +1,6 @@
 // A write-off by conversion ("V"): the conversion window, its new titles and the promissory note.
 #include "Digita.h"
+#include "FalhaEmCadaComando.h"
 #include "Golden.h"
 #include "RecebimentoFixture.h"
 #include "TextoImpresso.h"
@@ -309,6 +310,38 @@ TEST_F(RecebimentoConversao, AFailureAtTheSecondItemKeepsTheNotesForAnotherTry)
     EXPECT_EQ(NovosVistosDeFora(*outra), 1);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.ITEM_CONVERSAO_RECEBER")), 3);
     EXPECT_FALSE(Coluna(2, "DATA_BAIXA").isNull());
+}
+
+// Two titles converted into two notes: OK failed at each of its statements in turn, from the same
+// start.
+TEST_F(RecebimentoConversao, AConversionFailedAtAnyStatementOfOkLeavesEveryTableAsItWas)
+{
+    TituloDoCliente(1, 100);
+    TituloDoCliente(2, 50);
+    FalhaEmCadaComando falha(db, dialogs);
+    falha.Executa([&] {
+        NovaJanela();
+        bool desfeita = false;
+        Converte({1, 2}, [&](TF_Recebimento_Titulo_Conversao& j) {
+            NovoTitulo(j, 90);
+            NovoTitulo(j, 60);
+            if (falha.Clica([&] { j.B_OK->Click(); }) || j.ModalResult() == ui::mrOk)
+                return;
+            // Taken back to before OK: the window with its titles and notes, for another try.
+            EXPECT_EQ(j.ModalResult(), ui::mrNone);
+            EXPECT_TRUE(db.database().InTransaction());
+            EXPECT_EQ(j.DBGrid1->DataSet()->RecordCount(), 2);
+            EXPECT_EQ(j.DBGrid2->DataSet()->RecordCount(), 2);
+            EXPECT_EQ(Novos(), 2);
+            EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CONVERSAO_TITULO_RECEBER")), 0);
+            j.B_Cancela->Click();
+            desfeita = true;
+        });
+        if (desfeita) {
+            EXPECT_EQ(Novos(), 0);
+            EXPECT_TRUE(Coluna(1, "DATA_BAIXA").isNull());
+        }
+    });
 }
 
 TEST_F(RecebimentoConversao, OkWithNothingIsRefused)

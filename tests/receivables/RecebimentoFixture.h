@@ -56,6 +56,13 @@ protected:
     }
 
     TF_Recebimento_Titulo& w() { return *F_Recebimento_Titulo; }
+    // The window closed and opened again, as each round of a failure test starts.
+    void NovaJanela()
+    {
+        w().Free();
+        ui::CreateForm(F_Recebimento_Titulo);
+        w().Show();
+    }
 
     void Criterio(int c)
     {

@@ -1,6 +1,7 @@
 // The receipt window's tab "Títulos Liquidados": the receipts of a period by kind, their
 // cancellation, the cancellation of one title of a bank movement and the change of a settled
 // title's accounts.
+#include "FalhaEmCadaComando.h"
 #include "PacoteComFalha.h"
 #include "RecebimentoFixture.h"
 
@@ -118,6 +119,8 @@ protected:
     {
         QStringList r;
         db::Query& q = *w().Q_Baixa;
+        if (!q.Active())
+            return {QStringLiteral("(closed)")};
         for (q.First(); !q.Eof(); q.Next())
             r << QStringLiteral("%1:%2").arg(q.FieldByName(QStringLiteral("ESPECIE"))->AsString(),
                                              q.FieldByName(QStringLiteral("DOCUMENTO"))->AsString());
@@ -324,6 +327,33 @@ TEST_F(Liquidados, AFailedChequeCancellationLeavesTheChequeAndItsReceipt)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.CHEQUE_PRE")), 1);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TARVO_FIN.RECEBIMENTO_TITULO_CHEQUE")), 1);
     EXPECT_FALSE(Aberto(4));
+}
+
+// Each kind's cancellation failed at each of its statements in turn, from the same start.
+TEST_F(Liquidados, ACancellationFailedAtAnyStatementLeavesEveryTableAsItWas)
+{
+    FalhaEmCadaComando falha(db, dialogs);
+    dialogs.AnswerWhenAsked(ui::mrYes, QStringLiteral("Deseja Realmente Cancelar a Baixa ?"));
+    struct Caso
+    {
+        const char* especie;
+        int titulo;
+    };
+    for (const Caso& c : {Caso{"T I T", 1}, Caso{"COB", 2}, Caso{"P R E", 4}, Caso{"CONV.", 5}}) {
+        SCOPED_TRACE(c.especie);
+        falha.Executa([&] {
+            NovaJanela();
+            Abre();
+            const QStringList listadas = Entradas();
+            Vai(c.especie);
+            if (falha.Clica([&] { w().b_cancelarClick(); }) || Aberto(c.titulo))
+                return;
+            // Taken back: the list as it was, the entry still there to cancel again.
+            EXPECT_EQ(Entradas(), listadas) << falha.Mensagem().toStdString();
+            Vai(c.especie);
+            EXPECT_TRUE(w().b_cancelar->Enabled());
+        });
+    }
 }
 
 TEST_F(Liquidados, AConversionWhoseNewTitleIsWrittenOffStays)

@@ -262,12 +262,16 @@ TEST_F(TituloReceberDetalhe, TheInvoiceOriginShowsItsDocumentAndTheOthersHideIt)
     } casos[] = {{500, true, QStringLiteral("4321")}, {501, false, QString()}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.titulo);
+        // Opening the stored title shows it, and so does choosing its origin again.
         TF_Titulo_Receber_Novo_Detalhe& d = Abre(c.titulo);
-        d.DezoveDBRadioGroup1Change();
-        EXPECT_EQ(!d.LabelDocumentoOrigem->isHidden(), c.mostra);
-        EXPECT_EQ(!d.LabelNumeroDocumento->isHidden(), c.mostra);
-        EXPECT_EQ(d.LabelDocumentoOrigem->Caption(), QStringLiteral("Documento Origem"));
-        EXPECT_EQ(d.LabelNumeroDocumento->Caption(), c.numero);
+        for (int vez = 0; vez < 2; ++vez) {
+            SCOPED_TRACE(vez);
+            EXPECT_EQ(!d.LabelDocumentoOrigem->isHidden(), c.mostra);
+            EXPECT_EQ(!d.LabelNumeroDocumento->isHidden(), c.mostra);
+            EXPECT_EQ(d.LabelDocumentoOrigem->Caption(), QStringLiteral("Documento Origem"));
+            EXPECT_EQ(d.LabelNumeroDocumento->Caption(), c.numero);
+            d.DezoveDBRadioGroup1Change();
+        }
         F_Titulo_Receber_Novo->Q_Titulo_Receber->Cancel();
     }
 }

@@ -28,6 +28,7 @@
 #include "purchase_orders/TF_OrdemCompraItens.h"
 #include "settlement/TF_FaturamentoDetalhe.h"
 #include "settlement/TF_FaturamentoEntrada.h"
+#include "settlement/TF_FaturamentoPesquisa.h"
 #include "settlement/TF_ItemFaturamentoDetalhe.h"
 #include "support/Digita.h"
 
@@ -113,13 +114,52 @@ void Road::ComparaComGolden(const QString& nome, const QString& feito, const QMa
         << nome.toStdString();
 }
 
+ui::DbGrid* GradeDe(QWidget& janela, const db::Query& q)
+{
+    for (ui::DbGrid* g : janela.findChildren<ui::DbGrid*>())
+        if (g->DataSet() == &q && g->isVisibleTo(&janela))
+            return g;
+    return nullptr;
+}
+
+int LinhaDoRegistro(ui::DbGrid& grade, const QString& campo, const QVariant& valor)
+{
+    db::Query* q = grade.DataSet();
+    if (!q || !q->Active() || !q->FindField(campo))
+        return -1;
+    const int coluna = q->FieldByName(campo)->Index();
+    const bool numero = valor.canConvert<double>() && valor.typeId() != QMetaType::QString;
+    for (int i = 0; i < q->RecordCount() && i < grade.model()->rowCount(); ++i) {
+        const QVariant v = q->ValueAt(i, coluna);
+        if (numero ? !v.isNull() && v.toDouble() == valor.toDouble() : v.toString() == valor.toString())
+            return i;
+    }
+    return -1;
+}
+
+void ClicaNoRegistro(QWidget& janela, db::Query& q, const QString& campo, const QVariant& valor)
+{
+    ui::DbGrid* grade = GradeDe(janela, q);
+    ASSERT_TRUE(grade) << "no grid shows " << campo.toStdString();
+    const int linha = LinhaDoRegistro(*grade, campo, valor);
+    ASSERT_GE(linha, 0) << campo.toStdString() << " " << valor.toString().toStdString() << " is not listed";
+    ClicaNaLinha(*grade, linha);
+    ASSERT_EQ(q.FieldByName(campo)->Value().toString(), valor.toString()) << "the click did not reach the row";
+}
+
 void Road::ClicaNaOrdem()
 {
-    ui::DbGrid& grade = *F_FaturamentoEntrada->DBGrid1;
-    const int linha = LinhaComTexto(grade, QStringLiteral("Número Ordem Compra"), QString::number(ordem));
-    ASSERT_GE(linha, 0) << ordem;
-    ClicaNaLinha(grade, linha);
-    ASSERT_EQ(F_FaturamentoEntrada->MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger(), ordem);
+    ClicaNoRegistro(*F_FaturamentoEntrada, *F_FaturamentoEntrada->MainTable, QStringLiteral("Número Ordem Compra"),
+                    ordem);
+}
+
+void Road::PesquisaAcertos()
+{
+    ASSERT_TRUE(F_FaturamentoEntrada);
+    Clica(*F_FaturamentoEntrada->B_Pesquisa_Principal);
+    ASSERT_TRUE(F_FaturamentoPesquisa && F_FaturamentoPesquisa->isVisible());
+    Clica(*F_FaturamentoPesquisa->SpeedButton1);
+    F_FaturamentoPesquisa->Hide();
 }
 
 std::string Road::Linhas(const QString& sql, const QVariantMap& params) const
@@ -139,7 +179,7 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
 {
     ui::CreateForm(F_OrdemCompra);
     F_OrdemCompra->Show();
-    F_OrdemCompra->B_Localiza->Click();
+    Clica(*F_OrdemCompra->B_Localiza);
     modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
         ASSERT_EQ(w.MainTable->State(), db::DataSetState::Insert);
         ordem = w.MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->AsInteger();
@@ -179,14 +219,19 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Código"), QString::fromLatin1(codigo));
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("ESPECIE_TITULO"), QStringLiteral("DUP"));
             DigitaNaCelula(w, *w.grd_FormaPagamento, QStringLiteral("Percentual"), QString::fromLatin1(percentual));
-            w.Q_Forma_Pagamento->Post();
+            // Enter on the grid goes on to the next cell of the row, as the window takes it; the
+            // next line's "Adiciona" and the order's save post the row.
+            w.SetActiveControl(w.grd_FormaPagamento);
+            const int coluna = w.grd_FormaPagamento->SelectedIndex();
+            QTest::keyClick(w.grd_FormaPagamento, Qt::Key_Return);
+            EXPECT_NE(w.grd_FormaPagamento->SelectedIndex(), coluna);
         }
 
         // The producer's account, picked among his accounts, is the order's payee account.
         w.PageControl2->SetActivePage(w.tabContaBancaria);
         modal.On<TF_OrdemCompraContaFavorecido>([&](TF_OrdemCompraContaFavorecido& c) {
             modal.On<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
-                ASSERT_TRUE(p.Query->Locate(QStringLiteral("Conta"), QStringLiteral("56789")));
+                ClicaNoRegistro(p, *p.Query, QStringLiteral("Conta"), QStringLiteral("56789"));
                 Clica(*p.B_OK);
             });
             Clica(*c.SpeedButton3);
@@ -196,6 +241,11 @@ void Road::BuyerEntersClosesAndApprovesTheOrder()
         Clica(*w.btn_NovoContaBancaria);
         EXPECT_EQ(w.Q_AcertoContasBancarias->RecordCount(), 1);
         Clica(*w.B_Grava);
+        EXPECT_EQ(Linhas(QStringLiteral("SELECT CODIGO_FORMA_PAGAMENTO, PORCENTAGEM FROM "
+                                        "TARVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA WHERE ID_ORDEM_COMPRA_GADO = :O "
+                                        "ORDER BY CODIGO_FORMA_PAGAMENTO"),
+                         {{QStringLiteral("O"), ordem}}),
+                  "1 40 | 2 60");
 
         dialogs.Answer(ui::mrYes, QStringLiteral("Deseja fechar a ordem selecionada?"));
         Clica(*w.SpeedButton25);
@@ -283,7 +333,8 @@ void Road::CattleAreReceived()
 void Road::AbreOrdem(const std::function<void(TF_OrdemCompraDetalhe&)>& acao)
 {
     ASSERT_TRUE(F_OrdemCompra);
-    F_OrdemCompra->B_Localiza->Click();
+    Clica(*F_OrdemCompra->B_Localiza);
+    // The order list is a calendar, not a grid: its item is chosen through the list's dataset.
     ASSERT_TRUE(F_OrdemCompra->MainTable->Locate(QStringLiteral("Número Ordem Compra"), ordem));
     modal.On<TF_OrdemCompraDetalhe>([&](TF_OrdemCompraDetalhe& w) {
         acao(w);
@@ -373,8 +424,8 @@ void Road::OrderAppearsInTheDaysList()
     ui::CreateForm(F_FaturamentoEntrada);
     F_FaturamentoEntrada->resize(1200, 600);
     F_FaturamentoEntrada->Show();
+    ClicaNaOrdem();
     db::Query& t = *F_FaturamentoEntrada->MainTable;
-    ASSERT_TRUE(t.Locate(QStringLiteral("Número Ordem Compra"), ordem));
     EXPECT_EQ(t.FieldByName(QStringLiteral("Pecuarista"))->AsString(), QStringLiteral("João Batista Ferreira"));
     EXPECT_EQ(t.FieldByName(QStringLiteral("Valor Total Compra"))->AsFloat(), 70240.0);
     EXPECT_EQ(t.FieldByName(QStringLiteral("SITUACAO_OC"))->AsString(), QStringLiteral("C"));
@@ -462,7 +513,7 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     const QDateTime relogio(hoje, QTime(10, 0, 0));
     modal.On<TF_NotaEntrada>([&](TF_NotaEntrada& w) {
         w.RadioButton2->click();
-        ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
+        ClicaNoRegistro(w, *w.MainTable, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota);
         EXPECT_EQ(w.MainTable->FieldByName(QStringLiteral("VALOR_TOTAL"))->DisplayText(), QStringLiteral("69.186,40"));
         w.resize(1100, 520);
         EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadNotaEntrada.png"))));
@@ -480,9 +531,10 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
         });
         Clica(*w.B_Altera);
         EXPECT_EQ(dialogs.Texts().join(QStringLiteral(" / ")).toStdString(), "");
+        // The note chosen for printing: its row clicked.
         w.DBGrid1->ClearSelection();
-        w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->CurrentRow(), 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ClicaNoRegistro(w, *w.MainTable, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota);
+        ASSERT_EQ(w.DBGrid1->SelectedRows(), QList<int>{w.MainTable->CurrentRow()});
         db::sqlite::functions::setClockForTests([relogio] { return relogio; });
         Clica(*w.B_Print);
         db::sqlite::functions::setClockForTests({});
@@ -516,9 +568,9 @@ void Road::EntryInvoiceIsListedAndItsNFeTextGenerated()
     const QString esperado = Golden(QStringLiteral("nfe_acerto.txt"), tokens);
     ExpectNFeTotalsReconcile(esperado);
 
-    F_FaturamentoEntrada->B_Localiza->Click();
+    PesquisaAcertos();
+    ClicaNaOrdem();
     db::Query& t = *F_FaturamentoEntrada->MainTable;
-    ASSERT_TRUE(t.Locate(QStringLiteral("Número Ordem Compra"), ordem));
     ui::CellStyle estilo;
     F_FaturamentoEntrada->DBGrid1DrawColumnCell(ui::GridRow(&t, t.RecNo() - 1),
                                                 *F_FaturamentoEntrada->DBGrid1->Columns(0), estilo);

@@ -25,6 +25,12 @@
 
 class TF_OrdemCompraDetalhe;
 class TF_Recebimento_Titulo_Banco;
+namespace db {
+class Query;
+} // namespace db
+namespace ui {
+class DbGrid;
+} // namespace ui
 
 // A click as the user makes it: only on a button shown and enabled in its window.
 template <class Botao> void Clica(Botao& botao)
@@ -34,6 +40,14 @@ template <class Botao> void Clica(Botao& botao)
     ASSERT_TRUE(w->isEnabled()) << botao.Name().toStdString() << " is disabled";
     botao.Click();
 }
+
+// The window's grid over that dataset, the one the user reads it in.
+ui::DbGrid* GradeDe(QWidget& janela, const db::Query& q);
+// The grid row of the record whose field holds the value, found on the screen without moving the
+// dataset; -1 when none is shown.
+int LinhaDoRegistro(ui::DbGrid& grade, const QString& campo, const QVariant& valor);
+// That record's row clicked in the window's grid, as the user picks it: the dataset stands on it.
+void ClicaNoRegistro(QWidget& janela, db::Query& q, const QString& campo, const QVariant& valor);
 
 class Road : public ::testing::Test
 {
@@ -96,6 +110,9 @@ protected:
     void AbreOrdem(const std::function<void(TF_OrdemCompraDetalhe&)>& acao);
     // The order's row of the main window's list clicked, as the user picks it before "&Detalhe".
     void ClicaNaOrdem();
+    // The settlement list read again as the user does it: "&Pesquisa", then the search window's
+    // "&Localizar".
+    void PesquisaAcertos();
     // The receipt window with the customer's title found by its slip's our-number, the bank type
     // chosen and the title's row selected: what comes before "&Baixar".
     void TituloNaBaixaPorBanco();

@@ -48,16 +48,19 @@ QString SemHoras(QString texto)
     return texto.replace(hora, QStringLiteral("\\1{HORA}"));
 }
 
-// The rows of the list's titles among keys, as "key due-date value".
+// The rows of the list's titles among keys, as "key due-date value" read in the list's cells.
 QStringList LinhasDaLista(TF_Titulo_Pagar& lista, const QList<int>& chaves)
 {
-    db::Query& q = *lista.Q_TituloPagar;
+    ui::DbGrid& grade = *lista.DBGrid1;
+    const auto celula = [&grade](int linha, const char* campo) {
+        ui::Column* c = grade.ColumnByField(QLatin1String(campo));
+        return c ? grade.model()->index(linha, c->Index()).data().toString() : QStringLiteral("?");
+    };
     QStringList linhas;
     for (int chave : chaves)
-        if (q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave))
-            linhas << q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsString() + QLatin1Char(' ') +
-                          q.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->DisplayText() + QLatin1Char(' ') +
-                          q.FieldByName(QStringLiteral("VALOR"))->DisplayText();
+        if (const int linha = LinhaDoRegistro(grade, QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave); linha >= 0)
+            linhas << QString::number(chave) + QLatin1Char(' ') + celula(linha, "DATA_VENCIMENTO") + QLatin1Char(' ') +
+                          celula(linha, "VALOR");
     return linhas;
 }
 
@@ -175,7 +178,7 @@ void Road::PayableTitlesAreListedAndTheFirstGetsItsModality()
                                hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 41.511,84")}));
 
     // The first one in its detail: a credit into the producer's account at Banco do Brasil.
-    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first()));
+    ClicaNoRegistro(lista, q, QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first());
     modal.On<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
         d.PageControl1->setCurrentWidget(d.TabSheet4);
         EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 0);
@@ -245,7 +248,7 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
     lista.CheckBox2->click(); // the settled ones too
     Clica(*lista.B_Pesquisa);
     db::Query& q = *lista.Q_TituloPagar;
-    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first()));
+    ClicaNoRegistro(lista, q, QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulosPagar.first());
     EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_BAIXA"))->DisplayText(), hoje.toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_PAGO"))->DisplayText(), QStringLiteral("27.674,56"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("DOCUMENTO_PAGAMENTO"))->DisplayText(), QStringLiteral("(TED) 000901"));
@@ -286,7 +289,7 @@ void Road::PaymentShowsAndItsReceiptIsPrinted()
     // The paid title keeps the entry invoice: its delete is refused.
     modal.On<TF_NotaEntrada>([&](TF_NotaEntrada& w) {
         w.RadioButton2->click();
-        ASSERT_TRUE(w.MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
+        ClicaNoRegistro(w, *w.MainTable, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota);
         Clica(*w.B_Exclui);
         Clica(*w.B_Sair);
     });
@@ -377,7 +380,7 @@ void Road::TheSlipIsGeneratedAndMailed()
     ASSERT_TRUE(F_Titulo_Receber_Novo);
     TF_Titulo_Receber_Novo& lista = *F_Titulo_Receber_Novo;
     Clica(*lista.B_Pesquisa);
-    ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
+    ClicaNoRegistro(lista, *lista.Q_Titulo_Receber, QStringLiteral("CHAVE"), tituloReceber);
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
         d.PageControl1->setCurrentWidget(d.TabBoleto);
         EXPECT_EQ(d.qryTituloReceberBoleto->RecordCount(), 0);
@@ -540,8 +543,8 @@ void Road::TituloNaBaixaPorBanco()
     // By bank into the collection account.
     Digita(w, w.Edit3, QStringLiteral("31"));
     Sai(w);
-    w.DBGrid3->selectionModel()->select(w.DBGrid3->model()->index(0, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ClicaNoRegistro(w, *w.Q_Titulo_Aberto, QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), tituloReceber);
+    ASSERT_EQ(w.DBGrid3->SelectedRows(), QList<int>{0});
 }
 
 void Road::JurosNaLinha(TF_Recebimento_Titulo_Banco& d)
@@ -601,7 +604,7 @@ void Road::BankReceiptIsEnteredAndCancelled()
     ASSERT_FALSE(lista.CB_Liquidados->Checked());
     lista.CB_Liquidados->click();
     Clica(*lista.B_Pesquisa);
-    ASSERT_TRUE(lista.Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), tituloReceber));
+    ClicaNoRegistro(lista, *lista.Q_Titulo_Receber, QStringLiteral("CHAVE"), tituloReceber);
     modal.On<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
         d.PageControl1->SetActivePage(d.TabSheet2);
         EXPECT_EQ(d.Q_Baixa->RecordCount(), 1);
@@ -622,12 +625,12 @@ void Road::BankReceiptIsEnteredAndCancelled()
     const QVariant movimento = Valor(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM TARVO_FIN.RECEBIMENTO_TITULO "
                                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                                      {{QStringLiteral("T"), tituloReceber}});
-    ASSERT_TRUE(w.Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));
+    ClicaNoRegistro(w, *w.Q_Baixa, QStringLiteral("MOVIMENTO_BANCARIO"), movimento);
     EXPECT_DOUBLE_EQ(w.Q_Baixa->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1862.34);
     EXPECT_TRUE(ui::SaveScreenshot(w, Artefato(QStringLiteral("RoadRecebimentos.png"))));
     dialogs.Answer(ui::mrYes, QStringLiteral("Deseja Realmente Cancelar a Baixa ?"));
     Clica(*w.b_cancelar);
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_TRUE(baixa().isNull());
-    EXPECT_FALSE(w.Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), movimento));
+    EXPECT_EQ(LinhaDoRegistro(*w.DBGrid1, QStringLiteral("MOVIMENTO_BANCARIO"), movimento), -1);
 }
