@@ -254,11 +254,16 @@ std::vector<FailingPeer> FailingPeers(const QByteArray& lateReply)
 
 CallResult CallPeer(const FailingPeer& peer, const Object& request)
 {
+    return CallPeer(peer, [&](const QString& url) { return Call(url, request); });
+}
+
+CallResult CallPeer(const FailingPeer& peer, const std::function<CallResult(const QString& url)>& call)
+{
     auto server = std::make_unique<FakeHttpServer>();
     const QString url = server->url("/servico");
     if (peer.reply)
         server->enqueue(peer.reply());
     else
         server.reset();
-    return Call(url, request);
+    return call(url);
 }

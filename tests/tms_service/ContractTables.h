@@ -37,6 +37,9 @@ struct FailingPeer
 std::vector<FailingPeer> FailingPeers(const QByteArray& lateReply);
 // The request posted to a fresh fake that answers as `peer` does.
 tms::CallResult CallPeer(const FailingPeer& peer, const tms::Object& request);
+// A client's call to the URL of a fresh fake that answers as `peer` does.
+tms::CallResult CallPeer(const FailingPeer& peer,
+                         const std::function<tms::CallResult(const QString& url)>& call);
 
 // The URIs the default settings give the namespaces the tests meet.
 namespace ns {

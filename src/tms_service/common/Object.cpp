@@ -1,5 +1,6 @@
 #include "tms_service/common/Object.h"
 
+#include "tms_service/common/Markup.h"
 #include "tms_service/common/Registry.h"
 
 #include <QRegularExpression>
@@ -46,16 +47,28 @@ Value coerce(const TypeRef& type, const Value& value, const QString& what)
             return Value(qint32(*v));
         }
         break;
-    case Kind::UnsignedByte: {
+    case Kind::UnsignedByte:
+    case Kind::Short: {
         const qint32* i = std::get_if<qint32>(&data);
         const qint64* l = std::get_if<qint64>(&data);
         if (!i && !l)
             break;
         const qint64 v = i ? *i : *l;
-        if (v < 0 || v > 255)
-            throw ContractError(QStringLiteral("%1 é unsignedByte e não comporta %2.").arg(what).arg(v));
+        const bool fits = type.kind == Kind::Short ? v >= std::numeric_limits<qint16>::min() &&
+                                                         v <= std::numeric_limits<qint16>::max()
+                                                   : v >= 0 && v <= 255;
+        if (!fits)
+            throw ContractError(
+                QStringLiteral("%1 é %2 e não comporta %3.").arg(what, KindName(type.kind)).arg(v));
         return Value(qint32(v));
     }
+    case Kind::Xml:
+        if (const QString* v = std::get_if<QString>(&data)) {
+            if (const QString error = MarkupError(*v); !error.isEmpty())
+                throw ContractError(QStringLiteral("%1 não aceita este XML: %2").arg(what, error));
+            return value;
+        }
+        break;
     case Kind::Long:
         if (std::holds_alternative<qint64>(data))
             return value;

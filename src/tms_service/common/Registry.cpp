@@ -32,6 +32,8 @@ const SimpleWord simpleWords[] = {
     {"anyType", Kind::AnyType},
     {"base64Binary", Kind::Base64},
     {"unsignedByte", Kind::UnsignedByte},
+    {"short", Kind::Short},
+    {"xml", Kind::Xml},
 };
 
 Kind simpleKind(const QString& word)
@@ -114,7 +116,8 @@ Namespaces Namespaces::FromSettings()
         const char* setting;
     } settings[] = {{"service", "TARVO_TMS_NAMESPACE_SERVICE"},
                     {"arrays", "TARVO_TMS_NAMESPACE_ARRAYS"},
-                    {"message", "TARVO_TMS_NAMESPACE_MESSAGE"}};
+                    {"message", "TARVO_TMS_NAMESPACE_MESSAGE"},
+                    {"fleet", "TARVO_TMS_NAMESPACE_FLEET"}};
     for (const auto& s : settings) {
         const QString term = QString::fromLatin1(s.term);
         namespaces.terms[term] = setting(s.setting, namespaces.terms.value(term));
@@ -124,8 +127,12 @@ Namespaces Namespaces::FromSettings()
 
 QString Namespaces::Resolve(const QString& word) const
 {
-    if (word.startsWith(QLatin1Char('{')) && word.endsWith(QLatin1Char('}')))
-        return terms.value(word.mid(1, word.size() - 2));
+    if (word.startsWith(QLatin1Char('{'))) {
+        // A term alone, or a term and the path that follows its URI.
+        const qsizetype close = word.indexOf(QLatin1Char('}'));
+        const QString uri = close < 0 ? QString() : terms.value(word.mid(1, close - 1));
+        return uri.isEmpty() ? QString() : uri + word.mid(close + 1);
+    }
     // A data-contract suffix is a dotted name; a URI has a scheme.
     if (word.contains(QLatin1Char(':')))
         return word;
@@ -386,9 +393,13 @@ void Registry::addInterface(const QString& unit, const InterfaceRow& row)
         auto op = std::make_unique<Operation>();
         op->name = opRow.name;
         op->interface = iface.get();
+        op->resultByPosition = opRow.resultByPosition;
         if (opRow.result.isEmpty() && !opRow.resultElement.isEmpty())
             throw ContractError(
                 QStringLiteral("Elemento de resultado sem tipo em %1.%2.").arg(row.name, opRow.name));
+        if (opRow.result.isEmpty() && opRow.resultByPosition)
+            throw ContractError(
+                QStringLiteral("Resultado por posição sem tipo em %1.%2.").arg(row.name, opRow.name));
         if (!opRow.result.isEmpty())
             op->resultElement =
                 opRow.resultElement.isEmpty() ? opRow.name + QStringLiteral("Result") : opRow.resultElement;

@@ -18,7 +18,8 @@ namespace tms {
 
 // The namespace URIs of the installation. The defaults are WCF's standard values; settings
 // TARVO_TMS_NAMESPACE_SERVICE, TARVO_TMS_NAMESPACE_DATA_CONTRACT, TARVO_TMS_NAMESPACE_ARRAYS and
-// TARVO_TMS_NAMESPACE_MESSAGE replace them.
+// TARVO_TMS_NAMESPACE_MESSAGE replace them. TARVO_TMS_NAMESPACE_FLEET is the host of the
+// fleet-monitoring service, whose namespace is that host and the service's path.
 struct Namespaces
 {
     QString dataContract = QStringLiteral("http://schemas.datacontract.org/2004/07/");
@@ -28,11 +29,13 @@ struct Namespaces
         {QStringLiteral("arrays"),
          QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/Arrays")},
         {QStringLiteral("message"), QStringLiteral("http://schemas.microsoft.com/Message")},
+        {QStringLiteral("fleet"), QStringLiteral("http://www.ravex.com.br")},
     };
 
     static Namespaces FromSettings();
-    // "{service}" to its URI, "Dominio.Enumeradores" to the data-contract base and the suffix, a
-    // URI written whole ("urn:U_QVR") to itself; empty for an unknown term.
+    // "{service}" to its URI, "{fleet}/sivirafull/Service.asmx" to the term's URI and the path,
+    // "Dominio.Enumeradores" to the data-contract base and the suffix, a URI written whole
+    // ("urn:U_QVR") to itself; empty for an unknown term.
     QString Resolve(const QString& word) const;
     // The "{term}"s of a text replaced by their URIs (SOAPAction patterns).
     QString Expand(const QString& text) const;
@@ -50,6 +53,8 @@ enum class Kind {
     AnyType,
     Base64,       // StreamBody and other base64Binary types
     UnsignedByte, // 0 to 255, held as an int
+    Short,        // -32768 to 32767, held as an int
+    Xml,          // an XML document, held as its markup
     Enumeration,
     Object,
     Array
@@ -129,6 +134,8 @@ struct Operation
     Type request;          // in and in-out parameters as properties, in order, all required
     Type response;         // the result element (if any), then the in-out and out parameters
     bool hasResult() const { return !resultElement.isEmpty(); }
+    // The result is the response's first child, whatever its name.
+    bool resultByPosition = false;
 };
 
 struct Interface

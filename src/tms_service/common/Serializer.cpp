@@ -1,5 +1,7 @@
 #include "tms_service/common/Serializer.h"
 
+#include "tms_service/common/Markup.h"
+
 #include <QLocale>
 #include <QXmlStreamWriter>
 
@@ -98,6 +100,7 @@ Value defaultValue(const TypeRef& type)
         return false;
     case Kind::Int:
     case Kind::UnsignedByte:
+    case Kind::Short:
         return qint32(0);
     case Kind::Long:
         return qint64(0);
@@ -116,6 +119,7 @@ Value defaultValue(const TypeRef& type)
     case Kind::Array:
         return List();
     case Kind::AnyType:
+    case Kind::Xml:
         return QString();
     case Kind::Unresolved:
         break;
@@ -262,6 +266,11 @@ private:
             return;
         }
         start(ns, name, QString());
+        if (type.kind == Kind::Xml) {
+            WriteMarkup(m_xml, value.AsString(), m_scopes.back().defaultNs);
+            end();
+            return;
+        }
         const SimpleText simple = simpleText(value);
         if (type.kind == Kind::AnyType)
             m_xml.writeAttribute(QStringLiteral("xsi:type"),
@@ -337,6 +346,9 @@ private:
                                  QStringLiteral("%1[%2]").arg(itemType).arg(items.size()));
             for (const Value& item : items)
                 writeValue(array->itemName, array->item, nullptr, item, secret);
+        } else if (type.kind == Kind::Xml) {
+            declarePending();
+            WriteMarkup(m_xml, value.AsString(), QString());
         } else {
             const SimpleText simple = simpleText(value);
             typeAttribute(type.kind == Kind::AnyType ? QStringLiteral("xsd:") + QLatin1String(simple.xsdType)
@@ -440,8 +452,12 @@ private:
         const Scope scope(*this, element);
         Object object(type);
         std::vector<List> unbounded(type.properties.size());
+        // A result read by position is the response's first child, whatever its name.
+        bool positional =
+            type.operation && &type.operation->response == &type && type.operation->resultByPosition;
         for (const net::XmlElement& child : element.children) {
-            const int index = type.index.value(child.name, -1);
+            const int index = positional ? 0 : type.index.value(child.name, -1);
+            positional = false;
             if (index < 0)
                 continue; // an element this contract does not know
             const Property& p = *type.properties[index];
@@ -509,6 +525,11 @@ private:
             value = Value(qint32(byte));
             break;
         }
+        case Kind::Short:
+            value = Value(qint32(withoutPlus(trimmed).toShort(&ok)));
+            break;
+        case Kind::Xml:
+            return Value(MarkupOf(element, m_declarations));
         case Kind::Double:
             if (trimmed == QLatin1String("INF"))
                 value = Value(std::numeric_limits<double>::infinity());

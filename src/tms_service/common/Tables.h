@@ -13,13 +13,17 @@
 //
 // Namespaces. A data-contract namespace is written as its suffix ("Dominio.Enumeradores",
 // "VUR.WebService"); the installation's data-contract base URI goes before it. The other
-// namespaces are terms in braces: "{service}", "{arrays}" (serialization arrays) and
-// "{message}", whose URIs are settings (Namespaces in Registry.h). A namespace of a service of
-// its own is written whole ("urn:U_QVR").
+// namespaces are terms in braces: "{service}", "{arrays}" (serialization arrays), "{message}"
+// and "{fleet}" (the fleet-monitoring service's host), whose URIs are settings (Namespaces in
+// Registry.h). A namespace of a service of
+// its own is written whole ("urn:U_QVR"), or as a term followed by a path when only the host is a
+// setting ("{fleet}/sivirafull/Service.asmx").
 //
 // Types, as written in the type column of a property, a parameter or a result:
 //   string, boolean, int, long, double, decimal, dateTime, anyType   simple values
+//   short                                  -32768 to 32767
 //   unsignedByte                           0 to 255
+//   xml                                    an XML document held as its markup (a DataSet's schema)
 //   a class name                           a complex type, an enumeration, an array type or a
 //                                          simple type of its own (StreamBody)
 //   "array of X"                           an array of X (a simple type word or a class name);
@@ -148,6 +152,9 @@ struct OperationRow
     QString resultItems = {};
     QString resultElement = {};
     QString resultOccurrence = {}; // empty: "optional, nillable"
+    // The result is the response element's first child whatever its name, for a service whose
+    // result wrapper is not fixed.
+    bool resultByPosition = false;
 };
 
 // An invokable interface. `soapAction` is the default SOAPAction pattern, with "{term}"
