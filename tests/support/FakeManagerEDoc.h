@@ -89,6 +89,15 @@ public:
     // The next request naming that key ("chaveNota") is answered with this reply as it stands.
     void falhaNaChave(const QString& chave, const FakeHttpServer::Reply& resposta);
 
+    // Printing ("nfe/imprime", "cte/imprime", "mdfe/imprime", "nfse/imprime") of a document the
+    // server knows (by "ChaveNota"): on a printer (Url 0 or 2) answered "OK"; asked for its PDF
+    // (Url 1) answered with the address of a one-page PDF naming the kind and key ("DANFE 5124..."),
+    // or of the bytes set here. An unknown key gets the not-found exception. A path scripted with
+    // defineResposta answers as scripted.
+    void definePdf(const QString& chave, const QByteArray& conteudo);
+    // A one-page PDF whose only text is `texto` (ASCII).
+    static QByteArray Pdf(const QString& texto);
+
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
     QString trata(const Pedido& pedido);
@@ -101,6 +110,7 @@ private:
     // "nfe/inutiliza", "nfse/inutiliza", "cte/inutiliza": a range with all its fields is
     // homologated under a new protocol; a missing field is rejected naming it.
     QString inutiliza(const QString& tipo, const Pedido& pedido);
+    QString imprime(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
@@ -122,5 +132,6 @@ private:
     QHash<QString, FakeHttpServer::Reply> m_falhasNaChave;
     std::vector<Pedido> m_pedidos;
     QHash<QByteArray, QByteArray> m_arquivos; // download path -> bytes
+    QHash<QString, QByteArray> m_pdfs;         // key -> the PDF its printing offers
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
