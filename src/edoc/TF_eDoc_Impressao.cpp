@@ -55,8 +55,9 @@ void avisoRecusados(const Resultado& r)
 {
     if (r.recusados.isEmpty())
         return;
-    QString texto = QStringLiteral("Os Documentos ") + r.recusados.join(QStringLiteral(", ")) +
-                    QStringLiteral(" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
+    QString texto =
+        QStringLiteral("Os Documentos ") + r.recusados.join(QStringLiteral(", ")) +
+        QStringLiteral(" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
     if (r.impressos > 0 && r.falhas == 0)
         texto += QStringLiteral("\r") + QStringLiteral("OS outros Documentos Selecionados foram impressos!");
     aviso(texto);
@@ -67,7 +68,8 @@ void fechaImpressao(const Resultado& r)
     if (!r.recusados.isEmpty())
         avisoRecusados(r);
     else if (r.impressos > 0 && r.falhas == 0)
-        ui::MessageDlg(QStringLiteral("Documentos impressos na impressora padrão!"), ui::mtInformation, {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("Documentos impressos na impressora padrão!"), ui::mtInformation,
+                       {ui::mbOK});
 }
 
 // The server's exception in a reply, said with the server's address.
@@ -75,7 +77,8 @@ void aceita(const TManagerEDoc& manager, const QString& resposta)
 {
     const QString excecao = manager.mensagemExcecao(resposta);
     if (!excecao.isEmpty())
-        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) recusou o pedido: %2").arg(manager.ServerURL, excecao));
+        throw platform::Exception(
+            QStringLiteral("O Manager eDoc (%1) recusou o pedido: %2").arg(manager.ServerURL, excecao));
 }
 
 enum class Pedido { Aceito, Falhou, SemResposta };
@@ -153,7 +156,8 @@ ParametrosManager& naImpressora(ParametrosManager& p, const QString& impressora)
 }
 
 // The note's PDF fetched into the window's folder: the NF-e by its key, the NFS-e by its number.
-void baixaNota(TF_eDoc& janela, db::Query& nota, bool nfse, const QString& cidade, Resultado& r, Pedido& pedido)
+void baixaNota(TF_eDoc& janela, db::Query& nota, bool nfse, const QString& cidade, Resultado& r,
+               Pedido& pedido)
 {
     const QString numero = campo(nota, "NUMERO_DOCUMENTO");
     pedido = pede(
@@ -162,13 +166,15 @@ void baixaNota(TF_eDoc& janela, db::Query& nota, bool nfse, const QString& cidad
             QString resposta;
             if (nfse) {
                 ParametrosManager p = pedidoNFSe(nota, cidade);
-                resposta = janela.Manager->Get(QStringLiteral("nfse/imprime"), p.Campo(QStringLiteral("url"), QStringLiteral("1")));
+                resposta = janela.Manager->Get(QStringLiteral("nfse/imprime"),
+                                               p.Campo(QStringLiteral("url"), QStringLiteral("1")));
             } else {
-                resposta = janela.Manager->Get(QStringLiteral("nfe/imprime"),
-                                               ParametrosManager()
-                                                   .Campo(QStringLiteral("ChaveNota"), campo(nota, "CHAVE_ACESSO"))
-                                                   .Campo(QStringLiteral("url"), QStringLiteral("1"))
-                                                   .Campo(QStringLiteral("ModoImpressao"), QStringLiteral("PDF")));
+                resposta =
+                    janela.Manager->Get(QStringLiteral("nfe/imprime"),
+                                        ParametrosManager()
+                                            .Campo(QStringLiteral("ChaveNota"), campo(nota, "CHAVE_ACESSO"))
+                                            .Campo(QStringLiteral("url"), QStringLiteral("1"))
+                                            .Campo(QStringLiteral("ModoImpressao"), QStringLiteral("PDF")));
             }
             aceita(*janela.Manager, resposta);
             r.arquivos << janela.baixaPdfEDoc(resposta, nfse ? numero : campo(nota, "CHAVE_ACESSO"));
@@ -196,11 +202,13 @@ void baixaNotas(TF_eDoc& janela, db::Query& selecao, bool anuncia, Resultado& r)
     const QString cidade = nfse ? cidadeEmpresa(*janela.Manager) : QString();
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         if (notaRecusada(selecao)) {
-            InsereClausulaIn(kChaveConferencia, QVariant(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
+            InsereClausulaIn(kChaveConferencia,
+                             QVariant(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
             continue;
         }
         if (anuncia)
-            janela.exibirLog((nfse ? QStringLiteral("Realizando download da NFS-e ") : QStringLiteral("Realizando download da NF-e ")) +
+            janela.exibirLog((nfse ? QStringLiteral("Realizando download da NFS-e ")
+                                   : QStringLiteral("Realizando download da NF-e ")) +
                              campo(selecao, "NUMERO_DOCUMENTO") + QStringLiteral(" ..."));
         Pedido pedido;
         baixaNota(janela, selecao, nfse, cidade, r, pedido);
@@ -222,9 +230,10 @@ void TF_eDoc::configurarUnidadeTributada()
     itens.Open();
     const bool imprime = itens.FieldByName(QStringLiteral("DIFERENTE"))->AsInteger() == 1 ||
                          RetornaNomeInstalacao() == QLatin1String("MORVIKA");
-    aceita(*Manager, Manager->Get(QStringLiteral("nfe/modo"),
-                                  ParametrosManager().Campo(QStringLiteral("ImprimirUnidadeTributada"),
-                                                            imprime ? QStringLiteral("1") : QStringLiteral("0"))));
+    aceita(*Manager,
+           Manager->Get(QStringLiteral("nfe/modo"),
+                        ParametrosManager().Campo(QStringLiteral("ImprimirUnidadeTributada"),
+                                                  imprime ? QStringLiteral("1") : QStringLiteral("0"))));
 }
 
 void TF_eDoc::verificaSelecaoAutorizada(db::Query& query)
@@ -234,14 +243,17 @@ void TF_eDoc::verificaSelecaoAutorizada(db::Query& query)
     for (; !query.Eof(); query.Next()) {
         ++linhas;
         const QString situacao = campo(query, "SITUACAO");
-        const bool contingencia = (situacao == QLatin1String("D") || situacao == QLatin1String("P")) && !formaNormal(query);
+        const bool contingencia =
+            (situacao == QLatin1String("D") || situacao == QLatin1String("P")) && !formaNormal(query);
         if (situacao != QLatin1String("A") && !contingencia)
             recusados << campo(query, "NUMERO_DOCUMENTO");
     }
     if (!recusados.isEmpty()) {
-        aviso(QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) ") + recusados.join(QLatin1Char(',')) +
-              QStringLiteral(" pois somente é permitido a impressão de Documentos de notas fiscais Autorizadas ou "
-                             "Emitidas em Contingência! "));
+        aviso(QStringLiteral("Não é permitido a impressão dos Documentos da(s) nota(s) ") +
+              recusados.join(QLatin1Char(',')) +
+              QStringLiteral(
+                  " pois somente é permitido a impressão de Documentos de notas fiscais Autorizadas ou "
+                  "Emitidas em Contingência! "));
         throw platform::Abort();
     }
     if (linhas == 0) {
@@ -255,8 +267,8 @@ namespace {
 // Each selected document printed on the server's printer: refused ones are listed, each other
 // announced with the run's progress and counted once the server accepted it.
 void imprimeCada(TF_eDoc& janela, db::Query& selecao, const char* numero,
-                 const std::function<bool(db::Query&)>& recusado, const std::function<QString(db::Query&)>& imprime,
-                 Resultado& r)
+                 const std::function<bool(db::Query&)>& recusado,
+                 const std::function<QString(db::Query&)>& imprime, Resultado& r)
 {
     const int total = selecao.RecordCount();
     int atual = 0;
@@ -268,7 +280,8 @@ void imprimeCada(TF_eDoc& janela, db::Query& selecao, const char* numero,
             continue;
         }
         janela.exibirLog(QStringLiteral("Imprimindo o documento ") + n + progresso(atual, total));
-        const Pedido pedido = pede(janela, n, [&] { aceita(*janela.Manager, imprime(selecao)); }, r);
+        const Pedido pedido = pede(
+            janela, n, [&] { aceita(*janela.Manager, imprime(selecao)); }, r);
         if (pedido == Pedido::Aceito)
             ++r.impressos;
         else if (pedido == Pedido::SemResposta)
@@ -288,12 +301,12 @@ db::Query* semVazio(db::Query* selecao)
 void imprimeMDFe(TF_eDoc& janela, Resultado& r)
 {
     imprimeCada(
-        janela, *semVazio(janela.selecionarMDFe()), "NUMERO_MDFE",
-        mdfeRecusado,
+        janela, *semVazio(janela.selecionarMDFe()), "NUMERO_MDFE", mdfeRecusado,
         [&janela](db::Query& m) {
             ParametrosManager p;
             p.Campo(QStringLiteral("ChaveNota"), campo(m, "CHAVE_ACESSO"));
-            return janela.Manager->Get(QStringLiteral("mdfe/imprime"), naImpressora(p, janela.impressoraEdoc()));
+            return janela.Manager->Get(QStringLiteral("mdfe/imprime"),
+                                       naImpressora(p, janela.impressoraEdoc()));
         },
         r);
 }
@@ -308,13 +321,14 @@ void imprimeCTe(TF_eDoc& janela, Resultado& r)
             return s != QLatin1String("A") && s != QLatin1String("C") && formaNormal(c);
         },
         [&janela](db::Query& c) {
-            return janela.Manager->Get(QStringLiteral("cte/imprime"),
-                                       ParametrosManager()
-                                           .Campo(QStringLiteral("ChaveNota"), campo(c, "CHAVE_ACESSO"))
-                                           .Campo(QStringLiteral("Url"), QStringLiteral("2"))
-                                           .Campo(QStringLiteral("Impressora"), QString())
-                                           .Campo(QStringLiteral("ModoImpressao"), QStringLiteral("impressora"))
-                                           .Campo(QStringLiteral("quantidade"), QStringLiteral("1")));
+            return janela.Manager->Get(
+                QStringLiteral("cte/imprime"),
+                ParametrosManager()
+                    .Campo(QStringLiteral("ChaveNota"), campo(c, "CHAVE_ACESSO"))
+                    .Campo(QStringLiteral("Url"), QStringLiteral("2"))
+                    .Campo(QStringLiteral("Impressora"), QString())
+                    .Campo(QStringLiteral("ModoImpressao"), QStringLiteral("impressora"))
+                    .Campo(QStringLiteral("quantidade"), QStringLiteral("1")));
         },
         r);
 }
@@ -350,10 +364,12 @@ void imprimeNotas(TF_eDoc& janela, Resultado& r)
         const bool pdf = selecao.FieldByName(QStringLiteral("IMPRIME_DOCUMENTO_PDF"))->AsInteger() != 0;
         if (notaRecusada(selecao)) {
             // A cancelled note with the stripe is printed by the local report, off key 5.
-            const bool conferencia = pdf || (campo(selecao, "SITUACAO") == QLatin1String("C") &&
-                                             selecao.FieldByName(QStringLiteral("NFE_TARJA_CANCELADA"))->AsInteger() == 1);
+            const bool conferencia =
+                pdf || (campo(selecao, "SITUACAO") == QLatin1String("C") &&
+                        selecao.FieldByName(QStringLiteral("NFE_TARJA_CANCELADA"))->AsInteger() == 1);
             if (conferencia)
-                InsereClausulaIn(kChaveConferencia, QVariant(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
+                InsereClausulaIn(kChaveConferencia,
+                                 QVariant(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
             if (!pdf && conferencia)
                 ++r.impressos;
             else if (!pdf)
@@ -371,9 +387,9 @@ void imprimeNotas(TF_eDoc& janela, Resultado& r)
                     ParametrosManager p = nfse ? pedidoNFSe(selecao, cidade) : ParametrosManager();
                     if (!nfse)
                         p.Campo(QStringLiteral("ChaveNota"), campo(selecao, "CHAVE_ACESSO"));
-                    aceita(*janela.Manager,
-                           janela.Manager->Get(nfse ? QStringLiteral("nfse/imprime") : QStringLiteral("nfe/imprime"),
-                                               naImpressora(p, janela.impressoraEdoc())));
+                    aceita(*janela.Manager, janela.Manager->Get(nfse ? QStringLiteral("nfse/imprime")
+                                                                     : QStringLiteral("nfe/imprime"),
+                                                                naImpressora(p, janela.impressoraEdoc())));
                 },
                 r);
             if (pedido == Pedido::Aceito)
@@ -499,12 +515,14 @@ void previewNotas(TF_eDoc& janela, const std::function<db::Query*()>& seleciona,
 
 void TF_eDoc::previewNFe()
 {
-    previewNotas(*this, [this] { return selecionarNFe(); }, true);
+    previewNotas(
+        *this, [this] { return selecionarNFe(); }, true);
 }
 
 void TF_eDoc::previewNFSe()
 {
-    previewNotas(*this, [this] { return selecionarNFSe(); }, false);
+    previewNotas(
+        *this, [this] { return selecionarNFSe(); }, false);
 }
 
 void TF_eDoc::previewCTe()
@@ -518,9 +536,11 @@ void TF_eDoc::previewCTe()
             const QString situacao = campo(selecao, "SITUACAO");
             const db::Field* forma = selecao.FieldByName(QStringLiteral("FORMA_EMISSAO"));
             // Not authorised and not in FS-DA: the local DACTE (or the manual CT report) shows it.
-            if (situacao != QLatin1String("A") && situacao != QLatin1String("C") && (forma->IsNull() || forma->AsInteger() != 5)) {
-                InsereClausulaIn(selecao.FieldByName(QStringLiteral("DOCUMENTO_MANUAL"))->AsInteger() != 0 ? kChaveCTManual
-                                                                                                           : kChaveConferencia,
+            if (situacao != QLatin1String("A") && situacao != QLatin1String("C") &&
+                (forma->IsNull() || forma->AsInteger() != 5)) {
+                InsereClausulaIn(selecao.FieldByName(QStringLiteral("DOCUMENTO_MANUAL"))->AsInteger() != 0
+                                     ? kChaveCTManual
+                                     : kChaveConferencia,
                                  QVariant(selecao.FieldByName(QStringLiteral("ID_CTE"))->Value));
                 continue;
             }
@@ -528,10 +548,11 @@ void TF_eDoc::previewCTe()
             const Pedido pedido = pede(
                 *this, campo(selecao, "NUMERO_DOCUMENTO"),
                 [&] {
-                    const QString resposta = Manager->Get(QStringLiteral("cte/imprime"),
-                                                          ParametrosManager()
-                                                              .Campo(QStringLiteral("ChaveNota"), chave)
-                                                              .Campo(QStringLiteral("url"), QStringLiteral("1")));
+                    const QString resposta =
+                        Manager->Get(QStringLiteral("cte/imprime"),
+                                     ParametrosManager()
+                                         .Campo(QStringLiteral("ChaveNota"), chave)
+                                         .Campo(QStringLiteral("url"), QStringLiteral("1")));
                     aceita(*Manager, resposta);
                     r.arquivos << baixaPdfEDoc(resposta, chave);
                 },
@@ -558,9 +579,11 @@ void TF_eDoc::previewMDFe()
             const Pedido pedido = pede(
                 *this, numero,
                 [&] {
-                    const QString resposta = Manager->Get(
-                        QStringLiteral("mdfe/imprime"),
-                        ParametrosManager().Campo(QStringLiteral("ChaveNota"), chave).Campo(QStringLiteral("Url"), QStringLiteral("1")));
+                    const QString resposta =
+                        Manager->Get(QStringLiteral("mdfe/imprime"),
+                                     ParametrosManager()
+                                         .Campo(QStringLiteral("ChaveNota"), chave)
+                                         .Campo(QStringLiteral("Url"), QStringLiteral("1")));
                     aceita(*Manager, resposta);
                     r.arquivos << baixaPdfEDoc(resposta, chave);
                 },

@@ -6,6 +6,7 @@
 #include "DesktopDeTeste.h"
 #include "FakeManagerEDoc.h"
 #include "ModalDriver.h"
+#include "PaginasEDoc.h"
 #include "ScriptedDialogs.h"
 #include "TextoImpresso.h"
 #include "edoc/TF_eDoc.h"
@@ -72,61 +73,37 @@ protected:
 
     QString chave(int nota) const
     {
-        return db->value(u"SELECT CHAVE_ACESSO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, nota}})
+        return db
+            ->value(u"SELECT CHAVE_ACESSO FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :N"_s,
+                    {{u"N"_s, nota}})
             .toString();
     }
 
-    void mostra(ui::TabSheet* pagina)
-    {
-        for (ui::TabSheet* p : {janela.TabSheetNFe, janela.TabSheetCTe, janela.TabSheetNFSe, janela.TabSheetRomaneio,
-                                janela.TabSheetOrdemCompra, janela.TabSheetViagem, janela.TabSheetMDFe,
-                                janela.TabSheetDFe})
-            p->SetTabVisible(p == pagina);
-        janela.PageControl1->SetActivePage(pagina);
-    }
-
-    void paginaNFe(int id)
-    {
-        mostra(janela.TabSheetNFe);
-        janela.Q_NFe->Close();
-        janela.Q_NFe->ParamByName(u"id_nota_fiscal"_s)->AsInteger = id;
-        janela.Q_NFe->Open();
-    }
-
-    // A list page with only these rows checked.
-    void marca(ui::TabSheet* pagina, db::Query* lista, int chave, const char* campo, std::initializer_list<int> ids,
-               std::initializer_list<int> todos)
-    {
-        LimpaClausulaIn(chave);
-        for (int id : todos)
-            InsereClausulaIn(chave, id);
-        mostra(pagina);
-        lista->Close();
-        lista->Open();
-        for (lista->First(); !lista->Eof(); lista->Next()) {
-            lista->Edit();
-            lista->FieldByName(u"SEL"_s)->AsInteger =
-                std::find(ids.begin(), ids.end(), lista->FieldByName(QLatin1String(campo))->AsInteger()) != ids.end();
-            lista->Post();
-        }
-    }
     void paginaMDFe(std::initializer_list<int> ids)
     {
-        marca(janela.TabSheetMDFe, janela.Q_MDFe, 16, "ID_MDFE", ids, {15601, 15602, 15603, 15604});
+        MarcaPagina(janela, janela.TabSheetMDFe, janela.Q_MDFe, 16, "ID_MDFE", ids,
+                    {15601, 15602, 15603, 15604});
     }
     void paginaCTe(std::initializer_list<int> ids)
     {
-        marca(janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", ids, {15501, 15502});
+        MarcaPagina(janela, janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", ids, {15501, 15502});
     }
     // Shipping list 7301: notes 7021 and 7022, both checked.
     void paginaRomaneio()
     {
         LimpaClausulaIn(14);
         InsereClausulaIn(14, 7301);
-        mostra(janela.TabSheetRomaneio);
+        MostraPagina(janela, janela.TabSheetRomaneio);
         janela.Q_Romaneio->Close();
         janela.Q_Romaneio->Open();
         janela.btnSelecionarTodos->Click();
+    }
+
+    // The company's server on that port.
+    void porta(quint16 numero)
+    {
+        db->exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"_s, {{u"P"_s, numero}});
+        EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
     }
 
     // The e-doc printer box checked on the item (0 is the server's default).
@@ -136,14 +113,6 @@ protected:
         janela.ComboBoxImpressoras->SetItemIndex(item);
     }
 
-    std::vector<FakeManagerEDoc::Pedido> pedidosEm(const QString& caminho) const
-    {
-        std::vector<FakeManagerEDoc::Pedido> achados;
-        for (const auto& p : servidor.pedidos())
-            if (p.caminho == caminho)
-                achados.push_back(p);
-        return achados;
-    }
     // What a run asked of the server and said, from a clean start.
     void limpa()
     {
@@ -254,8 +223,10 @@ TEST_F(ImpressaoEDoc, CTeInTypingPrintsOnlyInContingencyAndAlwaysOnTheDefaultPri
 
 TEST_F(ImpressaoEDoc, TheCTePreviewFetchesAuthorisedAndFSDAOnesAndLeavesTheOthersToTheLocalReports)
 {
-    db->exec(u"INSERT INTO TARVO_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_MANUAL) VALUES (9901, 'CT manual', 1)"_s);
-    db->exec(u"UPDATE TARVO_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1, ID_CATEGORIA_CTE = 9901 WHERE ID_CTE = 15502"_s);
+    db->exec(
+        u"INSERT INTO TARVO_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_MANUAL) VALUES (9901, 'CT manual', 1)"_s);
+    db->exec(
+        u"UPDATE TARVO_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1, ID_CATEGORIA_CTE = 9901 WHERE ID_CTE = 15502"_s);
     db->exec(u"UPDATE TARVO_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 5 WHERE ID_CTE = 15501"_s);
     paginaCTe({15501, 15502});
     limpa();
@@ -310,7 +281,9 @@ TEST_F(ImpressaoEDoc, ThePDFModeMergesTheNotesPDFsIntoOneFileAndPrintsIt)
     EXPECT_FALSE(dialogs.Texts().contains(kImpressoPadrao)) << "a failed note is not said printed";
     // The newest merge, sent to the printer as well.
     const QString sozinho =
-        QDir(QDir::tempPath()).absoluteFilePath(QDir(QDir::tempPath()).entryList({u"Danfe*.pdf"_s}, QDir::Files, QDir::Time).value(0));
+        QDir(QDir::tempPath())
+            .absoluteFilePath(
+                QDir(QDir::tempPath()).entryList({u"Danfe*.pdf"_s}, QDir::Files, QDir::Time).value(0));
     EXPECT_TRUE(desktop.Espera(u"imprimir "_s + sozinho).contains(u"imprimir "_s + sozinho));
     EXPECT_EQ(TextoDoPdf(conteudo(sozinho)).split(u'\f', Qt::SkipEmptyParts).size(), 1);
 }
@@ -333,13 +306,15 @@ TEST_F(ImpressaoEDoc, TheTaxableUnitOptionAndThePrinterGoWithEachNFeRun)
     int item = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        db->exec(u"UPDATE TARVO_NFE.ITEM_NOTA SET UNIDADE_MEDIDA = :U, UNIDADE_TRIBUTAVEL = :T WHERE ID_NOTA_FISCAL = 7004"_s,
-                 {{u"U"_s, c.unidade ? QVariant(QLatin1String(c.unidade)) : QVariant()},
-                  {u"T"_s, c.tributavel ? QVariant(QLatin1String(c.tributavel)) : QVariant()}});
+        db->exec(
+            u"UPDATE TARVO_NFE.ITEM_NOTA SET UNIDADE_MEDIDA = :U, UNIDADE_TRIBUTAVEL = :T WHERE ID_NOTA_FISCAL = 7004"_s,
+            {{u"U"_s, c.unidade ? QVariant(QLatin1String(c.unidade)) : QVariant()},
+             {u"T"_s, c.tributavel ? QVariant(QLatin1String(c.tributavel)) : QVariant()}});
         db->exec(u"DELETE FROM TARVO.PARAMETERS"_s);
-        db->exec(u"INSERT INTO TARVO.PARAMETERS (NAME, VALUE) VALUES (:N, '1')"_s, {{u"N"_s, QLatin1String(c.instalacao)}});
+        db->exec(u"INSERT INTO TARVO.PARAMETERS (NAME, VALUE) VALUES (:N, '1')"_s,
+                 {{u"N"_s, QLatin1String(c.instalacao)}});
         impressora(item);
-        paginaNFe(7004);
+        PaginaNFe(janela, 7004);
         limpa();
         janela.btnImprime->Click();
         EXPECT_EQ(dialogs.Texts(), QStringList{kImpressoPadrao});
@@ -364,24 +339,22 @@ TEST_F(ImpressaoEDoc, AFailedPrintIsARedLineNamingTheServerAndNeverSaidPrinted)
         const char* caso;
         std::function<void()> prepara;
     } casos[] = {
-        {"closed port",
-         [&] {
-             db->exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"_s, {{u"P"_s, FakeHttpServer::closedPort()}});
-             EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
-         }},
+        {"closed port", [&] { porta(FakeHttpServer::closedPort()); }},
+        // The taxable-unit option is answered; the print itself is not, in time.
         {"past the time-out",
          [&] {
              janela.Manager->IdHTTP1.setTimeout(std::chrono::milliseconds(300));
              servidor.falhaEm(u"nfe/imprime"_s, FakeHttpServer::Reply{.body = "OK", .delayMs = 1500});
          }},
-        {"not HTTP", [&] { servidor.falhaEm(u"nfe/imprime"_s, FakeHttpServer::Reply{.raw = "\x01\x02lixo\r\n\r\n"}); }},
+        {"not HTTP",
+         [&] { servidor.falhaEm(u"nfe/imprime"_s, FakeHttpServer::Reply{.raw = "\x01\x02lixo\r\n\r\n"}); }},
         // Last: the fake keeps answering that path with it.
-        {"the server's exception", [&] { servidor.excecao(u"nfe/imprime"_s, u"EspdManNFeException"_s, u"Impressora offline"_s); }},
+        {"the server's exception",
+         [&] { servidor.excecao(u"nfe/imprime"_s, u"EspdManNFeException"_s, u"Impressora offline"_s); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        db->exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"_s, {{u"P"_s, servidor.port()}});
-        EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
+        porta(servidor.port());
         janela.Manager->IdHTTP1.setTimeout(std::chrono::seconds(30));
         c.prepara();
         paginaRomaneio();
@@ -414,7 +387,7 @@ TEST_F(ImpressaoEDoc, TheMDFePreviewWarnsOfTheRefusedAndOpensTheOthers)
 TEST_F(ImpressaoEDoc, APreviewWhoseReplyIsNotAPDFOpensNothing)
 {
     servidor.definePdf(chave(7004), "<html>Serviço indisponível</html>");
-    paginaNFe(7004);
+    PaginaNFe(janela, 7004);
     limpa();
     janela.btnPreview->Click();
     EXPECT_TRUE(log().contains(u"Documento 4: "_s)) << log().toStdString();
@@ -439,15 +412,17 @@ TEST_F(ImpressaoEDoc, OnlyAuthorisedNotesOrNotesInContingencyMayBePrinted)
         const char* situacao;
         int forma;
         bool passa;
-    } casos[] = {{"A", 1, true}, {"D", 5, true}, {"P", 2, true}, {"D", 1, false}, {"P", 1, false}, {"C", 1, false},
-                 {"C", 5, false}};
-    const QString recusa = u"Não é permitido a impressão dos Documentos da(s) nota(s) 4 pois somente é permitido a "
-                           "impressão de Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! "_s;
+    } casos[] = {{"A", 1, true},  {"D", 5, true},  {"P", 2, true}, {"D", 1, false},
+                 {"P", 1, false}, {"C", 1, false}, {"C", 5, false}};
+    const QString recusa =
+        u"Não é permitido a impressão dos Documentos da(s) nota(s) 4 pois somente é permitido a "
+        "impressão de Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! "_s;
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.situacao) + " " + std::to_string(c.forma));
-        db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = :S, FORMA_EMISSAO = :F WHERE ID_NOTA_FISCAL = 7004"_s,
-                 {{u"S"_s, QLatin1String(c.situacao)}, {u"F"_s, c.forma}});
-        paginaNFe(7004);
+        db->exec(
+            u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = :S, FORMA_EMISSAO = :F WHERE ID_NOTA_FISCAL = 7004"_s,
+            {{u"S"_s, QLatin1String(c.situacao)}, {u"F"_s, c.forma}});
+        PaginaNFe(janela, 7004);
         dialogs.Clear();
         db::Query* selecao = janela.selecionarNFe();
         bool abortou = false;
@@ -467,13 +442,15 @@ TEST_F(ImpressaoEDoc, OnlyAuthorisedNotesOrNotesInContingencyMayBePrinted)
 
 TEST_F(ImpressaoEDoc, TheDemoNotesDANFEComesFromTheServerAndOpensOnTheDesktop)
 {
-    servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(u"dd/MM/yyyy"_s) + u" 23:59:59"_s);
+    servidor.defineVencimentoCertificado(QDate::currentDate().addDays(200).toString(u"dd/MM/yyyy"_s) +
+                                         u" 23:59:59"_s);
     bool viu = false;
     modal.On<TF_eDoc>([&](TF_eDoc& e) {
         viu = true;
         e.btnPreview->Click();
-        EXPECT_EQ(e.RichProgresso->toPlainText(), u"Buscando documentos eletrônicos...\nRealizando download da NF-e 4 ...\n"
-                                                  "Donwload realizado com sucesso, abrindo arquivo ..."_s);
+        EXPECT_EQ(e.RichProgresso->toPlainText(),
+                  u"Buscando documentos eletrônicos...\nRealizando download da NF-e 4 ...\n"
+                  "Donwload realizado com sucesso, abrindo arquivo ..."_s);
         const QString aberto = ultimoArquivo(desktop.Espera(u"abrir"_s), u"abrir"_s);
         EXPECT_TRUE(QFileInfo(aberto).fileName().startsWith(u"Danfe"_s)) << aberto.toStdString();
         EXPECT_TRUE(TextoDoPdf(conteudo(aberto)).contains(u"DANFE "_s + chave(7004)));
@@ -487,8 +464,9 @@ TEST_F(ImpressaoEDoc, TheDemoNotesDANFEComesFromTheServerAndOpensOnTheDesktop)
 TEST_F(ImpressaoEDoc, TheNFSeGoesByTheCompanysCityAndTheRPSInBothModes)
 {
     const QString chaveNFSe = u"51261200000000000000560000000000021000189014"_s;
-    db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A', CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = 18901"_s,
-             {{u"K"_s, chaveNFSe}});
+    db->exec(
+        u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A', CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = 18901"_s,
+        {{u"K"_s, chaveNFSe}});
     servidor.defineDocumento(chaveNFSe, {{u"situacao"_s, u"AUTORIZADA"_s}});
     ASSERT_TRUE(janela.Manager->setarParametrosEDoc(3, QVariant()));
     const QString cidade = janela.Manager->Q_Parametros->FieldByName(u"CIDADE"_s)->AsString();
@@ -496,13 +474,16 @@ TEST_F(ImpressaoEDoc, TheNFSeGoesByTheCompanysCityAndTheRPSInBothModes)
     const auto pagina = [&] {
         LimpaClausulaIn(10);
         InsereClausulaIn(10, 18901);
-        mostra(janela.TabSheetNFSe);
+        MostraPagina(janela, janela.TabSheetNFSe);
         janela.Q_NFSe->Close();
         janela.Q_NFSe->ParamByName(u"id_nota_fiscal"_s)->AsInteger = 10;
         janela.Q_NFSe->Open();
         janela.btnSelecionarTodos->Click();
     };
-    const Campos rps{{u"NomeCidade"_s, cidade}, {u"NumRPS"_s, u"2"_s}, {u"SerieRPS"_s, u"A"_s}, {u"ChaveNota"_s, chaveNFSe}};
+    const Campos rps{{u"NomeCidade"_s, cidade},
+                     {u"NumRPS"_s, u"2"_s},
+                     {u"SerieRPS"_s, u"A"_s},
+                     {u"ChaveNota"_s, chaveNFSe}};
 
     impressora(1);
     pagina();

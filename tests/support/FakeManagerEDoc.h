@@ -132,6 +132,6 @@ private:
     QHash<QString, FakeHttpServer::Reply> m_falhasNaChave;
     std::vector<Pedido> m_pedidos;
     QHash<QByteArray, QByteArray> m_arquivos; // download path -> bytes
-    QHash<QString, QByteArray> m_pdfs;         // key -> the PDF its printing offers
+    QHash<QString, QByteArray> m_pdfs;        // key -> the PDF its printing offers
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };
