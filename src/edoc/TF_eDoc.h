@@ -716,6 +716,25 @@ public:
     double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
     // The receipt's TX2 text from "INCLUIR" to "SALVAR" (and the change line of layout 3.10).
     void gerarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita);
+    // "Imprime" and "Preview" through the document server: a received document by vTipo, the
+    // others by page. Every reply is checked: only what the server accepted counts as printed,
+    // and each failure is a red line naming the document and the server. Fetched PDFs go through
+    // the window's download routine into its own temporary folder, and only files that arrived
+    // are merged. Documents left to the local conference reports go under IN-list keys 5 and 25.
+    void imprimeFacade();
+    void previewFacade();
+    void previewNFe();
+    void previewNFSe();
+    void previewCTe();
+    void previewMDFe();
+    // Warns and aborts (platform::Abort) unless the rows from the current one on are authorised
+    // notes, or notes in "D" or "P" issued in contingency, and there is at least one.
+    void verificaSelecaoAutorizada(db::Query& query);
+    // The server's option of printing the taxable unit, for the notes under IN-list key 1.
+    void configurarUnidadeTributada();
+    // The PDF at an address the server replied with, fetched by the download routine into the
+    // window's temporary folder as `nome` + ".pdf"; its full path.
+    QString baixaPdfEDoc(const QString& endereco, const QString& nome);
 
 private:
     void montaCartaFrete();

@@ -93,14 +93,8 @@ void TF_eDoc::montaPaginaDFe()
             edit->installEventFilter(clique);
 
     btnExportaXML->OnClick = [this] { exportarXmlFacade(); };
-    // A received document is printed and shown by the server; the other pages print on their own.
-    for (auto [botao, tipo] : {std::pair{btnImprime, "Imprimir"}, std::pair{btnPreview, "Visualizar"}})
-        botao->OnClick = [this, tipo] {
-            if (!documentoRecebido())
-                return;
-            vTipo = QLatin1String(tipo);
-            gerenciaDocumentoDestinado(*Q_NotasDestinadas);
-        };
+    btnImprime->OnClick = [this] { imprimeFacade(); };
+    btnPreview->OnClick = [this] { previewFacade(); };
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click()

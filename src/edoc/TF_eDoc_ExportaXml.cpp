@@ -122,6 +122,21 @@ QString TF_eDoc::pastaTemporariaEDoc()
     return (new PastaTemporaria(this, caminho))->caminho;
 }
 
+QString TF_eDoc::baixaPdfEDoc(const QString& endereco, const QString& nome)
+{
+    // Only the name's letters, digits, '-' and '_': a number or key from the database cannot lead
+    // outside the window's folder.
+    QString arquivo;
+    for (const QChar c : nome)
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            arquivo += c;
+    if (arquivo.isEmpty())
+        arquivo = QStringLiteral("documento");
+    const QString caminho = pastaTemporariaEDoc() + arquivo + QStringLiteral(".pdf");
+    gravaArquivo(caminho, Manager->Baixa(endereco, "%PDF-"));
+    return caminho;
+}
+
 void TF_eDoc::verificaSelecaoExportaXml(db::Query& selecao)
 {
     verificaSelecao(selecao, kRegraNFe);
@@ -352,8 +367,7 @@ void TF_eDoc::gerenciaDocumentoDestinado(db::Query& documento)
             ui::MessageDlg(QStringLiteral("Documento impresso na impressora padrão!"), ui::mtInformation, {ui::mbOK});
             return;
         }
-        const QString pdf = pastaTemporariaEDoc() + chave + QStringLiteral(".pdf");
-        gravaArquivo(pdf, Manager->Baixa(resposta, "%PDF-"));
+        const QString pdf = baixaPdfEDoc(resposta, chave);
         exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."), kVerde);
         QString mesclado;
         MesclaPDFs({pdf},

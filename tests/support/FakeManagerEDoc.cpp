@@ -450,6 +450,8 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
         return evento(tipo, operacao, pedido);
     if (operacao == QLatin1String("cancela") && !m_respostas.contains(pedido.caminho))
         return cancela(tipo, pedido);
+    if (operacao == QLatin1String("imprime") && !m_respostas.contains(pedido.caminho))
+        return imprime(tipo, pedido);
     return m_respostas.value(pedido.caminho, QStringLiteral("OK"));
 }
 
@@ -788,4 +790,54 @@ QString FakeManagerEDoc::evento(const QString& tipo, const QString& operacao, co
     documento->insert(QStringLiteral("dtcancelamento"), agora);
     return resposta(status, tipo == QLatin1String("cte") ? QStringLiteral("Cancelamento de CT-e homologado")
                                                          : QStringLiteral("Cancelamento de MDF-e homologado"));
+}
+
+void FakeManagerEDoc::definePdf(const QString& chave, const QByteArray& conteudo)
+{
+    std::lock_guard lock(m_mutex);
+    m_pdfs.insert(chave, conteudo);
+}
+
+QString FakeManagerEDoc::imprime(const QString& tipo, const Pedido& pedido)
+{
+    const QString chave = pedido.valor(QStringLiteral("ChaveNota"));
+    if (chave.isEmpty() || (!m_documentos.contains(chave) && !m_pdfs.contains(chave)))
+        return naoEncontrado(tipo);
+    if (pedido.valor(QStringLiteral("Url")) != QLatin1String("1"))
+        return QStringLiteral("OK");
+    static const QHash<QString, QString> documentos{{QStringLiteral("nfe"), QStringLiteral("DANFE")},
+                                                    {QStringLiteral("cte"), QStringLiteral("DACTE")},
+                                                    {QStringLiteral("mdfe"), QStringLiteral("DAMDFE")},
+                                                    {QStringLiteral("nfse"), QStringLiteral("NFSE")}};
+    const QString caminho = QStringLiteral("/pdf/%1/%2.pdf").arg(tipo, chave);
+    m_arquivos.insert(caminho.toUtf8(),
+                      m_pdfs.value(chave, Pdf(documentos.value(tipo, tipo) + QLatin1Char(' ') + chave)));
+    return m_http.url(caminho);
+}
+
+QByteArray FakeManagerEDoc::Pdf(const QString& texto)
+{
+    QByteArray literal = texto.toLatin1();
+    literal.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    const QByteArray conteudo = "BT /F1 12 Tf 40 760 Td (" + literal + ") Tj ET";
+    const QList<QByteArray> objetos{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(conteudo.size()) + " >>\nstream\n" + conteudo + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posicoes;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posicoes << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype posicao : posicoes)
+        pdf += QByteArray::number(posicao).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
 }

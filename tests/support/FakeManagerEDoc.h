@@ -118,6 +118,14 @@ public:
     QMap<QString, QString> nfsePorIntegracao(const QString& idIntegracao) const;
     // The exception name of an RPS received again, as the server spells it.
     void defineNomeJaExiste(const QString& nome);
+    // Printing ("nfe/imprime", "cte/imprime", "mdfe/imprime", "nfse/imprime") of a document the
+    // server knows (by "ChaveNota"): on a printer (Url 0 or 2) answered "OK"; asked for its PDF
+    // (Url 1) answered with the address of a one-page PDF naming the kind and key ("DANFE 5124..."),
+    // or of the bytes set here. An unknown key gets the not-found exception. A path scripted with
+    // defineResposta answers as scripted.
+    void definePdf(const QString& chave, const QByteArray& conteudo);
+    // A one-page PDF whose only text is `texto` (ASCII).
+    static QByteArray Pdf(const QString& texto);
 
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
@@ -131,6 +139,7 @@ private:
     // "nfe/inutiliza", "nfse/inutiliza", "cte/inutiliza": a range with all its fields is
     // homologated under a new protocol; a missing field is rejected naming it.
     QString inutiliza(const QString& tipo, const Pedido& pedido);
+    QString imprime(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
@@ -172,5 +181,6 @@ private:
     // field is refused with status 999 naming it.
     QString evento(const QString& tipo, const QString& operacao, const Pedido& pedido);
     int m_eventos = 0;
+    QHash<QString, QByteArray> m_pdfs;        // key -> the PDF its printing offers
     FakeHttpServer m_http; // last: its thread stops before the state it reads goes away
 };

@@ -1,0 +1,50 @@
+#pragma once
+// The manager's pages as the tests of its buttons set them up: one page shown, the NF-e page on a
+// note, a list page with some rows ticked.
+#include "edoc/TF_eDoc.h"
+#include "framework/ClausulaIn.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+
+#include <QString>
+#include <algorithm>
+#include <initializer_list>
+
+// Only this page shows, as each entry point leaves it.
+inline void MostraPagina(TF_eDoc& janela, ui::TabSheet* pagina)
+{
+    for (ui::TabSheet* p :
+         {janela.TabSheetNFe, janela.TabSheetCTe, janela.TabSheetNFSe, janela.TabSheetRomaneio,
+          janela.TabSheetOrdemCompra, janela.TabSheetViagem, janela.TabSheetMDFe, janela.TabSheetDFe})
+        p->SetTabVisible(p == pagina);
+    janela.PageControl1->SetActivePage(pagina);
+}
+
+inline void PaginaNFe(TF_eDoc& janela, int id)
+{
+    MostraPagina(janela, janela.TabSheetNFe);
+    janela.Q_NFe->Close();
+    janela.Q_NFe->ParamByName(QStringLiteral("id_nota_fiscal"))->AsInteger = id;
+    janela.Q_NFe->Open();
+}
+
+// A list page over `todos` under its IN-list key, with only the rows of `ids` ticked.
+inline void MarcaPagina(TF_eDoc& janela, ui::TabSheet* pagina, db::Query* lista, int chave, const char* campo,
+                        std::initializer_list<int> ids, std::initializer_list<int> todos)
+{
+    LimpaClausulaIn(chave);
+    for (int id : todos)
+        InsereClausulaIn(chave, id);
+    MostraPagina(janela, pagina);
+    lista->Close();
+    lista->Open();
+    for (lista->First(); !lista->Eof(); lista->Next()) {
+        lista->Edit();
+        lista->FieldByName(QStringLiteral("SEL"))->AsInteger =
+            std::find(ids.begin(), ids.end(), lista->FieldByName(QLatin1String(campo))->AsInteger()) !=
+            ids.end();
+        lista->Post();
+    }
+}
