@@ -26,12 +26,20 @@ struct Column
 class Binds
 {
 public:
-    void set(const QString& name, const QVariant& value) { m_values[name.toUpper()] = value; }
-    QVariant value(const QString& name) const { return m_values.value(name.toUpper()); }
-    bool contains(const QString& name) const { return m_values.contains(name.toUpper()); }
+    void set(const QString& name, const QVariant& value) { m_values[upper(name)] = value; }
+    QVariant value(const QString& name) const { return m_values.value(upper(name)); }
+    bool contains(const QString& name) const { return m_values.contains(upper(name)); }
     const QHash<QString, QVariant>& values() const { return m_values; }
 
 private:
+    // Most names come in capitals already: those are used as they are, without a copy.
+    static QString upper(const QString& name)
+    {
+        for (QChar c : name)
+            if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+                return name.toUpper();
+        return name;
+    }
     QHash<QString, QVariant> m_values;
 };
 

@@ -58,7 +58,10 @@ void PackageRegistry::add(Routine r)
 
 const Routine* PackageRegistry::find(const QString& name) const
 {
-    auto it = m_index.constFind(name.trimmed().toUpper());
+    // Calls from SQL name the routine as it was registered: no copy for those.
+    auto it = m_index.constFind(name);
+    if (it == m_index.constEnd())
+        it = m_index.constFind(name.trimmed().toUpper());
     return it == m_index.constEnd() ? nullptr : &m_routines[it.value()];
 }
 
