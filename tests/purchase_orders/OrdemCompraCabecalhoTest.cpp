@@ -316,9 +316,11 @@ TEST_F(OrdemCompraCabecalho, SearchesFillTheFieldAndRunItsCheck)
         EXPECT_EQ(texto(*w.MainTable, "Distância Total"), QStringLiteral("60"));
 
         // The buyer through the older search, by name.
+        // It lists every employee still employed, the plant's driver among them.
         modal.On<TF_PesquisaGlobal>([](TF_PesquisaGlobal& d) {
             EXPECT_TRUE(d.Panel1->isVisible());
-            EXPECT_EQ(d.Query->RecordCount(), 1);
+            EXPECT_EQ(d.Query->RecordCount(), 2);
+            EXPECT_TRUE(d.Query->Locate(QStringLiteral("Nome"), QStringLiteral("Comprador de Demonstração")));
             d.B_OK->Click();
         });
         w.MainTable->FieldByName(QStringLiteral("Código Funcionário"))->Clear();
