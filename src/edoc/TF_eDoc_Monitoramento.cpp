@@ -15,7 +15,8 @@ const QColor kVerde(Qt::darkGreen);
 
 // The shipping lists of the notes under key 1, each under its master when it is part of a
 // transshipment; status and trip protocol are those of the list the trip goes under.
-const char* const kRomaneioEnvioXMLMonitoramento = R"(SELECT NVL(T.UTILIZA_SISTEMA_MONITORAMENTO, 0) AS UTILIZA_SISTEMA_MONITORAMENTO,
+const char* const kRomaneioEnvioXMLMonitoramento =
+    R"(SELECT NVL(T.UTILIZA_SISTEMA_MONITORAMENTO, 0) AS UTILIZA_SISTEMA_MONITORAMENTO,
        NVL(RM.SEQUENCIAL_ROMANEIO, R.SEQUENCIAL_ROMANEIO) AS SEQUENCIAL_ROMANEIO,
        R.POSSUI_ROMANEIO_TRANSBORDO,
        (SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA NP
@@ -33,7 +34,8 @@ const char* const kRomaneioEnvioXMLMonitoramento = R"(SELECT NVL(T.UTILIZA_SISTE
  ORDER BY R.SEQUENCIAL_ROMANEIO)";
 
 // The shipping lists under key 14 of companies whose trips go to the REST service 'T'.
-const char* const kRomaneioEnvioMonitoramentoViagem = R"(SELECT NVL(PV.UTILIZA_MONITORAMENTO_VIAGEM, 0) AS UTILIZA_MONITORAMENTO_VIAGEM,
+const char* const kRomaneioEnvioMonitoramentoViagem =
+    R"(SELECT NVL(PV.UTILIZA_MONITORAMENTO_VIAGEM, 0) AS UTILIZA_MONITORAMENTO_VIAGEM,
        NVL(RM.SEQUENCIAL_ROMANEIO, R.SEQUENCIAL_ROMANEIO) AS SEQUENCIAL_ROMANEIO,
        R.POSSUI_ROMANEIO_TRANSBORDO,
        (SELECT COUNT(*) FROM TARVO_MAT.NOTA_SAIDA NP
@@ -78,6 +80,41 @@ void reabre(db::Query* q)
     q->Open();
 }
 
+// The fleet-monitoring call of each list the query gives whose carrier is monitored, whose notes
+// are none pending and which the filter takes; what escapes a call names the list, and the next
+// one follows.
+template <class Filtro, class Chamada>
+void percorreMonitoramento(db::Query& q, QTextEdit* log, Filtro&& filtro, Chamada&& chamada)
+{
+    reabre(&q);
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (inteiro(q, "UTILIZA_SISTEMA_MONITORAMENTO") != 1 || inteiro(q, "POSSUI_NOTA_PENDENTES") > 0 ||
+            !filtro(q))
+            continue;
+        const qint64 romaneio = romaneioDe(q);
+        try {
+            chamada(q, romaneio);
+        } catch (const std::exception& e) {
+            RegistraLogMonitoramento(
+                log,
+                QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
+                    QString::number(romaneio) + QStringLiteral(". Erro: ") + MensagemErro(e),
+                Qt::red);
+        }
+    }
+}
+
+// A code above 0: the first line and the message in green; else "Erro: " and the message in red.
+void registraResultado(QTextEdit* log, int codigo, const QString& primeira, const QString& mensagem)
+{
+    if (codigo > 0) {
+        RegistraLogMonitoramento(log, primeira, kVerde);
+        RegistraLogMonitoramento(log, mensagem, kVerde);
+    } else {
+        RegistraLogMonitoramento(log, QStringLiteral("Erro: ") + mensagem, Qt::red);
+    }
+}
+
 } // namespace
 
 void TF_eDoc::montaMonitoramento()
@@ -88,7 +125,8 @@ void TF_eDoc::montaMonitoramento()
         q->SQL = QString::fromUtf8(sql);
         return q;
     };
-    Q_RomaneioEnvioXMLMonitoramento = consulta("Q_RomaneioEnvioXMLMonitoramento", kRomaneioEnvioXMLMonitoramento);
+    Q_RomaneioEnvioXMLMonitoramento =
+        consulta("Q_RomaneioEnvioXMLMonitoramento", kRomaneioEnvioXMLMonitoramento);
     Q_RomaneioEnvioMonitoramentoViagem =
         consulta("Q_RomaneioEnvioMonitoramentoViagem", kRomaneioEnvioMonitoramentoViagem);
     Q_RomaneioXMLSafeTrace = consulta("Q_RomaneioXMLSafeTrace", kRomaneioXMLSafeTrace);
@@ -106,15 +144,11 @@ void TF_eDoc::monitoramentoAposEnvio()
 
 void TF_eDoc::enviarXMLMonitoramento()
 {
-    reabre(Q_RomaneioEnvioXMLMonitoramento);
-    db::Query& q = *Q_RomaneioEnvioXMLMonitoramento;
     const int empresa = empresaAtual().toInt();
-    for (q.First(); !q.Eof(); q.Next()) {
-        if (inteiro(q, "UTILIZA_SISTEMA_MONITORAMENTO") != 1 || inteiro(q, "POSSUI_NOTA_PENDENTES") > 0 ||
-            texto(q, "STATUS_MONITORAMENTO") != QLatin1String("P"))
-            continue;
-        const qint64 romaneio = romaneioDe(q);
-        try {
+    percorreMonitoramento(
+        *Q_RomaneioEnvioXMLMonitoramento, RichProgresso,
+        [](db::Query& q) { return texto(q, "STATUS_MONITORAMENTO") == QLatin1String("P"); },
+        [&](db::Query&, qint64 romaneio) {
             RegistraLogMonitoramento(RichProgresso, QStringLiteral(" "), Qt::black);
             RegistraLogMonitoramento(RichProgresso,
                                      QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") +
@@ -123,61 +157,40 @@ void TF_eDoc::enviarXMLMonitoramento()
             QString enviado, recebido, mensagem;
             int codigo = 0;
             EnviarViagemMonitoramento(enviado, recebido, codigo, mensagem, true, romaneio, empresa);
-            if (codigo > 0) {
-                RegistraLogMonitoramento(RichProgresso, QStringLiteral("Envio do XML Concluído!"), kVerde);
-                RegistraLogMonitoramento(RichProgresso, mensagem, kVerde);
-            } else {
-                RegistraLogMonitoramento(RichProgresso, QStringLiteral("Erro: ") + mensagem, Qt::red);
-            }
-        } catch (const std::exception& e) {
-            RegistraLogMonitoramento(RichProgresso,
-                                     QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
-                                         QString::number(romaneio) + QStringLiteral(". Erro: ") + MensagemErro(e),
-                                     Qt::red);
-        }
-    }
+            registraResultado(RichProgresso, codigo, QStringLiteral("Envio do XML Concluído!"), mensagem);
+        });
 }
 
 void TF_eDoc::cancelarXMLMonitoramento(db::Query&)
 {
-    reabre(Q_RomaneioEnvioXMLMonitoramento);
-    db::Query& q = *Q_RomaneioEnvioXMLMonitoramento;
     const int empresa = empresaAtual().toInt();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString status = texto(q, "STATUS_MONITORAMENTO");
-        if (inteiro(q, "UTILIZA_SISTEMA_MONITORAMENTO") != 1 || inteiro(q, "POSSUI_NOTA_PENDENTES") > 0 ||
-            (status != QLatin1String("A") && status != QLatin1String("M")) || inteiro(q, "POSSUI_NOTA_APROVADAS") > 0)
-            continue;
-        const qint64 romaneio = romaneioDe(q);
-        try {
+    percorreMonitoramento(
+        *Q_RomaneioEnvioXMLMonitoramento, RichProgresso,
+        [](db::Query& q) {
+            const QString status = texto(q, "STATUS_MONITORAMENTO");
+            return (status == QLatin1String("A") || status == QLatin1String("M")) &&
+                   inteiro(q, "POSSUI_NOTA_APROVADAS") <= 0;
+        },
+        [&](db::Query& q, qint64 romaneio) {
             RegistraLogMonitoramento(RichProgresso, QString(), Qt::black);
-            RegistraLogMonitoramento(RichProgresso, QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."),
+            RegistraLogMonitoramento(RichProgresso,
+                                     QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."),
                                      Qt::black);
             QString mensagem, recebido;
             int codigo = 0;
-            CancelarViagemMonitoramento(texto(q, "PROTOCOLO_ENVIO_MONI"), QString::number(romaneio), QString(), mensagem,
-                                        true, codigo, recebido, empresa);
-            if (codigo > 0) {
-                RegistraLogMonitoramento(RichProgresso, QStringLiteral("Integração Viagem Cancelada! ") + mensagem, kVerde);
-                RegistraLogMonitoramento(RichProgresso, mensagem, kVerde);
-            } else {
-                RegistraLogMonitoramento(RichProgresso, QStringLiteral("Erro: ") + mensagem, Qt::red);
-            }
-        } catch (const std::exception& e) {
-            RegistraLogMonitoramento(RichProgresso,
-                                     QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
-                                         QString::number(romaneio) + QStringLiteral(". Erro: ") + MensagemErro(e),
-                                     Qt::red);
-        }
-    }
+            CancelarViagemMonitoramento(texto(q, "PROTOCOLO_ENVIO_MONI"), QString::number(romaneio),
+                                        QString(), mensagem, true, codigo, recebido, empresa);
+            registraResultado(RichProgresso, codigo,
+                              QStringLiteral("Integração Viagem Cancelada! ") + mensagem, mensagem);
+        });
 }
 
 void TF_eDoc::BtnMonitoramentoClick()
 {
     if (!btnMonitoramento->isEnabled())
         return;
-    if (ui::MessageDlg(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"), ui::mtConfirmation,
-                       {ui::mbYes, ui::mbNo}) != ui::mrYes)
+    if (ui::MessageDlg(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"),
+                       ui::mtConfirmation, {ui::mbYes, ui::mbNo}) != ui::mrYes)
         return;
     enviarXMLMonitoramento();
 }
@@ -225,8 +238,8 @@ void TF_eDoc::enviarMonitoramentoViagem()
         bool numero = false;
         const int valor = status.toInt(&numero);
         if (status != QLatin1String("P") && !numero) {
-            exibirLog(QStringLiteral("Status de monitoramento inválido (") + status + QStringLiteral(") do Romaneio: ") +
-                          QString::number(romaneio),
+            exibirLog(QStringLiteral("Status de monitoramento inválido (") + status +
+                          QStringLiteral(") do Romaneio: ") + QString::number(romaneio),
                       Qt::red);
             continue;
         }

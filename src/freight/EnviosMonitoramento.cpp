@@ -22,7 +22,10 @@ public:
 class SafeTraceIndisponivel : public EnvioSafeTrace
 {
 public:
-    QString envioXML(const ParametrosSafeTrace&, qint64, qint64) override { throw platform::Exception(kIndisponivel); }
+    QString envioXML(const ParametrosSafeTrace&, qint64, qint64) override
+    {
+        throw platform::Exception(kIndisponivel);
+    }
 };
 
 class ViagemRestIndisponivel : public EnvioViagemRest
@@ -48,9 +51,18 @@ template <class T> std::unique_ptr<T> troca(std::unique_ptr<T>& atual, std::uniq
 
 } // namespace
 
-EnvioViagemSoap& envioViagemSoap() { return *slot<EnvioViagemSoap, ViagemSoapIndisponivel>(); }
-EnvioSafeTrace& envioSafeTrace() { return *slot<EnvioSafeTrace, SafeTraceIndisponivel>(); }
-EnvioViagemRest& envioViagemRest() { return *slot<EnvioViagemRest, ViagemRestIndisponivel>(); }
+EnvioViagemSoap& envioViagemSoap()
+{
+    return *slot<EnvioViagemSoap, ViagemSoapIndisponivel>();
+}
+EnvioSafeTrace& envioSafeTrace()
+{
+    return *slot<EnvioSafeTrace, SafeTraceIndisponivel>();
+}
+EnvioViagemRest& envioViagemRest()
+{
+    return *slot<EnvioViagemRest, ViagemRestIndisponivel>();
+}
 
 std::unique_ptr<EnvioViagemSoap> instalaEnvioViagemSoap(std::unique_ptr<EnvioViagemSoap> envio)
 {

@@ -34,7 +34,8 @@ class EnvioViagemSoap
 {
 public:
     virtual ~EnvioViagemSoap() = default;
-    virtual RespostaViagem ImportarViagem(const ParametrosViagemSoap& parametros, qint64 sequencialRomaneio) = 0;
+    virtual RespostaViagem ImportarViagem(const ParametrosViagemSoap& parametros,
+                                          qint64 sequencialRomaneio) = 0;
     // The anomaly code sent is the settings' cancellation code.
     virtual RespostaViagem CancelarViagem(const ParametrosViagemSoap& parametros, const QString& idViagem,
                                           const QString& identificador, const QString& cnpj) = 0;

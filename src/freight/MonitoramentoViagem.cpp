@@ -42,7 +42,9 @@ Parametros lerParametros(int codigoEmpresa)
     p.soap.codigoEmpresa = p.safeTrace.codigoEmpresa = codigoEmpresa;
     if (q.IsEmpty())
         return p;
-    auto texto = [&q](const char* coluna) { return q.FieldByName(QLatin1String(coluna))->AsString().trimmed(); };
+    auto texto = [&q](const char* coluna) {
+        return q.FieldByName(QLatin1String(coluna))->AsString().trimmed();
+    };
     p.encontrado = true;
     p.utilizaMonitoramento = q.FieldByName(QStringLiteral("UTILIZA_MONITORAMENTO_VIAGEM"))->AsInteger();
     p.layout = texto("LAYOUT_INTEGRACAO");
@@ -103,7 +105,8 @@ void chamaViagemSoap(int codigoEmpresa, int& codigo, QString& mensagem, Chamada&
 }
 
 // The call's texts on the shipping list and, when the service took it, its new status.
-void gravaChamada(qint64 romaneio, const freight::RespostaViagem& r, const char* statusSucesso, bool comProtocolo)
+void gravaChamada(qint64 romaneio, const freight::RespostaViagem& r, const char* statusSucesso,
+                  bool comProtocolo)
 {
     db::Query q;
     q.SQL = QStringLiteral(R"(UPDATE TARVO_VEN.ROMANEIO
@@ -161,8 +164,8 @@ void RegistraLogSafeTrace(QTextEdit* log, const QString& texto, const QColor& co
     EscreveLinhaLog(log, texto, cor);
 }
 
-void EnviarViagemMonitoramento(QString& enviado, QString& recebido, int& codigo, QString& mensagem, bool grava,
-                               qint64 sequencialRomaneio, int codigoEmpresa)
+void EnviarViagemMonitoramento(QString& enviado, QString& recebido, int& codigo, QString& mensagem,
+                               bool grava, qint64 sequencialRomaneio, int codigoEmpresa)
 {
     enviado.clear();
     recebido.clear();
@@ -177,11 +180,13 @@ void EnviarViagemMonitoramento(QString& enviado, QString& recebido, int& codigo,
 }
 
 void CancelarViagemMonitoramento(const QString& idViagem, const QString& identificador, const QString& cnpj,
-                                 QString& mensagem, bool grava, int& codigo, QString& recebido, int codigoEmpresa)
+                                 QString& mensagem, bool grava, int& codigo, QString& recebido,
+                                 int codigoEmpresa)
 {
     recebido.clear();
     chamaViagemSoap(codigoEmpresa, codigo, mensagem, [&](const freight::ParametrosViagemSoap& p) {
-        freight::RespostaViagem r = freight::envioViagemSoap().CancelarViagem(p, idViagem, identificador, cnpj);
+        freight::RespostaViagem r =
+            freight::envioViagemSoap().CancelarViagem(p, idViagem, identificador, cnpj);
         recebido = r.recebido;
         bool numero = false;
         const qint64 romaneio = identificador.toLongLong(&numero);
@@ -214,7 +219,8 @@ void EnviarRomaneioSafeTrace(QString& texto, bool, qint64 sequencialRomaneio, in
     pedidos.ParamByName(QStringLiteral("ROMANEIO"))->AsFloat = static_cast<double>(sequencialRomaneio);
     pedidos.Open();
     for (; !pedidos.Eof(); pedidos.Next()) {
-        const auto pedido = static_cast<qint64>(pedidos.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
+        const auto pedido =
+            static_cast<qint64>(pedidos.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
         QString resposta;
         try {
             resposta = freight::envioSafeTrace().envioXML(p.safeTrace, sequencialRomaneio, pedido);

@@ -25,13 +25,15 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* ow
 
     Q_Parametros = new db::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL = QStringLiteral(R"(SELECT P.CODIGO_EMPRESA, NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0) AS UTILIZA_MONITORAMENTO_VIAGEM,
+    Q_Parametros->SQL = QStringLiteral(
+        R"(SELECT P.CODIGO_EMPRESA, NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0) AS UTILIZA_MONITORAMENTO_VIAGEM,
        P.LAYOUT_INTEGRACAO
   FROM TARVO_VEN.PARAMETROS P
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)");
     Q_Romaneio = new db::Query(this);
     Q_Romaneio->setObjectName(QStringLiteral("Q_Romaneio"));
-    Q_Romaneio->SQL = QStringLiteral(R"(SELECT R.SEQUENCIAL_ROMANEIO, R.CODIGO_EMPRESA, NVL(R.STATUS_MONITORAMENTO, 'P') AS STATUS_MONITORAMENTO
+    Q_Romaneio->SQL = QStringLiteral(
+        R"(SELECT R.SEQUENCIAL_ROMANEIO, R.CODIGO_EMPRESA, NVL(R.STATUS_MONITORAMENTO, 'P') AS STATUS_MONITORAMENTO
   FROM TARVO_VEN.ROMANEIO R
  WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
 }
@@ -58,9 +60,10 @@ void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick()
         vViagemFaturada = resposta.faturada;
         memoRetorno->SetText(resposta.retorno);
     } catch (const freight::FalhaComunicacaoViagem& e) {
-        memoRetorno->SetText(e.tipo() == freight::FalhaComunicacaoViagem::Tipo::Url
-                                 ? QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API")
-                                 : QStringLiteral("Falha de Comunicação, verifique as regras de Acesso a Internet"));
+        memoRetorno->SetText(
+            e.tipo() == freight::FalhaComunicacaoViagem::Tipo::Url
+                ? QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API")
+                : QStringLiteral("Falha de Comunicação, verifique as regras de Acesso a Internet"));
     } catch (const platform::Exception& e) {
         memoRetorno->SetText(e.message());
     }

@@ -26,8 +26,9 @@ namespace {
 
 QString chaveDe(int n)
 {
-    return QStringLiteral("50240312345678000195550010") + QString::number(n).rightJustified(8, QLatin1Char('0')) +
-           QLatin1Char('1') + QString::number(n).rightJustified(9, QLatin1Char('0'));
+    return QStringLiteral("50240312345678000195550010") +
+           QString::number(n).rightJustified(8, QLatin1Char('0')) + QLatin1Char('1') +
+           QString::number(n).rightJustified(9, QLatin1Char('0'));
 }
 
 // The log as "text|colour" lines: p black, v green, r red.
@@ -36,7 +37,10 @@ QStringList linhasDoLog(const QTextEdit& log)
     QStringList linhas;
     for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next()) {
         const QColor cor = b.charFormat().foreground().color();
-        const char* nome = cor == QColor(Qt::black) ? "p" : cor == QColor(Qt::darkGreen) ? "v" : cor == QColor(Qt::red) ? "r" : "?";
+        const char* nome = cor == QColor(Qt::black)       ? "p"
+                           : cor == QColor(Qt::darkGreen) ? "v"
+                           : cor == QColor(Qt::red)       ? "r"
+                                                          : "?";
         linhas << b.text() + QLatin1Char('|') + QLatin1String(nome);
     }
     if (linhas == QStringList{QStringLiteral("|p")})
@@ -55,15 +59,19 @@ protected:
             "SELECT 1, 'Matriz', '12.345.678/0001-95', 'MS', 'Campo Grande' FROM DUAL UNION ALL "
             "SELECT 2, 'Filial', '12.345.678/0002-76', 'MS', 'Dourados' FROM DUAL"));
         db.exec(QStringLiteral(
-            "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO, "
-            "WEB_SERVICE_URL, WEB_SERVICE_USUARIO, WEB_SERVICE_SENHA, CODIGO_CANCELAMENTO, INTEGRA_SAFE_TRACE, "
+            "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, "
+            "LAYOUT_INTEGRACAO, "
+            "WEB_SERVICE_URL, WEB_SERVICE_USUARIO, WEB_SERVICE_SENHA, CODIGO_CANCELAMENTO, "
+            "INTEGRA_SAFE_TRACE, "
             "URL_SAFE_TRACE, USUARIO_SAFE_TRACE, SENHA_SAFE_TRACE, DESTINATARIO_SAFE_TRACE) "
-            "SELECT E.K, 1, E.L, 'https://frota.test/ws', 'frigo', 'Senha-Frota-1', '904', 1, 'https://rastreio.test', "
+            "SELECT E.K, 1, E.L, 'https://frota.test/ws', 'frigo', 'Senha-Frota-1', '904', 1, "
+            "'https://rastreio.test', "
             "'frigo', 'Senha-Rastreio-2', 'ti@frigorifico.test' FROM (SELECT 1 K, 'R' L FROM DUAL "
             "UNION ALL SELECT 2, 'T' FROM DUAL) E"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
-                               "UTILIZA_SISTEMA_MONITORAMENTO) SELECT 1, 'Monitorada', 1 FROM DUAL UNION ALL "
-                               "SELECT 2, 'Sem monitoramento', 0 FROM DUAL"));
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
+                           "UTILIZA_SISTEMA_MONITORAMENTO) SELECT 1, 'Monitorada', 1 FROM DUAL UNION ALL "
+                           "SELECT 2, 'Sem monitoramento', 0 FROM DUAL"));
         db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ATIVO_SAFE_TRACE) "
                                "SELECT 5, 'Rastreado', 1 FROM DUAL UNION ALL SELECT 6, 'Fora', 0 FROM DUAL"));
     }
@@ -73,22 +81,25 @@ protected:
     void romaneio(int seq, int empresa = 1, int transportadora = 1, const char* status = nullptr,
                   const char* protocolo = nullptr, int mestre = 0)
     {
-        db.exec(QStringLiteral(
-                    "INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, SEQUENCIAL_TRANSPORTADORA, "
-                    "STATUS_MONITORAMENTO, PROTOCOLO_ENVIO_MONI, TRANSBORDO_CARGA, SEQUENCIAL_ROMANEIO_MESTRE) "
-                    "VALUES (:S, :E, :T, :ST, :P, :TB, :M)"),
-                {{QStringLiteral("S"), seq},
-                 {QStringLiteral("E"), empresa},
-                 {QStringLiteral("T"), transportadora},
-                 {QStringLiteral("ST"), status ? QVariant(QString::fromLatin1(status)) : QVariant()},
-                 {QStringLiteral("P"), protocolo ? QVariant(QString::fromLatin1(protocolo)) : QVariant()},
-                 {QStringLiteral("TB"), mestre ? 1 : 0},
-                 {QStringLiteral("M"), mestre ? QVariant(mestre) : QVariant()}});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, "
+                "SEQUENCIAL_TRANSPORTADORA, "
+                "STATUS_MONITORAMENTO, PROTOCOLO_ENVIO_MONI, TRANSBORDO_CARGA, SEQUENCIAL_ROMANEIO_MESTRE) "
+                "VALUES (:S, :E, :T, :ST, :P, :TB, :M)"),
+            {{QStringLiteral("S"), seq},
+             {QStringLiteral("E"), empresa},
+             {QStringLiteral("T"), transportadora},
+             {QStringLiteral("ST"), status ? QVariant(QString::fromLatin1(status)) : QVariant()},
+             {QStringLiteral("P"), protocolo ? QVariant(QString::fromLatin1(protocolo)) : QVariant()},
+             {QStringLiteral("TB"), mestre ? 1 : 0},
+             {QStringLiteral("M"), mestre ? QVariant(mestre) : QVariant()}});
     }
 
     // Note `id` of the list: its invoice in that NF-e situation, its outgoing note in `situacao`
     // ('I' approved, 'G' pending, 'C' cancelled), its order for that customer.
-    void nota(int id, int romaneio, const char* situacao = "I", int cliente = 5, const char* nfe = "A", int empresa = 1)
+    void nota(int id, int romaneio, const char* situacao = "I", int cliente = 5, const char* nfe = "A",
+              int empresa = 1)
     {
         const QVariantMap v{{QStringLiteral("N"), id},
                             {QStringLiteral("R"), romaneio},
@@ -97,17 +108,20 @@ protected:
                             {QStringLiteral("F"), QString::fromLatin1(nfe)},
                             {QStringLiteral("E"), empresa},
                             {QStringLiteral("K"), chaveDe(id)}};
-        db.exec(QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, "
-                               "FORMA_EMISSAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_CRIACAO, "
-                               "TIPO_DOCUMENTO) VALUES (:N, :K, :F, 1, :E, :N, '1', 'NFE', SYSDATE, 1)"),
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, "
+                           "FORMA_EMISSAO, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_CRIACAO, "
+                           "TIPO_DOCUMENTO) VALUES (:N, :K, :F, 1, :E, :N, '1', 'NFE', SYSDATE, 1)"),
+            v);
+        db.exec(QStringLiteral(
+                    "INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                    "ESPECIE, SERIE, CODIGO_CLIENTE, SITUACAO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO, "
+                    "SEQUENCIAL_ROMANEIO) VALUES (:N, :E, :N, 'NFe', '1', :C, :S, :N, :N, :R)"),
                 v);
-        db.exec(QStringLiteral("INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
-                               "ESPECIE, SERIE, CODIGO_CLIENTE, SITUACAO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO, "
-                               "SEQUENCIAL_ROMANEIO) VALUES (:N, :E, :N, 'NFe', '1', :C, :S, :N, :N, :R)"),
-                v);
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-                               "SEQUENCIAL_ROMANEIO) VALUES (:N, :E, :C, :R)"),
-                v);
+        db.exec(
+            QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+                           "SEQUENCIAL_ROMANEIO) VALUES (:N, :E, :C, :R)"),
+            v);
     }
 
     // The notes checked in the window (key 1) and the lists it was opened with (key 14), whose
@@ -131,9 +145,9 @@ protected:
     QString estado() const
     {
         QStringList s;
-        const db::Result notas =
-            db.exec(QStringLiteral("SELECT NF.ID_NOTA_FISCAL, NF.SITUACAO, NS.SITUACAO FROM TARVO_NFE.NOTA_FISCAL NF "
-                                   "JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL ORDER BY 1"));
+        const db::Result notas = db.exec(QStringLiteral(
+            "SELECT NF.ID_NOTA_FISCAL, NF.SITUACAO, NS.SITUACAO FROM TARVO_NFE.NOTA_FISCAL NF "
+            "JOIN TARVO_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL ORDER BY 1"));
         for (int i = 0; i < notas.rowCount(); ++i)
             s << notas.at(i, 0).toString() + notas.at(i, 1).toString() + notas.at(i, 2).toString();
         const db::Result listas = db.exec(QStringLiteral(
@@ -167,20 +181,26 @@ TEST_F(MonitoramentoEDoc, OnlyListsWithEveryNoteApprovedGoToFleetMonitoringUnder
     nota(501, 50);
     abre({101, 102, 201, 202, 301, 401, 501}, {10});
     envios->soap->resposta = [](const QString&, const QString& romaneio) {
-        return romaneio == QLatin1String("10") ? freight::RespostaViagem{5, QStringLiteral("Viagem importada"), {}, {}}
-                                               : freight::RespostaViagem{0, QStringLiteral("Motorista sem cadastro"), {}, {}};
+        return romaneio == QLatin1String("10")
+                   ? freight::RespostaViagem{5, QStringLiteral("Viagem importada"), {}, {}}
+                   : freight::RespostaViagem{0, QStringLiteral("Motorista sem cadastro"), {}, {}};
     };
 
     janela.enviarXMLMonitoramento();
 
-    EXPECT_EQ(chamadas(), (QStringList{QStringLiteral("soap ImportarViagem 10"), QStringLiteral("soap ImportarViagem 31")}));
-    EXPECT_EQ(log(), (QStringList{QStringLiteral(" |p"), QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 10|p"),
-                                  QStringLiteral("Envio do XML Concluído!|v"), QStringLiteral("5 - Viagem importada|v"),
-                                  QStringLiteral(" |p"), QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 31|p"),
+    EXPECT_EQ(chamadas(), (QStringList{QStringLiteral("soap ImportarViagem 10"),
+                                       QStringLiteral("soap ImportarViagem 31")}));
+    EXPECT_EQ(log(), (QStringList{QStringLiteral(" |p"),
+                                  QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 10|p"),
+                                  QStringLiteral("Envio do XML Concluído!|v"),
+                                  QStringLiteral("5 - Viagem importada|v"), QStringLiteral(" |p"),
+                                  QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 31|p"),
                                   QStringLiteral("Erro: 0 - Motorista sem cadastro|r")}));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT STATUS_MONITORAMENTO FROM TARVO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10"))
-                  .toString(),
-              QStringLiteral("A"));
+    EXPECT_EQ(
+        db.value(QStringLiteral(
+                     "SELECT STATUS_MONITORAMENTO FROM TARVO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10"))
+            .toString(),
+        QStringLiteral("A"));
 
     // Settings missing: the routine's message, in red.
     db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET WEB_SERVICE_URL = NULL"));
@@ -202,8 +222,9 @@ TEST_F(MonitoramentoEDoc, CancellationSkipsAListWithAnApprovedNoteAndSendsTheTri
     nota(401, 40, "C");
     abre({101, 201, 301, 401}, {10});
     envios->soap->resposta = [](const QString&, const QString& romaneio) {
-        return romaneio == QLatin1String("10") ? freight::RespostaViagem{1, QStringLiteral("Cancelada"), {}, {}}
-                                               : freight::RespostaViagem{-2, QStringLiteral("Viagem já encerrada"), {}, {}};
+        return romaneio == QLatin1String("10")
+                   ? freight::RespostaViagem{1, QStringLiteral("Cancelada"), {}, {}}
+                   : freight::RespostaViagem{-2, QStringLiteral("Viagem já encerrada"), {}, {}};
     };
 
     janela.cancelarXMLMonitoramento(*janela.Q_Romaneio);
@@ -211,7 +232,8 @@ TEST_F(MonitoramentoEDoc, CancellationSkipsAListWithAnApprovedNoteAndSendsTheTri
     EXPECT_EQ(chamadas(), (QStringList{QStringLiteral("soap CancelarViagem 900 10"),
                                        QStringLiteral("soap CancelarViagem 903 40")}));
     EXPECT_TRUE(envios->soap->ultimoCnpj.isEmpty());
-    EXPECT_EQ(log(), (QStringList{QStringLiteral("|p"), QStringLiteral("Iniciando o cancelamento da Integração da Viagem...|p"),
+    EXPECT_EQ(log(), (QStringList{QStringLiteral("|p"),
+                                  QStringLiteral("Iniciando o cancelamento da Integração da Viagem...|p"),
                                   QStringLiteral("Integração Viagem Cancelada! 1 - Cancelada|v"),
                                   QStringLiteral("1 - Cancelada|v"), QStringLiteral("|p"),
                                   QStringLiteral("Iniciando o cancelamento da Integração da Viagem...|p"),
@@ -260,7 +282,8 @@ TEST_F(MonitoramentoEDoc, EachRestListIsTriedAndAStatusThatIsNoStatusIsSaidAndPa
     EXPECT_EQ(log(), (QStringList{QStringLiteral("Iniciando Integração Trafegus|p"), QStringLiteral(" |p"),
                                   QStringLiteral("Erro: Placa não cadastrada|r"),
                                   QStringLiteral("Status de monitoramento inválido (X) do Romaneio: 20|r"),
-                                  QStringLiteral(" |p"), QStringLiteral("Envio da Integração da Viagem Concluída!|v"),
+                                  QStringLiteral(" |p"),
+                                  QStringLiteral("Envio da Integração da Viagem Concluída!|v"),
                                   QStringLiteral("Viagem integrada|v")}));
     // One integration window per list sent, owned by the manager and never shown.
     const auto janelas = janela.findChildren<TF_IntegracaoMonitoramentoViagens*>();
@@ -285,12 +308,16 @@ TEST_F(MonitoramentoEDoc, ATraceabilityFailureIsSaidInRedAndTheNextListIsSent)
 
     janela.enviarXMLSafeTrace();
 
-    EXPECT_EQ(chamadas(), (QStringList{QStringLiteral("safetrace 10 101"), QStringLiteral("safetrace 20 201")}));
-    EXPECT_EQ(log(),
-              (QStringList{QStringLiteral(" |p"), QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 10|p"),
-                           QStringLiteral("Falha ao enviar o XML da Safe Trace do Romaneio: 10. Erro: FALHA: estrutura inválida|r"),
-                           QStringLiteral(" |p"), QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 20|p"),
-                           QStringLiteral("Envio do XML Concluído!|v")}));
+    EXPECT_EQ(chamadas(),
+              (QStringList{QStringLiteral("safetrace 10 101"), QStringLiteral("safetrace 20 201")}));
+    EXPECT_EQ(
+        log(),
+        (QStringList{
+            QStringLiteral(" |p"), QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 10|p"),
+            QStringLiteral(
+                "Falha ao enviar o XML da Safe Trace do Romaneio: 10. Erro: FALHA: estrutura inválida|r"),
+            QStringLiteral(" |p"), QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 20|p"),
+            QStringLiteral("Envio do XML Concluído!|v")}));
 }
 
 TEST_F(MonitoramentoEDoc, TheButtonSendsOnlyWhenConfirmed)
@@ -320,12 +347,17 @@ TEST_F(MonitoramentoEDoc, TheProgramsSendersFailInRedWithTheirOwnTexts)
     janela.utilizaIntegracaoSafeTrace = true;
     janela.monitoramentoAposEnvio();
     const QStringList l = log();
-    EXPECT_TRUE(l.contains(QStringLiteral("Erro: Falha no envio do XML. Erro: serviço não disponível nesta instalação|r")))
+    EXPECT_TRUE(l.contains(
+        QStringLiteral("Erro: Falha no envio do XML. Erro: serviço não disponível nesta instalação|r")))
         << l.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(l.contains(QStringLiteral("Falha ao enviar o XML da Safe Trace do Romaneio: 10. Erro: Falha no envio do "
-                                          "XML. Erro: serviço não disponível nesta instalação|r")));
+    EXPECT_TRUE(l.contains(
+        QStringLiteral("Falha ao enviar o XML da Safe Trace do Romaneio: 10. Erro: Falha no envio do "
+                       "XML. Erro: serviço não disponível nesta instalação|r")));
     EXPECT_EQ(l.last(), QStringLiteral("Erro: Falha de Comunicação, verifique a URL no Cadastro de API|r"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_VEN.ROMANEIO WHERE STATUS_MONITORAMENTO IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(db.value(QStringLiteral(
+                           "SELECT COUNT(*) FROM TARVO_VEN.ROMANEIO WHERE STATUS_MONITORAMENTO IS NOT NULL"))
+                  .toInt(),
+              0);
 }
 
 // Peers that refuse, hang past the time-out or answer garbage: each a red line with its cause,
@@ -360,8 +392,10 @@ TEST_F(MonitoramentoEDoc, DeadSlowAndGarbagePeersGiveARedLineAndTheNextListIsSti
         const char* causa;
         const char* causaRest;
     } casos[] = {
-        {"recusa", std::nullopt, "conexão recusada", "Falha de Comunicação, verifique a URL no Cadastro de API"},
-        {"lento", lento, "sem resposta no tempo limite", "Falha de Comunicação, verifique as regras de Acesso a Internet"},
+        {"recusa", std::nullopt, "conexão recusada",
+         "Falha de Comunicação, verifique a URL no Cadastro de API"},
+        {"lento", lento, "sem resposta no tempo limite",
+         "Falha de Comunicação, verifique as regras de Acesso a Internet"},
         {"lixo", lixo, "resposta ilegível", "Falha de Comunicação, verifique as regras de Acesso a Internet"},
         {"html", html, "resposta ilegível", "resposta ilegível"},
     };
@@ -370,7 +404,8 @@ TEST_F(MonitoramentoEDoc, DeadSlowAndGarbagePeersGiveARedLineAndTheNextListIsSti
         // One peer per service: the first call of each gets the bad answer, the second a good one.
         FakeHttpServer soap, rastreio, rest;
         auto url = [&](FakeHttpServer& s) {
-            return c.primeira ? s.url(QStringLiteral("/ws")) : QStringLiteral("http://127.0.0.1:%1/ws").arg(FakeHttpServer::closedPort());
+            return c.primeira ? s.url(QStringLiteral("/ws"))
+                              : QStringLiteral("http://127.0.0.1:%1/ws").arg(FakeHttpServer::closedPort());
         };
         for (FakeHttpServer* s : {&soap, &rastreio, &rest}) {
             if (c.primeira)
@@ -394,8 +429,9 @@ TEST_F(MonitoramentoEDoc, DeadSlowAndGarbagePeersGiveARedLineAndTheNextListIsSti
         EXPECT_EQ(l.count(QStringLiteral("Erro: Falha no envio do XML. Erro: %1|r").arg(causa)), falhas);
         EXPECT_EQ(l.count(QStringLiteral("Erro: %1|r").arg(QString::fromUtf8(c.causaRest))), falhas);
         for (int romaneio : {10, 20})
-            EXPECT_EQ(l.contains(QStringLiteral("Falha ao enviar o XML da Safe Trace do Romaneio: %1. Erro: Falha no "
-                                                "envio do XML. Erro: %2|r")
+            EXPECT_EQ(l.contains(QStringLiteral(
+                                     "Falha ao enviar o XML da Safe Trace do Romaneio: %1. Erro: Falha no "
+                                     "envio do XML. Erro: %2|r")
                                      .arg(romaneio)
                                      .arg(causa)),
                       romaneio == 10 || !c.primeira);
@@ -418,9 +454,10 @@ TEST_F(MonitoramentoEDoc, DeadSlowAndGarbagePeersGiveARedLineAndTheNextListIsSti
 TEST_F(MonitoramentoEDoc, AfterASendTheThreeStepsFollowInOrderAndNeverTouchTheNotes)
 {
     FakeManagerEDoc servidor;
-    db.exec(QStringLiteral("INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
-                           "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (1, '127.0.0.1', :P, 'G1', 'edoc', "
-                           "'segredo', '|')"),
+    db.exec(QStringLiteral(
+                "INSERT INTO TARVO_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
+                "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (1, '127.0.0.1', :P, 'G1', 'edoc', "
+                "'segredo', '|')"),
             {{QStringLiteral("P"), servidor.port()}});
     ASSERT_TRUE(janela.Manager->setarParametrosEDoc(1, QVariant()));
     janela.GeradorTextoNFe = [](edoc::TNFe& nota, const edoc::OpcoesTX2NFe&) {
@@ -444,8 +481,9 @@ TEST_F(MonitoramentoEDoc, AfterASendTheThreeStepsFollowInOrderAndNeverTouchTheNo
     // Each service sees the notes already authorised.
     QStringList situacoes;
     auto situacaoDasNotas = [&] {
-        situacoes << db.value(QStringLiteral("SELECT LISTAGG(SITUACAO, ',') WITHIN GROUP (ORDER BY ID_NOTA_FISCAL) "
-                                             "FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (101, 102)"))
+        situacoes << db.value(QStringLiteral(
+                                  "SELECT LISTAGG(SITUACAO, ',') WITHIN GROUP (ORDER BY ID_NOTA_FISCAL) "
+                                  "FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (101, 102)"))
                          .toString();
     };
     envios->soap->resposta = [&](const QString&, const QString&) {
@@ -476,8 +514,9 @@ TEST_F(MonitoramentoEDoc, AfterASendTheThreeStepsFollowInOrderAndNeverTouchTheNo
     EXPECT_TRUE(c.at(3).startsWith(QStringLiteral("rest "))) << c.at(3).toStdString();
     EXPECT_EQ(situacoes, QStringList(4, QStringLiteral("A,A")));
     const QStringList l = log();
-    EXPECT_EQ(l.last(), QStringLiteral("Falha ao enviar o integração da Viagem Monitoramento do Romaneio: 60. Erro: "
-                                       "serviço caiu|r"))
+    EXPECT_EQ(l.last(),
+              QStringLiteral("Falha ao enviar o integração da Viagem Monitoramento do Romaneio: 60. Erro: "
+                             "serviço caiu|r"))
         << l.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM TARVO_NFE.NOTA_FISCAL WHERE SITUACAO = 'A' "
                                       "AND NUMERO_PROTOCOLO = '150240000000001'"))

@@ -1,9 +1,9 @@
 // The trip-monitoring and traceability routines the e-document manager drives: their settings
 // checks, the code and message they give back, what they record, and the REST window driven
 // without showing it. The services are doubles of the sender interfaces.
+#include "freight/MonitoramentoViagem.h"
 #include "DuplosMonitoramento.h"
 #include "TestDb.h"
-#include "freight/MonitoramentoViagem.h"
 #include "freight/TF_IntegracaoMonitoramentoViagens.h"
 #include "platform/ui/Controls.h"
 
@@ -20,12 +20,16 @@ protected:
     MonitoramentoViagem()
     {
         db.exec(QStringLiteral(
-            "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO, "
-            "WEB_SERVICE_URL, WEB_SERVICE_USUARIO, WEB_SERVICE_SENHA, CODIGO_CANCELAMENTO, INTEGRA_SAFE_TRACE, "
-            "URL_SAFE_TRACE, USUARIO_SAFE_TRACE, SENHA_SAFE_TRACE, DESTINATARIO_SAFE_TRACE) VALUES (1, 1, 'R', "
+            "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, "
+            "LAYOUT_INTEGRACAO, "
+            "WEB_SERVICE_URL, WEB_SERVICE_USUARIO, WEB_SERVICE_SENHA, CODIGO_CANCELAMENTO, "
+            "INTEGRA_SAFE_TRACE, "
+            "URL_SAFE_TRACE, USUARIO_SAFE_TRACE, SENHA_SAFE_TRACE, DESTINATARIO_SAFE_TRACE) VALUES (1, 1, "
+            "'R', "
             "'https://frota.test/ws', 'frigo', 'Senha-Frota-1', '904', 1, 'https://rastreio.test', 'frigo', "
             "'Senha-Rastreio-2', 'ti@frigorifico.test')"));
-        db.exec(QStringLiteral("INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (10, 1)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO TARVO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (10, 1)"));
     }
 
     void parametro(const char* coluna, const QVariant& valor)
@@ -78,7 +82,8 @@ TEST_F(MonitoramentoViagem, MissingSoapSettingsAnswerWithTheirMessageAndNoCall)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.coluna);
-        const QVariant antes = db.value(QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS").arg(QLatin1String(c.coluna)));
+        const QVariant antes =
+            db.value(QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS").arg(QLatin1String(c.coluna)));
         parametro(c.coluna, QVariant());
         for (const Resultado& r : {envia(), cancela()}) {
             EXPECT_EQ(r.codigo, -1);
@@ -112,7 +117,8 @@ TEST_F(MonitoramentoViagem, OnlyACompanyMonitoringTripsWithTheSoapLayoutCallsThe
 TEST_F(MonitoramentoViagem, ASentTripIsRecordedAndAFailureLeavesTheListUnsent)
 {
     envios.soap->resposta = [](const QString&, const QString&) {
-        return freight::RespostaViagem{812, QStringLiteral("Viagem importada"), QStringLiteral("<ImportarViagem/>"),
+        return freight::RespostaViagem{812, QStringLiteral("Viagem importada"),
+                                       QStringLiteral("<ImportarViagem/>"),
                                        QStringLiteral("<ImportarViagemResult>812</ImportarViagemResult>")};
     };
     Resultado r = envia();
@@ -135,7 +141,8 @@ TEST_F(MonitoramentoViagem, ASentTripIsRecordedAndAFailureLeavesTheListUnsent)
     EXPECT_EQ(romaneio("STATUS_MONITORAMENTO").toString(), QStringLiteral("C"));
 
     // Refused (code 0) or failed: the list keeps its state; a failure never raises.
-    db.exec(QStringLiteral("UPDATE TARVO_VEN.ROMANEIO SET STATUS_MONITORAMENTO = 'P', PROTOCOLO_ENVIO_MONI = NULL"));
+    db.exec(QStringLiteral(
+        "UPDATE TARVO_VEN.ROMANEIO SET STATUS_MONITORAMENTO = 'P', PROTOCOLO_ENVIO_MONI = NULL"));
     envios.soap->resposta = [](const QString&, const QString&) {
         return freight::RespostaViagem{0, QStringLiteral("Motorista sem cadastro"), {}, {}};
     };
@@ -159,21 +166,25 @@ TEST(MonitoramentoViagemPrograma, TheProgramsSendersFailWithTheRoutinesOwnTexts)
     db.exec(QStringLiteral(
         "INSERT INTO TARVO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO, "
         "WEB_SERVICE_URL, WEB_SERVICE_USUARIO, WEB_SERVICE_SENHA, INTEGRA_SAFE_TRACE, URL_SAFE_TRACE, "
-        "USUARIO_SAFE_TRACE, DESTINATARIO_SAFE_TRACE) VALUES (1, 1, 'R', 'u', 'us', 'pw', 1, 'u', 'us', 'd@x.test')"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ATIVO_SAFE_TRACE) VALUES (5, 'C', 1)"));
+        "USUARIO_SAFE_TRACE, DESTINATARIO_SAFE_TRACE) VALUES (1, 1, 'R', 'u', 'us', 'pw', 1, 'u', 'us', "
+        "'d@x.test')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ATIVO_SAFE_TRACE) VALUES (5, 'C', 1)"));
     db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
                            "SEQUENCIAL_ROMANEIO) VALUES (70, 1, 5, 10)"));
     QString enviado, recebido, mensagem;
     int codigo = 0;
     EnviarViagemMonitoramento(enviado, recebido, codigo, mensagem, true, 10, 1);
     EXPECT_EQ(codigo, -1);
-    EXPECT_EQ(mensagem, QStringLiteral("Falha no envio do XML. Erro: serviço não disponível nesta instalação"));
+    EXPECT_EQ(mensagem,
+              QStringLiteral("Falha no envio do XML. Erro: serviço não disponível nesta instalação"));
     QString texto;
     try {
         EnviarRomaneioSafeTrace(texto, true, 10, 1);
         ADD_FAILURE() << "sent";
     } catch (const platform::Exception& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Falha no envio do XML. Erro: serviço não disponível nesta instalação"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Falha no envio do XML. Erro: serviço não disponível nesta instalação"));
     }
     TF_IntegracaoMonitoramentoViagens janela;
     janela.vCodigoEmpresa = 1;
@@ -181,7 +192,8 @@ TEST(MonitoramentoViagemPrograma, TheProgramsSendersFailWithTheRoutinesOwnTexts)
     janela.FormShow();
     janela.btn_EnviaClick();
     EXPECT_FALSE(janela.vViagemFaturada);
-    EXPECT_EQ(janela.memoRetorno->Text(), QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API"));
+    EXPECT_EQ(janela.memoRetorno->Text(),
+              QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API"));
 }
 
 TEST_F(MonitoramentoViagem, TraceabilitySendsTheOrdersOfActiveCustomersAndRaisesItsFailures)
@@ -189,17 +201,19 @@ TEST_F(MonitoramentoViagem, TraceabilitySendsTheOrdersOfActiveCustomersAndRaises
     db.exec(QStringLiteral("INSERT INTO TARVO_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ATIVO_SAFE_TRACE) "
                            "SELECT 5, 'Ativo', 1 FROM DUAL UNION ALL SELECT 6, 'Fora', 0 FROM DUAL "
                            "UNION ALL SELECT 7, 'Nulo', NULL FROM DUAL"));
-    db.exec(QStringLiteral("INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-                           "SEQUENCIAL_ROMANEIO) SELECT 71, 1, 5, 10 FROM DUAL UNION ALL SELECT 72, 1, 6, 10 FROM DUAL "
-                           "UNION ALL SELECT 73, 1, 7, 10 FROM DUAL UNION ALL SELECT 74, 1, 5, 10 FROM DUAL "
-                           "UNION ALL SELECT 75, 1, 5, 11 FROM DUAL"));
+    db.exec(QStringLiteral(
+        "INSERT INTO TARVO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+        "SEQUENCIAL_ROMANEIO) SELECT 71, 1, 5, 10 FROM DUAL UNION ALL SELECT 72, 1, 6, 10 FROM DUAL "
+        "UNION ALL SELECT 73, 1, 7, 10 FROM DUAL UNION ALL SELECT 74, 1, 5, 10 FROM DUAL "
+        "UNION ALL SELECT 75, 1, 5, 11 FROM DUAL"));
     auto envia = [] {
         QString texto;
         EnviarRomaneioSafeTrace(texto, true, 10, 1);
         return texto;
     };
     EXPECT_EQ(envia(), QStringLiteral("OK"));
-    EXPECT_EQ(*envios.registro, (QStringList{QStringLiteral("safetrace 10 71"), QStringLiteral("safetrace 10 74")}));
+    EXPECT_EQ(*envios.registro,
+              (QStringList{QStringLiteral("safetrace 10 71"), QStringLiteral("safetrace 10 74")}));
 
     auto falha = [&](const char* comoFalha) {
         try {
@@ -214,7 +228,9 @@ TEST_F(MonitoramentoViagem, TraceabilitySendsTheOrdersOfActiveCustomersAndRaises
         return pedido == 71 ? QStringLiteral("FALHA: estrutura do XML inválida") : QStringLiteral("OK");
     };
     EXPECT_EQ(falha("FALHA"), QStringLiteral("FALHA: estrutura do XML inválida"));
-    envios.safeTrace->resposta = [](qint64, qint64) -> QString { throw platform::Exception(QStringLiteral("sem rede")); };
+    envios.safeTrace->resposta = [](qint64, qint64) -> QString {
+        throw platform::Exception(QStringLiteral("sem rede"));
+    };
     EXPECT_EQ(falha("send"), QStringLiteral("Falha no envio do XML. Erro: sem rede"));
 
     const struct
@@ -224,13 +240,14 @@ TEST_F(MonitoramentoViagem, TraceabilitySendsTheOrdersOfActiveCustomersAndRaises
     } casos[] = {
         {"URL_SAFE_TRACE", "URL do webservice não está parametrizado!"},
         {"USUARIO_SAFE_TRACE", "O Usuário do webservice não está parametrizado!"},
-        {"DESTINATARIO_SAFE_TRACE",
-         "O email do destinatário de Notificação em caso de falha de envio/estrutura não está parametrizado!"},
+        {"DESTINATARIO_SAFE_TRACE", "O email do destinatário de Notificação em caso de falha de "
+                                    "envio/estrutura não está parametrizado!"},
     };
     envios.registro->clear();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.coluna);
-        const QVariant antes = db.value(QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS").arg(QLatin1String(c.coluna)));
+        const QVariant antes =
+            db.value(QStringLiteral("SELECT %1 FROM TARVO_VEN.PARAMETROS").arg(QLatin1String(c.coluna)));
         parametro(c.coluna, QVariant());
         EXPECT_EQ(falha(c.coluna), QString::fromUtf8(c.mensagem));
         parametro(c.coluna, antes);
@@ -267,9 +284,13 @@ TEST_F(MonitoramentoViagem, TheRestWindowSendsWithoutShowingAndSaysCommunication
          "Falha de Comunicação, verifique a URL no Cadastro de API"},
         {[](qint64) -> freight::RespostaViagemRest { throw Falha(Falha::Tipo::Acesso, QStringLiteral("x")); },
          "Falha de Comunicação, verifique as regras de Acesso a Internet"},
-        {[](qint64) -> freight::RespostaViagemRest { throw platform::Exception(QStringLiteral("resposta ilegível")); },
+        {[](qint64) -> freight::RespostaViagemRest {
+             throw platform::Exception(QStringLiteral("resposta ilegível"));
+         },
          "resposta ilegível"},
-        {[](qint64) { return freight::RespostaViagemRest{false, QStringLiteral("Placa não cadastrada")}; },
+        {[](qint64) {
+             return freight::RespostaViagemRest{false, QStringLiteral("Placa não cadastrada")};
+         },
          "Placa não cadastrada"},
     };
     for (const auto& c : casos) {

@@ -23,8 +23,10 @@ class ViagemSoap : public freight::EnvioViagemSoap
 public:
     explicit ViagemSoap(Registro registro) : m_registro(std::move(registro)) {}
     // Operation and identifier (the shipping list) to the answer; raising fails the call.
-    std::function<freight::RespostaViagem(const QString&, const QString&)> resposta =
-        [](const QString& op, const QString&) { return freight::RespostaViagem{7, op + QStringLiteral(" ok"), {}, {}}; };
+    std::function<freight::RespostaViagem(const QString&, const QString&)> resposta = [](const QString& op,
+                                                                                         const QString&) {
+        return freight::RespostaViagem{7, op + QStringLiteral(" ok"), {}, {}};
+    };
     freight::ParametrosViagemSoap ultimos;
     QString ultimoCnpj;
 
@@ -137,7 +139,9 @@ public:
     {
         const net::HttpReply r = m_cliente.chama("CancelarViagem " + idViagem.toUtf8());
         const QJsonObject o = ClienteHttp::objeto(r);
-        return {o.value(QStringLiteral("codigo")).toInt(), o.value(QStringLiteral("texto")).toString(), {},
+        return {o.value(QStringLiteral("codigo")).toInt(),
+                o.value(QStringLiteral("texto")).toString(),
+                {},
                 QString::fromUtf8(r.body)};
     }
 
@@ -151,8 +155,8 @@ public:
     explicit SafeTraceHttp(const QString& url) : m_cliente(url) {}
     QString envioXML(const freight::ParametrosSafeTrace&, qint64 romaneio, qint64 pedido) override
     {
-        const QJsonObject o =
-            ClienteHttp::objeto(m_cliente.chama(QByteArray::number(romaneio) + ' ' + QByteArray::number(pedido)));
+        const QJsonObject o = ClienteHttp::objeto(
+            m_cliente.chama(QByteArray::number(romaneio) + ' ' + QByteArray::number(pedido)));
         return o.value(QStringLiteral("texto")).toString();
     }
 
@@ -169,9 +173,11 @@ public:
     {
         const net::HttpReply r = m_cliente.chama(QByteArray::number(romaneio));
         if (r.error == net::HttpError::ConnectionRefused || r.error == net::HttpError::Dns)
-            throw freight::FalhaComunicacaoViagem(freight::FalhaComunicacaoViagem::Tipo::Url, ClienteHttp::causa(r));
+            throw freight::FalhaComunicacaoViagem(freight::FalhaComunicacaoViagem::Tipo::Url,
+                                                  ClienteHttp::causa(r));
         if (r.failed())
-            throw freight::FalhaComunicacaoViagem(freight::FalhaComunicacaoViagem::Tipo::Acesso, ClienteHttp::causa(r));
+            throw freight::FalhaComunicacaoViagem(freight::FalhaComunicacaoViagem::Tipo::Acesso,
+                                                  ClienteHttp::causa(r));
         const QJsonObject o = ClienteHttp::objeto(r);
         return {o.value(QStringLiteral("codigo")).toInt() > 0, o.value(QStringLiteral("texto")).toString()};
     }
@@ -206,9 +212,18 @@ public:
     Instalados& operator=(const Instalados&) = delete;
 
     // An HTTP double in place of a scripted one (dropped; the program's senders still come back).
-    void usa(std::unique_ptr<freight::EnvioViagemSoap> envio) { freight::instalaEnvioViagemSoap(std::move(envio)); }
-    void usa(std::unique_ptr<freight::EnvioSafeTrace> envio) { freight::instalaEnvioSafeTrace(std::move(envio)); }
-    void usa(std::unique_ptr<freight::EnvioViagemRest> envio) { freight::instalaEnvioViagemRest(std::move(envio)); }
+    void usa(std::unique_ptr<freight::EnvioViagemSoap> envio)
+    {
+        freight::instalaEnvioViagemSoap(std::move(envio));
+    }
+    void usa(std::unique_ptr<freight::EnvioSafeTrace> envio)
+    {
+        freight::instalaEnvioSafeTrace(std::move(envio));
+    }
+    void usa(std::unique_ptr<freight::EnvioViagemRest> envio)
+    {
+        freight::instalaEnvioViagemRest(std::move(envio));
+    }
 
     Registro registro;
     ViagemSoap* soap;
