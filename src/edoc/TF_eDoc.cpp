@@ -3,6 +3,7 @@
 
 #include "edoc/TManagerEDoc.h"
 #include "framework/ClausulaIn.h"
+#include "freight/MonitoramentoViagem.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -195,6 +196,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginaNFSe();
     montaPaginaMDFe();
     montaModos();
+    montaMonitoramento();
 
     Q_UsuarioPreferencias = new db::Query(this);
     Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));
@@ -603,23 +605,7 @@ void TF_eDoc::FormClose(ui::CloseAction& action)
 
 void TF_eDoc::exibirLog(const QString& texto, const QColor& cor)
 {
-    QTextCharFormat formato;
-    formato.setForeground(cor);
-    formato.setFontWeight(cor == QColor(Qt::black) ? QFont::Normal : QFont::Bold);
-    // The document starts with one empty block: the first line goes into it.
-    static const char* const escrito = "linhaEscrita";
-    QTextCursor cursor(RichProgresso->document());
-    cursor.movePosition(QTextCursor::End);
-    if (RichProgresso->property(escrito).toBool())
-        cursor.insertBlock();
-    RichProgresso->setProperty(escrito, true);
-    cursor.setBlockCharFormat(formato);
-    cursor.insertText(texto, formato);
-    RichProgresso->setTextCursor(cursor);
-    RichProgresso->ensureCursorVisible();
-    if (RichProgresso->isVisible() && RichProgresso->isEnabled())
-        RichProgresso->setFocus();
-    QCoreApplication::processEvents();
+    EscreveLinhaLog(RichProgresso, texto, cor);
     // These installations also see failures as a dialog; progress stays in the log alone.
     if (!texto.isEmpty() && cor == QColor(Qt::red)) {
         db::Query pais;

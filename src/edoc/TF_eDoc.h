@@ -634,6 +634,17 @@ public:
     void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
     // What a cancellation does beyond the note: the trip monitoring's and the Supplier Pay's.
     void cancelarXMLMonitoramento(db::Query& selecao);
+
+    // The shipping lists of the sent notes handed to trip monitoring and traceability, after the
+    // send's own results are committed: each list's failure goes to the log and the next follows.
+    db::Query* Q_RomaneioEnvioXMLMonitoramento = nullptr;
+    db::Query* Q_RomaneioEnvioMonitoramentoViagem = nullptr;
+    db::Query* Q_RomaneioXMLSafeTrace = nullptr;
+    void monitoramentoAposEnvio();
+    void enviarXMLMonitoramento();
+    void enviarXMLSafeTrace();
+    void enviarMonitoramentoViagem();
+    void BtnMonitoramentoClick();
     void CancelaFaturamentoSupplierPay(double id_nota_fiscal);
     // "1" when a selected note is an outgoing one, else "0".
     QString vTipoDocumentoCancelamento = QStringLiteral("0");
@@ -752,6 +763,7 @@ protected:
 private:
     void montaPaginas();
     void montaOperacoes();
+    void montaMonitoramento();
     QVariant empresaAtual() const;
     // Reads the company's settings, its certificate and contingency reasons before showing.
     void preparaServidor(const QString& tipo);

@@ -458,11 +458,6 @@ void TF_eDoc::habilitaControlesImpressao(bool habilitar, bool habilitarCasoExcep
     btnFormulario->SetEnabled(habilitar && PageControl1->ActivePage() == TabSheetRomaneio);
 }
 
-void TF_eDoc::cancelarXMLMonitoramento(db::Query&)
-{
-    // The trip monitoring's cancellation comes with the monitoring's own integration.
-}
-
 void TF_eDoc::CancelaFaturamentoSupplierPay(double)
 {
     // The Supplier Pay's cancellation comes with its own integration.

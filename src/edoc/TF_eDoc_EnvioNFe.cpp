@@ -5,6 +5,7 @@
 #include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
 #include "edoc/TextoTX2.h"
+#include "freight/MonitoramentoViagem.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
@@ -50,8 +51,7 @@ QStringList TF_eDoc::linhasDe(const QString& resposta)
 
 void TF_eDoc::limparLog()
 {
-    RichProgresso->clear();
-    RichProgresso->setProperty("linhaEscrita", false);
+    LimpaLog(RichProgresso);
 }
 
 QString TF_eDoc::modoNFe() const
@@ -192,7 +192,7 @@ void TF_eDoc::enviarNFeFacade(db::Query& selecao)
         // Then the Supplier Pay billing, the card capture and the slips of the sent notes.
         exibirLog(QString());
         remarcarNFe(selecao);
-        // The trip-monitoring and traceability hand-offs follow here.
+        monitoramentoAposEnvio();
     } catch (const platform::Abort&) {
         remarcarNFe(selecao);
     } catch (const std::exception& e) {
