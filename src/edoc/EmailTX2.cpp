@@ -84,6 +84,21 @@ EmailsNota buscaEmailsNota(double idNota)
     return leEmails(c.emails, idNota);
 }
 
+QStringList emailsFaturamento(const QVariant& idEntidade)
+{
+    db::Query q;
+    q.SQL = QStringLiteral(R"(SELECT TRIM(EE.EMAIL) AS EMAIL
+  FROM TARVO_VEN.ENTIDADE_EMAIL EE
+ WHERE EE.ID_ENTIDADE = :ID_ENTIDADE AND EE.TIPO_MAIL = 'FA' AND TRIM(EE.EMAIL) IS NOT NULL
+ ORDER BY EE.ID_ENTIDADE_EMAIL)");
+    q.ParamByName(QStringLiteral("ID_ENTIDADE"))->Value = idEntidade;
+    q.Open();
+    QStringList emails;
+    for (; !q.Eof(); q.Next())
+        emails << q.FieldByName(QStringLiteral("EMAIL"))->AsString();
+    return emails;
+}
+
 void escreverEmailsNFe(QStringList& texto, ConsultasEmailNFe& c, double idNota)
 {
     incluiEmailNFe(texto, leEmails(c.emails, idNota));

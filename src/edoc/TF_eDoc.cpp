@@ -210,6 +210,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
     btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
+    btnReenviaEmail->OnClick = [this] { btnReenviaEmailClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));

@@ -115,6 +115,11 @@ public:
     // The exception name of an RPS received again, as the server spells it.
     void defineNomeJaExiste(const QString& nome);
 
+    // E-mails ("nfe/email", "cte/email", "mdfe/email", "nfse/email"): the form is one encoded
+    // text of "name=value" lines, recorded as the request's fields. A document the server knows
+    // (by "ChaveNota", or by the NFS-e's "Handle") is e-mailed to the address; any other is
+    // answered with the kind's HandleNotFound exception.
+
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
     QString trata(const Pedido& pedido);
@@ -127,6 +132,7 @@ private:
     // "nfe/inutiliza", "nfse/inutiliza", "cte/inutiliza": a range with all its fields is
     // homologated under a new protocol; a missing field is rejected naming it.
     QString inutiliza(const QString& tipo, const Pedido& pedido);
+    QString email(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
