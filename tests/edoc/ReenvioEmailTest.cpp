@@ -385,6 +385,7 @@ TEST_F(ReenvioEmail, TheServiceInvoiceCarriesTheHandleTheServerGaveItsIntegratio
                                                  {u"situacao"_s, u"AUTORIZADA"_s}});
     db->exec(u"INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
              "VALUES (95030, 18901, 'FA', 'diretoria@coopercerrado.coop.br')"_s);
+    db->exec(u"UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = 3"_s);
     LimpaClausulaIn(10);
     InsereClausulaIn(10, kNFSe);
     InsereClausulaIn(10, 18902);
