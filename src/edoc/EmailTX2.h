@@ -21,6 +21,9 @@ struct EmailsNota
 EmailsNota buscaEmailsNota(double idNota);
 // The billing ("FA") addresses of one entity, in the order they were registered; blank ones left out.
 QStringList emailsFaturamento(const QVariant& idEntidade);
+// The billing addresses, once each, of the addressees of a manifest's CT-e, NF-e and other documents
+// and of its issuer.
+QStringList emailsManifesto(double idMdfe);
 
 // The statement of the addresses, compiled once for the notes of a lot.
 struct ConsultasEmailNFe

@@ -110,29 +110,6 @@ void paraCada(TF_eDoc& janela, db::Query& selecao, const std::function<void(db::
     }
 }
 
-// The billing addresses, once each, of the addressees of the manifest's CT-e, NF-e and other
-// documents and of its issuer.
-const QString kSqlEmailsMDFe = QStringLiteral(R"(SELECT TRIM(EE.EMAIL) AS EMAIL
-  FROM (SELECT C.DESTINATARIO_ID_ENTIDADE AS ID_ENTIDADE
-          FROM TARVO_FIS.MDFE_DOCUMENTO D
-          JOIN TARVO_FIS.CTE C ON C.ID_CTE = D.ID_CTE
-         WHERE D.ID_MDFE = :ID_MDFE
-        UNION
-        SELECT V.ID_ENTIDADE_DEST
-          FROM TARVO_FIS.MDFE_DOCUMENTO D
-          JOIN TARVO_NFE.VW_NFE2 V ON V.ID_NOTA = D.ID_NOTA_FISCAL
-         WHERE D.ID_MDFE = :ID_MDFE
-        UNION
-        SELECT D.DESTINATARIO_ID_ENTIDADE
-          FROM TARVO_FIS.MDFE_DOCUMENTO D
-         WHERE D.ID_MDFE = :ID_MDFE AND D.DESTINATARIO_ID_ENTIDADE IS NOT NULL
-        UNION
-        SELECT M.EMITENTE_ID_ENTIDADE FROM TARVO_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE) P
-  JOIN TARVO_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = P.ID_ENTIDADE
- WHERE EE.TIPO_MAIL = 'FA' AND TRIM(EE.EMAIL) IS NOT NULL
- GROUP BY TRIM(EE.EMAIL)
- ORDER BY MIN(EE.ID_ENTIDADE_EMAIL))");
-
 // The server's handle of the note: a number, or the e-mail would go out naming something else.
 QString handleNFSe(TF_eDoc& janela, double idNota)
 {
@@ -337,16 +314,7 @@ void TF_eDoc::enviaEmailMDFe(const QString& chaveAcesso, double idMdfe, const QS
 {
     enviaEmail(*this,
                {QStringLiteral("mdfe/email"), numero, QStringLiteral("! MDFe: "), QString(), QString(),
-                [&] {
-                    db::Query q;
-                    q.SQL = kSqlEmailsMDFe;
-                    q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = idMdfe;
-                    q.Open();
-                    QStringList emails;
-                    for (; !q.Eof(); q.Next())
-                        emails << q.FieldByName(QStringLiteral("EMAIL"))->AsString();
-                    return emails;
-                },
+                [&] { return edoc::emailsManifesto(idMdfe); },
                 [&](const QString& endereco) {
                     return camposPadrao(
                         endereco, chaveAcesso, QStringLiteral("Envio de Manifesto Eletrônico de Documentos Fiscais"),

@@ -7,6 +7,7 @@
 #include "FakeManagerEDoc.h"
 #include "FakePlugBoleto.h"
 #include "ModalDriver.h"
+#include "PaginasEDoc.h"
 #include "ScriptedDialogs.h"
 #include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
@@ -64,15 +65,7 @@ protected:
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
     }
 
-    // Only this page shows, as each entry point leaves it.
-    void mostra(ui::TabSheet* pagina)
-    {
-        for (ui::TabSheet* p : {janela.TabSheetNFe, janela.TabSheetCTe, janela.TabSheetNFSe, janela.TabSheetRomaneio,
-                                janela.TabSheetOrdemCompra, janela.TabSheetViagem, janela.TabSheetMDFe,
-                                janela.TabSheetDFe})
-            p->SetTabVisible(p == pagina);
-        janela.PageControl1->SetActivePage(pagina);
-    }
+    void mostra(ui::TabSheet* pagina) { mostraPagina(janela, pagina); }
 
     // The NF-e page on one note.
     void paginaNFe(int id)
@@ -87,18 +80,7 @@ protected:
     void marca(ui::TabSheet* pagina, db::Query* lista, int chave, const char* campo, std::initializer_list<int> ids,
                std::initializer_list<int> todos)
     {
-        LimpaClausulaIn(chave);
-        for (int id : todos)
-            InsereClausulaIn(chave, id);
-        mostra(pagina);
-        lista->Close();
-        lista->Open();
-        for (lista->First(); !lista->Eof(); lista->Next()) {
-            lista->Edit();
-            lista->FieldByName(u"SEL"_s)->AsInteger =
-                std::find(ids.begin(), ids.end(), lista->FieldByName(QLatin1String(campo))->AsInteger()) != ids.end();
-            lista->Post();
-        }
+        marcaLista(janela, pagina, lista, chave, campo, todos, ids);
     }
     void paginaCTe(std::initializer_list<int> ids)
     {

@@ -5,20 +5,14 @@
 #include "DemoNFe.h"
 #include "FakeManagerEDoc.h"
 #include "ModalDriver.h"
+#include "PaginasEDoc.h"
 #include "ScriptedDialogs.h"
-#include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
-#include "framework/ClausulaIn.h"
-#include "platform/db/Field.h"
 #include "platform/db/Param.h"
-#include "platform/db/Query.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
-#include <QTextBlock>
-#include <QTextEdit>
 #include <chrono>
 
 namespace {
@@ -38,15 +32,18 @@ const QString kNfe2 = u"fiscal@supercuiaba.example.com"_s;
 const QString kPerguntaNFe = u"Deseja reenviar o email da nota Fiscal eletrônica?"_s;
 const QString kPerguntaBoletos = u"Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"_s;
 
+// The fields of an NF-e's, CT-e's or MDF-e's e-mail, in their order.
+Campos camposEmail(const QString& endereco, const QString& chave, const QString& assunto, const QString& texto)
+{
+    return {{u"EmailDestinatario"_s, endereco}, {u"ChaveNota"_s, chave}, {u"EmailCCo"_s, QString()},
+            {u"EmailCC"_s, QString()},          {u"Assunto"_s, assunto}, {u"Texto"_s, texto},
+            {u"AnexaPDF"_s, u"1"_s}};
+}
+
 Campos camposNFe(const QString& endereco, const QString& chave, const QString& numero)
 {
-    return {{u"EmailDestinatario"_s, endereco},
-            {u"ChaveNota"_s, chave},
-            {u"EmailCCo"_s, QString()},
-            {u"EmailCC"_s, QString()},
-            {u"Assunto"_s, u"NOTA FISCAL ELETRÔNICA : "_s + numero},
-            {u"Texto"_s, u"Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"_s},
-            {u"AnexaPDF"_s, u"1"_s}};
+    return camposEmail(endereco, chave, u"NOTA FISCAL ELETRÔNICA : "_s + numero,
+                       u"Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"_s);
 }
 
 class ReenvioEmail : public ::testing::Test
@@ -66,33 +63,10 @@ protected:
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
     }
 
-    // Only this page shows, as each entry point leaves it.
-    void mostra(ui::TabSheet* pagina)
-    {
-        for (ui::TabSheet* p : {janela.TabSheetNFe, janela.TabSheetCTe, janela.TabSheetNFSe, janela.TabSheetRomaneio,
-                                janela.TabSheetOrdemCompra, janela.TabSheetViagem, janela.TabSheetMDFe,
-                                janela.TabSheetDFe})
-            p->SetTabVisible(p == pagina);
-        janela.PageControl1->SetActivePage(pagina);
-    }
-
-    // A list page over these documents (IN-list key `chave`), with `marcados` checked.
     void lista(ui::TabSheet* pagina, db::Query* q, int chave, const char* campo, std::initializer_list<int> todos,
                std::initializer_list<int> marcados)
     {
-        LimpaClausulaIn(chave);
-        for (int id : todos)
-            InsereClausulaIn(chave, id);
-        mostra(pagina);
-        q->Close();
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            q->Edit();
-            q->FieldByName(u"SEL"_s)->AsInteger =
-                std::find(marcados.begin(), marcados.end(), q->FieldByName(QLatin1String(campo))->AsInteger()) !=
-                marcados.end();
-            q->Post();
-        }
+        marcaLista(janela, pagina, q, chave, campo, todos, marcados);
     }
     // The shipping list's page, which lists NF-e with check boxes like the others.
     void notas(std::initializer_list<int> ids)
@@ -123,14 +97,7 @@ protected:
     }
 
     QString log() const { return janela.RichProgresso->toPlainText(); }
-    QStringList vermelhas() const
-    {
-        QStringList linhas;
-        for (QTextBlock b = janela.RichProgresso->document()->begin(); b.isValid(); b = b.next())
-            if (!b.text().isEmpty() && b.begin().fragment().charFormat().foreground().color() == QColor(Qt::red))
-                linhas << b.text();
-        return linhas;
-    }
+    QStringList vermelhas() const { return linhasVermelhas(janela.RichProgresso); }
     void entidade(int id, const QString& nome, const QStringList& enderecos)
     {
         db->exec(u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (:I, :N, 1)"_s,
@@ -272,13 +239,8 @@ TEST_F(ReenvioEmail, TheFreightBillGoesToThePartyThatPaysIt)
         ASSERT_EQ(pedidos.size(), antes + 1);
         EXPECT_EQ(pedidos.back().caminho, u"cte/email"_s);
         EXPECT_EQ(pedidos.back().campos,
-                  (Campos{{u"EmailDestinatario"_s, c.endereco},
-                          {u"ChaveNota"_s, kChaveCTe},
-                          {u"EmailCCo"_s, QString()},
-                          {u"EmailCC"_s, QString()},
-                          {u"Assunto"_s, u"Envio de Conhecimento Transporte Eletrônico CT-e: 1201"_s},
-                          {u"Texto"_s, u"Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"_s},
-                          {u"AnexaPDF"_s, u"1"_s}}));
+                  camposEmail(c.endereco, kChaveCTe, u"Envio de Conhecimento Transporte Eletrônico CT-e: 1201"_s,
+                              u"Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"_s));
         EXPECT_TRUE(log().endsWith(u"! CTe: 1201 ! Destinatário :"_s + c.nome)) << log().toStdString();
     }
 }
@@ -304,13 +266,8 @@ TEST_F(ReenvioEmail, TheManifestGoesOnceToEachAddressOfItsAddresseesAndIssuer)
     ASSERT_FALSE(pedidos.empty());
     EXPECT_EQ(pedidos[0].caminho, u"mdfe/email"_s);
     EXPECT_EQ(pedidos[0].campos,
-              (Campos{{u"EmailDestinatario"_s, kNfe1},
-                      {u"ChaveNota"_s, kChaveMDFe},
-                      {u"EmailCCo"_s, QString()},
-                      {u"EmailCC"_s, QString()},
-                      {u"Assunto"_s, u"Envio de Manifesto Eletrônico de Documentos Fiscais"_s},
-                      {u"Texto"_s, u"Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais"_s},
-                      {u"AnexaPDF"_s, u"1"_s}}));
+              camposEmail(kNfe1, kChaveMDFe, u"Envio de Manifesto Eletrônico de Documentos Fiscais"_s,
+                          u"Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais"_s));
     EXPECT_TRUE(log().endsWith(u"Email enviado para emitente@example.com! MDFe: 401 ! Destinatário :emitente@example.com"_s))
         << log().toStdString();
 }
